@@ -1,0 +1,77 @@
+# One library per folder of src/, sources globbed. Each library exposes its headers through a
+# private include root holding only a link to its own folder, so a library sees the headers of
+# exactly the libraries it links: an include against the layering fails to build.
+
+set(TOVRIK_LAYER_TARGETS "" CACHE INTERNAL "")
+
+function(tovrik_layer folder)
+  cmake_parse_arguments(L "" "NAME" "DEPS" ${ARGN})
+  set(dir ${CMAKE_SOURCE_DIR}/src/${folder})
+  if(NOT EXISTS ${dir})
+    return()
+  endif()
+  if(NOT L_NAME)
+    set(L_NAME ${folder})
+  endif()
+  set(target tovrik_${L_NAME})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+
+  set(deps "")
+  foreach(dep IN LISTS L_DEPS)
+    if(TARGET ${dep} OR NOT dep MATCHES "^tovrik_")
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+
+  set(root ${CMAKE_BINARY_DIR}/include/${L_NAME})
+  get_filename_component(link ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${link})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${dir} ${root}/${folder} SYMBOLIC)
+  endif()
+
+  if(sources)
+    add_library(${target} STATIC ${sources} ${headers})
+    target_include_directories(${target} PUBLIC ${root})
+    target_link_libraries(${target} PUBLIC ${deps})
+  else()
+    add_library(${target} INTERFACE ${headers})
+    target_include_directories(${target} INTERFACE ${root})
+    target_link_libraries(${target} INTERFACE ${deps})
+  endif()
+  set(TOVRIK_LAYER_TARGETS ${TOVRIK_LAYER_TARGETS} ${target} CACHE INTERNAL "")
+endfunction()
+
+# tests/<folder>/*.cpp become one GoogleTest program per folder, linked to the folder's library.
+function(tovrik_tests)
+  file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+  set(folders "")
+  foreach(src IN LISTS test_sources)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${src})
+    get_filename_component(folder ${rel} DIRECTORY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder IN LISTS folders)
+    string(REPLACE "/" "_" name ${folder})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    add_executable(${name}_tests ${sources})
+    target_link_libraries(${name}_tests PRIVATE tovrik_${name} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}_tests PRIVATE
+      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    add_test(NAME ${name} COMMAND ${name}_tests)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endforeach()
+endfunction()
+
+# bench/*.cpp: one Google Benchmark program each, linked to every layer.
+function(tovrik_benchmarks)
+  file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  foreach(src IN LISTS bench_sources)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(bench_${name} ${src})
+    target_link_libraries(bench_${name} PRIVATE ${TOVRIK_LAYER_TARGETS} benchmark::benchmark)
+  endforeach()
+endfunction()

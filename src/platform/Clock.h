@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace TheTovrik::platform {
+
+// The one monotonic time source of the program. Tests install a ManualClock and advance it
+// instead of sleeping.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary fixed origin; never goes backwards.
+    virtual int64_t NowMs() const = 0;
+};
+
+class SteadyClock final : public Clock {
+public:
+    int64_t NowMs() const override;
+};
+
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(int64_t startMs = 1000) : now_(startMs) {}
+    int64_t NowMs() const override { return now_.load(); }
+    void Advance(int64_t ms) { now_ += ms; }
+    void Set(int64_t ms) { now_ = ms; }
+
+private:
+    std::atomic<int64_t> now_;
+};
+
+// The clock in use; the steady clock unless a test installed another.
+const Clock& GetClock();
+// Installs a clock (nullptr restores the steady clock). The caller keeps it alive while installed.
+void SetClock(const Clock* clock);
+
+// The platform's 32-bit millisecond tick count: wraps after about 49.7 days.
+uint32_t GetTickCount();
+
+// Wall-clock seconds since 1970, for values that go on the wire or into texts.
+int64_t WallSeconds();
+
+// Restores the previous clock when it goes out of scope.
+class ScopedClock {
+public:
+    explicit ScopedClock(const Clock& clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    const Clock* previous_;
+};
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,50 @@
+#include "platform/Process.h"
+
+#include <atomic>
+#include <fstream>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace TheTovrik::platform {
+
+namespace {
+// -1: ask the kernel; 0 or 1: forced by a test.
+std::atomic<int> forcedDebugger{-1};
+} // namespace
+
+uint32_t CurrentProcessId() {
+    return static_cast<uint32_t>(::getpid());
+}
+
+uint32_t CurrentThreadId() {
+    thread_local const uint32_t tid = static_cast<uint32_t>(::syscall(SYS_gettid));
+    return tid;
+}
+
+std::string ProcessModuleName(uint32_t processId) {
+    std::ifstream comm("/proc/" + std::to_string(processId) + "/comm");
+    std::string name;
+    if (!comm || !std::getline(comm, name) || name.empty())
+        return "N/A";
+    return name;
+}
+
+bool IsDebuggerPresent() {
+    int forced = forcedDebugger.load();
+    if (forced >= 0)
+        return forced == 1;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        static constexpr std::string_view key = "TracerPid:";
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stol(line.substr(key.size())) != 0;
+    }
+    return false;
+}
+
+void ForceDebuggerPresent(std::optional<bool> present) {
+    forcedDebugger = present ? (*present ? 1 : 0) : -1;
+}
+
+} // namespace TheTovrik::platform

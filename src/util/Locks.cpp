@@ -1,0 +1,149 @@
+#include "util/Locks.h"
+
+#include "platform/Clock.h"
+#include "platform/Process.h"
+#include "util/OS.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sched.h>
+
+namespace TheTovrik {
+
+namespace {
+void CopyName(char* dest, size_t size, const std::string& text) {
+    size_t n = std::min(text.size(), size - 1);
+    std::memcpy(dest, text.data(), n);
+    dest[n] = '\0';
+}
+} // namespace
+
+std::string MakeDefaultLockName(const char* prefix, const void* object) {
+    auto address = static_cast<long long>(reinterpret_cast<intptr_t>(object));
+    auto pid = static_cast<int>(platform::CurrentProcessId());
+    char text[512];
+    if (prefix)
+        std::snprintf(text, sizeof text, "%s:%d %lld", prefix, pid, address);
+    else
+        std::snprintf(text, sizeof text, "%d %lld", pid, address);
+    return text;
+}
+
+bool IsDebuggerAttached() {
+    return platform::IsDebuggerPresent();
+}
+
+KQLockInfo::KQLockInfo(const char* name, const char* prefix) {
+    CopyName(name_, kNameSize, name ? std::string(name) : MakeDefaultLockName(prefix, this));
+}
+
+KQLockInfo::KQLockInfo(const KQLockInfo& other) {
+    *this = other;
+}
+
+KQLockInfo& KQLockInfo::operator=(const KQLockInfo& other) {
+    if (this == &other)
+        return *this;
+    std::memcpy(name_, other.name_, kNameSize);
+    processId_.store(other.GetProcessId(), std::memory_order_relaxed);
+    threadId_.store(other.GetThreadId(), std::memory_order_relaxed);
+    recursion_.store(other.GetRecursion(), std::memory_order_relaxed);
+    acquireTick_.store(other.GetAcquireTick(), std::memory_order_relaxed);
+    return *this;
+}
+
+void KQLockInfo::OnAcquire() {
+    processId_.store(platform::CurrentProcessId(), std::memory_order_relaxed);
+    threadId_.store(platform::CurrentThreadId(), std::memory_order_relaxed);
+    recursion_.fetch_add(1, std::memory_order_relaxed);
+    acquireTick_.store(platform::GetTickCount(), std::memory_order_relaxed);
+}
+
+void KQLockInfo::OnRelease() {
+    if (recursion_.fetch_sub(1, std::memory_order_relaxed) == 1) {
+        processId_.store(0, std::memory_order_relaxed);
+        threadId_.store(0, std::memory_order_relaxed);
+        acquireTick_.store(0, std::memory_order_relaxed);
+    }
+}
+
+std::string KQLockInfo::Describe() const {
+    uint32_t pid = GetProcessId();
+    uint32_t tid = GetThreadId();
+    uint32_t tick = GetAcquireTick();
+    int heldFor = tick == 0 ? 0 : static_cast<int>(platform::GetTickCount() - tick);
+    char text[513];
+    std::snprintf(text, sizeof text,
+                  "Lock: %s, pid: %d (%s),  thr_id: %d, thr. name: %s, recursion: %d, held for: %d milisec",
+                  name_, static_cast<int>(pid), GetProcessModuleName(pid).c_str(), static_cast<int>(tid),
+                  GetThreadName(tid).c_str(), static_cast<int>(GetRecursion()), heldFor);
+    return text;
+}
+
+int32_t KQLocal_Lock::Acquire(int64_t) {
+    mutex_.lock();
+    info_.OnAcquire();
+    return platform::WaitAcquired;
+}
+
+int KQLocal_Lock::Release() {
+    int remaining = info_.GetRecursion() - 1;
+    info_.OnRelease();
+    mutex_.unlock();
+    return remaining;
+}
+
+KQMutex_Lock::KQMutex_Lock(const char* name) : info_(name), mutex_(info_.GetName()) {
+    if (mutex_.Error() != 0)
+        KQ_THROW_OS(mutex_.Error());
+}
+
+int32_t KQMutex_Lock::Acquire(int64_t timeoutMs) {
+    platform::WaitResult r = mutex_.Acquire(timeoutMs);
+    if (r == platform::WaitAcquired)
+        info_.OnAcquire();
+    return r;
+}
+
+int KQMutex_Lock::Release() {
+    int remaining = info_.GetRecursion() - 1;
+    info_.OnRelease();
+    mutex_.Release();
+    return remaining;
+}
+
+KQEvent::KQEvent(bool manualReset, bool initialState, const char* name, const char* prefix)
+    : event_(manualReset, initialState) {
+    CopyName(name_, kNameSize, name ? std::string(name) : MakeDefaultLockName(prefix, this));
+}
+
+void KQEvent::Set() {
+    event_.Set();
+}
+
+void KQEvent::Reset() {
+    event_.Reset();
+}
+
+bool KQEvent::Wait(int64_t timeoutMs) {
+    return event_.Wait(timeoutMs);
+}
+
+Shuttable::Shuttable() : shutdownEvent_(true, false, nullptr, "Shuttable::ShutEvt") {}
+
+bool Shuttable::Shutdown() {
+    try {
+        shutdownEvent_.Set();
+    } catch (const OSException&) {
+        return false;
+    }
+    sched_yield();
+    return true;
+}
+
+bool Shuttable::IsRunning() {
+    return running_.load() && !shutdownEvent_.Wait(0);
+}
+
+} // namespace TheTovrik

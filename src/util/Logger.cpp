@@ -1,0 +1,45 @@
+#include "util/Logger.h"
+
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+
+namespace TheTovrik {
+
+namespace {
+
+class StandardErrorSink final : public LogSink {
+public:
+    bool IsCategoryEnabled(uint32_t) override { return true; }
+    void Post(uint32_t id, const char* file, int line, std::string text) override {
+        static constexpr const char* severities[] = {"SUCCESS", "INFO", "WARNING", "ERROR"};
+        char head[160];
+        int n = std::snprintf(head, sizeof head, "%s 0x%08X %s(%d): ", severities[LogId::Severity(id)], id,
+                              file ? file : "", line);
+        std::string record(head, n > 0 ? static_cast<size_t>(n) : 0);
+        record += text;
+        record += '\n';
+        // One write per record keeps lines from different threads whole.
+        ssize_t ignored = ::write(STDERR_FILENO, record.data(), record.size());
+        (void)ignored;
+    }
+};
+
+StandardErrorSink standardError;
+std::atomic<LogSink*> currentSink{&standardError};
+
+} // namespace
+
+void SetLogSink(LogSink* sink) {
+    currentSink.store(sink ? sink : &standardError);
+}
+
+bool IsLogCategoryEnabled(uint32_t id) {
+    return currentSink.load()->IsCategoryEnabled(id);
+}
+
+void LogMessage(uint32_t id, const char* file, int line, std::string text) {
+    currentSink.load()->Post(id, file, line, std::move(text));
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,116 @@
+#include "util/RefCounted.h"
+#include "util/CookieJar.h"
+#include "util/Singleton.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace TheTovrik {
+namespace {
+
+struct Tracked : KQRef_Counted<> {
+    explicit Tracked(int* deaths) : deaths_(deaths) {}
+    ~Tracked() override { ++*deaths_; }
+    int* deaths_;
+};
+
+TEST(RefCountedTest, SharedObjectIsDestroyedOnceWhenTheLastHolderGoes) {
+    int deaths = 0;
+    {
+        KQRef_Ptr<Tracked> first(new Tracked(&deaths));
+        {
+            KQRef_Ptr<Tracked> second = first;
+            KQRef_Ptr<Tracked> third;
+            third = second;
+            EXPECT_EQ(first->RefCount(), 3);
+        }
+        EXPECT_EQ(deaths, 0);
+        EXPECT_EQ(first->RefCount(), 1);
+    }
+    EXPECT_EQ(deaths, 1);
+}
+
+TEST(RefCountedTest, NullDereferenceThrowsWithThePointerTypeName) {
+    KQRef_Ptr<Tracked> empty;
+    EXPECT_FALSE(empty);
+    try {
+        empty.Get();
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Dereferencing a NULL pointer. TheTovrik::(anonymous namespace)::Tracked*.");
+    }
+    EXPECT_THROW(empty->RefCount(), std::runtime_error);
+}
+
+TEST(RefCountedTest, SmartptrRefDeletesWithTheLastCopy) {
+    int deaths = 0;
+    {
+        smartptr_ref<Tracked> a(new Tracked(&deaths));
+        smartptr_ref<Tracked> b = a;
+        EXPECT_EQ(a.use_count(), 2);
+        a.Release();
+        EXPECT_EQ(deaths, 0);
+        EXPECT_EQ(b.use_count(), 1);
+    }
+    EXPECT_EQ(deaths, 1);
+}
+
+struct Counted {
+    Counted() {
+        ++constructions;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // widen the race window
+    }
+    static inline std::atomic<int> constructions{0};
+};
+
+std::vector<std::string> Environment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    return env;
+}
+
+TEST(SingletonTest, ConcurrentFirstUseConstructsOnceAndLeavesTheEnvironmentAlone) {
+    auto before = Environment();
+    std::vector<Counted*> seen(8);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&, i] { seen[i] = &Singleton<Counted>::Instance(); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(Counted::constructions, 1);
+    for (Counted* p : seen)
+        EXPECT_EQ(p, seen[0]);
+    EXPECT_EQ(Environment(), before);
+}
+
+TEST(CookieJarTest, SetKeepsTheFirstValueChangeReplaces) {
+    CookieJarTemplate<std::string, void*> jar;
+    int a = 0, b = 0;
+    EXPECT_TRUE(jar.Set("KQ_ProtocolPtr", &a));
+    EXPECT_FALSE(jar.Set("KQ_ProtocolPtr", &b));
+    void* value = nullptr;
+    ASSERT_TRUE(jar.Get("KQ_ProtocolPtr", value));
+    EXPECT_EQ(value, &a);
+
+    EXPECT_TRUE(jar.Change("KQ_ProtocolPtr", &b, false));
+    ASSERT_TRUE(jar.Get("KQ_ProtocolPtr", value));
+    EXPECT_EQ(value, &b);
+
+    EXPECT_FALSE(jar.Change("KQ_LastHeartbeat", &a, false));
+    EXPECT_FALSE(jar.Get("KQ_LastHeartbeat", value));
+    EXPECT_TRUE(jar.Change("KQ_LastHeartbeat", &a, true));
+    EXPECT_TRUE(jar.Remove("KQ_LastHeartbeat"));
+    EXPECT_FALSE(jar.Remove("KQ_LastHeartbeat"));
+}
+
+} // namespace
+} // namespace TheTovrik
