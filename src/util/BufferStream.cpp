@@ -94,11 +94,6 @@ uint8_t* BufferStream::DetachBuffer() {
     return out;
 }
 
-uint8_t* BufferStream::GetBuffer() {
-    RequireStorage();
-    return buffer_;
-}
-
 int32_t BufferStream::RoundCapacity(int32_t n) const {
     if (n == 0)
         n = 1;
@@ -148,9 +143,8 @@ void BufferStream::EnsureRoom(int32_t n) {
         KQ_THROW_STREAM(kStreamWriteFailure);
 }
 
-void BufferStream::RequireStorage() const {
-    if (!buffer_)
-        KQ_THROW_STREAM(kStreamNoStorage);
+void BufferStream::ThrowNoStorage() {
+    KQ_THROW_STREAM(kStreamNoStorage);
 }
 
 uint8_t BufferStream::ReadByteAtEnd() const {
@@ -158,7 +152,7 @@ uint8_t BufferStream::ReadByteAtEnd() const {
     KQ_THROW_STREAM(kStreamPastEnd);
 }
 
-int32_t BufferStream::Read(void* buffer, int32_t length) {
+int32_t BufferStream::ReadChecked(void* buffer, int32_t length) {
     RequireStorage();
     if (length < 0 || length > length_ - cursor_)
         KQ_THROW_STREAM(kStreamPastEnd);
@@ -175,7 +169,7 @@ void BufferStream::WriteByteGrowing(uint8_t byte) {
     length_ = std::max(length_, cursor_);
 }
 
-void BufferStream::Write(const void* data, int32_t length) {
+void BufferStream::WriteGrowing(const void* data, int32_t length) {
     RequireStorage();
     if (!data) {
         if (length == 0)
@@ -189,16 +183,6 @@ void BufferStream::Write(const void* data, int32_t length) {
         std::memcpy(buffer_ + cursor_, data, static_cast<size_t>(length));
     cursor_ += length;
     length_ = std::max(length_, cursor_);
-}
-
-int32_t BufferStream::GetSize() const {
-    RequireStorage();
-    return length_;
-}
-
-int32_t BufferStream::Tell() const {
-    RequireStorage();
-    return cursor_;
 }
 
 void BufferStream::Seek(int32_t position) {

@@ -18,8 +18,12 @@ DataStreamUnpack::DataStreamUnpack(KQStream* stream)
         KQ_THROW_STREAM(kStreamNoStorage);
 }
 
+int64_t DataStreamUnpack::Available() const {
+    return memory_ ? int64_t{memory_->GetSize()} - memory_->Tell() : stream_->Remaining();
+}
+
 void DataStreamUnpack::RequireAvailable(int64_t n) const {
-    const int64_t left = stream_->Remaining();
+    const int64_t left = Available();
     if (left >= 0 && n > left)
         KQ_THROW_STREAM(kStreamPastEnd);
 }
@@ -34,6 +38,12 @@ void DataStreamUnpack::SetDecodedDate(KQDate& date, int year, int month, int day
 
 void DataStreamUnpack::ReadText(std::string& text, int32_t length) {
     RequireAvailable(length);
+    if (memory_) {
+        text.assign(reinterpret_cast<const char*>(memory_->GetBuffer()) + memory_->Tell(),
+                    static_cast<size_t>(length));
+        memory_->Read(nullptr, length);
+        return;
+    }
     std::string received;
     if (stream_->Remaining() >= 0) {
         received.resize(static_cast<size_t>(length));

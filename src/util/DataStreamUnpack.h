@@ -52,6 +52,8 @@ protected:
         else
             stream_->Read(buffer, length);
     }
+    // Bytes left in the stream, -1 when it cannot tell.
+    int64_t Available() const;
     // StreamException 1 when the stream is known to hold fewer than n more bytes.
     void RequireAvailable(int64_t n) const;
     // Sets the date, turning any validation failure into StreamException 7.

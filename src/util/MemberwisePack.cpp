@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace TheTovrik {
 
@@ -12,8 +13,12 @@ using namespace CompactEncoding;
 
 namespace {
 
-uint8_t Byte(uint32_t value, int shift) {
-    return static_cast<uint8_t>(value >> shift);
+uint64_t ToBigEndian(uint64_t v) {
+    if constexpr (std::endian::native == std::endian::big)
+        return v;
+    v = ((v & 0x00FF00FF00FF00FFull) << 8) | ((v >> 8) & 0x00FF00FF00FF00FFull);
+    v = ((v & 0x0000FFFF0000FFFFull) << 16) | ((v >> 16) & 0x0000FFFF0000FFFFull);
+    return (v << 32) | (v >> 32);
 }
 
 // The integer a float or double holds exactly, if it lies in the 32-bit range; the range test
@@ -27,27 +32,29 @@ template <class Real> bool ExactInt32(Real value, int32_t& out) {
 
 } // namespace
 
+// The low n bytes of value, most significant first. Each form is assembled in a register and
+// stored at once: bytes stored one by one and then copied as a word stall the store buffer.
+inline void MemberwisePack::PutBigEndian(uint64_t value, int n) {
+    const uint64_t bytes = ToBigEndian(value << (64 - 8 * n));
+    uint8_t out[8];
+    std::memcpy(out, &bytes, sizeof bytes);
+    PutBytes(out, n);
+}
+
 void MemberwisePack::PutCompactInt(int32_t v) {
     const auto u = static_cast<uint32_t>(v);
-    if (v >= 0 && v <= 127) {
+    if (v >= 0 && v <= 127)
         PutByte(static_cast<uint8_t>(v));
-    } else if (v >= 128 && v <= 16383) {
-        const uint8_t out[2] = {static_cast<uint8_t>(kLeadUnsigned14 | (v >> 8)), Byte(u, 0)};
-        PutBytes(out, 2);
-    } else if (v >= -128 && v <= -1) {
-        const uint8_t out[2] = {kLeadSigned8, Byte(u, 0)};
-        PutBytes(out, 2);
-    } else if (v >= -32768 && v <= 32767) {
-        const uint8_t out[3] = {kLeadSigned16, Byte(u, 8), Byte(u, 0)};
-        PutBytes(out, 3);
-    } else if (v >= 32768 && v < (1 << 27)) {
-        const uint8_t out[4] = {static_cast<uint8_t>(kLeadUnsigned27 | (v >> 24)), Byte(u, 16), Byte(u, 8),
-                                Byte(u, 0)};
-        PutBytes(out, 4);
-    } else {
-        const uint8_t out[5] = {kLeadSigned32, Byte(u, 24), Byte(u, 16), Byte(u, 8), Byte(u, 0)};
-        PutBytes(out, 5);
-    }
+    else if (v >= 128 && v <= 16383)
+        PutBigEndian((uint64_t{kLeadUnsigned14} << 8) | u, 2);
+    else if (v >= -128 && v <= -1)
+        PutBigEndian((uint64_t{kLeadSigned8} << 8) | (u & 0xFF), 2);
+    else if (v >= -32768 && v <= 32767)
+        PutBigEndian((uint64_t{kLeadSigned16} << 16) | (u & 0xFFFF), 3);
+    else if (v >= 32768 && v < (1 << 27))
+        PutBigEndian((uint64_t{kLeadUnsigned27} << 24) | u, 4);
+    else
+        PutBigEndian((uint64_t{kLeadSigned32} << 32) | u, 5);
 }
 
 void MemberwisePack::WriteInt(int32_t value) {
@@ -56,13 +63,10 @@ void MemberwisePack::WriteInt(int32_t value) {
 
 void MemberwisePack::WriteShort(int16_t value) {
     // Every value outside the one- and two-byte forms takes the signed 16-bit form.
-    if ((value >= 0 && value <= 16383) || (value >= -128 && value <= -1)) {
+    if ((value >= 0 && value <= 16383) || (value >= -128 && value <= -1))
         PutCompactInt(value);
-        return;
-    }
-    const auto u = static_cast<uint16_t>(value);
-    const uint8_t out[3] = {kLeadSigned16, static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)};
-    PutBytes(out, 3);
+    else
+        PutBigEndian((uint64_t{kLeadSigned16} << 16) | static_cast<uint16_t>(value), 3);
 }
 
 void MemberwisePack::WriteInt64Parts(int32_t high, int32_t low) {
@@ -74,14 +78,11 @@ void MemberwisePack::WriteInt64Parts(int32_t high, int32_t low) {
     if (high >= -65536 && high <= 65535) {
         PutByte(kLeadInt64Compact);
         PutCompactInt(high);
-        const uint8_t out[4] = {Byte(l, 24), Byte(l, 16), Byte(l, 8), Byte(l, 0)};
-        PutBytes(out, 4);
+        PutBigEndian(l, 4);
         return;
     }
-    const auto h = static_cast<uint32_t>(high);
-    const uint8_t out[9] = {kLeadInt64,  Byte(h, 24), Byte(h, 16), Byte(h, 8), Byte(h, 0),
-                            Byte(l, 24), Byte(l, 16), Byte(l, 8),  Byte(l, 0)};
-    PutBytes(out, 9);
+    PutByte(kLeadInt64);
+    PutBigEndian((uint64_t{static_cast<uint32_t>(high)} << 32) | l, 8);
 }
 
 void MemberwisePack::WriteFloat(float f) {
@@ -94,29 +95,23 @@ void MemberwisePack::WriteFloat(float f) {
     }
     const uint32_t shortForm = bits & kShortFloatMask;
     if (shortForm == kFloatExponentLow || shortForm == kFloatExponentHigh) {
-        const uint8_t lead = (shortForm == kFloatExponentLow ? kLeadShortFloat : kLeadShortFloatHigh) |
-                             ((bits >> 30) & 2) | ((bits >> 26) & 1);
-        const uint8_t out[3] = {lead, Byte(bits, 18), Byte(bits, 10)};
-        PutBytes(out, 3);
+        const uint32_t lead = (shortForm == kFloatExponentLow ? kLeadShortFloat : kLeadShortFloatHigh) |
+                              ((bits >> 30) & 2) | ((bits >> 26) & 1);
+        PutBigEndian((uint64_t{lead} << 16) | ((bits >> 10) & 0xFFFF), 3);
         return;
     }
     if (integral && i >= 0 && i < (1 << 27)) {
-        const auto u = static_cast<uint32_t>(i);
-        const uint8_t out[4] = {static_cast<uint8_t>(kLeadUnsigned27 | (u >> 24)), Byte(u, 16), Byte(u, 8),
-                                Byte(u, 0)};
-        PutBytes(out, 4);
+        PutBigEndian((uint64_t{kLeadUnsigned27} << 24) | static_cast<uint32_t>(i), 4);
         return;
     }
     const uint32_t exponent = bits & kFloatExponentMask;
     if (exponent == kFloatExponentLow || exponent == kFloatExponentHigh) {
-        const uint8_t lead = (exponent == kFloatExponentLow ? kLeadCompactFloat : kLeadCompactFloatHigh) |
-                             ((bits >> 28) & 8) | ((bits >> 24) & 7);
-        const uint8_t out[4] = {lead, Byte(bits, 16), Byte(bits, 8), Byte(bits, 0)};
-        PutBytes(out, 4);
+        const uint32_t lead = (exponent == kFloatExponentLow ? kLeadCompactFloat : kLeadCompactFloatHigh) |
+                              ((bits >> 28) & 8) | ((bits >> 24) & 7);
+        PutBigEndian((uint64_t{lead} << 24) | (bits & 0xFFFFFF), 4);
         return;
     }
-    const uint8_t out[5] = {kLeadFloat32, Byte(bits, 24), Byte(bits, 16), Byte(bits, 8), Byte(bits, 0)};
-    PutBytes(out, 5);
+    PutBigEndian((uint64_t{kLeadFloat32} << 32) | bits, 5);
 }
 
 void MemberwisePack::WriteDouble(double d) {
@@ -135,25 +130,15 @@ void MemberwisePack::WriteDouble(double d) {
     }
     const auto bits = std::bit_cast<uint64_t>(d);
     const auto hi = static_cast<uint32_t>(bits >> 32);
-    const auto lo = static_cast<uint32_t>(bits);
     const uint32_t exponent = hi & kDoubleExponentMask;
-    uint8_t out[9];
-    int n = 0;
     if (exponent == kDoubleExponentLow || exponent == kDoubleExponentHigh) {
-        out[n++] = (exponent == kDoubleExponentLow ? kLeadCompactDouble : kLeadCompactDoubleHigh) |
-                   ((hi >> 30) & 2) | ((hi >> 24) & 1);
-    } else {
-        out[n++] = kLeadDouble64;
-        out[n++] = Byte(hi, 24);
+        const uint64_t lead = (exponent == kDoubleExponentLow ? kLeadCompactDouble : kLeadCompactDoubleHigh) |
+                              ((hi >> 30) & 2) | ((hi >> 24) & 1);
+        PutBigEndian((lead << 56) | (bits & 0x00FFFFFFFFFFFFFFull), 8);
+        return;
     }
-    out[n++] = Byte(hi, 16);
-    out[n++] = Byte(hi, 8);
-    out[n++] = Byte(hi, 0);
-    out[n++] = Byte(lo, 24);
-    out[n++] = Byte(lo, 16);
-    out[n++] = Byte(lo, 8);
-    out[n++] = Byte(lo, 0);
-    PutBytes(out, n);
+    PutByte(kLeadDouble64);
+    PutBigEndian(bits, 8);
 }
 
 void MemberwisePack::WriteDate(const KQDate& date) {

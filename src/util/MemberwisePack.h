@@ -19,6 +19,7 @@ public:
 
 private:
     void PutCompactInt(int32_t value);
+    void PutBigEndian(uint64_t value, int n);
 };
 
 } // namespace TheTovrik
