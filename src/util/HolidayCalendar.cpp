@@ -9,6 +9,7 @@
 #include "util/MemberwiseUnpack.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -118,27 +119,27 @@ void HolidayCalendar::LoadRules(std::vector<HolidayCalcDef> rules) {
 }
 
 void HolidayCalendar::LoadFromBuffer(const uint8_t* data, size_t length) {
-    BufferStream stream(data, length);
+    if (length > static_cast<size_t>(INT32_MAX))
+        KQ_THROW_STREAM(kStreamBadFormat);
+    BufferStream stream(const_cast<uint8_t*>(data), static_cast<int32_t>(length), true, false);
     Read(stream);
 }
 
 void HolidayCalendar::Read(KQStream& stream) {
     Clear();
-    MemberwiseUnpack unpack(stream);
-    int32_t count = 0;
-    unpack >> count;
+    MemberwiseUnpack unpack(&stream);
+    const int32_t count = unpack.ReadInt();
     // The count is not trusted: records are read until it is reached or the data ends.
-    for (int32_t i = 0; i < count && !unpack.AtEnd(); ++i) {
+    for (int32_t i = 0; i < count && stream.Remaining() != 0; ++i) {
         if (usesRules_) {
             HolidayCalcDef rule;
-            unpack >> rule.outsideRange >> rule.firstYear >> rule.lastYear >> rule.kind >> rule.dayOffset >>
-                rule.occurrence >> rule.weekday >> rule.forwardMask >> rule.backwardMask;
+            for (int32_t* field : {&rule.outsideRange, &rule.firstYear, &rule.lastYear, &rule.kind, &rule.dayOffset,
+                                   &rule.occurrence, &rule.weekday, &rule.forwardMask, &rule.backwardMask})
+                *field = unpack.ReadInt();
             rule.Validate();
             rules_.push_back(rule);
         } else {
-            KQDate date;
-            unpack >> date;
-            dates_.push_back(date);
+            dates_.push_back(unpack.ReadDate());
         }
     }
     std::sort(dates_.begin(), dates_.end(), Earlier);
@@ -149,7 +150,7 @@ void HolidayCalendar::Read(KQStream& stream) {
 void HolidayCalendar::LoadFile() {
     const std::string path = HolidayFolder() + "/" + std::string(market_.GetCode()).substr(0, 6) + ".hdf";
     try {
-        FileStream file(path.c_str(), FileStream::kRead);
+        FileStream file(path.c_str(), FileStream::GENERIC_READ);
         Read(file);
     } catch (const KQException& e) {
         dates_.clear();
