@@ -26,8 +26,7 @@ template <class T> void ListIndex<T>::AddRow(int row, bool shifting) {
     T key;
     GetKey(key, row);
     auto slot = static_cast<size_t>(row);
-    bool lastRow = row == table_->GetRowCount() - 1;
-    if (shifting && !lastRow && slot < rows_.size()) {
+    if (shifting && slot < rows_.size() && row != table_->GetRowCount() - 1) {
         rows_.insert(rows_.begin() + row, entries_.end());
         RenumberFrom(slot + 1);
     }
