@@ -30,8 +30,12 @@ struct ThreadBase::Handle {
 ThreadBase::ThreadBase(std::string name, int comWord) : comWord_(comWord), name_(std::move(name)) {}
 
 ThreadBase::~ThreadBase() {
-    StopThread(kDestructorStopMs);
-    // A thread left running still uses this object: wait for it rather than free what it uses.
+    StopBeforeDestruction(kDestructorStopMs);
+    ThreadMap::Instance().EraseThread(this);
+}
+
+void ThreadBase::StopBeforeDestruction(int64_t timeoutMs) {
+    StopThread(timeoutMs);
     std::vector<std::shared_ptr<Handle>> running;
     {
         std::lock_guard state(stateLock_);
@@ -44,7 +48,6 @@ ThreadBase::~ThreadBase() {
                "THREADBASE: thread " + GetName() + " still running at destruction; waiting for it to end");
         handle->ended.Wait(platform::kInfinite);
     }
-    ThreadMap::Instance().EraseThread(this);
 }
 
 bool ThreadBase::Start() {
@@ -99,22 +102,26 @@ void ThreadBase::ThreadMain(ThreadBase* self, std::shared_ptr<Handle> handle) {
 void ThreadBase::StopThread(int64_t timeoutMs) {
     std::shared_ptr<Handle> handle;
     {
+        // Kept among the threads left running until it is seen to end, so that a destructor on
+        // another thread always finds it.
         std::lock_guard state(stateLock_);
+        if (!handle_)
+            return;
         handle = std::move(handle_);
+        std::erase_if(leftRunning_, [](const auto& h) { return h->ended.Wait(0); });
+        leftRunning_.push_back(handle);
     }
-    if (!handle)
-        return;
     KQ_LOG(LogId::ErrorDetail, "THREADBASE: Stop: method called on thread " + GetName());
     Shutdown();
-    const bool own = handle->threadId == platform::CurrentThreadId();
-    if (!own && handle->ended.Wait(timeoutMs))
+    if (handle->threadId == platform::CurrentThreadId())
         return;
-    if (!own)
-        KQ_LOG(LogId::ErrorDetail, "THREADBASE: Stop: thread " + GetName() + " did not end within " +
-                                       std::to_string(timeoutMs) + " ms; left running");
-    std::lock_guard state(stateLock_);
-    std::erase_if(leftRunning_, [](const auto& h) { return h->ended.Wait(0); });
-    leftRunning_.push_back(std::move(handle));
+    if (handle->ended.Wait(timeoutMs)) {
+        std::lock_guard state(stateLock_);
+        std::erase(leftRunning_, handle);
+        return;
+    }
+    KQ_LOG(LogId::ErrorDetail, "THREADBASE: Stop: thread " + GetName() + " did not end within " +
+                                   std::to_string(timeoutMs) + " ms; left running");
 }
 
 bool ThreadBase::Stop(int64_t timeoutMs) {

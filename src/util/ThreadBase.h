@@ -70,6 +70,10 @@ public:
     static ThreadBase* FromThreadId(uint32_t threadId);
 
 protected:
+    // Stop for a destructor: a thread still running after the time-out is waited for without
+    // limit (logged), since it still uses the object. Not on the thread itself.
+    void StopBeforeDestruction(int64_t timeoutMs);
+
     virtual bool ThreadInit();
     // Waits on the shutdown event, running thread tasks, until it is signalled.
     virtual void Run();
@@ -78,7 +82,7 @@ private:
     struct Handle;
 
     static void ThreadMain(ThreadBase* self, std::shared_ptr<Handle> handle);
-    // Signals and waits; a thread still running afterwards is kept in leftRunning_.
+    // Signals and waits; a thread that has not ended stays in leftRunning_.
     void StopThread(int64_t timeoutMs);
     void ShowName();
     void HeartbeatApc(uintptr_t tick);

@@ -24,8 +24,10 @@ public:
 
     bool IsCategoryEnabled(uint32_t) override { return true; }
     void Post(uint32_t id, const char* file, int, std::string text) override {
-        std::lock_guard guard(lock_);
-        records_.push_back(Record{id, file ? file : "", std::move(text)});
+        {
+            std::lock_guard guard(lock_);
+            records_.push_back(Record{id, file ? file : "", std::move(text)});
+        }
         posted_.Set();
     }
 

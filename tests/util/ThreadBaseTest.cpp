@@ -24,7 +24,7 @@ using platform::WaitableEvent;
 class ProbeThread : public ThreadBase {
 public:
     explicit ProbeThread(std::string name = "Probe Thread") : ThreadBase(std::move(name)) {}
-    ~ProbeThread() override { Stop(kDestructorStopMs); }
+    ~ProbeThread() override { StopBeforeDestruction(kDestructorStopMs); }
 
     WaitableEvent started{true, false};
     std::atomic<int> runs{0};
@@ -297,7 +297,7 @@ TEST(ThreadBaseTest, AFailedThreadInitIsLoggedAndRunIsSkipped) {
 class HastyThread : public ThreadBase {
 public:
     explicit HastyThread(TaskRecorder& recorder) : ThreadBase("Hasty"), recorder_(recorder) {}
-    ~HastyThread() override { Stop(kDestructorStopMs); }
+    ~HastyThread() override { StopBeforeDestruction(kDestructorStopMs); }
 
 protected:
     void Run() override {
