@@ -1,0 +1,9 @@
+#pragma once
+
+namespace TheTovrik {
+
+// Sends the settings store's reports (damaged or unwritable files) to the process log. Every
+// settings entry point of this layer calls it; only the first call does anything.
+void RouteSettingsReportsToLog();
+
+} // namespace TheTovrik
