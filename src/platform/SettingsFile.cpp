@@ -1,5 +1,6 @@
 #include "platform/SettingsFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SettingsText.h"
 
@@ -7,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,58 +36,6 @@ std::string ErrnoText(int error) {
     return std::string(std::strerror(error)) + " (errno " + std::to_string(error) + ")";
 }
 
-// Closes its descriptor, which also drops a flock held through it.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void Reset(int fd) {
-        Close();
-        fd_ = fd;
-    }
-    int Close() {
-        int result = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The lock file that serialises writers of one settings file between processes.
-int LockExclusive(const std::string& path, FileDescriptor& lock) {
-    lock.Reset(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode));
-    if (!lock)
-        return errno;
-    while (::flock(lock.Get(), LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            int error = errno;
-            lock.Close();
-            return error;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 SettingsFile::Identity SettingsFile::IdentityOf(const struct stat& st) {
@@ -100,33 +47,15 @@ SettingsFile::SettingsFile(std::string path, bool readOnly)
 
 SettingsFile::Load SettingsFile::ReadAndParse(std::unique_ptr<SettingsKey>& tree, Identity& identity,
                                               std::string& problem) const {
-    FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ENOENT)
-            return Load::Missing;
-        problem = ErrnoText(errno);
-        return Load::Unreadable;
-    }
+    std::string text;
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        problem = "not a regular file";
+    if (int error = ReadWholeFile(path_, text, &st)) {
+        if (error == ENOENT)
+            return Load::Missing;
+        problem = ErrnoText(error);
         return Load::Unreadable;
     }
     identity = IdentityOf(st);
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            problem = ErrnoText(errno);
-            return Load::Unreadable;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
     SettingsText::ParseResult parsed = SettingsText::Parse(text);
     if (!parsed.root) {
         problem = parsed.error;
@@ -257,38 +186,13 @@ long SettingsFile::Modify(const std::function<long(SettingsKey&)>& change,
 }
 
 long SettingsFile::Store(std::vector<std::string>& reports) {
-    const std::string text = SettingsText::Format(*tree_);
-    const std::string temporary = path_ + ".tmp";
-    auto fail = [&](const char* step, int error) {
+    const char* step = "";
+    struct stat st {};
+    if (int error = ReplaceFile(path_, SettingsText::Format(*tree_), kFileMode, beforeCommit_, step, &st)) {
         reports.push_back("Settings file " + path_ + " cannot be written (" + step +
                           "): " + ErrnoText(error));
-        ::unlink(temporary.c_str());
         return StatusOfErrno(error);
-    };
-    // A writer killed before its rename leaves its temporary file; we hold the lock, so it is stale.
-    ::unlink(temporary.c_str());
-    FileDescriptor fd(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kFileMode));
-    if (!fd)
-        return fail("create", errno);
-    if (::fchmod(fd.Get(), kFileMode) != 0)
-        return fail("chmod", errno);
-    if (!WriteAll(fd.Get(), text))
-        return fail("write", errno ? errno : EIO);
-    if (beforeCommit_)
-        beforeCommit_();
-    if (::fsync(fd.Get()) != 0)
-        return fail("fsync", errno);
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0)
-        return fail("stat", errno);
-    if (fd.Close() != 0)
-        return fail("close", errno);
-    if (::rename(temporary.c_str(), path_.c_str()) != 0)
-        return fail("rename", errno);
-    FileDescriptor folder(::open(ParentFolder(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder)
-        ::fsync(folder.Get());
+    }
     loaded_ = IdentityOf(st);
     return RegStatus::Success;
 }
