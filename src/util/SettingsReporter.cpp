@@ -1,5 +1,6 @@
 #include "util/SettingsReporter.h"
 
+#include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
 #include "util/Logger.h"
 
@@ -12,6 +13,8 @@ void RouteSettingsReportsToLog() {
     std::call_once(routed, [] {
         platform::SettingsStore::Instance().SetReporter(
             [](const std::string& text) { KQ_LOG(LogId::Error, "Settings: " + text); });
+        platform::SecretStore::Instance().SetReporter(
+            [](const std::string& text) { KQ_LOG(LogId::Error, "Secrets: " + text); });
     });
 }
 
