@@ -10,10 +10,12 @@ namespace TheTovrik::platform {
 
 namespace {
 
-constexpr size_t kMaxNameLength = 255;
+constexpr size_t kMaxKeyNameLength = 255;
+constexpr size_t kMaxValueNameLength = 16383;
 
-bool IsValidName(std::string_view name) {
-    if (name.size() > kMaxNameLength)
+// Control characters would break the lines of the settings file.
+bool IsValidName(std::string_view name, size_t maxLength) {
+    if (name.size() > maxLength)
         return false;
     for (char c : name) {
         if (static_cast<unsigned char>(c) < 0x20)
@@ -32,7 +34,7 @@ std::optional<std::vector<std::string>> SplitPath(std::string_view path) {
             end = path.size();
         std::string_view name = path.substr(start, end - start);
         if (!name.empty()) {
-            if (!IsValidName(name))
+            if (!IsValidName(name, kMaxKeyNameLength))
                 return std::nullopt;
             names.emplace_back(name);
         }
@@ -322,7 +324,7 @@ long SettingsStore::QueryValue(RegKey key, std::string_view name, uint32_t* type
 
 long SettingsStore::SetValue(RegKey key, std::string_view name, uint32_t type, const void* data,
                              uint32_t size) {
-    if (!IsValidName(name) || (size && !data))
+    if (!IsValidName(name, kMaxValueNameLength) || (size && !data))
         return RegStatus::InvalidParameter;
     std::vector<std::string> reports;
     long status;

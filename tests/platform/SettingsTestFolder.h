@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/SecretStore.h"
+#include "platform/SettingsStore.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +12,8 @@
 
 namespace TheTovrik::platform::testing {
 
-// A temporary folder holding both settings roots, named to the store through the environment.
+// A temporary folder holding both settings roots, named to the stores through the environment;
+// the process's settings and secret stores are reopened on it.
 class SettingsTestFolder {
 public:
     SettingsTestFolder() {
@@ -19,6 +23,8 @@ public:
         machine_ = folder_ + "/machine.reg";
         ::setenv("TOVRIK_USER_SETTINGS", user_.c_str(), 1);
         ::setenv("TOVRIK_MACHINE_SETTINGS", machine_.c_str(), 1);
+        SettingsStore::Instance().Reopen();
+        SecretStore::Instance().Reopen();
     }
     ~SettingsTestFolder() {
         std::error_code ignored;

@@ -13,7 +13,6 @@ using platform::testing::SettingsTestFolder;
 
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::SettingsStore::Instance().Reopen(); }
     void TearDown() override { SetRegistryKey(kDefaultRegistryKey); }
 
     SettingsTestFolder folder_;
