@@ -19,7 +19,6 @@ namespace RegType = platform::RegType;
 
 class KQRegTest : public ::testing::Test {
 protected:
-
     static KQRef_Ptr<KQ_Reg_Key> UserKey(const char* path) {
         return KQRef_Ptr<KQ_Reg_Key>(new KQ_Reg_Key(platform::kHKeyCurrentUser, path));
     }
