@@ -304,7 +304,7 @@ private:
 
     bool TakeSection(std::string_view line, SettingsKey& root) {
         std::optional<std::vector<std::string>> path;
-        if (line.size() > 2 && line.back() == ']' && line[1] != '-')
+        if (line.size() > 2 && line.back() == ']')
             path = ParseKeyPath(line.substr(1, line.size() - 2));
         if (!path) {
             error_ = "malformed key line";

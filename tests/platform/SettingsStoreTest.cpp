@@ -72,6 +72,26 @@ TEST_F(SettingsStoreTest, WritesSurviveReopeningInAFileOnlyTheUserCanRead) {
     EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(SettingsStoreTest, EveryNameAndValueTheStoreAcceptsSurvivesTheFile) {
+    const char* keyName = "-Odd ] [\"name\" ;x";
+    RegKey key = Create(keyName);
+    const std::string names[] = {"a \"quoted\" name", "back\\slash\\", " lead", "=hex\\", "\xE9t\xE9"};
+    const std::string text = std::string("C:\\dir\\\"x\"\r\n\x7f\xff end\\") + '\0';
+    for (const std::string& name : names)
+        ASSERT_EQ(store_.SetValue(key, name, RegType::Sz, text.data(), static_cast<uint32_t>(text.size())),
+                  RegStatus::Success)
+            << name;
+    SettingsStore again;
+    RegKey reopened = 0;
+    ASSERT_EQ(again.OpenKey(kHKeyCurrentUser, keyName, RegAccess::Read, reopened), RegStatus::Success);
+    for (const std::string& name : names) {
+        SettingsValue value;
+        ASSERT_EQ(again.QueryValue(reopened, name, value), RegStatus::Success) << name;
+        EXPECT_EQ(value, (SettingsValue{RegType::Sz, text})) << name;
+    }
+    EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(SettingsStoreTest, KeyAndValueNamesIgnoreCase) {
     RegKey first = Create("Software\\WorkSpaceSettings");
     RegKey second = Create("SOFTWARE\\WorkspaceSettings");

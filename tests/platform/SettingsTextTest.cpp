@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace TheTovrik::platform {
 namespace {
 
@@ -85,7 +87,7 @@ TEST(SettingsTextTest, DamagedTextsAreRefusedWithTheLine) {
         {"REGEDIT4\n[K]\n\"v\"=dword:0000\n", "line 3: a dword needs exactly eight hex digits"},
         {"REGEDIT4\n[K]\n\"v\"=\"open\n", "line 3: malformed text value"},
         {"REGEDIT4\n[K]\ngarbage\n", "line 3: neither a key nor a value"},
-        {"REGEDIT4\n[-K]\n", "line 2: malformed key line"},
+        {"REGEDIT4\n[]\n", "line 2: malformed key line"},
         {"REGEDIT4\n[K\\\\L]\n", "line 2: malformed key line"},
         {"REGEDIT4\n[K]\n\"v\"=hex:1,2\n", "line 3: malformed hex bytes"},
         {"REGEDIT4\n[K]\n\"v\"=hex(zz):01\n", "line 3: malformed value type"},
@@ -111,6 +113,40 @@ TEST(SettingsTextTest, NamesCompareWithoutCaseAndKeepTheFirstCase) {
     EXPECT_EQ(root.Child(0).Value(0).first, "Value");
     EXPECT_EQ(root.Child(0).Value(0).second.data, Bytes({2, 0, 0, 0}));
     EXPECT_TRUE(NamesEqual("\xC4rger", "\xE4RGER"));
+}
+
+TEST(SettingsTextTest, MutatedTextsNeverBreakTheParserAndWhatParsesRoundTrips) {
+    const std::string valid = "REGEDIT4\n\n\"Root\"=dword:00000001\n\n[Software\\TheTOVRIK]\n"
+                              "\"Name\"=\"a \\\"b\\\"\"\n\"Bin\"=hex:01,02,\\\n  03\n@=hex(7):61,00,00\n";
+    ASSERT_TRUE(SettingsText::Parse(valid).root);
+    std::mt19937 random(1234);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = valid;
+        int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0:
+                text[at] = static_cast<char>(random() % 256);
+                break;
+            case 1:
+                text.erase(at, 1 + random() % 8);
+                break;
+            default:
+                text.resize(at);
+                break;
+            }
+        }
+        SettingsText::ParseResult parsed = SettingsText::Parse(text);
+        if (!parsed.root) {
+            EXPECT_TRUE(parsed.error.starts_with("line ")) << parsed.error;
+            continue;
+        }
+        std::string formatted = SettingsText::Format(*parsed.root);
+        SettingsText::ParseResult again = SettingsText::Parse(formatted);
+        ASSERT_TRUE(again.root) << again.error;
+        EXPECT_EQ(SettingsText::Format(*again.root), formatted);
+    }
 }
 
 } // namespace
