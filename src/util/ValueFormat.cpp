@@ -171,12 +171,13 @@ public:
     }
     // printf "%.Nd": at least minDigits digits.
     void Int(int64_t value, int32_t minDigits = 1) {
+        uint64_t magnitude = static_cast<uint64_t>(value);
         if (value < 0) {
             Char('-');
-            value = -value;
+            magnitude = 0 - magnitude;
         }
         char digits[24];
-        const auto result = std::to_chars(digits, digits + sizeof(digits), value);
+        const auto result = std::to_chars(digits, digits + sizeof(digits), magnitude);
         for (auto n = result.ptr - digits; n < minDigits; ++n)
             Char('0');
         Str(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
