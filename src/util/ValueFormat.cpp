@@ -6,6 +6,7 @@
 #include "util/SystemClock.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr double kOverflowMagnitude = 1e20;
 constexpr double kWholeLimit = 9223372036854775808.0;
 constexpr char kOverflowText[] = "OVERFLOW";
 constexpr char kFractionSeparator = '-';
-// The last date the formatter shows is 2999-12-31.
+// The formatter shows the dates from 1901-01-01 up to the day before this serial, 2999-12-31.
 constexpr double kFirstDateSerial = 367.0;
 constexpr double kPastLastDateSerial = 401769.0;
 constexpr size_t kMonthFieldLimit = 49;
@@ -215,174 +216,6 @@ struct Separators {
     char time;
 };
 
-// The fraction forms: false when the value cannot be shown in this form.
-bool WriteFraction(Text& out, int64_t whole, int64_t numerator, const NumberStyle& style);
-void FormatPart(Text& out, double value, int32_t code, const Separators& separators);
-
-} // namespace
-
-ValueFormat::ValueFormat()
-    : decimalSeparator_('.'), thousandsSeparator_(','), dateSeparator_('/'), timeSeparator_(':') {}
-
-const ValueFormat& ValueFormat::Instance() {
-    static const ValueFormat instance;
-    return instance;
-}
-
-void ValueFormat::SetMonthFirst(bool monthFirst) {
-    monthFirstOrder.store(monthFirst, std::memory_order_relaxed);
-}
-
-bool ValueFormat::IsMonthFirst() {
-    return monthFirstOrder.load(std::memory_order_relaxed);
-}
-
-bool ValueFormat::IsValidCode(int32_t c) {
-    return InRange(c, 1000, 1203) || c == 1220 || c == 1221 || InRange(c, 1300, 1307) ||
-           InRange(c, 1320, 1327) || InRange(c, 1401, 1407) || InRange(c, 1421, 1427) || c == 1504 ||
-           InRange(c, 1600, 5621);
-}
-
-std::string ValueFormat::FormatValue(double value, int32_t code) const {
-    int32_t first = code;
-    int32_t second = 0;
-    if (code >= kTwoPartBase) {
-        first = code / kTwoPartBase;
-        second = code % kTwoPartBase;
-    }
-    if (!IsValidCode(first) || (second != 0 && !IsValidCode(second)))
-        KQ_THROW_VALUE(2);
-
-    if (IsLocalTimeCode(first) || IsLocalTimeCode(second)) {
-        try {
-            value = SystemClock::UtcToLocal(value);
-        } catch (const KQException&) {
-            return std::string();
-        }
-        first -= IsLocalTimeCode(first) ? 1000 : 0;
-        second -= IsLocalTimeCode(second) ? 1000 : 0;
-    }
-
-    const Separators separators{decimalSeparator_, thousandsSeparator_, dateSeparator_, timeSeparator_};
-    Text out;
-    FormatPart(out, value, first, separators);
-    if (second != 0) {
-        Text secondText;
-        FormatPart(secondText, value, second, separators);
-        if (secondText.Size() != 0) {
-            out.Char(' ');
-            out.Str(secondText.View());
-        }
-    }
-    return std::string(out.View());
-}
-
-std::string ValueFormat::FormatDate(const KQDate& date, int32_t code) const {
-    return FormatValue(date.AsDouble(), code);
-}
-
-std::string ValueFormat::FormatTime(const KQTime& time, int32_t code) const {
-    return FormatValue(time.AsDouble(), code);
-}
-
-namespace {
-
-void FormatNumber(Text& out, double x, int32_t code, const Separators& separators);
-void FormatDatePart(Text& out, double value, int32_t code, const Separators& separators);
-void FormatTimePart(Text& out, double value, int32_t code, const Separators& separators);
-void FormatFixed(Text& out, double magnitude, int32_t decimals, bool thousands, const Separators& separators);
-
-void FormatPart(Text& out, double value, int32_t code, const Separators& separators) {
-    const size_t start = out.Size();
-    try {
-        if (code < 2000 || IsPercentCode(code))
-            FormatNumber(out, value, code, separators);
-        else if (code < 3000)
-            FormatDatePart(out, value, code, separators);
-        else
-            FormatTimePart(out, value, code, separators);
-    } catch (const KQException&) {
-        out.Truncate(start);
-    }
-}
-
-void FormatNumber(Text& out, double x, int32_t code, const Separators& separators) {
-    if (IsPercentCode(code)) {
-        x *= 100.0;
-        code -= 4000;
-    }
-    if (std::isnan(x))
-        return;
-    double magnitude = std::fabs(x);
-    if (magnitude > kOverflowMagnitude) {
-        out.Str(kOverflowText);
-        return;
-    }
-
-    if (InRange(code, 1140, 1167)) {
-        const int32_t digits = code <= 1159 ? code - 1139 : code - 1159;
-        int32_t decimals = 0;
-        if (magnitude != 0.0)
-            decimals = digits - (static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1);
-        code = (code <= 1159 ? 1000 : 1020) + std::clamp(decimals, 0, kMaxDecimals);
-    } else if (InRange(code, 1170, 1187)) {
-        const int32_t most = code <= 1179 ? code - 1169 : code - 1179;
-        Text fraction;
-        fraction.Fixed(magnitude - std::floor(magnitude), most);
-        int32_t zeros = 0;
-        for (size_t i = fraction.Size(); i > 0 && fraction.Data()[i - 1] == '0' && zeros < most; --i)
-            ++zeros;
-        code = (code <= 1179 ? 1000 : 1020) + std::clamp(most - zeros, 0, kMaxDecimals);
-    } else if (InRange(code, 1168, 1169) || InRange(code, 1188, 1189)) {
-        return;
-    }
-
-    NumberStyle style;
-    if (!SelectNumberStyle(code, style))
-        return;
-
-    const char* suffix = "";
-    if (style.scaled) {
-        for (const char* scale : {"k", "m", "b"}) {
-            if (x < 1000.0)
-                break;
-            x /= 1000.0;
-            suffix = scale;
-        }
-        magnitude = std::fabs(x);
-    }
-
-    int64_t whole = 0;
-    int64_t numerator = 0;
-    if (style.denominator != 0) {
-        if (magnitude >= kWholeLimit) {
-            out.Str(kOverflowText);
-            return;
-        }
-        const double integral = std::floor(magnitude);
-        whole = static_cast<int64_t>(integral);
-        numerator = static_cast<int64_t>(std::floor((magnitude - integral) * style.denominator + 0.5));
-        if (numerator == style.denominator) {
-            numerator = 0;
-            ++whole;
-        }
-    }
-
-    const size_t start = out.Size();
-    if (x < 0.0)
-        out.Char('-');
-    else if (style.plus && x > 0.0)
-        out.Char('+');
-
-    if (style.denominator == 0) {
-        FormatFixed(out, magnitude, style.decimals, style.thousands, separators);
-    } else if (!WriteFraction(out, whole, numerator, style)) {
-        out.Truncate(start);
-        return;
-    }
-    out.Str(suffix);
-}
-
 void FormatFixed(Text& out, double magnitude, int32_t decimals, bool thousands,
                  const Separators& separators) {
     const size_t start = out.Size();
@@ -399,6 +232,7 @@ void FormatFixed(Text& out, double magnitude, int32_t decimals, bool thousands,
         out.Insert(start + digitsLeft - 3, separators.thousands);
 }
 
+// The fraction forms: false when the value cannot be shown in this form.
 bool WriteFraction(Text& out, int64_t whole, int64_t numerator, const NumberStyle& style) {
     using Form = NumberStyle::Form;
     int64_t denominator = style.denominator;
@@ -481,6 +315,94 @@ bool WriteFraction(Text& out, int64_t whole, int64_t numerator, const NumberStyl
     out.Char('/');
     out.Int(denominator);
     return true;
+}
+
+// The significant-digit codes (1140 to 1167) and the trimmed-decimals codes (1170 to 1187) show
+// the value as the fixed-decimals code 1000 + decimals, or 1020 + decimals for their "+" variants;
+// 0 for the four codes of these ranges that show nothing. Other codes stay as they are.
+int32_t FixedDecimalsCode(int32_t code, double magnitude) {
+    if (InRange(code, 1168, 1169) || InRange(code, 1188, 1189))
+        return 0;
+    if (InRange(code, 1140, 1167)) {
+        const int32_t digits = code <= 1159 ? code - 1139 : code - 1159;
+        int32_t decimals = 0;
+        if (magnitude != 0.0)
+            decimals = digits - (static_cast<int32_t>(std::floor(std::log10(magnitude))) + 1);
+        return (code <= 1159 ? 1000 : 1020) + std::clamp(decimals, 0, kMaxDecimals);
+    }
+    if (InRange(code, 1170, 1187)) {
+        const int32_t most = code <= 1179 ? code - 1169 : code - 1179;
+        Text fraction;
+        fraction.Fixed(magnitude - std::floor(magnitude), most);
+        int32_t zeros = 0;
+        for (size_t i = fraction.Size(); i > 0 && fraction.Data()[i - 1] == '0' && zeros < most; --i)
+            ++zeros;
+        return (code <= 1179 ? 1000 : 1020) + std::clamp(most - zeros, 0, kMaxDecimals);
+    }
+    return code;
+}
+
+void FormatNumber(Text& out, double x, int32_t code, const Separators& separators) {
+    if (IsPercentCode(code)) {
+        x *= 100.0;
+        code -= 4000;
+    }
+    if (std::isnan(x))
+        return;
+    double magnitude = std::fabs(x);
+    if (magnitude > kOverflowMagnitude) {
+        out.Str(kOverflowText);
+        return;
+    }
+
+    code = FixedDecimalsCode(code, magnitude);
+    if (code == 0)
+        return;
+
+    NumberStyle style;
+    if (!SelectNumberStyle(code, style))
+        return;
+
+    const char* suffix = "";
+    if (style.scaled) {
+        for (const char* scale : {"k", "m", "b"}) {
+            if (x < 1000.0)
+                break;
+            x /= 1000.0;
+            suffix = scale;
+        }
+        magnitude = std::fabs(x);
+    }
+
+    int64_t whole = 0;
+    int64_t numerator = 0;
+    if (style.denominator != 0) {
+        if (magnitude >= kWholeLimit) {
+            out.Str(kOverflowText);
+            return;
+        }
+        const double integral = std::floor(magnitude);
+        whole = static_cast<int64_t>(integral);
+        numerator = static_cast<int64_t>(std::floor((magnitude - integral) * style.denominator + 0.5));
+        if (numerator == style.denominator) {
+            numerator = 0;
+            ++whole;
+        }
+    }
+
+    const size_t start = out.Size();
+    if (x < 0.0)
+        out.Char('-');
+    else if (style.plus && x > 0.0)
+        out.Char('+');
+
+    if (style.denominator == 0) {
+        FormatFixed(out, magnitude, style.decimals, style.thousands, separators);
+    } else if (!WriteFraction(out, whole, numerator, style)) {
+        out.Truncate(start);
+        return;
+    }
+    out.Str(suffix);
 }
 
 void FormatDatePart(Text& out, double value, int32_t code, const Separators& separators) {
@@ -671,96 +593,75 @@ void FormatDatePart(Text& out, double value, int32_t code, const Separators& sep
     }
 }
 
-void FormatTimePart(Text& out, double value, int32_t code, const Separators& separators) {
-    if (!std::isfinite(value))
-        return;
-    const KQTime time(value);
-    int64_t units[] = {time.GetDays(), time.GetHours(), time.GetMinutes(), time.GetSeconds(),
-                       time.GetMillisecond()};
-    enum { kDay, kHour, kMinute, kSecond, kMilli };
-    const size_t start = out.Size();
-    if (time.IsNegative())
-        out.Char('-');
+// The parts of a time: days, hours, minutes, seconds, milliseconds.
+enum TimeUnit { kDay, kHour, kMinute, kSecond, kMilli, kTimeUnitCount };
+using TimeUnits = std::array<int64_t, kTimeUnitCount>;
 
-    if (InRange(code, 3000, 3035) && code % 10 <= 5) {
-        // Clock times: four layouts (hour padded or not, seconds or not), each in 24-hour,
-        // compact and 12-hour variants.
-        const int32_t layout = (code - 3000) / 10;
-        const int32_t variant = code % 10;
-        const int32_t hourWidth = layout % 2 == 1 ? 2 : 1;
-        const bool withSeconds = layout < 2;
-        const bool compact = variant == 3;
-        int64_t hour = units[kHour];
-        if (variant != 0 && !compact) {
-            hour %= 12;
-            if (hour == 0)
-                hour = 12;
-        }
-        out.Int(hour, hourWidth);
+// Clock times 3000 to 3035: four layouts (hour padded or not, seconds or not), each in 24-hour,
+// compact and 12-hour variants with their suffixes.
+bool FormatClockTime(Text& out, const TimeUnits& units, int32_t code, const Separators& separators) {
+    const int32_t layout = (code - 3000) / 10;
+    const int32_t variant = code % 10;
+    if (layout > 3 || variant > 5)
+        return false;
+    const bool compact = variant == 3;
+    const bool twelveHour = variant != 0 && !compact;
+    int64_t hour = units[kHour];
+    if (twelveHour) {
+        hour %= 12;
+        if (hour == 0)
+            hour = 12;
+    }
+    out.Int(hour, layout % 2 == 1 ? 2 : 1);
+    if (!compact)
+        out.Char(separators.time);
+    out.Int(units[kMinute], 2);
+    if (layout < 2) {
         if (!compact)
             out.Char(separators.time);
-        out.Int(units[kMinute], 2);
-        if (withSeconds) {
-            if (!compact)
-                out.Char(separators.time);
-            out.Int(units[kSecond], 2);
-        }
-        const bool afternoon = units[kHour] >= 12;
-        if (variant == 1 || variant == 2 || variant == 4 || variant == 5) {
-            const char* const* suffixes = variant == 1 || variant == 4 ? kShortSuffixes : kLongSuffixes;
-            if (variant >= 4 || afternoon)
-                out.Str(suffixes[afternoon ? 1 : 0]);
-        }
-        return;
-    }
-
-    if (InRange(code, 3050, 3053)) {
-        out.Int(units[kHour], 2);
-        out.Char(separators.time);
-        out.Int(units[kMinute], 2);
-        out.Char(separators.time);
         out.Int(units[kSecond], 2);
-        const int64_t ms = units[kMilli];
-        // Rounded tenths and hundredths stop at .9 and .99: they never carry into the seconds.
-        if (code == 3050) {
-            out.Char(separators.time);
-            out.Int(ms);
-        } else if (code == 3051) {
-            out.Char(separators.decimal);
-            out.Int(std::min<int64_t>((ms + 50) / 100, 9), 1);
-        } else if (code == 3052) {
-            out.Char(separators.decimal);
-            out.Int(std::min<int64_t>((ms + 5) / 10, 99), 2);
-        } else {
-            out.Char(separators.decimal);
-            out.Int(ms, 3);
-        }
-        return;
     }
+    if (twelveHour) {
+        const bool afternoon = units[kHour] >= 12;
+        const char* const* suffixes = variant == 1 || variant == 4 ? kShortSuffixes : kLongSuffixes;
+        if (variant >= 4 || afternoon)
+            out.Str(suffixes[afternoon ? 1 : 0]);
+    }
+    return true;
+}
 
-    const bool colonForm = InRange(code, 3100, 3107);
-    const bool unitForm = InRange(code, 3150, 3157);
-    if (!colonForm && !unitForm) {
-        out.Truncate(start);
+// 3050 to 3053: the clock time with milliseconds, tenths or hundredths.
+void FormatSubSecondTime(Text& out, const TimeUnits& units, int32_t code, const Separators& separators) {
+    out.Int(units[kHour], 2);
+    out.Char(separators.time);
+    out.Int(units[kMinute], 2);
+    out.Char(separators.time);
+    out.Int(units[kSecond], 2);
+    const int64_t ms = units[kMilli];
+    if (code == 3050) {
+        out.Char(separators.time);
+        out.Int(ms);
         return;
     }
-    // Durations: the smallest unit shown, and whether days or hours fold into a total.
+    out.Char(separators.decimal);
+    // Rounded tenths and hundredths stop at .9 and .99: they never carry into the seconds.
+    if (code == 3051)
+        out.Int(std::min<int64_t>((ms + 50) / 100, 9), 1);
+    else if (code == 3052)
+        out.Int(std::min<int64_t>((ms + 5) / 10, 99), 2);
+    else
+        out.Int(ms, 3);
+}
+
+// Durations 3100 to 3107 ("1 2:03:04") and 3150 to 3157 ("1d 2h 3m 4s"): the code gives the
+// smallest unit shown and whether days, or days and hours, fold into a total; the first non-zero
+// unit decides where the text starts.
+void FormatDuration(Text& out, TimeUnits units, int32_t code, const Separators& separators) {
+    const bool colonForm = code < 3150;
     const int32_t form = code % 50;
-    int32_t last = 0;
-    switch (form) {
-    case 0:
-    case 3:
-        last = kMinute;
-        break;
-    case 1:
-    case 4:
-    case 6:
-        last = kSecond;
-        break;
-    default:
-        last = kMilli;
-        break;
-    }
+    const int32_t last = form == 0 || form == 3                ? kMinute
+                         : form == 1 || form == 4 || form == 6 ? kSecond
+                                                               : kMilli;
     if (form >= 3) {
         units[kHour] += 24 * units[kDay];
         units[kDay] = 0;
@@ -769,7 +670,7 @@ void FormatTimePart(Text& out, double value, int32_t code, const Separators& sep
         units[kMinute] += 60 * units[kHour];
         units[kHour] = 0;
     }
-    // The first non-zero unit decides the form; the colon forms show at least two units.
+    // The colon forms show at least two units.
     const int32_t lastLead = colonForm ? last - 1 : last;
     int32_t lead = lastLead;
     for (int32_t i = kDay; i < lastLead; ++i) {
@@ -781,7 +682,7 @@ void FormatTimePart(Text& out, double value, int32_t code, const Separators& sep
     static constexpr const char* kUnitNames[] = {"d", "h", "m", "s", "ms"};
     static constexpr int32_t kUnitWidths[] = {1, 2, 2, 2, 3};
     for (int32_t i = lead; i <= last; ++i) {
-        if (unitForm) {
+        if (!colonForm) {
             if (i != lead)
                 out.Char(' ');
             out.Int(units[i]);
@@ -797,7 +698,106 @@ void FormatTimePart(Text& out, double value, int32_t code, const Separators& sep
     }
 }
 
+void FormatTimePart(Text& out, double value, int32_t code, const Separators& separators) {
+    if (!std::isfinite(value))
+        return;
+    const KQTime time(value);
+    const TimeUnits units = {time.GetDays(), time.GetHours(), time.GetMinutes(), time.GetSeconds(),
+                             time.GetMillisecond()};
+    const size_t start = out.Size();
+    if (time.IsNegative())
+        out.Char('-');
+    if (InRange(code, 3000, 3035)) {
+        if (!FormatClockTime(out, units, code, separators))
+            out.Truncate(start);
+    } else if (InRange(code, 3050, 3053)) {
+        FormatSubSecondTime(out, units, code, separators);
+    } else if (InRange(code, 3100, 3107) || InRange(code, 3150, 3157)) {
+        FormatDuration(out, units, code, separators);
+    } else {
+        out.Truncate(start);
+    }
+}
+
+void FormatPart(Text& out, double value, int32_t code, const Separators& separators) {
+    const size_t start = out.Size();
+    try {
+        if (code < 2000 || IsPercentCode(code))
+            FormatNumber(out, value, code, separators);
+        else if (code < 3000)
+            FormatDatePart(out, value, code, separators);
+        else
+            FormatTimePart(out, value, code, separators);
+    } catch (const KQException&) {
+        out.Truncate(start);
+    }
+}
+
 } // namespace
+
+ValueFormat::ValueFormat()
+    : decimalSeparator_('.'), thousandsSeparator_(','), dateSeparator_('/'), timeSeparator_(':') {}
+
+const ValueFormat& ValueFormat::Instance() {
+    static const ValueFormat instance;
+    return instance;
+}
+
+void ValueFormat::SetMonthFirst(bool monthFirst) {
+    monthFirstOrder.store(monthFirst, std::memory_order_relaxed);
+}
+
+bool ValueFormat::IsMonthFirst() {
+    return monthFirstOrder.load(std::memory_order_relaxed);
+}
+
+bool ValueFormat::IsValidCode(int32_t c) {
+    return InRange(c, 1000, 1203) || c == 1220 || c == 1221 || InRange(c, 1300, 1307) ||
+           InRange(c, 1320, 1327) || InRange(c, 1401, 1407) || InRange(c, 1421, 1427) || c == 1504 ||
+           InRange(c, 1600, 5621);
+}
+
+std::string ValueFormat::FormatValue(double value, int32_t code) const {
+    int32_t first = code;
+    int32_t second = 0;
+    if (code >= kTwoPartBase) {
+        first = code / kTwoPartBase;
+        second = code % kTwoPartBase;
+    }
+    if (!IsValidCode(first) || (second != 0 && !IsValidCode(second)))
+        KQ_THROW_VALUE(2);
+
+    if (IsLocalTimeCode(first) || IsLocalTimeCode(second)) {
+        try {
+            value = SystemClock::UtcToLocal(value);
+        } catch (const KQException&) {
+            return std::string();
+        }
+        first -= IsLocalTimeCode(first) ? 1000 : 0;
+        second -= IsLocalTimeCode(second) ? 1000 : 0;
+    }
+
+    const Separators separators{decimalSeparator_, thousandsSeparator_, dateSeparator_, timeSeparator_};
+    Text out;
+    FormatPart(out, value, first, separators);
+    if (second != 0) {
+        Text secondText;
+        FormatPart(secondText, value, second, separators);
+        if (secondText.Size() != 0) {
+            out.Char(' ');
+            out.Str(secondText.View());
+        }
+    }
+    return std::string(out.View());
+}
+
+std::string ValueFormat::FormatDate(const KQDate& date, int32_t code) const {
+    return FormatValue(date.AsDouble(), code);
+}
+
+std::string ValueFormat::FormatTime(const KQTime& time, int32_t code) const {
+    return FormatValue(time.AsDouble(), code);
+}
 
 void ValueFormat::ParseDate(KQDate& out, std::string_view text) const {
     const size_t firstSlash = text.find('/');
