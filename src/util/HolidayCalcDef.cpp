@@ -13,18 +13,19 @@ namespace {
 constexpr int kEquinoxTableFirst = 1990;
 constexpr int kEquinoxTableLast = 2050;
 
-constexpr std::array kMarch20Years = {1992, 1993, 1996, 1997, 2000, 2001, 2004, 2005, 2008, 2009, 2012, 2013,
-                                      2016, 2017, 2020, 2021, 2024, 2025, 2026, 2028, 2029, 2030, 2032, 2033,
-                                      2034, 2035, 2036, 2037, 2038, 2040, 2041, 2042, 2044, 2045, 2046, 2048,
-                                      2049, 2050};
+constexpr std::array kMarch20Years = {1992, 1993, 1996, 1997, 2000, 2001, 2004, 2005, 2008, 2009,
+                                      2012, 2013, 2016, 2017, 2020, 2021, 2024, 2025, 2026, 2028,
+                                      2029, 2030, 2032, 2033, 2034, 2035, 2036, 2037, 2038, 2040,
+                                      2041, 2042, 2044, 2045, 2046, 2048, 2049, 2050};
 constexpr std::array kSeptember22Years = {2024, 2028};
 
-template <size_t N>
-bool Contains(const std::array<int, N>& years, int year) {
+template <size_t N> bool Contains(const std::array<int, N>& years, int year) {
     return std::find(years.begin(), years.end(), year) != years.end();
 }
 
-bool InEquinoxTable(int year) { return year >= kEquinoxTableFirst && year <= kEquinoxTableLast; }
+bool InEquinoxTable(int year) {
+    return year >= kEquinoxTableFirst && year <= kEquinoxTableLast;
+}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <mutex>
 
 namespace TheTovrik {
@@ -19,16 +20,22 @@ namespace TheTovrik {
 namespace {
 
 // Markets whose holiday files hold explicit dates; every other market's file holds rules.
-constexpr int32_t kDateListMarkets[] = {37,  40,  41,  42,  44,  45,  48,  50,   53,   54,   137,  140,  141,
-                                        142, 144, 145, 148, 150, 153, 154, 2325, 2425, 2527, 2627, 3234, 3334};
+constexpr int32_t kDateListMarkets[] = {37,  40,  41,   42,   44,   45,   48,   50,  53,
+                                        54,  137, 140,  141,  142,  144,  145,  148, 150,
+                                        153, 154, 2325, 2425, 2527, 2627, 3234, 3334};
 
 bool IsDateListMarket(int32_t id) {
-    return std::find(std::begin(kDateListMarkets), std::end(kDateListMarkets), id) != std::end(kDateListMarkets);
+    return std::find(std::begin(kDateListMarkets), std::end(kDateListMarkets), id) !=
+           std::end(kDateListMarkets);
 }
 
-bool Earlier(const KQDate& a, const KQDate& b) { return a.AsSerial() < b.AsSerial(); }
+bool Earlier(const KQDate& a, const KQDate& b) {
+    return a.AsSerial() < b.AsSerial();
+}
 
-bool IsWeekend(const KQDate& date) { return (KQMarket::WeekendMask() & (1 << date.DayOfWeek())) != 0; }
+bool IsWeekend(const KQDate& date) {
+    return (KQMarket::WeekendMask() & (1 << date.DayOfWeek())) != 0;
+}
 
 // Inserts at the sorted position unless present.
 void InsertSorted(std::vector<KQDate>& dates, const KQDate& date) {
@@ -133,8 +140,9 @@ void HolidayCalendar::Read(KQStream& stream) {
     for (int32_t i = 0; i < count && stream.Remaining() != 0; ++i) {
         if (usesRules_) {
             HolidayCalcDef rule;
-            for (int32_t* field : {&rule.outsideRange, &rule.firstYear, &rule.lastYear, &rule.kind, &rule.dayOffset,
-                                   &rule.occurrence, &rule.weekday, &rule.forwardMask, &rule.backwardMask})
+            for (int32_t* field :
+                 {&rule.outsideRange, &rule.firstYear, &rule.lastYear, &rule.kind, &rule.dayOffset,
+                  &rule.occurrence, &rule.weekday, &rule.forwardMask, &rule.backwardMask})
                 *field = unpack.ReadInt();
             rule.Validate();
             rules_.push_back(rule);
@@ -179,6 +187,8 @@ void HolidayCalendar::GetHolidays(int year, std::vector<KQDate>& out) {
 }
 
 void HolidayCalendar::ExtendRange(int year) {
+    const int oldFirst = firstYear_;
+    const int oldLast = lastYear_;
     if (firstYear_ == 0 || year < firstYear_)
         firstYear_ = year;
     if (lastYear_ == 0 || lastYear_ < year) {
@@ -186,8 +196,28 @@ void HolidayCalendar::ExtendRange(int year) {
         lastYear_ = std::max(lastYear_, year);
     }
     lastYear_ = std::min(lastYear_, 2999);
-    if (usesRules_)
+    if (!usesRules_)
+        return;
+    // A year's holidays depend only on that year's rules, so only the years new to the range
+    // are evaluated and merged in.
+    std::vector<KQDate> added;
+    if (oldFirst == 0) {
         Evaluate(firstYear_, lastYear_, dates_);
+        return;
+    }
+    std::vector<KQDate> years;
+    if (firstYear_ < oldFirst) {
+        Evaluate(firstYear_, oldFirst - 1, years);
+        added.insert(added.end(), years.begin(), years.end());
+    }
+    if (lastYear_ > oldLast) {
+        Evaluate(oldLast + 1, lastYear_, years);
+        added.insert(added.end(), years.begin(), years.end());
+    }
+    std::vector<KQDate> merged;
+    merged.reserve(dates_.size() + added.size());
+    std::merge(dates_.begin(), dates_.end(), added.begin(), added.end(), std::back_inserter(merged), Earlier);
+    dates_ = std::move(merged);
 }
 
 bool HolidayCalendar::IsNotHoliday(const KQDate& date) {

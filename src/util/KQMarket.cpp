@@ -5,6 +5,9 @@
 #include "util/MarketTable.h"
 #include "util/TimeZone.h"
 
+#include "platform/RegistryCodes.h"
+#include "platform/SettingsStore.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -14,7 +17,9 @@ namespace TheTovrik {
 
 namespace {
 
-const MarketRecord& RecordOf(int32_t id) { return MarketTable[KQMarket::IndexOfId(id)]; }
+const MarketRecord& RecordOf(int32_t id) {
+    return MarketTable[KQMarket::IndexOfId(id)];
+}
 
 bool IsOneOf(int32_t id, std::initializer_list<int32_t> ids) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -37,7 +42,8 @@ std::string BuildListText(int list, bool includeTest) {
         if ((m.listFlags & kTestMarketFlag) != 0 && !includeTest)
             continue;
         const bool currencyList = list == 3;
-        std::string code(m.code, std::min<size_t>(std::char_traits<char>::length(m.code), currencyList ? 3 : 6));
+        std::string code(m.code,
+                         std::min<size_t>(std::char_traits<char>::length(m.code), currencyList ? 3 : 6));
         const char* label = currencyList ? KQMarket::CurrencyName(m.currencyId) : m.description;
         if (!text.empty())
             text += '|';
@@ -48,7 +54,9 @@ std::string BuildListText(int list, bool includeTest) {
 
 } // namespace
 
-KQMarket::KQMarket(int32_t id) { SetId(id); }
+KQMarket::KQMarket(int32_t id) {
+    SetId(id);
+}
 
 void KQMarket::SetId(int32_t id) {
     if (IndexOfId(id) < 0)
@@ -91,12 +99,22 @@ const char* KQMarket::CurrencyName(int32_t currencyId) {
     return CurrencyTable[currencyId - 1].name;
 }
 
-const char* KQMarket::GetCode() const { return RecordOf(id_).code; }
-int32_t KQMarket::GetCurrencyId() const { return RecordOf(id_).currencyId; }
-int32_t KQMarket::GetZoneIndex() const { return RecordOf(id_).zoneIndex; }
-int32_t KQMarket::GetDayStart() const { return RecordOf(id_).dayStartMinutes; }
+const char* KQMarket::GetCode() const {
+    return RecordOf(id_).code;
+}
+int32_t KQMarket::GetCurrencyId() const {
+    return RecordOf(id_).currencyId;
+}
+int32_t KQMarket::GetZoneIndex() const {
+    return RecordOf(id_).zoneIndex;
+}
+int32_t KQMarket::GetDayStart() const {
+    return RecordOf(id_).dayStartMinutes;
+}
 
-bool KQMarket::SharesLondonHolidays() const { return IsOneOf(id_, kLondonLinked); }
+bool KQMarket::SharesLondonHolidays() const {
+    return IsOneOf(id_, kLondonLinked);
+}
 
 bool KQMarket::IsBusinessDay(const KQDate& date) const {
     if ((WeekendMask() & (1 << date.DayOfWeek())) != 0)
@@ -126,7 +144,9 @@ void KQMarket::AddBusinessDays(KQDate& date, int n) const {
     date = moved;
 }
 
-int KQMarket::SpotLag() const { return IsOneOf(id_, kSameDaySpot) ? 0 : 2; }
+int KQMarket::SpotLag() const {
+    return IsOneOf(id_, kSameDaySpot) ? 0 : 2;
+}
 
 void KQMarket::ComputeSpotDate(KQDate& date) const {
     if (IsOneOf(id_, kLondonSpot)) {
@@ -139,7 +159,11 @@ void KQMarket::ComputeSpotDate(KQDate& date) const {
     }
 }
 
-KQDate KQMarket::Today() const { return TimeZone::TodayInZone(GetZoneIndex(), GetDayStart()); }
+KQDate KQMarket::Today() const {
+    KQDate today;
+    TimeZone(GetZoneIndex()).TodayInZone(today, GetDayStart());
+    return today;
+}
 
 KQDate KQMarket::SpotDate() const {
     KQDate date = Today();
@@ -149,6 +173,19 @@ KQDate KQMarket::SpotDate() const {
 
 void KQMarket::GetHolidays(int year, std::vector<KQDate>& out) const {
     HolidayCalendar::ForMarket(*this).GetHolidays(year, out);
+}
+
+bool KQMarket::IncludeTestMarkets() {
+    using namespace platform;
+    SettingsStore& store = SettingsStore::Instance();
+    RegKey key = 0;
+    if (store.OpenKey(kHKeyCurrentUser, "Software\\TheTOVRIK\\TestCurr", RegAccess::Read, key) !=
+        RegStatus::Success)
+        return false;
+    uint32_t type = 0, value = 0, size = sizeof value;
+    const long status = store.QueryValue(key, "Include", &type, reinterpret_cast<uint8_t*>(&value), &size);
+    store.CloseKey(key);
+    return status == RegStatus::Success && type == RegType::Dword && size == sizeof value && value != 0;
 }
 
 void KQMarket::GetReferenceMarket(int32_t& id, int32_t& flag) const {

@@ -1,7 +1,12 @@
+#include "util/KQMarket.h"
+#include "util/BufferStream.h"
 #include "util/HolidayCalendar.h"
 #include "util/KQException.h"
-#include "util/KQMarket.h"
 #include "util/MarketTable.h"
+#include "util/MemberwisePack.h"
+#include "util/TimeZone.h"
+
+#include "platform/WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +71,8 @@ TEST_F(MarketTest, TableRowsAndLookups) {
 }
 
 TEST_F(MarketTest, ListTexts) {
-    EXPECT_EQ(KQMarket::MakeListText(1, false).rfind("USD.EU~US (London) Eurodollar LIBOR Market=21%USA|", 0), 0u);
+    EXPECT_EQ(KQMarket::MakeListText(1, false).rfind("USD.EU~US (London) Eurodollar LIBOR Market=21%USA|", 0),
+              0u);
     EXPECT_EQ(KQMarket::MakeListText(3, false).rfind("USD~US Dollar=21%USA|", 0), 0u);
     // Test markets appear only when included; "USD.FX" has every flag, so every list.
     for (int list = 0; list < 5; ++list) {
@@ -89,7 +95,9 @@ TEST_F(MarketTest, EmbeddedUsAndLondonHolidays) {
     const YearCase cases[] = {
         {21, 2021, {"1/1", "1/18", "2/15", "5/31", "7/5", "9/6", "10/11", "11/11", "11/25", "12/25"}},
         {21, 2011, {"1/1", "1/17", "2/21", "5/30", "7/4", "9/5", "10/10", "11/11", "11/24", "12/26"}},
-        {21, 1999, {"1/1", "1/18", "2/15", "5/31", "7/5", "9/6", "10/11", "11/11", "11/25", "12/25", "12/31"}},
+        {21,
+         1999,
+         {"1/1", "1/18", "2/15", "5/31", "7/5", "9/6", "10/11", "11/11", "11/25", "12/25", "12/31"}},
         {11, 2021, {"1/1", "4/2", "4/5", "5/3", "5/31", "8/30", "12/27", "12/28"}},
         {11, 2012, {"1/2", "4/6", "4/9", "5/7", "6/4", "6/5", "8/27", "12/25", "12/26"}},
         {11, 2011, {"1/3", "4/22", "4/25", "4/29", "5/2", "5/30", "8/29", "12/26", "12/27"}},
@@ -132,13 +140,35 @@ TEST_F(MarketTest, SpotDates) {
     EXPECT_THROW(KQMarket(11).Roll(d, 2), ValueException);
 }
 
+// The UTC instant at which a zone's local clock shows the given time on 2021-01-15.
+int64_t UtcMsAtLocal(int32_t zone, int hour, int minute) {
+    constexpr int64_t kJan15Ms = 18642LL * 86400000;
+    SystemTime noon{2021, 1, 5, 15, 12, 0, 0, 0}, local;
+    TimeZone(zone).UtcToLocal(noon, local);
+    const int64_t offsetMinutes = (local.day - 15) * 1440 + (local.hour - 12) * 60 + local.minute;
+    return kJan15Ms + (hour * 60 + minute - offsetMinutes) * 60000;
+}
+
+TEST_F(MarketTest, TodayStartsAtTheMarketsDayStart) {
+    platform::ManualWallClock clock(UtcMsAtLocal(KQMarket(21).GetZoneIndex(), 5, 59));
+    platform::ScopedWallClock installed(clock);
+    EXPECT_TRUE(KQMarket(21).Today() == KQDate(2021, 0, 14));
+    clock.Advance(60000);
+    EXPECT_TRUE(KQMarket(21).Today() == KQDate(2021, 0, 15));
+
+    clock.Set(UtcMsAtLocal(KQMarket(9921).GetZoneIndex(), 0, 1)); // day start 0: the local date
+    EXPECT_TRUE(KQMarket(9921).Today() == KQDate(2021, 0, 15));
+    clock.Advance(-120000);
+    EXPECT_TRUE(KQMarket(9921).Today() == KQDate(2021, 0, 14));
+}
+
 TEST_F(MarketTest, RangeExtension) {
     HolidayCalendar calendar{KQMarket(11)};
     calendar.LoadRules({{0, 0, 0, 0, 0, 0, 7, 65, 0}});
     EXPECT_TRUE(calendar.IsNotHoliday(KQDate(2018, 5, 5)));
     EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2028, 0, 3))); // inside 2018..2028: Jan 1 2028 is a Saturday
-    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2050, 0, 3)));  // extends to 2050
-    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2040, 0, 2)));  // Jan 1 2040 is a Sunday
+    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2050, 0, 3))); // extends to 2050
+    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2040, 0, 2))); // Jan 1 2040 is a Sunday
 }
 
 TEST_F(MarketTest, EveryDayOfTheRangeAgreesWithAPerYearComputation) {
@@ -178,6 +208,43 @@ TEST_F(MarketTest, MalformedHolidayFileGivesNoHolidaysAndIsNotReopened) {
     std::filesystem::remove(folder_ / "TheTOVRIK" / "PLN.hdf");
     calendar.GetHolidays(2021, out);
     EXPECT_TRUE(out.empty());
+}
+
+// Holiday data in the compact tagged encoding: a count, then the records.
+template <class Fill> std::vector<uint8_t> Packed(int32_t count, Fill fill) {
+    BufferStream stream(0, true);
+    MemberwisePack pack(&stream);
+    pack.WriteInt(count);
+    fill(pack);
+    const uint8_t* bytes = stream.GetBuffer();
+    return std::vector<uint8_t>(bytes, bytes + stream.GetSize());
+}
+
+TEST_F(MarketTest, DateListCalendarFromABufferIsSortedAndUnique) {
+    auto bytes = Packed(3, [](MemberwisePack& pack) {
+        pack.WriteDate(KQDate(2021, 8, 16));
+        pack.WriteDate(KQDate(2021, 0, 1));
+        pack.WriteDate(KQDate(2021, 8, 16));
+    });
+    HolidayCalendar calendar{KQMarket(2325)};
+    ASSERT_FALSE(calendar.UsesRules());
+    calendar.LoadFromBuffer(bytes.data(), bytes.size());
+    std::vector<KQDate> out;
+    calendar.GetHolidays(2021, out);
+    EXPECT_EQ(Texts(out), (std::vector<std::string>{"1/1", "9/16"}));
+    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2021, 8, 16)));
+}
+
+TEST_F(MarketTest, RuleFileWithAnOverstatedCountReadsWhatIsThere) {
+    WriteHolidayFile("NOK", Packed(1000000, [](MemberwisePack& pack) {
+                         for (int32_t v : {0, 0, 0, 4, 16, 0, 7, 0, 0}) // May 17
+                             pack.WriteInt(v);
+                     }));
+    HolidayCalendar calendar{KQMarket(917)};
+    std::vector<KQDate> out;
+    calendar.GetHolidays(2021, out);
+    EXPECT_EQ(Texts(out), (std::vector<std::string>{"5/17"}));
+    EXPECT_EQ(calendar.GetRules().size(), 1u);
 }
 
 TEST_F(MarketTest, RuleFieldsOutOfRangeAreRefused) {
