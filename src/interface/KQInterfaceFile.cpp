@@ -44,6 +44,15 @@ void RequireRemaining(const KQStream* stream, int64_t bytes) {
         KQ_THROW_STREAM(kStreamBadFormat);
 }
 
+// Dates are kept as their 4 bytes (day, month, year) but must be real dates, as every setter makes them.
+void RequireValidDate(const uint8_t* value) {
+    uint16_t year;
+    std::memcpy(&year, value + 2, sizeof year);
+    if (!KQDate::IsValidYear(year) || value[1] > 11 || value[0] < 1 ||
+        value[0] > KQDate::DaysInMonth(year, value[1]))
+        KQ_THROW_STREAM(kStreamBadFormat);
+}
+
 } // namespace
 
 bool KQInterface::SaveToStream(KQStream* stream, int32_t layout) {
@@ -247,6 +256,8 @@ void KQInterface::ValidateBlocks() const {
                     KQ_THROW_STREAM(kStreamBadFormat);
             } else if (fixed > used_ - at - kWordSize) {
                 KQ_THROW_STREAM(kStreamBadFormat);
+            } else if (PropertyTypeOf(prop) == static_cast<int32_t>(InterfacePropertyType::Date)) {
+                RequireValidDate(buffer_.get() + at + kWordSize);
             }
             at += kWordSize + size;
         }
