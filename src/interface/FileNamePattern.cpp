@@ -46,12 +46,16 @@ bool ParseIntegerConversion(std::string_view pattern, size_t start, IntegerConve
     }
     if (i >= pattern.size() || (pattern[i] != 'd' && pattern[i] != 'i'))
         return false;
-    conversion->spec = "%" + flags;
+    std::string& spec = conversion->spec;
+    spec.assign(1, '%');
+    spec.append(flags);
     if (width > 0)
-        conversion->spec += std::to_string(width);
-    if (precision >= 0)
-        conversion->spec += "." + std::to_string(precision);
-    conversion->spec += 'd';
+        spec.append(std::to_string(width));
+    if (precision >= 0) {
+        spec.push_back('.');
+        spec.append(std::to_string(precision));
+    }
+    spec.push_back('d');
     conversion->end = i + 1;
     return true;
 }

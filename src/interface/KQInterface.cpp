@@ -149,16 +149,6 @@ int32_t KQInterface::FindFieldInsertPosition(int32_t field) const {
     return it == fields_.end() ? -1 : static_cast<int32_t>(it - fields_.begin());
 }
 
-int32_t KQInterface::ReadWord(int32_t offset) const {
-    int32_t value;
-    std::memcpy(&value, buffer_.get() + offset, kWordSize);
-    return value;
-}
-
-void KQInterface::WriteWord(int32_t offset, int32_t value) {
-    std::memcpy(buffer_.get() + offset, &value, kWordSize);
-}
-
 int32_t KQInterface::EntryValueSize(int32_t entry) const {
     const int32_t fixed = PropertyValueSize(ReadWord(entry));
     return fixed ? fixed : ReadWord(entry + kWordSize);

@@ -3,6 +3,7 @@
 #include "interface/InterfaceTypes.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,8 +109,14 @@ private:
         int32_t block; // offset into the buffer, kNoBlock when the field has no properties
     };
 
-    int32_t ReadWord(int32_t offset) const;
-    void WriteWord(int32_t offset, int32_t value);
+    int32_t ReadWord(int32_t offset) const {
+        int32_t value;
+        std::memcpy(&value, buffer_.get() + offset, sizeof value);
+        return value;
+    }
+    void WriteWord(int32_t offset, int32_t value) {
+        std::memcpy(buffer_.get() + offset, &value, sizeof value);
+    }
     int32_t EntryValueSize(int32_t entry) const;
     // Offset just behind the property id of an entry, -1 when absent.
     int32_t FindProperty(int32_t field, int32_t prop) const;
