@@ -20,6 +20,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 namespace TheTovrik {
 
@@ -282,7 +283,7 @@ void KQInterface::ReadMemberwise(KQStream* stream) {
     if (!Reserve(std::min<int64_t>(sizeHint, plausible)))
         KQ_THROW_STREAM(kStreamCannotAllocate);
     if (count > 0)
-        fields_.reserve(count);
+        fields_.reserve(remaining >= 0 ? count : std::min(count, kUnknownLengthReserve));
 
     auto append = [this](int32_t bytes) {
         if (!Reserve(int64_t{used_} + bytes))
@@ -377,7 +378,7 @@ bool KQInterface::SaveToFile(const char* path) {
     if (!path)
         return false;
     // Written beside the target and renamed over it, so a failed save never leaves a cut file.
-    const std::string temporary = std::string(path) + ".tmp";
+    const std::string temporary = std::string(path) + ".tmp" + std::to_string(getpid());
     try {
         BufferStream memory(0, true);
         if (!SaveToStream(&memory))

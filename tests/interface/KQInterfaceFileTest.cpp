@@ -317,7 +317,8 @@ TEST(KQInterfaceFileTest, FilesRoundTripAndFailuresAreFalse) {
     KQInterface store = AllTypes();
     const std::string path = folder.File("all.dcif");
     ASSERT_TRUE(store.SaveToFile(path.c_str()));
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+        << "no temporary left";
     KQInterface loaded(1, 0);
     ASSERT_TRUE(loaded.LoadFromFile(path.c_str()));
     EXPECT_EQ(SaveBytes(loaded, kIndexed), SaveBytes(store, kIndexed));
@@ -332,6 +333,22 @@ TEST(KQInterfaceFileTest, FilesRoundTripAndFailuresAreFalse) {
     EXPECT_EQ(loaded.GetElementCount(), 0);
     EXPECT_FALSE(store.SaveToFile(folder.File("no/such/folder.if").c_str()));
     EXPECT_FALSE(loaded.LoadFromFile(nullptr));
+}
+
+TEST(KQInterfaceFileTest, AFailedSaveLeavesTheOldFile) {
+    TemporaryFolder folder;
+    const std::string path = folder.File("Screen0001.sif");
+    KQInterface good(2, 1);
+    ASSERT_TRUE(good.SaveToFile(path.c_str()));
+    const auto size = std::filesystem::file_size(path);
+    KQInterface bad(2, 1);
+    bad.AddField(1);
+    bad.SetString(1, 12000, "no type, so no member-wise form");
+    EXPECT_FALSE(bad.SaveToFile(path.c_str()));
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    KQInterface loaded(1, 0);
+    EXPECT_TRUE(loaded.LoadFromFile(path.c_str()));
+    EXPECT_EQ(loaded.GetNumber(), 1);
 }
 
 } // namespace
