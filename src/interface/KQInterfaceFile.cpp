@@ -31,6 +31,8 @@ constexpr int32_t kWordSize = 4;
 constexpr int32_t kMinMemberwiseFieldBytes = 3;
 // A member-wise value expands at most this much in memory (a one-byte integer becomes 4 + 4 bytes).
 constexpr int64_t kMaxMemberwiseExpansion = 8;
+// The largest custom definition block: a full pattern and 65535 entries with full names.
+constexpr int32_t kMaxCustomDefinitionSize = 5 + 255 + 65535 * (3 + 255);
 // What a body of unknown length may reserve before its bytes arrive.
 constexpr int32_t kUnknownLengthReserve = 64 * 1024;
 
@@ -171,12 +173,16 @@ bool KQInterface::LoadFromStream(KQStream* stream) {
         const InterfaceDefinition* registered = GetInterfaceDefinition(kind);
         if (customSize != 0) {
             RequireRemaining(stream, customSize);
+            if (customSize > kMaxCustomDefinitionSize)
+                KQ_THROW_STREAM(kStreamBadFormat);
+            // The block is read on its own, so that it must hold exactly the declared bytes.
+            BufferStream block(customSize, false);
+            reader.ReadBytes(block.GetBuffer(), 0, customSize);
             auto custom = std::make_unique<IfaceDefCustom>();
             if (kind != 0)
                 custom->SetBase(registered);
-            const int32_t start = stream->CanTell() ? stream->Tell() : -1;
-            custom->Read(stream);
-            if (start >= 0 && stream->Tell() - start != customSize)
+            custom->Read(&block);
+            if (block.Tell() != customSize)
                 KQ_THROW_STREAM(kStreamBadFormat);
             SetDefinition(std::move(custom));
         } else {

@@ -1,6 +1,8 @@
 #include "interface/KQInterface.h"
 #include "util/BufferStream.h"
 #include "util/KQDate.h"
+#include "util/KQException.h"
+#include "util/KQStream.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,38 @@ std::string Hex(const Bytes& bytes) {
         text += ' ';
     }
     return text;
+}
+
+// A stream that can neither tell its size nor seek, as a pipe: no length check can lean on the rest.
+class ForwardOnlyStream : public KQStream {
+public:
+    explicit ForwardOnlyStream(const Bytes& bytes) : bytes_(bytes) {}
+    uint8_t ReadByte() override {
+        if (next_ >= bytes_.size())
+            KQ_THROW_STREAM(kStreamPastEnd);
+        return bytes_[next_++];
+    }
+    void WriteByte(uint8_t) override { KQ_THROW_STREAM(kStreamWriteFailure); }
+
+private:
+    const Bytes& bytes_;
+    size_t next_ = 0;
+};
+
+TEST(InterfaceFuzzTest, StreamsOfUnknownLengthGiveTheSameResults) {
+    for (const char* folder : {"corpus", "malformed"}) {
+        for (const auto& path : FilesIn(folder)) {
+            const Bytes bytes = ReadFile(path);
+            KQInterface store(1, 0);
+            ForwardOnlyStream stream(bytes);
+            EXPECT_EQ(store.LoadFromStream(&stream), std::string(folder) == "corpus") << path;
+            if (std::string(folder) == "corpus") {
+                Bytes saved;
+                ASSERT_TRUE(Save(store, bytes[10], &saved));
+                EXPECT_EQ(saved, bytes) << path;
+            }
+        }
+    }
 }
 
 void Mutate(Bytes& bytes, std::mt19937& random) {
