@@ -92,6 +92,20 @@ void PersistentObjectRequestMessage::Pack() {
     MessageObject::Pack();
 }
 
+bool PersistentObjectRequestMessage::ReadResultList(const std::function<void(ListTransportMessage&)>& apply) {
+    if (GetCmd() != PersistentObjectOp::ResultIsList)
+        return false;
+    bool applied = true;
+    try {
+        std::unique_ptr<ListTransportMessage> list = ListTransportMessage::CreateFromStream(*this);
+        apply(*list);
+    } catch (const KQException&) {
+        applied = false;
+    }
+    SeekToBody();
+    return applied;
+}
+
 const char* PersistentObjectRequestMessage::GetOperationName() const {
     switch (GetCmd()) {
     case PersistentObjectOp::ResultIsList:

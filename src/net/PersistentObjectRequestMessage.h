@@ -1,10 +1,12 @@
 #pragma once
 
 #include "net/GuidString.h"
+#include "net/ListTransportMessage.h"
 #include "net/TransactionalMessageBase.h"
 #include "util/NetworkStream.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,12 @@ public:
     int32_t GetBodyLength() override;
     std::unique_ptr<MessageObject> Create(const void* bytes, int32_t length) const override;
     void Pack() override;
+
+    // A ResultIsList reply carries one list message at the cursor, behind its 4-byte length.
+    // `apply` hands it to the list sink of the caller's target (the list layer sits above this
+    // one). True when neither making the message nor applying it threw; false for any other
+    // command. The cursor returns to the body in every case.
+    bool ReadResultList(const std::function<void(ListTransportMessage&)>& apply);
 
     // Names the command as a PersistentObjectOp, else as a transaction result.
     const char* GetOperationName() const;

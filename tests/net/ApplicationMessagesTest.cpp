@@ -511,3 +511,43 @@ TEST(LowLevelProtocolMsgTest, HeaderOnlyControlMessage) {
 
 } // namespace
 } // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+std::unique_ptr<PersistentObjectRequestMessage> ListReply(int32_t command, const std::vector<uint8_t>& body) {
+    PersistentObjectRequestMessage reply(GuidString(5), 103, command, 0xFFFFFFFF);
+    reply.Write(body.data(), static_cast<int32_t>(body.size()));
+    reply.Pack();
+    auto frame = Bytes(reply);
+    return std::make_unique<PersistentObjectRequestMessage>(frame.data(), static_cast<int32_t>(frame.size()));
+}
+
+TEST(PersistentObjectRequestMessageTest, ResultListIsHandedToTheSink) {
+    auto reply = ListReply(PersistentObjectOp::ResultIsList,
+                           Concat({Hex("0B 00 00 00"), Hex("00 00 00 0B 00 00 03 EA 00 07 64")}));
+    const int32_t body = reply->Tell();
+    int32_t listId = -1;
+    EXPECT_TRUE(reply->ReadResultList([&listId](ListTransportMessage& list) { listId = list.GetCmd(); }));
+    EXPECT_EQ(listId, 7);
+    EXPECT_EQ(reply->Tell(), body);
+
+    EXPECT_FALSE(reply->ReadResultList([](ListTransportMessage&) { KQ_THROW_STREAM(kStreamBadFormat); }));
+    EXPECT_EQ(reply->Tell(), body);
+}
+
+TEST(PersistentObjectRequestMessageTest, ResultListRefusesOtherCommandsAndBadLengths) {
+    int calls = 0;
+    auto count = [&calls](ListTransportMessage&) { ++calls; };
+    auto other = ListReply(PersistentObjectOp::RetrieveObject,
+                           Concat({Hex("0B 00 00 00"), Hex("00 00 00 0B 00 00 03 EA 00 07 64")}));
+    EXPECT_FALSE(other->ReadResultList(count));
+    auto truncated = ListReply(PersistentObjectOp::ResultIsList, Hex("0B 00 00 00 00 00 00 0B"));
+    const int32_t body = truncated->Tell();
+    EXPECT_FALSE(truncated->ReadResultList(count));
+    EXPECT_EQ(truncated->Tell(), body);
+    EXPECT_EQ(calls, 0);
+}
+
+} // namespace
+} // namespace TheTovrik

@@ -60,6 +60,7 @@ void Exercise(MessageObject& message) {
     }
     if (auto* persistent = dynamic_cast<PersistentObjectRequestMessage*>(&message)) {
         persistent->GetOperationName();
+        persistent->ReadResultList([](ListTransportMessage& list) { list.Describe(); });
         NetworkStream& data = persistent->GetData();
         data.Rewind();
         try {
