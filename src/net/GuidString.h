@@ -31,7 +31,6 @@ public:
 
     const platform::GUID& GetGuid() const { return guid_; }
     const std::string& GetText() const { return text_; }
-    const char* c_str() const { return text_.c_str(); }
 
     friend bool operator==(const GuidString& a, const GuidString& b) { return a.guid_ == b.guid_; }
 

@@ -92,8 +92,6 @@ public:
     uint8_t ReadU8();
     bool AtEnd() const { return Tell() >= GetSize(); }
 
-    bool IsContentsWithheld() const { return contentsWithheld_; }
-
 protected:
     // Marks a message whose bytes must never reach a log. Copies keep the mark, so a plain copy
     // made for sending or a send-failure notice made of it stays withheld too.

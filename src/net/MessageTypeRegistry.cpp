@@ -92,9 +92,4 @@ void MessageTypeRegistryList::SetCreatePlainForUnknown(bool createPlain) {
     createPlainForUnknown_ = createPlain;
 }
 
-bool MessageTypeRegistryList::GetCreatePlainForUnknown() {
-    KQLock_Guard guard(lock_);
-    return createPlainForUnknown_;
-}
-
 } // namespace TheTovrik

@@ -57,7 +57,6 @@ public:
     std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length);
 
     void SetCreatePlainForUnknown(bool createPlain);
-    bool GetCreatePlainForUnknown();
 
 private:
     std::vector<MessageTypeRegistry*> registries_;

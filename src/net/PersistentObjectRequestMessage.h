@@ -63,7 +63,6 @@ public:
     NetworkStream& GetData() { return *data_; }
     // Bytes sent behind the data, counted nowhere in the record.
     void SetExtra(std::unique_ptr<NetworkStream> extra) { extra_ = std::move(extra); }
-    NetworkStream* GetExtra() { return extra_.get(); }
 
 private:
     int32_t RecordLength() const;
