@@ -1,0 +1,46 @@
+#include "GuiTestSupport.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/GuiTimerQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace TheTovrik::platform {
+
+ManualClock& TestClock() {
+    static ManualClock clock{1000};
+    return clock;
+}
+
+void AdvanceClock(int64_t ms) {
+    TestClock().Advance(ms);
+    GuiTimerQueue::Instance().RunDue();
+}
+
+std::string TestOutputPath(const std::string& name) {
+    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
+    const std::filesystem::path base = folder ? folder : std::filesystem::temp_directory_path().string();
+    return (base / name).string();
+}
+
+namespace {
+
+// Every test of this program runs on one GUI application whose timers follow the manual clock.
+class GuiTestEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "platform_gui_tests";
+        static char* argv[] = {name, nullptr};
+        SetClock(&TestClock());
+        GuiApplication::Initialise(argc, argv);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment());
+
+} // namespace
+} // namespace TheTovrik::platform

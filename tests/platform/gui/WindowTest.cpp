@@ -1,0 +1,181 @@
+#include "platform/gui/Window.h"
+#include "GuiTestSupport.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/GuiApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace TheTovrik::platform {
+namespace {
+
+constexpr UINT WM_SEQUENCE = WM_USER + 1;
+constexpr UINT WM_QUESTION = WM_USER + 2;
+constexpr UINT WM_PAYLOAD = 0x2B10;
+
+class RecordingWindow : public Window {
+public:
+    ~RecordingWindow() override { DestroyWindow(); }
+
+    std::array<std::vector<int>, 4> sequences;
+    std::atomic<int> received{0};
+    bool handledOffGuiThread = false;
+    std::vector<UINT> timers;
+    std::vector<std::string> events;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (!GuiApplication::IsGuiThread())
+            handledOffGuiThread = true;
+        if (message == WM_SEQUENCE) {
+            sequences[wParam].push_back(static_cast<int>(lParam));
+            ++received;
+            return 0;
+        }
+        if (message == WM_QUESTION)
+            return static_cast<LRESULT>(wParam * 2 + static_cast<WPARAM>(lParam));
+        return Window::DefWindowProc(message, wParam, lParam);
+    }
+    void OnTimer(UINT id) override { timers.push_back(id); }
+    void OnLButtonDown(UINT flags, POINT p) override {
+        events.push_back("down " + std::to_string(flags) + " " + std::to_string(p.x) + "," +
+                         std::to_string(p.y));
+    }
+    void OnKeyDown(UINT vk, UINT repeat, UINT) override {
+        events.push_back("key " + std::to_string(vk) + " " + std::to_string(repeat));
+    }
+    void OnDestroy() override { events.push_back("destroy"); }
+};
+
+TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("receiver"));
+    constexpr int perThread = 10000;
+    std::vector<std::thread> workers;
+    for (WPARAM t = 0; t < 4; ++t) {
+        workers.emplace_back([&window, t] {
+            for (int i = 0; i < perThread; ++i)
+                ASSERT_TRUE(window.PostMessage(WM_SEQUENCE, t, i));
+        });
+    }
+    while (window.received < 4 * perThread)
+        GuiApplication::WaitAndProcessMessages();
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_FALSE(window.handledOffGuiThread);
+    for (const auto& sequence : window.sequences) {
+        ASSERT_EQ(sequence.size(), static_cast<size_t>(perThread));
+        for (int i = 0; i < perThread; ++i)
+            ASSERT_EQ(sequence[static_cast<size_t>(i)], i);
+    }
+}
+
+TEST(WindowTest, SendFromAWorkerReturnsTheHandlersResult) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("answerer"));
+    std::atomic<LRESULT> answer{-1};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        answer = SendMessage(window.GetSafeHwnd(), WM_QUESTION, 20, 2);
+        done = true;
+        // Wakes the GUI thread's wait once the answer is in.
+        window.PostMessage(WM_USER + 3, 0, 0);
+    });
+    while (!done)
+        GuiApplication::WaitAndProcessMessages();
+    worker.join();
+    EXPECT_EQ(answer.load(), 42);
+    EXPECT_FALSE(window.handledOffGuiThread);
+    // On the GUI thread the handler runs at once.
+    EXPECT_EQ(window.SendMessage(WM_QUESTION, 1, 1), 3);
+}
+
+int freedPayloads = 0;
+
+void FreePayload(UINT, WPARAM wParam, LPARAM) {
+    delete reinterpret_cast<std::string*>(wParam);
+    ++freedPayloads;
+}
+
+TEST(WindowTest, APostToADestroyedWindowIsDroppedAndItsPayloadFreed) {
+    SetDroppedMessageRule(WM_PAYLOAD, &FreePayload);
+    freedPayloads = 0;
+    auto window = std::make_unique<RecordingWindow>();
+    ASSERT_TRUE(window->CreateMessageOnly("short-lived"));
+    const HWND hwnd = window->GetSafeHwnd();
+    ASSERT_TRUE(PostMessage(hwnd, WM_PAYLOAD, reinterpret_cast<WPARAM>(new std::string(100, 'x')), 0));
+    window.reset();
+    EXPECT_FALSE(Window::IsWindow(hwnd));
+    GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(freedPayloads, 1);
+    // Once it is gone, a post is refused and the caller keeps the payload.
+    EXPECT_FALSE(PostMessage(hwnd, WM_PAYLOAD, 0, 0));
+    EXPECT_EQ(SendMessage(hwnd, WM_QUESTION, 1, 1), 0);
+    SetDroppedMessageRule(WM_PAYLOAD, nullptr);
+}
+
+TEST(WindowTest, WindowTimersFollowTheLayersClock) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("timed"));
+    EXPECT_EQ(window.SetTimer(7, 250), 7u);
+    AdvanceClock(249);
+    EXPECT_TRUE(window.timers.empty());
+    AdvanceClock(1);
+    EXPECT_EQ(window.timers, std::vector<UINT>{7});
+    AdvanceClock(250);
+    EXPECT_EQ(window.timers, (std::vector<UINT>{7, 7}));
+    EXPECT_TRUE(window.KillTimer(7));
+    AdvanceClock(1000);
+    EXPECT_EQ(window.timers.size(), 2u);
+    EXPECT_FALSE(window.KillTimer(7));
+}
+
+TEST(WindowTest, TimersOfADestroyedWindowStop) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("timed"));
+    window.SetTimer(1, 100);
+    window.DestroyWindow();
+    AdvanceClock(500);
+    EXPECT_TRUE(window.timers.empty());
+    EXPECT_EQ(window.events, std::vector<std::string>{"destroy"});
+}
+
+TEST(WindowTest, InputMessagesReachTheirHandlers) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 100, 50}, "input", false));
+    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MakeLParam(10, -3));
+    window.SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(window.events, (std::vector<std::string>{"down 5 10,-3", "key 13 1"}));
+    EXPECT_EQ(window.GetClientRect(), (RECT{0, 0, 100, 50}));
+    EXPECT_EQ(window.GetWindowText(), "input");
+}
+
+class ClosingChild : public Window {
+public:
+    ~ClosingChild() override { DestroyWindow(); }
+    bool destroyed = false;
+
+protected:
+    void OnDestroy() override { destroyed = true; }
+};
+
+TEST(WindowTest, DestroyingAParentDestroysItsChildrenFirst) {
+    RecordingWindow parent;
+    ClosingChild child;
+    ASSERT_TRUE(parent.Create(nullptr, RECT{0, 0, 200, 100}, "parent", false));
+    ASSERT_TRUE(child.Create(&parent, RECT{10, 10, 50, 30}, "child"));
+    EXPECT_EQ(child.GetParent(), &parent);
+    EXPECT_EQ(child.GetWindowRect(), (RECT{10, 10, 50, 30}));
+    parent.SendMessage(WM_CLOSE);
+    EXPECT_TRUE(child.destroyed);
+    EXPECT_EQ(child.GetSafeHwnd(), 0u);
+    EXPECT_EQ(parent.GetSafeHwnd(), 0u);
+    GuiApplication::ProcessPendingMessages();
+}
+
+} // namespace
+} // namespace TheTovrik::platform
