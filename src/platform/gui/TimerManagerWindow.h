@@ -26,6 +26,8 @@ public:
     int Remove(KQTimer* timer);
     void OnTick();
 
+    // Ticks left in the current cycle of 100.
+    int GetCycle() const { return cycle_; }
     size_t NearCount() const { return near_.size(); }
     size_t FarCount() const { return far_.size(); }
 
