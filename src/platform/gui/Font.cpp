@@ -53,23 +53,19 @@ QFont BaseFont(const LOGFONT& logFont) {
     return font;
 }
 
-// The pixel size (em) whose cell height (ascent + descent) is the given height.
+// The largest pixel size (em) whose cell height (ascent + descent) is at most the given height;
+// rounded metrics make some cell heights unreachable.
 int PixelSizeForCell(QFont font, int cellHeight) {
     font.setPixelSize(1000);
     const double ratio = QFontMetricsF(font).height() / 1000.0;
-    int size = std::max(1, static_cast<int>(std::lround(cellHeight / ratio)));
-    // Rounded metrics can miss by a pixel either way; settle on the largest size that fits.
-    for (int step = 0; step < 4; ++step) {
+    const int estimate = static_cast<int>(std::lround(cellHeight / ratio));
+    int best = 1;
+    for (int size = std::max(1, estimate - 2); size <= estimate + 2; ++size) {
         font.setPixelSize(size);
-        const int height = QFontMetrics(font).height();
-        if (height > cellHeight && size > 1)
-            --size;
-        else if (height < cellHeight && step == 0)
-            ++size;
-        else
-            break;
+        if (QFontMetrics(font).height() <= cellHeight)
+            best = size;
     }
-    return size;
+    return best;
 }
 
 } // namespace

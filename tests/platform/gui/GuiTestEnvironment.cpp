@@ -44,3 +44,8 @@ public:
 
 } // namespace
 } // namespace TheTovrik::platform
+
+// The font configuration library keeps caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
