@@ -1,5 +1,6 @@
 #include "platform/gui/Window.h"
 #include "GuiTestSupport.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
 
@@ -175,6 +176,42 @@ TEST(WindowTest, DestroyingAParentDestroysItsChildrenFirst) {
     EXPECT_EQ(child.GetSafeHwnd(), 0u);
     EXPECT_EQ(parent.GetSafeHwnd(), 0u);
     GuiApplication::ProcessPendingMessages();
+}
+
+} // namespace
+} // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+class PaintedWindow : public Window {
+public:
+    ~PaintedWindow() override { DestroyWindow(); }
+    int paints = 0;
+
+protected:
+    void OnPaint(DC& dc) override {
+        ++paints;
+        dc.FillRect(RECT{10, 10, 20, 20}, Brush(RGB(255, 0, 0)));
+        dc.MoveTo(0, 30);
+        dc.LineTo(40, 30);
+    }
+};
+
+TEST(WindowTest, APaintedWindowSavesAsPng) {
+    PaintedWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 40, 40}, "painted", false));
+    window.SetBackgroundColor(RGB(0, 0, 255));
+    const std::string path = TestOutputPath("painted-window.png");
+    ASSERT_TRUE(window.SaveAsPng(path));
+    EXPECT_GE(window.paints, 1);
+    auto picture = Bitmap::LoadFromFile(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetWidth(), 40);
+    EXPECT_EQ(picture->GetPixel(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(picture->GetPixel(15, 15), RGB(255, 0, 0));
+    EXPECT_EQ(picture->GetPixel(20, 20), RGB(0, 0, 255));
+    EXPECT_EQ(picture->GetPixel(39, 30), RGB(0, 0, 0));
 }
 
 } // namespace
