@@ -9,7 +9,15 @@ namespace TheTovrik::platform {
 
 namespace {
 
-int BitsForTableSize(int colors) {
+// The depth of an indexed picture: a BMP states it (offset 28 of the file); otherwise the
+// smallest depth that holds the colour table.
+int IndexedBits(std::span<const uint8_t> bytes, int colors) {
+    constexpr size_t bitCountOffset = 28;
+    if (bytes.size() >= bitCountOffset + 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        const int bits = bytes[bitCountOffset] | (bytes[bitCountOffset + 1] << 8);
+        if (bits == 1 || bits == 4 || bits == 8)
+            return bits;
+    }
     if (colors <= 2)
         return 1;
     return colors <= 16 ? 4 : 8;
@@ -55,7 +63,7 @@ std::unique_ptr<Bitmap> Bitmap::LoadFromMemory(std::span<const uint8_t> bytes) {
         for (QRgb rgb : image.colorTable())
             table.push_back(RGBQUAD{static_cast<uint8_t>(qBlue(rgb)), static_cast<uint8_t>(qGreen(rgb)),
                                     static_cast<uint8_t>(qRed(rgb)), 0});
-        const int bits = BitsForTableSize(image.colorCount());
+        const int bits = IndexedBits(bytes, image.colorCount());
         table.resize(size_t{1} << bits);
         data->image = image.convertToFormat(QImage::Format_Indexed8);
         return std::unique_ptr<Bitmap>(new Bitmap(std::move(data), bits, std::move(table)));
