@@ -13,19 +13,44 @@ public:
     virtual ~Clock() = default;
     // Milliseconds since an arbitrary fixed origin; never goes backwards.
     virtual int64_t NowMs() const = 0;
+    // The same time in microseconds, for stopwatches.
+    virtual int64_t NowUs() const { return NowMs() * 1000; }
+    // False for a clock that only moves when told to: a timed wait on it cannot expire by itself
+    // and sleeps until the clock is moved.
+    virtual bool AdvancesByItself() const { return true; }
 };
 
 class SteadyClock final : public Clock {
 public:
     int64_t NowMs() const override;
+    int64_t NowUs() const override;
 };
+
+// Told whenever the time of a clock that does not advance by itself moves, or another clock is
+// installed, so that timed waits look at their deadlines again.
+class ClockWatcher {
+public:
+    virtual ~ClockWatcher() = default;
+    virtual void OnClockMoved() = 0;
+};
+
+void AddClockWatcher(ClockWatcher* watcher);
+void RemoveClockWatcher(ClockWatcher* watcher);
+void NotifyClockMoved();
 
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(int64_t startMs = 1000) : now_(startMs) {}
     int64_t NowMs() const override { return now_.load(); }
-    void Advance(int64_t ms) { now_ += ms; }
-    void Set(int64_t ms) { now_ = ms; }
+    bool AdvancesByItself() const override { return false; }
+    void Advance(int64_t ms) {
+        now_ += ms;
+        NotifyClockMoved();
+    }
+    void Set(int64_t ms) {
+        now_ = ms;
+        NotifyClockMoved();
+    }
 
 private:
     std::atomic<int64_t> now_;

@@ -21,6 +21,27 @@ uint32_t CurrentThreadId() {
     return tid;
 }
 
+namespace {
+std::string ThreadCommPath(uint32_t threadId) {
+    return "/proc/self/task/" + std::to_string(threadId) + "/comm";
+}
+} // namespace
+
+bool SetKernelThreadName(uint32_t threadId, const std::string& name) {
+    static constexpr size_t kMaxName = 15;
+    std::ofstream comm(ThreadCommPath(threadId));
+    comm << name.substr(0, kMaxName);
+    comm.flush();
+    return static_cast<bool>(comm);
+}
+
+std::string KernelThreadName(uint32_t threadId) {
+    std::ifstream comm(ThreadCommPath(threadId));
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 std::string ProcessModuleName(uint32_t processId) {
     std::ifstream comm("/proc/" + std::to_string(processId) + "/comm");
     std::string name;

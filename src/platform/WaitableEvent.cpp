@@ -1,17 +1,38 @@
 #include "platform/WaitableEvent.h"
 
+#include "platform/Clock.h"
+#include "platform/ThreadTaskQueue.h"
+
 #include <algorithm>
-#include <chrono>
 
 namespace TheTovrik::platform {
 
-namespace {
-using SteadyTime = std::chrono::steady_clock;
+// Keeps the waiting thread's queue on every event's list for the length of one wait, so that a
+// Set between looking at the events and going to sleep still wakes it.
+class WaitableEvent::Registration {
+public:
+    Registration(std::span<WaitableEvent* const> events, ThreadTaskQueue* waiter)
+        : events_(events), waiter_(waiter) {
+        for (WaitableEvent* event : events_) {
+            std::lock_guard guard(event->lock_);
+            event->waiters_.push_back(waiter_);
+        }
+    }
+    ~Registration() {
+        for (WaitableEvent* event : events_) {
+            std::lock_guard guard(event->lock_);
+            auto it = std::find(event->waiters_.begin(), event->waiters_.end(), waiter_);
+            if (it != event->waiters_.end())
+                event->waiters_.erase(it);
+        }
+    }
+    Registration(const Registration&) = delete;
+    Registration& operator=(const Registration&) = delete;
 
-SteadyTime::time_point DeadlineAfter(int64_t timeoutMs) {
-    return SteadyTime::now() + std::chrono::milliseconds(timeoutMs);
-}
-} // namespace
+private:
+    std::span<WaitableEvent* const> events_;
+    ThreadTaskQueue* waiter_;
+};
 
 WaitableEvent::WaitableEvent(bool manualReset, bool initialState)
     : manual_(manualReset), state_(initialState) {}
@@ -19,18 +40,14 @@ WaitableEvent::WaitableEvent(bool manualReset, bool initialState)
 WaitableEvent::~WaitableEvent() = default;
 
 void WaitableEvent::Set() {
-    std::lock_guard lock(lock_);
+    std::lock_guard guard(lock_);
     state_ = true;
-    changed_.notify_all();
-    for (Waiter* waiter : waiters_) {
-        std::lock_guard wl(waiter->lock);
-        waiter->signalled = true;
-        waiter->wake.notify_all();
-    }
+    for (ThreadTaskQueue* waiter : waiters_)
+        waiter->Wake();
 }
 
 void WaitableEvent::Reset() {
-    std::lock_guard lock(lock_);
+    std::lock_guard guard(lock_);
     state_ = false;
 }
 
@@ -42,65 +59,45 @@ bool WaitableEvent::TryConsumeLocked() {
     return true;
 }
 
+int WaitableEvent::TryConsumeAny(std::span<WaitableEvent* const> events) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        std::lock_guard guard(events[i]->lock_);
+        if (events[i]->TryConsumeLocked())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool WaitableEvent::Wait(int64_t timeoutMs) {
-    std::unique_lock lock(lock_);
-    auto signalled = [this] { return state_; };
-    if (timeoutMs < 0)
-        changed_.wait(lock, signalled);
-    else if (!changed_.wait_until(lock, DeadlineAfter(timeoutMs), signalled))
-        return false;
-    TryConsumeLocked();
-    return true;
-}
-
-void WaitableEvent::AddWaiter(Waiter* waiter) {
-    waiters_.push_back(waiter);
-}
-
-void WaitableEvent::RemoveWaiter(Waiter* waiter) {
-    std::lock_guard lock(lock_);
-    waiters_.erase(std::remove(waiters_.begin(), waiters_.end(), waiter), waiters_.end());
+    WaitableEvent* self[] = {this};
+    return WaitMultiple(self, timeoutMs, false) == WaitObject0;
 }
 
 int WaitableEvent::WaitAny(std::span<WaitableEvent* const> events, int64_t timeoutMs) {
-    const bool limited = timeoutMs >= 0;
-    const auto deadline = DeadlineAfter(std::max<int64_t>(timeoutMs, 0));
-    Waiter waiter;
+    WaitResult r = WaitMultiple(events, timeoutMs, false);
+    return r == WaitTimedOut ? -1 : static_cast<int>(r - WaitObject0);
+}
+
+WaitResult WaitableEvent::WaitMultiple(std::span<WaitableEvent* const> events, int64_t timeoutMs,
+                                       bool alertable) {
+    const int64_t deadline = timeoutMs < 0 ? -1 : GetClock().NowMs() + timeoutMs;
+    ThreadTaskQueue& self = ThreadTaskQueue::Current();
+    Registration registration(events, &self);
     for (;;) {
-        int found = -1;
-        size_t registered = 0;
-        for (size_t i = 0; i < events.size(); ++i) {
-            std::lock_guard lock(events[i]->lock_);
-            if (events[i]->TryConsumeLocked()) {
-                found = static_cast<int>(i);
-                break;
-            }
-            events[i]->AddWaiter(&waiter);
-            ++registered;
-        }
-        if (found < 0 && (!limited || SteadyTime::now() < deadline)) {
-            std::unique_lock wl(waiter.lock);
-            auto woken = [&waiter] { return waiter.signalled; };
-            if (limited)
-                waiter.wake.wait_until(wl, deadline, woken);
-            else
-                waiter.wake.wait(wl, woken);
-            waiter.signalled = false;
-        }
-        for (size_t i = 0; i < registered; ++i)
-            events[i]->RemoveWaiter(&waiter);
+        self.ClearWake();
+        int found = TryConsumeAny(events);
         if (found >= 0)
-            return found;
-        if (limited && SteadyTime::now() >= deadline) {
-            // One last look, so an event set right at the deadline is not missed.
-            for (size_t i = 0; i < events.size(); ++i) {
-                std::lock_guard lock(events[i]->lock_);
-                if (events[i]->TryConsumeLocked())
-                    return static_cast<int>(i);
-            }
-            return -1;
-        }
+            return static_cast<WaitResult>(WaitObject0 + found);
+        if (alertable && self.RunPending() > 0)
+            return WaitIoCompletion;
+        if (deadline >= 0 && GetClock().NowMs() >= deadline)
+            return WaitTimedOut;
+        self.Block(deadline, alertable);
     }
+}
+
+WaitResult SleepEx(int64_t timeoutMs, bool alertable) {
+    return WaitableEvent::WaitMultiple({}, timeoutMs, alertable);
 }
 
 } // namespace TheTovrik::platform

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <condition_variable>
+#include "platform/WaitResult.h"
+
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -8,7 +9,10 @@
 
 namespace TheTovrik::platform {
 
+class ThreadTaskQueue;
+
 // A manual- or auto-reset event. An auto-reset event lets exactly one waiter through per Set.
+// Every time-out is measured on the installed clock (platform/Clock.h).
 class WaitableEvent {
 public:
     WaitableEvent(bool manualReset, bool initialState);
@@ -26,22 +30,25 @@ public:
     // consumed), or -1 on time-out. When several are signalled the lowest index wins.
     static int WaitAny(std::span<WaitableEvent* const> events, int64_t timeoutMs);
 
+    // The full wait: WaitObject0 + index of the signalled event, WaitTimedOut, or, for an
+    // alertable wait, WaitIoCompletion once it has run the tasks queued to the calling thread.
+    // Signalled events are looked at before queued tasks.
+    static WaitResult WaitMultiple(std::span<WaitableEvent* const> events, int64_t timeoutMs, bool alertable);
+
 private:
-    struct Waiter {
-        std::mutex lock;
-        std::condition_variable wake;
-        bool signalled = false;
-    };
+    class Registration;
 
     bool TryConsumeLocked();
-    void AddWaiter(Waiter* waiter);
-    void RemoveWaiter(Waiter* waiter);
+    static int TryConsumeAny(std::span<WaitableEvent* const> events);
 
     const bool manual_;
     std::mutex lock_;
-    std::condition_variable changed_;
     bool state_;
-    std::vector<Waiter*> waiters_;
+    std::vector<ThreadTaskQueue*> waiters_;
 };
+
+// Waits the given milliseconds (-1: without limit). An alertable sleep ends early, with
+// WaitIoCompletion, once it has run queued tasks; otherwise it returns WaitTimedOut.
+WaitResult SleepEx(int64_t timeoutMs, bool alertable);
 
 } // namespace TheTovrik::platform

@@ -1,6 +1,8 @@
 #include "util/OS.h"
 
 #include "platform/Process.h"
+#include "util/ThreadBase.h"
+#include "util/ThreadMap.h"
 
 namespace TheTovrik {
 
@@ -8,8 +10,19 @@ std::string GetProcessModuleName(uint32_t processId) {
     return platform::ProcessModuleName(processId);
 }
 
-std::string GetThreadName(uint32_t) {
-    return "N/A";
+std::string GetThreadName(uint32_t threadId) {
+    std::string name = "N/A";
+    ThreadMap::Instance().WithThread(threadId, [&name](ThreadBase& thread) { name = thread.GetName(); });
+    return name;
+}
+
+bool SetThreadNameById(const std::string& name, uint32_t threadId) {
+    return ThreadMap::Instance().WithThread(threadId, [&name](ThreadBase& thread) { thread.SetName(name); });
+}
+
+bool SetDebuggerNameById(const std::string& name, uint32_t threadId) {
+    return ThreadMap::Instance().WithThread(threadId,
+                                            [&name](ThreadBase& thread) { thread.SetThreadName(name); });
 }
 
 } // namespace TheTovrik

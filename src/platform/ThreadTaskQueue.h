@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace TheTovrik::platform {
+
+// Work handed to one thread and run by that thread whenever it waits alertably: our form of
+// asynchronous procedure calls. Every thread has one (made on first use); a framework thread
+// adopts the one its starter made, so tasks can be queued before the thread first runs.
+// It is also the point where the thread's waits are woken: by an event they wait for, a queued
+// task, or a move of a clock that does not advance by itself.
+class ThreadTaskQueue final : public ClockWatcher {
+public:
+    using Task = std::function<void()>;
+
+    ThreadTaskQueue();
+    ~ThreadTaskQueue() override;
+    ThreadTaskQueue(const ThreadTaskQueue&) = delete;
+    ThreadTaskQueue& operator=(const ThreadTaskQueue&) = delete;
+
+    // The calling thread's queue.
+    static ThreadTaskQueue& Current();
+    // Makes the queue the calling thread's own; done first thing by a new framework thread.
+    static void Adopt(std::shared_ptr<ThreadTaskQueue> queue);
+
+    // False (and the task is dropped) once the queue is closed.
+    bool Queue(Task task);
+    // Runs, on the calling thread, the tasks queued so far; returns how many ran.
+    size_t RunPending();
+    // Refuses further tasks, then runs the ones already queued; returns how many ran.
+    size_t Close();
+
+    // The waiting side, used by the waits of this layer.
+    void ClearWake();
+    void Wake();
+    // Blocks until woken, until a task is queued (alertable waits only) or until the installed
+    // clock reaches the deadline (deadlineMs < 0: no deadline).
+    void Block(int64_t deadlineMs, bool alertable);
+
+    void OnClockMoved() override { Wake(); }
+
+private:
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool woken_ = false;
+    bool closed_ = false;
+    std::deque<Task> tasks_;
+};
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "platform/WaitableEvent.h"
+#include "util/EventQueueExceptionLogger.h"
+#include "util/EventQueueMonitor.h"
+#include "util/KQException.h"
+#include "util/Locks.h"
+#include "util/ThreadBase.h"
+#include "util/TimedWait.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace TheTovrik {
+
+// A producer/consumer queue with its own thread: items (always pointers) posted by any thread
+// are handed one by one, in order, to Process. Two buffers keep producers and the consumer off
+// each other's lock: producers append to the write buffer while the thread drains the read
+// buffer, and the two are swapped after each batch.
+//
+// The queue thread is not started by the constructor: the most-derived class calls Start() at
+// the end of its own constructor, and shuts the queue down in its own destructor, so Process
+// never runs on a half-built or half-destroyed object.
+template <class T> class EventQueue : public ThreadBase {
+public:
+    static constexpr int64_t kIdleMs = 3000;
+    static constexpr size_t kBatchLimit = 10000;
+    static constexpr int64_t kInformationIntervalMs = 300000;
+    static constexpr uint32_t kLatencyThresholdMs = 2000;
+    static constexpr int64_t kErrorIntervalMs = 60000;
+    static constexpr int64_t kDefaultShutdownMs = 60000;
+
+    // maxLength 0: unlimited; otherwise posts are refused while the write buffer holds that many.
+    explicit EventQueue(int maxLength = 0, int comWord = kNoCom)
+        : ThreadBase(RuntimeTypeName(typeid(EventQueue<T>)), comWord), maxLength_(maxLength),
+          lastReport_(GetTimeMs()),
+          monitor_(std::make_unique<EventQueueMonitorAdapter<EventQueue<T>>>(this)) {
+        GetCookieJar().Set(kQueueMonitorCookie, static_cast<EventQueueMonitor*>(monitor_.get()));
+    }
+
+    // Items still queued are disposed of, not processed.
+    ~EventQueue() override {
+        StopBeforeDestruction(kDefaultShutdownMs);
+        for (auto* buffer : {&buffer1_, &buffer2_}) {
+            for (const Entry& entry : *buffer)
+                DisposeItem(entry.item);
+            buffer->clear();
+        }
+        GetCookieJar().Remove(kQueueMonitorCookie);
+    }
+
+    // Appends an item; refused (false) once the queue stopped, unless forced, or when it is full.
+    // The caller keeps a refused item.
+    virtual bool Post(T item, bool force = false) { return PostItem(item, force, false); }
+    // Puts an item before everything queued; only while the queue runs.
+    virtual bool PostFront(T item) { return PostItem(item, false, true); }
+
+    using Shuttable::Shutdown;
+    // Stops accepting posts and stops the thread; with drain, everything queued is processed
+    // first, otherwise what is left stays queued until the queue is destroyed.
+    virtual bool Shutdown(bool drain, int64_t timeoutMs) {
+        SetRunning(false);
+        drain_ = drain;
+        Stop(timeoutMs);
+        return true;
+    }
+    virtual bool ShutdownDefault() { return Shutdown(false, kDefaultShutdownMs); }
+
+    int GetQueueLength() {
+        KQLock_Guard producer(producerLock_);
+        KQLock_Guard consumer(consumerLock_);
+        return static_cast<int>(buffer1_.size() + buffer2_.size());
+    }
+    uint32_t GetProcessedCount() const { return processedCount_.load(std::memory_order_relaxed); }
+    uint32_t GetLastLatency() const { return lastLatency_.load(std::memory_order_relaxed); }
+    int GetMaxLength() const { return maxLength_; }
+
+protected:
+    // True when the subclass kept (or deleted) the item; false lets the queue delete it.
+    virtual bool Process(T item) = 0;
+    // Called after kIdleMs without any event.
+    virtual void OnIdle() {}
+    // The text that names an item in the log when processing it throws.
+    virtual std::string DescribeItem(T) { return RuntimeTypeName(typeid(T)); }
+
+    void Run() override { ThreadRun(); }
+
+    virtual void ThreadRun() {
+        try {
+            MsglProc();
+        } catch (...) {
+            EventQueueExceptionLogger::LogError("EVTQ: ***EXCEPTION THROWN***** in MsgArrivalThread");
+            throw;
+        }
+    }
+
+    virtual void MsglProc() {
+        platform::WaitableEvent* handles[] = {GetShutdownEvent(), queueEvent_.GetHandle()};
+        platform::WaitableEvent* shutdownOnly[] = {GetShutdownEvent()};
+        for (;;) {
+            platform::WaitResult r = TimedWaitForMultipleObjects(handles, kIdleMs, true);
+            TimedWaitForMultipleObjects(shutdownOnly, 0, true);
+            switch (static_cast<int>(r)) {
+            case platform::WaitObject0:
+                while (drain_ && GetQueueLength() > 0)
+                    ProcessQueue();
+                EventQueueExceptionLogger::LogError("EQ<T>::MsglProc: ShutdownEvent signalled EXITING");
+                return;
+            case platform::WaitObject0 + 1:
+                ProcessQueue();
+                break;
+            case platform::WaitTimedOut:
+                OnIdle();
+                break;
+            default: {
+                int error = errno;
+                char text[128];
+                std::snprintf(text, sizeof text,
+                              "EQ<T>::MsglProc: WaitForMultipleObjectsEx returned a bad value(%d) EXITING\n",
+                              static_cast<int>(r));
+                EventQueueExceptionLogger::LogError(text);
+                KQ_THROW_OS(error);
+            }
+            }
+        }
+    }
+
+private:
+    struct Entry {
+        T item;
+        int64_t postedUs;
+    };
+    using Buffer = std::deque<Entry>;
+
+    bool PostItem(T item, bool force, bool front) {
+        if (!force && !IsRunning())
+            return false;
+        KQLock_Guard producer(producerLock_);
+        const bool idle = !signalled_;
+        if (maxLength_ != 0 && write_->size() >= static_cast<size_t>(maxLength_))
+            return false;
+        Entry entry{item, GetTimeUs()};
+        if (front || idle) {
+            KQLock_Guard consumer(consumerLock_);
+            read_->push_front(entry);
+            if (idle) {
+                signalled_ = true;
+                queueEvent_.Set();
+            }
+        } else {
+            write_->push_back(entry);
+        }
+        return true;
+    }
+
+    // One batch: the read buffer, at most kBatchLimit items, then the swap and the statistics.
+    void ProcessQueue() {
+        for (size_t done = 0;; ++done) {
+            if (done == kBatchLimit) {
+                // The queue event stays signalled, so the loop comes straight back.
+                platform::SleepEx(0, true);
+                return;
+            }
+            T item;
+            bool more;
+            {
+                KQLock_Guard consumer(consumerLock_);
+                if (read_->empty())
+                    break;
+                Entry entry = read_->front();
+                read_->pop_front();
+                lastLatency_.store(static_cast<uint32_t>((GetTimeUs() - entry.postedUs) / 1000),
+                                   std::memory_order_relaxed);
+                more = !read_->empty();
+                item = entry.item;
+            }
+            ProcessOne(item);
+            processedCount_.fetch_add(1, std::memory_order_relaxed);
+            ++messageCount_;
+            if (!more || !drain_)
+                break;
+        }
+        SwapBuffers();
+        WriteStatistics();
+    }
+
+    // A failing item is logged and dropped; it never stops the queue. It is not deleted either:
+    // Process may already have given it away.
+    void ProcessOne(T item) {
+        try {
+            if (!Process(item))
+                DisposeItem(item);
+        } catch (...) {
+            EventQueueExceptionLogger::LogError("EVTQ:***EXCEPTION THROWN***** Processing: " +
+                                                (item ? DescribeItem(item) : std::string("NULL Message")));
+        }
+    }
+
+    void SwapBuffers() {
+        KQLock_Guard producer(producerLock_);
+        KQLock_Guard consumer(consumerLock_);
+        if (!read_->empty())
+            return;
+        if (write_->empty()) {
+            signalled_ = false;
+            queueEvent_.Reset();
+        } else {
+            std::swap(read_, write_);
+        }
+    }
+
+    void WriteStatistics() {
+        const int64_t now = GetTimeMs();
+        const int64_t since = now - lastReport_;
+        const uint32_t latency = GetLastLatency();
+        const bool slow = latency > kLatencyThresholdMs;
+        const char* format;
+        if (since > kInformationIntervalMs)
+            format = "EQINF:%s MsgCount=%d LastLatency=%d ms";
+        else if (since > kErrorIntervalMs && slow)
+            format = "EQERR:%s MsgCount=%d LastLatency=%d ms";
+        else
+            return;
+        char text[512];
+        std::snprintf(text, sizeof text, format, GetName().c_str(), static_cast<int>(messageCount_),
+                      static_cast<int>(latency));
+        if (slow)
+            EventQueueExceptionLogger::LogError(text);
+        else
+            EventQueueExceptionLogger::LogInfo(text);
+        messageCount_ = 0;
+        lastReport_ = now;
+    }
+
+    static void DisposeItem(T item) { delete item; }
+
+    KQLocal_Lock producerLock_; // the write buffer, the swap and the idle test
+    KQLocal_Lock consumerLock_; // the read buffer
+    Buffer buffer1_;
+    Buffer buffer2_;
+    Buffer* write_ = &buffer1_;
+    Buffer* read_ = &buffer2_;
+    KQManualEvent queueEvent_;
+    bool signalled_ = false; // the queue event's state, under the producer lock
+    const int maxLength_;
+    std::atomic<uint32_t> lastLatency_{0};
+    int64_t lastReport_;
+    uint32_t messageCount_ = 0;
+    std::atomic<bool> drain_{true};
+    std::atomic<uint32_t> processedCount_{0};
+    std::unique_ptr<EventQueueMonitor> monitor_;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,221 @@
+#include "util/ThreadBase.h"
+
+#include "platform/Clock.h"
+#include "platform/Process.h"
+#include "platform/ThreadTaskQueue.h"
+#include "util/Logger.h"
+#include "util/ThreadApcBinder.h"
+#include "util/ThreadMap.h"
+#include "util/TimedWait.h"
+
+#include <condition_variable>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace TheTovrik {
+
+// What the starter and the thread share: it outlives the ThreadBase when a Run deletes its own
+// object, or when a thread that would not stop is left running.
+struct ThreadBase::Handle {
+    std::shared_ptr<platform::ThreadTaskQueue> tasks = std::make_shared<platform::ThreadTaskQueue>();
+    platform::WaitableEvent ended{true, false};
+    // The thread waits at the gate until it is registered, as a thread created suspended would.
+    std::mutex gateLock;
+    std::condition_variable gate;
+    uint32_t threadId = 0;
+    bool released = false;
+};
+
+ThreadBase::ThreadBase(std::string name, int comWord) : comWord_(comWord), name_(std::move(name)) {}
+
+ThreadBase::~ThreadBase() {
+    StopBeforeDestruction(kDestructorStopMs);
+    ThreadMap::Instance().EraseThread(this);
+}
+
+void ThreadBase::StopBeforeDestruction(int64_t timeoutMs) {
+    StopThread(timeoutMs);
+    std::vector<std::shared_ptr<Handle>> running;
+    {
+        std::lock_guard state(stateLock_);
+        running.swap(leftRunning_);
+    }
+    for (const auto& handle : running) {
+        if (handle->threadId == platform::CurrentThreadId() || handle->ended.Wait(0))
+            continue;
+        KQ_LOG(LogId::ErrorDetail,
+               "THREADBASE: thread " + GetName() + " still running at destruction; waiting for it to end");
+        handle->ended.Wait(platform::kInfinite);
+    }
+}
+
+bool ThreadBase::Start() {
+    {
+        std::lock_guard state(stateLock_);
+        if (handle_)
+            return true;
+    }
+    auto handle = std::make_shared<Handle>();
+    try {
+        std::thread(&ThreadBase::ThreadMain, this, handle).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    std::unique_lock gate(handle->gateLock);
+    handle->gate.wait(gate, [&] { return handle->threadId != 0; });
+    threadId_ = handle->threadId;
+    ThreadMap::Instance().Insert(handle->threadId, this, handle->tasks);
+    {
+        std::lock_guard state(stateLock_);
+        handle_ = handle;
+    }
+    handle->released = true;
+    handle->gate.notify_all();
+    return true;
+}
+
+void ThreadBase::ThreadMain(ThreadBase* self, std::shared_ptr<Handle> handle) {
+    platform::ThreadTaskQueue::Adopt(handle->tasks);
+    const uint32_t threadId = platform::CurrentThreadId();
+    {
+        std::unique_lock gate(handle->gateLock);
+        handle->threadId = threadId;
+        handle->gate.notify_all();
+        handle->gate.wait(gate, [&] { return handle->released; });
+    }
+    self->ShowName();
+    if (self->ThreadInit())
+        self->Run();
+    else
+        KQ_LOG(LogId::ErrorDetail, "THREADBASE:*** ERROR**  ThreadInit() failed Can Run Thread Object");
+
+    // From here on the object may be gone: a Run may delete its own object as its last act.
+    while (handle->tasks->RunPending() > 0)
+        KQ_LOG(LogId::ErrorDetail, "THREADBASE:IO Completions Successfully Fired during Thread Cleanup");
+    if (handle->tasks->Close() > 0)
+        KQ_LOG(LogId::ErrorDetail, "THREADBASE:IO Completions Successfully Fired during Thread Cleanup");
+    ThreadMap::Instance().Erase(threadId);
+    handle->ended.Set();
+}
+
+void ThreadBase::StopThread(int64_t timeoutMs) {
+    std::shared_ptr<Handle> handle;
+    {
+        // Kept among the threads left running until it is seen to end, so that a destructor on
+        // another thread always finds it.
+        std::lock_guard state(stateLock_);
+        if (!handle_)
+            return;
+        handle = std::move(handle_);
+        std::erase_if(leftRunning_, [](const auto& h) { return h->ended.Wait(0); });
+        leftRunning_.push_back(handle);
+    }
+    KQ_LOG(LogId::ErrorDetail, "THREADBASE: Stop: method called on thread " + GetName());
+    Shutdown();
+    if (handle->threadId == platform::CurrentThreadId())
+        return;
+    if (handle->ended.Wait(timeoutMs)) {
+        std::lock_guard state(stateLock_);
+        std::erase(leftRunning_, handle);
+        return;
+    }
+    KQ_LOG(LogId::ErrorDetail, "THREADBASE: Stop: thread " + GetName() + " did not end within " +
+                                   std::to_string(timeoutMs) + " ms; left running");
+}
+
+bool ThreadBase::Stop(int64_t timeoutMs) {
+    StopThread(timeoutMs);
+    return true;
+}
+
+bool ThreadBase::Join(int64_t timeoutMs, bool stopOnTimeout) {
+    if (GetThreadId() == platform::CurrentThreadId())
+        return false;
+    std::shared_ptr<Handle> handle;
+    {
+        std::lock_guard state(stateLock_);
+        handle = handle_;
+    }
+    if (!handle)
+        return true;
+    platform::WaitableEvent* ended[] = {&handle->ended};
+    if (TimedWaitForMultipleObjects(ended, timeoutMs, true) != platform::WaitTimedOut)
+        return true;
+    return stopOnTimeout ? Stop(0) : false;
+}
+
+bool ThreadBase::SetPriority(int priority) {
+    priority_ = priority;
+    return true;
+}
+
+std::string ThreadBase::GetName() const {
+    std::lock_guard state(stateLock_);
+    return name_;
+}
+
+void ThreadBase::SetName(std::string name) {
+    std::lock_guard state(stateLock_);
+    name_ = std::move(name);
+}
+
+std::string ThreadBase::GetDebuggerName() const {
+    std::lock_guard state(stateLock_);
+    return debuggerName_;
+}
+
+void ThreadBase::SetThreadName(std::string debuggerName) {
+    {
+        std::lock_guard state(stateLock_);
+        debuggerName_ = std::move(debuggerName);
+    }
+    if (GetThreadId() != 0)
+        ShowName();
+}
+
+void ThreadBase::ShowName() {
+    std::string shown;
+    {
+        std::lock_guard state(stateLock_);
+        shown = debuggerName_.empty() ? name_ : debuggerName_;
+    }
+    platform::SetKernelThreadName(GetThreadId(), shown);
+}
+
+int ThreadBase::SetHangTimeout(int timeoutMs) {
+    return hangTimeoutMs_.exchange(timeoutMs);
+}
+
+uint32_t ThreadBase::GetHeartbeatAge() {
+    KQLock_Guard guard(lock_);
+    if (lastPong_ == 0)
+        return platform::GetTickCount() - lastPing_;
+    uint32_t age = lastPong_ - lastPing_;
+    lastPing_ = platform::GetTickCount();
+    lastPong_ = 0;
+    ThreadApcBinder<ThreadBase>(this, &ThreadBase::HeartbeatApc, GetThreadId()).QueueApc(lastPing_);
+    return age;
+}
+
+void ThreadBase::HeartbeatApc(uintptr_t) {
+    KQLock_Guard guard(lock_);
+    lastPong_ = platform::GetTickCount();
+}
+
+ThreadBase* ThreadBase::FromThreadId(uint32_t threadId) {
+    return ThreadMap::Instance().Find(threadId);
+}
+
+bool ThreadBase::ThreadInit() {
+    return true;
+}
+
+void ThreadBase::Run() {
+    platform::WaitableEvent* shutdown[] = {GetShutdownEvent()};
+    while (platform::WaitableEvent::WaitMultiple(shutdown, platform::kInfinite, true) ==
+           platform::WaitIoCompletion) {
+    }
+}
+
+} // namespace TheTovrik
