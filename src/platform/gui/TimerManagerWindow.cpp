@@ -28,11 +28,16 @@ TimerManagerWindow& TimerManagerWindow::Instance() {
 TimerManagerWindow::TimerManagerWindow() : window_(std::make_unique<TickWindow>(*this)) {
     near_.reserve(128);
     far_.reserve(128);
-    if (window_->CreateMessageOnly("TimerManagerWindow"))
+    EnsureWindow();
+}
+
+void TimerManagerWindow::EnsureWindow() {
+    if (window_->GetSafeHwnd() == 0 && window_->CreateMessageOnly("TimerManagerWindow"))
         window_->SetTimer(TimerId, TickMs);
 }
 
 void TimerManagerWindow::Add(KQTimer* timer) {
+    EnsureWindow();
     timer->countdown_ = timer->interval_;
     timer->startedInTick_ = inTick_ && timer->interval_ <= CycleTicks;
     if (timer->interval_ <= CycleTicks) {

@@ -35,6 +35,9 @@ private:
     class TickWindow;
 
     TimerManagerWindow();
+    // The window needs the GUI application; a manager first used before it exists makes its
+    // window when the next timer starts.
+    void EnsureWindow();
     static void RemoveFrom(std::vector<KQTimer*>& list, KQTimer* timer, bool leaveHole);
     void MoveFarTimersDown();
 

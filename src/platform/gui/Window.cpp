@@ -83,7 +83,15 @@ public:
             Drop();
             return;
         }
-        const LRESULT result = window->WindowProc(message_, wParam_, lParam_);
+        LRESULT result = 0;
+        try {
+            result = window->WindowProc(message_, wParam_, lParam_);
+        } catch (...) {
+            // The sender must not wait for ever; the exception goes on to the loop's guard.
+            if (wait_)
+                wait_->Finish(0);
+            throw;
+        }
         if (wait_)
             wait_->Finish(result);
     }

@@ -30,7 +30,8 @@ constexpr int HiWordSigned(LPARAM value) {
 class Window {
 public:
     Window();
-    // Destroys the window when it still exists.
+    // Destroys the window when it still exists. By then the subclass is gone, so a subclass
+    // with its own OnDestroy destroys the window in its own destructor.
     virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
