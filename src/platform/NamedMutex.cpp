@@ -49,7 +49,7 @@ std::string SafeFileName(const std::string& name) {
         }
     }
     if (out.empty() || out[0] == '.')
-        out.insert(0, "m");
+        out = "m" + out;
     if (out.size() > 200) {
         uint64_t h = 1469598103934665603ull;
         for (unsigned char c : name)

@@ -28,7 +28,7 @@ public:
 
     void Close() override;
     int32_t Read(void* buffer, int32_t length) final {
-        if (buffer && length >= 0 && length <= kInlineCopy && length <= length_ - cursor_) {
+        if (buffer && length > 0 && length <= kInlineCopy && length <= length_ - cursor_) {
             CopyShort(buffer, buffer_ + cursor_, length);
             cursor_ += length;
             return length;
@@ -42,7 +42,7 @@ public:
     }
     void Write(const void* data, int32_t length) final {
         // Short copies inline; longer ones go to the library's memcpy.
-        if (data && length >= 0 && length <= kInlineCopy && length <= capacity_ - cursor_ &&
+        if (data && length > 0 && length <= kInlineCopy && length <= capacity_ - cursor_ &&
             (growth_ != 0 || length <= length_ - cursor_)) {
             CopyShort(buffer_ + cursor_, data, length);
             cursor_ += length;

@@ -32,7 +32,8 @@ inline constexpr uint32_t kDoubleExponentMask = 0x7E000000;
 inline constexpr uint32_t kDoubleExponentLow = 0x3E000000;
 inline constexpr uint32_t kDoubleExponentHigh = 0x40000000;
 
-// Dates of these years take two bytes.
+// Dates of these years take two bytes; other years set this bit in the first of three.
+inline constexpr uint8_t kLongDateFlag = 0x80;
 inline constexpr int kShortDateFirstYear = 1990;
 inline constexpr int kShortDateLastYear = 2053;
 

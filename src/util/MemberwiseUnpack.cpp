@@ -1,9 +1,13 @@
 #include "util/MemberwiseUnpack.h"
 
+#include "util/CompactEncoding.h"
+
 #include <array>
 #include <bit>
 
 namespace TheTovrik {
+
+using namespace CompactEncoding;
 
 namespace {
 
@@ -12,20 +16,20 @@ constexpr std::array<MemberwiseUnpack::LeadClass, 256> MakeLeadTable() {
     std::array<C, 256> table{};
     for (int lead = 0; lead < 256; ++lead) {
         C c = C::kInvalid;
-        if (lead <= 0x7F)
+        if (lead < kLeadUnsigned14)
             c = C::kUnsigned7;
-        else if (lead <= 0xBF)
+        else if (lead < kLeadCompactFloat)
             c = C::kUnsigned14;
-        else if (lead <= 0xDF)
+        else if (lead < kLeadShortFloat)
             c = C::kCompactFloat;
-        else if (lead <= 0xE7)
+        else if (lead < kLeadCompactDouble)
             c = C::kShortFloat;
-        else if (lead <= 0xEF)
+        else if (lead < kLeadUnsigned27)
             c = C::kCompactDouble;
-        else if (lead <= 0xF7)
+        else if (lead < kLeadSigned8)
             c = C::kUnsigned27;
-        else if (lead != 0xFF)
-            c = static_cast<C>(C::kSigned8 + (lead - 0xF8));
+        else if (lead <= kLeadInt64Compact)
+            c = static_cast<C>(C::kSigned8 + (lead - kLeadSigned8));
         table[static_cast<size_t>(lead)] = c;
     }
     return table;
@@ -184,8 +188,8 @@ void MemberwiseUnpack::ReadDateInto(KQDate& date) {
     const uint8_t a = NextByte();
     int year;
     int monthHigh;
-    if ((a & 0x80) == 0) {
-        year = (a >> 1) + 1990;
+    if ((a & kLongDateFlag) == 0) {
+        year = (a >> 1) + kShortDateFirstYear;
         monthHigh = a & 1;
     } else {
         const uint8_t c = NextByte();

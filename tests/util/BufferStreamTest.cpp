@@ -157,6 +157,11 @@ TEST(BufferStreamTest, StorageHandOver) {
     EXPECT_EQ(StreamErrorOf([&] { s.ReadByte(); }), kStreamNoStorage);
     EXPECT_EQ(StreamErrorOf([&] { s.WriteByte(0); }), kStreamNoStorage);
     EXPECT_EQ(StreamErrorOf([&] { s.Seek(0); }), kStreamNoStorage);
+    uint8_t none[1];
+    EXPECT_EQ(StreamErrorOf([&] { s.Read(none, 0); }), kStreamNoStorage);
+    EXPECT_EQ(StreamErrorOf([&] { s.Write(none, 0); }), kStreamNoStorage);
+    EXPECT_EQ(StreamErrorOf([&] { s.SetSize(0); }), kStreamNoStorage);
+    EXPECT_EQ(StreamErrorOf([&] { s.DetachBuffer(); }), kStreamNoStorage);
 
     // A caller's block becomes the storage and comes back unchanged.
     uint8_t* block = HeapBlock({1, 2, 3});
