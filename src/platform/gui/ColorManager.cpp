@@ -407,10 +407,8 @@ std::string ColorManager::RegistryKey() {
 }
 
 bool ColorManager::LoadFromRegistry(std::string_view valueName) {
-    platform::ProfileStore* store = platform::GetProfileStore();
-    const std::optional<std::vector<uint8_t>> bytes =
-        store ? store->GetUserBinary(RegistryKey(), valueName.empty() ? DefaultValueName : valueName)
-              : std::nullopt;
+    const std::optional<std::vector<uint8_t>> bytes = platform::GetProfileStore()->GetUserBinary(
+        RegistryKey(), valueName.empty() ? DefaultValueName : valueName);
     if (!bytes) {
         MakeDefaults();
         return false;
@@ -426,9 +424,6 @@ bool ColorManager::LoadFromRegistry(std::string_view valueName) {
 }
 
 bool ColorManager::SaveToRegistry(std::string_view valueName) const {
-    platform::ProfileStore* store = platform::GetProfileStore();
-    if (!store)
-        return false;
     std::vector<uint8_t> bytes;
     bytes.reserve(StoredTableBytes);
     for (const Table& table : screen_) {
@@ -437,7 +432,8 @@ bool ColorManager::SaveToRegistry(std::string_view valueName) const {
                 bytes.push_back(static_cast<uint8_t>(color >> shift));
         }
     }
-    return store->SetUserBinary(RegistryKey(), valueName.empty() ? DefaultValueName : valueName, bytes);
+    return platform::GetProfileStore()->SetUserBinary(
+        RegistryKey(), valueName.empty() ? DefaultValueName : valueName, bytes);
 }
 
 bool ColorManager::RecolorBitmap(platform::Bitmap& bitmap) const {

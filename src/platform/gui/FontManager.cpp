@@ -20,11 +20,10 @@ constexpr DefaultFont builtInDefaults[FontManager::DefaultFontCount] = {
     {"Lucida Console", "16", "32"},
 };
 
-std::string ProfileValue(platform::ProfileStore* store, const char* name, int slot, const char* builtIn) {
-    if (!store)
-        return builtIn;
+// Without an application profile the built-in value is used directly.
+std::string ProfileValue(platform::ProfileStore& store, const char* name, int slot, const char* builtIn) {
     const std::string entry = name + std::to_string(slot + 1);
-    return store->GetProfileString(FontManager::ProfileSection, entry, builtIn).value_or(builtIn);
+    return store.GetProfileString(FontManager::ProfileSection, entry, builtIn).value_or(builtIn);
 }
 
 } // namespace
@@ -72,7 +71,7 @@ bool FontManager::CreateFontFor(FontTableEntry& entry) {
 void FontManager::LoadDefaults() {
     if (table_.size() < DefaultFontCount)
         table_.resize(DefaultFontCount);
-    platform::ProfileStore* store = platform::GetProfileStore();
+    platform::ProfileStore& store = *platform::GetProfileStore();
     for (int slot = 0; slot < DefaultFontCount; ++slot) {
         const DefaultFont& builtIn = builtInDefaults[slot];
         const std::string face = ProfileValue(store, "Name", slot, builtIn.face);

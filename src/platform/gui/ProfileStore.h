@@ -26,9 +26,9 @@ public:
                                std::span<const uint8_t> bytes) = 0;
 };
 
-// The store in use; null until one is installed (no profile, no settings).
+// The store in use: the one installed, else the settings store without an application profile.
 ProfileStore* GetProfileStore();
-// Installs a store (null removes it). The caller keeps it alive while installed.
+// Installs a store (null goes back to the default). The caller keeps it alive while installed.
 void SetProfileStore(ProfileStore* store);
 
 } // namespace TheTovrik::platform

@@ -1,5 +1,6 @@
 #include "platform/gui/ColorManager.h"
 #include "FakeProfileStore.h"
+#include "platform/SettingsStore.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
 
@@ -122,10 +123,44 @@ TEST(ColorManagerTest, AFailedLoadMakesTheDefaultsAgainAndAFailedSaveReportsFals
     EXPECT_FALSE(colors.SaveToRegistry(""));
 }
 
-TEST(ColorManagerTest, WithoutASettingsStoreLoadAndSaveFail) {
+TEST(ColorManagerTest, TheSettingsStoreKeepsTheTablesAsOneBinaryValue) {
     ColorManager colors;
-    EXPECT_FALSE(colors.LoadFromRegistry(""));
-    EXPECT_FALSE(colors.SaveToRegistry(""));
+    colors.SetActiveTable(ColorManager::WindowsScheme);
+    colors.SetColor(192, 0x00ABCDEF);
+    ASSERT_TRUE(colors.SaveToRegistry(""));
+
+    platform::SettingsStore& store = platform::SettingsStore::Instance();
+    platform::RegKey key = 0;
+    ASSERT_EQ(store.OpenKey(platform::kHKeyCurrentUser, ColorManager::RegistryKey(),
+                            platform::RegAccess::Read, key),
+              platform::RegStatus::Success);
+    platform::SettingsValue value;
+    ASSERT_EQ(store.QueryValue(key, "colortable", value), platform::RegStatus::Success);
+    store.CloseKey(key);
+    EXPECT_EQ(value.type, platform::RegType::Binary);
+    ASSERT_EQ(value.data.size(), 2316u);
+    EXPECT_EQ(value.data.substr(2312), std::string("\xEF\xCD\xAB\x00", 4));
+
+    ColorManager reloaded;
+    ASSERT_TRUE(reloaded.LoadFromRegistry(""));
+    reloaded.SetActiveTable(ColorManager::WindowsScheme);
+    EXPECT_EQ(reloaded.GetColor(192), 0x00ABCDEFu);
+    EXPECT_FALSE(reloaded.LoadFromRegistry("NoSuchValue"));
+    EXPECT_EQ(reloaded.GetColor(192), platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT));
+}
+
+TEST(ColorManagerTest, AStoredTableOfAnotherTypeIsNotLoaded) {
+    platform::SettingsStore& store = platform::SettingsStore::Instance();
+    platform::RegKey key = 0;
+    ASSERT_EQ(store.CreateKey(platform::kHKeyCurrentUser, ColorManager::RegistryKey(),
+                              platform::RegAccess::AllAccess, key),
+              platform::RegStatus::Success);
+    ASSERT_EQ(store.SetValue(key, "Texty", platform::RegType::Sz, "abc", 4), platform::RegStatus::Success);
+    store.CloseKey(key);
+    ColorManager colors;
+    colors.SetColor(0, 0x010203);
+    EXPECT_FALSE(colors.LoadFromRegistry("Texty"));
+    EXPECT_EQ(colors.GetColor(0), 0x00FFFFu);
 }
 
 TEST(ColorManagerTest, ShiftsAndBlendsAsSpecified) {

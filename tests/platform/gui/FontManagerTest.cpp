@@ -1,10 +1,14 @@
 #include "platform/gui/FontManager.h"
 #include "FakeProfileStore.h"
 #include "GuiTestSupport.h"
+#include "platform/SettingsStore.h"
 #include "platform/gui/FontStyle.h"
+#include "platform/gui/SettingsProfileStore.h"
 #include "platform/gui/TimerManagerWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace TheTovrik {
 namespace {
@@ -142,6 +146,42 @@ TEST(FontManagerTest, FontStyleBits) {
     EXPECT_EQ(style.GetBits12To15(), 0xA);
     EXPECT_TRUE(FontStyle{56}.IsBold());
     EXPECT_FALSE(FontStyle{56}.IsItalic());
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+void WriteText(platform::RegKey root, const std::string& keyPath, const char* name, const char* text) {
+    platform::SettingsStore& store = platform::SettingsStore::Instance();
+    platform::RegKey key = 0;
+    ASSERT_EQ(store.CreateKey(root, keyPath, platform::RegAccess::AllAccess, key),
+              platform::RegStatus::Success);
+    ASSERT_EQ(
+        store.SetValue(key, name, platform::RegType::Sz, text, static_cast<uint32_t>(std::strlen(text) + 1)),
+        platform::RegStatus::Success);
+    store.CloseKey(key);
+}
+
+TEST(FontManagerSettingsTest, DefaultFontsComeFromTheApplicationsProfileSection) {
+    const std::string profile = "Software\\TheTOVRIK\\FontTest";
+    WriteText(platform::kHKeyCurrentUser, profile + "\\Default Fonts", "Name1", "Courier New");
+    WriteText(platform::kHKeyCurrentUser, profile + "\\Default Fonts", "Size1", "12");
+
+    // Without an application profile the built-in values are used.
+    FontManager withoutProfile;
+    EXPECT_EQ(withoutProfile.GetTable()[0].face, "Arial");
+
+    platform::SettingsProfileStore store(profile);
+    platform::SetProfileStore(&store);
+    FontManager fonts;
+    platform::SetProfileStore(nullptr);
+    EXPECT_EQ(fonts.GetTable()[0].face, "Courier New");
+    EXPECT_EQ(fonts.GetTable()[0].size, 12);
+    EXPECT_EQ(fonts.GetTable()[0].style, 56);
+    EXPECT_EQ(fonts.GetTable()[1].face, "Lucida Console");
 }
 
 } // namespace

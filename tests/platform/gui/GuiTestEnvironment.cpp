@@ -1,3 +1,4 @@
+#include "../SettingsTestFolder.h"
 #include "GuiTestSupport.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
@@ -6,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace TheTovrik::platform {
 
@@ -27,16 +29,22 @@ std::string TestOutputPath(const std::string& name) {
 
 namespace {
 
-// Every test of this program runs on one GUI application whose timers follow the manual clock.
+// Every test of this program runs on one GUI application whose timers follow the manual clock,
+// with the settings roots in a temporary folder.
 class GuiTestEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
+        settings_ = std::make_unique<testing::SettingsTestFolder>();
         static int argc = 1;
         static char name[] = "platform_gui_tests";
         static char* argv[] = {name, nullptr};
         SetClock(&TestClock());
         GuiApplication::Initialise(argc, argv);
     }
+    void TearDown() override { settings_.reset(); }
+
+private:
+    std::unique_ptr<testing::SettingsTestFolder> settings_;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
