@@ -186,3 +186,18 @@ TEST(FontManagerSettingsTest, DefaultFontsComeFromTheApplicationsProfileSection)
 
 } // namespace
 } // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+// The shared manager is destroyed at exit with its clean-up timer still running: the timer
+// manager outlives it, so the program ends cleanly.
+TEST(FontManagerSettingsTest, TheSharedManagerMayEndTheProcessWithItsTimerRunning) {
+    FontManager& fonts = FontManager::Instance();
+    EXPECT_EQ(&fonts, &FontManager::Instance());
+    ASSERT_TRUE(fonts.ReleaseFont(fonts.AcquireFont("Courier New", 13, 2, 1)));
+    EXPECT_TRUE(fonts.IsRunning());
+}
+
+} // namespace
+} // namespace TheTovrik
