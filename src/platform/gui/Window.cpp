@@ -340,14 +340,14 @@ bool Window::IsWindowEnabled() const {
 void Window::Invalidate(bool erase) {
     if (!widget_)
         return;
-    eraseOnPaint_ = eraseOnPaint_ || erase;
+    MarkInvalid(erase);
     widget_->update();
 }
 
 void Window::InvalidateRect(const RECT& rect, bool erase) {
     if (!widget_)
         return;
-    eraseOnPaint_ = eraseOnPaint_ || erase;
+    MarkInvalid(erase);
     widget_->update(ToQRect(rect));
 }
 
@@ -384,10 +384,21 @@ bool Window::SaveAsPng(const std::string& path) {
     return image.save(QString::fromStdString(path), "PNG");
 }
 
+void Window::MarkInvalid(bool erase) {
+    if (erase)
+        eraseRequested_ = true;
+    else
+        keepBackground_ = true;
+}
+
 void Window::Paint(DC& dc) {
-    if (eraseOnPaint_)
+    // Only a paint asked for without erasing keeps the background; one that Qt starts itself
+    // (showing, resizing) erases it like any other.
+    const bool erase = eraseRequested_ || !keepBackground_;
+    eraseRequested_ = false;
+    keepBackground_ = false;
+    if (erase)
         OnEraseBkgnd(dc);
-    eraseOnPaint_ = false;
     OnPaint(dc);
 }
 
@@ -492,6 +503,8 @@ void WindowWidget::paintEvent(QPaintEvent*) {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
+    if (owner_)
+        owner_->MarkInvalid(true);
     Deliver(WM_SIZE, SIZE_RESTORED, MakeLParam(width(), height()));
 }
 

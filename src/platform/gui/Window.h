@@ -111,6 +111,7 @@ private:
     friend class WindowWidget;
 
     bool Register(std::string_view caption);
+    void MarkInvalid(bool erase);
     void Paint(DC& dc);
 
     HWND hwnd_ = 0;
@@ -118,7 +119,8 @@ private:
     WindowWidget* widget_ = nullptr;
     std::string caption_;
     COLORREF background_;
-    bool eraseOnPaint_ = true;
+    bool eraseRequested_ = true;
+    bool keepBackground_ = false;
     std::map<UINT, int> timers_;
 };
 

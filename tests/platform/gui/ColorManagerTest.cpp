@@ -163,7 +163,7 @@ TEST(ColorManagerTest, AStoredTableOfAnotherTypeIsNotLoaded) {
     EXPECT_EQ(colors.GetColor(0), 0x00FFFFu);
 }
 
-TEST(ColorManagerTest, ShiftsAndBlendsAsSpecified) {
+TEST(ColorManagerTest, ShiftsClampAndBlendsTruncate) {
     EXPECT_EQ(ColorManager::Shift(0xF0F0F0, 40), 0xFFFFFFu);
     EXPECT_EQ(ColorManager::Shift(0x101010, -40), 0x000000u);
     EXPECT_EQ(ColorManager::Shift(0x102030, 0), 0x102030u);

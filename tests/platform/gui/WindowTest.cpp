@@ -216,3 +216,39 @@ TEST(WindowTest, APaintedWindowSavesAsPng) {
 
 } // namespace
 } // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+class ErasingWindow : public Window {
+public:
+    ~ErasingWindow() override { DestroyWindow(); }
+    int erases = 0;
+    int paints = 0;
+
+protected:
+    bool OnEraseBkgnd(DC& dc) override {
+        ++erases;
+        return Window::OnEraseBkgnd(dc);
+    }
+    void OnPaint(DC&) override { ++paints; }
+};
+
+TEST(WindowTest, InvalidatingWithoutEraseKeepsTheBackground) {
+    ErasingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 30, 30}, "erase", true));
+    GuiApplication::ProcessPendingMessages();
+    window.UpdateWindow();
+    ASSERT_GE(window.paints, 1);
+    const int erases = window.erases;
+    EXPECT_EQ(erases, window.paints);
+    window.Invalidate(false);
+    window.UpdateWindow();
+    EXPECT_EQ(window.erases, erases);
+    window.Invalidate(true);
+    window.UpdateWindow();
+    EXPECT_EQ(window.erases, erases + 1);
+}
+
+} // namespace
+} // namespace TheTovrik::platform
