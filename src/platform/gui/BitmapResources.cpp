@@ -48,7 +48,9 @@ std::unique_ptr<Bitmap> BitmapResources::Load(std::string_view name) {
 }
 
 std::unique_ptr<Bitmap> BitmapResources::Load(int id) {
-    return Load("#" + std::to_string(id));
+    std::string name = "#";
+    name += std::to_string(id);
+    return Load(name);
 }
 
 } // namespace TheTovrik::platform
