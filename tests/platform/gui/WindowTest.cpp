@@ -3,8 +3,13 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowWidget.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <array>
 #include <atomic>
@@ -248,6 +253,82 @@ TEST(WindowTest, InvalidatingWithoutEraseKeepsTheBackground) {
     window.Invalidate(true);
     window.UpdateWindow();
     EXPECT_EQ(window.erases, erases + 1);
+}
+
+} // namespace
+} // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+TEST(WindowTest, QtKeysTranslateToVirtualKeys) {
+    const std::pair<int, UINT> cases[] = {
+        {Qt::Key_A, 'A'},
+        {Qt::Key_7, '7'},
+        {Qt::Key_F1, VK_F1},
+        {Qt::Key_F12, VK_F1 + 11},
+        {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},
+        {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Tab, VK_TAB},
+        {Qt::Key_Backspace, VK_BACK},
+        {Qt::Key_Delete, VK_DELETE},
+        {Qt::Key_PageUp, VK_PRIOR},
+        {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL},
+        {Qt::Key_Alt, VK_MENU},
+        {Qt::Key_Eacute, 0},
+    };
+    for (const auto& [key, vk] : cases)
+        EXPECT_EQ(WindowWidget::VirtualKey(key), vk) << key;
+}
+
+} // namespace
+} // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+class KeyWindow : public Window {
+public:
+    ~KeyWindow() override { DestroyWindow(); }
+    std::vector<std::string> events;
+
+protected:
+    void OnKeyDown(UINT vk, UINT, UINT) override { events.push_back("down " + std::to_string(vk)); }
+    void OnChar(UINT ch, UINT, UINT) override { events.push_back("char " + std::to_string(ch)); }
+    void OnKeyUp(UINT vk, UINT, UINT) override { events.push_back("up " + std::to_string(vk)); }
+    void OnLButtonDblClk(UINT, POINT p) override {
+        events.push_back("dblclk " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+};
+
+QWidget* WidgetOf(const Window& window) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* windowWidget = dynamic_cast<WindowWidget*>(widget);
+        if (windowWidget && windowWidget->Owner() == &window)
+            return widget;
+    }
+    return nullptr;
+}
+
+TEST(WindowTest, QtInputEventsBecomeWindowMessages) {
+    KeyWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 50, 50}, "keys", false));
+    QWidget* widget = WidgetOf(window);
+    ASSERT_TRUE(widget);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &enter);
+    QCoreApplication::sendEvent(widget, &release);
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(7, 9), QPointF(7, 9), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &click);
+    EXPECT_EQ(window.events,
+              (std::vector<std::string>{"char 233", "down 13", "char 13", "up 13", "dblclk 7,9"}));
 }
 
 } // namespace
