@@ -1,5 +1,6 @@
 #include "platform/NamedMutex.h"
 
+#include "platform/Clock.h"
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ std::string SafeFileName(const std::string& name) {
         }
     }
     if (out.empty() || out[0] == '.')
-        out.insert(0, "m");
+        out = "m" + out;
     if (out.size() > 200) {
         uint64_t h = 1469598103934665603ull;
         for (unsigned char c : name)
@@ -136,9 +137,35 @@ WaitResult NamedMutex::Acquire(int64_t timeoutMs) {
         std::this_thread::sleep_for(pause);
         backoff = std::min(backoff * 2, std::chrono::milliseconds(10));
     }
+    RecordHolder();
     lock.lock();
     recursion_ = 1;
     return WaitAcquired;
+}
+
+// Lets a waiter in another process name who blocks it.
+void NamedMutex::RecordHolder() {
+    char text[64];
+    int n =
+        std::snprintf(text, sizeof text, "%u %u %u\n", CurrentProcessId(), CurrentThreadId(), GetTickCount());
+    if (n > 0 && ::ftruncate(fd_, 0) == 0) {
+        ssize_t written = ::pwrite(fd_, text, static_cast<size_t>(n), 0);
+        (void)written;
+    }
+}
+
+bool NamedMutex::ReadHolder(Holder& holder) const {
+    if (fd_ < 0)
+        return false;
+    char text[64] = {};
+    ssize_t n = ::pread(fd_, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return false;
+    unsigned pid = 0, tid = 0, tick = 0;
+    if (std::sscanf(text, "%u %u %u", &pid, &tid, &tick) != 3 || pid == 0)
+        return false;
+    holder = {pid, tid, tick};
+    return true;
 }
 
 bool NamedMutex::Release() {
@@ -148,6 +175,8 @@ bool NamedMutex::Release() {
         return false;
     }
     if (--recursion_ == 0) {
+        // A stale holder record would only mislead a diagnostic text.
+        (void)!::ftruncate(fd_, 0);
         ::flock(fd_, LOCK_UN);
         ownerThread_ = 0;
         released_.notify_one();

@@ -29,10 +29,20 @@ public:
     // False (errno EPERM) when the calling thread does not hold the mutex.
     bool Release();
 
+    // The holder another process recorded in the lock file; false when none is recorded.
+    struct Holder {
+        uint32_t processId = 0;
+        uint32_t threadId = 0;
+        uint32_t acquireTick = 0;
+    };
+    bool ReadHolder(Holder& holder) const;
+
     // The file that stands for a mutex name (exposed for diagnostics and tests).
     static std::string LockFilePath(const std::string& name);
 
 private:
+    void RecordHolder();
+
     std::string name_;
     int fd_ = -1;
     int error_ = 0;

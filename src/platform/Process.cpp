@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -10,15 +11,36 @@ namespace TheTovrik::platform {
 namespace {
 // -1: ask the kernel; 0 or 1: forced by a test.
 std::atomic<int> forcedDebugger{-1};
+
+// Ids are asked for on every lock acquisition, so they are cached; a forked child (whose only
+// thread is the forking one) refreshes both.
+std::atomic<uint32_t> cachedProcessId{0};
+thread_local uint32_t cachedThreadId = 0;
+
+void RefreshAfterFork() {
+    cachedProcessId.store(static_cast<uint32_t>(::getpid()), std::memory_order_relaxed);
+    cachedThreadId = static_cast<uint32_t>(::syscall(SYS_gettid));
+}
+
+[[maybe_unused]] const bool forkHandlerInstalled = [] {
+    ::pthread_atfork(nullptr, nullptr, RefreshAfterFork);
+    return true;
+}();
 } // namespace
 
 uint32_t CurrentProcessId() {
-    return static_cast<uint32_t>(::getpid());
+    uint32_t pid = cachedProcessId.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        pid = static_cast<uint32_t>(::getpid());
+        cachedProcessId.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
 }
 
 uint32_t CurrentThreadId() {
-    thread_local const uint32_t tid = static_cast<uint32_t>(::syscall(SYS_gettid));
-    return tid;
+    if (cachedThreadId == 0)
+        cachedThreadId = static_cast<uint32_t>(::syscall(SYS_gettid));
+    return cachedThreadId;
 }
 
 namespace {

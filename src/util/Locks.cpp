@@ -53,6 +53,13 @@ KQLockInfo& KQLockInfo::operator=(const KQLockInfo& other) {
     return *this;
 }
 
+void KQLockInfo::SetHolder(uint32_t processId, uint32_t threadId, uint16_t recursion, uint32_t acquireTick) {
+    processId_.store(processId, std::memory_order_relaxed);
+    threadId_.store(threadId, std::memory_order_relaxed);
+    recursion_.store(recursion, std::memory_order_relaxed);
+    acquireTick_.store(acquireTick, std::memory_order_relaxed);
+}
+
 void KQLockInfo::OnAcquire() {
     processId_.store(platform::CurrentProcessId(), std::memory_order_relaxed);
     threadId_.store(platform::CurrentThreadId(), std::memory_order_relaxed);
@@ -104,6 +111,14 @@ int32_t KQMutex_Lock::Acquire(int64_t timeoutMs) {
     if (r == platform::WaitAcquired)
         info_.OnAcquire();
     return r;
+}
+
+KQLockInfo KQMutex_Lock::GetLockInfo() const {
+    KQLockInfo copy(info_);
+    platform::NamedMutex::Holder holder;
+    if (copy.GetRecursion() == 0 && mutex_.ReadHolder(holder))
+        copy.SetHolder(holder.processId, holder.threadId, 1, holder.acquireTick);
+    return copy;
 }
 
 int KQMutex_Lock::Release() {

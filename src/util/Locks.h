@@ -31,6 +31,9 @@ public:
     // "Lock: %s, pid: %d (%s),  thr_id: %d, thr. name: %s, recursion: %d, held for: %d milisec"
     std::string Describe() const;
 
+    // Fills the record from a holder observed elsewhere (another process).
+    void SetHolder(uint32_t processId, uint32_t threadId, uint16_t recursion, uint32_t acquireTick);
+
     const char* GetName() const { return name_; }
     uint32_t GetProcessId() const { return processId_.load(std::memory_order_relaxed); }
     uint32_t GetThreadId() const { return threadId_.load(std::memory_order_relaxed); }
@@ -85,7 +88,9 @@ public:
 
     int32_t Acquire(int64_t timeoutMs);
     int Release();
-    const KQLockInfo& GetLockInfo() const { return info_; }
+    // The owner record; when no thread of this object holds the mutex, the holder that another
+    // process recorded, so a time-out names who really blocks.
+    KQLockInfo GetLockInfo() const;
 
 private:
     KQLockInfo info_;

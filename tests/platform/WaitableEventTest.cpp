@@ -1,9 +1,11 @@
 #include "platform/WaitableEvent.h"
 #include "platform/Clock.h"
 #include "platform/NamedMutex.h"
+#include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -72,6 +74,20 @@ TEST(NamedMutexTest, OddNamesMakeSafeFileNames) {
     EXPECT_EQ(file.find('/'), std::string::npos);
     EXPECT_NE(file.rfind("..", 0), 0u);
     EXPECT_LE(NamedMutex::LockFilePath(std::string(259, 'x')).size() - path.rfind('/'), 256u);
+}
+
+TEST(ProcessTest, ForkedChildSeesItsOwnIds) {
+    const uint32_t parentPid = CurrentProcessId();
+    const uint32_t parentTid = CurrentThreadId();
+    pid_t child = ::fork();
+    if (child == 0) {
+        bool ok = CurrentProcessId() == static_cast<uint32_t>(::getpid()) && CurrentProcessId() != parentPid &&
+                  CurrentThreadId() == static_cast<uint32_t>(::getpid()) && CurrentThreadId() != parentTid;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace

@@ -124,7 +124,11 @@ TEST_F(MutexLockTest, GuardOnMutexHeldByAnotherProcessTimesOutNamingTheHolder) {
         EXPECT_EQ(e.GetClassId(), 13);
         EXPECT_EQ(e.GetExceptionId(), 100);
         std::string text = e.what();
-        EXPECT_EQ(text.rfind("Lock timed out:Lock: " + name, 0), 0u) << text;
+        EXPECT_EQ(
+            text.rfind("Lock timed out:Lock: " + name + ", pid: " + std::to_string(holder.Pid()) + " (", 0),
+            0u)
+            << text;
+        EXPECT_NE(text.find("recursion: 1"), std::string::npos) << text;
     }
 }
 

@@ -1,0 +1,116 @@
+#ifdef TOVRIK_HAVE_LIBSECRET
+
+#include "platform/SecretService.h"
+
+#include <cstdlib>
+#include <libsecret/secret.h>
+#include <openssl/crypto.h>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+constexpr const char* kSchemaName = "TheTOVRIK.Secret";
+constexpr const char* kNameAttribute = "name";
+
+const SecretSchema* Schema() {
+    static const SecretSchema schema = [] {
+        SecretSchema s{};
+        s.name = kSchemaName;
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0].name = kNameAttribute;
+        s.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+        return s;
+    }();
+    return &schema;
+}
+
+std::string ToHex(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 0x0F];
+    }
+    return out;
+}
+
+std::optional<std::string> FromHex(std::string_view text) {
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    if (text.size() % 2)
+        return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int high = digit(text[i]), low = digit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>((high << 4) | low);
+    }
+    return out;
+}
+
+// Takes the error's text and frees it; true when there was one.
+bool TakeError(GError* error, const char* what, std::vector<std::string>& reports) {
+    if (!error)
+        return false;
+    reports.push_back(std::string("Secret Service ") + what +
+                      " failed: " + (error->message ? error->message : ""));
+    g_error_free(error);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SecretService> SecretService::Connect() {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus)
+        return nullptr;
+    GError* error = nullptr;
+    gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, kNameAttribute, "", nullptr);
+    if (error) {
+        g_error_free(error);
+        return nullptr;
+    }
+    secret_password_free(found);
+    return std::unique_ptr<SecretService>(new SecretService());
+}
+
+bool SecretService::Store(std::string_view name, std::string_view secret, std::vector<std::string>& reports) {
+    const std::string key(name);
+    const std::string label = std::string("TheTOVRIK ") + key;
+    std::string hex = ToHex(secret);
+    GError* error = nullptr;
+    gboolean stored =
+        secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), hex.c_str(), nullptr,
+                                   &error, kNameAttribute, key.c_str(), nullptr);
+    OPENSSL_cleanse(hex.data(), hex.size());
+    return !TakeError(error, "store", reports) && stored;
+}
+
+std::optional<std::string> SecretService::Lookup(std::string_view name, std::vector<std::string>& reports) {
+    const std::string key(name);
+    GError* error = nullptr;
+    gchar* found =
+        secret_password_lookup_sync(Schema(), nullptr, &error, kNameAttribute, key.c_str(), nullptr);
+    if (TakeError(error, "lookup", reports) || !found)
+        return std::nullopt;
+    std::optional<std::string> secret = FromHex(found);
+    secret_password_free(found);
+    if (!secret)
+        reports.push_back("Secret Service holds a malformed value for " + key + ".");
+    return secret;
+}
+
+bool SecretService::Remove(std::string_view name, std::vector<std::string>& reports) {
+    const std::string key(name);
+    GError* error = nullptr;
+    gboolean removed =
+        secret_password_clear_sync(Schema(), nullptr, &error, kNameAttribute, key.c_str(), nullptr);
+    return !TakeError(error, "remove", reports) && removed;
+}
+
+} // namespace TheTovrik::platform
+
+#endif

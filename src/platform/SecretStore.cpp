@@ -1,0 +1,114 @@
+#include "platform/SecretStore.h"
+
+#include "platform/Paths.h"
+#include "platform/SecretFile.h"
+#include "platform/SecretService.h"
+
+#include <unistd.h>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+void WriteToStandardError(const std::string& text) {
+    std::string line = "Secrets: " + text + "\n";
+    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+}
+
+std::unique_ptr<SecretBackend> ConnectSecretService() {
+#ifdef TOVRIK_HAVE_LIBSECRET
+    return SecretService::Connect();
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace
+
+SecretStore& SecretStore::Instance() {
+    static SecretStore store;
+    return store;
+}
+
+SecretStore::SecretStore(Backend backend) : preference_(backend), reporter_(WriteToStandardError) {}
+
+SecretStore::~SecretStore() = default;
+
+std::string SecretStore::SecretFilePath() {
+    return ParentFolder(UserSettingsPath()) + "/secrets.bin";
+}
+
+std::string SecretStore::KeyFilePath() {
+    return ParentFolder(UserSettingsPath()) + "/secret.key";
+}
+
+void SecretStore::Reopen() {
+    std::lock_guard lock(mutex_);
+    backend_.reset();
+}
+
+SecretBackend& SecretStore::Chosen() {
+    if (!backend_ && preference_ == Backend::Automatic)
+        backend_ = ConnectSecretService();
+    if (!backend_)
+        backend_ = std::make_unique<SecretFile>(SecretFilePath(), KeyFilePath());
+    return *backend_;
+}
+
+void SecretStore::SetReporter(std::function<void(const std::string&)> reporter) {
+    std::lock_guard lock(mutex_);
+    reporter_ = reporter ? std::move(reporter) : WriteToStandardError;
+}
+
+void SecretStore::Report(std::vector<std::string>& reports) {
+    if (reports.empty())
+        return;
+    std::function<void(const std::string&)> reporter;
+    {
+        std::lock_guard lock(mutex_);
+        reporter = reporter_;
+    }
+    for (const std::string& text : reports)
+        reporter(text);
+}
+
+bool SecretStore::Store(std::string_view name, std::string_view secret) {
+    std::vector<std::string> reports;
+    bool stored;
+    {
+        std::lock_guard lock(mutex_);
+        stored = Chosen().Store(name, secret, reports);
+    }
+    Report(reports);
+    return stored;
+}
+
+std::optional<std::string> SecretStore::Lookup(std::string_view name) {
+    std::vector<std::string> reports;
+    std::optional<std::string> secret;
+    {
+        std::lock_guard lock(mutex_);
+        secret = Chosen().Lookup(name, reports);
+    }
+    Report(reports);
+    return secret;
+}
+
+bool SecretStore::Remove(std::string_view name) {
+    std::vector<std::string> reports;
+    bool removed;
+    {
+        std::lock_guard lock(mutex_);
+        removed = Chosen().Remove(name, reports);
+    }
+    Report(reports);
+    return removed;
+}
+
+std::string SecretStore::BackendName() {
+    std::lock_guard lock(mutex_);
+    return Chosen().Name();
+}
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,200 @@
+#include "platform/SettingsFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Paths.h"
+#include "platform/SettingsText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+constexpr mode_t kFileMode = 0600;
+constexpr mode_t kFolderMode = 0700;
+
+long StatusOfErrno(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return RegStatus::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return RegStatus::DiskFull;
+    default:
+        return RegStatus::WriteFault;
+    }
+}
+
+std::string ErrnoText(int error) {
+    return std::string(std::strerror(error)) + " (errno " + std::to_string(error) + ")";
+}
+
+} // namespace
+
+SettingsFile::Identity SettingsFile::IdentityOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+SettingsFile::SettingsFile(std::string path, bool readOnly)
+    : path_(std::move(path)), readOnly_(readOnly), tree_(std::make_unique<SettingsKey>()) {}
+
+SettingsFile::Load SettingsFile::ReadAndParse(std::unique_ptr<SettingsKey>& tree, Identity& identity,
+                                              std::string& problem) const {
+    std::string text;
+    struct stat st {};
+    if (int error = ReadWholeFile(path_, text, &st)) {
+        if (error == ENOENT)
+            return Load::Missing;
+        problem = ErrnoText(error);
+        return Load::Unreadable;
+    }
+    identity = IdentityOf(st);
+    SettingsText::ParseResult parsed = SettingsText::Parse(text);
+    if (!parsed.root) {
+        problem = parsed.error;
+        return Load::Damaged;
+    }
+    tree = std::move(parsed.root);
+    return Load::Loaded;
+}
+
+void SettingsFile::Refresh(std::vector<std::string>& reports) {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        if (errno == ENOENT && loaded_) {
+            tree_ = std::make_unique<SettingsKey>();
+            loaded_.reset();
+        }
+        return;
+    }
+    Identity now = IdentityOf(st);
+    if (loaded_ && *loaded_ == now)
+        return;
+    std::unique_ptr<SettingsKey> tree;
+    Identity identity;
+    std::string problem;
+    switch (ReadAndParse(tree, identity, problem)) {
+    case Load::Loaded:
+        tree_ = std::move(tree);
+        loaded_ = identity;
+        return;
+    case Load::Missing:
+        tree_ = std::make_unique<SettingsKey>();
+        loaded_.reset();
+        return;
+    case Load::Unreadable:
+        reports.push_back("Settings file " + path_ + " cannot be read: " + problem +
+                          "; its values are ignored.");
+        break;
+    case Load::Damaged:
+        if (!readOnly_) {
+            FileDescriptor lock;
+            if (LockExclusive(path_, lock) == 0) {
+                LoadLocked(reports);
+                return;
+            }
+        }
+        reports.push_back("Settings file " + path_ + " is damaged (" + problem +
+                          "); its values are ignored.");
+        break;
+    }
+    tree_ = std::make_unique<SettingsKey>();
+    loaded_ = now;
+}
+
+long SettingsFile::LoadLocked(std::vector<std::string>& reports) {
+    std::unique_ptr<SettingsKey> tree;
+    Identity identity;
+    std::string problem;
+    switch (ReadAndParse(tree, identity, problem)) {
+    case Load::Loaded:
+        tree_ = std::move(tree);
+        loaded_ = identity;
+        return RegStatus::Success;
+    case Load::Missing:
+        tree_ = std::make_unique<SettingsKey>();
+        loaded_.reset();
+        return RegStatus::Success;
+    case Load::Unreadable:
+        reports.push_back("Settings file " + path_ + " cannot be read: " + problem +
+                          "; it is left unchanged.");
+        tree_ = std::make_unique<SettingsKey>();
+        loaded_ = identity;
+        return RegStatus::ReadFault;
+    case Load::Damaged:
+        break;
+    }
+    tree_ = std::make_unique<SettingsKey>();
+    std::string aside = DamagedName();
+    if (::rename(path_.c_str(), aside.c_str()) != 0) {
+        reports.push_back("Settings file " + path_ + " is damaged (" + problem +
+                          ") and cannot be moved aside: " + ErrnoText(errno) +
+                          "; it is left unchanged and its values are ignored.");
+        loaded_ = identity;
+        return RegStatus::BadDatabase;
+    }
+    reports.push_back("Settings file " + path_ + " is damaged (" + problem + "); it was moved aside to " +
+                      aside + " and its values are ignored.");
+    loaded_.reset();
+    return RegStatus::Success;
+}
+
+std::string SettingsFile::DamagedName() const {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = path_ + ".damaged-" + stamp;
+    std::string name = base;
+    struct stat st {};
+    for (int n = 1; ::lstat(name.c_str(), &st) == 0; ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+long SettingsFile::Modify(const std::function<long(SettingsKey&)>& change,
+                          std::vector<std::string>& reports) {
+    if (readOnly_)
+        return RegStatus::AccessDenied;
+    if (int error = MakeFolders(ParentFolder(path_), kFolderMode)) {
+        reports.push_back("Settings folder for " + path_ + " cannot be made: " + ErrnoText(error));
+        return StatusOfErrno(error);
+    }
+    FileDescriptor lock;
+    if (int error = LockExclusive(path_, lock)) {
+        reports.push_back("Settings file " + path_ + " cannot be locked: " + ErrnoText(error));
+        return StatusOfErrno(error);
+    }
+    if (long status = LoadLocked(reports))
+        return status;
+    if (long status = change(*tree_)) {
+        loaded_.reset(); // the change may have touched the tree before failing
+        return status;
+    }
+    long status = Store(reports);
+    if (status)
+        loaded_.reset();
+    return status;
+}
+
+long SettingsFile::Store(std::vector<std::string>& reports) {
+    const char* step = "";
+    struct stat st {};
+    if (int error = ReplaceFile(path_, SettingsText::Format(*tree_), kFileMode, beforeCommit_, step, &st)) {
+        reports.push_back("Settings file " + path_ + " cannot be written (" + step +
+                          "): " + ErrnoText(error));
+        return StatusOfErrno(error);
+    }
+    loaded_ = IdentityOf(st);
+    return RegStatus::Success;
+}
+
+} // namespace TheTovrik::platform

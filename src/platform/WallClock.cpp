@@ -1,0 +1,49 @@
+#include "platform/WallClock.h"
+
+#include <ctime>
+
+namespace TheTovrik::platform {
+
+namespace {
+const SystemWallClock systemWallClock;
+std::atomic<const WallClock*> currentWallClock{&systemWallClock};
+} // namespace
+
+int64_t SystemWallClock::NowUtcMs() const {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+const WallClock& GetWallClock() {
+    return *currentWallClock.load(std::memory_order_acquire);
+}
+
+void SetWallClock(const WallClock* clock) {
+    currentWallClock.store(clock ? clock : &systemWallClock, std::memory_order_release);
+}
+
+ScopedWallClock::ScopedWallClock(const WallClock& clock) : previous_(&GetWallClock()) {
+    SetWallClock(&clock);
+}
+
+ScopedWallClock::~ScopedWallClock() {
+    SetWallClock(previous_);
+}
+
+bool MachineLocalTime(int64_t utcSeconds, CivilTime& local) {
+    const time_t t = static_cast<time_t>(utcSeconds);
+    tm parts{};
+    if (localtime_r(&t, &parts) == nullptr)
+        return false;
+    local.year = parts.tm_year + 1900;
+    local.month = parts.tm_mon + 1;
+    local.day = parts.tm_mday;
+    local.hour = parts.tm_hour;
+    local.minute = parts.tm_min;
+    local.second = parts.tm_sec > 59 ? 59 : parts.tm_sec; // a leap second shows as :59
+    local.dayOfWeek = parts.tm_wday;
+    return true;
+}
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "util/KQStream.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace TheTovrik {
+
+// A memory stream. Up to 512 bytes live in the inline buffer, so short messages and texts never
+// touch the heap; beyond that the storage is a C-runtime heap block grown in steps of 512 bytes.
+// Read and write are final so that the serialisers can call them without a virtual dispatch.
+class BufferStream : public KQStream {
+public:
+    static constexpr int32_t kGrowthStep = 512;
+    static constexpr int32_t kInlineSize = 512;
+    static constexpr int32_t kInlineCopy = 16;
+
+    // Holds `capacity` bytes for the caller to fill (through GetBuffer) or overwrite.
+    BufferStream(int32_t capacity, bool growable);
+    // With copy the bytes are copied; without, the block (from malloc) becomes the storage and
+    // the stream owns it until DetachBuffer hands it back.
+    BufferStream(void* data, int32_t length, bool copy, bool growable);
+    BufferStream(const BufferStream&) = delete;
+    BufferStream& operator=(const BufferStream&) = delete;
+    ~BufferStream() override;
+
+    void Close() override;
+    int32_t Read(void* buffer, int32_t length) final {
+        if (buffer && length > 0 && length <= kInlineCopy && length <= length_ - cursor_) {
+            CopyShort(buffer, buffer_ + cursor_, length);
+            cursor_ += length;
+            return length;
+        }
+        return ReadChecked(buffer, length);
+    }
+    uint8_t ReadByte() final {
+        if (cursor_ < length_)
+            return buffer_[cursor_++];
+        return ReadByteAtEnd();
+    }
+    void Write(const void* data, int32_t length) final {
+        // Short copies inline; longer ones go to the library's memcpy.
+        if (data && length > 0 && length <= kInlineCopy && length <= capacity_ - cursor_ &&
+            (growth_ != 0 || length <= length_ - cursor_)) {
+            CopyShort(buffer_ + cursor_, data, length);
+            cursor_ += length;
+            if (cursor_ > length_)
+                length_ = cursor_;
+            return;
+        }
+        WriteGrowing(data, length);
+    }
+    void WriteByte(uint8_t byte) final {
+        if (cursor_ < capacity_ && (growth_ != 0 || cursor_ < length_)) {
+            buffer_[cursor_++] = byte;
+            if (cursor_ > length_)
+                length_ = cursor_;
+            return;
+        }
+        WriteByteGrowing(byte);
+    }
+    bool CanGetSize() const override { return true; }
+    int32_t GetSize() const final {
+        RequireStorage();
+        return length_;
+    }
+    bool CanSetSize() const override { return true; }
+    void SetSize(int32_t size) override;
+    bool CanTell() const override { return true; }
+    int32_t Tell() const final {
+        RequireStorage();
+        return cursor_;
+    }
+    bool CanSeek() const override { return true; }
+    void Seek(int32_t position) override;
+
+    // Takes over a malloc'ed block; one of at most 512 bytes is copied inline and freed.
+    void Adopt(void* data, int32_t length, bool growable);
+    // Hands the bytes to the caller (free() them) and leaves the stream empty, without storage.
+    uint8_t* DetachBuffer();
+    uint8_t* GetBuffer() {
+        RequireStorage();
+        return buffer_;
+    }
+    // Hexadecimal and character rows; never throws.
+    std::string Dump(int32_t maximum, int32_t perRow);
+
+private:
+    // Copies of at most kInlineCopy bytes as two overlapping fixed-size moves.
+    static void CopyShort(void* to, const void* from, int32_t n) {
+        auto* d = static_cast<uint8_t*>(to);
+        const auto* s = static_cast<const uint8_t*>(from);
+        if (n >= 8) {
+            std::memcpy(d, s, 8);
+            std::memcpy(d + n - 8, s + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + n - 4, s + n - 4, 4);
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                d[i] = s[i];
+        }
+    }
+
+    int32_t RoundCapacity(int32_t n) const;
+    bool Reallocate(int32_t n);
+    void EnsureRoom(int32_t n);
+    void RequireStorage() const {
+        if (!buffer_)
+            ThrowNoStorage();
+    }
+    [[noreturn]] static void ThrowNoStorage();
+    int32_t ReadChecked(void* buffer, int32_t length);
+    void WriteGrowing(const void* data, int32_t length);
+    bool IsInline() const { return buffer_ == inline_; }
+    [[noreturn]] uint8_t ReadByteAtEnd() const;
+    void WriteByteGrowing(uint8_t byte);
+
+    uint8_t* buffer_ = nullptr;
+    int32_t cursor_ = 0; // offset into buffer_
+    int32_t length_ = 0;
+    int32_t capacity_ = 0;
+    int32_t growth_ = 0;
+    uint8_t inline_[kInlineSize];
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,116 @@
+#include "platform/SecretStore.h"
+#include "platform/SecretFile.h"
+
+#include "SettingsTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace TheTovrik::platform {
+namespace {
+
+using testing::SettingsTestFolder;
+
+class SecretStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_.SetReporter([this](const std::string& text) { reports_.push_back(text); });
+    }
+
+    static unsigned Mode(const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 0777;
+    }
+
+    SettingsTestFolder folder_;
+    std::vector<std::string> reports_;
+    SecretStore store_{SecretStore::Backend::EncryptedFile};
+};
+
+TEST_F(SecretStoreTest, SecretsComeBackAndAreFoundInClearInNoFileOfTheFolder) {
+    const std::string proxy = "Proxy-Pa55word!";
+    const std::string digest("\x01\x00\xfe\x7fhidden-digest-16", 20);
+    ASSERT_TRUE(store_.Store("HTTPT Proxy Password", proxy));
+    ASSERT_TRUE(store_.Store("Server Bank0\\LogonPassword", digest));
+    EXPECT_EQ(store_.BackendName(), "encrypted file");
+
+    SecretStore again(SecretStore::Backend::EncryptedFile);
+    EXPECT_EQ(again.Lookup("HTTPT Proxy Password"), proxy);
+    EXPECT_EQ(again.Lookup("Server Bank0\\LogonPassword"), digest);
+    EXPECT_EQ(again.Lookup("Other"), std::nullopt);
+
+    EXPECT_EQ(SecretStore::SecretFilePath(), folder_.Folder() + "/config/secrets.bin");
+    EXPECT_EQ(Mode(SecretStore::SecretFilePath()), 0600u);
+    EXPECT_EQ(Mode(SecretStore::KeyFilePath()), 0600u);
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.Folder())) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        std::string contents = SettingsTestFolder::Read(entry.path());
+        EXPECT_EQ(contents.find(proxy), std::string::npos) << entry.path();
+        EXPECT_EQ(contents.find("hidden-digest"), std::string::npos) << entry.path();
+    }
+    EXPECT_GE(files, 2);
+    EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(SecretStoreTest, RemovedSecretsAreGone) {
+    ASSERT_TRUE(store_.Store("a", "1"));
+    ASSERT_TRUE(store_.Store("b", "2"));
+    EXPECT_TRUE(store_.Remove("a"));
+    EXPECT_FALSE(store_.Remove("a"));
+    EXPECT_EQ(store_.Lookup("a"), std::nullopt);
+    EXPECT_EQ(store_.Lookup("b"), "2");
+}
+
+TEST_F(SecretStoreTest, AnAlteredFileIsReportedThenMovedAsideOnTheNextWrite) {
+    ASSERT_TRUE(store_.Store("a", "1"));
+    std::string blob = SettingsTestFolder::Read(SecretStore::SecretFilePath());
+    blob[blob.size() / 2] ^= 0x01;
+    SettingsTestFolder::Write(SecretStore::SecretFilePath(), blob);
+
+    EXPECT_EQ(store_.Lookup("a"), std::nullopt);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0],
+              "Secret file " + SecretStore::SecretFilePath() + " is damaged or was made with another key.");
+    ASSERT_TRUE(store_.Store("b", "2"));
+    EXPECT_EQ(store_.Lookup("b"), "2");
+    EXPECT_EQ(store_.Lookup("a"), std::nullopt);
+    ASSERT_EQ(reports_.size(), 3u);
+    EXPECT_EQ(reports_[1], reports_[0]);
+    EXPECT_TRUE(
+        reports_[2].starts_with("Secret file " + SecretStore::SecretFilePath() + " was moved aside to "));
+}
+
+TEST_F(SecretStoreTest, WithoutASessionBusTheEncryptedFileIsUsed) {
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    SecretStore automatic;
+    EXPECT_EQ(automatic.BackendName(), "encrypted file");
+}
+
+TEST(SecretFileTest, DecryptRefusesAnotherKeyAndMalformedBlobs) {
+    SecretFile::Key key{}, other{};
+    other[0] = 1;
+    SecretFile::Entries entries{{"name", "value"}};
+    std::string blob = SecretFile::Encrypt(entries, key);
+    ASSERT_EQ(blob.size(), 4u + 1 + 12 + (4 + 4 + 4 + 4 + 5) + 16);
+    EXPECT_EQ(blob.substr(0, 5), std::string("TVSS\x01"));
+
+    SecretFile::Entries read;
+    ASSERT_TRUE(SecretFile::Decrypt(blob, key, read));
+    EXPECT_EQ(read, entries);
+    EXPECT_FALSE(SecretFile::Decrypt(blob, other, read));
+    EXPECT_FALSE(SecretFile::Decrypt(blob.substr(0, blob.size() - 1), key, read));
+    EXPECT_FALSE(SecretFile::Decrypt(blob.substr(0, 10), key, read));
+    std::string version = blob;
+    version[4] = 2;
+    EXPECT_FALSE(SecretFile::Decrypt(version, key, read));
+    EXPECT_NE(SecretFile::Encrypt(entries, key).substr(5, 12), blob.substr(5, 12)); // a fresh nonce each time
+}
+
+} // namespace
+} // namespace TheTovrik::platform
