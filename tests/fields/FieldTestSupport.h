@@ -105,7 +105,8 @@ public:
 // A window standing in for a popup editor; records WM_CLOSE.
 class FakeWidget : public platform::Window {
 public:
-    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                                 platform::LPARAM lParam) override {
         if (message == platform::WM_CLOSE)
             ++closes;
         return platform::Window::WindowProc(message, wParam, lParam);

@@ -15,8 +15,8 @@ namespace TheTovrik {
 namespace {
 
 TEST(FieldTypeTest, TheNameTableHoldsFortyNineCodesInItsOrder) {
-    const std::vector<int32_t> order{28, 32, 52, 14, 0,  30, 36, 37, 50, 51, 22, 12, 11, 34, 6,  54, 33,
-                                     1,  2,  10, 20, 31, 35, 25, 5,  23, 27, 13, 53, 21, 26, 3,  15, 38,
+    const std::vector<int32_t> order{28, 32, 52, 14, 0,  30, 36, 37, 50, 51, 22, 12, 11, 34, 6, 54, 33,
+                                     1,  2,  10, 20, 31, 35, 25, 5,  23, 27, 13, 53, 21, 26, 3, 15, 38,
                                      41, 39, 40, 42, 44, 45, 46, 19, 47, 55, 56, 57, 58, 49, 59};
     ASSERT_EQ(order.size(), static_cast<size_t>(kFieldTypeNameCount));
     std::set<int32_t> seen;
@@ -28,8 +28,8 @@ TEST(FieldTypeTest, TheNameTableHoldsFortyNineCodesInItsOrder) {
 
 TEST(FieldTypeTest, NamesByCode) {
     const std::vector<std::pair<int32_t, const char*>> cases{
-        {0, "Caption Field"},     {2, "Horz. Line Field"},       {13, "String Field"},
-        {19, "3D Toggle Button"}, {36, "Combo List Field"},      {42, "GridControl Field"},
+        {0, "Caption Field"},     {2, "Horz. Line Field"},         {13, "String Field"},
+        {19, "3D Toggle Button"}, {36, "Combo List Field"},        {42, "GridControl Field"},
         {47, "Scroll Pane"},      {59, "File Import Export Field"}};
     for (const auto& [code, name] : cases) {
         ASSERT_NE(GetFieldTypeName(code), nullptr) << code;
