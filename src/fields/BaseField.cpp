@@ -2,6 +2,7 @@
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
 #include "fields/FieldType.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/FontManager.h"
@@ -593,6 +594,31 @@ void BaseField::Paint3DButton(DC& dc, RECT& rect, int faceColor, bool sunken) {
 void BaseField::FillUpperHalf(DC& dc, const RECT& rect) {
     ColorManager::Instance().SetBkColor(dc, kColorEnable);
     FillBackground(dc, RECT{rect.left, rect.top, rect.right, (rect.top + rect.bottom) / 2});
+}
+
+void BaseField::PrintControl(DC& dc) {
+    if (!dc.IsPrinting() || !HasControl())
+        return;
+    // The control is laid out in logical units while it is printed, then put back on the screen.
+    MoveControl(rect_.left, rect_.top, rect_.right, rect_.bottom);
+    const int saved = dc.SaveDC();
+    const FontSelection font = SelectFont(dc);
+    if (platform::Window* window = GetControlWindow()) {
+        const RECT windowRect = window->GetWindowRect();
+        std::unique_ptr<DC> memory = DC::CreateCompatibleDC();
+        std::unique_ptr<platform::Bitmap> bitmap =
+            platform::Bitmap::CreateCompatible(windowRect.Width(), windowRect.Height());
+        if (bitmap && window->PrintWindow(*bitmap)) {
+            memory->SelectBitmap(bitmap.get());
+            dc.BitBlt(rect_.left, rect_.top, windowRect.Width(), windowRect.Height(), *memory, 0, 0);
+            memory->SelectBitmap(nullptr);
+        }
+    }
+    RestoreFont(dc, font);
+    dc.RestoreDC(saved);
+    const double zoom = list_ ? list_->GetZoom() : 1.0;
+    auto scaled = [zoom](int edge) { return static_cast<int>(edge * zoom + 0.5); };
+    MoveControl(scaled(rect_.left), scaled(rect_.top), scaled(rect_.right), scaled(rect_.bottom));
 }
 
 platform::Window* BaseField::GetParentWindow() {

@@ -169,6 +169,8 @@ public:
     virtual void PaintFocusMark(platform::DC&) { Invalidate(); }
     virtual bool GetOpaqueRect(platform::DC&, platform::RECT&) { return false; }
     virtual platform::Window* GetControlWindow() const { return nullptr; }
+    // Copies the control window's picture onto a printer page at the field's place.
+    virtual void PrintControl(platform::DC& dc);
 
     // WidgetHost, forwarded to the owning list.
     platform::Window* GetParentWindow() override;

@@ -455,6 +455,15 @@ TEST_F(BaseFieldTest, AButtonFaceShrinksByThreeOnEverySide) {
     container.ReleaseClientDC(std::move(dc));
 }
 
+TEST_F(BaseFieldTest, OnlyAPrinterPageGetsAControlPrinted) {
+    ProbeField* field = AddField(list, 1, RECT{10, 20, 60, 40});
+    field->control = true;
+    auto dc = container.CreateClientDC();
+    field->PrintControl(*dc);
+    EXPECT_TRUE(field->moves.empty());
+    container.ReleaseClientDC(std::move(dc));
+}
+
 TEST_F(BaseFieldTest, TheWidgetHostAnswersForTheList) {
     ProbeField* field = AddField(list, 1, RECT{10, 20, 60, 40});
     list.SetZoom(2.0);
