@@ -26,6 +26,8 @@ ErrorNotifier::~ErrorNotifier() {
     if (facade_)
         SetLogSink(nullptr);
     if (monitor_) {
+        // Told first, the reader takes the end of the pipe for the end of its work.
+        monitor_->Shutdown();
         RestoreStderr();
         monitor_->StopMonitor();
         monitor_.reset();

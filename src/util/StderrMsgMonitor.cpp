@@ -68,11 +68,11 @@ void StderrMsgMonitor::Run() {
 bool StderrMsgMonitor::WaitForData() {
     // Without a wake pipe the reader looks at its shutdown event now and then.
     constexpr int kShutdownPollMs = 100;
+    const bool canWake = wakeFds_[0] >= 0;
     for (;;) {
-        if (!IsRunning())
+        if (!IsRunning() && !canWake)
             stopping_ = true;
         pollfd fds[2] = {{readFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-        const bool canWake = wakeFds_[0] >= 0;
         const int count = ::poll(fds, canWake ? 2 : 1, stopping_ ? 0 : canWake ? -1 : kShutdownPollMs);
         if (count < 0) {
             if (errno == EINTR)
@@ -94,7 +94,8 @@ bool StderrMsgMonitor::ReadOnce() {
     if (count < 0 && errno == EINTR)
         return true;
     if (count < 1) {
-        if (!stopping_)
+        // The end of the pipe is expected once stopping: restoring stderr closes its write end.
+        if (!stopping_ && IsRunning())
             notifier_.Report(LogId::Error, __FILE_NAME__, __LINE__,
                              "StderrMsgMonitor::Run() -- Problem reading from pipe.");
         return false;
