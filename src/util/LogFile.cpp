@@ -39,12 +39,15 @@ LogFile::LogFile(std::string path, bool buffered, uint32_t hourMask, uint32_t we
                  uint32_t monthMask, bool multiProcess)
     : buffered_(buffered), multiProcess_(multiProcess), path_(std::move(path)), hourMask_(hourMask),
       weekdayMask_(weekdayMask), weekMask_(weekMask), monthMask_(monthMask) {
-    try {
-        fileLock_ = std::make_unique<KQMutex_Lock>(MutexName(path_).c_str());
-    } catch (const KQException&) {
-        // Without the lock no line could be written safely; the file stays closed.
+    if (multiProcess_) {
+        try {
+            fileLock_ = std::make_unique<KQMutex_Lock>(MutexName(path_).c_str());
+        } catch (const KQException& e) {
+            // Without the lock no line could be written safely; the file stays closed.
+            errno = e.GetExceptionId();
+        }
     }
-    fd_ = fileLock_ ? OpenFile() : -1;
+    fd_ = !multiProcess_ || fileLock_ ? OpenFile() : -1;
     if (fd_ >= 0)
         SetReady(true);
     else
@@ -53,9 +56,9 @@ LogFile::LogFile(std::string path, bool buffered, uint32_t hourMask, uint32_t we
 }
 
 LogFile::~LogFile() {
-    if (!fileLock_)
+    if (fd_ < 0)
         return;
-    KQLock_Guard guard(*fileLock_);
+    WriterGuard guard(*this);
     if (fd_ >= 0) {
         if (buffered_)
             ::fdatasync(fd_);
@@ -63,6 +66,13 @@ LogFile::~LogFile() {
         fd_ = -1;
     }
     SetReady(false);
+}
+
+LogFile::WriterGuard::WriterGuard(LogFile& file) {
+    if (file.fileLock_)
+        shared_.emplace(*file.fileLock_);
+    else
+        local_.emplace(file.DestinationLock());
 }
 
 int LogFile::OpenFile() const {
@@ -112,7 +122,7 @@ bool LogFile::WriteLine(std::string_view body, const std::string& timeText) {
     line += body;
     line += "\r\n";
 
-    KQLock_Guard guard(*fileLock_);
+    WriterGuard guard(*this);
     if (multiProcess_) {
         FollowRollOver();
         ::lseek(fd_, 0, SEEK_END);
@@ -196,7 +206,7 @@ std::string LogFile::MutexName(const std::string& path) {
 }
 
 void LogFile::DoRollOver(int64_t nowSeconds, const platform::CivilTime& local) {
-    KQLock_Guard guard(*fileLock_);
+    WriterGuard guard(*this);
     if (!MoveToArchive(ArchiveName(path_, local)))
         platform::WriteStandardOutput("doRollOver fail\n");
     // Also after a failure, so that the next attempt comes an hour later at the earliest.
@@ -222,7 +232,7 @@ bool LogFile::MoveToArchive(const std::string& archive) {
 bool LogFile::Truncate() {
     if (!IsReady())
         return false;
-    KQLock_Guard guard(*fileLock_);
+    WriterGuard guard(*this);
     return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,18 @@ public:
     static std::string MutexName(const std::string& path);
 
 private:
+    // Serialises the writers of the file: across processes through the named mutex in
+    // multi-process mode; otherwise the file is this process's alone (no other process can open
+    // it for writing), and the sink's own lock does, without the mutex's file-system work.
+    class WriterGuard {
+    public:
+        explicit WriterGuard(LogFile& file);
+
+    private:
+        std::optional<KQLock_Guard<KQMutex_Lock>> shared_;
+        std::optional<KQLock_Guard<KQLocal_Lock>> local_;
+    };
+
     bool WriteLine(std::string_view body, const std::string& timeText);
     bool WriteAll(std::string_view bytes);
     bool IsRollOverDue(int64_t nowSeconds, const platform::CivilTime& local) const;
@@ -55,6 +68,7 @@ private:
     int fd_ = -1;
     const bool buffered_;
     const bool multiProcess_;
+    // Only in multi-process mode.
     std::unique_ptr<KQMutex_Lock> fileLock_;
     const std::string path_;
     int64_t lastRollOver_ = 0;

@@ -6,6 +6,7 @@
 #include "StdoutCapture.h"
 #include "platform/Process.h"
 #include "platform/WallClock.h"
+#include "util/ApplicationLog.h"
 #include "util/ErrorInfo.h"
 #include "util/ErrorNotifier.h"
 #include "util/Logger.h"
@@ -433,6 +434,10 @@ TEST_F(LogFileTest, ALogFileWrittenThroughTheNotifierKeepsEveryRecord) {
         ++lines;
     EXPECT_EQ(lines, 100u);
     EXPECT_NE(content.find("  line 99\r\n"), std::string::npos);
+}
+
+TEST_F(LogFileTest, TheApplicationLogLivesInTheStateFolder) {
+    EXPECT_EQ(ApplicationLogPath(), settings_.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
 }
 
 } // namespace
