@@ -56,8 +56,6 @@ LogFile::LogFile(std::string path, bool buffered, uint32_t hourMask, uint32_t we
 }
 
 LogFile::~LogFile() {
-    if (fd_ < 0)
-        return;
     WriterGuard guard(*this);
     if (fd_ >= 0) {
         if (buffered_)
@@ -108,7 +106,7 @@ bool LogFile::Write(const ErrorInfo& record) {
 
     const int64_t now = platform::GetWallClock().NowUtcMs() / 1000;
     platform::CivilTime local;
-    if (platform::MachineLocalTime(now, local) && IsRollOverDue(now, local))
+    if (IsRollOverDue(now, local))
         DoRollOver(now, local);
     errno = writeError;
     return written;
@@ -177,11 +175,12 @@ int LogFile::WeekRow(int dayOfMonth, int isoWeekday) {
     return (dayOfMonth - 1 + firstWeekday) / 7 + 1;
 }
 
-bool LogFile::IsRollOverDue(int64_t nowSeconds, const platform::CivilTime& local) const {
+bool LogFile::IsRollOverDue(int64_t nowSeconds, platform::CivilTime& local) const {
     if (hourMask_ == 0 && weekdayMask_ == 0 && weekMask_ == 0 && monthMask_ == 0)
         return false;
+    // A clock set back (a negative difference) is never due.
     const int64_t since = nowSeconds - lastRollOver_;
-    if (since <= kRollOverIntervalSeconds)
+    if (since <= kRollOverIntervalSeconds || !platform::MachineLocalTime(nowSeconds, local))
         return false;
     const int isoWeekday = local.dayOfWeek == 0 ? 7 : local.dayOfWeek;
     const int weekRow = WeekRow(local.day, isoWeekday);

@@ -56,7 +56,8 @@ private:
 
     bool WriteLine(std::string_view body, const std::string& timeText);
     bool WriteAll(std::string_view bytes);
-    bool IsRollOverDue(int64_t nowSeconds, const platform::CivilTime& local) const;
+    // Fills local with the local time when the schedule asks for it.
+    bool IsRollOverDue(int64_t nowSeconds, platform::CivilTime& local) const;
     void DoRollOver(int64_t nowSeconds, const platform::CivilTime& local);
     bool MoveToArchive(const std::string& archive);
     // Opens the path for appending with the sharing of the mode; -1 with errno set on failure.
