@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/FontSelection.h"
+#include "lists/StringMappingRegistry.h"
 #include "platform/gui/GuiTypes.h"
 
 #include <cstdint>
@@ -70,6 +71,9 @@ public:
     void CopyChangeFlagsFrom(const FieldList& other);
 
     // List defaults, kept by the root field; setters repaint the list when the value changed.
+    // The list-data mappings of the fields, by field id, shared with the fields that use them.
+    StringMappingRegistry& GetStringMappings() { return stringMappings_; }
+    const StringMappingRegistry& GetStringMappings() const { return stringMappings_; }
     BaseField& GetRootField() { return *root_; }
     const BaseField& GetRootField() const { return *root_; }
     const std::string& GetTitle() const;
@@ -207,6 +211,7 @@ private:
     std::vector<BaseField*> fields_;
     std::map<int32_t, BaseField*> idMap_;
     std::unique_ptr<BaseField> root_;
+    StringMappingRegistry stringMappings_;
     FieldListContainer* container_ = nullptr;
     bool redraw_ = true;
     platform::Window* widgetWindow_ = nullptr;

@@ -160,6 +160,13 @@ TEST_F(FieldListTest, ACopyClonesTheFieldsWithEmptyMasks) {
     EXPECT_EQ(copy.GetContainer(), nullptr);
 }
 
+TEST_F(FieldListTest, ACopySharesTheStringMappings) {
+    list.GetStringMappings().SetText(4, "Bid|Ask");
+    FieldList copy(list);
+    ASSERT_NE(copy.GetStringMappings().Lookup(4), nullptr);
+    EXPECT_EQ(copy.GetStringMappings().Lookup(4), list.GetStringMappings().Lookup(4));
+}
+
 TEST_F(FieldListTest, TheSchemeFollowsTheListId) {
     container.ClearRecords();
     list.SetListId(9);
