@@ -165,7 +165,7 @@ bool BaseField::SetBlinkInterval(int32_t count) {
     blinkInterval_ = count;
     blinkCount_ = 0;
     if (count != 0) {
-        Start(GetResetTime(), false);
+        Restart();
         SetBlinkOn(true);
     } else {
         Stop();
@@ -391,7 +391,7 @@ void BaseField::AcceptWidgetValue(platform::Window*) {
 void BaseField::StartBlinking() {
     if (list_ && list_->IsApplyingUpdate() && visible_ && GetResetTime() > 0) {
         SetBlinkOn(true);
-        Start(GetResetTime(), false);
+        Restart();
     }
 }
 

@@ -59,7 +59,6 @@ public:
     static constexpr int kColorFrameLight = 20;
     static constexpr int kColorEnable = 40;
     static constexpr int kColorDataBackground = 43;
-    static constexpr int kColorPending = 44;
     static constexpr int kColorLocalManual = 48;
     static constexpr int kColorTemporaryGlobalManual = 49;
     static constexpr int kColorPermanentGlobalManual = 50;
@@ -263,7 +262,6 @@ protected:
     static int ColorStyle();
     // A printer without colours, for which a dark colour style prints black on white.
     static bool IsMonochromePrint(const platform::DC& dc);
-    void SetDisplayText(std::string text) { text_ = std::move(text); }
 
 private:
     template <class T> bool SetMember(T& member, T value, int bit, bool repaint);
