@@ -119,7 +119,7 @@ bool BaseField::SetFieldList(FieldList* list, int index) {
             return false;
         if (list_) {
             Invalidate();
-            list_->RemoveFieldById(id_);
+            list_->RemoveField(this);
         }
         list_ = list;
         if (list_) {

@@ -357,6 +357,14 @@ TEST_F(BaseFieldTest, SetFieldListMovesBetweenListsAndWithinOne) {
     EXPECT_EQ(other.GetFieldAt(0), c);
     EXPECT_EQ(list.FindField(3), nullptr);
     EXPECT_EQ(list.GetFieldCount(), 2);
+
+    // A field sharing its id with a later one leaves its own list, not the other field.
+    ProbeField* twin = AddField(list, 1, RECT{});
+    FieldList third(3);
+    ASSERT_TRUE(a->SetFieldList(&third, -1));
+    EXPECT_EQ(list.IndexOf(a), -1);
+    EXPECT_EQ(list.IndexOf(twin), 1);
+    EXPECT_EQ(list.FindField(1), twin);
 }
 
 TEST_F(BaseFieldTest, TheStateColorFollowsTheColourStyle) {
