@@ -333,6 +333,14 @@ bool BaseField::SetToolTip(const char* text) {
     return SetText(&FieldAttributes::toolTip, text, FieldFlags::F_CUSTOM4, false);
 }
 
+BaseFieldPropertyPeer* BaseField::GetPropertyPeer() {
+    OwnedPropertyPeer& peer = MutableAttributes().propertyPeer.peer;
+    if (!peer)
+        if (PropertyPeerCreator create = GetPropertyPeerCreator())
+            peer = create(*this);
+    return peer.get();
+}
+
 const uint8_t* BaseField::GetBinaryValue(int& length) const {
     length = 0;
     return nullptr;

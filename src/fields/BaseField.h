@@ -233,6 +233,8 @@ public:
     bool IsLocalManual() const { return manual_ == kManualLocal; }
     bool IsTemporaryGlobalManual() const { return manual_ == kManualTemporaryGlobal; }
     bool IsPermanentGlobalManual() const { return manual_ == kManualPermanentGlobal; }
+    // Made by the registered creator on the first request; null without one.
+    BaseFieldPropertyPeer* GetPropertyPeer();
     // The change flash of a live value: only while the list applies a server update.
     void StartBlinking();
     // The back colour for painting the value.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fields/PropertyPeerCreator.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,6 +35,7 @@ struct FieldAttributes {
     std::string fontName;
     int32_t fontStyle = -1;
     std::string toolTip;
+    PropertyPeerSlot propertyPeer;
 };
 
 } // namespace TheTovrik
