@@ -36,12 +36,18 @@ void SeriesPairPlotImp::LoadSeries(ChartEditor& editor, int32_t id) {
         ySeries = editor.LoadChartData(ref);
 }
 
+// A reference to an element that is no axis leaves the placeholder axis: a plot always draws
+// against real axes.
 void SeriesPairPlotImp::LoadAxes(ChartEditor& editor, int32_t id) {
     int32_t ref;
-    if (editor.GetInt(id, XAxisProperty, &ref))
-        xAxis = editor.LoadAxis(ref);
-    if (editor.GetInt(id, YAxisProperty, &ref))
-        yAxis = editor.LoadAxis(ref);
+    if (editor.GetInt(id, XAxisProperty, &ref)) {
+        if (Axis loaded = editor.LoadAxis(ref); !loaded.IsEmpty())
+            xAxis = loaded;
+    }
+    if (editor.GetInt(id, YAxisProperty, &ref)) {
+        if (Axis loaded = editor.LoadAxis(ref); !loaded.IsEmpty())
+            yAxis = loaded;
+    }
 }
 
 void SeriesPairPlotImp::SaveAxes(ChartEditor& editor, int32_t id) const {

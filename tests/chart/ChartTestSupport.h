@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,33 @@ inline void PutInts(KQInterface& store, int32_t field,
 inline void PutValues(KQInterface& store, int32_t field, const std::vector<double>& values) {
     store.AddField(field);
     store.SetBinary(field, 10000, values.data(), static_cast<int32_t>(values.size() * sizeof(double)));
+}
+
+// Every property of every element with its value, independent of the order of writing.
+inline std::map<std::pair<int32_t, int32_t>, std::string> Contents(const KQInterface& store) {
+    std::map<std::pair<int32_t, int32_t>, std::string> contents;
+    for (int32_t field : ElementIds(store)) {
+        contents[{field, -1}] = "";
+        for (int32_t prop : WrittenOrder(store, field)) {
+            std::string value;
+            if (prop >= 10000) {
+                const void* data = nullptr;
+                int32_t length = 0;
+                store.GetBinary(field, prop, &data, &length);
+                value.assign(static_cast<const char*>(data), static_cast<size_t>(length));
+            } else if (prop >= 8000) {
+                value = StringOf(store, field, prop);
+            } else if (prop >= 2000) {
+                double number = 0;
+                store.GetDouble(field, prop, &number);
+                value.assign(reinterpret_cast<const char*>(&number), sizeof number);
+            } else {
+                value = std::to_string(IntOf(store, field, prop));
+            }
+            contents[{field, prop}] = value;
+        }
+    }
+    return contents;
 }
 
 // The stored form as bytes, for comparing two stores.
