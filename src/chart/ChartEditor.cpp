@@ -297,13 +297,16 @@ void ChartEditor::SetDouble(int32_t id, int32_t prop, double value) {
         store->SetDouble(id, prop, value);
 }
 
-void ChartEditor::SetText(int32_t id, int32_t prop, const std::string& text) {
-    if (text.empty()) {
-        RemoveProperty(id, prop);
-        return;
-    }
+void ChartEditor::SetString(int32_t id, int32_t prop, const std::string& text) {
     if (KQInterface* store = GetInterface())
         store->SetString(id, prop, text.c_str());
+}
+
+void ChartEditor::SetText(int32_t id, int32_t prop, const std::string& text) {
+    if (text.empty())
+        RemoveProperty(id, prop);
+    else
+        SetString(id, prop, text);
 }
 
 void ChartEditor::SetBinary(int32_t id, int32_t prop, const void* data, int32_t length) {

@@ -74,6 +74,7 @@ public:
     void AddElement(int32_t id);
     void SetInt(int32_t id, int32_t prop, int32_t value);
     void SetDouble(int32_t id, int32_t prop, double value);
+    void SetString(int32_t id, int32_t prop, const std::string& text);
     // Writes the text, or removes the property when the text is empty.
     void SetText(int32_t id, int32_t prop, const std::string& text);
     void SetBinary(int32_t id, int32_t prop, const void* data, int32_t length);

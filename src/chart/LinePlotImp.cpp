@@ -21,7 +21,7 @@ void LinePlotImp::Load(ChartEditor& editor, int32_t id) {
     int32_t flag;
     if (editor.GetInt(id, kFillFlag, &flag))
         fillFlag = flag != 0;
-    LoadSeries(editor, id);
+    LoadSeriesPair(editor, id);
     LoadAxes(editor, id);
 }
 

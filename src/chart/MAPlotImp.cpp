@@ -15,7 +15,7 @@ void MAPlotImp::Load(ChartEditor& editor, int32_t id) {
     if (!editor.IsType(id, PlotType::MovingAverage))
         return;
     PlotImp::Load(editor, id);
-    LoadSeries(editor, id);
+    LoadSeriesPair(editor, id);
     LoadAxes(editor, id);
     window = 1;
     editor.GetInt(id, kWindow, &window);
@@ -25,9 +25,7 @@ void MAPlotImp::Save(ChartEditor& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, PlotType::MovingAverage);
     PlotImp::Save(editor, id);
-    editor.SetSeriesReference(id, XSeriesProperty, xSeries);
-    editor.SetSeriesReference(id, YSeriesProperty, ySeries);
-    SaveAxes(editor, id);
+    SaveSeriesAndAxes(editor, id);
     editor.SetInt(id, kWindow, window);
 }
 
