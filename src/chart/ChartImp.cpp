@@ -10,8 +10,7 @@ namespace TheTovrik {
 
 ChartImp::ChartImp() : legend(plots, 1) {}
 
-// A data cursor keeps the plot array without owning it; it must not outlive it holding a stale
-// reference.
+// A data cursor that outlives its chart (an editor may still hold it) lets go of the plot array.
 ChartImp::~ChartImp() {
     for (Plot& plot : plots.Items()) {
         if (!plot.IsEmpty() && plot.GetType() == PlotType::DataCursor)
