@@ -6,7 +6,7 @@
 #include "util/TimeZone.h"
 
 #include "platform/RegistryCodes.h"
-#include "platform/SettingsStore.h"
+#include "platform/SettingsAccess.h"
 
 #include <algorithm>
 #include <array>
@@ -176,16 +176,9 @@ void KQMarket::GetHolidays(int year, std::vector<KQDate>& out) const {
 }
 
 bool KQMarket::IncludeTestMarkets() {
-    using namespace platform;
-    SettingsStore& store = SettingsStore::Instance();
-    RegKey key = 0;
-    if (store.OpenKey(kHKeyCurrentUser, "Software\\TheTOVRIK\\TestCurr", RegAccess::Read, key) !=
-        RegStatus::Success)
-        return false;
-    uint32_t type = 0, value = 0, size = sizeof value;
-    const long status = store.QueryValue(key, "Include", &type, reinterpret_cast<uint8_t*>(&value), &size);
-    store.CloseKey(key);
-    return status == RegStatus::Success && type == RegType::Dword && size == sizeof value && value != 0;
+    std::optional<platform::SettingsValue> include =
+        platform::QuerySetting(platform::kHKeyCurrentUser, "Software\\TheTOVRIK\\TestCurr", "Include");
+    return include && platform::IsDwordValue(*include) && include->data != std::string(4, '\0');
 }
 
 void KQMarket::GetReferenceMarket(int32_t& id, int32_t& flag) const {
