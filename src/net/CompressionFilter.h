@@ -16,9 +16,9 @@ class ModuleToken;
 
 // Compresses the bytes of every outgoing message and decompresses every received block, each
 // direction through one zlib stream that lives as long as the connection and is flushed at every
-// message, so the peer can inflate each block as it arrives. The peer's first frame (its session
-// handshake) is never inflated and nothing is deflated before it has arrived, so both sides
-// exchange their handshakes in clear.
+// message, so the peer can inflate each block as it arrives. The first frame of each direction
+// (the session handshake) is neither deflated nor inflated, so both sides exchange their
+// handshakes in clear whatever the order in which they cross.
 class CompressionFilter : public StackElement {
 public:
     static constexpr int kLevel = 8;
@@ -44,7 +44,8 @@ private:
     // How many of the n bytes at data belong to the peer's first frame; notes its header.
     int32_t TakeFirstFrame(const uint8_t* data, int32_t n);
     void DecideActivation(const MessageHeader& header);
-    bool ShouldCompress() const { return active_.load() && firstFrameSeen_.load(); }
+    // The first message sent (the handshake) always goes in clear, as the peer reads it.
+    bool ShouldCompress() { return firstFrameSent_.exchange(true) && active_.load(); }
     // Null when deflate fails.
     std::unique_ptr<NetworkStream> Deflate(NetworkStream& stream);
     bool InflateUp(const uint8_t* data, int32_t n, bool synch);
@@ -58,6 +59,7 @@ private:
     std::atomic<uint32_t> receivedCount_{0};
     std::atomic<bool> active_;
     std::atomic<bool> firstFrameSeen_{false};
+    std::atomic<bool> firstFrameSent_{false};
     const bool negotiated_;
     // The peer's first frame: its header as it arrives, then the body bytes still to pass.
     uint8_t firstHeader_[MessageObject::kHeaderSize] = {};

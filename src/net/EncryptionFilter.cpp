@@ -76,7 +76,7 @@ bool EncryptionFilter::Encrypt(NetworkStream& stream) {
     int length = 0;
     const int32_t size = stream.GetSize();
     if (size > 0 &&
-        EVP_EncryptUpdate(sendContext_.get(), stream.GetBuffer(), &length, stream.GetBuffer(), size) != 1) {
+        EVP_CipherUpdate(sendContext_.get(), stream.GetBuffer(), &length, stream.GetBuffer(), size) != 1) {
         KQ_LOG(LogId::Information,
                "S_SECURE: Couldn't encrypt data: Code " + std::to_string(LastErrorCode()));
         return false;
@@ -87,7 +87,7 @@ bool EncryptionFilter::Encrypt(NetworkStream& stream) {
 bool EncryptionFilter::Decrypt(uint8_t* bytes, int32_t size) {
     int length = 0;
     if (!receiveContext_ ||
-        (size > 0 && EVP_DecryptUpdate(receiveContext_.get(), bytes, &length, bytes, size) != 1)) {
+        (size > 0 && EVP_CipherUpdate(receiveContext_.get(), bytes, &length, bytes, size) != 1)) {
         KQ_LOG(LogId::Information, "Couldn't decrypt data: Code " + std::to_string(LastErrorCode()));
         return false;
     }
