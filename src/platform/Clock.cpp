@@ -6,8 +6,14 @@
 namespace TheTovrik::platform {
 
 namespace {
-const SteadyClock steadyClock;
-std::atomic<const Clock*> currentClock{&steadyClock};
+// Never destroyed: worker threads may still read the time while the process exits.
+const Clock& Steady() {
+    static const SteadyClock* clock = new SteadyClock;
+    return *clock;
+}
+
+// Null while the steady clock is in use.
+std::atomic<const Clock*> currentClock{nullptr};
 
 struct WatcherList {
     std::mutex lock;
@@ -57,11 +63,12 @@ int64_t SteadyClock::NowUs() const {
 }
 
 const Clock& GetClock() {
-    return *currentClock.load(std::memory_order_acquire);
+    const Clock* clock = currentClock.load(std::memory_order_acquire);
+    return clock ? *clock : Steady();
 }
 
 void SetClock(const Clock* clock) {
-    currentClock.store(clock ? clock : &steadyClock, std::memory_order_release);
+    currentClock.store(clock, std::memory_order_release);
     NotifyClockMoved();
 }
 

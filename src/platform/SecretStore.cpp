@@ -10,12 +10,6 @@ namespace TheTovrik::platform {
 
 namespace {
 
-void WriteToStandardError(const std::string& text) {
-    std::string line = "Secrets: " + text + "\n";
-    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;
-}
-
 std::unique_ptr<SecretBackend> ConnectSecretService() {
 #ifdef TOVRIK_HAVE_LIBSECRET
     return SecretService::Connect();
@@ -31,7 +25,7 @@ SecretStore& SecretStore::Instance() {
     return store;
 }
 
-SecretStore::SecretStore(Backend backend) : preference_(backend), reporter_(WriteToStandardError) {}
+SecretStore::SecretStore(Backend backend) : preference_(backend), reports_("Secrets: ") {}
 
 SecretStore::~SecretStore() = default;
 
@@ -57,20 +51,11 @@ SecretBackend& SecretStore::Chosen() {
 }
 
 void SecretStore::SetReporter(std::function<void(const std::string&)> reporter) {
-    std::lock_guard lock(mutex_);
-    reporter_ = reporter ? std::move(reporter) : WriteToStandardError;
+    reports_.SetReporter(std::move(reporter));
 }
 
 void SecretStore::Report(std::vector<std::string>& reports) {
-    if (reports.empty())
-        return;
-    std::function<void(const std::string&)> reporter;
-    {
-        std::lock_guard lock(mutex_);
-        reporter = reporter_;
-    }
-    for (const std::string& text : reports)
-        reporter(text);
+    reports_.Deliver(reports);
 }
 
 bool SecretStore::Store(std::string_view name, std::string_view secret) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ReportChannel.h"
 #include "platform/SecretBackend.h"
 
 #include <functional>
@@ -47,7 +48,7 @@ private:
     std::mutex mutex_;
     Backend preference_;
     std::unique_ptr<SecretBackend> backend_;
-    std::function<void(const std::string&)> reporter_;
+    ReportChannel reports_;
 };
 
 } // namespace TheTovrik::platform

@@ -52,12 +52,6 @@ bool AsksToWrite(uint32_t access) {
     return (access & (RegAccess::SetValue | RegAccess::CreateSubKey)) != 0;
 }
 
-void WriteToStandardError(const std::string& text) {
-    std::string line = "Settings: " + text + "\n";
-    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
-    (void)ignored;
-}
-
 } // namespace
 
 SettingsStore& SettingsStore::Instance() {
@@ -65,7 +59,7 @@ SettingsStore& SettingsStore::Instance() {
     return store;
 }
 
-SettingsStore::SettingsStore() : reporter_(WriteToStandardError) {
+SettingsStore::SettingsStore() : reports_("Settings: ") {
     Reopen();
 }
 
@@ -88,8 +82,7 @@ std::string SettingsStore::MachinePath() const {
 }
 
 void SettingsStore::SetReporter(std::function<void(const std::string&)> reporter) {
-    std::lock_guard lock(mutex_);
-    reporter_ = reporter ? std::move(reporter) : WriteToStandardError;
+    reports_.SetReporter(std::move(reporter));
 }
 
 void SettingsStore::SetBeforeCommitHook(std::function<void()> hook) {
@@ -99,15 +92,7 @@ void SettingsStore::SetBeforeCommitHook(std::function<void()> hook) {
 }
 
 void SettingsStore::Report(std::vector<std::string>& reports) {
-    if (reports.empty())
-        return;
-    std::function<void(const std::string&)> reporter;
-    {
-        std::lock_guard lock(mutex_);
-        reporter = reporter_;
-    }
-    for (const std::string& text : reports)
-        reporter(text);
+    reports_.Deliver(reports);
 }
 
 long SettingsStore::Resolve(RegKey key, Handle& handle) const {
@@ -326,52 +311,35 @@ long SettingsStore::SetValue(RegKey key, std::string_view name, uint32_t type, c
                              uint32_t size) {
     if (!IsValidName(name, kMaxValueNameLength) || (size && !data))
         return RegStatus::InvalidParameter;
-    std::vector<std::string> reports;
-    long status;
-    {
-        std::lock_guard lock(mutex_);
-        Handle handle;
-        if (!(status = Resolve(key, handle))) {
-            if (!handle.writable) {
-                status = RegStatus::AccessDenied;
-            } else {
-                SettingsValue value{type,
-                                    size ? std::string(static_cast<const char*>(data), size) : std::string()};
-                status = handle.file->Modify(
-                    [&](SettingsKey& tree) {
-                        SettingsKey* found = tree.Find(handle.path);
-                        if (!found)
-                            return RegStatus::KeyDeleted;
-                        found->SetValue(name, std::move(value));
-                        return RegStatus::Success;
-                    },
-                    reports);
-            }
-        }
-    }
-    Report(reports);
-    return status;
+    SettingsValue value{type, size ? std::string(static_cast<const char*>(data), size) : std::string()};
+    return ModifyKey(key, [&](SettingsKey& found) {
+        found.SetValue(name, std::move(value));
+        return RegStatus::Success;
+    });
 }
 
 long SettingsStore::DeleteValue(RegKey key, std::string_view name) {
+    return ModifyKey(key, [&](SettingsKey& found) {
+        return found.RemoveValue(name) ? RegStatus::Success : RegStatus::FileNotFound;
+    });
+}
+
+long SettingsStore::ModifyKey(RegKey key, const std::function<long(SettingsKey&)>& change) {
     std::vector<std::string> reports;
     long status;
     {
         std::lock_guard lock(mutex_);
         Handle handle;
-        if (!(status = Resolve(key, handle))) {
-            if (!handle.writable) {
-                status = RegStatus::AccessDenied;
-            } else {
-                status = handle.file->Modify(
-                    [&](SettingsKey& tree) {
-                        SettingsKey* found = tree.Find(handle.path);
-                        if (!found)
-                            return RegStatus::KeyDeleted;
-                        return found->RemoveValue(name) ? RegStatus::Success : RegStatus::FileNotFound;
-                    },
-                    reports);
-            }
+        status = Resolve(key, handle);
+        if (status == RegStatus::Success && !handle.writable)
+            status = RegStatus::AccessDenied;
+        if (status == RegStatus::Success) {
+            status = handle.file->Modify(
+                [&](SettingsKey& tree) {
+                    SettingsKey* found = tree.Find(handle.path);
+                    return found ? change(*found) : RegStatus::KeyDeleted;
+                },
+                reports);
         }
     }
     Report(reports);

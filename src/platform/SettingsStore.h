@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RegistryCodes.h"
+#include "platform/ReportChannel.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsKey.h"
 
@@ -73,6 +74,8 @@ private:
                     std::vector<std::string>& reports);
     long DeleteKeyLocked(RegKey parent, std::string_view subKey, std::vector<std::string>& reports);
     RegKey AddHandle(Handle handle);
+    // Applies a change to the key behind a writable handle and stores the file.
+    long ModifyKey(RegKey key, const std::function<long(SettingsKey&)>& change);
     void Report(std::vector<std::string>& reports);
 
     mutable std::mutex mutex_;
@@ -80,7 +83,7 @@ private:
     std::unique_ptr<SettingsFile> machine_;
     std::map<RegKey, Handle> handles_;
     RegKey nextHandle_ = 1;
-    std::function<void(const std::string&)> reporter_;
+    ReportChannel reports_;
     std::function<void()> beforeCommit_;
 };
 

@@ -80,6 +80,11 @@ int WaitableEvent::WaitAny(std::span<WaitableEvent* const> events, int64_t timeo
 
 WaitResult WaitableEvent::WaitMultiple(std::span<WaitableEvent* const> events, int64_t timeoutMs,
                                        bool alertable) {
+    // A signalled event, or a mere test, needs no registration.
+    if (int found = TryConsumeAny(events); found >= 0)
+        return static_cast<WaitResult>(WaitObject0 + found);
+    if (timeoutMs == 0 && !alertable)
+        return WaitTimedOut;
     const int64_t deadline = timeoutMs < 0 ? -1 : GetClock().NowMs() + timeoutMs;
     ThreadTaskQueue& self = ThreadTaskQueue::Current();
     Registration registration(events, &self);

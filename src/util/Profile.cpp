@@ -1,9 +1,11 @@
 #include "util/Profile.h"
 
+#include "platform/SettingsAccess.h"
 #include "platform/SettingsStore.h"
 #include "util/SettingsReporter.h"
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -15,6 +17,7 @@ namespace RegAccess = platform::RegAccess;
 using platform::RegKey;
 namespace RegStatus = platform::RegStatus;
 namespace RegType = platform::RegType;
+using platform::OpenedKey;
 using platform::SettingsStore;
 using platform::SettingsValue;
 
@@ -30,63 +33,17 @@ std::string SectionPath(std::string_view section) {
     return path;
 }
 
-// Closes a handle of the store when it goes.
-class OpenedKey {
-public:
-    OpenedKey() = default;
-    ~OpenedKey() {
-        if (key_)
-            SettingsStore::Instance().CloseKey(key_);
-    }
-    OpenedKey(const OpenedKey&) = delete;
-    OpenedKey& operator=(const OpenedKey&) = delete;
-
-    RegKey& Handle() { return key_; }
-
-private:
-    RegKey key_ = 0;
-};
-
-std::optional<SettingsValue> QueryUnder(RegKey root, std::string_view section, std::string_view entry) {
-    OpenedKey key;
-    SettingsValue value;
-    SettingsStore& store = SettingsStore::Instance();
-    if (store.OpenKey(root, SectionPath(section), RegAccess::Read, key.Handle()) != RegStatus::Success)
-        return std::nullopt;
-    if (store.QueryValue(key.Handle(), entry, value) != RegStatus::Success)
-        return std::nullopt;
-    return value;
-}
-
 // The user's value when it has an accepted type, else the machine's.
-template <class Accept>
-std::optional<SettingsValue> Query(std::string_view section, std::string_view entry, Accept accept) {
+std::optional<SettingsValue> Query(std::string_view section, std::string_view entry,
+                                   const std::function<bool(const SettingsValue&)>& accept) {
     RouteSettingsReportsToLog();
-    for (RegKey root : {platform::kHKeyCurrentUser, platform::kHKeyLocalMachine}) {
-        std::optional<SettingsValue> value = QueryUnder(root, section, entry);
-        if (value && accept(*value))
-            return value;
-    }
-    return std::nullopt;
-}
-
-bool IsDword(const SettingsValue& value) {
-    return value.type == RegType::Dword && value.data.size() == 4;
-}
-
-bool IsText(const SettingsValue& value) {
-    return value.type == RegType::Sz || value.type == RegType::ExpandSz;
+    return platform::QueryUserThenMachine(SectionPath(section), entry, accept);
 }
 
 bool WriteValue(std::string_view section, std::string_view entry, uint32_t type, const void* data,
                 size_t size) {
     RouteSettingsReportsToLog();
-    SettingsStore& store = SettingsStore::Instance();
-    OpenedKey key;
-    if (store.CreateKey(platform::kHKeyCurrentUser, SectionPath(section), RegAccess::AllAccess,
-                        key.Handle()) != RegStatus::Success)
-        return false;
-    return store.SetValue(key.Handle(), entry, type, data, static_cast<uint32_t>(size)) == RegStatus::Success;
+    return platform::WriteUserSetting(SectionPath(section), entry, type, data, size);
 }
 
 } // namespace
@@ -102,7 +59,7 @@ std::string GetProfileKeyPath() {
 }
 
 int GetProfileInt(std::string_view section, std::string_view entry, int defaultValue) {
-    std::optional<SettingsValue> value = Query(section, entry, IsDword);
+    std::optional<SettingsValue> value = Query(section, entry, platform::IsDwordValue);
     if (!value)
         return defaultValue;
     uint32_t number = 0;
@@ -112,10 +69,10 @@ int GetProfileInt(std::string_view section, std::string_view entry, int defaultV
 
 std::string GetProfileString(std::string_view section, std::string_view entry,
                              std::string_view defaultValue) {
-    std::optional<SettingsValue> value = Query(section, entry, IsText);
+    std::optional<SettingsValue> value = Query(section, entry, platform::IsTextValue);
     if (!value)
         return std::string(defaultValue);
-    return value->data.substr(0, value->data.find('\0'));
+    return platform::TextOf(*value);
 }
 
 bool GetProfileBinary(std::string_view section, std::string_view entry, std::vector<uint8_t>& data) {

@@ -15,14 +15,7 @@ namespace {
 
 using testing::ToHex;
 
-int StreamErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const StreamException& e) {
-        return e.GetExceptionId();
-    }
-    return 0;
-}
+using testing::StreamErrorOf;
 
 uint8_t* HeapBlock(std::initializer_list<uint8_t> bytes) {
     auto* block = static_cast<uint8_t*>(std::malloc(bytes.size()));

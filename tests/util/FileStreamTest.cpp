@@ -1,5 +1,7 @@
 #include "util/FileStream.h"
 
+#include "SerialiserTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,14 +15,7 @@
 namespace TheTovrik {
 namespace {
 
-int StreamErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const StreamException& e) {
-        return e.GetExceptionId();
-    }
-    return 0;
-}
+using testing::StreamErrorOf;
 
 class FileStreamTest : public ::testing::Test {
 protected:

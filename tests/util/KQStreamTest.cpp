@@ -1,5 +1,7 @@
 #include "util/KQStream.h"
 
+#include "SerialiserTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,14 +10,7 @@
 namespace TheTovrik {
 namespace {
 
-int StreamErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const StreamException& e) {
-        return e.GetExceptionId();
-    }
-    return 0;
-}
+using testing::StreamErrorOf;
 
 // Only the two pure operations: everything else is the base behaviour.
 class ByteOnlyStream : public KQStream {

@@ -17,16 +17,7 @@ namespace {
 
 using testing::FromHex;
 
-// The id of the StreamException the action throws, 0 when it throws nothing. Any other exception
-// escapes and fails the test.
-int StreamErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const StreamException& e) {
-        return e.GetExceptionId();
-    }
-    return 0;
-}
+using testing::StreamErrorOf;
 
 enum Reader { kShort, kInt, kInt64, kFloat, kDouble, kReaderCount };
 

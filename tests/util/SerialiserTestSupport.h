@@ -1,9 +1,11 @@
 #pragma once
 
 #include "util/BufferStream.h"
+#include "util/KQException.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,17 @@ inline std::string ToHex(const uint8_t* data, size_t n) {
 
 inline std::string ToHex(BufferStream& stream) {
     return ToHex(stream.GetBuffer(), static_cast<size_t>(stream.GetSize()));
+}
+
+// The id of the StreamException the action throws, 0 when it throws nothing. Any other exception
+// escapes and fails the test.
+inline int StreamErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const StreamException& e) {
+        return e.GetExceptionId();
+    }
+    return 0;
 }
 
 } // namespace TheTovrik::testing

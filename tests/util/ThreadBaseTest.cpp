@@ -74,6 +74,10 @@ TEST(ThreadBaseTest, StopOnANeverStartedThreadReturnsTrueAndDoesNothing) {
     EXPECT_TRUE(thread.Stop(0));
     EXPECT_EQ(thread.GetThreadId(), 0u);
     EXPECT_TRUE(thread.IsRunning());
+    EXPECT_EQ(thread.SetHangTimeout(ThreadBase::kNotWatched), ThreadBase::kDefaultHangTimeoutMs);
+    EXPECT_EQ(thread.GetHangTimeout(), ThreadBase::kNotWatched);
+    EXPECT_TRUE(thread.SetPriority(ThreadBase::kPriorityAboveNormal));
+    EXPECT_EQ(thread.GetPriority(), ThreadBase::kPriorityAboveNormal);
 }
 
 TEST(ThreadBaseTest, ThreadMapFindsARunningThreadAndForgetsItAfterCleanUp) {

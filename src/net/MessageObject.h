@@ -1,0 +1,116 @@
+#pragma once
+
+#include "net/ConnectionId.h"
+#include "net/MessageTypes.h"
+#include "util/NetworkStream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace TheTovrik {
+
+class ObjectId;
+
+// The five values of the 10-byte wire header, each widened to 32 bits.
+struct MessageHeader {
+    uint32_t size = 0;
+    uint32_t type = 0;
+    uint32_t version = 0;
+    uint32_t cmd = 0;
+    uint32_t flags = 0;
+};
+
+// Reads the header of any message stream without moving its cursor; false when the stream is
+// shorter than a header.
+bool ReadMessageHeader(KQStream& stream, MessageHeader& header);
+
+// One protocol message: the 10-byte big-endian header (size, version, flags, type, command)
+// followed by the body, plus what never goes on the wire: where it came from or goes to, its
+// kind and its sender's name. Also serves as the prototype that makes typed messages from frames.
+class MessageObject : public NetworkStream {
+public:
+    static constexpr int32_t kHeaderSize = 10;
+    // The largest message a sender packs.
+    static constexpr int32_t kMaxPackedSize = 0xFFFFFF;
+    static constexpr size_t kSenderSize = 128;
+    static constexpr const char* kInternalSender = "INTERNAL";
+
+    // Empty stream without header.
+    MessageObject();
+    // With writeHeader the header's 10 bytes are written at once (size 0 until Pack) and the
+    // cursor stands behind them.
+    MessageObject(int32_t type, int32_t cmd, int32_t version, bool writeHeader);
+    // A received frame: copies the bytes and takes the header's values. Throws StreamException 7
+    // when the frame is shorter than a header or its size field is not length.
+    MessageObject(const void* bytes, int32_t length);
+    // Copies the bytes and every field; the cursor stands at the same offset.
+    MessageObject(const MessageObject& other);
+    MessageObject& operator=(const MessageObject&) = delete;
+    ~MessageObject() override = default;
+
+    virtual void SeekToBody();
+    virtual int32_t GetBodyLength();
+    virtual const ObjectId& GetTransactionId();
+    // A new object of this class made from a received frame; the caller owns it.
+    virtual std::unique_ptr<MessageObject> Create(const void* bytes, int32_t length) const;
+    // Writes the header over the first 10 bytes. Throws StreamException 7, changing nothing,
+    // when the message is over kMaxPackedSize bytes.
+    virtual void Pack();
+    // "MessageObject Type=%d CMD=%d" and a dump of the bytes; the header text alone for a message
+    // that carries credentials.
+    virtual std::string Describe();
+    virtual int32_t GetHeaderSize() const { return kHeaderSize; }
+
+    int32_t GetType() const { return type_; }
+    MessageObject& SetType(int32_t type);
+    int32_t GetCmd() const { return cmd_; }
+    MessageObject& SetCmd(int32_t cmd);
+    int32_t GetVersion() const { return version_; }
+    MessageObject& SetVersion(int32_t version);
+    int32_t GetFlags() const { return flags_; }
+    MessageObject& SetFlags(int32_t flags);
+    ConnectionId GetConnectionId() const { return connectionId_; }
+    MessageObject& SetConnectionId(uint32_t lowWord, uint32_t highWord);
+    MessageObject& SetConnectionId(ConnectionId id);
+    uint32_t GetProtocolServer() const { return protocolServer_; }
+    MessageObject& SetProtocolServer(uint32_t value);
+    MessageKind GetKind() const { return kind_; }
+    MessageObject& SetKind(MessageKind kind);
+    int32_t GetFailedType() const { return failedType_; }
+    MessageObject& SetFailedType(int32_t type);
+    const char* GetSender() const { return sender_; }
+    // Keeps at most 127 characters; null gives an empty sender.
+    MessageObject& SetSender(const char* name);
+
+    // Body helpers; multi-byte values in network order.
+    void WriteU32(uint32_t value);
+    void WriteU16(uint16_t value);
+    void WriteU8(uint8_t value);
+    uint32_t ReadU32();
+    uint16_t ReadU16();
+    uint8_t ReadU8();
+    bool AtEnd() const { return Tell() >= GetSize(); }
+
+protected:
+    // Marks a message whose bytes must never reach a log. Copies keep the mark, so a plain copy
+    // made for sending or a send-failure notice made of it stays withheld too.
+    void WithholdContents() { contentsWithheld_ = true; }
+    // Moves to `position`, or to the end when the stream is shorter, so that finding the body
+    // of a short or half-built message never throws.
+    void SeekClamped(int64_t position);
+
+private:
+    int32_t type_ = 0;
+    int32_t version_ = 0;
+    ConnectionId connectionId_;
+    uint32_t protocolServer_ = 0;
+    MessageKind kind_ = MessageKind::Local;
+    int32_t cmd_ = 0;
+    int32_t failedType_ = 0;
+    char sender_[kSenderSize] = {};
+    int32_t flags_ = 0;
+    bool contentsWithheld_ = false;
+};
+
+} // namespace TheTovrik

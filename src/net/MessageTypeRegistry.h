@@ -1,0 +1,67 @@
+#pragma once
+
+#include "net/MessageObject.h"
+#include "util/Locks.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace TheTovrik {
+
+// The process-wide prototypes, consulted by every registry as a last resort.
+using GlobalPrototypeMap = std::map<unsigned int, std::unique_ptr<MessageObject>>;
+GlobalPrototypeMap& GlobalMessagePrototypes();
+
+// The prototype filed under type in the process-wide map makes the message; without one, a
+// plain MessageObject when createPlain is set, else nothing.
+std::unique_ptr<MessageObject> CreateFromGlobalPrototypes(uint32_t type, const void* bytes, int32_t length,
+                                                          bool createPlain);
+
+// Maps a message type to the prototype that makes typed messages from received frames.
+class MessageTypeRegistry {
+public:
+    MessageTypeRegistry() = default;
+    MessageTypeRegistry(const MessageTypeRegistry&) = delete;
+    MessageTypeRegistry& operator=(const MessageTypeRegistry&) = delete;
+
+    // Files the prototype under its GetType(), replacing the one filed there before. A prototype
+    // object that is already filed stays where it is and nothing changes.
+    void Register(std::unique_ptr<MessageObject> prototype);
+
+    // type receives the frame's header type before any prototype runs (0 when the frame is too
+    // short to hold one). A frame shorter than a header throws StreamException 7; a prototype's
+    // StreamException passes through. Nothing filed for the type: null.
+    std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length, uint32_t& type);
+
+private:
+    bool IsFiled(const MessageObject* prototype) const;
+
+    std::map<uint32_t, std::unique_ptr<MessageObject>> prototypes_;
+    KQLocal_Lock lock_;
+};
+
+// The registries of one connection, asked in order.
+class MessageTypeRegistryList {
+public:
+    MessageTypeRegistryList() = default;
+    virtual ~MessageTypeRegistryList() = default;
+    MessageTypeRegistryList(const MessageTypeRegistryList&) = delete;
+    MessageTypeRegistryList& operator=(const MessageTypeRegistryList&) = delete;
+
+    // Appends the registry (not owned), moving it to the end when it is already listed.
+    void Add(MessageTypeRegistry* registry);
+    // The first registry that knows the frame's type makes the message; when none does, a plain
+    // MessageObject if SetCreatePlainForUnknown(true), else null.
+    std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length);
+
+    void SetCreatePlainForUnknown(bool createPlain);
+
+private:
+    std::vector<MessageTypeRegistry*> registries_;
+    KQLocal_Lock lock_;
+    bool createPlainForUnknown_ = false;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,138 @@
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/BitmapData.h"
+#include "platform/gui/QtBridge.h"
+
+#include <QByteArray>
+#include <QFile>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+// The depth of an indexed picture: a BMP states it (offset 28 of the file); otherwise the
+// smallest depth that holds the colour table.
+int IndexedBits(std::span<const uint8_t> bytes, int colors) {
+    constexpr size_t bitCountOffset = 28;
+    if (bytes.size() >= bitCountOffset + 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        const int bits = bytes[bitCountOffset] | (bytes[bitCountOffset + 1] << 8);
+        if (bits == 1 || bits == 4 || bits == 8)
+            return bits;
+    }
+    if (colors <= 2)
+        return 1;
+    return colors <= 16 ? 4 : 8;
+}
+
+} // namespace
+
+Bitmap::Bitmap(std::unique_ptr<Data> data, int bitsPerPixel, std::vector<RGBQUAD> colorTable)
+    : data_(std::move(data)), bitsPerPixel_(bitsPerPixel), colorTable_(std::move(colorTable)) {
+    if (IsDibSection())
+        SyncColorTable();
+}
+
+Bitmap::~Bitmap() = default;
+
+std::unique_ptr<Bitmap> Bitmap::CreateCompatible(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto data = std::make_unique<Data>();
+    data->image = QImage(width, height, QImage::Format_RGB32);
+    data->image.fill(Qt::black);
+    return std::unique_ptr<Bitmap>(new Bitmap(std::move(data), 32, {}));
+}
+
+std::unique_ptr<Bitmap> Bitmap::CreateIndexed(int width, int height, int bitsPerPixel,
+                                              std::vector<RGBQUAD> colorTable) {
+    if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8))
+        return nullptr;
+    colorTable.resize(size_t{1} << bitsPerPixel);
+    auto data = std::make_unique<Data>();
+    data->image = QImage(width, height, QImage::Format_Indexed8);
+    data->image.fill(0);
+    return std::unique_ptr<Bitmap>(new Bitmap(std::move(data), bitsPerPixel, std::move(colorTable)));
+}
+
+std::unique_ptr<Bitmap> Bitmap::LoadFromMemory(std::span<const uint8_t> bytes) {
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+        return nullptr;
+    auto data = std::make_unique<Data>();
+    if (image.colorCount() > 0 && image.colorCount() <= 256) {
+        std::vector<RGBQUAD> table;
+        for (QRgb rgb : image.colorTable())
+            table.push_back(RGBQUAD{static_cast<uint8_t>(qBlue(rgb)), static_cast<uint8_t>(qGreen(rgb)),
+                                    static_cast<uint8_t>(qRed(rgb)), 0});
+        const int bits = IndexedBits(bytes, image.colorCount());
+        table.resize(size_t{1} << bits);
+        data->image = image.convertToFormat(QImage::Format_Indexed8);
+        return std::unique_ptr<Bitmap>(new Bitmap(std::move(data), bits, std::move(table)));
+    }
+    data->image = image.convertToFormat(QImage::Format_RGB32);
+    return std::unique_ptr<Bitmap>(new Bitmap(std::move(data), 32, {}));
+}
+
+std::unique_ptr<Bitmap> Bitmap::LoadFromFile(const std::string& path) {
+    QImage image;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = file.readAll();
+    return LoadFromMemory(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
+}
+
+int Bitmap::GetWidth() const {
+    return data_->image.width();
+}
+
+int Bitmap::GetHeight() const {
+    return data_->image.height();
+}
+
+int Bitmap::SetDIBColorTable(int start, std::span<const RGBQUAD> entries) {
+    if (!IsDibSection() || start < 0 || static_cast<size_t>(start) >= colorTable_.size())
+        return 0;
+    const size_t count = std::min(entries.size(), colorTable_.size() - static_cast<size_t>(start));
+    std::copy_n(entries.begin(), count, colorTable_.begin() + start);
+    SyncColorTable();
+    return static_cast<int>(count);
+}
+
+void Bitmap::SyncColorTable() {
+    QList<QRgb> table;
+    for (const RGBQUAD& q : colorTable_)
+        table.push_back(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    data_->image.setColorTable(table);
+}
+
+int Bitmap::GetPixelIndex(int x, int y) const {
+    if (!IsDibSection() || !data_->image.valid(x, y))
+        return 0;
+    return data_->image.pixelIndex(x, y);
+}
+
+void Bitmap::SetPixelIndex(int x, int y, int index) {
+    if (!IsDibSection() || !data_->image.valid(x, y) || index < 0 ||
+        static_cast<size_t>(index) >= colorTable_.size())
+        return;
+    data_->image.setPixel(x, y, static_cast<uint>(index));
+}
+
+COLORREF Bitmap::GetPixel(int x, int y) const {
+    if (!data_->image.valid(x, y))
+        return 0;
+    return FromQColor(QColor(data_->image.pixel(x, y)));
+}
+
+bool Bitmap::SaveAsPng(const std::string& path) const {
+    return data_->image.save(QString::fromStdString(path), "PNG");
+}
+
+bool Bitmap::SamePixels(const Bitmap& other) const {
+    const QImage a = data_->image.convertToFormat(QImage::Format_RGB32);
+    const QImage b = other.data_->image.convertToFormat(QImage::Format_RGB32);
+    return a.size() == b.size() && a == b;
+}
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/gui/Bitmap.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace TheTovrik::platform {
+
+// Bitmaps embedded in the program, found by name or by number ("#%d"); names compare without
+// regard to case.
+class BitmapResources {
+public:
+    // The bytes (a BMP or PNG file) must live as long as the process: arrays compiled into it.
+    static void Register(std::string_view name, std::span<const uint8_t> bytes);
+    // Null when there is no such resource or it is not a picture.
+    static std::unique_ptr<Bitmap> Load(std::string_view name);
+    static std::unique_ptr<Bitmap> Load(int id);
+};
+
+// Registers a resource during static initialisation.
+struct BitmapResourceRegistration {
+    BitmapResourceRegistration(std::string_view name, std::span<const uint8_t> bytes) {
+        BitmapResources::Register(name, bytes);
+    }
+};
+
+} // namespace TheTovrik::platform

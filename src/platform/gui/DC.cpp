@@ -1,0 +1,543 @@
+#include "platform/gui/DC.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/BitmapData.h"
+#include "platform/gui/FontData.h"
+#include "platform/gui/QtBridge.h"
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPolygon>
+#include <QRegion>
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+QColor Color(COLORREF c) {
+    return ToQColor(c & 0x00FFFFFF);
+}
+
+RECT Normalised(RECT r) {
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return r;
+}
+
+QRegion ToQRegion(const Region& region) {
+    QRegion out;
+    for (const RECT& r : region.GetRects())
+        out += ToQRect(r);
+    return out;
+}
+
+Region Intersect(const Region& a, const Region& b) {
+    Region out;
+    out.CombineRgn(a, b, RGN_AND);
+    return out;
+}
+
+// Without DT_NOPREFIX an ampersand marks the next character as the mnemonic and "&&" is one "&".
+std::string StripPrefix(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == '&')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+DC::DC() : painter_(nullptr), printing_(false) {}
+
+DC::DC(QPainter& painter, bool printing) : painter_(&painter), printing_(printing) {
+    if (painter.hasClipping()) {
+        hasBaseClip_ = true;
+        for (const QRect& r : painter.clipRegion())
+            baseClip_.CombineRgn(baseClip_, Region(FromQRect(r)), RGN_OR);
+    }
+}
+
+std::unique_ptr<DC> DC::CreateCompatibleDC() {
+    return std::unique_ptr<DC>(new DC());
+}
+
+DC::~DC() = default;
+
+Bitmap* DC::SelectBitmap(Bitmap* bitmap) {
+    if (painter_ && !ownPainter_ && !bitmap_)
+        return nullptr;
+    Bitmap* previous = bitmap_;
+    ownPainter_.reset();
+    painter_ = nullptr;
+    bitmap_ = bitmap;
+    if (bitmap_ && !bitmap_->IsDibSection()) {
+        ownPainter_ = std::make_unique<QPainter>(&bitmap_->GetData().image);
+        painter_ = ownPainter_.get();
+    }
+    return previous;
+}
+
+Font DC::SelectFont(const Font& font) {
+    return std::exchange(state_.font, font);
+}
+
+Pen DC::SelectPen(const Pen& pen) {
+    return std::exchange(state_.pen, pen);
+}
+
+Brush DC::SelectBrush(const Brush& brush) {
+    return std::exchange(state_.brush, brush);
+}
+
+COLORREF DC::SetTextColor(COLORREF color) {
+    return std::exchange(state_.textColor, color);
+}
+
+COLORREF DC::SetBkColor(COLORREF color) {
+    return std::exchange(state_.bkColor, color);
+}
+
+int DC::SetBkMode(int mode) {
+    return std::exchange(state_.bkMode, mode);
+}
+
+UINT DC::SetTextAlign(UINT align) {
+    return std::exchange(state_.textAlign, align);
+}
+
+int DC::SaveDC() {
+    saved_.push_back(state_);
+    return static_cast<int>(saved_.size());
+}
+
+bool DC::RestoreDC(int savedDC) {
+    const int level = savedDC > 0 ? savedDC : static_cast<int>(saved_.size()) + savedDC + 1;
+    if (level < 1 || level > static_cast<int>(saved_.size()))
+        return false;
+    state_ = saved_[static_cast<size_t>(level - 1)];
+    saved_.resize(static_cast<size_t>(level - 1));
+    return true;
+}
+
+int DC::SetMapMode(int mode) {
+    const int previous = std::exchange(state_.mapMode, mode);
+    if (mode == MM_TEXT) {
+        state_.windowExt = {1, 1};
+        state_.viewportExt = {1, 1};
+    }
+    return previous;
+}
+
+POINT DC::SetWindowOrg(int x, int y) {
+    return std::exchange(state_.windowOrg, POINT{x, y});
+}
+
+POINT DC::SetViewportOrg(int x, int y) {
+    return std::exchange(state_.viewportOrg, POINT{x, y});
+}
+
+SIZE DC::SetWindowExt(int cx, int cy) {
+    if (state_.mapMode != MM_ANISOTROPIC || cx == 0 || cy == 0)
+        return state_.windowExt;
+    return std::exchange(state_.windowExt, SIZE{cx, cy});
+}
+
+SIZE DC::SetViewportExt(int cx, int cy) {
+    if (state_.mapMode != MM_ANISOTROPIC || cx == 0 || cy == 0)
+        return state_.viewportExt;
+    return std::exchange(state_.viewportExt, SIZE{cx, cy});
+}
+
+double DC::XScale() const {
+    return static_cast<double>(state_.viewportExt.cx) / state_.windowExt.cx;
+}
+
+double DC::YScale() const {
+    return static_cast<double>(state_.viewportExt.cy) / state_.windowExt.cy;
+}
+
+POINT DC::LPtoDP(POINT p) const {
+    return POINT{static_cast<int>(std::lround((p.x - state_.windowOrg.x) * XScale())) + state_.viewportOrg.x,
+                 static_cast<int>(std::lround((p.y - state_.windowOrg.y) * YScale())) + state_.viewportOrg.y};
+}
+
+POINT DC::DPtoLP(POINT p) const {
+    return POINT{static_cast<int>(std::lround((p.x - state_.viewportOrg.x) / XScale())) + state_.windowOrg.x,
+                 static_cast<int>(std::lround((p.y - state_.viewportOrg.y) / YScale())) + state_.windowOrg.y};
+}
+
+RECT DC::LPtoDP(const RECT& r) const {
+    const POINT a = LPtoDP(POINT{r.left, r.top});
+    const POINT b = LPtoDP(POINT{r.right, r.bottom});
+    return Normalised(RECT{a.x, a.y, b.x, b.y});
+}
+
+RECT DC::DPtoLP(const RECT& r) const {
+    const POINT a = DPtoLP(POINT{r.left, r.top});
+    const POINT b = DPtoLP(POINT{r.right, r.bottom});
+    return Normalised(RECT{a.x, a.y, b.x, b.y});
+}
+
+RECT DC::SurfaceRect() const {
+    if (bitmap_)
+        return RECT{0, 0, bitmap_->GetWidth(), bitmap_->GetHeight()};
+    if (painter_ && painter_->device())
+        return RECT{0, 0, painter_->device()->width(), painter_->device()->height()};
+    return {};
+}
+
+Region DC::CurrentClip() const {
+    Region clip = state_.clipped ? state_.clip : Region(SurfaceRect());
+    return hasBaseClip_ ? Intersect(clip, baseClip_) : clip;
+}
+
+int DC::SelectClipRgn(const Region* region) {
+    if (!region) {
+        state_.clipped = false;
+        state_.clip = Region();
+        return SIMPLEREGION;
+    }
+    Region device;
+    for (const RECT& r : region->GetRects())
+        device.CombineRgn(device, Region(LPtoDP(r)), RGN_OR);
+    state_.clipped = true;
+    state_.clip = device;
+    return device.IsEmpty() ? NULLREGION : (device.GetRects().size() == 1 ? SIMPLEREGION : COMPLEXREGION);
+}
+
+int DC::IntersectClipRect(const RECT& rect) {
+    const Region current = state_.clipped ? state_.clip : Region(SurfaceRect());
+    state_.clip = Intersect(current, Region(LPtoDP(rect)));
+    state_.clipped = true;
+    return state_.clip.IsEmpty() ? NULLREGION
+                                 : (state_.clip.GetRects().size() == 1 ? SIMPLEREGION : COMPLEXREGION);
+}
+
+int DC::ExcludeClipRect(const RECT& rect) {
+    const Region current = state_.clipped ? state_.clip : Region(SurfaceRect());
+    Region out;
+    const int kind = out.CombineRgn(current, Region(LPtoDP(rect)), RGN_DIFF);
+    state_.clip = out;
+    state_.clipped = true;
+    return kind;
+}
+
+RECT DC::GetClipBox() const {
+    return DPtoLP(CurrentClip().GetRgnBox());
+}
+
+bool DC::Prepare() {
+    if (!painter_)
+        return false;
+    painter_->resetTransform();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    ResetClip();
+    return true;
+}
+
+void DC::ResetClip() {
+    if (state_.clipped || hasBaseClip_)
+        painter_->setClipRegion(ToQRegion(CurrentClip()));
+    else
+        painter_->setClipping(false);
+}
+
+void DC::FillDeviceRect(const RECT& device, COLORREF color) {
+    if (!device.IsEmpty())
+        painter_->fillRect(ToQRect(device), Color(color));
+}
+
+// Bresenham from one device point to another, leaving out the end point.
+void DC::PlotLine(POINT from, POINT to) {
+    if (state_.pen.IsNull())
+        return;
+    if (state_.pen.GetWidth() > 1) {
+        const int width =
+            std::max(1, static_cast<int>(std::lround(state_.pen.GetWidth() * std::abs(XScale()))));
+        painter_->setPen(
+            QPen(Color(state_.pen.GetColor()), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter_->drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+        return;
+    }
+    QPolygon points;
+    const int dx = std::abs(to.x - from.x);
+    const int dy = -std::abs(to.y - from.y);
+    const int sx = from.x < to.x ? 1 : -1;
+    const int sy = from.y < to.y ? 1 : -1;
+    int error = dx + dy;
+    int x = from.x;
+    int y = from.y;
+    while (x != to.x || y != to.y) {
+        points << QPoint(x, y);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+    painter_->setPen(QPen(Color(state_.pen.GetColor()), 1));
+    painter_->drawPoints(points);
+}
+
+POINT DC::MoveTo(int x, int y) {
+    return std::exchange(state_.current, POINT{x, y});
+}
+
+bool DC::LineTo(int x, int y) {
+    const POINT from = std::exchange(state_.current, POINT{x, y});
+    if (!Prepare())
+        return false;
+    PlotLine(LPtoDP(from), LPtoDP(POINT{x, y}));
+    return true;
+}
+
+bool DC::Polyline(std::span<const POINT> points) {
+    if (points.size() < 2 || !Prepare())
+        return false;
+    for (size_t i = 1; i < points.size(); ++i)
+        PlotLine(LPtoDP(points[i - 1]), LPtoDP(points[i]));
+    return true;
+}
+
+bool DC::Polygon(std::span<const POINT> points) {
+    if (points.size() < 2 || !Prepare())
+        return false;
+    QPolygon polygon;
+    for (const POINT& p : points) {
+        const POINT d = LPtoDP(p);
+        polygon << QPoint(d.x, d.y);
+    }
+    painter_->setPen(state_.pen.IsNull() ? QPen(Qt::NoPen) : QPen(Color(state_.pen.GetColor()), 1));
+    painter_->setBrush(state_.brush.IsNull() ? QBrush(Qt::NoBrush) : QBrush(Color(state_.brush.GetColor())));
+    painter_->drawPolygon(polygon, Qt::OddEvenFill);
+    return true;
+}
+
+bool DC::Rectangle(const RECT& rect) {
+    if (!Prepare())
+        return false;
+    const RECT d = LPtoDP(rect);
+    if (state_.pen.IsNull()) {
+        // Without a pen the fill stops one pixel short on the right and at the bottom.
+        if (!state_.brush.IsNull())
+            FillDeviceRect(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, state_.brush.GetColor());
+        return true;
+    }
+    const int w = std::min(state_.pen.GetWidth(), std::min(d.Width(), d.Height()) / 2 + 1);
+    if (!state_.brush.IsNull())
+        FillDeviceRect(RECT{d.left + w, d.top + w, d.right - w, d.bottom - w}, state_.brush.GetColor());
+    const COLORREF pen = state_.pen.GetColor();
+    FillDeviceRect(RECT{d.left, d.top, d.right, d.top + w}, pen);
+    FillDeviceRect(RECT{d.left, d.bottom - w, d.right, d.bottom}, pen);
+    FillDeviceRect(RECT{d.left, d.top + w, d.left + w, d.bottom - w}, pen);
+    FillDeviceRect(RECT{d.right - w, d.top + w, d.right, d.bottom - w}, pen);
+    return true;
+}
+
+bool DC::Ellipse(const RECT& rect) {
+    if (!Prepare())
+        return false;
+    const RECT d = LPtoDP(rect);
+    if (d.Width() < 2 || d.Height() < 2)
+        return true;
+    painter_->setPen(state_.pen.IsNull() ? QPen(Qt::NoPen) : QPen(Color(state_.pen.GetColor()), 1));
+    painter_->setBrush(state_.brush.IsNull() ? QBrush(Qt::NoBrush) : QBrush(Color(state_.brush.GetColor())));
+    // An aliased Qt outline covers width + 1 pixels: one less keeps it inside the rectangle.
+    painter_->drawEllipse(QRect(d.left, d.top, d.Width() - 1, d.Height() - 1));
+    return true;
+}
+
+void DC::FillRect(const RECT& rect, const Brush& brush) {
+    if (brush.IsNull() || !Prepare())
+        return;
+    FillDeviceRect(LPtoDP(rect), brush.GetColor());
+}
+
+void DC::FrameRect(const RECT& rect, const Brush& brush) {
+    if (brush.IsNull() || !Prepare())
+        return;
+    const RECT d = LPtoDP(rect);
+    if (d.IsEmpty())
+        return;
+    const COLORREF c = brush.GetColor();
+    FillDeviceRect(RECT{d.left, d.top, d.right, d.top + 1}, c);
+    FillDeviceRect(RECT{d.left, d.bottom - 1, d.right, d.bottom}, c);
+    FillDeviceRect(RECT{d.left, d.top + 1, d.left + 1, d.bottom - 1}, c);
+    FillDeviceRect(RECT{d.right - 1, d.top + 1, d.right, d.bottom - 1}, c);
+}
+
+void DC::DrawFocusRect(const RECT& rect) {
+    if (!Prepare())
+        return;
+    const RECT d = LPtoDP(rect);
+    if (d.IsEmpty())
+        return;
+    // Every other pixel of the frame, inverted: drawing it twice removes it.
+    QPolygon dots;
+    auto dot = [&](int x, int y) {
+        if (((x - d.left) + (y - d.top)) % 2 == 0)
+            dots << QPoint(x, y);
+    };
+    for (int x = d.left; x < d.right; ++x) {
+        dot(x, d.top);
+        if (d.bottom - 1 != d.top)
+            dot(x, d.bottom - 1);
+    }
+    for (int y = d.top + 1; y < d.bottom - 1; ++y) {
+        dot(d.left, y);
+        if (d.right - 1 != d.left)
+            dot(d.right - 1, y);
+    }
+    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter_->setPen(QPen(Qt::white, 1));
+    painter_->drawPoints(dots);
+}
+
+void DC::InvertRect(const RECT& rect) {
+    if (!Prepare())
+        return;
+    painter_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    FillDeviceRect(LPtoDP(rect), 0xFFFFFF);
+}
+
+bool DC::FillRgn(const Region& region, const Brush& brush) {
+    if (!Prepare())
+        return false;
+    if (!brush.IsNull()) {
+        for (const RECT& r : region.GetRects())
+            FillDeviceRect(LPtoDP(r), brush.GetColor());
+    }
+    return true;
+}
+
+COLORREF DC::SetPixel(int x, int y, COLORREF color) {
+    if (!Prepare())
+        return CLR_INVALID;
+    const POINT d = LPtoDP(POINT{x, y});
+    FillDeviceRect(RECT{d.x, d.y, d.x + 1, d.y + 1}, color);
+    return color & 0x00FFFFFF;
+}
+
+COLORREF DC::GetPixel(int x, int y) const {
+    if (!bitmap_)
+        return CLR_INVALID;
+    const POINT d = LPtoDP(POINT{x, y});
+    if (d.x < 0 || d.y < 0 || d.x >= bitmap_->GetWidth() || d.y >= bitmap_->GetHeight())
+        return CLR_INVALID;
+    return bitmap_->GetPixel(d.x, d.y);
+}
+
+bool DC::BitBlt(int x, int y, int width, int height, const DC& source, int sourceX, int sourceY) {
+    if (!source.bitmap_ || !Prepare())
+        return false;
+    const RECT dest = LPtoDP(RECT{x, y, x + width, y + height});
+    const POINT from = source.LPtoDP(POINT{sourceX, sourceY});
+    painter_->setCompositionMode(QPainter::CompositionMode_Source);
+    painter_->drawImage(ToQRect(dest), source.bitmap_->GetData().image,
+                        QRect(from.x, from.y, dest.Width(), dest.Height()));
+    return true;
+}
+
+SIZE DC::GetTextExtent(std::string_view text) const {
+    const QFontMetrics metrics(ScaledQFont(state_.font, 1.0));
+    return SIZE{metrics.horizontalAdvance(ToQString(text)), metrics.ascent() + metrics.descent()};
+}
+
+TEXTMETRIC DC::GetTextMetrics() const {
+    return state_.font.IsNull() ? Font::Default().GetTextMetrics() : state_.font.GetTextMetrics();
+}
+
+void DC::DrawTextLine(int left, int baseline, std::string_view text, const RECT* clipDevice) {
+    const QFont font = ScaledQFont(state_.font, std::abs(YScale()));
+    const QFontMetrics metrics(font);
+    const QString qtext = ToQString(text);
+    if (clipDevice) {
+        Region clip = Intersect(CurrentClip(), Region(*clipDevice));
+        painter_->setClipRegion(ToQRegion(clip));
+    }
+    if (state_.bkMode == OPAQUE && !qtext.isEmpty()) {
+        FillDeviceRect(RECT{left, baseline - metrics.ascent(), left + metrics.horizontalAdvance(qtext),
+                            baseline + metrics.descent()},
+                       state_.bkColor);
+    }
+    painter_->setFont(font);
+    painter_->setPen(QPen(Color(state_.textColor), 1));
+    painter_->drawText(QPoint(left, baseline), qtext);
+    if (clipDevice)
+        ResetClip();
+}
+
+bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text) {
+    if (!Prepare())
+        return false;
+    const RECT device = rect ? LPtoDP(*rect) : RECT{};
+    if ((options & ETO_OPAQUE) && rect)
+        FillDeviceRect(device, state_.bkColor);
+    if (text.empty())
+        return true;
+    const QFontMetrics metrics(ScaledQFont(state_.font, std::abs(YScale())));
+    const POINT origin = LPtoDP(POINT{x, y});
+    const int width = metrics.horizontalAdvance(ToQString(text));
+    int left = origin.x;
+    if ((state_.textAlign & TA_CENTER) == TA_CENTER)
+        left -= width / 2;
+    else if (state_.textAlign & TA_RIGHT)
+        left -= width;
+    int baseline = origin.y + metrics.ascent();
+    if ((state_.textAlign & TA_BASELINE) == TA_BASELINE)
+        baseline = origin.y;
+    else if (state_.textAlign & TA_BOTTOM)
+        baseline = origin.y - metrics.descent();
+    DrawTextLine(left, baseline, text, (options & ETO_CLIPPED) && rect ? &device : nullptr);
+    return true;
+}
+
+int DC::DrawText(std::string_view text, RECT& rect, UINT format) {
+    const std::string shown = (format & DT_NOPREFIX) ? std::string(text) : StripPrefix(text);
+    const QFont font = ScaledQFont(state_.font, std::abs(YScale()));
+    const QFontMetrics metrics(font);
+    const RECT device = LPtoDP(rect);
+    QString qtext = ToQString(shown);
+    if ((format & DT_END_ELLIPSIS) && metrics.horizontalAdvance(qtext) > device.Width())
+        qtext = metrics.elidedText(qtext, Qt::ElideRight, device.Width());
+    const int width = metrics.horizontalAdvance(qtext);
+    const int height = metrics.ascent() + metrics.descent();
+    const int logicalHeight = static_cast<int>(std::lround(height / std::abs(YScale())));
+    if (format & DT_CALCRECT) {
+        rect.right = rect.left + static_cast<int>(std::lround(width / std::abs(XScale())));
+        rect.bottom = rect.top + logicalHeight;
+        return logicalHeight;
+    }
+    if (!Prepare())
+        return 0;
+    int left = device.left;
+    if (format & DT_CENTER)
+        left = device.left + (device.Width() - width) / 2;
+    else if (format & DT_RIGHT)
+        left = device.right - width;
+    int top = device.top;
+    if (format & DT_VCENTER)
+        top = device.top + (device.Height() - height) / 2;
+    else if (format & DT_BOTTOM)
+        top = device.bottom - height;
+    DrawTextLine(left, top + metrics.ascent(), FromQString(qtext), (format & DT_NOCLIP) ? nullptr : &device);
+    return logicalHeight;
+}
+
+} // namespace TheTovrik::platform

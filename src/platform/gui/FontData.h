@@ -1,0 +1,19 @@
+#pragma once
+
+// The Qt side of Font; included only by the sources of this folder.
+
+#include "platform/gui/Font.h"
+
+#include <QFont>
+
+namespace TheTovrik::platform {
+
+struct Font::Data {
+    LOGFONT logFont;
+    QFont font;
+};
+
+// The Qt font of a Font scaled for a mapping mode (yScale device pixels per logical unit).
+QFont ScaledQFont(const Font& font, double yScale);
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,55 @@
+#pragma once
+
+namespace TheTovrik {
+
+// A GUI-thread timer counted in ticks of 100 ms by the TimerManagerWindow. All operations belong
+// to the GUI thread.
+class KQTimer {
+public:
+    KQTimer() = default;
+    // Unregisters a running timer.
+    virtual ~KQTimer();
+    KQTimer(const KQTimer&) = delete;
+    KQTimer& operator=(const KQTimer&) = delete;
+
+    // Called on the GUI thread when the countdown reaches 0. May start, restart or stop any
+    // timer, this one included.
+    virtual void OnTimer() = 0;
+
+    void Start(int interval, bool oneShot);
+    // A fresh countdown of the interval; an interval below 1 leaves the timer stopped.
+    void Restart();
+    // The countdown it had (ticks left, plus the ticks elapsed in the current cycle for a timer
+    // due beyond it), or -1 when it was not running.
+    int Stop();
+    bool IsRunning() const { return countdown_ >= 0; }
+    int GetInterval() const { return interval_; }
+    bool IsOneShot() const { return oneShot_; }
+
+protected:
+    // Sets the interval without starting the timer.
+    KQTimer(int interval, bool oneShot) : interval_(interval), oneShot_(oneShot) {}
+
+private:
+    friend class TimerManagerWindow;
+
+    int interval_ = 0;
+    int countdown_ = -1;
+    bool oneShot_ = false;
+    // Registered while a tick was being processed: it does not reach 0 before the next tick.
+    bool startedInTick_ = false;
+};
+
+// Binds a timer to a member function of another object.
+template <class T> class KQTimerAdaptor : public KQTimer {
+public:
+    using Member = void (T::*)();
+    KQTimerAdaptor(T& object, Member member) : object_(&object), member_(member) {}
+    void OnTimer() override { (object_->*member_)(); }
+
+private:
+    T* object_;
+    Member member_;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,623 @@
+#include "platform/gui/Window.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/GuiTimerQueue.h"
+#include "platform/gui/QtBridge.h"
+#include "platform/gui/WindowWidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+// Handles are never reused, so a message for a destroyed window can never reach a newer one.
+std::atomic<HWND> nextHandle{1};
+
+std::mutex registryLock;
+std::unordered_map<HWND, Window*> registry;
+std::unordered_map<UINT, DroppedMessageRule> droppedRules;
+
+Window* Lookup(HWND hwnd) {
+    std::lock_guard guard(registryLock);
+    auto it = registry.find(hwnd);
+    return it == registry.end() ? nullptr : it->second;
+}
+
+void ApplyDroppedRule(UINT message, WPARAM wParam, LPARAM lParam) {
+    DroppedMessageRule rule = nullptr;
+    {
+        std::lock_guard guard(registryLock);
+        auto it = droppedRules.find(message);
+        if (it != droppedRules.end())
+            rule = it->second;
+    }
+    if (rule)
+        rule(message, wParam, lParam);
+}
+
+// A sender on another thread waits on this until the GUI thread has handled its message.
+struct SendWait {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    LRESULT result = 0;
+
+    void Finish(LRESULT value) {
+        std::lock_guard guard(lock);
+        result = value;
+        finished = true;
+        done.notify_one();
+    }
+};
+
+const QEvent::Type messageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class MessageEvent final : public QEvent {
+public:
+    MessageEvent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, SendWait* wait)
+        : QEvent(messageEventType), hwnd_(hwnd), message_(message), wParam_(wParam), lParam_(lParam),
+          wait_(wait) {}
+
+    // Qt deletes events it never delivered (at shut-down): their payload still follows its rule
+    // and a waiting sender is released.
+    ~MessageEvent() override {
+        if (!delivered_)
+            Drop();
+    }
+
+    void Deliver() {
+        delivered_ = true;
+        Window* window = Lookup(hwnd_);
+        if (!window) {
+            Drop();
+            return;
+        }
+        LRESULT result = 0;
+        try {
+            result = window->WindowProc(message_, wParam_, lParam_);
+        } catch (...) {
+            // The sender must not wait for ever; the exception goes on to the loop's guard.
+            if (wait_)
+                wait_->Finish(0);
+            throw;
+        }
+        if (wait_)
+            wait_->Finish(result);
+    }
+
+private:
+    void Drop() {
+        if (wait_)
+            wait_->Finish(0);
+        else
+            ApplyDroppedRule(message_, wParam_, lParam_);
+    }
+
+    HWND hwnd_;
+    UINT message_;
+    WPARAM wParam_;
+    LPARAM lParam_;
+    SendWait* wait_;
+    bool delivered_ = false;
+};
+
+class MessagePump final : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() != messageEventType)
+            return QObject::event(event);
+        static_cast<MessageEvent*>(event)->Deliver();
+        return true;
+    }
+};
+
+// Made on first use by whichever thread posts first, then handed to the GUI thread.
+QObject* Pump() {
+    static std::once_flag once;
+    static MessagePump* pump = nullptr;
+    std::call_once(once, [] {
+        pump = new MessagePump();
+        pump->moveToThread(QCoreApplication::instance()->thread());
+    });
+    return pump;
+}
+
+HWND lastFocusLost = 0;
+
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+LPARAM MousePoint(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return MakeLParam(p.x(), p.y());
+}
+
+HWND HandleOf(QWidget* widget) {
+    auto* windowWidget = dynamic_cast<WindowWidget*>(widget);
+    return windowWidget && windowWidget->Owner() ? windowWidget->Owner()->GetSafeHwnd() : 0;
+}
+
+} // namespace
+
+// ---- Window ----
+
+Window::Window() : background_(GetSysColor(COLOR_WINDOW)) {}
+
+Window::~Window() {
+    DestroyWindow();
+}
+
+bool Window::Register(std::string_view caption) {
+    if (hwnd_ != 0 || !GuiApplication::IsGuiThread())
+        return false;
+    caption_ = std::string(caption);
+    hwnd_ = nextHandle.fetch_add(1);
+    std::lock_guard guard(registryLock);
+    registry.emplace(hwnd_, this);
+    return true;
+}
+
+bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, bool visible) {
+    if (parent && !parent->widget_)
+        return false;
+    if (!Register(caption))
+        return false;
+    parent_ = parent;
+    widget_ = new WindowWidget(this, parent ? parent->widget_ : nullptr);
+    widget_->setGeometry(ToQRect(rect));
+    widget_->setWindowTitle(ToQString(caption_));
+    if (WindowProc(WM_CREATE, 0, 0) == -1) {
+        DestroyWindow();
+        return false;
+    }
+    if (visible)
+        widget_->show();
+    return true;
+}
+
+bool Window::CreateMessageOnly(std::string_view caption) {
+    if (!Register(caption))
+        return false;
+    if (WindowProc(WM_CREATE, 0, 0) == -1) {
+        DestroyWindow();
+        return false;
+    }
+    return true;
+}
+
+void Window::DestroyWindow() {
+    if (hwnd_ == 0)
+        return;
+    std::vector<Window*> children;
+    {
+        std::lock_guard guard(registryLock);
+        for (const auto& [handle, window] : registry) {
+            if (window->parent_ == this)
+                children.push_back(window);
+        }
+    }
+    for (Window* child : children)
+        child->DestroyWindow();
+    WindowProc(WM_DESTROY, 0, 0);
+    for (const auto& [id, timer] : timers_)
+        GuiTimerQueue::Instance().Remove(timer);
+    timers_.clear();
+    {
+        std::lock_guard guard(registryLock);
+        registry.erase(hwnd_);
+    }
+    hwnd_ = 0;
+    if (widget_) {
+        widget_->Detach();
+        widget_->hide();
+        // The widget may be inside one of its own event handlers: Qt deletes it when it is safe.
+        widget_->deleteLater();
+        widget_ = nullptr;
+    }
+    parent_ = nullptr;
+}
+
+Window* Window::FromHandle(HWND hwnd) {
+    return Lookup(hwnd);
+}
+
+bool Window::IsWindow(HWND hwnd) {
+    return Lookup(hwnd) != nullptr;
+}
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!GuiApplication::IsInitialised() || !Window::IsWindow(hwnd))
+        return false;
+    QCoreApplication::postEvent(Pump(), new MessageEvent(hwnd, message, wParam, lParam, nullptr));
+    return true;
+}
+
+bool Window::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return platform::PostMessage(hwnd_, message, wParam, lParam);
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (GuiApplication::IsGuiThread()) {
+        Window* window = Lookup(hwnd);
+        return window ? window->WindowProc(message, wParam, lParam) : 0;
+    }
+    if (!GuiApplication::IsInitialised() || !Window::IsWindow(hwnd))
+        return 0;
+    SendWait wait;
+    QCoreApplication::postEvent(Pump(), new MessageEvent(hwnd, message, wParam, lParam, &wait));
+    std::unique_lock guard(wait.lock);
+    wait.done.wait(guard, [&] { return wait.finished; });
+    return wait.result;
+}
+
+LRESULT Window::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return platform::SendMessage(hwnd_, message, wParam, lParam);
+}
+
+void SetDroppedMessageRule(UINT message, DroppedMessageRule rule) {
+    std::lock_guard guard(registryLock);
+    if (rule)
+        droppedRules[message] = rule;
+    else
+        droppedRules.erase(message);
+}
+
+UINT Window::SetTimer(UINT id, UINT elapseMs) {
+    if (hwnd_ == 0)
+        return 0;
+    KillTimer(id);
+    const HWND hwnd = hwnd_;
+    timers_[id] = GuiTimerQueue::Instance().Add(elapseMs, false, [hwnd, id] {
+        if (Window* window = Lookup(hwnd))
+            window->WindowProc(WM_TIMER, id, 0);
+    });
+    return id;
+}
+
+bool Window::KillTimer(UINT id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end())
+        return false;
+    GuiTimerQueue::Instance().Remove(it->second);
+    timers_.erase(it);
+    return true;
+}
+
+void Window::MoveWindow(const RECT& rect) {
+    if (widget_)
+        widget_->setGeometry(ToQRect(rect));
+}
+
+RECT Window::GetClientRect() const {
+    if (!widget_)
+        return {};
+    return RECT{0, 0, widget_->width(), widget_->height()};
+}
+
+RECT Window::GetWindowRect() const {
+    return widget_ ? FromQRect(widget_->geometry()) : RECT{};
+}
+
+void Window::ShowWindow(bool show) {
+    if (widget_)
+        widget_->setVisible(show);
+}
+
+bool Window::IsWindowVisible() const {
+    return widget_ && widget_->isVisible();
+}
+
+void Window::EnableWindow(bool enable) {
+    if (widget_)
+        widget_->setEnabled(enable);
+}
+
+bool Window::IsWindowEnabled() const {
+    return widget_ && widget_->isEnabled();
+}
+
+void Window::Invalidate(bool erase) {
+    if (!widget_)
+        return;
+    MarkInvalid(erase);
+    widget_->update();
+}
+
+void Window::InvalidateRect(const RECT& rect, bool erase) {
+    if (!widget_)
+        return;
+    MarkInvalid(erase);
+    widget_->update(ToQRect(rect));
+}
+
+void Window::UpdateWindow() {
+    if (widget_)
+        widget_->repaint();
+}
+
+void Window::SetFocus() {
+    if (widget_)
+        widget_->setFocus(Qt::OtherFocusReason);
+}
+
+Window* Window::GetFocus() {
+    auto* widget = dynamic_cast<WindowWidget*>(QApplication::focusWidget());
+    return widget ? widget->Owner() : nullptr;
+}
+
+void Window::SetWindowText(std::string_view text) {
+    caption_ = std::string(text);
+    if (widget_)
+        widget_->setWindowTitle(ToQString(caption_));
+}
+
+std::string Window::GetWindowText() const {
+    return caption_;
+}
+
+bool Window::SaveAsPng(const std::string& path) {
+    if (!widget_)
+        return false;
+    QImage image(widget_->size(), QImage::Format_RGB32);
+    widget_->render(&image);
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+void Window::MarkInvalid(bool erase) {
+    if (erase)
+        eraseRequested_ = true;
+    else
+        keepBackground_ = true;
+}
+
+void Window::Paint(DC& dc) {
+    // Only a paint asked for without erasing keeps the background; one that Qt starts itself
+    // (showing, resizing) erases it like any other.
+    const bool erase = eraseRequested_ || !keepBackground_;
+    eraseRequested_ = false;
+    keepBackground_ = false;
+    if (erase)
+        OnEraseBkgnd(dc);
+    OnPaint(dc);
+}
+
+bool Window::OnEraseBkgnd(DC& dc) {
+    const RECT client = GetClientRect();
+    dc.FillRect(client, Brush(background_));
+    return true;
+}
+
+void Window::OnClose() {
+    DestroyWindow();
+}
+
+LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT point{LoWordSigned(lParam), HiWordSigned(lParam)};
+    const auto flags = static_cast<UINT>(wParam);
+    switch (message) {
+    case WM_CREATE:
+        return OnCreate();
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    case WM_SIZE:
+        OnSize(flags, LoWordSigned(lParam), HiWordSigned(lParam));
+        return 0;
+    case WM_MOVE:
+        OnMove(point.x, point.y);
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(flags, point);
+        return 0;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(flags, point);
+        return 0;
+    case WM_LBUTTONUP:
+        OnLButtonUp(flags, point);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(flags, point);
+        return 0;
+    case WM_RBUTTONDOWN:
+        OnRButtonDown(flags, point);
+        return 0;
+    case WM_RBUTTONUP:
+        OnRButtonUp(flags, point);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR: {
+        const auto repeat = static_cast<UINT>(lParam & 0xFFFF);
+        const auto keyFlags = static_cast<UINT>((lParam >> 16) & 0xFFFF);
+        if (message == WM_KEYDOWN)
+            OnKeyDown(flags, repeat, keyFlags);
+        else if (message == WM_KEYUP)
+            OnKeyUp(flags, repeat, keyFlags);
+        else
+            OnChar(flags, repeat, keyFlags);
+        return 0;
+    }
+    case WM_SETFOCUS:
+        OnSetFocus(FromHandle(wParam));
+        return 0;
+    case WM_KILLFOCUS:
+        OnKillFocus(FromHandle(wParam));
+        return 0;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_COMMAND:
+        return OnCommand(wParam, lParam) ? 1 : DefWindowProc(message, wParam, lParam);
+    case WM_TIMER:
+        OnTimer(flags);
+        return 0;
+    default:
+        return DefWindowProc(message, wParam, lParam);
+    }
+}
+
+LRESULT Window::DefWindowProc(UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+// ---- WindowWidget ----
+
+WindowWidget::WindowWidget(Window* owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+    // The window paints its own background (OnEraseBkgnd), so Qt must not clear it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+LRESULT WindowWidget::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
+    return owner_ ? owner_->WindowProc(message, wParam, lParam) : 0;
+}
+
+void WindowWidget::paintEvent(QPaintEvent*) {
+    if (!owner_)
+        return;
+    QPainter painter(this);
+    DC dc(painter);
+    owner_->Paint(dc);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent*) {
+    if (owner_)
+        owner_->MarkInvalid(true);
+    Deliver(WM_SIZE, SIZE_RESTORED, MakeLParam(width(), height()));
+}
+
+void WindowWidget::moveEvent(QMoveEvent*) {
+    Deliver(WM_MOVE, 0, MakeLParam(x(), y()));
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    const UINT flags = MouseFlags(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        Deliver(WM_LBUTTONDOWN, flags, MousePoint(event));
+    else if (event->button() == Qt::RightButton)
+        Deliver(WM_RBUTTONDOWN, flags, MousePoint(event));
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const UINT flags = MouseFlags(event->buttons(), event->modifiers());
+    if (event->button() == Qt::LeftButton)
+        Deliver(WM_LBUTTONUP, flags, MousePoint(event));
+    else if (event->button() == Qt::RightButton)
+        Deliver(WM_RBUTTONUP, flags, MousePoint(event));
+}
+
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Deliver(WM_LBUTTONDBLCLK, MouseFlags(event->buttons(), event->modifiers()), MousePoint(event));
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    Deliver(WM_MOUSEMOVE, MouseFlags(event->buttons(), event->modifiers()), MousePoint(event));
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    // Bit 30 of the key flags: the key was already down (auto-repeat).
+    const LPARAM keyData = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
+    if (UINT vk = VirtualKey(event->key()))
+        Deliver(WM_KEYDOWN, vk, keyData);
+    for (char c : FromQString(event->text())) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 || byte == '\r' || byte == '\b' || byte == '\t' || byte == 0x1B)
+            Deliver(WM_CHAR, byte, keyData);
+    }
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat())
+        return;
+    if (UINT vk = VirtualKey(event->key()))
+        Deliver(WM_KEYUP, vk, LPARAM{1} | (LPARAM{3} << 30));
+}
+
+void WindowWidget::focusInEvent(QFocusEvent*) {
+    Deliver(WM_SETFOCUS, lastFocusLost, 0);
+}
+
+void WindowWidget::focusOutEvent(QFocusEvent*) {
+    lastFocusLost = owner_ ? owner_->GetSafeHwnd() : 0;
+    Deliver(WM_KILLFOCUS, HandleOf(QApplication::focusWidget()), 0);
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+    // Closing is the window's decision (OnClose), not Qt's.
+    event->ignore();
+    Deliver(WM_CLOSE, 0, 0);
+}
+
+UINT WindowWidget::VirtualKey(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<UINT>(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return VK_F1 + static_cast<UINT>(qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    default:
+        return 0;
+    }
+}
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/gui/GuiTypes.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace TheTovrik::platform {
+
+class DC;
+class WindowWidget;
+
+// Packs two signed 16-bit values the way mouse and size messages carry them.
+constexpr LPARAM MakeLParam(int low, int high) {
+    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(low)) |
+                               (static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16));
+}
+constexpr int LoWordSigned(LPARAM value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
+constexpr int HiWordSigned(LPARAM value) {
+    return static_cast<int16_t>(static_cast<uint16_t>((value >> 16) & 0xFFFF));
+}
+
+// A window and its message handlers. Every window message passes through WindowProc, which
+// calls the typed handler; painting calls OnEraseBkgnd and OnPaint with a device context.
+// All operations except PostMessage and SendMessage belong to the GUI thread.
+class Window {
+public:
+    Window();
+    // Destroys the window when it still exists. By then the subclass is gone, so a subclass
+    // with its own OnDestroy destroys the window in its own destructor.
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // A top-level window when parent is null, else a child at rect in the parent's client area.
+    bool Create(Window* parent, const RECT& rect, std::string_view caption, bool visible = true);
+    // A window without a screen presence: it receives posted, sent and timer messages only.
+    bool CreateMessageOnly(std::string_view caption);
+    // Sends WM_DESTROY, kills the window's timers and drops the messages still queued for it.
+    void DestroyWindow();
+    HWND GetSafeHwnd() const { return hwnd_; }
+    static Window* FromHandle(HWND hwnd);
+    static bool IsWindow(HWND hwnd);
+
+    // See the free functions below.
+    bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // WM_TIMER with the id every elapse milliseconds of the layer's clock; replaces a timer of the
+    // same id. Returns the id, 0 when the window does not exist.
+    UINT SetTimer(UINT id, UINT elapseMs);
+    bool KillTimer(UINT id);
+
+    void MoveWindow(const RECT& rect);
+    RECT GetClientRect() const;
+    // Position in the parent's client area (on the screen for a top-level window).
+    RECT GetWindowRect() const;
+    void ShowWindow(bool show);
+    bool IsWindowVisible() const;
+    void EnableWindow(bool enable);
+    bool IsWindowEnabled() const;
+    void Invalidate(bool erase = true);
+    void InvalidateRect(const RECT& rect, bool erase = true);
+    // Paints what is invalid now instead of at the next turn of the loop.
+    void UpdateWindow();
+    void SetFocus();
+    static Window* GetFocus();
+    void SetWindowText(std::string_view text);
+    std::string GetWindowText() const;
+    Window* GetParent() const { return parent_; }
+    // The colour the default background erase uses.
+    void SetBackgroundColor(COLORREF color) { background_ = color; }
+    COLORREF GetBackgroundColor() const { return background_; }
+    // Renders the window as it would appear now and writes it as a PNG file.
+    bool SaveAsPng(const std::string& path);
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    // Messages without a handler of their own; private messages arrive here.
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // -1 makes Create fail.
+    virtual int OnCreate() { return 0; }
+    virtual void OnDestroy() {}
+    // Returns true when the background is erased; the default fills it with the background colour.
+    virtual bool OnEraseBkgnd(DC& dc);
+    virtual void OnPaint(DC&) {}
+    virtual void OnSize(UINT, int, int) {}
+    virtual void OnMove(int, int) {}
+    virtual void OnMouseMove(UINT, POINT) {}
+    virtual void OnLButtonDown(UINT, POINT) {}
+    virtual void OnLButtonUp(UINT, POINT) {}
+    virtual void OnLButtonDblClk(UINT, POINT) {}
+    virtual void OnRButtonDown(UINT, POINT) {}
+    virtual void OnRButtonUp(UINT, POINT) {}
+    virtual void OnKeyDown(UINT, UINT, UINT) {}
+    virtual void OnKeyUp(UINT, UINT, UINT) {}
+    virtual void OnChar(UINT, UINT, UINT) {}
+    virtual void OnSetFocus(Window*) {}
+    virtual void OnKillFocus(Window*) {}
+    // The default destroys the window.
+    virtual void OnClose();
+    virtual bool OnCommand(WPARAM, LPARAM) { return false; }
+    virtual void OnTimer(UINT) {}
+
+private:
+    friend class WindowWidget;
+
+    bool Register(std::string_view caption);
+    void MarkInvalid(bool erase);
+    void Paint(DC& dc);
+
+    HWND hwnd_ = 0;
+    Window* parent_ = nullptr;
+    WindowWidget* widget_ = nullptr;
+    std::string caption_;
+    COLORREF background_;
+    bool eraseRequested_ = true;
+    bool keepBackground_ = false;
+    std::map<UINT, int> timers_;
+};
+
+// Never blocks; works from any thread. False when the window does not exist, and the caller
+// keeps whatever the parameters own. A message that finds its window gone when it is due is
+// handed to the dropped-message rule of its number, which frees what it owns.
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// On the GUI thread calls the window procedure at once; from another thread waits until the GUI
+// thread has handled the message. 0 when the window does not exist (any more).
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+using DroppedMessageRule = void (*)(UINT message, WPARAM wParam, LPARAM lParam);
+// Null removes the rule of that message number.
+void SetDroppedMessageRule(UINT message, DroppedMessageRule rule);
+
+} // namespace TheTovrik::platform

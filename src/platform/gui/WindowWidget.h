@@ -1,0 +1,43 @@
+#pragma once
+
+// The Qt widget behind a Window; included only by the sources of this folder.
+
+#include "platform/gui/GuiTypes.h"
+
+#include <QWidget>
+
+namespace TheTovrik::platform {
+
+class Window;
+
+class WindowWidget final : public QWidget {
+public:
+    WindowWidget(Window* owner, QWidget* parent);
+    Window* Owner() const { return owner_; }
+    // The window is gone: events that still arrive are ignored.
+    void Detach() { owner_ = nullptr; }
+
+    // Translates a Qt key to a virtual-key code, 0 when it has none.
+    static UINT VirtualKey(int qtKey);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
+
+    Window* owner_;
+};
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,255 @@
+#include "util/HolidayCalendar.h"
+
+#include "util/BufferStream.h"
+#include "util/EmbeddedHolidays.h"
+#include "util/FileStream.h"
+#include "util/KQException.h"
+#include "util/Logger.h"
+#include "util/MarketTable.h"
+#include "util/MemberwiseUnpack.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <iterator>
+#include <mutex>
+
+namespace TheTovrik {
+
+namespace {
+
+// Markets whose holiday files hold explicit dates; every other market's file holds rules.
+constexpr int32_t kDateListMarkets[] = {37,  40,  41,   42,   44,   45,   48,   50,  53,
+                                        54,  137, 140,  141,  142,  144,  145,  148, 150,
+                                        153, 154, 2325, 2425, 2527, 2627, 3234, 3334};
+
+bool IsDateListMarket(int32_t id) {
+    return std::find(std::begin(kDateListMarkets), std::end(kDateListMarkets), id) !=
+           std::end(kDateListMarkets);
+}
+
+bool Earlier(const KQDate& a, const KQDate& b) {
+    return a.AsSerial() < b.AsSerial();
+}
+
+bool IsWeekend(const KQDate& date) {
+    return (KQMarket::WeekendMask() & (1 << date.DayOfWeek())) != 0;
+}
+
+// Inserts at the sorted position unless present.
+void InsertSorted(std::vector<KQDate>& dates, const KQDate& date) {
+    auto it = std::lower_bound(dates.begin(), dates.end(), date, Earlier);
+    if (it == dates.end() || !(*it == date))
+        dates.insert(it, date);
+}
+
+// Moves a date off the weekdays of a mask: step by step until it is neither a weekend day nor
+// the holiday already listed next to where it started.
+bool RollWithMask(KQDate& date, int mask, int step, const std::vector<KQDate>& listed) {
+    if ((mask & (1 << date.DayOfWeek())) == 0)
+        return false;
+    const KQDate* taken = nullptr;
+    if (step > 0) {
+        auto it = std::lower_bound(listed.begin(), listed.end(), date, Earlier);
+        if (it != listed.end())
+            taken = &*it;
+    } else {
+        auto it = std::upper_bound(listed.begin(), listed.end(), date, Earlier);
+        if (it != listed.begin())
+            taken = &*std::prev(it);
+    }
+    do {
+        date.AddDays(step);
+    } while (IsWeekend(date) || (taken && *taken == date));
+    return true;
+}
+
+std::deque<HolidayCalendar>& Cache() {
+    static auto* cache = new std::deque<HolidayCalendar>; // calendars live until the process ends
+    return *cache;
+}
+
+} // namespace
+
+HolidayCalendar::HolidayCalendar(const KQMarket& market)
+    : market_(market), usesRules_(!IsDateListMarket(market.GetId())) {}
+
+HolidayCalendar& HolidayCalendar::ForMarket(const KQMarket& market) {
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    for (HolidayCalendar& calendar : Cache())
+        if (calendar.market_ == market)
+            return calendar;
+    return Cache().emplace_back(market);
+}
+
+std::string HolidayCalendar::HolidayFolder() {
+    if (const char* dir = std::getenv("XDG_DATA_HOME"); dir && *dir)
+        return std::string(dir) + "/TheTOVRIK";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.local/share/TheTOVRIK";
+}
+
+void HolidayCalendar::LoadEmbeddedCalendars() {
+    const std::string& markets = KQMarket::GetListText(0);
+    for (const MarketRecord& m : MarketTable) {
+        // List 0 holds every listed market; an item starts with its code followed by "~".
+        const std::string item = std::string(m.code) + "~";
+        if (markets.rfind(item, 0) != 0 && markets.find("|" + item) == std::string::npos)
+            continue;
+        const std::vector<HolidayCalcDef>* rules = EmbeddedHolidayRules(m.code);
+        if (!rules)
+            continue;
+        HolidayCalendar& calendar = ForMarket(KQMarket(m.id));
+        calendar.MarkLoaded();
+        if (calendar.usesRules_)
+            calendar.LoadRules(*rules);
+        else
+            calendar.Clear(); // rules cannot serve a date-list market: it reads its file
+    }
+}
+
+void HolidayCalendar::Clear() {
+    rules_.clear();
+    dates_.clear();
+    firstYear_ = lastYear_ = 0;
+    loaded_ = false;
+}
+
+void HolidayCalendar::LoadRules(std::vector<HolidayCalcDef> rules) {
+    Clear();
+    for (const HolidayCalcDef& rule : rules)
+        rule.Validate();
+    rules_ = std::move(rules);
+    loaded_ = true;
+}
+
+void HolidayCalendar::LoadFromBuffer(const uint8_t* data, size_t length) {
+    if (length > static_cast<size_t>(INT32_MAX))
+        KQ_THROW_STREAM(kStreamBadFormat);
+    BufferStream stream(const_cast<uint8_t*>(data), static_cast<int32_t>(length), true, false);
+    Read(stream);
+}
+
+void HolidayCalendar::Read(KQStream& stream) {
+    Clear();
+    MemberwiseUnpack unpack(&stream);
+    const int32_t count = unpack.ReadInt();
+    // The count is not trusted: records are read until it is reached or the data ends.
+    for (int32_t i = 0; i < count && stream.Remaining() != 0; ++i) {
+        if (usesRules_) {
+            HolidayCalcDef rule;
+            for (int32_t* field :
+                 {&rule.outsideRange, &rule.firstYear, &rule.lastYear, &rule.kind, &rule.dayOffset,
+                  &rule.occurrence, &rule.weekday, &rule.forwardMask, &rule.backwardMask})
+                *field = unpack.ReadInt();
+            rule.Validate();
+            rules_.push_back(rule);
+        } else {
+            dates_.push_back(unpack.ReadDate());
+        }
+    }
+    std::sort(dates_.begin(), dates_.end(), Earlier);
+    dates_.erase(std::unique(dates_.begin(), dates_.end()), dates_.end());
+    loaded_ = true;
+}
+
+void HolidayCalendar::LoadFile() {
+    const std::string path = HolidayFolder() + "/" + std::string(market_.GetCode()).substr(0, 6) + ".hdf";
+    try {
+        FileStream file(path.c_str(), FileStream::GENERIC_READ);
+        Read(file);
+    } catch (const KQException& e) {
+        dates_.clear();
+        KQ_LOG(LogId::Error, "Holiday calendar " + path + " not loaded: " + FormatException(e));
+    }
+    loaded_ = true;
+}
+
+bool HolidayCalendar::EnsureLoaded() {
+    if (!loaded_)
+        LoadFile();
+    return usesRules_ ? !rules_.empty() : !dates_.empty();
+}
+
+void HolidayCalendar::GetHolidays(int year, std::vector<KQDate>& out) {
+    out.clear();
+    if (!EnsureLoaded())
+        return;
+    if (usesRules_) {
+        Evaluate(year, year, out);
+        return;
+    }
+    for (const KQDate& date : dates_)
+        if (date.GetYear() == year)
+            out.push_back(date);
+}
+
+void HolidayCalendar::ExtendRange(int year) {
+    const int oldFirst = firstYear_;
+    const int oldLast = lastYear_;
+    if (firstYear_ == 0 || year < firstYear_)
+        firstYear_ = year;
+    if (lastYear_ == 0 || lastYear_ < year) {
+        lastYear_ = year < firstYear_ + 11 ? firstYear_ + 10 : firstYear_ + 30;
+        lastYear_ = std::max(lastYear_, year);
+    }
+    lastYear_ = std::min(lastYear_, 2999);
+    if (!usesRules_)
+        return;
+    // A year's holidays depend only on that year's rules, so only the years new to the range
+    // are evaluated and merged in.
+    std::vector<KQDate> added;
+    if (oldFirst == 0) {
+        Evaluate(firstYear_, lastYear_, dates_);
+        return;
+    }
+    std::vector<KQDate> years;
+    if (firstYear_ < oldFirst) {
+        Evaluate(firstYear_, oldFirst - 1, years);
+        added.insert(added.end(), years.begin(), years.end());
+    }
+    if (lastYear_ > oldLast) {
+        Evaluate(oldLast + 1, lastYear_, years);
+        added.insert(added.end(), years.begin(), years.end());
+    }
+    std::vector<KQDate> merged;
+    merged.reserve(dates_.size() + added.size());
+    std::merge(dates_.begin(), dates_.end(), added.begin(), added.end(), std::back_inserter(merged), Earlier);
+    dates_ = std::move(merged);
+}
+
+bool HolidayCalendar::IsNotHoliday(const KQDate& date) {
+    const int year = date.GetYear();
+    if (firstYear_ == 0 || year < firstYear_ || year > lastYear_) {
+        if (!EnsureLoaded())
+            return true;
+        ExtendRange(year);
+    }
+    return !std::binary_search(dates_.begin(), dates_.end(), date, Earlier);
+}
+
+void HolidayCalendar::Evaluate(int firstYear, int lastYear, std::vector<KQDate>& out) const {
+    out.clear();
+    out.reserve(static_cast<size_t>(lastYear - firstYear + 1) * rules_.size());
+    for (int year = firstYear; year <= lastYear; ++year) {
+        for (const HolidayCalcDef& rule : rules_) {
+            if (rule.kind == HolidayCalcDef::kNoDate || !rule.AppliesInYear(year))
+                continue;
+            try {
+                std::optional<KQDate> date = rule.DateInYear(year);
+                if (!date || date->GetYear() != year)
+                    continue;
+                if (!RollWithMask(*date, rule.forwardMask, 1, out))
+                    RollWithMask(*date, rule.backwardMask, -1, out);
+                if (date->GetYear() == year)
+                    InsertSorted(out, *date);
+            } catch (const ValueException&) {
+                // A rule that leaves the calendar's years at its ends yields nothing that year.
+            }
+        }
+    }
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,176 @@
+#include "net/MessageObject.h"
+
+#include "WireBytes.h"
+#include "net/ObjectId.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace TheTovrik {
+namespace {
+
+using testing::Bytes;
+using testing::Hex;
+
+void ExpectBadFormat(const std::vector<uint8_t>& frame) {
+    try {
+        MessageObject message(frame.data(), static_cast<int32_t>(frame.size()));
+        ADD_FAILURE() << "no exception for " << testing::ToHex(frame);
+    } catch (const StreamException& e) {
+        EXPECT_EQ(e.GetExceptionId(), kStreamBadFormat);
+    }
+}
+
+TEST(MessageObjectTest, EmptyHandshakePacksToTenBytes) {
+    MessageObject message(109, 0, 0, true);
+    EXPECT_EQ(message.Tell(), 10);
+    message.Pack();
+    EXPECT_EQ(Bytes(message), Hex("00 00 00 0A 00 00 00 6D 00 00"));
+    EXPECT_EQ(message.Tell(), 10);
+}
+
+TEST(MessageObjectTest, HeaderIsBigEndianInFieldOrder) {
+    MessageObject message(0x0102, 0x0304, 5, true);
+    message.SetFlags(0x0F);
+    message.WriteU32(0xA1A2A3A4);
+    message.WriteU16(0xB1B2);
+    message.WriteU8(0xC1);
+    message.Pack();
+    EXPECT_EQ(Bytes(message), Hex("00 00 00 11 05 0F 01 02 03 04 A1 A2 A3 A4 B1 B2 C1"));
+}
+
+TEST(MessageObjectTest, WireCarriesTheLowBitsOnly) {
+    MessageObject message(70000, 0x12345, 0x1FF, true);
+    message.Pack();
+    EXPECT_EQ(Bytes(message), Hex("00 00 00 0A FF 00 11 70 23 45"));
+    EXPECT_EQ(70000 & 0xFFFF, 4464);
+}
+
+TEST(MessageObjectTest, LargestMessagePacksAndOneMoreByteThrows) {
+    MessageObject message(1, 2, 3, true);
+    message.SetSize(MessageObject::kMaxPackedSize);
+    message.Pack();
+    EXPECT_EQ(std::vector<uint8_t>(message.GetBuffer(), message.GetBuffer() + 10),
+              Hex("00 FF FF FF 03 00 00 01 00 02"));
+
+    MessageObject tooLarge(1, 2, 3, true);
+    tooLarge.SetSize(MessageObject::kMaxPackedSize + 1);
+    tooLarge.Seek(12345);
+    try {
+        tooLarge.Pack();
+        ADD_FAILURE() << "no exception";
+    } catch (const StreamException& e) {
+        EXPECT_EQ(e.GetExceptionId(), kStreamBadFormat);
+    }
+    EXPECT_EQ(tooLarge.GetSize(), MessageObject::kMaxPackedSize + 1);
+    EXPECT_EQ(tooLarge.Tell(), 12345);
+    EXPECT_EQ(std::vector<uint8_t>(tooLarge.GetBuffer(), tooLarge.GetBuffer() + 10),
+              std::vector<uint8_t>(10, 0));
+}
+
+TEST(MessageObjectTest, ReceivedFrameTakesTheHeader) {
+    auto frame = Hex("00 00 00 0D 02 07 03 E9 00 01 AA BB CC");
+    MessageObject message(frame.data(), static_cast<int32_t>(frame.size()));
+    EXPECT_EQ(message.GetType(), 1001);
+    EXPECT_EQ(message.GetCmd(), 1);
+    EXPECT_EQ(message.GetVersion(), 2);
+    EXPECT_EQ(message.GetFlags(), 7);
+    EXPECT_EQ(message.Tell(), 10);
+    EXPECT_EQ(message.GetBodyLength(), 3);
+    EXPECT_STREQ(message.GetSender(), "");
+    EXPECT_EQ(message.GetKind(), MessageKind::Local);
+    EXPECT_EQ(message.ReadU8(), 0xAA);
+    EXPECT_EQ(message.ReadU16(), 0xBBCC);
+    EXPECT_TRUE(message.AtEnd());
+}
+
+TEST(MessageObjectTest, ShortOrMismatchedFramesThrowBadFormat) {
+    ExpectBadFormat(Hex("00 00 00 09 00 00 00 6D 00"));
+    ExpectBadFormat({});
+    ExpectBadFormat(Hex("00 00 00 14 00 00 00 6D 00 00 00 00 00 00 00 00 00 00 00 00 00"));
+    ExpectBadFormat(Hex("FF FF FF FF 00 00 00 6D 00 00"));
+    try {
+        MessageObject message(nullptr, 10);
+        ADD_FAILURE();
+    } catch (const StreamException& e) {
+        EXPECT_EQ(e.GetExceptionId(), kStreamBadFormat);
+    }
+}
+
+TEST(MessageObjectTest, ReadMessageHeaderLeavesTheCursor) {
+    MessageObject message(300, 7, 1, true);
+    message.WriteU32(1);
+    message.Pack();
+    message.Seek(12);
+    MessageHeader header;
+    ASSERT_TRUE(ReadMessageHeader(message, header));
+    EXPECT_EQ(header.size, 14u);
+    EXPECT_EQ(header.type, 300u);
+    EXPECT_EQ(header.cmd, 7u);
+    EXPECT_EQ(header.version, 1u);
+    EXPECT_EQ(header.flags, 0u);
+    EXPECT_EQ(message.Tell(), 12);
+
+    MessageObject empty;
+    EXPECT_FALSE(ReadMessageHeader(empty, header));
+}
+
+TEST(MessageObjectTest, DescribeShowsHeaderAndDump) {
+    MessageObject message(109, 0, 0, true);
+    message.Pack();
+    EXPECT_EQ(message.Describe(), "MessageObject Type=109 CMD=0\r\n"
+                                  "00 00 00 0A 00 00 00 6D 00 00                   \t.......m..      ");
+}
+
+TEST(MessageObjectTest, SenderIsCutTo127Characters) {
+    MessageObject message;
+    EXPECT_STREQ(message.GetSender(), "INTERNAL");
+    const std::string longName(200, 'x');
+    message.SetSender(longName.c_str());
+    EXPECT_EQ(std::string(message.GetSender()), longName.substr(0, 127));
+    message.SetSender(nullptr);
+    EXPECT_STREQ(message.GetSender(), "");
+}
+
+TEST(MessageObjectTest, BodyLengthIsNeverNegative) {
+    MessageObject headerOnly(1, 0, 0, true);
+    EXPECT_EQ(headerOnly.GetBodyLength(), 0);
+    MessageObject empty;
+    EXPECT_EQ(empty.GetBodyLength(), 0);
+    EXPECT_EQ(empty.GetTransactionId(), ObjectId::Empty());
+}
+
+TEST(MessageObjectTest, CopyTakesBytesFieldsAndCursor) {
+    MessageObject message(1002, 4, 0, true);
+    message.WriteU32(0xDEADBEEF);
+    message.Pack();
+    message.Seek(12);
+    message.SetConnectionId(5, 6).SetProtocolServer(77).SetKind(MessageKind::Inbound).SetFailedType(3);
+    message.SetSender("stack");
+    MessageObject copy(message);
+    EXPECT_EQ(Bytes(copy), Bytes(message));
+    EXPECT_EQ(copy.Tell(), 12);
+    EXPECT_EQ(copy.GetType(), 1002);
+    EXPECT_EQ(copy.GetCmd(), 4);
+    EXPECT_EQ(copy.GetConnectionId(), ConnectionId(5, 6));
+    EXPECT_EQ(copy.GetConnectionId().HighWord(), 6u);
+    EXPECT_EQ(copy.GetProtocolServer(), 77u);
+    EXPECT_EQ(copy.GetKind(), MessageKind::Inbound);
+    EXPECT_EQ(copy.GetFailedType(), 3);
+    EXPECT_STREQ(copy.GetSender(), "stack");
+    copy.WriteU8(0);
+    EXPECT_EQ(message.GetBuffer()[12], 0xBE);
+}
+
+TEST(MessageObjectTest, CreateMakesThePrototypesClass) {
+    MessageObject prototype(108, 0, 0, true);
+    auto frame = Hex("00 00 00 0E 00 00 00 6C 00 00 65 43 21 0F");
+    auto made = prototype.Create(frame.data(), static_cast<int32_t>(frame.size()));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetType(), 108);
+    EXPECT_EQ(made->ReadU32(), 0x6543210Fu);
+}
+
+} // namespace
+} // namespace TheTovrik

@@ -1,0 +1,149 @@
+#include "net/MessageTypeRegistry.h"
+
+#include "WireBytes.h"
+#include "net/ImageClientRequestMessage.h"
+#include "net/ImageUpdateMessage.h"
+
+#include <gtest/gtest.h>
+
+namespace TheTovrik {
+namespace {
+
+using testing::Bytes;
+using testing::Hex;
+
+// A prototype that marks what it made, to tell two prototypes of one type apart.
+class MarkedMessage : public MessageObject {
+public:
+    MarkedMessage(int32_t type, int32_t mark) : MessageObject(type, 0, 0, true), mark_(mark) {}
+    MarkedMessage(const void* bytes, int32_t length, int32_t mark)
+        : MessageObject(bytes, length), mark_(mark) {}
+    std::unique_ptr<MessageObject> Create(const void* bytes, int32_t length) const override {
+        return std::make_unique<MarkedMessage>(bytes, length, mark_);
+    }
+    int32_t mark_;
+};
+
+std::vector<uint8_t> Frame(int32_t type) {
+    MessageObject message(type, 0, 0, true);
+    message.Pack();
+    return Bytes(message);
+}
+
+std::vector<uint8_t> ImageUpdateFrame() {
+    ImageUpdateMessage message(1, GuidString(5));
+    message.Pack();
+    return Bytes(message);
+}
+
+int32_t MarkOf(const std::unique_ptr<MessageObject>& message) {
+    auto* marked = dynamic_cast<MarkedMessage*>(message.get());
+    return marked ? marked->mark_ : -1;
+}
+
+class RegistryListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        control.Register(std::make_unique<MessageObject>(108, 0, 0, true));
+        control.Register(std::make_unique<MessageObject>(109, 0, 0, true));
+        session.Register(std::make_unique<ImageUpdateMessage>(0, GuidString(0)));
+        session.Register(std::make_unique<ImageClientRequestMessage>(0, GuidString(0)));
+        list.Add(&control);
+        list.Add(&session);
+    }
+
+    std::unique_ptr<MessageObject> Create(const std::vector<uint8_t>& frame) {
+        return list.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()));
+    }
+
+    MessageTypeRegistry control;
+    MessageTypeRegistry session;
+    MessageTypeRegistryList list;
+};
+
+TEST_F(RegistryListTest, KnownTypesTakeTheirClass) {
+    auto update = Create(ImageUpdateFrame());
+    ASSERT_TRUE(update);
+    EXPECT_NE(dynamic_cast<ImageUpdateMessage*>(update.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<ImageUpdateMessage&>(*update).GetImageGuid(), GuidString(5));
+
+    auto heartbeat = Create(Frame(108));
+    ASSERT_TRUE(heartbeat);
+    EXPECT_EQ(heartbeat->GetType(), 108);
+}
+
+TEST_F(RegistryListTest, UnknownTypeGivesNothingOrAPlainMessage) {
+    EXPECT_EQ(Create(Frame(1099)), nullptr);
+    list.SetCreatePlainForUnknown(true);
+    auto plain = Create(Frame(1099));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(typeid(*plain), typeid(MessageObject));
+    EXPECT_EQ(plain->GetType(), 1099);
+}
+
+TEST_F(RegistryListTest, AddingAListedRegistryMovesItToTheEnd) {
+    MessageTypeRegistry first;
+    first.Register(std::make_unique<MarkedMessage>(108, 1));
+    list.Add(&first);
+    EXPECT_EQ(MarkOf(Create(Frame(108))), -1); // control answers first
+    list.Add(&control);
+    EXPECT_EQ(MarkOf(Create(Frame(108))), 1);
+}
+
+TEST_F(RegistryListTest, PrototypeExceptionReachesTheCaller) {
+    auto frame = Hex("00 00 00 0C 00 00 03 E9 00 00 01 02"); // 1001 without its record
+    EXPECT_THROW(Create(frame), StreamException);
+    // Both locks were released: the list still works.
+    EXPECT_TRUE(Create(ImageUpdateFrame()));
+}
+
+TEST(MessageTypeRegistryTest, SecondPrototypeReplacesTheFirst) {
+    MessageTypeRegistry registry;
+    registry.Register(std::make_unique<MarkedMessage>(1003, 1));
+    registry.Register(std::make_unique<MarkedMessage>(1003, 2));
+    auto frame = Frame(1003);
+    uint32_t type = 0;
+    EXPECT_EQ(MarkOf(registry.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), type)), 2);
+    EXPECT_EQ(type, 1003u);
+}
+
+TEST(MessageTypeRegistryTest, RegisteringTheFiledPrototypeAgainChangesNothing) {
+    MessageTypeRegistry registry;
+    auto prototype = std::make_unique<MarkedMessage>(1003, 1);
+    MarkedMessage* raw = prototype.get();
+    registry.Register(std::move(prototype));
+    registry.Register(std::unique_ptr<MessageObject>(raw));
+    auto frame = Frame(1003);
+    uint32_t type = 0;
+    EXPECT_EQ(MarkOf(registry.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), type)), 1);
+}
+
+TEST(MessageTypeRegistryTest, TypeIsReadBeforeAnyPrototypeRuns) {
+    MessageTypeRegistry registry;
+    auto frame = Frame(0xFFFF);
+    uint32_t type = 0;
+    EXPECT_EQ(registry.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), type), nullptr);
+    EXPECT_EQ(type, 65535u);
+
+    auto shortFrame = Hex("00 00 00 09 00 00 12 34 00");
+    EXPECT_THROW(registry.CreateMessage(shortFrame.data(), 9, type), StreamException);
+    EXPECT_EQ(type, 0x1234u);
+}
+
+TEST(MessageTypeRegistryTest, GlobalPrototypesAreTheLastResort) {
+    auto frame = Frame(4242);
+    EXPECT_EQ(CreateFromGlobalPrototypes(4242, frame.data(), static_cast<int32_t>(frame.size()), false),
+              nullptr);
+    auto plain = CreateFromGlobalPrototypes(4242, frame.data(), static_cast<int32_t>(frame.size()), true);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->GetType(), 4242);
+
+    GlobalMessagePrototypes()[4242] = std::make_unique<MarkedMessage>(4242, 9);
+    MessageTypeRegistry registry;
+    uint32_t type = 0;
+    EXPECT_EQ(MarkOf(registry.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), type)), 9);
+    GlobalMessagePrototypes().erase(4242);
+}
+
+} // namespace
+} // namespace TheTovrik

@@ -1,0 +1,65 @@
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/BitmapResources.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace TheTovrik::platform {
+namespace {
+
+// A 2 x 2 BMP with 8 bits per pixel and a colour table of four entries, bottom row first.
+constexpr std::array<uint8_t, 14 + 40 + 16 + 8> indexedBmp = {
+    'B', 'M', 78, 0, 0, 0, 0,   0, 0, 0,   70, 0, 0,   0,                   // file header
+    40,  0,   0,  0, 2, 0, 0,   0, 2, 0,   0,  0, 1,   0, 8, 0, 0, 0, 0, 0, // info header
+    8,   0,   0,  0, 0, 0, 0,   0, 0, 0,   0,  0, 4,   0, 0, 0, 0, 0, 0, 0, //
+    0,   0,   0,  0, 0, 0, 255, 0, 0, 255, 0,  0, 255, 0, 0, 0,             // black, red, green, blue
+    2,   3,   0,  0,                                                        // bottom row: green, blue
+    0,   1,   0,  0,                                                        // top row: black, red
+};
+
+BitmapResourceRegistration arrow("ARROW_UP", indexedBmp);
+BitmapResourceRegistration numbered("#151", indexedBmp);
+
+TEST(BitmapTest, AnIndexedBmpKeepsItsColourTable) {
+    auto bitmap = Bitmap::LoadFromMemory(indexedBmp);
+    ASSERT_TRUE(bitmap);
+    EXPECT_TRUE(bitmap->IsDibSection());
+    EXPECT_EQ(bitmap->GetBitsPerPixel(), 8);
+    EXPECT_EQ(bitmap->GetWidth(), 2);
+    EXPECT_EQ(bitmap->GetPixel(1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(bitmap->GetPixel(0, 1), RGB(0, 255, 0));
+    EXPECT_EQ(bitmap->GetPixelIndex(1, 1), 3);
+    const std::vector<RGBQUAD> table = bitmap->GetDIBColorTable();
+    ASSERT_EQ(table.size(), 256u);
+    EXPECT_EQ(table[1], (RGBQUAD{0, 0, 255, 0}));
+}
+
+TEST(BitmapTest, RewritingTheColourTableRecoloursThePixels) {
+    auto bitmap = Bitmap::LoadFromMemory(indexedBmp);
+    ASSERT_TRUE(bitmap);
+    const RGBQUAD yellow{0, 255, 255, 7};
+    EXPECT_EQ(bitmap->SetDIBColorTable(1, std::span(&yellow, 1)), 1);
+    EXPECT_EQ(bitmap->GetPixel(1, 0), RGB(255, 255, 0));
+    EXPECT_EQ(bitmap->GetDIBColorTable()[1].rgbReserved, 7);
+    EXPECT_EQ(bitmap->SetDIBColorTable(256, std::span(&yellow, 1)), 0);
+}
+
+TEST(BitmapTest, ResourcesAreFoundByNameOrNumber) {
+    EXPECT_TRUE(BitmapResources::Load("arrow_up"));
+    EXPECT_TRUE(BitmapResources::Load(151));
+    EXPECT_FALSE(BitmapResources::Load(152));
+    EXPECT_FALSE(BitmapResources::Load("missing"));
+}
+
+TEST(BitmapTest, BytesThatAreNoPictureGiveNoBitmap) {
+    const std::array<uint8_t, 20> truncated{'B', 'M', 78, 0, 0,  0, 0, 0, 0, 0,
+                                            70,  0,   0,  0, 40, 0, 0, 0, 2, 0};
+    EXPECT_FALSE(Bitmap::LoadFromMemory(truncated));
+    EXPECT_FALSE(Bitmap::LoadFromMemory({}));
+    EXPECT_FALSE(Bitmap::CreateCompatible(0, 5));
+    EXPECT_FALSE(Bitmap::CreateIndexed(2, 2, 3, {}));
+}
+
+} // namespace
+} // namespace TheTovrik::platform

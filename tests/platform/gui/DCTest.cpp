@@ -1,0 +1,279 @@
+#include "platform/gui/DC.h"
+#include "GuiTestSupport.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Region.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace TheTovrik::platform {
+namespace {
+
+constexpr COLORREF White = 0xFFFFFF;
+constexpr COLORREF Black = 0x000000;
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF Blue = RGB(0, 0, 255);
+
+// A white memory surface to draw on.
+struct Canvas {
+    std::unique_ptr<Bitmap> bitmap;
+    std::unique_ptr<DC> dc;
+
+    Canvas(int width, int height)
+        : bitmap(Bitmap::CreateCompatible(width, height)), dc(DC::CreateCompatibleDC()) {
+        dc->SelectBitmap(bitmap.get());
+        dc->FillRect(RECT{0, 0, width, height}, Brush(White));
+    }
+    COLORREF At(int x, int y) const { return bitmap->GetPixel(x, y); }
+};
+
+TEST(DCTest, ALineLeavesOutItsEndPoint) {
+    Canvas canvas(10, 10);
+    canvas.dc->MoveTo(1, 1);
+    canvas.dc->LineTo(6, 1);
+    for (int x = 1; x <= 5; ++x)
+        EXPECT_EQ(canvas.At(x, 1), Black) << x;
+    EXPECT_EQ(canvas.At(6, 1), White);
+    canvas.dc->SelectPen(Pen(PS_SOLID, 1, Red));
+    canvas.dc->MoveTo(2, 2);
+    canvas.dc->LineTo(2, 8);
+    EXPECT_EQ(canvas.At(2, 7), Red);
+    EXPECT_EQ(canvas.At(2, 8), White);
+    // A diagonal goes one pixel per step, still without its end.
+    canvas.dc->MoveTo(4, 4);
+    canvas.dc->LineTo(8, 8);
+    EXPECT_EQ(canvas.At(7, 7), Red);
+    EXPECT_EQ(canvas.At(8, 8), White);
+}
+
+TEST(DCTest, RectanglesLeaveOutTheirRightAndBottomEdges) {
+    Canvas canvas(10, 10);
+    canvas.dc->SelectBrush(Brush(Red));
+    canvas.dc->Rectangle(RECT{1, 1, 5, 4});
+    EXPECT_EQ(canvas.At(1, 1), Black);
+    EXPECT_EQ(canvas.At(4, 3), Black);
+    EXPECT_EQ(canvas.At(2, 2), Red);
+    EXPECT_EQ(canvas.At(3, 2), Red);
+    EXPECT_EQ(canvas.At(5, 1), White);
+    EXPECT_EQ(canvas.At(1, 4), White);
+
+    canvas.dc->FillRect(RECT{6, 6, 8, 8}, Brush(Blue));
+    EXPECT_EQ(canvas.At(7, 7), Blue);
+    EXPECT_EQ(canvas.At(8, 7), White);
+    EXPECT_EQ(canvas.At(7, 8), White);
+
+    // Without a pen the fill is a pixel smaller still.
+    canvas.dc->SelectPen(Pen::Null());
+    canvas.dc->Rectangle(RECT{6, 1, 9, 4});
+    EXPECT_EQ(canvas.At(7, 2), Red);
+    EXPECT_EQ(canvas.At(8, 2), White);
+    EXPECT_EQ(canvas.At(7, 3), White);
+}
+
+TEST(DCTest, InvertingAndFocusRectanglesUndoThemselves) {
+    Canvas canvas(12, 12);
+    canvas.dc->FillRect(RECT{0, 0, 6, 12}, Brush(RGB(10, 20, 30)));
+    canvas.dc->InvertRect(RECT{2, 2, 8, 8});
+    EXPECT_EQ(canvas.At(3, 3), RGB(245, 235, 225));
+    EXPECT_EQ(canvas.At(7, 7), Black);
+    canvas.dc->InvertRect(RECT{2, 2, 8, 8});
+    EXPECT_EQ(canvas.At(3, 3), RGB(10, 20, 30));
+    canvas.dc->DrawFocusRect(RECT{1, 1, 11, 11});
+    EXPECT_EQ(canvas.At(1, 1), RGB(245, 235, 225));
+    EXPECT_EQ(canvas.At(2, 1), RGB(10, 20, 30));
+    canvas.dc->DrawFocusRect(RECT{1, 1, 11, 11});
+    EXPECT_EQ(canvas.At(1, 1), RGB(10, 20, 30));
+    EXPECT_EQ(canvas.At(10, 10), White);
+}
+
+TEST(DCTest, AnOpaqueExtTextOutWithoutTextIsAFill) {
+    Canvas canvas(10, 10);
+    canvas.dc->SetBkColor(Blue);
+    const RECT area{2, 2, 6, 6};
+    canvas.dc->ExtTextOut(0, 0, ETO_OPAQUE, &area, "");
+    EXPECT_EQ(canvas.At(2, 2), Blue);
+    EXPECT_EQ(canvas.At(5, 5), Blue);
+    EXPECT_EQ(canvas.At(6, 5), White);
+}
+
+TEST(DCTest, ClippingSavingAndRestoring) {
+    Canvas canvas(20, 20);
+    EXPECT_EQ(canvas.dc->GetClipBox(), (RECT{0, 0, 20, 20}));
+    const int saved = canvas.dc->SaveDC();
+    canvas.dc->IntersectClipRect(RECT{5, 5, 10, 10});
+    canvas.dc->SetTextColor(Red);
+    EXPECT_EQ(canvas.dc->GetClipBox(), (RECT{5, 5, 10, 10}));
+    canvas.dc->FillRect(RECT{0, 0, 20, 20}, Brush(Blue));
+    EXPECT_EQ(canvas.At(4, 4), White);
+    EXPECT_EQ(canvas.At(5, 5), Blue);
+    EXPECT_EQ(canvas.At(10, 9), White);
+    ASSERT_TRUE(canvas.dc->RestoreDC(saved));
+    EXPECT_EQ(canvas.dc->GetTextColor(), Black);
+    EXPECT_EQ(canvas.dc->GetClipBox(), (RECT{0, 0, 20, 20}));
+    EXPECT_FALSE(canvas.dc->RestoreDC(-1));
+    canvas.dc->ExcludeClipRect(RECT{0, 0, 10, 20});
+    EXPECT_EQ(canvas.dc->GetClipBox(), (RECT{10, 0, 20, 20}));
+    canvas.dc->SelectClipRgn(nullptr);
+    EXPECT_EQ(canvas.dc->GetClipBox(), (RECT{0, 0, 20, 20}));
+}
+
+TEST(DCTest, AnisotropicMappingScalesAndMovesLogicalUnits) {
+    Canvas canvas(40, 40);
+    canvas.dc->SetMapMode(MM_ANISOTROPIC);
+    canvas.dc->SetWindowOrg(10, 10);
+    canvas.dc->SetWindowExt(100, 100);
+    canvas.dc->SetViewportExt(200, 100);
+    EXPECT_EQ(canvas.dc->LPtoDP(POINT{15, 20}), (POINT{10, 10}));
+    EXPECT_EQ(canvas.dc->DPtoLP(POINT{10, 10}), (POINT{15, 20}));
+    canvas.dc->FillRect(RECT{10, 10, 20, 20}, Brush(Red));
+    EXPECT_EQ(canvas.At(0, 0), Red);
+    EXPECT_EQ(canvas.At(19, 9), Red);
+    EXPECT_EQ(canvas.At(20, 9), White);
+    EXPECT_EQ(canvas.At(19, 10), White);
+    EXPECT_EQ(canvas.dc->GetClipBox(), (RECT{10, 10, 30, 50}));
+    // Text mode ignores extents.
+    canvas.dc->SetMapMode(MM_TEXT);
+    EXPECT_EQ(canvas.dc->LPtoDP(POINT{15, 20}), (POINT{5, 10}));
+}
+
+TEST(DCTest, RegionsCombineAndFill) {
+    Canvas canvas(20, 20);
+    Region outer(RECT{2, 2, 12, 12});
+    Region inner(RECT{4, 4, 8, 8});
+    Region ring;
+    EXPECT_EQ(ring.CombineRgn(outer, inner, RGN_DIFF), COMPLEXREGION);
+    EXPECT_EQ(ring.GetRgnBox(), (RECT{2, 2, 12, 12}));
+    EXPECT_FALSE(ring.PtInRegion(5, 5));
+    EXPECT_TRUE(ring.PtInRegion(3, 5));
+    canvas.dc->FillRgn(ring, Brush(Blue));
+    EXPECT_EQ(canvas.At(2, 2), Blue);
+    EXPECT_EQ(canvas.At(5, 5), White);
+    EXPECT_EQ(canvas.At(11, 11), Blue);
+    EXPECT_EQ(canvas.At(12, 11), White);
+    Region none;
+    EXPECT_EQ(none.CombineRgn(inner, outer, RGN_DIFF), NULLREGION);
+}
+
+TEST(DCTest, BitBltCopiesFromAnIndexedBitmap) {
+    auto source = Bitmap::CreateIndexed(4, 4, 8, {{0, 0, 0, 0}, {0, 0, 255, 0}});
+    source->SetPixelIndex(1, 1, 1);
+    auto sourceDC = DC::CreateCompatibleDC();
+    sourceDC->SelectBitmap(source.get());
+    EXPECT_EQ(sourceDC->GetPixel(1, 1), Red);
+    Canvas canvas(10, 10);
+    ASSERT_TRUE(canvas.dc->BitBlt(5, 5, 3, 3, *sourceDC, 0, 0));
+    EXPECT_EQ(canvas.At(5, 5), Black);
+    EXPECT_EQ(canvas.At(6, 6), Red);
+    EXPECT_EQ(canvas.At(8, 8), White);
+    // An indexed bitmap is only a source: drawing on it does nothing.
+    sourceDC->FillRect(RECT{0, 0, 4, 4}, Brush(Blue));
+    EXPECT_EQ(source->GetPixel(0, 0), Black);
+}
+
+TEST(DCTest, DrawTextPlacesEllipsisAndMeasures) {
+    Canvas canvas(200, 40);
+    canvas.dc->SelectFont(Font::Create(LOGFONT{16, FW_NORMAL, false, false, false, "Arial"}));
+    RECT measure{10, 5, 10, 5};
+    const int height = canvas.dc->DrawText("A&&B", measure, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(height, 16);
+    EXPECT_EQ(measure.right - measure.left, canvas.dc->GetTextExtent("A&B").cx);
+    RECT prefixed{10, 5, 10, 5};
+    canvas.dc->DrawText("A&&B", prefixed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(prefixed.right - prefixed.left, canvas.dc->GetTextExtent("A&&B").cx);
+
+    canvas.dc->SetBkMode(TRANSPARENT);
+    RECT narrow{0, 0, 40, 20};
+    canvas.dc->DrawText("A rather long caption", narrow,
+                        DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    // Nothing is painted beyond the rectangle.
+    for (int x = 40; x < 200; ++x) {
+        for (int y = 0; y < 40; ++y)
+            ASSERT_EQ(canvas.At(x, y), White) << x << "," << y;
+    }
+}
+
+// Paints the reference screen: text in three fonts over opaque rectangles, 1-pixel lines, a
+// polygon, an ellipse, an inverted rectangle, a region fill and an anisotropic mapping.
+void PaintReferenceScreen(DC& dc) {
+    dc.FillRect(RECT{0, 0, 240, 160}, Brush(RGB(0, 0, 0)));
+
+    const RECT line1{4, 4, 236, 22};
+    dc.SelectFont(Font::Create(LOGFONT{16, FW_BOLD, false, false, false, "Arial"}));
+    dc.SetTextColor(RGB(255, 255, 0));
+    dc.SetBkColor(RGB(0, 0, 128));
+    dc.ExtTextOut(6, 5, ETO_OPAQUE | ETO_CLIPPED, &line1, "EUR/USD 1.0842");
+
+    const RECT line2{4, 24, 120, 40};
+    dc.SelectFont(Font::Create(LOGFONT{15, FW_NORMAL, false, false, false, "Lucida Console"}));
+    dc.SetTextColor(RGB(0, 255, 0));
+    dc.SetBkColor(RGB(40, 40, 40));
+    dc.SetTextAlign(TA_RIGHT | TA_TOP);
+    dc.ExtTextOut(118, 25, ETO_OPAQUE | ETO_CLIPPED, &line2, "99-16+ \x80");
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+
+    RECT line3{124, 24, 236, 40};
+    dc.SelectFont(Font::Create(LOGFONT{14, FW_NORMAL, true, true, false, "Times New Roman"}));
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkColor(RGB(255, 255, 255));
+    dc.FillRect(line3, Brush(RGB(255, 255, 255)));
+    dc.DrawText("Settlement date in two days", line3,
+                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_CENTER);
+
+    dc.SelectPen(Pen(PS_SOLID, 1, RGB(255, 255, 255)));
+    dc.MoveTo(4, 44);
+    dc.LineTo(236, 44);
+    dc.MoveTo(4, 46);
+    dc.LineTo(60, 70);
+
+    const POINT triangle[] = {{70, 48}, {100, 76}, {66, 76}};
+    dc.SelectPen(Pen(PS_SOLID, 1, RGB(255, 0, 0)));
+    dc.SelectBrush(Brush(RGB(0, 128, 0)));
+    dc.Polygon(triangle);
+
+    dc.SelectPen(Pen(PS_SOLID, 1, RGB(0, 255, 255)));
+    dc.SelectBrush(Brush(RGB(128, 0, 128)));
+    dc.Ellipse(RECT{110, 48, 150, 76});
+
+    dc.FillRect(RECT{160, 48, 236, 76}, Brush(RGB(200, 120, 40)));
+    dc.InvertRect(RECT{170, 54, 226, 70});
+
+    Region ring;
+    ring.CombineRgn(Region(RECT{4, 82, 64, 122}), Region(RECT{14, 92, 54, 112}), RGN_DIFF);
+    dc.FillRgn(ring, Brush(RGB(255, 128, 0)));
+
+    const int saved = dc.SaveDC();
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(1000, 1000);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportOrg(80, 82);
+    dc.SetViewportExt(150, 70);
+    dc.SelectPen(Pen(PS_SOLID, 1, RGB(255, 255, 255)));
+    dc.SelectBrush(Brush(RGB(0, 0, 255)));
+    dc.Rectangle(RECT{1000, 1000, 1100, 1100});
+    dc.SelectFont(Font::Create(LOGFONT{20, FW_NORMAL, false, false, false, "Arial"}));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.ExtTextOut(1010, 1030, 0, nullptr, "Mapped");
+    dc.RestoreDC(saved);
+
+    dc.DrawFocusRect(RECT{2, 2, 238, 158});
+}
+
+TEST(DCTest, TheReferenceScreenMatchesItsPicture) {
+    Canvas canvas(240, 160);
+    PaintReferenceScreen(*canvas.dc);
+    canvas.bitmap->SaveAsPng(TestOutputPath("reference-screen.png"));
+    const std::string fixture = std::string(TOVRIK_FIXTURES_DIR) + "/gui/reference-screen.png";
+    if (std::getenv("TOVRIK_UPDATE_GUI_FIXTURES")) {
+        ASSERT_TRUE(canvas.bitmap->SaveAsPng(fixture));
+    }
+    auto expected = Bitmap::LoadFromFile(fixture);
+    ASSERT_TRUE(expected) << fixture;
+    EXPECT_TRUE(canvas.bitmap->SamePixels(*expected))
+        << "painted picture written to " << TestOutputPath("reference-screen.png");
+}
+
+} // namespace
+} // namespace TheTovrik::platform

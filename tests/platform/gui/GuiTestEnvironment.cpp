@@ -1,0 +1,59 @@
+#include "../SettingsTestFolder.h"
+#include "GuiTestSupport.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/GuiTimerQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace TheTovrik::platform {
+
+ManualClock& TestClock() {
+    static ManualClock clock{1000};
+    return clock;
+}
+
+void AdvanceClock(int64_t ms) {
+    TestClock().Advance(ms);
+    GuiTimerQueue::Instance().RunDue();
+}
+
+std::string TestOutputPath(const std::string& name) {
+    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
+    const std::filesystem::path base = folder ? folder : std::filesystem::temp_directory_path().string();
+    return (base / name).string();
+}
+
+namespace {
+
+// Every test of this program runs on one GUI application whose timers follow the manual clock,
+// with the settings roots in a temporary folder.
+class GuiTestEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        settings_ = std::make_unique<testing::SettingsTestFolder>();
+        static int argc = 1;
+        static char name[] = "platform_gui_tests";
+        static char* argv[] = {name, nullptr};
+        SetClock(&TestClock());
+        GuiApplication::Initialise(argc, argv);
+    }
+    void TearDown() override { settings_.reset(); }
+
+private:
+    std::unique_ptr<testing::SettingsTestFolder> settings_;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment());
+
+} // namespace
+} // namespace TheTovrik::platform
+
+// The font configuration library keeps caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,335 @@
+#include "platform/gui/Window.h"
+#include "GuiTestSupport.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/WindowWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace TheTovrik::platform {
+namespace {
+
+constexpr UINT WM_SEQUENCE = WM_USER + 1;
+constexpr UINT WM_QUESTION = WM_USER + 2;
+constexpr UINT WM_PAYLOAD = 0x2B10;
+
+class RecordingWindow : public Window {
+public:
+    ~RecordingWindow() override { DestroyWindow(); }
+
+    std::array<std::vector<int>, 4> sequences;
+    std::atomic<int> received{0};
+    bool handledOffGuiThread = false;
+    std::vector<UINT> timers;
+    std::vector<std::string> events;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (!GuiApplication::IsGuiThread())
+            handledOffGuiThread = true;
+        if (message == WM_SEQUENCE) {
+            sequences[wParam].push_back(static_cast<int>(lParam));
+            ++received;
+            return 0;
+        }
+        if (message == WM_QUESTION)
+            return static_cast<LRESULT>(wParam * 2 + static_cast<WPARAM>(lParam));
+        return Window::DefWindowProc(message, wParam, lParam);
+    }
+    void OnTimer(UINT id) override { timers.push_back(id); }
+    void OnLButtonDown(UINT flags, POINT p) override {
+        events.push_back("down " + std::to_string(flags) + " " + std::to_string(p.x) + "," +
+                         std::to_string(p.y));
+    }
+    void OnKeyDown(UINT vk, UINT repeat, UINT) override {
+        events.push_back("key " + std::to_string(vk) + " " + std::to_string(repeat));
+    }
+    void OnDestroy() override { events.push_back("destroy"); }
+};
+
+TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("receiver"));
+    constexpr int perThread = 10000;
+    std::vector<std::thread> workers;
+    for (WPARAM t = 0; t < 4; ++t) {
+        workers.emplace_back([&window, t] {
+            for (int i = 0; i < perThread; ++i)
+                ASSERT_TRUE(window.PostMessage(WM_SEQUENCE, t, i));
+        });
+    }
+    while (window.received < 4 * perThread)
+        GuiApplication::WaitAndProcessMessages();
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_FALSE(window.handledOffGuiThread);
+    for (const auto& sequence : window.sequences) {
+        ASSERT_EQ(sequence.size(), static_cast<size_t>(perThread));
+        for (int i = 0; i < perThread; ++i)
+            ASSERT_EQ(sequence[static_cast<size_t>(i)], i);
+    }
+}
+
+TEST(WindowTest, SendFromAWorkerReturnsTheHandlersResult) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("answerer"));
+    std::atomic<LRESULT> answer{-1};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        answer = SendMessage(window.GetSafeHwnd(), WM_QUESTION, 20, 2);
+        done = true;
+        // Wakes the GUI thread's wait once the answer is in.
+        window.PostMessage(WM_USER + 3, 0, 0);
+    });
+    while (!done)
+        GuiApplication::WaitAndProcessMessages();
+    worker.join();
+    EXPECT_EQ(answer.load(), 42);
+    EXPECT_FALSE(window.handledOffGuiThread);
+    // On the GUI thread the handler runs at once.
+    EXPECT_EQ(window.SendMessage(WM_QUESTION, 1, 1), 3);
+}
+
+int freedPayloads = 0;
+
+void FreePayload(UINT, WPARAM wParam, LPARAM) {
+    delete reinterpret_cast<std::string*>(wParam);
+    ++freedPayloads;
+}
+
+TEST(WindowTest, APostToADestroyedWindowIsDroppedAndItsPayloadFreed) {
+    SetDroppedMessageRule(WM_PAYLOAD, &FreePayload);
+    freedPayloads = 0;
+    auto window = std::make_unique<RecordingWindow>();
+    ASSERT_TRUE(window->CreateMessageOnly("short-lived"));
+    const HWND hwnd = window->GetSafeHwnd();
+    ASSERT_TRUE(PostMessage(hwnd, WM_PAYLOAD, reinterpret_cast<WPARAM>(new std::string(100, 'x')), 0));
+    window.reset();
+    EXPECT_FALSE(Window::IsWindow(hwnd));
+    GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(freedPayloads, 1);
+    // Once it is gone, a post is refused and the caller keeps the payload.
+    EXPECT_FALSE(PostMessage(hwnd, WM_PAYLOAD, 0, 0));
+    EXPECT_EQ(SendMessage(hwnd, WM_QUESTION, 1, 1), 0);
+    SetDroppedMessageRule(WM_PAYLOAD, nullptr);
+}
+
+TEST(WindowTest, WindowTimersFollowTheLayersClock) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("timed"));
+    EXPECT_EQ(window.SetTimer(7, 250), 7u);
+    AdvanceClock(249);
+    EXPECT_TRUE(window.timers.empty());
+    AdvanceClock(1);
+    EXPECT_EQ(window.timers, std::vector<UINT>{7});
+    AdvanceClock(250);
+    EXPECT_EQ(window.timers, (std::vector<UINT>{7, 7}));
+    EXPECT_TRUE(window.KillTimer(7));
+    AdvanceClock(1000);
+    EXPECT_EQ(window.timers.size(), 2u);
+    EXPECT_FALSE(window.KillTimer(7));
+}
+
+TEST(WindowTest, TimersOfADestroyedWindowStop) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("timed"));
+    window.SetTimer(1, 100);
+    window.DestroyWindow();
+    AdvanceClock(500);
+    EXPECT_TRUE(window.timers.empty());
+    EXPECT_EQ(window.events, std::vector<std::string>{"destroy"});
+}
+
+TEST(WindowTest, InputMessagesReachTheirHandlers) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 100, 50}, "input", false));
+    window.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MakeLParam(10, -3));
+    window.SendMessage(WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(window.events, (std::vector<std::string>{"down 5 10,-3", "key 13 1"}));
+    EXPECT_EQ(window.GetClientRect(), (RECT{0, 0, 100, 50}));
+    EXPECT_EQ(window.GetWindowText(), "input");
+}
+
+class ClosingChild : public Window {
+public:
+    ~ClosingChild() override { DestroyWindow(); }
+    bool destroyed = false;
+
+protected:
+    void OnDestroy() override { destroyed = true; }
+};
+
+TEST(WindowTest, DestroyingAParentDestroysItsChildrenFirst) {
+    RecordingWindow parent;
+    ClosingChild child;
+    ASSERT_TRUE(parent.Create(nullptr, RECT{0, 0, 200, 100}, "parent", false));
+    ASSERT_TRUE(child.Create(&parent, RECT{10, 10, 50, 30}, "child"));
+    EXPECT_EQ(child.GetParent(), &parent);
+    EXPECT_EQ(child.GetWindowRect(), (RECT{10, 10, 50, 30}));
+    parent.SendMessage(WM_CLOSE);
+    EXPECT_TRUE(child.destroyed);
+    EXPECT_EQ(child.GetSafeHwnd(), 0u);
+    EXPECT_EQ(parent.GetSafeHwnd(), 0u);
+    GuiApplication::ProcessPendingMessages();
+}
+
+} // namespace
+} // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+class PaintedWindow : public Window {
+public:
+    ~PaintedWindow() override { DestroyWindow(); }
+    int paints = 0;
+
+protected:
+    void OnPaint(DC& dc) override {
+        ++paints;
+        dc.FillRect(RECT{10, 10, 20, 20}, Brush(RGB(255, 0, 0)));
+        dc.MoveTo(0, 30);
+        dc.LineTo(40, 30);
+    }
+};
+
+TEST(WindowTest, APaintedWindowSavesAsPng) {
+    PaintedWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 40, 40}, "painted", false));
+    window.SetBackgroundColor(RGB(0, 0, 255));
+    const std::string path = TestOutputPath("painted-window.png");
+    ASSERT_TRUE(window.SaveAsPng(path));
+    EXPECT_GE(window.paints, 1);
+    auto picture = Bitmap::LoadFromFile(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetWidth(), 40);
+    EXPECT_EQ(picture->GetPixel(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(picture->GetPixel(15, 15), RGB(255, 0, 0));
+    EXPECT_EQ(picture->GetPixel(20, 20), RGB(0, 0, 255));
+    EXPECT_EQ(picture->GetPixel(39, 30), RGB(0, 0, 0));
+}
+
+} // namespace
+} // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+class ErasingWindow : public Window {
+public:
+    ~ErasingWindow() override { DestroyWindow(); }
+    int erases = 0;
+    int paints = 0;
+
+protected:
+    bool OnEraseBkgnd(DC& dc) override {
+        ++erases;
+        return Window::OnEraseBkgnd(dc);
+    }
+    void OnPaint(DC&) override { ++paints; }
+};
+
+TEST(WindowTest, InvalidatingWithoutEraseKeepsTheBackground) {
+    ErasingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 30, 30}, "erase", true));
+    GuiApplication::ProcessPendingMessages();
+    window.UpdateWindow();
+    ASSERT_GE(window.paints, 1);
+    const int erases = window.erases;
+    EXPECT_EQ(erases, window.paints);
+    window.Invalidate(false);
+    window.UpdateWindow();
+    EXPECT_EQ(window.erases, erases);
+    window.Invalidate(true);
+    window.UpdateWindow();
+    EXPECT_EQ(window.erases, erases + 1);
+}
+
+} // namespace
+} // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+TEST(WindowTest, QtKeysTranslateToVirtualKeys) {
+    const std::pair<int, UINT> cases[] = {
+        {Qt::Key_A, 'A'},
+        {Qt::Key_7, '7'},
+        {Qt::Key_F1, VK_F1},
+        {Qt::Key_F12, VK_F1 + 11},
+        {Qt::Key_Return, VK_RETURN},
+        {Qt::Key_Enter, VK_RETURN},
+        {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Tab, VK_TAB},
+        {Qt::Key_Backspace, VK_BACK},
+        {Qt::Key_Delete, VK_DELETE},
+        {Qt::Key_PageUp, VK_PRIOR},
+        {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL},
+        {Qt::Key_Alt, VK_MENU},
+        {Qt::Key_Eacute, 0},
+    };
+    for (const auto& [key, vk] : cases)
+        EXPECT_EQ(WindowWidget::VirtualKey(key), vk) << key;
+}
+
+} // namespace
+} // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+class KeyWindow : public Window {
+public:
+    ~KeyWindow() override { DestroyWindow(); }
+    std::vector<std::string> events;
+
+protected:
+    void OnKeyDown(UINT vk, UINT, UINT) override { events.push_back("down " + std::to_string(vk)); }
+    void OnChar(UINT ch, UINT, UINT) override { events.push_back("char " + std::to_string(ch)); }
+    void OnKeyUp(UINT vk, UINT, UINT) override { events.push_back("up " + std::to_string(vk)); }
+    void OnLButtonDblClk(UINT, POINT p) override {
+        events.push_back("dblclk " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+};
+
+QWidget* WidgetOf(const Window& window) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* windowWidget = dynamic_cast<WindowWidget*>(widget);
+        if (windowWidget && windowWidget->Owner() == &window)
+            return widget;
+    }
+    return nullptr;
+}
+
+TEST(WindowTest, QtInputEventsBecomeWindowMessages) {
+    KeyWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 50, 50}, "keys", false));
+    QWidget* widget = WidgetOf(window);
+    ASSERT_TRUE(widget);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &enter);
+    QCoreApplication::sendEvent(widget, &release);
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(7, 9), QPointF(7, 9), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &click);
+    EXPECT_EQ(window.events,
+              (std::vector<std::string>{"char 233", "down 13", "char 13", "up 13", "dblclk 7,9"}));
+}
+
+} // namespace
+} // namespace TheTovrik::platform

@@ -1,0 +1,257 @@
+#include "util/KQMarket.h"
+#include "util/BufferStream.h"
+#include "util/HolidayCalendar.h"
+#include "util/KQException.h"
+#include "util/MarketTable.h"
+#include "util/MemberwisePack.h"
+#include "util/TimeZone.h"
+
+#include "platform/WallClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+std::vector<std::string> Texts(const std::vector<KQDate>& dates) {
+    std::vector<std::string> out;
+    for (const KQDate& d : dates)
+        out.push_back(std::to_string(d.GetMonth() + 1) + "/" + std::to_string(d.GetDay()));
+    return out;
+}
+
+// Holiday files come from a private data folder with no files unless a test writes one.
+class MarketTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::filesystem::temp_directory_path() / ("tovrik-markets-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_ / "TheTOVRIK");
+        ::setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+        HolidayCalendar::LoadEmbeddedCalendars();
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(folder_); }
+
+    static void WriteHolidayFile(const std::string& code, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(folder_ / "TheTOVRIK" / (code + ".hdf"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static inline std::filesystem::path folder_;
+};
+
+TEST_F(MarketTest, TableRowsAndLookups) {
+    EXPECT_EQ(MarketTable.size(), 83u);
+    EXPECT_EQ(KQMarket().GetId(), 21);
+    EXPECT_STREQ(KQMarket().GetCode(), "USD.EU");
+    EXPECT_EQ(KQMarket::IndexOfId(9921), 3);
+    EXPECT_EQ(KQMarket::IndexOfId(12345), -1);
+    EXPECT_THROW(KQMarket(12345), ValueException);
+    KQMarket m;
+    EXPECT_TRUE(KQMarket::FromIndex(82, m));
+    EXPECT_STREQ(m.GetCode(), "COP.NY");
+    EXPECT_FALSE(KQMarket::FromIndex(83, m));
+    EXPECT_FALSE(KQMarket::FromIndex(-1, m));
+    EXPECT_EQ(KQMarket::WeekendMask(), 65);
+    for (int32_t id : {11, 807, 1703, 2123})
+        EXPECT_EQ(KQMarket(id).SpotLag(), 0) << id;
+    EXPECT_EQ(KQMarket(121).SpotLag(), 2);
+    EXPECT_STREQ(KQMarket::CurrencyName(54), "Colombian peso");
+    int32_t ref = -1, flag = -1;
+    KQMarket(22).GetReferenceMarket(ref, flag);
+    EXPECT_EQ(ref, 11);
+    KQMarket(522).GetReferenceMarket(ref, flag);
+    EXPECT_EQ(ref, 0);
+    EXPECT_EQ(flag, 0);
+}
+
+TEST_F(MarketTest, ListTexts) {
+    EXPECT_EQ(KQMarket::MakeListText(1, false).rfind("USD.EU~US (London) Eurodollar LIBOR Market=21%USA|", 0),
+              0u);
+    EXPECT_EQ(KQMarket::MakeListText(3, false).rfind("USD~US Dollar=21%USA|", 0), 0u);
+    // Test markets appear only when included; "USD.FX" has every flag, so every list.
+    for (int list = 0; list < 5; ++list) {
+        EXPECT_EQ(KQMarket::MakeListText(list, false).find("=9921%"), std::string::npos) << list;
+        EXPECT_NE(KQMarket::MakeListText(list, true).find("=9921%"), std::string::npos) << list;
+    }
+    // Markets with no list flags are in no list; out-of-range lists count as list 0.
+    EXPECT_EQ(KQMarket::MakeListText(0, false).find("EUR.LN~"), std::string::npos);
+    EXPECT_EQ(KQMarket::MakeListText(9, false), KQMarket::MakeListText(0, false));
+    EXPECT_NE(KQMarket::MakeListText(3, false).find("|CAD~Canadian Dollar=1703%CANADA"), std::string::npos);
+}
+
+struct YearCase {
+    int32_t market;
+    int year;
+    std::vector<std::string> holidays;
+};
+
+TEST_F(MarketTest, EmbeddedUsAndLondonHolidays) {
+    const YearCase cases[] = {
+        {21, 2021, {"1/1", "1/18", "2/15", "5/31", "7/5", "9/6", "10/11", "11/11", "11/25", "12/25"}},
+        {21, 2011, {"1/1", "1/17", "2/21", "5/30", "7/4", "9/5", "10/10", "11/11", "11/24", "12/26"}},
+        {21,
+         1999,
+         {"1/1", "1/18", "2/15", "5/31", "7/5", "9/6", "10/11", "11/11", "11/25", "12/25", "12/31"}},
+        {11, 2021, {"1/1", "4/2", "4/5", "5/3", "5/31", "8/30", "12/27", "12/28"}},
+        {11, 2012, {"1/2", "4/6", "4/9", "5/7", "6/4", "6/5", "8/27", "12/25", "12/26"}},
+        {11, 2011, {"1/3", "4/22", "4/25", "4/29", "5/2", "5/30", "8/29", "12/26", "12/27"}},
+    };
+    for (const YearCase& c : cases) {
+        std::vector<KQDate> dates;
+        KQMarket(c.market).GetHolidays(c.year, dates);
+        EXPECT_EQ(Texts(dates), c.holidays) << c.market << " " << c.year;
+    }
+}
+
+TEST_F(MarketTest, BusinessDaysFollowLinkedCalendars) {
+    const KQDate boxingDay(2021, 11, 28); // London holiday, not a US one
+    EXPECT_FALSE(KQMarket(21).IsBusinessDay(boxingDay));
+    EXPECT_TRUE(KQMarket(121).IsBusinessDay(boxingDay));
+    EXPECT_FALSE(KQMarket(11).IsBusinessDay(boxingDay));
+    EXPECT_FALSE(KQMarket(21).IsBusinessDay(KQDate(2021, 6, 5))); // US Independence Day, observed
+    EXPECT_TRUE(KQMarket(11).IsBusinessDay(KQDate(2021, 6, 5)));
+    EXPECT_FALSE(KQMarket(121).IsBusinessDay(KQDate(2021, 11, 25))); // a Saturday
+}
+
+TEST_F(MarketTest, SpotDates) {
+    // Thursday before the August bank holiday: two London days (Fri, Tue), then a US day.
+    KQDate date(2021, 7, 26);
+    KQMarket(21).ComputeSpotDate(date);
+    EXPECT_TRUE(date == KQDate(2021, 7, 31));
+
+    KQDate sameDay(2021, 7, 26); // lag 0 on a business day
+    KQMarket(11).ComputeSpotDate(sameDay);
+    EXPECT_TRUE(sameDay == KQDate(2021, 7, 26));
+    KQDate saturday(2021, 11, 25); // lag 0 on a weekend before two holidays
+    KQMarket(11).ComputeSpotDate(saturday);
+    EXPECT_TRUE(saturday == KQDate(2021, 11, 29));
+
+    KQDate friday(2021, 7, 27);
+    KQMarket(121).ComputeSpotDate(friday); // no calendar: weekends only
+    EXPECT_TRUE(friday == KQDate(2021, 7, 31));
+
+    KQDate d(2021, 0, 4);
+    EXPECT_THROW(KQMarket(11).Roll(d, 2), ValueException);
+}
+
+// The UTC instant at which a zone's local clock shows the given time on 2021-01-15.
+int64_t UtcMsAtLocal(int32_t zone, int hour, int minute) {
+    constexpr int64_t kJan15Ms = 18642LL * 86400000;
+    SystemTime noon{2021, 1, 5, 15, 12, 0, 0, 0}, local;
+    TimeZone(zone).UtcToLocal(noon, local);
+    const int64_t offsetMinutes = (local.day - 15) * 1440 + (local.hour - 12) * 60 + local.minute;
+    return kJan15Ms + (hour * 60 + minute - offsetMinutes) * 60000;
+}
+
+TEST_F(MarketTest, TodayStartsAtTheMarketsDayStart) {
+    platform::ManualWallClock clock(UtcMsAtLocal(KQMarket(21).GetZoneIndex(), 5, 59));
+    platform::ScopedWallClock installed(clock);
+    EXPECT_TRUE(KQMarket(21).Today() == KQDate(2021, 0, 14));
+    clock.Advance(60000);
+    EXPECT_TRUE(KQMarket(21).Today() == KQDate(2021, 0, 15));
+
+    clock.Set(UtcMsAtLocal(KQMarket(9921).GetZoneIndex(), 0, 1)); // day start 0: the local date
+    EXPECT_TRUE(KQMarket(9921).Today() == KQDate(2021, 0, 15));
+    clock.Advance(-120000);
+    EXPECT_TRUE(KQMarket(9921).Today() == KQDate(2021, 0, 14));
+}
+
+TEST_F(MarketTest, RangeExtension) {
+    HolidayCalendar calendar{KQMarket(11)};
+    calendar.LoadRules({{0, 0, 0, 0, 0, 0, 7, 65, 0}});
+    EXPECT_TRUE(calendar.IsNotHoliday(KQDate(2018, 5, 5)));
+    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2028, 0, 3))); // inside 2018..2028: Jan 1 2028 is a Saturday
+    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2050, 0, 3))); // extends to 2050
+    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2040, 0, 2))); // Jan 1 2040 is a Sunday
+}
+
+TEST_F(MarketTest, EveryDayOfTheRangeAgreesWithAPerYearComputation) {
+    const KQMarket london(11);
+    std::vector<KQDate> holidays;
+    int holidayYear = 0;
+    KQDate date(1901, 0, 1);
+    for (;;) {
+        if (date.GetYear() != holidayYear) {
+            holidayYear = date.GetYear();
+            london.GetHolidays(holidayYear, holidays);
+        }
+        bool expected = date.DayOfWeek() != 0 && date.DayOfWeek() != 6;
+        for (const KQDate& h : holidays)
+            expected = expected && !(h == date);
+        ASSERT_EQ(london.IsBusinessDay(date), expected) << date.AsSerial();
+        if (date.GetYear() < 2999) {
+            KQDate spot = date;
+            london.ComputeSpotDate(spot);
+            ASSERT_TRUE(date <= spot);
+            ASSERT_TRUE(london.IsBusinessDay(spot));
+        }
+        if (date.AsSerial() == 401768)
+            break;
+        date.AddDays(1);
+    }
+}
+
+TEST_F(MarketTest, MalformedHolidayFileGivesNoHolidaysAndIsNotReopened) {
+    WriteHolidayFile("PLN", {0xFF, 0xFF, 0xFF});
+    HolidayCalendar calendar{KQMarket(3032)};
+    std::vector<KQDate> out{KQDate()};
+    calendar.GetHolidays(2021, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(calendar.IsLoaded());
+    EXPECT_TRUE(calendar.IsNotHoliday(KQDate(2021, 0, 1)));
+    std::filesystem::remove(folder_ / "TheTOVRIK" / "PLN.hdf");
+    calendar.GetHolidays(2021, out);
+    EXPECT_TRUE(out.empty());
+}
+
+// Holiday data in the compact tagged encoding: a count, then the records.
+template <class Fill> std::vector<uint8_t> Packed(int32_t count, Fill fill) {
+    BufferStream stream(0, true);
+    MemberwisePack pack(&stream);
+    pack.WriteInt(count);
+    fill(pack);
+    const uint8_t* bytes = stream.GetBuffer();
+    return std::vector<uint8_t>(bytes, bytes + stream.GetSize());
+}
+
+TEST_F(MarketTest, DateListCalendarFromABufferIsSortedAndUnique) {
+    auto bytes = Packed(3, [](MemberwisePack& pack) {
+        pack.WriteDate(KQDate(2021, 8, 16));
+        pack.WriteDate(KQDate(2021, 0, 1));
+        pack.WriteDate(KQDate(2021, 8, 16));
+    });
+    HolidayCalendar calendar{KQMarket(2325)};
+    ASSERT_FALSE(calendar.UsesRules());
+    calendar.LoadFromBuffer(bytes.data(), bytes.size());
+    std::vector<KQDate> out;
+    calendar.GetHolidays(2021, out);
+    EXPECT_EQ(Texts(out), (std::vector<std::string>{"1/1", "9/16"}));
+    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2021, 8, 16)));
+}
+
+TEST_F(MarketTest, RuleFileWithAnOverstatedCountReadsWhatIsThere) {
+    WriteHolidayFile("NOK", Packed(1000000, [](MemberwisePack& pack) {
+                         for (int32_t v : {0, 0, 0, 4, 16, 0, 7, 0, 0}) // May 17
+                             pack.WriteInt(v);
+                     }));
+    HolidayCalendar calendar{KQMarket(917)};
+    std::vector<KQDate> out;
+    calendar.GetHolidays(2021, out);
+    EXPECT_EQ(Texts(out), (std::vector<std::string>{"5/17"}));
+    EXPECT_EQ(calendar.GetRules().size(), 1u);
+}
+
+TEST_F(MarketTest, RuleFieldsOutOfRangeAreRefused) {
+    HolidayCalendar calendar{KQMarket(11)};
+    EXPECT_THROW(calendar.LoadRules({{0, 0, 0, 17, 0, 0, 7, 0, 0}}), ValueException);
+    EXPECT_THROW(calendar.LoadRules({{0, 0, 0, 1, 0, 0, 8, 0, 0}}), ValueException);
+}
+
+} // namespace
+} // namespace TheTovrik
