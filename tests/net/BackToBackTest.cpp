@@ -1,5 +1,8 @@
 #include "TestStack.h"
 
+#include "platform/Clock.h"
+#include "util/TimerThreadImpl.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,18 +61,22 @@ void ExpectDelivered(TestStack& to, std::deque<Expected>& expected) {
 void Exchange(const StackOptions& options, int count, uint32_t seed, size_t largestBlock,
               size_t largestBody = kLargestBody) {
     std::mt19937 random(seed);
-    TestStack a(options, "A");
-    TestStack b(options, "B");
-    const int32_t wishes = (options.compress ? 1 : 0) | (options.encrypt ? 2 : 0);
+    // The session handshake's time-out must not fire while the test runs.
+    platform::ManualClock clock;
+    platform::ScopedClock installed(clock);
+    TimerThreadImpl timers;
+    StackOptions withSession = options;
+    withSession.sessionTimers = &timers;
+    TestStack a(withSession, "A");
+    TestStack b(withSession, "B");
     ASSERT_TRUE(a.wire->Start());
     ASSERT_TRUE(b.wire->Start());
-    ASSERT_TRUE(a.SendHandshake(wishes));
-    ASSERT_TRUE(b.SendHandshake(wishes));
     const Splitter split = RandomBlocks(random, largestBlock);
     ASSERT_TRUE(Pump(a, b, split));
     ASSERT_TRUE(Pump(b, a, split));
-    ASSERT_EQ(a.entry.Take().size(), 2u);
-    ASSERT_EQ(b.entry.Take().size(), 2u);
+    // Each side's connect notice, raised by the peer's handshake.
+    ASSERT_EQ(a.entry.Take().size(), 1u);
+    ASSERT_EQ(b.entry.Take().size(), 1u);
 
     std::deque<Expected> toA;
     std::deque<Expected> toB;

@@ -7,6 +7,7 @@
 #include "net/TransportState.h"
 #include "util/Logger.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -54,11 +55,20 @@ inline Bytes Frame(uint16_t type, uint16_t cmd, const Bytes& body = {}) {
 class RecordingEntry final : public DispatchEntryBase<MessageObject*> {
 public:
     bool Invoke(MessageObject* message) override {
-        std::lock_guard guard(lock_);
-        if (!accept_)
-            return false;
-        messages_.emplace_back(message);
+        {
+            std::lock_guard guard(lock_);
+            if (!accept_)
+                return false;
+            messages_.emplace_back(message);
+        }
+        arrived_.notify_all();
         return true;
+    }
+
+    // Waits until at least n messages are kept.
+    void WaitForCount(size_t n) {
+        std::unique_lock guard(lock_);
+        arrived_.wait(guard, [&] { return messages_.size() >= n; });
     }
 
     void SetAccept(bool accept) { accept_ = accept; }
@@ -73,6 +83,7 @@ public:
 
 private:
     std::mutex lock_;
+    std::condition_variable arrived_;
     bool accept_ = true;
     std::vector<std::unique_ptr<MessageObject>> messages_;
 };

@@ -7,6 +7,8 @@
 #include "net/EncryptionFilter.h"
 #include "net/EndPointAdaptor.h"
 #include "net/ModuleToken.h"
+#include "net/SessionEstablishedFilter.h"
+#include "util/TimerThreadInterface.h"
 
 #include <functional>
 #include <memory>
@@ -27,6 +29,12 @@ struct StackOptions {
     // "S_COMPRESS:1": compression only when the peer's handshake asks for it.
     bool negotiateCompression = false;
     bool encrypt = false;
+    // With a timer thread, a session filter that requires the peer's handshake.
+    TimerThreadInterface* sessionTimers = nullptr;
+    bool requiresSession = true;
+    // Wishes of the handshake beyond the filters present.
+    bool wantCompression = false;
+    bool wantEncryption = false;
 };
 
 // End point, builder, the chosen stream filters and a wire end, as a connection would build them.
@@ -36,6 +44,7 @@ struct TestStack {
     EndPointAdaptor* adaptor = nullptr;
     CompressionFilter* compression = nullptr;
     InspectableEncryptionFilter* encryption = nullptr;
+    SessionEstablishedFilter* session = nullptr;
     std::unique_ptr<WireEnd> wire;
 
     explicit TestStack(const StackOptions& options, std::string name = "TCP:PEER:5000") {
@@ -43,7 +52,15 @@ struct TestStack {
         jar->Set(StackCookie::kMsgTypeRegListPtr, &registry.List());
         auto a = std::make_unique<EndPointAdaptor>(entry, std::move(jar));
         adaptor = a.get();
-        std::unique_ptr<StackElement> top = std::make_unique<DefaultMessageBuilder>(std::move(a));
+        std::unique_ptr<StackElement> top = std::move(a);
+        if (options.sessionTimers) {
+            auto s = std::make_unique<SessionEstablishedFilter>(
+                options.requiresSession, std::move(top), options.compress || options.wantCompression,
+                options.encrypt || options.wantEncryption, *options.sessionTimers);
+            session = s.get();
+            top = std::move(s);
+        }
+        top = std::make_unique<DefaultMessageBuilder>(std::move(top));
         if (options.compress) {
             ModuleToken token(options.negotiateCompression ? "S_COMPRESS:1" : "S_COMPRESS");
             auto c = std::make_unique<CompressionFilter>(&token, std::move(top));
