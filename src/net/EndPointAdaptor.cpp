@@ -18,6 +18,8 @@ EndPointAdaptor::EndPointAdaptor(DispatchEntryBase<MessageObject*>& deliveryEntr
 
 void EndPointAdaptor::RefreshHeartbeat() {
     const auto seconds = static_cast<uint32_t>(platform::GetWallClock().NowUtcMs() / 1000);
+    if (lastHeartbeat_.exchange(seconds) == seconds)
+        return;
     if (!GetCookieJar().Change(StackCookie::kLastHeartbeat, reinterpret_cast<void*>(uintptr_t{seconds}),
                                true))
         KQ_LOG(LogId::MessagingTrace, "EndPointAdaptor: Change Cookie for KQ_LastHeartbeat falied");

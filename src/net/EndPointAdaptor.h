@@ -4,6 +4,8 @@
 #include "net/MessageObject.h"
 #include "net/StackElement.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace TheTovrik {
@@ -49,6 +51,8 @@ private:
     void RetypeFailedWrite(MessageObject& message);
 
     DispatchEntryBase<MessageObject*>& deliveryEntry_;
+    // What this adaptor last wrote to the cookie: within the same second the jar is left alone.
+    std::atomic<uint32_t> lastHeartbeat_{0};
 };
 
 } // namespace TheTovrik
