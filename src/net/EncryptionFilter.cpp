@@ -148,16 +148,23 @@ bool EncryptionFilter::TakeRecord(const uint8_t* data, int32_t n, int32_t& taken
         KQ_LOG(LogId::Information, "S_SECURE: Couldn't agree keys with Proto " + GetName());
         return false;
     }
-    receiveContext_ = MakeCipher(keys_.GetReceiveKey());
     KQLock_Guard guard(sendLock_);
-    sendContext_ = MakeCipher(keys_.GetSendKey());
-    if (!sendContext_ || !receiveContext_) {
-        std::printf("cryptCreateContext() failed with error code %d.\n", LastErrorCode());
+    if (!CreateContexts())
         return false;
-    }
     keyed_ = true;
     DrainPending();
     return true;
+}
+
+bool EncryptionFilter::CreateContexts() {
+    sendContext_ = MakeCipher(keys_.GetSendKey());
+    receiveContext_ = MakeCipher(keys_.GetReceiveKey());
+    if (sendContext_ && receiveContext_)
+        return true;
+    std::printf("cryptCreateContext() failed with error code %d.\n", LastErrorCode());
+    sendContext_.reset();
+    receiveContext_.reset();
+    return false;
 }
 
 bool EncryptionFilter::ForwardCopy(const uint8_t* data, int32_t n, bool synch) {

@@ -52,7 +52,10 @@ private:
     enum class ReceivePhase { Record, FirstFrame, Encrypted };
 
     static bool IsHandshakeFrame(const uint8_t* bytes, int32_t size);
+    // CTR decrypts with the same transform it encrypts with: both contexts run forward.
     static Cipher MakeCipher(const KeyExchange::DirectionKey& key);
+    // Under sendLock_: one context per direction from the derived keys.
+    bool CreateContexts();
     bool Encrypt(NetworkStream& stream);
     bool Decrypt(uint8_t* bytes, int32_t size);
     // Under sendLock_: sends the held-back streams, in order.
