@@ -102,7 +102,8 @@ bool CompressionFilter::InflateUp(const uint8_t* data, int32_t n, bool synch) {
         return true;
     inflateStream_.next_in = const_cast<Bytef*>(data);
     inflateStream_.avail_in = static_cast<uInt>(n);
-    int32_t capacity = std::min(kInflateChunk, std::max<int32_t>(BufferStream::kGrowthStep, n * 4));
+    auto capacity = static_cast<int32_t>(
+        std::min<int64_t>(kInflateChunk, std::max<int64_t>(BufferStream::kGrowthStep, int64_t{n} * 4)));
     for (;;) {
         auto out = std::make_unique<NetworkStream>();
         out->SetSize(capacity);
