@@ -77,7 +77,7 @@ TEST_F(SessionEstablishedFilterTest, ThePeersHandshakeAt19SecondsEstablishesTheS
 TEST_F(SessionEstablishedFilterTest, NoHandshakeWithin20SecondsFailsTheStack) {
     auto stack = Connected(Session());
     clock_.Advance(20000);
-    stack->entry.WaitForCount(1);
+    stack->wire->WaitForDestroyed(1);
     auto got = stack->entry.Take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->GetType(), 106);

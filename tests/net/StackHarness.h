@@ -103,7 +103,11 @@ public:
     int GetState() override { return Connected; }
     bool Start() override { return OnConnect(ConnectionId(7, 0)); }
     bool Destroy(int graceful) override {
-        destroyed_.push_back(graceful);
+        {
+            std::lock_guard guard(lock_);
+            destroyed_.push_back(graceful);
+        }
+        destroyedChanged_.notify_all();
         return true;
     }
 
@@ -127,7 +131,15 @@ public:
         return writes_;
     }
     void SetRefuse(bool refuse) { refuse_ = refuse; }
-    const std::vector<int>& Destroyed() const { return destroyed_; }
+    std::vector<int> Destroyed() {
+        std::lock_guard guard(lock_);
+        return destroyed_;
+    }
+    // Waits until Destroy was called at least n times (the time-out calls it on the timer thread).
+    void WaitForDestroyed(size_t n) {
+        std::unique_lock guard(lock_);
+        destroyedChanged_.wait(guard, [&] { return destroyed_.size() >= n; });
+    }
 
 private:
     bool Write(NetworkStream& stream) {
@@ -146,6 +158,7 @@ private:
     std::vector<Bytes> writes_;
     bool refuse_ = false;
     std::vector<int> destroyed_;
+    std::condition_variable destroyedChanged_;
 };
 
 // A registry list with plain prototypes for the given types.
