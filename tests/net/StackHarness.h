@@ -55,12 +55,10 @@ inline Bytes Frame(uint16_t type, uint16_t cmd, const Bytes& body = {}) {
 class RecordingEntry final : public DispatchEntryBase<MessageObject*> {
 public:
     bool Invoke(MessageObject* message) override {
-        {
-            std::lock_guard guard(lock_);
-            if (!accept_)
-                return false;
-            messages_.emplace_back(message);
-        }
+        std::lock_guard guard(lock_);
+        if (!accept_)
+            return false;
+        messages_.emplace_back(message);
         arrived_.notify_all();
         return true;
     }
@@ -103,10 +101,9 @@ public:
     int GetState() override { return Connected; }
     bool Start() override { return OnConnect(ConnectionId(7, 0)); }
     bool Destroy(int graceful) override {
-        {
-            std::lock_guard guard(lock_);
-            destroyed_.push_back(graceful);
-        }
+        // Notified under the lock: the waiter may destroy this element as soon as it wakes.
+        std::lock_guard guard(lock_);
+        destroyed_.push_back(graceful);
         destroyedChanged_.notify_all();
         return true;
     }
