@@ -1,5 +1,7 @@
 #include "TestStack.h"
 
+#include "platform/Process.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -153,6 +155,40 @@ TEST(CompressionFilterTest, StatisticsNeverDivideByZero) {
     TestStack a({.compress = true});
     const std::string line = a.compression->FormatStatistics();
     EXPECT_NE(line.find("Down(0): 0/0=0% Up(0): 0/0=0%"), std::string::npos) << line;
+}
+
+} // namespace
+} // namespace TheTovrik::testing
+
+namespace TheTovrik::testing {
+namespace {
+
+TEST(CompressionFilterStatisticsTest, TheHundredthMessageOverBothDirectionsWritesOneLine) {
+    platform::ForceDebuggerPresent(true);
+    TestStack a({.compress = true});
+    TestStack b({.compress = true});
+    ASSERT_TRUE(a.wire->Start());
+    ASSERT_TRUE(b.wire->Start());
+    ASSERT_TRUE(a.SendHandshake(1));
+    ASSERT_TRUE(b.SendHandshake(1));
+    ASSERT_TRUE(Pump(a, b, WholeBlocks()));
+    ASSERT_TRUE(Pump(b, a, WholeBlocks()));
+    ::testing::internal::CaptureStderr();
+    // 60 sent by a, and 39 received by a: 99 counted.
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(a.Send(2000, 0, Bytes(100, 'x')));
+    for (int i = 0; i < 39; ++i) {
+        ASSERT_TRUE(b.Send(2000, 0, Bytes(100, 'y')));
+        ASSERT_TRUE(Pump(b, a, WholeBlocks()));
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(a.Send(2000, 0, Bytes(100, 'x')));
+    const std::string line = ::testing::internal::GetCapturedStderr();
+    platform::ForceDebuggerPresent(std::nullopt);
+    EXPECT_NE(line.find(" Down(39): "), std::string::npos) << line;
+    EXPECT_NE(line.find(" Up(61): "), std::string::npos) << line;
+    EXPECT_EQ(line.back(), '\n');
 }
 
 } // namespace
