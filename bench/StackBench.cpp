@@ -157,9 +157,8 @@ void RunStacks(benchmark::State& state, bool compress, bool encrypt) {
             message->Write(body.data(), static_cast<int32_t>(body.size()));
             pair.sender.adaptor->DataBack(StreamPtr(message), true);
         }
-        Bytes wire;
-        wire.swap(pair.sender.bottom->written);
-        pair.receiver.bottom->Receive(wire);
+        pair.receiver.bottom->Receive(pair.sender.bottom->written);
+        pair.sender.bottom->written.clear();
     }
     Report(state, count, bodySize);
 }
