@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -268,6 +269,32 @@ TEST_F(PersistentWorkspaceTest, StoreAnswersWhetherTheChainStarted) {
     links_.chainStarts = false;
     EXPECT_FALSE(workspace.Store(*configuration));
     EXPECT_EQ(links_.saves, 1);
+}
+
+TEST_F(PersistentWorkspaceTest, AnInterfaceThatCannotBeSavedSendsNothing) {
+    KQRef_Ptr<clsWorkspaceConfiguration> configuration(new clsWorkspaceConfiguration("Desk"));
+    PersistentWorkspace workspace(links_);
+    workspace.Write(*configuration);
+    // A property id without a value type has no member-wise form.
+    ASSERT_TRUE(workspace.GetInterface().SetString(0, 12000, "untyped"));
+    EXPECT_FALSE(workspace.Store(*configuration));
+    EXPECT_EQ(links_.saves, 0);
+}
+
+TEST_F(PersistentWorkspaceTest, AViewStateThatCannotBeReadIsSavedEmpty) {
+    testing::RecordingLogSink log;
+    KQRef_Ptr<clsWorkspaceConfiguration> configuration(new clsWorkspaceConfiguration("Desk"));
+    clsWorkspaceImageConfiguration* image = configuration->AddSheet()->AddImage();
+    image->ScreenId = 77;
+    auto detached = std::make_unique<BufferStream>(0, true);
+    detached->Write("gone", 4);
+    std::free(detached->DetachBuffer());
+    image->SetViewState(std::move(detached));
+
+    PersistentWorkspace workspace(links_);
+    workspace.Write(*configuration);
+    EXPECT_EQ(BinaryOf(workspace.GetInterface(), 1001, 10000), "");
+    EXPECT_TRUE(log.Contains("The view state of screen 77 cannot be read; it is saved empty."));
 }
 
 TEST_F(PersistentWorkspaceTest, ARoundTripRestoresEveryImageAndTab) {
