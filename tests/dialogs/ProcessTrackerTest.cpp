@@ -153,6 +153,13 @@ TEST(ProcessTrackerTest, ProcessOfAnotherParentCanBeTracked) {
     EXPECT_EQ(record.Stopped(), std::vector<int>{0});
 }
 
+// Watcher threads may still log while they wind down after a test, so the recording sink stays
+// installed for the rest of the run.
+testing::RecordingLogSink& LogOfTheRun() {
+    static testing::RecordingLogSink* const log = new testing::RecordingLogSink();
+    return *log;
+}
+
 // A sink that throws must neither end the watcher early nor keep the watch registered.
 class ThrowingSink : public RecordingSink {
 public:
@@ -169,11 +176,12 @@ TEST(ProcessTrackerTest, ThrowingSinkIsContained) {
     ASSERT_TRUE(process.IsValid());
     const platform::ProcessHandle::Native key = process.Get();
     SinkRecord record;
-    testing::RecordingLogSink log;
+    testing::RecordingLogSink& log = LogOfTheRun();
+    const size_t before = log.Count("ProcessTracker: process-end notification failed: sink failed");
     ASSERT_NE(ProcessTracker::Track(std::move(process), std::make_unique<ThrowingSink>(record)), 0u);
     ASSERT_TRUE(record.gone.Wait(kTestWaitMs));
     EXPECT_EQ(ProcessTracker::Instance().Remove(key), nullptr);
-    EXPECT_EQ(log.Count("ProcessTracker: process-end notification failed: sink failed"), 1u);
+    EXPECT_EQ(log.Count("ProcessTracker: process-end notification failed: sink failed"), before + 1);
 }
 
 class Owner {
