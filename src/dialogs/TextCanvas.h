@@ -24,6 +24,7 @@ public:
 
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
+    // The cell (x, y) must lie inside the canvas.
     char GetChar(int x, int y) const { return static_cast<char>(chars[Index(x, y)]); }
     uint8_t GetAttr(int x, int y) const { return attrs[Index(x, y)]; }
 

@@ -30,6 +30,8 @@ bool WindowFinder::FindByThread(uint32_t wantedProcessId, uint32_t wantedThreadI
 bool WindowFinder::FindByExeName(const std::string& path) {
     byThread = false;
     exeName = path;
+    threadId = 0;
+    processId = 0;
     return Enumerate() && threadId != 0;
 }
 

@@ -71,6 +71,12 @@ TEST(WindowFinderTest, FindsTheOutermostOwnerOfAnotherProgram) {
     EXPECT_EQ(finder.found, 22u);
     EXPECT_EQ(finder.processId, dialogOwner.Pid());
     EXPECT_EQ(finder.threadId, 7u);
+
+    // The same finder looking again starts from empty results.
+    EXPECT_FALSE(finder.FindByExeName("/nonexistent/program"));
+    EXPECT_EQ(finder.found, 0u);
+    EXPECT_EQ(finder.threadId, 0u);
+    EXPECT_EQ(finder.processId, 0u);
 }
 
 TEST(WindowFinderTest, NeverFindsAWindowOfTheCallingProcess) {
