@@ -7,6 +7,7 @@
 #include "util/ThreadApcBinder.h"
 #include "util/ThreadMap.h"
 #include "util/TimedWait.h"
+#include "util/UnhandledExceptionScope.h"
 
 #include <condition_variable>
 #include <system_error>
@@ -85,10 +86,13 @@ void ThreadBase::ThreadMain(ThreadBase* self, std::shared_ptr<Handle> handle) {
         handle->gate.wait(gate, [&] { return handle->released; });
     }
     self->ShowName();
-    if (self->ThreadInit())
-        self->Run();
-    else
-        KQ_LOG(LogId::ErrorDetail, "THREADBASE:*** ERROR**  ThreadInit() failed Can Run Thread Object");
+    {
+        UnhandledExceptionScope filter(self->GetName());
+        if (self->ThreadInit())
+            self->Run();
+        else
+            KQ_LOG(LogId::ErrorDetail, "THREADBASE:*** ERROR**  ThreadInit() failed Can Run Thread Object");
+    }
 
     // From here on the object may be gone: a Run may delete its own object as its last act.
     while (handle->tasks->RunPending() > 0)
