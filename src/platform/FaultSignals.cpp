@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <mutex>
 #include <pthread.h>
 #include <signal.h>
@@ -35,13 +36,19 @@ uintptr_t LowestStackAddress() {
     return reinterpret_cast<uintptr_t>(base);
 }
 
-void PassOn(int signal) {
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    ::sigemptyset(&standard.sa_mask);
-    ::sigaction(signal, &standard, nullptr);
-    // Blocked until this handler returns, then it ends the process its default way.
-    ::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), signal);
+// What handled each fault signal before us (the default, or a sanitizer's handler).
+struct sigaction previousActions[std::size(kFaultSignals)];
+
+// Gives the fault to whoever handled it before us.
+void PassOn(int signal, const siginfo_t* info) {
+    for (size_t i = 0; i < std::size(kFaultSignals); ++i) {
+        if (kFaultSignals[i] == signal)
+            ::sigaction(signal, &previousActions[i], nullptr);
+    }
+    // A fault of the instruction itself comes again when this handler returns, with its own
+    // details; a breakpoint or a sent signal has to be raised again (blocked until we return).
+    if (signal == SIGTRAP || info->si_code <= 0)
+        ::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), signal);
 }
 
 void OnFault(int signal, siginfo_t* info, void* signalContext) {
@@ -53,7 +60,7 @@ void OnFault(int signal, siginfo_t* info, void* signalContext) {
     CaptureInterruptedStack(context);
     FaultHandler handler = currentHandler.load();
     if (!handler || handler(context) == FaultDisposition::PassOn)
-        PassOn(signal);
+        PassOn(signal, info);
     errno = savedErrno;
 }
 
@@ -62,16 +69,39 @@ void InstallSignalHandlers() {
     ProgramFileName();
     FaultContext warmUp;
     CaptureThrowContext(warmUp);
-    for (int signal : kFaultSignals) {
+    for (size_t i = 0; i < std::size(kFaultSignals); ++i) {
         struct sigaction action {};
         action.sa_sigaction = OnFault;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         ::sigemptyset(&action.sa_mask);
-        ::sigaction(signal, &action, nullptr);
+        ::sigaction(kFaultSignals[i], &action, &previousActions[i]);
     }
 }
 
+int watchdogExitCode = 0;
+unsigned alarmBeforeWatchdog = 0;
+struct sigaction actionBeforeWatchdog;
+
+void OnWatchdog(int) {
+    ::_exit(watchdogExitCode);
+}
+
 } // namespace
+
+void ArmWatchdog(unsigned seconds, int exitCode) {
+    watchdogExitCode = exitCode;
+    struct sigaction action {};
+    action.sa_handler = OnWatchdog;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, &actionBeforeWatchdog);
+    alarmBeforeWatchdog = ::alarm(seconds);
+}
+
+void DisarmWatchdog() {
+    ::alarm(0);
+    ::sigaction(SIGALRM, &actionBeforeWatchdog, nullptr);
+    ::alarm(alarmBeforeWatchdog);
+}
 
 void InstallFaultHandler(FaultHandler handler) {
     static std::once_flag installed;

@@ -11,7 +11,7 @@ namespace TheTovrik::platform {
 enum class FaultDisposition {
     // Go on after the faulting instruction (a breakpoint).
     Continue,
-    // The fault takes its default course: the process ends by the signal.
+    // The fault goes to whoever handled it before (by default the process ends by the signal).
     PassOn,
 };
 
@@ -22,6 +22,11 @@ using FaultHandler = FaultDisposition (*)(const FaultContext& context);
 // Makes handler the process's handler of hardware faults (bad memory access, bus error,
 // arithmetic fault, illegal instruction, breakpoint); the first call installs the signal handlers.
 void InstallFaultHandler(FaultHandler handler);
+
+// Ends the process with exitCode unless DisarmWatchdog comes within the given seconds, so that a
+// crash report cannot hang the process (on a lock some stopped thread holds). Async-signal-safe.
+void ArmWatchdog(unsigned seconds, int exitCode);
+void DisarmWatchdog();
 
 // The code a fault signal is reported under.
 uint32_t FaultCodeOf(int signal, int signalCode, uintptr_t faultAddress, uintptr_t stackLow);

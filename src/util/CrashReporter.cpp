@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <sys/syscall.h>
 #include <typeinfo>
 #include <unistd.h>
 
@@ -35,6 +34,8 @@ constexpr size_t kMaxThreadName = 64;
 constexpr size_t kRecordCapacity = 64 * 1024;
 // How long a thread has to answer the stop for the stack dump.
 constexpr int kStopTimeoutMs = 500;
+// A report not written by then hangs on something a stopped thread holds.
+constexpr unsigned kReportTimeoutSeconds = 30;
 // Marks a slot of the thread table being filled.
 constexpr uint32_t kSlotClaimed = UINT32_MAX;
 
@@ -59,10 +60,6 @@ char recordBuffer[kRecordCapacity];
 FaultContext stoppedContexts[kMaxThreads];
 uint32_t stoppedIds[kMaxThreads];
 char stoppedNames[kMaxThreads][kMaxThreadName];
-
-uint32_t CurrentThreadId() {
-    return static_cast<uint32_t>(::syscall(SYS_gettid));
-}
 
 void CopyText(const char* text, char* target, size_t size) {
     size_t i = 0;
@@ -214,7 +211,7 @@ platform::FaultDisposition OnFault(const FaultContext& context) {
 }
 
 void OnTerminate() {
-    const uint32_t self = CurrentThreadId();
+    const uint32_t self = platform::CurrentThreadId();
     bool framework = false;
     for (ThreadSlot& slot : threads)
         framework = framework || slot.threadId.load(std::memory_order_acquire) == self;
@@ -240,7 +237,7 @@ void InstallHandlers() {
 } // namespace
 
 int UnhandledExceptionReport(const FaultContext& context, const std::exception_ptr& thrown) {
-    const uint32_t self = CurrentThreadId();
+    const uint32_t self = platform::CurrentThreadId();
     uint32_t idle = 0;
     if (!reportingThread.compare_exchange_strong(idle, self)) {
         if (idle == self)
@@ -255,6 +252,7 @@ int UnhandledExceptionReport(const FaultContext& context, const std::exception_p
         return kExceptionContinueExecution;
     }
     platform::HoldStoppedThreads();
+    platform::ArmWatchdog(kReportTimeoutSeconds, kCrashExitCode);
     try {
         if (thrown) {
             std::string thrownRecord = ThrownRecord(thrown);
@@ -267,6 +265,7 @@ int UnhandledExceptionReport(const FaultContext& context, const std::exception_p
     }
     if (crashAction.load() == CrashSettings::kEndProcess)
         EndProcess();
+    platform::DisarmWatchdog();
     platform::ResumeStoppedThreads();
     reportingThread.store(0);
     return kExceptionContinueSearch;
@@ -294,7 +293,7 @@ void InstallSehTranslator() {
     thread_local std::unique_ptr<platform::AlternateSignalStack> alternateStack;
     if (!alternateStack)
         alternateStack = std::make_unique<platform::AlternateSignalStack>();
-    translatorThread.store(CurrentThreadId());
+    translatorThread.store(platform::CurrentThreadId());
 }
 
 void CrashReporter::Configure() {
@@ -321,6 +320,18 @@ std::string CrashReporter::ReportPath() {
 void CrashReporter::RegisterThread(uint32_t threadId, const std::string& name) {
     for (ThreadSlot& slot : threads) {
         uint32_t expected = 0;
+        if (!slot.threadId.compare_exchange_strong(expected, kSlotClaimed))
+            continue;
+        CopyText(name.c_str(), slot.name, sizeof slot.name);
+        slot.threadId.store(threadId, std::memory_order_release);
+        return;
+    }
+}
+
+void CrashReporter::RenameThread(uint32_t threadId, const std::string& name) {
+    for (ThreadSlot& slot : threads) {
+        uint32_t expected = threadId;
+        // Taken out of the table while its name changes, so that no report reads half a name.
         if (!slot.threadId.compare_exchange_strong(expected, kSlotClaimed))
             continue;
         CopyText(name.c_str(), slot.name, sizeof slot.name);

@@ -18,7 +18,8 @@ inline constexpr int kCrashExitCode = 255;
 // The filter of every framework thread's body: reports a fault, or a throw nobody caught
 // (FaultCode::CppException with the thrown object), into the process's crash report with the
 // stacks of all framework threads, then ends the process or passes the fault on as "Crash
-// Action" says. A breakpoint is not reported: execution goes on after it.
+// Action" says. The records go to the report file rather than the process log: a signal handler
+// cannot post to the logger. A breakpoint is not reported: execution goes on after it.
 // Async-signal-safe when no thrown object is given.
 int UnhandledExceptionReport(const platform::FaultContext& context,
                              const std::exception_ptr& thrown = nullptr);
@@ -45,6 +46,7 @@ public:
 
     // Framework threads whose faults and uncaught throws the filter reports.
     static void RegisterThread(uint32_t threadId, const std::string& name);
+    static void RenameThread(uint32_t threadId, const std::string& name);
     static void UnregisterThread(uint32_t threadId);
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/ThreadTaskQueue.h"
+#include "util/CrashReporter.h"
 #include "util/Logger.h"
 #include "util/ThreadApcBinder.h"
 #include "util/ThreadMap.h"
@@ -160,8 +161,12 @@ std::string ThreadBase::GetName() const {
 }
 
 void ThreadBase::SetName(std::string name) {
-    std::lock_guard state(stateLock_);
-    name_ = std::move(name);
+    {
+        std::lock_guard state(stateLock_);
+        name_ = name;
+    }
+    if (uint32_t threadId = GetThreadId(); threadId != 0)
+        CrashReporter::RenameThread(threadId, name);
 }
 
 std::string ThreadBase::GetDebuggerName() const {

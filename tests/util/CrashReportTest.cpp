@@ -2,6 +2,7 @@
 #include "util/CrashSettings.h"
 #include "util/ExceptionNames.h"
 #include "util/KQException.h"
+#include "util/OS.h"
 #include "util/SEH_Exception.h"
 #include "util/ThreadBase.h"
 
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -46,6 +49,16 @@ __attribute__((noinline)) int CrashTestRecurse(int depth) {
     int result = CrashTestRecurse(depth - 1);
     asm volatile("" ::: "memory"); // keeps the call from becoming a jump
     return result + 1;
+}
+
+__attribute__((noinline)) int CrashTestOverflow(int depth) {
+    if (depth == INT_MAX)
+        return 0;
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    int result = CrashTestOverflow(depth + 1);
+    asm volatile("" ::: "memory");
+    return result + frame[0];
 }
 
 __attribute__((noinline)) void CrashTestThrowStream() {
@@ -112,6 +125,8 @@ protected:
         pid_t pid = ::fork();
         if (pid == 0) {
             ::alarm(kChildTimeoutSeconds);
+            // What the earlier handling (a sanitizer) prints of a passed-on fault is not ours to check.
+            ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
             ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
             CrashReporter::Configure();
             body();
@@ -141,6 +156,12 @@ protected:
 
     static bool EndedWithCrashCode(int status) {
         return WIFEXITED(status) && WEXITSTATUS(status) == kCrashExitCode;
+    }
+    // Handled as before the filter: by default killed by the signal; a sanitizer reports and exits.
+    static bool EndedByEarlierHandling(int status) {
+        return WIFSIGNALED(status)
+                   ? WTERMSIG(status) == SIGSEGV
+                   : WIFEXITED(status) && WEXITSTATUS(status) != 0 && !EndedWithCrashCode(status);
     }
 
     // The lines of one thread's stack dump, between its header and its end.
@@ -276,6 +297,27 @@ TEST_F(CrashReportTest, AFaultOnAFrameworkThreadIsReportedWithEveryThreadsStack)
     EXPECT_FALSE(StackLines(report, "Bystander").empty()) << report;
 }
 
+TEST_F(CrashReportTest, TheRecordShowsTheThreadsCurrentName) {
+    ChildResult child = RunChild(OnFrameworkThread([] {
+        SetThreadNameById("Renamed worker", platform::CurrentThreadId());
+        CrashTestTouchBadAddress();
+    }));
+    ASSERT_TRUE(EndedWithCrashCode(child.status)) << child.status;
+    EXPECT_NE(child.report.find(". thr. Name: Renamed worker. ****\r\n"), std::string::npos) << child.report;
+    EXPECT_FALSE(StackLines(child.report, "Renamed worker").empty()) << child.report;
+}
+
+TEST_F(CrashReportTest, AStackOverflowIsReportedFromTheAlternateStack) {
+    ChildResult child = RunChild(OnFrameworkThread([] { CrashTestOverflow(0); }));
+    ASSERT_TRUE(EndedWithCrashCode(child.status)) << child.status;
+    EXPECT_NE(child.report.find("**** Unhandled exception c00000fd - STATUS_STACK_OVERFLOW in process: "),
+              std::string::npos)
+        << child.report.substr(0, 400);
+    std::vector<std::string> crasher = StackLines(child.report, "Crasher");
+    ASSERT_EQ(crasher.size(), FaultContext::kMaxFrames);
+    EXPECT_NE(crasher[0].find("!CrashTestOverflow + "), std::string::npos) << crasher[0];
+}
+
 TEST_F(CrashReportTest, DumpStacksZeroEndsTheProcessWithoutAReport) {
     SetMachineSettings("\"Dump Stacks\"=dword:00000000\n");
     ChildResult child = RunChild(OnFrameworkThread(CrashTestTouchBadAddress));
@@ -286,8 +328,7 @@ TEST_F(CrashReportTest, DumpStacksZeroEndsTheProcessWithoutAReport) {
 TEST_F(CrashReportTest, CrashActionZeroPassesTheFaultOnAfterTheReport) {
     SetMachineSettings("\"Crash Action\"=dword:00000000\n");
     ChildResult child = RunChild(OnFrameworkThread(CrashTestTouchBadAddress));
-    ASSERT_TRUE(WIFSIGNALED(child.status)) << child.status;
-    EXPECT_EQ(WTERMSIG(child.status), SIGSEGV);
+    EXPECT_TRUE(EndedByEarlierHandling(child.status)) << child.status;
     EXPECT_NE(child.report.find("STATUS_ACCESS_VIOLATION"), std::string::npos) << child.report;
     EXPECT_FALSE(StackLines(child.report, "Crasher").empty()) << child.report;
 }
@@ -352,10 +393,9 @@ TEST_F(CrashReportTest, ABreakpointIsNotReportedAndExecutionGoesOn) {
 }
 #endif
 
-TEST_F(CrashReportTest, AFaultOnAnotherThreadTakesItsDefaultCourse) {
+TEST_F(CrashReportTest, AFaultOnAnotherThreadIsHandledAsBefore) {
     ChildResult child = RunChild([] { std::thread(CrashTestTouchBadAddress).join(); });
-    ASSERT_TRUE(WIFSIGNALED(child.status)) << child.status;
-    EXPECT_EQ(WTERMSIG(child.status), SIGSEGV);
+    EXPECT_TRUE(EndedByEarlierHandling(child.status)) << child.status;
     EXPECT_FALSE(child.reportExists);
 }
 
