@@ -3,6 +3,7 @@
 #include "platform/StackCapture.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <linux/futex.h>
@@ -46,6 +47,7 @@ void OnSnapshot(int, siginfo_t*, void* signalContext) {
     uint32_t expected = self;
     if (!requested.compare_exchange_strong(expected, kAnswering))
         return;
+    const int savedErrno = errno;
     answer = FaultContext{};
     ReadSignalRegisters(signalContext, answer);
     answer.threadId = self;
@@ -53,6 +55,7 @@ void OnSnapshot(int, siginfo_t*, void* signalContext) {
     answered.store(1);
     FutexWakeAll(answered);
     WaitUntilResumed();
+    errno = savedErrno;
 }
 
 } // namespace

@@ -96,6 +96,9 @@ TEST(ModuleAddressTest, AReturnAddressIsNamedByTheCallBeforeIt) {
 }
 
 TEST(ThreadSnapshotTest, AStoppedThreadIsReadAndGoesOnOnceResumed) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer holds a signal back until its blocked target wakes";
+#endif
     PrepareThreadSnapshots();
     HoldStoppedThreads();
     WaitableEvent ready(true, false);
@@ -110,12 +113,13 @@ TEST(ThreadSnapshotTest, AStoppedThreadIsReadAndGoesOnOnceResumed) {
     });
     ready.Wait(kInfinite);
     FaultContext context;
-    ASSERT_TRUE(StopAndCaptureThread(threadId, context, 5000));
+    EXPECT_TRUE(StopAndCaptureThread(threadId, context, 5000));
     EXPECT_EQ(context.threadId, threadId.load());
     EXPECT_GT(context.frameCount, 0u);
     EXPECT_NE(context.esp, 0u);
-    go.Set();
+    // Resumed first: it may have been stopped holding the lock of the event.
     ResumeStoppedThreads();
+    go.Set();
     worker.join();
     EXPECT_TRUE(finished);
 }
