@@ -1,0 +1,31 @@
+#pragma once
+
+#include "controls/GridDataSource.h"
+
+#include <map>
+#include <memory>
+
+namespace TheTovrik {
+
+// The grid's default data source: cells kept in memory, rows made on first write.
+class CUGMemDataSource : public CUGDataSource {
+public:
+    CUGMemDataSource();
+    ~CUGMemDataSource() override;
+
+    CUGCell* GetStoredCell(int col, long row) override;
+    int SetCell(int col, long row, const CUGCell* cell) override;
+    int InsertRow(long row) override;
+    int DeleteRow(long row) override;
+    void SwapRows(long first, long second) override;
+    long GetNumRows() const override;
+    void SetNumRows(long rows) { numRows_ = rows; }
+
+private:
+    using RowCells = std::map<int, std::unique_ptr<CUGCell>>;
+
+    std::map<long, RowCells> rows_;
+    long numRows_ = 0;
+};
+
+} // namespace TheTovrik
