@@ -22,3 +22,9 @@ public:
 
 } // namespace
 } // namespace TheTovrik
+
+// The font configuration library keeps caches for the life of the process. Weak, so that another
+// test file of this program may give the same suppressions.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
