@@ -170,10 +170,8 @@ TEST_F(GridSortFilterTest, TextOperatorsCompareTheOtherWayRound) {
         std::vector<std::string> kept;
     };
     const Case cases[] = {
-        {FilterInfo::kLess, {"c"}},
-        {FilterInfo::kLessOrEqual, {"B", "c"}},
-        {FilterInfo::kEqual, {"B"}},
-        {FilterInfo::kGreaterOrEqual, {"a", "B"}},
+        {FilterInfo::kLess, {"c"}},    {FilterInfo::kLessOrEqual, {"B", "c"}},
+        {FilterInfo::kEqual, {"B"}},   {FilterInfo::kGreaterOrEqual, {"a", "B"}},
         {FilterInfo::kGreater, {"a"}},
     };
     for (const Case& c : cases) {
