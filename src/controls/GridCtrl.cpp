@@ -1,8 +1,10 @@
 #include "controls/GridCtrl.h"
 
 #include "controls/GridCellType.h"
+#include "controls/GridDropData.h"
 #include "controls/GridMemDataSource.h"
 #include "controls/GridTreeCell.h"
+#include "controls/GridWindow.h"
 #include "platform/gui/DC.h"
 
 #include <cmath>
@@ -1043,7 +1045,267 @@ void CUGCtrl::RedrawAll() {
     if (!redraw_)
         return;
     ++redrawCount_;
+    if (window_)
+        window_->Invalidate();
     InvalidateGrid();
+}
+
+bool CUGCtrl::CreateGrid(platform::Window* parent, const platform::RECT& rect) {
+    auto window = std::make_unique<GridWindow>(*this);
+    if (!window->Create(parent, rect, ""))
+        return false;
+    window_ = std::move(window);
+    clientRect_ = platform::RECT{0, 0, rect.Width(), rect.Height()};
+    OnSetup();
+    OnSheetSetup(0);
+    Relayout();
+    return true;
+}
+
+platform::Window* CUGCtrl::GetGridWindow() const {
+    return window_.get();
+}
+
+void CUGCtrl::MoveGrid(const platform::RECT& rect) {
+    clientRect_ = platform::RECT{0, 0, rect.Width(), rect.Height()};
+    if (window_)
+        window_->MoveWindow(rect);
+    Relayout();
+    RedrawAll();
+}
+
+void CUGCtrl::Paint(platform::DC& dc) {
+    const int side = GetRowHeadingWidth();
+    const int top = GetColumnHeadingHeight();
+    int x = side;
+    for (int col = 0; col < GetNumberCols() && x < clientRect_.right; ++col) {
+        if (!GetColFlagA(col))
+            continue;
+        const int width = GetColWidth(col);
+        int y = 0;
+        for (int index = static_cast<int>(topHeadingHeights_.size()) - 1; index >= 0; --index) {
+            platform::RECT rect{x, y, x + width, y + topHeadingHeights_[static_cast<size_t>(index)]};
+            CUGCell cell;
+            GetCell(col, -1 - index, &cell);
+            if (CUGCellType* type = GetCellType(cell.GetCellType()))
+                type->OnDraw(&dc, &rect, col, -1 - index, &cell, 0, 0);
+            y = rect.bottom;
+        }
+        y = top;
+        for (long dataRow = 0; dataRow < GetNumberRows() && y < clientRect_.bottom; ++dataRow) {
+            const long row = RowOfDataRow(dataRow);
+            if (!IsRowVisible(row))
+                continue;
+            platform::RECT rect{x, y, x + width, y + GetRowHeight(row)};
+            CUGCell cell;
+            GetCell(col, row, &cell);
+            CUGCellType* type = GetCellType(cell.GetCellType());
+            if (!type)
+                type = GetCellType(UGCT_NORMAL);
+            const bool current = col == currentCol_ && row == currentRow_;
+            type->OnDraw(&dc, &rect, col, row, &cell, 0, current ? 1 : 0);
+            if (current)
+                OnDrawFocusRect(&dc, &rect);
+            y = rect.bottom;
+        }
+        x += width;
+    }
+}
+
+int CUGCtrl::HitTest(platform::POINT point, int* col, long* row, platform::RECT* cellRect) const {
+    const int side = GetRowHeadingWidth();
+    const int top = GetColumnHeadingHeight();
+    int hitCol = -1;
+    platform::RECT rect;
+    if (point.x < side) {
+        rect.left = 0;
+        rect.right = side;
+    } else {
+        int x = side;
+        for (int c = 0; c < GetNumberCols(); ++c) {
+            if (!GetColFlagA(c))
+                continue;
+            if (point.x >= x && point.x < x + GetColWidth(c)) {
+                hitCol = c;
+                rect.left = x;
+                rect.right = x + GetColWidth(c);
+                break;
+            }
+            x += GetColWidth(c);
+        }
+        if (hitCol < 0)
+            return -1;
+    }
+    long hitRow = -1;
+    if (point.y < top) {
+        rect.top = 0;
+        rect.bottom = top;
+    } else {
+        int y = top;
+        for (long dataRow = 0; dataRow < GetNumberRows(); ++dataRow) {
+            const long r = RowOfDataRow(dataRow);
+            if (!IsRowVisible(r))
+                continue;
+            if (point.y >= y && point.y < y + GetRowHeight(r)) {
+                hitRow = r;
+                rect.top = y;
+                rect.bottom = y + GetRowHeight(r);
+                break;
+            }
+            y += GetRowHeight(r);
+        }
+        if (hitRow < 0)
+            return -1;
+    }
+    if (col)
+        *col = hitCol;
+    if (row)
+        *row = hitRow;
+    if (cellRect)
+        *cellRect = rect;
+    if (point.x < side)
+        return point.y < top ? 3 : 2;
+    return point.y < top ? 1 : 0;
+}
+
+void CUGCtrl::OnMouseButton(platform::UINT message, platform::POINT point) {
+    int col = -1;
+    long row = -1;
+    platform::RECT rect;
+    const int section = HitTest(point, &col, &row, &rect);
+    if (section < 0)
+        return;
+    const bool left = message == platform::WM_LBUTTONDOWN || message == platform::WM_LBUTTONUP;
+    const bool right = message == platform::WM_RBUTTONDOWN || message == platform::WM_RBUTTONUP;
+    const int updn = message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN ? 1 : 0;
+    switch (section) {
+    case 0: {
+        if (message == platform::WM_LBUTTONDBLCLK) {
+            OnDClicked(col, row, &rect, &point, false);
+            return;
+        }
+        if (updn && left)
+            GotoCell(col, row);
+        bool processed = false;
+        if (left) {
+            CUGCell cell;
+            GetCell(col, row, &cell);
+            if (CUGCellType* type = GetCellType(cell.GetCellType()))
+                processed = type->OnLClicked(col, row, updn, &rect, &point) != 0;
+            OnLClicked(col, row, updn, &rect, &point, processed);
+        } else if (right) {
+            OnRClicked(col, row, updn, &rect, &point, false);
+        }
+        return;
+    }
+    case 1:
+        if (message == platform::WM_LBUTTONDBLCLK)
+            OnTH_DClicked(col, row, &rect, &point, false);
+        else if (left)
+            OnTH_LClicked(col, row, updn, &rect, &point, false);
+        else
+            OnTH_RClicked(col, row, updn, &rect, &point, false);
+        return;
+    case 2:
+        if (message == platform::WM_LBUTTONDBLCLK)
+            OnSH_DClicked(col, row, &rect, &point, false);
+        else if (left)
+            OnSH_LClicked(col, row, updn, &rect, &point, false);
+        else
+            OnSH_RClicked(col, row, updn, &rect, &point, false);
+        return;
+    default:
+        if (message == platform::WM_LBUTTONDBLCLK)
+            OnCB_DClicked(&rect, &point, false);
+        else if (left)
+            OnCB_LClicked(updn, &rect, &point, false);
+        else
+            OnCB_RClicked(updn, &rect, &point, false);
+        return;
+    }
+}
+
+int CUGCtrl::StartEditCurrent() {
+    if (!Column(currentCol_) || !Row(currentRow_))
+        return 1;
+    platform::Window* editor = nullptr;
+    if (!OnEditStart(currentCol_, currentRow_, &editor))
+        return 1;
+    editing_ = true;
+    return 0;
+}
+
+int CUGCtrl::FinishEdit(const std::string& text, bool cancelled) {
+    if (!editing_)
+        return 1;
+    if (!OnEditFinish(currentCol_, currentRow_, nullptr, text.c_str(), cancelled))
+        return 1;
+    editing_ = false;
+    if (!cancelled && GetStoredCell(currentCol_, currentRow_) == nullptr)
+        SetCellTextAt(currentCol_, currentRow_, text.c_str());
+    else if (!cancelled)
+        CUGCtrl::SetEditedCellText(currentCol_, currentRow_, text);
+    return 0;
+}
+
+std::string CUGCtrl::GetSelectionDragText() const {
+    platform::RECT range = selectedRange_;
+    if (range.left < 0 || range.top < 0)
+        range = platform::RECT{currentCol_, static_cast<int>(currentRow_), currentCol_,
+                               static_cast<int>(currentRow_)};
+    std::string text;
+    long previousRow = -1;
+    for (long row = range.top; row <= range.bottom; ++row) {
+        for (int col = range.left; col <= range.right; ++col) {
+            if (!Column(col) || !Row(row) || !GetColFlagC(col))
+                continue;
+            if (!text.empty())
+                text += row == previousRow ? '\t' : '\n';
+            text += const_cast<CUGCtrl*>(this)->GetCellTextAt(col, row);
+            previousRow = row;
+        }
+    }
+    return text;
+}
+
+void CUGCtrl::StartSelectionDrag() {
+    dragText_ = GetSelectionDragText();
+}
+
+int CUGCtrl::DragEnter(const GridDropData& data) {
+    return OnDragEnter(&data);
+}
+
+int CUGCtrl::DragOver(const GridDropData& data, int col, long row) {
+    return OnDragOver(&data, col, row);
+}
+
+int CUGCtrl::Drop(const GridDropData& data, int col, long row) {
+    const int result = OnDragDrop(&data, col, row);
+    if (result == 0 || !data.hasText)
+        return result;
+    GotoCell(col, row);
+    // Tabs move to the next column, line feeds to the next row.
+    int targetCol = col;
+    long targetRow = row;
+    std::string piece;
+    for (size_t i = 0; i <= data.text.size(); ++i) {
+        const char c = i < data.text.size() ? data.text[i] : '\n';
+        if (c != '\t' && c != '\n') {
+            if (c != '\r')
+                piece += c;
+            continue;
+        }
+        SetCellTextAt(targetCol, targetRow, piece.c_str());
+        piece.clear();
+        if (c == '\t') {
+            ++targetCol;
+        } else {
+            targetCol = col;
+            ++targetRow;
+        }
+    }
+    return result;
 }
 
 void CUGCtrl::RedrawCell(int, long) {
@@ -1401,15 +1663,15 @@ void CUGCtrl::OnDrawFocusRect(platform::DC* dc, platform::RECT* rect) {
     dc->DrawFocusRect(frame);
 }
 
-int CUGCtrl::OnDragEnter(const std::string*) {
+int CUGCtrl::OnDragEnter(const GridDropData*) {
     return 1;
 }
 
-int CUGCtrl::OnDragOver(const std::string*, int, long) {
+int CUGCtrl::OnDragOver(const GridDropData*, int, long) {
     return 1;
 }
 
-int CUGCtrl::OnDragDrop(const std::string*, int, long) {
+int CUGCtrl::OnDragDrop(const GridDropData*, int, long) {
     return 1;
 }
 

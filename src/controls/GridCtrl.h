@@ -20,6 +20,8 @@ class Window;
 
 class CUGCellType;
 class CUGDataSource;
+class GridWindow;
+struct GridDropData;
 class CUGMemDataSource;
 
 // The grid: columns and rows with their default cells, the cells in a data source, and the
@@ -254,6 +256,33 @@ public:
     // The row whose record names the data row, the data row itself when none does.
     long RowOfDataRow(long dataRow) const;
 
+    // The grid's window, a child of parent; raises OnSetup and then OnSheetSetup(0).
+    bool CreateGrid(platform::Window* parent, const platform::RECT& rect);
+    platform::Window* GetGridWindow() const;
+    void MoveGrid(const platform::RECT& rect);
+    // Paints headings and the visible cells, each through its cell type.
+    void Paint(platform::DC& dc);
+    // The cell under a point of the grid's client area: 0 grid area, 1 top heading, 2 side
+    // heading, 3 corner, -1 outside; heading coordinates are negative.
+    int HitTest(platform::POINT point, int* col, long* row, platform::RECT* cellRect) const;
+    // Mouse input of the grid window, turned into the grid's notifications.
+    void OnMouseButton(platform::UINT message, platform::POINT point);
+    // Begins editing the current cell (through OnEditStart); 1 when refused.
+    int StartEditCurrent();
+    // Ends editing with the given text (through OnEditFinish); 1 when the text was rejected.
+    int FinishEdit(const std::string& text, bool cancelled);
+    bool IsEditing() const { return editing_; }
+    // The selected cells' text of the columns whose drag flag is set, tab and line separated.
+    std::string GetSelectionDragText() const;
+    // Starts a drag of the selection's text. The platform has no inter-program drag yet, so the
+    // text stays with the grid for its own drop target.
+    void StartSelectionDrag();
+    const std::string& GetDragText() const { return dragText_; }
+    // The drop target's entry points.
+    int DragEnter(const GridDropData& data);
+    int DragOver(const GridDropData& data, int col, long row);
+    int Drop(const GridDropData& data, int col, long row);
+
     // Current cell.
     int GetCurrentCol() const { return currentCol_; }
     long GetCurrentRow() const { return currentRow_; }
@@ -368,10 +397,10 @@ public:
     virtual void OnSetCell(int, long, CUGCell*) {}
     virtual platform::COLORREF OnGetDefBackColor(int section);
     virtual void OnDrawFocusRect(platform::DC* dc, platform::RECT* rect);
-    // Drop target: the text offered, or null when the data has no text.
-    virtual int OnDragEnter(const std::string* text);
-    virtual int OnDragOver(const std::string* text, int col, long row);
-    virtual int OnDragDrop(const std::string* text, int col, long row);
+    // Drop target: the result of drag over is the drop effect (0 none, 1 copy).
+    virtual int OnDragEnter(const GridDropData* data);
+    virtual int OnDragOver(const GridDropData* data, int col, long row);
+    virtual int OnDragDrop(const GridDropData* data, int col, long row);
     virtual void OnSetFocus(int) {}
     virtual void OnKillFocus(int) {}
     virtual int OnColSwapStart(int) { return 1; }
@@ -454,6 +483,9 @@ private:
     bool redraw_ = true;
     int redrawCount_ = 0;
     platform::RECT clientRect_;
+    std::unique_ptr<GridWindow> window_;
+    bool editing_ = false;
+    std::string dragText_;
 
     int groupKey1_ = -1;
     int groupKey2_ = -1;
