@@ -1047,7 +1047,6 @@ void CUGCtrl::RedrawAll() {
     ++redrawCount_;
     if (window_)
         window_->Invalidate();
-    InvalidateGrid();
 }
 
 bool CUGCtrl::CreateGrid(platform::Window* parent, const platform::RECT& rect) {
@@ -1075,6 +1074,7 @@ void CUGCtrl::MoveGrid(const platform::RECT& rect) {
 }
 
 void CUGCtrl::Paint(platform::DC& dc) {
+    dc.FillRect(clientRect_, platform::Brush(OnGetDefBackColor(0)));
     const int side = GetRowHeadingWidth();
     const int top = GetColumnHeadingHeight();
     int x = side;

@@ -413,8 +413,6 @@ public:
     virtual int OnSortEvaluate(CUGCell* cell1, CUGCell* cell2, int flags, int col);
 
 protected:
-    // A redraw request that the redraw switch let through; a grid with a window repaints.
-    virtual void InvalidateGrid() {}
     // Text width in pixels, used to widen a column for a new value.
     virtual int MeasureTextWidth(const platform::Font& font, const std::string& text);
     // Records a changed stored cell in the edited-cell map (and widens its column when asked).

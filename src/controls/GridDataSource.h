@@ -31,7 +31,6 @@ public:
     virtual int InsertRow(long row) = 0;
     virtual int DeleteRow(long row) = 0;
     virtual void SwapRows(long first, long second) = 0;
-    virtual long GetNumRows() const = 0;
 
     // Bubble passes until one makes no exchange; every exchange also renumbers the two row
     // records so that each row keeps its data. Returns the number of passes.

@@ -60,8 +60,4 @@ void CUGMemDataSource::SwapRows(long first, long second) {
         rows_[first] = std::move(b);
 }
 
-long CUGMemDataSource::GetNumRows() const {
-    return rows_.empty() || rows_.rbegin()->first < 0 ? 0 : rows_.rbegin()->first + 1;
-}
-
 } // namespace TheTovrik

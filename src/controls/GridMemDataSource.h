@@ -18,14 +18,11 @@ public:
     int InsertRow(long row) override;
     int DeleteRow(long row) override;
     void SwapRows(long first, long second) override;
-    long GetNumRows() const override;
-    void SetNumRows(long rows) { numRows_ = rows; }
 
 private:
     using RowCells = std::map<int, std::unique_ptr<CUGCell>>;
 
     std::map<long, RowCells> rows_;
-    long numRows_ = 0;
 };
 
 } // namespace TheTovrik

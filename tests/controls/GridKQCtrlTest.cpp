@@ -4,6 +4,8 @@
 #include "fields/BaseField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldType.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/Window.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +262,29 @@ TEST_F(GridKQCtrlTest, AClickInTheWindowReachesTheReceiverWithTheCell) {
     EXPECT_EQ(receiver.calls.back(), "click 1 1 1 9");
     EXPECT_EQ(shown.GetCurrentCol(), 1);
     EXPECT_EQ(shown.GetCurrentRow(), 1);
+}
+
+TEST_F(GridKQCtrlTest, PaintingShowsVisibleRowsAndShownColumnsOnly) {
+    KQGridCtrl shown;
+    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 3, 3, 1);
+    shown.SetCellBackColorAt(1, 0, platform::RGB(255, 0, 0));
+    shown.SetCellBackColorAt(0, 2, platform::RGB(0, 255, 0));
+    const auto bitmap = platform::Bitmap::CreateCompatible(300, 200);
+    const auto dc = platform::DC::CreateCompatibleDC();
+    dc->SelectBitmap(bitmap.get());
+    const int left = shown.GetRowHeadingWidth();
+    const int top = shown.GetColumnHeadingHeight();
+    shown.SetColFlagA(0, false);
+    shown.SetRowFlag(1, false);
+    shown.Paint(*dc);
+    EXPECT_EQ(dc->GetPixel(left + 5, top + 5), platform::RGB(255, 0, 0));
+    int col = -1;
+    long row = -1;
+    EXPECT_EQ(shown.HitTest(platform::POINT{left + 5, top + shown.GetRowHeight(0) + 5}, &col, &row, nullptr),
+              0);
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(dc->GetPixel(290, 190), shown.OnGetDefBackColor(0));
 }
 
 } // namespace
