@@ -1134,7 +1134,7 @@ int CUGCtrl::HitTest(platform::POINT point, int* col, long* row, platform::RECT*
             x += GetColWidth(c);
         }
         if (hitCol < 0)
-            return -1;
+            return kSectionNone;
     }
     long hitRow = -1;
     if (point.y < top) {
@@ -1155,7 +1155,7 @@ int CUGCtrl::HitTest(platform::POINT point, int* col, long* row, platform::RECT*
             y += GetRowHeight(r);
         }
         if (hitRow < 0)
-            return -1;
+            return kSectionNone;
     }
     if (col)
         *col = hitCol;
@@ -1164,8 +1164,8 @@ int CUGCtrl::HitTest(platform::POINT point, int* col, long* row, platform::RECT*
     if (cellRect)
         *cellRect = rect;
     if (point.x < side)
-        return point.y < top ? 3 : 2;
-    return point.y < top ? 1 : 0;
+        return point.y < top ? kSectionCorner : kSectionSideHeading;
+    return point.y < top ? kSectionTopHeading : kSectionGrid;
 }
 
 void CUGCtrl::OnMouseButton(platform::UINT message, platform::POINT point) {
@@ -1173,13 +1173,13 @@ void CUGCtrl::OnMouseButton(platform::UINT message, platform::POINT point) {
     long row = -1;
     platform::RECT rect;
     const int section = HitTest(point, &col, &row, &rect);
-    if (section < 0)
+    if (section == kSectionNone)
         return;
     const bool left = message == platform::WM_LBUTTONDOWN || message == platform::WM_LBUTTONUP;
     const bool right = message == platform::WM_RBUTTONDOWN || message == platform::WM_RBUTTONUP;
     const int updn = message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN ? 1 : 0;
     switch (section) {
-    case 0: {
+    case kSectionGrid: {
         if (message == platform::WM_LBUTTONDBLCLK) {
             OnDClicked(col, row, &rect, &point, false);
             return;
@@ -1198,7 +1198,7 @@ void CUGCtrl::OnMouseButton(platform::UINT message, platform::POINT point) {
         }
         return;
     }
-    case 1:
+    case kSectionTopHeading:
         if (message == platform::WM_LBUTTONDBLCLK)
             OnTH_DClicked(col, row, &rect, &point, false);
         else if (left)
@@ -1206,7 +1206,7 @@ void CUGCtrl::OnMouseButton(platform::UINT message, platform::POINT point) {
         else
             OnTH_RClicked(col, row, updn, &rect, &point, false);
         return;
-    case 2:
+    case kSectionSideHeading:
         if (message == platform::WM_LBUTTONDBLCLK)
             OnSH_DClicked(col, row, &rect, &point, false);
         else if (left)
@@ -1222,6 +1222,27 @@ void CUGCtrl::OnMouseButton(platform::UINT message, platform::POINT point) {
         else
             OnCB_RClicked(updn, &rect, &point, false);
         return;
+    }
+}
+
+void CUGCtrl::OnKeyInput(platform::UINT key) {
+    platform::UINT pressed = key;
+    OnKeyDown(&pressed, false);
+    if (pressed == platform::VK_LEFT || pressed == platform::VK_RIGHT) {
+        const int step = pressed == platform::VK_LEFT ? -1 : 1;
+        for (int col = currentCol_ + step; col >= 0 && col < GetNumberCols(); col += step)
+            if (GetColFlagA(col)) {
+                GotoCell(col, currentRow_);
+                return;
+            }
+    } else if (pressed == platform::VK_UP || pressed == platform::VK_DOWN) {
+        const long step = pressed == platform::VK_UP ? -1 : 1;
+        for (long dataRow = DataRowOf(currentRow_) + step; dataRow >= 0 && dataRow < GetNumberRows();
+             dataRow += step)
+            if (IsRowVisible(RowOfDataRow(dataRow))) {
+                GotoCell(currentCol_, RowOfDataRow(dataRow));
+                return;
+            }
     }
 }
 

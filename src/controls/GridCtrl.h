@@ -262,11 +262,20 @@ public:
     void MoveGrid(const platform::RECT& rect);
     // Paints headings and the visible cells, each through its cell type.
     void Paint(platform::DC& dc);
-    // The cell under a point of the grid's client area: 0 grid area, 1 top heading, 2 side
-    // heading, 3 corner, -1 outside; heading coordinates are negative.
+    // Sections of HitTest.
+    static constexpr int kSectionNone = -1;
+    static constexpr int kSectionGrid = 0;
+    static constexpr int kSectionTopHeading = 1;
+    static constexpr int kSectionSideHeading = 2;
+    static constexpr int kSectionCorner = 3;
+    // The cell under a point of the grid's client area and its section; heading coordinates are
+    // negative.
     int HitTest(platform::POINT point, int* col, long* row, platform::RECT* cellRect) const;
     // Mouse input of the grid window, turned into the grid's notifications.
     void OnMouseButton(platform::UINT message, platform::POINT point);
+    // A key pressed in the grid area: told to OnKeyDown, then the arrow keys move the current
+    // cell over visible rows and shown columns.
+    void OnKeyInput(platform::UINT key);
     // Begins editing the current cell (through OnEditStart); 1 when refused.
     int StartEditCurrent();
     // Ends editing with the given text (through OnEditFinish); 1 when the text was rejected.

@@ -20,6 +20,11 @@ protected:
     void OnLButtonDblClk(platform::UINT flags, platform::POINT point) override;
     void OnRButtonDown(platform::UINT flags, platform::POINT point) override;
     void OnRButtonUp(platform::UINT flags, platform::POINT point) override;
+    void OnMouseMove(platform::UINT flags, platform::POINT point) override;
+    void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    void OnChar(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    void OnSetFocus(platform::Window* previous) override;
+    void OnKillFocus(platform::Window* next) override;
 
 private:
     CUGCtrl& grid_;

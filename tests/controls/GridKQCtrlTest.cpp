@@ -40,6 +40,14 @@ public:
         *text = "mine";
         return 0;
     }
+    void OnGridKeyDown(platform::UINT* key, bool, int id) override {
+        calls.push_back("key " + std::to_string(*key) + " " + std::to_string(id));
+    }
+    void OnCurrentCellChanged(int oldCol, int newCol, long oldRow, long newRow, int id) override {
+        calls.push_back("cell " + std::to_string(oldCol) + " " + std::to_string(newCol) + " " +
+                        std::to_string(oldRow) + " " + std::to_string(newRow) + " " + std::to_string(id));
+    }
+    int CanMoveCurrentCell(int, long, int newCol, long, int) override { return newCol != refusedCol; }
     int OnDragOver(const GridDropData*, int, long, bool* handled) override {
         *handled = dragHandled;
         return 7;
@@ -50,6 +58,7 @@ public:
     int clickHandled = 0;
     int editAllowed = 1;
     bool dragHandled = false;
+    int refusedCol = -1;
 };
 
 class GridKQCtrlTest : public ::testing::Test {
@@ -262,6 +271,23 @@ TEST_F(GridKQCtrlTest, AClickInTheWindowReachesTheReceiverWithTheCell) {
     EXPECT_EQ(receiver.calls.back(), "click 1 1 1 9");
     EXPECT_EQ(shown.GetCurrentCol(), 1);
     EXPECT_EQ(shown.GetCurrentRow(), 1);
+}
+
+TEST_F(GridKQCtrlTest, ArrowKeysStepOverHiddenRowsAndColumns) {
+    KQGridCtrl shown;
+    shown.SetGridContainer(&receiver);
+    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 4, 3, 3);
+    shown.SetRowFlag(1, false);
+    shown.SetColFlagA(1, false);
+    shown.GetGridWindow()->SendMessage(platform::WM_KEYDOWN, platform::VK_DOWN, 0);
+    EXPECT_EQ(shown.GetCurrentRow(), 2);
+    EXPECT_EQ(receiver.calls.back(), "cell 0 0 0 2 3");
+    shown.GetGridWindow()->SendMessage(platform::WM_KEYDOWN, platform::VK_RIGHT, 0);
+    EXPECT_EQ(shown.GetCurrentCol(), 2);
+    receiver.refusedCol = 0;
+    shown.GetGridWindow()->SendMessage(platform::WM_KEYDOWN, platform::VK_LEFT, 0);
+    EXPECT_EQ(shown.GetCurrentCol(), 2);
+    EXPECT_EQ(receiver.calls.back(), "key " + std::to_string(platform::VK_LEFT) + " 3");
 }
 
 TEST_F(GridKQCtrlTest, PaintingShowsVisibleRowsAndShownColumnsOnly) {
