@@ -276,7 +276,7 @@ CUGCell* StoredOrNew(CUGDataSource& source, int col, long dataRow) {
 } // namespace
 
 int CUGCtrl::SetCellTextAt(int col, long row, const char* text) {
-    if (!Column(col) || !Row(row))
+    if (col >= GetNumberCols() || row >= GetNumberRows())
         return 1;
     CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
     stored->SetText(text);
@@ -286,7 +286,7 @@ int CUGCtrl::SetCellTextAt(int col, long row, const char* text) {
 }
 
 int CUGCtrl::SetCellBackColorAt(int col, long row, platform::COLORREF color) {
-    if (!Column(col) || !Row(row))
+    if (col >= GetNumberCols() || row >= GetNumberRows())
         return 1;
     CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
     stored->SetBackColor(color);
@@ -296,7 +296,7 @@ int CUGCtrl::SetCellBackColorAt(int col, long row, platform::COLORREF color) {
 }
 
 int CUGCtrl::SetCellTextColorAt(int col, long row, platform::COLORREF color) {
-    if (!Column(col) || !Row(row))
+    if (col >= GetNumberCols() || row >= GetNumberRows())
         return 1;
     CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
     stored->SetTextColor(color);
@@ -1269,7 +1269,7 @@ int CUGCtrl::FinishEdit(const std::string& text, bool cancelled) {
     return 0;
 }
 
-std::string CUGCtrl::GetSelectionDragText() const {
+std::string CUGCtrl::GetSelectionDragText() {
     platform::RECT range = selectedRange_;
     if (range.left < 0 || range.top < 0)
         range = platform::RECT{currentCol_, static_cast<int>(currentRow_), currentCol_,
@@ -1282,7 +1282,7 @@ std::string CUGCtrl::GetSelectionDragText() const {
                 continue;
             if (!text.empty())
                 text += row == previousRow ? '\t' : '\n';
-            text += const_cast<CUGCtrl*>(this)->GetCellTextAt(col, row);
+            text += GetCellTextAt(col, row);
             previousRow = row;
         }
     }

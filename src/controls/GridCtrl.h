@@ -129,6 +129,7 @@ public:
     int SetCell(int col, long row, const CUGCell* cell);
     // The data source's own cell of the row's data row, null when none.
     CUGCell* GetStoredCell(int col, long row);
+    // Quick setters; heading cells (negative coordinates) are set but never recorded.
     int SetCellTextAt(int col, long row, const char* text);
     int SetCellBackColorAt(int col, long row, platform::COLORREF color);
     int SetCellTextColorAt(int col, long row, platform::COLORREF color);
@@ -282,7 +283,7 @@ public:
     int FinishEdit(const std::string& text, bool cancelled);
     bool IsEditing() const { return editing_; }
     // The selected cells' text of the columns whose drag flag is set, tab and line separated.
-    std::string GetSelectionDragText() const;
+    std::string GetSelectionDragText();
     // Starts a drag of the selection's text. The platform has no inter-program drag yet, so the
     // text stays with the grid for its own drop target.
     void StartSelectionDrag();

@@ -47,6 +47,11 @@ public:
         calls.push_back("cell " + std::to_string(oldCol) + " " + std::to_string(newCol) + " " +
                         std::to_string(oldRow) + " " + std::to_string(newRow) + " " + std::to_string(id));
     }
+    void OnLayoutParts(platform::RECT* grid, platform::RECT*, platform::RECT*, platform::RECT* corner,
+                       platform::RECT*, platform::RECT*, platform::RECT*, int id) override {
+        calls.push_back("layout " + std::to_string(grid->right) + " " + std::to_string(corner->right) + " " +
+                        std::to_string(id));
+    }
     int CanMoveCurrentCell(int, long, int newCol, long, int) override { return newCol != refusedCol; }
     int OnDragOver(const GridDropData*, int, long, bool* handled) override {
         *handled = dragHandled;
@@ -104,6 +109,7 @@ TEST_F(GridKQCtrlTest, AReceiverThatSetsTheGridUpReplacesTheDefaults) {
     fresh.SetGridContainer(&receiver);
     fresh.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 7, 3, 42);
     EXPECT_EQ(fresh.GetNumberRows(), 0);
+    std::erase_if(receiver.calls, [](const std::string& call) { return call.starts_with("layout"); });
     EXPECT_EQ(receiver.calls, (std::vector<std::string>{"setup 42", "sheet 0 42"}));
 }
 
@@ -288,6 +294,28 @@ TEST_F(GridKQCtrlTest, ArrowKeysStepOverHiddenRowsAndColumns) {
     shown.GetGridWindow()->SendMessage(platform::WM_KEYDOWN, platform::VK_LEFT, 0);
     EXPECT_EQ(shown.GetCurrentCol(), 2);
     EXPECT_EQ(receiver.calls.back(), "key " + std::to_string(platform::VK_LEFT) + " 3");
+}
+
+TEST_F(GridKQCtrlTest, NewBoundsLayTheGridOutAgain) {
+    KQGridCtrl shown;
+    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 2, 2, 4);
+    shown.SetGridContainer(&receiver);
+    shown.SetBounds(platform::RECT{10, 10, 210, 110});
+    EXPECT_EQ(receiver.calls.back(), "layout 200 " + std::to_string(shown.GetRowHeadingWidth()) + " 4");
+    EXPECT_EQ(shown.GetGridWindow()->GetWindowRect(), (platform::RECT{10, 10, 210, 110}));
+}
+
+TEST_F(GridKQCtrlTest, HeadingTextsAreSetButNotRecorded) {
+    EXPECT_EQ(grid.SetCellTextAt(1, -1, "Price"), 0);
+    CUGCell heading;
+    grid.GetCell(1, -1, &heading);
+    EXPECT_EQ(heading.GetText(), "Price");
+    int col;
+    long row;
+    CUGCell* cell;
+    grid.ClearEditedCells();
+    grid.SetCellTextAt(0, -1, "Name");
+    EXPECT_EQ(grid.GetFirstEditedCell(&col, &row, &cell), -1);
 }
 
 TEST_F(GridKQCtrlTest, PaintingShowsVisibleRowsAndShownColumnsOnly) {
