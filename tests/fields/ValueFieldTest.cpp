@@ -646,5 +646,27 @@ TEST_F(ValueFieldTest, MarkedAndFocusedValuesTakeTheirBackColours) {
     EXPECT_EQ(container.At(5, 5), Color(ValueField::kColorPending));
 }
 
+TEST_F(ValueFieldTest, ANewValueFlashesOnlyDuringAnUpdate) {
+    ValueField* field = Make(FT_INTEGER);
+    EXPECT_TRUE(field->SetIntValue(3));
+    EXPECT_FALSE(field->IsBlinkOn());
+    list.SetApplyingUpdate(true);
+    EXPECT_TRUE(field->SetIntValue(4));
+    EXPECT_TRUE(field->IsBlinkOn());
+    list.SetApplyingUpdate(false);
+    testing::RunTicks(field->GetResetTime());
+    EXPECT_FALSE(field->IsBlinkOn());
+}
+
+TEST_F(ValueFieldTest, UnderTheWindowsSchemeABlinkDarkensTheBackground) {
+    ColorManager::Instance().SetActiveTable(ColorManager::WindowsScheme);
+    ValueField* field = Make(FT_INTEGER);
+    field->SetBackColor(186);
+    field->SetBlinkOn(true);
+    Paint(field);
+    ColorManager::Instance().SetActiveTable(ColorManager::LightBackground);
+    EXPECT_EQ(container.At(3, 3), ColorManager::Shift(Color(186), -32));
+}
+
 } // namespace
 } // namespace TheTovrik
