@@ -121,8 +121,9 @@ void BinaryField::AcceptWidgetValue(platform::Window* widget) {
         SetBinaryValue(nullptr, length);
         int given = 0;
         const uint8_t* bytes = editor->GetBinaryValue(given);
-        if (bytes && data_)
-            std::memcpy(data_.get(), bytes, static_cast<size_t>(std::min(given, length_)));
+        const int count = std::min(given, length_);
+        if (bytes && data_ && count > 0)
+            std::memcpy(data_.get(), bytes, static_cast<size_t>(count));
         SetState(editor->GetState());
         SetManual(editor->GetManual());
         SetFormat(editor->GetFormat());
