@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace TheTovrik::testing {
@@ -44,13 +42,6 @@ private:
 [[maybe_unused]] ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new PeersTestEnvironment());
 
-void* CopyToHeap(const std::vector<uint8_t>& bytes) {
-    void* block = std::malloc(std::max<size_t>(bytes.size(), 1));
-    if (!bytes.empty())
-        std::memcpy(block, bytes.data(), bytes.size());
-    return block;
-}
-
 } // namespace
 
 BaseField* AddCaption(FieldList& list, int32_t id) {
@@ -65,7 +56,7 @@ std::vector<uint8_t> BytesOf(BufferStream& stream) {
 }
 
 ByteStream::ByteStream(const std::vector<uint8_t>& bytes)
-    : BufferStream(CopyToHeap(bytes), static_cast<int32_t>(bytes.size()), true, false) {}
+    : BufferStream(const_cast<uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), true, false) {}
 
 bool IdFilter::Accept(const BaseField& field) const {
     return std::find(ids_.begin(), ids_.end(), field.GetId()) != ids_.end();
