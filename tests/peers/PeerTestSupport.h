@@ -19,6 +19,13 @@ BaseField* AddCaption(FieldList& list, int32_t id);
 // The bytes written to a memory stream so far.
 std::vector<uint8_t> BytesOf(BufferStream& stream);
 
+// A field that captures clicks.
+class ClickCaptureField : public BaseField {
+public:
+    ClickCaptureField(int32_t id, FieldList* list) : BaseField(id, list, FT_CAPTION) {}
+    bool GetClickCapture() const override { return true; }
+};
+
 // A memory stream holding the bytes, positioned at the start.
 class ByteStream : public BufferStream {
 public:
