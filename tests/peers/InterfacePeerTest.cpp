@@ -209,6 +209,21 @@ TEST(InterfacePeerTest, StoreAllPropertiesWritesEveryGroupAndNoMappings) {
     EXPECT_TRUE(minimal->HasProperty(5, 8003));
 }
 
+TEST(InterfacePeerTest, ClassBitsPassThroughTheBasePeerUntouched) {
+    FieldList list(4);
+    AddPrototypeCaption(list, 5);
+    InterfaceIOPeerCreator creator;
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
+    std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
+    // Value and class data of other classes: the base peer neither reads, writes nor removes them.
+    iface->SetString(5, 8001, "value");
+    iface->SetInt(5, 22, 7);
+    peers->SetStoreAllProperties(true);
+    ASSERT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
+    EXPECT_STREQ(iface->GetStringOr(5, 8001, ""), "value");
+    EXPECT_EQ(iface->GetIntOr(5, 22, -1), 7);
+}
+
 TEST(InterfacePeerTest, StringsCompareWithLetterCase) {
     FieldList list(4);
     BaseField* field = AddPrototypeCaption(list, 5);
