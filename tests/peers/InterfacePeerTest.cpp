@@ -4,7 +4,9 @@
 #include "lists/StringMapping.h"
 #include "peers/BaseFieldInterfaceIOPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/FieldNetworkIOPeerList.h"
 #include "peers/InterfaceIOPeerCreator.h"
+#include "peers/NetworkIOPeerCreator.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +390,31 @@ TEST(InterfacePeerTest, LoadImageFromInterfaceThenRestoresTheSecondListPartially
     EXPECT_FALSE(second->IsPartialLoad());
     EXPECT_FALSE(second->IsFullImage());
     EXPECT_TRUE(field->GetChangeFlags().IsEmpty());
+}
+
+TEST(InterfacePeerTest, LoadImageWithPeerListTakesTheDefinitionFromACachedList) {
+    FieldList cached(3);
+    AddCaption(cached, 5)->SetTitle("Cached");
+    FieldList list(3);
+    BaseField* field = AddCaption(list, 5);
+
+    auto network = std::make_unique<FieldNetworkIOPeerList>(&list);
+    NetworkIOPeerCreator().PopulatePeerList(&list, network.get());
+    testing::ByteStream source({0xF8, 0xFF});
+    InterfaceIOPeerCreator creator;
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
+    peers->SetPartialLoad(true);
+    EXPECT_TRUE(creator.LoadImageWithPeerList(&list, &cached, &source, network.get(), peers.get()));
+    EXPECT_EQ(field->GetTitle(), "Cached");
+    EXPECT_TRUE(peers->IsPartialLoad());
+    EXPECT_FALSE(network->IsFullImage());
+}
+
+TEST(InterfacePeerTest, OnlyTheInterfaceCreatorSavesImages) {
+    FieldList list(1);
+    BufferStream stream(0, true);
+    EXPECT_FALSE(NetworkIOPeerCreator().SaveImage(&stream, &list));
+    EXPECT_TRUE(InterfaceIOPeerCreator().SaveImage(&stream, &list));
 }
 
 } // namespace
