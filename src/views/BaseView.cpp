@@ -96,7 +96,10 @@ POINT BaseView::GetScreenOrigin() {
 }
 
 void BaseView::OnFieldEvent(BaseField* field) {
-    // The field that reports the event is the one the list activated.
+    // The reporting field is the one that acted; a report without one stands for the field the
+    // list activated.
+    if (!field && fieldList_)
+        field = fieldList_->GetPressedField();
     if (field)
         RunViewActions(field->GetId());
     RequestPropertiesRefresh(0);
@@ -197,8 +200,7 @@ void BaseView::FitFrameToImage(int) {
         const SIZE scaled = fieldList_->ScaleToDevice(extent);
         size = SIZE{scaled.cx + surround.cx, scaled.cy + surround.cy};
     }
-    const RECT current = frame->GetWindowRect();
-    frame->MoveWindow(RECT{current.left, current.top, current.left + size.cx, current.top + size.cy});
+    frame->MoveWindow(RECT{frameRect.left, frameRect.top, frameRect.left + size.cx, frameRect.top + size.cy});
 }
 
 // ---- Document, keys, refresh ----

@@ -265,6 +265,13 @@ TEST_F(BaseViewTest, AFieldEventRunsTheActionsOfThatField) {
 
     view.FireViewActions(9);
     EXPECT_EQ(fake->fired, (std::vector<int32_t>{5, 9}));
+
+    // A report without a field stands for the pressed one.
+    view.OnFieldEvent(nullptr);
+    EXPECT_EQ(fake->fired, (std::vector<int32_t>{5, 9}));
+    view.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, MakeLParam(20, 20));
+    view.OnFieldEvent(nullptr);
+    EXPECT_EQ(fake->fired, (std::vector<int32_t>{5, 9, 5}));
 }
 
 TEST_F(BaseViewTest, AnActionThatChangedAFieldRefitsTheFrame) {

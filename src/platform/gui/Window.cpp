@@ -406,6 +406,12 @@ std::unique_ptr<DC> Window::GetClientDC() {
         return nullptr;
     const QSize size(std::max(widget_->width(), 1), std::max(widget_->height(), 1));
     auto dc = DC::CreateCompatibleDC();
+    if (painting_) {
+        // A snapshot now would paint the window again from inside its paint; the paint under
+        // way shows the window's state anyway.
+        dc->SelectBitmap(FreeScratch(size.width(), size.height()));
+        return dc;
+    }
     if (surface_ && surface_->GetData().image.paintingActive()) {
         // Another client DC still draws on the surface: this one gets a scratch copy, and the
         // window repaints from its state instead of showing either.
@@ -482,6 +488,11 @@ void Window::MarkInvalid(bool erase) {
 }
 
 void Window::Paint(DC& dc) {
+    painting_ = true;
+    struct PaintEnd {
+        bool& painting;
+        ~PaintEnd() { painting = false; }
+    } paintEnd{painting_};
     // Only a paint asked for without erasing keeps the background; one that Qt starts itself
     // (showing, resizing) erases it like any other.
     const bool erase = eraseRequested_ || !keepBackground_;

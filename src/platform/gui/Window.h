@@ -152,6 +152,7 @@ private:
     // What client DCs drew on; shown instead of a repaint while surfaceCurrent_.
     std::unique_ptr<Bitmap> surface_;
     bool surfaceCurrent_ = false;
+    bool painting_ = false;
     // Canvases of nested client DCs, reused once their DC is gone.
     std::vector<std::unique_ptr<Bitmap>> scratches_;
 };

@@ -125,3 +125,37 @@ TEST(ClientDCTest, KeysPressedInAWindowReadAsHeldUntilReleased) {
 
 } // namespace
 } // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+// Asks for a client DC from inside its own paint.
+class SelfDrawingWindow : public Window {
+public:
+    ~SelfDrawingWindow() override { DestroyWindow(); }
+    int paints = 0;
+    bool gotDC = false;
+
+protected:
+    void OnPaint(DC&) override {
+        ++paints;
+        auto dc = GetClientDC();
+        gotDC = dc != nullptr;
+        if (dc)
+            dc->FillRect(RECT{0, 0, 10, 10}, Brush(RGB(255, 0, 0)));
+    }
+};
+
+TEST(ClientDCTest, AClientDCAskedForWhilePaintingDoesNotPaintAgain) {
+    SelfDrawingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 40, 40}, "self", false));
+    window.SetBackgroundColor(RGB(0, 0, 255));
+    auto bitmap = Bitmap::CreateCompatible(40, 40);
+    ASSERT_TRUE(window.PrintWindow(*bitmap));
+    EXPECT_EQ(window.paints, 1);
+    EXPECT_TRUE(window.gotDC);
+    EXPECT_EQ(bitmap->GetPixel(5, 5), RGB(0, 0, 255));
+}
+
+} // namespace
+} // namespace TheTovrik::platform
