@@ -134,8 +134,12 @@ uint32_t ResolveHostName(const std::string& name) {
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found)
+    const int result = ::getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (result != 0 || !found) {
+        if (result != EAI_SYSTEM)
+            errno = 0;
         return 0;
+    }
     uint32_t address = 0;
     for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
         if (entry->ai_family == AF_INET) {

@@ -30,7 +30,8 @@ bool PeerAddressText(int socket, std::string& text);
 
 // The host name of this machine; empty when it cannot be read.
 std::string LocalHostName();
-// The first IPv4 address of a host name; 0 when it has none.
+// The first IPv4 address of a host name; 0 when it has none, with errno 0 unless a system call
+// failed on the way.
 uint32_t ResolveHostName(const std::string& name);
 // A dotted address in any form the classic parser accepts; all ones when it is not one.
 uint32_t ParseDottedAddress(const std::string& text);
