@@ -204,21 +204,24 @@ protected:
     virtual void Drain(ProtocolImpl& transport) = 0;
 
     // Moves the clock past the collection delay and returns once every timer due by then has
-    // fired and finished: the clock must not move again while one fires, or the timer thread's
-    // watchdog takes the firing for a hang.
+    // fired and finished. The timer thread turns the next due time into a deadline in two reads
+    // of the clock, so the clock moves only once it is known to wait with the probe's deadline;
+    // and it moves in one jump, as a firing watched while the clock moves looks like a hang to
+    // the timer thread's watchdog.
     void FireCollectors() {
         {
             CollectorProbe probe;
             ASSERT_TRUE(TimerThread::Instance()->Schedule(&probe, ProtocolImpl::kCollectDelaySeconds, 1,
                                                           TimerThreadInterface::kTimerThreadOwner));
+            // The first task runs at the latest before the wait that holds the probe's deadline,
+            // the second inside it.
+            RoundTripToTimerThread();
+            RoundTripToTimerThread();
             clock_.Advance(ProtocolImpl::kCollectDelaySeconds * 1000 + 1);
             probe.fired.Wait(-1);
         }
-        // The timer thread runs this once it has told its watchdog that the firing ended.
-        platform::WaitableEvent idle(true, false);
-        ASSERT_TRUE(
-            ThreadMap::Instance().QueueTask(TimerThread::Instance()->GetThreadId(), [&idle] { idle.Set(); }));
-        idle.Wait(-1);
+        // Runs once the timer thread has told its watchdog that the firing ended.
+        RoundTripToTimerThread();
     }
 
     // Destroys, drains, and lets the garbage collector fire.
@@ -250,6 +253,13 @@ protected:
     std::list<Stack> stacks_;
 
 private:
+    static void RoundTripToTimerThread() {
+        platform::WaitableEvent ran(true, false);
+        ASSERT_TRUE(
+            ThreadMap::Instance().QueueTask(TimerThread::Instance()->GetThreadId(), [&ran] { ran.Set(); }));
+        ran.Wait(-1);
+    }
+
     class CollectorProbe final : public Timer {
     public:
         CollectorProbe() : Timer(false, false) {}
