@@ -139,7 +139,7 @@ private:
     std::deque<StreamPtr> writeQueue_;
     KQLocal_Lock writeLock_;   // guards writeQueue_
     KQLocal_Lock destroyLock_; // makes Destroy happen once
-    bool collect_ = true;
+    std::atomic<bool> collect_{true};
 };
 
 } // namespace TheTovrik
