@@ -154,6 +154,24 @@ TEST(ReactorTest, WritesThatWaitForTheSocketKeepTheirOrderAndCompleteWhole) {
     }
 }
 
+TEST(ReactorTest, AWaitingWriteFailsWithTheErrorOfAResetConnection) {
+    LoopbackPair pair;
+    std::vector<uint8_t> bytes(32 << 20, 0x33);
+    Outcomes outcomes;
+    size_t transferred = 0;
+    uint64_t id = 0;
+    ASSERT_EQ(Reactor::Instance().Send(pair.client, bytes.data(), bytes.size(), transferred,
+                                       outcomes.Record(1), id),
+              Reactor::Outcome::Pending);
+    linger abort{1, 0};
+    ASSERT_EQ(::setsockopt(pair.server, SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+    CloseSocket(pair.ReleaseServer());
+    auto results = outcomes.WaitFor(1);
+    EXPECT_TRUE(results[0].error == ECONNRESET || results[0].error == EPIPE) << results[0].error;
+    EXPECT_GT(results[0].transferred, 0u);
+    EXPECT_LT(results[0].transferred, bytes.size());
+}
+
 TEST(ReactorTest, ACancelledReadIsNeverCompleted) {
     LoopbackPair pair;
     Outcomes outcomes;
