@@ -3,6 +3,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Brush.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -154,6 +155,7 @@ void Line(platform::DC& dc, const ChartPen& pen, POINT from, POINT to) {
 
 void Frame(platform::DC& dc, const RECT& rect, int width, COLORREF color) {
     const platform::Brush brush(color);
+    width = std::min(width, CoordinateLimit);
     const int before = width / 2;
     const int after = width - before;
     const int left = rect.left - before;
