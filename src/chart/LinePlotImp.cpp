@@ -45,8 +45,8 @@ void LinePlotImp::Save(ChartEditor& editor, int32_t id) const {
 }
 
 // The fill covers the area between the line and the zero line, one polygon for each run of
-// points on one side of it; a polygon starts with the run's first point, then its start on the
-// zero line, the further points, and ends on the zero line below the point that closed it.
+// points on one side of it: from the run's start on the zero line along its points and back to
+// the zero line below the point that closed it.
 void LinePlotImp::DrawPlot(platform::DC& dc) {
     dc.SelectBrush(platform::Brush(ChartColorTable::Current().GetColor(fillColorIndex)));
     const int32_t n = CountOf(ySeries);
@@ -63,7 +63,7 @@ void LinePlotImp::DrawPlot(platform::DC& dc) {
         if (i == 0)
             runStartX = line[0].x;
         if (run.empty()) {
-            run = {line.back(), {runStartX, zeroY}};
+            run = {{runStartX, zeroY}, line.back()};
             continue;
         }
         const double previous = ValueAt(ySeries, i - 1);
