@@ -274,7 +274,8 @@ int32_t AxisImp::InsetCount(double maximum, bool horizontal) const {
     const int32_t length = horizontal ? rect.Width() : rect.Height();
     if (size == 0)
         return 0;
-    return (length - size - lowInset - highInset) / size;
+    const int64_t room = int64_t{length} - size - lowInset - highInset;
+    return static_cast<int32_t>(room / size);
 }
 
 int32_t AxisImp::CalendarCount(bool horizontal) const {

@@ -75,7 +75,7 @@ void BarPlotImp::Save(ChartEditor& editor, int32_t id) const {
 
 void BarPlotImp::DrawPlot(platform::DC& dc) {
     dc.SelectPen(ChartGdi::MakePen(pen));
-    const int w = pen.created ? pen.width : 1;
+    const int w = ChartGdi::LogPenWidth(pen);
     const int32_t n = CountOf(highSeries);
     for (int32_t i = 0; i < n; ++i) {
         const int x = PixelX(xAxis, ValueAt(xSeries, i));

@@ -1,6 +1,7 @@
 #include "chart/BuySellPlotImp.h"
 
 #include "chart/ChartColorTable.h"
+#include "chart/ChartGdi.h"
 #include "platform/gui/DC.h"
 
 #include <array>
@@ -48,7 +49,7 @@ void BuySellPlotImp::DrawPlot(platform::DC& dc) {
     const COLORREF color = ChartColorTable::Current().GetColor(buy ? kBuyColor : kSellColor);
     dc.SelectBrush(platform::Brush(color));
     dc.SelectPen(platform::Pen(platform::PS_SOLID, 1, color));
-    const int w = pen.created ? pen.width : 1;
+    const int w = ChartGdi::LogPenWidth(pen);
     const int direction = buy ? 1 : -1;
     const int32_t n = CountOf(ySeries);
     std::array<platform::POINT, 8> marker;

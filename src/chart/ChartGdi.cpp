@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace TheTovrik::ChartGdi {
 
@@ -95,7 +96,11 @@ ChartRect FromRECT(const RECT& rect) {
 }
 
 int32_t PenWidth(const ChartPen& pen) {
-    return pen.created && pen.width > 1 ? pen.width : 1;
+    return pen.created && pen.width > 1 ? std::min(pen.width, CoordinateLimit) : 1;
+}
+
+int32_t LogPenWidth(const ChartPen& pen) {
+    return pen.created ? std::clamp(pen.width, 0, CoordinateLimit) : 1;
 }
 
 platform::Pen MakePen(const ChartPen& pen) {
@@ -108,7 +113,7 @@ platform::Pen MakePen(const ChartPen& pen) {
 
 platform::Font MakeFont(const ChartFont& font) {
     platform::LOGFONT logFont;
-    logFont.lfHeight = font.height;
+    logFont.lfHeight = std::clamp(font.height, -MaxFontHeight, MaxFontHeight);
     logFont.lfWeight = font.weight;
     logFont.lfItalic = font.italic;
     logFont.lfUnderline = font.underline;
@@ -127,7 +132,12 @@ int Trunc(double value) {
     return static_cast<int>(value);
 }
 
-void Polyline(platform::DC& dc, const ChartPen& pen, std::span<const POINT> points) {
+void Polyline(platform::DC& dc, const ChartPen& pen, std::span<const POINT> raw) {
+    std::vector<POINT> points(raw.begin(), raw.end());
+    for (POINT& p : points) {
+        p.x = std::clamp(p.x, -CoordinateLimit, CoordinateLimit);
+        p.y = std::clamp(p.y, -CoordinateLimit, CoordinateLimit);
+    }
     const DashPattern* pattern = PatternOf(pen.style);
     if (!pen.created || !pattern || PenWidth(pen) > 1) {
         dc.Polyline(points);

@@ -24,6 +24,8 @@ inline constexpr int32_t PenStyleNull = 5;
 // Pixel coordinates are kept within what the drawing layer can walk: a value mapped far off
 // the chart (or not mapped at all) must not become a line millions of pixels long.
 inline constexpr int CoordinateLimit = 32767;
+// Text larger than this is no label.
+inline constexpr int MaxFontHeight = 4096;
 
 platform::RECT ToRECT(const ChartRect& rect);
 ChartRect FromRECT(const platform::RECT& rect);
@@ -31,6 +33,8 @@ platform::Pen MakePen(const ChartPen& pen);
 platform::Font MakeFont(const ChartFont& font);
 // The width a pen draws with: a pen never created, or of width 0, draws one pixel wide.
 int32_t PenWidth(const ChartPen& pen);
+// The width a pen reports (0 for a cosmetic pen made with 0), within the coordinate range.
+int32_t LogPenWidth(const ChartPen& pen);
 
 // Truncation toward zero into the coordinate range; NaN gives 0.
 int Trunc(double value);

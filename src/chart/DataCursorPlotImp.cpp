@@ -113,7 +113,8 @@ void DataCursorPlotImp::DrawPlot(platform::DC& dc) {
     std::string xText = ValueFormat().FormatDateTime(xAxis.UnmapX(cursor.x), code);
     if (xText.size() > kValueTextLimit)
         xText.resize(kValueTextLimit);
-    const int x = cursor.x;
+    const int x = std::clamp(cursor.x, -ChartGdi::CoordinateLimit, ChartGdi::CoordinateLimit);
+    const int cursorY = std::clamp(cursor.y, -ChartGdi::CoordinateLimit, ChartGdi::CoordinateLimit);
     if (x < axisRect.left || x > axisRect.right)
         return;
 
@@ -139,7 +140,7 @@ void DataCursorPlotImp::DrawPlot(platform::DC& dc) {
     };
 
     const platform::SIZE extent = style.GetTextExtent(xText);
-    int y = std::max(cursor.y - extent.cy - 10, lineTop);
+    int y = std::max(cursorY - extent.cy - 10, lineTop);
     std::vector<Plot> listed;
     const RCArray<Plot> all = RCArray<Plot>::FromWeak(plots);
     for (const Plot& plot : all.GetSize() > 0 ? all.Items() : std::vector<Plot>{}) {

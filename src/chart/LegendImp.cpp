@@ -167,7 +167,7 @@ void LegendImp::Draw(platform::DC& dc) const {
     if (vertical) {
         for (const Plot& plot : entries) {
             const ChartPen pen = plot.GetPen();
-            const int w = pen.created ? pen.width : 1;
+            const int w = ChartGdi::LogPenWidth(pen);
             sample(pen, r.left + w / 2 - 22, r.left - w / 2 - 4, r.top + h / 2);
             platform::RECT box = r;
             dc.DrawText(plot.GetName(), box, kNameFlags);

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace TheTovrik {
 namespace {
@@ -63,6 +64,35 @@ TEST(ChartDrawTest, TheReferenceChartMatchesItsPicture) {
     ASSERT_TRUE(expected) << fixture;
     EXPECT_TRUE(canvas.bitmap->SamePixels(*expected))
         << "painted picture written to " << OutputPath("reference-chart.png");
+    chart.Reset();
+}
+
+TEST(ChartDrawTest, HostileSettingsDrawWithoutFault) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    StoredChart s(ChartRect{0, 0, 200, 150});
+    PutInts(s.store, 0, {{23, kMax}, {24, kMax}, {21, kMin}, {5, 1005}, {6, 1006}});
+    s.Series(10, {1, 2, 3});
+    s.Series(11, {1e300, -1e300, std::numeric_limits<double>::quiet_NaN()});
+    s.Series(12, {5e8, 3});
+    s.Plot(100, 1000, {{16, 10}, {17, 11}, {13, 1000}, {14, 1001}, {12, kMax}, {29, 1}});
+    s.Plot(101, 1009, {{16, 10}, {17, 10}, {13, 1000}, {14, 1001}, {29, kMin}});
+    s.Plot(102, 1008, {{13, 1000}, {14, 1001}, {16, kMin}, {17, kMax}, {36, 77}});
+    s.Plot(103, 1007, {{16, 10}, {17, 10}, {13, 1000}, {14, 1002}, {12, kMax}});
+    s.Plot(104, 1002, {{16, 10}, {17, 10}, {33, 10}, {35, 10}, {13, 1000}, {14, 1001}, {12, kMax}});
+    s.Plot(105, 1004, {{18, 10}, {13, 1000}, {14, 1001}});
+    s.Axis(1000, 1, 10, {{19, kMin}, {20, kMax}, {4, 987654}, {7, 1003}, {29, 1}});
+    s.Axis(1001, 2, 11, {{19, kMax}, {20, kMax}, {32, 0}, {26, kMin}, {23, kMax}});
+    s.Axis(1002, 4, 12, {{25, 1}});
+    s.store.SetDouble(1002, 2002, -1);
+    s.store.SetDouble(1001, 2000, -std::numeric_limits<double>::infinity());
+    PutInts(s.store, 1003, {{0, 5}, {2, kMax}, {3, kMax}});
+    PutInts(s.store, 1005, {{0, 2}, {29, 0x1001}, {12, kMax}});
+    PutInts(s.store, 1006, {{0, 4}, {9, 2}, {32, 0}, {26, kMax}, {23, kMax}, {21, kMin}});
+    Chart chart = s.Load();
+    Canvas canvas(200, 150);
+    EXPECT_NO_THROW(chart.Draw(canvas.dc.get()));
+    EXPECT_NO_THROW(chart.Draw(canvas.dc.get()));
     chart.Reset();
 }
 
