@@ -183,28 +183,35 @@ void DrawTextTurned(platform::DC& dc, std::string_view text, const platform::Fon
     std::unique_ptr<platform::DC> scratch = platform::DC::CreateCompatibleDC();
     scratch->SelectFont(font);
     const platform::SIZE extent = scratch->GetTextExtent(text);
-    if (extent.cx <= 0 || extent.cy <= 0)
+    // Text pixel (sx, sy) lands on (rect.left + sy, origin - sx); only the part that lands in the
+    // rectangle and on the device is rendered.
+    const RECT clip = dc.GetClipBox();
+    const RECT visible{std::max(rect.left, clip.left), std::max(rect.top, clip.top),
+                       std::min(rect.right, clip.right), std::min(rect.bottom, clip.bottom)};
+    const int origin = rect.top + (rect.Height() - extent.cy) / 2;
+    const int sxFrom = std::max(0, origin - visible.bottom + 1);
+    const int sxTo = std::min(extent.cx, origin - visible.top + 1);
+    const int syFrom = std::max(0, visible.left - rect.left);
+    const int syTo = std::min(extent.cy, visible.right - rect.left);
+    if (sxFrom >= sxTo || syFrom >= syTo)
         return;
-    std::unique_ptr<platform::Bitmap> bitmap = platform::Bitmap::CreateCompatible(extent.cx, extent.cy);
+    const int width = sxTo - sxFrom;
+    const int height = syTo - syFrom;
+    std::unique_ptr<platform::Bitmap> bitmap = platform::Bitmap::CreateCompatible(width, height);
     scratch->SelectBitmap(bitmap.get());
     const COLORREF ink = color & 0xFFFFFF;
     const COLORREF paper = ink ^ 0xFFFFFF;
-    scratch->FillRect(RECT{0, 0, extent.cx, extent.cy}, platform::Brush(paper));
+    scratch->FillRect(RECT{0, 0, width, height}, platform::Brush(paper));
     scratch->SetBkMode(platform::TRANSPARENT);
     scratch->SetTextColor(ink);
     scratch->SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
-    scratch->ExtTextOut(0, 0, 0, nullptr, text);
+    scratch->ExtTextOut(-sxFrom, -syFrom, 0, nullptr, text);
     scratch->SelectBitmap(nullptr);
 
-    const int origin = rect.top + (rect.Height() - extent.cy) / 2;
-    for (int sy = 0; sy < extent.cy; ++sy) {
-        for (int sx = 0; sx < extent.cx; ++sx) {
-            if (bitmap->GetPixel(sx, sy) != ink)
-                continue;
-            const int x = rect.left + sy;
-            const int y = origin - sx;
-            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
-                dc.SetPixel(x, y, ink);
+    for (int by = 0; by < height; ++by) {
+        for (int bx = 0; bx < width; ++bx) {
+            if (bitmap->GetPixel(bx, by) == ink)
+                dc.SetPixel(rect.left + syFrom + by, origin - sxFrom - bx, ink);
         }
     }
 }

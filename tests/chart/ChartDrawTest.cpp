@@ -39,7 +39,8 @@ Chart ReferenceChart() {
     s.store.SetString(102, 8000, "Price");
     s.Plot(103, 1008, {{13, 1000}, {14, 1001}, {16, 0}, {17, 60}});
     s.Axis(1000, 1, 10);
-    s.Axis(1001, 2, 1002, {{32, 1}});
+    s.Axis(1001, 2, 1002, {{32, 1}, {29, 1}});
+    s.store.SetString(1001, 8000, "Level");
     s.Series(1002, {});
     s.store.SetDouble(1001, 2000, -5);
     s.store.SetDouble(1001, 2001, 15);
