@@ -11,7 +11,6 @@
 
 namespace TheTovrik {
 namespace {
-constexpr int32_t kPenStyleDot = 2;
 constexpr int32_t kGridColor = 121;
 // Long lines go out in pieces the drawing layer takes in one call.
 constexpr int32_t kPointsPerPolyline = 200;
@@ -35,7 +34,7 @@ void TickPlotImp::Save(ChartEditor& editor, int32_t id) const {
 void GridPlotImp::CreateDefaultPen() {
     pen.created = true;
     pen.color = ChartColorTable::Current().GetColor(kGridColor);
-    pen.style = kPenStyleDot;
+    pen.style = ChartGdi::PenStyleDot;
     pen.width = 1;
 }
 
