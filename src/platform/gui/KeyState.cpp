@@ -1,0 +1,52 @@
+#include "platform/gui/KeyState.h"
+
+#include <QGuiApplication>
+
+#include <set>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+KeyStateReader reader = nullptr;
+// GUI thread only, like the windows that fill it.
+std::set<UINT> heldKeys;
+
+bool SystemKeyState(UINT virtualKey) {
+    if (!QGuiApplication::instance())
+        return false;
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    switch (virtualKey) {
+    case VK_SHIFT:
+        return modifiers.testFlag(Qt::ShiftModifier);
+    case VK_CONTROL:
+        return modifiers.testFlag(Qt::ControlModifier);
+    case VK_MENU:
+        return modifiers.testFlag(Qt::AltModifier);
+    default:
+        return heldKeys.contains(virtualKey);
+    }
+}
+
+} // namespace
+
+bool IsKeyDown(UINT virtualKey) {
+    return reader ? reader(virtualKey) : SystemKeyState(virtualKey);
+}
+
+void NoteKeyTransition(UINT virtualKey, bool down) {
+    if (down)
+        heldKeys.insert(virtualKey);
+    else
+        heldKeys.erase(virtualKey);
+}
+
+void ForgetHeldKeys() {
+    heldKeys.clear();
+}
+
+void SetKeyStateReader(KeyStateReader newReader) {
+    reader = newReader;
+}
+
+} // namespace TheTovrik::platform
