@@ -2,11 +2,15 @@
 
 #include <QGuiApplication>
 
+#include <bitset>
+
 namespace TheTovrik::platform {
 
 namespace {
 
 KeyStateReader reader = nullptr;
+// GUI thread only, like the key events that fill it.
+std::bitset<256> keysDown;
 
 bool SystemKeyState(UINT virtualKey) {
     if (!QGuiApplication::instance())
@@ -20,7 +24,7 @@ bool SystemKeyState(UINT virtualKey) {
     case VK_MENU:
         return modifiers.testFlag(Qt::AltModifier);
     default:
-        return false;
+        return virtualKey < keysDown.size() && keysDown.test(virtualKey);
     }
 }
 
@@ -28,6 +32,11 @@ bool SystemKeyState(UINT virtualKey) {
 
 bool IsKeyDown(UINT virtualKey) {
     return reader ? reader(virtualKey) : SystemKeyState(virtualKey);
+}
+
+void NoteKeyTransition(UINT virtualKey, bool down) {
+    if (virtualKey < keysDown.size())
+        keysDown.set(virtualKey, down);
 }
 
 void SetKeyStateReader(KeyStateReader newReader) {

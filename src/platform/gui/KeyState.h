@@ -4,9 +4,13 @@
 
 namespace TheTovrik::platform {
 
-// Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) is held at this moment, as the system
-// sees it, not as the messages handled so far tell. Other keys read as not held.
+// Whether a key is held at this moment. Modifiers (VK_SHIFT, VK_CONTROL, VK_MENU) as the system
+// sees them, not as the messages handled so far tell; other keys as the key presses and releases
+// delivered to the program's windows tell.
 bool IsKeyDown(UINT virtualKey);
+
+// A key went down or up in one of the program's windows.
+void NoteKeyTransition(UINT virtualKey, bool down);
 
 using KeyStateReader = bool (*)(UINT virtualKey);
 // Tests replace the system's key state; null restores it.

@@ -3,6 +3,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/WindowWidget.h"
 
@@ -24,6 +25,9 @@ namespace {
 
 // Handles are never reused, so a message for a destroyed window can never reach a newer one.
 std::atomic<HWND> nextHandle{1};
+
+// GUI thread only.
+Window* captured = nullptr;
 
 std::mutex registryLock;
 std::unordered_map<HWND, Window*> registry;
@@ -186,6 +190,8 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
         return false;
     parent_ = parent;
     widget_ = new WindowWidget(this, parent ? parent->widget_ : nullptr);
+    if (!parent && captionless_)
+        widget_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     widget_->setGeometry(ToQRect(rect));
     widget_->setWindowTitle(ToQString(caption_));
     if (WindowProc(WM_CREATE, 0, 0) == -1) {
@@ -229,6 +235,8 @@ void Window::DestroyWindow() {
         registry.erase(hwnd_);
     }
     hwnd_ = 0;
+    if (captured == this)
+        ReleaseCapture();
     if (widget_) {
         widget_->Detach();
         widget_->hide();
@@ -365,6 +373,42 @@ void Window::SetFocus() {
 Window* Window::GetFocus() {
     auto* widget = dynamic_cast<WindowWidget*>(QApplication::focusWidget());
     return widget ? widget->Owner() : nullptr;
+}
+
+void Window::SetCapture() {
+    if (!widget_)
+        return;
+    if (captured && captured != this)
+        ReleaseCapture();
+    captured = this;
+    if (widget_->isVisible())
+        widget_->grabMouse();
+}
+
+void Window::ReleaseCapture() {
+    if (!captured)
+        return;
+    if (captured->widget_)
+        captured->widget_->releaseMouse();
+    captured = nullptr;
+}
+
+Window* Window::GetCapture() {
+    return captured;
+}
+
+POINT Window::ClientToScreen(POINT point) const {
+    if (!widget_)
+        return point;
+    const QPoint global = widget_->mapToGlobal(QPoint(point.x, point.y));
+    return POINT{global.x(), global.y()};
+}
+
+SIZE Window::GetFrameSize() const {
+    if (!widget_ || parent_)
+        return {};
+    const QRect frame = widget_->frameGeometry();
+    return SIZE{frame.width() - widget_->width(), frame.height() - widget_->height()};
 }
 
 void Window::SetWindowText(std::string_view text) {
@@ -549,8 +593,10 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     // Bit 30 of the key flags: the key was already down (auto-repeat).
     const LPARAM keyData = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
-    if (UINT vk = VirtualKey(event->key()))
+    if (UINT vk = VirtualKey(event->key())) {
+        NoteKeyTransition(vk, true);
         Deliver(WM_KEYDOWN, vk, keyData);
+    }
     for (char c : FromQString(event->text())) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 || byte == '\r' || byte == '\b' || byte == '\t' || byte == 0x1B)
@@ -561,8 +607,10 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
-    if (UINT vk = VirtualKey(event->key()))
+    if (UINT vk = VirtualKey(event->key())) {
+        NoteKeyTransition(vk, false);
         Deliver(WM_KEYUP, vk, LPARAM{1} | (LPARAM{3} << 30));
+    }
 }
 
 void WindowWidget::focusInEvent(QFocusEvent*) {

@@ -39,6 +39,8 @@ public:
 
     // A top-level window when parent is null, else a child at rect in the parent's client area.
     bool Create(Window* parent, const RECT& rect, std::string_view caption, bool visible = true);
+    // Only for a top-level window, before Create: without a caption it has no frame.
+    void SetCaptionless(bool captionless) { captionless_ = captionless; }
     // A window without a screen presence: it receives posted, sent and timer messages only.
     bool CreateMessageOnly(std::string_view caption);
     // Sends WM_DESTROY, kills the window's timers and drops the messages still queued for it.
@@ -70,6 +72,14 @@ public:
     void UpdateWindow();
     void SetFocus();
     static Window* GetFocus();
+    // Mouse capture: every mouse message goes to this window until it is released.
+    void SetCapture();
+    static void ReleaseCapture();
+    static Window* GetCapture();
+    // Client point to screen point.
+    POINT ClientToScreen(POINT point) const;
+    // What the frame adds to the client area of a top-level window (0 for a child).
+    SIZE GetFrameSize() const;
     void SetWindowText(std::string_view text);
     std::string GetWindowText() const;
     Window* GetParent() const { return parent_; }
@@ -125,6 +135,7 @@ private:
     COLORREF background_;
     bool eraseRequested_ = true;
     bool keepBackground_ = false;
+    bool captionless_ = false;
     std::map<UINT, int> timers_;
 };
 
