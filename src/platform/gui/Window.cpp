@@ -371,8 +371,12 @@ void Window::SetFocus() {
 }
 
 Window* Window::GetFocus() {
-    auto* widget = dynamic_cast<WindowWidget*>(QApplication::focusWidget());
-    return widget ? widget->Owner() : nullptr;
+    // The focus may sit in the Qt control inside a control window.
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* window = dynamic_cast<WindowWidget*>(widget))
+            return window->Owner();
+    }
+    return nullptr;
 }
 
 void Window::SetCapture() {

@@ -95,6 +95,8 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
+    // The Qt side of the window, for the control wrappers of this folder.
+    WindowWidget* GetWidget() const { return widget_; }
     // Messages without a handler of their own; private messages arrive here.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // -1 makes Create fail.
