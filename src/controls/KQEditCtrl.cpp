@@ -103,6 +103,20 @@ void KQEditCtrl::OnKillFocus(Window* newFocus) {
     EditControl::OnKillFocus(newFocus);
 }
 
+bool KQEditCtrl::OnDropText(const std::string& text, bool fromSelf) {
+    if (fromSelf)
+        return false;
+    EditControl::SetText(text);
+    SetCaretToEnd();
+    PostMessage(WM_KEYDOWN, VK_RETURN);
+    return true;
+}
+
+void KQEditCtrl::OnKeyDown(UINT key, UINT, UINT) {
+    if (key == VK_RETURN)
+        PreTranslateKeyDown(key);
+}
+
 bool KQEditCtrl::PreTranslateKeyDown(UINT key) {
     if (key != VK_RETURN && key != VK_TAB)
         return false;

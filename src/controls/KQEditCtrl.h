@@ -46,10 +46,15 @@ public:
     bool IsChanged() const { return changed_; }
 
     bool PreTranslateKeyDown(platform::UINT key) override;
+    // Text from elsewhere replaces the whole text and is committed as with Enter; a drag inside
+    // the box moves its text the toolkit's way.
+    bool OnDropText(const std::string& text, bool fromSelf) override;
 
 protected:
     void OnChange() override;
     void OnKillFocus(platform::Window* newFocus) override;
+    // The Enter posted after a drop.
+    void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
 
 private:
     int kind_ = kText;

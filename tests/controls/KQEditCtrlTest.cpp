@@ -102,3 +102,32 @@ TEST_F(KQEditCtrlWindowTest, EnterOnTheOnlyControlFieldGivesTheFocusToTheContain
 
 } // namespace
 } // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+TEST(KQEditCtrlDropTest, TextFromElsewhereReplacesTheTextAndIsCommitted) {
+    testing::RecordingContainer container;
+    auto* field = container.AddField(1);
+    auto* next = container.AddField(2);
+    KQEditCtrl edit;
+    KQEditCtrl other;
+    ASSERT_TRUE(edit.Create(platform::RECT{10, 10, 90, 30}, &container, platform::ES_LEFT, 0, "old",
+                            KQEditCtrl::kText));
+    ASSERT_TRUE(other.Create(platform::RECT{10, 40, 90, 60}, &container, platform::ES_LEFT, 0, "",
+                             KQEditCtrl::kText));
+    edit.SetOwner(field);
+    other.SetOwner(next);
+    field->control = &edit;
+    next->control = &other;
+
+    EXPECT_FALSE(edit.OnDropText("mine", true));
+    EXPECT_TRUE(edit.OnDropText("dropped", false));
+    EXPECT_EQ(edit.GetText(), "dropped");
+    EXPECT_EQ(field->strings.back(), "dropped");
+    testing::PumpMessages();
+    EXPECT_EQ(next->focusMarks, 1);
+}
+
+} // namespace
+} // namespace TheTovrik

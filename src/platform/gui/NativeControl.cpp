@@ -4,9 +4,11 @@
 #include "platform/gui/WindowWidget.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPalette>
 #include <QWidget>
 
@@ -33,6 +35,17 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             if (UINT vk = WindowWidget::VirtualKey(key->key()); vk != 0 && !key->isAutoRepeat())
                 NoteKeyTransition(vk, false);
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QMimeData* data = drop->mimeData();
+            if (!data || !data->hasText())
+                break;
+            if (owner_->OnDropText(FromQString(data->text()), drop->source() == owner_->GetControl())) {
+                drop->acceptProposedAction();
+                return true;
+            }
             break;
         }
         case QEvent::FocusIn:

@@ -24,6 +24,9 @@ public:
 
     // WM_KEYDOWN addressed to the control, before the control sees it; true consumes it.
     virtual bool PreTranslateKeyDown(UINT) { return false; }
+    // Text dropped on the control; fromSelf when the drag started in this control. True when
+    // handled here; otherwise the control takes the drop its own way.
+    virtual bool OnDropText(const std::string&, bool) { return false; }
 
 protected:
     NativeControl() = default;

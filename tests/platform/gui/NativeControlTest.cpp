@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QWidget>
 
 #include <vector>
@@ -39,7 +41,13 @@ public:
 class ProbeEdit : public EditControl {
 public:
     void OnChange() override { texts.push_back(GetText()); }
+    bool OnDropText(const std::string& text, bool fromSelf) override {
+        drops.push_back(text);
+        return !fromSelf;
+    }
+    QWidget* Control() const { return GetControl(); }
     std::vector<std::string> texts;
+    std::vector<std::string> drops;
 };
 
 class ProbeCombo : public ComboBoxControl {
@@ -107,6 +115,25 @@ TEST(NativeControlTest, EditReportsEveryChangeAndKeepsTheCaret) {
     edit.SetMultiLine(true);
     EXPECT_TRUE(edit.IsMultiLine());
     EXPECT_EQ(edit.GetText(), "123");
+}
+
+TEST(NativeControlTest, DroppedTextReachesTheWindowFirst) {
+    Parent parent;
+    ProbeEdit edit;
+    ASSERT_TRUE(edit.CreateEdit(&parent, RECT{0, 0, 80, 20}, 11, ES_LEFT, "12"));
+    QMimeData data;
+    data.setText("dropped");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.Control(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.Control(), &drop);
+    EXPECT_EQ(edit.drops, std::vector<std::string>{"dropped"});
+    EXPECT_TRUE(drop.isAccepted());
+    QMimeData image;
+    image.setImageData(QVariant());
+    QDropEvent other(QPointF(5, 5), Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.Control(), &other);
+    EXPECT_EQ(edit.drops.size(), 1u);
 }
 
 TEST(NativeControlTest, ComboBoxKeepsItemsWithValuesAndReportsTheUser) {
