@@ -158,9 +158,13 @@ LPARAM MousePoint(const QMouseEvent* event) {
     return MakeLParam(p.x(), p.y());
 }
 
+// The window of a widget, or of the control window holding it.
 HWND HandleOf(QWidget* widget) {
-    auto* windowWidget = dynamic_cast<WindowWidget*>(widget);
-    return windowWidget && windowWidget->Owner() ? windowWidget->Owner()->GetSafeHwnd() : 0;
+    for (; widget; widget = widget->parentWidget()) {
+        if (auto* windowWidget = dynamic_cast<WindowWidget*>(widget))
+            return windowWidget->Owner() ? windowWidget->Owner()->GetSafeHwnd() : 0;
+    }
+    return 0;
 }
 
 } // namespace
