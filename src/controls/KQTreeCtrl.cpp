@@ -70,7 +70,7 @@ void KQTreeCtrl::ApplyColors(const TreeFieldItem& item) {
 void KQTreeCtrl::ApplyAllColors() {
     if (GetSafeHwnd() == 0)
         return;
-    for (HTREEITEM handle : GetVisibleItems(GetVisibleCount() + 1)) {
+    for (HTREEITEM handle : GetAllItems()) {
         if (const TreeFieldItem* record = RecordOf(handle))
             ApplyColors(*record);
     }

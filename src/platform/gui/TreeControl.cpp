@@ -211,6 +211,13 @@ std::vector<HTREEITEM> TreeControl::GetVisibleItems(int count) const {
     return items;
 }
 
+std::vector<HTREEITEM> TreeControl::GetAllItems() const {
+    std::vector<HTREEITEM> items;
+    for (QTreeWidgetItemIterator it(Tree(GetControl())); *it; ++it)
+        items.push_back(Handle(*it));
+    return items;
+}
+
 int TreeControl::GetVisibleCount() const {
     QTreeWidget* tree = Tree(GetControl());
     QTreeWidgetItem* first = tree->itemAt(0, 0);

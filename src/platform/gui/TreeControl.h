@@ -43,6 +43,8 @@ public:
     // The items from the first visible one down, at most count.
     std::vector<HTREEITEM> GetVisibleItems(int count) const;
     int GetVisibleCount() const;
+    // Every item, parents before their children.
+    std::vector<HTREEITEM> GetAllItems() const;
     void SetBkColor(COLORREF color);
     void SetTextColor(COLORREF color);
     // The colours of one item; the selected item is drawn with them swapped.

@@ -43,6 +43,7 @@ TEST(TreeControlTest, KeepsItemsWithDataAndImages) {
     EXPECT_EQ(tree.GetRootItem(), root);
     EXPECT_EQ(tree.GetParentItem(child), root);
     EXPECT_EQ(tree.GetItemData(child), 43u);
+    EXPECT_EQ(tree.GetAllItems(), (std::vector<HTREEITEM>{root, child}));
     EXPECT_EQ(tree.GetItemStateImage(child), 3);
     tree.SetItemImage(child, 5, 5);
     EXPECT_EQ(tree.GetItemImage(child), 5);
