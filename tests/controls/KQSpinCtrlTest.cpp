@@ -81,6 +81,17 @@ TEST_F(KQSpinCtrlWindowTest, FractionalStepsOnADoubleSpin) {
     EXPECT_EQ(field->doubles.back(), 1.0);
 }
 
+TEST_F(KQSpinCtrlWindowTest, ClicksOnTheArrowsStep) {
+    Make(0, 10, 5, KQSpinCtrl::kInteger);
+    KQSpinButton& arrows = spin.GetSpinButton();
+    const int height = arrows.GetClientRect().Height();
+    arrows.SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(2, 1));
+    EXPECT_EQ(spin.GetText(), "6");
+    arrows.SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(2, height - 1));
+    arrows.SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(2, height - 1));
+    EXPECT_EQ(spin.GetText(), "4");
+}
+
 TEST_F(KQSpinCtrlWindowTest, AMinusSignIsUndone) {
     Make(0, 100, 7, KQSpinCtrl::kInteger);
     spin.SetText("-5");

@@ -101,6 +101,8 @@ bool TreeControl::CreateTree(Window* parent, const RECT& rect, int controlId) {
     auto* events = new TreeEvents(this);
     events->setParent(SignalContext());
     tree->viewport()->installEventFilter(events);
+    // The cursor follows the busy state under a moving mouse.
+    tree->viewport()->setMouseTracking(true);
     // The toolkit tells only after the fact; both notifications follow each other here.
     QObject::connect(tree, &QTreeWidget::itemExpanded, SignalContext(), [this](QTreeWidgetItem* item) {
         OnItemExpanding(Handle(item), TVE_EXPAND);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
 #include <vector>
 
 namespace TheTovrik::platform {
@@ -25,6 +29,8 @@ public:
     }
     void OnSelChanged(HTREEITEM item) override { selections.push_back(item); }
     bool IsBusy() const override { return busy; }
+
+    QWidget* Viewport() const { return static_cast<QTreeWidget*>(GetControl())->viewport(); }
 
     bool busy = false;
     std::vector<HTREEITEM> rightClicks;
@@ -82,6 +88,20 @@ TEST(TreeControlTest, ABusyTreeRefusesClicksAndKeys) {
     EXPECT_EQ(tree.selections, std::vector<HTREEITEM>{root});
     tree.RightClickItem(root);
     EXPECT_EQ(tree.rightClicks, std::vector<HTREEITEM>{root});
+}
+
+TEST(TreeControlTest, TheWaitCursorShowsWhileBusy) {
+    Parent parent;
+    ProbeTree tree;
+    ASSERT_TRUE(tree.CreateTree(&parent, RECT{0, 0, 200, 150}, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    tree.busy = true;
+    QApplication::sendEvent(tree.Viewport(), &move);
+    EXPECT_TRUE(tree.ShowsWaitCursor());
+    tree.busy = false;
+    QApplication::sendEvent(tree.Viewport(), &move);
+    EXPECT_FALSE(tree.ShowsWaitCursor());
 }
 
 } // namespace
