@@ -47,6 +47,9 @@ protected:
                 return true;
             break;
         }
+        case QEvent::Paint:
+            owner_->RefreshColorsIfBusyChanged();
+            break;
         case QEvent::MouseMove:
         case QEvent::Enter:
             owner_->UpdateCursor();
@@ -67,8 +70,9 @@ QTreeWidget* Tree(QWidget* control) {
     return static_cast<QTreeWidget*>(control);
 }
 
-// Paints an item in its own colours, the selected one with them swapped.
-void Recolour(QTreeWidget* tree) {
+// Paints an item in its own colours, the selected one with them swapped; while the tree is busy
+// the selected one is highlighted in the button highlight colour instead of its text colour.
+void Recolour(QTreeWidget* tree, bool busy) {
     const QColor defaultText = tree->palette().color(QPalette::Text);
     const QColor defaultBack = tree->palette().color(QPalette::Base);
     QTreeWidgetItemIterator it(tree);
@@ -78,8 +82,11 @@ void Recolour(QTreeWidget* tree) {
         const QVariant back = item->data(0, kBackColorRole);
         QColor fore = text.isValid() ? text.value<QColor>() : defaultText;
         QColor ground = back.isValid() ? back.value<QColor>() : defaultBack;
-        if (item->isSelected())
+        if (item->isSelected()) {
             std::swap(fore, ground);
+            if (busy)
+                ground = ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT));
+        }
         item->setForeground(0, fore);
         item->setBackground(0, ground);
     }
@@ -110,11 +117,10 @@ bool TreeControl::CreateTree(Window* parent, const RECT& rect, int controlId) {
     });
     QObject::connect(tree, &QTreeWidget::itemCollapsed, SignalContext(),
                      [this](QTreeWidgetItem* item) { OnItemExpanded(Handle(item), TVE_COLLAPSE); });
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, SignalContext(),
-                     [this, tree](QTreeWidgetItem* item) {
-                         Recolour(tree);
-                         OnSelChanged(Handle(item));
-                     });
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, SignalContext(), [this](QTreeWidgetItem* item) {
+        OnSelChanged(Handle(item));
+        RefreshColors();
+    });
     return true;
 }
 
@@ -125,7 +131,7 @@ HTREEITEM TreeControl::InsertItem(std::string_view text, HTREEITEM parent, uintp
     item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
     item->setData(0, kStateImageRole, stateImage);
     item->setData(0, kImageRole, 0);
-    Recolour(tree);
+    RefreshColors();
     return Handle(item);
 }
 
@@ -232,7 +238,7 @@ void TreeControl::SetBkColor(COLORREF color) {
     QPalette palette = tree->palette();
     palette.setColor(QPalette::Base, ToQColor(color));
     tree->setPalette(palette);
-    Recolour(tree);
+    RefreshColors();
 }
 
 void TreeControl::SetTextColor(COLORREF color) {
@@ -240,7 +246,7 @@ void TreeControl::SetTextColor(COLORREF color) {
     QPalette palette = tree->palette();
     palette.setColor(QPalette::Text, ToQColor(color));
     tree->setPalette(palette);
-    Recolour(tree);
+    RefreshColors();
 }
 
 void TreeControl::SetItemColors(HTREEITEM item, COLORREF text, COLORREF back) {
@@ -248,7 +254,7 @@ void TreeControl::SetItemColors(HTREEITEM item, COLORREF text, COLORREF back) {
         return;
     Item(item)->setData(0, kTextColorRole, ToQColor(text));
     Item(item)->setData(0, kBackColorRole, ToQColor(back));
-    Recolour(Tree(GetControl()));
+    RefreshColors();
 }
 
 void TreeControl::SetItemFont(std::string_view face, int height, int weight) {
@@ -288,6 +294,16 @@ bool TreeControl::PreTranslateKeyDown(UINT key) {
 
 bool TreeControl::ShowsWaitCursor() const {
     return Tree(GetControl())->viewport()->cursor().shape() == Qt::WaitCursor;
+}
+
+void TreeControl::RefreshColors() {
+    paintedBusy_ = IsBusy();
+    Recolour(Tree(GetControl()), paintedBusy_);
+}
+
+void TreeControl::RefreshColorsIfBusyChanged() {
+    if (IsBusy() != paintedBusy_)
+        RefreshColors();
 }
 
 void TreeControl::UpdateCursor() {

@@ -60,6 +60,8 @@ public:
     bool ShowsWaitCursor() const;
 
     bool PreTranslateKeyDown(UINT key) override;
+    // Paints the items in their colours again, as the busy state now asks.
+    void RefreshColors();
 
 protected:
     // True swallows a click (left, double or right double).
@@ -76,6 +78,9 @@ protected:
 private:
     friend class TreeEvents;
     void UpdateCursor();
+    void RefreshColorsIfBusyChanged();
+
+    bool paintedBusy_ = false;
 };
 
 } // namespace TheTovrik::platform

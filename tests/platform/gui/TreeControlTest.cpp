@@ -90,6 +90,24 @@ TEST(TreeControlTest, ABusyTreeRefusesClicksAndKeys) {
     EXPECT_EQ(tree.rightClicks, std::vector<HTREEITEM>{root});
 }
 
+TEST(TreeControlTest, TheSelectedItemIsDrawnInvertedAndHighlightedWhileBusy) {
+    Parent parent;
+    ProbeTree tree;
+    ASSERT_TRUE(tree.CreateTree(&parent, RECT{0, 0, 200, 150}, 1));
+    const HTREEITEM root = tree.InsertItem("root", 0, 0, 0);
+    tree.SetItemColors(root, RGB(255, 0, 0), RGB(0, 0, 255));
+    auto* item = reinterpret_cast<QTreeWidgetItem*>(root);
+    EXPECT_EQ(item->foreground(0).color(), QColor(255, 0, 0));
+    tree.SelectItem(root);
+    EXPECT_EQ(item->foreground(0).color(), QColor(0, 0, 255));
+    EXPECT_EQ(item->background(0).color(), QColor(255, 0, 0));
+    tree.busy = true;
+    tree.RefreshColors();
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    EXPECT_EQ(item->background(0).color(),
+              QColor(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)));
+}
+
 TEST(TreeControlTest, TheWaitCursorShowsWhileBusy) {
     Parent parent;
     ProbeTree tree;
