@@ -6,14 +6,13 @@
 #include "interface/FieldListBuilder.h"
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
-#include "platform/gui/Bitmap.h"
+#include "peers/InterfaceIOPeerCreator.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace TheTovrik {
@@ -27,6 +26,16 @@ DWORD templateStyle = BaseDialog::kDialogStyle;
 FieldListBuilder* fieldListBuilder = nullptr;
 
 constexpr int kAnyDefinitionKind = -1;
+
+std::unique_ptr<FieldList> BuildFieldList(KQInterface& iface) {
+    if (fieldListBuilder) {
+        OwnedFieldList built = fieldListBuilder->BuildImage(iface);
+        // Builders hand out lists made with new; the dialog owns this one from here on.
+        return std::unique_ptr<FieldList>(built.release());
+    }
+    InterfaceIOPeerCreator creator;
+    return creator.BuildImage(&iface, false);
+}
 
 } // namespace
 
@@ -92,13 +101,9 @@ bool BaseDialog::SetFieldListFromInterface(KQInterface* iface) {
     if (!iface)
         return false;
     interface_ = iface;
-    if (!fieldListBuilder)
+    std::unique_ptr<FieldList> list = BuildFieldList(*iface);
+    if (!list)
         return false;
-    OwnedFieldList built = fieldListBuilder->BuildImage(*iface);
-    if (!built)
-        return false;
-    // Builders hand out lists made with new; the dialog owns this one from here on.
-    std::unique_ptr<FieldList> list(built.release());
     SetFieldList(std::move(list));
     return true;
 }
@@ -187,25 +192,11 @@ LRESULT BaseDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::unique_ptr<DC> BaseDialog::CreateClientDC() {
-    const RECT client = GetClientRect();
-    const int width = std::max(client.Width(), 1);
-    const int height = std::max(client.Height(), 1);
-    if (!clientBitmap_ || clientBitmap_->GetWidth() != width || clientBitmap_->GetHeight() != height)
-        clientBitmap_ = Bitmap::CreateCompatible(width, height);
-    if (!clientBitmap_)
-        return nullptr;
-    std::unique_ptr<DC> dc = DC::CreateCompatibleDC();
-    if (dc)
-        dc->SelectBitmap(clientBitmap_.get());
-    return dc;
+    return GetClientDC();
 }
 
 void BaseDialog::ReleaseClientDC(std::unique_ptr<DC> dc) {
-    if (!dc)
-        return;
     dc.reset();
-    // What was drawn reaches the screen with the next paint.
-    InvalidateArea(nullptr);
 }
 
 void BaseDialog::InvalidateArea(const RECT* deviceRect) {

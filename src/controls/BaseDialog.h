@@ -35,8 +35,8 @@ public:
     // The style the next dialog window is created with; every dialog shares it.
     static platform::DWORD GetTemplateStyle();
     static void SetTemplateStyle(platform::DWORD style);
-    // What builds a field list from a layout interface; the field peers register it at start-up.
-    // Without one no layout can be shown. The caller keeps it alive while registered.
+    // Builds the field lists of layouts instead of the interface peers (tests); null goes back to
+    // the peers. The caller keeps it alive while registered.
     static void SetFieldListBuilder(FieldListBuilder* builder);
 
     virtual void PlaceWindow();
@@ -112,8 +112,6 @@ private:
     KQInterface* interface_ = nullptr;
     // Set when the dialog loaded its layout itself.
     std::unique_ptr<KQInterface> ownedInterface_;
-    // The picture behind client device contexts: the window itself is painted only in OnPaint.
-    std::unique_ptr<platform::Bitmap> clientBitmap_;
     bool ended_ = false;
     int result_ = 0;
 };

@@ -207,3 +207,20 @@ TEST_F(BaseDialogTest, ClientDCsDrawIntoTheWindowSizedPicture) {
 
 } // namespace
 } // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+TEST(BaseDialogPeersTest, WithoutATestBuilderTheInterfacePeersBuildTheList) {
+    BaseDialog::SetFieldListBuilder(nullptr);
+    KQInterface screen(2, 55);
+    BaseDialog dialog(nullptr);
+    EXPECT_TRUE(dialog.SetFieldListFromInterface(&screen));
+    ASSERT_NE(dialog.GetFieldList(), nullptr);
+    KQInterface other(7, 1);
+    EXPECT_FALSE(dialog.SetFieldListFromInterface(&other));
+    EXPECT_EQ(dialog.GetFieldList(), nullptr);
+}
+
+} // namespace
+} // namespace TheTovrik

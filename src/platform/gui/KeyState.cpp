@@ -2,15 +2,15 @@
 
 #include <QGuiApplication>
 
-#include <bitset>
+#include <set>
 
 namespace TheTovrik::platform {
 
 namespace {
 
 KeyStateReader reader = nullptr;
-// GUI thread only, like the key events that fill it.
-std::bitset<256> keysDown;
+// GUI thread only, like the windows that fill it.
+std::set<UINT> heldKeys;
 
 bool SystemKeyState(UINT virtualKey) {
     if (!QGuiApplication::instance())
@@ -24,7 +24,7 @@ bool SystemKeyState(UINT virtualKey) {
     case VK_MENU:
         return modifiers.testFlag(Qt::AltModifier);
     default:
-        return virtualKey < keysDown.size() && keysDown.test(virtualKey);
+        return heldKeys.contains(virtualKey);
     }
 }
 
@@ -35,8 +35,14 @@ bool IsKeyDown(UINT virtualKey) {
 }
 
 void NoteKeyTransition(UINT virtualKey, bool down) {
-    if (virtualKey < keysDown.size())
-        keysDown.set(virtualKey, down);
+    if (down)
+        heldKeys.insert(virtualKey);
+    else
+        heldKeys.erase(virtualKey);
+}
+
+void ForgetHeldKeys() {
+    heldKeys.clear();
 }
 
 void SetKeyStateReader(KeyStateReader newReader) {
