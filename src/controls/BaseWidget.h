@@ -1,9 +1,11 @@
 #pragma once
 
 #include "controls/BaseDialog.h"
+#include "fields/ValueWidget.h"
 #include "util/KQDate.h"
 
 #include <cstdint>
+#include <string>
 
 namespace TheTovrik {
 
@@ -12,7 +14,7 @@ class WidgetHost;
 // The base of the popup value editors: a modeless dialog that a field opens beside itself. It
 // carries the field's value parameters and one typed value, reaches its field only through the
 // field's WidgetHost, and deletes itself once its window is gone. GUI thread only.
-class BaseWidget : public BaseDialog {
+class BaseWidget : public BaseDialog, public ValueWidget {
 public:
     static constexpr int kDefaultManualSupportMask = 2;
     // The bottom of the desktop that editors keep free.
@@ -22,30 +24,31 @@ public:
     // Registers itself as the host's open editor before its window exists.
     explicit BaseWidget(WidgetHost* host);
 
-    virtual int32_t GetState() const { return state_; }
-    virtual void SetState(int32_t state);
-    virtual void SetBlankable(bool blankable);
-    virtual int32_t GetManual() const { return manual_; }
-    virtual void SetManual(int32_t manual);
-    virtual void SetManualSupportMask(int mask);
-    virtual int32_t GetFormat() const { return 0; }
-    virtual void SetFormat(int32_t) {}
-    virtual int32_t GetIntValue() const { return 0; }
-    virtual void SetIntValue(int32_t) {}
-    virtual double GetDoubleValue() const { return 0.0; }
-    virtual void SetDoubleValue(double) {}
-    virtual KQDate GetDateValue() const { return KQDate(); }
-    virtual void SetDateValue(const KQDate&) {}
-    virtual const char* GetStringValue() const { return nullptr; }
+    // ValueWidget: the parameters are kept here; the value operations of the base ignore what
+    // they are given and give back nothing.
+    int32_t GetState() const override { return state_; }
+    void SetState(int32_t state) override;
+    void SetBlankable(bool blankable) override;
+    int32_t GetManual() const override { return manual_; }
+    void SetManual(int32_t manual) override;
+    void SetManualSupportMask(int mask) override;
+    int32_t GetFormat() const override { return 0; }
+    void SetFormat(int32_t) override {}
+    int32_t GetIntValue() const override { return 0; }
+    void SetIntValue(int32_t) override {}
+    double GetDoubleValue() const override { return 0.0; }
+    void SetDoubleValue(double) override {}
+    KQDate GetDateValue() const override { return KQDate(); }
+    void SetDateValue(const KQDate&) override {}
+    std::string GetStringValue() const override { return {}; }
     // Caret -1 leaves the caret where it is; a null or empty pattern keeps the one set.
-    virtual void SetStringValue(const char*, int, const char*) {}
-    // The bytes stay the editor's.
-    virtual const uint8_t* GetBinaryValue(int& length) const {
+    void SetStringValue(const char*, int, const char*) override {}
+    const uint8_t* GetBinaryValue(int& length) const override {
         length = 0;
         return nullptr;
     }
-    virtual void SetBinaryValue(const uint8_t*, int) {}
-    virtual void SetTitle(const char* title);
+    void SetBinaryValue(const uint8_t*, int) override {}
+    void SetTitle(const char* title) override;
     // Shows the parameters and the value again.
     virtual void UpdateDisplay() = 0;
 

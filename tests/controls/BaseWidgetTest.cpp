@@ -100,7 +100,10 @@ TEST_F(BaseWidgetTest, RegistersWithItsHostAndStartsWithDefaults) {
     EXPECT_EQ(widget->GetFormat(), 0);
     EXPECT_EQ(widget->GetIntValue(), 0);
     EXPECT_EQ(widget->GetDoubleValue(), 0.0);
-    EXPECT_EQ(widget->GetStringValue(), nullptr);
+    EXPECT_TRUE(widget->GetStringValue().empty());
+    // A field reaches the editor's values through the window the list hands it.
+    platform::Window* window = widget;
+    EXPECT_EQ(dynamic_cast<ValueWidget*>(window), static_cast<ValueWidget*>(widget));
     int length = -1;
     EXPECT_EQ(widget->GetBinaryValue(length), nullptr);
     EXPECT_EQ(length, 0);
