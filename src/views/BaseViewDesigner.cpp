@@ -210,8 +210,16 @@ void BaseView::OnDesignMouseUp(UINT, int x, int y) {
     }
     FieldList* list = DesignList();
     FieldSelection* selection = DesignSelection();
-    if (!list || !selection)
+    if (!list || !selection) {
+        // Nothing to change, but a drag must not keep the mouse captured.
+        if (moveActive_ || rubberBandActive_) {
+            moveActive_ = false;
+            rubberBandActive_ = false;
+            ReleaseMouse();
+            rubberBand_.End(x, y);
+        }
         return;
+    }
     if (moveActive_) {
         moveActive_ = false;
         ReleaseMouse();
