@@ -232,6 +232,8 @@ private:
     FieldList* DesignList() const;
     FieldSelection* DesignSelection() const;
     void BeginLayoutChange();
+    // The hovered handle field, cleared when it is no longer in the list.
+    BaseField* HoveredFieldStillShown();
     // Each treated field is invalidated before and after the change.
     template <class Change> void ChangeEachSelected(Change change);
     template <class Change> void ChangeEachInLines(bool vertical, Change change);

@@ -409,7 +409,8 @@ void BaseView::PaintTabOrder(DC* dc) {
         if (!Intersects(dc->GetClipBox(), box))
             continue;
         dc->Rectangle(box);
-        dc->ExtTextOut(box.left + kLabelTextInset, box.top + kLabelTextInset, platform::ETO_CLIPPED, &box, text);
+        dc->ExtTextOut(box.left + kLabelTextInset, box.top + kLabelTextInset, platform::ETO_CLIPPED, &box,
+                       text);
     }
     dc->SelectBrush(oldBrush);
     dc->SelectPen(oldPen);

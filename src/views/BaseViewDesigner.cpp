@@ -93,6 +93,16 @@ void BaseView::BeginLayoutChange() {
         document->BeginLayoutChange();
 }
 
+BaseField* BaseView::HoveredFieldStillShown() {
+    // The field may have been deleted since the pointer rested on its handle.
+    const FieldList* designList = DesignList();
+    const FieldList* shownList = GetDisplayFieldList();
+    if (hoveredHandleField_ && !(designList && designList->IndexOf(hoveredHandleField_) >= 0) &&
+        !(shownList && shownList->IndexOf(hoveredHandleField_) >= 0))
+        hoveredHandleField_ = nullptr;
+    return hoveredHandleField_;
+}
+
 void BaseView::SetTrackerWindow(platform::Window* window) {
     rubberBand_.SetWindow(window);
     resizeTracker_.SetWindow(window);
@@ -137,7 +147,7 @@ void BaseView::OnDesignMouseDown(UINT, int x, int y) {
         }
         return;
     }
-    if (hoveredHandleField_ && CanEditLayout()) {
+    if (HoveredFieldStillShown() && CanEditLayout()) {
         resizeActive_ = true;
         CaptureMouse();
         resizeTracker_.Begin(x, y, hoveredHandleField_->GetRect(), hoveredHandle_);
@@ -197,7 +207,7 @@ void BaseView::OnDesignMouseUp(UINT, int x, int y) {
         resizeActive_ = false;
         ReleaseMouse();
         resizeTracker_.End(x, y);
-        if (BaseField* field = hoveredHandleField_) {
+        if (BaseField* field = HoveredFieldStillShown()) {
             const RECT old = Inflated(field->GetRect(), kFieldMargin);
             const RECT& r = resizeTracker_.GetRect();
             field->SetRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -460,7 +470,8 @@ void BaseView::ShowNearestFieldGuide(BaseField* moved, int dl, int dt, int dr, i
     if (FieldList* list = DesignList()) {
         for (int i = 0; i < list->GetFieldCount(); ++i) {
             const BaseField* field = list->GetFieldAt(i);
-            if (field == moved || std::ranges::find(kGuideSkippedIds, field->GetId()) != std::end(kGuideSkippedIds))
+            if (field == moved ||
+                std::ranges::find(kGuideSkippedIds, field->GetId()) != std::end(kGuideSkippedIds))
                 continue;
             rectangles[field->GetId()] = field->GetRect();
         }
@@ -470,7 +481,8 @@ void BaseView::ShowNearestFieldGuide(BaseField* moved, int dl, int dt, int dr, i
         const int left = moved->GetLeft();
         const int top = moved->GetTop();
         const RECT nearest = FindNearestFieldRect(left, top);
-        const int y2 = std::abs(top - nearest.bottom) < std::abs(top - nearest.top) ? nearest.bottom : nearest.top;
+        const int y2 =
+            std::abs(top - nearest.bottom) < std::abs(top - nearest.top) ? nearest.bottom : nearest.top;
         const int x2 = nearest.right < left ? nearest.right : nearest.left;
         DragLineRect = RECT{left, top, x2, y2};
     }

@@ -33,9 +33,8 @@ public:
 
 private:
     enum Value { kIdOffset, kWidth, kTitleWidth, kXGap, kYGap, kXOffset, kYOffset, kValueCount };
-    static constexpr int kEditIds[kValueCount] = {IDC_IDOFFSET, IDC_WIDTH, IDC_TITLEWIDTH,
-                                                  IDC_XGAP,     IDC_YGAP,  IDC_XOFFSET,
-                                                  IDC_YOFFSET};
+    static constexpr int kEditIds[kValueCount] = {IDC_IDOFFSET, IDC_WIDTH,   IDC_TITLEWIDTH, IDC_XGAP,
+                                                  IDC_YGAP,     IDC_XOFFSET, IDC_YOFFSET};
 
     std::string texts_[kValueCount];
     int equalGapCheck_ = BST_UNCHECKED;

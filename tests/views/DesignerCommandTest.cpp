@@ -1,3 +1,4 @@
+#include "views/DesignerCommand.h"
 #include "ViewsTestSupport.h"
 #include "fields/FieldList.h"
 #include "fields/FieldSelection.h"
@@ -9,7 +10,6 @@
 #include "views/BaseDoc.h"
 #include "views/BaseView.h"
 #include "views/DefaultSpacingDialog.h"
-#include "views/DesignerCommand.h"
 #include "views/MoveSelDlg.h"
 
 #include <gtest/gtest.h>
@@ -459,8 +459,9 @@ TEST(DefaultSpacingDialogTest, TextsConvertLikeAPlainStringToInteger) {
         const char* text;
         int value;
     };
-    const Case cases[] = {{"17", 17},   {"  -4", -4},          {"12px", 12},
-                          {"px", 0},    {"", 0},               {"99999999999", 2147483647},
+    const Case cases[] = {{"17", 17},   {"  -4", -4},
+                          {"12px", 12}, {"px", 0},
+                          {"", 0},      {"99999999999", 2147483647},
                           {"+8", 8},    {"-99999999999", -2147483648}};
     for (const Case& c : cases)
         EXPECT_EQ(DefaultSpacingDialog::TextToInt(c.text), c.value) << c.text;

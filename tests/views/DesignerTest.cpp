@@ -204,10 +204,10 @@ TEST_F(DesignerTest, HandlesAreTestedCornersFirstAndRightAndBottomAreExclusive) 
     };
     // Rectangle (10, 10)-(20, 14): corners and middles overlap, so the order decides.
     const Case cases[] = {
-        {{7, 7}, true, 0, {10, 10}},   {{12, 12}, true, 0, {10, 10}}, {{13, 10}, true, 1, {15, 10}},
-        {{9, 16}, true, 5, {10, 14}},  {{21, 9}, true, 2, {20, 10}},  {{22, 16}, true, 7, {20, 14}},
-        {{16, 7}, true, 1, {15, 10}},  {{16, 15}, true, 6, {15, 14}}, {{21, 12}, true, 2, {20, 10}},
-        {{23, 12}, false, 0, {}},      {{7, 12}, true, 0, {10, 10}},  {{30, 30}, false, 0, {}},
+        {{7, 7}, true, 0, {10, 10}},  {{12, 12}, true, 0, {10, 10}}, {{13, 10}, true, 1, {15, 10}},
+        {{9, 16}, true, 5, {10, 14}}, {{21, 9}, true, 2, {20, 10}},  {{22, 16}, true, 7, {20, 14}},
+        {{16, 7}, true, 1, {15, 10}}, {{16, 15}, true, 6, {15, 14}}, {{21, 12}, true, 2, {20, 10}},
+        {{23, 12}, false, 0, {}},     {{7, 12}, true, 0, {10, 10}},  {{30, 30}, false, 0, {}},
     };
     for (const Case& c : cases) {
         POINT point = c.point;
@@ -309,6 +309,21 @@ TEST_F(DesignerTest, WithoutADocumentFieldListOnlyAResizeEnds) {
     EXPECT_EQ(Selected(), std::vector<BaseField*>{a});
     POINT point{60, 30};
     EXPECT_EQ(view.FindHandleAt(point), nullptr);
+}
+
+TEST_F(DesignerTest, AHoveredFieldRemovedFromTheListStartsNoResize) {
+    ProbeField* a = AddField(*list, 1, RECT{10, 10, 60, 30});
+    Select({a});
+    view.OnDesignMouseMove(0, 10, 10);
+    ASSERT_EQ(view.GetHoveredHandleField(), a);
+    Selection().Clear();
+    ASSERT_TRUE(list->RemoveField(a));
+    delete a;
+    view.OnDesignMouseDown(0, 10, 10);
+    EXPECT_FALSE(view.IsResizeActive());
+    EXPECT_TRUE(view.IsRubberBandActive());
+    EXPECT_EQ(view.GetHoveredHandleField(), nullptr);
+    view.OnDesignMouseUp(0, 10, 10);
 }
 
 TEST(RubberBandTrackerTest, TheRectangleSpansStartAndPointerInEitherDirection) {
