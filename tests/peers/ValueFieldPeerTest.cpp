@@ -1,4 +1,5 @@
 #include "PeerTestSupport.h"
+#include "fields/SelectBoxField.h"
 #include "fields/ValueField.h"
 #include "interface/KQInterface.h"
 #include "peers/FieldInterfaceIOPeerList.h"
@@ -256,6 +257,31 @@ TEST_F(ValueInterfacePeerTest, BuildImageMakesValueFieldsWithTheirValues) {
     EXPECT_TRUE(built->FindField(8)->GetChangeFlags().IsEmpty());
 }
 
+TEST_F(ValueInterfacePeerTest, ADerivedClassMovesNoPlainFieldGroups) {
+    auto* box = new SelectBoxField(5, &list);
+    box->GetChangeFlags().Clear();
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
+    auto peer = std::make_unique<ValueFieldInterfaceIOPeer>(box);
+    peer->SetOwnerList(peers.get());
+    peers->AddPeer(std::move(peer));
+
+    std::unique_ptr<KQInterface> iface = ScreenWith(5, FT_SELECTBOX);
+    iface->SetInt(5, 22, 1);
+    iface->SetInt(5, 49, 1);
+    iface->SetInt(5, 61, 1);
+    iface->SetDouble(5, 2005, 3.0);
+    ASSERT_TRUE(peers->LoadAllFrom(iface.get(), nullptr));
+    EXPECT_EQ(box->GetIntValue(), 1);
+    EXPECT_FALSE(box->GetClickCapture());
+    EXPECT_FALSE(box->GetValidityCheck());
+    EXPECT_EQ(box->GetMaxValue(), 2147483647.0);
+
+    box->SetValidityCheck(true);
+    std::unique_ptr<KQInterface> stored = peers->BuildInterface(false);
+    ASSERT_TRUE(peers->StoreAllTo(stored.get(), nullptr));
+    EXPECT_EQ(PropertiesOf(*stored, 5), (std::set<int32_t>{0, 22, 24}));
+}
+
 TEST(ValuePrototypeTest, ThePrototypeFollowsTheFieldsTypeCode) {
     struct Case {
         int32_t type;
@@ -426,6 +452,24 @@ TEST_F(ValueNetworkPeerTest, PlainValueFieldsAreNotMarkedAfterASend) {
     integer->SetIntValue(1);
     Store();
     EXPECT_FALSE(integer->IsMarked());
+}
+
+TEST(ValueNetworkPeerDerivedTest, ARecordCarriesThePlainFieldGroupsForAnyValueClass) {
+    FieldList list(1);
+    auto* box = new SelectBoxField(5, &list);
+    box->GetChangeFlags().Clear();
+    FieldNetworkIOPeerList peers(&list);
+    auto peer = std::make_unique<ValueFieldNetworkIOPeer>(box);
+    peer->SetOwnerList(&peers);
+    peers.AddPeer(std::move(peer));
+    // Mask bits 0, 6 and 37: value 1, click capture, validity check.
+    const std::vector<uint8_t> bytes = {0x05, 0x09, 0xFE, 0x20, 0x00, 0x00, 0x00,
+                                        0x41, 0x01, 0x01, 0x01, 0xF8, 0xFF};
+    ByteStream in(bytes);
+    ASSERT_TRUE(peers.LoadAll(&in, nullptr));
+    EXPECT_EQ(box->GetIntValue(), 1);
+    EXPECT_TRUE(box->GetClickCapture());
+    EXPECT_TRUE(box->GetValidityCheck());
 }
 
 TEST(ValuePeerCreatorTest, ValueFieldsGetTheValuePeers) {
