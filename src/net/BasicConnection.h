@@ -19,6 +19,7 @@
 namespace TheTovrik {
 
 class MessageWindow;
+class ProtocolServer;
 
 // One live protocol stack of an endpoint. The record does not own the stack: a stack is closed
 // by Destroy and deletes itself from the bottom.
@@ -92,6 +93,9 @@ public:
     virtual bool HandleDisconnect(MessageObject* notice);
     virtual bool OnSendFailed(MessageObject* notice);
     virtual bool OnHeartbeatMessage(MessageObject* message);
+    // Builds a stack for an outgoing connection (no handle, no listener) or for a socket a
+    // listener accepted; null when none could be built and started.
+    virtual StackElement* CreateConnection(intptr_t handle, ProtocolServer* listener) = 0;
     virtual bool AddConnection(ConnectionId id, StackCookieJar* jar, StackElement* top);
     virtual bool QueueConnectionEvent(ConnectionId id);
     virtual bool SendOutboundHeartbeat();
