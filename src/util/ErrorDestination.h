@@ -1,0 +1,36 @@
+#pragma once
+
+#include "util/Locks.h"
+
+#include <atomic>
+
+namespace TheTovrik {
+
+struct ErrorInfo;
+
+// A sink of log records. The logger calls it from its own thread only, one record at a time.
+class ErrorDestination {
+public:
+    ErrorDestination() = default;
+    virtual ~ErrorDestination() = default;
+    ErrorDestination(const ErrorDestination&) = delete;
+    ErrorDestination& operator=(const ErrorDestination&) = delete;
+
+    // False when the record could not be stored; errno tells why.
+    virtual bool Write(const ErrorInfo& record) = 0;
+    // Empties the sink.
+    virtual bool Truncate() = 0;
+
+    bool IsReady() const { return ready_.load(); }
+
+protected:
+    void SetReady(bool ready) { ready_.store(ready); }
+    // For the sink's own use.
+    KQLocal_Lock& DestinationLock() { return lock_; }
+
+private:
+    std::atomic<bool> ready_{false};
+    KQLocal_Lock lock_;
+};
+
+} // namespace TheTovrik

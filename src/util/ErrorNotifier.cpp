@@ -1,0 +1,163 @@
+#include "util/ErrorNotifier.h"
+
+#include "platform/SystemMessage.h"
+#include "util/StderrMsgMonitor.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace TheTovrik {
+
+ErrorNotifier::ErrorNotifier() : ErrorNotifier(Options{}) {}
+
+ErrorNotifier::ErrorNotifier(Options options) : EventQueue<ErrorInfo*>(0) {
+    SetName("Error notifier");
+    SetThreadName("ERR.NTF.");
+    Start();
+    if (options.captureStderr)
+        RedirectStderr();
+    if (options.backLogFacade) {
+        facade_ = std::make_unique<FacadeSink>(*this);
+        SetLogSink(facade_.get());
+    }
+}
+
+ErrorNotifier::~ErrorNotifier() {
+    if (facade_)
+        SetLogSink(nullptr);
+    if (monitor_) {
+        // Told first, the reader takes the end of the pipe for the end of its work.
+        monitor_->Shutdown();
+        RestoreStderr();
+        monitor_->StopMonitor();
+        monitor_.reset();
+    }
+    Shutdown(true, kShutdownMs);
+    StopBeforeDestruction(kDefaultShutdownMs);
+    KQLock_Guard guard(destinationsLock_);
+    destinations_.clear();
+}
+
+bool ErrorNotifier::IsCategoryEnabled(uint32_t id) const {
+    if (id == kAllCategories)
+        return allCategories_.load();
+    return severitySwitches_[id >> 30];
+}
+
+bool ErrorNotifier::Report(uint32_t id, std::string_view sourceFile, int line, std::string_view text) {
+    if (!IsRunning())
+        return false;
+    return Post(std::make_unique<ErrorInfo>(id, sourceFile, line, text));
+}
+
+bool ErrorNotifier::Post(std::unique_ptr<ErrorInfo> record) {
+    if (!IsRunning() || !EventQueue<ErrorInfo*>::Post(record.get()))
+        return false;
+    record.release();
+    return true;
+}
+
+bool ErrorNotifier::AddDestination(std::unique_ptr<ErrorDestination> sink, bool groups, bool severities) {
+    ErrorDestination* raw = sink.get();
+    return raw && Register(raw, std::move(sink), groups, severities);
+}
+
+bool ErrorNotifier::AddDestination(ErrorDestination& sink, bool groups, bool severities) {
+    return Register(&sink, nullptr, groups, severities);
+}
+
+bool ErrorNotifier::Register(ErrorDestination* sink, std::unique_ptr<ErrorDestination> owned, bool groups,
+                             bool severities) {
+    if (!IsRunning())
+        return false;
+    KQLock_Guard guard(destinationsLock_);
+    if (destinations_.count(sink) != 0) {
+        // The first registration stays in charge of the sink.
+        owned.release();
+        return true;
+    }
+    Route route{sink, {}, {}};
+    route.groups.fill(groups);
+    route.severities.fill(severities);
+    destinations_.emplace(sink, Registration{route, std::move(owned)});
+    ++destinationsVersion_;
+    return true;
+}
+
+bool ErrorNotifier::Process(ErrorInfo* record) {
+    Deliver(*record);
+    return false;
+}
+
+void ErrorNotifier::Deliver(const ErrorInfo& record) {
+    {
+        KQLock_Guard guard(destinationsLock_);
+        if (routesVersion_ != destinationsVersion_) {
+            routes_.clear();
+            for (const auto& [sink, registration] : destinations_)
+                routes_.push_back(registration.route);
+            routesVersion_ = destinationsVersion_;
+        }
+    }
+    // Records still queued at shutdown are delivered too: the logger loses nothing it accepted.
+    for (const Route& route : routes_) {
+        if (!route.Accepts(record))
+            continue;
+        try {
+            if (!route.sink->Write(record)) {
+                std::string text = platform::SystemErrorText(static_cast<uint32_t>(errno));
+                platform::WriteStandardOutput(text.substr(0, kErrorTextLimit) + "\n");
+            }
+        } catch (...) {
+            // A failing sink must not cost the other sinks their records, nor end the logger.
+            platform::WriteStandardOutput(
+                "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n");
+        }
+    }
+}
+
+bool ErrorNotifier::Route::Accepts(const ErrorInfo& record) const {
+    const int group = record.Group();
+    const bool groupOn = group < kGroupCount
+                             ? groups[group]
+                             : std::all_of(groups.begin(), groups.end(), [](bool on) { return on; });
+    return groupOn && severities[record.severity];
+}
+
+void ErrorNotifier::RedirectStderr() {
+    switch (stderrCapture_.Redirect()) {
+    case platform::StderrCapture::Result::PipeFailed:
+        platform::WriteStandardOutput("ErrorNotifier: Can't create pipe.\n");
+        return;
+    case platform::StderrCapture::Result::DuplicateFailed:
+        platform::WriteStandardOutput("ErrorNotifier: Failed to duplicate write end of pipe to stderr.\n");
+        return;
+    case platform::StderrCapture::Result::Redirected:
+        break;
+    }
+    monitor_ = std::make_unique<StderrMsgMonitor>(*this, stderrCapture_.TakeReadEnd());
+    monitor_->StartMonitor();
+}
+
+void ErrorNotifier::RestoreStderr() {
+    if (!stderrCapture_.Restore())
+        platform::WriteStandardOutput(
+            "ErrorNotifier: Failed to duplicate original stderr back to into stderr.\n");
+}
+
+bool ErrorNotifier::FacadeSink::IsCategoryEnabled(uint32_t id) {
+    // Detailed traces are made only while asked for.
+    if (id == LogId::DetailedTrace)
+        return notifier_.IsCategoryEnabled(kAllCategories);
+    return notifier_.IsCategoryEnabled(id);
+}
+
+void ErrorNotifier::FacadeSink::Post(uint32_t id, const char* file, int line, std::string text) {
+    notifier_.Report(id, file ? file : "", line, text);
+}
+
+std::string FormatSystemMessage(uint32_t id) {
+    return platform::SystemErrorText(id);
+}
+
+} // namespace TheTovrik

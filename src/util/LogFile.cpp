@@ -1,0 +1,238 @@
+#include "util/LogFile.h"
+
+#include "platform/Process.h"
+#include "platform/StandardStreams.h"
+#include "util/ErrorInfo.h"
+#include "util/ErrorNotifier.h"
+#include "util/KQException.h"
+#include "util/OS.h"
+#include "util/ThreadCompress.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TheTovrik {
+
+namespace {
+
+template <class... Args> std::string Format(const char* format, Args... args) {
+    const int size = std::snprintf(nullptr, 0, format, args...);
+    if (size <= 0)
+        return {};
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, args...);
+    text.pop_back();
+    return text;
+}
+
+bool Bit(uint32_t mask, int bit) {
+    return bit >= 0 && bit < 32 && (mask >> bit) & 1u;
+}
+
+} // namespace
+
+LogFile::LogFile(std::string path, bool buffered, uint32_t hourMask, uint32_t weekdayMask, uint32_t weekMask,
+                 uint32_t monthMask, bool multiProcess)
+    : buffered_(buffered), multiProcess_(multiProcess), path_(std::move(path)), hourMask_(hourMask),
+      weekdayMask_(weekdayMask), weekMask_(weekMask), monthMask_(monthMask) {
+    if (multiProcess_) {
+        try {
+            fileLock_ = std::make_unique<KQMutex_Lock>(MutexName(path_).c_str());
+        } catch (const KQException& e) {
+            // Without the lock no line could be written safely; the file stays closed.
+            errno = e.GetExceptionId();
+        }
+    }
+    fd_ = !multiProcess_ || fileLock_ ? OpenFile() : -1;
+    if (fd_ >= 0)
+        SetReady(true);
+    else
+        platform::WriteStandardOutput(
+            Format("Open of Log File %s failed GetLastError=%d\n", path_.c_str(), errno));
+}
+
+LogFile::~LogFile() {
+    WriterGuard guard(*this);
+    if (fd_ >= 0) {
+        if (buffered_)
+            ::fdatasync(fd_);
+        ::close(fd_);
+        fd_ = -1;
+    }
+    SetReady(false);
+}
+
+LogFile::WriterGuard::WriterGuard(LogFile& file) {
+    if (file.fileLock_)
+        shared_.emplace(*file.fileLock_);
+    else
+        local_.emplace(file.DestinationLock());
+}
+
+int LogFile::OpenFile() const {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
+    if (fd < 0)
+        return -1;
+    // Share modes: a single-process log is this process's alone; multi-process logs share.
+    if (::flock(fd, (multiProcess_ ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 || ::lseek(fd, 0, SEEK_END) < 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool LogFile::Write(const ErrorInfo& record) {
+    if (!IsReady())
+        return true;
+    std::string text = record.text;
+    if (text.empty()) {
+        const int lastError = errno;
+        text = FormatSystemMessage(record.id).substr(0, kSystemTextLimit);
+        if (text.empty())
+            text = Format("!!! No text for ID %d, OS Error = %d, Line=%d, File=%s",
+                          static_cast<int>(record.id), lastError, record.line, record.sourceFile.c_str());
+    }
+    std::string body = Format("Thrd(%d) ", static_cast<int>(record.threadId));
+    body += ' ';
+    body += text;
+    const bool written = WriteLine(body, record.timeText);
+    const int writeError = errno;
+
+    const int64_t now = platform::GetWallClock().NowUtcMs() / 1000;
+    platform::CivilTime local;
+    if (IsRollOverDue(now, local))
+        DoRollOver(now, local);
+    errno = writeError;
+    return written;
+}
+
+bool LogFile::WriteLine(std::string_view body, const std::string& timeText) {
+    std::string line = timeText;
+    line += ' ';
+    if (multiProcess_)
+        line += ProcessTag();
+    line += body;
+    line += "\r\n";
+
+    WriterGuard guard(*this);
+    if (multiProcess_) {
+        FollowRollOver();
+        ::lseek(fd_, 0, SEEK_END);
+    }
+    if (!WriteAll(line))
+        return false;
+    if (!buffered_)
+        ::fdatasync(fd_);
+    return true;
+}
+
+bool LogFile::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void LogFile::FollowRollOver() {
+    struct stat mine {};
+    struct stat named {};
+    if (::fstat(fd_, &mine) != 0)
+        return;
+    if (::stat(path_.c_str(), &named) == 0 && named.st_ino == mine.st_ino && named.st_dev == mine.st_dev)
+        return;
+    const int fd = OpenFile();
+    if (fd < 0)
+        return;
+    ::close(fd_);
+    fd_ = fd;
+}
+
+const std::string& LogFile::ProcessTag() {
+    const uint32_t processId = platform::CurrentProcessId();
+    if (processId != tagProcessId_) {
+        tag_ = GetProcessModuleName(processId) + ":" + std::to_string(processId) + " ";
+        tagProcessId_ = processId;
+    }
+    return tag_;
+}
+
+int LogFile::WeekRow(int dayOfMonth, int isoWeekday) {
+    const int firstWeekday = ((isoWeekday - 1) - (dayOfMonth - 1) % 7 + 7) % 7;
+    return (dayOfMonth - 1 + firstWeekday) / 7 + 1;
+}
+
+bool LogFile::IsRollOverDue(int64_t nowSeconds, platform::CivilTime& local) const {
+    if (hourMask_ == 0 && weekdayMask_ == 0 && weekMask_ == 0 && monthMask_ == 0)
+        return false;
+    // A clock set back (a negative difference) is never due.
+    const int64_t since = nowSeconds - lastRollOver_;
+    if (since <= kRollOverIntervalSeconds || !platform::MachineLocalTime(nowSeconds, local))
+        return false;
+    const int isoWeekday = local.dayOfWeek == 0 ? 7 : local.dayOfWeek;
+    const int weekRow = WeekRow(local.day, isoWeekday);
+    return Bit(hourMask_, local.hour % 24) && Bit(weekdayMask_, isoWeekday - 1) &&
+           Bit(weekMask_, (weekRow - 1) % 4) && Bit(monthMask_, local.month - 1);
+}
+
+std::string LogFile::ArchiveName(const std::string& path, const platform::CivilTime& local) {
+    return path +
+           Format("_%04d%02d%02d%02d%02d%02d", local.year, local.month, local.day, local.hour, local.minute,
+                  local.second) +
+           ".arc";
+}
+
+std::string LogFile::MutexName(const std::string& path) {
+    std::string name = path;
+    for (char& c : name) {
+        if (c == '/')
+            c = '|';
+    }
+    return name;
+}
+
+void LogFile::DoRollOver(int64_t nowSeconds, const platform::CivilTime& local) {
+    WriterGuard guard(*this);
+    if (!MoveToArchive(ArchiveName(path_, local)))
+        platform::WriteStandardOutput("doRollOver fail\n");
+    // Also after a failure, so that the next attempt comes an hour later at the earliest.
+    lastRollOver_ = nowSeconds;
+}
+
+bool LogFile::MoveToArchive(const std::string& archive) {
+    SetReady(false);
+    ::close(fd_);
+    fd_ = -1;
+    if (::rename(path_.c_str(), archive.c_str()) == 0)
+        ThreadCompress::Launch(archive);
+    else
+        platform::WriteStandardOutput(
+            Format("Move Log File %s to %s failed GetLastError=%d\n", path_.c_str(), archive.c_str(), errno));
+    fd_ = OpenFile();
+    if (fd_ < 0)
+        return false;
+    SetReady(true);
+    return true;
+}
+
+bool LogFile::Truncate() {
+    if (!IsReady())
+        return false;
+    WriterGuard guard(*this);
+    return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,262 @@
+#include "util/ErrorNotifier.h"
+
+#include "RecordingDestination.h"
+#include "StdoutCapture.h"
+#include "util/Logger.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+using testing::RecordingDestination;
+using testing::StdoutCapture;
+
+constexpr ErrorNotifier::Options kQuiet{false, false};
+
+struct CategoryCase {
+    uint32_t id;
+    int severity;
+    int facility;
+    int group;
+};
+
+TEST(ErrorInfoTest, CategoryFieldsComeFromTheMessageIdWithTheirDefaults) {
+    const CategoryCase cases[] = {
+        {5, 3, 0x1FF, 1},           // a plain system error code
+        {0x63FF0004, 1, 0x3FF, 3},  // messaging trace
+        {0xE7FF0002, 3, 0x7FF, 7},  // errors
+        {0x67FF0001, 1, 0x7FF, 7},  // information
+        {0x27FF000D, 3, 0x7FF, 7},  // detailed traces: severity 0 counts as 3
+        {0x62FF0001, 1, 0x2FF, 2},  // interface-file cache
+        {0x6BFF0011, 1, 0xBFF, 11}, // open-image chain
+        {0xACFF0001, 2, 0xCFF, 12}, // a group without switches
+    };
+    for (const CategoryCase& c : cases) {
+        ErrorInfo record(c.id, "a.cpp", 1, "x");
+        EXPECT_EQ(record.id, c.id);
+        EXPECT_EQ(record.severity, c.severity) << std::hex << c.id;
+        EXPECT_EQ(record.facility, c.facility) << std::hex << c.id;
+        EXPECT_EQ(record.Group(), c.group) << std::hex << c.id;
+    }
+}
+
+TEST(ErrorInfoTest, TextsAreCutToTheirLimits) {
+    ErrorInfo record(LogId::Information, std::string(100, 'f'), 42, std::string(3000, 't'), "origin-host");
+    EXPECT_EQ(record.text, std::string(2047, 't'));
+    EXPECT_EQ(record.sourceFile, std::string(79, 'f'));
+    EXPECT_EQ(record.line, 42);
+    EXPECT_EQ(record.host, "origin-host");
+    EXPECT_FALSE(record.AppendText("more"));
+    EXPECT_EQ(record.text.size(), 2047u);
+}
+
+TEST(ErrorInfoTest, AppendTextJoinsWithABlankAndStopsAtTheLimit) {
+    ErrorInfo record(LogId::Information, "a.cpp", 1, "first");
+    EXPECT_TRUE(record.AppendText("second"));
+    EXPECT_EQ(record.text, "first second");
+
+    ErrorInfo nearlyFull(LogId::Information, "a.cpp", 1, std::string(2040, 'x'));
+    EXPECT_TRUE(nearlyFull.AppendText("0123456789"));
+    EXPECT_EQ(nearlyFull.text, std::string(2040, 'x') + " 012345");
+}
+
+TEST(ErrorInfoTest, HeaderNamesTheThreadAndTheProgram) {
+    ErrorInfo record(LogId::Information, "a.cpp", 1, "x");
+    EXPECT_FALSE(record.module.empty());
+    EXPECT_LE(record.module.size(), 79u);
+    EXPECT_LE(record.commandLine.size(), 149u);
+    EXPECT_NE(record.threadId, 0u);
+    EXPECT_EQ(record.timeText.size(), std::string("07/20/18 21:05:07.123").size());
+}
+
+TEST(ErrorNotifierTest, DestinationsReceiveWhatTheirSwitchesAccept) {
+    RecordingDestination all;
+    RecordingDestination noGroups;
+    RecordingDestination noSeverities;
+    {
+        ErrorNotifier notifier(kQuiet);
+        ASSERT_TRUE(notifier.AddDestination(all, true, true));
+        ASSERT_TRUE(notifier.AddDestination(noGroups, false, true));
+        ASSERT_TRUE(notifier.AddDestination(noSeverities, true, false));
+        for (uint32_t id : {5u, 0x63FF0004u, 0xE7FF0002u, 0x62FF0001u, 0xACFF0001u})
+            EXPECT_TRUE(notifier.Report(id, "a.cpp", 1, "id " + std::to_string(id)));
+        all.WaitForCount(5);
+    }
+    EXPECT_EQ(all.Texts(), (std::vector<std::string>{"id 5", "id 1677656068", "id 3892248578",
+                                                     "id 1660878849", "id 2902392833"}));
+    EXPECT_EQ(noGroups.Count(), 0u);
+    EXPECT_EQ(noSeverities.Count(), 0u);
+}
+
+TEST(ErrorNotifierTest, ASinkRegisteredTwiceKeepsItsFirstRegistration) {
+    RecordingDestination sink;
+    ErrorNotifier notifier(kQuiet);
+    ASSERT_TRUE(notifier.AddDestination(sink, false, false));
+    ASSERT_TRUE(notifier.AddDestination(sink, true, true));
+    RecordingDestination witness;
+    ASSERT_TRUE(notifier.AddDestination(witness, true, true));
+    notifier.Report(LogId::Information, "a.cpp", 1, "x");
+    witness.WaitForCount(1);
+    EXPECT_EQ(sink.Count(), 0u);
+}
+
+TEST(ErrorNotifierTest, OwnedDestinationsGoWithTheNotifier) {
+    class Counted final : public ErrorDestination {
+    public:
+        explicit Counted(int& alive) : alive_(alive) { ++alive_; }
+        ~Counted() override { --alive_; }
+        bool Write(const ErrorInfo&) override { return true; }
+        bool Truncate() override { return true; }
+
+    private:
+        int& alive_;
+    };
+    int alive = 0;
+    {
+        ErrorNotifier notifier(kQuiet);
+        ASSERT_TRUE(notifier.AddDestination(std::make_unique<Counted>(alive), true, true));
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(ErrorNotifierTest, NothingIsAcceptedAfterShutdownButEverythingQueuedIsDelivered) {
+    RecordingDestination sink;
+    sink.Hold();
+    ErrorNotifier notifier(kQuiet);
+    ASSERT_TRUE(notifier.AddDestination(sink, true, true));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(notifier.Report(LogId::Information, "a.cpp", i, "queued " + std::to_string(i)));
+    sink.Release();
+    notifier.Shutdown(true, ErrorNotifier::kShutdownMs);
+    EXPECT_EQ(sink.Count(), 50u);
+    EXPECT_FALSE(notifier.Report(LogId::Information, "a.cpp", 1, "late"));
+    EXPECT_FALSE(notifier.Post(std::make_unique<ErrorInfo>(LogId::Information, "a.cpp", 1, "late")));
+    RecordingDestination lateSink;
+    EXPECT_FALSE(notifier.AddDestination(lateSink, true, true));
+}
+
+TEST(ErrorNotifierTest, RecordsFromManyThreadsArriveWholeAndInEachThreadsOrder) {
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 12500;
+    RecordingDestination sink;
+    ErrorNotifier notifier(kQuiet);
+    ASSERT_TRUE(notifier.AddDestination(sink, true, true));
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t) {
+        posters.emplace_back([&notifier, t] {
+            for (int i = 0; i < kPerThread; ++i)
+                notifier.Report(LogId::MessagingTrace, "a.cpp", t, std::to_string(i));
+        });
+    }
+    for (std::thread& poster : posters)
+        poster.join();
+    sink.WaitForCount(kThreads * kPerThread);
+
+    std::vector<int> next(kThreads, 0);
+    for (const ErrorInfo& record : sink.Records()) {
+        ASSERT_GE(record.line, 0);
+        ASSERT_LT(record.line, kThreads);
+        ASSERT_EQ(record.text, std::to_string(next[record.line])) << "thread " << record.line;
+        ++next[record.line];
+    }
+    EXPECT_EQ(next, std::vector<int>(kThreads, kPerThread));
+}
+
+TEST(ErrorNotifierTest, PostingDoesNotWaitForASlowSink) {
+    RecordingDestination slow;
+    slow.Hold();
+    ErrorNotifier notifier(kQuiet);
+    ASSERT_TRUE(notifier.AddDestination(slow, true, true));
+    // The sink holds the first record; every later post must still return at once.
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(notifier.Report(LogId::Information, "a.cpp", i, "r"));
+    EXPECT_LE(slow.Count(), 1u);
+    slow.Release();
+    slow.WaitForCount(2000);
+}
+
+TEST(ErrorNotifierTest, AFailingOrThrowingSinkIsReportedOnStandardOutputAndOthersAreServed) {
+    class Failing final : public ErrorDestination {
+    public:
+        bool Write(const ErrorInfo&) override {
+            errno = ENOSPC;
+            return false;
+        }
+        bool Truncate() override { return false; }
+    };
+    class Throwing final : public ErrorDestination {
+    public:
+        bool Write(const ErrorInfo&) override { throw std::runtime_error("sink broke"); }
+        bool Truncate() override { return false; }
+    };
+    StdoutCapture out;
+    Failing failing;
+    Throwing throwing;
+    RecordingDestination after;
+    {
+        ErrorNotifier notifier(kQuiet);
+        // Map order is by address; the recording sink must be served whatever comes first.
+        ASSERT_TRUE(notifier.AddDestination(failing, true, true));
+        ASSERT_TRUE(notifier.AddDestination(throwing, true, true));
+        ASSERT_TRUE(notifier.AddDestination(after, true, true));
+        notifier.Report(LogId::Error, "a.cpp", 1, "first");
+        notifier.Report(LogId::Error, "a.cpp", 2, "second");
+        after.WaitForCount(2);
+    }
+    const std::string text = out.Text();
+    const std::string failed = "No space left on device\n";
+    const std::string threw =
+        "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n";
+    const std::string oneRecord = failed + threw;
+    const std::string otherOrder = threw + failed;
+    EXPECT_TRUE(text == oneRecord + oneRecord || text == otherOrder + otherOrder) << text;
+}
+
+TEST(ErrorNotifierTest, DetailedTracesNeedTheAllOnesSwitch) {
+    ErrorNotifier notifier(kQuiet);
+    EXPECT_FALSE(notifier.IsCategoryEnabled(ErrorNotifier::kAllCategories));
+    for (uint32_t id : {5u, 0x27FF000Du, 0x63FF0004u, 0xA7FF0001u, 0xE7FF0002u})
+        EXPECT_TRUE(notifier.IsCategoryEnabled(id)) << std::hex << id;
+    notifier.SetAllCategories(true);
+    EXPECT_TRUE(notifier.IsCategoryEnabled(ErrorNotifier::kAllCategories));
+}
+
+TEST(ErrorNotifierTest, BacksTheLogFacadeWhileAlive) {
+    RecordingDestination sink;
+    {
+        ErrorNotifier notifier(ErrorNotifier::Options{false, true});
+        ASSERT_TRUE(notifier.AddDestination(sink, true, true));
+        EXPECT_FALSE(IsLogCategoryEnabled(LogId::DetailedTrace));
+        KQ_LOG(LogId::DetailedTrace, "hidden");
+        KQ_LOG(LogId::Information, "TIMER: shown");
+        notifier.SetAllCategories(true);
+        KQ_LOG(LogId::DetailedTrace, "now shown");
+        sink.WaitForCount(2);
+    }
+    std::vector<ErrorInfo> records = sink.Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].text, "TIMER: shown");
+    EXPECT_EQ(records[0].id, LogId::Information);
+    EXPECT_EQ(records[0].sourceFile, "ErrorNotifierTest.cpp");
+    EXPECT_EQ(records[1].text, "now shown");
+    // Gone with the notifier: the facade is back on standard error, which accepts everything.
+    EXPECT_TRUE(IsLogCategoryEnabled(LogId::DetailedTrace));
+}
+
+TEST(ErrorNotifierTest, SystemMessagesHaveTextsAndOtherIdsNone) {
+    EXPECT_EQ(FormatSystemMessage(2), "No such file or directory");
+    EXPECT_EQ(FormatSystemMessage(0x63FF0004), "");
+    EXPECT_EQ(FormatSystemMessage(100000), "");
+}
+
+} // namespace
+} // namespace TheTovrik
