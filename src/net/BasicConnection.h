@@ -131,6 +131,8 @@ public:
 
 protected:
     bool HandleDisconnectNotice(MessageObject* notice);
+    // The window received messages go to, or null; owners post their own notices to it too.
+    MessageWindow* GetWindow() const { return window_; }
     KQLocal_Lock& GetNameLock() { return nameLock_; }
     KQLocal_Lock& GetMapLock() { return mapLock_; }
     // The first connection of the map, or 0.

@@ -177,12 +177,14 @@ TEST_F(BasicClientTest, DisconnectCancelsAPendingRetry) {
     log_.WaitFor("Scheduling Connection Retry");
     EXPECT_TRUE(client.Disconnect(false));
     EXPECT_FALSE(client.IsRetryPending());
-    clock_.Advance(10'000);
-    // An attempt would have been posted behind this one; it finds the dispatcher idle.
+    const int64_t later = clock_.NowMs() + 10'000;
+    testing::AdvanceUntil(clock_, [&] { return clock_.NowMs() >= later; });
+    // The next attempt is the one asked for now: its connection carries the attempt's number.
     client.SetOutcome(Outcome::Connects);
     ASSERT_TRUE(client.Connect(nullptr));
     client.WaitForAttempts(2);
-    EXPECT_EQ(client.Attempts(), 2);
+    window_.DispatchAll(client);
+    EXPECT_EQ(client.GetConnectionId(), ConnectionId(2));
 }
 
 TEST_F(BasicClientTest, ConnectWhileARetryIsPendingLeavesTheAttemptToTheTimer) {
