@@ -36,6 +36,11 @@ void Dispatcher::StopDispatcher() {
     StopBeforeDestruction(kDefaultShutdownMs);
 }
 
+bool Dispatcher::Shutdown(bool drain, int64_t timeoutMs) {
+    TimerThread::Instance()->Cancel(&timeoutTimer_, TimerThreadInterface::kDefaultCancelWait);
+    return EventQueue<MessageObject*>::Shutdown(drain, timeoutMs);
+}
+
 int64_t Dispatcher::NowSeconds() {
     return platform::GetClock().NowMs() / 1000 + 1;
 }

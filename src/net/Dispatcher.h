@@ -66,6 +66,10 @@ public:
 
     virtual bool Dispatch(MessageObject* message);
 
+    using EventQueue<MessageObject*>::Shutdown;
+    // Also ends the time-out check, whose routine runs in the queue thread.
+    bool Shutdown(bool drain, int64_t timeoutMs) override;
+
     // The seconds of the deadline clock; never 0, which ExpireTransactions takes for "all".
     static int64_t NowSeconds();
 

@@ -373,6 +373,18 @@ TEST_F(DispatcherTest, CallbacksMayRegisterAndAddTransactionsWhileDispatching) {
     EXPECT_EQ(late.Count(), 1u);
 }
 
+TEST_F(DispatcherTest, ShutdownEndsTheTimeoutCheck) {
+    MessageDispatcher dispatcher;
+    ProbeLog log;
+    ASSERT_TRUE(dispatcher.AddTransaction(NewId(), Probe(log), 1, 0));
+    ASSERT_TRUE(dispatcher.Shutdown(false, 1000));
+    EXPECT_FALSE(dispatcher.IsRunning());
+    const int64_t later = clock_.NowMs() + 10'000;
+    testing::AdvanceUntil(clock_, [&] { return clock_.NowMs() >= later; });
+    EXPECT_FALSE(log_.Contains(Dispatcher::kTimeoutTimerName));
+    EXPECT_EQ(log.Count(), 0u);
+}
+
 // A handler whose hook refuses the message: nothing is dispatched and the queue deletes it.
 class RefusingHandler final : public DispatchHandler {
 public:
