@@ -123,7 +123,9 @@ void BasicClient::ScheduleRetry(int32_t delaySeconds) {
 void BasicClient::OnRetryTimer() {
     KQLock_Guard guard(GetMapLock());
     retryPending_ = false;
-    StartConnectAttempt(false);
+    // Without retry seconds no attempt follows; a blocking connect waiting for one must end.
+    if (!StartConnectAttempt(false))
+        SignalConnectDone();
 }
 
 bool BasicClient::ConnectBlocking(const char* url) {

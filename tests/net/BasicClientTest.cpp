@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace TheTovrik {
@@ -216,6 +217,25 @@ TEST_F(BasicClientTest, BlockingConnectEndsWhenTheSessionFails) {
     TestClient client(nullptr, "TCP:H:1");
     client.SetOutcome(Outcome::SessionFails);
     EXPECT_FALSE(client.ConnectBlocking(nullptr));
+}
+
+TEST_F(BasicClientTest, BlockingConnectEndsWhenAPendingReconnectMakesNoAttempt) {
+    TestClient client(&window_, "TCP:H:1");
+    client.SetReconnectDelay(1);
+    client.SetOutcome(Outcome::Connects);
+    ASSERT_TRUE(client.Connect(nullptr));
+    client.WaitForAttempts(1);
+    window_.DispatchAll(client);
+    client.Stack(0).transport->GetFront()->OnDisconnect();
+    window_.DispatchAll(client);
+    ASSERT_TRUE(client.IsRetryPending());
+
+    std::atomic<bool> done{false};
+    std::thread mover([&] { testing::AdvanceUntil(clock_, [&] { return done.load(); }); });
+    EXPECT_FALSE(client.ConnectBlocking(nullptr));
+    done = true;
+    mover.join();
+    EXPECT_EQ(client.Attempts(), 1);
 }
 
 TEST_F(BasicClientTest, OutboundHeartbeatGoesToTheConnectionAndIsNotDispatched) {
