@@ -66,6 +66,9 @@ public:
     DC& operator=(const DC&) = delete;
 
     bool IsPrinting() const { return printing_; }
+    // A device of fewer than three colours: a monochrome printer.
+    bool IsMonochrome() const { return monochrome_; }
+    void SetMonochrome(bool monochrome) { monochrome_ = monochrome; }
 
     // Memory DCs only; returns the bitmap selected before. A 32-bit bitmap can be painted on; an
     // indexed one only serves as the source of BitBlt.
@@ -169,6 +172,7 @@ private:
     std::unique_ptr<QPainter> ownPainter_;
     Bitmap* bitmap_ = nullptr;
     bool printing_;
+    bool monochrome_ = false;
     bool hasBaseClip_ = false;
     Region baseClip_;
     State state_;

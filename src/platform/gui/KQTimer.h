@@ -19,6 +19,8 @@ public:
     void Start(int interval, bool oneShot);
     // A fresh countdown of the interval; an interval below 1 leaves the timer stopped.
     void Restart();
+    // Takes effect at the next Start or Restart.
+    void SetInterval(int interval) { interval_ = interval; }
     // The countdown it had (ticks left, plus the ticks elapsed in the current cycle for a timer
     // due beyond it), or -1 when it was not running.
     int Stop();

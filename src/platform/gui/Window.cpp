@@ -1,4 +1,5 @@
 #include "platform/gui/Window.h"
+#include "platform/gui/BitmapData.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
@@ -382,6 +383,14 @@ bool Window::SaveAsPng(const std::string& path) {
     QImage image(widget_->size(), QImage::Format_RGB32);
     widget_->render(&image);
     return image.save(QString::fromStdString(path), "PNG");
+}
+
+bool Window::PrintWindow(Bitmap& bitmap) {
+    if (!widget_)
+        return false;
+    QPainter painter(&bitmap.GetData().image);
+    widget_->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return true;
 }
 
 void Window::MarkInvalid(bool erase) {

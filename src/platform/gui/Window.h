@@ -9,6 +9,7 @@
 
 namespace TheTovrik::platform {
 
+class Bitmap;
 class DC;
 class WindowWidget;
 
@@ -77,6 +78,9 @@ public:
     COLORREF GetBackgroundColor() const { return background_; }
     // Renders the window as it would appear now and writes it as a PNG file.
     bool SaveAsPng(const std::string& path);
+    // Renders the window with its background and child windows into a 32-bit bitmap, at its top
+    // left (the original platform's WM_PRINT). False when the window does not exist.
+    bool PrintWindow(Bitmap& bitmap);
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -68,6 +68,19 @@ TEST_F(KQTimerTest, IntervalZeroLeavesTheTimerStopped) {
     EXPECT_TRUE(timer.fired.empty());
 }
 
+TEST_F(KQTimerTest, SetIntervalLeavesTheRunningCountdownAlone) {
+    RecordingTimer timer;
+    timer.Start(2, false);
+    timer.SetInterval(5);
+    EXPECT_EQ(timer.GetInterval(), 5);
+    RunTicks(4);
+    // The countdown under way ends at 2 and reloads with the new interval.
+    EXPECT_EQ(timer.fired, (std::vector<int>{2}));
+    timer.Restart();
+    RunTicks(5);
+    EXPECT_EQ(timer.fired, (std::vector<int>{2, 9}));
+}
+
 TEST_F(KQTimerTest, StopReturnsTheTicksLeft) {
     RecordingTimer near, far;
     near.Start(30, false);

@@ -219,6 +219,23 @@ TEST(WindowTest, APaintedWindowSavesAsPng) {
     EXPECT_EQ(picture->GetPixel(39, 30), RGB(0, 0, 0));
 }
 
+TEST(WindowTest, AWindowPrintsIntoABitmapWithItsChildren) {
+    PaintedWindow parent;
+    ASSERT_TRUE(parent.Create(nullptr, RECT{0, 0, 60, 60}, "parent", false));
+    parent.SetBackgroundColor(RGB(0, 0, 255));
+    PaintedWindow child;
+    ASSERT_TRUE(child.Create(&parent, RECT{30, 30, 50, 50}, "child", true));
+    child.SetBackgroundColor(RGB(0, 255, 0));
+    auto bitmap = Bitmap::CreateCompatible(60, 60);
+    ASSERT_TRUE(parent.PrintWindow(*bitmap));
+    EXPECT_EQ(bitmap->GetPixel(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(bitmap->GetPixel(15, 15), RGB(255, 0, 0));
+    EXPECT_EQ(bitmap->GetPixel(31, 31), RGB(0, 255, 0));
+
+    Window never;
+    EXPECT_FALSE(never.PrintWindow(*bitmap));
+}
+
 } // namespace
 } // namespace TheTovrik::platform
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "chart/ChartHandle.h"
+
+#include <cstdint>
+
+namespace TheTovrik {
+
+class BackgroundImp;
+class ChartEditor;
+
+class Background : public ChartHandle {
+public:
+    Background();
+    Background(int32_t fillColorIndex, int32_t style);
+    Background(BackgroundImp* body, ShareBody);
+
+    void Load(ChartEditor& editor, int32_t id);
+    void Save(ChartEditor& editor, int32_t id) const;
+    bool IsDefined() const;
+
+    BackgroundImp& Imp() const;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,39 @@
+#include "chart/BackgroundImp.h"
+
+#include "chart/ChartEditor.h"
+
+namespace TheTovrik {
+namespace {
+constexpr int32_t kFillColor = 28;
+constexpr int32_t kStyle = 29;
+} // namespace
+
+void BackgroundImp::Load(ChartEditor& editor, int32_t id) {
+    SetElementId(id);
+    SetDefined();
+    if (!editor.IsType(id, ChartElementType::Background))
+        return;
+    std::string name;
+    if (editor.GetString(id, ChartProperty::Name, &name))
+        SetName(name);
+    frameWidth = 1;
+    editor.GetInt(id, ChartProperty::PenWidth, &frameWidth);
+    frameColorIndex = 122;
+    editor.GetColorIndex(id, ChartProperty::PenColor, &frameColorIndex);
+    fillColorIndex = 123;
+    editor.GetColorIndex(id, kFillColor, &fillColorIndex);
+    style = StyleFilled;
+    editor.GetInt(id, kStyle, &style);
+}
+
+void BackgroundImp::Save(ChartEditor& editor, int32_t id) const {
+    editor.AddElement(id);
+    editor.SetInt(id, ChartProperty::Type, ChartElementType::Background);
+    editor.SetText(id, ChartProperty::Name, GetName());
+    editor.SetInt(id, ChartProperty::PenWidth, frameWidth);
+    editor.SetInt(id, ChartProperty::PenColor, frameColorIndex);
+    editor.SetInt(id, kFillColor, fillColorIndex);
+    editor.SetInt(id, kStyle, style);
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "chart/SeriesPairPlotImp.h"
+
+namespace TheTovrik {
+
+// Buy or sell markers at the points.
+class BuySellPlotImp : public SeriesPairPlotImp {
+public:
+    BuySellPlotImp(const ChartData& series, const Axis& axis);
+
+    void Load(ChartEditor& editor, int32_t id) override;
+    void Save(ChartEditor& editor, int32_t id) const override;
+
+    uint8_t buy = 1;
+};
+
+} // namespace TheTovrik

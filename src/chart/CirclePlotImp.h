@@ -1,0 +1,18 @@
+#pragma once
+
+#include "chart/SeriesPairPlotImp.h"
+
+namespace TheTovrik {
+
+// A circle at each point.
+class CirclePlotImp : public SeriesPairPlotImp {
+public:
+    CirclePlotImp(const ChartData& series, const Axis& axis);
+
+    void Load(ChartEditor& editor, int32_t id) override;
+    void Save(ChartEditor& editor, int32_t id) const override;
+
+    int32_t radius = 5;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "chart/TwoAxisPlotImp.h"
+
+namespace TheTovrik {
+
+// A grid of cells, each painted in a palette colour chosen from its value.
+class ContourPlotImp : public TwoAxisPlotImp {
+public:
+    ContourPlotImp(const ChartData& series, const Axis& axis);
+
+    void ReleaseChildren() override;
+    void Load(ChartEditor& editor, int32_t id) override;
+    void Save(ChartEditor& editor, int32_t id) const override;
+    int32_t GetSeriesCount() const override { return 1; }
+    ChartData GetSeries(int32_t) const override { return cells; }
+
+    ChartData cells;
+    // Maps a cell value to a palette index; not stored.
+    Axis colorAxis;
+};
+
+} // namespace TheTovrik

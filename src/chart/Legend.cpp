@@ -1,0 +1,42 @@
+#include "chart/Legend.h"
+
+#include "chart/LegendImp.h"
+#include "chart/Plot.h"
+
+namespace TheTovrik {
+
+Legend::Legend() : ChartHandle(new LegendImp) {}
+
+Legend::Legend(const RCArray<Plot>& plots, int32_t position) : ChartHandle(new LegendImp) {
+    Imp().plots = ChartWeakRef(plots);
+    Imp().position = position;
+    Imp().shown = 1;
+}
+
+Legend::Legend(LegendImp* body, ShareBody) : ChartHandle(body) {}
+
+void Legend::Load(ChartEditor& editor, int32_t id) {
+    Imp().Load(editor, id);
+}
+
+void Legend::Save(ChartEditor& editor, int32_t id) const {
+    Imp().Save(editor, id);
+}
+
+bool Legend::IsDefined() const {
+    return body_ && body_->IsDefined();
+}
+
+void Legend::SetPlots(const RCArray<Plot>& plots) {
+    Imp().plots = ChartWeakRef(plots);
+}
+
+RCArray<Plot> Legend::GetPlots() const {
+    return RCArray<Plot>::FromWeak(Imp().plots);
+}
+
+LegendImp& Legend::Imp() const {
+    return *static_cast<LegendImp*>(body_);
+}
+
+} // namespace TheTovrik

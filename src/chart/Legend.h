@@ -1,0 +1,30 @@
+#pragma once
+
+#include "chart/ChartHandle.h"
+#include "chart/RCArray.h"
+
+namespace TheTovrik {
+
+class ChartEditor;
+class LegendImp;
+class Plot;
+
+class Legend : public ChartHandle {
+public:
+    Legend();
+    // A legend over a plot array, shown at position.
+    Legend(const RCArray<Plot>& plots, int32_t position);
+    Legend(LegendImp* body, ShareBody);
+
+    void Load(ChartEditor& editor, int32_t id);
+    void Save(ChartEditor& editor, int32_t id) const;
+    bool IsDefined() const;
+    // The legend lists these plots without keeping them alive: they belong to the chart.
+    void SetPlots(const RCArray<Plot>& plots);
+    // The plot array while its chart lives, else an empty handle.
+    RCArray<Plot> GetPlots() const;
+
+    LegendImp& Imp() const;
+};
+
+} // namespace TheTovrik

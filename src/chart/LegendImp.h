@@ -1,0 +1,34 @@
+#pragma once
+
+#include "chart/Background.h"
+#include "chart/ChartTypes.h"
+#include "chart/ReferenceCounted.h"
+#include "chart/TextStyle.h"
+#include "chart/Title.h"
+
+namespace TheTovrik {
+
+class ChartEditor;
+
+// Lists the chart's plots, each with a sample of its pen and its name.
+class LegendImp : public ReferenceCounted {
+public:
+    LegendImp();
+
+    void ReleaseChildren() override;
+    void Load(ChartEditor& editor, int32_t id);
+    void Save(ChartEditor& editor, int32_t id) const;
+
+    ChartWeakRef plots;
+    Title title;
+    Background background;
+    ChartRect frameRect;
+    ChartPoint margins;
+    TextStyle textStyle;
+    int32_t position = 0;
+    int32_t shown = 0;
+    int32_t vertical = 1;
+    uint8_t autoLayout = 1;
+};
+
+} // namespace TheTovrik

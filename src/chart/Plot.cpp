@@ -1,0 +1,130 @@
+#include "chart/Plot.h"
+
+#include "chart/Axis.h"
+#include "chart/BarPlotImp.h"
+#include "chart/BuySellPlotImp.h"
+#include "chart/ChartData.h"
+#include "chart/ChartEditor.h"
+#include "chart/CirclePlotImp.h"
+#include "chart/ColumnPlotImp.h"
+#include "chart/ContourPlotImp.h"
+#include "chart/DataCursorPlotImp.h"
+#include "chart/LinePlotImp.h"
+#include "chart/MAPlotImp.h"
+#include "chart/TextPlotImp.h"
+#include "chart/TickPlotImp.h"
+
+namespace TheTovrik {
+namespace {
+constexpr int32_t kExcluded = 4;
+constexpr int32_t kFormatCode = 36;
+
+PlotImp* MakeBody(int32_t type, const ChartData& series, const Axis& axis) {
+    switch (type) {
+    case PlotType::Line:
+        return new LinePlotImp(series, axis);
+    case PlotType::MovingAverage:
+        return new MAPlotImp(series, axis);
+    case PlotType::Bar:
+        return new BarPlotImp(series, axis);
+    case PlotType::Column:
+        return new ColumnPlotImp(series, axis);
+    case PlotType::Contour:
+        return new ContourPlotImp(series, axis);
+    case PlotType::Tick:
+        return new TickPlotImp(series, axis);
+    case PlotType::Grid:
+        return new GridPlotImp(series, axis);
+    case PlotType::BuySell:
+        return new BuySellPlotImp(series, axis);
+    case PlotType::DataCursor:
+        return new DataCursorPlotImp(series, axis);
+    case PlotType::Circle:
+        return new CirclePlotImp(series, axis);
+    case PlotType::Text:
+        return new TextPlotImp(series, axis);
+    case PlotType::Volume:
+        return new VolumePlotImp(series, axis);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+Plot::Plot(PlotImp* body, ShareBody) : ChartHandle(body) {}
+
+Plot Plot::LoadFrom(ChartEditor& editor, int32_t id) {
+    int32_t type = 0;
+    int32_t excluded = 0;
+    int32_t formatCode = 0;
+    editor.GetInt(id, ChartProperty::Type, &type);
+    editor.GetInt(id, kExcluded, &excluded);
+    editor.GetInt(id, kFormatCode, &formatCode);
+    Plot plot(MakeBody(type, ChartData(), Axis()), ShareBody{});
+    if (plot.IsEmpty())
+        return plot;
+    PlotImp& body = plot.Imp();
+    body.Load(editor, id);
+    body.type = type;
+    body.excluded = excluded;
+    body.formatCode = formatCode;
+    return plot;
+}
+
+void Plot::Save(ChartEditor& editor, int32_t id) const {
+    Imp().Save(editor, id);
+}
+
+bool Plot::SetCursorPoint(const ChartPoint& point) {
+    return Imp().SetCursorPoint(point);
+}
+
+bool Plot::MoveCursorPoint(int32_t flags, const ChartPoint& point) {
+    return Imp().MoveCursorPoint(flags, point);
+}
+
+int32_t Plot::GetAxisCount() const {
+    return Imp().GetAxisCount();
+}
+
+Axis Plot::GetAxis(int32_t index) const {
+    return Imp().GetAxis(index);
+}
+
+void Plot::SetPlots(const RCArray<Plot>& plots) {
+    Imp().SetPlots(plots);
+}
+
+void Plot::ReleasePlots() {
+    Imp().ReleasePlots();
+}
+
+void Plot::SetRect(const ChartRect& rect) {
+    Imp().rect = rect;
+}
+
+bool Plot::IsVisible() const {
+    return Imp().visible != 0;
+}
+
+int32_t Plot::GetType() const {
+    return Imp().type;
+}
+
+std::string Plot::GetName() const {
+    return Imp().plotName;
+}
+
+ChartPen Plot::GetPen() const {
+    return Imp().pen;
+}
+
+int32_t Plot::IsExcluded() const {
+    return Imp().excluded;
+}
+
+PlotImp& Plot::Imp() const {
+    return *static_cast<PlotImp*>(body_);
+}
+
+} // namespace TheTovrik

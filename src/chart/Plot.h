@@ -1,0 +1,41 @@
+#pragma once
+
+#include "chart/ChartHandle.h"
+#include "chart/ChartTypes.h"
+#include "chart/RCArray.h"
+
+#include <string>
+
+namespace TheTovrik {
+
+class Axis;
+class ChartEditor;
+class PlotImp;
+
+class Plot : public ChartHandle {
+public:
+    // An empty handle.
+    Plot() = default;
+    Plot(PlotImp* body, ShareBody);
+
+    // A new body of the element's kind loaded from it; an empty handle for an unknown type.
+    static Plot LoadFrom(ChartEditor& editor, int32_t id);
+    void Save(ChartEditor& editor, int32_t id) const;
+
+    bool SetCursorPoint(const ChartPoint& point);
+    bool MoveCursorPoint(int32_t flags, const ChartPoint& point);
+    int32_t GetAxisCount() const;
+    Axis GetAxis(int32_t index) const;
+    void SetPlots(const RCArray<Plot>& plots);
+    void ReleasePlots();
+    void SetRect(const ChartRect& rect);
+    bool IsVisible() const;
+    int32_t GetType() const;
+    std::string GetName() const;
+    ChartPen GetPen() const;
+    int32_t IsExcluded() const;
+
+    PlotImp& Imp() const;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "chart/ChartTypes.h"
+#include "chart/ReferenceCounted.h"
+
+namespace TheTovrik {
+
+class ChartEditor;
+
+// A font with a colour.
+class TextStyleImp : public ReferenceCounted {
+public:
+    void Load(ChartEditor& editor, int32_t id);
+    void Save(ChartEditor& editor, int32_t id) const;
+
+    // Weight in hundreds from bit 3 up, then italic, underline and strike-out bits.
+    static int32_t EncodeStyle(const ChartFont& font);
+    static void DecodeStyle(int32_t code, ChartFont* font);
+
+    ChartFont font;
+    int32_t colorIndex = 122;
+};
+
+} // namespace TheTovrik

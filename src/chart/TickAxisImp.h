@@ -1,0 +1,14 @@
+#pragma once
+
+#include "chart/AxisImp.h"
+
+namespace TheTovrik {
+
+// A value axis whose horizontal form labels the elements of its series by position.
+class TickAxisImp : public AxisImp {
+public:
+    bool Load(ChartEditor& editor, int32_t id) override;
+    void Save(ChartEditor& editor, int32_t id) const override;
+};
+
+} // namespace TheTovrik

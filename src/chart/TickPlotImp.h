@@ -1,0 +1,31 @@
+#pragma once
+
+#include "chart/SeriesPairPlotImp.h"
+
+namespace TheTovrik {
+
+// A tick mark per point.
+class TickPlotImp : public SeriesPairPlotImp {
+public:
+    TickPlotImp(const ChartData& series, const Axis& axis) : TickPlotImp(series, axis, PlotType::Tick) {}
+
+    void Load(ChartEditor& editor, int32_t id) override;
+    void Save(ChartEditor& editor, int32_t id) const override;
+
+protected:
+    TickPlotImp(const ChartData& series, const Axis& axis, int32_t kind) : SeriesPairPlotImp(series, axis) {
+        type = kind;
+    }
+};
+
+// Grid lines at the axes' ticks; stored as a tick plot is.
+class GridPlotImp : public TickPlotImp {
+public:
+    GridPlotImp(const ChartData& series, const Axis& axis) : TickPlotImp(series, axis, PlotType::Grid) {
+        excluded = 1;
+    }
+
+    void CreateDefaultPen() override;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,31 @@
+#include "chart/Title.h"
+
+#include "chart/TitleImp.h"
+
+namespace TheTovrik {
+
+Title::Title() : ChartHandle(new TitleImp) {}
+
+Title::Title(TitleImp* body, ShareBody) : ChartHandle(body) {}
+
+void Title::Load(ChartEditor& editor, int32_t id) {
+    Imp().Load(editor, id);
+}
+
+void Title::Save(ChartEditor& editor, int32_t id) const {
+    Imp().Save(editor, id);
+}
+
+bool Title::IsDefined() const {
+    return body_ && body_->IsDefined();
+}
+
+void Title::SetText(const std::string& text) {
+    Imp().text = text;
+}
+
+TitleImp& Title::Imp() const {
+    return *static_cast<TitleImp*>(body_);
+}
+
+} // namespace TheTovrik

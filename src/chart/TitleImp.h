@@ -1,0 +1,35 @@
+#pragma once
+
+#include "chart/Background.h"
+#include "chart/ChartTypes.h"
+#include "chart/ReferenceCounted.h"
+#include "chart/TextStyle.h"
+
+#include <string>
+
+namespace TheTovrik {
+
+class ChartEditor;
+
+// One line of text at the top or the bottom of an area.
+class TitleImp : public ReferenceCounted {
+public:
+    static constexpr int32_t PositionBottom = 1;
+
+    TitleImp();
+
+    void ReleaseChildren() override;
+    void Load(ChartEditor& editor, int32_t id);
+    void Save(ChartEditor& editor, int32_t id) const;
+
+    std::string text;
+    TextStyle textStyle;
+    Background background;
+    ChartRect rect;
+    ChartPoint margins;
+    int32_t position = 0;
+    int32_t shown = 1;
+    uint8_t autoLayout = 1;
+};
+
+} // namespace TheTovrik

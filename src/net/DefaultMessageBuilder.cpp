@@ -1,0 +1,215 @@
+#include "net/DefaultMessageBuilder.h"
+
+#include "net/MessageTypeRegistry.h"
+#include "net/MessageTypes.h"
+#include "util/Logger.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace TheTovrik {
+
+namespace {
+
+MessageHeader ParseHeader(const uint8_t* bytes) {
+    MessageHeader header;
+    header.size = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                  static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+    header.version = bytes[4];
+    header.flags = bytes[5];
+    header.type = static_cast<uint32_t>(bytes[6]) << 8 | bytes[7];
+    header.cmd = static_cast<uint32_t>(bytes[8]) << 8 | bytes[9];
+    return header;
+}
+
+const char* YesNo(bool synch) {
+    return synch ? "Y" : "N";
+}
+
+} // namespace
+
+DefaultMessageBuilder::DefaultMessageBuilder(std::unique_ptr<StackElement> upper)
+    : StackElement(std::move(upper)) {}
+
+bool DefaultMessageBuilder::IsLocalOnlyType(int32_t type) {
+    return (type >= MessageType::kDisconnectNotice && type <= 107) ||
+           type == MessageType::kTransactionTimedOut || type == MessageType::kConnectFailed;
+}
+
+void DefaultMessageBuilder::StartHeader() {
+    expectingHeader_ = true;
+    expectedSize_ = 0;
+    headerFill_ = 0;
+    frame_.SetSize(0);
+}
+
+bool DefaultMessageBuilder::CheckHeader(const MessageHeader& header, int32_t blockSize) {
+    const std::string prefix = "DEFMSGBUILDER: Received BOGUS ";
+    const std::string proto = " on Proto " + GetName();
+    const char* closing = " CLOSING CONNECTION";
+    // A size below the header's own can never complete a frame.
+    if (header.size < static_cast<uint32_t>(MessageObject::kHeaderSize)) {
+        KQ_LOG(LogId::Error, prefix + "Data" + proto + " MSG Size=" + std::to_string(header.size) +
+                                 " Buffsize=" + std::to_string(blockSize) + closing);
+        return false;
+    }
+    if (header.size > kMaxReceivedSize) {
+        KQ_LOG(LogId::Error, prefix + "Data" + proto + " MSG Size=" + std::to_string(header.size) + closing);
+        return false;
+    }
+    if (header.version > kMaxVersion) {
+        KQ_LOG(LogId::Error,
+               prefix + "Version" + proto + " Version =" + std::to_string(header.version) + closing);
+        return false;
+    }
+    if (header.type > kMaxType) {
+        KQ_LOG(LogId::Error, prefix + "MsgType" + proto + " Type =" + std::to_string(header.type) + closing);
+        return false;
+    }
+    if (header.cmd > kMaxCmd) {
+        KQ_LOG(LogId::Error, prefix + "Command" + proto + " Cmd =" + std::to_string(header.cmd) + closing);
+        return false;
+    }
+    if (header.flags > kMaxFlags) {
+        KQ_LOG(LogId::Error, prefix + "Flags" + proto + " Flags =" + std::to_string(header.flags) + closing);
+        return false;
+    }
+    return true;
+}
+
+bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bool synch) {
+    const int32_t blockSize = block->GetSize();
+    int32_t position = block->Tell();
+    const uint8_t* data = block->GetBuffer();
+    while (position < blockSize) {
+        if (expectingHeader_) {
+            const int32_t take = std::min(MessageObject::kHeaderSize - headerFill_, blockSize - position);
+            std::memcpy(header_ + headerFill_, data + position, static_cast<size_t>(take));
+            headerFill_ += take;
+            position += take;
+            if (headerFill_ < MessageObject::kHeaderSize)
+                break;
+            const MessageHeader header = ParseHeader(header_);
+            expectingHeader_ = false;
+            expectedSize_ = header.size;
+            if (!CheckHeader(header, blockSize)) {
+                block->Seek(position);
+                return false;
+            }
+            const auto bodySize = static_cast<int32_t>(expectedSize_) - MessageObject::kHeaderSize;
+            // A whole frame inside the block is made straight from the block's bytes.
+            if (take == MessageObject::kHeaderSize && blockSize - position >= bodySize) {
+                ConstructMessage(data + position - MessageObject::kHeaderSize, synch);
+                position += bodySize;
+                StartHeader();
+                continue;
+            }
+            frame_.SetSize(0);
+            frame_.Write(header_, MessageObject::kHeaderSize);
+        }
+        const int32_t wanted = static_cast<int32_t>(expectedSize_) - frame_.GetSize();
+        const int32_t n = std::min(wanted, blockSize - position);
+        frame_.Write(data + position, n);
+        position += n;
+        if (n == wanted) {
+            ConstructMessage(frame_.GetBuffer(), synch);
+            StartHeader();
+        }
+    }
+    block->Seek(position);
+    if (!synch && GetBack())
+        GetBack()->DataForwardAux(std::move(block), false);
+    return true;
+}
+
+void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, bool synch) {
+    if (!registryList_)
+        return;
+    std::unique_ptr<MessageObject> message;
+    try {
+        message = registryList_->CreateMessage(frame, static_cast<int32_t>(expectedSize_));
+    } catch (...) {
+        KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
+        return;
+    }
+    if (!message)
+        return;
+    const std::string name = GetName();
+    const int32_t type = message->GetType();
+    const bool localOnly = IsLocalOnlyType(type);
+    if (type <= 107 || localOnly)
+        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: Received INTERNAL MSG from " + name + " type=" +
+                                          std::to_string(type) + " cmd=" + std::to_string(message->GetCmd()));
+    if (localOnly)
+        return;
+    message->SetConnectionId(GetConnectionId());
+    message->SetProtocolServer(protocolServer_);
+    message->SetKind(MessageKind::Inbound);
+    message->SetSender(name.c_str());
+    if (GetFront()) {
+        GetFront()->DataForward(std::move(message), synch);
+        return;
+    }
+    KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + std::string(message->GetSender()) +
+                                      " DataForward return false for MSG type=" + std::to_string(type) +
+                                      " cmd=" + std::to_string(message->GetCmd()));
+}
+
+MessageObject* DefaultMessageBuilder::PrepareOutgoing(NetworkStream* stream, bool synch) {
+    auto* message = dynamic_cast<MessageObject*>(stream);
+    if (!message) {
+        KQ_LOG(LogId::MessagingTrace,
+               "DEFMSGBUILDER: " + GetName() +
+                   " dynamic_cast on StreamPtr Failed in DataBack synch = " + YesNo(synch));
+        return nullptr;
+    }
+    try {
+        message->Pack();
+    } catch (const StreamException&) {
+        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() +
+                                          " MSG type=" + std::to_string(message->GetType()) +
+                                          " cmd=" + std::to_string(message->GetCmd()) + " too large to send");
+        return nullptr;
+    }
+    message->SetConnectionId(GetConnectionId());
+    message->SetProtocolServer(protocolServer_);
+    message->SetKind(MessageKind::Outbound);
+    if (!GetBack()) {
+        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() + " GetBack()returned NULL synch = " +
+                                          YesNo(synch) + " MSG type=" + std::to_string(message->GetType()) +
+                                          " cmd=" + std::to_string(message->GetCmd()) + " cant forward MSG");
+        return nullptr;
+    }
+    return message;
+}
+
+bool DefaultMessageBuilder::DataBack(StreamPtr stream, bool synch) {
+    if (!PrepareOutgoing(stream.Raw(), synch))
+        return false;
+    return GetBack()->DataBack(std::move(stream), synch);
+}
+
+bool DefaultMessageBuilder::DataBack(std::unique_ptr<NetworkStream> stream, bool synch) {
+    if (!PrepareOutgoing(stream.get(), synch))
+        return false;
+    return GetBack()->DataBack(std::move(stream), synch);
+}
+
+bool DefaultMessageBuilder::OnConnect(ConnectionId connectionId) {
+    StartHeader();
+    protocolServer_ = static_cast<uint32_t>(GetCookieValue(StackCookie::kProtocolSvr));
+    registryList_ =
+        reinterpret_cast<MessageTypeRegistryList*>(GetCookieValue(StackCookie::kMsgTypeRegListPtr));
+    return StackElement::OnConnect(connectionId);
+}
+
+bool DefaultMessageBuilder::OnDisconnect() {
+    protocolServer_ = 0;
+    return StackElement::OnDisconnect();
+}
+
+void DefaultMessageBuilder::DataForwardAux(std::unique_ptr<NetworkStream>, bool) {}
+
+} // namespace TheTovrik

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "net/MessageObject.h"
+#include "net/StackElement.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace TheTovrik {
+
+class MessageTypeRegistryList;
+
+// Cuts the received byte stream into frames by the header's size field, checks each header,
+// makes typed messages through the connection's type registry and passes them up; on the way
+// down it packs each message and stamps it with the stack's id.
+class DefaultMessageBuilder : public StackElement {
+public:
+    // The limits of a received header; anything outside them means the peer is broken or hostile.
+    static constexpr uint32_t kMaxReceivedSize = 0x2FFFFD;
+    static constexpr uint32_t kMaxVersion = 5;
+    static constexpr uint32_t kMaxType = 20000;
+    static constexpr uint32_t kMaxCmd = 20000;
+    static constexpr uint32_t kMaxFlags = 15;
+
+    explicit DefaultMessageBuilder(std::unique_ptr<StackElement> upper);
+    ~DefaultMessageBuilder() override = default;
+
+    // Control types that only this process makes: a peer sending one is forging a notice.
+    static bool IsLocalOnlyType(int32_t type);
+
+    bool DataForward(std::unique_ptr<NetworkStream> block, bool synch) override;
+    bool DataBack(StreamPtr stream, bool synch) override;
+    bool DataBack(std::unique_ptr<NetworkStream> stream, bool synch) override;
+    bool OnConnect(ConnectionId connectionId) override;
+    bool OnDisconnect() override;
+    void DataForwardAux(std::unique_ptr<NetworkStream> stream, bool synch) override;
+
+private:
+    // Logs and returns false when the header is outside the limits.
+    bool CheckHeader(const MessageHeader& header, int32_t blockSize);
+    // Makes the message of one whole frame and passes it up; unknown and broken frames are dropped.
+    void ConstructMessage(const uint8_t* frame, bool synch);
+    void StartHeader();
+    // Packs and stamps an outgoing message; null (after a log) when it cannot be sent.
+    MessageObject* PrepareOutgoing(NetworkStream* stream, bool synch);
+
+    NetworkStream frame_; // a frame that spans blocks, header first
+    bool expectingHeader_ = true;
+    uint32_t expectedSize_ = 0;
+    uint8_t header_[MessageObject::kHeaderSize] = {};
+    int32_t headerFill_ = 0;
+    uint32_t protocolServer_ = 0;
+    MessageTypeRegistryList* registryList_ = nullptr;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,30 @@
+#include "net/ModuleToken.h"
+
+#include "net/Tokenizer.h"
+
+#include <strings.h>
+
+namespace TheTovrik {
+
+ModuleToken::ModuleToken(const char* text) : StringToken(text) {
+    Tokenizer tokenizer(GetText().c_str(), ":", false);
+    char buffer[kPartBufferSize];
+    size_t length = 0;
+    if (!tokenizer.NextToken(buffer, sizeof buffer, length) || length == 0)
+        throw Token::kNoName;
+    name_ = buffer;
+    while (tokenizer.NextToken(buffer, sizeof buffer, length))
+        AddChild(std::make_unique<StringToken>(length == 0 ? "" : buffer));
+    if (tokenizer.TokenTooLong())
+        throw Token::kNoName;
+}
+
+bool ModuleToken::IsNamed(std::string_view name) const {
+    return name.size() == name_.size() && strncasecmp(name.data(), name_.data(), name.size()) == 0;
+}
+
+const std::string& ModuleToken::GetArgument(size_t index) const {
+    return static_cast<const StringToken&>(*GetChildren().at(index)).GetText();
+}
+
+} // namespace TheTovrik

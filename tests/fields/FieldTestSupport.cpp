@@ -1,0 +1,100 @@
+#include "FieldTestSupport.h"
+#include "../platform/SettingsTestFolder.h"
+#include "platform/Clock.h"
+#include "platform/gui/Brush.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/GuiTimerQueue.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/TimerManagerWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace TheTovrik::testing {
+
+namespace {
+
+platform::ManualClock& TestClock() {
+    static platform::ManualClock clock{1000};
+    return clock;
+}
+
+bool shiftHeld = false;
+bool ctrlHeld = false;
+
+bool TestKeyState(platform::UINT key) {
+    return (key == platform::VK_SHIFT && shiftHeld) || (key == platform::VK_CONTROL && ctrlHeld);
+}
+
+// One GUI application whose timers follow the manual clock, settings in a temporary folder and
+// a key state the tests set.
+class FieldsTestEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        settings_ = std::make_unique<platform::testing::SettingsTestFolder>();
+        static int argc = 1;
+        static char name[] = "fields_tests";
+        static char* argv[] = {name, nullptr};
+        platform::SetClock(&TestClock());
+        platform::GuiApplication::Initialise(argc, argv);
+        platform::SetKeyStateReader(&TestKeyState);
+        TimerManagerWindow::Instance();
+    }
+    void TearDown() override { settings_.reset(); }
+
+private:
+    std::unique_ptr<platform::testing::SettingsTestFolder> settings_;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new FieldsTestEnvironment());
+
+} // namespace
+
+void RunTicks(int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        TestClock().Advance(TimerManagerWindow::TickMs);
+        platform::GuiTimerQueue::Instance().RunDue();
+    }
+}
+
+void HoldKeys(bool shift, bool ctrl) {
+    shiftHeld = shift;
+    ctrlHeld = ctrl;
+}
+
+FakeContainer::FakeContainer() : canvas(platform::Bitmap::CreateCompatible(kWidth, kHeight)) {}
+
+std::unique_ptr<platform::DC> FakeContainer::CreateClientDC() {
+    auto dc = platform::DC::CreateCompatibleDC();
+    dc->SelectBitmap(canvas.get());
+    ++openDCs;
+    ++createdDCs;
+    return dc;
+}
+
+void FakeContainer::ReleaseClientDC(std::unique_ptr<platform::DC> dc) {
+    if (dc)
+        --openDCs;
+}
+
+void FakeContainer::InvalidateArea(const platform::RECT* rect) {
+    if (rect)
+        invalidated.push_back(*rect);
+    else
+        ++invalidatedAll;
+}
+
+ProbeField* AddField(FieldList& list, int32_t id, platform::RECT rect, int32_t type) {
+    auto* field = new ProbeField(id, &list, type);
+    field->SetRect(rect.left, rect.top, rect.Width(), rect.Height());
+    field->SetEnabled(true);
+    field->GetChangeFlags().Clear();
+    return field;
+}
+
+} // namespace TheTovrik::testing
+
+// The font configuration library keeps caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,286 @@
+#include "StackHarness.h"
+
+#include "net/DefaultMessageBuilder.h"
+#include "net/EndPointAdaptor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::testing {
+namespace {
+
+// End point, default builder, wire end.
+struct BuilderStack {
+    RecordingEntry entry;
+    TestRegistry registry;
+    EndPointAdaptor* adaptor = nullptr;
+    DefaultMessageBuilder* builder = nullptr;
+    std::unique_ptr<WireEnd> wire;
+
+    explicit BuilderStack(bool connect = true) {
+        auto jar = std::make_unique<StackCookieJar>();
+        jar->Set(StackCookie::kMsgTypeRegListPtr, &registry.List());
+        jar->Set(StackCookie::kProtocolSvr, reinterpret_cast<void*>(uintptr_t{0x1234}));
+        auto a = std::make_unique<EndPointAdaptor>(entry, std::move(jar));
+        adaptor = a.get();
+        auto b = std::make_unique<DefaultMessageBuilder>(std::move(a));
+        builder = b.get();
+        wire = std::make_unique<WireEnd>(std::move(b));
+        if (connect)
+            wire->Start();
+        entry.Take(); // the connect notice
+    }
+};
+
+Bytes Body(size_t n, uint8_t seed) {
+    Bytes out(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(seed + i * 7);
+    return out;
+}
+
+void ExpectFrames(std::vector<std::unique_ptr<MessageObject>>& got, const std::vector<Bytes>& frames) {
+    ASSERT_EQ(got.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(BytesOf(*got[i]), frames[i]) << "message " << i;
+}
+
+TEST(DefaultMessageBuilderTest, TwoFramesInBlocksOf5And30And17) {
+    BuilderStack stack;
+    const Bytes a = Frame(2000, 1, Body(2, 1));
+    const Bytes b = Frame(2001, 2, Body(30, 2));
+    ASSERT_EQ(a.size(), 12u);
+    ASSERT_EQ(b.size(), 40u);
+    const Bytes all = Concat(a, b);
+    EXPECT_TRUE(stack.wire->Receive(all.data(), 5));
+    EXPECT_TRUE(stack.wire->Receive(all.data() + 5, 30));
+    EXPECT_TRUE(stack.wire->Receive(all.data() + 35, 17));
+    auto got = stack.entry.Take();
+    ExpectFrames(got, {a, b});
+    EXPECT_EQ(got[0]->GetType(), 2000);
+    EXPECT_EQ(got[1]->GetCmd(), 2);
+}
+
+TEST(DefaultMessageBuilderTest, EverySplitIntoTwoOrThreeBlocksGivesTheTwoMessagesInOrder) {
+    const Bytes a = Frame(2000, 1, Body(2, 1));
+    const Bytes b = Frame(2001, 2, Body(30, 2));
+    const Bytes all = Concat(a, b);
+    for (size_t i = 0; i <= all.size(); ++i) {
+        for (size_t j = i; j <= all.size(); ++j) {
+            BuilderStack stack;
+            EXPECT_TRUE(stack.wire->Receive(all.data(), i));
+            EXPECT_TRUE(stack.wire->Receive(all.data() + i, j - i));
+            EXPECT_TRUE(stack.wire->Receive(all.data() + j, all.size() - j));
+            auto got = stack.entry.Take();
+            ExpectFrames(got, {a, b});
+        }
+    }
+}
+
+TEST(DefaultMessageBuilderTest, OneByteAtATime) {
+    BuilderStack stack;
+    const Bytes a = Frame(109, 3);
+    const Bytes b = Frame(2001, 2, Body(700, 9));
+    const Bytes all = Concat(a, b);
+    for (uint8_t byte : all)
+        ASSERT_TRUE(stack.wire->Receive(&byte, 1));
+    auto got = stack.entry.Take();
+    ExpectFrames(got, {a, b});
+}
+
+TEST(DefaultMessageBuilderTest, ReceivedMessagesAreStampedInbound) {
+    BuilderStack stack;
+    EXPECT_TRUE(stack.wire->Receive(Frame(2000, 5, Body(3, 0))));
+    auto got = stack.entry.Take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->GetKind(), MessageKind::Inbound);
+    EXPECT_EQ(got[0]->GetConnectionId(), ConnectionId(7, 0));
+    EXPECT_EQ(got[0]->GetProtocolServer(), 0x1234u);
+    EXPECT_STREQ(got[0]->GetSender(), "TCP:PEER:5000");
+}
+
+struct LimitCase {
+    Bytes header;
+    bool accepted;
+    std::string text;
+};
+
+class HeaderLimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(HeaderLimitTest, IsAcceptedOrRefusedExactlyAtTheLimit) {
+    const LimitCase& c = GetParam();
+    RecordingLog log;
+    BuilderStack stack;
+    const bool result = stack.wire->Receive(c.header);
+    EXPECT_EQ(result, c.accepted);
+    if (!c.accepted) {
+        EXPECT_TRUE(log.Contains(c.text, LogId::Error)) << c.text;
+        EXPECT_EQ(stack.entry.Count(), 0u);
+    } else {
+        EXPECT_EQ(log.Count("BOGUS"), 0u);
+    }
+}
+
+const std::string kRefused = "DEFMSGBUILDER: Received BOGUS ";
+const std::string kProto = " on Proto TCP:PEER:5000";
+const std::string kClosing = " CLOSING CONNECTION";
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, HeaderLimitTest,
+    ::testing::Values(
+        LimitCase{Frame(0x2FFFFD, 5, 15, 20000, 20000), true, ""},
+        LimitCase{Frame(0x2FFFFE, 1, 0, 2000, 0), false,
+                  kRefused + "Data" + kProto + " MSG Size=3145726" + kClosing},
+        LimitCase{Frame(0xFFFFFFFF, 1, 0, 2000, 0), false,
+                  kRefused + "Data" + kProto + " MSG Size=4294967295" + kClosing},
+        LimitCase{Frame(0, 1, 0, 2000, 0), false,
+                  kRefused + "Data" + kProto + " MSG Size=0 Buffsize=10" + kClosing},
+        LimitCase{Frame(1, 1, 0, 2000, 0), false,
+                  kRefused + "Data" + kProto + " MSG Size=1 Buffsize=10" + kClosing},
+        LimitCase{Frame(9, 1, 0, 2000, 0), false,
+                  kRefused + "Data" + kProto + " MSG Size=9 Buffsize=10" + kClosing},
+        LimitCase{Frame(10, 5, 0, 2000, 0), true, ""},
+        LimitCase{Frame(10, 6, 0, 2000, 0), false, kRefused + "Version" + kProto + " Version =6" + kClosing},
+        LimitCase{Frame(10, 1, 0, 20001, 0), false,
+                  kRefused + "MsgType" + kProto + " Type =20001" + kClosing},
+        LimitCase{Frame(10, 1, 0, 2000, 20001), false,
+                  kRefused + "Command" + kProto + " Cmd =20001" + kClosing},
+        LimitCase{Frame(10, 1, 16, 2000, 0), false, kRefused + "Flags" + kProto + " Flags =16" + kClosing},
+        // The checks run in order: the first failure is the one reported.
+        LimitCase{Frame(10, 9, 99, 30000, 30000), false,
+                  kRefused + "Version" + kProto + " Version =9" + kClosing}));
+
+TEST(DefaultMessageBuilderTest, ARefusedHeaderStopsTheBlock) {
+    BuilderStack stack;
+    const Bytes all = Concat(Frame(10, 6, 0, 2000, 0), Frame(2000, 0));
+    EXPECT_FALSE(stack.wire->Receive(all));
+    EXPECT_EQ(stack.entry.Count(), 0u);
+}
+
+TEST(DefaultMessageBuilderTest, AnUnknownTypeIsSkippedSilently) {
+    RecordingLog log;
+    BuilderStack stack;
+    const Bytes all = Concat(Frame(1099, 0, Body(5, 1)), Frame(2000, 1));
+    EXPECT_TRUE(stack.wire->Receive(all));
+    auto got = stack.entry.Take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->GetType(), 2000);
+    EXPECT_TRUE(log.Records().empty());
+}
+
+TEST(DefaultMessageBuilderTest, ForgedLocalOnlyControlFramesAreLoggedAndDropped) {
+    for (int type : {101, 102, 103, 104, 105, 106, 107, 3000, 10000}) {
+        RecordingLog log;
+        BuilderStack stack;
+        stack.registry.List().SetCreatePlainForUnknown(true);
+        const Bytes all = Concat(Frame(static_cast<uint16_t>(type), 4), Frame(2000, 1));
+        EXPECT_TRUE(stack.wire->Receive(all));
+        auto got = stack.entry.Take();
+        ASSERT_EQ(got.size(), 1u) << type;
+        EXPECT_EQ(got[0]->GetType(), 2000);
+        EXPECT_TRUE(log.Contains(
+            "DEFMSGBUILDER: Received INTERNAL MSG from TCP:PEER:5000 type=" + std::to_string(type) + " cmd=4",
+            LogId::MessagingTrace))
+            << type;
+    }
+}
+
+TEST(DefaultMessageBuilderTest, HeartbeatAndHandshakeFromThePeerAreDelivered) {
+    RecordingLog log;
+    BuilderStack stack;
+    EXPECT_TRUE(stack.wire->Receive(Concat(Frame(108, 0, Body(4, 0)), Frame(109, 1))));
+    auto got = stack.entry.Take();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]->GetType(), 108);
+    EXPECT_EQ(got[1]->GetType(), 109);
+    EXPECT_EQ(log.Count("INTERNAL MSG"), 0u);
+}
+
+// A message class whose frames are always too short for it.
+class ThrowingPrototype final : public MessageObject {
+public:
+    ThrowingPrototype() : MessageObject(2002, 0, 1, true) {}
+    std::unique_ptr<MessageObject> Create(const void*, int32_t) const override {
+        KQ_THROW_STREAM(kStreamBadFormat);
+    }
+};
+
+TEST(DefaultMessageBuilderTest, AFrameTheRegistryCannotReadIsLoggedAndDropped) {
+    RecordingLog log;
+    BuilderStack stack;
+    MessageTypeRegistry throwing;
+    throwing.Register(std::make_unique<ThrowingPrototype>());
+    stack.registry.List().Add(&throwing);
+    EXPECT_TRUE(stack.wire->Receive(Concat(Frame(2002, 0), Frame(2000, 0))));
+    auto got = stack.entry.Take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->GetType(), 2000);
+    EXPECT_TRUE(log.Contains("DEFMSGBUILDER: ConstructMessage Threw an exception on Proto TCP:PEER:5000",
+                             LogId::Error));
+}
+
+TEST(DefaultMessageBuilderTest, WithoutARegistryFramesAreDropped) {
+    RecordingEntry entry;
+    auto a = std::make_unique<EndPointAdaptor>(entry, std::make_unique<StackCookieJar>());
+    auto b = std::make_unique<DefaultMessageBuilder>(std::move(a));
+    WireEnd wire(std::move(b));
+    wire.Start();
+    entry.Take();
+    EXPECT_TRUE(wire.Receive(Frame(2000, 0)));
+    EXPECT_EQ(entry.Count(), 0u);
+}
+
+TEST(DefaultMessageBuilderTest, SentMessagesArePackedAndStamped) {
+    BuilderStack stack;
+    auto* message = new MessageObject(2000, 3, 1, true);
+    message->WriteU32(0x01020304);
+    StreamPtr stream(message);
+    EXPECT_TRUE(stack.adaptor->DataBack(stream, true));
+    EXPECT_EQ(stack.wire->TakeWritten(), Frame(14, 1, 0, 2000, 3, {1, 2, 3, 4}));
+    EXPECT_EQ(message->GetKind(), MessageKind::Outbound);
+    EXPECT_EQ(message->GetConnectionId(), ConnectionId(7, 0));
+    EXPECT_EQ(message->GetProtocolServer(), 0x1234u);
+
+    EXPECT_TRUE(stack.adaptor->DataBack(std::make_unique<MessageObject>(109, 2, 1, true), false));
+    EXPECT_EQ(stack.wire->TakeWritten(), Frame(109, 2));
+}
+
+TEST(DefaultMessageBuilderTest, AStreamThatIsNoMessageIsNotSent) {
+    RecordingLog log;
+    BuilderStack stack;
+    EXPECT_FALSE(stack.adaptor->DataBack(StreamPtr(new NetworkStream()), true));
+    EXPECT_FALSE(stack.adaptor->DataBack(std::make_unique<NetworkStream>(), false));
+    EXPECT_TRUE(
+        log.Contains("DEFMSGBUILDER: TCP:PEER:5000 dynamic_cast on StreamPtr Failed in DataBack synch = Y",
+                     LogId::MessagingTrace));
+    EXPECT_TRUE(
+        log.Contains("DEFMSGBUILDER: TCP:PEER:5000 dynamic_cast on StreamPtr Failed in DataBack synch = N",
+                     LogId::MessagingTrace));
+    EXPECT_TRUE(stack.wire->TakeWritten().empty());
+}
+
+TEST(DefaultMessageBuilderTest, AMessageTooLargeToPackIsNotSent) {
+    BuilderStack stack;
+    auto message = std::make_unique<MessageObject>(2000, 0, 1, true);
+    message->SetSize(MessageObject::kMaxPackedSize + 1);
+    EXPECT_FALSE(stack.adaptor->DataBack(std::move(message), true));
+    EXPECT_TRUE(stack.wire->TakeWritten().empty());
+}
+
+TEST(DefaultMessageBuilderTest, WithoutAnElementBelowNothingIsSent) {
+    RecordingLog log;
+    RecordingEntry entry;
+    auto a = std::make_unique<EndPointAdaptor>(entry, std::make_unique<StackCookieJar>());
+    DefaultMessageBuilder builder(std::move(a));
+    EXPECT_FALSE(builder.GetFront()->DataBack(StreamPtr(new MessageObject(2000, 4, 1, true)), true));
+    EXPECT_TRUE(
+        log.Contains("DEFMSGBUILDER: INVALID_STACK_ELEMENT GetBack()returned NULL synch = Y MSG type=2000 "
+                     "cmd=4 cant forward MSG",
+                     LogId::MessagingTrace));
+}
+
+} // namespace
+} // namespace TheTovrik::testing

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "net/DispatchEntryBase.h"
+#include "net/MessageObject.h"
+#include "net/MessageTypeRegistry.h"
+#include "net/StackElement.h"
+#include "net/TransportState.h"
+#include "util/Logger.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes BytesOf(NetworkStream& stream) {
+    const auto* data = stream.GetBuffer();
+    return Bytes(data, data + stream.GetSize());
+}
+
+inline Bytes Concat(const Bytes& a, const Bytes& b) {
+    Bytes out = a;
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+}
+
+// A whole frame: the 10-byte header and the body.
+inline Bytes Frame(uint32_t size, uint8_t version, uint8_t flags, uint16_t type, uint16_t cmd,
+                   const Bytes& body = {}) {
+    Bytes out = {static_cast<uint8_t>(size >> 24),
+                 static_cast<uint8_t>(size >> 16),
+                 static_cast<uint8_t>(size >> 8),
+                 static_cast<uint8_t>(size),
+                 version,
+                 flags,
+                 static_cast<uint8_t>(type >> 8),
+                 static_cast<uint8_t>(type),
+                 static_cast<uint8_t>(cmd >> 8),
+                 static_cast<uint8_t>(cmd)};
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+inline Bytes Frame(uint16_t type, uint16_t cmd, const Bytes& body = {}) {
+    return Frame(static_cast<uint32_t>(10 + body.size()), 1, 0, type, cmd, body);
+}
+
+// Keeps what the top of a stack delivers.
+class RecordingEntry final : public DispatchEntryBase<MessageObject*> {
+public:
+    bool Invoke(MessageObject* message) override {
+        std::lock_guard guard(lock_);
+        if (!accept_)
+            return false;
+        messages_.emplace_back(message);
+        arrived_.notify_all();
+        return true;
+    }
+
+    // Waits until at least n messages are kept.
+    void WaitForCount(size_t n) {
+        std::unique_lock guard(lock_);
+        arrived_.wait(guard, [&] { return messages_.size() >= n; });
+    }
+
+    void SetAccept(bool accept) { accept_ = accept; }
+    std::vector<std::unique_ptr<MessageObject>> Take() {
+        std::lock_guard guard(lock_);
+        return std::move(messages_);
+    }
+    size_t Count() {
+        std::lock_guard guard(lock_);
+        return messages_.size();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable arrived_;
+    bool accept_ = true;
+    std::vector<std::unique_ptr<MessageObject>> messages_;
+};
+
+// Stands in for the transport at the bottom of a stack: collects what is written and lets the
+// test hand received bytes up in blocks of its choice.
+class WireEnd final : public StackElement {
+public:
+    explicit WireEnd(std::unique_ptr<StackElement> upper, std::string name = "TCP:PEER:5000")
+        : StackElement(std::move(upper)), name_(std::move(name)) {}
+
+    using StackElement::DataBack;
+    bool DataBack(StreamPtr stream, bool) override { return Write(*stream); }
+    bool DataBack(std::unique_ptr<NetworkStream> stream, bool) override { return Write(*stream); }
+    std::string GetName() override { return name_; }
+    bool IsValid() override { return true; }
+    int GetState() override { return Connected; }
+    bool Start() override { return OnConnect(ConnectionId(7, 0)); }
+    bool Destroy(int graceful) override {
+        // Notified under the lock: the waiter may destroy this element as soon as it wakes.
+        std::lock_guard guard(lock_);
+        destroyed_.push_back(graceful);
+        destroyedChanged_.notify_all();
+        return true;
+    }
+
+    // Hands bytes up as one received block; false when the stack refused them.
+    bool Receive(const uint8_t* data, size_t size) {
+        auto block = std::make_unique<NetworkStream>(const_cast<uint8_t*>(data), static_cast<int32_t>(size),
+                                                     true, true);
+        block->Rewind();
+        return StackElement::DataForward(std::move(block), true);
+    }
+    bool Receive(const Bytes& bytes) { return Receive(bytes.data(), bytes.size()); }
+
+    Bytes TakeWritten() {
+        std::lock_guard guard(lock_);
+        Bytes out;
+        out.swap(written_);
+        return out;
+    }
+    std::vector<Bytes> Writes() {
+        std::lock_guard guard(lock_);
+        return writes_;
+    }
+    void SetRefuse(bool refuse) { refuse_ = refuse; }
+    std::vector<int> Destroyed() {
+        std::lock_guard guard(lock_);
+        return destroyed_;
+    }
+    // Waits until Destroy was called at least n times (the time-out calls it on the timer thread).
+    void WaitForDestroyed(size_t n) {
+        std::unique_lock guard(lock_);
+        destroyedChanged_.wait(guard, [&] { return destroyed_.size() >= n; });
+    }
+
+private:
+    bool Write(NetworkStream& stream) {
+        if (refuse_)
+            return false;
+        std::lock_guard guard(lock_);
+        const uint8_t* data = stream.GetBuffer();
+        written_.insert(written_.end(), data, data + stream.GetSize());
+        writes_.emplace_back(data, data + stream.GetSize());
+        return true;
+    }
+
+    std::string name_;
+    std::mutex lock_;
+    Bytes written_;
+    std::vector<Bytes> writes_;
+    bool refuse_ = false;
+    std::vector<int> destroyed_;
+    std::condition_variable destroyedChanged_;
+};
+
+// A registry list with plain prototypes for the given types.
+class TestRegistry {
+public:
+    explicit TestRegistry(std::initializer_list<int32_t> types = {108, 109, 2000, 2001}) {
+        for (int32_t type : types)
+            registry_.Register(std::make_unique<MessageObject>(type, 0, 0, true));
+        list_.Add(&registry_);
+    }
+    MessageTypeRegistryList& List() { return list_; }
+
+private:
+    MessageTypeRegistry registry_;
+    MessageTypeRegistryList list_;
+};
+
+// Catches the log records of a test while installed.
+class RecordingLog final : public LogSink {
+public:
+    RecordingLog() { SetLogSink(this); }
+    ~RecordingLog() override { SetLogSink(nullptr); }
+
+    bool IsCategoryEnabled(uint32_t) override { return true; }
+    void Post(uint32_t id, const char*, int, std::string text) override {
+        std::lock_guard guard(lock_);
+        records_.push_back({id, std::move(text)});
+    }
+    size_t Count(const std::string& part) {
+        std::lock_guard guard(lock_);
+        size_t n = 0;
+        for (const auto& r : records_)
+            n += r.second.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    bool Contains(const std::string& text, uint32_t id) {
+        std::lock_guard guard(lock_);
+        for (const auto& r : records_)
+            if (r.first == id && r.second == text)
+                return true;
+        return false;
+    }
+    std::vector<std::pair<uint32_t, std::string>> Records() {
+        std::lock_guard guard(lock_);
+        return records_;
+    }
+    void Clear() {
+        std::lock_guard guard(lock_);
+        records_.clear();
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::pair<uint32_t, std::string>> records_;
+};
+
+} // namespace TheTovrik::testing
