@@ -1,9 +1,16 @@
 #include "net/BasicConnection.h"
 
+#include "net/CompressionFilter.h"
+#include "net/DefaultMessageBuilder.h"
+#include "net/EncryptionFilter.h"
 #include "net/EndPointAdaptor.h"
 #include "net/LowLevelProtocolMsg.h"
 #include "net/MessageTypes.h"
 #include "net/MessageWindow.h"
+#include "net/ModuleList.h"
+#include "net/RawMessageBuilder.h"
+#include "net/SessionEstablishedFilter.h"
+#include "net/StackPlan.h"
 #include "net/TransportState.h"
 #include "platform/WallClock.h"
 #include "util/KQException.h"
@@ -322,6 +329,84 @@ bool BasicConnection::OnSendFailed(MessageObject* notice) {
 
 bool BasicConnection::OnHeartbeatMessage(MessageObject*) {
     return false;
+}
+
+StackElement* BasicConnection::CreateConnection(intptr_t handle, ProtocolServer* listener) {
+    KQLock_Guard guard(mapLock_);
+    return BuildStack(handle, listener);
+}
+
+StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* listener) {
+    auto jar = std::make_unique<StackCookieJar>();
+    jar->Set(StackCookie::kMsgTypeRegListPtr, &GetRegistryList());
+    auto adaptor = std::make_unique<EndPointAdaptor>(deliveryEntry_, std::move(jar));
+    const std::string url = GetName();
+    const bool compress = url.find("S_COMPRESS") != std::string::npos;
+    const bool secure = url.find("S_SECURE") != std::string::npos;
+    // The lowest element made so far owns everything above it.
+    std::unique_ptr<StackElement> current = std::make_unique<SessionEstablishedFilter>(
+        sessionRequired_, std::move(adaptor), compress, secure, *TimerThread::Instance());
+    std::unique_ptr<StackElement> bottom;
+    bool violated = url.empty();
+    if (!violated) {
+        const ModuleList modules(url.c_str());
+        std::vector<std::string> names;
+        for (const auto& module : modules.GetModules())
+            names.push_back(module->GetModuleName());
+        const StackPlan plan = PlanStack(names);
+        violated = plan.violated;
+        for (const StackPlan::Step& step : plan.steps) {
+            const ModuleToken* token =
+                step.make == StackPlan::Make::DefaultBuilder ? nullptr : &modules[step.module];
+            switch (step.make) {
+            case StackPlan::Make::DefaultBuilder:
+                current = std::make_unique<DefaultMessageBuilder>(std::move(current));
+                break;
+            case StackPlan::Make::RawBuilder:
+                current = std::make_unique<RawMessageBuilder>(std::move(current));
+                break;
+            case StackPlan::Make::Module:
+            case StackPlan::Make::Unknown:
+                if (auto element = CreateStackElement(Upper(token->GetModuleName()), token, current))
+                    current = std::move(element);
+                break;
+            case StackPlan::Make::Protocol:
+                bottom = CreateProtocol(Upper(token->GetModuleName()), handle, token, current, listener,
+                                        writeTimeoutMs_);
+                break;
+            }
+        }
+    }
+    if (violated)
+        KQ_LOG(LogId::ErrorDetail, "NET: Invalid URL detected: " + url);
+    if (!bottom)
+        return nullptr;
+    // From here on the transport owns the stack and deletes it some time after Destroy.
+    StackElement* transport = bottom.release();
+    if (!transport->IsValid() || !transport->Start()) {
+        transport->Destroy(false);
+        return nullptr;
+    }
+    return transport;
+}
+
+std::unique_ptr<StackElement> BasicConnection::CreateStackElement(const std::string& name,
+                                                                  const ModuleToken* token,
+                                                                  std::unique_ptr<StackElement>& upper) {
+    const std::string upperName = Upper(name);
+    if (upperName == "S_COMPRESS")
+        return std::make_unique<CompressionFilter>(token, std::move(upper));
+    if (upperName == "S_SECURE_C")
+        return std::make_unique<EncryptionFilter>(token, std::move(upper));
+    KQ_LOG(LogId::ErrorDetail, "NET: " + GetName() + " Unable To Create StackElement " + name);
+    return nullptr;
+}
+
+std::unique_ptr<StackElement> BasicConnection::CreateProtocol(const std::string&, intptr_t,
+                                                              const ModuleToken*,
+                                                              std::unique_ptr<StackElement>&, ProtocolServer*,
+                                                              int32_t) {
+    return nullptr;
 }
 
 bool BasicConnection::AddConnection(ConnectionId id, StackCookieJar* jar, StackElement* top) {

@@ -19,6 +19,7 @@
 namespace TheTovrik {
 
 class MessageWindow;
+class ModuleToken;
 class ProtocolServer;
 
 // One live protocol stack of an endpoint. The record does not own the stack: a stack is closed
@@ -95,7 +96,8 @@ public:
     virtual bool OnHeartbeatMessage(MessageObject* message);
     // Builds a stack for an outgoing connection (no handle, no listener) or for a socket a
     // listener accepted; null when none could be built and started.
-    virtual StackElement* CreateConnection(intptr_t handle, ProtocolServer* listener) = 0;
+    virtual StackElement* CreateConnection(intptr_t handle, ProtocolServer* listener);
+    virtual StackElement* BuildStack(intptr_t handle, ProtocolServer* listener);
     virtual bool AddConnection(ConnectionId id, StackCookieJar* jar, StackElement* top);
     virtual bool QueueConnectionEvent(ConnectionId id);
     virtual bool SendOutboundHeartbeat();
@@ -130,6 +132,18 @@ public:
     DispatchEntry& GetDeliveryEntry() { return deliveryEntry_; }
 
 protected:
+    // The element a filter or builder module names, made below upper (taken only when made);
+    // null, logged, for an unknown name.
+    virtual std::unique_ptr<StackElement> CreateStackElement(const std::string& name,
+                                                             const ModuleToken* token,
+                                                             std::unique_ptr<StackElement>& upper);
+    // The transport a protocol module names (taking upper only when made); null for an unknown
+    // name. With a handle, for the socket a listener accepted.
+    virtual std::unique_ptr<StackElement> CreateProtocol(const std::string& name, intptr_t handle,
+                                                         const ModuleToken* token,
+                                                         std::unique_ptr<StackElement>& upper,
+                                                         ProtocolServer* listener, int32_t writeTimeoutMs);
+
     bool HandleDisconnectNotice(MessageObject* notice);
     // The window received messages go to, or null; owners post their own notices to it too.
     MessageWindow* GetWindow() const { return window_; }

@@ -34,7 +34,6 @@ public:
 
     bool Connect(const char*) override { return false; }
     bool ConnectBlocking(const char*) override { return false; }
-    StackElement* CreateConnection(intptr_t, ProtocolServer*) override { return nullptr; }
 
     bool HandleConnect(MessageObject* notice) override {
         connects.push_back(notice->GetConnectionId());

@@ -50,7 +50,7 @@ public:
         std::lock_guard guard(lock_);
         return state_;
     }
-    bool IsValid() override { return true; }
+    bool IsValid() override { return valid_; }
     bool Start() override { return true; }
 
     // What a transport does once the session is up.
@@ -59,6 +59,7 @@ public:
         return GetFront()->DataForward(std::move(message), true);
     }
 
+    void MakeInvalid() { valid_ = false; }
     void Refuse() {
         std::lock_guard guard(lock_);
         accept_ = false;
@@ -77,6 +78,7 @@ private:
     std::string name_;
     int state_ = TransportState::Connected;
     bool accept_ = true;
+    bool valid_ = true;
     std::vector<std::vector<uint8_t>> written_;
     std::vector<int> destroyed_;
 };
