@@ -11,6 +11,7 @@
 #include "util/Locks.h"
 #include "util/TimerAdaptor.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -168,20 +169,20 @@ private:
     std::string GetTextOf(ConnectionRecord& record);
 
     KQLocal_Lock nameLock_;
-    int32_t writeTimeoutMs_ = kDefaultWriteTimeoutMs;
-    int32_t generatorInterval_ = 0;
-    int32_t monitorInterval_ = 0;
+    std::atomic<int32_t> writeTimeoutMs_{kDefaultWriteTimeoutMs};
+    std::atomic<int32_t> generatorInterval_{0};
+    std::atomic<int32_t> monitorInterval_{0};
     std::string name_;
     TimerAdaptor<BasicConnection> monitorTimer_;
     TimerAdaptor<BasicConnection> generatorTimer_;
-    bool sessionRequired_;
+    std::atomic<bool> sessionRequired_;
     ConnectionMap connections_;
     KQLocal_Lock mapLock_;
     MessageWindow* window_;
     RegularDispatchEntry<BasicConnection, MessageObject*> deliveryEntry_;
-    int32_t connectionTimeoutMs_ = kDefaultConnectionTimeoutMs;
+    std::atomic<int32_t> connectionTimeoutMs_{kDefaultConnectionTimeoutMs};
     MessageTypeRegistry controlRegistry_;
-    bool plainFallback_ = false;
+    std::atomic<bool> plainFallback_{false};
 };
 
 } // namespace TheTovrik
