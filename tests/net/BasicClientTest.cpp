@@ -3,6 +3,7 @@
 #include "../util/ClockDriver.h"
 #include "../util/RecordingLogSink.h"
 #include "ConnectionHarness.h"
+#include "SharedClock.h"
 #include "WireBytes.h"
 #include "net/MessageTypes.h"
 #include "platform/Clock.h"
@@ -92,7 +93,7 @@ private:
 
 class BasicClientTest : public ::testing::Test {
 protected:
-    platform::ManualClock clock_{9'000'000};
+    platform::ManualClock& clock_ = nettest::SharedManualClock();
     platform::ScopedClock installedClock_{clock_};
     platform::ManualWallClock wall_{kWallStartMs};
     platform::ScopedWallClock installedWall_{wall_};

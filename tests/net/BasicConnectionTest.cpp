@@ -4,6 +4,7 @@
 #include "../util/RecordingLogSink.h"
 #include "ConnectionHarness.h"
 #include "DispatchProbe.h"
+#include "SharedClock.h"
 #include "WireBytes.h"
 #include "net/MessageTypes.h"
 #include "net/TransactionalMessageBase.h"
@@ -58,7 +59,7 @@ protected:
         return *stacks_.back();
     }
 
-    platform::ManualClock clock_{5'000'000};
+    platform::ManualClock& clock_ = nettest::SharedManualClock();
     platform::ScopedClock installedClock_{clock_};
     platform::ManualWallClock wall_{kWallStartMs};
     platform::ScopedWallClock installedWall_{wall_};

@@ -7,6 +7,7 @@
 #include "../util/ClockDriver.h"
 #include "../util/RecordingLogSink.h"
 #include "DispatchProbe.h"
+#include "SharedClock.h"
 #include "WireBytes.h"
 #include "platform/Clock.h"
 
@@ -54,7 +55,7 @@ bool DispatchNow(Dispatcher& dispatcher, std::unique_ptr<MessageObject> message)
 
 class DispatcherTest : public ::testing::Test {
 protected:
-    platform::ManualClock clock_{1'000'000};
+    platform::ManualClock& clock_ = nettest::SharedManualClock();
     platform::ScopedClock installed_{clock_};
     testing::RecordingLogSink log_;
 };
