@@ -30,11 +30,6 @@ constexpr RECT DefaultRect(int32_t type) {
     return type == FT_LISTROOT ? RECT{} : RECT{0, 0, BaseField::kDefaultWidth, BaseField::kDefaultHeight};
 }
 
-// Fills with the current background colour, as an opaque text output of nothing.
-void FillBackground(DC& dc, const RECT& rect) {
-    dc.ExtTextOut(rect.left, rect.top, platform::ETO_OPAQUE, &rect, {});
-}
-
 } // namespace
 
 BaseField::BaseField(int32_t id, FieldList* list, int32_t type)
@@ -528,18 +523,59 @@ void BaseField::Paint(DC& dc) {
     RestoreFont(dc, font);
 }
 
+int32_t BaseField::TitleForeColorOrDefault() const {
+    const int32_t color = GetTitleForeColor();
+    if (color != kDefaultColor)
+        return color;
+    return list_ ? list_->GetForegroundColorIndex() : FieldList::kColorNormal;
+}
+
+int32_t BaseField::TitleBackColorOrDefault() const {
+    const int32_t color = GetTitleBackColor();
+    if (color != kDefaultColor)
+        return color;
+    return list_ ? list_->GetBackgroundColorIndex() : FieldList::kColorDataBackground;
+}
+
+int32_t BaseField::ForeColorOrDefault() const {
+    const int32_t color = GetForeColor();
+    if (color != kDefaultColor)
+        return color;
+    return list_ ? list_->GetForeColor() : FieldList::kColorNormal;
+}
+
+int32_t BaseField::BackColorOrDefault() const {
+    const int32_t color = GetBackColor();
+    if (color != kDefaultColor)
+        return color;
+    return list_ ? list_->GetBackColor() : FieldList::kColorDataBackground;
+}
+
+void BaseField::PaintTitleAndValue(DC& dc) {
+    const FontSelection font = SelectFont(dc);
+    PaintTitle(dc);
+    PaintValue(dc);
+    if (highlighted_)
+        PaintHighlight(dc);
+    RestoreFont(dc, font);
+}
+
+void BaseField::FillWithBackground(DC& dc, const RECT& rect) {
+    dc.ExtTextOut(rect.left, rect.top, platform::ETO_OPAQUE, &rect, {});
+}
+
 void BaseField::PaintHighlight(DC& dc) {
     dc.InvertRect(rect_);
 }
 
 void BaseField::PaintTopLeft(DC& dc, const RECT& rect, int thickness) {
-    FillBackground(dc, RECT{rect.left, rect.top, rect.right, rect.top + thickness});
-    FillBackground(dc, RECT{rect.left, rect.top, rect.left + thickness, rect.bottom});
+    FillWithBackground(dc, RECT{rect.left, rect.top, rect.right, rect.top + thickness});
+    FillWithBackground(dc, RECT{rect.left, rect.top, rect.left + thickness, rect.bottom});
 }
 
 void BaseField::PaintBottomRight(DC& dc, const RECT& rect, int thickness) {
-    FillBackground(dc, RECT{rect.left, rect.bottom - thickness, rect.right, rect.bottom});
-    FillBackground(dc, RECT{rect.right - thickness, rect.top, rect.right, rect.bottom});
+    FillWithBackground(dc, RECT{rect.left, rect.bottom - thickness, rect.right, rect.bottom});
+    FillWithBackground(dc, RECT{rect.right - thickness, rect.top, rect.right, rect.bottom});
 }
 
 void BaseField::PaintFrame(DC& dc) {
@@ -556,10 +592,10 @@ void BaseField::PaintFrame(DC& dc) {
     if (code == 0 && style == ColorManager::LightBackground) {
         if (enabled_) {
             colors.SetBkColor(dc, kColorEnable);
-            FillBackground(dc, RECT{frame.left, frame.bottom - 2, frame.right, frame.bottom - 1});
+            FillWithBackground(dc, RECT{frame.left, frame.bottom - 2, frame.right, frame.bottom - 1});
         } else {
             colors.SetBkColor(dc, list_ ? list_->GetBackgroundColorIndex() : FieldList::kColorDataBackground);
-            FillBackground(dc, RECT{frame.left, frame.bottom - 2, frame.right, frame.bottom});
+            FillWithBackground(dc, RECT{frame.left, frame.bottom - 2, frame.right, frame.bottom});
         }
     } else if (code == 0 || code == 2) {
         if (style == ColorManager::WindowsScheme) {
@@ -583,25 +619,25 @@ void BaseField::PaintFrame(DC& dc) {
 void BaseField::Paint3DButton(DC& dc, RECT& rect, int faceColor, bool sunken) {
     ColorManager& colors = ColorManager::Instance();
     colors.SetBkColor(dc, kColorButtonFrame);
-    FillBackground(dc, RECT{rect.left, rect.top, rect.right, rect.top + 1});
-    FillBackground(dc, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom});
-    FillBackground(dc, RECT{rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1});
-    FillBackground(dc, RECT{rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1});
+    FillWithBackground(dc, RECT{rect.left, rect.top, rect.right, rect.top + 1});
+    FillWithBackground(dc, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom});
+    FillWithBackground(dc, RECT{rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1});
+    FillWithBackground(dc, RECT{rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1});
     rect = RECT{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
     const int topLeft = sunken ? kColorFrameDark : kColorFrameLight;
     const int bottomRight = sunken ? kColorFrameLight : kColorFrameDark;
     colors.SetBkColorBlend(dc, bottomRight, 333, faceColor, 667);
-    FillBackground(dc, RECT{rect.left, rect.bottom - 2, rect.right, rect.bottom});
-    FillBackground(dc, RECT{rect.right - 2, rect.top, rect.right, rect.bottom});
+    FillWithBackground(dc, RECT{rect.left, rect.bottom - 2, rect.right, rect.bottom});
+    FillWithBackground(dc, RECT{rect.right - 2, rect.top, rect.right, rect.bottom});
     colors.SetBkColorBlend(dc, topLeft, 3, faceColor, 1);
-    FillBackground(dc, RECT{rect.left, rect.top, rect.right - 1, rect.top + 2});
-    FillBackground(dc, RECT{rect.left, rect.top, rect.left + 2, rect.bottom - 1});
+    FillWithBackground(dc, RECT{rect.left, rect.top, rect.right - 1, rect.top + 2});
+    FillWithBackground(dc, RECT{rect.left, rect.top, rect.left + 2, rect.bottom - 1});
     rect = RECT{rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
 }
 
 void BaseField::FillUpperHalf(DC& dc, const RECT& rect) {
     ColorManager::Instance().SetBkColor(dc, kColorEnable);
-    FillBackground(dc, RECT{rect.left, rect.top, rect.right, (rect.top + rect.bottom) / 2});
+    FillWithBackground(dc, RECT{rect.left, rect.top, rect.right, (rect.top + rect.bottom) / 2});
 }
 
 void BaseField::PrintControl(DC& dc) {

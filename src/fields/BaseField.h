@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace TheTovrik {
 
@@ -255,6 +256,20 @@ public:
 protected:
     // Belongs to no list; used by Clone.
     BaseField(const BaseField& other);
+
+    // Classes serving one code take it after the constructor of the class they extend.
+    void SetType(int32_t type) { type_ = type; }
+    const std::string& DisplayText() const { return text_; }
+    void SetDisplayText(std::string text) { text_ = std::move(text); }
+    // Colours of -1 fall back to the list's defaults, or to the built-in ones outside a list.
+    int32_t TitleForeColorOrDefault() const;
+    int32_t TitleBackColorOrDefault() const;
+    int32_t ForeColorOrDefault() const;
+    int32_t BackColorOrDefault() const;
+    // With the field font selected: the title, the value and the press highlight.
+    void PaintTitleAndValue(platform::DC& dc);
+    // Fills with the current background colour, as an opaque text output of nothing.
+    static void FillWithBackground(platform::DC& dc, const platform::RECT& rect);
 
     const FieldAttributes& Attributes() const;
     FieldAttributes& MutableAttributes();

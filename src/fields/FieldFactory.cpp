@@ -1,5 +1,12 @@
 #include "fields/BaseField.h"
+#include "fields/BinaryField.h"
+#include "fields/BitmapField.h"
+#include "fields/DragLine.h"
 #include "fields/FieldType.h"
+#include "fields/FrameField.h"
+#include "fields/LineField.h"
+#include "fields/SelectBoxField.h"
+#include "fields/ValueField.h"
 
 namespace TheTovrik {
 
@@ -8,6 +15,33 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
     switch (type) {
     case FT_CAPTION:
         field = new BaseField(id, list, type);
+        break;
+    case FT_FRAME:
+    case FT_RAISEDFRAME:
+    case FT_DROPPEDFRAME:
+        field = new FrameField(id, list, type);
+        break;
+    case FT_HORZLINE:
+    case FT_VERTLINE:
+        field = new LineField(id, list, type);
+        break;
+    case FT_INTEGER:
+    case FT_DOUBLE:
+    case FT_DATE:
+    case FT_STRING:
+        field = new ValueField(id, list, type);
+        break;
+    case FT_BINARY:
+        field = new BinaryField(id, list);
+        break;
+    case FT_SELECTBOX:
+        field = new SelectBoxField(id, list);
+        break;
+    case FT_BITMAP:
+        field = new BitmapField(id, list);
+        break;
+    case FT_DRAGLINE:
+        field = new DragLine(id, list, type);
         break;
     default:
         // Unknown codes, the list root, codes without a class and classes not built here.

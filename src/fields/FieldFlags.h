@@ -4,6 +4,9 @@
 
 namespace TheTovrik {
 
+class DataStreamPack;
+class DataStreamUnpack;
+
 // The property groups of a field as a 64-bit mask: bit n stands for group n. Every field keeps
 // one as its change mask, and the peers move exactly the groups whose bits are set.
 class FieldFlags {
@@ -59,10 +62,16 @@ public:
     }
     bool Test(int bit) const { return (mask_ & BitOf(bit)) != 0; }
     void Clear() { mask_ = 0; }
+    void SetAll() { mask_ = ~uint64_t{0}; }
+    FieldFlags Complement() const { return FieldFlags(~mask_); }
     bool IsEmpty() const { return mask_ == 0; }
     uint64_t GetMask() const { return mask_; }
 
     bool operator==(const FieldFlags&) const = default;
+
+    // One 64-bit integer of the serialiser; a small mask takes the short forms of its encoding.
+    void WriteTo(DataStreamPack& pack) const;
+    void ReadFrom(DataStreamUnpack& unpack);
 
 private:
     static uint64_t BitOf(int bit) {

@@ -151,9 +151,17 @@ template <class LockType> bool ColumnInfoListBase<LockType>::IsKeyCharInUse(char
     return std::any_of(columns_.begin(), columns_.end(), [key](const ColumnInfo& c) { return c.key == key; });
 }
 
-template <class LockType> int ColumnInfoListBase<LockType>::AddColumn(const ColumnInfo& column) {
-    columns_.push_back(column);
-    return column.storageIndex;
+template <class LockType>
+template <class Storage>
+int ColumnInfoListBase<LockType>::AddColumn(std::string_view name, char key, ListColumnType type,
+                                            Storage& storage, ColumnInfo column) {
+    column.name = name;
+    column.key = key;
+    column.type = type;
+    column.storageIndex = static_cast<int>(storage.size());
+    storage.emplace_back();
+    columns_.push_back(std::move(column));
+    return columns_.back().storageIndex;
 }
 
 template <class LockType>
@@ -162,13 +170,8 @@ int ColumnInfoListBase<LockType>::AddIntColumn(char key, int32_t defaultValue, s
     if (key == kPlainColumnKey || IsKeyCharInUse(key))
         return -1;
     ColumnInfo column;
-    column.name = name;
-    column.key = key;
-    column.type = ListColumnType::Integer;
-    column.storageIndex = static_cast<int>(intColumns_.size());
     column.intDefault = defaultValue;
-    intColumns_.emplace_back();
-    return AddColumn(column);
+    return AddColumn(name, key, ListColumnType::Integer, intColumns_, std::move(column));
 }
 
 template <class LockType>
@@ -177,30 +180,21 @@ int ColumnInfoListBase<LockType>::AddDoubleColumn(char key, double defaultValue,
     if (key == kPlainColumnKey || IsKeyCharInUse(key))
         return -1;
     ColumnInfo column;
-    column.name = name;
-    column.key = key;
-    column.type = ListColumnType::Double;
-    column.storageIndex = static_cast<int>(doubleColumns_.size());
     column.doubleDefault = defaultValue;
-    doubleColumns_.emplace_back();
-    return AddColumn(column);
+    return AddColumn(name, key, ListColumnType::Double, doubleColumns_, std::move(column));
 }
 
 template <class LockType>
 int ColumnInfoListBase<LockType>::AddStringColumn(char key, std::string_view defaultValue,
                                                   std::string_view name) {
     Guard guard(listLock_);
-    bool refused = key == kPlainColumnKey ? !columns_.empty() : IsKeyCharInUse(key);
+    // One plain column is allowed, as the only column of the table.
+    const bool refused = key == kPlainColumnKey ? !columns_.empty() : IsKeyCharInUse(key);
     if (refused)
         return -1;
     ColumnInfo column;
-    column.name = name;
-    column.key = key;
-    column.type = ListColumnType::String;
-    column.storageIndex = static_cast<int>(stringColumns_.size());
     column.stringDefault = defaultValue;
-    stringColumns_.emplace_back();
-    return AddColumn(column);
+    return AddColumn(name, key, ListColumnType::String, stringColumns_, std::move(column));
 }
 
 template <class LockType>

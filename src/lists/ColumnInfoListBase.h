@@ -137,7 +137,9 @@ protected:
 private:
     using Guard = KQLock_Guard<LockType>;
 
-    int AddColumn(const ColumnInfo& column);
+    // Declares a column stored at the end of its type's storage; returns its storage index.
+    template <class Storage>
+    int AddColumn(std::string_view name, char key, ListColumnType type, Storage& storage, ColumnInfo column);
     bool CellExists(size_t columnCells, int row) const;
     void AppendFormattedCell(std::string& text, const ColumnInfo& column, int row) const;
     void AppendFormattedDefault(std::string& text, const ColumnInfo& column) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProcessHandle.h"
+
 #include <string>
 #include <vector>
 
@@ -16,5 +18,11 @@ struct ChildResult {
 // input and standard error on /dev/null and standard output into outputPath, created or emptied (or /dev/null
 // when that cannot be opened), and waits for it to end.
 ChildResult RunChildProcess(const std::vector<std::string>& arguments, const std::string& outputPath);
+
+// Starts arguments[0] (a path; no search, no shell) with the given argument vector and the
+// caller's environment and current directory, in a session of its own, its standard streams on
+// /dev/null and no other descriptor of ours open, and returns without waiting. On failure the
+// handle is empty and error holds the errno.
+ProcessHandle StartChildProcess(const std::vector<std::string>& arguments, int& error);
 
 } // namespace TheTovrik::platform

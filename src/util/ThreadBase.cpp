@@ -3,10 +3,12 @@
 #include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/ThreadTaskQueue.h"
+#include "util/CrashReporter.h"
 #include "util/Logger.h"
 #include "util/ThreadApcBinder.h"
 #include "util/ThreadMap.h"
 #include "util/TimedWait.h"
+#include "util/UnhandledExceptionScope.h"
 
 #include <condition_variable>
 #include <system_error>
@@ -85,10 +87,13 @@ void ThreadBase::ThreadMain(ThreadBase* self, std::shared_ptr<Handle> handle) {
         handle->gate.wait(gate, [&] { return handle->released; });
     }
     self->ShowName();
-    if (self->ThreadInit())
-        self->Run();
-    else
-        KQ_LOG(LogId::ErrorDetail, "THREADBASE:*** ERROR**  ThreadInit() failed Can Run Thread Object");
+    {
+        UnhandledExceptionScope filter(self->GetName());
+        if (self->ThreadInit())
+            self->Run();
+        else
+            KQ_LOG(LogId::ErrorDetail, "THREADBASE:*** ERROR**  ThreadInit() failed Can Run Thread Object");
+    }
 
     // From here on the object may be gone: a Run may delete its own object as its last act.
     while (handle->tasks->RunPending() > 0)
@@ -156,8 +161,12 @@ std::string ThreadBase::GetName() const {
 }
 
 void ThreadBase::SetName(std::string name) {
-    std::lock_guard state(stateLock_);
-    name_ = std::move(name);
+    {
+        std::lock_guard state(stateLock_);
+        name_ = name;
+    }
+    if (uint32_t threadId = GetThreadId(); threadId != 0)
+        CrashReporter::RenameThread(threadId, name);
 }
 
 std::string ThreadBase::GetDebuggerName() const {

@@ -71,6 +71,13 @@ public:
     // 0: a failed copy leaves the state alone.
     void SetFailureState(int32_t state) { failureState_ = state; }
     bool IsChanged() const { return changed_; }
+    // Turning tracking on starts from no change.
+    void SetTrackChanges(bool on) {
+        trackChanges_ = on;
+        if (on)
+            changed_ = false;
+    }
+    bool IsTrackingChanges() const { return trackChanges_; }
 
 protected:
     // For setters: a value they took changed what the accessor shows.
@@ -85,6 +92,7 @@ private:
     bool allowConversion_ = true;
     bool copyAnyState_ = false;
     int32_t failureState_ = kDefaultFailureState;
+    bool trackChanges_ = false;
     bool changed_ = false;
 };
 

@@ -4,6 +4,8 @@
 #include "util/KQException.h"
 #include "util/KQStream.h"
 
+#include "../common/FuzzCorpus.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,16 +24,11 @@ using Bytes = std::vector<uint8_t>;
 const std::filesystem::path kFixtures = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "interface";
 
 Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return testing::ReadFuzzInput(path);
 }
 
 std::vector<std::filesystem::path> FilesIn(const char* folder) {
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(kFixtures / folder))
-        files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
+    return testing::FuzzCorpusFiles(kFixtures / folder);
 }
 
 bool Load(KQInterface& store, const Bytes& bytes) {
@@ -184,49 +181,13 @@ TEST(InterfaceFuzzTest, StreamsOfUnknownLengthGiveTheSameResults) {
     }
 }
 
-void Mutate(Bytes& bytes, std::mt19937& random) {
-    static constexpr uint8_t kInteresting[] = {0x00, 0x01, 0x7F, 0x80, 0xBF, 0xF8, 0xFA, 0xFF};
-    const int mutations = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < mutations; ++i) {
-        const size_t at = bytes.empty() ? 0 : random() % bytes.size();
-        switch (random() % 6) {
-        case 0:
-            if (!bytes.empty())
-                bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
-            break;
-        case 1:
-            if (!bytes.empty())
-                bytes[at] = kInteresting[random() % std::size(kInteresting)];
-            break;
-        case 2:
-            bytes.resize(at);
-            break;
-        case 3:
-            bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), static_cast<uint8_t>(random()));
-            break;
-        case 4:
-            if (!bytes.empty())
-                bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(at));
-            break;
-        case 5: {
-            const size_t length = std::min<size_t>(bytes.size() - at, 1 + random() % 16);
-            const Bytes chunk(bytes.begin() + static_cast<ptrdiff_t>(at),
-                              bytes.begin() + static_cast<ptrdiff_t>(at + length));
-            bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(random() % (bytes.size() + 1)), chunk.begin(),
-                         chunk.end());
-            break;
-        }
-        }
-    }
-}
-
 TEST(InterfaceFuzzTest, MutatedCorpusNeverMisbehaves) {
     std::mt19937 random(20261212);
     for (const auto& path : FilesIn("corpus")) {
         const Bytes original = ReadFile(path);
         for (int i = 0; i < 10000; ++i) {
             Bytes bytes = original;
-            Mutate(bytes, random);
+            testing::MutateFuzzInput(bytes, random);
             FuzzLoadInterface(bytes);
             if (::testing::Test::HasFatalFailure())
                 FAIL() << path << " mutation " << i << ": " << Hex(bytes);

@@ -10,6 +10,8 @@
 #include "RecordingSubscriber.h"
 #include "util/KQException.h"
 
+#include "../common/FuzzCorpus.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,16 +45,7 @@ CorpusInput Decode(const Bytes& bytes) {
 }
 
 std::vector<Bytes> ReadCorpus() {
-    std::vector<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus))
-        paths.push_back(entry.path());
-    std::sort(paths.begin(), paths.end());
-    std::vector<Bytes> corpus;
-    for (const auto& path : paths) {
-        std::ifstream file(path, std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    return corpus;
+    return testing::LoadFuzzCorpus(kCorpus);
 }
 
 // One fuzz input against a list that already holds rows and, on the second pass, a schema.
@@ -85,27 +78,7 @@ void FuzzOne(const Bytes& input) {
 }
 
 Bytes Mutate(Bytes bytes, std::mt19937& random) {
-    const int edits = 1 + static_cast<int>(random() % 4);
-    for (int i = 0; i < edits; ++i) {
-        const size_t at = bytes.empty() ? 0 : random() % bytes.size();
-        switch (random() % 4) {
-        case 0:
-            if (!bytes.empty())
-                bytes[at] = static_cast<uint8_t>(random());
-            break;
-        case 1:
-            if (!bytes.empty())
-                bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
-            break;
-        case 2:
-            bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(random()));
-            break;
-        default:
-            if (!bytes.empty())
-                bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at));
-            break;
-        }
-    }
+    testing::MutateFuzzInput(bytes, random);
     return bytes;
 }
 

@@ -7,6 +7,8 @@
 #include "net/MessageTypeRegistry.h"
 #include "net/PersistentObjectRequestMessage.h"
 
+#include "../common/FuzzCorpus.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,13 +116,7 @@ namespace TheTovrik {
 namespace {
 
 std::vector<std::vector<uint8_t>> LoadCorpus() {
-    std::vector<std::vector<uint8_t>> corpus;
-    const std::filesystem::path dir = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "net" / "message_corpus";
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return corpus;
+    return testing::LoadFuzzCorpus(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "net" / "message_corpus");
 }
 
 TEST(MessageFuzzTest, CorpusReplays) {
@@ -136,27 +132,7 @@ TEST(MessageFuzzTest, MutatedCorpusOnlyEverThrowsStreamExceptions) {
     for (const auto& seed : corpus) {
         for (int round = 0; round < 300; ++round) {
             std::vector<uint8_t> input = seed;
-            const int edits = 1 + static_cast<int>(random() % 4);
-            for (int e = 0; e < edits && !input.empty(); ++e) {
-                const size_t at = random() % input.size();
-                switch (random() % 5) {
-                case 0:
-                    input[at] ^= static_cast<uint8_t>(1u << (random() % 8));
-                    break;
-                case 1:
-                    input[at] = static_cast<uint8_t>(random());
-                    break;
-                case 2:
-                    input.resize(at);
-                    break;
-                case 3:
-                    input.insert(input.begin() + static_cast<long>(at), static_cast<uint8_t>(random()));
-                    break;
-                default:
-                    input[at] = (random() % 2) ? 0xFF : 0x00;
-                    break;
-                }
-            }
+            testing::MutateFuzzInput(input, random);
             LLVMFuzzerTestOneInput(input.data(), input.size());
         }
     }

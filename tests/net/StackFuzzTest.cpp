@@ -1,5 +1,7 @@
 #include "TestStack.h"
 
+#include "../common/FuzzCorpus.h"
+
 #include "net/RawMessageBuilder.h"
 #include "util/TimerThreadImpl.h"
 
@@ -76,15 +78,11 @@ size_t RunStack(const uint8_t* data, size_t size) {
 const std::filesystem::path kCorpusDir = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "net" / "stack-corpus";
 
 std::vector<uint8_t> LoadInput(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFuzzInput(path);
 }
 
 std::vector<std::vector<uint8_t>> LoadCorpus() {
-    std::vector<std::vector<uint8_t>> corpus;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpusDir))
-        corpus.push_back(LoadInput(entry.path()));
-    return corpus;
+    return LoadFuzzCorpus(kCorpusDir);
 }
 
 class StackFuzzTest : public ::testing::Test {
@@ -120,24 +118,7 @@ TEST_F(StackFuzzTest, SurvivesMutationsOfTheCorpus) {
     std::mt19937 random(5);
     for (int round = 0; round < 10000; ++round) {
         auto input = corpus[random() % corpus.size()];
-        const int edits = 1 + static_cast<int>(random() % 4);
-        for (int e = 0; e < edits && input.size() > 2; ++e) {
-            const size_t at = random() % input.size();
-            switch (random() % 4) {
-            case 0:
-                input[at] = static_cast<uint8_t>(random());
-                break;
-            case 1:
-                input[at] ^= static_cast<uint8_t>(1u << (random() % 8));
-                break;
-            case 2:
-                input.resize(std::max<size_t>(at, 2));
-                break;
-            default:
-                input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(random()));
-                break;
-            }
-        }
+        MutateFuzzInput(input, random);
         RunStack(input.data(), input.size());
     }
 }

@@ -1,6 +1,8 @@
 #include "util/LittleEndianUnpack.h"
 #include "util/MemberwiseUnpack.h"
 
+#include "../common/FuzzCorpus.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -93,13 +95,7 @@ void RunReaders(const uint8_t* data, size_t size) {
 }
 
 std::vector<std::vector<uint8_t>> LoadCorpus() {
-    std::vector<std::vector<uint8_t>> corpus;
-    const std::filesystem::path dir = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "unpack-corpus";
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return corpus;
+    return testing::LoadFuzzCorpus(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "unpack-corpus");
 }
 
 TEST(UnpackFuzzTest, ReplaysTheCorpus) {
@@ -115,24 +111,7 @@ TEST(UnpackFuzzTest, SurvivesMutationsOfTheCorpus) {
     std::mt19937 random(3);
     for (int round = 0; round < 20000; ++round) {
         auto input = corpus[random() % corpus.size()];
-        const int edits = 1 + static_cast<int>(random() % 4);
-        for (int e = 0; e < edits && !input.empty(); ++e) {
-            const size_t at = random() % input.size();
-            switch (random() % 4) {
-            case 0:
-                input[at] = static_cast<uint8_t>(random());
-                break;
-            case 1:
-                input[at] ^= static_cast<uint8_t>(1u << (random() % 8));
-                break;
-            case 2:
-                input.resize(at);
-                break;
-            default:
-                input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(random()));
-                break;
-            }
-        }
+        testing::MutateFuzzInput(input, random);
         RunReaders(input.data(), input.size());
     }
 }

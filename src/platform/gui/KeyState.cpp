@@ -2,11 +2,15 @@
 
 #include <QGuiApplication>
 
+#include <set>
+
 namespace TheTovrik::platform {
 
 namespace {
 
 KeyStateReader reader = nullptr;
+// GUI thread only, like the windows that fill it.
+std::set<UINT> heldKeys;
 
 bool SystemKeyState(UINT virtualKey) {
     if (!QGuiApplication::instance())
@@ -20,7 +24,7 @@ bool SystemKeyState(UINT virtualKey) {
     case VK_MENU:
         return modifiers.testFlag(Qt::AltModifier);
     default:
-        return false;
+        return heldKeys.contains(virtualKey);
     }
 }
 
@@ -28,6 +32,17 @@ bool SystemKeyState(UINT virtualKey) {
 
 bool IsKeyDown(UINT virtualKey) {
     return reader ? reader(virtualKey) : SystemKeyState(virtualKey);
+}
+
+void NoteKeyTransition(UINT virtualKey, bool down) {
+    if (down)
+        heldKeys.insert(virtualKey);
+    else
+        heldKeys.erase(virtualKey);
+}
+
+void ForgetHeldKeys() {
+    heldKeys.clear();
 }
 
 void SetKeyStateReader(KeyStateReader newReader) {

@@ -3,6 +3,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/WindowWidget.h"
 
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -135,6 +137,7 @@ QObject* Pump() {
 }
 
 HWND lastFocusLost = 0;
+HWND captureWindow = 0;
 
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     UINT flags = 0;
@@ -228,7 +231,12 @@ void Window::DestroyWindow() {
         std::lock_guard guard(registryLock);
         registry.erase(hwnd_);
     }
+    if (captureWindow == hwnd_)
+        captureWindow = 0;
     hwnd_ = 0;
+    surface_.reset();
+    scratches_.clear();
+    surfaceCurrent_ = false;
     if (widget_) {
         widget_->Detach();
         widget_->hide();
@@ -393,7 +401,86 @@ bool Window::PrintWindow(Bitmap& bitmap) {
     return true;
 }
 
+std::unique_ptr<DC> Window::GetClientDC() {
+    if (!widget_)
+        return nullptr;
+    const QSize size(std::max(widget_->width(), 1), std::max(widget_->height(), 1));
+    auto dc = DC::CreateCompatibleDC();
+    if (painting_) {
+        // A snapshot now would paint the window again from inside its paint; the paint under
+        // way shows the window's state anyway.
+        dc->SelectBitmap(FreeScratch(size.width(), size.height()));
+        return dc;
+    }
+    if (surface_ && surface_->GetData().image.paintingActive()) {
+        // Another client DC still draws on the surface: this one gets a scratch copy, and the
+        // window repaints from its state instead of showing either.
+        surfaceCurrent_ = false;
+        dc->SelectBitmap(FreeScratch(size.width(), size.height()));
+        widget_->update();
+        return dc;
+    }
+    if (!surfaceCurrent_ || !surface_ || surface_->GetData().image.size() != size) {
+        if (!surface_ || surface_->GetData().image.size() != size)
+            surface_ = Bitmap::CreateCompatible(size.width(), size.height());
+        QPainter painter(&surface_->GetData().image);
+        widget_->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground);
+        surfaceCurrent_ = true;
+    }
+    dc->SelectBitmap(surface_.get());
+    widget_->update();
+    return dc;
+}
+
+Bitmap* Window::FreeScratch(int width, int height) {
+    for (auto& scratch : scratches_) {
+        if (!scratch->GetData().image.paintingActive() && scratch->GetWidth() == width &&
+            scratch->GetHeight() == height)
+            return scratch.get();
+    }
+    scratches_.push_back(Bitmap::CreateCompatible(width, height));
+    return scratches_.back().get();
+}
+
+POINT Window::ClientToScreen(POINT point) const {
+    if (!widget_)
+        return point;
+    const QPoint global = widget_->mapToGlobal(QPoint(point.x, point.y));
+    return POINT{global.x(), global.y()};
+}
+
+Window* Window::SetCapture() {
+    Window* previous = Lookup(captureWindow);
+    // Qt already routes the mouse to the pressed widget while a button is held; the layer only
+    // has to remember who asked.
+    captureWindow = hwnd_;
+    return previous;
+}
+
+Window* Window::GetCapture() {
+    return Lookup(captureWindow);
+}
+
+void Window::ReleaseCapture() {
+    captureWindow = 0;
+}
+
+bool Window::IsIconic() const {
+    return widget_ && widget_->isWindow() && widget_->isMinimized();
+}
+
+RECT Window::GetNormalWindowRect() const {
+    if (IsIconic() && widget_->normalGeometry().isValid())
+        return FromQRect(widget_->normalGeometry());
+    return GetWindowRect();
+}
+
+SIZE Window::GetMinTrackSize() const {
+    return kDefaultMinTrackSize;
+}
+
 void Window::MarkInvalid(bool erase) {
+    surfaceCurrent_ = false;
     if (erase)
         eraseRequested_ = true;
     else
@@ -401,6 +488,11 @@ void Window::MarkInvalid(bool erase) {
 }
 
 void Window::Paint(DC& dc) {
+    painting_ = true;
+    struct PaintEnd {
+        bool& painting;
+        ~PaintEnd() { painting = false; }
+    } paintEnd{painting_};
     // Only a paint asked for without erasing keeps the background; one that Qt starts itself
     // (showing, resizing) erases it like any other.
     const bool erase = eraseRequested_ || !keepBackground_;
@@ -507,6 +599,10 @@ void WindowWidget::paintEvent(QPaintEvent*) {
     if (!owner_)
         return;
     QPainter painter(this);
+    if (owner_->surfaceCurrent_ && owner_->surface_ && owner_->surface_->GetData().image.size() == size()) {
+        painter.drawImage(0, 0, owner_->surface_->GetData().image);
+        return;
+    }
     DC dc(painter);
     owner_->Paint(dc);
 }
@@ -549,8 +645,10 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     // Bit 30 of the key flags: the key was already down (auto-repeat).
     const LPARAM keyData = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
-    if (UINT vk = VirtualKey(event->key()))
+    if (UINT vk = VirtualKey(event->key())) {
+        NoteKeyTransition(vk, true);
         Deliver(WM_KEYDOWN, vk, keyData);
+    }
     for (char c : FromQString(event->text())) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 || byte == '\r' || byte == '\b' || byte == '\t' || byte == 0x1B)
@@ -561,8 +659,10 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
-    if (UINT vk = VirtualKey(event->key()))
+    if (UINT vk = VirtualKey(event->key())) {
+        NoteKeyTransition(vk, false);
         Deliver(WM_KEYUP, vk, LPARAM{1} | (LPARAM{3} << 30));
+    }
 }
 
 void WindowWidget::focusInEvent(QFocusEvent*) {
@@ -570,6 +670,9 @@ void WindowWidget::focusInEvent(QFocusEvent*) {
 }
 
 void WindowWidget::focusOutEvent(QFocusEvent*) {
+    // Releases that happen while another application has the keyboard never reach us.
+    if (!QApplication::focusWidget())
+        ForgetHeldKeys();
     lastFocusLost = owner_ ? owner_->GetSafeHwnd() : 0;
     Deliver(WM_KILLFOCUS, HandleOf(QApplication::focusWidget()), 0);
 }

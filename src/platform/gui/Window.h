@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TheTovrik::platform {
 
@@ -82,6 +83,27 @@ public:
     // left (the original platform's WM_PRINT). False when the window does not exist.
     bool PrintWindow(Bitmap& bitmap);
 
+    // A device context that draws on the window outside its paint, in client coordinates; null
+    // when the window does not exist. What it draws shows at the next turn of the loop and stays
+    // until the window is invalidated, which repaints it from its state. Keep it short-lived: a
+    // second one asked for while the first lives draws on a scratch copy and only forces that
+    // repaint.
+    std::unique_ptr<DC> GetClientDC();
+    POINT ClientToScreen(POINT point) const;
+
+    // Mouse capture: while a window holds it, it is the one that follows the mouse. Returns the
+    // window that held it before.
+    Window* SetCapture();
+    static Window* GetCapture();
+    static void ReleaseCapture();
+
+    // Minimised (top-level windows only).
+    bool IsIconic() const;
+    // The rectangle the window has when not minimised.
+    RECT GetNormalWindowRect() const;
+    // The smallest size the user can drag the window to (WM_GETMINMAXINFO's tracking minimum).
+    virtual SIZE GetMinTrackSize() const;
+
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
@@ -117,6 +139,7 @@ private:
     bool Register(std::string_view caption);
     void MarkInvalid(bool erase);
     void Paint(DC& dc);
+    Bitmap* FreeScratch(int width, int height);
 
     HWND hwnd_ = 0;
     Window* parent_ = nullptr;
@@ -126,7 +149,16 @@ private:
     bool eraseRequested_ = true;
     bool keepBackground_ = false;
     std::map<UINT, int> timers_;
+    // What client DCs drew on; shown instead of a repaint while surfaceCurrent_.
+    std::unique_ptr<Bitmap> surface_;
+    bool surfaceCurrent_ = false;
+    bool painting_ = false;
+    // Canvases of nested client DCs, reused once their DC is gone.
+    std::vector<std::unique_ptr<Bitmap>> scratches_;
 };
+
+// The platform's default minimum tracking size of a sizable window.
+inline constexpr SIZE kDefaultMinTrackSize{136, 39};
 
 // Never blocks; works from any thread. False when the window does not exist, and the caller
 // keeps whatever the parameters own. A message that finds its window gone when it is due is

@@ -1,0 +1,33 @@
+#pragma once
+
+namespace TheTovrik {
+
+class BaseField;
+class FieldList;
+class KQMarket;
+class ValueWidget;
+class WidgetHost;
+
+// Makes the popup value editors that fields open; the controls layer registers it at start-up.
+// Each editor registers itself with its host and shows itself; it lives until it closes, so the
+// field keeps no pointer to it. A null result means no editor could be made.
+class WidgetFactory {
+public:
+    virtual ~WidgetFactory() = default;
+
+    virtual ValueWidget* CreateSimpleKeyPadWidget(WidgetHost& host) = 0;
+    virtual ValueWidget* CreateKeyPadWidget(WidgetHost& host) = 0;
+    virtual ValueWidget* CreatePriceWidget(WidgetHost& host) = 0;
+    virtual ValueWidget* CreateDateWidget(WidgetHost& host, const KQMarket& market) = 0;
+    virtual ValueWidget* CreateSimpleKeyBoardWidget(WidgetHost& host, const char* name) = 0;
+    virtual ValueWidget* CreateKeyBoardWidget(WidgetHost& host, const char* name) = 0;
+    virtual ValueWidget* CreateBinaryEditorWidget(WidgetHost& host) = 0;
+    // The screen's own list: from the field's list up through the popup editors that host lists.
+    virtual FieldList* GetTopLevelFieldList(BaseField& field) = 0;
+};
+
+// Null unregisters it; fields then open no editors. The caller keeps it alive while registered.
+void SetWidgetFactory(WidgetFactory* factory);
+WidgetFactory* GetWidgetFactory();
+
+} // namespace TheTovrik

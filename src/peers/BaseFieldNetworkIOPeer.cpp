@@ -1,0 +1,124 @@
+#include "peers/BaseFieldNetworkIOPeer.h"
+
+#include "fields/BaseField.h"
+#include "fields/FieldType.h"
+#include "peers/BasePropertyGroups.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "util/MemberwisePack.h"
+#include "util/MemberwiseUnpack.h"
+
+#include <string>
+
+namespace TheTovrik {
+
+namespace {
+
+using Encoding = BasePropertyGroups::Encoding;
+
+// Plain value fields show their own pending state; the others are marked until the server answers.
+bool IsPlainValueField(int32_t type) {
+    return type == FT_INTEGER || type == FT_DOUBLE || type == FT_DATE || type == FT_STRING;
+}
+
+} // namespace
+
+FieldNetworkIOPeerList* BaseFieldNetworkIOPeer::GetNetworkList() const {
+    return FieldNetworkIOPeerList::Of(*this);
+}
+
+bool BaseFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+    BaseField* field = GetField();
+    if (!unpack || !field)
+        return false;
+    FieldFlags block;
+    block.ReadFrom(*unpack);
+    if (list->IsMarkingSentChanges() && field->IsMarked())
+        field->SetTrackAllChanges(true);
+    for (int bit = 0; bit <= kLastWireBit; ++bit)
+        if (block.Test(bit))
+            LoadProperty(bit, groups.Test(bit));
+    const FieldFlags applied(block.GetMask() & groups.GetMask());
+    if ((applied.Test(FieldFlags::F_VALUE) || applied.Test(FieldFlags::F_STATE)) &&
+        field->GetId() == FieldNetworkIOPeerList::kFrameCaptionFieldId) {
+        list->SetCurrentData(field->GetFormat());
+        list->SetCaptionText(field->GetStringValue());
+        list->SetCaptionReceived(true);
+    }
+    field->SetTrackAllChanges(false);
+    field->SetMarked(false);
+    return true;
+}
+
+bool BaseFieldNetworkIOPeer::StoreFlags(FieldFlags& groups) {
+    if (groups.IsEmpty())
+        return true;
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwisePack* pack = list ? list->GetCurrentPack() : nullptr;
+    BaseField* field = GetField();
+    if (!pack || !field)
+        return false;
+    groups.WriteTo(*pack);
+    const int32_t afterMask = list->GetBlockBuffer().Tell();
+    for (int bit = 0; bit <= kLastWireBit; ++bit)
+        if (groups.Test(bit))
+            SaveProperty(bit);
+    const bool valueWritten = list->GetBlockBuffer().Tell() > afterMask;
+    if (valueWritten && list->IsMarkingSentChanges() && !field->IsMarked() &&
+        !IsPlainValueField(field->GetType()) && !field->GetClickCapture())
+        field->SetMarked(true);
+    return true;
+}
+
+void BaseFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+    const BasePropertyGroups::Group* group = BasePropertyGroups::Find(bit);
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+    BaseField* field = GetField();
+    if (!group || !unpack || !field)
+        return;
+    switch (group->encoding) {
+    case Encoding::Int: {
+        const int32_t value = unpack->ReadInt();
+        if (apply)
+            BasePropertyGroups::SetInt(*field, bit, value);
+        break;
+    }
+    case Encoding::Bool: {
+        const char value = unpack->ReadChar();
+        if (apply)
+            BasePropertyGroups::SetInt(*field, bit, value != 0 ? 1 : 0);
+        break;
+    }
+    case Encoding::String: {
+        std::string text;
+        unpack->ReadLongStringTo(text);
+        if (apply)
+            BasePropertyGroups::SetString(*field, bit, text.c_str());
+        break;
+    }
+    }
+}
+
+void BaseFieldNetworkIOPeer::SaveProperty(int bit) {
+    const BasePropertyGroups::Group* group = BasePropertyGroups::Find(bit);
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwisePack* pack = list ? list->GetCurrentPack() : nullptr;
+    const BaseField* field = GetField();
+    if (!group || !pack || !field)
+        return;
+    switch (group->encoding) {
+    case Encoding::Int:
+        pack->WriteInt(BasePropertyGroups::GetInt(*field, bit));
+        break;
+    case Encoding::Bool:
+        pack->WriteChar(BasePropertyGroups::GetInt(*field, bit) != 0 ? 1 : 0);
+        break;
+    case Encoding::String:
+        pack->WriteLongString(BasePropertyGroups::GetString(*field, bit));
+        break;
+    }
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "peers/FieldIOPeer.h"
+
+#include <cstdint>
+
+namespace TheTovrik {
+
+class FieldNetworkIOPeerList;
+
+// Reads and writes a field's property block in an image record: the group mask, then one value
+// per set bit from 0 to 39 in ascending order. A load consumes every value present and applies
+// only the requested groups. Used only inside a FieldNetworkIOPeerList.
+class BaseFieldNetworkIOPeer : public FieldIOPeer {
+public:
+    // Bits above this one never carry a value on the wire.
+    static constexpr int kLastWireBit = 39;
+
+    explicit BaseFieldNetworkIOPeer(BaseField* field) : FieldIOPeer(field) {}
+
+    // False when the peer is not in a network list that is loading.
+    bool LoadFlags(FieldFlags& groups) override;
+    // An empty group set writes nothing; false when the list is not storing.
+    bool StoreFlags(FieldFlags& groups) override;
+    // Reads the value of one bit and, with apply, gives it to the field. Nothing for a bit the
+    // class does not carry.
+    virtual void LoadProperty(int bit, bool apply);
+    virtual void SaveProperty(int bit);
+
+protected:
+    FieldNetworkIOPeerList* GetNetworkList() const;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,128 @@
+#include "peers/FieldNetworkIOPeerList.h"
+
+#include "fields/BaseField.h"
+#include "fields/FieldFilter.h"
+#include "peers/FieldIOPeer.h"
+#include "util/KQException.h"
+#include "util/MemberwisePack.h"
+#include "util/MemberwiseUnpack.h"
+
+namespace TheTovrik {
+
+namespace {
+
+int32_t ReadRecordLength(MemberwiseUnpack& unpack, const KQStream& stream) {
+    const int32_t length = unpack.ReadInt();
+    const int64_t remaining = stream.Remaining();
+    if (length < 0 || (remaining >= 0 && length > remaining))
+        KQ_THROW_STREAM(kStreamBadFormat);
+    return length;
+}
+
+} // namespace
+
+FieldNetworkIOPeerList::FieldNetworkIOPeerList(FieldList* list) : FieldIOPeerList(list, true) {
+    SetClearChangesAfterLoad(true);
+    SetClearChangesAfterStore(true);
+    SetStoreChangesOnly(true);
+}
+
+FieldNetworkIOPeerList::~FieldNetworkIOPeerList() = default;
+
+FieldNetworkIOPeerList* FieldNetworkIOPeerList::Of(const FieldIOPeer& peer) {
+    return dynamic_cast<FieldNetworkIOPeerList*>(peer.GetOwnerList());
+}
+
+void FieldNetworkIOPeerList::LoadRecord(FieldIOPeer* peer, int32_t length, KQStream& stream) {
+    if (!peer) {
+        stream.Read(nullptr, length);
+        return;
+    }
+    if (!stream.CanTell()) {
+        peer->Load();
+        return;
+    }
+    const int32_t start = stream.Tell();
+    peer->Load();
+    const int32_t consumed = stream.Tell() - start;
+    if (consumed > length)
+        KQ_THROW_STREAM(kStreamBadFormat);
+    if (consumed < length)
+        stream.Read(nullptr, length - consumed);
+}
+
+bool FieldNetworkIOPeerList::LoadAll(KQStream* stream, const FieldFilter* filter) {
+    if (!stream)
+        return false;
+    SetCurrentStream(stream);
+    if (IsFullImage()) {
+        captionReceived_ = false;
+        captionText_.clear();
+        currentData_ = 0;
+    }
+    MemberwiseUnpack unpack(stream);
+    currentUnpack_ = &unpack;
+    bool result = true;
+    try {
+        int32_t id = unpack.ReadInt();
+        if (id == kRootRecordId) {
+            LoadRecord(GetRootPeer(), ReadRecordLength(unpack, *stream), *stream);
+            id = unpack.ReadInt();
+        }
+        while (id != kEndOfRecords) {
+            const int32_t length = ReadRecordLength(unpack, *stream);
+            FieldIOPeer* peer = FindPeer(id);
+            if (peer && filter && (!peer->GetField() || !filter->Accept(*peer->GetField())))
+                peer = nullptr;
+            LoadRecord(peer, length, *stream);
+            id = unpack.ReadInt();
+        }
+    } catch (const KQException&) {
+        result = false;
+    }
+    currentUnpack_ = nullptr;
+    SetCurrentStream(nullptr);
+    return result;
+}
+
+bool FieldNetworkIOPeerList::StoreRecord(FieldIOPeer& peer, int32_t id, MemberwisePack& framing) {
+    block_.Seek(0);
+    peer.Store();
+    const int32_t length = block_.Tell();
+    if (length <= 0)
+        return false;
+    framing.WriteInt(id);
+    framing.WriteInt(length);
+    framing.WriteBytes(block_.GetBuffer(), 0, length);
+    return true;
+}
+
+bool FieldNetworkIOPeerList::StoreAll(KQStream* stream, const FieldFilter* filter) {
+    if (!stream)
+        return false;
+    bool result = IsFullImage();
+    SetCurrentStream(stream);
+    MemberwisePack framing(stream);
+    MemberwisePack blockPack(&block_);
+    currentPack_ = &blockPack;
+    try {
+        if (FieldIOPeer* root = GetRootPeer())
+            result = StoreRecord(*root, kRootRecordId, framing) || result;
+        for (int i = 0; i < GetPeerCount(); ++i) {
+            FieldIOPeer& peer = *GetPeerAt(i);
+            BaseField* field = peer.GetField();
+            if (!field || (filter && !filter->Accept(*field)))
+                continue;
+            result = StoreRecord(peer, field->GetId(), framing) || result;
+        }
+        framing.WriteInt(kEndOfRecords);
+    } catch (const KQException&) {
+        result = false;
+    }
+    block_.Seek(0);
+    currentPack_ = nullptr;
+    SetCurrentStream(nullptr);
+    return result;
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "peers/FieldIOPeerList.h"
+#include "util/BufferStream.h"
+
+#include <cstdint>
+#include <string>
+
+namespace TheTovrik {
+
+class FieldIOPeer;
+class MemberwisePack;
+class MemberwiseUnpack;
+
+// The network peers of an image's field list: reads and writes the image record stream of
+// server messages. Each record is (field id, length, property block), the root's first with id 0,
+// and the stream ends with -1. Loads apply only the fields the filter accepts; stores write only
+// the changed groups and clear the change masks.
+class FieldNetworkIOPeerList : public FieldIOPeerList {
+public:
+    static constexpr int32_t kRootRecordId = 0;
+    static constexpr int32_t kEndOfRecords = -1;
+    // The field whose value names the image in its frame's caption.
+    static constexpr int32_t kFrameCaptionFieldId = 99999999;
+
+    explicit FieldNetworkIOPeerList(FieldList* list);
+    ~FieldNetworkIOPeerList() override;
+
+    // False when the stream is malformed; what was applied before the fault stays.
+    bool LoadAll(KQStream* stream, const FieldFilter* filter) override;
+    // True when a record was written or the full-image switch is on; false when writing failed.
+    bool StoreAll(KQStream* stream, const FieldFilter* filter) override;
+
+    // The block writer and reader of the running StoreAll or LoadAll, null otherwise.
+    MemberwisePack* GetCurrentPack() const { return currentPack_; }
+    MemberwiseUnpack* GetCurrentUnpack() const { return currentUnpack_; }
+    // The memory the current block is written into; its position is the block's length.
+    BufferStream& GetBlockBuffer() { return block_; }
+
+    // While on, a field whose changed groups were sent stays marked until its next record arrives.
+    void SetMarkSentChanges(bool on) { markSentChanges_ = on; }
+    bool IsMarkingSentChanges() const { return markSentChanges_; }
+
+    // The frame caption taken from the caption field; reset by every full-image load.
+    void SetCurrentData(int32_t data) { currentData_ = data; }
+    int32_t GetCurrentData() const { return currentData_; }
+    void SetCaptionText(const char* text) { captionText_ = text ? text : ""; }
+    const std::string& GetCaptionText() const { return captionText_; }
+    void SetCaptionReceived(bool received) { captionReceived_ = received; }
+    bool IsCaptionReceived() const { return captionReceived_; }
+
+    // The network list a peer belongs to, or null.
+    static FieldNetworkIOPeerList* Of(const FieldIOPeer& peer);
+
+private:
+    // Loads one record's block through the peer, or skips it without one. A peer that reads less
+    // than its record leaves the rest skipped; one that reads more makes the stream malformed.
+    void LoadRecord(FieldIOPeer* peer, int32_t length, KQStream& stream);
+    // Writes the peer's block as one record when it is not empty; true when it was written.
+    bool StoreRecord(FieldIOPeer& peer, int32_t id, MemberwisePack& framing);
+
+    MemberwisePack* currentPack_ = nullptr;
+    MemberwiseUnpack* currentUnpack_ = nullptr;
+    // Reused for every record, so that the block's length can precede it.
+    BufferStream block_{0, true};
+    bool markSentChanges_ = false;
+    int32_t currentData_ = 0;
+    std::string captionText_;
+    bool captionReceived_ = false;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,41 @@
+#include "peers/InterfaceIOPeerCreator.h"
+
+#include "fields/BaseField.h"
+#include "fields/FieldType.h"
+#include "interface/KQInterface.h"
+#include "peers/BaseFieldInterfaceIOPeer.h"
+#include "peers/FieldInterfaceIOPeerList.h"
+
+namespace TheTovrik {
+
+std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field) {
+    if (!field)
+        return nullptr;
+    switch (field->GetType()) {
+    case FT_CAPTION:
+    case FT_FRAME:
+    case FT_RAISEDFRAME:
+    case FT_DROPPEDFRAME:
+    case FT_HORZLINE:
+    case FT_VERTLINE:
+    case FT_LISTROOT:
+    case FT_BITMAP:
+        return std::make_unique<BaseFieldInterfaceIOPeer>(field);
+    default:
+        // The other classes bring their own peers; until a class has one its fields get none.
+        return nullptr;
+    }
+}
+
+bool InterfaceIOPeerCreator::SaveImage(KQStream* stream, FieldList* list) {
+    if (!stream || !list)
+        return false;
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = CreateInterfacePeerList(list, false);
+    std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
+    if (!peers->StoreAllTo(iface.get(), nullptr))
+        return false;
+    peers.reset();
+    return iface->SaveToStream(stream, -1);
+}
+
+} // namespace TheTovrik

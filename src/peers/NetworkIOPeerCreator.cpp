@@ -1,0 +1,38 @@
+#include "peers/NetworkIOPeerCreator.h"
+
+#include "fields/BaseField.h"
+#include "fields/FieldType.h"
+#include "peers/BaseFieldNetworkIOPeer.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "peers/InfoFieldNetworkIOPeer.h"
+
+namespace TheTovrik {
+
+std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) {
+    if (!field)
+        return nullptr;
+    switch (field->GetType()) {
+    case FT_CAPTION:
+    case FT_FRAME:
+    case FT_RAISEDFRAME:
+    case FT_DROPPEDFRAME:
+    case FT_HORZLINE:
+    case FT_VERTLINE:
+    case FT_BITMAP:
+        return std::make_unique<BaseFieldNetworkIOPeer>(field);
+    case FT_LISTROOT:
+        return std::make_unique<InfoFieldNetworkIOPeer>(field);
+    default:
+        // A block is readable only by its class's peer: until a class has one, its records are
+        // skipped by their length.
+        return nullptr;
+    }
+}
+
+std::unique_ptr<FieldIOPeerList> NetworkIOPeerCreator::CreatePeerList(FieldList* list) {
+    auto peerList = std::make_unique<FieldNetworkIOPeerList>(list);
+    PopulatePeerList(list, peerList.get());
+    return peerList;
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace TheTovrik {
+
+class BaseView;
+class FieldList;
+class FieldSelection;
+class PropertySource;
+
+// The document base of the image documents and the layout designer's access point: it hands the
+// designer the field list being edited, the process-wide selections and property sources, and
+// the hooks around designer changes. GUI thread only.
+class BaseDoc {
+public:
+    BaseDoc() = default;
+    virtual ~BaseDoc();
+    BaseDoc(const BaseDoc&) = delete;
+    BaseDoc& operator=(const BaseDoc&) = delete;
+
+    // None here: a document without a screen gives the designer nothing to act on.
+    virtual FieldList* GetFieldList() { return nullptr; }
+    // Shared by every document, so switching views keeps the designer's selection.
+    virtual FieldSelection* GetSelection();
+    virtual FieldSelection* GetPreviousSelection();
+    virtual std::vector<PropertySource*>* GetPropertySources();
+    virtual PropertySource* FindPropertySource(std::string_view /*name*/) { return nullptr; }
+    // Called after the properties bar changed a field's id.
+    virtual void OnFieldIdChanged(int /*oldId*/, int /*newId*/) {}
+    // Called before every designer change; the place where a document would record it.
+    virtual void BeginLayoutChange() {}
+
+    // The views showing this document, in the order they were added; borrowed.
+    void AddView(BaseView* view);
+    void RemoveView(BaseView* view);
+    BaseView* GetFirstView() const { return views_.empty() ? nullptr : views_.front(); }
+    const std::vector<BaseView*>& GetViews() const { return views_; }
+
+private:
+    std::vector<BaseView*> views_;
+};
+
+} // namespace TheTovrik

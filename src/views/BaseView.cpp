@@ -1,0 +1,373 @@
+#include "views/BaseView.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "fields/FieldType.h"
+#include "fields/FieldTypeFilter.h"
+#include "platform/Clock.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/FrameWnd.h"
+#include "platform/gui/KeyState.h"
+#include "views/BaseDoc.h"
+#include "views/ViewActionList.h"
+
+namespace TheTovrik {
+
+using platform::DC;
+using platform::POINT;
+using platform::RECT;
+using platform::SIZE;
+using platform::UINT;
+
+namespace {
+
+// Device units of a size in a map mode, as a window DC of that mode converts it.
+SIZE ToDevice(DC& dc, SIZE size) {
+    const POINT origin = dc.LPtoDP(POINT{0, 0});
+    const POINT corner = dc.LPtoDP(POINT{size.cx, size.cy});
+    SIZE device{corner.x - origin.x, corner.y - origin.y};
+    if (device.cy < 0)
+        device.cy = -device.cy;
+    if (device.cx < 0)
+        device.cx = -device.cx;
+    return device;
+}
+
+SIZE TenthOf(SIZE size) {
+    return SIZE{size.cx / 10, size.cy / 10};
+}
+
+} // namespace
+
+BaseView::BaseView() : defaultSpacing_(DefaultSpacing::FromProfile()) {}
+
+BaseView::~BaseView() {
+    std::unique_ptr<ViewActionList> actions;
+    std::unique_ptr<FieldList> list = TakeDisplayFieldList(&actions);
+    lineGroups_.clear();
+    dragOffsets_.clear();
+    propertyRows_.clear();
+    SetDocument(nullptr);
+    // The list's fields may still own control windows; they go before this window does.
+    list.reset();
+    actions.reset();
+    DestroyWindow();
+}
+
+// ---- FieldListContainer ----
+
+std::unique_ptr<DC> BaseView::CreateClientDC() {
+    std::unique_ptr<DC> dc = GetClientDC();
+    if (dc)
+        OnPrepareDC(*dc);
+    return dc;
+}
+
+void BaseView::ReleaseClientDC(std::unique_ptr<DC> dc) {
+    dc.reset();
+}
+
+void BaseView::InvalidateArea(const RECT* rect) {
+    if (GetSafeHwnd() == 0)
+        return;
+    if (!rect) {
+        Invalidate(true);
+        return;
+    }
+    InvalidateRect(RECT{rect->left - scrollPosition_.x, rect->top - scrollPosition_.y,
+                        rect->right - scrollPosition_.x, rect->bottom - scrollPosition_.y},
+                   true);
+}
+
+void BaseView::CaptureMouse() {
+    SetCapture();
+}
+
+bool BaseView::HasMouseCapture() {
+    return GetSafeHwnd() != 0 && Window::GetCapture() == this;
+}
+
+void BaseView::ReleaseMouse() {
+    Window::ReleaseCapture();
+}
+
+POINT BaseView::GetScreenOrigin() {
+    const POINT origin = ClientToScreen(POINT{0, 0});
+    return POINT{origin.x - scrollPosition_.x, origin.y - scrollPosition_.y};
+}
+
+void BaseView::OnFieldEvent(BaseField* field) {
+    // The reporting field is the one that acted; a report without one stands for the field the
+    // list activated.
+    if (!field && fieldList_)
+        field = fieldList_->GetPressedField();
+    if (field)
+        RunViewActions(field->GetId());
+    RequestPropertiesRefresh(0);
+}
+
+void BaseView::FireViewActions(int32_t sourceFieldId) {
+    RunViewActions(sourceFieldId);
+}
+
+bool BaseView::RunViewActions(int32_t sourceFieldId) {
+    if (!viewActions_)
+        return false;
+    const bool handled = viewActions_->FireActions(sourceFieldId, 0);
+    if (viewActions_->IsChanged())
+        FitFrameToImage(0);
+    return handled;
+}
+
+// ---- Field list hosting ----
+
+void BaseView::SetDisplayFieldList(std::unique_ptr<FieldList> list, std::unique_ptr<ViewActionList> actions) {
+    if (fieldList_)
+        fieldList_->SetContainer(nullptr);
+    fieldList_ = std::move(list);
+    if (fieldList_)
+        fieldList_->SetContainer(this);
+    viewActions_ = std::move(actions);
+}
+
+std::unique_ptr<FieldList> BaseView::TakeDisplayFieldList(std::unique_ptr<ViewActionList>* actionsOut) {
+    std::unique_ptr<FieldList> list = std::move(fieldList_);
+    if (list)
+        list->SetContainer(nullptr);
+    if (actionsOut)
+        *actionsOut = std::move(viewActions_);
+    else
+        viewActions_.reset();
+    return list;
+}
+
+BaseField* BaseView::GetFieldById(int32_t id) const {
+    return fieldList_ ? fieldList_->FindField(id) : nullptr;
+}
+
+SIZE BaseView::GetImageSize() const {
+    if (fieldList_)
+        return fieldList_->GetExtent();
+    const RECT client = GetClientRect();
+    return SIZE{client.Width(), client.Height()};
+}
+
+void BaseView::ScaleToDevice(SIZE& size) const {
+    size = fieldList_->ScaleToDevice(size);
+}
+
+double BaseView::GetZoom() const {
+    return fieldList_ ? fieldList_->GetZoom() : 0.0;
+}
+
+void BaseView::SetZoom(double zoom) {
+    if (zoom != 0.0 && fieldList_)
+        fieldList_->SetZoom(zoom);
+}
+
+void BaseView::SetImageExtent(int width, int height) {
+    BaseDoc* document = GetBaseDoc();
+    FieldList* list = document ? document->GetFieldList() : nullptr;
+    if (list) {
+        BaseField& root = list->GetRootField();
+        if (root.GetWidth() > 0 && root.GetWidth() != width)
+            root.SetWidth(width);
+        if (root.GetHeight() > 0 && root.GetHeight() != height)
+            root.SetHeight(height);
+    }
+    RequestPropertiesRefresh(0);
+}
+
+void BaseView::FitFrameToImage(int) {
+    if (!fieldList_)
+        return;
+    platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this);
+    if (!frame)
+        return;
+    SIZE extent = fieldList_->GetExtent();
+    if (extent.cx == 0 && extent.cy == 0)
+        extent = kEmptyImageSize;
+    SIZE size = fieldList_->ScaleToDevice(extent);
+
+    const RECT frameRect = frame->IsIconic() ? frame->GetNormalWindowRect() : frame->GetWindowRect();
+    const RECT client = GetClientRect();
+    const SIZE surround{frameRect.Width() - client.Width(), frameRect.Height() - client.Height()};
+    size.cx += surround.cx;
+    size.cy += surround.cy;
+
+    const SIZE minimum = frame->GetMinTrackSize();
+    if (size.cx < minimum.cx && extent.cx > 0) {
+        fieldList_->SetZoom(static_cast<double>(minimum.cx - surround.cx) / extent.cx);
+        const SIZE scaled = fieldList_->ScaleToDevice(extent);
+        size = SIZE{scaled.cx + surround.cx, scaled.cy + surround.cy};
+    }
+    frame->MoveWindow(RECT{frameRect.left, frameRect.top, frameRect.left + size.cx, frameRect.top + size.cy});
+}
+
+// ---- Document, keys, refresh ----
+
+void BaseView::SetDocument(BaseDoc* document) {
+    if (document_ == document)
+        return;
+    if (document_)
+        document_->RemoveView(this);
+    document_ = document;
+    if (document_)
+        document_->AddView(this);
+}
+
+int BaseView::IsKeyDown(int virtualKey) const {
+    return platform::IsKeyDown(static_cast<UINT>(virtualKey)) ? kKeyDownState : 0;
+}
+
+void BaseView::RequestPropertiesRefresh(unsigned delayMs) {
+    if (refreshDelayMs_ == 0 && delayMs != 0) {
+        refreshDelayMs_ = delayMs;
+        refreshStartTick_ = platform::GetTickCount();
+    }
+    propertiesDirty_ = true;
+    FitFrameToImage(0);
+}
+
+// ---- Scroll view ----
+
+void BaseView::SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line) {
+    const int previousMode = mapMode_;
+    mapMode_ = mapMode;
+    std::unique_ptr<DC> dc = DC::CreateCompatibleDC();
+    dc->SetMapMode(mapMode);
+    totalSize_ = ToDevice(*dc, total);
+    pageSize_ = ToDevice(*dc, page);
+    lineSize_ = ToDevice(*dc, line);
+    if (pageSize_.cx == 0)
+        pageSize_.cx = TenthOf(totalSize_).cx;
+    if (pageSize_.cy == 0)
+        pageSize_.cy = TenthOf(totalSize_).cy;
+    if (lineSize_.cx == 0)
+        lineSize_.cx = TenthOf(pageSize_).cx;
+    if (lineSize_.cy == 0)
+        lineSize_.cy = TenthOf(pageSize_).cy;
+    // The layer draws no scroll bars: the view scrolls only by ScrollToPosition.
+    if (GetSafeHwnd() != 0 && previousMode != mapMode)
+        Invalidate(true);
+}
+
+void BaseView::ScrollToPosition(POINT position) {
+    if (position == scrollPosition_)
+        return;
+    scrollPosition_ = position;
+    Invalidate(true);
+}
+
+void BaseView::OnPrepareDC(DC& dc) {
+    if (dc.IsPrinting()) {
+        dc.SetViewportOrg(0, 0);
+        return;
+    }
+    POINT origin{-scrollPosition_.x, -scrollPosition_.y};
+    if (centering_) {
+        const RECT client = GetClientRect();
+        if (totalSize_.cx < client.Width())
+            origin.x = (client.Width() - totalSize_.cx) / 2;
+        if (totalSize_.cy < client.Height())
+            origin.y = (client.Height() - totalSize_.cy) / 2;
+    }
+    dc.SetViewportOrg(origin.x, origin.y);
+}
+
+void BaseView::OnDraw(DC& dc) {
+    if (fieldList_)
+        fieldList_->Paint(dc);
+}
+
+// ---- Messages ----
+
+void BaseView::OnPaint(DC& dc) {
+    OnPrepareDC(dc);
+    OnDraw(dc);
+}
+
+bool BaseView::OnEraseBkgnd(DC& dc) {
+    if (fieldList_)
+        fieldList_->PaintBackground(dc, nullptr);
+    else
+        Window::OnEraseBkgnd(dc);
+    return true;
+}
+
+void BaseView::OnSize(UINT type, int cx, int cy) {
+    if ((type == platform::SIZE_RESTORED || type == platform::SIZE_MAXIMIZED) && fieldList_) {
+        const SIZE extent = fieldList_->GetExtent();
+        // An image without width has nothing to zoom to.
+        if (extent.cx > 0)
+            fieldList_->SetZoom(static_cast<double>(cx) / extent.cx);
+    }
+    SetScrollSizes(platform::MM_ANISOTROPIC, SIZE{cx, cy});
+}
+
+POINT BaseView::ToListPoint(POINT client) const {
+    return POINT{client.x + scrollPosition_.x, client.y + scrollPosition_.y};
+}
+
+void BaseView::PressAt(UINT flags, POINT point) {
+    DefWindowProc(platform::WM_LBUTTONDOWN, flags, platform::MakeLParam(point.x, point.y));
+    UpdateWindow();
+    if (IsLocked() || !fieldList_)
+        return;
+    const POINT at = ToListPoint(point);
+    if ((IsKeyDown(static_cast<int>(platform::VK_HOME)) & 0xFF) == 0) {
+        fieldList_->OnMouseDown(flags, at.x, at.y, nullptr);
+        return;
+    }
+    FieldTypeFilter filter;
+    filter.AddType(FT_CAPTION);
+    filter.AddType(FT_FRAME);
+    filter.AddType(FT_RAISEDFRAME);
+    filter.AddType(FT_DROPPEDFRAME);
+    BaseField* field = fieldList_->HitTest(at, &filter);
+    ShowFieldInformation(*fieldList_, field ? field->GetId() : 0);
+}
+
+void BaseView::ShowFieldInformation(FieldList&, int32_t) {}
+
+void BaseView::OnLButtonDown(UINT flags, POINT point) {
+    PressAt(flags, point);
+}
+
+void BaseView::OnMouseMove(UINT flags, POINT point) {
+    if (!fieldList_)
+        return;
+    const POINT at = ToListPoint(point);
+    fieldList_->OnMouseMove(flags, at.x, at.y);
+}
+
+void BaseView::OnLButtonUp(UINT flags, POINT point) {
+    if (IsLocked() || !fieldList_)
+        return;
+    const POINT at = ToListPoint(point);
+    fieldList_->OnMouseUp(flags, at.x, at.y, true);
+}
+
+void BaseView::OnLButtonDblClk(UINT flags, POINT point) {
+    if (IsLocked())
+        return;
+    PressAt(flags, point);
+    if (!fieldList_)
+        return;
+    const POINT at = ToListPoint(point);
+    const bool pressed = fieldList_->OnDoubleClick(flags, at.x, at.y);
+    fieldList_->OnMouseUp(flags, at.x, at.y, pressed);
+}
+
+void BaseView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if (fieldList_ && fieldList_->OnKeyDown(flags, key))
+        return;
+    DefWindowProc(platform::WM_KEYDOWN, key, static_cast<platform::LPARAM>(repeat | (flags << 16)));
+}
+
+void BaseView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+    // The list acts on every key it is handed, so a release must not reach it: each key would
+    // otherwise act twice.
+    DefWindowProc(platform::WM_KEYUP, key, static_cast<platform::LPARAM>(repeat | (flags << 16)));
+}
+
+} // namespace TheTovrik

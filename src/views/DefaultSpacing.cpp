@@ -1,0 +1,20 @@
+#include "views/DefaultSpacing.h"
+#include "util/Profile.h"
+
+namespace TheTovrik {
+
+DefaultSpacing DefaultSpacing::FromProfile() {
+    const DefaultSpacing defaults;
+    DefaultSpacing spacing;
+    spacing.idOffset = GetProfileInt(kSection, "IDOffset", defaults.idOffset);
+    spacing.width = GetProfileInt(kSection, "Width", defaults.width);
+    spacing.titleWidth = GetProfileInt(kSection, "TitleWidth", defaults.titleWidth);
+    spacing.xGap = GetProfileInt(kSection, "XGap", defaults.xGap);
+    spacing.yGap = GetProfileInt(kSection, "YGap", defaults.yGap);
+    spacing.xOffset = GetProfileInt(kSection, "XOffset", defaults.xOffset);
+    spacing.yOffset = GetProfileInt(kSection, "YOffset", defaults.yOffset);
+    spacing.equalGaps = GetProfileInt(kSection, "EqualGap", defaults.equalGaps ? 1 : 0) == 1;
+    return spacing;
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,79 @@
+#pragma once
+
+// What every fuzz target's replay test shares: loading a corpus folder and a deterministic
+// mutator, so that each build explores a little beyond the corpus.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+namespace TheTovrik::testing {
+
+using FuzzBytes = std::vector<uint8_t>;
+
+inline FuzzBytes ReadFuzzInput(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return FuzzBytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The files of a corpus folder in name order (directory order differs between machines).
+inline std::vector<std::filesystem::path> FuzzCorpusFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+inline std::vector<FuzzBytes> LoadFuzzCorpus(const std::filesystem::path& folder) {
+    std::vector<FuzzBytes> corpus;
+    for (const auto& path : FuzzCorpusFiles(folder))
+        corpus.push_back(ReadFuzzInput(path));
+    return corpus;
+}
+
+// One to four edits: a bit flip, a boundary byte, a cut, an inserted or removed byte, or a
+// chunk copied elsewhere.
+inline void MutateFuzzInput(FuzzBytes& bytes, std::mt19937& random) {
+    static constexpr uint8_t kInteresting[] = {0x00, 0x01, 0x7F, 0x80, 0xBF, 0xF8, 0xFA, 0xFF};
+    const int mutations = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < mutations; ++i) {
+        const size_t at = bytes.empty() ? 0 : random() % bytes.size();
+        switch (random() % 6) {
+        case 0:
+            if (!bytes.empty())
+                bytes[at] ^= static_cast<uint8_t>(1u << (random() % 8));
+            break;
+        case 1:
+            if (!bytes.empty())
+                bytes[at] = kInteresting[random() % std::size(kInteresting)];
+            break;
+        case 2:
+            bytes.resize(at);
+            break;
+        case 3:
+            bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(at), static_cast<uint8_t>(random()));
+            break;
+        case 4:
+            if (!bytes.empty())
+                bytes.erase(bytes.begin() + static_cast<ptrdiff_t>(at));
+            break;
+        case 5: {
+            const size_t length = std::min<size_t>(bytes.size() - at, 1 + random() % 16);
+            const FuzzBytes chunk(bytes.begin() + static_cast<ptrdiff_t>(at),
+                                  bytes.begin() + static_cast<ptrdiff_t>(at + length));
+            bytes.insert(bytes.begin() + static_cast<ptrdiff_t>(random() % (bytes.size() + 1)), chunk.begin(),
+                         chunk.end());
+            break;
+        }
+        }
+    }
+}
+
+} // namespace TheTovrik::testing

@@ -1,0 +1,85 @@
+#include "PeerTestSupport.h"
+#include "../platform/SettingsTestFolder.h"
+#include "peers/FieldPeerRegistration.h"
+#include "platform/Clock.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/TimerManagerWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace TheTovrik::testing {
+
+namespace {
+
+platform::ManualClock& TestClock() {
+    static platform::ManualClock clock{1000};
+    return clock;
+}
+
+// One GUI application with a manual clock, settings in a temporary folder, and the peers
+// registered with the field model.
+class PeersTestEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        settings_ = std::make_unique<platform::testing::SettingsTestFolder>();
+        static int argc = 1;
+        static char name[] = "peers_tests";
+        static char* argv[] = {name, nullptr};
+        platform::SetClock(&TestClock());
+        platform::GuiApplication::Initialise(argc, argv);
+        TimerManagerWindow::Instance();
+        FieldPeerRegistration::RegisterPropertyPeers();
+    }
+    void TearDown() override { settings_.reset(); }
+
+private:
+    std::unique_ptr<platform::testing::SettingsTestFolder> settings_;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new PeersTestEnvironment());
+
+} // namespace
+
+BaseField* AddCaption(FieldList& list, int32_t id) {
+    auto* field = new BaseField(id, &list, FT_CAPTION);
+    field->GetChangeFlags().Clear();
+    return field;
+}
+
+std::vector<uint8_t> BytesOf(BufferStream& stream) {
+    const uint8_t* data = stream.GetBuffer();
+    return std::vector<uint8_t>(data, data + stream.GetSize());
+}
+
+ByteStream::ByteStream(const std::vector<uint8_t>& bytes)
+    : BufferStream(const_cast<uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), true, false) {}
+
+bool IdFilter::Accept(const BaseField& field) const {
+    return std::find(ids_.begin(), ids_.end(), field.GetId()) != ids_.end();
+}
+
+bool JournalPeer::LoadFlags(FieldFlags& groups) {
+    lastGroups = groups;
+    trackedDuringLoad = GetField()->IsTrackingAllChanges();
+    if (changeOnLoad == FieldFlags::F_LEFT)
+        GetField()->SetLeft(GetField()->GetLeft() + 1);
+    journal_.push_back("load " + std::to_string(GetField()->GetId()));
+    return result;
+}
+
+bool JournalPeer::StoreFlags(FieldFlags& groups) {
+    lastGroups = groups;
+    journal_.push_back("store " + std::to_string(GetField()->GetId()));
+    return result;
+}
+
+} // namespace TheTovrik::testing
+
+// The font configuration library keeps caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
