@@ -11,6 +11,7 @@
 #include "net/RawMessageBuilder.h"
 #include "net/SessionEstablishedFilter.h"
 #include "net/StackPlan.h"
+#include "net/TCPSocket.h"
 #include "net/TransportState.h"
 #include "platform/WallClock.h"
 #include "util/KQException.h"
@@ -402,11 +403,17 @@ std::unique_ptr<StackElement> BasicConnection::CreateStackElement(const std::str
     return nullptr;
 }
 
-std::unique_ptr<StackElement> BasicConnection::CreateProtocol(const std::string&, intptr_t,
-                                                              const ModuleToken*,
-                                                              std::unique_ptr<StackElement>&, ProtocolServer*,
-                                                              int32_t) {
-    return nullptr;
+std::unique_ptr<StackElement> BasicConnection::CreateProtocol(const std::string& name, intptr_t handle,
+                                                              const ModuleToken* token,
+                                                              std::unique_ptr<StackElement>& upper,
+                                                              ProtocolServer* listener,
+                                                              int32_t writeTimeoutMs) {
+    if (name != "TCP")
+        return nullptr;
+    if (handle != ProtocolImpl::kNoHandle)
+        return std::make_unique<TCPSocket>(static_cast<int>(handle), std::move(upper), listener,
+                                           writeTimeoutMs);
+    return std::make_unique<TCPSocket>(*token, std::move(upper), writeTimeoutMs);
 }
 
 bool BasicConnection::AddConnection(ConnectionId id, StackCookieJar* jar, StackElement* top) {
