@@ -27,6 +27,48 @@ void Axis::Save(ChartEditor& editor, int32_t id) const {
     Imp().Save(editor, id);
 }
 
+void Axis::Draw(platform::DC* dc) const {
+    Imp().Draw(*dc);
+}
+
+void Axis::Layout(const ChartRect& area, ChartRect& remaining, const Axis& bottom, const Axis& left,
+                  const Axis& top, const Axis& right) const {
+    Imp().Layout(area, remaining, bottom, left, top, right);
+}
+
+platform::SIZE Axis::GetLabelSize(bool horizontal) const {
+    return Imp().GetLabelSize(horizontal);
+}
+
+double Axis::MapX(double value) const {
+    return Imp().horizontalMapping.Map(value);
+}
+
+double Axis::MapY(double value) const {
+    return Imp().verticalMapping.Map(value);
+}
+
+double Axis::UnmapX(double pixel) const {
+    return Imp().horizontalMapping.Unmap(pixel);
+}
+
+void Axis::GetRange(bool& automaticMinimum, double& minimum, bool& automaticMaximum, double& maximum,
+                    bool horizontal) const {
+    AxisImp& imp = Imp();
+    automaticMinimum = !imp.fixedMinimumSet;
+    automaticMaximum = !imp.fixedMaximumSet;
+    int32_t unit = 0;
+    imp.ComputeRange(minimum, maximum, unit, horizontal);
+}
+
+RCArray<double> Axis::GetHorizontalTicks() const {
+    return Imp().horizontalTicks;
+}
+
+RCArray<double> Axis::GetVerticalTicks() const {
+    return Imp().verticalTicks;
+}
+
 ChartData Axis::GetSeries() const {
     return Imp().series;
 }

@@ -2,8 +2,14 @@
 
 #include "chart/ChartHandle.h"
 #include "chart/ChartTypes.h"
+#include "chart/RCArray.h"
+#include "platform/gui/GuiTypes.h"
 
 namespace TheTovrik {
+
+namespace platform {
+class DC;
+}
 
 class AxisImp;
 class Chart;
@@ -21,6 +27,21 @@ public:
     // any other type.
     static Axis LoadFrom(ChartEditor& editor, int32_t id);
     void Save(ChartEditor& editor, int32_t id) const;
+
+    void Draw(platform::DC* dc) const;
+    // Places the axis in area beside the plot area; remaining is what it leaves for the plots.
+    void Layout(const ChartRect& area, ChartRect& remaining, const Axis& bottom, const Axis& left,
+                const Axis& top, const Axis& right) const;
+    platform::SIZE GetLabelSize(bool horizontal) const;
+    // Value to pixel with the mappings of the last drawing of the axis.
+    double MapX(double value) const;
+    double MapY(double value) const;
+    double UnmapX(double pixel) const;
+    void GetRange(bool& automaticMinimum, double& minimum, bool& automaticMaximum, double& maximum,
+                  bool horizontal) const;
+    // The pixel positions of the labelled ticks of the last drawing.
+    RCArray<double> GetHorizontalTicks() const;
+    RCArray<double> GetVerticalTicks() const;
 
     ChartData GetSeries() const;
     TextStyle GetTextStyle() const;

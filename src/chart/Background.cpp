@@ -23,6 +23,15 @@ bool Background::IsDefined() const {
     return body_ && body_->IsDefined();
 }
 
+void Background::Draw(platform::DC* dc, const ChartRect& rect) const {
+    if (body_)
+        Imp().Draw(*dc, rect);
+}
+
+COLORREF Background::GetFillColor() const {
+    return Imp().GetFillColor();
+}
+
 BackgroundImp& Background::Imp() const {
     return *static_cast<BackgroundImp*>(body_);
 }

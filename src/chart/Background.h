@@ -1,10 +1,15 @@
 #pragma once
 
 #include "chart/ChartHandle.h"
+#include "chart/ChartTypes.h"
 
 #include <cstdint>
 
 namespace TheTovrik {
+
+namespace platform {
+class DC;
+}
 
 class BackgroundImp;
 class ChartEditor;
@@ -18,6 +23,8 @@ public:
     void Load(ChartEditor& editor, int32_t id);
     void Save(ChartEditor& editor, int32_t id) const;
     bool IsDefined() const;
+    void Draw(platform::DC* dc, const ChartRect& rect) const;
+    COLORREF GetFillColor() const;
 
     BackgroundImp& Imp() const;
 };

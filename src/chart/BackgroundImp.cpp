@@ -1,6 +1,9 @@
 #include "chart/BackgroundImp.h"
 
+#include "chart/ChartColorTable.h"
 #include "chart/ChartEditor.h"
+#include "chart/ChartGdi.h"
+#include "platform/gui/DC.h"
 
 namespace TheTovrik {
 namespace {
@@ -24,6 +27,24 @@ void BackgroundImp::Load(ChartEditor& editor, int32_t id) {
     editor.GetColorIndex(id, kFillColor, &fillColorIndex);
     style = StyleFilled;
     editor.GetInt(id, kStyle, &style);
+}
+
+COLORREF BackgroundImp::GetFillColor() const {
+    return ChartColorTable::Current().GetColor(fillColorIndex);
+}
+
+// A printed background is never filled: paper stays white.
+void BackgroundImp::Draw(platform::DC& dc, const ChartRect& rect) const {
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    const platform::RECT area = ChartGdi::ToRECT(rect);
+    if (!dc.IsPrinting() && (style & StyleFilled)) {
+        const COLORREF old = dc.SetBkColor(GetFillColor());
+        dc.ExtTextOut(area.left, area.top, platform::ETO_OPAQUE, &area, "");
+        dc.SetBkColor(old);
+    }
+    if ((style & StyleFramed) && frameWidth >= 1)
+        ChartGdi::Frame(dc, area, frameWidth, ChartColorTable::Current().GetColor(frameColorIndex));
 }
 
 void BackgroundImp::Save(ChartEditor& editor, int32_t id) const {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "chart/ChartTypes.h"
 #include "chart/ReferenceCounted.h"
 
 #include <cstdint>
 
 namespace TheTovrik {
+
+namespace platform {
+class DC;
+}
 
 class ChartEditor;
 
@@ -19,6 +24,8 @@ public:
 
     void Load(ChartEditor& editor, int32_t id);
     void Save(ChartEditor& editor, int32_t id) const;
+    void Draw(platform::DC& dc, const ChartRect& rect) const;
+    COLORREF GetFillColor() const;
 
     int32_t fillColorIndex = 123;
     int32_t style = StyleFilled;

@@ -1,5 +1,8 @@
 #include "chart/BarPlotImp.h"
 
+#include "chart/ChartGdi.h"
+#include "platform/gui/DC.h"
+
 #include "chart/ChartEditor.h"
 
 namespace TheTovrik {
@@ -68,6 +71,24 @@ void BarPlotImp::Save(ChartEditor& editor, int32_t id) const {
     editor.SetSeriesReference(id, kOpenSeries, openSeries);
     editor.SetSeriesReference(id, kCloseSeries, closeSeries);
     SaveAxes(editor, id);
+}
+
+void BarPlotImp::DrawPlot(platform::DC& dc) {
+    dc.SelectPen(ChartGdi::MakePen(pen));
+    const int w = ChartGdi::LogPenWidth(pen);
+    const int32_t n = CountOf(highSeries);
+    for (int32_t i = 0; i < n; ++i) {
+        const int x = PixelX(xAxis, ValueAt(xSeries, i));
+        const int high = PixelY(yAxis, ValueAt(highSeries, i));
+        const int low = PixelY(yAxis, ValueAt(lowSeries, i));
+        const int close = PixelY(yAxis, ValueAt(closeSeries, i));
+        if (openTick) {
+            const int open = PixelY(yAxis, ValueAt(openSeries, i));
+            ChartGdi::Line(dc, pen, {x - 5, open}, {x + w - 1, open});
+        }
+        ChartGdi::Line(dc, pen, {x, close}, {x + w + 5, close});
+        ChartGdi::Line(dc, pen, {x, high}, {x, low + 1});
+    }
 }
 
 } // namespace TheTovrik

@@ -21,6 +21,9 @@ public:
     ChartData openSeries;
     ChartData closeSeries;
     uint8_t openTick = 0;
+
+protected:
+    void DrawPlot(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

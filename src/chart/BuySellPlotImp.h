@@ -13,6 +13,9 @@ public:
     void Save(ChartEditor& editor, int32_t id) const override;
 
     uint8_t buy = 1;
+
+protected:
+    void DrawPlot(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

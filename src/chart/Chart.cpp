@@ -25,8 +25,18 @@ void Chart::Save(ChartEditor& editor, int32_t id) const {
     Imp().Save(editor, id);
 }
 
-void Chart::SetRect(const ChartRect& rect) {
+void Chart::SetRect(const ChartRect& rect, int32_t relayout) {
     Imp().rect = rect;
+    if (relayout)
+        Imp().Layout();
+}
+
+void Chart::Layout() {
+    Imp().Layout();
+}
+
+void Chart::Draw(platform::DC* dc) {
+    Imp().Draw(*dc);
 }
 
 void Chart::SetMargins(const ChartPoint& margins) {

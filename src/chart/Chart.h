@@ -8,6 +8,10 @@
 
 namespace TheTovrik {
 
+namespace platform {
+class DC;
+}
+
 class Axis;
 class ChartEditor;
 class ChartImp;
@@ -24,7 +28,10 @@ public:
     void Load(ChartEditor& editor, int32_t id);
     void Save(ChartEditor& editor, int32_t id) const;
 
-    void SetRect(const ChartRect& rect);
+    // Lays the chart out afresh when relayout is not 0.
+    void SetRect(const ChartRect& rect, int32_t relayout = 0);
+    void Layout();
+    void Draw(platform::DC* dc);
     void SetMargins(const ChartPoint& margins);
     void SetTitleText(const std::string& text);
     // Not owned; nullptr switches notification off.

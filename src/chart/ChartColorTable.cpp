@@ -1,5 +1,7 @@
 #include "chart/ChartColorTable.h"
 
+#include "platform/gui/ColorManager.h"
+
 #include <algorithm>
 #include <array>
 
@@ -34,7 +36,19 @@ private:
     std::array<COLORREF, ChartColorIndex::Last + 1> colors_;
 };
 
+// The colour manager's active table, read at each look-up so that a scheme change shows at once.
+class ColorManagerTable : public ChartColorTable {
+public:
+    COLORREF GetColor(int32_t index) const override {
+        return ColorManager::Instance().GetColorOrDefault(index);
+    }
+    int32_t FindColor(COLORREF color, int32_t first, int32_t last) const override {
+        return ColorManager::Instance().FindColor(color, first, last);
+    }
+};
+
 const BuiltInColorTable builtIn;
+const ColorManagerTable colorManagerTable;
 const ChartColorTable* installed = nullptr;
 
 } // namespace
@@ -45,6 +59,11 @@ const ChartColorTable& ChartColorTable::Current() {
 
 void ChartColorTable::Install(const ChartColorTable* table) {
     installed = table;
+}
+
+void ChartColorTable::UseColorManager() {
+    if (!installed)
+        installed = &colorManagerTable;
 }
 
 } // namespace TheTovrik

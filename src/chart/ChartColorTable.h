@@ -20,6 +20,9 @@ public:
     static const ChartColorTable& Current();
     // The table must outlive its installation; nullptr restores the built-in one.
     static void Install(const ChartColorTable* table);
+    // Installs the colour manager's active table unless another table is installed; drawing
+    // calls it, so a drawn chart shows the colours the user chose.
+    static void UseColorManager();
 };
 
 } // namespace TheTovrik

@@ -14,10 +14,19 @@
 #include "interface/KQInterface.h"
 #include "util/Logger.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace TheTovrik {
 namespace {
+
+// Stored rectangles and margins are taken within this range: far beyond any device, and small
+// enough that the layout's sums of a few coordinates cannot overflow.
+constexpr int32_t kCoordinateLimit = 1 << 20;
+
+int32_t ClampCoordinate(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, -kCoordinateLimit, kCoordinateLimit));
+}
 
 // Ids before the first of each kind: a save counts up from these.
 constexpr int32_t kSeriesCounterStart = ChartElementId::FirstSeries - 1;
@@ -252,7 +261,8 @@ bool ChartEditor::GetPoint(int32_t id, ChartPoint* out) const {
     ChartPoint point;
     GetInt(id, ChartProperty::MarginX, &point.x);
     GetInt(id, ChartProperty::MarginY, &point.y);
-    *out = point;
+    out->x = ClampCoordinate(point.x);
+    out->y = ClampCoordinate(point.y);
     return true;
 }
 
@@ -262,11 +272,10 @@ bool ChartEditor::GetRect(int32_t id, ChartRect* out) const {
     GetInt(id, ChartProperty::RectTop, &top);
     GetInt(id, ChartProperty::RectWidth, &width);
     GetInt(id, ChartProperty::RectHeight, &height);
-    // Wrapping arithmetic: a stored rectangle is taken as it comes, never as undefined behaviour.
-    out->left = left;
-    out->top = top;
-    out->right = static_cast<int32_t>(static_cast<uint32_t>(left) + static_cast<uint32_t>(width));
-    out->bottom = static_cast<int32_t>(static_cast<uint32_t>(top) + static_cast<uint32_t>(height));
+    out->left = ClampCoordinate(left);
+    out->top = ClampCoordinate(top);
+    out->right = out->left + ClampCoordinate(width);
+    out->bottom = out->top + ClampCoordinate(height);
     return true;
 }
 
@@ -320,17 +329,18 @@ void ChartEditor::RemoveProperty(int32_t id, int32_t prop) {
 }
 
 void ChartEditor::SetPoint(int32_t id, const ChartPoint& point) {
-    SetInt(id, ChartProperty::MarginX, point.x);
-    SetInt(id, ChartProperty::MarginY, point.y);
+    SetInt(id, ChartProperty::MarginX, ClampCoordinate(point.x));
+    SetInt(id, ChartProperty::MarginY, ClampCoordinate(point.y));
 }
 
+// Written as it will be read back: a layout beyond the coordinate range loads as it saved.
 void ChartEditor::SetRect(int32_t id, const ChartRect& rect) {
-    SetInt(id, ChartProperty::RectLeft, rect.left);
-    SetInt(id, ChartProperty::RectTop, rect.top);
-    SetInt(id, ChartProperty::RectWidth,
-           static_cast<int32_t>(static_cast<uint32_t>(rect.right) - static_cast<uint32_t>(rect.left)));
-    SetInt(id, ChartProperty::RectHeight,
-           static_cast<int32_t>(static_cast<uint32_t>(rect.bottom) - static_cast<uint32_t>(rect.top)));
+    const int32_t left = ClampCoordinate(rect.left);
+    const int32_t top = ClampCoordinate(rect.top);
+    SetInt(id, ChartProperty::RectLeft, left);
+    SetInt(id, ChartProperty::RectTop, top);
+    SetInt(id, ChartProperty::RectWidth, ClampCoordinate(static_cast<int64_t>(rect.right) - left));
+    SetInt(id, ChartProperty::RectHeight, ClampCoordinate(static_cast<int64_t>(rect.bottom) - top));
 }
 
 bool ChartEditor::StorePen(int32_t id, const ChartPen& pen) {

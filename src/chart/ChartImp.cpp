@@ -1,5 +1,7 @@
 #include "chart/ChartImp.h"
 
+#include "chart/AxisImp.h"
+#include "chart/ChartColorTable.h"
 #include "chart/ChartEditor.h"
 #include "chart/DataChangedNotifier.h"
 #include "chart/TitleImp.h"
@@ -151,6 +153,63 @@ Axis ChartImp::GetAxis(int32_t position, bool visibleOnly) const {
         }
     }
     return Axis();
+}
+
+void ChartImp::Layout() {
+    const ChartRect inner{rect.left + margins.x, rect.top + margins.y, rect.right - margins.x,
+                          rect.bottom - margins.y};
+    ChartRect afterTitle;
+    title.Layout(inner, afterTitle);
+    ChartRect area;
+    legend.Layout(afterTitle, area);
+    ChartRect plotArea = area;
+    const Axis bottom = GetAxis(AxisImp::PositionBottom, true);
+    const Axis left = GetAxis(AxisImp::PositionLeft, true);
+    const Axis top = GetAxis(AxisImp::PositionTop, true);
+    const Axis right = GetAxis(AxisImp::PositionRight, true);
+    for (const Plot& plot : plots.Items()) {
+        if (plot.IsEmpty())
+            continue;
+        for (int32_t i = 0; i < plot.GetAxisCount(); ++i) {
+            const Axis axis = plot.GetAxis(i);
+            if (axis.IsEmpty())
+                continue;
+            ChartRect leftOver;
+            axis.Layout(area, leftOver, bottom, left, top, right);
+            plotArea.left = std::max(plotArea.left, leftOver.left);
+            plotArea.top = std::max(plotArea.top, leftOver.top);
+            plotArea.right = std::min(plotArea.right, leftOver.right);
+            plotArea.bottom = std::min(plotArea.bottom, leftOver.bottom);
+        }
+    }
+    for (Plot& plot : plots.Items()) {
+        if (!plot.IsEmpty())
+            plot.SetRect(plotArea);
+    }
+}
+
+void ChartImp::Draw(platform::DC& dc) {
+    ChartColorTable::UseColorManager();
+    background.Draw(&dc, rect);
+    title.Draw(&dc);
+    // An axis shared by several plots is drawn once; drawing it sets the mappings the plots use.
+    std::vector<Axis> drawn;
+    for (const Plot& plot : plots.Items()) {
+        if (plot.IsEmpty() || !plot.IsVisible())
+            continue;
+        for (int32_t i = 0; i < plot.GetAxisCount(); ++i) {
+            const Axis axis = plot.GetAxis(i);
+            if (axis.IsEmpty() || std::find(drawn.begin(), drawn.end(), axis) != drawn.end())
+                continue;
+            axis.Draw(&dc);
+            drawn.push_back(axis);
+        }
+    }
+    for (const Plot& plot : plots.Items()) {
+        if (!plot.IsEmpty())
+            plot.Draw(&dc);
+    }
+    legend.Draw(&dc);
 }
 
 void ChartImp::Load(ChartEditor& editor, int32_t id) {

@@ -13,6 +13,10 @@
 
 namespace TheTovrik {
 
+namespace platform {
+class DC;
+}
+
 class ChartEditor;
 class DataChangedNotifier;
 
@@ -43,6 +47,10 @@ public:
     bool SetCursorPoint(const ChartPoint& point);
     bool MoveCursorPoint(int32_t flags, const ChartPoint& point);
     Axis GetAxis(int32_t position, bool visibleOnly) const;
+    // Divides the client rectangle between title, legend, axes and the plot area.
+    void Layout();
+    // Background, title, the axes of the visible plots, the plots, the legend.
+    void Draw(platform::DC& dc);
 
     RCArray<ChartData> series;
     RCArray<ChangeElement> changes;

@@ -1,5 +1,10 @@
 #include "chart/CirclePlotImp.h"
 
+#include "chart/ChartGdi.h"
+#include "platform/gui/DC.h"
+
+#include <algorithm>
+
 #include "chart/ChartEditor.h"
 
 namespace TheTovrik {
@@ -29,6 +34,18 @@ void CirclePlotImp::Save(ChartEditor& editor, int32_t id) const {
     editor.SetInt(id, kRadius, radius);
     editor.SetSeriesReference(id, YSeriesProperty, ySeries);
     SaveAxes(editor, id);
+}
+
+void CirclePlotImp::DrawPlot(platform::DC& dc) {
+    dc.SelectBrush(platform::Brush::Null());
+    dc.SelectPen(ChartGdi::MakePen(pen));
+    const int r = std::clamp(radius, -ChartGdi::CoordinateLimit, ChartGdi::CoordinateLimit);
+    const int32_t n = CountOf(ySeries);
+    for (int32_t i = 0; i < n; ++i) {
+        const int x = PixelX(xAxis, ValueAt(xSeries, i));
+        const int y = PixelY(yAxis, ValueAt(ySeries, i));
+        dc.Ellipse(platform::RECT{x + r, y - r, x - r, y + r});
+    }
 }
 
 } // namespace TheTovrik

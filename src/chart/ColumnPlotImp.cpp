@@ -1,5 +1,8 @@
 #include "chart/ColumnPlotImp.h"
 
+#include "chart/ChartGdi.h"
+#include "platform/gui/DC.h"
+
 #include "chart/ChartColorTable.h"
 #include "chart/ChartEditor.h"
 
@@ -42,6 +45,19 @@ void ColumnPlotImp::Save(ChartEditor& editor, int32_t id) const {
     PlotImp::Save(editor, id);
     editor.SetSeriesReference(id, kValues, values);
     SaveAxes(editor, id);
+}
+
+// Column i stands at the index i mapped through the x axis, down to the bottom of the plot.
+void ColumnPlotImp::DrawPlot(platform::DC& dc) {
+    dc.SelectPen(ChartGdi::MakePen(pen));
+    const platform::Brush brush(ChartColorTable::Current().GetColor(kColumnColor));
+    const int32_t n = CountOf(values);
+    for (int32_t i = 0; i < n; ++i) {
+        const int x = PixelX(xAxis, i);
+        const int y = PixelY(yAxis, ValueAt(values, i));
+        if (y < rect.bottom)
+            dc.FillRect(platform::RECT{x - 2, y, x + 2, rect.bottom}, brush);
+    }
 }
 
 } // namespace TheTovrik

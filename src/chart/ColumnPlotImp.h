@@ -17,6 +17,9 @@ public:
     void CreateDefaultPen() override;
 
     ChartData values;
+
+protected:
+    void DrawPlot(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

@@ -18,6 +18,9 @@ public:
     ChartData cells;
     // Maps a cell value to a palette index; not stored.
     Axis colorAxis;
+
+protected:
+    void DrawPlot(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

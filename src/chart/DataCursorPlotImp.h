@@ -22,6 +22,9 @@ public:
     ChartWeakRef plots;
     uint8_t placed = 0;
     ChartPoint cursor;
+
+protected:
+    void DrawPlot(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

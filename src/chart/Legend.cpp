@@ -35,6 +35,18 @@ RCArray<Plot> Legend::GetPlots() const {
     return RCArray<Plot>::FromWeak(Imp().plots);
 }
 
+void Legend::Layout(const ChartRect& area, ChartRect& remaining) const {
+    if (body_)
+        Imp().Layout(area, remaining);
+    else
+        remaining = area;
+}
+
+void Legend::Draw(platform::DC* dc) const {
+    if (body_)
+        Imp().Draw(*dc);
+}
+
 LegendImp& Legend::Imp() const {
     return *static_cast<LegendImp*>(body_);
 }

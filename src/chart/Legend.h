@@ -1,9 +1,14 @@
 #pragma once
 
 #include "chart/ChartHandle.h"
+#include "chart/ChartTypes.h"
 #include "chart/RCArray.h"
 
 namespace TheTovrik {
+
+namespace platform {
+class DC;
+}
 
 class ChartEditor;
 class LegendImp;
@@ -23,6 +28,8 @@ public:
     void SetPlots(const RCArray<Plot>& plots);
     // The plot array while its chart lives, else an empty handle.
     RCArray<Plot> GetPlots() const;
+    void Layout(const ChartRect& area, ChartRect& remaining) const;
+    void Draw(platform::DC* dc) const;
 
     LegendImp& Imp() const;
 };

@@ -8,6 +8,10 @@
 
 namespace TheTovrik {
 
+namespace platform {
+class DC;
+}
+
 class ChartEditor;
 
 // Lists the chart's plots, each with a sample of its pen and its name.
@@ -18,11 +22,15 @@ public:
     void ReleaseChildren() override;
     void Load(ChartEditor& editor, int32_t id);
     void Save(ChartEditor& editor, int32_t id) const;
+    // Places the legend beside area; remaining is what it leaves.
+    void Layout(const ChartRect& area, ChartRect& remaining);
+    void Draw(platform::DC& dc) const;
 
     ChartWeakRef plots;
     Title title;
     Background background;
     ChartRect frameRect;
+    ChartRect itemsRect;
     ChartPoint margins;
     TextStyle textStyle;
     int32_t position = 0;

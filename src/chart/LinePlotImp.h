@@ -12,10 +12,15 @@ public:
     void Load(ChartEditor& editor, int32_t id) override;
     void Save(ChartEditor& editor, int32_t id) const override;
 
+    // The y value interpolated at the pixel column, formatted.
+    bool GetValueText(int32_t x, std::string& text, int32_t formatCode) override;
+
     int32_t fillColorIndex;
     uint8_t fillFlag = 0;
 
 protected:
+    void DrawPlot(platform::DC& dc) override;
+
     LinePlotImp(const ChartData& series, const Axis& axis, int32_t kind, int32_t fill);
 };
 
@@ -24,6 +29,9 @@ class VolumePlotImp : public LinePlotImp {
 public:
     VolumePlotImp(const ChartData& series, const Axis& axis)
         : LinePlotImp(series, axis, PlotType::Volume, ChartColorIndex::FirstGraph) {}
+
+protected:
+    void DrawPlot(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

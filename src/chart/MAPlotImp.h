@@ -13,6 +13,9 @@ public:
     void Save(ChartEditor& editor, int32_t id) const override;
 
     int32_t window = 1;
+
+protected:
+    void DrawPlot(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

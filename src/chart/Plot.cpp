@@ -99,6 +99,18 @@ void Plot::ReleasePlots() {
     Imp().ReleasePlots();
 }
 
+void Plot::Draw(platform::DC* dc) const {
+    Imp().Draw(*dc);
+}
+
+bool Plot::GetValueText(int32_t x, std::string& text, int32_t formatCode) const {
+    return Imp().GetValueText(x, text, formatCode);
+}
+
+int32_t Plot::GetFormatCode() const {
+    return Imp().formatCode;
+}
+
 void Plot::SetRect(const ChartRect& rect) {
     Imp().rect = rect;
 }

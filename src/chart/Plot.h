@@ -8,6 +8,10 @@
 
 namespace TheTovrik {
 
+namespace platform {
+class DC;
+}
+
 class Axis;
 class ChartEditor;
 class PlotImp;
@@ -28,6 +32,9 @@ public:
     Axis GetAxis(int32_t index) const;
     void SetPlots(const RCArray<Plot>& plots);
     void ReleasePlots();
+    void Draw(platform::DC* dc) const;
+    bool GetValueText(int32_t x, std::string& text, int32_t formatCode) const;
+    int32_t GetFormatCode() const;
     void SetRect(const ChartRect& rect);
     bool IsVisible() const;
     int32_t GetType() const;

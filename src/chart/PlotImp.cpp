@@ -5,7 +5,11 @@
 #include "chart/ChartColorTable.h"
 #include "chart/ChartData.h"
 #include "chart/ChartEditor.h"
+#include "chart/ChartGdi.h"
 #include "chart/Plot.h"
+#include "platform/gui/DC.h"
+#include "util/KQException.h"
+#include "util/Logger.h"
 
 namespace TheTovrik {
 namespace {
@@ -65,6 +69,50 @@ void PlotImp::CreateDefaultPen() {
 }
 
 void PlotImp::SetPlots(const RCArray<Plot>&) {}
+
+bool PlotImp::GetValueText(int32_t, std::string&, int32_t) {
+    return false;
+}
+
+void PlotImp::Draw(platform::DC& dc) {
+    if (!visible)
+        return;
+    const ChartRect area = rect;
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(ChartGdi::ToRECT(area));
+    DrawBackground(dc, area);
+    try {
+        DrawPlot(dc);
+    } catch (const KQException& e) {
+        // Series that do not match (a value missing where the plot needs one) or a value format
+        // the formatter refuses: the plot stops, the rest of the chart is still drawn.
+        KQ_LOG(LogId::Error, "Chart plot of type " + std::to_string(type) + " not drawn completely (" +
+                                 e.GetFile() + " line " + std::to_string(e.GetLine()) + ")");
+    }
+    dc.RestoreDC(saved);
+}
+
+void PlotImp::DrawBackground(platform::DC& dc, const ChartRect& area) const {
+    background.Draw(&dc, area);
+}
+
+double PlotImp::ValueAt(const ChartData& series, int32_t index) {
+    if (series.IsEmpty() || index < 0 || index >= series.GetSize())
+        KQ_THROW_VALUE(3);
+    return series.Elements()[static_cast<size_t>(index)].value;
+}
+
+int32_t PlotImp::CountOf(const ChartData& series) {
+    return series.IsEmpty() ? 0 : series.GetSize();
+}
+
+int PlotImp::PixelX(const Axis& axis, double value) {
+    return ChartGdi::Trunc(axis.MapX(value));
+}
+
+int PlotImp::PixelY(const Axis& axis, double value) const {
+    return rect.top + rect.bottom - ChartGdi::Trunc(axis.MapY(value));
+}
 
 void PlotImp::ReleasePlots() {}
 

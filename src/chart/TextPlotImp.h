@@ -19,6 +19,9 @@ public:
     TextStyle textStyle;
     // The list text of the labels, one item per point; stored in the name property.
     std::string labelText;
+
+protected:
+    void DrawPlot(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

@@ -2,6 +2,9 @@
 
 #include "chart/ChartColorTable.h"
 #include "chart/TextStyleImp.h"
+#include "platform/gui/DC.h"
+
+#include <memory>
 
 namespace TheTovrik {
 
@@ -34,6 +37,28 @@ void TextStyle::SetFont(int32_t height, int32_t weight, bool italic, bool underl
 
 const ChartFont& TextStyle::GetFont() const {
     return Imp().font;
+}
+
+const platform::Font& TextStyle::GetDrawingFont() const {
+    return Imp().GetDrawingFont();
+}
+
+platform::SIZE TextStyle::GetTextExtent(std::string_view text) const {
+    std::unique_ptr<platform::DC> desktop = platform::DC::CreateCompatibleDC();
+    desktop->SelectFont(GetDrawingFont());
+    return desktop->GetTextExtent(text);
+}
+
+platform::TEXTMETRIC TextStyle::GetTextMetrics() const {
+    return GetDrawingFont().GetTextMetrics();
+}
+
+int32_t TextStyle::GetLineHeight() const {
+    return GetLineHeight(GetTextMetrics());
+}
+
+int32_t TextStyle::GetLineHeight(const platform::TEXTMETRIC& metrics) {
+    return metrics.tmHeight + metrics.tmExternalLeading;
 }
 
 COLORREF TextStyle::GetColor() const {

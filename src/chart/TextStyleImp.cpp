@@ -1,6 +1,7 @@
 #include "chart/TextStyleImp.h"
 
 #include "chart/ChartEditor.h"
+#include "chart/ChartGdi.h"
 
 #include <algorithm>
 
@@ -22,6 +23,14 @@ void TextStyleImp::DecodeStyle(int32_t code, ChartFont* font) {
     font->italic = (code & 4) != 0;
     font->underline = (code & 2) != 0;
     font->strikeOut = (code & 1) != 0;
+}
+
+const platform::Font& TextStyleImp::GetDrawingFont() const {
+    if (made_.IsNull() || !(madeFrom_ == font)) {
+        made_ = ChartGdi::MakeFont(font);
+        madeFrom_ = font;
+    }
+    return made_;
 }
 
 void TextStyleImp::Load(ChartEditor& editor, int32_t id) {

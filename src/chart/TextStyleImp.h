@@ -2,6 +2,7 @@
 
 #include "chart/ChartTypes.h"
 #include "chart/ReferenceCounted.h"
+#include "platform/gui/Font.h"
 
 namespace TheTovrik {
 
@@ -17,8 +18,15 @@ public:
     static int32_t EncodeStyle(const ChartFont& font);
     static void DecodeStyle(int32_t code, ChartFont* font);
 
+    // The font of the current description; remade only when the description changed.
+    const platform::Font& GetDrawingFont() const;
+
     ChartFont font;
     int32_t colorIndex = 122;
+
+private:
+    mutable ChartFont madeFrom_;
+    mutable platform::Font made_;
 };
 
 } // namespace TheTovrik

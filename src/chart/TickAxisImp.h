@@ -9,6 +9,8 @@ class TickAxisImp : public AxisImp {
 public:
     bool Load(ChartEditor& editor, int32_t id) override;
     void Save(ChartEditor& editor, int32_t id) const override;
+    // Element positions spread evenly along the axis, every so many labelled with its value.
+    void DrawHorizontal(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

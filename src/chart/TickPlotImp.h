@@ -13,6 +13,8 @@ public:
     void Save(ChartEditor& editor, int32_t id) const override;
 
 protected:
+    void DrawPlot(platform::DC& dc) override;
+
     TickPlotImp(const ChartData& series, const Axis& axis, int32_t kind) : SeriesPairPlotImp(series, axis) {
         type = kind;
     }
@@ -26,6 +28,9 @@ public:
     }
 
     void CreateDefaultPen() override;
+
+protected:
+    void DrawPlot(platform::DC& dc) override;
 };
 
 } // namespace TheTovrik

@@ -24,6 +24,23 @@ void Title::SetText(const std::string& text) {
     Imp().text = text;
 }
 
+platform::SIZE Title::GetExtent() const {
+    return Imp().GetExtent();
+}
+
+// An empty handle takes no room and draws nothing.
+void Title::Layout(const ChartRect& area, ChartRect& remaining) const {
+    if (body_)
+        Imp().Layout(area, remaining);
+    else
+        remaining = area;
+}
+
+void Title::Draw(platform::DC* dc) const {
+    if (body_)
+        Imp().Draw(*dc);
+}
+
 TitleImp& Title::Imp() const {
     return *static_cast<TitleImp*>(body_);
 }

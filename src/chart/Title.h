@@ -1,10 +1,16 @@
 #pragma once
 
 #include "chart/ChartHandle.h"
+#include "chart/ChartTypes.h"
+#include "platform/gui/GuiTypes.h"
 
 #include <string>
 
 namespace TheTovrik {
+
+namespace platform {
+class DC;
+}
 
 class ChartEditor;
 class TitleImp;
@@ -18,6 +24,9 @@ public:
     void Save(ChartEditor& editor, int32_t id) const;
     bool IsDefined() const;
     void SetText(const std::string& text);
+    platform::SIZE GetExtent() const;
+    void Layout(const ChartRect& area, ChartRect& remaining) const;
+    void Draw(platform::DC* dc) const;
 
     TitleImp& Imp() const;
 };

@@ -2,6 +2,8 @@
 
 #include "chart/BackgroundImp.h"
 #include "chart/ChartEditor.h"
+#include "chart/ChartGdi.h"
+#include "platform/gui/DC.h"
 
 namespace TheTovrik {
 
@@ -12,6 +14,57 @@ TitleImp::TitleImp() : background(123, 0) {
 void TitleImp::ReleaseChildren() {
     background.Reset();
     textStyle.Reset();
+}
+
+platform::SIZE TitleImp::GetExtent() const {
+    return textStyle.GetTextExtent(text);
+}
+
+void TitleImp::Layout(const ChartRect& area, ChartRect& remaining) {
+    remaining = area;
+    if (autoLayout) {
+        const int32_t h = textStyle.GetLineHeight();
+        if (position == PositionBottom) {
+            rect = ChartRect{area.left, area.bottom - h, area.right, area.bottom};
+            remaining.bottom = area.bottom - h - margins.y;
+        } else {
+            rect = ChartRect{area.left, area.top, area.right, area.top + h};
+            remaining.top = area.top + h + margins.y;
+        }
+    } else if (position == PositionBottom) {
+        remaining.bottom = rect.top;
+    } else {
+        remaining.top = rect.bottom;
+    }
+    if (!shown || text.empty())
+        remaining = area;
+}
+
+void TitleImp::Draw(platform::DC& dc) const {
+    if (!shown)
+        return;
+    background.Draw(&dc, rect);
+    if (text.empty())
+        return;
+    const bool printing = dc.IsPrinting();
+    const int oldMode = dc.SetBkMode(platform::TRANSPARENT);
+    platform::Font oldFont;
+    COLORREF oldColor = 0;
+    uint32_t oldAlign = 0;
+    if (!printing) {
+        oldFont = dc.SelectFont(textStyle.GetDrawingFont());
+        oldColor = dc.SetTextColor(textStyle.GetColor());
+        oldAlign = dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
+    }
+    platform::RECT box = ChartGdi::ToRECT(rect);
+    dc.DrawText(text, box,
+                platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE | platform::DT_NOPREFIX);
+    dc.SetBkMode(oldMode);
+    if (!printing) {
+        dc.SetTextAlign(oldAlign);
+        dc.SetTextColor(oldColor);
+        dc.SelectFont(oldFont);
+    }
 }
 
 void TitleImp::Load(ChartEditor& editor, int32_t id) {

@@ -4,10 +4,15 @@
 #include "chart/ChartTypes.h"
 #include "chart/ReferenceCounted.h"
 #include "chart/TextStyle.h"
+#include "platform/gui/GuiTypes.h"
 
 #include <string>
 
 namespace TheTovrik {
+
+namespace platform {
+class DC;
+}
 
 class ChartEditor;
 
@@ -21,6 +26,10 @@ public:
     void ReleaseChildren() override;
     void Load(ChartEditor& editor, int32_t id);
     void Save(ChartEditor& editor, int32_t id) const;
+    platform::SIZE GetExtent() const;
+    // Places the title at the top or the bottom of area; remaining is what it leaves.
+    void Layout(const ChartRect& area, ChartRect& remaining);
+    void Draw(platform::DC& dc) const;
 
     std::string text;
     TextStyle textStyle;

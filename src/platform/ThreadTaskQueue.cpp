@@ -22,6 +22,11 @@ ThreadTaskQueue& ThreadTaskQueue::Current() {
     return *currentQueue;
 }
 
+std::shared_ptr<ThreadTaskQueue> ThreadTaskQueue::CurrentShared() {
+    Current();
+    return currentQueue;
+}
+
 void ThreadTaskQueue::Adopt(std::shared_ptr<ThreadTaskQueue> queue) {
     currentQueue = std::move(queue);
 }

@@ -27,6 +27,8 @@ public:
 
     // The calling thread's queue.
     static ThreadTaskQueue& Current();
+    // The same, shared: for work that will be handed back to the calling thread later.
+    static std::shared_ptr<ThreadTaskQueue> CurrentShared();
     // Makes the queue the calling thread's own; done first thing by a new framework thread.
     static void Adopt(std::shared_ptr<ThreadTaskQueue> queue);
 

@@ -1,4 +1,5 @@
 #include "ChartFuzzInput.h"
+#include "ChartDrawSupport.h"
 
 #include "../util/RecordingLogSink.h"
 #include "ChartTestSupport.h"
@@ -158,6 +159,10 @@ void Exercise(Chart& chart) {
     }
     chart.InsertValues(0, 1, 2.5, 2);
     chart.RemoveValues(0, 0, 1);
+    // Whatever was stored, laying out and drawing ends normally.
+    Canvas canvas(64, 48);
+    chart.Layout();
+    chart.Draw(canvas.dc.get());
 }
 
 } // namespace

@@ -1,0 +1,1711 @@
+#include "controls/GridCtrl.h"
+
+#include "controls/GridCellType.h"
+#include "controls/GridDropData.h"
+#include "controls/GridMemDataSource.h"
+#include "controls/GridTreeCell.h"
+#include "controls/GridWindow.h"
+#include "platform/gui/DC.h"
+
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+namespace TheTovrik {
+
+namespace {
+
+bool SameFontSpec(const platform::Font& font, const platform::LOGFONT& spec) {
+    if (font.IsNull())
+        return false;
+    const platform::LOGFONT& current = font.GetLogFont();
+    return current.lfHeight == spec.lfHeight && current.lfWeight == spec.lfWeight &&
+           current.lfItalic == spec.lfItalic && current.lfUnderline == spec.lfUnderline &&
+           current.lfStrikeOut == spec.lfStrikeOut && current.lfFaceName == spec.lfFaceName;
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+constexpr int kDefaultHeadingHeight = 20;
+constexpr int kDefaultHeadingWidth = 30;
+
+} // namespace
+
+CUGCtrl::CUGCtrl()
+    : defaultSource_(std::make_unique<CUGMemDataSource>()), topHeadingHeights_{kDefaultHeadingHeight},
+      sideHeadingWidths_{kDefaultHeadingWidth} {
+    defaultSource_->SetGrid(this);
+    gridDefault_.SetTextColor(platform::GetSysColor(platform::COLOR_WINDOWTEXT));
+    gridDefault_.SetBackColor(platform::GetSysColor(platform::COLOR_WINDOW));
+    gridDefault_.SetHTextColor(platform::GetSysColor(platform::COLOR_HIGHLIGHTTEXT));
+    gridDefault_.SetHBackColor(platform::GetSysColor(platform::COLOR_HIGHLIGHT));
+    gridDefault_.ClearChanges();
+    headingDefault_.SetTextColor(platform::GetSysColor(platform::COLOR_BTNTEXT));
+    headingDefault_.SetBackColor(platform::GetSysColor(platform::COLOR_BTNFACE));
+    headingDefault_.ClearChanges();
+    // The order fixes the indices that screen definitions name.
+    AddCellType(std::make_unique<CUGCellType>());
+    AddCellType(std::make_unique<CUGDropListType>());
+    AddCellType(std::make_unique<CUGCheckBoxType>());
+    AddCellType(std::make_unique<CUGSpinButtonType>());
+    AddCellType(std::make_unique<CTreeCell>());
+    AddCellType(std::make_unique<CUGArrowType>());
+    AddCellType(std::make_unique<CUGAdvProgressType>());
+    AddCellType(std::make_unique<CUGButtonType>());
+}
+
+CUGCtrl::~CUGCtrl() = default;
+
+CUGCtrl::ColumnRecord CUGCtrl::MakeColumn(int index) const {
+    ColumnRecord record;
+    record.width = defColWidth_;
+    record.defaultCell = std::make_unique<CUGCell>();
+    record.translation = index;
+    return record;
+}
+
+CUGCtrl::RowRecord CUGCtrl::MakeRow(long index) const {
+    RowRecord record;
+    record.height = defRowHeight_;
+    record.defaultCell = std::make_unique<CUGCell>();
+    record.translation = index;
+    return record;
+}
+
+CUGCtrl::ColumnRecord* CUGCtrl::Column(int col) {
+    return col >= 0 && col < GetNumberCols() ? &cols_[static_cast<size_t>(col)] : nullptr;
+}
+
+const CUGCtrl::ColumnRecord* CUGCtrl::Column(int col) const {
+    return col >= 0 && col < GetNumberCols() ? &cols_[static_cast<size_t>(col)] : nullptr;
+}
+
+CUGCtrl::RowRecord* CUGCtrl::Row(long row) {
+    return row >= 0 && row < GetNumberRows() ? &rows_[static_cast<size_t>(row)] : nullptr;
+}
+
+const CUGCtrl::RowRecord* CUGCtrl::Row(long row) const {
+    return row >= 0 && row < GetNumberRows() ? &rows_[static_cast<size_t>(row)] : nullptr;
+}
+
+CUGDataSource* CUGCtrl::SourceOf(int col) {
+    const ColumnRecord* record = Column(col);
+    return record && record->dataSource ? record->dataSource : defaultSource_.get();
+}
+
+CUGDataSource* CUGCtrl::GetDefaultDataSource() {
+    return defaultSource_.get();
+}
+
+int CUGCtrl::SetColDataSource(int col, CUGDataSource* source) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    record->dataSource = source;
+    if (source)
+        source->SetGrid(this);
+    return 0;
+}
+
+CUGDataSource* CUGCtrl::GetColDataSource(int col) {
+    return SourceOf(col);
+}
+
+long CUGCtrl::DataRowOf(long row) const {
+    const RowRecord* record = Row(row);
+    return record ? record->translation : row;
+}
+
+int CUGCtrl::SetNumberCols(int cols, bool redraw) {
+    if (cols < 0)
+        return 1;
+    while (GetNumberCols() > cols)
+        cols_.pop_back();
+    while (GetNumberCols() < cols)
+        cols_.push_back(MakeColumn(GetNumberCols()));
+    if (currentCol_ >= cols)
+        currentCol_ = cols > 0 ? cols - 1 : 0;
+    Relayout();
+    if (redraw)
+        RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::SetNumberRows(long rows, bool redraw) {
+    if (rows < 0)
+        return 1;
+    while (GetNumberRows() > rows)
+        rows_.pop_back();
+    while (GetNumberRows() < rows)
+        rows_.push_back(MakeRow(GetNumberRows()));
+    if (currentRow_ >= rows)
+        currentRow_ = rows > 0 ? rows - 1 : 0;
+    Relayout();
+    if (redraw)
+        RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::InsertRows(int count, long at) {
+    if (at == -1)
+        at = currentRow_;
+    if (count < 0 || at < 0 || at > GetNumberRows())
+        return 1;
+    for (int i = 0; i < count; ++i) {
+        const long dataRow = at < GetNumberRows() ? DataRowOf(at) : GetNumberRows();
+        defaultSource_->InsertRow(dataRow);
+        for (RowRecord& record : rows_)
+            if (record.translation >= dataRow)
+                ++record.translation;
+        RowRecord record = MakeRow(at);
+        record.translation = dataRow;
+        rows_.insert(rows_.begin() + at, std::move(record));
+    }
+    std::map<long, EditedRow> moved;
+    for (auto& [row, cells] : editedCells_)
+        moved.emplace(row >= at ? row + count : row, std::move(cells));
+    editedCells_ = std::move(moved);
+    editedIterating_ = false;
+    MarkGrid(CHANGED_ROWSINSERTED);
+    Relayout();
+    RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::DeleteRows(int count, long at) {
+    if (at == -1)
+        at = currentRow_;
+    if (count < 0 || at < 0 || at + count > GetNumberRows())
+        return 1;
+    for (int i = 0; i < count; ++i) {
+        const long dataRow = DataRowOf(at);
+        defaultSource_->DeleteRow(dataRow);
+        rows_.erase(rows_.begin() + at);
+        for (RowRecord& record : rows_)
+            if (record.translation > dataRow)
+                --record.translation;
+    }
+    // The recorded cells of deleted rows belonged to the data source and are gone with it.
+    std::map<long, EditedRow> kept;
+    for (auto& [row, cells] : editedCells_) {
+        if (row < at)
+            kept.emplace(row, std::move(cells));
+        else if (row >= at + count)
+            kept.emplace(row - count, std::move(cells));
+    }
+    editedCells_ = std::move(kept);
+    editedIterating_ = false;
+    if (currentRow_ >= GetNumberRows())
+        currentRow_ = GetNumberRows() > 0 ? GetNumberRows() - 1 : 0;
+    MarkGrid(CHANGED_ROWSDELETED);
+    Relayout();
+    RedrawAll();
+    return 0;
+}
+
+CUGCell* CUGCtrl::GetColDefault(int col) {
+    ColumnRecord* record = Column(col);
+    return record ? record->defaultCell.get() : nullptr;
+}
+
+CUGCell* CUGCtrl::GetRowDefault(long row) {
+    RowRecord* record = Row(row);
+    return record ? record->defaultCell.get() : nullptr;
+}
+
+int CUGCtrl::GetCell(int col, long row, CUGCell* cell) {
+    cell->SetPropertyFlags(0);
+    ColumnRecord* column = Column(col);
+    RowRecord* rowRecord = Row(row);
+    const bool heading = col < 0 || row < 0;
+    if (heading || !column || !rowRecord) {
+        cell->CopyFrom(&headingDefault_);
+    } else {
+        cell->CopyFrom(&gridDefault_);
+        cell->MergeFrom(rowRecord->defaultCell.get());
+        cell->MergeFrom(column->defaultCell.get());
+    }
+    if (col >= GetNumberCols() || row >= GetNumberRows())
+        return 1;
+    SourceOf(col)->GetCell(col, DataRowOf(row), cell);
+    OnGetCell(col, row, cell);
+    return 0;
+}
+
+int CUGCtrl::GetCellCopy(int col, long row, CUGCell* cell) {
+    if (col >= GetNumberCols())
+        return 1;
+    cell->ClearAll();
+    return SourceOf(col)->GetCell(col, DataRowOf(row), cell);
+}
+
+CUGCell* CUGCtrl::GetStoredCell(int col, long row) {
+    if (col >= GetNumberCols() || row >= GetNumberRows())
+        return nullptr;
+    return SourceOf(col)->GetStoredCell(col, DataRowOf(row));
+}
+
+int CUGCtrl::SetCell(int col, long row, const CUGCell* cell) {
+    if (col >= GetNumberCols() || row >= GetNumberRows())
+        return 1;
+    CUGCell notified = *cell;
+    OnSetCell(col, row, &notified);
+    const long dataRow = DataRowOf(row);
+    CUGDataSource* source = SourceOf(col);
+    source->SetCell(col, dataRow, &notified);
+    CUGCell* stored = source->GetStoredCell(col, dataRow);
+    if (stored && stored->GetChangedMask() != 0)
+        RecordCell(col, dataRow, stored);
+    RedrawCell(col, row);
+    return 0;
+}
+
+namespace {
+
+// The stored cell of a data cell, made empty when there is none yet.
+CUGCell* StoredOrNew(CUGDataSource& source, int col, long dataRow) {
+    if (CUGCell* stored = source.GetStoredCell(col, dataRow))
+        return stored;
+    const CUGCell empty;
+    source.SetCell(col, dataRow, &empty);
+    return source.GetStoredCell(col, dataRow);
+}
+
+} // namespace
+
+int CUGCtrl::SetCellTextAt(int col, long row, const char* text) {
+    if (col >= GetNumberCols() || row >= GetNumberRows())
+        return 1;
+    CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
+    stored->SetText(text);
+    RecordCell(col, row, stored);
+    RedrawCell(col, row);
+    return 0;
+}
+
+int CUGCtrl::SetCellBackColorAt(int col, long row, platform::COLORREF color) {
+    if (col >= GetNumberCols() || row >= GetNumberRows())
+        return 1;
+    CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
+    stored->SetBackColor(color);
+    RecordCell(col, row, stored);
+    RedrawCell(col, row);
+    return 0;
+}
+
+int CUGCtrl::SetCellTextColorAt(int col, long row, platform::COLORREF color) {
+    if (col >= GetNumberCols() || row >= GetNumberRows())
+        return 1;
+    CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
+    stored->SetTextColor(color);
+    RecordCell(col, row, stored);
+    RedrawCell(col, row);
+    return 0;
+}
+
+std::string CUGCtrl::GetCellTextAt(int col, long row) {
+    std::string text;
+    GetCellTextAt(col, row, &text);
+    return text;
+}
+
+int CUGCtrl::GetCellTextAt(int col, long row, std::string* text) {
+    CUGCell cell;
+    const int result = GetCellCopy(col, row, &cell);
+    *text = cell.GetText();
+    return result;
+}
+
+int CUGCtrl::GetCellValueType(int col, long row, int* type) {
+    const CUGCell* stored = GetStoredCell(col, row);
+    *type = stored ? stored->GetValueType() : 0;
+    return stored ? 0 : 1;
+}
+
+int CUGCtrl::GetCellPropB(int col, long row) {
+    const CUGCell* stored = GetStoredCell(col, row);
+    return stored ? stored->GetPropB() : 0;
+}
+
+bool CUGCtrl::SetEditedCellNumber(int col, long row, double value, const std::string& text) {
+    CUGCell* stored = GetStoredCell(col, row);
+    if (!stored)
+        return false;
+    stored->SetDoubleValue(value, text);
+    stored->SetValueState(CUGCell::VALUESTATE_NORMAL);
+    if ((stored->GetChangedMask() & (CUGCell::CHANGED_VALUE | CUGCell::CHANGED_VALUESTATE)) == 0)
+        return false;
+    RecordCell(col, row, stored);
+    RedrawCell(col, row);
+    return true;
+}
+
+bool CUGCtrl::SetEditedCellText(int col, long row, const std::string& text) {
+    CUGCell* stored = GetStoredCell(col, row);
+    if (!stored)
+        return false;
+    stored->SetText(text.c_str());
+    stored->SetValueState(CUGCell::VALUESTATE_NORMAL);
+    if ((stored->GetChangedMask() & CUGCell::CHANGED_VALUE) == 0)
+        return false;
+    RecordCell(col, row, stored);
+    RedrawCell(col, row);
+    return true;
+}
+
+bool CUGCtrl::SetEditedCellPropB(int col, long row, int value) {
+    CUGCell* stored = GetStoredCell(col, row);
+    if (!stored)
+        return false;
+    stored->SetPropB(value);
+    if ((stored->GetChangedMask() & CUGCell::CHANGED_PROPB) == 0)
+        return false;
+    RecordCell(col, row, stored);
+    RedrawCell(col, row);
+    return true;
+}
+
+int CUGCtrl::GetCellText(int col, long row, std::string* text) {
+    const CUGCell* stored = GetStoredCell(col, row);
+    *text = stored ? stored->GetText() : std::string();
+    return stored ? 0 : 1;
+}
+
+int CUGCtrl::GetCellDouble(int col, long row, double* value) {
+    const CUGCell* stored = GetStoredCell(col, row);
+    *value = stored ? stored->GetDoubleValue() : 0.0;
+    return stored ? 0 : 1;
+}
+
+void CUGCtrl::RecordCell(int col, long row, CUGCell* cell) {
+    if (cell->GetChangedMask() & CUGCell::CHANGED_VALUE) {
+        CUGCell shown;
+        GetCell(col, row, &shown);
+        ColumnRecord* column = Column(col);
+        if (column && shown.GetCellTypeEx() == UGCT_EX_WIDENTOFIT) {
+            const platform::Font font =
+                shown.IsPropertySet(CUGCell::UGCELL_FONT_SET) ? shown.GetFont() : platform::Font();
+            const int wanted = MeasureTextWidth(font, cell->GetText()) + kWidenMargin;
+            if (column->width < wanted)
+                SetColWidth(col, wanted);
+        }
+    }
+    if (!recording_ || col < 0 || row < 0)
+        return;
+    editedCells_[row].emplace(col, cell);
+}
+
+int CUGCtrl::MeasureTextWidth(const platform::Font& font, const std::string& text) {
+    const std::unique_ptr<platform::DC> dc = platform::DC::CreateCompatibleDC();
+    if (!font.IsNull())
+        dc->SelectFont(font);
+    return dc->GetTextExtent(text).cx;
+}
+
+bool CUGCtrl::IsChanged(int bit) const {
+    return bit >= 0 && bit < 32 && (changedMask_ & (uint32_t{1} << bit)) != 0;
+}
+
+void CUGCtrl::MarkChanged(int bit) {
+    if (bit >= 0 && bit < 32)
+        changedMask_ |= uint32_t{1} << bit;
+}
+
+int CUGCtrl::MarkGrid(uint32_t bit) {
+    changedMask_ |= bit;
+    return 0;
+}
+
+bool CUGCtrl::MarkColChanged(int col, int code) {
+    ColumnRecord* record = Column(col);
+    if (!record || code < 0 || code >= 32)
+        return false;
+    record->changeFlags |= uint32_t{1} << code;
+    return true;
+}
+
+bool CUGCtrl::IsColChanged(int col, int code) const {
+    const ColumnRecord* record = Column(col);
+    return record && code >= 0 && code < 32 && (record->changeFlags & (uint32_t{1} << code)) != 0;
+}
+
+bool CUGCtrl::MarkRowChanged(long row, int code) {
+    RowRecord* record = Row(row);
+    if (!record || code < 0 || code >= 32)
+        return false;
+    record->changeFlags |= uint32_t{1} << code;
+    return true;
+}
+
+bool CUGCtrl::IsRowChanged(long row, int code) const {
+    const RowRecord* record = Row(row);
+    return record && code >= 0 && code < 32 && (record->changeFlags & (uint32_t{1} << code)) != 0;
+}
+
+void CUGCtrl::ClearColChanges(int col) {
+    if (ColumnRecord* record = Column(col))
+        record->changeFlags = 0;
+}
+
+void CUGCtrl::ClearColChange(int col, int code) {
+    ColumnRecord* record = Column(col);
+    if (record && code >= 0 && code < 32)
+        record->changeFlags &= ~(uint32_t{1} << code);
+}
+
+void CUGCtrl::ClearRowChanges(long row) {
+    if (RowRecord* record = Row(row))
+        record->changeFlags = 0;
+}
+
+void CUGCtrl::ClearRowChange(long row, int code) {
+    RowRecord* record = Row(row);
+    if (record && code >= 0 && code < 32)
+        record->changeFlags &= ~(uint32_t{1} << code);
+}
+
+uint32_t CUGCtrl::GetColChanges(int col) const {
+    const ColumnRecord* record = Column(col);
+    return record ? record->changeFlags : 0;
+}
+
+uint32_t CUGCtrl::GetRowChanges(long row) const {
+    const RowRecord* record = Row(row);
+    return record ? record->changeFlags : 0;
+}
+
+void CUGCtrl::MarkCol(ColumnRecord& record, int code, bool changed) {
+    if (changed)
+        record.changeFlags |= uint32_t{1} << code;
+}
+
+void CUGCtrl::MarkRow(RowRecord& record, int code, bool changed) {
+    if (changed)
+        record.changeFlags |= uint32_t{1} << code;
+}
+
+int CUGCtrl::SetGridFlagE(int mode) {
+    sizingMode_ = mode;
+    return MarkGrid(CHANGED_SIZINGMODE);
+}
+
+int CUGCtrl::SetDefColWidth(int width) {
+    if (width < 0)
+        return 1;
+    defColWidth_ = width;
+    return MarkGrid(CHANGED_DEFCOLWIDTH);
+}
+
+int CUGCtrl::SetDefRowHeight(int height) {
+    if (height < 1 || height > kMaxRowHeight)
+        return 1;
+    defRowHeight_ = height;
+    return MarkGrid(CHANGED_DEFROWHEIGHT);
+}
+
+int CUGCtrl::SetDefFontSpec(const platform::LOGFONT& spec) {
+    return SetDefFont(platform::Font::Create(spec));
+}
+
+int CUGCtrl::SetDefFont(const platform::Font& font) {
+    gridDefault_.SetFont(font);
+    gridDefault_.ClearChanges();
+    return MarkGrid(CHANGED_DEFFONT);
+}
+
+int CUGCtrl::SetDefTextColor(platform::COLORREF color) {
+    gridDefault_.SetTextColor(color);
+    gridDefault_.ClearChanges();
+    return MarkGrid(CHANGED_DEFTEXTCOLOR);
+}
+
+int CUGCtrl::SetDefBackColor(platform::COLORREF color) {
+    gridDefault_.SetBackColor(color);
+    gridDefault_.ClearChanges();
+    return MarkGrid(CHANGED_DEFBACKCOLOR);
+}
+
+int CUGCtrl::SetDefHTextColor(platform::COLORREF color) {
+    gridDefault_.SetHTextColor(color);
+    return MarkGrid(CHANGED_DEFHTEXTCOLOR);
+}
+
+int CUGCtrl::SetDefHBackColor(platform::COLORREF color) {
+    gridDefault_.SetHBackColor(color);
+    return MarkGrid(CHANGED_DEFHBACKCOLOR);
+}
+
+int CUGCtrl::SetDefAlignment(int16_t alignment) {
+    gridDefault_.SetAlignment(alignment);
+    gridDefault_.ClearChanges();
+    return MarkGrid(CHANGED_DEFALIGNMENT);
+}
+
+void CUGCtrl::RescaleHeadings(std::vector<int>& sizes, int total) {
+    int old = 0;
+    for (int size : sizes)
+        old += size;
+    if (old <= 0) {
+        for (int& size : sizes)
+            size = 0;
+        if (!sizes.empty())
+            sizes.front() = total;
+        return;
+    }
+    for (int& size : sizes)
+        size = static_cast<int>(std::lround(static_cast<double>(total) / old * size));
+}
+
+int CUGCtrl::SetColumnHeadingHeight(int height) {
+    if (height < 0 || height > kMaxHeadingSize)
+        return 1;
+    RescaleHeadings(topHeadingHeights_, height);
+    MarkGrid(CHANGED_TOPHEADINGHEIGHT);
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::GetColumnHeadingHeight() const {
+    int total = 0;
+    for (int height : topHeadingHeights_)
+        total += height;
+    return total;
+}
+
+int CUGCtrl::SetTopHeadingRows(int count) {
+    if (count < 0)
+        return 1;
+    topHeadingHeights_.resize(static_cast<size_t>(count), kDefaultHeadingHeight);
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::GetTopHeadingRowHeight(int index) const {
+    return index >= 0 && index < static_cast<int>(topHeadingHeights_.size())
+               ? topHeadingHeights_[static_cast<size_t>(index)]
+               : 0;
+}
+
+int CUGCtrl::SetRowHeadingWidth(int width) {
+    if (width < 0 || width > kMaxHeadingSize)
+        return 1;
+    RescaleHeadings(sideHeadingWidths_, width);
+    MarkGrid(CHANGED_SIDEHEADINGWIDTH);
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::GetRowHeadingWidth() const {
+    int total = 0;
+    for (int width : sideHeadingWidths_)
+        total += width;
+    return total;
+}
+
+int CUGCtrl::SetSideHeadingCols(int count) {
+    if (count < 0)
+        return 1;
+    sideHeadingWidths_.resize(static_cast<size_t>(count), kDefaultHeadingWidth);
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::GetSideHeadingColWidth(int index) const {
+    return index >= 0 && index < static_cast<int>(sideHeadingWidths_.size())
+               ? sideHeadingWidths_[static_cast<size_t>(index)]
+               : 0;
+}
+
+int CUGCtrl::SetUniformRowHeight(bool on) {
+    if (!on && uniformRowHeight_)
+        for (RowRecord& record : rows_)
+            record.height = uniformHeight_;
+    uniformRowHeight_ = on;
+    MarkGrid(CHANGED_UNIFORMROWHEIGHT);
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::SetGridFlagF(bool defaultBorder) {
+    defaultBorder_ = defaultBorder;
+    return MarkGrid(CHANGED_DEFAULTBORDER);
+}
+
+int CUGCtrl::SetGridFlagB(bool editOnDoubleClick) {
+    editOnDoubleClick_ = editOnDoubleClick ? 1 : 0;
+    return MarkGrid(CHANGED_EDITDBLCLICK);
+}
+
+int CUGCtrl::SetGridFlagA(bool dragAndDrop) {
+    dragAndDrop_ = dragAndDrop ? 1 : 0;
+    return MarkGrid(CHANGED_DRAGDROP);
+}
+
+int CUGCtrl::EnableMultiSelect(bool on) {
+    multiSelectMode_ =
+        on ? (multiSelectMode_ | UG_MULTISELECT_CELL) : (multiSelectMode_ & ~UG_MULTISELECT_CELL);
+    return MarkGrid(CHANGED_MULTISELECT);
+}
+
+int CUGCtrl::SetRowSelection(bool on) {
+    multiSelectMode_ =
+        on ? (multiSelectMode_ | UG_MULTISELECT_ROW) : (multiSelectMode_ & ~UG_MULTISELECT_ROW);
+    return MarkGrid(CHANGED_ROWSELECT);
+}
+
+int CUGCtrl::SelectRange(int startCol, long startRow, int endCol, long endRow) {
+    if (!Column(startCol) || !Column(endCol) || !Row(startRow) || !Row(endRow))
+        return 1;
+    selectedRange_ = platform::RECT{startCol, static_cast<int>(startRow), endCol, static_cast<int>(endRow)};
+    MarkGrid(CHANGED_SELECTEDRANGE);
+    RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::SetColumnMoving(bool on) {
+    columnMoving_ = on;
+    return MarkGrid(CHANGED_COLUMNMOVING);
+}
+
+int CUGCtrl::SetColValueType(int col, short type) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    MarkCol(*record, COL_VALUETYPE, record->defaultCell->GetValueType() != type);
+    record->defaultCell->SetValueType(type);
+    return 0;
+}
+
+int CUGCtrl::SetColTextColor(int col, platform::COLORREF color) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    const CUGCell& cell = *record->defaultCell;
+    MarkCol(*record, COL_TEXTCOLOR,
+            !cell.IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) || cell.GetTextColor() != color);
+    record->defaultCell->SetTextColor(color);
+    RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::SetColBackColor(int col, platform::COLORREF color) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    const CUGCell& cell = *record->defaultCell;
+    MarkCol(*record, COL_BACKCOLOR,
+            !cell.IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) || cell.GetBackColor() != color);
+    record->defaultCell->SetBackColor(color);
+    RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::SetColFontSpec(int col, const platform::LOGFONT& spec) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    if (SameFontSpec(record->defaultCell->GetFont(), spec))
+        return 0;
+    record->defaultCell->SetFont(platform::Font::Create(spec));
+    MarkCol(*record, COL_FONT, true);
+    RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::SetColWidth(int col, int width) {
+    ColumnRecord* record = Column(col);
+    if (!record || width < 0)
+        return 1;
+    MarkCol(*record, COL_WIDTH, record->width != width);
+    record->width = width;
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::GetColWidth(int col) const {
+    const ColumnRecord* record = Column(col);
+    return record ? record->width : 0;
+}
+
+int CUGCtrl::SetColPropB(int col, int value) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    MarkCol(*record, COL_PROPB, record->defaultCell->GetPropB() != value);
+    record->defaultCell->SetPropB(value);
+    return 0;
+}
+
+int CUGCtrl::SetColValueState(int col, int state) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    MarkCol(*record, COL_VALUESTATE, record->defaultCell->GetValueState() != state);
+    record->defaultCell->SetValueState(state);
+    RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::SetColExtraText(int col, const std::string& text) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    if (EqualIgnoringCase(record->defaultCell->GetExtraText(), text))
+        return 0;
+    record->defaultCell->SetExtraText(text);
+    MarkCol(*record, COL_EXTRATEXT, true);
+    return 0;
+}
+
+int CUGCtrl::SetColAlignment(int col, int16_t alignment) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    const CUGCell& cell = *record->defaultCell;
+    MarkCol(*record, COL_ALIGNMENT,
+            !cell.IsPropertySet(CUGCell::UGCELL_ALIGNMENT_SET) || cell.GetAlignment() != alignment);
+    record->defaultCell->SetAlignment(alignment);
+    RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::SetColFlagA(int col, bool shown) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    const uint8_t value = shown ? 1 : 0;
+    MarkCol(*record, COL_FLAGA, record->flagA != value);
+    record->flagA = value;
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::SetColFlagB(int col, bool moveOn) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    const uint8_t value = moveOn ? 1 : 0;
+    MarkCol(*record, COL_FLAGB, record->flagB != value);
+    record->flagB = value;
+    return 0;
+}
+
+int CUGCtrl::SetColFlagC(int col, bool dragDrop) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    const uint8_t value = dragDrop ? 1 : 0;
+    MarkCol(*record, COL_FLAGC, record->flagC != value);
+    record->flagC = value;
+    return 0;
+}
+
+int CUGCtrl::SetColCellType(int col, int index) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    MarkCol(*record, COL_CELLTYPE, record->defaultCell->GetCellType() != index);
+    record->defaultCell->SetCellType(index);
+    RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::SetColCellTypeEx(int col, int extension) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    MarkCol(*record, COL_CELLTYPEEX, record->defaultCell->GetCellTypeEx() != extension);
+    record->defaultCell->SetCellTypeEx(extension);
+    RedrawAll();
+    return 0;
+}
+
+int CUGCtrl::GetColFlagA(int col) const {
+    const ColumnRecord* record = Column(col);
+    return record ? record->flagA : 1;
+}
+
+int CUGCtrl::GetColFlagB(int col) const {
+    const ColumnRecord* record = Column(col);
+    return record ? record->flagB : 1;
+}
+
+int CUGCtrl::GetColFlagC(int col) const {
+    const ColumnRecord* record = Column(col);
+    return record ? record->flagC : 1;
+}
+
+int CUGCtrl::GetColTranslation(int col) const {
+    const ColumnRecord* record = Column(col);
+    return record ? record->translation : -1;
+}
+
+int CUGCtrl::SetColTranslation(int col, int position) {
+    ColumnRecord* record = Column(col);
+    if (!record)
+        return 1;
+    record->translation = position;
+    return 0;
+}
+
+int CUGCtrl::SetRowTextColor(long row, platform::COLORREF color) {
+    RowRecord* record = Row(row);
+    if (!record)
+        return 1;
+    const CUGCell& cell = *record->defaultCell;
+    MarkRow(*record, ROW_TEXTCOLOR,
+            !cell.IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) || cell.GetTextColor() != color);
+    record->defaultCell->SetTextColor(color);
+    RedrawRow(row);
+    return 0;
+}
+
+int CUGCtrl::SetRowBackColor(long row, platform::COLORREF color) {
+    RowRecord* record = Row(row);
+    if (!record)
+        return 1;
+    const CUGCell& cell = *record->defaultCell;
+    MarkRow(*record, ROW_BACKCOLOR,
+            !cell.IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) || cell.GetBackColor() != color);
+    record->defaultCell->SetBackColor(color);
+    RedrawRow(row);
+    return 0;
+}
+
+int CUGCtrl::SetRowHeight(long row, int height) {
+    RowRecord* record = Row(row);
+    if (!record || height < 0 || height > kMaxRowHeight)
+        return 1;
+    if (uniformRowHeight_) {
+        MarkRow(*record, ROW_HEIGHT, uniformHeight_ != height);
+        uniformHeight_ = height;
+    } else {
+        MarkRow(*record, ROW_HEIGHT, height != 0 && record->height != height);
+        record->height = height;
+    }
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::GetRowHeight(long row) const {
+    const RowRecord* record = Row(row);
+    if (!record)
+        return 0;
+    return uniformRowHeight_ ? uniformHeight_ : record->height;
+}
+
+int CUGCtrl::SetRowFontSpec(long row, const platform::LOGFONT& spec) {
+    RowRecord* record = Row(row);
+    if (!record)
+        return 1;
+    if (SameFontSpec(record->defaultCell->GetFont(), spec))
+        return 0;
+    record->defaultCell->SetFont(platform::Font::Create(spec));
+    MarkRow(*record, ROW_FONT, true);
+    RedrawRow(row);
+    return 0;
+}
+
+int CUGCtrl::SetRowValueState(long row, int state) {
+    RowRecord* record = Row(row);
+    if (!record)
+        return 1;
+    MarkRow(*record, ROW_VALUESTATE, record->defaultCell->GetValueState() != state);
+    record->defaultCell->SetValueState(state);
+    RedrawRow(row);
+    return 0;
+}
+
+int CUGCtrl::SetRowExtraText(long row, const std::string& text) {
+    RowRecord* record = Row(row);
+    if (!record)
+        return 1;
+    if (EqualIgnoringCase(record->defaultCell->GetExtraText(), text))
+        return 0;
+    record->defaultCell->SetExtraText(text);
+    MarkRow(*record, ROW_EXTRATEXT, true);
+    return 0;
+}
+
+int CUGCtrl::SetRowFlag(long row, bool shown) {
+    RowRecord* record = Row(row);
+    if (!record)
+        return 1;
+    const uint8_t value = shown ? 1 : 0;
+    if (record->shown == value)
+        return 0;
+    record->shown = value;
+    MarkRow(*record, ROW_SHOWN, true);
+    if (!shown && row == currentRow_)
+        MoveCurrentRowOffHidden(row);
+    Relayout();
+    RedrawAll();
+    return 0;
+}
+
+void CUGCtrl::MoveCurrentRowOffHidden(long row) {
+    auto usable = [this](long candidate) {
+        const RowRecord* record = Row(candidate);
+        return record && record->shown && !record->filteredOut;
+    };
+    for (long dataRow = DataRowOf(row) - 1; dataRow >= 0; --dataRow) {
+        const long candidate = RowOfDataRow(dataRow);
+        if (usable(candidate)) {
+            currentRow_ = candidate;
+            return;
+        }
+    }
+    for (long dataRow = 0; dataRow < GetNumberRows(); ++dataRow) {
+        const long candidate = RowOfDataRow(dataRow);
+        if (usable(candidate)) {
+            currentRow_ = candidate;
+            return;
+        }
+    }
+}
+
+int CUGCtrl::GetRowFlag(long row) const {
+    const RowRecord* record = Row(row);
+    return record ? record->shown : 0;
+}
+
+bool CUGCtrl::IsRowFilteredOut(long row) const {
+    const RowRecord* record = Row(row);
+    return record && record->filteredOut;
+}
+
+bool CUGCtrl::IsRowExpanded(long row) const {
+    const RowRecord* record = Row(row);
+    return record && record->expanded;
+}
+
+bool CUGCtrl::IsGroupHeader(long row) const {
+    const RowRecord* record = Row(row);
+    return record && record->groupHeader;
+}
+
+void CUGCtrl::SetRowFilteredOut(long row, bool out) {
+    if (RowRecord* record = Row(row))
+        record->filteredOut = out ? 1 : 0;
+}
+
+void CUGCtrl::SetRowExpanded(long row, bool expanded) {
+    if (RowRecord* record = Row(row))
+        record->expanded = expanded ? 1 : 0;
+}
+
+void CUGCtrl::SetGroupHeader(long row, bool header) {
+    if (RowRecord* record = Row(row))
+        record->groupHeader = header ? 1 : 0;
+}
+
+bool CUGCtrl::IsRowVisible(long row) const {
+    const RowRecord* record = Row(row);
+    return record && record->shown && !record->filteredOut && (record->groupHeader || record->expanded);
+}
+
+long CUGCtrl::GetRowTranslation(long row) const {
+    const RowRecord* record = Row(row);
+    return record ? record->translation : -1;
+}
+
+void CUGCtrl::SetRowTranslation(long row, long dataRow) {
+    if (RowRecord* record = Row(row))
+        record->translation = dataRow;
+}
+
+long CUGCtrl::RowOfDataRow(long dataRow) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].translation == dataRow)
+            return static_cast<long>(i);
+    return dataRow;
+}
+
+int CUGCtrl::GotoCell(int col, long row) {
+    if (!Column(col) || !Row(row))
+        return 1;
+    if (!OnCanMove(currentCol_, currentRow_, col, row))
+        return 1;
+    const int oldCol = currentCol_;
+    const long oldRow = currentRow_;
+    currentCol_ = col;
+    currentRow_ = row;
+    if (oldCol != col)
+        OnColChange(oldCol, col);
+    if (oldRow != row)
+        OnRowChange(oldRow, row);
+    if (oldCol != col || oldRow != row)
+        OnCellChange(oldCol, col, oldRow, row);
+    return 0;
+}
+
+void CUGCtrl::RedrawAll() {
+    if (!redraw_)
+        return;
+    ++redrawCount_;
+    if (window_)
+        window_->Invalidate();
+}
+
+bool CUGCtrl::CreateGrid(platform::Window* parent, const platform::RECT& rect) {
+    auto window = std::make_unique<GridWindow>(*this);
+    if (!window->Create(parent, rect, ""))
+        return false;
+    window_ = std::move(window);
+    clientRect_ = platform::RECT{0, 0, rect.Width(), rect.Height()};
+    OnSetup();
+    OnSheetSetup(0);
+    Relayout();
+    return true;
+}
+
+platform::Window* CUGCtrl::GetGridWindow() const {
+    return window_.get();
+}
+
+void CUGCtrl::MoveGrid(const platform::RECT& rect) {
+    clientRect_ = platform::RECT{0, 0, rect.Width(), rect.Height()};
+    if (window_)
+        window_->MoveWindow(rect);
+    Relayout();
+    RedrawAll();
+}
+
+void CUGCtrl::Paint(platform::DC& dc) {
+    dc.FillRect(clientRect_, platform::Brush(OnGetDefBackColor(0)));
+    const int side = GetRowHeadingWidth();
+    const int top = GetColumnHeadingHeight();
+    int x = side;
+    for (int col = 0; col < GetNumberCols() && x < clientRect_.right; ++col) {
+        if (!GetColFlagA(col))
+            continue;
+        const int width = GetColWidth(col);
+        int y = 0;
+        for (int index = static_cast<int>(topHeadingHeights_.size()) - 1; index >= 0; --index) {
+            platform::RECT rect{x, y, x + width, y + topHeadingHeights_[static_cast<size_t>(index)]};
+            CUGCell cell;
+            GetCell(col, -1 - index, &cell);
+            if (CUGCellType* type = GetCellType(cell.GetCellType()))
+                type->OnDraw(&dc, &rect, col, -1 - index, &cell, 0, 0);
+            y = rect.bottom;
+        }
+        y = top;
+        for (long dataRow = 0; dataRow < GetNumberRows() && y < clientRect_.bottom; ++dataRow) {
+            const long row = RowOfDataRow(dataRow);
+            if (!IsRowVisible(row))
+                continue;
+            platform::RECT rect{x, y, x + width, y + GetRowHeight(row)};
+            CUGCell cell;
+            GetCell(col, row, &cell);
+            CUGCellType* type = GetCellType(cell.GetCellType());
+            if (!type)
+                type = GetCellType(UGCT_NORMAL);
+            const bool current = col == currentCol_ && row == currentRow_;
+            type->OnDraw(&dc, &rect, col, row, &cell, 0, current ? 1 : 0);
+            if (current)
+                OnDrawFocusRect(&dc, &rect);
+            y = rect.bottom;
+        }
+        x += width;
+    }
+}
+
+int CUGCtrl::HitTest(platform::POINT point, int* col, long* row, platform::RECT* cellRect) const {
+    const int side = GetRowHeadingWidth();
+    const int top = GetColumnHeadingHeight();
+    int hitCol = -1;
+    platform::RECT rect;
+    if (point.x < side) {
+        rect.left = 0;
+        rect.right = side;
+    } else {
+        int x = side;
+        for (int c = 0; c < GetNumberCols(); ++c) {
+            if (!GetColFlagA(c))
+                continue;
+            if (point.x >= x && point.x < x + GetColWidth(c)) {
+                hitCol = c;
+                rect.left = x;
+                rect.right = x + GetColWidth(c);
+                break;
+            }
+            x += GetColWidth(c);
+        }
+        if (hitCol < 0)
+            return kSectionNone;
+    }
+    long hitRow = -1;
+    if (point.y < top) {
+        rect.top = 0;
+        rect.bottom = top;
+    } else {
+        int y = top;
+        for (long dataRow = 0; dataRow < GetNumberRows(); ++dataRow) {
+            const long r = RowOfDataRow(dataRow);
+            if (!IsRowVisible(r))
+                continue;
+            if (point.y >= y && point.y < y + GetRowHeight(r)) {
+                hitRow = r;
+                rect.top = y;
+                rect.bottom = y + GetRowHeight(r);
+                break;
+            }
+            y += GetRowHeight(r);
+        }
+        if (hitRow < 0)
+            return kSectionNone;
+    }
+    if (col)
+        *col = hitCol;
+    if (row)
+        *row = hitRow;
+    if (cellRect)
+        *cellRect = rect;
+    if (point.x < side)
+        return point.y < top ? kSectionCorner : kSectionSideHeading;
+    return point.y < top ? kSectionTopHeading : kSectionGrid;
+}
+
+void CUGCtrl::OnMouseButton(platform::UINT message, platform::POINT point) {
+    int col = -1;
+    long row = -1;
+    platform::RECT rect;
+    const int section = HitTest(point, &col, &row, &rect);
+    if (section == kSectionNone)
+        return;
+    const bool left = message == platform::WM_LBUTTONDOWN || message == platform::WM_LBUTTONUP;
+    const bool right = message == platform::WM_RBUTTONDOWN || message == platform::WM_RBUTTONUP;
+    const int updn = message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN ? 1 : 0;
+    switch (section) {
+    case kSectionGrid: {
+        if (message == platform::WM_LBUTTONDBLCLK) {
+            OnDClicked(col, row, &rect, &point, false);
+            return;
+        }
+        if (updn && left)
+            GotoCell(col, row);
+        bool processed = false;
+        if (left) {
+            CUGCell cell;
+            GetCell(col, row, &cell);
+            if (CUGCellType* type = GetCellType(cell.GetCellType()))
+                processed = type->OnLClicked(col, row, updn, &rect, &point) != 0;
+            OnLClicked(col, row, updn, &rect, &point, processed);
+        } else if (right) {
+            OnRClicked(col, row, updn, &rect, &point, false);
+        }
+        return;
+    }
+    case kSectionTopHeading:
+        if (message == platform::WM_LBUTTONDBLCLK)
+            OnTH_DClicked(col, row, &rect, &point, false);
+        else if (left)
+            OnTH_LClicked(col, row, updn, &rect, &point, false);
+        else
+            OnTH_RClicked(col, row, updn, &rect, &point, false);
+        return;
+    case kSectionSideHeading:
+        if (message == platform::WM_LBUTTONDBLCLK)
+            OnSH_DClicked(col, row, &rect, &point, false);
+        else if (left)
+            OnSH_LClicked(col, row, updn, &rect, &point, false);
+        else
+            OnSH_RClicked(col, row, updn, &rect, &point, false);
+        return;
+    default:
+        if (message == platform::WM_LBUTTONDBLCLK)
+            OnCB_DClicked(&rect, &point, false);
+        else if (left)
+            OnCB_LClicked(updn, &rect, &point, false);
+        else
+            OnCB_RClicked(updn, &rect, &point, false);
+        return;
+    }
+}
+
+void CUGCtrl::OnKeyInput(platform::UINT key) {
+    platform::UINT pressed = key;
+    OnKeyDown(&pressed, false);
+    if (pressed == platform::VK_LEFT || pressed == platform::VK_RIGHT) {
+        const int step = pressed == platform::VK_LEFT ? -1 : 1;
+        for (int col = currentCol_ + step; col >= 0 && col < GetNumberCols(); col += step)
+            if (GetColFlagA(col)) {
+                GotoCell(col, currentRow_);
+                return;
+            }
+    } else if (pressed == platform::VK_UP || pressed == platform::VK_DOWN) {
+        const long step = pressed == platform::VK_UP ? -1 : 1;
+        for (long dataRow = DataRowOf(currentRow_) + step; dataRow >= 0 && dataRow < GetNumberRows();
+             dataRow += step)
+            if (IsRowVisible(RowOfDataRow(dataRow))) {
+                GotoCell(currentCol_, RowOfDataRow(dataRow));
+                return;
+            }
+    }
+}
+
+int CUGCtrl::StartEditCurrent() {
+    if (!Column(currentCol_) || !Row(currentRow_))
+        return 1;
+    platform::Window* editor = nullptr;
+    if (!OnEditStart(currentCol_, currentRow_, &editor))
+        return 1;
+    editing_ = true;
+    return 0;
+}
+
+int CUGCtrl::FinishEdit(const std::string& text, bool cancelled) {
+    if (!editing_)
+        return 1;
+    if (!OnEditFinish(currentCol_, currentRow_, nullptr, text.c_str(), cancelled))
+        return 1;
+    editing_ = false;
+    if (!cancelled && GetStoredCell(currentCol_, currentRow_) == nullptr)
+        SetCellTextAt(currentCol_, currentRow_, text.c_str());
+    else if (!cancelled)
+        CUGCtrl::SetEditedCellText(currentCol_, currentRow_, text);
+    return 0;
+}
+
+std::string CUGCtrl::GetSelectionDragText() {
+    platform::RECT range = selectedRange_;
+    if (range.left < 0 || range.top < 0)
+        range = platform::RECT{currentCol_, static_cast<int>(currentRow_), currentCol_,
+                               static_cast<int>(currentRow_)};
+    std::string text;
+    long previousRow = -1;
+    for (long row = range.top; row <= range.bottom; ++row) {
+        for (int col = range.left; col <= range.right; ++col) {
+            if (!Column(col) || !Row(row) || !GetColFlagC(col))
+                continue;
+            if (!text.empty())
+                text += row == previousRow ? '\t' : '\n';
+            text += GetCellTextAt(col, row);
+            previousRow = row;
+        }
+    }
+    return text;
+}
+
+void CUGCtrl::StartSelectionDrag() {
+    dragText_ = GetSelectionDragText();
+}
+
+int CUGCtrl::DragEnter(const GridDropData& data) {
+    return OnDragEnter(&data);
+}
+
+int CUGCtrl::DragOver(const GridDropData& data, int col, long row) {
+    return OnDragOver(&data, col, row);
+}
+
+int CUGCtrl::Drop(const GridDropData& data, int col, long row) {
+    const int result = OnDragDrop(&data, col, row);
+    if (result == 0 || !data.hasText)
+        return result;
+    GotoCell(col, row);
+    // Tabs move to the next column, line feeds to the next row.
+    int targetCol = col;
+    long targetRow = row;
+    std::string piece;
+    for (size_t i = 0; i <= data.text.size(); ++i) {
+        const char c = i < data.text.size() ? data.text[i] : '\n';
+        if (c != '\t' && c != '\n') {
+            if (c != '\r')
+                piece += c;
+            continue;
+        }
+        SetCellTextAt(targetCol, targetRow, piece.c_str());
+        piece.clear();
+        if (c == '\t') {
+            ++targetCol;
+        } else {
+            targetCol = col;
+            ++targetRow;
+        }
+    }
+    return result;
+}
+
+void CUGCtrl::RedrawCell(int, long) {
+    RedrawAll();
+}
+
+void CUGCtrl::RedrawRange(int, long, int, long) {
+    RedrawAll();
+}
+
+void CUGCtrl::RedrawRow(long) {
+    RedrawAll();
+}
+
+void CUGCtrl::Relayout() {
+    AdjustComponentSizes();
+}
+
+void CUGCtrl::AdjustComponentSizes() {
+    const int side = GetRowHeadingWidth();
+    const int top = GetColumnHeadingHeight();
+    const platform::RECT& client = clientRect_;
+    platform::RECT grid{client.left + side, client.top + top, client.right, client.bottom};
+    platform::RECT topHeading{client.left + side, client.top, client.right, client.top + top};
+    platform::RECT sideHeading{client.left, client.top + top, client.left + side, client.bottom};
+    platform::RECT corner{client.left, client.top, client.left + side, client.top + top};
+    platform::RECT vScroll{client.right, client.top, client.right, client.bottom};
+    platform::RECT hScroll{client.left, client.bottom, client.right, client.bottom};
+    platform::RECT tabs{client.left, client.bottom, client.left, client.bottom};
+    OnAdjustComponentSizes(&grid, &topHeading, &sideHeading, &corner, &vScroll, &hScroll, &tabs);
+}
+
+int CUGCtrl::GetFirstEditedCell(int* col, long* row, CUGCell** cell) {
+    editedRowPos_ = editedCells_.begin();
+    if (editedRowPos_ != editedCells_.end())
+        editedColPos_ = editedRowPos_->second.begin();
+    editedIterating_ = true;
+    return GetNextEditedCell(col, row, cell);
+}
+
+int CUGCtrl::GetNextEditedCell(int* col, long* row, CUGCell** cell) {
+    if (!editedIterating_ || editedRowPos_ == editedCells_.end()) {
+        *col = -1;
+        *row = -1;
+        *cell = nullptr;
+        return -1;
+    }
+    *row = editedRowPos_->first;
+    EditedRow& cells = editedRowPos_->second;
+    if (cells.empty()) {
+        *col = -1;
+        *cell = nullptr;
+    } else {
+        *col = editedColPos_->first;
+        *cell = editedColPos_->second;
+        ++editedColPos_;
+        if (editedColPos_ != cells.end())
+            return 0;
+    }
+    ++editedRowPos_;
+    if (editedRowPos_ != editedCells_.end())
+        editedColPos_ = editedRowPos_->second.begin();
+    return 0;
+}
+
+void CUGCtrl::ClearEditedCells() {
+    editedCells_.clear();
+    editedIterating_ = false;
+}
+
+bool CUGCtrl::SetSortInfo(const SortInfo* items, int count) {
+    sortInfo_.clear();
+    if (items)
+        for (int i = 0; i < count; ++i)
+            sortInfo_.push_back(SortInfo{items[i].column, items[i].direction});
+    MarkGrid(CHANGED_SORTINFO);
+    return !sortInfo_.empty();
+}
+
+int CUGCtrl::GetSortInfo(std::unique_ptr<SortInfo[]>* items, int* count) const {
+    const int n = static_cast<int>(sortInfo_.size());
+    if (count)
+        *count = n;
+    if (items) {
+        items->reset();
+        if (n > 0) {
+            *items = std::make_unique<SortInfo[]>(sortInfo_.size());
+            for (size_t i = 0; i < sortInfo_.size(); ++i)
+                (*items)[i] = sortInfo_[i];
+        }
+    }
+    return n;
+}
+
+bool CUGCtrl::SetFilterInfo(const FilterInfo* items, int count) {
+    filterInfo_.clear();
+    if (items)
+        for (int i = 0; i < count; ++i)
+            filterInfo_.push_back(items[i]);
+    MarkGrid(CHANGED_FILTERINFO);
+    return !filterInfo_.empty();
+}
+
+int CUGCtrl::GetFilterInfo(std::unique_ptr<FilterInfo[]>* items, int* count) const {
+    const int n = static_cast<int>(filterInfo_.size());
+    if (count)
+        *count = n;
+    if (items) {
+        items->reset();
+        if (n > 0) {
+            *items = std::make_unique<FilterInfo[]>(filterInfo_.size());
+            for (size_t i = 0; i < filterInfo_.size(); ++i) {
+                const FilterInfo& from = filterInfo_[i];
+                FilterInfo& to = (*items)[i];
+                to.column = from.column;
+                to.op = from.op;
+                to.numeric = from.numeric;
+                if (from.numeric)
+                    to.value = from.value;
+                else
+                    to.text = from.text;
+            }
+        }
+    }
+    return n;
+}
+
+void CUGCtrl::ClearSortInfo() {
+    sortInfo_.clear();
+}
+
+void CUGCtrl::ClearFilterInfo() {
+    filterInfo_.clear();
+    for (RowRecord& record : rows_)
+        record.filteredOut = 0;
+    Relayout();
+    RedrawAll();
+}
+
+void CUGCtrl::SetIntList(const int* values, int count) {
+    intList_.clear();
+    if (values)
+        intList_.assign(values, values + (count > 0 ? count : 0));
+    MarkGrid(CHANGED_INTLIST);
+}
+
+int CUGCtrl::GetIntList(std::unique_ptr<int[]>* values, int* count) const {
+    const int n = static_cast<int>(intList_.size());
+    if (count)
+        *count = n;
+    if (values) {
+        values->reset();
+        if (n > 0) {
+            *values = std::make_unique<int[]>(intList_.size());
+            for (size_t i = 0; i < intList_.size(); ++i)
+                (*values)[i] = intList_[i];
+        }
+    }
+    return n;
+}
+
+bool CUGCtrl::ApplySortInfo() {
+    if (!sortInfo_.empty()) {
+        std::vector<int> cols;
+        std::vector<int> directions;
+        for (const SortInfo& info : sortInfo_) {
+            cols.push_back(info.column);
+            directions.push_back(info.direction);
+        }
+        SortByColumns(cols.data(), static_cast<int>(cols.size()), directions.data());
+    }
+    defaultSource_->Filter(filterInfo_);
+    Relayout();
+    RedrawAll();
+    return true;
+}
+
+int CUGCtrl::SortByColumns(const int* cols, int count, const int* directions) {
+    if (!cols || !directions || count <= 0)
+        return 1;
+    SourceOf(cols[0])->SortBy(cols, count, directions);
+    return 0;
+}
+
+void CUGCtrl::SetSortColumn(int key1, int key2, bool on) {
+    const uint8_t value = on ? 1 : 0;
+    if (grouping_ == value)
+        return;
+    grouping_ = value;
+    groupKey1_ = key1;
+    groupKey2_ = key2;
+    MarkGrid(CHANGED_GROUPING);
+}
+
+void CUGCtrl::SetSortColumn(int key1, bool on) {
+    SetSortColumn(key1, -1, on);
+}
+
+bool CUGCtrl::ApplySortColumn() {
+    if (!grouping_ || groupKey1_ < 0)
+        return true;
+    const bool result = SourceOf(0)->BuildGroups(groupKey1_, groupKey2_);
+    Relayout();
+    RedrawAll();
+    return result;
+}
+
+bool CUGCtrl::KeyTexts(long dataRow, std::string& key1, std::string& key2) {
+    key1.clear();
+    key2.clear();
+    bool found = groupKey1_ >= 0 && SourceOf(groupKey1_)->GetKeyText(groupKey1_, dataRow, key1);
+    if (groupKey2_ >= 0)
+        found = SourceOf(groupKey2_)->GetKeyText(groupKey2_, dataRow, key2) && found;
+    return found;
+}
+
+namespace {
+
+// Turns an expander cell from one state to the other; false when it is not in the from state.
+bool FlipExpander(CUGCell* cell, int from, int to) {
+    if (!cell || cell->GetCellType() != CUGCtrl::UGCT_TREE || cell->GetCellTypeEx() != from)
+        return false;
+    cell->SetCellTypeEx(to);
+    return true;
+}
+
+} // namespace
+
+void CUGCtrl::ChangeGroup(long row, bool expand) {
+    if (!IsGroupHeader(row))
+        return;
+    const int from = expand ? UGCT_TREE_COLLAPSED : UGCT_TREE_EXPANDED;
+    const int to = expand ? UGCT_TREE_EXPANDED : UGCT_TREE_COLLAPSED;
+    CUGDataSource* source = SourceOf(0);
+    const long dataRow = DataRowOf(row);
+    CUGCell* header = source->GetStoredCell(0, dataRow);
+    if (FlipExpander(header, from, to))
+        source->SetGroupState(header->GetGroupKey(), expand ? 1 : 0);
+    SetRowExpanded(row, expand);
+    std::string key1;
+    std::string key2;
+    KeyTexts(dataRow, key1, key2);
+    for (long next = dataRow + 1; next < GetNumberRows(); ++next) {
+        const long member = RowOfDataRow(next);
+        if (IsGroupHeader(member))
+            break;
+        std::string text1;
+        std::string text2;
+        KeyTexts(next, text1, text2);
+        if (text1 != key1 || text2 != key2)
+            break;
+        FlipExpander(source->GetStoredCell(0, next), from, to);
+        SetRowExpanded(member, expand);
+    }
+    Relayout();
+    RedrawAll();
+}
+
+void CUGCtrl::CollapseGroup(long row) {
+    ChangeGroup(row, false);
+}
+
+void CUGCtrl::ExpandGroup(long row) {
+    ChangeGroup(row, true);
+}
+
+void CUGCtrl::CollapseAll() {
+    CUGDataSource* source = SourceOf(0);
+    bool inGroup = false;
+    std::string key1;
+    std::string key2;
+    for (long dataRow = 0; dataRow < GetNumberRows(); ++dataRow) {
+        const long row = RowOfDataRow(dataRow);
+        std::string text1;
+        std::string text2;
+        KeyTexts(dataRow, text1, text2);
+        if (IsGroupHeader(row)) {
+            inGroup = true;
+            key1 = text1;
+            key2 = text2;
+        } else if (!inGroup || text1 != key1 || text2 != key2) {
+            continue;
+        }
+        CUGCell* cell = source->GetStoredCell(0, dataRow);
+        if (FlipExpander(cell, UGCT_TREE_EXPANDED, UGCT_TREE_COLLAPSED))
+            source->SetGroupState(cell->GetGroupKey(), 0);
+        SetRowExpanded(row, false);
+    }
+    Relayout();
+    RedrawAll();
+}
+
+void CUGCtrl::ExpandAll() {
+    CUGDataSource* source = SourceOf(0);
+    for (long dataRow = 0; dataRow < GetNumberRows(); ++dataRow) {
+        CUGCell* cell = source->GetStoredCell(0, dataRow);
+        if (FlipExpander(cell, UGCT_TREE_COLLAPSED, UGCT_TREE_EXPANDED))
+            source->SetGroupState(cell->GetGroupKey(), 1);
+        SetRowExpanded(RowOfDataRow(dataRow), true);
+    }
+    Relayout();
+    RedrawAll();
+}
+
+long CUGCtrl::FindNextGroupHeader(long row, int* anyShown) {
+    if (!Row(row))
+        return -1;
+    const long dataRow = DataRowOf(row);
+    if (!IsGroupHeader(row)) {
+        if (anyShown)
+            *anyShown = -1;
+        for (long next = dataRow + 1; next < GetNumberRows(); ++next)
+            if (IsGroupHeader(RowOfDataRow(next)))
+                return RowOfDataRow(next);
+        return -1;
+    }
+    if (anyShown)
+        *anyShown = 0;
+    std::string key1;
+    std::string key2;
+    KeyTexts(dataRow, key1, key2);
+    for (long next = dataRow + 1; next < GetNumberRows(); ++next) {
+        const long member = RowOfDataRow(next);
+        if (IsGroupHeader(member))
+            return member;
+        std::string text1;
+        std::string text2;
+        KeyTexts(next, text1, text2);
+        const RowRecord* record = Row(member);
+        if (anyShown && text1 == key1 && text2 == key2 && record->shown && !record->filteredOut)
+            *anyShown = 1;
+    }
+    return -1;
+}
+
+int CUGCtrl::AddCellType(std::unique_ptr<CUGCellType> type) {
+    const int index = GetCellTypeCount();
+    type->SetGrid(this, index);
+    cellTypes_.push_back(std::move(type));
+    return index;
+}
+
+CUGCellType* CUGCtrl::GetCellType(int index) const {
+    return index >= 0 && index < GetCellTypeCount() ? cellTypes_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+platform::COLORREF CUGCtrl::OnGetDefBackColor(int) {
+    return platform::GetSysColor(platform::COLOR_WINDOW);
+}
+
+void CUGCtrl::OnDrawFocusRect(platform::DC* dc, platform::RECT* rect) {
+    platform::RECT frame = *rect;
+    --frame.right;
+    --frame.bottom;
+    dc->DrawFocusRect(frame);
+}
+
+int CUGCtrl::OnDragEnter(const GridDropData*) {
+    return 1;
+}
+
+int CUGCtrl::OnDragOver(const GridDropData*, int, long) {
+    return 1;
+}
+
+int CUGCtrl::OnDragDrop(const GridDropData*, int, long) {
+    return 1;
+}
+
+int CUGCtrl::OnSortEvaluate(CUGCell* cell1, CUGCell* cell2, int flags, int) {
+    if (!cell1 && !cell2)
+        return 0;
+    if (!cell1)
+        return -1;
+    if (!cell2)
+        return 1;
+    const int result = std::strcmp(cell1->GetText().c_str(), cell2->GetText().c_str());
+    const int sign = result < 0 ? -1 : (result > 0 ? 1 : 0);
+    return flags == SortInfo::kAscending ? sign : -sign;
+}
+
+} // namespace TheTovrik

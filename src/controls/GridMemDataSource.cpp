@@ -1,0 +1,63 @@
+#include "controls/GridMemDataSource.h"
+
+#include "controls/GridCell.h"
+
+namespace TheTovrik {
+
+CUGMemDataSource::CUGMemDataSource() = default;
+
+CUGMemDataSource::~CUGMemDataSource() = default;
+
+CUGCell* CUGMemDataSource::GetStoredCell(int col, long row) {
+    const auto found = rows_.find(row);
+    if (found == rows_.end())
+        return nullptr;
+    const auto cell = found->second.find(col);
+    return cell == found->second.end() ? nullptr : cell->second.get();
+}
+
+int CUGMemDataSource::SetCell(int col, long row, const CUGCell* cell) {
+    std::unique_ptr<CUGCell>& stored = rows_[row][col];
+    if (!stored)
+        stored = std::make_unique<CUGCell>();
+    stored->MergeFrom(cell);
+    return 0;
+}
+
+int CUGMemDataSource::InsertRow(long row) {
+    std::map<long, RowCells> moved;
+    for (auto& [index, cells] : rows_)
+        moved.emplace(index >= row && index >= 0 ? index + 1 : index, std::move(cells));
+    rows_ = std::move(moved);
+    return 0;
+}
+
+int CUGMemDataSource::DeleteRow(long row) {
+    std::map<long, RowCells> kept;
+    for (auto& [index, cells] : rows_) {
+        if (index == row)
+            continue;
+        kept.emplace(index > row && row >= 0 ? index - 1 : index, std::move(cells));
+    }
+    rows_ = std::move(kept);
+    return 0;
+}
+
+void CUGMemDataSource::SwapRows(long first, long second) {
+    RowCells a;
+    RowCells b;
+    if (const auto found = rows_.find(first); found != rows_.end()) {
+        a = std::move(found->second);
+        rows_.erase(found);
+    }
+    if (const auto found = rows_.find(second); found != rows_.end()) {
+        b = std::move(found->second);
+        rows_.erase(found);
+    }
+    if (!a.empty())
+        rows_[second] = std::move(a);
+    if (!b.empty())
+        rows_[first] = std::move(b);
+}
+
+} // namespace TheTovrik

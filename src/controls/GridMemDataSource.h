@@ -1,0 +1,28 @@
+#pragma once
+
+#include "controls/GridDataSource.h"
+
+#include <map>
+#include <memory>
+
+namespace TheTovrik {
+
+// The grid's default data source: cells kept in memory, rows made on first write.
+class CUGMemDataSource : public CUGDataSource {
+public:
+    CUGMemDataSource();
+    ~CUGMemDataSource() override;
+
+    CUGCell* GetStoredCell(int col, long row) override;
+    int SetCell(int col, long row, const CUGCell* cell) override;
+    int InsertRow(long row) override;
+    int DeleteRow(long row) override;
+    void SwapRows(long first, long second) override;
+
+private:
+    using RowCells = std::map<int, std::unique_ptr<CUGCell>>;
+
+    std::map<long, RowCells> rows_;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,382 @@
+#include "net/ProtocolImpl.h"
+
+#include "net/StackCookies.h"
+#include "util/KQException.h"
+#include "util/Logger.h"
+#include "util/Singleton.h"
+#include "util/TimerThread.h"
+
+#include <cstring>
+#include <utility>
+
+namespace TheTovrik {
+
+namespace {
+
+// Received bytes lent to the elements above for one DataForward: however the stream ends, the
+// buffer goes back to the transport instead of being freed.
+class LentNetworkStream final : public NetworkStream {
+public:
+    LentNetworkStream(uint8_t* data, int32_t length) : NetworkStream(data, length, false, false) {}
+    ~LentNetworkStream() override { Close(); }
+
+    void Close() override {
+        if (lent_) {
+            lent_ = false;
+            DetachBuffer();
+            return;
+        }
+        NetworkStream::Close();
+    }
+
+private:
+    bool lent_ = true;
+};
+
+std::string Decimal(int64_t value) {
+    return std::to_string(value);
+}
+
+} // namespace
+
+void ProtocolImpl::AsynchOp::Completion() {
+    owner_->IOFinished(this);
+}
+
+ProtocolImpl::ProtocolImpl(std::unique_ptr<StackElement> upper, int32_t writeTimeoutMs,
+                           ProtocolServer* listener)
+    : StackElement(std::move(upper)), listener_(listener),
+      io_(AsyncIO::kNoHandle, this, GetShutdownEvent(), writeTimeoutMs, AsyncIO::kWaitForever),
+      readBuffer_(static_cast<uint8_t*>(std::calloc(kReadSize, 1)), &std::free),
+      transportId_(Singleton<ConnectionIDGenerator>::Instance().Next()) {
+    if (!readBuffer_)
+        throw std::bad_alloc();
+    PublishCookies();
+}
+
+ProtocolImpl::~ProtocolImpl() = default;
+
+void ProtocolImpl::PublishCookies() {
+    if (!GetFront())
+        return;
+    GetCookieJar().Set(StackCookie::kProtocolPtr, this);
+    GetCookieJar().Set(StackCookie::kProtocolSvr, listener_);
+}
+
+void ProtocolImpl::WithdrawCookies() {
+    if (!GetFront())
+        return;
+    GetCookieJar().Remove(StackCookie::kProtocolPtr);
+    GetCookieJar().Remove(StackCookie::kProtocolSvr);
+}
+
+bool ProtocolImpl::IsValid() {
+    return IsRunning();
+}
+
+int ProtocolImpl::GetState() {
+    return state_.load();
+}
+
+std::string ProtocolImpl::GetName() {
+    {
+        std::lock_guard guard(nameLock_);
+        if (!description_.empty())
+            return description_;
+    }
+    std::string peer;
+    GetPeerName(peer);
+    std::lock_guard guard(nameLock_);
+    if (description_.empty())
+        description_ = peer;
+    return description_;
+}
+
+void ProtocolImpl::SetName(const std::string& name) {
+    std::lock_guard guard(nameLock_);
+    description_ = name;
+}
+
+int ProtocolImpl::GetWriteBacklog(int32_t& bytes) {
+    bytes = bytesInFlight_.load();
+    return writesInFlight_.load();
+}
+
+size_t ProtocolImpl::GetQueuedCount() {
+    KQLock_Guard guard(writeLock_);
+    return writeQueue_.size();
+}
+
+bool ProtocolImpl::IsZeroReadAllowed() {
+    return true;
+}
+
+void ProtocolImpl::GetPeerName(std::string& text) {
+    text = "Unknown";
+}
+
+bool ProtocolImpl::Close() {
+    if (!IsValid())
+        return false;
+    const bool closed = CloseIT(true);
+    if (closed)
+        state_ = Closing;
+    return closed;
+}
+
+bool ProtocolImpl::Start() {
+    if (!IsValid())
+        return false;
+    io_.SetHandle(handle_.load());
+    if (!MarkConnected())
+        return false;
+    if (PostAsynchRead()) {
+        KQ_LOG(LogId::Information, "NET: Protocol " + GetName() + " Listening in AsynchReadMode");
+        return true;
+    }
+    KQ_LOG(LogId::Information, "NET: Protocol " + GetName() + " Initial Asynch Read Post Failed");
+    collect_ = false;
+    return false;
+}
+
+bool ProtocolImpl::StartReading() {
+    if (!IsValid())
+        return false;
+    io_.SetHandle(handle_.load());
+    if (PostAsynchRead()) {
+        KQ_LOG(LogId::Information, "NET: Protocol " + GetName() + " Listening in AsynchReadMode");
+        return true;
+    }
+    KQ_LOG(LogId::Information, "NET: Protocol " + GetName() + " Initial Asynch Read Post Failed");
+    return false;
+}
+
+bool ProtocolImpl::MarkConnected() {
+    state_ = Connected;
+    return OnConnect(transportId_);
+}
+
+bool ProtocolImpl::PostAsynchRead() {
+    if (!IsValid()) {
+        KQ_LOG(LogId::MessagingTrace,
+               "NET: PostAsynchRead for Proto " + GetName() + " Doing NOTHING, IsValid=false");
+        return false;
+    }
+    std::memset(readBuffer_.get(), 0, static_cast<size_t>(lastRead_));
+    int32_t length = kReadSize;
+    // Counted before it can complete: its completion runs on this thread, later.
+    if (io_.ReadAsync(readBuffer_.get(), length, new AsynchOp(this, AsynchOp::Read))) {
+        ++readsInFlight_;
+        return true;
+    }
+    KQ_LOG(LogId::MessagingTrace, "NET: ReadAsync(ASYNCH) returned false for Protocol " + GetName());
+    return false;
+}
+
+bool ProtocolImpl::DataBack(StreamPtr stream, bool) {
+    return Queue(std::move(stream));
+}
+
+bool ProtocolImpl::DataBack(std::unique_ptr<NetworkStream> stream, bool) {
+    if (!stream || !IsValid() || state_ != Connected)
+        return false;
+    StreamPtr copy;
+    try {
+        copy = StreamPtr(new NetworkStream(stream->GetBuffer(), stream->GetSize(), true, false));
+    } catch (const KQException&) {
+        return false; // a stream without bytes
+    }
+    return Queue(std::move(copy));
+}
+
+bool ProtocolImpl::Queue(StreamPtr message) {
+    if (!message || !IsValid() || state_ != Connected)
+        return false;
+    bool queued = false;
+    {
+        KQLock_Guard guard(writeLock_);
+        if (writeQueue_.size() <= kMaxQueuedMessages) {
+            writeQueue_.push_back(std::move(message));
+            queued = true;
+        }
+    }
+    if (!queued) {
+        KQ_LOG(LogId::MessagingTrace,
+               "NET: WriteAsync TOO MANY WRITE ALREADY QUEUED Closing CONGESTED Connection for " + GetName());
+        gracefulAllowed_ = false;
+        Disconnected();
+        return false;
+    }
+    return FlushWriteQueue();
+}
+
+// Each message is taken off the queue and issued under the write lock, so that two threads
+// flushing at once cannot swap messages on the wire. Issuing never waits and calls nothing back.
+bool ProtocolImpl::FlushWriteQueue() {
+    KQLock_Guard guard(writeLock_);
+    if (state_ != Connected)
+        return false;
+    const size_t queued = writeQueue_.size();
+    bool failed = false;
+    while (!writeQueue_.empty() && writesInFlight_ < kMaxWritesInFlight) {
+        StreamPtr message = std::move(writeQueue_.front());
+        writeQueue_.pop_front();
+        int32_t length = message->GetSize();
+        const void* bytes = message->GetBuffer();
+        if (!io_.WriteAsync(bytes, length, new AsynchOp(this, AsynchOp::Write, message))) {
+            failed = true;
+            break;
+        }
+        ++writesInFlight_;
+        bytesInFlight_ += length;
+    }
+    const bool cleared = queued > 1 && writeQueue_.empty();
+    guard.Release();
+
+    if (queued == 2)
+        KQ_LOG(LogId::MessagingTrace, "NET: Connection  " + GetName() + " is CONGESTED");
+    if (failed) {
+        KQ_LOG(LogId::MessagingTrace,
+               "NET: WriteAsync(ASYNCH) returned false. Closing Connection for " + GetName());
+        Disconnected();
+        return false;
+    }
+    if (cleared)
+        KQ_LOG(LogId::MessagingTrace, "NET: Connection " + GetName() + " CONGESTION CLEARED");
+    return true;
+}
+
+void ProtocolImpl::Disconnected() {
+    state_ = Closing;
+    OnDisconnect();
+}
+
+void ProtocolImpl::IOFinished(AsynchOp* finished) {
+    std::unique_ptr<AsynchOp> op(finished);
+    try {
+        const bool write = op->GetKind() == AsynchOp::Write;
+        std::atomic<int32_t>& inFlight = write ? writesInFlight_ : readsInFlight_;
+        if (state_ == Destroyed) {
+            // Only the bookkeeping, and the count last: once both counts are 0 the garbage
+            // collector may delete this object.
+            const int32_t size = write ? op->GetMessage()->GetSize() : 0;
+            op.reset();
+            bytesInFlight_ -= size;
+            --inFlight;
+            return;
+        }
+        --inFlight;
+        if (write)
+            WriteFinished(std::move(op));
+        else
+            HandleCompletedRead(*op);
+    } catch (...) {
+        KQ_LOG(LogId::ErrorDetail, "NET: Protocol::IOFinished threw an exception. Rethrowing...");
+        throw;
+    }
+}
+
+void ProtocolImpl::WriteFinished(std::unique_ptr<AsynchOp> op) {
+    const int32_t size = op->GetMessage()->GetSize();
+    bytesInFlight_ -= size;
+    int code = kWriteSucceeded;
+    if (op->GetErrorCode() != 0 || op->GetBytesTransferred() == 0) {
+        code = kWriteFailed;
+    } else if (op->GetBytesTransferred() != static_cast<uint32_t>(size)) {
+        KQ_LOG(LogId::MessagingTrace, "***********NET: Protocol::IOFinished(" + GetName() +
+                                          ") PARTIAL WRITE COMPLETED REQ=" + Decimal(size) +
+                                          " XFER=" + Decimal(op->GetBytesTransferred()) + "***************");
+    }
+    StreamPtr message = op->GetMessage();
+    op.reset();
+    WriteCompleted(std::move(message), code);
+    FlushWriteQueue();
+}
+
+void ProtocolImpl::HandleCompletedRead(const AsynchOp& op) {
+    if (op.GetErrorCode() != 0) {
+        if (state_ == Destroyed) {
+            KQ_LOG(LogId::MessagingTrace, "NET:## HandleCompletedRead Read  Returned for Proto " + GetName() +
+                                              ", Destroy Must Have Been Called");
+            return;
+        }
+        KQ_LOG(LogId::MessagingTrace, "NET:## HandleCompletedRead Read  Returned Error for Proto " +
+                                          GetName() + ", code = " + Decimal(op.GetErrorCode()));
+        Disconnected();
+        return;
+    }
+    const auto received = static_cast<int32_t>(op.GetBytesTransferred());
+    if (received > 0) {
+        lastRead_ = received;
+        if (state_ == Destroyed)
+            return;
+        if (!DataForward(std::make_unique<LentNetworkStream>(readBuffer_.get(), received), true)) {
+            KQ_LOG(LogId::MessagingTrace, "NET:## Closing Connection for Proto " + GetName() +
+                                              " DataForward returned false for buffer size " +
+                                              Decimal(received));
+            Disconnected();
+            return;
+        }
+        if (!PostAsynchRead())
+            Disconnected();
+        return;
+    }
+    if (IsZeroReadAllowed())
+        return;
+    KQ_LOG(LogId::MessagingTrace, "NET:## GraceFull Disconnect Detected from remote host " + GetName());
+    Disconnected();
+}
+
+bool ProtocolImpl::ReadBlocking(void* buffer, int32_t& length) {
+    if (!IsValid())
+        return false;
+    if (!io_.ReadAsync(buffer, length, nullptr))
+        return false;
+    return length != 0 || IsZeroReadAllowed();
+}
+
+bool ProtocolImpl::Destroy(int graceful) {
+    KQLock_Guard guard(destroyLock_);
+    if (state_ == Destroyed)
+        return true;
+    if (IsValid())
+        KQ_LOG(LogId::Information, "NET:## Destroy Called on Protocol for Remote Session to " + GetName());
+    Shutdown();
+    if (graceful && !gracefulAllowed_) {
+        KQ_LOG(LogId::Information,
+               "NET:## Overriding Graceful Close Flag to False for Session to " + GetName());
+        graceful = false;
+    }
+    CloseIT(graceful != 0);
+    WithdrawCookies();
+    SetRunning(false);
+    state_ = Destroyed;
+    if (collect_) {
+        auto* collector =
+            new GarbageCollector(this, &ProtocolImpl::CommitSuicide, kGarbageCollectorName, false, true);
+        if (!TimerThread::Instance()->Schedule(collector, kCollectDelaySeconds, 0,
+                                               TimerThreadInterface::kTimerThreadOwner))
+            delete collector;
+    }
+    return true;
+}
+
+void ProtocolImpl::CommitSuicide() {
+    try {
+        const int32_t reads = readsInFlight_.load();
+        const int32_t writes = writesInFlight_.load();
+        if (reads == 0 && writes == 0) {
+            delete this;
+            return;
+        }
+        KQ_LOG(LogId::Information, "NET: Comitt Suicide LEAKING OBJECT DUE TO OUTSTANDING IO's for conn(" +
+                                       Decimal(transportId_.LowWord()) + ")reads=" + Decimal(reads) +
+                                       "writes=" + Decimal(writes));
+    } catch (...) {
+        KQ_LOG(LogId::Information,
+               "NET: ######Protocol " + GetName() + " Comitt Suicide Threw an Exception Exiting");
+        throw;
+    }
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "net/AsyncIO.h"
+#include "net/AsynchOpBase.h"
+#include "net/ConnectionIDGenerator.h"
+#include "net/StackElement.h"
+#include "net/TransportState.h"
+#include "util/ErrorStatus.h"
+#include "util/Locks.h"
+#include "util/TimerAdaptor.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace TheTovrik {
+
+class ProtocolServer;
+
+// The bottom element of every protocol stack: it owns the connection's socket and moves bytes
+// through it. Received blocks go up as they arrive, in one reusable buffer lent for the length
+// of the DataForward call; messages coming down are queued and written with up to
+// kMaxWritesInFlight overlapped writes at a time. A subclass supplies the socket and the
+// primitives.
+//
+// Completions run on the thread that started the I/O, during its alertable waits: the reads on
+// the thread that called Start, each write on the thread that issued it. Destroy closes the
+// socket once and leaves the deletion to a timer that fires kCollectDelaySeconds later, when no
+// I/O is outstanding any more; the whole stack goes with the transport.
+class ProtocolImpl : public Shuttable, public StackElement, public virtual ErrorStatus {
+public:
+    static constexpr int32_t kReadSize = 65536;
+    static constexpr int32_t kMaxWritesInFlight = 5000;
+    static constexpr size_t kMaxQueuedMessages = 10000;
+    // The value of TCP_NODELAY: the Nagle algorithm stays on.
+    static constexpr bool kNoDelay = false;
+    static constexpr uint32_t kCollectDelaySeconds = 300;
+    static constexpr int kNoHandle = 0;
+    static constexpr int kClosedHandle = -1;
+    static constexpr const char* kGarbageCollectorName = "Protocol Garbage Collertor Adaptor";
+
+    // One read or one write under way; the write holds its message until it completes.
+    class AsynchOp final : public AsynchOpBase {
+    public:
+        AsynchOp(ProtocolImpl* owner, Kind kind, StreamPtr message = StreamPtr())
+            : AsynchOpBase(kind), owner_(owner), message_(std::move(message)) {}
+        void Completion() override;
+        const StreamPtr& GetMessage() const { return message_; }
+
+    private:
+        ProtocolImpl* owner_;
+        StreamPtr message_;
+    };
+
+    using GarbageCollector = TimerAdaptor<ProtocolImpl>;
+
+    ~ProtocolImpl() override;
+
+    // Closes the socket gracefully; false when the transport is not valid.
+    virtual bool Close();
+    // Arms the reads without the connect notice.
+    virtual bool StartReading();
+    // Whether a read of no bytes is normal rather than the peer's close.
+    virtual bool IsZeroReadAllowed();
+    // The peer's description; "Unknown" when there is none.
+    virtual void GetPeerName(std::string& text);
+    // One read (write) of one buffer on the socket, overlapped as AsyncIO asks: with an
+    // operation on its own block and the completion routine, true when done or under way;
+    // without, on the given block, true only when done at once.
+    virtual bool ReadIO(void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
+                        AsynchOpBase* op) = 0;
+    virtual bool WriteIO(const void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
+                         AsynchOpBase* op) = 0;
+    // One read that waits for its bytes; length receives how many came.
+    virtual bool ReadBlocking(void* buffer, int32_t& length);
+    // Closes the socket, shutting it down first when graceful.
+    virtual bool CloseIT(bool graceful) = 0;
+
+    bool DataBack(StreamPtr stream, bool synch) override;
+    // The bytes are copied; the stream is freed whatever the outcome.
+    bool DataBack(std::unique_ptr<NetworkStream> stream, bool synch) override;
+    bool Start() override;
+    bool Destroy(int graceful) override;
+    std::string GetName() override;
+    bool IsValid() override;
+    int GetState() override;
+    int GetWriteBacklog(int32_t& bytes) override;
+    void SetName(const std::string& name) override;
+
+    // The id this transport took at construction; the stack learns it with OnConnect.
+    ConnectionId GetTransportId() const { return transportId_; }
+    ProtocolServer* GetListener() const { return listener_; }
+    int GetHandle() const { return handle_.load(); }
+    int32_t GetReadsInFlight() const { return readsInFlight_.load(); }
+    size_t GetQueuedCount();
+
+protected:
+    // Links itself below upper, whose stack it then owns, and publishes itself in the stack's
+    // cookie jar. listener: the listener that accepted the connection, none for an outgoing one.
+    ProtocolImpl(std::unique_ptr<StackElement> upper, int32_t writeTimeoutMs, ProtocolServer* listener);
+
+    void SetHandle(int handle) { handle_ = handle; }
+    // Hands the socket over to whoever closes it, leaving the closed mark.
+    int TakeHandle() { return handle_.exchange(kClosedHandle); }
+    void SetState(TransportState state) { state_ = state; }
+    void MarkInvalid() { SetRunning(false); }
+
+private:
+    void IOFinished(AsynchOp* op);
+    void WriteFinished(std::unique_ptr<AsynchOp> op);
+    void HandleCompletedRead(const AsynchOp& op);
+    bool PostAsynchRead();
+    bool MarkConnected();
+    bool Queue(StreamPtr message);
+    bool FlushWriteQueue();
+    // A failure or the peer's close: no more writes, and the stack is told.
+    void Disconnected();
+    void CommitSuicide();
+    void PublishCookies();
+    void WithdrawCookies();
+
+    std::atomic<int> state_{Created};
+    ProtocolServer* const listener_;
+    std::atomic<int> handle_{kNoHandle};
+    AsyncIO io_;
+    std::mutex nameLock_; // guards description_
+    std::string description_;
+    std::unique_ptr<uint8_t, decltype(&std::free)> readBuffer_;
+    int32_t lastRead_ = 0;
+    std::atomic<int32_t> writesInFlight_{0};
+    std::atomic<int32_t> readsInFlight_{0};
+    std::atomic<int32_t> bytesInFlight_{0};
+    std::atomic<bool> gracefulAllowed_{true};
+    const ConnectionId transportId_;
+    std::deque<StreamPtr> writeQueue_;
+    KQLocal_Lock writeLock_;   // guards writeQueue_
+    KQLocal_Lock destroyLock_; // makes Destroy happen once
+    std::atomic<bool> collect_{true};
+};
+
+} // namespace TheTovrik

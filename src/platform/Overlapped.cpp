@@ -1,0 +1,96 @@
+#include "platform/Overlapped.h"
+
+#include "platform/Reactor.h"
+#include "platform/ThreadTaskQueue.h"
+#include "platform/WaitableEvent.h"
+
+#include <memory>
+#include <utility>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+// A completion routine goes to the issuing thread's queue. A thread that has ended has closed
+// its queue and loses the completion, as a thread that ends with I/O pending does.
+void QueueRoutine(ThreadTaskQueue& queue, CompletionRoutine routine, Overlapped* block, int error,
+                  size_t transferred) {
+    queue.Queue([routine, block, error, transferred] { routine(error, transferred, block); });
+}
+
+bool StartOverlapped(Reactor::Outcome outcome, size_t moved, size_t& transferred, Overlapped* block,
+                     CompletionRoutine routine, const std::shared_ptr<ThreadTaskQueue>& queue) {
+    switch (outcome) {
+    case Reactor::Outcome::Completed:
+        transferred = moved;
+        if (routine)
+            QueueRoutine(*queue, routine, block, 0, moved);
+        return true;
+    case Reactor::Outcome::Pending:
+        errno = kIoPending;
+        return false;
+    case Reactor::Outcome::Failed:
+        break;
+    }
+    return false;
+}
+
+Reactor::Completion MakeCompletion(Overlapped* block, CompletionRoutine routine,
+                                   std::shared_ptr<ThreadTaskQueue> queue) {
+    if (routine) {
+        return [queue = std::move(queue), routine, block](int error, size_t transferred) {
+            QueueRoutine(*queue, routine, block, error, transferred);
+        };
+    }
+    return [block](int error, size_t transferred) {
+        block->error = error;
+        block->transferred = transferred;
+        block->complete = true;
+        if (block->event)
+            block->event->Set();
+    };
+}
+
+} // namespace
+
+bool ReceiveOverlapped(int socket, void* buffer, size_t length, size_t& transferred, Overlapped* block,
+                       CompletionRoutine routine) {
+    std::shared_ptr<ThreadTaskQueue> queue = routine ? ThreadTaskQueue::CurrentShared() : nullptr;
+    block->complete = false;
+    size_t moved = 0;
+    Reactor::Outcome outcome = Reactor::Instance().Receive(
+        socket, buffer, length, moved, MakeCompletion(block, routine, queue), block->request);
+    return StartOverlapped(outcome, moved, transferred, block, routine, queue);
+}
+
+bool SendOverlapped(int socket, const void* buffer, size_t length, size_t& transferred, Overlapped* block,
+                    CompletionRoutine routine) {
+    std::shared_ptr<ThreadTaskQueue> queue = routine ? ThreadTaskQueue::CurrentShared() : nullptr;
+    block->complete = false;
+    size_t moved = 0;
+    Reactor::Outcome outcome = Reactor::Instance().Send(
+        socket, buffer, length, moved, MakeCompletion(block, routine, queue), block->request);
+    return StartOverlapped(outcome, moved, transferred, block, routine, queue);
+}
+
+bool GetOverlappedResult(const Overlapped* block, size_t& transferred) {
+    if (!block->complete) {
+        errno = kIoPending;
+        return false;
+    }
+    transferred = block->transferred;
+    if (block->error != 0) {
+        errno = block->error;
+        return false;
+    }
+    return true;
+}
+
+void CancelOverlapped(int socket, Overlapped* block) {
+    Reactor::Instance().Cancel(socket, block->request);
+    // Either withdrawn or finished before the cancel: any signal it left is stale now.
+    if (block->event)
+        block->event->Reset();
+}
+
+} // namespace TheTovrik::platform

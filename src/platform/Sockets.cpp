@@ -1,0 +1,190 @@
+#include "platform/Sockets.h"
+
+#include "platform/Reactor.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+sockaddr_in MakeAddress(uint32_t address, uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = address;
+    sa.sin_port = htons(port);
+    return sa;
+}
+
+bool SetIntOption(int socket, int level, int name, int value) {
+    return ::setsockopt(socket, level, name, &value, sizeof value) == 0;
+}
+
+// Descriptor 0 means "no socket yet" to the framework, so a socket never keeps it.
+int AvoidDescriptorZero(int fd) {
+    if (fd != 0)
+        return fd;
+    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 1);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return moved;
+}
+
+} // namespace
+
+int CreateTcpSocket() {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return fd < 0 ? -1 : AvoidDescriptorZero(fd);
+}
+
+bool SetSendBufferSize(int socket, int bytes) {
+    return SetIntOption(socket, SOL_SOCKET, SO_SNDBUF, bytes);
+}
+
+bool SetNonBlocking(int socket, bool nonBlocking) {
+    int flags = ::fcntl(socket, F_GETFL);
+    if (flags < 0)
+        return false;
+    flags = nonBlocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK;
+    return ::fcntl(socket, F_SETFL, flags) == 0;
+}
+
+bool SetNoDelay(int socket, bool noDelay) {
+    return SetIntOption(socket, IPPROTO_TCP, TCP_NODELAY, noDelay ? 1 : 0);
+}
+
+bool ConnectWithTimeout(int socket, uint32_t address, uint16_t port, int timeoutMs) {
+    const sockaddr_in sa = MakeAddress(address, port);
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+        return true;
+    if (errno != EINPROGRESS && errno != EINTR)
+        return false;
+
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) {
+            errno = ETIMEDOUT;
+            return false;
+        }
+        pollfd watched{socket, POLLIN | POLLOUT, 0};
+        const int ready = ::poll(&watched, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            continue;
+        // Ready also means failed: the outcome is the socket's pending error.
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            return false;
+        if (error == 0)
+            return true;
+        errno = error;
+        return false;
+    }
+}
+
+bool ShutdownBoth(int socket) {
+    return ::shutdown(socket, SHUT_RDWR) == 0;
+}
+
+bool CloseSocket(int socket) {
+    Reactor::Instance().Forget(socket);
+    return ::close(socket) == 0;
+}
+
+bool PeerAddressText(int socket, std::string& text) {
+    sockaddr_in sa{};
+    socklen_t size = sizeof sa;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&sa), &size) != 0 || sa.sin_family != AF_INET)
+        return false;
+    char dotted[INET_ADDRSTRLEN] = {};
+    if (!::inet_ntop(AF_INET, &sa.sin_addr, dotted, sizeof dotted))
+        return false;
+    text = std::string(dotted) + ":" + std::to_string(ntohs(sa.sin_port));
+    return true;
+}
+
+std::string LocalHostName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}
+
+uint32_t ResolveHostName(const std::string& name) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int result = ::getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (result != 0 || !found) {
+        if (result != EAI_SYSTEM)
+            errno = 0;
+        return 0;
+    }
+    uint32_t address = 0;
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET) {
+            address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr;
+            break;
+        }
+    }
+    ::freeaddrinfo(found);
+    return address;
+}
+
+uint32_t ParseDottedAddress(const std::string& text) {
+    return ::inet_addr(text.c_str());
+}
+
+int ListenTcp(uint32_t address, uint16_t port, int backlog) {
+    int fd = CreateTcpSocket();
+    if (fd < 0)
+        return -1;
+    const sockaddr_in sa = MakeAddress(address, port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, backlog) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+uint16_t LocalPort(int socket) {
+    sockaddr_in sa{};
+    socklen_t size = sizeof sa;
+    if (::getsockname(socket, reinterpret_cast<sockaddr*>(&sa), &size) != 0 || sa.sin_family != AF_INET)
+        return 0;
+    return ntohs(sa.sin_port);
+}
+
+int AcceptConnection(int listenSocket) {
+    for (;;) {
+        int fd = ::accept4(listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0)
+            return AvoidDescriptorZero(fd);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace TheTovrik::platform {
+
+// IPv4 stream sockets as the framework uses them. Handles are file descriptors; failures return
+// false, -1 or 0 with the reason left in errno. Addresses are IPv4 in network byte order, ports in
+// host order.
+
+// A new TCP socket (close-on-exec), never descriptor 0, which the framework reads as "no socket".
+int CreateTcpSocket();
+
+bool SetSendBufferSize(int socket, int bytes);
+bool SetNonBlocking(int socket, bool nonBlocking);
+bool SetNoDelay(int socket, bool noDelay);
+
+// Connects a non-blocking socket, waiting at most timeoutMs for the outcome. A refused or failed
+// connection returns false with the socket's error; a time-out returns false with ETIMEDOUT.
+bool ConnectWithTimeout(int socket, uint32_t address, uint16_t port, int timeoutMs);
+
+// Ends both directions; pending reads of the peer see the end of the stream.
+bool ShutdownBoth(int socket);
+// Fails the requests still pending on the socket, then closes it.
+bool CloseSocket(int socket);
+
+// "a.b.c.d:port" of the peer; false when the socket has none.
+bool PeerAddressText(int socket, std::string& text);
+
+// The host name of this machine; empty when it cannot be read.
+std::string LocalHostName();
+// The first IPv4 address of a host name; 0 when it has none, with errno 0 unless a system call
+// failed on the way.
+uint32_t ResolveHostName(const std::string& name);
+// A dotted address in any form the classic parser accepts; all ones when it is not one.
+uint32_t ParseDottedAddress(const std::string& text);
+
+// A listening socket bound to the address (0: any) and port (0: chosen by the system).
+int ListenTcp(uint32_t address, uint16_t port, int backlog);
+// The port a socket is bound to; 0 when it cannot be read.
+uint16_t LocalPort(int socket);
+// Waits for the next connection of a listening socket; -1 when accepting failed.
+int AcceptConnection(int listenSocket);
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,273 @@
+#pragma once
+
+#include "net/ProtocolImpl.h"
+#include "net/StackCookies.h"
+#include "net/StackElement.h"
+#include "platform/Clock.h"
+#include "platform/WaitableEvent.h"
+#include "util/ThreadMap.h"
+#include "util/Timer.h"
+#include "util/TimerThread.h"
+
+#include "../util/RecordingLogSink.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::testing {
+
+// Runs the calling thread's completions until done() holds.
+template <class Done> void PumpUntil(Done done) {
+    while (!done())
+        platform::SleepEx(-1, true);
+}
+
+// The top of a test stack: records every notice that reaches it.
+class RecordingElement final : public StackElement {
+public:
+    explicit RecordingElement(std::function<void()> onDelete = {})
+        : StackElement(std::make_unique<StackCookieJar>()), onDelete_(std::move(onDelete)) {}
+    ~RecordingElement() override {
+        if (onDelete_)
+            onDelete_();
+    }
+
+    bool DataForward(std::unique_ptr<NetworkStream> stream, bool synch) override {
+        const int32_t from = stream->Tell();
+        received.append(reinterpret_cast<const char*>(stream->GetBuffer()) + from,
+                        static_cast<size_t>(stream->GetSize() - from));
+        synchFlags.push_back(synch);
+        ++blocks;
+        if (throwOnData)
+            throw 42;
+        return acceptData;
+    }
+    bool OnConnect(ConnectionId id) override {
+        SetConnectionId(id);
+        connects.push_back(id);
+        return acceptConnect;
+    }
+    bool OnDisconnect() override {
+        ++disconnects;
+        return true;
+    }
+    void WriteCompleted(StreamPtr stream, int code) override {
+        completed.push_back(stream);
+        codes.push_back(code);
+    }
+
+    void* Cookie(const char* name) {
+        void* value = nullptr;
+        return GetCookieJar().Get(name, value) ? value : reinterpret_cast<void*>(-1);
+    }
+
+    bool acceptData = true;
+    bool acceptConnect = true;
+    bool throwOnData = false;
+    std::string received;
+    std::vector<bool> synchFlags;
+    int blocks = 0;
+    std::vector<ConnectionId> connects;
+    int disconnects = 0;
+    std::vector<StreamPtr> completed;
+    std::vector<int> codes;
+
+private:
+    std::function<void()> onDelete_;
+};
+
+// A transport without a socket: its reads and writes are recorded, and the test completes them,
+// as the thread's alertable wait would.
+class FakeTransport final : public ProtocolImpl {
+public:
+    static constexpr int kFakeHandle = 1 << 20;
+
+    struct Pending {
+        AsynchOpBase* op;
+        void* buffer;
+        int32_t length;
+    };
+
+    explicit FakeTransport(std::unique_ptr<StackElement> upper, ProtocolServer* listener = nullptr)
+        : ProtocolImpl(std::move(upper), 30000, listener) {
+        SetHandle(kFakeHandle);
+    }
+
+    bool ReadIO(void* buffer, int32_t length, size_t& transferred, platform::Overlapped*,
+                AsynchOpBase* op) override {
+        if (failReads) {
+            errno = EIO;
+            return false;
+        }
+        if (!op) {
+            std::memcpy(buffer, blockingData.data(), blockingData.size());
+            transferred = blockingData.size();
+            return true;
+        }
+        reads.push_back({op, buffer, length});
+        return true;
+    }
+    bool WriteIO(const void* buffer, int32_t length, size_t& transferred, platform::Overlapped*,
+                 AsynchOpBase* op) override {
+        if (failWrites) {
+            errno = EIO;
+            return false;
+        }
+        if (!op) {
+            transferred =
+                blockingTransfer < 0 ? static_cast<size_t>(length) : static_cast<size_t>(blockingTransfer);
+            return true;
+        }
+        writes.push_back({op, const_cast<void*>(buffer), length});
+        return true;
+    }
+    bool CloseIT(bool graceful) override {
+        MarkInvalid();
+        SetState(Closing);
+        closes.push_back(graceful);
+        return true;
+    }
+
+    // Completes the oldest pending read with the bytes (or an error).
+    void CompleteRead(const std::string& bytes, int error = 0) {
+        Pending read = reads.front();
+        reads.erase(reads.begin());
+        std::memcpy(read.buffer, bytes.data(), bytes.size());
+        AsynchOpBase::CompletionRoutine(error, bytes.size(), read.op);
+    }
+    // Completes the oldest pending write; transferred < 0: the whole message.
+    void CompleteWrite(int error = 0, int64_t transferred = -1) {
+        Pending write = writes.front();
+        writes.erase(writes.begin());
+        AsynchOpBase::CompletionRoutine(
+            error, transferred < 0 ? static_cast<size_t>(write.length) : static_cast<size_t>(transferred),
+            write.op);
+    }
+    // What closing the socket does to the I/O still pending.
+    void CancelAll() {
+        while (!reads.empty())
+            CompleteRead("", ECANCELED);
+        while (!writes.empty())
+            CompleteWrite(ECANCELED, 0);
+    }
+    std::string WrittenBytes(size_t index) const {
+        return std::string(static_cast<const char*>(writes[index].buffer),
+                           static_cast<size_t>(writes[index].length));
+    }
+
+    bool failReads = false;
+    bool failWrites = false;
+    int64_t blockingTransfer = -1;
+    std::string blockingData;
+    std::vector<Pending> reads;
+    std::vector<Pending> writes;
+    std::vector<bool> closes;
+};
+
+// A message of the given bytes, as the elements above hand it down.
+inline StreamPtr MakeMessage(const std::string& bytes) {
+    return StreamPtr(
+        new NetworkStream(const_cast<char*>(bytes.data()), static_cast<int32_t>(bytes.size()), true, false));
+}
+
+// Owns the test's stacks: whatever a test leaves is destroyed, its I/O drained and the stack
+// collected by the garbage collector, on a clock the fixture moves.
+class StackFixture : public ::testing::Test {
+protected:
+    struct Stack {
+        ProtocolImpl* transport = nullptr;
+        RecordingElement* top = nullptr;
+        std::atomic<bool> deleted{false};
+        // False for a transport whose garbage collector is off: the test deletes it.
+        bool collected = true;
+    };
+
+    using Maker = std::function<ProtocolImpl*(std::unique_ptr<StackElement> top)>;
+
+    Stack& Build(const Maker& make) {
+        Stack& stack = stacks_.emplace_back();
+        auto top = std::make_unique<RecordingElement>([&stack] { stack.deleted = true; });
+        stack.top = top.get();
+        stack.transport = make(std::move(top));
+        return stack;
+    }
+
+    // Finishes the I/O a destroyed transport still has outstanding.
+    virtual void Drain(ProtocolImpl& transport) = 0;
+
+    // Moves the clock past the collection delay and returns once every timer due by then has
+    // fired and finished. The timer thread turns the next due time into a deadline in two reads
+    // of the clock, so the clock moves only once it is known to wait with the probe's deadline;
+    // and it moves in one jump, as a firing watched while the clock moves looks like a hang to
+    // the timer thread's watchdog.
+    void FireCollectors() {
+        {
+            CollectorProbe probe;
+            ASSERT_TRUE(TimerThread::Instance()->Schedule(&probe, ProtocolImpl::kCollectDelaySeconds, 1,
+                                                          TimerThreadInterface::kTimerThreadOwner));
+            // The first task runs at the latest before the wait that holds the probe's deadline,
+            // the second inside it.
+            RoundTripToTimerThread();
+            RoundTripToTimerThread();
+            clock_.Advance(ProtocolImpl::kCollectDelaySeconds * 1000 + 1);
+            probe.fired.Wait(-1);
+        }
+        // Runs once the timer thread has told its watchdog that the firing ended.
+        RoundTripToTimerThread();
+    }
+
+    // Destroys, drains, and lets the garbage collector fire.
+    void Collect(Stack& stack) {
+        stack.transport->Destroy(false);
+        Drain(*stack.transport);
+        FireCollectors();
+        EXPECT_TRUE(stack.deleted);
+    }
+
+    void TearDown() override {
+        for (Stack& stack : stacks_) {
+            if (!stack.deleted) {
+                stack.transport->Destroy(false);
+                Drain(*stack.transport);
+            }
+        }
+        FireCollectors();
+        for (Stack& stack : stacks_) {
+            EXPECT_EQ(stack.deleted.load(), stack.collected);
+            if (!stack.deleted)
+                delete stack.transport;
+        }
+    }
+
+    platform::ManualClock clock_;
+    platform::ScopedClock installed_{clock_};
+    RecordingLogSink log_;
+    std::list<Stack> stacks_;
+
+private:
+    static void RoundTripToTimerThread() {
+        platform::WaitableEvent ran(true, false);
+        ASSERT_TRUE(
+            ThreadMap::Instance().QueueTask(TimerThread::Instance()->GetThreadId(), [&ran] { ran.Set(); }));
+        ran.Wait(-1);
+    }
+
+    class CollectorProbe final : public Timer {
+    public:
+        CollectorProbe() : Timer(false, false) {}
+        ~CollectorProbe() override { Disarm(); }
+        void Timeout() override { fired.Set(); }
+        std::string GetName() const override { return "Collector probe"; }
+        platform::WaitableEvent fired{true, false};
+    };
+};
+
+} // namespace TheTovrik::testing

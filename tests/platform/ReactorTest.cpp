@@ -1,0 +1,226 @@
+#include "platform/Reactor.h"
+#include "platform/Sockets.h"
+#include "platform/WaitableEvent.h"
+
+#include "LoopbackPair.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
+#include <vector>
+
+namespace TheTovrik::platform {
+namespace {
+
+using testing::LoopbackPair;
+using testing::Pattern;
+using testing::ReceiveExactly;
+using testing::SendAll;
+
+// Collects completions as the reactor thread reports them.
+class Outcomes {
+public:
+    Reactor::Completion Record(int tag) {
+        return [this, tag](int error, size_t transferred) {
+            {
+                std::lock_guard guard(lock_);
+                results_.push_back({tag, error, transferred});
+            }
+            arrived_.Set();
+        };
+    }
+    struct Result {
+        int tag;
+        int error;
+        size_t transferred;
+    };
+    std::vector<Result> WaitFor(size_t count) {
+        for (;;) {
+            {
+                std::lock_guard guard(lock_);
+                if (results_.size() >= count)
+                    return results_;
+            }
+            arrived_.Wait(-1);
+        }
+    }
+    size_t Count() {
+        std::lock_guard guard(lock_);
+        return results_.size();
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<Result> results_;
+    WaitableEvent arrived_{false, false};
+};
+
+TEST(ReactorTest, AReadWithDataWaitingCompletesAtOnce) {
+    LoopbackPair pair;
+    ASSERT_TRUE(SendAll(pair.server, "abc", 3));
+    // The bytes may take a moment to cross; wait until they are there.
+    char peek[3];
+    ASSERT_EQ(::recv(pair.client, peek, 3, MSG_PEEK | MSG_WAITALL), 3);
+
+    Outcomes outcomes;
+    char buffer[16] = {};
+    size_t transferred = 0;
+    uint64_t id = 0;
+    EXPECT_EQ(
+        Reactor::Instance().Receive(pair.client, buffer, sizeof buffer, transferred, outcomes.Record(1), id),
+        Reactor::Outcome::Completed);
+    EXPECT_EQ(transferred, 3u);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(outcomes.Count(), 0u);
+}
+
+TEST(ReactorTest, APendingReadCompletesOnTheReactorThreadWhenDataArrives) {
+    LoopbackPair pair;
+    Outcomes outcomes;
+    char buffer[16] = {};
+    size_t transferred = 99;
+    uint64_t id = 0;
+    std::thread::id completedOn;
+    Reactor::Completion record = outcomes.Record(1);
+    auto done = [&](int error, size_t n) {
+        completedOn = std::this_thread::get_id();
+        record(error, n);
+    };
+    ASSERT_EQ(Reactor::Instance().Receive(pair.client, buffer, sizeof buffer, transferred, done, id),
+              Reactor::Outcome::Pending);
+    EXPECT_NE(id, 0u);
+    ASSERT_TRUE(SendAll(pair.server, "hello", 5));
+    auto results = outcomes.WaitFor(1);
+    EXPECT_EQ(results[0].error, 0);
+    EXPECT_EQ(results[0].transferred, 5u);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+    EXPECT_NE(completedOn, std::this_thread::get_id());
+}
+
+TEST(ReactorTest, ThePeersCloseCompletesEveryPendingReadWithNoBytes) {
+    LoopbackPair pair;
+    Outcomes outcomes;
+    char a[8], b[8];
+    size_t transferred = 0;
+    uint64_t id = 0;
+    ASSERT_EQ(Reactor::Instance().Receive(pair.client, a, sizeof a, transferred, outcomes.Record(1), id),
+              Reactor::Outcome::Pending);
+    ASSERT_EQ(Reactor::Instance().Receive(pair.client, b, sizeof b, transferred, outcomes.Record(2), id),
+              Reactor::Outcome::Pending);
+    CloseSocket(pair.ReleaseServer());
+    auto results = outcomes.WaitFor(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].tag, 1);
+    EXPECT_EQ(results[1].tag, 2);
+    for (const auto& r : results) {
+        EXPECT_EQ(r.error, 0);
+        EXPECT_EQ(r.transferred, 0u);
+    }
+}
+
+TEST(ReactorTest, WritesThatWaitForTheSocketKeepTheirOrderAndCompleteWhole) {
+    LoopbackPair pair;
+    constexpr size_t kWrites = 8;
+    constexpr size_t kSize = 1 << 20;
+    std::vector<std::vector<uint8_t>> messages;
+    for (size_t i = 0; i < kWrites; ++i)
+        messages.push_back(Pattern(kSize, static_cast<uint32_t>(i)));
+
+    Outcomes outcomes;
+    size_t pending = 0;
+    for (size_t i = 0; i < kWrites; ++i) {
+        size_t transferred = 0;
+        uint64_t id = 0;
+        auto outcome = Reactor::Instance().Send(pair.client, messages[i].data(), kSize, transferred,
+                                                outcomes.Record(static_cast<int>(i)), id);
+        ASSERT_NE(outcome, Reactor::Outcome::Failed);
+        if (outcome == Reactor::Outcome::Pending)
+            ++pending;
+        else
+            EXPECT_EQ(transferred, kSize);
+    }
+    EXPECT_GT(pending, 0u) << "the peer reads nothing yet: some writes must wait";
+
+    for (size_t i = 0; i < kWrites; ++i)
+        ASSERT_EQ(ReceiveExactly(pair.server, kSize), messages[i]) << "write " << i;
+    auto results = outcomes.WaitFor(pending);
+    for (size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].error, 0);
+        EXPECT_EQ(results[i].transferred, kSize);
+        EXPECT_EQ(results[i].tag, results[0].tag + static_cast<int>(i));
+    }
+}
+
+TEST(ReactorTest, AWaitingWriteFailsWithTheErrorOfAResetConnection) {
+    LoopbackPair pair;
+    std::vector<uint8_t> bytes(32 << 20, 0x33);
+    Outcomes outcomes;
+    size_t transferred = 0;
+    uint64_t id = 0;
+    ASSERT_EQ(Reactor::Instance().Send(pair.client, bytes.data(), bytes.size(), transferred,
+                                       outcomes.Record(1), id),
+              Reactor::Outcome::Pending);
+    linger abort{1, 0};
+    ASSERT_EQ(::setsockopt(pair.server, SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+    CloseSocket(pair.ReleaseServer());
+    auto results = outcomes.WaitFor(1);
+    EXPECT_TRUE(results[0].error == ECONNRESET || results[0].error == EPIPE) << results[0].error;
+    EXPECT_GT(results[0].transferred, 0u);
+    EXPECT_LT(results[0].transferred, bytes.size());
+}
+
+TEST(ReactorTest, ACancelledReadIsNeverCompleted) {
+    LoopbackPair pair;
+    Outcomes outcomes;
+    char a[8], b[8];
+    size_t transferred = 0;
+    uint64_t first = 0, second = 0;
+    ASSERT_EQ(Reactor::Instance().Receive(pair.client, a, sizeof a, transferred, outcomes.Record(1), first),
+              Reactor::Outcome::Pending);
+    ASSERT_EQ(Reactor::Instance().Receive(pair.client, b, sizeof b, transferred, outcomes.Record(2), second),
+              Reactor::Outcome::Pending);
+    EXPECT_TRUE(Reactor::Instance().Cancel(pair.client, first));
+    EXPECT_FALSE(Reactor::Instance().Cancel(pair.client, first));
+    ASSERT_TRUE(SendAll(pair.server, "x", 1));
+    auto results = outcomes.WaitFor(1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].tag, 2);
+    EXPECT_EQ(b[0], 'x');
+    EXPECT_FALSE(Reactor::Instance().Cancel(pair.client, second));
+}
+
+TEST(ReactorTest, ForgettingASocketCancelsWhatIsPending) {
+    LoopbackPair pair;
+    Outcomes outcomes;
+    char buffer[8];
+    size_t transferred = 0;
+    uint64_t id = 0;
+    ASSERT_EQ(
+        Reactor::Instance().Receive(pair.client, buffer, sizeof buffer, transferred, outcomes.Record(1), id),
+        Reactor::Outcome::Pending);
+    CloseSocket(pair.ReleaseClient());
+    auto results = outcomes.WaitFor(1);
+    EXPECT_EQ(results[0].error, ECANCELED);
+    EXPECT_EQ(results[0].transferred, 0u);
+}
+
+TEST(ReactorTest, ARequestOnAClosedDescriptorFailsAtOnce) {
+    LoopbackPair pair;
+    int socket = pair.ReleaseClient();
+    CloseSocket(socket);
+    char buffer[8];
+    size_t transferred = 0;
+    uint64_t id = 0;
+    errno = 0;
+    EXPECT_EQ(Reactor::Instance().Receive(
+                  socket, buffer, sizeof buffer, transferred, [](int, size_t) {}, id),
+              Reactor::Outcome::Failed);
+    EXPECT_EQ(errno, EBADF);
+    Reactor::Instance().Forget(socket);
+}
+
+} // namespace
+} // namespace TheTovrik::platform

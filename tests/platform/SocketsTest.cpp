@@ -1,0 +1,94 @@
+#include "platform/Sockets.h"
+
+#include "LoopbackPair.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace TheTovrik::platform {
+namespace {
+
+using testing::Loopback;
+using testing::LoopbackPair;
+
+TEST(SocketsTest, AListenerOnPortZeroGetsAPortAndAcceptsAConnection) {
+    LoopbackPair pair;
+    EXPECT_NE(pair.port, 0);
+    EXPECT_TRUE(pair.connected);
+    ASSERT_GT(pair.server, 0);
+
+    std::string peer;
+    ASSERT_TRUE(PeerAddressText(pair.server, peer));
+    EXPECT_EQ(peer, "127.0.0.1:" + std::to_string(LocalPort(pair.client)));
+    ASSERT_TRUE(PeerAddressText(pair.client, peer));
+    EXPECT_EQ(peer, "127.0.0.1:" + std::to_string(pair.port));
+}
+
+TEST(SocketsTest, ARefusedConnectionFailsAtOnceWithTheSocketsError) {
+    int listener = ListenTcp(Loopback(), 0, 1);
+    uint16_t port = LocalPort(listener);
+    ::close(listener);
+
+    int socket = CreateTcpSocket();
+    ASSERT_TRUE(SetNonBlocking(socket, true));
+    errno = 0;
+    EXPECT_FALSE(ConnectWithTimeout(socket, Loopback(), port, 5000));
+    EXPECT_EQ(errno, ECONNREFUSED);
+    EXPECT_TRUE(CloseSocket(socket));
+}
+
+TEST(SocketsTest, AnUnconnectedSocketHasNoPeer) {
+    int socket = CreateTcpSocket();
+    std::string peer = "unchanged";
+    EXPECT_FALSE(PeerAddressText(socket, peer));
+    EXPECT_EQ(peer, "unchanged");
+    EXPECT_TRUE(CloseSocket(socket));
+}
+
+TEST(SocketsTest, OptionsTakeEffectOnANewSocket) {
+    int socket = CreateTcpSocket();
+    EXPECT_TRUE(SetSendBufferSize(socket, 0));
+    EXPECT_TRUE(SetNoDelay(socket, false));
+    EXPECT_TRUE(SetNonBlocking(socket, true));
+    EXPECT_TRUE(::fcntl(socket, F_GETFL) & O_NONBLOCK);
+    EXPECT_TRUE(SetNonBlocking(socket, false));
+    EXPECT_FALSE(::fcntl(socket, F_GETFL) & O_NONBLOCK);
+    EXPECT_TRUE(CloseSocket(socket));
+}
+
+TEST(SocketsTest, ANewSocketNeverTakesDescriptorZero) {
+    int saved = ::dup(0);
+    ASSERT_GE(saved, 0);
+    ::close(0);
+    int socket = CreateTcpSocket();
+    EXPECT_GT(socket, 0);
+    EXPECT_EQ(::fcntl(0, F_GETFD), -1);
+    ::dup2(saved, 0);
+    ::close(saved);
+    CloseSocket(socket);
+}
+
+TEST(SocketsTest, DottedAddressesParseWithoutALookUp) {
+    struct Case {
+        const char* text;
+        uint32_t hostOrder;
+    } cases[] = {
+        {"10.0.0.1", 0x0A000001},   {"127.0.0.1", 0x7F000001}, {"192.168.1.5", 0xC0A80105},
+        {"1.2.3.999", INADDR_NONE}, {"...", INADDR_NONE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ntohl(ParseDottedAddress(c.text)), c.hostOrder) << c.text;
+}
+
+TEST(SocketsTest, NamesResolveToIPv4) {
+    EXPECT_EQ(ResolveHostName("localhost"), Loopback());
+    EXPECT_EQ(ResolveHostName(""), 0u);
+    EXPECT_FALSE(LocalHostName().empty());
+}
+
+} // namespace
+} // namespace TheTovrik::platform
