@@ -48,9 +48,8 @@ BasisField::BasisField(int32_t id, FieldList* list) : ValueField(id, list, FT_IN
     GetChangeFlags().Clear();
 }
 
-BasisField::BasisField(const BasisField& other) : ValueField(other) {
-    basis_.Set(other.basis_.Get());
-}
+// The decoded basis is taken as it is, for the same reason as the term field's.
+BasisField::BasisField(const BasisField& other) : ValueField(other), basis_(other.basis_) {}
 
 std::unique_ptr<BaseField> BasisField::Clone() const {
     return std::unique_ptr<BaseField>(new BasisField(*this));

@@ -77,9 +77,9 @@ TermField::TermField(int32_t id, FieldList* list) : ValueField(id, list, FT_INTE
     GetChangeFlags().Clear();
 }
 
-TermField::TermField(const TermField& other) : ValueField(other) {
-    term_.Set(other.GetIntValue());
-}
+// The decoded term is taken as it is: a term applied through the part setters need not be valid,
+// and decoding it again would leave the copy showing another term than the value it carries.
+TermField::TermField(const TermField& other) : ValueField(other), term_(other.term_) {}
 
 std::unique_ptr<BaseField> TermField::Clone() const {
     return std::unique_ptr<BaseField>(new TermField(*this));

@@ -256,6 +256,9 @@ TEST_F(TermFieldTest, CountAndUnitSettersApplyTheRepackedTerm) {
     EXPECT_EQ(field->GetText(), "!Value");
     std::unique_ptr<BaseField> copy = field->Clone();
     EXPECT_EQ(copy->GetIntValue(), 56);
+    copy->FormatText();
+    EXPECT_EQ(copy->GetText(), "!Value");
+    EXPECT_EQ(static_cast<TermField&>(*copy).GetTermUnit(), 6);
 }
 
 TEST_F(TermFieldTest, TheCopyDecodesTheSourceValue) {
@@ -355,7 +358,10 @@ TEST_F(TermFieldTest, BasisPartSettersApplyTheRepackedBasis) {
     EXPECT_EQ(field->GetIntValue(), 2705);
     EXPECT_EQ(field->GetTermUnit(), 7);
     EXPECT_EQ(field->GetText(), "!Value");
-    EXPECT_EQ(static_cast<BasisField&>(*field->Clone()).GetDayCount(), 5);
+    std::unique_ptr<BaseField> copy = field->Clone();
+    EXPECT_EQ(static_cast<BasisField&>(*copy).GetDayCount(), 5);
+    copy->FormatText();
+    EXPECT_EQ(copy->GetText(), "!Value");
 }
 
 TEST_F(TermFieldTest, MissingGlobalListsShowAMarker) {
