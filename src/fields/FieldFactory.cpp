@@ -4,6 +4,7 @@
 #include "fields/BasisField.h"
 #include "fields/BinaryField.h"
 #include "fields/BitmapField.h"
+#include "fields/ChartField.h"
 #include "fields/DragLine.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/FieldType.h"
@@ -49,6 +50,9 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         break;
     case FT_DRAGLINE:
         field = new DragLine(id, list, type);
+        break;
+    case FT_CHART:
+        field = new ChartField(id, list);
         break;
     case FT_STRINGOVERRIDE:
         field = new StringOverrideField(id, list);
