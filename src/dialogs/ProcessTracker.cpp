@@ -159,8 +159,9 @@ void ProcessTracker::Stop(platform::ProcessHandle::Native process) {
 }
 
 ProcessTracker& ProcessTracker::Instance() {
-    static ProcessTracker instance;
-    return instance;
+    // Never destroyed: worker threads may still use it while the process exits.
+    static auto* instance = new ProcessTracker;
+    return *instance;
 }
 
 void ProcessTracker::Add(std::shared_ptr<ProcessWatch> watch) {

@@ -1,9 +1,9 @@
 #include "peers/BaseFieldNetworkIOPeer.h"
 
 #include "fields/BaseField.h"
-#include "fields/FieldType.h"
 #include "peers/BasePropertyGroups.h"
 #include "peers/FieldNetworkIOPeerList.h"
+#include "peers/PlainValueField.h"
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 
@@ -14,11 +14,6 @@ namespace TheTovrik {
 namespace {
 
 using Encoding = BasePropertyGroups::Encoding;
-
-// Plain value fields show their own pending state; the others are marked until the server answers.
-bool IsPlainValueField(int32_t type) {
-    return type == FT_INTEGER || type == FT_DOUBLE || type == FT_DATE || type == FT_STRING;
-}
 
 } // namespace
 

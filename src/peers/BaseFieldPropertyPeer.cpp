@@ -4,9 +4,12 @@
 #include "fields/FieldFlags.h"
 #include "fields/FieldType.h"
 #include "lists/StringMapping.h"
+#include "peers/BinaryFieldPropertyPeer.h"
 #include "peers/FieldPropertyLists.h"
 #include "peers/FrameFieldPropertyPeer.h"
 #include "peers/LineFieldPropertyPeer.h"
+#include "peers/SelectboxFieldPropertyPeer.h"
+#include "peers/ValueFieldPropertyPeer.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
 #include "util/ValueFormat.h"
@@ -82,6 +85,16 @@ std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer
     case FT_HORZLINE:
     case FT_VERTLINE:
         return std::make_unique<LineFieldPropertyPeer>(field);
+    case FT_INTEGER:
+    case FT_DOUBLE:
+    case FT_DATE:
+    case FT_STRING:
+        return std::make_unique<ValueFieldPropertyPeer>(field);
+    case FT_BINARY:
+    case FT_FILE:
+        return std::make_unique<BinaryFieldPropertyPeer>(field);
+    case FT_SELECTBOX:
+        return std::make_unique<SelectboxFieldPropertyPeer>(field);
     default:
         // Frames, the drag line, codes without a class, and classes whose own peer is not there.
         return std::make_unique<FrameFieldPropertyPeer>(field);

@@ -34,6 +34,8 @@ public:
     // The block writer and reader of the running StoreAll or LoadAll, null otherwise.
     MemberwisePack* GetCurrentPack() const { return currentPack_; }
     MemberwiseUnpack* GetCurrentUnpack() const { return currentUnpack_; }
+    // The stream of the running LoadAll or StoreAll; peers check announced lengths against it.
+    using FieldIOPeerList::GetCurrentStream;
     // The memory the current block is written into; its position is the block's length.
     BufferStream& GetBlockBuffer() { return block_; }
 

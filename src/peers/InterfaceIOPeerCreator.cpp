@@ -4,7 +4,9 @@
 #include "fields/FieldType.h"
 #include "interface/KQInterface.h"
 #include "peers/BaseFieldInterfaceIOPeer.h"
+#include "peers/BinaryFieldInterfaceIOPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/ValueFieldInterfaceIOPeer.h"
 
 namespace TheTovrik {
 
@@ -21,6 +23,14 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
     case FT_LISTROOT:
     case FT_BITMAP:
         return std::make_unique<BaseFieldInterfaceIOPeer>(field);
+    case FT_INTEGER:
+    case FT_DOUBLE:
+    case FT_DATE:
+    case FT_STRING:
+        return std::make_unique<ValueFieldInterfaceIOPeer>(field);
+    case FT_BINARY:
+    case FT_FILE:
+        return std::make_unique<BinaryFieldInterfaceIOPeer>(field);
     default:
         // The other classes bring their own peers; until a class has one its fields get none.
         return nullptr;

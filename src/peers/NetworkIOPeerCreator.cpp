@@ -3,8 +3,10 @@
 #include "fields/BaseField.h"
 #include "fields/FieldType.h"
 #include "peers/BaseFieldNetworkIOPeer.h"
+#include "peers/BinaryFieldNetworkIOPeer.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/InfoFieldNetworkIOPeer.h"
+#include "peers/ValueFieldNetworkIOPeer.h"
 
 namespace TheTovrik {
 
@@ -22,6 +24,14 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
         return std::make_unique<BaseFieldNetworkIOPeer>(field);
     case FT_LISTROOT:
         return std::make_unique<InfoFieldNetworkIOPeer>(field);
+    case FT_INTEGER:
+    case FT_DOUBLE:
+    case FT_DATE:
+    case FT_STRING:
+        return std::make_unique<ValueFieldNetworkIOPeer>(field);
+    case FT_BINARY:
+    case FT_FILE:
+        return std::make_unique<BinaryFieldNetworkIOPeer>(field);
     default:
         // A block is readable only by its class's peer: until a class has one, its records are
         // skipped by their length.

@@ -21,8 +21,9 @@ std::unique_ptr<SecretBackend> ConnectSecretService() {
 } // namespace
 
 SecretStore& SecretStore::Instance() {
-    static SecretStore store;
-    return store;
+    // Never destroyed: worker threads may still use it while the process exits.
+    static auto* store = new SecretStore;
+    return *store;
 }
 
 SecretStore::SecretStore(Backend backend) : preference_(backend), reports_("Secrets: ") {}

@@ -55,8 +55,9 @@ bool AsksToWrite(uint32_t access) {
 } // namespace
 
 SettingsStore& SettingsStore::Instance() {
-    static SettingsStore store;
-    return store;
+    // Never destroyed: worker threads may still read settings while the process exits.
+    static auto* store = new SettingsStore;
+    return *store;
 }
 
 SettingsStore::SettingsStore() : reports_("Settings: ") {

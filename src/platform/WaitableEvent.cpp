@@ -85,7 +85,11 @@ WaitResult WaitableEvent::WaitMultiple(std::span<WaitableEvent* const> events, i
         return static_cast<WaitResult>(WaitObject0 + found);
     if (timeoutMs == 0 && !alertable)
         return WaitTimedOut;
-    const int64_t deadline = timeoutMs < 0 ? -1 : GetClock().NowMs() + timeoutMs;
+    return WaitMultipleUntil(events, timeoutMs < 0 ? -1 : GetClock().NowMs() + timeoutMs, alertable);
+}
+
+WaitResult WaitableEvent::WaitMultipleUntil(std::span<WaitableEvent* const> events, int64_t deadline,
+                                            bool alertable) {
     ThreadTaskQueue& self = ThreadTaskQueue::Current();
     Registration registration(events, &self);
     for (;;) {

@@ -34,6 +34,10 @@ public:
     // alertable wait, WaitIoCompletion once it has run the tasks queued to the calling thread.
     // Signalled events are looked at before queued tasks.
     static WaitResult WaitMultiple(std::span<WaitableEvent* const> events, int64_t timeoutMs, bool alertable);
+    // The same until an instant of the clock (-1: without limit), for callers that worked out the
+    // deadline from their own reading of the clock: a clock moved meanwhile cannot stretch it.
+    static WaitResult WaitMultipleUntil(std::span<WaitableEvent* const> events, int64_t deadlineMs,
+                                        bool alertable);
 
 private:
     class Registration;

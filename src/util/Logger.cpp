@@ -25,21 +25,31 @@ public:
     }
 };
 
-StandardErrorSink standardError;
-std::atomic<LogSink*> currentSink{&standardError};
+// Never destroyed: threads still running at exit may log.
+LogSink& StandardError() {
+    static auto* sink = new StandardErrorSink;
+    return *sink;
+}
+
+std::atomic<LogSink*> currentSink{nullptr};
+
+LogSink& CurrentSink() {
+    LogSink* sink = currentSink.load();
+    return sink ? *sink : StandardError();
+}
 
 } // namespace
 
 void SetLogSink(LogSink* sink) {
-    currentSink.store(sink ? sink : &standardError);
+    currentSink.store(sink);
 }
 
 bool IsLogCategoryEnabled(uint32_t id) {
-    return currentSink.load()->IsCategoryEnabled(id);
+    return CurrentSink().IsCategoryEnabled(id);
 }
 
 void LogMessage(uint32_t id, const char* file, int line, std::string text) {
-    currentSink.load()->Post(id, file, line, std::move(text));
+    CurrentSink().Post(id, file, line, std::move(text));
 }
 
 } // namespace TheTovrik

@@ -7,8 +7,9 @@
 namespace TheTovrik {
 
 ProcessInfo& ProcessInfo::Instance() {
-    static ProcessInfo instance;
-    return instance;
+    // Never destroyed: worker threads may still use it while the process exits.
+    static auto* instance = new ProcessInfo;
+    return *instance;
 }
 
 bool ProcessInfo::GetProcessName(uint32_t processId, std::string& name) const {

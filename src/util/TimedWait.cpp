@@ -19,16 +19,17 @@ int64_t GetTimeUs() {
 
 platform::WaitResult TimedWaitForMultipleObjects(std::span<platform::WaitableEvent* const> events,
                                                  int64_t timeoutMs, bool alertable) {
-    const int64_t start = GetTimeMs();
-    int64_t remaining = timeoutMs;
+    return TimedWaitForMultipleObjects(events, timeoutMs, alertable, GetTimeMs());
+}
+
+platform::WaitResult TimedWaitForMultipleObjects(std::span<platform::WaitableEvent* const> events,
+                                                 int64_t timeoutMs, bool alertable, int64_t startMs) {
+    const int64_t deadline = timeoutMs < 0 ? -1 : startMs + timeoutMs;
     for (;;) {
-        platform::WaitResult r = platform::WaitableEvent::WaitMultiple(events, remaining, alertable);
+        platform::WaitResult r = platform::WaitableEvent::WaitMultipleUntil(events, deadline, alertable);
         if (r != platform::WaitIoCompletion)
             return r;
-        if (timeoutMs < 0)
-            continue;
-        remaining = timeoutMs - (GetTimeMs() - start);
-        if (remaining < kMinimumRewaitMs)
+        if (deadline >= 0 && deadline - GetTimeMs() < kMinimumRewaitMs)
             return platform::WaitTimedOut;
     }
 }

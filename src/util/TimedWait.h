@@ -19,5 +19,8 @@ int64_t GetTimeUs();
 // index or WaitTimedOut.
 platform::WaitResult TimedWaitForMultipleObjects(std::span<platform::WaitableEvent* const> events,
                                                  int64_t timeoutMs, bool alertable);
+// The same with the time-out counted from an instant the caller read from the clock.
+platform::WaitResult TimedWaitForMultipleObjects(std::span<platform::WaitableEvent* const> events,
+                                                 int64_t timeoutMs, bool alertable, int64_t startMs);
 
 } // namespace TheTovrik

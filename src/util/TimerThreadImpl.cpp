@@ -141,11 +141,12 @@ void TimerThreadImpl::RemoveFiringLocked(Timer* timer, const FiringPtr& record) 
     record->done.Set();
 }
 
-int64_t TimerThreadImpl::NextDueIn() {
+int64_t TimerThreadImpl::NextDueIn(int64_t& nowMs) {
     KQLock_Guard guard(lock_);
+    nowMs = GetTimeMs();
     if (due_.empty())
         return platform::kInfinite;
-    const int64_t in = due_.begin()->first - GetTimeMs();
+    const int64_t in = due_.begin()->first - nowMs;
     return in > 0 ? in : 0;
 }
 
@@ -231,7 +232,8 @@ void TimerThreadImpl::FireOne(Timer* timer, const FiringPtr& record) {
 }
 
 platform::WaitResult TimerThreadImpl::WaitLoop() {
-    int64_t timeout = NextDueIn();
+    int64_t now = 0;
+    int64_t timeout = NextDueIn(now);
     if (timeout != 0 && preWaitSleep_) {
         const int64_t start = GetTimeMs();
         platform::WaitResult r = platform::SleepEx(0, true);
@@ -243,11 +245,13 @@ platform::WaitResult TimerThreadImpl::WaitLoop() {
             LogTimer(std::string(text) +
                      (r == platform::WaitIoCompletion ? "WAIT_IO_COMPLETION" : "WAIT_TIMEOUT"));
         }
-        timeout = NextDueIn();
+        timeout = NextDueIn(now);
     }
     platform::WaitableEvent* handles[] = {mapChanged_.GetHandle(), GetShutdownEvent()};
-    const int64_t start = GetTimeMs();
-    platform::WaitResult r = TimedWaitForMultipleObjects(handles, timeout, true);
+    // The wait counts from the same reading of the clock as the time-out, so a clock that moves in
+    // between cannot push the deadline past the due time.
+    const int64_t start = now;
+    platform::WaitResult r = TimedWaitForMultipleObjects(handles, timeout, true, start);
     const int64_t elapsed = GetTimeMs() - start;
     if (r != platform::WaitObject0 + 1 && timeout != platform::kInfinite && elapsed > timeout + kLateWaitMs) {
         char text[160];

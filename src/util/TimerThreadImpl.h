@@ -53,7 +53,8 @@ private:
     using FiringPtr = std::shared_ptr<TimerFiringRecord>;
 
     platform::WaitResult WaitLoop();
-    int64_t NextDueIn();
+    // Milliseconds from now (as read into nowMs) to the earliest due timer; -1 when none.
+    int64_t NextDueIn(int64_t& nowMs);
     // Moves the first due timer into the firing map; false when none is due.
     bool PopDue(Timer*& timer, FiringPtr& record);
     void FireDue();

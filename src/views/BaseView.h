@@ -3,6 +3,8 @@
 #include "fields/FieldListContainer.h"
 #include "platform/gui/Window.h"
 #include "views/DefaultSpacing.h"
+#include "views/ResizeTracker.h"
+#include "views/RubberBandTracker.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,7 @@ namespace TheTovrik {
 class BaseDoc;
 class BaseField;
 class FieldList;
+class FieldSelection;
 class ViewActionList;
 
 // The scrolling view that hosts the field list of an image: it owns the list and the list's view
@@ -88,6 +91,98 @@ public:
     bool IsPropertiesDirty() const { return propertiesDirty_; }
     const DefaultSpacing& GetDefaultSpacing() const { return defaultSpacing_; }
 
+    // ---- Layout designer: selection and trackers ----
+    // Edit-mode input, with points as the messages give them.
+    virtual void OnDesignMouseDown(platform::UINT flags, int x, int y);
+    virtual void OnDesignMouseMove(platform::UINT flags, int x, int y);
+    virtual void OnDesignMouseUp(platform::UINT flags, int x, int y);
+    virtual void OnDesignKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags);
+    virtual bool CanEditLayout() const { return !tabOrderMode_; }
+    // Leaves out unchanged when no field is under the point.
+    virtual void PickFieldAtPoint(FieldSelection& out, int x, int y);
+    // Grows the field by the deltas: left and top move out by dl and dt, right and bottom by dr
+    // and db.
+    virtual void OffsetField(BaseField* field, int dl, int dt, int dr, int db);
+    virtual void OffsetSelection(int dl, int dt, int dr, int db, platform::UINT repeat);
+    virtual void InvalidateField(BaseField* field);
+    virtual void InvalidateSelection();
+    virtual void RepaintSelection();
+    // Without a DC the handles are invalidated instead of drawn.
+    virtual void PaintSelectionHandles(platform::DC* dc);
+    virtual void PaintRectHandles(platform::DC* dc, platform::RECT& rect);
+    virtual void PaintHandle(platform::DC* dc, int x, int y);
+    // On a hit the hovered handle becomes the one hit and point moves to its centre.
+    virtual bool HitHandle(platform::POINT& point, int left, int top, int right, int bottom);
+    virtual BaseField* FindHandleAt(platform::POINT& point);
+    void ShowNearestFieldGuide(BaseField* moved, int dl, int dt, int dr, int db);
+    platform::RECT FindNearestFieldRect(int x, int y);
+
+    // The host gives the trackers its window on entering edit mode.
+    void SetTrackerWindow(platform::Window* window);
+    const RubberBandTracker& GetRubberBandTracker() const { return rubberBand_; }
+    const ResizeTracker& GetResizeTracker() const { return resizeTracker_; }
+    bool IsMoveActive() const { return moveActive_; }
+    bool IsRubberBandActive() const { return rubberBandActive_; }
+    bool IsResizeActive() const { return resizeActive_; }
+    BaseField* GetHoveredHandleField() const { return hoveredHandleField_; }
+    int GetHoveredHandle() const { return hoveredHandle_; }
+    const std::vector<std::pair<int, int>>& GetDragOffsets() const { return dragOffsets_; }
+    void SetDotGrid(bool on, int stepX, int stepY);
+    void SetNearestFieldGuide(bool on) { guideOn_ = on; }
+    // The guide line to the nearest field, shared by every view; the drag-line field draws it.
+    static bool IsGuideVisible() { return guideVisible_; }
+
+    // ---- Layout designer commands ----
+    virtual bool AreFieldDefaultsFixed() const { return false; }
+    virtual void RequestFieldListRefresh() { fieldListDirty_ = true; }
+    bool IsFieldListDirty() const { return fieldListDirty_; }
+    virtual void MatchSizes(bool height, bool width, bool titleWidth);
+    enum class Side { Left, Top, Right, Bottom };
+    virtual void AlignSelection(Side side);
+    virtual void CenterHorizontally();
+    virtual void CenterVertically();
+    virtual void ApplyDefaultXGap();
+    virtual void ApplyDefaultYGap();
+    // Rows when vertical is false, columns when true.
+    virtual void StepSpacing(bool vertical, int step);
+    virtual void SpaceEvenly(bool vertical);
+    virtual void MoveSelectionToFront();
+    virtual void MoveSelectionToBack();
+    virtual bool MoveSelectionInOrder(bool up);
+    virtual void ShiftSelection();
+    virtual void ReorderSelection();
+    virtual void GroupSelection();
+    virtual void GroupSelectionByLine(bool vertical);
+    const std::vector<LineGroup>& GetLineGroups() const { return lineGroups_; }
+    virtual void ToggleTabOrderMode();
+    bool IsTabOrderMode() const { return tabOrderMode_; }
+    int GetTabOrderCounter() const { return tabOrderCounter_; }
+    virtual void OnTabOrderClick(platform::UINT flags, int x, int y);
+    virtual void PaintTabOrder(platform::DC* dc);
+    virtual void OnDefaultValues();
+
+    // Menu command wrappers.
+    void OnSameAll();
+    void OnSameHeight();
+    void OnSameTitleWidth();
+    void OnSameWidth();
+    virtual void OnIncreaseHorizontal();
+    virtual void OnDecreaseHorizontal();
+    virtual void OnIncreaseVertical();
+    virtual void OnDecreaseVertical();
+    virtual void OnAlignLeft();
+    virtual void OnAlignTop();
+    virtual void OnAlignRight();
+    virtual void OnAlignBottom();
+    virtual void OnSpaceAcross();
+    virtual void OnSpaceDown();
+    void OnMoveSelectionUp();
+    void OnMoveSelectionDown();
+    // The check mark of the tab-order edit item.
+    bool OnUpdateEditTabOrder() const { return tabOrderMode_; }
+    // Runs a designer menu command by id; false for an id that is not one.
+    bool OnDesignerCommand(int commandId);
+
     // The scroll view: sizes in the map mode's units, converted to device units. A page of 0 is a
     // tenth of the total and a line of 0 a tenth of the page.
     void SetScrollSizes(int mapMode, platform::SIZE total, platform::SIZE page = {},
@@ -108,6 +203,10 @@ protected:
     // Shows the field information dialog of a field id (0: no field) of the list; the view that
     // can open dialogs provides it.
     virtual void ShowFieldInformation(FieldList& list, int32_t fieldId);
+    // The properties bar marks the designer selection in its field list.
+    virtual void MarkSelectionInPropertiesBar() {}
+    // Tab-order mode disables the value editors of the properties bar.
+    virtual void EnablePropertyEditors(bool) {}
     // Runs the actions of a source field and fits the frame when they changed a field.
     bool RunViewActions(int32_t sourceFieldId);
 
@@ -129,12 +228,33 @@ protected:
     std::vector<std::pair<std::string, std::string>> propertyRows_;
 
 private:
+    // The designer's field list and selection, from the document; null without them.
+    FieldList* DesignList() const;
+    FieldSelection* DesignSelection() const;
+    void BeginLayoutChange();
+    // The hovered handle field, cleared when it is no longer in the list.
+    BaseField* HoveredFieldStillShown();
+    // Each treated field is invalidated before and after the change.
+    template <class Change> void ChangeEachSelected(Change change);
+    template <class Change> void ChangeEachInLines(bool vertical, Change change);
+    void SelectPicked(FieldSelection& selection, const FieldSelection* hits, bool toggle);
+
     platform::POINT ToListPoint(platform::POINT client) const;
     void PressAt(platform::UINT flags, platform::POINT point);
 
     unsigned refreshDelayMs_ = 0;
     uint32_t refreshStartTick_ = 0;
     bool propertiesDirty_ = false;
+    bool fieldListDirty_ = false;
+    bool tabOrderMode_ = false;
+    int tabOrderCounter_ = 0;
+    bool rubberBandActive_ = false;
+    bool moveActive_ = false;
+    RubberBandTracker rubberBand_;
+    ResizeTracker resizeTracker_;
+    bool resizeActive_ = false;
+    BaseField* hoveredHandleField_ = nullptr;
+    int hoveredHandle_ = 0;
     std::unique_ptr<FieldList> fieldList_;
     std::unique_ptr<ViewActionList> viewActions_;
     bool locked_ = false;
@@ -146,6 +266,11 @@ private:
     platform::SIZE lineSize_;
     platform::POINT scrollPosition_;
     bool centering_ = false;
+    bool dotGrid_ = false;
+    int gridStepX_ = 0;
+    int gridStepY_ = 0;
+    bool guideOn_ = false;
+    static inline bool guideVisible_ = false;
 };
 
 } // namespace TheTovrik

@@ -17,4 +17,15 @@ DefaultSpacing DefaultSpacing::FromProfile() {
     return spacing;
 }
 
+void DefaultSpacing::WriteToProfile() const {
+    WriteProfileInt(kSection, "IDOffset", idOffset);
+    WriteProfileInt(kSection, "Width", width);
+    WriteProfileInt(kSection, "TitleWidth", titleWidth);
+    WriteProfileInt(kSection, "XGap", xGap);
+    WriteProfileInt(kSection, "YGap", yGap);
+    WriteProfileInt(kSection, "XOffset", xOffset);
+    WriteProfileInt(kSection, "YOffset", yOffset);
+    WriteProfileInt(kSection, "EqualGap", equalGaps ? 1 : 0);
+}
+
 } // namespace TheTovrik

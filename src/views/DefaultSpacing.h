@@ -18,6 +18,8 @@ struct DefaultSpacing {
 
     // Every missing entry keeps its default.
     static DefaultSpacing FromProfile();
+    // Writes all eight entries.
+    void WriteToProfile() const;
 };
 
 } // namespace TheTovrik

@@ -157,9 +157,13 @@ LPARAM MousePoint(const QMouseEvent* event) {
     return MakeLParam(p.x(), p.y());
 }
 
+// The window of a widget, or of the control window holding it.
 HWND HandleOf(QWidget* widget) {
-    auto* windowWidget = dynamic_cast<WindowWidget*>(widget);
-    return windowWidget && windowWidget->Owner() ? windowWidget->Owner()->GetSafeHwnd() : 0;
+    for (; widget; widget = widget->parentWidget()) {
+        if (auto* windowWidget = dynamic_cast<WindowWidget*>(widget))
+            return windowWidget->Owner() ? windowWidget->Owner()->GetSafeHwnd() : 0;
+    }
+    return 0;
 }
 
 } // namespace
@@ -189,6 +193,8 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
         return false;
     parent_ = parent;
     widget_ = new WindowWidget(this, parent ? parent->widget_ : nullptr);
+    if (!parent && captionless_)
+        widget_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     widget_->setGeometry(ToQRect(rect));
     widget_->setWindowTitle(ToQString(caption_));
     if (WindowProc(WM_CREATE, 0, 0) == -1) {
@@ -371,8 +377,19 @@ void Window::SetFocus() {
 }
 
 Window* Window::GetFocus() {
-    auto* widget = dynamic_cast<WindowWidget*>(QApplication::focusWidget());
-    return widget ? widget->Owner() : nullptr;
+    // The focus may sit in the Qt control inside a control window.
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* window = dynamic_cast<WindowWidget*>(widget))
+            return window->Owner();
+    }
+    return nullptr;
+}
+
+SIZE Window::GetFrameSize() const {
+    if (!widget_ || parent_)
+        return {};
+    const QRect frame = widget_->frameGeometry();
+    return SIZE{frame.width() - widget_->width(), frame.height() - widget_->height()};
 }
 
 void Window::SetWindowText(std::string_view text) {

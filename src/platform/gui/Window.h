@@ -40,6 +40,8 @@ public:
 
     // A top-level window when parent is null, else a child at rect in the parent's client area.
     bool Create(Window* parent, const RECT& rect, std::string_view caption, bool visible = true);
+    // Only for a top-level window, before Create: without a caption it has no frame.
+    void SetCaptionless(bool captionless) { captionless_ = captionless; }
     // A window without a screen presence: it receives posted, sent and timer messages only.
     bool CreateMessageOnly(std::string_view caption);
     // Sends WM_DESTROY, kills the window's timers and drops the messages still queued for it.
@@ -71,6 +73,8 @@ public:
     void UpdateWindow();
     void SetFocus();
     static Window* GetFocus();
+    // What the frame adds to the client area of a top-level window (0 for a child).
+    SIZE GetFrameSize() const;
     void SetWindowText(std::string_view text);
     std::string GetWindowText() const;
     Window* GetParent() const { return parent_; }
@@ -107,6 +111,8 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
+    // The Qt side of the window, for the control wrappers of this folder.
+    WindowWidget* GetWidget() const { return widget_; }
     // Messages without a handler of their own; private messages arrive here.
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // -1 makes Create fail.
@@ -148,6 +154,7 @@ private:
     COLORREF background_;
     bool eraseRequested_ = true;
     bool keepBackground_ = false;
+    bool captionless_ = false;
     std::map<UINT, int> timers_;
     // What client DCs drew on; shown instead of a repaint while surfaceCurrent_.
     std::unique_ptr<Bitmap> surface_;

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "fields/FieldListContainer.h"
+#include "platform/gui/Window.h"
+
+#include <memory>
+
+namespace TheTovrik {
+
+class FieldList;
+class FieldListBuilder;
+class InterfaceLoader;
+class KQInterface;
+
+// The base of every dialog and popup editor: an empty window whose whole content is one field
+// list laid out from an interface embedded in the program and found by name. The dialog is the
+// list's container: it gives it its window, paints it, hands it the mouse and the keys, and sizes
+// and centres itself to it. GUI thread only.
+class BaseDialog : public platform::Window, public FieldListContainer {
+public:
+    // The style word of the shared dialog template.
+    static constexpr platform::DWORD WS_POPUP = 0x80000000;
+    static constexpr platform::DWORD WS_CAPTION = 0x00C00000;
+    static constexpr platform::DWORD WS_SYSMENU = 0x00080000;
+    static constexpr platform::DWORD DS_MODALFRAME = 0x00000080;
+    static constexpr platform::DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    static constexpr platform::DWORD kCaptionlessStyle = WS_POPUP;
+    static constexpr const char* kFieldIdFormat = "id = %d";
+
+    // A modal dialog.
+    explicit BaseDialog(platform::Window* parent);
+    BaseDialog(platform::Window* parent, bool modal);
+    ~BaseDialog() override;
+
+    // The style the next dialog window is created with; every dialog shares it.
+    static platform::DWORD GetTemplateStyle();
+    static void SetTemplateStyle(platform::DWORD style);
+    // Builds the field lists of layouts instead of the interface peers (tests); null goes back to
+    // the peers. The caller keeps it alive while registered.
+    static void SetFieldListBuilder(FieldListBuilder* builder);
+
+    virtual void PlaceWindow();
+    // Null leaves the dialog without a list; the old list is detached and deleted.
+    virtual void SetFieldList(std::unique_ptr<FieldList> list);
+    // Null when there was none.
+    virtual std::unique_ptr<FieldList> DetachFieldList();
+
+    // Without a loader the program's own resources are searched, for any definition kind.
+    bool LoadFieldList(const char* name, InterfaceLoader* source);
+    // The interface is borrowed and must outlive the dialog's list.
+    bool SetFieldListFromInterface(KQInterface* iface);
+    FieldList* GetFieldList() const { return list_.get(); }
+    platform::Window* GetParentWnd() const { return parentWnd_; }
+    bool IsModal() const { return modal_; }
+
+    // Runs a modal dialog until EndDialog; returns its result (-1 when no window could be made).
+    int DoModal();
+    // Creates the window of a modeless dialog from the shared template, hidden.
+    bool CreateIndirect(platform::Window* parent);
+    // A modal dialog's loop ends; the window hides.
+    void EndDialog(int result);
+    int GetResult() const { return result_; }
+    bool IsEnded() const { return ended_; }
+
+    virtual bool OnInitDialog();
+    virtual void OnOK() { EndDialog(1); }
+    virtual void OnCancel() { EndDialog(2); }
+    // True when the message was handled before its window saw it.
+    virtual bool PreTranslateMessage(platform::UINT message, platform::WPARAM wParam);
+    // A popup editor opened while its field's list walked the keyboard focus.
+    virtual bool IsOpenedInFocusMode() const { return false; }
+
+    // FieldListContainer.
+    platform::Window* GetContainerWnd() override { return this; }
+    std::unique_ptr<platform::DC> CreateClientDC() override;
+    void ReleaseClientDC(std::unique_ptr<platform::DC> dc) override;
+    void InvalidateArea(const platform::RECT* deviceRect) override;
+    void CaptureMouse() override;
+    bool HasMouseCapture() override;
+    void ReleaseMouse() override;
+    platform::POINT GetScreenOrigin() override;
+    void OnFieldEvent(BaseField*) override {}
+    InterfaceLoader* GetInterfaceLoader() override { return nullptr; }
+    KQInterface* GetSourceInterface() override { return interface_; }
+
+    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                                 platform::LPARAM lParam) override;
+
+protected:
+    // The size the window needs for its list at the list's zoom, frame included.
+    platform::SIZE NeededSize() const;
+    // Scales the list down once when the needed size does not fit the screen; the size after it.
+    platform::SIZE FitToScreen(const platform::RECT& screen);
+    // A modeless dialog deletes itself once its window is gone.
+    virtual void PostNcDestroy();
+
+    bool OnEraseBkgnd(platform::DC& dc) override;
+    void OnPaint(platform::DC& dc) override;
+    void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
+    void OnLButtonDblClk(platform::UINT flags, platform::POINT point) override;
+    void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
+    void OnMouseMove(platform::UINT flags, platform::POINT point) override;
+    void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    void OnClose() override;
+
+private:
+    bool CreateFromTemplate();
+
+    platform::Window* parentWnd_;
+    bool modal_;
+    std::unique_ptr<FieldList> list_;
+    KQInterface* interface_ = nullptr;
+    // Set when the dialog loaded its layout itself.
+    std::unique_ptr<KQInterface> ownedInterface_;
+    bool ended_ = false;
+    int result_ = 0;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,100 @@
+#include "controls/BaseWidget.h"
+
+#include "controls/DialogPlacement.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "fields/WidgetHost.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/MessageBox.h"
+
+#include <string>
+
+namespace TheTovrik {
+
+using namespace platform;
+
+BaseWidget::BaseWidget(WidgetHost* host) : BaseDialog(nullptr, false), host_(host) {
+    if (host_)
+        host_->SetActiveWidget(this);
+}
+
+void BaseWidget::SetState(int32_t state) {
+    state_ = state;
+    UpdateDisplay();
+}
+
+void BaseWidget::SetBlankable(bool blankable) {
+    blankable_ = blankable;
+    UpdateDisplay();
+}
+
+void BaseWidget::SetManual(int32_t manual) {
+    manual_ = manual;
+    UpdateDisplay();
+}
+
+void BaseWidget::SetManualSupportMask(int mask) {
+    manualSupportMask_ = mask;
+    UpdateDisplay();
+}
+
+void BaseWidget::SetTitle(const char* title) {
+    if (!title || title[0] == '\0' || title[0] == ' ' || IsKeyDown(VK_CONTROL))
+        return;
+    std::string caption = kCaptionFormat;
+    caption.replace(caption.find("%s"), 2, title);
+    SetWindowText(caption);
+}
+
+bool BaseWidget::LoadInterface(const char* name) {
+    return LoadFieldList(name, host_ ? host_->GetInterfaceLoader() : nullptr);
+}
+
+void BaseWidget::CreateAndShow(bool noCaption) {
+    SetTemplateStyle(noCaption ? kCaptionlessStyle : kDialogStyle);
+    if (!CreateIndirect(host_ ? host_->GetParentWindow() : nullptr))
+        return;
+    ShowWindow(true);
+    auto* field = dynamic_cast<BaseField*>(host_);
+    FieldList* hostList = field ? field->GetFieldList() : nullptr;
+    if (hostList && hostList->IsFocusMode()) {
+        openedInFocusMode_ = true;
+        if (GetFieldList())
+            GetFieldList()->BeginFocusMode(nullptr);
+    }
+}
+
+void BaseWidget::Close(int result) {
+    if (host_)
+        host_->ReleaseWidget(result == IDOK);
+    EndDialog(result);
+    PostMessage(WM_CLOSE);
+}
+
+InterfaceLoader* BaseWidget::GetInterfaceLoader() {
+    return host_ ? host_->GetInterfaceLoader() : nullptr;
+}
+
+void BaseWidget::OnKillFocus(Window* newFocus) {
+    BaseDialog::OnKillFocus(newFocus);
+    if (GetFieldList() && GetFieldList()->GetActiveWidget())
+        return;
+    if (IsEnded())
+        return;
+    Close(IDCANCEL);
+    if (host_)
+        host_->RestoreFocus(newFocus);
+}
+
+void BaseWidget::PlaceWindow() {
+    RECT usable = GetDesktopRect();
+    usable.bottom -= kReservedBottom;
+    FitToScreen(usable);
+    usable = GetDesktopRect();
+    usable.bottom -= kReservedBottom;
+    const RECT field = host_ ? host_->GetScreenRect() : RECT{};
+    MoveWindow(PlaceBesideField(NeededSize(), field, usable));
+}
+
+} // namespace TheTovrik

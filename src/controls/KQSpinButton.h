@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/gui/Window.h"
+
+namespace TheTovrik {
+
+class KQSpinCtrl;
+
+// The up and down arrows beside a spin box: the upper half steps up, the lower half down. It never
+// moves a position of its own; its buddy decides what a step does.
+class KQSpinButton : public platform::Window {
+public:
+    static constexpr int kControlId = 10;
+    static constexpr platform::DWORD kStyle = 0x10000037;
+    static constexpr int kWidth = 16;
+
+    ~KQSpinButton() override;
+
+    bool Create(const platform::RECT& rect, platform::Window* parent);
+    void SetBuddy(KQSpinCtrl* buddy) { buddy_ = buddy; }
+    KQSpinCtrl* GetBuddy() const { return buddy_; }
+    // The 32-bit range of the arrows.
+    void SetRange32(int minimum, int maximum);
+    void GetRange32(int& minimum, int& maximum) const;
+    void SetRange(double minimum, double maximum);
+    double GetMinimum() const { return minimum_; }
+    double GetMaximum() const { return maximum_; }
+    void SetValue(double value) { value_ = value; }
+    double GetValue() const { return value_; }
+    void SetStep(double step) { step_ = step; }
+    double GetStep() const { return step_; }
+    // The arrow steps after 0 and after 2 seconds of holding.
+    void SetAcceleration(int first, int second);
+    int GetAcceleration(int index) const { return index == 0 ? accelFirst_ : accelSecond_; }
+    // As a click on an arrow: delta > 0 up, < 0 down.
+    void Delta(int delta);
+
+protected:
+    void OnPaint(platform::DC& dc) override;
+    void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
+
+private:
+    double step_ = 1.0;
+    double value_ = 0.0;
+    double maximum_ = 1000000.0;
+    double minimum_ = 0.0;
+    int rangeMin_ = 0;
+    int rangeMax_ = 0;
+    int accelFirst_ = 1;
+    int accelSecond_ = 2;
+    KQSpinCtrl* buddy_ = nullptr;
+};
+
+} // namespace TheTovrik

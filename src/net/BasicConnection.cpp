@@ -1,0 +1,655 @@
+#include "net/BasicConnection.h"
+
+#include "net/CompressionFilter.h"
+#include "net/DefaultMessageBuilder.h"
+#include "net/EncryptionFilter.h"
+#include "net/EndPointAdaptor.h"
+#include "net/LowLevelProtocolMsg.h"
+#include "net/MessageTypes.h"
+#include "net/MessageWindow.h"
+#include "net/ModuleList.h"
+#include "net/RawMessageBuilder.h"
+#include "net/SessionEstablishedFilter.h"
+#include "net/StackPlan.h"
+#include "net/TCPSocket.h"
+#include "net/TransportState.h"
+#include "platform/WallClock.h"
+#include "util/KQException.h"
+#include "util/Logger.h"
+#include "util/TimerThread.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace TheTovrik {
+
+namespace {
+
+// Seconds on the calendar clock, as the end points stamp "KQ_LastHeartbeat".
+uint32_t NowSeconds32() {
+    return static_cast<uint32_t>(platform::GetWallClock().NowUtcMs() / 1000);
+}
+
+void* SecondsCookie(uint32_t seconds) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(seconds));
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+} // namespace
+
+BasicConnection::BasicConnection(MessageWindow* window, const char* url, bool sessionRequired)
+    : monitorTimer_(this, &BasicConnection::CheckHeartbeats, kMonitorTimerName, true, false),
+      generatorTimer_(this, &BasicConnection::GeneratorTimeout, kGeneratorTimerName, true, false),
+      sessionRequired_(sessionRequired), window_(window),
+      deliveryEntry_(this, &BasicConnection::DeliverMessage) {
+    Initialise(url);
+}
+
+BasicConnection::BasicConnection(const char* url, bool sessionRequired)
+    : BasicConnection(nullptr, url, sessionRequired) {}
+
+BasicConnection::~BasicConnection() {
+    StopActivity();
+    UnregisterOwnHandlers();
+}
+
+void BasicConnection::Initialise(const char* url) {
+    SetName(url);
+    controlRegistry_.Register(std::make_unique<MessageObject>(MessageType::kHeartbeat, 0, 0, true));
+    controlRegistry_.Register(std::make_unique<MessageObject>(MessageType::kSessionEstablished, 0, 0, true));
+    GetRegistryList().Add(&controlRegistry_);
+    RegisterOwnHandlers();
+}
+
+void BasicConnection::RegisterOwnHandlers() {
+    using Entry = RegularDispatchEntry<BasicConnection, MessageObject*>;
+    MessageDispatcher& d = GetDispatcher();
+    // Each entry calls the virtual operation, so overrides take effect.
+    d.RegisterHandler(MessageType::kHeartbeat, 0,
+                      std::make_unique<Entry>(this, &BasicConnection::OnHeartbeatMessage));
+    d.RegisterHandler(MessageType::kSessionEstablished, 0,
+                      std::make_unique<Entry>(this, &BasicConnection::OnNewConnection));
+    d.RegisterHandler(MessageType::kDisconnectNotice, 0,
+                      std::make_unique<Entry>(this, &BasicConnection::HandleDisconnectNotice));
+    d.RegisterAnyCommand(MessageType::kSendFailed,
+                         std::make_unique<Entry>(this, &BasicConnection::OnSendFailed));
+    d.RegisterHandler(MessageType::kHeartbeatMissed, 0,
+                      std::make_unique<Entry>(this, &BasicConnection::OnHeartbeatMissed));
+}
+
+void BasicConnection::UnregisterOwnHandlers() {
+    MessageDispatcher& d = GetDispatcher();
+    d.UnregisterHandler(MessageType::kHeartbeat, 0);
+    d.UnregisterHandler(MessageType::kSessionEstablished, 0);
+    d.UnregisterHandler(MessageType::kDisconnectNotice, 0);
+    d.UnregisterAnyCommand(MessageType::kSendFailed);
+    d.UnregisterHandler(MessageType::kHeartbeatMissed, 0);
+}
+
+void BasicConnection::StopActivity() {
+    StopHeartbeatGenerator();
+    StopHeartbeatMonitor();
+    GetDispatcher().Shutdown(false, kShutdownWaitMs);
+}
+
+bool BasicConnection::SetName(const char* url) {
+    KQLock_Guard guard(nameLock_);
+    if (!url) {
+        GetDispatcher().SetName("BC at: N/A");
+        GetDispatcher().SetThreadName("BC:N/A");
+        name_.clear();
+        return false;
+    }
+    name_ = Upper(url);
+    const std::string threadName = std::string("BC at: ") + url;
+    GetDispatcher().SetName(threadName);
+    GetDispatcher().SetThreadName(threadName.size() > 9 ? threadName.substr(threadName.size() - 9)
+                                                        : threadName);
+    return true;
+}
+
+std::string BasicConnection::GetName() {
+    KQLock_Guard guard(nameLock_);
+    return name_;
+}
+
+void BasicConnection::SetWriteTimeout(int32_t ms) {
+    writeTimeoutMs_ = ms;
+}
+
+int32_t BasicConnection::GetWriteTimeout() {
+    return writeTimeoutMs_;
+}
+
+void BasicConnection::SetMaxConnections(int32_t) {}
+
+int32_t BasicConnection::GetMaxConnections() {
+    return 0;
+}
+
+void BasicConnection::Reserved1() {}
+
+int32_t BasicConnection::Reserved2() {
+    return 0;
+}
+
+void BasicConnection::SetSessionFlag(bool required) {
+    sessionRequired_ = required;
+}
+
+bool BasicConnection::GetSessionFlag() {
+    return sessionRequired_;
+}
+
+void BasicConnection::SetGeneratorIntervalValue(int32_t seconds) {
+    generatorInterval_ = seconds;
+}
+
+int32_t BasicConnection::GetHeartbeatInterval() {
+    return generatorInterval_;
+}
+
+void BasicConnection::SetMonitorIntervalValue(int32_t seconds) {
+    monitorInterval_ = seconds;
+}
+
+int32_t BasicConnection::GetMonitorInterval() {
+    return monitorInterval_;
+}
+
+void BasicConnection::SetHeartbeatInterval(int32_t seconds) {
+    if (generatorInterval_ != 0)
+        StopHeartbeatGenerator();
+    generatorInterval_ = seconds;
+    if (seconds == 0)
+        return;
+    KQ_LOG(LogId::Information,
+           "NET: " + GetName() + " Enabling HeartBeat Generation. Interval =  " + std::to_string(seconds));
+    TimerThread::Instance()->Schedule(&generatorTimer_, static_cast<uint32_t>(seconds), 0,
+                                      TimerThreadInterface::kTimerThreadOwner);
+}
+
+void BasicConnection::StopHeartbeatGenerator() {
+    TimerThread::Instance()->Cancel(&generatorTimer_, TimerThreadInterface::kDefaultCancelWait);
+    generatorInterval_ = 0;
+}
+
+void BasicConnection::SetHeartbeatMonitorInterval(int32_t seconds) {
+    if (monitorInterval_ != 0)
+        StopHeartbeatMonitor();
+    monitorInterval_ = seconds;
+    if (seconds != 0)
+        TimerThread::Instance()->Schedule(&monitorTimer_, static_cast<uint32_t>(seconds), 0,
+                                          TimerThreadInterface::kTimerThreadOwner);
+}
+
+void BasicConnection::StopHeartbeatMonitor() {
+    TimerThread::Instance()->Cancel(&monitorTimer_, TimerThreadInterface::kDefaultCancelWait);
+    monitorInterval_ = 0;
+}
+
+void BasicConnection::SetPlainMessageFallback(bool plain) {
+    plainFallback_ = plain;
+    GetRegistryList().SetCreatePlainForUnknown(plain);
+}
+
+bool BasicConnection::GetPlainMessageFallback() {
+    return plainFallback_;
+}
+
+bool BasicConnection::CloseConnections(bool force) {
+    if (force)
+        ForceDisconnect(ConnectionId());
+    else
+        CloseAll();
+    return true;
+}
+
+bool BasicConnection::Shutdown(bool drain) {
+    KQ_LOG(LogId::MessagingTrace, "NET: " + GetName() + " BasicConnection::Shutdown()");
+    StopHeartbeatGenerator();
+    StopHeartbeatMonitor();
+    const bool closed = CloseConnections(false);
+    GetDispatcher().Shutdown(drain, kShutdownWaitMs);
+    return closed;
+}
+
+int32_t BasicConnection::GetConnectionCount() {
+    KQLock_Guard guard(mapLock_);
+    return static_cast<int32_t>(connections_.size());
+}
+
+void BasicConnection::CloseAll() {
+    std::vector<StackElement*> closing;
+    {
+        KQLock_Guard guard(mapLock_);
+        if (connections_.empty())
+            return;
+        SignalConnectDone();
+        for (auto& [id, record] : connections_)
+            closing.push_back(record->top);
+        connections_.clear();
+    }
+    // Destroying a stack may raise notices that come back into the endpoint.
+    for (StackElement* top : closing)
+        top->Destroy(true);
+}
+
+ConnectionRecord* BasicConnection::FindRecord(ConnectionId id) {
+    auto it = connections_.find(id);
+    return it == connections_.end() ? nullptr : it->second.get();
+}
+
+std::string BasicConnection::GetTextOf(ConnectionRecord& record) {
+    return record.top->GetName();
+}
+
+void BasicConnection::SetConnectionText(ConnectionId id, const std::string& text) {
+    KQLock_Guard guard(mapLock_);
+    if (ConnectionRecord* record = FindRecord(id))
+        record->top->SetName(text);
+}
+
+std::string BasicConnection::GetConnectionText(ConnectionId id) {
+    KQLock_Guard guard(mapLock_);
+    ConnectionRecord* record = FindRecord(id);
+    return record ? GetTextOf(*record) : kInvalidConnectionText;
+}
+
+bool BasicConnection::SetConnectionCookie(ConnectionId id, int key, void* value) {
+    KQLock_Guard guard(mapLock_);
+    ConnectionRecord* record = FindRecord(id);
+    if (!record)
+        return false;
+    record->cookies.Set(key, value);
+    return true;
+}
+
+bool BasicConnection::GetConnectionCookie(ConnectionId id, int key, void*& value) {
+    KQLock_Guard guard(mapLock_);
+    ConnectionRecord* record = FindRecord(id);
+    return record && record->cookies.Get(key, value);
+}
+
+bool BasicConnection::RemoveConnectionCookie(ConnectionId id, int key) {
+    KQLock_Guard guard(mapLock_);
+    ConnectionRecord* record = FindRecord(id);
+    return record && record->cookies.Remove(key);
+}
+
+bool BasicConnection::PostToDispatcher(MessageObject* message) {
+    return GetDispatcher().Post(message, false);
+}
+
+void BasicConnection::PrepareOutboundHeartbeat(MessageObject*) {}
+
+bool BasicConnection::OnHeartbeatMissed(MessageObject* notice) {
+    KQ_LOG(LogId::Error, "NET: CONNECTION " + GetName() + " Failed to Receive HeartBeat From " +
+                             notice->GetSender() + " DISCONNECTING");
+    ForceDisconnect(notice->GetConnectionId());
+    return false;
+}
+
+void BasicConnection::FatalExit() {
+    throw -1;
+}
+
+void BasicConnection::SetConnectionTimeout(int32_t ms) {
+    connectionTimeoutMs_ = ms;
+}
+
+int32_t BasicConnection::GetConnectionTimeout() {
+    return connectionTimeoutMs_;
+}
+
+void BasicConnection::SignalConnectDone() {}
+
+bool BasicConnection::HandleConnect(MessageObject*) {
+    return false;
+}
+
+bool BasicConnection::HandleDisconnect(MessageObject* notice) {
+    CloseThis(notice->GetConnectionId());
+    return false;
+}
+
+bool BasicConnection::OnSendFailed(MessageObject* notice) {
+    KQ_LOG(LogId::Error, "NET: CONNECTION " + GetName() + " Asynch Send Type:" +
+                             std::to_string(static_cast<uint32_t>(notice->GetFailedType())) +
+                             " Cmd:" + std::to_string(static_cast<uint32_t>(notice->GetCmd())) +
+                             " Failed to " + notice->GetSender() + " DISCONNECTING");
+    ForceDisconnect(notice->GetConnectionId());
+    return false;
+}
+
+bool BasicConnection::OnHeartbeatMessage(MessageObject*) {
+    return false;
+}
+
+StackElement* BasicConnection::CreateConnection(intptr_t handle, ProtocolServer* listener) {
+    KQLock_Guard guard(mapLock_);
+    return BuildStack(handle, listener);
+}
+
+StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* listener) {
+    auto jar = std::make_unique<StackCookieJar>();
+    jar->Set(StackCookie::kMsgTypeRegListPtr, &GetRegistryList());
+    auto adaptor = std::make_unique<EndPointAdaptor>(deliveryEntry_, std::move(jar));
+    const std::string url = GetName();
+    const bool compress = url.find("S_COMPRESS") != std::string::npos;
+    const bool secure = url.find("S_SECURE") != std::string::npos;
+    // The lowest element made so far owns everything above it.
+    std::unique_ptr<StackElement> current = std::make_unique<SessionEstablishedFilter>(
+        sessionRequired_, std::move(adaptor), compress, secure, *TimerThread::Instance());
+    std::unique_ptr<StackElement> bottom;
+    bool violated = url.empty();
+    if (!violated) {
+        const ModuleList modules(url.c_str());
+        std::vector<std::string> names;
+        for (const auto& module : modules.GetModules())
+            names.push_back(module->GetModuleName());
+        const StackPlan plan = PlanStack(names);
+        violated = plan.violated;
+        for (const StackPlan::Step& step : plan.steps) {
+            const ModuleToken* token =
+                step.make == StackPlan::Make::DefaultBuilder ? nullptr : &modules[step.module];
+            switch (step.make) {
+            case StackPlan::Make::DefaultBuilder:
+                current = std::make_unique<DefaultMessageBuilder>(std::move(current));
+                break;
+            case StackPlan::Make::RawBuilder:
+                current = std::make_unique<RawMessageBuilder>(std::move(current));
+                break;
+            case StackPlan::Make::Module:
+            case StackPlan::Make::Unknown:
+                if (auto element = CreateStackElement(Upper(token->GetModuleName()), token, current))
+                    current = std::move(element);
+                break;
+            case StackPlan::Make::Protocol:
+                bottom = CreateProtocol(Upper(token->GetModuleName()), handle, token, current, listener,
+                                        writeTimeoutMs_);
+                break;
+            }
+        }
+    }
+    if (violated)
+        KQ_LOG(LogId::ErrorDetail, "NET: Invalid URL detected: " + url);
+    if (!bottom)
+        return nullptr;
+    // From here on the transport owns the stack and deletes it some time after Destroy.
+    StackElement* transport = bottom.release();
+    if (!transport->IsValid() || !transport->Start()) {
+        transport->Destroy(false);
+        return nullptr;
+    }
+    return transport;
+}
+
+std::unique_ptr<StackElement> BasicConnection::CreateStackElement(const std::string& name,
+                                                                  const ModuleToken* token,
+                                                                  std::unique_ptr<StackElement>& upper) {
+    const std::string upperName = Upper(name);
+    if (upperName == "S_COMPRESS")
+        return std::make_unique<CompressionFilter>(token, std::move(upper));
+    if (upperName == "S_SECURE_C")
+        return std::make_unique<EncryptionFilter>(token, std::move(upper));
+    KQ_LOG(LogId::ErrorDetail, "NET: " + GetName() + " Unable To Create StackElement " + name);
+    return nullptr;
+}
+
+std::unique_ptr<StackElement> BasicConnection::CreateProtocol(const std::string& name, intptr_t handle,
+                                                              const ModuleToken* token,
+                                                              std::unique_ptr<StackElement>& upper,
+                                                              ProtocolServer* listener,
+                                                              int32_t writeTimeoutMs) {
+    if (name != "TCP")
+        return nullptr;
+    if (handle != ProtocolImpl::kNoHandle)
+        return std::make_unique<TCPSocket>(static_cast<int>(handle), std::move(upper), listener,
+                                           writeTimeoutMs);
+    return std::make_unique<TCPSocket>(*token, std::move(upper), writeTimeoutMs);
+}
+
+bool BasicConnection::AddConnection(ConnectionId id, StackCookieJar* jar, StackElement* top) {
+    KQLock_Guard guard(mapLock_);
+    return connections_.emplace(id, std::make_unique<ConnectionRecord>(jar, top)).second;
+}
+
+bool BasicConnection::QueueConnectionEvent(ConnectionId id) {
+    auto notice = std::make_unique<LowLevelProtocolMsg>(MessageType::kHeartbeatMissed, id);
+    if (!DeliverMessage(notice.get()))
+        return false;
+    notice.release();
+    return true;
+}
+
+bool BasicConnection::SendOutboundHeartbeat() {
+    auto heartbeat = std::make_unique<MessageObject>(MessageType::kHeartbeat, 0, 0, true);
+    heartbeat->WriteU32(NowSeconds32());
+    PrepareOutboundHeartbeat(heartbeat.get());
+    heartbeat->SetKind(MessageKind::OutboundHeartbeat);
+    KQ_LOG(LogId::DetailedTrace, "NET: " + GetName() + " Posting OutboundHeartBeat Message ");
+    if (!GetDispatcher().PostFront(heartbeat.get()))
+        return false;
+    heartbeat.release();
+    return true;
+}
+
+void BasicConnection::GeneratorTimeout() {
+    SendOutboundHeartbeat();
+}
+
+bool BasicConnection::OnNewConnection(MessageObject* notice) {
+    auto* connect = dynamic_cast<EndPointAdaptor::ConnectMessage*>(notice);
+    if (!connect) {
+        // Only a stack's own end point announces connections; a 109 from anywhere else is ignored.
+        KQ_LOG(LogId::ErrorDetail, "NET: " + GetName() + " Session Established notice without a stack from " +
+                                       notice->GetSender() + " Discarding");
+        return false;
+    }
+    KQLock_Guard guard(mapLock_);
+    if (!AddConnection(notice->GetConnectionId(), connect->GetCookieJar(), connect->GetAdaptor())) {
+        KQ_LOG(LogId::ErrorDetail, "NET: " + GetName() +
+                                       " HandleConnect Received Duplicate Session Established from " +
+                                       notice->GetSender() + " CONFIGURATION MISMATCH");
+        return false;
+    }
+    SetConnectionCookie(notice->GetConnectionId(), kConnectTimeCookie, SecondsCookie(NowSeconds32()));
+    KQ_LOG(LogId::MessagingTrace,
+           "NET: " + GetName() + " Received New Connection From " + notice->GetSender());
+    guard.Release();
+    try {
+        return HandleConnect(notice);
+    } catch (...) {
+        KQ_LOG(LogId::MessagingTrace, "NET: " + GetName() +
+                                          " HandleConnect Threw an Exception handling connect for PROTO " +
+                                          notice->GetSender());
+        throw;
+    }
+}
+
+bool BasicConnection::HandleDisconnectNotice(MessageObject* notice) {
+    KQLock_Guard guard(mapLock_);
+    if (!HasConnection(notice->GetConnectionId())) {
+        KQ_LOG(LogId::MessagingTrace, "NET: " + GetName() + " DISCONNECT Recieved for UNKNOWN CONN " +
+                                          notice->GetSender() + " Discarding");
+        return false;
+    }
+    KQ_LOG(LogId::MessagingTrace, "NET: " + GetName() + " DISCONNECT Recieved from " + notice->GetSender() +
+                                      " Calling HandleDisconnect");
+    guard.Release();
+    return HandleDisconnect(notice);
+}
+
+bool BasicConnection::HasConnection(ConnectionId id) {
+    KQLock_Guard guard(mapLock_);
+    return FindRecord(id) != nullptr;
+}
+
+bool BasicConnection::IsConnected(ConnectionId id) {
+    KQLock_Guard guard(mapLock_);
+    ConnectionRecord* record = FindRecord(id);
+    return record && record->top->GetState() == TransportState::Connected;
+}
+
+ConnectionId BasicConnection::FirstConnectionId() {
+    KQLock_Guard guard(mapLock_);
+    return connections_.empty() ? ConnectionId() : connections_.begin()->first;
+}
+
+bool BasicConnection::CloseThis(ConnectionId id) {
+    if (id.IsNone())
+        return false;
+    StackElement* top = nullptr;
+    {
+        KQLock_Guard guard(mapLock_);
+        auto it = connections_.find(id);
+        if (it == connections_.end())
+            return false;
+        SignalConnectDone();
+        top = it->second->top;
+        connections_.erase(it);
+    }
+    top->Destroy(true);
+    return true;
+}
+
+bool BasicConnection::ForceDisconnect(ConnectionId id) {
+    KQLock_Guard guard(mapLock_);
+    if (!id.IsNone()) {
+        ConnectionRecord* record = FindRecord(id);
+        if (!record)
+            return false;
+        KQ_LOG(LogId::MessagingTrace,
+               "NET: " + GetName() + " Forcing Remote Disconnect from " + GetTextOf(*record));
+        record->top->OnDisconnect();
+        return true;
+    }
+    for (auto& [each, record] : connections_) {
+        KQ_LOG(LogId::MessagingTrace,
+               "NET: " + GetName() + " Forcing Remote Disconnect from  " + GetTextOf(*record));
+        record->top->OnDisconnect();
+    }
+    return true;
+}
+
+bool BasicConnection::DeliverMessage(MessageObject* message) {
+    if (window_)
+        return window_->PostMessage(MessageWindow::kReceivedMessage, reinterpret_cast<uintptr_t>(message), 0);
+    return PostToDispatcher(message);
+}
+
+bool BasicConnection::QueueMessage(MessageObject* message, bool front) {
+    return front ? GetDispatcher().PostFront(message) : GetDispatcher().Post(message, false);
+}
+
+bool BasicConnection::SendCopy(ConnectionId id, ConnectionRecord& record, const StreamPtr& copy, bool synch) {
+    if (record.top->DataBack(copy, synch))
+        return true;
+    ForceDisconnect(id);
+    return false;
+}
+
+namespace {
+
+// Packs the message and makes the copy that goes down the stacks; null when it cannot be packed.
+StreamPtr PackedCopy(MessageObject* message, const std::string& name) {
+    try {
+        message->Pack();
+    } catch (const KQException&) {
+        KQ_LOG(LogId::ErrorDetail, "BasicConn: URL: " + name +
+                                       " Unable to pack message Type=" + std::to_string(message->GetType()));
+        return StreamPtr();
+    }
+    return StreamPtr(new MessageObject(*message));
+}
+
+} // namespace
+
+bool BasicConnection::Send(ConnectionId id, MessageObject* message, bool synch) {
+    StreamPtr copy = PackedCopy(message, GetName());
+    if (!copy)
+        return false;
+    KQLock_Guard guard(mapLock_);
+    ConnectionRecord* record = FindRecord(id);
+    return record && SendCopy(id, *record, copy, synch);
+}
+
+int32_t BasicConnection::SendToAll(MessageObject* message, bool synch) {
+    StreamPtr copy = PackedCopy(message, GetName());
+    if (!copy)
+        return 0;
+    KQLock_Guard guard(mapLock_);
+    // A refusal force-disconnects through the stack's notice, which leaves the map unchanged here.
+    std::vector<std::pair<ConnectionId, ConnectionRecord*>> records;
+    for (auto& [id, record] : connections_)
+        records.emplace_back(id, record.get());
+    for (auto& [id, record] : records)
+        SendCopy(id, *record, copy, synch);
+    return static_cast<int32_t>(records.size());
+}
+
+bool BasicConnection::SendMessage(MessageObject* message, ConnectionId id, int flag) {
+    KQLock_Guard guard(mapLock_);
+    const bool synch = flag == 0;
+    const bool sent = id.IsNone() ? SendToAll(message, synch) > 0 : Send(id, message, synch);
+    if (!sent)
+        KQ_LOG(LogId::MessagingTrace, "BasicConn: URL: " + GetName() + " Send Failed to " +
+                                          GetConnectionText(id) + " Synch = " + (flag != 0 ? "Y" : "N"));
+    return sent;
+}
+
+bool BasicConnection::PostSendTransaction(bool flag, MessageObject* message, ConnectionId id,
+                                          std::unique_ptr<DispatchEntry>&& entry, int32_t timeoutSeconds) {
+    if (id.IsNone()) {
+        KQ_LOG(LogId::MessagingTrace,
+               "BasicConn: URL: " + GetName() + " PostSendTransaction Failed MultiCast Not Allowed");
+        return false;
+    }
+    const ObjectId transactionId = message->GetTransactionId();
+    if (!GetDispatcher().AddTransaction(transactionId, std::move(entry), timeoutSeconds, 0)) {
+        KQ_LOG(LogId::MessagingTrace, "BasicConn: URL: " + GetName() + " PostSendTransaction Failed on " +
+                                          GetConnectionText(id) + " AddTransactionFailed");
+        return false;
+    }
+    const bool sent = Send(id, message, !flag);
+    if (!sent) {
+        KQ_LOG(LogId::MessagingTrace, "BasicConn: URL: " + GetName() +
+                                          " PostSendTransaction Failed on Proto " + GetConnectionText(id));
+        GetDispatcher().CancelTransaction(transactionId, false, 0);
+    }
+    return sent;
+}
+
+bool BasicConnection::SendTransaction(MessageObject* message, ConnectionId id,
+                                      std::unique_ptr<DispatchEntry>&& entry, int32_t timeoutSeconds) {
+    return PostSendTransaction(true, message, id, std::move(entry), timeoutSeconds);
+}
+
+void BasicConnection::CheckHeartbeats() {
+    KQLock_Guard guard(mapLock_);
+    const uint32_t now = NowSeconds32();
+    const int32_t limit = monitorInterval_ * 5 / 2;
+    for (auto& [id, record] : connections_) {
+        void* value = nullptr;
+        if (!record->jar->Get(StackCookie::kLastHeartbeat, value))
+            continue;
+        const auto age =
+            static_cast<int32_t>(now - static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value)));
+        if (age < 0 || age < limit)
+            continue;
+        KQ_LOG(LogId::Error, "NET: " + GetName() + " Missed HB Detected from " + GetTextOf(*record) +
+                                 " Calling OnMissed HeartBeat Last HB was " + std::to_string(age) +
+                                 "Seconds ago");
+        record->jar->Change(StackCookie::kLastHeartbeat, SecondsCookie(now), false);
+        QueueConnectionEvent(id);
+    }
+}
+
+} // namespace TheTovrik

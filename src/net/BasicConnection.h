@@ -1,0 +1,188 @@
+#pragma once
+
+#include "net/ConnectionId.h"
+#include "net/ConnectionInterface.h"
+#include "net/DispatchHandler.h"
+#include "net/MessageTypeRegistry.h"
+#include "net/RegularDispatchEntry.h"
+#include "net/StackCookies.h"
+#include "net/StackElement.h"
+#include "util/CookieJar.h"
+#include "util/Locks.h"
+#include "util/TimerAdaptor.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace TheTovrik {
+
+class MessageWindow;
+class ModuleToken;
+class ProtocolServer;
+
+// One live protocol stack of an endpoint. The record does not own the stack: a stack is closed
+// by Destroy and deletes itself from the bottom.
+struct ConnectionRecord {
+    ConnectionRecord(StackCookieJar* stackJar, StackElement* topElement) : jar(stackJar), top(topElement) {}
+
+    CookieJarTemplate<int, void*> cookies;
+    StackCookieJar* jar;
+    StackElement* top;
+};
+
+// The connection endpoint: any number of protocol stacks, each known by its ConnectionId, and one
+// dispatcher thread through which every received message, control notice and transaction reply
+// passes. Sends down one stack or all of them, closes stacks, keeps named values per connection,
+// optionally hands every received message to a window of the GUI thread, and runs heartbeats.
+//
+// An owner calls Shutdown before destroying the endpoint: the destructor does not close stacks.
+class BasicConnection : public ConnectionInterface, public DispatchHandler {
+public:
+    static constexpr int32_t kDefaultWriteTimeoutMs = 30000;
+    static constexpr int32_t kDefaultConnectionTimeoutMs = 5000;
+    static constexpr int64_t kShutdownWaitMs = 60000;
+    // Connection cookie: when the connection was established, in seconds.
+    static constexpr int kConnectTimeCookie = static_cast<int>(0xC0000002);
+    static constexpr const char* kInvalidConnectionText = "INVALID CONNECTION";
+    static constexpr const char* kGeneratorTimerName = "BasicConnection:: HeartBeat Generator";
+    static constexpr const char* kMonitorTimerName = "BasicConnection:: HeartBeat Monitior";
+
+    BasicConnection(MessageWindow* window, const char* url, bool sessionRequired);
+    BasicConnection(const char* url, bool sessionRequired);
+    ~BasicConnection() override;
+
+    bool SetName(const char* url) override;
+    std::string GetName() override;
+    void SetWriteTimeout(int32_t ms) override;
+    int32_t GetWriteTimeout() override;
+    void SetMaxConnections(int32_t count) override;
+    int32_t GetMaxConnections() override;
+    void Reserved1() override;
+    int32_t Reserved2() override;
+    void SetSessionFlag(bool required) override;
+    bool GetSessionFlag() override;
+    void SetGeneratorIntervalValue(int32_t seconds) override;
+    int32_t GetHeartbeatInterval() override;
+    void SetMonitorIntervalValue(int32_t seconds) override;
+    int32_t GetMonitorInterval() override;
+    void SetHeartbeatInterval(int32_t seconds) override;
+    void StopHeartbeatGenerator() override;
+    void SetHeartbeatMonitorInterval(int32_t seconds) override;
+    void StopHeartbeatMonitor() override;
+    void SetPlainMessageFallback(bool plain) override;
+    bool GetPlainMessageFallback() override;
+    bool CloseConnections(bool force) override;
+    bool Shutdown(bool drain) override;
+    int32_t GetConnectionCount() override;
+    void CloseAll() override;
+    void SetConnectionText(ConnectionId id, const std::string& text) override;
+    std::string GetConnectionText(ConnectionId id) override;
+    bool SetConnectionCookie(ConnectionId id, int key, void* value) override;
+    bool GetConnectionCookie(ConnectionId id, int key, void*& value) override;
+    bool RemoveConnectionCookie(ConnectionId id, int key) override;
+
+    virtual bool PostToDispatcher(MessageObject* message);
+    virtual void PrepareOutboundHeartbeat(MessageObject* message);
+    virtual bool OnHeartbeatMissed(MessageObject* notice);
+    [[noreturn]] virtual void FatalExit();
+    virtual void SetConnectionTimeout(int32_t ms);
+    virtual int32_t GetConnectionTimeout();
+    virtual void SignalConnectDone();
+    virtual bool HandleConnect(MessageObject* notice);
+    virtual bool HandleDisconnect(MessageObject* notice);
+    virtual bool OnSendFailed(MessageObject* notice);
+    virtual bool OnHeartbeatMessage(MessageObject* message);
+    // Builds a stack for an outgoing connection (no handle, no listener) or for a socket a
+    // listener accepted; null when none could be built and started.
+    virtual StackElement* CreateConnection(intptr_t handle, ProtocolServer* listener);
+    virtual StackElement* BuildStack(intptr_t handle, ProtocolServer* listener);
+    virtual bool AddConnection(ConnectionId id, StackCookieJar* jar, StackElement* top);
+    virtual bool QueueConnectionEvent(ConnectionId id);
+    virtual bool SendOutboundHeartbeat();
+    virtual bool OnNewConnection(MessageObject* notice);
+
+    bool HasConnection(ConnectionId id);
+    bool IsConnected(ConnectionId id);
+    bool CloseThis(ConnectionId id);
+    // Makes the stack raise its disconnect notice as if the peer had closed; id 0: every stack.
+    bool ForceDisconnect(ConnectionId id);
+    // What the top element of every stack calls with each received message and notice. False:
+    // the message was not taken and stays with the caller.
+    bool DeliverMessage(MessageObject* message);
+    bool QueueMessage(MessageObject* message, bool front);
+
+    // The caller keeps its message; a packed copy goes down the stack.
+    bool Send(ConnectionId id, MessageObject* message, bool synch);
+    // Returns how many connections were tried.
+    int32_t SendToAll(MessageObject* message, bool synch);
+    // Id 0: every connection. flag set: asynchronous.
+    bool SendMessage(MessageObject* message, ConnectionId id, int flag);
+    // Files the transaction (taking the entry only when filed), then sends the request; a request
+    // that cannot be sent deactivates its transaction at once.
+    bool PostSendTransaction(bool flag, MessageObject* message, ConnectionId id,
+                             std::unique_ptr<DispatchEntry>&& entry, int32_t timeoutSeconds);
+    bool SendTransaction(MessageObject* message, ConnectionId id, std::unique_ptr<DispatchEntry>&& entry,
+                         int32_t timeoutSeconds);
+
+    // The heartbeat monitor's routine.
+    void CheckHeartbeats();
+
+    DispatchEntry& GetDeliveryEntry() { return deliveryEntry_; }
+
+protected:
+    // The element a filter or builder module names, made below upper (taken only when made);
+    // null, logged, for an unknown name.
+    virtual std::unique_ptr<StackElement> CreateStackElement(const std::string& name,
+                                                             const ModuleToken* token,
+                                                             std::unique_ptr<StackElement>& upper);
+    // The transport a protocol module names (taking upper only when made); null for an unknown
+    // name. With a handle, for the socket a listener accepted.
+    virtual std::unique_ptr<StackElement> CreateProtocol(const std::string& name, intptr_t handle,
+                                                         const ModuleToken* token,
+                                                         std::unique_ptr<StackElement>& upper,
+                                                         ProtocolServer* listener, int32_t writeTimeoutMs);
+
+    bool HandleDisconnectNotice(MessageObject* notice);
+    // The window received messages go to, or null; owners post their own notices to it too.
+    MessageWindow* GetWindow() const { return window_; }
+    KQLocal_Lock& GetNameLock() { return nameLock_; }
+    KQLocal_Lock& GetMapLock() { return mapLock_; }
+    // The first connection of the map, or 0.
+    ConnectionId FirstConnectionId();
+    // Stops heartbeats and the dispatcher thread; for destructors, so that no routine runs on a
+    // half-destroyed endpoint.
+    void StopActivity();
+
+private:
+    using ConnectionMap = std::map<ConnectionId, std::unique_ptr<ConnectionRecord>>;
+
+    void Initialise(const char* url);
+    void RegisterOwnHandlers();
+    void UnregisterOwnHandlers();
+    void GeneratorTimeout();
+    ConnectionRecord* FindRecord(ConnectionId id);
+    // Sends an already packed copy down one stack; a refusal force-disconnects it.
+    bool SendCopy(ConnectionId id, ConnectionRecord& record, const StreamPtr& copy, bool synch);
+    std::string GetTextOf(ConnectionRecord& record);
+
+    KQLocal_Lock nameLock_;
+    std::atomic<int32_t> writeTimeoutMs_{kDefaultWriteTimeoutMs};
+    std::atomic<int32_t> generatorInterval_{0};
+    std::atomic<int32_t> monitorInterval_{0};
+    std::string name_;
+    TimerAdaptor<BasicConnection> monitorTimer_;
+    TimerAdaptor<BasicConnection> generatorTimer_;
+    std::atomic<bool> sessionRequired_;
+    ConnectionMap connections_;
+    KQLocal_Lock mapLock_;
+    MessageWindow* window_;
+    RegularDispatchEntry<BasicConnection, MessageObject*> deliveryEntry_;
+    std::atomic<int32_t> connectionTimeoutMs_{kDefaultConnectionTimeoutMs};
+    MessageTypeRegistry controlRegistry_;
+    std::atomic<bool> plainFallback_{false};
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,154 @@
+#include "peers/ValueFieldNetworkIOPeer.h"
+
+#include "fields/ValueField.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "util/KQDate.h"
+#include "util/MemberwisePack.h"
+#include "util/MemberwiseUnpack.h"
+
+#include <limits>
+#include <string>
+
+namespace TheTovrik {
+
+namespace {
+
+// What a field outside the value family sends for the groups it does not hold, so that the block
+// stays readable.
+constexpr double kNoMinValue = -std::numeric_limits<double>::max();
+constexpr double kNoMaxValue = std::numeric_limits<double>::max();
+
+} // namespace
+
+void ValueFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+    BaseField* field = GetField();
+    if (!unpack || !field)
+        return;
+    auto* value = dynamic_cast<ValueField*>(field);
+    switch (bit) {
+    case FieldFlags::F_VALUE:
+        switch (field->GetValueType()) {
+        case BaseField::kValueInteger: {
+            const int32_t number = unpack->ReadInt();
+            if (apply)
+                field->SetIntValue(number);
+            break;
+        }
+        case BaseField::kValueDate: {
+            const KQDate date = unpack->ReadDate();
+            if (apply)
+                field->SetDateValue(date);
+            break;
+        }
+        case BaseField::kValueString: {
+            std::string text;
+            unpack->ReadLongStringTo(text);
+            if (apply)
+                field->SetStringValue(text.c_str());
+            break;
+        }
+        default: {
+            const double number = unpack->ReadDouble();
+            if (apply)
+                field->SetDoubleValue(number);
+            break;
+        }
+        }
+        break;
+    case ValueField::F_STRINGLENGTH: {
+        const int32_t length = unpack->ReadInt();
+        if (apply)
+            field->SetIntValue(length);
+        break;
+    }
+    case ValueField::F_CLICKCAPTURE: {
+        const bool capture = unpack->ReadBool();
+        if (apply)
+            field->SetClickCapture(capture);
+        break;
+    }
+    case ValueField::F_FILTERSTRING: {
+        std::string filter;
+        unpack->ReadLongStringTo(filter);
+        if (apply && value)
+            value->SetFilterString(filter.c_str());
+        break;
+    }
+    case ValueField::F_MINVALUE:
+    case ValueField::F_MAXVALUE: {
+        const double bound = unpack->ReadDouble();
+        if (apply && value) {
+            if (bit == ValueField::F_MINVALUE)
+                value->SetMinValue(bound);
+            else
+                value->SetMaxValue(bound);
+        }
+        break;
+    }
+    case ValueField::F_VALIDITYCHECK: {
+        const bool check = unpack->ReadBool();
+        if (apply && value)
+            value->SetValidityCheck(check);
+        break;
+    }
+    default:
+        BaseFieldNetworkIOPeer::LoadProperty(bit, apply);
+        break;
+    }
+}
+
+void ValueFieldNetworkIOPeer::SaveProperty(int bit) {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwisePack* pack = list ? list->GetCurrentPack() : nullptr;
+    const BaseField* field = GetField();
+    if (!pack || !field)
+        return;
+    const auto* value = dynamic_cast<const ValueField*>(field);
+    switch (bit) {
+    case FieldFlags::F_VALUE:
+        switch (field->GetValueType()) {
+        case BaseField::kValueInteger:
+            pack->WriteInt(field->GetIntValue());
+            break;
+        case BaseField::kValueDate:
+            pack->WriteDate(field->GetDateValue());
+            break;
+        case BaseField::kValueString: {
+            const char* text = field->GetStringValue();
+            pack->WriteLongString(text ? text : "");
+            break;
+        }
+        default:
+            pack->WriteDouble(field->GetDoubleValue());
+            break;
+        }
+        break;
+    case ValueField::F_STRINGLENGTH:
+        pack->WriteInt(field->GetIntValue());
+        break;
+    case ValueField::F_FILTERSTRING: {
+        const char* filter = value ? value->GetFilterString() : nullptr;
+        pack->WriteLongString(filter ? filter : "");
+        break;
+    }
+    case ValueField::F_CLICKCAPTURE:
+        pack->WriteBool(field->GetClickCapture());
+        break;
+    case ValueField::F_VALIDITYCHECK:
+        pack->WriteBool(value && value->GetValidityCheck());
+        break;
+    case ValueField::F_MINVALUE:
+        pack->WriteDouble(value ? value->GetMinValue() : kNoMinValue);
+        break;
+    case ValueField::F_MAXVALUE:
+        pack->WriteDouble(value ? value->GetMaxValue() : kNoMaxValue);
+        break;
+    default:
+        BaseFieldNetworkIOPeer::SaveProperty(bit);
+        break;
+    }
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "peers/BaseFieldNetworkIOPeer.h"
+
+namespace TheTovrik {
+
+// Reads and writes the value groups of a value field in its record: the value in the encoding of
+// its value type, the string length and filter, click capture, the bounds and the validity check.
+// Unlike the interface, a record may carry any of them for any value field; a value a field
+// does not serve is read and ignored by the field's setter.
+class ValueFieldNetworkIOPeer : public BaseFieldNetworkIOPeer {
+public:
+    explicit ValueFieldNetworkIOPeer(BaseField* field) : BaseFieldNetworkIOPeer(field) {}
+
+    void LoadProperty(int bit, bool apply) override;
+    void SaveProperty(int bit) override;
+};
+
+} // namespace TheTovrik

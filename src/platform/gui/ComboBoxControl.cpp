@@ -1,0 +1,155 @@
+#include "platform/gui/ComboBoxControl.h"
+#include "platform/gui/QtBridge.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+
+namespace TheTovrik::platform {
+
+// Tells its owner when the list opens and closes, which the toolkit has no signals for.
+class NotifyingComboBox final : public QComboBox {
+public:
+    explicit NotifyingComboBox(ComboBoxControl* owner) : owner_(owner) { setEditable(true); }
+    void Detach() { owner_ = nullptr; }
+
+    void showPopup() override {
+        if (owner_)
+            owner_->OnDropDown();
+        QComboBox::showPopup();
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        if (owner_)
+            owner_->OnCloseUp();
+    }
+
+private:
+    ComboBoxControl* owner_;
+};
+
+namespace {
+
+NotifyingComboBox* Box(QWidget* control) {
+    return static_cast<NotifyingComboBox*>(control);
+}
+
+} // namespace
+
+ComboBoxControl::~ComboBoxControl() {
+    if (auto* box = Box(GetControl()))
+        box->Detach();
+    DestroyWindow();
+}
+
+bool ComboBoxControl::CreateComboBox(Window* parent, const RECT& rect, int controlId) {
+    auto* box = new NotifyingComboBox(this);
+    if (!CreateControl(parent, rect, controlId, box))
+        return false;
+    box->setInsertPolicy(QComboBox::NoInsert);
+    WatchPart(box->lineEdit());
+    QObject::connect(box, &QComboBox::activated, SignalContext(), [this](int) { OnSelEndOk(); });
+    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, SignalContext(), [this] { OnEditChange(); });
+    return true;
+}
+
+void ComboBoxControl::ResetContent() {
+    const QSignalBlocker block(GetControl());
+    Box(GetControl())->clear();
+}
+
+int ComboBoxControl::AddString(std::string_view text, int32_t data) {
+    const QSignalBlocker block(GetControl());
+    auto* box = Box(GetControl());
+    box->addItem(ToQString(text), QVariant(data));
+    return box->count() - 1;
+}
+
+int ComboBoxControl::GetCount() const {
+    return Box(GetControl())->count();
+}
+
+int32_t ComboBoxControl::GetItemData(int index) const {
+    return Box(GetControl())->itemData(index).toInt();
+}
+
+std::string ComboBoxControl::GetLBText(int index) const {
+    return FromQString(Box(GetControl())->itemText(index));
+}
+
+int ComboBoxControl::GetCurSel() const {
+    return Box(GetControl())->currentIndex();
+}
+
+void ComboBoxControl::SetCurSel(int index) {
+    const QSignalBlocker block(GetControl());
+    Box(GetControl())->setCurrentIndex(index);
+}
+
+std::string ComboBoxControl::GetText() const {
+    return FromQString(Box(GetControl())->currentText());
+}
+
+void ComboBoxControl::SetText(std::string_view text) {
+    const QSignalBlocker block(GetControl());
+    Box(GetControl())->setEditText(ToQString(text));
+}
+
+int ComboBoxControl::FindStringExact(std::string_view text) const {
+    return Box(GetControl())->findText(ToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void ComboBoxControl::ClearEditSel() {
+    if (QLineEdit* edit = Box(GetControl())->lineEdit())
+        edit->deselect();
+}
+
+void ComboBoxControl::SetDroppedWidth(int width) {
+    Box(GetControl())->view()->setMinimumWidth(width);
+}
+
+int ComboBoxControl::GetDroppedWidth() const {
+    return Box(GetControl())->view()->minimumWidth();
+}
+
+bool ComboBoxControl::HasVerticalScrollPosition() const {
+    const QScrollBar* bar = Box(GetControl())->view()->verticalScrollBar();
+    return bar && bar->value() != 0;
+}
+
+int ComboBoxControl::GetVerticalScrollBarWidth() {
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void ComboBoxControl::SetSelectionHeight(int height) {
+    if (height > 0)
+        Box(GetControl())->setMinimumHeight(height);
+}
+
+void ComboBoxControl::ShowDropDown(bool show) {
+    if (show)
+        Box(GetControl())->showPopup();
+    else
+        Box(GetControl())->hidePopup();
+}
+
+void ComboBoxControl::ChooseItem(int index) {
+    auto* box = Box(GetControl());
+    {
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(index);
+    }
+    emit box->activated(index);
+}
+
+void ComboBoxControl::TypeText(std::string_view text) {
+    QLineEdit* edit = Box(GetControl())->lineEdit();
+    edit->setText(ToQString(text));
+    emit edit->textEdited(edit->text());
+}
+
+} // namespace TheTovrik::platform

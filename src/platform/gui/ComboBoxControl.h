@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/gui/NativeControl.h"
+
+#include <string>
+#include <string_view>
+
+namespace TheTovrik::platform {
+
+// A combo box with an edit part and a drop-down list; each item carries a value.
+class ComboBoxControl : public NativeControl {
+public:
+    ~ComboBoxControl() override;
+
+    bool CreateComboBox(Window* parent, const RECT& rect, int controlId);
+    void ResetContent();
+    // The index of the new item.
+    int AddString(std::string_view text, int32_t data);
+    int GetCount() const;
+    int32_t GetItemData(int index) const;
+    std::string GetLBText(int index) const;
+    int GetCurSel() const;
+    // -1 clears the selection. Never reported as the user's choice.
+    void SetCurSel(int index);
+    // The text of the edit part.
+    std::string GetText() const;
+    void SetText(std::string_view text);
+    // The first item whose text equals the text, -1 when none.
+    int FindStringExact(std::string_view text) const;
+    void ClearEditSel();
+    void SetDroppedWidth(int width);
+    int GetDroppedWidth() const;
+    // Whether the open list can be scrolled away from its top.
+    bool HasVerticalScrollPosition() const;
+    static int GetVerticalScrollBarWidth();
+    // The height of the selection field.
+    void SetSelectionHeight(int height);
+    // As the user's actions: opening and closing the list, choosing an item, typing a text.
+    void ShowDropDown(bool show);
+    void ChooseItem(int index);
+    void TypeText(std::string_view text);
+
+protected:
+    virtual void OnSelEndOk() {}
+    virtual void OnCloseUp() {}
+    virtual void OnEditChange() {}
+    virtual void OnDropDown() {}
+
+private:
+    friend class NotifyingComboBox;
+};
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,60 @@
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/QtBridge.h"
+
+#include <QMessageBox>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+MessageBoxHandler handler = nullptr;
+
+QMessageBox::Icon IconOf(UINT style) {
+    switch (style & 0xF0) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int MessageBox(Window* owner, std::string_view text, std::string_view caption, UINT style) {
+    if (handler)
+        return handler(owner, text, caption, style);
+    QMessageBox box(IconOf(style), ToQString(caption), ToQString(text));
+    switch (style & 0x0F) {
+    case MB_OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MB_YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+void SetMessageBoxHandler(MessageBoxHandler newHandler) {
+    handler = newHandler;
+}
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,143 @@
+#include "platform/gui/NativeControl.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/QtBridge.h"
+#include "platform/gui/WindowWidget.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QWidget>
+
+namespace TheTovrik::platform {
+
+class ControlEventFilter final : public QObject {
+public:
+    explicit ControlEventFilter(NativeControl* owner) : owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const UINT vk = WindowWidget::VirtualKey(key->key());
+            if (vk == 0)
+                break;
+            NoteKeyTransition(vk, true);
+            if (owner_->PreTranslateKeyDown(vk))
+                return true;
+            break;
+        }
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (UINT vk = WindowWidget::VirtualKey(key->key()); vk != 0 && !key->isAutoRepeat())
+                NoteKeyTransition(vk, false);
+            break;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QMimeData* data = drop->mimeData();
+            if (!data || !data->hasText())
+                break;
+            if (owner_->OnDropText(FromQString(data->text()), drop->source() == owner_->GetControl())) {
+                drop->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+            owner_->WindowProc(WM_SETFOCUS, 0, 0);
+            break;
+        case QEvent::FocusOut: {
+            Window* next = Window::GetFocus();
+            if (next != owner_)
+                owner_->WindowProc(WM_KILLFOCUS, next ? next->GetSafeHwnd() : 0, 0);
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    NativeControl* owner_;
+};
+
+NativeControl::~NativeControl() {
+    DestroyWindow();
+}
+
+bool NativeControl::CreateControl(Window* parent, const RECT& rect, int controlId, QWidget* control) {
+    if (!parent || !Create(parent, rect, "")) {
+        delete control;
+        return false;
+    }
+    controlId_ = controlId;
+    filter_ = new ControlEventFilter(this);
+    filter_->setParent(GetWidget());
+    ReplaceControl(control);
+    return true;
+}
+
+void NativeControl::ReplaceControl(QWidget* control) {
+    WindowWidget* outer = GetWidget();
+    if (!outer) {
+        delete control;
+        return;
+    }
+    QWidget* old = control_;
+    control_ = control;
+    control_->setParent(outer);
+    control_->setGeometry(0, 0, outer->width(), outer->height());
+    control_->installEventFilter(filter_);
+    outer->setFocusPolicy(Qt::NoFocus);
+    outer->setFocusProxy(control_);
+    control_->show();
+    if (old) {
+        old->removeEventFilter(filter_);
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+void NativeControl::WatchPart(QWidget* part) {
+    if (part && filter_)
+        part->installEventFilter(filter_);
+}
+
+void NativeControl::SetControlBackground(COLORREF color) {
+    SetBackgroundColor(color);
+    if (!control_)
+        return;
+    QPalette palette = control_->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    control_->setPalette(palette);
+    control_->setAutoFillBackground(true);
+}
+
+int NativeControl::GetTextExtent(std::string_view text) const {
+    const QFontMetrics metrics(control_ ? control_->font() : QApplication::font());
+    return metrics.horizontalAdvance(ToQString(text));
+}
+
+void NativeControl::OnSize(UINT, int cx, int cy) {
+    if (control_)
+        control_->setGeometry(0, 0, cx, cy);
+}
+
+QObject* NativeControl::SignalContext() const {
+    return filter_;
+}
+
+void NativeControl::OnDestroy() {
+    // Deleting the filter also ends every connection made with it as context.
+    delete filter_;
+    filter_ = nullptr;
+    control_ = nullptr;
+}
+
+} // namespace TheTovrik::platform

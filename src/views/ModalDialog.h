@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace TheTovrik {
+
+// What the designer's dialogs need of a dialog: a template by resource id, the texts, check
+// states and enabled states of their controls by id, and the handlers the window calls. The
+// window that shows a dialog is made by the runner the application installs, which reads the
+// controls from here on opening and writes them back before each handler. GUI thread only.
+class ModalDialog {
+public:
+    static constexpr int IDOK = 1;
+    static constexpr int IDCANCEL = 2;
+    static constexpr int BST_UNCHECKED = 0;
+    static constexpr int BST_CHECKED = 1;
+
+    // Shows a dialog and returns how it ended.
+    using Runner = std::function<int(ModalDialog&)>;
+    // Without a runner every dialog ends at once with Cancel.
+    static void SetRunner(Runner runner);
+
+    virtual ~ModalDialog() = default;
+
+    virtual int GetTemplateId() const = 0;
+    virtual std::string_view GetCaption() const = 0;
+    // Fills the controls; called by the runner before the dialog shows.
+    virtual void OnInitDialog() {}
+    // A click on a control other than OK and Cancel.
+    virtual void OnClicked(int /*controlId*/) {}
+    // False keeps the dialog open.
+    virtual bool OnOK() { return true; }
+
+    int DoModal();
+
+    std::string GetItemText(int controlId) const;
+    void SetItemText(int controlId, std::string text);
+    int IsDlgButtonChecked(int controlId) const;
+    void CheckDlgButton(int controlId, int state);
+    bool IsItemEnabled(int controlId) const;
+    void EnableItem(int controlId, bool enable);
+
+private:
+    struct Control {
+        std::string text;
+        int checked = BST_UNCHECKED;
+        bool enabled = true;
+    };
+
+    Control& ControlOf(int controlId) { return controls_[controlId]; }
+    const Control* FindControl(int controlId) const;
+
+    std::map<int, Control> controls_;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/gui/GuiTypes.h"
+
+namespace TheTovrik {
+
+namespace platform {
+class Window;
+} // namespace platform
+
+// The layout designer's rubber band: a rectangle spanned from the press point to the pointer,
+// drawn as an XOR focus rectangle on its window. Without a window it draws nothing and takes no
+// capture. GUI thread only.
+class RubberBandTracker {
+public:
+    void SetWindow(platform::Window* window) { window_ = window; }
+    platform::Window* GetWindow() const { return window_; }
+
+    void Begin(int x, int y);
+    void Track(int x, int y);
+    void End(int x, int y);
+
+    bool IsTracking() const { return tracking_; }
+    const platform::RECT& GetRect() const { return rect_; }
+    platform::POINT GetStartPoint() const { return start_; }
+    platform::POINT GetCurrentPoint() const { return current_; }
+
+private:
+    // XOR, so a second call erases the first.
+    void DrawFocus();
+
+    bool tracking_ = false;
+    platform::Window* window_ = nullptr;
+    platform::RECT rect_;
+    platform::POINT start_;
+    platform::POINT current_;
+};
+
+} // namespace TheTovrik

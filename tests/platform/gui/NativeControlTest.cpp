@@ -1,0 +1,171 @@
+#include "platform/gui/ButtonControl.h"
+#include "platform/gui/ComboBoxControl.h"
+#include "platform/gui/EditControl.h"
+#include "platform/gui/TabControl.h"
+#include "platform/gui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QWidget>
+
+#include <vector>
+
+namespace TheTovrik::platform {
+namespace {
+
+class Parent : public Window {
+public:
+    Parent() { Create(nullptr, RECT{0, 0, 300, 200}, "parent"); }
+    ~Parent() override { DestroyWindow(); }
+};
+
+class ProbeButton : public ButtonControl {
+public:
+    bool PreTranslateKeyDown(UINT key) override {
+        keys.push_back(key);
+        return key == VK_TAB;
+    }
+    void OnClicked() override { clicks.push_back(GetCheck()); }
+    void OnKillFocus(Window*) override { ++focusLosses; }
+    QWidget* Control() const { return GetControl(); }
+
+    std::vector<UINT> keys;
+    std::vector<int> clicks;
+    int focusLosses = 0;
+};
+
+class ProbeEdit : public EditControl {
+public:
+    void OnChange() override { texts.push_back(GetText()); }
+    bool OnDropText(const std::string& text, bool fromSelf) override {
+        drops.push_back(text);
+        return !fromSelf;
+    }
+    QWidget* Control() const { return GetControl(); }
+    std::vector<std::string> texts;
+    std::vector<std::string> drops;
+};
+
+class ProbeCombo : public ComboBoxControl {
+public:
+    void OnSelEndOk() override { events.push_back("selendok"); }
+    void OnEditChange() override { events.push_back("edit:" + GetText()); }
+    std::vector<std::string> events;
+};
+
+class ProbeTabs : public TabControl {
+public:
+    void OnSelChange() override { changes.push_back(GetCurSel()); }
+    std::vector<int> changes;
+};
+
+TEST(NativeControlTest, CheckBoxChecksItselfAndReportsTheClick) {
+    Parent parent;
+    ProbeButton box;
+    ASSERT_TRUE(
+        box.CreateButton(&parent, RECT{0, 0, 80, 20}, 12, ButtonControl::Kind::AutoCheckBox, "Label"));
+    EXPECT_EQ(box.GetDlgCtrlID(), 12);
+    EXPECT_EQ(box.GetText(), "Label");
+    box.Click();
+    box.Click();
+    EXPECT_EQ(box.clicks, (std::vector<int>{1, 0}));
+}
+
+TEST(NativeControlTest, RadioButtonLeavesItsStateToItsOwner) {
+    Parent parent;
+    ProbeButton radio;
+    ASSERT_TRUE(radio.CreateButton(&parent, RECT{0, 0, 80, 20}, 15, ButtonControl::Kind::RadioButton, "One"));
+    radio.Click();
+    EXPECT_EQ(radio.clicks, std::vector<int>{0});
+    radio.SetCheck(1);
+    radio.Click();
+    EXPECT_EQ(radio.GetCheck(), 1);
+}
+
+TEST(NativeControlTest, KeysPassTheWindowFirstAndMayBeConsumed) {
+    Parent parent;
+    ProbeButton box;
+    ASSERT_TRUE(
+        box.CreateButton(&parent, RECT{0, 0, 80, 20}, 12, ButtonControl::Kind::AutoCheckBox, "Label"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(box.Control(), &tab);
+    QApplication::sendEvent(box.Control(), &space);
+    EXPECT_EQ(box.keys, (std::vector<UINT>{VK_TAB, VK_SPACE}));
+    EXPECT_TRUE(tab.isAccepted());
+}
+
+TEST(NativeControlTest, EditReportsEveryChangeAndKeepsTheCaret) {
+    Parent parent;
+    ProbeEdit edit;
+    ASSERT_TRUE(edit.CreateEdit(&parent, RECT{0, 0, 80, 20}, 11, ES_RIGHT, "12"));
+    EXPECT_EQ(edit.GetText(), "12");
+    edit.SetText("123");
+    edit.SetCaretToEnd();
+    int start = -1;
+    int end = -1;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 3);
+    EXPECT_EQ(edit.texts, std::vector<std::string>{"123"});
+    edit.SetMultiLine(true);
+    EXPECT_TRUE(edit.IsMultiLine());
+    EXPECT_EQ(edit.GetText(), "123");
+}
+
+TEST(NativeControlTest, DroppedTextReachesTheWindowFirst) {
+    Parent parent;
+    ProbeEdit edit;
+    ASSERT_TRUE(edit.CreateEdit(&parent, RECT{0, 0, 80, 20}, 11, ES_LEFT, "12"));
+    QMimeData data;
+    data.setText("dropped");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.Control(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.Control(), &drop);
+    EXPECT_EQ(edit.drops, std::vector<std::string>{"dropped"});
+    EXPECT_TRUE(drop.isAccepted());
+    QMimeData image;
+    image.setImageData(QVariant());
+    QDropEvent other(QPointF(5, 5), Qt::CopyAction, &image, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.Control(), &other);
+    EXPECT_EQ(edit.drops.size(), 1u);
+}
+
+TEST(NativeControlTest, ComboBoxKeepsItemsWithValuesAndReportsTheUser) {
+    Parent parent;
+    ProbeCombo combo;
+    ASSERT_TRUE(combo.CreateComboBox(&parent, RECT{0, 0, 100, 20}, 14));
+    combo.AddString("One", 10);
+    combo.AddString("Two", 20);
+    EXPECT_EQ(combo.GetCount(), 2);
+    EXPECT_EQ(combo.GetItemData(1), 20);
+    EXPECT_EQ(combo.FindStringExact("Two"), 1);
+    EXPECT_EQ(combo.FindStringExact("Tw"), -1);
+    combo.SetCurSel(0);
+    EXPECT_TRUE(combo.events.empty());
+    combo.ChooseItem(1);
+    combo.TypeText("free");
+    EXPECT_EQ(combo.events, (std::vector<std::string>{"selendok", "edit:free"}));
+}
+
+TEST(NativeControlTest, TabsReportOnlyTheUsersChoice) {
+    Parent parent;
+    ProbeTabs tabs;
+    ASSERT_TRUE(tabs.CreateTabs(&parent, RECT{0, 0, 200, 20}, 14));
+    tabs.InsertItem(0, "A");
+    tabs.InsertItem(1, "B");
+    tabs.SetCurSel(1);
+    tabs.ClickTab(0);
+    tabs.ClickTab(0);
+    EXPECT_EQ(tabs.changes, std::vector<int>{0});
+    tabs.DeleteAllItems();
+    EXPECT_EQ(tabs.GetItemCount(), 0);
+}
+
+} // namespace
+} // namespace TheTovrik::platform
