@@ -65,7 +65,7 @@ bool AsyncCommandChain::Evaluate() {
     return true;
 }
 
-int32_t AsyncCommandChain::AddCommand(std::unique_ptr<AsyncCommand>&& step, const AsyncCommand* before) {
+int32_t AsyncCommandChain::Adopt(AsyncCommand* step, const AsyncCommand* before) {
     if (currentStep_ != -1 || !step) {
         return -1;
     }
@@ -74,7 +74,7 @@ int32_t AsyncCommandChain::AddCommand(std::unique_ptr<AsyncCommand>&& step, cons
         return before && existing.get() == before;
     });
     const auto index = static_cast<int32_t>(at - steps_.begin());
-    steps_.insert(at, std::move(step));
+    steps_.emplace(at, step);
     return index;
 }
 

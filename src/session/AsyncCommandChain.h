@@ -29,10 +29,16 @@ public:
     // True when every step succeeded; reports to the owner and completes the chain.
     virtual bool Evaluate();
 
-    // Takes the step (moving from it) and returns its index, inserting it before `before` when
-    // that is one of the steps, else appending it. -1 once the chain has started: the step stays
-    // with the caller.
-    int32_t AddCommand(std::unique_ptr<AsyncCommand>&& step, const AsyncCommand* before = nullptr);
+    // Takes the step and returns its index, inserting it before `before` when that is one of the
+    // steps, else appending it. -1 once the chain has started: the step stays with the caller.
+    template <class Command>
+    int32_t AddCommand(std::unique_ptr<Command>&& step, const AsyncCommand* before = nullptr) {
+        const int32_t index = Adopt(step.get(), before);
+        if (index >= 0) {
+            step.release();
+        }
+        return index;
+    }
 
     int32_t GetStepCount() const { return static_cast<int32_t>(steps_.size()); }
     AsyncCommand* GetStep(int32_t index) const { return steps_[static_cast<size_t>(index)].get(); }
@@ -40,6 +46,9 @@ public:
     int32_t GetCurrentStep() const { return currentStep_; }
 
 private:
+    // Owns the step from here on when the index returned is not -1.
+    int32_t Adopt(AsyncCommand* step, const AsyncCommand* before);
+
     std::vector<std::unique_ptr<AsyncCommand>> steps_;
     int32_t currentStep_ = -1;
 };
