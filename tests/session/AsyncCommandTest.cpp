@@ -209,6 +209,21 @@ TEST_F(AsyncCommandTest, RefileNeedsAConnection) {
     delete command;
 }
 
+TEST_F(AsyncCommandTest, DispatcherEntryReachesTheCommandOnLapse) {
+    TestCommand* command = StartCommand(30);
+    command->SetRefile(true);
+    Dispatcher dispatcher;
+    ASSERT_TRUE(dispatcher.AddTransaction(command->GetTransactionId(), command->NewDispatchEntry(), 30, 0));
+
+    dispatcher.CompleteTransaction(command->GetTransactionId(), true);
+
+    EXPECT_EQ(connection.refiled, 1);
+    EXPECT_FALSE(command->GetRefile());
+    EXPECT_EQ(command->GetState(), AsyncCommandState::InProgress);
+    dispatcher.Shutdown(false, 1000);
+    delete command;
+}
+
 struct Listener {
     void Finished(AsyncCommand* command) { states.push_back(command->GetState()); }
     std::vector<AsyncCommandState> states;
