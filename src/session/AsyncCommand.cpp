@@ -1,0 +1,98 @@
+#include "session/AsyncCommand.h"
+
+#include "net/RegularDispatchEntry.h"
+#include "net/TransactionalMessageBase.h"
+#include "platform/Clock.h"
+#include "session/AsyncCommandChain.h"
+#include "session/ServerConnection.h"
+#include "session/ServerConnectionDirectory.h"
+
+namespace TheTovrik {
+
+AsyncCommand::AsyncCommand(ImageUI* owner) : owner_(owner) {}
+
+AsyncCommand::~AsyncCommand() = default;
+
+void AsyncCommand::OnSucceeded(MessageObject*) {
+    if (notification_) {
+        notification_->Notify(this);
+    }
+    if (chain_) {
+        chain_->NextStep();
+        return;
+    }
+    delete this;
+}
+
+void AsyncCommand::OnFailed(MessageObject*) {
+    if (notification_) {
+        notification_->Notify(this);
+    }
+    if (chain_) {
+        chain_->Evaluate();
+        return;
+    }
+    delete this;
+}
+
+bool AsyncCommand::IsRetrying() const {
+    return false;
+}
+
+void AsyncCommand::OnResponse(MessageObject*) {}
+
+bool AsyncCommand::Send(TransactionalMessageBase& request) {
+    const ObjectId& id = request.GetTransactionId();
+    transactionNumber_ = id.GetNumber();
+    transactionId_ = id;
+    const ConnectionId key = request.GetConnectionId();
+    serverKey_ = ServerKey(static_cast<int32_t>(key.LowWord()), static_cast<int32_t>(key.HighWord()));
+
+    ServerConnection* connection = ServerConnectionDirectory::Find(serverKey_);
+    if (!connection) {
+        return false;
+    }
+    connection->LogMessage(request, true);
+    if (timeout_ == 0) {
+        timeout_ = connection->GetRequestTimeOut();
+    }
+    if (connection->SendTransaction(&request, connection->GetConnectionId(), NewDispatchEntry(), timeout_)) {
+        sendTime_ = platform::GetClock().NowMs();
+        state_ = AsyncCommandState::InProgress;
+        connection->RegisterCommand(transactionNumber_, this);
+        return true;
+    }
+    state_ = AsyncCommandState::Failed;
+    errorCode_ = kSendFailedCode;
+    errorText_ = kSendFailedText;
+    // May delete this command: nothing touches it afterwards.
+    OnFailed(nullptr);
+    return false;
+}
+
+bool AsyncCommand::OnTransactionEvent(MessageObject* message) {
+    if (message) {
+        return false;
+    }
+    ServerConnection* connection = ServerConnectionDirectory::Find(serverKey_);
+    if (refile_ && connection) {
+        connection->AddTransaction(transactionId_, NewDispatchEntry(), timeout_);
+        refile_ = false;
+    }
+    return true;
+}
+
+std::unique_ptr<DispatchEntry> AsyncCommand::NewDispatchEntry() {
+    return std::make_unique<RegularDispatchEntry<AsyncCommand, MessageObject*>>(
+        this, &AsyncCommand::OnTransactionEvent);
+}
+
+void AsyncCommand::DeleteOutermost() {
+    AsyncCommand* outermost = this;
+    while (AsyncCommand* chain = outermost->chain_) {
+        outermost = chain;
+    }
+    delete outermost;
+}
+
+} // namespace TheTovrik

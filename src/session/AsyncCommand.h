@@ -1,0 +1,101 @@
+#pragma once
+
+#include "net/Dispatcher.h"
+#include "net/ObjectId.h"
+#include "net/ServerKey.h"
+#include "session/AsyncCommandState.h"
+#include "session/CommandNotification.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace TheTovrik {
+
+class AsyncCommandChain;
+class ImageUI;
+class MessageObject;
+class TransactionalMessageBase;
+
+// One request to a server: builds its message, sends it with a transaction id and a time-out,
+// waits on the window thread for the reply and records the outcome. A stand-alone command owns
+// itself and deletes itself when it has finished; a step of a chain is owned by the chain.
+// Outcomes are reported through the state, the error code and text and the notification.
+class AsyncCommand {
+public:
+    static constexpr int32_t kSendFailedCode = -1;
+    static constexpr const char* kSendFailedText = "Unable to send message to server";
+    static constexpr const char* kNoErrorDetails = "no error details";
+
+    // owner: the image the command serves, or null; the key under which an owner's pending
+    // commands are cancelled.
+    explicit AsyncCommand(ImageUI* owner);
+    virtual ~AsyncCommand();
+    AsyncCommand(const AsyncCommand&) = delete;
+    AsyncCommand& operator=(const AsyncCommand&) = delete;
+
+    // Builds the request and sends it; true when it went out. False without any report when no
+    // session was found for the server key (the caller still owns the command); every other
+    // false has already completed the command through OnFailed.
+    virtual bool Execute() = 0;
+    virtual std::string GetName() = 0;
+    // Tells the notification, then moves the owning chain on or deletes the command.
+    virtual void OnSucceeded(MessageObject* reply);
+    // Tells the notification, then lets the owning chain evaluate or deletes the command.
+    virtual void OnFailed(MessageObject* reply);
+    // Whether the command is being tried again; no command of ours retries.
+    virtual bool IsRetrying() const;
+    virtual void OnResponse(MessageObject* reply);
+
+    // Files and sends the request; the message stays the caller's. The connection key of the
+    // message names the server.
+    bool Send(TransactionalMessageBase& request);
+    // The dispatcher's callback: a reply (left to the handlers of its type) or, without one, the
+    // local lapse of the transaction.
+    bool OnTransactionEvent(MessageObject* message);
+    std::unique_ptr<DispatchEntry> NewDispatchEntry();
+    // Deletes the outermost chain above this command, or the command itself when it stands alone.
+    void DeleteOutermost();
+
+    const ServerKey& GetServerKey() const { return serverKey_; }
+    void SetServerKey(const ServerKey& key) { serverKey_ = key; }
+    AsyncCommandChain* GetChain() const { return chain_; }
+    void SetChain(AsyncCommandChain* chain) { chain_ = chain; }
+    CommandNotification* GetNotification() const { return notification_.get(); }
+    void SetNotification(std::unique_ptr<CommandNotification> notification) {
+        notification_ = std::move(notification);
+    }
+    ImageUI* GetOwner() const { return owner_; }
+    AsyncCommandState GetState() const { return state_; }
+    void SetState(AsyncCommandState state) { state_ = state; }
+    int32_t GetErrorCode() const { return errorCode_; }
+    void SetErrorCode(int32_t code) { errorCode_ = code; }
+    const std::string& GetErrorText() const { return errorText_; }
+    void SetErrorText(std::string text) { errorText_ = std::move(text); }
+    bool GetRefile() const { return refile_; }
+    // Set: the first lapse of the transaction files it once more instead of letting it lapse.
+    void SetRefile(bool refile) { refile_ = refile; }
+    const ObjectId& GetTransactionId() const { return transactionId_; }
+    uint32_t GetTransactionNumber() const { return transactionNumber_; }
+    // Process clock in milliseconds when the request was handed to the connection.
+    int64_t GetSendTime() const { return sendTime_; }
+    int32_t GetTimeout() const { return timeout_; }
+    // Seconds; 0 takes the session's "RequestTimeOut".
+    void SetTimeout(int32_t seconds) { timeout_ = seconds; }
+
+private:
+    ServerKey serverKey_;
+    AsyncCommandChain* chain_ = nullptr;
+    std::unique_ptr<CommandNotification> notification_;
+    ImageUI* owner_;
+    AsyncCommandState state_ = AsyncCommandState::Pending;
+    int32_t errorCode_ = 0;
+    bool refile_ = false;
+    ObjectId transactionId_;
+    std::string errorText_;
+    uint32_t transactionNumber_ = 0;
+    int64_t sendTime_ = 0;
+    int32_t timeout_ = 0;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "net/ServerKey.h"
+
+namespace TheTovrik {
+
+class ServerConnection;
+
+// Finds the session of a server key. The application installs its own at start-up; commands
+// resolve their connection through it on the window thread.
+class ServerConnectionDirectory {
+public:
+    ServerConnectionDirectory() = default;
+    virtual ~ServerConnectionDirectory() = default;
+    ServerConnectionDirectory(const ServerConnectionDirectory&) = delete;
+    ServerConnectionDirectory& operator=(const ServerConnectionDirectory&) = delete;
+
+    // Null when no session is filed under the key.
+    virtual ServerConnection* GetServerConnection(const ServerKey& key) = 0;
+
+    // The installed directory; null before the application installed one.
+    static ServerConnectionDirectory* Get();
+    // The caller keeps it alive while installed; null uninstalls.
+    static void Install(ServerConnectionDirectory* directory);
+
+    // Resolves through the installed directory; null when none is installed.
+    static ServerConnection* Find(const ServerKey& key);
+};
+
+} // namespace TheTovrik
