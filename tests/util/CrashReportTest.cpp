@@ -158,9 +158,11 @@ protected:
         return WIFEXITED(status) && WEXITSTATUS(status) == kCrashExitCode;
     }
     // Handled as before the filter: by default killed by the signal; a sanitizer reports and exits.
+    // The default action ends with the signal; a sanitizer's handler exits with an error or,
+    // with abort_on_error, aborts.
     static bool EndedByEarlierHandling(int status) {
         return WIFSIGNALED(status)
-                   ? WTERMSIG(status) == SIGSEGV
+                   ? WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT
                    : WIFEXITED(status) && WEXITSTATUS(status) != 0 && !EndedWithCrashCode(status);
     }
 
