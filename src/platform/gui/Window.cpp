@@ -486,6 +486,16 @@ bool Window::IsIconic() const {
     return widget_ && widget_->isWindow() && widget_->isMinimized();
 }
 
+void Window::ShowMinimized() {
+    if (widget_ && widget_->isWindow())
+        widget_->showMinimized();
+}
+
+void Window::ShowRestored() {
+    if (widget_ && widget_->isWindow())
+        widget_->showNormal();
+}
+
 RECT Window::GetNormalWindowRect() const {
     if (IsIconic() && widget_->normalGeometry().isValid())
         return FromQRect(widget_->normalGeometry());

@@ -103,6 +103,9 @@ public:
 
     // Minimised (top-level windows only).
     bool IsIconic() const;
+    // Minimises, or brings back from minimised or maximised to the normal size (top-level windows).
+    void ShowMinimized();
+    void ShowRestored();
     // The rectangle the window has when not minimised.
     RECT GetNormalWindowRect() const;
     // The smallest size the user can drag the window to (WM_GETMINMAXINFO's tracking minimum).

@@ -1,0 +1,333 @@
+#include "dialogs/KQ_MsgBox.h"
+
+#include "../platform/SettingsTestFolder.h"
+#include "dialogs/MessageBoxLayout.h"
+#include "dialogs/MsgBoxHost.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "interface/FieldListBuilder.h"
+#include "interface/InterfaceDefinition.h"
+#include "interface/InterfaceLoader.h"
+#include "interface/KQInterface.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessageBox.h"
+#include "views/BaseFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+using Layout = MessageBoxLayout;
+
+class GuiEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "dialogs_tests";
+        static char* argv[] = {name, nullptr};
+        platform::GuiApplication::Initialise(argc, argv);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+
+void DeleteList(FieldList* list) {
+    delete list;
+}
+
+// Every element of the layout becomes a plain field with its rectangle, visibility and title, so
+// that the box can be looked at whatever field classes exist for its element types.
+class PlainFieldBuilder : public FieldListBuilder {
+public:
+    OwnedFieldList BuildImage(KQInterface& iface) override {
+        OwnedFieldList list(new FieldList(iface.GetNumber()), FieldListDeleter{&DeleteList});
+        for (int32_t cursor = iface.HasFields(); cursor != 0;) {
+            const int32_t id = iface.NextField(&cursor);
+            if (id == 0)
+                continue;
+            auto* field = new BaseField(id, list.get(), iface.GetIntOr(id, 0, 0));
+            field->SetRect(iface.GetIntOr(id, 1, 0), iface.GetIntOr(id, 2, 0), iface.GetIntOr(id, 3, 0),
+                           iface.GetIntOr(id, 4, 0));
+            field->SetVisible(iface.GetIntOr(id, 8, 1) != 0);
+            field->SetEnabled(true);
+            field->SetTitle(iface.GetStringOr(id, 8000, ""));
+        }
+        return list;
+    }
+};
+
+struct Rect {
+    int left, top, width, height;
+    bool operator==(const Rect&) const = default;
+};
+
+Rect RectOf(const BaseField& field) {
+    return {field.GetLeft(), field.GetTop(), field.GetWidth(), field.GetHeight()};
+}
+
+// Presses one button as soon as the box is up, so that DoModal returns at once.
+class PressingBox : public KQ_MsgBox {
+public:
+    using KQ_MsgBox::KQ_MsgBox;
+    bool OnInitDialog() override {
+        KQ_MsgBox::OnInitDialog();
+        caption = GetWindowText();
+        OnFieldEvent(GetFieldList()->FindField(press));
+        if (!IsEnded())
+            EndDialog(-7);
+        return true;
+    }
+    int32_t press = 0;
+    std::string caption;
+};
+
+class KQ_MsgBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BaseDialog::SetFieldListBuilder(&builder);
+        platform::SetDesktopRectForTesting(&screen);
+    }
+    void TearDown() override {
+        BaseDialog::SetFieldListBuilder(nullptr);
+        platform::SetDesktopRectForTesting(nullptr);
+        KQ_MsgBox::SetHost(nullptr);
+    }
+
+    static BaseField& Field(const KQ_MsgBox& box, int32_t id) {
+        BaseField* field = box.GetFieldList()->FindField(id);
+        EXPECT_NE(field, nullptr) << id;
+        return *field;
+    }
+    // The texts of the three buttons, "" for a hidden one.
+    static std::vector<std::string> Buttons(const KQ_MsgBox& box) {
+        std::vector<std::string> texts;
+        for (int32_t id : {Layout::kLeftButton, Layout::kMiddleButton, Layout::kRightButton}) {
+            const BaseField& button = Field(box, id);
+            texts.push_back(button.IsVisible() ? button.GetTitle() : "");
+        }
+        return texts;
+    }
+
+    platform::testing::SettingsTestFolder settings;
+    PlainFieldBuilder builder;
+    platform::RECT screen{0, 0, 1000, 800};
+};
+
+TEST_F(KQ_MsgBoxTest, TheEmbeddedLayoutHoldsTheDesignedFields) {
+    Layout::Register();
+    InterfaceLoader loader(InterfaceSource::Resources, -1);
+    std::unique_ptr<KQInterface> iface = loader.LoadByName("MessageBox");
+    ASSERT_NE(iface, nullptr);
+    ASSERT_NE(iface->GetDefinition(), nullptr);
+    EXPECT_EQ(iface->GetDefinition()->GetKind(), 4);
+    EXPECT_EQ(iface->GetIntOr(0, 0, -1), 4);
+    EXPECT_EQ(iface->GetIntOr(0, 19, -1), 71);
+    EXPECT_EQ(iface->GetIntOr(0, 18, -1), 79);
+    EXPECT_EQ(iface->GetIntOr(0, 17, -1), 43);
+    EXPECT_EQ(iface->GetIntOr(0, 16, -1), 51);
+
+    struct Expected {
+        int32_t id, type, left, top, width, height, visible, order;
+        const char* text;
+    };
+    const Expected expected[] = {
+        {1, 25, 21, 80, 107, 49, 0, 10, "=0"},
+        {2, 25, 144, 80, 107, 49, 0, 20, "%OK"},
+        {3, 25, 266, 80, 107, 49, 0, 30, "%Cancel"},
+        {4, 25, 6, 11, 373, 50, 1, 40, "Are you sure?\n of this decision"},
+        {100, 0, 8, 11, 370, 3, 1, 50, ""},
+        {101, 0, 8, 58, 370, 3, 1, 60, ""},
+        {102, 0, 375, 11, 5, 50, 1, 70, ""},
+        {103, 0, 4, 11, 5, 50, 1, 80, ""},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(iface->GetIntOr(e.id, 0, -1), e.type);
+        EXPECT_EQ(iface->GetIntOr(e.id, 1, -1), e.left);
+        EXPECT_EQ(iface->GetIntOr(e.id, 2, -1), e.top);
+        EXPECT_EQ(iface->GetIntOr(e.id, 3, -1), e.width);
+        EXPECT_EQ(iface->GetIntOr(e.id, 4, -1), e.height);
+        EXPECT_EQ(iface->GetIntOr(e.id, 8, -1), e.visible);
+        EXPECT_EQ(iface->GetIntOr(e.id, 24, -1), e.order);
+        EXPECT_STREQ(iface->GetStringOr(e.id, 8000, ""), e.text);
+    }
+    EXPECT_EQ(iface->GetIntOr(4, 19, -1), 71);
+    EXPECT_EQ(iface->GetIntOr(4, 18, -1), 79);
+}
+
+TEST_F(KQ_MsgBoxTest, TheFieldPeersBuildTheLayoutsFrame) {
+    BaseDialog::SetFieldListBuilder(nullptr);
+    KQ_MsgBox box("Saved.", "Workspace", nullptr);
+    ASSERT_NE(box.GetFieldList(), nullptr);
+    EXPECT_EQ(RectOf(Field(box, Layout::kTopLine)), (Rect{8, 11, 370, 3}));
+    EXPECT_EQ(RectOf(Field(box, Layout::kBottomLine)), (Rect{8, 58, 370, 3}));
+    EXPECT_EQ(RectOf(Field(box, Layout::kRightLine)), (Rect{375, 11, 5, 50}));
+    EXPECT_EQ(RectOf(Field(box, Layout::kLeftLine)), (Rect{4, 11, 5, 50}));
+    EXPECT_EQ(box.GetFieldList()->GetRootField().GetTitle(), "Workspace");
+}
+
+TEST_F(KQ_MsgBoxTest, TheOkBoxShowsPlainOkInTheMiddle) {
+    KQ_MsgBox box("Unable to save the workspace.", "Workspace", nullptr);
+    EXPECT_EQ(Buttons(box), (std::vector<std::string>{"", "OK", ""}));
+    EXPECT_EQ(Field(box, Layout::kText).GetTitle(), "Unable to save the workspace.");
+    EXPECT_EQ(box.GetFieldList()->GetRootField().GetTitle(), "Workspace");
+}
+
+TEST_F(KQ_MsgBoxTest, EachButtonSetShowsItsButtons) {
+    struct Case {
+        bool yes, no, cancel, ok;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {
+        {true, true, true, false, {"Yes", "No", "%Cancel"}},
+        {true, true, false, false, {"", "Yes", "No"}},
+        {false, false, true, true, {"", "%OK", "%Cancel"}},
+        {false, false, false, true, {"", "OK", ""}},
+    };
+    for (const Case& c : cases) {
+        KQ_MsgBox box("Question", "Caption", c.yes, c.no, c.cancel, c.ok, nullptr);
+        EXPECT_EQ(Buttons(box), c.buttons) << c.yes << c.no << c.cancel << c.ok;
+    }
+}
+
+TEST_F(KQ_MsgBoxTest, ABoxWithoutAnAnswerButtonStillGetsOk) {
+    KQ_MsgBox box("Question", "Caption", false, false, true, false, nullptr);
+    EXPECT_EQ(Buttons(box), (std::vector<std::string>{"", "OK", ""}));
+}
+
+TEST_F(KQ_MsgBoxTest, ButtonsEndTheModalBoxWithTheirResults) {
+    struct Case {
+        bool yes, no, cancel, ok;
+        int32_t press;
+        int result;
+    };
+    const Case cases[] = {
+        {true, true, true, false, 1, platform::IDYES},     {true, true, true, false, 2, platform::IDNO},
+        {true, true, true, false, 3, platform::IDCANCEL},  {true, true, false, false, 2, platform::IDYES},
+        {true, true, false, false, 3, platform::IDNO},     {false, false, true, true, 2, platform::IDOK},
+        {false, false, true, true, 3, platform::IDCANCEL}, {false, false, false, true, 2, platform::IDOK},
+    };
+    for (const Case& c : cases) {
+        PressingBox box("Question", "Caption", c.yes, c.no, c.cancel, c.ok, nullptr);
+        box.press = c.press;
+        EXPECT_EQ(box.DoModal(), c.result) << c.yes << c.no << c.cancel << c.ok << " button " << c.press;
+    }
+}
+
+TEST_F(KQ_MsgBoxTest, TheOkBoxAnswersOkAndTakesItsCaption) {
+    PressingBox box("Done", "Mail", nullptr);
+    box.press = Layout::kMiddleButton;
+    EXPECT_EQ(box.DoModal(), platform::IDOK);
+    EXPECT_EQ(box.caption, "Mail");
+}
+
+TEST_F(KQ_MsgBoxTest, OtherFieldsDoNotEndTheBox) {
+    for (int32_t id : {Layout::kText, Layout::kTopLine, Layout::kLeftLine}) {
+        PressingBox box("Question", "Caption", true, true, true, false, nullptr);
+        box.press = id;
+        EXPECT_EQ(box.DoModal(), -7) << id;
+    }
+    KQ_MsgBox box("Question", "Caption", nullptr);
+    EXPECT_EQ(box.ResultOfButton(Layout::kText), 0);
+    box.OnFieldEvent(nullptr);
+    EXPECT_FALSE(box.IsEnded());
+}
+
+TEST_F(KQ_MsgBoxTest, EscapeCancelsTheBox) {
+    KQ_MsgBox box("Question", "Caption", true, true, false, false, nullptr);
+    ASSERT_TRUE(box.CreateIndirect(nullptr));
+    box.SendMessage(platform::WM_KEYDOWN, platform::VK_ESCAPE, 1);
+    EXPECT_TRUE(box.IsEnded());
+    EXPECT_EQ(box.GetResult(), platform::IDCANCEL);
+}
+
+TEST_F(KQ_MsgBoxTest, UpToTwoLinesKeepTheDesignedLayout) {
+    for (const char* text : {"One line", "First\nSecond", "\nFirst\n\n\nSecond\n"}) {
+        KQ_MsgBox box(text, "Caption", true, true, true, false, nullptr);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(RectOf(Field(box, Layout::kText)), (Rect{6, 11, 373, 50}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kBottomLine)), (Rect{8, 58, 370, 3}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kRightLine)), (Rect{375, 11, 5, 50}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kLeftLine)), (Rect{4, 11, 5, 50}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kLeftButton)), (Rect{21, 80, 107, 49}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kMiddleButton)), (Rect{144, 80, 107, 49}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kRightButton)), (Rect{266, 80, 107, 49}));
+    }
+}
+
+TEST_F(KQ_MsgBoxTest, ThreeLinesGrowTheTextAreaAndMoveTheButtons) {
+    for (const char* text : {"One\nTwo\nThree", "\nOne\n\nTwo\nThree\n"}) {
+        KQ_MsgBox box(text, "Caption", true, true, true, false, nullptr);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(RectOf(Field(box, Layout::kText)), (Rect{6, 11, 373, 75}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kRightLine)), (Rect{375, 11, 5, 75}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kLeftLine)), (Rect{4, 11, 5, 75}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kBottomLine)), (Rect{8, 83, 370, 3}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kTopLine)), (Rect{8, 11, 370, 3}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kLeftButton)), (Rect{21, 96, 107, 49}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kMiddleButton)), (Rect{144, 96, 107, 49}));
+        EXPECT_EQ(RectOf(Field(box, Layout::kRightButton)), (Rect{266, 96, 107, 49}));
+    }
+}
+
+TEST_F(KQ_MsgBoxTest, FiveLinesGrowByHalfTheDesignedHeightEach) {
+    KQ_MsgBox box("1\n2\n3\n4\n5", "Caption", nullptr);
+    EXPECT_EQ(Field(box, Layout::kText).GetHeight(), 125);
+    EXPECT_EQ(Field(box, Layout::kBottomLine).GetTop(), 133);
+    EXPECT_EQ(Field(box, Layout::kMiddleButton).GetTop(), 146);
+}
+
+TEST_F(KQ_MsgBoxTest, OnlyTheOkBoxTurnsCarriageReturnsIntoBlanks) {
+    KQ_MsgBox okBox("Line one\r\nLine two", "Caption", nullptr);
+    EXPECT_EQ(Field(okBox, Layout::kText).GetTitle(), "Line one \nLine two");
+    KQ_MsgBox flagged("Line one\r\nLine two", "Caption", false, false, false, true, nullptr);
+    EXPECT_EQ(Field(flagged, Layout::kText).GetTitle(), "Line one\r\nLine two");
+}
+
+class FakeHost : public MsgBoxHost {
+public:
+    void CloseSplashIfShown() override {
+        events.push_back(frame.IsIconic() ? "splash, main minimised" : "splash");
+    }
+    BaseFrame* GetMainFrame() override {
+        events.push_back("frame");
+        return withFrame ? &frame : nullptr;
+    }
+    BaseFrame frame;
+    bool withFrame = true;
+    std::vector<std::string> events;
+};
+
+TEST_F(KQ_MsgBoxTest, OpeningClosesTheSplashAndRestoresAMinimisedMainWindow) {
+    FakeHost host;
+    ASSERT_TRUE(host.frame.Create(nullptr, platform::RECT{10, 10, 410, 310}, "Main"));
+    host.frame.ShowMinimized();
+    ASSERT_TRUE(host.frame.IsIconic());
+    KQ_MsgBox::SetHost(&host);
+
+    KQ_MsgBox box("Question", "Caption", true, true, false, false, nullptr);
+    EXPECT_EQ(host.events, (std::vector<std::string>{"splash, main minimised", "frame"}));
+    EXPECT_FALSE(host.frame.IsIconic());
+}
+
+TEST_F(KQ_MsgBoxTest, WithoutAMainWindowOnlyTheSplashIsClosed) {
+    FakeHost host;
+    host.withFrame = false;
+    KQ_MsgBox::SetHost(&host);
+    KQ_MsgBox box("Question", "Caption", nullptr);
+    EXPECT_EQ(host.events, (std::vector<std::string>{"splash", "frame"}));
+    // A frame whose window was never made is left alone as well.
+    host.withFrame = true;
+    KQ_MsgBox other("Question", "Caption", nullptr);
+    EXPECT_FALSE(host.frame.IsIconic());
+}
+
+} // namespace
+} // namespace TheTovrik
