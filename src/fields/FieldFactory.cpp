@@ -1,11 +1,14 @@
 #include "fields/BaseField.h"
 #include "fields/BinaryField.h"
 #include "fields/BitmapField.h"
+#include "fields/CheckboxField.h"
 #include "fields/DragLine.h"
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
+#include "fields/RadioButtonField.h"
 #include "fields/SelectBoxField.h"
+#include "fields/SpinButtonField.h"
 #include "fields/ValueField.h"
 
 namespace TheTovrik {
@@ -42,6 +45,15 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         break;
     case FT_DRAGLINE:
         field = new DragLine(id, list, type);
+        break;
+    case FT_CHECKBOX:
+        field = new CheckboxField(id, list, type);
+        break;
+    case FT_RADIOBUTTON:
+        field = new RadioButtonField(id, list, type);
+        break;
+    case FT_SPINCONTROL:
+        field = new SpinButtonField(id, list, type);
         break;
     default:
         // Unknown codes, the list root, codes without a class and classes not built here.
