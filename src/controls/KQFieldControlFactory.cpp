@@ -53,6 +53,9 @@ public:
     void SetValue(double value) override { control_.SetValue(value); }
     void SetRange(double lower, double upper) override { control_.SetRange(lower, upper); }
     void SetStep(double step) override { control_.SetStep(step); }
+    Window* GetButtonWindow() override {
+        return control_.GetSpinButton().GetSafeHwnd() != 0 ? &control_.GetSpinButton() : nullptr;
+    }
 
 private:
     KQSpinCtrl control_;

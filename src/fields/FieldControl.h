@@ -46,6 +46,8 @@ public:
     virtual void SetValue(double value) = 0;
     virtual void SetRange(double lower, double upper) = 0;
     virtual void SetStep(double step) = 0;
+    // The arrow button beside the edit box; null before it is created.
+    virtual platform::Window* GetButtonWindow() = 0;
 };
 
 } // namespace TheTovrik

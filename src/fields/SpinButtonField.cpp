@@ -3,7 +3,9 @@
 #include "fields/ControlFactory.h"
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/Window.h"
 
 #include <cmath>
 #include <cstdio>
@@ -166,8 +168,40 @@ bool SpinButtonField::SetHeight(int height) {
 }
 
 void SpinButtonField::Paint(platform::DC& dc) {
-    if (dc.IsPrinting() && controlCreated_)
-        PrintControl(dc);
+    if (!dc.IsPrinting() || !controlCreated_)
+        return;
+    // Both windows are printed in logical units, then put back on the screen.
+    const platform::RECT& rect = GetRect();
+    MoveControl(rect.left, rect.top, rect.right, rect.bottom);
+    const int saved = dc.SaveDC();
+    const FontSelection font = SelectFont(dc);
+    if (platform::Window* edit = control_->GetWindow()) {
+        const platform::RECT area = edit->GetWindowRect();
+        PrintWindowAt(dc, *edit, area.Width(), area.Height(), rect.left, rect.top);
+    }
+    // The arrows sit at the field's right edge and top.
+    if (platform::Window* button = control_->GetButtonWindow()) {
+        const platform::RECT area = button->GetClientRect();
+        PrintWindowAt(dc, *button, area.Width(), area.Height(), rect.right - area.right, rect.top);
+    }
+    RestoreFont(dc, font);
+    dc.RestoreDC(saved);
+    const double zoom = GetFieldList() ? GetFieldList()->GetZoom() : 1.0;
+    auto scaled = [zoom](int edge) { return static_cast<int>(edge * zoom + 0.5); };
+    MoveControl(scaled(rect.left), scaled(rect.top), scaled(rect.right), scaled(rect.bottom));
+}
+
+void SpinButtonField::PrintWindowAt(platform::DC& dc, platform::Window& window, int width, int height,
+                                    int left, int top) {
+    if (width <= 0 || height <= 0)
+        return;
+    std::unique_ptr<platform::DC> memory = platform::DC::CreateCompatibleDC();
+    std::unique_ptr<platform::Bitmap> bitmap = platform::Bitmap::CreateCompatible(width, height);
+    if (!bitmap || !window.PrintWindow(*bitmap))
+        return;
+    memory->SelectBitmap(bitmap.get());
+    dc.BitBlt(left, top, width, height, *memory, 0, 0);
+    memory->SelectBitmap(nullptr);
 }
 
 void SpinButtonField::RangeToControl() {

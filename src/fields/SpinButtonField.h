@@ -47,6 +47,7 @@ public:
     bool SetTop(int top) override;
     bool SetWidth(int width) override;
     bool SetHeight(int height) override;
+    // Prints the edit box and the arrows; on the screen the windows paint themselves.
     void Paint(platform::DC& dc) override;
     void PaintHighlight(platform::DC&) override {}
     void PaintFocusMark(platform::DC&) override {}
@@ -86,6 +87,9 @@ private:
     bool StoreStep(double step);
     void RangeToControl();
     void FollowGeometry(bool changed);
+    // Copies the window's picture onto the page.
+    static void PrintWindowAt(platform::DC& dc, platform::Window& window, int width, int height, int left,
+                              int top);
 
     double lower_ = 0.0;
     double upper_ = kDefaultUpper;

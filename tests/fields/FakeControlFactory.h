@@ -91,11 +91,13 @@ public:
     void SetValue(double value) override { record_.values.push_back(value); }
     void SetRange(double lower, double upper) override { record_.ranges.emplace_back(lower, upper); }
     void SetStep(double step) override { record_.steps.push_back(step); }
+    platform::Window* GetButtonWindow() override { return record_.created ? &button_ : nullptr; }
 
 private:
     ControlRecord& record_;
     bool fail_;
     platform::Window window_;
+    platform::Window button_;
 };
 
 // Registers itself for its lifetime; every control it makes records into a new record.
