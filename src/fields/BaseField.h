@@ -259,6 +259,9 @@ protected:
 
     // Classes serving one code take it after the constructor of the class they extend.
     void SetType(int32_t type) { type_ = type; }
+    // The press flag alone, for classes that paint no highlight and repaint only what the press
+    // changed.
+    void SetHighlightFlag(bool highlighted) { highlighted_ = highlighted; }
     const std::string& DisplayText() const { return text_; }
     void SetDisplayText(std::string text) { text_ = std::move(text); }
     // Colours of -1 fall back to the list's defaults, or to the built-in ones outside a list.

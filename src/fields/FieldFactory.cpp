@@ -1,14 +1,22 @@
+#include "fields/ArrowAndDoubleField.h"
+#include "fields/ArrowField.h"
 #include "fields/BaseField.h"
+#include "fields/BasisField.h"
 #include "fields/BinaryField.h"
 #include "fields/BitmapField.h"
+#include "fields/ChartField.h"
 #include "fields/CheckboxField.h"
 #include "fields/DragLine.h"
+#include "fields/ElapsedTimeField.h"
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
 #include "fields/RadioButtonField.h"
 #include "fields/SelectBoxField.h"
+#include "fields/SignalField.h"
 #include "fields/SpinButtonField.h"
+#include "fields/StringOverrideField.h"
+#include "fields/TermField.h"
 #include "fields/ValueField.h"
 
 namespace TheTovrik {
@@ -54,6 +62,30 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         break;
     case FT_SPINCONTROL:
         field = new SpinButtonField(id, list, type);
+        break;
+    case FT_CHART:
+        field = new ChartField(id, list);
+        break;
+    case FT_STRINGOVERRIDE:
+        field = new StringOverrideField(id, list);
+        break;
+    case FT_ARROW:
+        field = new ArrowField(id, list);
+        break;
+    case FT_SIGNAL:
+        field = new SignalField(id, list);
+        break;
+    case FT_ARROWANDDOUBLE:
+        field = new ArrowAndDoubleField(id, list);
+        break;
+    case FT_ELAPSEDTIME:
+        field = new ElapsedTimeField(id, list);
+        break;
+    case FT_TERM:
+        field = new TermField(id, list);
+        break;
+    case FT_BASIS:
+        field = new BasisField(id, list);
         break;
     default:
         // Unknown codes, the list root, codes without a class and classes not built here.

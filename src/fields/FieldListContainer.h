@@ -34,6 +34,8 @@ public:
     virtual void ReleaseMouse() = 0;
     // The screen position of the client origin.
     virtual platform::POINT GetScreenOrigin() = 0;
+    // How far a scrolling view is scrolled, in device units; nothing for other containers.
+    virtual platform::POINT GetDeviceScrollPosition() { return {}; }
     // A field acted: a click, an accepted editor value, a changed control, a count-down that ran out.
     virtual void OnFieldEvent(BaseField* field) = 0;
     // A button-like field was pressed; false when the container handled it.

@@ -22,6 +22,9 @@ public:
     virtual ValueWidget* CreateSimpleKeyBoardWidget(WidgetHost& host, const char* name) = 0;
     virtual ValueWidget* CreateKeyBoardWidget(WidgetHost& host, const char* name) = 0;
     virtual ValueWidget* CreateBinaryEditorWidget(WidgetHost& host) = 0;
+    // The term and basis editors take and return a packed term or basis as their integer value.
+    virtual ValueWidget* CreateTermWidget(WidgetHost&) { return nullptr; }
+    virtual ValueWidget* CreateBasisWidget(WidgetHost&) { return nullptr; }
     // The screen's own list: from the field's list up through the popup editors that host lists.
     virtual FieldList* GetTopLevelFieldList(BaseField& field) = 0;
 };

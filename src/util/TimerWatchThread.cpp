@@ -4,6 +4,9 @@
 #include "util/OS.h"
 #include "util/TimedWait.h"
 
+#include <chrono>
+#include <thread>
+
 namespace TheTovrik {
 
 TimerWatchThread::TimerWatchThread(platform::WaitableEvent& running, platform::WaitableEvent& watcherReady)
@@ -17,6 +20,18 @@ void TimerWatchThread::SetWatched(const std::string& name, int maxFireTimeMs) {
     std::lock_guard guard(watchedLock_);
     watchedName_ = name;
     watchedMaxFireTimeMs_ = maxFireTimeMs;
+}
+
+// A clock moved forward by a test while a routine runs must not pass for a hang: a routine is
+// hung only when it has also been running for a while in real time.
+bool TimerWatchThread::FiringEndsSoonInRealTime(std::span<platform::WaitableEvent* const> firingEnded) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMinimumRealHangMs);
+    do {
+        if (platform::WaitableEvent::WaitMultiple(firingEnded, 0, false) == platform::WaitObject0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 void TimerWatchThread::Run() {
@@ -41,7 +56,8 @@ void TimerWatchThread::Run() {
             maxFireTimeMs = watchedMaxFireTimeMs_;
         }
         watcherReady_.Set();
-        if (TimedWaitForMultipleObjects(firingEnded, maxFireTimeMs, false) == platform::WaitObject0) {
+        if (TimedWaitForMultipleObjects(firingEnded, maxFireTimeMs, false) == platform::WaitObject0 ||
+            FiringEndsSoonInRealTime(firingEnded)) {
             watcherReady_.Set();
             continue;
         }

@@ -4,6 +4,7 @@
 #include "util/ThreadBase.h"
 
 #include <mutex>
+#include <span>
 #include <string>
 
 namespace TheTovrik {
@@ -14,6 +15,8 @@ class TimerWatchThread final : public ThreadBase {
 public:
     // How long the watchdog lets the hang report reach the log before it raises the crash.
     static constexpr int64_t kCrashDelayMs = 5000;
+    // A routine counts as hung only after running this long in real time as well.
+    static constexpr int64_t kMinimumRealHangMs = 1000;
 
     TimerWatchThread(platform::WaitableEvent& running, platform::WaitableEvent& watcherReady);
     ~TimerWatchThread() override;
@@ -24,6 +27,8 @@ protected:
     void Run() override;
 
 private:
+    static bool FiringEndsSoonInRealTime(std::span<platform::WaitableEvent* const> firingEnded);
+
     platform::WaitableEvent& running_;
     platform::WaitableEvent& watcherReady_;
     std::mutex watchedLock_;

@@ -89,6 +89,8 @@ public:
         return Make(host, std::string("KeyBoard:") + name);
     }
     ValueWidget* CreateBinaryEditorWidget(WidgetHost& host) override { return Make(host, "BinaryEditor"); }
+    ValueWidget* CreateTermWidget(WidgetHost& host) override { return Make(host, "Term"); }
+    ValueWidget* CreateBasisWidget(WidgetHost& host) override { return Make(host, "Basis"); }
     FieldList* GetTopLevelFieldList(BaseField& field) override {
         return topLevel ? topLevel : field.GetFieldList();
     }
