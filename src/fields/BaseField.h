@@ -130,7 +130,7 @@ public:
     virtual bool SetControlStyle(int32_t) { return false; }
     virtual void SetAttachedObject(uint32_t object) { attachedObject_ = object; }
     virtual int32_t GetValueType() const { return kValueNone; }
-    virtual void SetDataType(int32_t) {}
+    virtual bool SetDataType(int32_t) { return false; }
     virtual int32_t GetIntValue() const { return 0; }
     virtual bool SetIntValue(int32_t) { return false; }
     virtual double GetDoubleValue() const { return 0.0; }

@@ -5,13 +5,16 @@
 #include "fields/BinaryField.h"
 #include "fields/BitmapField.h"
 #include "fields/ChartField.h"
+#include "fields/CheckboxField.h"
 #include "fields/DragLine.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
+#include "fields/RadioButtonField.h"
 #include "fields/SelectBoxField.h"
 #include "fields/SignalField.h"
+#include "fields/SpinButtonField.h"
 #include "fields/StringOverrideField.h"
 #include "fields/TermField.h"
 #include "fields/ValueField.h"
@@ -50,6 +53,15 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         break;
     case FT_DRAGLINE:
         field = new DragLine(id, list, type);
+        break;
+    case FT_CHECKBOX:
+        field = new CheckboxField(id, list, type);
+        break;
+    case FT_RADIOBUTTON:
+        field = new RadioButtonField(id, list, type);
+        break;
+    case FT_SPINCONTROL:
+        field = new SpinButtonField(id, list, type);
         break;
     case FT_CHART:
         field = new ChartField(id, list);

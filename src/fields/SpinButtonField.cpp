@@ -1,0 +1,290 @@
+#include "fields/SpinButtonField.h"
+
+#include "fields/ControlFactory.h"
+#include "fields/FieldList.h"
+#include "fields/FieldListContainer.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/Window.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace TheTovrik {
+
+SpinButtonField::SpinButtonField(int32_t id, FieldList* list, int32_t type) : BaseField(id, list, type) {
+    BaseField::SetWidth(kDefaultWidth);
+    BaseField::SetHeight(kDefaultHeight);
+    FormatText();
+    // The defaults of the class are no changes.
+    GetChangeFlags().Clear();
+}
+
+SpinButtonField::SpinButtonField(const SpinButtonField& other)
+    : BaseField(other), lower_(other.lower_), upper_(other.upper_), value_(other.value_), step_(other.step_),
+      dataType_(other.dataType_), controlInert_(other.controlInert_) {}
+
+std::unique_ptr<BaseField> SpinButtonField::Clone() const {
+    return std::unique_ptr<BaseField>(new SpinButtonField(*this));
+}
+
+int32_t SpinButtonField::Truncate(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+int32_t SpinButtonField::GetIntValue() const {
+    return Truncate(value_);
+}
+
+bool SpinButtonField::StoreValue(double value) {
+    const bool changed = value != value_;
+    if (changed) {
+        value_ = value;
+        if (controlCreated_)
+            control_->SetValue(value);
+        FormatText();
+        Invalidate();
+    }
+    MarkChange(FieldFlags::F_VALUE, changed);
+    SetState(kStateNormal);
+    return changed;
+}
+
+bool SpinButtonField::SetIntValue(int32_t value) {
+    return dataType_ == kInteger && StoreValue(value);
+}
+
+bool SpinButtonField::SetDoubleValue(double value) {
+    return dataType_ == kDouble && StoreValue(value);
+}
+
+bool SpinButtonField::SetDataType(int32_t type) {
+    const bool changed = type != dataType_;
+    dataType_ = type;
+    MarkChange(kDataTypeBit, changed);
+    return changed || IsTrackingAllChanges();
+}
+
+void SpinButtonField::FormatText() {
+    char text[400];
+    if (dataType_ == kInteger)
+        std::snprintf(text, sizeof text, "%d", Truncate(value_));
+    else
+        std::snprintf(text, sizeof text, "%.2lf", value_);
+    SetDisplayText(text);
+}
+
+bool SpinButtonField::CreateControl(bool inert) {
+    // One window per field: a second request keeps the first.
+    if (controlCreated_)
+        return true;
+    controlInert_ = inert;
+    if (!control_) {
+        if (ControlFactory* factory = GetControlFactory())
+            control_ = factory->CreateSpin(*this);
+        if (!control_)
+            return false;
+    }
+    platform::DWORD style = 2;
+    if (GetJustify() == -1)
+        style = 0;
+    else if (GetJustify() == 0)
+        style = 1;
+    FieldList* list = GetFieldList();
+    platform::Window* parent =
+        list && list->GetContainer() ? list->GetContainer()->GetContainerWnd() : nullptr;
+    controlCreated_ = control_->Create(GetRect(), parent, lower_, upper_, style, value_, dataType_);
+    if (controlCreated_) {
+        control_->SetStep(GetStepDouble());
+        if (inert)
+            control_->Enable(false);
+    }
+    return controlCreated_;
+}
+
+void SpinButtonField::MoveControl(int left, int top, int right, int bottom) {
+    if (controlCreated_)
+        control_->SetBounds(platform::RECT{left, top, right, bottom});
+}
+
+platform::Window* SpinButtonField::GetControlWindow() const {
+    return controlCreated_ ? control_->GetWindow() : nullptr;
+}
+
+void SpinButtonField::SetFocusMark(bool, platform::DC*) {
+    if (controlCreated_)
+        control_->TakeFocus();
+}
+
+bool SpinButtonField::SetVisible(bool visible) {
+    const bool changed = BaseField::SetVisible(visible);
+    if (changed && controlCreated_ && !controlInert_)
+        control_->Show(visible);
+    return changed;
+}
+
+bool SpinButtonField::SetEnabled(bool enabled) {
+    const bool changed = BaseField::SetEnabled(enabled);
+    if (changed && controlCreated_ && !controlInert_)
+        control_->Enable(enabled);
+    return changed;
+}
+
+void SpinButtonField::FollowGeometry(bool changed) {
+    if (changed && controlCreated_)
+        control_->SetBounds(GetRect());
+}
+
+bool SpinButtonField::SetRect(int left, int top, int width, int height) {
+    FollowGeometry(BaseField::SetRect(left, top, width, height));
+    return true;
+}
+
+bool SpinButtonField::SetLeft(int left) {
+    FollowGeometry(BaseField::SetLeft(left));
+    return true;
+}
+
+bool SpinButtonField::SetTop(int top) {
+    FollowGeometry(BaseField::SetTop(top));
+    return true;
+}
+
+bool SpinButtonField::SetWidth(int width) {
+    FollowGeometry(BaseField::SetWidth(width));
+    return true;
+}
+
+bool SpinButtonField::SetHeight(int height) {
+    FollowGeometry(BaseField::SetHeight(height));
+    return true;
+}
+
+void SpinButtonField::Paint(platform::DC& dc) {
+    if (!dc.IsPrinting() || !controlCreated_)
+        return;
+    // Both windows are printed in logical units, then put back on the screen.
+    const platform::RECT& rect = GetRect();
+    MoveControl(rect.left, rect.top, rect.right, rect.bottom);
+    const int saved = dc.SaveDC();
+    const FontSelection font = SelectFont(dc);
+    if (platform::Window* edit = control_->GetWindow()) {
+        const platform::RECT area = edit->GetWindowRect();
+        PrintWindowAt(dc, *edit, area.Width(), area.Height(), rect.left, rect.top);
+    }
+    // The arrows sit at the field's right edge and top.
+    if (platform::Window* button = control_->GetButtonWindow()) {
+        const platform::RECT area = button->GetClientRect();
+        PrintWindowAt(dc, *button, area.Width(), area.Height(), rect.right - area.right, rect.top);
+    }
+    RestoreFont(dc, font);
+    dc.RestoreDC(saved);
+    const double zoom = GetFieldList() ? GetFieldList()->GetZoom() : 1.0;
+    auto scaled = [zoom](int edge) { return static_cast<int>(edge * zoom + 0.5); };
+    MoveControl(scaled(rect.left), scaled(rect.top), scaled(rect.right), scaled(rect.bottom));
+}
+
+void SpinButtonField::PrintWindowAt(platform::DC& dc, platform::Window& window, int width, int height,
+                                    int left, int top) {
+    if (width <= 0 || height <= 0)
+        return;
+    std::unique_ptr<platform::DC> memory = platform::DC::CreateCompatibleDC();
+    std::unique_ptr<platform::Bitmap> bitmap = platform::Bitmap::CreateCompatible(width, height);
+    if (!bitmap || !window.PrintWindow(*bitmap))
+        return;
+    memory->SelectBitmap(bitmap.get());
+    dc.BitBlt(left, top, width, height, *memory, 0, 0);
+    memory->SelectBitmap(nullptr);
+}
+
+void SpinButtonField::RangeToControl() {
+    if (controlCreated_)
+        control_->SetRange(lower_, upper_);
+}
+
+void SpinButtonField::SetMinInt(int32_t value) {
+    if (dataType_ != kInteger)
+        return;
+    lower_ = value;
+    if (lower_ > value_)
+        SetIntValue(value);
+    RangeToControl();
+}
+
+void SpinButtonField::SetMaxInt(int32_t value) {
+    if (dataType_ != kInteger)
+        return;
+    upper_ = value;
+    if (upper_ < value_)
+        SetIntValue(value);
+    RangeToControl();
+}
+
+void SpinButtonField::SetMinDouble(double value) {
+    if (dataType_ != kDouble)
+        return;
+    lower_ = value;
+    if (lower_ > value_)
+        SetDoubleValue(value);
+    RangeToControl();
+}
+
+void SpinButtonField::SetMaxDouble(double value) {
+    if (dataType_ != kDouble)
+        return;
+    upper_ = value;
+    if (upper_ < value_)
+        SetDoubleValue(value);
+    RangeToControl();
+}
+
+int32_t SpinButtonField::GetMinInt() const {
+    return Truncate(lower_);
+}
+
+int32_t SpinButtonField::GetMaxInt() const {
+    return Truncate(upper_);
+}
+
+bool SpinButtonField::StoreStep(double step) {
+    const bool changed = step != step_;
+    if (changed) {
+        step_ = step;
+        if (controlCreated_)
+            control_->SetStep(step);
+    }
+    return MarkChange(FieldFlags::F_CUSTOM3, changed);
+}
+
+bool SpinButtonField::SetStepInt(int32_t step) {
+    return dataType_ == kInteger && StoreStep(step);
+}
+
+bool SpinButtonField::SetStepDouble(double step) {
+    return dataType_ == kDouble && StoreStep(step);
+}
+
+int32_t SpinButtonField::GetStepInt() const {
+    return Truncate(step_);
+}
+
+void SpinButtonField::OnSpinValue(double value) {
+    if (dataType_ == kInteger)
+        SetIntValue(Truncate(value));
+    else if (dataType_ == kDouble)
+        SetDoubleValue(value);
+    else
+        return;
+    FieldList* list = GetFieldList();
+    if (list && list->GetContainer())
+        list->GetContainer()->OnFieldEvent(this);
+}
+
+} // namespace TheTovrik
