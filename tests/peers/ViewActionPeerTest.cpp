@@ -441,5 +441,42 @@ TEST_F(ViewActionTest, MaskingNarrowsThePeersOfControlledFields) {
         EXPECT_TRUE(peers.FindPeer(id)->GetMask().IsEmpty()) << id;
 }
 
+TEST_F(ViewActionTest, MaskingCoversMovedAndSwitchedFields) {
+    Field(1, 1);
+    Element(1, {{kType, VAK_SWITCHFIELDS}, {kLower, 10}, {kUpper, 10}, {kData1, 10}, {kGlobal, 1}});
+    Field(2, 1);
+    Element(2, {{kType, VAK_SECTIONTOGGLE},
+                {kLower, 100},
+                {kUpper, 100},
+                {kOffset, 100},
+                {kModulo, 1},
+                {kData1, 0},
+                {kData2, 20},
+                {kData3, 100},
+                {kGlobal, 1}});
+    Field(10, 0, FT_INTEGER, 0, 200, 10, 10);
+    Field(20, 0, FT_INTEGER, 50, 200, 10, 10);
+    Field(100, 0, FT_INTEGER, 0, 0, 50, 20);
+    Field(101, 0, FT_INTEGER, 0, 30, 50, 20);
+    Field(102, 0, FT_INTEGER, 60, 0, 50, 40);
+    std::unique_ptr<List> actions = Build();
+
+    std::vector<std::string> journal;
+    FieldIOPeerList peers(&list, true);
+    for (int index = 0; index < list.GetFieldCount(); ++index)
+        peers.AddPeer(std::make_unique<JournalPeer>(list.GetFieldAt(index), journal));
+    actions->MaskActionProperties(&peers);
+    auto cleared = [&](int32_t id) { return ~peers.FindPeer(id)->GetMask().GetMask(); };
+    const uint64_t left = uint64_t{1} << FieldFlags::F_LEFT;
+    const uint64_t top = uint64_t{1} << FieldFlags::F_TOP;
+    const uint64_t height = uint64_t{1} << FieldFlags::F_HEIGHT;
+    const uint64_t visible = uint64_t{1} << FieldFlags::F_VISIBLE;
+    EXPECT_EQ(cleared(10), left | top);
+    EXPECT_EQ(cleared(20), left | top);
+    EXPECT_EQ(cleared(100), visible | top);
+    EXPECT_EQ(cleared(101), top);
+    EXPECT_EQ(cleared(102), height);
+}
+
 } // namespace
 } // namespace TheTovrik
