@@ -558,64 +558,65 @@ void CUGCtrl::RescaleHeadings(std::vector<int>& sizes, int total) {
         size = static_cast<int>(std::lround(static_cast<double>(total) / old * size));
 }
 
-int CUGCtrl::SetColumnHeadingHeight(int height) {
-    if (height < 0 || height > kMaxHeadingSize)
+// The top headings (rows of heights) and the side headings (columns of widths) work alike.
+int CUGCtrl::SetHeadingTotal(std::vector<int>& sizes, int total, uint32_t changeBit) {
+    if (total < 0 || total > kMaxHeadingSize)
         return 1;
-    RescaleHeadings(topHeadingHeights_, height);
-    MarkGrid(CHANGED_TOPHEADINGHEIGHT);
+    RescaleHeadings(sizes, total);
+    MarkGrid(changeBit);
     Relayout();
     return 0;
+}
+
+int CUGCtrl::SetHeadingCount(std::vector<int>& sizes, int count, int defaultSize) {
+    if (count < 0)
+        return 1;
+    sizes.resize(static_cast<size_t>(count), defaultSize);
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::HeadingTotal(const std::vector<int>& sizes) {
+    int total = 0;
+    for (int size : sizes)
+        total += size;
+    return total;
+}
+
+int CUGCtrl::HeadingAt(const std::vector<int>& sizes, int index) {
+    return index >= 0 && index < static_cast<int>(sizes.size()) ? sizes[static_cast<size_t>(index)] : 0;
+}
+
+int CUGCtrl::SetColumnHeadingHeight(int height) {
+    return SetHeadingTotal(topHeadingHeights_, height, CHANGED_TOPHEADINGHEIGHT);
 }
 
 int CUGCtrl::GetColumnHeadingHeight() const {
-    int total = 0;
-    for (int height : topHeadingHeights_)
-        total += height;
-    return total;
+    return HeadingTotal(topHeadingHeights_);
 }
 
 int CUGCtrl::SetTopHeadingRows(int count) {
-    if (count < 0)
-        return 1;
-    topHeadingHeights_.resize(static_cast<size_t>(count), kDefaultHeadingHeight);
-    Relayout();
-    return 0;
+    return SetHeadingCount(topHeadingHeights_, count, kDefaultHeadingHeight);
 }
 
 int CUGCtrl::GetTopHeadingRowHeight(int index) const {
-    return index >= 0 && index < static_cast<int>(topHeadingHeights_.size())
-               ? topHeadingHeights_[static_cast<size_t>(index)]
-               : 0;
+    return HeadingAt(topHeadingHeights_, index);
 }
 
 int CUGCtrl::SetRowHeadingWidth(int width) {
-    if (width < 0 || width > kMaxHeadingSize)
-        return 1;
-    RescaleHeadings(sideHeadingWidths_, width);
-    MarkGrid(CHANGED_SIDEHEADINGWIDTH);
-    Relayout();
-    return 0;
+    return SetHeadingTotal(sideHeadingWidths_, width, CHANGED_SIDEHEADINGWIDTH);
 }
 
 int CUGCtrl::GetRowHeadingWidth() const {
-    int total = 0;
-    for (int width : sideHeadingWidths_)
-        total += width;
-    return total;
+    return HeadingTotal(sideHeadingWidths_);
 }
 
 int CUGCtrl::SetSideHeadingCols(int count) {
-    if (count < 0)
-        return 1;
-    sideHeadingWidths_.resize(static_cast<size_t>(count), kDefaultHeadingWidth);
-    Relayout();
-    return 0;
+    return SetHeadingCount(sideHeadingWidths_, count, kDefaultHeadingWidth);
 }
 
 int CUGCtrl::GetSideHeadingColWidth(int index) const {
-    return index >= 0 && index < static_cast<int>(sideHeadingWidths_.size())
-               ? sideHeadingWidths_[static_cast<size_t>(index)]
-               : 0;
+    return HeadingAt(sideHeadingWidths_, index);
 }
 
 int CUGCtrl::SetUniformRowHeight(bool on) {

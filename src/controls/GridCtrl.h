@@ -467,6 +467,10 @@ private:
     void MoveCurrentRowOffHidden(long row);
     void Relayout();
     static void RescaleHeadings(std::vector<int>& sizes, int total);
+    int SetHeadingTotal(std::vector<int>& sizes, int total, uint32_t changeBit);
+    int SetHeadingCount(std::vector<int>& sizes, int count, int defaultSize);
+    static int HeadingTotal(const std::vector<int>& sizes);
+    static int HeadingAt(const std::vector<int>& sizes, int index);
 
     uint32_t changedMask_ = 0;
     std::vector<ColumnRecord> cols_;
