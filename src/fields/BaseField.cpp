@@ -544,6 +544,22 @@ int32_t BaseField::ForeColorOrDefault() const {
     return list_ ? list_->GetForeColor() : FieldList::kColorNormal;
 }
 
+int32_t BaseField::ValueForeColor() const {
+    if (GetState() == kStateError)
+        return kColorError;
+    if (GetState() == kStateNotAvailable)
+        return kColorNotAvailable;
+    if (GetState() == kStateBlank)
+        return kColorBlank;
+    if (GetManual() == kManualLocal)
+        return kColorLocalManual;
+    if (GetManual() == kManualTemporaryGlobal)
+        return kColorTemporaryGlobalManual;
+    if (GetManual() == kManualPermanentGlobal)
+        return kColorPermanentGlobalManual;
+    return ForeColorOrDefault();
+}
+
 int32_t BaseField::BackColorOrDefault() const {
     const int32_t color = GetBackColor();
     if (color != kDefaultColor)

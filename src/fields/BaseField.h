@@ -60,6 +60,11 @@ public:
     static constexpr int kColorFrameLight = 20;
     static constexpr int kColorEnable = 40;
     static constexpr int kColorDataBackground = 43;
+    static constexpr int kColorFocus = 41;
+    static constexpr int kColorPending = 44;
+    static constexpr int kColorError = 45;
+    static constexpr int kColorNotAvailable = 46;
+    static constexpr int kColorBlank = 47;
     static constexpr int kColorLocalManual = 48;
     static constexpr int kColorTemporaryGlobalManual = 49;
     static constexpr int kColorPermanentGlobalManual = 50;
@@ -268,6 +273,8 @@ protected:
     int32_t TitleForeColorOrDefault() const;
     int32_t TitleBackColorOrDefault() const;
     int32_t ForeColorOrDefault() const;
+    // The value's text colour: the colour of its state or manual code, else the field's own.
+    int32_t ValueForeColor() const;
     int32_t BackColorOrDefault() const;
     // With the field font selected: the title, the value and the press highlight.
     void PaintTitleAndValue(platform::DC& dc);

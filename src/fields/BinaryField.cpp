@@ -20,12 +20,6 @@ using platform::RECT;
 
 namespace {
 
-constexpr int kColorFocus = 41;
-constexpr int kColorPending = 44;
-constexpr int kColorError = 45;
-constexpr int kColorNotAvailable = 46;
-constexpr int kColorBlank = 47;
-
 std::unique_ptr<uint8_t[]> CopyBlock(const uint8_t* bytes, int32_t length) {
     if (length < 1 || !bytes)
         return nullptr;
@@ -174,21 +168,7 @@ void BinaryField::PaintValue(DC& dc) {
     }
     const POINT origin = text.empty() ? POINT{} : TextOrigin(dc, area, text, GetJustify(), GetAlign());
 
-    int32_t fore;
-    if (GetState() == kStateError)
-        fore = kColorError;
-    else if (GetState() == kStateNotAvailable)
-        fore = kColorNotAvailable;
-    else if (GetState() == kStateBlank)
-        fore = kColorBlank;
-    else if (GetManual() == kManualLocal)
-        fore = kColorLocalManual;
-    else if (GetManual() == kManualTemporaryGlobal)
-        fore = kColorTemporaryGlobalManual;
-    else if (GetManual() == kManualPermanentGlobal)
-        fore = kColorPermanentGlobalManual;
-    else
-        fore = ForeColorOrDefault();
+    int32_t fore = ValueForeColor();
 
     int32_t back;
     if (HasFocusMark())

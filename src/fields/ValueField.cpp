@@ -535,20 +535,8 @@ void ValueField::PaintValue(DC& dc) {
         fore = kColorButtonFore;
     else if (IsMonochromePrint(dc))
         fore = kColorMonochromePrintBlack;
-    else if (GetState() == kStateError)
-        fore = kColorError;
-    else if (GetState() == kStateNotAvailable)
-        fore = kColorNotAvailable;
-    else if (GetState() == kStateBlank)
-        fore = kColorBlank;
-    else if (GetManual() == kManualLocal)
-        fore = kColorLocalManual;
-    else if (GetManual() == kManualTemporaryGlobal)
-        fore = kColorTemporaryGlobalManual;
-    else if (GetManual() == kManualPermanentGlobal)
-        fore = kColorPermanentGlobalManual;
     else
-        fore = ForeColorOrDefault();
+        fore = ValueForeColor();
 
     int32_t back;
     if (IsMarked())

@@ -34,11 +34,6 @@ public:
 
     // Colour-table entries of value painting.
     static constexpr int kColorButtonFore = 14;
-    static constexpr int kColorFocus = 41;
-    static constexpr int kColorPending = 44;
-    static constexpr int kColorError = 45;
-    static constexpr int kColorNotAvailable = 46;
-    static constexpr int kColorBlank = 47;
     static constexpr int kColorSignalPositiveDark = 58;
     static constexpr int kColorSignalNeutralDark = 59;
     static constexpr int kColorSignalNegativeDark = 60;
