@@ -8,6 +8,7 @@
 #include "net/MessageTypes.h"
 #include "net/MessageWindow.h"
 #include "net/ModuleList.h"
+#include "net/ProtocolServer.h"
 #include "net/RawMessageBuilder.h"
 #include "net/SessionEstablishedFilter.h"
 #include "net/StackPlan.h"
@@ -334,6 +335,8 @@ bool BasicConnection::OnHeartbeatMessage(MessageObject*) {
 
 StackElement* BasicConnection::CreateConnection(intptr_t handle, ProtocolServer* listener) {
     KQLock_Guard guard(mapLock_);
+    if (listener && listener->IsFull(static_cast<int32_t>(connections_.size())))
+        return nullptr;
     return BuildStack(handle, listener);
 }
 
@@ -385,6 +388,9 @@ StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* liste
     // From here on the transport owns the stack and deletes it some time after Destroy.
     StackElement* transport = bottom.release();
     if (!transport->IsValid() || !transport->Start()) {
+        // An accepted handle stays with the listener, which closes it.
+        if (auto* protocol = dynamic_cast<ProtocolImpl*>(transport); protocol && handle != ProtocolImpl::kNoHandle)
+            protocol->ReleaseHandle();
         transport->Destroy(false);
         return nullptr;
     }

@@ -96,7 +96,8 @@ public:
     virtual bool OnSendFailed(MessageObject* notice);
     virtual bool OnHeartbeatMessage(MessageObject* message);
     // Builds a stack for an outgoing connection (no handle, no listener) or for a socket a
-    // listener accepted; null when none could be built and started.
+    // listener accepted; null when none could be built and started, or when the listener is
+    // full. A refused accepted handle stays with the caller.
     virtual StackElement* CreateConnection(intptr_t handle, ProtocolServer* listener);
     virtual StackElement* BuildStack(intptr_t handle, ProtocolServer* listener);
     virtual bool AddConnection(ConnectionId id, StackCookieJar* jar, StackElement* top);

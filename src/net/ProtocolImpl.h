@@ -95,6 +95,9 @@ public:
     ConnectionId GetTransportId() const { return transportId_; }
     ProtocolServer* GetListener() const { return listener_; }
     int GetHandle() const { return handle_.load(); }
+    // Gives a handle back to whoever handed it in, for a transport that never started: the
+    // transport no longer closes it.
+    int ReleaseHandle() { return TakeHandle(); }
     int32_t GetReadsInFlight() const { return readsInFlight_.load(); }
     size_t GetQueuedCount();
 

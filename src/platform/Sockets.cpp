@@ -187,4 +187,25 @@ int AcceptConnection(int listenSocket) {
     }
 }
 
+bool StopListening(int listenSocket) {
+    return ::shutdown(listenSocket, SHUT_RDWR) == 0;
+}
+
+bool WaitUsable(int socket, int timeoutMs) {
+    pollfd entry{socket, POLLIN | POLLOUT, 0};
+    int ready;
+    do
+        ready = ::poll(&entry, 1, timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    return ready == 1 && (entry.revents & (POLLIN | POLLOUT)) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0;
+}
+
+int TakeSocketError(int socket) {
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        return errno;
+    return error;
+}
+
 } // namespace TheTovrik::platform

@@ -42,5 +42,12 @@ int ListenTcp(uint32_t address, uint16_t port, int backlog);
 uint16_t LocalPort(int socket);
 // Waits for the next connection of a listening socket; -1 when accepting failed.
 int AcceptConnection(int listenSocket);
+// Wakes a thread blocked in AcceptConnection on that socket (it fails with EINVAL) and makes every
+// later call fail at once; the socket stays open until closed.
+bool StopListening(int listenSocket);
+// Waits up to timeoutMs for the socket to be readable or writable; false on time-out or error.
+bool WaitUsable(int socket, int timeoutMs);
+// Reads and clears the pending error of a socket.
+int TakeSocketError(int socket);
 
 } // namespace TheTovrik::platform

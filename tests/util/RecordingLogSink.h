@@ -52,6 +52,12 @@ public:
             posted_.Wait(-1);
     }
 
+    // Waits until count records containing part were posted.
+    void WaitForCount(const std::string& part, size_t count) {
+        while (Count(part) < count)
+            posted_.Wait(-1);
+    }
+
 private:
     std::mutex lock_;
     std::vector<Record> records_;

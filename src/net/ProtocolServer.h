@@ -1,0 +1,72 @@
+#pragma once
+
+#include "net/ProtocolListener.h"
+#include "util/ErrorStatus.h"
+#include "util/EventQueue.h"
+#include "util/Locks.h"
+#include "util/ThreadBase.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace TheTovrik {
+
+class BasicServer;
+
+// A listener: its accept thread takes one connection at a time and posts it to the listener
+// queue, whose thread has the owning endpoint build a stack on it. The next connection is
+// accepted only after the previous one was dealt with, so every accepted stack is built, and its
+// I/O completes, on the queue thread.
+//
+// Subclasses bind in their constructor and stop the accept thread (StopAccepting) in their own
+// destructor, since the accept thread calls their AcceptIt. StopAccepting may be called more
+// than once.
+class ProtocolServer : public EventQueue<ProtocolListener*>, public virtual ErrorStatus {
+public:
+    static constexpr int64_t kAcceptWaitMs = 50000;
+    static constexpr int64_t kStopWaitMs = 60000;
+
+    ProtocolServer(BasicServer& owner, int32_t maxConnections);
+    ~ProtocolServer() override;
+
+    // Names the calling thread after the owner's URL and starts the accept thread.
+    virtual bool Start();
+    bool IsFull(int32_t count) const { return maxConnections_ != 0 && count >= maxConnections_; }
+    int32_t GetMaxConnections() const { return maxConnections_; }
+
+    // Blocks until a client connects; its handle, or 0 with the reason in errno (0 when the
+    // listener was stopped).
+    virtual intptr_t AcceptIt() = 0;
+    // Closes an accepted handle that gets no stack.
+    virtual void CloseConnection(intptr_t handle) = 0;
+
+    // Ends the accept thread for good; the queue goes on running what it was given.
+    virtual void StopAccepting();
+
+protected:
+    bool Process(ProtocolListener* item) override;
+    bool CreateClient(ProtocolListener* item);
+
+private:
+    class AcceptConnectionThread : public ThreadBase {
+    public:
+        explicit AcceptConnectionThread(ProtocolServer& server) : ThreadBase("", kNoCom), server_(server) {}
+        ~AcceptConnectionThread() override { StopBeforeDestruction(kStopWaitMs); }
+
+    protected:
+        void Run() override { server_.AcceptLoop(*GetShutdownEvent()); }
+
+    private:
+        ProtocolServer& server_;
+    };
+
+    void AcceptLoop(platform::WaitableEvent& threadShutdown);
+    void AcceptEnded(uint32_t code);
+
+    BasicServer& owner_;
+    const int32_t maxConnections_;
+    std::unique_ptr<AcceptConnectionThread> acceptThread_;
+    KQAutoEvent m_AcceptEvent{true};
+};
+
+} // namespace TheTovrik

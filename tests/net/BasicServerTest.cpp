@@ -1,0 +1,266 @@
+#include "net/BasicServer.h"
+
+#include "../util/RecordingLogSink.h"
+#include "net/LowLevelProtocolMsg.h"
+#include "net/MessageTypes.h"
+#include "net/ModuleToken.h"
+#include "net/PipeServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+constexpr const char* kSucceeded = "NET: ProtocolServer CreateClient SUCCEEDED for ";
+constexpr const char* kFailed = "NET: ProtocolServer CreateClient **FAILED** Closing Connection for ";
+constexpr const char* kAdded = "NET: New Connection Successfully Added to Listener Queue";
+constexpr const char* kCallingAccept = " Calling AcceptIt";
+constexpr const char* kAcceptEndPosted = "NET: AcceptEnd Message SUCCESSFULLY Posted to Basic Server";
+constexpr const char* kRestarting = ") Attempting to restart protocol server";
+
+// Counts what the endpoint reports, so that tests wait for the event that proves a step.
+class TestServer final : public BasicServer {
+public:
+    explicit TestServer(const char* url) : BasicServer(url, false) {}
+
+    bool Listen(const char* url) override {
+        const bool listening = BasicServer::Listen(url);
+        std::lock_guard guard(lock_);
+        ++listens_;
+        changed_.notify_all();
+        return listening;
+    }
+    bool HandleConnect(MessageObject* notice) override {
+        std::lock_guard guard(lock_);
+        connected_.push_back(notice->GetConnectionId());
+        changed_.notify_all();
+        return false;
+    }
+
+    ConnectionId WaitForConnected(size_t count) {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return connected_.size() >= count; });
+        return connected_[count - 1];
+    }
+    void WaitForListens(int count) {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return listens_ >= count; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<ConnectionId> connected_;
+    int listens_ = 0;
+};
+
+// A plain client socket on the loopback interface; reads give up after ten seconds.
+class LoopbackClient {
+public:
+    explicit LoopbackClient(uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        timeval limit{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~LoopbackClient() { ::close(fd_); }
+
+    bool IsConnected() const { return connected_; }
+    // True when the server closed the connection: the read sees the end of the stream.
+    bool SeesClose() {
+        char byte;
+        return ::read(fd_, &byte, 1) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+std::vector<std::string> TextsWith(testing::RecordingLogSink& log, const std::vector<std::string>& parts) {
+    std::vector<std::string> texts;
+    for (const auto& record : log.Records())
+        for (const auto& part : parts)
+            if (record.text.find(part) != std::string::npos)
+                texts.push_back(part);
+    return texts;
+}
+
+TEST(BasicServerTest, ListensOnAPortOfTheSystemsChoiceAndBuildsAStackPerClient) {
+    testing::RecordingLogSink log;
+    TestServer server(nullptr);
+    EXPECT_EQ(server.GetListenPort(), 0);
+    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1|RAW"));
+    const uint16_t port = server.GetListenPort();
+    ASSERT_NE(port, 0);
+
+    LoopbackClient client(port);
+    ASSERT_TRUE(client.IsConnected());
+    const ConnectionId id = server.WaitForConnected(1);
+    EXPECT_FALSE(id.IsNone());
+    EXPECT_EQ(server.GetConnectionCount(), 1);
+    log.WaitFor(kSucceeded);
+    EXPECT_TRUE(log.Contains(kAdded));
+
+    EXPECT_TRUE(server.DisconnectClient(id));
+    EXPECT_TRUE(client.SeesClose());
+    EXPECT_FALSE(server.DisconnectClient(id));
+}
+
+TEST(BasicServerTest, ASecondListenWhileListeningFailsAndLogsBothUrls) {
+    testing::RecordingLogSink log;
+    TestServer server("TCP:0:127.0.0.1|RAW");
+    ASSERT_TRUE(server.Connect(nullptr));
+    const uint16_t port = server.GetListenPort();
+    EXPECT_FALSE(server.Listen("TCP:0|RAW"));
+    EXPECT_TRUE(log.Contains(
+        "BasicServer: Failing Connect Call for Url TCP:0|RAW Already Connected AT:TCP:0:127.0.0.1|RAW"));
+    EXPECT_EQ(server.GetListenPort(), port);
+}
+
+TEST(BasicServerTest, UrlsWithoutAWorkingListenerLeaveTheEndpointWithoutOne) {
+    testing::RecordingLogSink log;
+    TestServer server(nullptr);
+    EXPECT_FALSE(server.Listen(nullptr));
+    for (const char* url :
+         {"UDP:0|RAW", "TCP:notaport|RAW", "TCP:70000", "NPIPE:tovrik_test_pipe", "NPIPE"}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(server.Listen(url));
+        EXPECT_EQ(server.GetListenPort(), 0);
+    }
+    // Nothing was left listening: a working URL still listens.
+    EXPECT_TRUE(server.Listen("TCP:0:127.0.0.1"));
+}
+
+TEST(BasicServerTest, APipeListenerTakesItsNameButNeverRuns) {
+    TestServer server(nullptr);
+    const ModuleToken token("NPIPE:tovrik_test_pipe");
+    PipeServer pipe(token, server, 0);
+    EXPECT_EQ(pipe.GetPipeName(), "tovrik_test_pipe");
+    EXPECT_FALSE(pipe.IsRunning());
+    EXPECT_EQ(pipe.GetLastErrorCode(), static_cast<uint32_t>(EOPNOTSUPP));
+    EXPECT_EQ(pipe.AcceptIt(), 0);
+    EXPECT_EQ(errno, 0);
+
+    const ModuleToken longName(("NPIPE:" + std::string(PipeServer::kNameSize, 'P')).c_str());
+    PipeServer tooLong(longName, server, 0);
+    EXPECT_FALSE(tooLong.IsRunning());
+    EXPECT_EQ(tooLong.GetLastErrorCode(), static_cast<uint32_t>(EINVAL));
+}
+
+TEST(BasicServerTest, ClientsConnectingTogetherAreAcceptedOneAfterTheOther) {
+    testing::RecordingLogSink log;
+    TestServer server(nullptr);
+    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1|RAW"));
+    LoopbackClient first(server.GetListenPort());
+    LoopbackClient second(server.GetListenPort());
+    LoopbackClient third(server.GetListenPort());
+    server.WaitForConnected(3);
+    log.WaitForCount(kSucceeded, 3);
+    log.WaitForCount(kCallingAccept, 4);
+    const std::vector<std::string> order = TextsWith(log, {kCallingAccept, kSucceeded});
+    // The accept thread waits for each stack before it accepts again.
+    const std::vector<std::string> expected = {kCallingAccept, kSucceeded, kCallingAccept, kSucceeded,
+                                               kCallingAccept, kSucceeded, kCallingAccept};
+    std::vector<std::string> head = order;
+    head.resize(std::min(order.size(), expected.size()));
+    EXPECT_EQ(head, expected);
+}
+
+TEST(BasicServerTest, AFullListenerClosesTheNextClientAndKeepsAccepting) {
+    testing::RecordingLogSink log;
+    TestServer server(nullptr);
+    server.SetMaxConnections(1);
+    EXPECT_EQ(server.GetMaxConnections(), 1);
+    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1|RAW"));
+    LoopbackClient first(server.GetListenPort());
+    const ConnectionId id = server.WaitForConnected(1);
+
+    LoopbackClient second(server.GetListenPort());
+    EXPECT_TRUE(second.SeesClose());
+    EXPECT_TRUE(log.Contains(kFailed));
+    EXPECT_EQ(server.GetConnectionCount(), 1);
+
+    // Once the first has gone, the next client gets a stack again.
+    ASSERT_TRUE(server.DisconnectClient(id));
+    EXPECT_TRUE(first.SeesClose());
+    // A maximum changed while listening waits for the next listener.
+    server.SetMaxConnections(5);
+    LoopbackClient third(server.GetListenPort());
+    server.WaitForConnected(2);
+}
+
+TEST(BasicServerTest, StoppingTheListenerEndsAcceptingWithCodeZeroAndNoRestart) {
+    testing::RecordingLogSink log;
+    {
+        TestServer server(nullptr);
+        ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1|RAW"));
+        LoopbackClient client(server.GetListenPort());
+        server.WaitForConnected(1);
+        EXPECT_TRUE(server.CloseConnections(false));
+        EXPECT_EQ(server.GetListenPort(), 0);
+        EXPECT_TRUE(client.SeesClose());
+        EXPECT_TRUE(log.Contains(kAcceptEndPosted));
+        EXPECT_TRUE(log.Contains("TCP Server Shutting Down Thread Terminated gracefully"));
+        // Listening again is allowed once the listener has gone.
+        ASSERT_TRUE(server.Listen(nullptr));
+        log.WaitForCount(kCallingAccept, 3);
+    }
+    EXPECT_EQ(log.Count(kAcceptEndPosted), 2u);
+    EXPECT_FALSE(log.Contains("AcceptIt Returned Error Code"));
+    EXPECT_FALSE(log.Contains(kRestarting));
+}
+
+TEST(BasicServerTest, AnAcceptFailureClosesEveryClientAndListensAgain) {
+    testing::RecordingLogSink log;
+    TestServer server(nullptr);
+    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1|RAW"));
+    server.WaitForListens(1);
+    LoopbackClient client(server.GetListenPort());
+    server.WaitForConnected(1);
+
+    auto end = std::make_unique<LowLevelProtocolMsg>(MessageType::kAcceptEnd, ConnectionId());
+    end->WriteU32(24);
+    ASSERT_TRUE(server.PostToDispatcher(end.get()));
+    end.release();
+    server.WaitForListens(2);
+    EXPECT_TRUE(log.Contains("NET: Accepting of Connections on TCP:0:127.0.0.1|RAW Failed Reason(24" +
+                             std::string(kRestarting)));
+    EXPECT_TRUE(client.SeesClose());
+
+    LoopbackClient again(server.GetListenPort());
+    server.WaitForConnected(2);
+}
+
+TEST(BasicServerTest, AnOutboundHeartbeatWithoutClientsIsEatenAndNotDispatched) {
+    testing::RecordingLogSink log;
+    TestServer server("TCP:0|RAW");
+    MessageObject heartbeat(MessageType::kHeartbeat, 0, 1, true);
+    heartbeat.SetKind(MessageKind::OutboundHeartbeat);
+    EXPECT_FALSE(server.DispatchHook(&heartbeat));
+    EXPECT_TRUE(log.Contains("NET: TCP:0|RAW Eating OutboundHeartBeat Message, NO CLIENTS "));
+    MessageObject inbound(MessageType::kHeartbeat, 0, 1, true);
+    inbound.SetKind(MessageKind::Inbound);
+    EXPECT_TRUE(server.DispatchHook(&inbound));
+}
+
+} // namespace
+} // namespace TheTovrik
