@@ -329,19 +329,21 @@ double ValueField::GetMaxValue() const {
     return type == kValueInteger || type == kValueDouble || type == kValueDate ? max_ : kDoubleMax;
 }
 
-bool ValueField::SetMinValue(double value) {
+// A bound given as a double goes to the setter of the field's own value type.
+bool ValueField::SetBound(double value, double& bound, int group, bool (ValueField::*setInt)(int32_t),
+                          bool (ValueField::*setDate)(const KQDate&)) {
     switch (GetValueType()) {
     case kValueDouble: {
-        const bool changed = !DoublesNearlyEqual(value, min_);
+        const bool changed = !DoublesNearlyEqual(value, bound);
         if (changed)
-            min_ = value;
-        return MarkChange(F_MINVALUE, changed);
+            bound = value;
+        return MarkChange(group, changed);
     }
     case kValueInteger:
-        return SetMinInt(TruncateToInt(value));
+        return (this->*setInt)(TruncateToInt(value));
     case kValueDate:
         try {
-            return SetMinDate(KQDate(value));
+            return (this->*setDate)(KQDate(value));
         } catch (const ValueException&) {
             return false;
         }
@@ -350,25 +352,12 @@ bool ValueField::SetMinValue(double value) {
     }
 }
 
+bool ValueField::SetMinValue(double value) {
+    return SetBound(value, min_, F_MINVALUE, &ValueField::SetMinInt, &ValueField::SetMinDate);
+}
+
 bool ValueField::SetMaxValue(double value) {
-    switch (GetValueType()) {
-    case kValueDouble: {
-        const bool changed = !DoublesNearlyEqual(value, max_);
-        if (changed)
-            max_ = value;
-        return MarkChange(F_MAXVALUE, changed);
-    }
-    case kValueInteger:
-        return SetMaxInt(TruncateToInt(value));
-    case kValueDate:
-        try {
-            return SetMaxDate(KQDate(value));
-        } catch (const ValueException&) {
-            return false;
-        }
-    default:
-        return false;
-    }
+    return SetBound(value, max_, F_MAXVALUE, &ValueField::SetMaxInt, &ValueField::SetMaxDate);
 }
 
 KQDate ValueField::GetMinDate() const {

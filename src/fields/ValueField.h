@@ -115,6 +115,8 @@ protected:
     int StringLength() const;
 
 private:
+    bool SetBound(double value, double& bound, int group, bool (ValueField::*setInt)(int32_t),
+                  bool (ValueField::*setDate)(const KQDate&));
     void OnValueChanged();
     // Fills the editor's common parameters, in the order the editors expect them.
     void GiveCommonParameters(ValueWidget& editor);
