@@ -220,17 +220,22 @@ bool Dispatcher::DispatchHandlerKey(uint32_t type, uint32_t command, MessageObje
             sequence = std::get<2>(it->first);
             entry = it->second.get();
         }
-        if (entry->IsActive() && invoke) {
-            if (message)
-                BeforeInvoke(message);
-            handled = entry->Invoke(message);
-            stop = !ContinueAfter(handled);
-        }
+        if (invoke)
+            InvokeEntry(*entry, message, handled, stop);
         if (sequence == UINT32_MAX)
             break;
         ++sequence;
     }
     return found;
+}
+
+void Dispatcher::InvokeEntry(DispatchEntry& entry, MessageObject* message, bool& handled, bool& stop) {
+    if (!entry.IsActive())
+        return;
+    if (message)
+        BeforeInvoke(message);
+    handled = entry.Invoke(message);
+    stop = !ContinueAfter(handled);
 }
 
 bool Dispatcher::DispatchTransactionKey(const ObjectId& id, MessageObject* message, bool invoke,
@@ -249,12 +254,8 @@ bool Dispatcher::DispatchTransactionKey(const ObjectId& id, MessageObject* messa
             entry = std::move(it->second);
             CancelTransaction(id, true, sequence);
         }
-        if (entry->IsActive() && invoke) {
-            if (message)
-                BeforeInvoke(message);
-            handled = entry->Invoke(message);
-            stop = !ContinueAfter(handled);
-        }
+        if (invoke)
+            InvokeEntry(*entry, message, handled, stop);
         if (sequence == UINT32_MAX)
             break;
         ++sequence;

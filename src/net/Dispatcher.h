@@ -96,6 +96,8 @@ protected:
                             bool& handled, bool& stop);
     // The transaction loop: each entry found is taken out of the map before it is called, so a
     // transaction is answered at most once.
+    // Calls an active entry and says whether dispatching goes on.
+    void InvokeEntry(DispatchEntry& entry, MessageObject* message, bool& handled, bool& stop);
     bool DispatchTransactionKey(const ObjectId& id, MessageObject* message, bool invoke, bool& handled,
                                 bool& stop);
 
