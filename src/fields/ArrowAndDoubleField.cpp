@@ -68,24 +68,11 @@ void ArrowAndDoubleField::PaintValue(platform::DC& dc) {
     if ((text.Width() < 1 && arrow.Width() < 1) || text.Height() < 1)
         return;
 
-    std::string shown;
-    switch (GetState()) {
-    case kStateError:
-        shown = "Error";
-        break;
-    case kStateNotAvailable:
-        shown = "N/A";
-        break;
-    case kStateBlank:
-        break;
-    default:
-        shown = GetText();
-        break;
-    }
+    std::string shown = TextOrStateText();
     const platform::POINT origin =
         shown.empty() ? platform::POINT{} : TextOrigin(dc, text, shown, GetJustify(), GetAlign());
 
-    int32_t fore = windows ? kColorButtonFore : StateTextColor(*this);
+    int32_t fore = windows ? kColorButtonFore : ValueForeColor();
     int32_t back;
     if (IsMarked())
         back = kColorPending;

@@ -544,6 +544,19 @@ int32_t BaseField::ForeColorOrDefault() const {
     return list_ ? list_->GetForeColor() : FieldList::kColorNormal;
 }
 
+std::string BaseField::TextOrStateText() const {
+    switch (GetState()) {
+    case kStateError:
+        return "Error";
+    case kStateNotAvailable:
+        return "N/A";
+    case kStateBlank:
+        return {};
+    default:
+        return GetText();
+    }
+}
+
 int32_t BaseField::ValueForeColor() const {
     if (GetState() == kStateError)
         return kColorError;

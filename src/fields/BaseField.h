@@ -96,6 +96,10 @@ public:
     // its own list; index -1 or out of range appends. False when the target has the id already.
     virtual bool SetFieldList(FieldList* list, int index);
     virtual std::string GetText() const { return text_; }
+    // What a value shows: "Error", "N/A" or nothing for those states, else the text.
+    std::string TextOrStateText() const;
+    // The value's text colour: the colour of its state or manual code, else the field's own.
+    int32_t ValueForeColor() const;
     virtual bool SetVisible(bool visible);
     virtual bool SetEnabled(bool enabled);
     virtual bool SetPaintFrame(int32_t code);
@@ -273,8 +277,6 @@ protected:
     int32_t TitleForeColorOrDefault() const;
     int32_t TitleBackColorOrDefault() const;
     int32_t ForeColorOrDefault() const;
-    // The value's text colour: the colour of its state or manual code, else the field's own.
-    int32_t ValueForeColor() const;
     int32_t BackColorOrDefault() const;
     // With the field font selected: the title, the value and the press highlight.
     void PaintTitleAndValue(platform::DC& dc);

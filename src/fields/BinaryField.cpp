@@ -152,20 +152,7 @@ void BinaryField::PaintValue(DC& dc) {
     const RECT area{field.left + GetTitleWidth(), field.top, field.right, field.bottom};
     if (area.Width() < 1 || area.Height() < 1)
         return;
-    std::string text;
-    switch (GetState()) {
-    case kStateError:
-        text = "Error";
-        break;
-    case kStateNotAvailable:
-        text = "N/A";
-        break;
-    case kStateBlank:
-        break;
-    default:
-        text = GetText();
-        break;
-    }
+    std::string text = TextOrStateText();
     const POINT origin = text.empty() ? POINT{} : TextOrigin(dc, area, text, GetJustify(), GetAlign());
 
     int32_t fore = ValueForeColor();

@@ -9,33 +9,6 @@
 
 namespace TheTovrik {
 
-int32_t StateTextColor(const BaseField& field) {
-    switch (field.GetState()) {
-    case BaseField::kStateError:
-        return ValueField::kColorError;
-    case BaseField::kStateNotAvailable:
-        return ValueField::kColorNotAvailable;
-    case BaseField::kStateBlank:
-        return ValueField::kColorBlank;
-    default:
-        break;
-    }
-    switch (field.GetManual()) {
-    case BaseField::kManualLocal:
-        return BaseField::kColorLocalManual;
-    case BaseField::kManualTemporaryGlobal:
-        return BaseField::kColorTemporaryGlobalManual;
-    case BaseField::kManualPermanentGlobal:
-        return BaseField::kColorPermanentGlobalManual;
-    default:
-        break;
-    }
-    if (field.GetForeColor() != BaseField::kDefaultColor)
-        return field.GetForeColor();
-    const FieldList* list = field.GetFieldList();
-    return list ? list->GetForeColor() : FieldList::kColorNormal;
-}
-
 int32_t PrintBackColor(const BaseField& field) {
     if (field.GetBackColor() != BaseField::kDefaultColor)
         return field.GetBackColor();
@@ -45,7 +18,7 @@ int32_t PrintBackColor(const BaseField& field) {
 
 DisplayColors ChooseDisplayColors(const BaseField& field, const platform::DC& dc) {
     DisplayColors colors;
-    colors.text = StateTextColor(field);
+    colors.text = field.ValueForeColor();
     if (field.IsMarked())
         colors.back = ValueField::kColorPending;
     else if (field.HasFocusMark())

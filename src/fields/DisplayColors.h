@@ -20,8 +20,6 @@ struct DisplayColors {
 };
 
 DisplayColors ChooseDisplayColors(const BaseField& field, const platform::DC& dc);
-// The text colour by value state and manual code, else the fore colour (the list's for -1).
-int32_t StateTextColor(const BaseField& field);
 // Back Color, the list's back colour for -1.
 int32_t PrintBackColor(const BaseField& field);
 // Sets the colours on the device context.

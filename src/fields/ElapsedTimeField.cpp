@@ -149,20 +149,7 @@ void ElapsedTimeField::PaintValue(platform::DC& dc) {
     if ((text.Width() < 1 && lamp.Width() < 1) || text.Height() < 1)
         return;
 
-    std::string shown;
-    switch (GetState()) {
-    case kStateError:
-        shown = "Error";
-        break;
-    case kStateNotAvailable:
-        shown = "N/A";
-        break;
-    case kStateBlank:
-        break;
-    default:
-        shown = GetText();
-        break;
-    }
+    std::string shown = TextOrStateText();
     if (!HasDisplayFlag(kShowElapsedTime) && !HasDisplayFlag(kShowMessage))
         shown.clear();
     const platform::POINT origin = shown.empty() ? platform::POINT{text.left, text.top}
