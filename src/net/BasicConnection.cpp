@@ -389,7 +389,8 @@ StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* liste
     StackElement* transport = bottom.release();
     if (!transport->IsValid() || !transport->Start()) {
         // An accepted handle stays with the listener, which closes it.
-        if (auto* protocol = dynamic_cast<ProtocolImpl*>(transport); protocol && handle != ProtocolImpl::kNoHandle)
+        if (auto* protocol = dynamic_cast<ProtocolImpl*>(transport);
+            protocol && handle != ProtocolImpl::kNoHandle)
             protocol->ReleaseHandle();
         transport->Destroy(false);
         return nullptr;

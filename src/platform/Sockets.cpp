@@ -197,7 +197,8 @@ bool WaitUsable(int socket, int timeoutMs) {
     do
         ready = ::poll(&entry, 1, timeoutMs);
     while (ready < 0 && errno == EINTR);
-    return ready == 1 && (entry.revents & (POLLIN | POLLOUT)) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0;
+    return ready == 1 && (entry.revents & (POLLIN | POLLOUT)) != 0 &&
+           (entry.revents & (POLLERR | POLLNVAL)) == 0;
 }
 
 int TakeSocketError(int socket) {

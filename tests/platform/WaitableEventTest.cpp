@@ -81,8 +81,9 @@ TEST(ProcessTest, ForkedChildSeesItsOwnIds) {
     const uint32_t parentTid = CurrentThreadId();
     pid_t child = ::fork();
     if (child == 0) {
-        bool ok = CurrentProcessId() == static_cast<uint32_t>(::getpid()) && CurrentProcessId() != parentPid &&
-                  CurrentThreadId() == static_cast<uint32_t>(::getpid()) && CurrentThreadId() != parentTid;
+        bool ok = CurrentProcessId() == static_cast<uint32_t>(::getpid()) &&
+                  CurrentProcessId() != parentPid && CurrentThreadId() == static_cast<uint32_t>(::getpid()) &&
+                  CurrentThreadId() != parentTid;
         ::_exit(ok ? 0 : 1);
     }
     int status = -1;
