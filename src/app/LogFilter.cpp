@@ -1,4 +1,5 @@
 #include "app/LogFilter.h"
+#include "util/TextCase.h"
 
 #include "app/LogEntry.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr double kHalfSecond = 0.5 / 86400.0;
 
 bool SameText(const std::string& wanted, const std::string& actual) {
-    return wanted.empty() || ::strcasecmp(wanted.c_str(), actual.c_str()) == 0;
+    return wanted.empty() || EqualsIgnoringCase(wanted, actual);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "controls/GridCtrl.h"
+#include "util/TextCase.h"
 
 #include "controls/GridCellType.h"
 #include "controls/GridDropData.h"
@@ -22,10 +23,6 @@ bool SameFontSpec(const platform::Font& font, const platform::LOGFONT& spec) {
     return current.lfHeight == spec.lfHeight && current.lfWeight == spec.lfWeight &&
            current.lfItalic == spec.lfItalic && current.lfUnderline == spec.lfUnderline &&
            current.lfStrikeOut == spec.lfStrikeOut && current.lfFaceName == spec.lfFaceName;
-}
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 constexpr int kDefaultHeadingHeight = 20;
@@ -753,7 +750,7 @@ int CUGCtrl::SetColExtraText(int col, const std::string& text) {
     ColumnRecord* record = Column(col);
     if (!record)
         return 1;
-    if (EqualIgnoringCase(record->defaultCell->GetExtraText(), text))
+    if (EqualsIgnoringCase(record->defaultCell->GetExtraText(), text))
         return 0;
     record->defaultCell->SetExtraText(text);
     MarkCol(*record, COL_EXTRATEXT, true);
@@ -923,7 +920,7 @@ int CUGCtrl::SetRowExtraText(long row, const std::string& text) {
     RowRecord* record = Row(row);
     if (!record)
         return 1;
-    if (EqualIgnoringCase(record->defaultCell->GetExtraText(), text))
+    if (EqualsIgnoringCase(record->defaultCell->GetExtraText(), text))
         return 0;
     record->defaultCell->SetExtraText(text);
     MarkRow(*record, ROW_EXTRATEXT, true);

@@ -1,4 +1,5 @@
 #include "dialogs/WindowFinder.h"
+#include "util/TextCase.h"
 
 #include "platform/Process.h"
 #include "util/ProcessInfo.h"
@@ -6,19 +7,6 @@
 #include <algorithm>
 
 namespace TheTovrik {
-
-namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-} // namespace
 
 bool WindowFinder::FindByThread(uint32_t wantedProcessId, uint32_t wantedThreadId) {
     byThread = true;
@@ -73,7 +61,7 @@ bool WindowFinder::EnumProc(const platform::TopLevelWindow& window) {
 
 bool WindowFinder::RunsExe(uint32_t ofProcess) const {
     std::string name;
-    return ProcessInfo::Instance().GetProcessName(ofProcess, name) && EqualIgnoringCase(name, exeName);
+    return ProcessInfo::Instance().GetProcessName(ofProcess, name) && EqualsIgnoringCase(name, exeName);
 }
 
 const platform::TopLevelWindow* WindowFinder::FindWindow(uintptr_t window) const {

@@ -1,4 +1,5 @@
 #include "net/BasicConnection.h"
+#include "util/TextCase.h"
 
 #include "net/CompressionFilter.h"
 #include "net/DefaultMessageBuilder.h"
@@ -34,12 +35,6 @@ uint32_t NowSeconds32() {
 
 void* SecondsCookie(uint32_t seconds) {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(seconds));
-}
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
 }
 
 } // namespace
@@ -107,7 +102,7 @@ bool BasicConnection::SetName(const char* url) {
         name_.clear();
         return false;
     }
-    name_ = Upper(url);
+    name_ = ToUpperAscii(url);
     const std::string threadName = std::string("BC at: ") + url;
     GetDispatcher().SetName(threadName);
     GetDispatcher().SetThreadName(threadName.size() > 9 ? threadName.substr(threadName.size() - 9)
@@ -371,12 +366,12 @@ StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* liste
                 break;
             case StackPlan::Make::Module:
             case StackPlan::Make::Unknown:
-                if (auto element = CreateStackElement(Upper(token->GetModuleName()), token, current))
+                if (auto element = CreateStackElement(ToUpperAscii(token->GetModuleName()), token, current))
                     current = std::move(element);
                 break;
             case StackPlan::Make::Protocol:
-                bottom = CreateProtocol(Upper(token->GetModuleName()), handle, token, current, listener,
-                                        writeTimeoutMs_);
+                bottom = CreateProtocol(ToUpperAscii(token->GetModuleName()), handle, token, current,
+                                        listener, writeTimeoutMs_);
                 break;
             }
         }
@@ -401,7 +396,7 @@ StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* liste
 std::unique_ptr<StackElement> BasicConnection::CreateStackElement(const std::string& name,
                                                                   const ModuleToken* token,
                                                                   std::unique_ptr<StackElement>& upper) {
-    const std::string upperName = Upper(name);
+    const std::string upperName = ToUpperAscii(name);
     if (upperName == "S_COMPRESS")
         return std::make_unique<CompressionFilter>(token, std::move(upper));
     if (upperName == "S_SECURE_C")

@@ -1,4 +1,5 @@
 #include "net/BasicServer.h"
+#include "util/TextCase.h"
 
 #include "net/LowLevelProtocolMsg.h"
 #include "net/MessageTypes.h"
@@ -73,9 +74,7 @@ std::unique_ptr<ProtocolServer> BasicServer::CreateProtocolServer() {
     if (modules.size() == 0)
         return nullptr;
     const ModuleToken& first = modules[0];
-    std::string module = first.GetModuleName();
-    std::transform(module.begin(), module.end(), module.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string module = ToUpperAscii(first.GetModuleName());
     if (module == "TCP")
         return std::make_unique<TCPServer>(first, *this, maxConnections_);
     if (module == "NPIPE")

@@ -1,4 +1,5 @@
 #include "net/StackPlan.h"
+#include "util/TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,12 +7,6 @@
 namespace TheTovrik {
 
 namespace {
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 bool IsKnownStreamFilter(const std::string& upperName) {
     return upperName == "S_COMPRESS" || upperName == "S_SECURE_C";
@@ -23,7 +18,7 @@ public:
     explicit Planner(StackPlan& plan) : plan_(plan) {}
 
     bool Take(const std::string& name, size_t module) {
-        const std::string upper = Upper(name);
+        const std::string upper = ToUpperAscii(name);
         switch (static_cast<char>(std::toupper(static_cast<unsigned char>(StackModuleKind(upper))))) {
         case 'B':
             if (!AboveBuilder())
@@ -93,7 +88,7 @@ private:
 char StackModuleKind(const std::string& name) {
     if (name.size() > 2 && name[1] == '_')
         return name[0];
-    return Upper(name) == "RAW" ? 'B' : 'P';
+    return ToUpperAscii(name) == "RAW" ? 'B' : 'P';
 }
 
 StackPlan PlanStack(const std::vector<std::string>& moduleNames) {
