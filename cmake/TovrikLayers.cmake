@@ -77,10 +77,12 @@ function(tovrik_tests)
     list(APPEND folders ${folder})
   endforeach()
   list(REMOVE_DUPLICATES folders)
+  # tests/common holds what every test program shares, not a program of its own.
+  list(REMOVE_ITEM folders common)
   foreach(folder IN LISTS folders)
     string(REPLACE "/" "_" name ${folder})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
-    add_executable(${name}_tests ${sources})
+    add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
     target_link_libraries(${name}_tests PRIVATE tovrik_${name} GTest::gtest GTest::gmock GTest::gtest_main)
     if(name STREQUAL "platform_gui")
       # The GUI layer's own tests look inside it.

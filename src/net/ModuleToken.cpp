@@ -1,4 +1,5 @@
 #include "net/ModuleToken.h"
+#include "util/TextCase.h"
 
 #include "net/Tokenizer.h"
 
@@ -20,7 +21,7 @@ ModuleToken::ModuleToken(const char* text) : StringToken(text) {
 }
 
 bool ModuleToken::IsNamed(std::string_view name) const {
-    return name.size() == name_.size() && strncasecmp(name.data(), name_.data(), name.size()) == 0;
+    return EqualsIgnoringCase(name, name_);
 }
 
 const std::string& ModuleToken::GetArgument(size_t index) const {

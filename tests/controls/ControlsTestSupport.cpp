@@ -1,9 +1,9 @@
 #include "ControlsTestSupport.h"
+#include "../common/GuiTestApplication.h"
 #include "../platform/SettingsTestFolder.h"
 #include "fields/BaseField.h"
 #include "interface/KQInterface.h"
 #include "platform/Clock.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
@@ -39,11 +39,8 @@ class ControlsTestEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         settings_ = std::make_unique<platform::testing::SettingsTestFolder>();
-        static int argc = 1;
-        static char name[] = "controls_tests";
-        static char* argv[] = {name, nullptr};
         platform::SetClock(&TestClock());
-        platform::GuiApplication::Initialise(argc, argv);
+        ::TheTovrik::testing::StartTestGuiApplication();
         platform::SetKeyStateReader(&TestKeyState);
         platform::SetMessageBoxHandler(&TestMessageBox);
     }
@@ -94,8 +91,3 @@ OwnedFieldList FakeListBuilder::BuildImage(KQInterface& iface) {
 }
 
 } // namespace TheTovrik::testing
-
-// The font configuration library keeps caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}

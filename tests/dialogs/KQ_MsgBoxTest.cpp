@@ -1,4 +1,5 @@
 #include "dialogs/KQ_MsgBox.h"
+#include "../common/GuiTestApplication.h"
 
 #include "../platform/SettingsTestFolder.h"
 #include "dialogs/MessageBoxLayout.h"
@@ -10,7 +11,6 @@
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
 #include "platform/gui/Desktop.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "views/BaseFrame.h"
 
@@ -27,12 +27,7 @@ using Layout = MessageBoxLayout;
 
 class GuiEnvironment final : public ::testing::Environment {
 public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "dialogs_tests";
-        static char* argv[] = {name, nullptr};
-        platform::GuiApplication::Initialise(argc, argv);
-    }
+    void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =

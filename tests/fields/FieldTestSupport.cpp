@@ -1,8 +1,8 @@
 #include "FieldTestSupport.h"
+#include "../common/GuiTestApplication.h"
 #include "../platform/SettingsTestFolder.h"
 #include "platform/Clock.h"
 #include "platform/gui/Brush.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/TimerManagerWindow.h"
@@ -31,11 +31,8 @@ class FieldsTestEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         settings_ = std::make_unique<platform::testing::SettingsTestFolder>();
-        static int argc = 1;
-        static char name[] = "fields_tests";
-        static char* argv[] = {name, nullptr};
         platform::SetClock(&TestClock());
-        platform::GuiApplication::Initialise(argc, argv);
+        ::TheTovrik::testing::StartTestGuiApplication();
         platform::SetKeyStateReader(&TestKeyState);
         TimerManagerWindow::Instance();
     }
@@ -93,8 +90,3 @@ ProbeField* AddField(FieldList& list, int32_t id, platform::RECT rect, int32_t t
 }
 
 } // namespace TheTovrik::testing
-
-// The font configuration library keeps caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}

@@ -1,8 +1,8 @@
 #include "PeerTestSupport.h"
+#include "../common/GuiTestApplication.h"
 #include "../platform/SettingsTestFolder.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/Clock.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/TimerManagerWindow.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +25,8 @@ class PeersTestEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         settings_ = std::make_unique<platform::testing::SettingsTestFolder>();
-        static int argc = 1;
-        static char name[] = "peers_tests";
-        static char* argv[] = {name, nullptr};
         platform::SetClock(&TestClock());
-        platform::GuiApplication::Initialise(argc, argv);
+        ::TheTovrik::testing::StartTestGuiApplication();
         TimerManagerWindow::Instance();
         FieldPeerRegistration::RegisterPropertyPeers();
     }
@@ -78,8 +75,3 @@ bool JournalPeer::StoreFlags(FieldFlags& groups) {
 }
 
 } // namespace TheTovrik::testing
-
-// The font configuration library keeps caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}

@@ -1,8 +1,8 @@
 #include "ViewsTestSupport.h"
+#include "../common/GuiTestApplication.h"
 #include "../platform/SettingsTestFolder.h"
 #include "platform/Clock.h"
 #include "platform/gui/DC.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +33,8 @@ class ViewsTestEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         settings_ = std::make_unique<platform::testing::SettingsTestFolder>();
-        static int argc = 1;
-        static char name[] = "views_tests";
-        static char* argv[] = {name, nullptr};
         platform::SetClock(&TestClock());
-        platform::GuiApplication::Initialise(argc, argv);
+        ::TheTovrik::testing::StartTestGuiApplication();
         platform::SetKeyStateReader(&TestKeyState);
     }
     void TearDown() override { settings_.reset(); }
@@ -72,8 +69,3 @@ ProbeField* AddField(FieldList& list, int32_t id, platform::RECT rect, int32_t t
 }
 
 } // namespace TheTovrik::testing
-
-// The font configuration library keeps caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}

@@ -1,6 +1,6 @@
+#include "../../common/GuiTestApplication.h"
 #include "../SettingsTestFolder.h"
 #include "GuiTestSupport.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +35,8 @@ class GuiTestEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         settings_ = std::make_unique<testing::SettingsTestFolder>();
-        static int argc = 1;
-        static char name[] = "platform_gui_tests";
-        static char* argv[] = {name, nullptr};
         SetClock(&TestClock());
-        GuiApplication::Initialise(argc, argv);
+        ::TheTovrik::testing::StartTestGuiApplication();
     }
     void TearDown() override { settings_.reset(); }
 
@@ -52,8 +49,3 @@ private:
 
 } // namespace
 } // namespace TheTovrik::platform
-
-// The font configuration library keeps caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
