@@ -52,7 +52,9 @@ public:
             control_->SetBounds(platform::RECT{left, top, right, bottom});
     }
 
-    platform::Window* GetControlWindow() const override { return controlCreated_ ? control_->GetWindow() : nullptr; }
+    platform::Window* GetControlWindow() const override {
+        return controlCreated_ ? control_->GetWindow() : nullptr;
+    }
 
     // Only focuses the window: a control field draws no focus mark.
     void SetFocusMark(bool, platform::DC*) override {

@@ -21,8 +21,8 @@ SpinButtonField::SpinButtonField(int32_t id, FieldList* list, int32_t type) : Co
 }
 
 SpinButtonField::SpinButtonField(const SpinButtonField& other)
-    : ControlField(other), lower_(other.lower_), upper_(other.upper_), value_(other.value_), step_(other.step_),
-      dataType_(other.dataType_) {}
+    : ControlField(other), lower_(other.lower_), upper_(other.upper_), value_(other.value_),
+      step_(other.step_), dataType_(other.dataType_) {}
 
 std::unique_ptr<BaseField> SpinButtonField::Clone() const {
     return std::unique_ptr<BaseField>(new SpinButtonField(*this));

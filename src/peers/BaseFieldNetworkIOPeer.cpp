@@ -1,7 +1,7 @@
 #include "peers/BaseFieldNetworkIOPeer.h"
 
-#include "fields/FieldType.h"
 #include "fields/BaseField.h"
+#include "fields/FieldType.h"
 #include "peers/BasePropertyGroups.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "util/MemberwisePack.h"

@@ -1,7 +1,7 @@
 #include "peers/ValueFieldInterfaceIOPeer.h"
 
-#include "fields/FieldType.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "fields/ValueField.h"
 #include "interface/KQInterface.h"
 #include "peers/FieldInterfaceIOPeerList.h"
