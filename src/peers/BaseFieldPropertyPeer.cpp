@@ -7,6 +7,7 @@
 #include "peers/ArrowAndDoubleFieldPropertyPeer.h"
 #include "peers/BasisFieldPropertyPeer.h"
 #include "peers/BinaryFieldPropertyPeer.h"
+#include "peers/ButtonFieldPropertyPeer.h"
 #include "peers/ChartFieldPropertyPeer.h"
 #include "peers/CheckboxFieldPropertyPeer.h"
 #include "peers/ElapsedTimeFieldPropertyPeer.h"
@@ -14,6 +15,7 @@
 #include "peers/FrameFieldPropertyPeer.h"
 #include "peers/IndicatorFieldPropertyPeer.h"
 #include "peers/LineFieldPropertyPeer.h"
+#include "peers/ListFieldPropertyPeer.h"
 #include "peers/SelectboxFieldPropertyPeer.h"
 #include "peers/SpinButtonFieldPropertyPeer.h"
 #include "peers/StringOverrideFieldPropertyPeer.h"
@@ -104,6 +106,15 @@ std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer
         return std::make_unique<BinaryFieldPropertyPeer>(field);
     case FT_SELECTBOX:
         return std::make_unique<SelectboxFieldPropertyPeer>(field);
+    case FT_3DTOGGLEBUTTON:
+    case FT_CYCLEBUTTON:
+    case FT_SELECTBUTTON:
+    case FT_PUSHBUTTON:
+    case FT_TOGGLEBUTTON:
+    case FT_COMMANDBUTTON:
+        return std::make_unique<ButtonFieldPropertyPeer>(field);
+    case FT_LIST:
+        return std::make_unique<ListFieldPropertyPeer>(field);
     case FT_TERM:
         return std::make_unique<TermFieldPropertyPeer>(field);
     case FT_SIGNAL:

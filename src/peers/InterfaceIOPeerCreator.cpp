@@ -8,10 +8,12 @@
 #include "peers/BaseFieldInterfaceIOPeer.h"
 #include "peers/BasisFieldInterfaceIOPeer.h"
 #include "peers/BinaryFieldInterfaceIOPeer.h"
+#include "peers/ButtonFieldInterfaceIOPeer.h"
 #include "peers/ChartFieldInterfaceIOPeer.h"
 #include "peers/CheckBoxFieldInterfaceIOPeer.h"
 #include "peers/ElapsedTimeFieldInterfaceIOPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/ListFieldInterfaceIOPeer.h"
 #include "peers/SignalFieldInterfaceIOPeer.h"
 #include "peers/SpinButtonFieldInterfaceIOPeer.h"
 #include "peers/StringOverrideFieldInterfaceIOPeer.h"
@@ -41,6 +43,15 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
     case FT_BINARY:
     case FT_FILE:
         return std::make_unique<BinaryFieldInterfaceIOPeer>(field);
+    case FT_3DTOGGLEBUTTON:
+    case FT_CYCLEBUTTON:
+    case FT_SELECTBUTTON:
+    case FT_PUSHBUTTON:
+    case FT_TOGGLEBUTTON:
+    case FT_COMMANDBUTTON:
+        return std::make_unique<ButtonFieldInterfaceIOPeer>(field);
+    case FT_LIST:
+        return std::make_unique<ListFieldInterfaceIOPeer>(field);
     case FT_TERM:
         return std::make_unique<TermFieldInterfaceIOPeer>(field);
     case FT_SIGNAL:

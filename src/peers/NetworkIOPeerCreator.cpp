@@ -10,6 +10,7 @@
 #include "peers/ElapsedTimeFieldNetworkIOPeer.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/InfoFieldNetworkIOPeer.h"
+#include "peers/ListFieldNetworkIOPeer.h"
 #include "peers/SpinButtonFieldNetworkIOPeer.h"
 #include "peers/ValueFieldNetworkIOPeer.h"
 
@@ -39,6 +40,14 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
     case FT_BASIS:
     case FT_STRINGOVERRIDE:
         return std::make_unique<ValueFieldNetworkIOPeer>(field);
+    case FT_3DTOGGLEBUTTON:
+    case FT_LIST:
+    case FT_CYCLEBUTTON:
+    case FT_SELECTBUTTON:
+    case FT_PUSHBUTTON:
+    case FT_TOGGLEBUTTON:
+    case FT_COMMANDBUTTON:
+        return std::make_unique<ListFieldNetworkIOPeer>(field);
     case FT_CHART:
         return std::make_unique<ChartFieldNetworkIOPeer>(field);
     case FT_ARROWANDDOUBLE:

@@ -2,9 +2,12 @@
 #include "fields/ArrowAndDoubleField.h"
 #include "fields/ArrowField.h"
 #include "fields/BasisField.h"
+#include "fields/ButtonField.h"
 #include "fields/ChartField.h"
 #include "fields/CheckboxField.h"
 #include "fields/ElapsedTimeField.h"
+#include "fields/FieldList.h"
+#include "fields/ListField.h"
 #include "fields/RadioButtonField.h"
 #include "fields/SignalField.h"
 #include "fields/SpinButtonField.h"
@@ -82,7 +85,48 @@ const Names kCheckState = Joined(
     Without(kCommon, {"Alignment", "Title Fore Color", "Title Back Color", "Blink Interval", "Tool Tip"}),
     {"Value"});
 
+const Names kButtonCommon = Without(kCommon, {"Title Justification"});
+const Names kUntitledButtonCommon = Without(kButtonCommon, {"Title"});
+
 const ListCase kListCases[] = {
+    {"List",
+     FT_LIST,
+     Joined(kCommon, {"State", "Blankable", "Manual", "Manual Support Mask", "Round To Format",
+                      "Justification", "Reset Time", "Fore Color", "Back Color", "Title Width", "List Data",
+                      "Value", "Format", "Default String"}),
+     {{"List Data", 5, 0, 0}, {"Value", 0, 2, 0}, {"Format", 8, 0, 0}, {"Default String", 6, 0, 0}}},
+    {"ToggleButton3D",
+     FT_3DTOGGLEBUTTON,
+     Joined(kButtonCommon, {"Justification", "Default String", "Value", "Selected Fore Color",
+                            "Selected Back Color", "Bitmap Justification"}),
+     {{"Value", 0, 1, 19},
+      {"Selected Fore Color", 19, 2, 23},
+      {"Selected Back Color", 20, 2, 23},
+      {"Bitmap Justification", 15, 1, 4}}},
+    {"ToggleButton",
+     FT_TOGGLEBUTTON,
+     Joined(kButtonCommon, {"Justification", "Default String", "Value", "Selected Fore Color",
+                            "Selected Back Color", "Bitmap Justification"}),
+     {{"Value", 0, 1, 19}}},
+    {"CycleButton",
+     FT_CYCLEBUTTON,
+     Joined(kUntitledButtonCommon,
+            {"Justification", "List Data", "Value", "Default String", "Bitmap Justification"}),
+     {{"Value", 0, 2, 0}}},
+    {"SelectButton",
+     FT_SELECTBUTTON,
+     Joined(kUntitledButtonCommon, {"Justification", "List Data", "Value", "Format", "Default String",
+                                    "Selected Fore Color", "Selected Back Color", "Bitmap Justification"}),
+     {{"Format", 8, 0, 0}}},
+    {"PushButton",
+     FT_PUSHBUTTON,
+     Joined(kButtonCommon, {"Justification", "Default String", "Bitmap Justification"}),
+     {{"Title", 13, 0, 0}}},
+    {"CommandButton",
+     FT_COMMANDBUTTON,
+     Joined(kButtonCommon,
+            {"Justification", "List Data", "Value", "Format", "Default String", "Bitmap Justification"}),
+     {{"List Data", 5, 0, 0}}},
     {"Term",
      FT_TERM,
      Joined(kCommon, {"State", "Blankable", "Manual", "Manual Support Mask", "Round To Format",
@@ -177,6 +221,40 @@ protected:
 
     std::unique_ptr<BaseFieldPropertyPeer> peer;
 };
+
+TEST_F(ClassPropertyTextTest, AListValueByItemOrNumberAndAToggleByOnOrOff) {
+    FieldList list(1);
+    auto* field = new ListField(5, &list);
+    field->SetListText("Low=1|High=2");
+    Use(*field);
+    field->SetIntValue(2);
+    EXPECT_EQ(Text("Value"), "High");
+    field->SetIntValue(7);
+    EXPECT_EQ(Text("Value"), "7");
+    EXPECT_TRUE(Set("Value", "Low"));
+    EXPECT_EQ(field->GetIntValue(), 1);
+    EXPECT_TRUE(Set("Value", "5"));
+    EXPECT_EQ(field->GetIntValue(), 5);
+    EXPECT_FALSE(Set("Value", "Middle"));
+    EXPECT_FALSE(Set("List Data", "Low=1|High=2"));
+    EXPECT_TRUE(Set("Format", "0x0b"));
+    EXPECT_EQ(Text("Format"), "11");
+
+    auto* toggle = new ButtonField(6, &list, FT_TOGGLEBUTTON);
+    Use(*toggle);
+    toggle->SetIntValue(1);
+    EXPECT_EQ(Text("Value"), "On");
+    EXPECT_FALSE(Set("Value", "1"));
+    EXPECT_TRUE(Set("Value", "Off"));
+    EXPECT_EQ(toggle->GetIntValue(), 0);
+
+    auto* push = new ButtonField(7, &list, FT_PUSHBUTTON);
+    Use(*push);
+    EXPECT_TRUE(Set("Title", "Send"));
+    std::string items;
+    push->GetListText(items);
+    EXPECT_EQ(items, "Send");
+}
 
 TEST_F(ClassPropertyTextTest, AnArrowValueByNameOrNumber) {
     ArrowField field(1, nullptr);

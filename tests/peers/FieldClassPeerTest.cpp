@@ -1,7 +1,9 @@
 #include "PeerTestSupport.h"
 #include "fields/ArrowAndDoubleField.h"
 #include "fields/BasisField.h"
+#include "fields/ButtonField.h"
 #include "fields/ElapsedTimeField.h"
+#include "fields/ListField.h"
 #include "fields/SpinButtonField.h"
 #include "fields/TermField.h"
 #include "interface/KQInterface.h"
@@ -43,6 +45,10 @@ struct ClassCase {
     // The common groups some classes carry besides the ones every case writes.
     int32_t format = -1;
     const char* toolTip = nullptr;
+    // The items, which the list's registry writes after every peer.
+    const char* listData = nullptr;
+    // Buttons of some kinds have none.
+    const char* title = "Bid";
 };
 
 // A definition of one field with its class's properties and a few common ones, each unlike the
@@ -61,11 +67,14 @@ Bytes Definition(const ClassCase& c) {
     iface.SetInt(kFieldId, 2, 9);
     iface.SetInt(kFieldId, 3, 120);
     iface.SetInt(kFieldId, 4, 30);
-    iface.SetString(kFieldId, 8000, "Bid");
+    if (c.title)
+        iface.SetString(kFieldId, 8000, c.title);
     if (c.toolTip)
         iface.SetString(kFieldId, 8005, c.toolTip);
     iface.SetInt(kFieldId, 16, 5);
     iface.SetString(kFieldId, 8002, "Arial");
+    if (c.listData)
+        iface.SetString(kFieldId, 8003, c.listData);
     BufferStream stream(0, true);
     EXPECT_TRUE(iface.SaveToStream(&stream, -1));
     return BytesOf(stream);
@@ -93,7 +102,7 @@ TEST_P(FieldClassPeerTest, DefinitionAndRecordRoundTrip) {
     BaseField& field = *list->GetFieldAt(0);
     EXPECT_EQ(field.GetType(), c.type);
     EXPECT_EQ(field.GetRect(), (platform::RECT{7, 9, 127, 39}));
-    EXPECT_EQ(field.GetTitle(), "Bid");
+    EXPECT_EQ(field.GetTitle(), c.title ? c.title : "");
     EXPECT_EQ(field.GetForeColor(), 5);
     EXPECT_EQ(field.GetFontName(), "Arial");
     c.checkLoaded(field);
@@ -130,7 +139,96 @@ uint64_t Bits(std::initializer_list<int> bits) {
     return mask;
 }
 
+std::string ListTextOf(const BaseField& field) {
+    std::string text;
+    dynamic_cast<const ListField&>(field).GetListText(text);
+    return text;
+}
+
 const ClassCase kCases[] = {
+    {"List",
+     FT_LIST,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 1);
+         EXPECT_EQ(f.GetText(), "B");
+     },
+     // The value 0, the items "X|Y", the default string "?".
+     Bits({0, 5, 6}),
+     {0x61, 0x00, 0x03, 'X', '|', 'Y', 0x01, '?'},
+     [](const BaseField& f) {
+         EXPECT_EQ(ListTextOf(f), "X|Y");
+         EXPECT_EQ(dynamic_cast<const ListField&>(f).GetDefaultString(), "?");
+         EXPECT_EQ(f.GetText(), "X");
+     },
+     -1,
+     nullptr,
+     "A|B"},
+    {"ToggleButton3D",
+     FT_3DTOGGLEBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 1); },
+     Bits({0}),
+     {0x01, 0x00},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 0); },
+     -1,
+     nullptr,
+     "Bid"},
+    {"CycleButton",
+     FT_CYCLEBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 20); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetText(), "B"); },
+     Bits({0}),
+     {0x01, 0x0A},
+     [](const BaseField& f) { EXPECT_EQ(f.GetText(), "A"); },
+     -1,
+     nullptr,
+     "A=10|B=20",
+     nullptr},
+    {"SelectButton",
+     FT_SELECTBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) { EXPECT_TRUE(dynamic_cast<const ButtonField&>(f).IsSelected()); },
+     Bits({0}),
+     {0x01, 0x00},
+     [](const BaseField& f) { EXPECT_FALSE(dynamic_cast<const ButtonField&>(f).IsSelected()); },
+     1,
+     nullptr,
+     "A|B",
+     nullptr},
+    {"PushButton",
+     FT_PUSHBUTTON,
+     [](KQInterface&) {},
+     [](const BaseField& f) { EXPECT_EQ(dynamic_cast<const ButtonField&>(f).GetCaptionLines().size(), 1u); },
+     Bits({0}),
+     {0x01, 0x00},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 0); },
+     -1,
+     nullptr,
+     "OK",
+     "OK"},
+    {"ToggleButton",
+     FT_TOGGLEBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) { EXPECT_TRUE(dynamic_cast<const ButtonField&>(f).IsSelected()); },
+     Bits({0}),
+     {0x01, 0x00},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 0); },
+     -1,
+     nullptr,
+     "On air",
+     "On air"},
+    {"CommandButton",
+     FT_COMMANDBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 3); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 3); },
+     Bits({0}),
+     {0x01, 0x05},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 5); },
+     -1,
+     nullptr,
+     "Run",
+     "Run"},
     {"Term",
      FT_TERM,
      [](KQInterface& i) { i.SetInt(kFieldId, 22, 63); },
