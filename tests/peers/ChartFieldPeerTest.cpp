@@ -1,4 +1,5 @@
 #include "PeerTestSupport.h"
+#include "../chart/ChartTestSupport.h"
 #include "chart/Chart.h"
 #include "chart/ChartEditor.h"
 #include "fields/ChartField.h"
@@ -25,16 +26,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr int32_t kFieldId = 5;
 constexpr uint8_t kChartDataMask = 0x20;
 
-void PutInts(KQInterface& store, int32_t element, std::initializer_list<std::pair<int32_t, int32_t>> values) {
-    store.AddField(element);
-    for (const auto& [property, value] : values)
-        store.SetInt(element, property, value);
-}
-
-void PutValues(KQInterface& store, int32_t element, const std::vector<double>& values) {
-    store.AddField(element);
-    store.SetBinary(element, 10000, values.data(), static_cast<int32_t>(values.size() * sizeof(double)));
-}
+using ChartTest::PutInts;
+using ChartTest::PutValues;
 
 // Two series under a line plot over a bottom and a right axis.
 Chart TwoSeriesChart(std::vector<double> first, std::vector<double> second) {
