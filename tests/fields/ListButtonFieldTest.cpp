@@ -3,6 +3,7 @@
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "fields/ListField.h"
+#include "platform/gui/ColorManager.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,28 @@ TEST_F(ButtonClickTest, TheTitleOfAPushButtonIsItsItems) {
     ButtonField* cycle = Add(4, FT_CYCLEBUTTON, "A|B");
     EXPECT_FALSE(cycle->SetTitle("X"));
     EXPECT_EQ(cycle->GetTitle(), "");
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+TEST(ButtonFieldTest, TheColourSchemeDecidesWhetherCaptionsAreBold) {
+    ButtonField button(1, nullptr, FT_PUSHBUTTON);
+    constexpr int32_t kBold = 8;
+    ColorManager& colors = ColorManager::Instance();
+    const int scheme = colors.GetActiveTable();
+    colors.SetActiveTable(ColorManager::DarkBackground);
+    button.SetFontStyle(2);
+    EXPECT_EQ(button.GetFontStyle() & kBold, kBold);
+    colors.SetActiveTable(ColorManager::WindowsScheme);
+    button.SetFontStyle(kBold | 2);
+    EXPECT_EQ(button.GetFontStyle() & kBold, 0);
+    colors.SetActiveTable(ColorManager::LightBackground);
+    EXPECT_EQ(button.GetFontStyle() & kBold, kBold);
+    colors.SetActiveTable(scheme);
 }
 
 } // namespace

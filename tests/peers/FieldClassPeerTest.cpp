@@ -10,6 +10,7 @@
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/InterfaceIOPeerCreator.h"
+#include "peers/ListFieldNetworkIOPeer.h"
 #include "peers/NetworkIOPeerCreator.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik {
@@ -461,6 +463,109 @@ TEST_F(ClassInterfacePeerTest, ACheckStateAbsentFromTheElementIsClearedOnlyByAFu
     Load(iface, false);
     EXPECT_EQ(field->GetIntValue(), 0);
     EXPECT_FALSE(Store()->HasProperty(kFieldId, 22));
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+class ListPeerTest : public ::testing::Test {
+protected:
+    ButtonField* Button(int32_t id, int32_t type) {
+        auto* button = new ButtonField(id, &list, type);
+        button->GetChangeFlags().Clear();
+        return button;
+    }
+    std::unique_ptr<KQInterface> Store(bool storeAll = false) {
+        std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
+        peers->SetStoreAllProperties(storeAll);
+        std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
+        EXPECT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
+        return iface;
+    }
+
+    FieldList list{kListId};
+    InterfaceIOPeerCreator creator;
+};
+
+TEST_F(ListPeerTest, ButtonsStoreAgainstTheDefaultsOfTheirKind) {
+    ButtonField* toggle = Button(1, FT_TOGGLEBUTTON);
+    ButtonField* cycle = Button(2, FT_CYCLEBUTTON);
+    ButtonField* command = Button(3, FT_COMMANDBUTTON);
+    toggle->SetJustify(-1);
+    cycle->SetJustify(-1);
+    command->SetJustify(0);
+    std::unique_ptr<KQInterface> stored = Store();
+    EXPECT_FALSE(stored->HasProperty(1, 5));
+    EXPECT_EQ(stored->GetIntOr(2, 5, 99), -1);
+    EXPECT_FALSE(stored->HasProperty(3, 5));
+    for (const int32_t id : {1, 2, 3}) {
+        EXPECT_FALSE(stored->HasProperty(id, 3)) << id;
+        EXPECT_FALSE(stored->HasProperty(id, 4)) << id;
+    }
+
+    // An element without size loads as a button of 100 by 25.
+    FieldList loaded(kListId);
+    auto iface = std::make_unique<KQInterface>(kScreenKind, kListId);
+    iface->AddField(7);
+    iface->SetInt(7, 0, FT_PUSHBUTTON);
+    std::unique_ptr<FieldList> built = creator.BuildImage(iface.get(), false);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->FindField(7)->GetRect(), (platform::RECT{0, 0, 100, 25}));
+}
+
+TEST_F(ListPeerTest, AStoreOfAllPropertiesWritesEveryListsItems) {
+    auto* field = new ListField(1, &list);
+    auto* empty = new ListField(2, &list);
+    field->SetListText("A|B");
+    std::unique_ptr<KQInterface> stored = Store(true);
+    EXPECT_STREQ(stored->GetStringOr(1, 8003, nullptr), "A|B");
+    EXPECT_STREQ(stored->GetStringOr(2, 8003, nullptr), "");
+    (void)empty;
+}
+
+TEST_F(ListPeerTest, APartialLoadGivesTheFieldTheTextItFinds) {
+    auto* field = new ListField(1, &list);
+    field->SetListText("Old");
+    field->GetChangeFlags().Clear();
+    KQInterface iface(kScreenKind, kListId);
+    iface.AddField(1);
+    iface.SetString(1, 8003, "X|Y|Z");
+    iface.AddField(2);
+    auto* untouched = new ListField(2, &list);
+    untouched->SetListText("Kept");
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
+    peers->SetPartialLoad(true);
+    peers->SetClearChangesAfterLoad(false);
+    ASSERT_TRUE(peers->LoadAllFrom(&iface, nullptr));
+    ASSERT_NE(field->GetStringMapping(), nullptr);
+    EXPECT_EQ(field->GetStringMapping()->GetRowCount(), 3);
+    EXPECT_EQ(field->GetStringMapping()->GetValue(2), 2);
+    EXPECT_TRUE(field->GetChangeFlags().Test(ListField::F_LISTDATA));
+    std::string kept;
+    untouched->GetListText(kept);
+    EXPECT_EQ(kept, "Kept");
+}
+
+TEST_F(ListPeerTest, ARecordOfItemsForAnotherClassIsReadPast) {
+    ValueField* other = new ValueField(1, &list, FT_INTEGER);
+    auto* button = Button(2, FT_CYCLEBUTTON);
+    std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(&list);
+    // The integer field's peer is swapped for a list peer, which still reads both strings.
+    peers->RemovePeer(peers->FindPeer(1));
+    auto listPeer = std::make_unique<ListFieldNetworkIOPeer>(other);
+    listPeer->SetOwnerList(peers.get());
+    peers->AddPeer(std::move(listPeer));
+    const Bytes record = {0x01, 0x05, 0x60, 0x01, 'A', 0x01, 'B', // field 1: items and default string
+                          0x02, 0x05, 0x20, 0x03, 'C', '|',  'D', // field 2: items
+                          0xF8, 0xFF};
+    ByteStream in(record);
+    ASSERT_TRUE(peers->LoadAll(&in, nullptr));
+    std::string items;
+    button->GetListText(items);
+    EXPECT_EQ(items, "C|D");
 }
 
 } // namespace
