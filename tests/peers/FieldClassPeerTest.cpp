@@ -7,17 +7,48 @@
 #include "fields/SpinButtonField.h"
 #include "fields/TermField.h"
 #include "interface/KQInterface.h"
+#include "peers/ArrowAndDoubleFieldInterfaceIOPeer.h"
+#include "peers/ArrowAndDoubleFieldNetworkIOPeer.h"
+#include "peers/ArrowAndDoubleFieldPropertyPeer.h"
+#include "peers/ArrowFieldInterfaceIOPeer.h"
+#include "peers/BasisFieldInterfaceIOPeer.h"
+#include "peers/BasisFieldPropertyPeer.h"
+#include "peers/ButtonFieldInterfaceIOPeer.h"
+#include "peers/ButtonFieldPropertyPeer.h"
+#include "peers/ChartFieldInterfaceIOPeer.h"
+#include "peers/ChartFieldNetworkIOPeer.h"
+#include "peers/ChartFieldPropertyPeer.h"
+#include "peers/CheckBoxFieldInterfaceIOPeer.h"
+#include "peers/CheckBoxFieldNetworkIOPeer.h"
+#include "peers/CheckboxFieldPropertyPeer.h"
+#include "peers/ElapsedTimeFieldInterfaceIOPeer.h"
+#include "peers/ElapsedTimeFieldNetworkIOPeer.h"
+#include "peers/ElapsedTimeFieldPropertyPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/FieldNetworkIOPeerList.h"
+#include "peers/FieldPropertyLists.h"
+#include "peers/IndicatorFieldPropertyPeer.h"
 #include "peers/InterfaceIOPeerCreator.h"
+#include "peers/ListFieldInterfaceIOPeer.h"
 #include "peers/ListFieldNetworkIOPeer.h"
+#include "peers/ListFieldPropertyPeer.h"
 #include "peers/NetworkIOPeerCreator.h"
+#include "peers/SignalFieldInterfaceIOPeer.h"
+#include "peers/SpinButtonFieldInterfaceIOPeer.h"
+#include "peers/SpinButtonFieldNetworkIOPeer.h"
+#include "peers/SpinButtonFieldPropertyPeer.h"
+#include "peers/StringOverrideFieldInterfaceIOPeer.h"
+#include "peers/StringOverrideFieldPropertyPeer.h"
+#include "peers/TermFieldInterfaceIOPeer.h"
+#include "peers/TermFieldPropertyPeer.h"
+#include "peers/ValueFieldNetworkIOPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -566,6 +597,75 @@ TEST_F(ListPeerTest, ARecordOfItemsForAnotherClassIsReadPast) {
     std::string items;
     button->GetListText(items);
     EXPECT_EQ(items, "C|D");
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+struct PeerClasses {
+    int32_t type;
+    const std::type_info& interfacePeer;
+    const std::type_info& networkPeer;
+    const std::type_info& propertyPeer;
+};
+
+TEST(ClassPeerCreatorTest, EachCodeGetsThePeersOfItsClass) {
+    FieldPropertyLists::RegisterResource();
+    const PeerClasses table[] = {
+        {FT_3DTOGGLEBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_LIST, typeid(ListFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ListFieldPropertyPeer)},
+        {FT_TERM, typeid(TermFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(TermFieldPropertyPeer)},
+        {FT_CYCLEBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_SELECTBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_PUSHBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_TOGGLEBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_SIGNAL, typeid(SignalFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(SignalFieldPropertyPeer)},
+        {FT_ARROW, typeid(ArrowFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(ArrowFieldPropertyPeer)},
+        {FT_CHART, typeid(ChartFieldInterfaceIOPeer), typeid(ChartFieldNetworkIOPeer),
+         typeid(ChartFieldPropertyPeer)},
+        {FT_ARROWANDDOUBLE, typeid(ArrowAndDoubleFieldInterfaceIOPeer),
+         typeid(ArrowAndDoubleFieldNetworkIOPeer), typeid(ArrowAndDoubleFieldPropertyPeer)},
+        {FT_ELAPSEDTIME, typeid(ElapsedTimeFieldInterfaceIOPeer), typeid(ElapsedTimeFieldNetworkIOPeer),
+         typeid(ElapsedTimeFieldPropertyPeer)},
+        {FT_COMMANDBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_CHECKBOX, typeid(CheckBoxFieldInterfaceIOPeer), typeid(CheckBoxFieldNetworkIOPeer),
+         typeid(CheckboxFieldPropertyPeer)},
+        {FT_SPINCONTROL, typeid(SpinButtonFieldInterfaceIOPeer), typeid(SpinButtonFieldNetworkIOPeer),
+         typeid(SpinButtonFieldPropertyPeer)},
+        {FT_RADIOBUTTON, typeid(RadioButtonFieldInterfaceIOPeer), typeid(RadioButtonFieldNetworkIOPeer),
+         typeid(RadioButtonFieldPropertyPeer)},
+        {FT_BASIS, typeid(BasisFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(BasisFieldPropertyPeer)},
+        {FT_STRINGOVERRIDE, typeid(StringOverrideFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(StringOverrideFieldPropertyPeer)},
+    };
+    InterfaceIOPeerCreator interfacePeers;
+    NetworkIOPeerCreator networkPeers;
+    for (const PeerClasses& c : table) {
+        std::unique_ptr<BaseField> field(BaseField::Create(c.type, 1, nullptr));
+        ASSERT_NE(field, nullptr) << c.type;
+        std::unique_ptr<FieldIOPeer> interfacePeer = interfacePeers.CreatePeer(field.get());
+        std::unique_ptr<FieldIOPeer> networkPeer = networkPeers.CreatePeer(field.get());
+        std::unique_ptr<BaseFieldPropertyPeer> propertyPeer =
+            BaseFieldPropertyPeer::CreatePropertyPeer(field.get());
+        ASSERT_TRUE(interfacePeer && networkPeer) << c.type;
+        EXPECT_EQ(typeid(*interfacePeer), c.interfacePeer) << c.type;
+        EXPECT_EQ(typeid(*networkPeer), c.networkPeer) << c.type;
+        EXPECT_EQ(typeid(*propertyPeer), c.propertyPeer) << c.type;
+    }
 }
 
 } // namespace
