@@ -89,7 +89,7 @@ function(tovrik_tests)
       target_link_libraries(${name}_tests PRIVATE Qt6::Widgets)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
-      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
