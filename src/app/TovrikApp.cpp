@@ -6,6 +6,7 @@
 #include "app/MainFrameMessage.h"
 #include "app/OfflineServerHost.h"
 #include "app/ProgramVersion.h"
+#include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
@@ -75,6 +76,8 @@ TovrikApp::TovrikApp(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)), imageHost_(std::make_unique<OfflineServerHost>()) {}
 
 TovrikApp::~TovrikApp() {
+    KQ_MsgBox::SetHost(nullptr);
+    CSplashWnd::HideSplashScreen();
     mainFrame_.reset();
     if (statusBarLink) {
         BaseStatusBar::SetLinkSource(nullptr);
@@ -114,6 +117,7 @@ bool TovrikApp::InitInstance() {
             mainFrame_.reset();
             return false;
         }
+        KQ_MsgBox::SetHost(this);
         if (!info.runEmbedded && !info.runAutomated) {
             mainFrame_->SetMenu(nullptr);
             if (floatingMode_) {
@@ -234,6 +238,14 @@ bool TovrikApp::ReadFloatingMode() {
     if (!TheTovrik::GetProfileBinary(section, kFloatingMode, ignored))
         WriteProfileInt(section, kFloatingMode, 0);
     return TheTovrik::GetProfileInt(section, kFloatingMode, 0) == 1;
+}
+
+void TovrikApp::CloseSplashIfShown() {
+    CSplashWnd::CloseIfShown();
+}
+
+BaseFrame* TovrikApp::GetMainFrame() {
+    return mainFrame_.get();
 }
 
 bool TovrikApp::IsServerConnected() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BaseApp.h"
+#include "dialogs/MsgBoxHost.h"
 
 #include <exception>
 #include <memory>
@@ -30,7 +31,7 @@ struct CommandLineInfo {
 
 // The application object: start-up, the guarded message loop and shut-down, the single-instance
 // rule, the command line and the program's per-server objects. GUI thread only.
-class TovrikApp : public BaseApp {
+class TovrikApp : public BaseApp, public MsgBoxHost {
 public:
     // The socket name the instances of one user meet under.
     static constexpr const char* kInstanceName = "TovrikWorkstation.instance";
@@ -64,7 +65,10 @@ public:
 
     int GetSelectedServerBank() const { return selectedServerBank_; }
     const std::string& GetSelectedServerBankName() const { return selectedServerBankName_; }
-    MainFrame* GetMainFrame() const { return mainFrame_.get(); }
+    MainFrame* GetFrame() const { return mainFrame_.get(); }
+
+    void CloseSplashIfShown() override;
+    BaseFrame* GetMainFrame() override;
 
     // The text logged for an exception that escaped an event handler.
     static std::string DescribeUnhandled(const std::exception_ptr& escaped);

@@ -42,7 +42,7 @@ protected:
             });
         app_.SetInstanceName("frame-test-" + std::to_string(::getpid()));
         ASSERT_TRUE(app_.InitInstance());
-        frame_ = app_.GetMainFrame();
+        frame_ = app_.GetFrame();
         ASSERT_NE(frame_, nullptr);
         platform::GuiApplication::ProcessPendingMessages();
     }

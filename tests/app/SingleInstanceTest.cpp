@@ -35,7 +35,7 @@ TEST(SecondInstanceChild, AsksAndKeepsToTheFirst) {
     second.SetInstanceName(name);
     EXPECT_FALSE(second.InitInstance());
     EXPECT_TRUE(second.WasSecondInstanceDeclined());
-    EXPECT_EQ(second.GetMainFrame(), nullptr);
+    EXPECT_EQ(second.GetFrame(), nullptr);
     std::ofstream(std::getenv(kChildAsked)) << asked;
     platform::SetMessageBoxHandler(nullptr);
 }
@@ -46,7 +46,7 @@ TEST(SingleInstanceTest, ASecondStartAsksAndOnNoRaisesTheFirst) {
     TovrikApp first({"TovrikWorkstation"});
     first.SetInstanceName(name);
     ASSERT_TRUE(first.InitInstance());
-    MainFrame* frame = first.GetMainFrame();
+    MainFrame* frame = first.GetFrame();
     frame->ShowMinimized();
     platform::GuiApplication::ProcessPendingMessages();
     ASSERT_TRUE(frame->IsIconic());

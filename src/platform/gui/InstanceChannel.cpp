@@ -20,6 +20,7 @@ constexpr char kRaise = 'R';
 constexpr char kRunning = '0';
 constexpr char kQuitting = '1';
 constexpr char kRaised = 'r';
+constexpr int kConnectProbeMs = 100;
 
 std::string SocketPath(const std::string& name) {
     const std::string folder = RuntimeFolder();
@@ -84,18 +85,16 @@ bool InstanceServer::Listen(const std::string& name, Handlers handlers, uint32_t
         return false;
     impl_->handlers = std::move(handlers);
     impl_->acceptedUid = acceptedUid;
-    impl_->server.setSocketOptions(QLocalServer::UserAccessOption);
     const QString qpath = QString::fromStdString(path);
-    if (!impl_->server.listen(qpath)) {
-        // A socket left behind by an instance that ended without closing it.
-        QLocalSocket probe;
-        probe.connectToServer(qpath);
-        if (probe.waitForConnected(100))
-            return false;
-        QLocalServer::removeServer(qpath);
-        if (!impl_->server.listen(qpath))
-            return false;
-    }
+    // An instance that answers keeps its name; a socket nobody answers on is left from one that
+    // ended without closing it. The folder is the user's own (0700), which guards the socket.
+    QLocalSocket probe;
+    probe.connectToServer(qpath);
+    if (probe.waitForConnected(kConnectProbeMs))
+        return false;
+    QLocalServer::removeServer(qpath);
+    if (!impl_->server.listen(qpath))
+        return false;
     QObject::connect(&impl_->server, &QLocalServer::newConnection, &impl_->server,
                      [this] { impl_->Accept(); });
     return true;
