@@ -264,6 +264,14 @@ void MainFrame::OnDestroy() {
         platform::GuiApplication::Quit(0);
 }
 
+void MainFrame::OnSize(UINT type, int cx, int cy) {
+    if (floating_ && type == platform::SIZE_MINIMIZED) {
+        ShowWindow(false);
+        return;
+    }
+    BaseImageMainFrame::OnSize(type, cx, cy);
+}
+
 bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     switch (static_cast<UINT>(wParam & 0xFFFF)) {
     case ID_APP_EXIT:

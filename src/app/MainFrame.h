@@ -63,6 +63,8 @@ public:
 protected:
     int OnCreate() override;
     void OnDestroy() override;
+    // Minimising hides the frame in floating mode.
+    void OnSize(platform::UINT type, int cx, int cy) override;
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
     platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam,
                                     platform::LPARAM lParam) override;

@@ -113,9 +113,14 @@ TEST_F(MainFrameTest, WithoutATrayTheFloatingToolbarStaysReachable) {
     ASSERT_NE(frame_->GetToolBarFrame(), nullptr);
     EXPECT_TRUE(frame_->GetToolBarFrame()->IsWindowVisible());
     EXPECT_FALSE(frame_->HasTrayIcon());
-    // Closing the hidden frame keeps it.
+    // Closing or minimising the frame hides it.
+    frame_->ShowWindow(true);
     frame_->SendMessage(platform::WM_CLOSE);
     EXPECT_TRUE(platform::Window::IsWindow(frame_->GetSafeHwnd()));
+    EXPECT_FALSE(frame_->IsWindowVisible());
+    frame_->ShowWindow(true);
+    frame_->SendMessage(platform::WM_SIZE, platform::SIZE_MINIMIZED);
+    EXPECT_FALSE(frame_->IsWindowVisible());
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_HIDE_TOOLBAR);
     EXPECT_FALSE(frame_->GetToolBarFrame()->IsWindowVisible());
 }
