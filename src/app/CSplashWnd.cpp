@@ -16,8 +16,8 @@ namespace {
 constexpr int kBackColor = 133;
 constexpr int kTextColor = 22;
 // The picture drawn when the program carries no splash bitmap.
-constexpr int kPlainWidth = 420;
-constexpr int kPlainHeight = 260;
+constexpr int kPlainWidth = 480;
+constexpr int kPlainHeight = 280;
 
 bool allowed = false;
 CSplashWnd* shown = nullptr;
@@ -36,10 +36,13 @@ std::unique_ptr<platform::Bitmap> Picture() {
     auto bitmap = platform::Bitmap::CreateCompatible(kPlainWidth, kPlainHeight);
     auto dc = platform::DC::CreateCompatibleDC();
     dc->SelectBitmap(bitmap.get());
-    dc->FillRect(platform::RECT{0, 0, kPlainWidth, kPlainHeight}, platform::Brush(platform::RGB(0, 48, 96)));
+    // The texts are drawn on the colour behind them, so the picture takes that colour.
+    const ColorManager& colors = ColorManager::Instance();
+    dc->FillRect(platform::RECT{0, 0, kPlainWidth, kPlainHeight},
+                 platform::Brush(colors.GetColorOrDefault(kBackColor)));
     dc->SetBkMode(platform::TRANSPARENT);
-    dc->SetTextColor(platform::RGB(255, 255, 255));
-    dc->SelectFont(ArialFont(-36, platform::FW_BOLD));
+    dc->SetTextColor(colors.GetColorOrDefault(kTextColor));
+    dc->SelectFont(ArialFont(-30, platform::FW_BOLD));
     platform::RECT title{0, 40, kPlainWidth, 120};
     dc->DrawText("The TOVRIK Workstation", title,
                  platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);

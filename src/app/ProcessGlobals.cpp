@@ -22,8 +22,8 @@ ProcessGlobals::ProcessGlobals() {
     StringMappingRegistry::Global();
 }
 
-ProcessGlobals::~ProcessGlobals() {
-    DestroyInterfaceDefinitions();
-}
+// The registries keep their entries until the process ends: objects torn down after the entry
+// point may still use them.
+ProcessGlobals::~ProcessGlobals() = default;
 
 } // namespace TheTovrik

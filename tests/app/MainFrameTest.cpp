@@ -11,6 +11,7 @@
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ToolBarControl.h"
+#include "platform/gui/TrayIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,16 @@ TEST_F(MainFrameTest, PrivateMessagesReachTheStatusBarAndTheProbe) {
     EXPECT_EQ(BaseStatusBar::GetInstance().GetPaneIcon(BaseStatusBar::kConnectionPane),
               BaseStatusBar::kIconNegotiating);
     EXPECT_EQ(frame_->SendMessage(MainFrameMessage::InstanceProbe), 0);
+}
+
+TEST_F(MainFrameTest, TheTrayCallbackOpensTheTrayMenu) {
+    frame_->SendMessage(MainFrameMessage::TrayNotify, MainFrame::kTrayIconId, platform::WM_CONTEXTMENU);
+    EXPECT_EQ(platform::OpenPopupMenuTexts(),
+              (std::vector<std::string>{"Open", "Show ToollBar", "Hide ToolBar", "Exit"}));
+    platform::CloseOpenPopupMenu();
+    // Other mouse messages of the icon do nothing.
+    frame_->SendMessage(MainFrameMessage::TrayNotify, MainFrame::kTrayIconId, platform::WM_LBUTTONUP);
+    EXPECT_TRUE(platform::OpenPopupMenuTexts().empty());
 }
 
 TEST_F(MainFrameTest, TheCloseBoxAsksAndCancelKeepsTheFrame) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace TheTovrik {
 namespace {
 
@@ -27,6 +30,9 @@ TEST_F(SplashTest, ShownOnlyWhenAllowedAndOnlyOnce) {
     EXPECT_TRUE(shown->IsWindowVisible());
     CSplashWnd::ShowSplashScreen(nullptr);
     EXPECT_EQ(CSplashWnd::GetShown(), shown);
+    // The picture carries the build's date, so it is looked at rather than compared.
+    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
+    EXPECT_TRUE(shown->SaveAsPng(std::string(folder ? folder : "/tmp") + "/splash.png"));
 }
 
 TEST_F(SplashTest, TheNextPressTakesItAwayAndIsConsumed) {
