@@ -1,12 +1,10 @@
 #include "app/PreferredCurrenciesText.h"
 
+#include "util/LeadingDecimal.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
-#include <cstdlib>
 
 namespace TheTovrik {
 
@@ -18,21 +16,6 @@ constexpr char kListSeparator = '@';
 constexpr char kEntryEnd = '|';
 constexpr size_t kMaxText = 1023;
 constexpr size_t kMaxEntry = 63;
-
-// Decimal with leading blanks and an optional sign, stopping at the first non-digit; 0 when none.
-int32_t EntryValue(std::string_view entry) {
-    size_t i = 0;
-    while (i < entry.size() && std::isspace(static_cast<unsigned char>(entry[i])))
-        ++i;
-    bool negative = false;
-    if (i < entry.size() && (entry[i] == '+' || entry[i] == '-'))
-        negative = entry[i++] == '-';
-    int64_t value = 0;
-    for (; i < entry.size() && std::isdigit(static_cast<unsigned char>(entry[i])); ++i)
-        value = std::min<int64_t>(value * 10 + (entry[i] - '0'), int64_t{INT32_MAX} + 1);
-    value = negative ? -value : value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 } // namespace
 
@@ -46,7 +29,7 @@ PreferredCurrencyLists ParsePreferredCurrencies(std::string_view text) {
             ++list;
             start = i + 1;
         } else if (text[i] == kEntryEnd) {
-            lists[list].push_back(EntryValue(text.substr(start, std::min(i - start, kMaxEntry))));
+            lists[list].push_back(ParseLeadingDecimal(text.substr(start, std::min(i - start, kMaxEntry))));
             start = i + 1;
         }
     }
@@ -67,13 +50,7 @@ std::string FormatPreferredCurrencies(const PreferredCurrencyLists& lists) {
 }
 
 void LoadPreferredCurrencies() {
-    const std::string missing(1, '\x01');
-    std::string text = GetProfileString(kSection, kValue, missing);
-    if (text == missing) {
-        text.clear();
-        WriteProfileString(kSection, kValue, "");
-    }
-    const PreferredCurrencyLists lists = ParsePreferredCurrencies(text);
+    const PreferredCurrencyLists lists = ParsePreferredCurrencies(GetProfileStringCreating(kSection, kValue));
     for (size_t i = 0; i < lists.size(); ++i)
         SetPreferredCurrencyList(lists[i], static_cast<int>(i));
 }
