@@ -1,12 +1,10 @@
 #include "support/FixtureScreens.h"
 
-#include "fields/CheckboxField.h"
-#include "fields/ChartField.h"
+#include "fields/BinaryField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
-#include "fields/RadioButtonField.h"
-#include "fields/SelectBoxField.h"
-#include "fields/SpinButtonField.h"
+#include "fields/FrameField.h"
+#include "fields/LineField.h"
 #include "fields/ValueField.h"
 #include "interface/InterfaceTypes.h"
 #include "interface/KQInterface.h"
@@ -39,18 +37,13 @@ ValueField* AddValue(FieldList& list, int32_t id, int32_t type, const char* titl
     return field;
 }
 
-template <class Field> Field* Place(Field* field, const char* title, int row) {
-    field->SetRect(10, 10 + row * kRowHeight, 160, ValueField::kValueFieldHeight);
-    field->SetTitle(title);
-    return field;
-}
+// 14 November 2026; months count from 0.
+const KQDate kTradeDate(2026, 10, 14);
 
 } // namespace
 
 std::vector<Screen> All() {
-    return {{kQuoteScreen, kVersion, &BuildQuoteScreen},
-            {kChartScreen, kVersion, &BuildChartScreen},
-            {kControlsScreen, kVersion, &BuildControlsScreen}};
+    return {{kQuoteScreen, kVersion, &BuildQuoteScreen}, {kBlotterScreen, kVersion, &BuildBlotterScreen}};
 }
 
 std::unique_ptr<FieldList> BuildQuoteScreen() {
@@ -60,29 +53,28 @@ std::unique_ptr<FieldList> BuildQuoteScreen() {
     AddValue(*list, kAskField, FT_DOUBLE, "Ask", 1, kPriceFormat)->SetDoubleValue(99.5);
     AddValue(*list, kLastField, FT_DOUBLE, "Last", 2, kPriceFormat)->SetDoubleValue(99.375);
     AddValue(*list, kVolumeField, FT_INTEGER, "Volume", 3, kIntegerFormat)->SetIntValue(2500);
-    AddValue(*list, kTradeDateField, FT_DATE, "Trade Date", 4, kDateFormat)->SetDateValue(KQDate(2026, 12, 12));
+    AddValue(*list, kTradeDateField, FT_DATE, "Trade Date", 4, kDateFormat)->SetDateValue(kTradeDate);
     AddValue(*list, kCurrencyField, FT_STRING, "Currency", 5, 0)->SetStringValue("EUR");
     return list;
 }
 
-std::unique_ptr<FieldList> BuildChartScreen() {
-    auto list = std::make_unique<FieldList>(kChartScreen);
-    list->SetTitle("Rate Chart");
-    auto* chart = new ChartField(kChartField, list.get());
-    chart->SetRect(10, 10, 400, 240);
-    chart->SetTitle("Two Year Rate");
-    return list;
-}
-
-std::unique_ptr<FieldList> BuildControlsScreen() {
-    auto list = std::make_unique<FieldList>(kControlsScreen);
-    list->SetTitle("Order Entry");
-    Place(new CheckboxField(kCheckField, list.get(), FT_CHECKBOX), "Confirm", 0);
-    Place(new RadioButtonField(kFirstRadioField, list.get(), FT_RADIOBUTTON), "Buy", 1);
-    Place(new RadioButtonField(kSecondRadioField, list.get(), FT_RADIOBUTTON), "Sell", 2);
-    Place(new SpinButtonField(kSpinField, list.get(), FT_SPINCONTROL), "Lots", 3);
-    Place(new SelectBoxField(kSelectField, list.get()), "Hold", 4);
-    AddValue(*list, kNoteField, FT_STRING, "Note", 5, 0)->SetStringValue("");
+std::unique_ptr<FieldList> BuildBlotterScreen() {
+    auto list = std::make_unique<FieldList>(kBlotterScreen);
+    list->SetTitle("Blotter");
+    auto* frame = new FrameField(kFrameField, list.get(), FT_RAISEDFRAME);
+    frame->SetRect(4, 4, 300, 160);
+    auto* heading = new BaseField(kHeadingField, list.get(), FT_CAPTION);
+    heading->SetRect(10, 10, 200, ValueField::kValueFieldHeight);
+    heading->SetTitle("Orders Today");
+    auto* rule = new LineField(kRuleField, list.get(), FT_HORZLINE);
+    rule->SetRect(10, 30, 280, 2);
+    AddValue(*list, kOrderCountField, FT_INTEGER, "Orders", 2, kIntegerFormat)->SetIntValue(12);
+    AddValue(*list, kNotionalField, FT_DOUBLE, "Notional", 3, kPriceFormat)->SetDoubleValue(1250000.0);
+    AddValue(*list, kNoteField, FT_STRING, "Note", 4, 0)->SetStringValue("Desk open");
+    auto* ticket = new BinaryField(kTicketField, list.get());
+    ticket->SetRect(10, 10 + 5 * kRowHeight, 200, ValueField::kValueFieldHeight);
+    const uint8_t ticketBytes[] = {0x54, 0x4B, 0x01, 0x02};
+    ticket->SetBinaryValue(ticketBytes, sizeof ticketBytes);
     return list;
 }
 

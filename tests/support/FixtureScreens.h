@@ -17,8 +17,7 @@ namespace TheTovrik::testing {
 namespace FixtureScreens {
 
 inline constexpr int32_t kQuoteScreen = 42;
-inline constexpr int32_t kChartScreen = 43;
-inline constexpr int32_t kControlsScreen = 44;
+inline constexpr int32_t kBlotterScreen = 43;
 inline constexpr int32_t kVersion = 1;
 
 // Field ids of the quote screen.
@@ -28,14 +27,14 @@ inline constexpr int32_t kLastField = 12;
 inline constexpr int32_t kVolumeField = 13;
 inline constexpr int32_t kTradeDateField = 14;
 inline constexpr int32_t kCurrencyField = 15;
-// Field ids of the chart and controls screens.
-inline constexpr int32_t kChartField = 20;
-inline constexpr int32_t kCheckField = 30;
-inline constexpr int32_t kFirstRadioField = 31;
-inline constexpr int32_t kSecondRadioField = 32;
-inline constexpr int32_t kSpinField = 33;
-inline constexpr int32_t kSelectField = 34;
-inline constexpr int32_t kNoteField = 35;
+// Field ids of the blotter screen.
+inline constexpr int32_t kFrameField = 20;
+inline constexpr int32_t kHeadingField = 21;
+inline constexpr int32_t kRuleField = 22;
+inline constexpr int32_t kOrderCountField = 23;
+inline constexpr int32_t kNotionalField = 24;
+inline constexpr int32_t kNoteField = 25;
+inline constexpr int32_t kTicketField = 26;
 
 struct Screen {
     int32_t screenId;
@@ -46,9 +45,10 @@ struct Screen {
 
 std::vector<Screen> All();
 
+// Value fields with titles and formats.
 std::unique_ptr<FieldList> BuildQuoteScreen();
-std::unique_ptr<FieldList> BuildChartScreen();
-std::unique_ptr<FieldList> BuildControlsScreen();
+// A frame with a caption and a rule, value fields and a binary field.
+std::unique_ptr<FieldList> BuildBlotterScreen();
 
 // "Screen0042_v1.sif": the name a client's loader looks for.
 std::string FileName(int32_t screenId, int32_t version);

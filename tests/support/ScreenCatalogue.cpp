@@ -22,7 +22,7 @@ std::unique_ptr<FieldList> ServedScreen::BuildFields() const {
 }
 
 bool ScreenCatalogue::AddFile(std::vector<uint8_t> file) {
-    BufferStream stream(file.data(), static_cast<int32_t>(file.size()), false, false);
+    BufferStream stream(file.data(), static_cast<int32_t>(file.size()), true, false);
     InterfaceLoader loader(InterfaceSource::Files, InterfaceKindScreen);
     std::shared_ptr<KQInterface> iface = loader.Load(&stream);
     if (!iface)

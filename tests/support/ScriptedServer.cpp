@@ -636,7 +636,7 @@ void ScriptedServer::CreateImage(ConnectionId id, ImageClientRequestMessage& req
             if (length > 0 && static_cast<int64_t>(length) <= request.Remaining()) {
                 std::vector<uint8_t> values(length);
                 request.Read(values.data(), static_cast<int32_t>(length));
-                BufferStream stream(values.data(), static_cast<int32_t>(length), false, false);
+                BufferStream stream(values.data(), static_cast<int32_t>(length), true, false);
                 image->ApplyFieldValues(stream);
             }
         }
@@ -691,6 +691,12 @@ bool ScriptedServer::SetFieldState(const GuidString& guid, int32_t fieldId, int3
     Lock guard(lock_);
     ServedImage* image = FindImage(guid);
     return image && image->SetState(fieldId, state);
+}
+
+bool ScriptedServer::SetFieldTitle(const GuidString& guid, int32_t fieldId, const std::string& title) {
+    Lock guard(lock_);
+    ServedImage* image = FindImage(guid);
+    return image && image->SetTitle(fieldId, title);
 }
 
 bool ScriptedServer::SendFullUpdate(const GuidString& guid) {

@@ -1,6 +1,7 @@
 #include "support/ServedImage.h"
 
 #include "fields/BaseField.h"
+#include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
 #include "net/ImageUpdateMessage.h"
 #include "peers/FieldNetworkIOPeerList.h"
@@ -38,6 +39,11 @@ bool ServedImage::SetState(int32_t fieldId, int32_t state) {
     return field && field->SetState(state);
 }
 
+bool ServedImage::SetTitle(int32_t fieldId, const std::string& title) {
+    BaseField* field = fields_->FindField(fieldId);
+    return field && field->SetTitle(title.c_str());
+}
+
 std::unique_ptr<ImageUpdateMessage> ServedImage::MakeUpdate(int32_t command, uint32_t stamp) {
     auto message = std::make_unique<ImageUpdateMessage>(command, guid_);
     ++sequence_;
@@ -53,10 +59,12 @@ std::unique_ptr<ImageUpdateMessage> ServedImage::MakeUpdate(int32_t command, uin
 }
 
 std::unique_ptr<ImageUpdateMessage> ServedImage::MakeFullUpdate(uint32_t stamp) {
-    peers_->SetStoreChangesOnly(false);
+    // Every field's value and state, and whatever else changed. Not every group: loading the
+    // layout groups again would set values anew, which puts their states back to normal.
+    for (int i = 0; i < fields_->GetFieldCount(); ++i)
+        fields_->GetFieldAt(i)->GetChangeFlags().Set(FieldFlags::F_VALUE).Set(FieldFlags::F_STATE);
     peers_->SetFullImage(true);
     std::unique_ptr<ImageUpdateMessage> message = MakeUpdate(ImageUpdateMessage::kFullUpdate, stamp);
-    peers_->SetStoreChangesOnly(true);
     peers_->SetFullImage(false);
     return message;
 }

@@ -40,7 +40,8 @@ public:
     // False for an unknown field or a value its class does not take.
     bool SetValue(int32_t fieldId, const FieldValue& value);
     bool SetState(int32_t fieldId, int32_t state);
-    // Every group of every field.
+    bool SetTitle(int32_t fieldId, const std::string& title);
+    // Every field's value and state, and every other group changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeFullUpdate(uint32_t stamp);
     // The groups changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeIncrementalUpdate(uint32_t stamp);

@@ -1,3 +1,4 @@
+#include "ServerSession.h"
 #include "TestClient.h"
 
 #include "net/ImageClientRequestMessage.h"
@@ -5,7 +6,6 @@
 #include "net/LogonMessage.h"
 #include "net/MessageTypes.h"
 #include "support/ScriptedServer.h"
-#include "util/PasswordDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +14,6 @@
 
 namespace TheTovrik::testing {
 namespace {
-
-std::unique_ptr<LogonMessage> LogonRequest(const std::string& user, std::string password, const GuidString& guid) {
-    auto request = std::make_unique<LogonMessage>(3);
-    request->SetText1(request->EncodeUserText(user));
-    PasswordDigest digest(password, 0);
-    request->SetPasswordData(digest.GetDigest(), digest.GetLength());
-    request->SetGuid(guid);
-    return request;
-}
 
 struct FilterCase {
     bool compress;
