@@ -58,6 +58,13 @@ bool TestClient::WaitForDisconnects(int count) {
     return changed_.wait_for(guard, kWait, [&] { return disconnects_ >= count; });
 }
 
+bool TestClient::Has(int32_t type, int32_t command) {
+    std::lock_guard guard(lock_);
+    return std::any_of(received_.begin(), received_.end(), [&](const std::unique_ptr<MessageObject>& m) {
+        return m->GetType() == type && (command == -1 || m->GetCmd() == command);
+    });
+}
+
 std::unique_ptr<MessageObject> TestClient::Take(int32_t type, int32_t command) {
     std::unique_lock guard(lock_);
     auto matches = [&](const std::unique_ptr<MessageObject>& m) {
@@ -70,6 +77,11 @@ std::unique_ptr<MessageObject> TestClient::Take(int32_t type, int32_t command) {
     std::unique_ptr<MessageObject> message = std::move(*found);
     received_.erase(found);
     return message;
+}
+
+void TestClient::Discard() {
+    std::lock_guard guard(lock_);
+    received_.clear();
 }
 
 bool TestClient::Send(MessageObject& message) {

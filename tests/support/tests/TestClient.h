@@ -32,10 +32,17 @@ public:
         return std::unique_ptr<T>(typed);
     }
     bool Send(MessageObject& message);
+    // Forgets what was received and not taken.
+    void Discard();
     // Waits until the client has seen `count` disconnects in all.
     bool WaitForDisconnects(int count);
 
+    // Whether a message of the type and command (-1: any) is waiting, without waiting for one.
+    bool Has(int32_t type, int32_t command = -1);
+
     bool HandleDisconnect(MessageObject* notice) override;
+    // Heartbeats are kept like every other message.
+    bool OnHeartbeatMessage(MessageObject* message) override { return OnMessage(message); }
 
 private:
     bool OnMessage(MessageObject* message);
