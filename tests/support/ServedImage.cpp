@@ -74,7 +74,11 @@ std::unique_ptr<ImageUpdateMessage> ServedImage::MakeIncrementalUpdate(uint32_t 
 }
 
 bool ServedImage::ApplyFieldValues(KQStream& stream) {
-    return peers_->LoadAll(&stream, nullptr);
+    // The changes stay marked, so that the next update passes them on.
+    peers_->SetClearChangesAfterLoad(false);
+    const bool loaded = peers_->LoadAll(&stream, nullptr);
+    peers_->SetClearChangesAfterLoad(true);
+    return loaded;
 }
 
 } // namespace TheTovrik::testing

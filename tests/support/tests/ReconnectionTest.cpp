@@ -28,9 +28,9 @@ public:
     static constexpr int kGlobalId = 0;
 
     ActiveImagesTable() {
-        AddIntColumn(kPlainColumnKey, 0, "Screen ID");
-        AddStringColumn(kPlainColumnKey, "", "Global ID");
-        AddStringColumn(kPlainColumnKey, "", "Host Abrv");
+        AddIntColumn('A', 0, "Screen ID");
+        AddStringColumn('B', "", "Global ID");
+        AddStringColumn('C', "", "Host Abrv");
         SetListId(kActiveImagesListId);
     }
 

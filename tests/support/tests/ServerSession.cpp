@@ -15,15 +15,22 @@ std::unique_ptr<LogonMessage> LogonRequest(const std::string& user, std::string 
     return request;
 }
 
-GuidString LogOn(TestClient& client) {
+GuidString LogOn(TestClient& client, std::unique_ptr<MessageObject>* stockList,
+                 std::unique_ptr<MessageObject>* activeList) {
     auto prompt = client.TakeAs<LogonMessage>(MessageType::kLogon, 2);
     if (!prompt)
         return GuidString(0);
     auto request = LogonRequest("trader", "secret", prompt->GetGuid());
-    if (!client.Send(*request) || !client.Take(MessageType::kLogon, 0) ||
-        !client.Take(MessageType::kListTransport, kStockImagesListId) ||
-        !client.Take(MessageType::kListTransport, kActiveImagesListId))
+    if (!client.Send(*request) || !client.Take(MessageType::kLogon, 0))
         return GuidString(0);
+    std::unique_ptr<MessageObject> stock = client.Take(MessageType::kListTransport, kStockImagesListId);
+    std::unique_ptr<MessageObject> active = client.Take(MessageType::kListTransport, kActiveImagesListId);
+    if (!stock || !active)
+        return GuidString(0);
+    if (stockList)
+        *stockList = std::move(stock);
+    if (activeList)
+        *activeList = std::move(active);
     return prompt->GetGuid();
 }
 
