@@ -681,46 +681,43 @@ bool ScriptedServer::HasImage(const GuidString& guid) const {
     return FindImage(guid) != nullptr;
 }
 
-bool ScriptedServer::SetFieldValue(const GuidString& guid, int32_t fieldId, const FieldValue& value) {
+template <class Action> bool ScriptedServer::WithImage(const GuidString& guid, Action action) {
     Lock guard(lock_);
     ServedImage* image = FindImage(guid);
-    return image && image->SetValue(fieldId, value);
+    return image && action(*image);
+}
+
+bool ScriptedServer::SetFieldValue(const GuidString& guid, int32_t fieldId, const FieldValue& value) {
+    return WithImage(guid, [&](ServedImage& image) { return image.SetValue(fieldId, value); });
 }
 
 bool ScriptedServer::SetFieldState(const GuidString& guid, int32_t fieldId, int32_t state) {
-    Lock guard(lock_);
-    ServedImage* image = FindImage(guid);
-    return image && image->SetState(fieldId, state);
+    return WithImage(guid, [&](ServedImage& image) { return image.SetState(fieldId, state); });
 }
 
 bool ScriptedServer::SetFieldTitle(const GuidString& guid, int32_t fieldId, const std::string& title) {
-    Lock guard(lock_);
-    ServedImage* image = FindImage(guid);
-    return image && image->SetTitle(fieldId, title);
+    return WithImage(guid, [&](ServedImage& image) { return image.SetTitle(fieldId, title); });
 }
 
 bool ScriptedServer::SendFullUpdate(const GuidString& guid) {
-    Lock guard(lock_);
-    ServedImage* image = FindImage(guid);
-    if (image)
-        SendFullUpdateLocked(*image);
-    return image != nullptr;
+    return WithImage(guid, [&](ServedImage& image) {
+        SendFullUpdateLocked(image);
+        return true;
+    });
 }
 
 bool ScriptedServer::SendIncrementalUpdate(const GuidString& guid) {
-    Lock guard(lock_);
-    ServedImage* image = FindImage(guid);
-    if (image)
-        SendIncrementalUpdateLocked(*image);
-    return image != nullptr;
+    return WithImage(guid, [&](ServedImage& image) {
+        SendIncrementalUpdateLocked(image);
+        return true;
+    });
 }
 
 bool ScriptedServer::SkipSequence(const GuidString& guid) {
-    Lock guard(lock_);
-    ServedImage* image = FindImage(guid);
-    if (image)
-        image->SkipSequence();
-    return image != nullptr;
+    return WithImage(guid, [](ServedImage& image) {
+        image.SkipSequence();
+        return true;
+    });
 }
 
 bool ScriptedServer::SendImageStatus(const GuidString& guid, int32_t statusCode) {

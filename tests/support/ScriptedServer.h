@@ -203,6 +203,8 @@ private:
                             bool withInterface);
     void EndImage(const GuidString& guid);
     ServedImage* FindImage(const GuidString& guid) const;
+    // Runs the action on the image under the lock; false for an unknown image.
+    template <class Action> bool WithImage(const GuidString& guid, Action action);
     void SendFullUpdateLocked(ServedImage& image);
     void SendIncrementalUpdateLocked(ServedImage& image);
 
