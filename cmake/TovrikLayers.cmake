@@ -126,7 +126,9 @@ function(tovrik_test_support)
 
   if(TOVRIK_BUILD_TESTS)
     file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
-    add_executable(support_tests ${test_sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
+    # The net tests' quiet process logger keeps standard error, and with it the sanitizers' reports.
+    add_executable(support_tests ${test_sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/net/QuietProcessLogger.cpp)
     target_link_libraries(support_tests PRIVATE tovrik_test_support GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(support_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"

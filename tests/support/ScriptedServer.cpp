@@ -13,6 +13,7 @@
 #include "net/MessageTypes.h"
 #include "net/PersistentObjectRequestMessage.h"
 #include "net/RegularDispatchEntry.h"
+#include "support/QueuedSender.h"
 #include "util/BufferStream.h"
 #include "util/KQException.h"
 #include "util/PasswordDigest.h"
@@ -122,9 +123,12 @@ public:
         return false;
     }
 
+    QueuedSender& Sender() { return sender_; }
+
 private:
     ScriptedServer& owner_;
     MessageTypeRegistry registry_;
+    QueuedSender sender_{*this};
 };
 
 ScriptedServer::ScriptedServer(ScriptedServerOptions options)
@@ -302,7 +306,7 @@ void ScriptedServer::Send(ConnectionId id, MessageObject& message) {
         return;
     }
     if (endpoint_)
-        endpoint_->SendMessage(&message, id, 0);
+        endpoint_->Sender().Send(id, message);
 }
 
 void ScriptedServer::SendToLoggedOn(MessageObject& message) {
@@ -359,11 +363,13 @@ void ScriptedServer::OnDisconnected(ConnectionId id) {
 }
 
 void ScriptedServer::OnHeartbeat(MessageObject* message) {
+    {
+        Lock guard(lock_);
+        MessageObject answer(MessageType::kHeartbeat, 0, 0, true);
+        answer.WriteU32(ServerTime());
+        Send(message->GetConnectionId(), answer);
+    }
     transcript_.Add({message->GetConnectionId().Value(), message->GetType(), message->GetCmd(), {}, "Heartbeat"});
-    Lock guard(lock_);
-    MessageObject answer(MessageType::kHeartbeat, 0, 0, true);
-    answer.WriteU32(ServerTime());
-    Send(message->GetConnectionId(), answer);
 }
 
 void ScriptedServer::SendPrompt(ConnectionId id) {
@@ -407,19 +413,29 @@ void ScriptedServer::OnChangePassword(ConnectionId id, ChangePasswordMessage& re
 
 bool ScriptedServer::OnMessage(MessageObject* message) {
     const ConnectionId id = message->GetConnectionId();
-    transcript_.Add({id.Value(), message->GetType(), message->GetCmd(), TransactionText(*message), Describe(*message)});
-    Lock guard(lock_);
+    TranscriptEntry entry{id.Value(), message->GetType(), message->GetCmd(), TransactionText(*message),
+                          Describe(*message)};
+    {
+        Lock guard(lock_);
+        Handle(id, message);
+    }
+    // Written once handled, so that a test waiting for the entry sees what the request did.
+    transcript_.Add(std::move(entry));
+    return false;
+}
+
+void ScriptedServer::Handle(ConnectionId id, MessageObject* message) {
     if (!sessions_.count(id))
-        return false;
+        return;
     auto* request = dynamic_cast<TransactionalMessageBase*>(message);
     std::optional<Step> step = TakeStep(message->GetType(), message->GetCmd());
     if (step && step->kind == StepKind::Drop) {
         endpoint_->DisconnectClient(id);
-        return false;
+        return;
     }
     if (step && step->kind == StepKind::Refuse && request) {
         Refuse(id, *request, step->status, step->text);
-        return false;
+        return;
     }
     holding_ = step && step->kind == StepKind::Hold;
     if (step && step->kind == StepKind::Pend) {
@@ -446,7 +462,6 @@ bool ScriptedServer::OnMessage(MessageObject* message) {
         // A request whose record cannot be read gets no answer, as from a server that dropped it.
     }
     holding_ = false;
-    return false;
 }
 
 std::string ScriptedServer::Describe(MessageObject& message) const {

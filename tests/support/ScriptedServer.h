@@ -185,6 +185,7 @@ private:
     void OnDisconnected(ConnectionId id);
     void OnHeartbeat(MessageObject* message);
     bool OnMessage(MessageObject* message);
+    void Handle(ConnectionId id, MessageObject* message);
 
     std::optional<Step> TakeStep(int32_t type, int32_t command);
     void Send(ConnectionId id, MessageObject& message);

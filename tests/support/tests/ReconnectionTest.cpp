@@ -116,6 +116,8 @@ TEST_F(ReconnectionTest, ADropKeepsTheSessionAndTheImagesAndTheTranscriptKeepsTh
     EXPECT_EQ(restored->GetCmd(), 0);
     EXPECT_EQ(restored->GetImageGuid(), image);
 
+    ASSERT_TRUE(server.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                       ImageRequestCode::RestoreImage, 1));
     std::vector<std::string> order;
     for (const TranscriptEntry& entry : server.GetTranscript().Entries())
         if (entry.type != MessageType::kHeartbeat)

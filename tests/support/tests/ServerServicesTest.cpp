@@ -277,7 +277,7 @@ TEST_F(ServerServicesTest, ManualUpdatesStatusNoticesAndUnknownCommandsTravelBot
     auto refused = Request(999, image);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->GetText1(), ServerText::kUnknownRequest);
-    EXPECT_EQ(server->GetTranscript().Of(MessageType::kImageClientRequest, 999).size(), 1u);
+    EXPECT_TRUE(server->GetTranscript().WaitForMessages(MessageType::kImageClientRequest, 999, 1));
 }
 
 TEST(ServerHeartbeatTest, TheServerSendsItsTimeAndAnswersTheClients) {

@@ -85,7 +85,8 @@ void TestClient::Discard() {
 }
 
 bool TestClient::Send(MessageObject& message) {
-    return SendMessage(&message, GetConnectionId(), 0);
+    const ConnectionId id = GetConnectionId();
+    return !id.IsNone() && sender_.Send(id, message);
 }
 
 } // namespace TheTovrik::testing

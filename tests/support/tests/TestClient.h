@@ -2,6 +2,7 @@
 
 #include "net/BasicClient.h"
 #include "net/MessageTypeRegistry.h"
+#include "support/QueuedSender.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -31,6 +32,7 @@ public:
             message.release();
         return std::unique_ptr<T>(typed);
     }
+    // Through the dispatcher thread; false without a connection.
     bool Send(MessageObject& message);
     // Forgets what was received and not taken.
     void Discard();
@@ -48,6 +50,7 @@ private:
     bool OnMessage(MessageObject* message);
 
     MessageTypeRegistry registry_;
+    QueuedSender sender_{*this};
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<MessageObject>> received_;
