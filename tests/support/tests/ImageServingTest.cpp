@@ -132,6 +132,35 @@ TEST_F(ImageServingTest, CreateWithoutTheInterfaceWishCarriesNoFile) {
     EXPECT_EQ(reply->GetBodyLength(), 0);
 }
 
+TEST_F(ImageServingTest, OpeningARunningImageBringsTheInterfaceFileAndAFullUpdateComesOnRequest) {
+    auto created = CreateQuotes(false);
+    ASSERT_TRUE(created);
+    ImageClientRequestMessage open(ImageRequestCode::OpenImage, created->GetImageGuid());
+    open.SetFlags(0x10008);
+    ASSERT_TRUE(client->Send(open));
+    auto opened = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 0);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->GetImageGuid(), created->GetImageGuid());
+    opened->SeekToBody();
+    InterfaceLoader loader(InterfaceSource::Files, InterfaceKindScreen);
+    std::unique_ptr<KQInterface> iface = loader.Load(opened.get());
+    ASSERT_TRUE(iface);
+    EXPECT_EQ(iface->GetNumber(), Screens::kQuoteScreen);
+
+    ImageClientRequestMessage full(ImageRequestCode::RequestFullUpdate, created->GetImageGuid());
+    ASSERT_TRUE(client->Send(full));
+    ASSERT_TRUE(client->Take(MessageType::kImageClientRequest, 0));
+    auto update = client->TakeAs<ImageUpdateMessage>(MessageType::kImageUpdate, ImageUpdateMessage::kFullUpdate);
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->GetImageGuid(), created->GetImageGuid());
+
+    ImageClientRequestMessage gone(ImageRequestCode::OpenImage, GuidString());
+    ASSERT_TRUE(client->Send(gone));
+    auto refused = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 1);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->GetText1(), ServerText::kUnknownImage);
+}
+
 TEST_F(ImageServingTest, AnUnknownScreenIsRefusedWithTheServersText) {
     auto request = CreateRequest(77, 1, "Nothing", false);
     ASSERT_TRUE(client->Send(*request));
