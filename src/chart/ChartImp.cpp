@@ -1,7 +1,6 @@
 #include "chart/ChartImp.h"
 
 #include "chart/AxisImp.h"
-#include "chart/ChartColorTable.h"
 #include "chart/ChartEditor.h"
 #include "chart/DataChangedNotifier.h"
 #include "chart/TitleImp.h"
@@ -189,7 +188,6 @@ void ChartImp::Layout() {
 }
 
 void ChartImp::Draw(platform::DC& dc) {
-    ChartColorTable::UseColorManager();
     background.Draw(&dc, rect);
     title.Draw(&dc);
     // An axis shared by several plots is drawn once; drawing it sets the mappings the plots use.
