@@ -6,6 +6,7 @@
 #include "chart/TitleImp.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace TheTovrik {
 
@@ -154,7 +155,21 @@ Axis ChartImp::GetAxis(int32_t position, bool visibleOnly) const {
     return Axis();
 }
 
+// An axis measures its labels with the rectangle of its previous placement (the scale and so the
+// label texts follow the rectangle), so one pass after a load measures from an empty one. Passes
+// repeat until the plot rectangle settles; a few always do, the cap only guards against a cycle.
 void ChartImp::Layout() {
+    constexpr int kMaxLayoutPasses = 8;
+    std::optional<ChartRect> previous;
+    for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
+        const ChartRect plotArea = LayoutOnce();
+        if (previous && *previous == plotArea)
+            return;
+        previous = plotArea;
+    }
+}
+
+ChartRect ChartImp::LayoutOnce() {
     const ChartRect inner{rect.left + margins.x, rect.top + margins.y, rect.right - margins.x,
                           rect.bottom - margins.y};
     ChartRect afterTitle;
@@ -185,6 +200,7 @@ void ChartImp::Layout() {
         if (!plot.IsEmpty())
             plot.SetRect(plotArea);
     }
+    return plotArea;
 }
 
 void ChartImp::Draw(platform::DC& dc) {
