@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,27 +45,16 @@ bool RunClientLogFile(const uint8_t* data, size_t size) {
     return ok;
 }
 
-std::vector<std::filesystem::path> CorpusFiles() {
-    return testing::FuzzCorpusFiles(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "clientlog-corpus");
-}
+const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "clientlog-corpus";
 
 TEST(ClientLogFuzzTest, ReplaysTheCorpus) {
-    const auto files = CorpusFiles();
-    ASSERT_GE(files.size(), 3u);
-    for (const auto& path : files) {
-        const auto input = testing::ReadFuzzInput(path);
-        EXPECT_TRUE(RunClientLogFile(input.data(), input.size())) << path.filename();
-    }
+    ASSERT_GE(testing::FuzzCorpusFiles(kCorpus).size(), 3u);
+    EXPECT_EQ(testing::RefusedCorpusFiles(kCorpus, RunClientLogFile), std::vector<std::string>());
 }
 
 TEST(ClientLogFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto corpus = testing::LoadFuzzCorpus(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "clientlog-corpus");
-    std::mt19937 random(29);
-    for (int round = 0; round < 1000; ++round) {
-        auto input = corpus[random() % corpus.size()];
-        testing::MutateFuzzInput(input, random);
-        ASSERT_TRUE(RunClientLogFile(input.data(), input.size())) << std::string(input.begin(), input.end());
-    }
+    const auto refused = testing::FirstRefusedMutation(kCorpus, 29, 1000, RunClientLogFile);
+    EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());
 }
 
 } // namespace

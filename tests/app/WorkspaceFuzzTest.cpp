@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
+#include <string>
 #include <vector>
 
 namespace TheTovrik {
@@ -18,7 +18,8 @@ namespace {
 
 class StoringLinks : public PersistentWorkspaceLinks {
 public:
-    bool ExecuteSaveChain(clsWorkspaceConfiguration&, const GuidString&, std::unique_ptr<NetworkStream> data) override {
+    bool ExecuteSaveChain(clsWorkspaceConfiguration&, const GuidString&,
+                          std::unique_ptr<NetworkStream> data) override {
         saved.assign(data->GetBuffer(), data->GetBuffer() + data->GetSize());
         return true;
     }
@@ -59,27 +60,16 @@ bool RunStoredWorkspace(const uint8_t* data, size_t size) {
            again->Sheets.size() == loaded->Sheets.size();
 }
 
-std::vector<std::filesystem::path> CorpusFiles() {
-    return testing::FuzzCorpusFiles(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "workspace-corpus");
-}
+const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "workspace-corpus";
 
 TEST(WorkspaceFuzzTest, ReplaysTheCorpus) {
-    const auto files = CorpusFiles();
-    ASSERT_GE(files.size(), 2u);
-    for (const auto& path : files) {
-        const auto input = testing::ReadFuzzInput(path);
-        EXPECT_TRUE(RunStoredWorkspace(input.data(), input.size())) << path.filename();
-    }
+    ASSERT_GE(testing::FuzzCorpusFiles(kCorpus).size(), 2u);
+    EXPECT_EQ(testing::RefusedCorpusFiles(kCorpus, RunStoredWorkspace), std::vector<std::string>());
 }
 
 TEST(WorkspaceFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto corpus = testing::LoadFuzzCorpus(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "workspace-corpus");
-    std::mt19937 random(29);
-    for (int round = 0; round < 3000; ++round) {
-        auto input = corpus[random() % corpus.size()];
-        testing::MutateFuzzInput(input, random);
-        ASSERT_TRUE(RunStoredWorkspace(input.data(), input.size())) << "round " << round;
-    }
+    const auto refused = testing::FirstRefusedMutation(kCorpus, 29, 3000, RunStoredWorkspace);
+    EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());
 }
 
 } // namespace

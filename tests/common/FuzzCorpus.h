@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace TheTovrik::testing {
@@ -74,6 +76,36 @@ inline void MutateFuzzInput(FuzzBytes& bytes, std::mt19937& random) {
         }
         }
     }
+}
+
+// The names of the corpus files that check refuses (check takes data and size, returns whether
+// the target held up).
+template <class Check>
+std::vector<std::string> RefusedCorpusFiles(const std::filesystem::path& folder, Check check) {
+    std::vector<std::string> refused;
+    for (const auto& path : FuzzCorpusFiles(folder)) {
+        const FuzzBytes input = ReadFuzzInput(path); // exact size, so reads beyond it are caught
+        if (!check(input.data(), input.size()))
+            refused.push_back(path.filename().string());
+    }
+    return refused;
+}
+
+// Checks rounds mutated copies of the corpus inputs; the first input check refuses, if any.
+template <class Check>
+std::optional<FuzzBytes> FirstRefusedMutation(const std::filesystem::path& folder, uint32_t seed, int rounds,
+                                              Check check) {
+    const std::vector<FuzzBytes> corpus = LoadFuzzCorpus(folder);
+    if (corpus.empty())
+        return FuzzBytes();
+    std::mt19937 random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        FuzzBytes input = corpus[random() % corpus.size()];
+        MutateFuzzInput(input, random);
+        if (!check(input.data(), input.size()))
+            return input;
+    }
+    return std::nullopt;
 }
 
 } // namespace TheTovrik::testing

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,28 +24,16 @@ bool RunSettingsText(const uint8_t* data, size_t size) {
     return again.root && SettingsText::Format(*again.root) == formatted;
 }
 
-std::vector<std::filesystem::path> CorpusFiles() {
-    return testing::FuzzCorpusFiles(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "settings-corpus");
-}
+const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "settings-corpus";
 
 TEST(SettingsTextFuzzTest, ReplaysTheCorpus) {
-    const auto files = CorpusFiles();
-    ASSERT_GE(files.size(), 3u);
-    for (const auto& path : files) {
-        const auto input = testing::ReadFuzzInput(path);
-        EXPECT_TRUE(RunSettingsText(input.data(), input.size())) << path.filename();
-    }
+    ASSERT_GE(testing::FuzzCorpusFiles(kCorpus).size(), 3u);
+    EXPECT_EQ(testing::RefusedCorpusFiles(kCorpus, RunSettingsText), std::vector<std::string>());
 }
 
 TEST(SettingsTextFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto corpus = testing::LoadFuzzCorpus(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "settings-corpus");
-    std::mt19937 random(29);
-    for (int round = 0; round < 5000; ++round) {
-        auto input = corpus[random() % corpus.size()];
-        testing::MutateFuzzInput(input, random);
-        ASSERT_TRUE(RunSettingsText(input.data(), input.size()))
-            << std::string(input.begin(), input.end());
-    }
+    const auto refused = testing::FirstRefusedMutation(kCorpus, 29, 5000, RunSettingsText);
+    EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());
 }
 
 } // namespace

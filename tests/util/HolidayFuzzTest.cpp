@@ -6,15 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
+#include <string>
 #include <vector>
 
 namespace TheTovrik {
 namespace {
 
 // The same bytes as the file of a rule market (USD.EU) and of a date-list market; what loads is
-// evaluated over a few years and asked about dates, which extends its range.
-void RunHolidayFile(const uint8_t* data, size_t size) {
+// evaluated over a few years and asked about dates, which extends its range. Any exception but
+// KQException escapes and fails the run.
+bool RunHolidayFile(const uint8_t* data, size_t size) {
     // An exact-size heap copy, so that a read beyond the input is caught.
     const std::vector<uint8_t> copy(data, data + size);
     for (int32_t market : {21, 2325}) {
@@ -30,27 +31,19 @@ void RunHolidayFile(const uint8_t* data, size_t size) {
         calendar.IsNotHoliday(KQDate(2021, 0, 1));
         calendar.IsNotHoliday(KQDate(2060, 11, 31));
     }
+    return true;
 }
 
-std::vector<testing::FuzzBytes> LoadCorpus() {
-    return testing::LoadFuzzCorpus(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "holiday-corpus");
-}
+const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "holiday-corpus";
 
 TEST(HolidayFuzzTest, ReplaysTheCorpus) {
-    const auto corpus = LoadCorpus();
-    ASSERT_GE(corpus.size(), 4u);
-    for (const auto& input : corpus)
-        RunHolidayFile(input.data(), input.size());
+    ASSERT_GE(testing::FuzzCorpusFiles(kCorpus).size(), 4u);
+    EXPECT_EQ(testing::RefusedCorpusFiles(kCorpus, RunHolidayFile), std::vector<std::string>());
 }
 
 TEST(HolidayFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto corpus = LoadCorpus();
-    std::mt19937 random(29);
-    for (int round = 0; round < 5000; ++round) {
-        auto input = corpus[random() % corpus.size()];
-        testing::MutateFuzzInput(input, random);
-        RunHolidayFile(input.data(), input.size());
-    }
+    const auto refused = testing::FirstRefusedMutation(kCorpus, 29, 5000, RunHolidayFile);
+    EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());
 }
 
 } // namespace

@@ -281,10 +281,12 @@ TEST_F(MarketTest, ABadRuleRefusesTheWholeFileWithOneLogLine) {
         std::vector<uint8_t> bytes;
     };
     const std::vector<Case> cases = {
-        {"SEK", 1020, Packed(2, [](MemberwisePack& pack) {
-             for (int32_t v : {0, 0, 0, 4, 16, 0, 7, 0, 0, /* kind 17: */ 0, 0, 0, 17, 0, 0, 7, 0, 0})
-                 pack.WriteInt(v);
-         })},
+        {"SEK", 1020,
+         Packed(2,
+                [](MemberwisePack& pack) {
+                    for (int32_t v : {0, 0, 0, 4, 16, 0, 7, 0, 0, /* kind 17: */ 0, 0, 0, 17, 0, 0, 7, 0, 0})
+                        pack.WriteInt(v);
+                })},
         {"HUF", 2931, Packed(-1, [](MemberwisePack&) {})},
     };
     for (const Case& c : cases) {

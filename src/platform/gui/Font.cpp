@@ -98,10 +98,10 @@ Font Font::Create(const LOGFONT& logFont) {
     auto data = std::make_shared<Data>();
     data->logFont = logFont;
     data->font = BaseFont(logFont);
-    SetPixelSize(data->font, logFont.lfHeight < 0 ? -logFont.lfHeight
-                                                  : PixelSizeForCell(data->font, logFont.lfHeight == 0
-                                                                                     ? defaultHeight
-                                                                                     : logFont.lfHeight));
+    SetPixelSize(data->font, logFont.lfHeight < 0
+                                 ? -logFont.lfHeight
+                                 : PixelSizeForCell(data->font, logFont.lfHeight == 0 ? defaultHeight
+                                                                                      : logFont.lfHeight));
     Font font;
     font.data_ = std::move(data);
     return font;
