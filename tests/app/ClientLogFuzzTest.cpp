@@ -47,15 +47,7 @@ bool RunClientLogFile(const uint8_t* data, size_t size) {
 
 const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "clientlog-corpus";
 
-TEST(ClientLogFuzzTest, ReplaysTheCorpus) {
-    ASSERT_GE(testing::FuzzCorpusFiles(kCorpus).size(), 3u);
-    EXPECT_EQ(testing::RefusedCorpusFiles(kCorpus, RunClientLogFile), std::vector<std::string>());
-}
-
-TEST(ClientLogFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto refused = testing::FirstRefusedMutation(kCorpus, 29, 1000, RunClientLogFile);
-    EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());
-}
+TOVRIK_FUZZ_REPLAY_TESTS(ClientLogFuzzTest, kCorpus, 3, 1000, RunClientLogFile)
 
 } // namespace
 } // namespace TheTovrik

@@ -62,15 +62,7 @@ bool RunStoredWorkspace(const uint8_t* data, size_t size) {
 
 const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "workspace-corpus";
 
-TEST(WorkspaceFuzzTest, ReplaysTheCorpus) {
-    ASSERT_GE(testing::FuzzCorpusFiles(kCorpus).size(), 2u);
-    EXPECT_EQ(testing::RefusedCorpusFiles(kCorpus, RunStoredWorkspace), std::vector<std::string>());
-}
-
-TEST(WorkspaceFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto refused = testing::FirstRefusedMutation(kCorpus, 29, 3000, RunStoredWorkspace);
-    EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());
-}
+TOVRIK_FUZZ_REPLAY_TESTS(WorkspaceFuzzTest, kCorpus, 2, 3000, RunStoredWorkspace)
 
 } // namespace
 } // namespace TheTovrik

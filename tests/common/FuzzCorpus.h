@@ -3,6 +3,8 @@
 // What every fuzz target's replay test shares: loading a corpus folder and a deterministic
 // mutator, so that each build explores a little beyond the corpus.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -109,3 +111,15 @@ std::optional<FuzzBytes> FirstRefusedMutation(const std::filesystem::path& folde
 }
 
 } // namespace TheTovrik::testing
+
+// The two replay tests of a fuzz target: its corpus folder (at least minFiles inputs) and rounds
+// mutations of it, each given to check (data, size), which tells whether the target held up.
+#define TOVRIK_FUZZ_REPLAY_TESTS(Suite, corpus, minFiles, rounds, check)                                     \
+    TEST(Suite, ReplaysTheCorpus) {                                                                          \
+        ASSERT_GE(::TheTovrik::testing::FuzzCorpusFiles(corpus).size(), size_t{minFiles});                   \
+        EXPECT_EQ(::TheTovrik::testing::RefusedCorpusFiles(corpus, check), std::vector<std::string>());      \
+    }                                                                                                        \
+    TEST(Suite, SurvivesMutationsOfTheCorpus) {                                                              \
+        const auto refused = ::TheTovrik::testing::FirstRefusedMutation(corpus, 29, rounds, check);          \
+        EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());                              \
+    }

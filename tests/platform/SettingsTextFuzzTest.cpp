@@ -26,15 +26,7 @@ bool RunSettingsText(const uint8_t* data, size_t size) {
 
 const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "settings-corpus";
 
-TEST(SettingsTextFuzzTest, ReplaysTheCorpus) {
-    ASSERT_GE(testing::FuzzCorpusFiles(kCorpus).size(), 3u);
-    EXPECT_EQ(testing::RefusedCorpusFiles(kCorpus, RunSettingsText), std::vector<std::string>());
-}
-
-TEST(SettingsTextFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto refused = testing::FirstRefusedMutation(kCorpus, 29, 5000, RunSettingsText);
-    EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());
-}
+TOVRIK_FUZZ_REPLAY_TESTS(SettingsTextFuzzTest, kCorpus, 3, 5000, RunSettingsText)
 
 } // namespace
 } // namespace TheTovrik::platform

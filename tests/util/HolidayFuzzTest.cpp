@@ -36,15 +36,7 @@ bool RunHolidayFile(const uint8_t* data, size_t size) {
 
 const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "holiday-corpus";
 
-TEST(HolidayFuzzTest, ReplaysTheCorpus) {
-    ASSERT_GE(testing::FuzzCorpusFiles(kCorpus).size(), 4u);
-    EXPECT_EQ(testing::RefusedCorpusFiles(kCorpus, RunHolidayFile), std::vector<std::string>());
-}
-
-TEST(HolidayFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto refused = testing::FirstRefusedMutation(kCorpus, 29, 5000, RunHolidayFile);
-    EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());
-}
+TOVRIK_FUZZ_REPLAY_TESTS(HolidayFuzzTest, kCorpus, 4, 5000, RunHolidayFile)
 
 } // namespace
 } // namespace TheTovrik
