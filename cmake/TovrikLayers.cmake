@@ -97,6 +97,29 @@ function(tovrik_tests)
   endforeach()
 endfunction()
 
+# tests/<folder>/*FuzzTest.cpp files with an LLVMFuzzerTestOneInput entry: one libFuzzer program
+# each, built from that file alone (TOVRIK_FUZZER enables the entry); target tovrik_fuzzers.
+function(tovrik_fuzzers)
+  file(GLOB_RECURSE fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*FuzzTest.cpp)
+  add_custom_target(tovrik_fuzzers)
+  foreach(src IN LISTS fuzz_sources)
+    file(STRINGS ${src} entry REGEX "int LLVMFuzzerTestOneInput\\(")
+    if(NOT entry)
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${src})
+    get_filename_component(folder ${rel} DIRECTORY)
+    string(REPLACE "/" "_" library ${folder})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(fuzz_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
+    target_link_libraries(fuzz_${name} PRIVATE tovrik_${library} GTest::gtest)
+    target_compile_definitions(fuzz_${name} PRIVATE TOVRIK_FUZZER
+      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(tovrik_fuzzers fuzz_${name})
+  endforeach()
+endfunction()
+
 # bench/*.cpp: one Google Benchmark program each, linked to every layer.
 function(tovrik_benchmarks)
   file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
