@@ -88,6 +88,15 @@ enum class RestartMode {
 // Tests script refusals, pending replies, held replies, dropped connections and restarts.
 //
 // Thread-safe: the server's dispatcher thread handles the clients, the test calls the rest.
+//
+//   ScriptedServer server;                       // port 0: a free port
+//   server.Screens().AddFixtureScreens();
+//   server.Start();                              // then connect to server.ClientUrl()
+//   server.PendNext(ImageRequestCode::CreateImage, "Starting");
+//   server.GetTranscript().WaitForMessages(MessageType::kImageClientRequest, -1, 2);
+//   server.SetFieldValue(guid, FixtureScreens::kBidField, 99.5);
+//   server.SendIncrementalUpdate(guid);
+//   server.Restart(RestartMode::ForgetImages);   // every client dropped, new session GUID
 class ScriptedServer {
 public:
     static constexpr const char* kListenHost = "127.0.0.1";
