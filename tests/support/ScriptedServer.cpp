@@ -829,6 +829,37 @@ std::optional<std::vector<uint8_t>> ScriptedServer::GetObject(uint32_t objectCla
     return found->second;
 }
 
+namespace {
+
+void AppendLittleEndian(std::vector<uint8_t>& bytes, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+} // namespace
+
+void ScriptedServer::PutClientVersions(const GuidString& application, const std::vector<std::string>& versions) {
+    std::string text;
+    for (const std::string& version : versions)
+        text += (text.empty() ? "" : "|") + version;
+    std::vector<uint8_t> data;
+    AppendLittleEndian(data, static_cast<uint32_t>(text.size()));
+    data.insert(data.end(), text.begin(), text.end());
+    data.push_back(0);
+    PutObject(kClientObjectClass, application, std::move(data));
+}
+
+void ScriptedServer::PutInstaller(const GuidString& installer, const std::vector<std::vector<uint8_t>>& parts) {
+    std::vector<uint8_t> header;
+    AppendLittleEndian(header, static_cast<uint32_t>(parts.size()));
+    PutObject(kClientObjectClass, installer, std::move(header));
+    for (size_t k = 1; k <= parts.size(); ++k) {
+        platform::GUID part = installer.GetGuid();
+        part.Data1 += static_cast<uint32_t>(k);
+        PutObject(kClientObjectClass, GuidString(part), parts[k - 1]);
+    }
+}
+
 void ScriptedServer::OnObjectRequest(ConnectionId id, PersistentObjectRequestMessage& request) {
     const std::pair<uint32_t, std::string> key{request.GetObjectClass(), request.GetObjectGuid().GetText()};
     PersistentObjectRequestMessage reply(request.GetObjectGuid(), request.GetObjectClass(),
