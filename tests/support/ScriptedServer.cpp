@@ -291,6 +291,19 @@ bool ScriptedServer::RemoveStockScreen(int32_t screenId, int32_t version) {
     return true;
 }
 
+bool ScriptedServer::SendImageCreateRequest(int32_t screenId, int32_t version, const std::string& name,
+                                            const std::string& values) {
+    ImageClientRequestMessage request(ImageRequestCode::ImageCreateRequest, GuidString(0));
+    ImageRecord record;
+    record.value1 = static_cast<uint32_t>(screenId);
+    record.value2 = static_cast<uint32_t>(version);
+    record.text = name;
+    record.imageGuid = GuidString();
+    request.WriteImageRecord(record);
+    request.WriteNetString(values);
+    return SendToClients(request);
+}
+
 bool ScriptedServer::SendToClients(MessageObject& message) {
     Lock guard(lock_);
     if (!endpoint_)

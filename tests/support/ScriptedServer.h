@@ -145,6 +145,9 @@ public:
     void Restart(RestartMode mode);
     // The screen leaves the stock list (rows deleted at the clients); its images keep running.
     bool RemoveStockScreen(int32_t screenId, int32_t version);
+    // Asks every logged-on client to show a new image of the screen ("Image Create Request").
+    bool SendImageCreateRequest(int32_t screenId, int32_t version, const std::string& name,
+                                const std::string& values);
     // Any message to every logged-on client, e.g. an unknown command code.
     bool SendToClients(MessageObject& message);
 

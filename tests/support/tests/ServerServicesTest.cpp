@@ -303,6 +303,19 @@ TEST_F(ServerServicesTest, ManualUpdatesStatusNoticesAndUnknownCommandsTravelBot
     EXPECT_TRUE(server->GetTranscript().WaitForMessages(MessageType::kImageClientRequest, 999, 1));
 }
 
+TEST_F(ServerServicesTest, TheServerAsksForANewImageWithTheCreateRecord) {
+    ASSERT_TRUE(server->SendImageCreateRequest(Screens::kBlotterScreen, Screens::kVersion, "Blotter", "Desk=FX"));
+    auto request = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest,
+                                                             ImageRequestCode::ImageCreateRequest);
+    ASSERT_TRUE(request);
+    ImageCreateRecord record;
+    ASSERT_TRUE(request->ReadImageCreateRecord(record));
+    EXPECT_EQ(record.value1, static_cast<uint32_t>(Screens::kBlotterScreen));
+    EXPECT_EQ(record.value2, static_cast<uint32_t>(Screens::kVersion));
+    EXPECT_EQ(record.text, "Blotter");
+    EXPECT_EQ(record.text2, "Desk=FX");
+}
+
 TEST(ServerHeartbeatTest, TheServerSendsItsTimeAndAnswersTheClients) {
     ScriptedServerOptions options;
     options.heartbeatSeconds = 1;
