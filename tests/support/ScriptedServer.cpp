@@ -291,6 +291,19 @@ bool ScriptedServer::RemoveStockScreen(int32_t screenId, int32_t version) {
     return true;
 }
 
+bool ScriptedServer::SendImageCreateRequest(int32_t screenId, int32_t version, const std::string& name,
+                                            const std::string& values) {
+    ImageClientRequestMessage request(ImageRequestCode::ImageCreateRequest, GuidString(0));
+    ImageRecord record;
+    record.value1 = static_cast<uint32_t>(screenId);
+    record.value2 = static_cast<uint32_t>(version);
+    record.text = name;
+    record.imageGuid = GuidString();
+    request.WriteImageRecord(record);
+    request.WriteNetString(values);
+    return SendToClients(request);
+}
+
 bool ScriptedServer::SendToClients(MessageObject& message) {
     Lock guard(lock_);
     if (!endpoint_)
@@ -827,6 +840,37 @@ std::optional<std::vector<uint8_t>> ScriptedServer::GetObject(uint32_t objectCla
     if (found == objects_.end())
         return std::nullopt;
     return found->second;
+}
+
+namespace {
+
+void AppendLittleEndian(std::vector<uint8_t>& bytes, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+} // namespace
+
+void ScriptedServer::PutClientVersions(const GuidString& application, const std::vector<std::string>& versions) {
+    std::string text;
+    for (const std::string& version : versions)
+        text += (text.empty() ? "" : "|") + version;
+    std::vector<uint8_t> data;
+    AppendLittleEndian(data, static_cast<uint32_t>(text.size()));
+    data.insert(data.end(), text.begin(), text.end());
+    data.push_back(0);
+    PutObject(kClientObjectClass, application, std::move(data));
+}
+
+void ScriptedServer::PutInstaller(const GuidString& installer, const std::vector<std::vector<uint8_t>>& parts) {
+    std::vector<uint8_t> header;
+    AppendLittleEndian(header, static_cast<uint32_t>(parts.size()));
+    PutObject(kClientObjectClass, installer, std::move(header));
+    for (size_t k = 1; k <= parts.size(); ++k) {
+        platform::GUID part = installer.GetGuid();
+        part.Data1 += static_cast<uint32_t>(k);
+        PutObject(kClientObjectClass, GuidString(part), parts[k - 1]);
+    }
 }
 
 void ScriptedServer::OnObjectRequest(ConnectionId id, PersistentObjectRequestMessage& request) {

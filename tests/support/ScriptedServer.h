@@ -51,6 +51,9 @@ inline constexpr const char* kUnknownRequest = "Request not supported";
 inline constexpr const char* kWrongOldPassword = "Old password does not match";
 } // namespace ServerText
 
+// The object class of client versions and installers.
+inline constexpr uint32_t kClientObjectClass = 200;
+
 // List ids of the two image lists every logged-on client receives.
 inline constexpr int32_t kStockImagesListId = 1;
 inline constexpr int32_t kActiveImagesListId = 2;
@@ -88,6 +91,15 @@ enum class RestartMode {
 // Tests script refusals, pending replies, held replies, dropped connections and restarts.
 //
 // Thread-safe: the server's dispatcher thread handles the clients, the test calls the rest.
+//
+//   ScriptedServer server;                       // port 0: a free port
+//   server.Screens().AddFixtureScreens();
+//   server.Start();                              // then connect to server.ClientUrl()
+//   server.PendNext(ImageRequestCode::CreateImage, "Starting");
+//   server.GetTranscript().WaitForMessages(MessageType::kImageClientRequest, -1, 2);
+//   server.SetFieldValue(guid, FixtureScreens::kBidField, 99.5);
+//   server.SendIncrementalUpdate(guid);
+//   server.Restart(RestartMode::ForgetImages);   // every client dropped, new session GUID
 class ScriptedServer {
 public:
     static constexpr const char* kListenHost = "127.0.0.1";
@@ -133,6 +145,9 @@ public:
     void Restart(RestartMode mode);
     // The screen leaves the stock list (rows deleted at the clients); its images keep running.
     bool RemoveStockScreen(int32_t screenId, int32_t version);
+    // Asks every logged-on client to show a new image of the screen ("Image Create Request").
+    bool SendImageCreateRequest(int32_t screenId, int32_t version, const std::string& name,
+                                const std::string& values);
     // Any message to every logged-on client, e.g. an unknown command code.
     bool SendToClients(MessageObject& message);
 
@@ -158,6 +173,13 @@ public:
     // Persistent objects by class and GUID.
     void PutObject(uint32_t objectClass, const GuidString& guid, std::vector<uint8_t> data);
     std::optional<std::vector<uint8_t>> GetObject(uint32_t objectClass, const GuidString& guid) const;
+    // The client versions the server accepts for an application: its object of class 200 holds a
+    // 4-byte prefix (the text's length, little-endian) and the versions in the string-mapping
+    // text form "a|b|c", NUL-terminated.
+    void PutClientVersions(const GuidString& application, const std::vector<std::string>& versions);
+    // An installer cut into parts: the header object holds the part count (32-bit, little-endian);
+    // part k is the object whose GUID's first field is the header's plus k.
+    void PutInstaller(const GuidString& installer, const std::vector<std::vector<uint8_t>>& parts);
     // The rows a list request (115) for the list id is answered with.
     void SetRequestList(int32_t listId, std::vector<ListColumn> columns, std::vector<ListRow> rows);
 

@@ -114,6 +114,29 @@ TEST_F(ServerServicesTest, PersistentObjectsAreStoredRetrievedAndRemoved) {
     EXPECT_EQ(missing->GetText1(), ServerText::kUnknownObject);
 }
 
+TEST_F(ServerServicesTest, ClientVersionsAndInstallerPartsAreObjectsOfTheClientClass) {
+    const GuidString application, installer;
+    server->PutClientVersions(application, {"3.1", "DEVELOPMENT"});
+    server->PutInstaller(installer, {{1, 2, 3}, {4, 5}});
+    auto retrieve = [&](const GuidString& guid) {
+        PersistentObjectRequestMessage request(guid, kClientObjectClass, PersistentObjectOp::RetrieveObject, 0);
+        EXPECT_TRUE(client->Send(request));
+        auto reply = client->TakeAs<PersistentObjectRequestMessage>(MessageType::kPersistentObjectRequest, 0);
+        NetworkStream* data = reply ? &reply->GetData() : nullptr;
+        return data ? std::vector<uint8_t>(data->GetBuffer(), data->GetBuffer() + data->GetSize())
+                    : std::vector<uint8_t>();
+    };
+    const std::string text = "3.1|DEVELOPMENT";
+    std::vector<uint8_t> versions = {static_cast<uint8_t>(text.size()), 0, 0, 0};
+    versions.insert(versions.end(), text.begin(), text.end());
+    versions.push_back(0);
+    EXPECT_EQ(retrieve(application), versions);
+    EXPECT_EQ(retrieve(installer), std::vector<uint8_t>({2, 0, 0, 0}));
+    platform::GUID second = installer.GetGuid();
+    second.Data1 += 2;
+    EXPECT_EQ(retrieve(GuidString(second)), std::vector<uint8_t>({4, 5}));
+}
+
 TEST_F(ServerServicesTest, APasswordChangeNeedsTheOldDigestAndTheNewOneLogsOn) {
     ChangePasswordMessage wrong(0);
     wrong.SetText1("trader");
@@ -278,6 +301,19 @@ TEST_F(ServerServicesTest, ManualUpdatesStatusNoticesAndUnknownCommandsTravelBot
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->GetText1(), ServerText::kUnknownRequest);
     EXPECT_TRUE(server->GetTranscript().WaitForMessages(MessageType::kImageClientRequest, 999, 1));
+}
+
+TEST_F(ServerServicesTest, TheServerAsksForANewImageWithTheCreateRecord) {
+    ASSERT_TRUE(server->SendImageCreateRequest(Screens::kBlotterScreen, Screens::kVersion, "Blotter", "Desk=FX"));
+    auto request = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest,
+                                                             ImageRequestCode::ImageCreateRequest);
+    ASSERT_TRUE(request);
+    ImageCreateRecord record;
+    ASSERT_TRUE(request->ReadImageCreateRecord(record));
+    EXPECT_EQ(record.value1, static_cast<uint32_t>(Screens::kBlotterScreen));
+    EXPECT_EQ(record.value2, static_cast<uint32_t>(Screens::kVersion));
+    EXPECT_EQ(record.text, "Blotter");
+    EXPECT_EQ(record.text2, "Desk=FX");
 }
 
 TEST(ServerHeartbeatTest, TheServerSendsItsTimeAndAnswersTheClients) {
