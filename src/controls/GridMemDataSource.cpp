@@ -60,4 +60,12 @@ void CUGMemDataSource::SwapRows(long first, long second) {
         rows_[first] = std::move(b);
 }
 
+void CUGMemDataSource::MoveRows(const std::vector<long>& moved) {
+    std::map<long, RowCells> placed;
+    const auto size = static_cast<long>(moved.size());
+    for (auto& [row, cells] : rows_)
+        placed.emplace(row >= 0 && row < size ? moved[static_cast<size_t>(row)] : row, std::move(cells));
+    rows_ = std::move(placed);
+}
+
 } // namespace TheTovrik
