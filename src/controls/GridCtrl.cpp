@@ -1194,7 +1194,7 @@ int CUGCtrl::FinishEdit(const std::string& text, bool cancelled) {
     if (!cancelled && GetStoredCell(currentCol_, currentRow_) == nullptr)
         SetCellTextAt(currentCol_, currentRow_, text.c_str());
     else if (!cancelled)
-        SetEditedCellText(currentCol_, currentRow_, text);
+        CUGCtrl::SetEditedCellText(currentCol_, currentRow_, text);
     return 0;
 }
 

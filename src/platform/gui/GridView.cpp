@@ -142,6 +142,7 @@ public:
     // Set while the program, not the user, moves or sizes things.
     bool programmatic = false;
     bool movingCurrent = false;
+    bool holdScrollNotes = false;
     int lastTop = 0;
     int lastLeft = 0;
     std::string pendingDrag;
@@ -175,26 +176,24 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint) override {
         const int oldTop = parts_->lastTop;
         const int oldLeft = parts_->lastLeft;
-        const QSignalBlocker blockV(verticalScrollBar());
-        const QSignalBlocker blockH(horizontalScrollBar());
         const int oldV = verticalScrollBar()->value();
         const int oldH = horizontalScrollBar()->value();
+        // The move is told once it is allowed, not while the bars follow the cell.
+        parts_->holdScrollNotes = true;
         QTableView::scrollTo(index, hint);
         const int newTop = rowAt(0) < 0 ? 0 : rowAt(0);
         const int newLeft = columnAt(0) < 0 ? 0 : columnAt(0);
-        if (newTop == oldTop && newLeft == oldLeft)
-            return;
-        if (parts_->movingCurrent && !parts_->owner_->OnViewCanScroll(oldLeft, newLeft, oldTop, newTop)) {
+        if ((newTop != oldTop || newLeft != oldLeft) && parts_->movingCurrent &&
+            !parts_->owner_->OnViewCanScroll(oldLeft, newLeft, oldTop, newTop)) {
             verticalScrollBar()->setValue(oldV);
             horizontalScrollBar()->setValue(oldH);
-            return;
         }
+        parts_->holdScrollNotes = false;
         parts_->NoteScroll();
-        viewport()->update();
     }
 
-    using QTableView::moveCursor;
-    using QTableView::viewportSizeHint;
+    // The scroll ranges follow the rows at once, not at the next turn of the loop.
+    void UpdateGeometries() { updateGeometries(); }
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
@@ -263,9 +262,10 @@ void GridSelection::setCurrentIndex(const QModelIndex& index, QItemSelectionMode
     if (byUser && old.isValid() &&
         !parts_->owner_->OnViewCanMove(old.column(), old.row(), index.column(), index.row()))
         return;
-    parts_->movingCurrent = byUser;
+    const bool moving = parts_->movingCurrent;
+    parts_->movingCurrent = moving || byUser;
     QItemSelectionModel::setCurrentIndex(index, command);
-    parts_->movingCurrent = false;
+    parts_->movingCurrent = moving;
     if (byUser)
         parts_->owner_->OnViewCurrentMoved(index.column(), index.row());
 }
@@ -381,8 +381,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->restore();
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     if (view && view->currentIndex() == index) {
-        DC dc(*painter);
-        owner->DrawViewFocus(dc, FromQRect(rect));
+        // The focus frame is drawn inverting: the painter's state goes back after it.
+        painter->save();
+        {
+            DC dc(*painter);
+            owner->DrawViewFocus(dc, FromQRect(rect));
+        }
+        painter->restore();
     }
 }
 
@@ -430,8 +435,10 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
         if (!Finish(false))
             return true;
         if (newCol < owner->ViewColCount() && owner->OnViewEditMoveOn(col, row, &newCol, &newRow)) {
-            owner->SetCurrentCell(newCol, newRow);
-            owner->EditCell(newCol, newRow);
+            QTableView* table = parts_->table;
+            table->setCurrentIndex(table->model()->index(newRow, newCol));
+            if (table->currentIndex() == table->model()->index(newRow, newCol))
+                owner->EditCell(newCol, newRow);
         }
         return true;
     }
@@ -449,6 +456,8 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GridViewParts::NoteScroll() {
+    if (holdScrollNotes)
+        return;
     const int top = table->rowAt(0) < 0 ? 0 : table->rowAt(0);
     const int left = table->columnAt(0) < 0 ? 0 : table->columnAt(0);
     if (top == lastTop && left == lastLeft)
@@ -751,14 +760,15 @@ bool GridView::CreateGridView(Window* parent, const RECT& rect, int controlId) {
                      [parts] { parts->NoteScroll(); });
     QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, SignalContext(),
                      [parts] { parts->NoteScroll(); });
-    QObject::connect(table->verticalScrollBar(), &QScrollBar::sliderMoved, SignalContext(), [this, parts](int) {
-        const int row = parts->table->rowAt(0);
+    // The bars move by whole rows and columns: their value is the visual index of the first one.
+    QObject::connect(table->verticalScrollBar(), &QScrollBar::sliderMoved, SignalContext(), [this, parts](int value) {
+        const int row = parts->table->verticalHeader()->logicalIndex(value);
         std::string text;
         parts->ShowHint(OnViewScrollHint(true, row, &text), text, QCursor::pos());
     });
     QObject::connect(table->horizontalScrollBar(), &QScrollBar::sliderMoved, SignalContext(),
-                     [this, parts](int) {
-                         const int col = parts->table->columnAt(0);
+                     [this, parts](int value) {
+                         const int col = parts->table->horizontalHeader()->logicalIndex(value);
                          std::string text;
                          parts->ShowHint(OnViewScrollHint(false, col, &text), text, QCursor::pos());
                      });
@@ -820,6 +830,7 @@ void GridView::ResetView() {
             vertical->resizeSection(row, height);
     for (int col = 0; col < cols; ++col)
         table->horizontalHeader()->resizeSection(col, ViewColWidth(col));
+    table->UpdateGeometries();
     parts_->programmatic = was;
 }
 
@@ -847,6 +858,7 @@ void GridView::SetHeadingSizes(int topHeight, int sideWidth) {
     side->setVisible(sideWidth > 0);
     top->setFixedHeight(std::max(0, topHeight));
     side->setFixedWidth(std::max(0, sideWidth));
+    parts_->table->UpdateGeometries();
     GridLayout layout = GetLayout();
     OnViewLayout(layout);
 }
@@ -870,8 +882,10 @@ void GridView::SetCurrentCell(int col, int row) {
     const bool was = parts_->programmatic;
     parts_->programmatic = true;
     const QModelIndex index = parts_->model->index(row, col);
+    parts_->movingCurrent = true;
     parts_->table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     parts_->table->scrollTo(index, QAbstractItemView::EnsureVisible);
+    parts_->movingCurrent = false;
     parts_->programmatic = was;
 }
 
@@ -1259,7 +1273,10 @@ void GridView::DragColumnHeading(int fromCol, int toCol) {
     if (!table)
         return;
     QHeaderView* header = table->horizontalHeader();
-    Drag(header->viewport(), SectionCentre(header, fromCol), SectionCentre(header, toCol));
+    // Past the middle of the target section, where the toolkit takes it as the new place.
+    const int quarter = header->sectionSize(toCol) / 4;
+    const QPoint to = SectionCentre(header, toCol) + QPoint(toCol > fromCol ? quarter : -quarter, 0);
+    Drag(header->viewport(), SectionCentre(header, fromCol), to);
 }
 
 void GridView::DragVerticalScrollBar(int value) {
