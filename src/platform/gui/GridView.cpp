@@ -79,19 +79,21 @@ class GridModel final : public QAbstractTableModel {
 public:
     explicit GridModel(GridView* owner) : owner_(owner) {}
 
-    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : owner_->ViewRowCount(); }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() || !owner_ ? 0 : owner_->ViewRowCount();
+    }
     int columnCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : owner_->ViewColCount();
+        return parent.isValid() || !owner_ ? 0 : owner_->ViewColCount();
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole && role != Qt::EditRole)
+        if ((role != Qt::DisplayRole && role != Qt::EditRole) || !owner_)
             return {};
         GridCellLook look;
         owner_->ViewCell(index.column(), index.row(), look);
         return ToQString(look.text);
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole && role != Qt::FontRole)
+        if ((role != Qt::DisplayRole && role != Qt::TextAlignmentRole && role != Qt::FontRole) || !owner_)
             return {};
         GridCellLook look;
         if (orientation == Qt::Horizontal)
@@ -109,6 +111,12 @@ public:
     }
     void Reset() {
         beginResetModel();
+        endResetModel();
+    }
+    // The view is gone: the model has no cells any more.
+    void Detach() {
+        beginResetModel();
+        owner_ = nullptr;
         endResetModel();
     }
     void Changed(int firstRow, int firstCol, int lastRow, int lastCol) {
@@ -156,6 +164,7 @@ public:
     std::vector<std::pair<int, std::string>> menu;
 
     void NoteScroll();
+    void Detach();
     bool CellEvent(QEvent* event);
     bool HeadingEvent(QHeaderView* header, QEvent* event);
     bool CornerEvent(QEvent* event);
@@ -170,10 +179,16 @@ protected:
 class GridTable final : public QTableView {
 public:
     explicit GridTable(GridViewParts* parts) : parts_(parts) {}
+    void SetParts(GridViewParts* parts) { parts_ = parts; }
+    bool Live() const { return parts_ && parts_->owner_; }
 
     void keyboardSearch(const QString&) override {}
 
     void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        if (!Live()) {
+            QTableView::scrollTo(index, hint);
+            return;
+        }
         const int oldTop = parts_->lastTop;
         const int oldLeft = parts_->lastLeft;
         const int oldV = verticalScrollBar()->value();
@@ -197,6 +212,8 @@ public:
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        if (!Live())
+            return QTableView::moveCursor(action, modifiers);
         const QModelIndex current = currentIndex();
         const int last = model()->rowCount() - 1;
         if (current.isValid() && (action == MoveDown || action == MovePageDown)) {
@@ -209,6 +226,10 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
+        if (!Live()) {
+            QTableView::keyPressEvent(event);
+            return;
+        }
         UINT vk = WindowWidget::VirtualKey(event->key());
         if (vk != 0 && parts_->owner_->OnViewKeyDown(&vk)) {
             event->accept();
@@ -224,20 +245,29 @@ protected:
     }
 
     void mousePressEvent(QMouseEvent* event) override {
-        parts_->pressPoint = event->position().toPoint();
         QTableView::mousePressEvent(event);
+        if (!Live())
+            return;
+        parts_->pressPoint = event->position().toPoint();
         parts_->CellEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QTableView::mouseReleaseEvent(event);
+        if (!Live())
+            return;
         parts_->CellEvent(event);
         parts_->pendingDrag.clear();
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         QTableView::mouseDoubleClickEvent(event);
-        parts_->CellEvent(event);
+        if (Live())
+            parts_->CellEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override {
+        if (!Live()) {
+            QTableView::mouseMoveEvent(event);
+            return;
+        }
         if ((event->buttons() & Qt::LeftButton) && !parts_->pendingDrag.empty() &&
             (event->position().toPoint() - parts_->pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
             auto* drag = new QDrag(this);
@@ -257,6 +287,10 @@ private:
 };
 
 void GridSelection::setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) {
+    if (!parts_->owner_) {
+        QItemSelectionModel::setCurrentIndex(index, command);
+        return;
+    }
     const QModelIndex old = currentIndex();
     const bool byUser = !parts_->programmatic && index.isValid() && index != old;
     if (byUser && old.isValid() &&
@@ -277,7 +311,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        if (!parts_->owner_->OnViewEditStarting(index.column(), index.row()))
+        if (!parts_->owner_ || !parts_->owner_->OnViewEditStarting(index.column(), index.row()))
             return nullptr;
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
@@ -321,6 +355,8 @@ private:
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     GridView* owner = parts_->owner_;
+    if (!owner)
+        return;
     GridCellLook look;
     owner->ViewCell(index.column(), index.row(), look);
     const QRect rect = option.rect;
@@ -393,7 +429,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 bool GridDelegate::Finish(bool cancelled) {
     QLineEdit* editor = editing_;
-    if (!editor)
+    if (!editor || !parts_->owner_)
         return true;
     const std::string text = FromQString(editor->text());
     if (!parts_->owner_->OnViewEditFinished(editCol_, editRow_, text, cancelled))
@@ -406,7 +442,7 @@ bool GridDelegate::Finish(bool cancelled) {
 }
 
 bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != editing_)
+    if (watched != editing_ || !parts_->owner_)
         return false;
     if (event->type() == QEvent::FocusOut) {
         Finish(false);
@@ -455,8 +491,13 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void GridViewParts::Detach() {
+    model->Detach();
+    owner_ = nullptr;
+}
+
 void GridViewParts::NoteScroll() {
-    if (holdScrollNotes)
+    if (holdScrollNotes || !owner_)
         return;
     const int top = table->rowAt(0) < 0 ? 0 : table->rowAt(0);
     const int left = table->columnAt(0) < 0 ? 0 : table->columnAt(0);
@@ -659,6 +700,8 @@ bool GridViewParts::CornerEvent(QEvent* event) {
 }
 
 bool GridViewParts::eventFilter(QObject* watched, QEvent* event) {
+    if (!owner_)
+        return false;
     if (watched == table->horizontalHeader()->viewport())
         return HeadingEvent(table->horizontalHeader(), event);
     if (watched == table->verticalHeader()->viewport())
@@ -718,17 +761,26 @@ GridView::~GridView() {
     DestroyWindow();
 }
 
+void GridView::OnDestroy() {
+    if (parts_)
+        parts_->Detach();
+    parts_ = nullptr;
+    NativeControl::OnDestroy();
+}
+
 bool GridView::CreateGridView(Window* parent, const RECT& rect, int controlId) {
-    parts_ = std::make_unique<GridViewParts>(this);
-    auto* table = new GridTable(parts_.get());
+    auto* table = new GridTable(nullptr);
+    parts_ = new GridViewParts(this);
+    parts_->setParent(table);
+    table->SetParts(parts_);
     parts_->table = table;
     parts_->model = new GridModel(this);
     parts_->model->setParent(table);
     table->setModel(parts_->model);
     QItemSelectionModel* old = table->selectionModel();
-    table->setSelectionModel(new GridSelection(parts_->model, parts_.get()));
+    table->setSelectionModel(new GridSelection(parts_->model, parts_));
     delete old;
-    parts_->delegate = new GridDelegate(parts_.get(), table);
+    parts_->delegate = new GridDelegate(parts_, table);
     table->setItemDelegate(parts_->delegate);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -746,16 +798,16 @@ bool GridView::CreateGridView(Window* parent, const RECT& rect, int controlId) {
     table->verticalHeader()->setMinimumSectionSize(0);
     table->viewport()->setMouseTracking(true);
     table->viewport()->setAcceptDrops(true);
-    table->viewport()->installEventFilter(parts_.get());
-    table->horizontalHeader()->viewport()->installEventFilter(parts_.get());
-    table->verticalHeader()->viewport()->installEventFilter(parts_.get());
+    table->viewport()->installEventFilter(parts_);
+    table->horizontalHeader()->viewport()->installEventFilter(parts_);
+    table->verticalHeader()->viewport()->installEventFilter(parts_);
     table->horizontalHeader()->viewport()->setMouseTracking(true);
     table->verticalHeader()->viewport()->setMouseTracking(true);
     if (auto* corner = table->findChild<QAbstractButton*>())
-        corner->installEventFilter(parts_.get());
+        corner->installEventFilter(parts_);
     if (!CreateControl(parent, rect, controlId, table))
         return false;
-    GridViewParts* parts = parts_.get();
+    GridViewParts* parts = parts_;
     QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, SignalContext(),
                      [parts] { parts->NoteScroll(); });
     QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, SignalContext(),

@@ -4,7 +4,6 @@
 #include "platform/gui/NativeControl.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -188,13 +187,15 @@ protected:
     virtual int OnViewDrop(const std::string*, int, int) { return 1; }
 
     void OnSize(UINT type, int cx, int cy) override;
+    void OnDestroy() override;
 
 private:
     friend class GridDelegate;
     friend class GridSelection;
     friend class GridTable;
     friend class GridViewParts;
-    std::unique_ptr<GridViewParts> parts_;
+    // Owned by the toolkit's table, which may outlive the view by a turn of the loop.
+    GridViewParts* parts_ = nullptr;
 };
 
 } // namespace TheTovrik::platform
