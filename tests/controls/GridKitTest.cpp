@@ -475,6 +475,20 @@ TEST_F(GridKitTest, DragSlotsAreRaisedByDroppingTextAndDraggingAColumnHeading) {
     EXPECT_EQ(grid.GetColTranslation(0), 2);
 }
 
+TEST_F(GridKitTest, AHeadingClickSortsTheShownRows) {
+    Show(4, 2, 300, 200);
+    const SortInfo keys[] = {{0, SortInfo::kHeadingDirection}};
+    grid.SetSortInfo(keys, 1);
+    View().ClickTopHeading(0);
+    // The first click on column 0 sorts descending.
+    platform::GridCellLook look;
+    View().ViewCell(0, 0, look);
+    EXPECT_EQ(look.text, "c0r3");
+    View().ClickTopHeading(0);
+    View().ViewCell(0, 0, look);
+    EXPECT_EQ(look.text, "c0r0");
+}
+
 TEST_F(GridKitTest, ACellHintWithoutAReceiverNamesTheCell) {
     Show(3, 3, 300, 200);
     std::string text;
