@@ -391,9 +391,13 @@ void CUGCtrl::RecordCell(int col, long row, CUGCell* cell) {
 
 void CUGCtrl::RenumberEditedRows(const std::function<long(long)>& newRow) {
     std::map<long, EditedRow> renumbered;
-    for (auto& [dataRow, cells] : editedCells_)
-        if (const long to = newRow(dataRow); to >= 0)
-            renumbered.emplace(to, std::move(cells));
+    while (!editedCells_.empty()) {
+        auto node = editedCells_.extract(editedCells_.begin());
+        if (const long to = newRow(node.key()); to >= 0) {
+            node.key() = to;
+            renumbered.insert(std::move(node));
+        }
+    }
     editedCells_ = std::move(renumbered);
     editedIterating_ = false;
 }

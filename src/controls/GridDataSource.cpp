@@ -66,12 +66,20 @@ int CUGDataSource::SortBy(const int* cols, int count, const int* directions) {
         return 0;
     const long rows = grid_->GetNumberRows();
     // Adjacent exchanges until none is left give the stable order of the keys: sort stably.
+    // The key cells are looked up once, not once per comparison.
+    std::vector<std::vector<CUGCell*>> keyCells(static_cast<size_t>(count));
+    for (int key = 0; key < count; ++key) {
+        keyCells[static_cast<size_t>(key)].reserve(static_cast<size_t>(rows));
+        for (long row = 0; row < rows; ++row)
+            keyCells[static_cast<size_t>(key)].push_back(GetStoredCell(cols[key], row));
+    }
     std::vector<long> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), 0L);
     std::stable_sort(order.begin(), order.end(), [&](long a, long b) {
         for (int key = 0; key < count; ++key) {
-            const int result =
-                grid_->OnSortEvaluate(GetStoredCell(cols[key], a), GetStoredCell(cols[key], b), directions[key], cols[key]);
+            const std::vector<CUGCell*>& cells = keyCells[static_cast<size_t>(key)];
+            const int result = grid_->OnSortEvaluate(cells[static_cast<size_t>(a)], cells[static_cast<size_t>(b)],
+                                                     directions[key], cols[key]);
             if (result != 0)
                 return result < 0;
         }
