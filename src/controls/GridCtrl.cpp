@@ -1073,21 +1073,12 @@ int CUGCtrl::GotoCell(int col, long row) {
         return 1;
     if (!OnCanMove(currentCol_, currentRow_, col, row))
         return 1;
-    const int oldCol = currentCol_;
-    const long oldRow = currentRow_;
-    currentCol_ = col;
-    currentRow_ = row;
+    MoveCurrent(col, row);
     MarkCurrentInView();
-    if (oldCol != col)
-        OnColChange(oldCol, col);
-    if (oldRow != row)
-        OnRowChange(oldRow, row);
-    if (oldCol != col || oldRow != row)
-        OnCellChange(oldCol, col, oldRow, row);
     return 0;
 }
 
-void CUGCtrl::CurrentMovedByUser(int col, long row) {
+void CUGCtrl::MoveCurrent(int col, long row) {
     const int oldCol = currentCol_;
     const long oldRow = currentRow_;
     currentCol_ = col;
@@ -1306,63 +1297,63 @@ void CUGCtrl::Relayout() {
     }
 }
 
-void CUGCtrl::RebuildView() {
-    viewRows_.clear();
-    viewRowOf_.assign(rows_.size(), -1);
+const CUGCtrl::ViewIndex& CUGCtrl::View() {
+    if (!viewStale_)
+        return view_;
+    ViewIndex& view = view_;
+    view.rows.clear();
+    view.rowOf.assign(rows_.size(), -1);
     for (long dataRow = 0; dataRow < GetNumberRows(); ++dataRow) {
         const long row = RowOfDataRow(dataRow);
-        if (!IsRowVisible(row) || viewRowOf_[static_cast<size_t>(row)] >= 0)
+        if (!IsRowVisible(row) || view.rowOf[static_cast<size_t>(row)] >= 0)
             continue;
-        viewRowOf_[static_cast<size_t>(row)] = static_cast<int>(viewRows_.size());
-        viewRows_.push_back(row);
+        view.rowOf[static_cast<size_t>(row)] = static_cast<int>(view.rows.size());
+        view.rows.push_back(row);
     }
-    viewCols_.clear();
-    viewColOf_.assign(cols_.size(), -1);
+    view.cols.clear();
+    view.colOf.assign(cols_.size(), -1);
     for (int col = 0; col < GetNumberCols(); ++col) {
         if (!GetColFlagA(col))
             continue;
-        viewColOf_[static_cast<size_t>(col)] = static_cast<int>(viewCols_.size());
-        viewCols_.push_back(col);
+        view.colOf[static_cast<size_t>(col)] = static_cast<int>(view.cols.size());
+        view.cols.push_back(col);
     }
     viewStale_ = false;
+    return view_;
 }
 
 int CUGCtrl::GetViewRowCount() {
-    if (viewStale_)
-        RebuildView();
-    return static_cast<int>(viewRows_.size());
+    return static_cast<int>(View().rows.size());
 }
 
 int CUGCtrl::GetViewColCount() {
-    if (viewStale_)
-        RebuildView();
-    return static_cast<int>(viewCols_.size());
+    return static_cast<int>(View().cols.size());
 }
 
+namespace {
+
+// The entry of a view index table, -1 out of range.
+template <typename T>
+T ViewEntry(const std::vector<T>& table, long index) {
+    return index >= 0 && index < static_cast<long>(table.size()) ? table[static_cast<size_t>(index)] : T{-1};
+}
+
+} // namespace
+
 long CUGCtrl::RowOfView(int viewRow) {
-    if (viewStale_)
-        RebuildView();
-    return viewRow >= 0 && viewRow < static_cast<int>(viewRows_.size()) ? viewRows_[static_cast<size_t>(viewRow)]
-                                                                        : -1;
+    return ViewEntry(View().rows, viewRow);
 }
 
 int CUGCtrl::ViewOfRow(long row) {
-    if (viewStale_)
-        RebuildView();
-    return row >= 0 && row < static_cast<long>(viewRowOf_.size()) ? viewRowOf_[static_cast<size_t>(row)] : -1;
+    return ViewEntry(View().rowOf, row);
 }
 
 int CUGCtrl::ColOfView(int viewCol) {
-    if (viewStale_)
-        RebuildView();
-    return viewCol >= 0 && viewCol < static_cast<int>(viewCols_.size()) ? viewCols_[static_cast<size_t>(viewCol)]
-                                                                        : -1;
+    return ViewEntry(View().cols, viewCol);
 }
 
 int CUGCtrl::ViewOfCol(int col) {
-    if (viewStale_)
-        RebuildView();
-    return col >= 0 && col < static_cast<int>(viewColOf_.size()) ? viewColOf_[static_cast<size_t>(col)] : -1;
+    return ViewEntry(View().colOf, col);
 }
 
 void CUGCtrl::AdjustComponentSizes() {

@@ -481,14 +481,14 @@ private:
     void MoveCurrentRowOffHidden(long row);
     void Relayout();
     void RebuildRowIndex() const;
-    void RebuildView();
     // Keeps the edited-cell map on the data rows after data rows moved: newRow gives each old data
     // row its new number, -1 drops its entries.
     void RenumberEditedRows(const std::function<long(long)>& newRow);
 
     friend class GridWindow;
-    // The user moved the current cell in the window (already allowed).
-    void CurrentMovedByUser(int col, long row);
+    // Moves the current cell (already allowed) and tells the column, row and cell changes; the
+    // window's user moves come here directly.
+    void MoveCurrent(int col, long row);
     // The user sized a column or row in the window, which already shows the new size.
     void SizedByUser(int col, long row, int size);
     void MarkCurrentInView();    static void RescaleHeadings(std::vector<int>& sizes, int total);
@@ -525,11 +525,16 @@ private:
     // rebuilt when stale.
     mutable std::vector<long> rowOfData_;
     mutable bool rowIndexStale_ = true;
-    std::vector<long> viewRows_;
-    std::vector<int> viewRowOf_;
-    std::vector<int> viewCols_;
-    std::vector<int> viewColOf_;
+    struct ViewIndex {
+        std::vector<long> rows;
+        std::vector<int> rowOf;
+        std::vector<int> cols;
+        std::vector<int> colOf;
+    };
+    ViewIndex view_;
     bool viewStale_ = true;
+    // The view index, rebuilt first when stale.
+    const ViewIndex& View();
     bool editing_ = false;
     std::string dragText_;
 

@@ -184,7 +184,7 @@ bool GridWindow::OnViewCanMove(int oldCol, int oldRow, int newCol, int newRow) {
 }
 
 void GridWindow::OnViewCurrentMoved(int col, int row) {
-    grid_.CurrentMovedByUser(GridCol(col), GridRow(row));
+    grid_.MoveCurrent(GridCol(col), GridRow(row));
 }
 
 bool GridWindow::OnViewCanScroll(int oldLeft, int newLeft, int oldTop, int newTop) {

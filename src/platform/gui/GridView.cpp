@@ -165,6 +165,8 @@ public:
 
     void NoteScroll();
     void Detach();
+    // The middle of a cell in the coordinates of the table's viewport.
+    QPoint CellCentre(int col, int row) const;
     bool CellEvent(QEvent* event);
     bool HeadingEvent(QHeaderView* header, QEvent* event);
     bool CornerEvent(QEvent* event);
@@ -489,6 +491,10 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
             return true;
     }
     return false;
+}
+
+QPoint GridViewParts::CellCentre(int col, int row) const {
+    return table->visualRect(model->index(row, col)).center();
 }
 
 void GridViewParts::Detach() {
@@ -1144,17 +1150,13 @@ void Drag(QWidget* target, const QPoint& from, const QPoint& to) {
 } // namespace
 
 void GridView::ClickCell(int col, int row, bool right) {
-    GridTable* table = parts_ ? parts_->table : nullptr;
-    if (!table)
-        return;
-    Click(table->viewport(), table->visualRect(parts_->model->index(row, col)).center(), right);
+    if (parts_ && parts_->table)
+        Click(parts_->table->viewport(), parts_->CellCentre(col, row), right);
 }
 
 void GridView::DoubleClickCell(int col, int row) {
-    GridTable* table = parts_ ? parts_->table : nullptr;
-    if (!table)
-        return;
-    DoubleClick(table->viewport(), table->visualRect(parts_->model->index(row, col)).center());
+    if (parts_ && parts_->table)
+        DoubleClick(parts_->table->viewport(), parts_->CellCentre(col, row));
 }
 
 namespace {
@@ -1211,37 +1213,18 @@ void GridView::DoubleClickCorner() {
         DoubleClick(corner, corner->rect().center());
 }
 
-void GridView::PressMouseInCell(int col, int row) {
-    GridTable* table = parts_ ? parts_->table : nullptr;
-    if (!table)
-        return;
-    const QPoint at = table->visualRect(parts_->model->index(row, col)).center();
-    SendMouse(table->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-}
-
-void GridView::ReleaseMouseInCell(int col, int row) {
-    GridTable* table = parts_ ? parts_->table : nullptr;
-    if (!table)
-        return;
-    const QPoint at = table->visualRect(parts_->model->index(row, col)).center();
-    SendMouse(table->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
-
 void GridView::MoveMouseOverCell(int col, int row) {
-    GridTable* table = parts_ ? parts_->table : nullptr;
-    if (!table)
-        return;
-    const QPoint at = table->visualRect(parts_->model->index(row, col)).center();
-    SendMouse(table->viewport(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    if (QWidget* viewport = parts_ && parts_->table ? parts_->table->viewport() : nullptr)
+        SendMouse(viewport, QEvent::MouseMove, parts_->CellCentre(col, row), Qt::NoButton, Qt::NoButton);
 }
 
 void GridView::HoverCell(int col, int row) {
-    GridTable* table = parts_ ? parts_->table : nullptr;
-    if (!table)
+    QWidget* viewport = parts_ && parts_->table ? parts_->table->viewport() : nullptr;
+    if (!viewport)
         return;
-    const QPoint at = table->visualRect(parts_->model->index(row, col)).center();
-    QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(table->viewport(), &help);
+    const QPoint at = parts_->CellCentre(col, row);
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
 }
 
 void GridView::PressKey(UINT key) {
@@ -1356,7 +1339,7 @@ void GridView::DropText(int col, int row, const std::string& text) {
     if (!table)
         return;
     QWidget* viewport = table->viewport();
-    const QPoint at = table->visualRect(parts_->model->index(row, col)).center();
+    const QPoint at = parts_->CellCentre(col, row);
     QMimeData data;
     data.setText(ToQString(text));
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

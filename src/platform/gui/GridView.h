@@ -110,8 +110,6 @@ public:
     void DoubleClickSideHeading(int row);
     void ClickCorner(bool right = false);
     void DoubleClickCorner();
-    void PressMouseInCell(int col, int row);
-    void ReleaseMouseInCell(int col, int row);
     void MoveMouseOverCell(int col, int row);
     void HoverCell(int col, int row);
     void PressKey(UINT key);
