@@ -268,6 +268,13 @@ void GridWindow::OnViewColumnMoved(int from, int to) {
     grid_.SetColTranslation(moved, to);
 }
 
+void GridWindow::OnViewSelected(int left, int top, int right, int bottom) {
+    // What the user selects is what a drag of the selection carries; only the program's
+    // selections are a change to store.
+    grid_.selectedRange_ = platform::RECT{GridCol(left), static_cast<int>(GridRow(top)), GridCol(right),
+                                          static_cast<int>(GridRow(bottom))};
+}
+
 bool GridWindow::OnViewEditStarting(int col, int row) {
     platform::Window* editor = this;
     if (!grid_.OnEditStart(GridCol(col), GridRow(row), &editor))

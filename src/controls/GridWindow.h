@@ -41,6 +41,7 @@ protected:
     bool OnViewCanDragColumn(int col) override;
     bool OnViewCanMoveColumn(int from, int to) override;
     void OnViewColumnMoved(int from, int to) override;
+    void OnViewSelected(int left, int top, int right, int bottom) override;
     bool OnViewEditStarting(int col, int row) override;
     void OnViewEditorKeyDown(platform::UINT* key) override;
     bool OnViewEditKey(int col, int row, platform::UINT* key) override;

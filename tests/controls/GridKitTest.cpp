@@ -489,6 +489,16 @@ TEST_F(GridKitTest, AHeadingClickSortsTheShownRows) {
     EXPECT_EQ(look.text, "c0r0");
 }
 
+TEST_F(GridKitTest, TheUsersSelectionIsWhatADragCarries) {
+    Show(4, 3, 300, 200);
+    grid.SetMultiSelect(true);
+    View().DragAcrossCells(0, 1, 1, 2);
+    grid.SetColFlagC(0, true);
+    grid.SetColFlagC(1, true);
+    EXPECT_EQ(grid.GetSelectionDragText(), "c0r1\tc1r1\nc0r2\tc1r2");
+    EXPECT_FALSE(grid.GetChangedMask() & CUGCtrl::CHANGED_SELECTEDRANGE);
+}
+
 TEST_F(GridKitTest, ACellHintWithoutAReceiverNamesTheCell) {
     Show(3, 3, 300, 200);
     std::string text;

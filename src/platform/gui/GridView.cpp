@@ -814,6 +814,22 @@ bool GridView::CreateGridView(Window* parent, const RECT& rect, int controlId) {
     if (!CreateControl(parent, rect, controlId, table))
         return false;
     GridViewParts* parts = parts_;
+    QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, SignalContext(), [this, parts] {
+        const QItemSelection selection = parts->table->selectionModel()->selection();
+        if (parts->programmatic || selection.isEmpty())
+            return;
+        int left = selection.front().left();
+        int top = selection.front().top();
+        int right = selection.front().right();
+        int bottom = selection.front().bottom();
+        for (const QItemSelectionRange& range : selection) {
+            left = std::min(left, range.left());
+            top = std::min(top, range.top());
+            right = std::max(right, range.right());
+            bottom = std::max(bottom, range.bottom());
+        }
+        OnViewSelected(left, top, right, bottom);
+    });
     QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, SignalContext(),
                      [parts] { parts->NoteScroll(); });
     QObject::connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, SignalContext(),
@@ -978,7 +994,10 @@ void GridView::SelectRange(int startCol, int startRow, int endCol, int endRow) {
     if (!parts_ || !parts_->table)
         return;
     const QItemSelection range(parts_->model->index(startRow, startCol), parts_->model->index(endRow, endCol));
+    const bool was = parts_->programmatic;
+    parts_->programmatic = true;
     parts_->table->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+    parts_->programmatic = was;
 }
 
 void GridView::SetSortIndicator(int col, bool ascending) {
@@ -1216,6 +1235,11 @@ void GridView::DoubleClickCorner() {
 void GridView::MoveMouseOverCell(int col, int row) {
     if (QWidget* viewport = parts_ && parts_->table ? parts_->table->viewport() : nullptr)
         SendMouse(viewport, QEvent::MouseMove, parts_->CellCentre(col, row), Qt::NoButton, Qt::NoButton);
+}
+
+void GridView::DragAcrossCells(int fromCol, int fromRow, int toCol, int toRow) {
+    if (parts_ && parts_->table)
+        Drag(parts_->table->viewport(), parts_->CellCentre(fromCol, fromRow), parts_->CellCentre(toCol, toRow));
 }
 
 void GridView::HoverCell(int col, int row) {

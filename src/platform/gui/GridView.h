@@ -111,6 +111,8 @@ public:
     void ClickCorner(bool right = false);
     void DoubleClickCorner();
     void MoveMouseOverCell(int col, int row);
+    // Presses the button on one cell and releases it on another.
+    void DragAcrossCells(int fromCol, int fromRow, int toCol, int toRow);
     void HoverCell(int col, int row);
     void PressKey(UINT key);
     void TypeText(const std::string& text);
@@ -165,6 +167,8 @@ protected:
     virtual bool OnViewCanDragColumn(int) { return true; }
     virtual bool OnViewCanMoveColumn(int, int) { return true; }
     virtual void OnViewColumnMoved(int, int) {}
+    // The user's selection changed: the range that bounds it.
+    virtual void OnViewSelected(int, int, int, int) {}
     virtual bool OnViewEditStarting(int, int) { return true; }
     virtual void OnViewEditorKeyDown(UINT*) {}
     // A character typed into the editor; false rejects it.
