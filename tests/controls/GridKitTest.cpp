@@ -396,6 +396,7 @@ TEST_F(GridKitTest, HeadingSlotsAreRaisedByClicksOnTheHeadingsAndTheCorner) {
     View().ClickTopHeading(1);
     EXPECT_TRUE(slots.Saw("OnTopHeadingClick 1 1"));
     EXPECT_TRUE(slots.Saw("OnTopHeadingClick 1 0"));
+    EXPECT_EQ(grid.GetCurrentCol(), 0);
     View().ClickTopHeading(2, true);
     EXPECT_TRUE(slots.Saw("OnTopHeadingRightClick 2 1"));
     View().DoubleClickTopHeading(0);

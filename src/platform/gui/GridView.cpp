@@ -798,6 +798,9 @@ bool GridView::CreateGridView(Window* parent, const RECT& rect, int controlId) {
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A heading click is the grid's (it sorts); it does not select the column or row.
+    table->horizontalHeader()->setSectionsClickable(false);
+    table->verticalHeader()->setSectionsClickable(false);
     table->horizontalHeader()->setHighlightSections(false);
     table->verticalHeader()->setHighlightSections(false);
     table->horizontalHeader()->setMinimumSectionSize(0);
