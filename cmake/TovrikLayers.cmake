@@ -127,6 +127,10 @@ function(tovrik_benchmarks)
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src})
     target_link_libraries(bench_${name} PRIVATE ${TOVRIK_LAYER_TARGETS} benchmark::benchmark)
+    if(name STREQUAL "GridBench")
+      # Measured next to a plain table view of the toolkit.
+      target_link_libraries(bench_${name} PRIVATE Qt6::Widgets)
+    endif()
   endforeach()
 endfunction()
 
