@@ -18,6 +18,7 @@ ModalLoop::Script& InstalledScript() {
 }
 
 int depth = 0;
+HWND mainWindow = 0;
 
 // Disables the program's other top-level windows for as long as it lives; enables again only
 // the ones it disabled and that still exist.
@@ -59,9 +60,15 @@ Window* ModalLoop::FindOwner(Window* parent) {
                 window = windowWidget->Owner();
         }
     }
+    if (!window)
+        window = Window::FromHandle(mainWindow);
     while (window && window->GetParent())
         window = window->GetParent();
     return window;
+}
+
+void ModalLoop::SetMainWindow(Window* window) {
+    mainWindow = window ? window->GetSafeHwnd() : 0;
 }
 
 void ModalLoop::Run(Window& dialog, const std::function<bool()>& ended) {
@@ -70,8 +77,10 @@ void ModalLoop::Run(Window& dialog, const std::function<bool()>& ended) {
         return;
     const DepthCount counted;
     const DisabledWindows disabled(dialog);
-    if (!ended())
+    if (!ended()) {
         dialog.ShowWindow(true);
+        dialog.SetActiveWindow();
+    }
     if (const Script script = InstalledScript()) {
         if (!ended() && Window::IsWindow(handle))
             script(dialog);

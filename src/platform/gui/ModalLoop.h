@@ -14,10 +14,13 @@ class Window;
 class ModalLoop {
 public:
     // The window a dialog opened over parent belongs to: parent's top-level window, or without a
-    // parent the program's active window; null when there is none.
+    // parent the program's active window, else its main window; null when there is none.
     static Window* FindOwner(Window* parent);
+    // The program's main window, the owner of last resort; the shell names it at start-up, null
+    // forgets it.
+    static void SetMainWindow(Window* window);
 
-    // Shows the dialog window and handles messages until ended() answers true or the window is
+    // Shows and activates the dialog window and handles messages until ended() answers true or the window is
     // gone; the windows disabled meanwhile are enabled again on the way out, also when a handler
     // throws.
     static void Run(Window& dialog, const std::function<bool()>& ended);

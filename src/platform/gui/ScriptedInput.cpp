@@ -87,6 +87,8 @@ void ScriptedInput::Click(Window& window, POINT point) {
     QWidget* target = widget->childAt(at);
     if (!target)
         target = widget;
+    if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus))
+        target->setFocus(Qt::MouseFocusReason);
     const QPointF local = target->mapFrom(widget, at);
     const QPointF global = widget->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -398,6 +398,11 @@ void Window::SetFocus() {
         widget_->setFocus(Qt::OtherFocusReason);
 }
 
+void Window::SetActiveWindow() {
+    if (widget_ && widget_->isWindow())
+        widget_->activateWindow();
+}
+
 Window* Window::GetFocus() {
     // The focus may sit in the Qt control inside a control window.
     for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {

@@ -79,6 +79,8 @@ public:
     void UpdateWindow();
     void SetFocus();
     static Window* GetFocus();
+    // Makes a top-level window the one the user works in.
+    void SetActiveWindow();
     // What the frame adds to the client area of a top-level window (0 for a child).
     SIZE GetFrameSize() const;
     void SetWindowText(std::string_view text);
