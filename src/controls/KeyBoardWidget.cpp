@@ -101,6 +101,14 @@ void ApplyKeyLabel(BaseField&, const std::string&) {}
 
 KeyBoardBase::KeyBoardBase(WidgetHost* host) : BaseWidget(host) {}
 
+void KeyBoardBase::Open(const char* layout, bool noCaption) {
+    LoadInterface(layout);
+    CreateAndShow(noCaption);
+    // The keyboard is typed into, not walked with the keys.
+    if (GetFieldList())
+        GetFieldList()->EndFocusMode();
+}
+
 bool KeyBoardBase::IsLetterKey(int id) {
     return (id >= 200 && id <= 209) || (id >= 300 && id <= 308) || (id >= 400 && id <= 406);
 }
@@ -314,6 +322,29 @@ void KeyBoardBase::MoveCaret(int delta) {
     SetCaret(GetCaret() + delta);
 }
 
+void KeyBoardBase::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    switch (key) {
+    case VK_CAPITAL:
+        // The real Caps Lock key follows the on-screen state.
+        capsLock_ = !capsLock_;
+        UpdateKeyLabels();
+        break;
+    case VK_SPACE:
+        // The character that follows types the blank.
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        MoveCaret(key == VK_LEFT ? -1 : 1);
+        break;
+    case VK_DELETE:
+        OnDeleteKey();
+        break;
+    default:
+        BaseWidget::OnKeyDown(key, repeat, flags);
+        break;
+    }
+}
+
 void KeyBoardBase::OnLButtonUp(UINT flags, POINT point) {
     FieldList* list = GetFieldList();
     auto* field = list ? dynamic_cast<ValueField*>(list->HitTest(point, nullptr)) : nullptr;
@@ -327,10 +358,7 @@ void KeyBoardBase::OnLButtonUp(UINT flags, POINT point) {
 // ---- KeyBoardWidget ----
 
 KeyBoardWidget::KeyBoardWidget(WidgetHost* host, const char* name) : KeyBoardBase(host) {
-    LoadInterface(name ? name : EditorLayouts::kKeyBoard);
-    CreateAndShow(false);
-    if (GetFieldList())
-        GetFieldList()->EndFocusMode();
+    Open(name ? name : EditorLayouts::kKeyBoard, false);
 }
 
 bool KeyBoardWidget::OnInitDialog() {
@@ -414,34 +442,11 @@ void KeyBoardWidget::OnChar(UINT code, UINT repeat, UINT flags) {
         InsertTyped(static_cast<char>(code), repeat == 0 ? 1 : repeat);
 }
 
-void KeyBoardWidget::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-    switch (key) {
-    case VK_CAPITAL:
-        capsLock_ = !capsLock_;
-        UpdateKeyLabels();
-        break;
-    case VK_SPACE:
-        break;
-    case VK_LEFT:
-    case VK_RIGHT:
-        MoveCaret(key == VK_LEFT ? -1 : 1);
-        break;
-    case VK_DELETE:
-        DeleteAtCaret();
-        break;
-    default:
-        BaseWidget::OnKeyDown(key, repeat, flags);
-        break;
-    }
-}
 
 // ---- SimpleKeyBoardWidget ----
 
 SimpleKeyBoardWidget::SimpleKeyBoardWidget(WidgetHost* host, const char* name) : KeyBoardBase(host) {
-    LoadInterface(name ? name : EditorLayouts::kSimpleKeyBoard);
-    CreateAndShow(true);
-    if (GetFieldList())
-        GetFieldList()->EndFocusMode();
+    Open(name ? name : EditorLayouts::kSimpleKeyBoard, true);
 }
 
 void SimpleKeyBoardWidget::PlaceWindow() {
@@ -511,37 +516,21 @@ void SimpleKeyBoardWidget::OnChar(UINT code, UINT repeat, UINT flags) {
     }
 }
 
-void SimpleKeyBoardWidget::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-    switch (key) {
-    case VK_CAPITAL:
-        capsLock_ = !capsLock_;
-        break;
-    case VK_SPACE:
-        break;
-    case VK_LEFT:
-    case VK_RIGHT:
-        MoveCaret(key == VK_LEFT ? -1 : 1);
-        break;
-    case VK_DELETE:
-        if (IsKeyDown(VK_CONTROL)) {
-            if (blankable_ && state_ != BaseField::kStateBlank) {
-                changed_ = true;
-                EndReplace();
-                state_ = BaseField::kStateBlank;
-                SetText("");
-                SetCaret(0);
-            } else {
-                MessageBeep(MB_ICONWARNING);
-            }
-            break;
-        }
+void SimpleKeyBoardWidget::OnDeleteKey() {
+    if (!IsKeyDown(VK_CONTROL)) {
         changed_ = true;
         DeleteAtCaret();
-        break;
-    default:
-        BaseWidget::OnKeyDown(key, repeat, flags);
-        break;
+        return;
     }
+    if (!blankable_ || state_ == BaseField::kStateBlank) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    changed_ = true;
+    EndReplace();
+    state_ = BaseField::kStateBlank;
+    SetText("");
+    SetCaret(0);
 }
 
 int SimpleKeyBoardWidget::ResultOnFocusLoss() const {

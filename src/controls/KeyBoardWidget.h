@@ -49,6 +49,9 @@ public:
 protected:
     explicit KeyBoardBase(WidgetHost* host);
 
+    // Loads the layout and shows the window; called by the constructor of the concrete keyboard.
+    void Open(const char* layout, bool noCaption);
+
     ValueField* GetEntryField() const;
     void BuildKeyTable();
     void AddKey(int id, const char* plain, const char* shifted, int plainCode, int shiftedCode);
@@ -72,8 +75,10 @@ protected:
     void MoveCaret(int delta);
     // A character the key table knows, typed repeat times at the caret.
     void InsertTyped(char c, unsigned repeat);
-    void SetCaretFromPoint(platform::POINT point);
+    // Delete removes the character at the caret.
+    virtual void OnDeleteKey() { DeleteAtCaret(); }
 
+    void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
     void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
 
     bool shift_ = false;
@@ -102,7 +107,6 @@ public:
 
 protected:
     void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
-    void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
 };
 
 // The small keyboard: a caption-less entry line over the field's value area, typed into from the
@@ -121,7 +125,8 @@ public:
 
 protected:
     void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
-    void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    // Ctrl+Delete blanks a blankable value.
+    void OnDeleteKey() override;
     // An edit is kept when the focus goes elsewhere, unless Escape is held.
     int ResultOnFocusLoss() const override;
 

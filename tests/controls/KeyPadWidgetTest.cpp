@@ -12,6 +12,13 @@ namespace {
 
 using testing::EditorScreen;
 
+std::string TestName(std::string name) {
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
 struct KeySequence {
     const char* name;
     int32_t type;
@@ -54,13 +61,7 @@ TEST_P(KeyPadSequenceTest, TypedKeysMakeTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyPadSequenceTest, ::testing::ValuesIn(kFullKeyPad),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return TestName(info.param.name); });
 
 TEST(KeyPadWidgetTest, OkGivesTheFieldTheTypedValueAndCancelKeepsItsOwn) {
     EditorScreen screen(FT_INTEGER, false);
@@ -144,13 +145,7 @@ TEST_P(SimpleKeyPadSequenceTest, TypedKeysMakeTheTextAndMoveTheCaret) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SimpleKeyPadSequenceTest, ::testing::ValuesIn(kSmallKeyPad),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return TestName(info.param.name); });
 
 TEST(SimpleKeyPadWidgetTest, DeleteFirstRemovesAtTheCaretAndSignWorksOnEmpty) {
     EditorScreen screen(FT_INTEGER, true);
