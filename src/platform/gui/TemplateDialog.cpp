@@ -1,5 +1,6 @@
 #include "platform/gui/TemplateDialog.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/Font.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/WindowWidget.h"
@@ -28,6 +29,13 @@ int ToPixelsY(int units) {
 }
 
 constexpr int kIconPixels = 32;
+constexpr int kDefaultPoints = 8;
+constexpr int kPixelsPerInch = 96;
+constexpr int kPointsPerInch = 72;
+
+int PointsToPixels(int points) {
+    return (points * kPixelsPerInch + kPointsPerInch / 2) / kPointsPerInch;
+}
 
 bool IsClass(const DialogControl& control, const char* name) {
     return QString::fromLatin1(control.windowClass).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -70,8 +78,10 @@ void TemplateDialog::EndDialog(int result) {
 
 int TemplateDialog::OnCreate() {
     QWidget* widget = GetWidget();
-    QFont font(ToQString(template_.fontFace ? template_.fontFace : ""));
-    font.setPointSize(template_.fontPoints > 0 ? template_.fontPoints : 8);
+    // The template's face stands in as its Liberation face, so the dialog measures the same on
+    // every machine.
+    QFont font(QString::fromStdString(MapFaceName(template_.fontFace ? template_.fontFace : "")));
+    font.setPixelSize(PointsToPixels(template_.fontPoints > 0 ? template_.fontPoints : kDefaultPoints));
     widget->setFont(font);
     // The dialog face, not the window colour of plain windows.
     SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
