@@ -59,7 +59,8 @@ void FieldInfoDialog::OnFieldEvent(BaseField* field) {
 
 void FieldInfoDialog::ShowRow(int row, const char* name, const char* text) {
     FieldList* list = GetFieldList();
-    for (const auto& [id, value] : {std::pair{kFirstName + row, name}, std::pair{kFirstValueText + row, text}}) {
+    for (const auto& [id, value] :
+         {std::pair{kFirstName + row, name}, std::pair{kFirstValueText + row, text}}) {
         if (BaseField* field = list->FindField(id)) {
             field->SetTitle(value);
             field->SetVisible(value != nullptr);

@@ -442,7 +442,6 @@ void KeyBoardWidget::OnChar(UINT code, UINT repeat, UINT flags) {
         InsertTyped(static_cast<char>(code), repeat == 0 ? 1 : repeat);
 }
 
-
 // ---- SimpleKeyBoardWidget ----
 
 SimpleKeyBoardWidget::SimpleKeyBoardWidget(WidgetHost* host, const char* name) : KeyBoardBase(host) {

@@ -65,7 +65,8 @@ double ReadDouble(const std::string& text) {
 
 std::string FormatDouble(double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, kDoubleDigits);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, kDoubleDigits);
     return std::string(buffer, result.ptr);
 }
 

@@ -58,7 +58,8 @@ void LayoutBuilder::Register(const char* name) const {
     const uint8_t* data = stream.GetBuffer();
     std::lock_guard guard(lock);
     blocks.emplace_back(data, data + stream.GetSize());
-    platform::EmbeddedResources::Program().AddNamed(InterfaceLoader::InterfaceResourceType, name, blocks.back());
+    platform::EmbeddedResources::Program().AddNamed(InterfaceLoader::InterfaceResourceType, name,
+                                                    blocks.back());
 }
 
 } // namespace TheTovrik

@@ -23,7 +23,8 @@ constexpr platform::DialogControl kControls[] = {
     {Dlg::IDC_XOFFSET, "edit", "", 132, 19, 30, 12, kEdit},
     {-1, "static", "Y Offset", 92, 39, 38, 8, 0},
     {Dlg::IDC_YOFFSET, "edit", "", 132, 37, 30, 12, kEdit},
-    {Dlg::IDC_EQUALGAP, "button", "Equal gaps when spacing evenly", 14, 60, 150, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Dlg::IDC_EQUALGAP, "button", "Equal gaps when spacing evenly", 14, 60, 150, 10,
+     BS_AUTOCHECKBOX | WS_TABSTOP},
     {-1, "button", "Default Field Values", 7, 90, 170, 46, BS_GROUPBOX},
     {-1, "static", "ID\nOffset", 14, 101, 28, 18, 0},
     {Dlg::IDC_IDOFFSET, "edit", "", 42, 104, 22, 12, kEdit},
@@ -36,7 +37,8 @@ constexpr platform::DialogControl kControls[] = {
 };
 
 constexpr platform::DialogTemplate kTemplate = {
-    "Default Values", "MS Sans Serif", 8, 240, 143, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kControls,
+    "Default Values", "MS Sans Serif", 8, 240, 143, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    kControls,
 };
 
 } // namespace

@@ -17,7 +17,8 @@ using namespace platform::DialogStyle;
 
 bool HasCheck(const platform::DialogControl& control) {
     const uint32_t kind = control.style & BS_TYPEMASK;
-    return std::string_view(control.windowClass) == "button" && (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON);
+    return std::string_view(control.windowClass) == "button" &&
+           (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON);
 }
 
 bool HasText(const platform::DialogControl& control) {

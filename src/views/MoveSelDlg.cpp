@@ -20,7 +20,8 @@ constexpr platform::DialogControl kControls[] = {
 };
 
 constexpr platform::DialogTemplate kTemplate = {
-    "Move Selection", "MS Sans Serif", 8, 186, 74, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kControls,
+    "Move Selection", "MS Sans Serif", 8, 186, 74, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    kControls,
 };
 
 } // namespace

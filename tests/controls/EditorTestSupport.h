@@ -40,8 +40,7 @@ public:
     FieldList& List() { return *screen_.GetFieldList(); }
 
     // Presses the field as a click does; the editor it opened, or null.
-    template <class Editor>
-    Editor* Open() {
+    template <class Editor> Editor* Open() {
         if (!List().ActivateField(field))
             return nullptr;
         return dynamic_cast<Editor*>(List().GetActiveWidget());

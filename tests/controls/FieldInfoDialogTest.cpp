@@ -17,7 +17,8 @@ namespace {
 // A field whose value reads as an integer behind its text.
 class IntegerProbe : public BaseField {
 public:
-    IntegerProbe(int32_t id, FieldList* list, int32_t type, int32_t value) : BaseField(id, list, type), value_(value) {}
+    IntegerProbe(int32_t id, FieldList* list, int32_t type, int32_t value)
+        : BaseField(id, list, type), value_(value) {}
     int32_t GetIntValue() const override { return value_; }
 
 private:

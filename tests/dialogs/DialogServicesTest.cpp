@@ -91,7 +91,8 @@ TEST_F(DialogServicesTest, TheAboutBoxShowsOverTheMainFrameAndEndsWithOk) {
 }
 
 TEST_F(DialogServicesTest, EscapeAndTheCloseBoxCancelTheAboutBox) {
-    ModalLoop::SetScript([](platform::Window& dialog) { ScriptedInput::PressKey(dialog, platform::VK_ESCAPE); });
+    ModalLoop::SetScript(
+        [](platform::Window& dialog) { ScriptedInput::PressKey(dialog, platform::VK_ESCAPE); });
     EXPECT_EQ(AboutDialog().DoModal(), ModalDialog::IDCANCEL);
     ModalLoop::SetScript([](platform::Window& dialog) { ScriptedInput::CloseBox(dialog); });
     EXPECT_EQ(AboutDialog().DoModal(), ModalDialog::IDCANCEL);

@@ -55,7 +55,8 @@ struct DepthCount {
 Window* ModalLoop::FindOwner(Window* parent) {
     Window* window = parent;
     if (!window) {
-        for (QWidget* widget = QApplication::activeWindow(); widget && !window; widget = widget->parentWidget()) {
+        for (QWidget* widget = QApplication::activeWindow(); widget && !window;
+             widget = widget->parentWidget()) {
             if (auto* windowWidget = dynamic_cast<WindowWidget*>(widget))
                 window = windowWidget->Owner();
         }

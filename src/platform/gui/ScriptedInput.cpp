@@ -18,9 +18,10 @@ namespace {
 int QtKeyOf(UINT virtualKey) {
     if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
         return static_cast<int>(virtualKey);
-    for (int key : {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt,
-                    Qt::Key_Escape, Qt::Key_Space, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
-                    Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete}) {
+    for (int key :
+         {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt,
+          Qt::Key_Escape, Qt::Key_Space, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
+          Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete}) {
         if (WindowWidget::VirtualKey(key) == virtualKey)
             return key;
     }
@@ -74,7 +75,8 @@ void ScriptedInput::TypeText(Window& window, std::string_view text) {
         return;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        const int key = std::isalnum(byte) ? std::toupper(byte) : (c == ' ' ? Qt::Key_Space : Qt::Key_unknown);
+        const int key =
+            std::isalnum(byte) ? std::toupper(byte) : (c == ' ' ? Qt::Key_Space : Qt::Key_unknown);
         SendKey(widget, key, ToQString(std::string_view(&c, 1)));
     }
 }
@@ -91,9 +93,11 @@ void ScriptedInput::Click(Window& window, POINT point) {
         target->setFocus(Qt::MouseFocusReason);
     const QPointF local = target->mapFrom(widget, at);
     const QPointF global = widget->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
 }
 

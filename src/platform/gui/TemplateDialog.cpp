@@ -89,7 +89,8 @@ int TemplateDialog::OnCreate() {
         QWidget* item = MakeControl(control);
         if (!item)
             continue;
-        item->setGeometry(ToPixelsX(control.x), ToPixelsY(control.y), ToPixelsX(control.cx), ToPixelsY(control.cy));
+        item->setGeometry(ToPixelsX(control.x), ToPixelsY(control.y), ToPixelsX(control.cx),
+                          ToPixelsY(control.cy));
         item->show();
         if (control.id != -1)
             items_[control.id] = item;
@@ -110,7 +111,8 @@ QWidget* TemplateDialog::MakeControl(const DialogControl& control) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         if ((control.style & 0x1F) == SS_ICON)
-            label->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(kIconPixels));
+            label->setPixmap(
+                parent->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(kIconPixels));
         else
             label->setText(text);
         return label;

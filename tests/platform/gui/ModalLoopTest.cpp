@@ -106,7 +106,9 @@ constexpr DialogTemplate kTemplate = {"Test", "MS Sans Serif", 8, 130, 40, WS_PO
 class Client : public TemplateDialogClient {
 public:
     void OnInitDialog(TemplateDialog& dialog) override { dialog.SetItemText(10, "start"); }
-    void OnClicked(TemplateDialog& dialog, int id) override { clicks.push_back(id * 10 + dialog.IsDlgButtonChecked(id)); }
+    void OnClicked(TemplateDialog& dialog, int id) override {
+        clicks.push_back(id * 10 + dialog.IsDlgButtonChecked(id));
+    }
     bool OnOK(TemplateDialog& dialog) override {
         text = dialog.GetItemText(10);
         return true;
