@@ -445,6 +445,33 @@ TEST(CredentialMessagesTest, DescribeShowsNoPasswordOrUserText) {
     }
 }
 
+// A registry without the credential classes (or with the plain fallback) makes plain messages of
+// their frames; the digest must not reach a log that way either.
+TEST(CredentialMessagesTest, FramesReadAsPlainMessagesAreWithheldToo) {
+    LogonMessage logon = SampleLogon(0);
+    logon.Pack();
+    ChangePasswordMessage change(0);
+    change.SetPasswordData1(kPassword, sizeof kPassword);
+    change.SetPasswordData2(kPassword, sizeof kPassword);
+    change.Pack();
+    for (MessageObject* credential : {static_cast<MessageObject*>(&logon), static_cast<MessageObject*>(&change)}) {
+        MessageObject plain(credential->GetBuffer(), credential->GetSize());
+        MessageObject notice(plain);
+        notice.SetFailedType(notice.GetType());
+        notice.SetType(MessageType::kSendFailed);
+        for (MessageObject* message : {&plain, &notice}) {
+            const std::string text = message->Describe();
+            EXPECT_EQ(text, "MessageObject Type=" + std::to_string(message->GetType()) +
+                                " CMD=0 (contents withheld)");
+        }
+    }
+    // Other failed sends are still shown.
+    MessageObject other(2000, 1, 0, true);
+    other.SetFailedType(2000);
+    other.SetType(MessageType::kSendFailed);
+    EXPECT_NE(other.Describe().find("00 00 00 0A"), std::string::npos);
+}
+
 TEST(PasswordTransformTest, TableIsAPermutationAndItsInverseUndoesIt) {
     std::vector<uint8_t> all(256);
     for (int b = 0; b < 256; ++b)
