@@ -15,6 +15,9 @@ class ProtocolServer;
 // every connection a client opens into one more stack of its map, built from the same URL. When
 // accepting fails it closes everything and listens again once; a second failure ends the
 // process. Outbound heartbeats go to every client.
+//
+// Its threads call virtual operations: a class derived from it calls Shutdown first in its own
+// destructor, so that they have stopped before any part of the object is torn down.
 class BasicServer : public BasicConnection {
 public:
     BasicServer(MessageWindow* window, const char* url, bool sessionRequired);

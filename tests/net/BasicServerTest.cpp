@@ -36,6 +36,7 @@ constexpr const char* kRestarting = ") Attempting to restart protocol server";
 class TestServer final : public BasicServer {
 public:
     explicit TestServer(const char* url) : BasicServer(url, false) {}
+    ~TestServer() override { Shutdown(false); }
 
     bool Listen(const char* url) override {
         const bool listening = BasicServer::Listen(url);
@@ -248,6 +249,27 @@ TEST(BasicServerTest, AnAcceptFailureClosesEveryClientAndListensAgain) {
 
     LoopbackClient again(server.GetListenPort());
     server.WaitForConnected(2);
+}
+
+TEST(BasicServerTest, AServerListensAtOnceOnThePortOfOneThatClosedItsClientAndEnded) {
+    testing::RecordingLogSink log;
+    uint16_t port = 0;
+    {
+        TestServer first(nullptr);
+        ASSERT_TRUE(first.Listen("TCP:0:127.0.0.1|RAW"));
+        port = first.GetListenPort();
+        LoopbackClient client(port);
+        ASSERT_TRUE(client.IsConnected());
+        // The server closes first, so its end of the connection is left in TIME-WAIT.
+        ASSERT_TRUE(first.DisconnectClient(first.WaitForConnected(1)));
+        EXPECT_TRUE(client.SeesClose());
+    }
+    TestServer second(nullptr);
+    ASSERT_TRUE(second.Listen(("TCP:" + std::to_string(port) + ":127.0.0.1|RAW").c_str()));
+    EXPECT_EQ(second.GetListenPort(), port);
+    LoopbackClient again(port);
+    ASSERT_TRUE(again.IsConnected());
+    second.WaitForConnected(1);
 }
 
 TEST(BasicServerTest, AnOutboundHeartbeatWithoutClientsIsEatenAndNotDispatched) {
