@@ -32,6 +32,8 @@ public:
     // Listens on the URL, or on the current name when none is given; false while listening.
     virtual bool Listen(const char* url);
     bool CloseConnections(bool force) override;
+    // From here on a failed accept no longer restarts the listener.
+    bool Shutdown(bool drain) override;
     virtual bool OnAcceptEnd(MessageObject* message);
     bool DispatchHook(MessageObject* message) override;
 
@@ -45,6 +47,7 @@ private:
 
     std::unique_ptr<ProtocolServer> listener_; // under the name lock
     std::atomic<int32_t> maxConnections_{0};
+    std::atomic<bool> shuttingDown_{false};
 };
 
 } // namespace TheTovrik

@@ -5,6 +5,7 @@
 #include "net/MessageTypes.h"
 #include "net/ModuleToken.h"
 #include "net/PipeServer.h"
+#include "platform/WaitableEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TheTovrik {
@@ -270,6 +272,48 @@ TEST(BasicServerTest, AServerListensAtOnceOnThePortOfOneThatClosedItsClientAndEn
     LoopbackClient again(port);
     ASSERT_TRUE(again.IsConnected());
     second.WaitForConnected(1);
+}
+
+// Holds the dispatcher in a handler until released, so that a test can line up what follows.
+class GateEntry final : public DispatchEntryBase<MessageObject*> {
+public:
+    bool Invoke(MessageObject*) override {
+        entered.Set();
+        released.Wait(platform::kInfinite);
+        return false;
+    }
+
+    platform::WaitableEvent entered{true, false};
+    platform::WaitableEvent released{true, false};
+};
+
+// Shutting down closes the listener first and the dispatcher last: an accept failure still
+// queued then must not start a listener that outlives the shutdown.
+TEST(BasicServerTest, AnAcceptFailureDispatchedWhileShuttingDownRestartsNoListener) {
+    testing::RecordingLogSink log;
+    TestServer server(nullptr);
+    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1|RAW"));
+    constexpr int32_t kGateType = 2998;
+    auto gate = std::make_unique<GateEntry>();
+    GateEntry& held = *gate;
+    ASSERT_TRUE(server.GetDispatcher().RegisterHandler(kGateType, 0, std::move(gate)));
+    auto hold = std::make_unique<MessageObject>(kGateType, 0, 0, true);
+    ASSERT_TRUE(server.PostToDispatcher(hold.get()));
+    hold.release();
+    held.entered.Wait(platform::kInfinite);
+    auto end = std::make_unique<LowLevelProtocolMsg>(MessageType::kAcceptEnd, ConnectionId());
+    end->WriteU32(24);
+    ASSERT_TRUE(server.PostToDispatcher(end.get()));
+    end.release();
+
+    std::thread stopping([&] { server.Shutdown(true); });
+    log.WaitFor("TCP Server Shutting Down Thread Terminated gracefully");
+    held.released.Set();
+    stopping.join();
+    EXPECT_EQ(server.GetListenPort(), 0);
+    EXPECT_TRUE(log.Contains("NET: Accepting of Connections on TCP:0:127.0.0.1|RAW Failed Reason(24) while "
+                             "shutting down; not restarting"));
+    EXPECT_FALSE(log.Contains(kRestarting));
 }
 
 TEST(BasicServerTest, AnOutboundHeartbeatWithoutClientsIsEatenAndNotDispatched) {
