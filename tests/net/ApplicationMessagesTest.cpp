@@ -422,14 +422,19 @@ TEST(ChangePasswordMessageTest, SecondLengthOverrunningTheFrameThrows) {
     EXPECT_THROW(ChangePasswordMessage(frame.data(), static_cast<int32_t>(frame.size())), StreamException);
 }
 
-TEST(CredentialMessagesTest, DescribeShowsNoPasswordOrUserText) {
-    LogonMessage logon = SampleLogon(0);
-    logon.Pack();
-    ChangePasswordMessage change(0);
+// A packed password change carrying the sample password twice and the user "user".
+void FillSampleChange(ChangePasswordMessage& change) {
     change.SetPasswordData1(kPassword, sizeof kPassword);
     change.SetPasswordData2(kPassword, sizeof kPassword);
     change.SetText1(change.EncodeUserText("user"));
     change.Pack();
+}
+
+TEST(CredentialMessagesTest, DescribeShowsNoPasswordOrUserText) {
+    LogonMessage logon = SampleLogon(0);
+    logon.Pack();
+    ChangePasswordMessage change(0);
+    FillSampleChange(change);
     // A plain copy made for sending, turned into a send-failure notice, is withheld as well.
     MessageObject notice(logon);
     notice.SetFailedType(notice.GetType());
@@ -451,9 +456,7 @@ TEST(CredentialMessagesTest, FramesReadAsPlainMessagesAreWithheldToo) {
     LogonMessage logon = SampleLogon(0);
     logon.Pack();
     ChangePasswordMessage change(0);
-    change.SetPasswordData1(kPassword, sizeof kPassword);
-    change.SetPasswordData2(kPassword, sizeof kPassword);
-    change.Pack();
+    FillSampleChange(change);
     for (MessageObject* credential : {static_cast<MessageObject*>(&logon), static_cast<MessageObject*>(&change)}) {
         MessageObject plain(credential->GetBuffer(), credential->GetSize());
         MessageObject notice(plain);

@@ -174,12 +174,24 @@ protected:
     RecordingLogSink log_;
 };
 
-TEST_F(FaultProxyTest, OnASilentPathWhatTheKernelDidNotTakeIsReportedFailed) {
+// A server, the proxy in front of it and a client connected through the proxy.
+struct Path {
+    Path() : proxy(Listening(server)), client(proxy.GetPort()) {
+        EXPECT_TRUE(client.ConnectBlocking(nullptr));
+    }
+    static uint16_t Listening(PathServer& server) {
+        EXPECT_TRUE(server.Listen("TCP:0:127.0.0.1"));
+        return server.GetListenPort();
+    }
+
     PathServer server;
-    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1"));
-    FaultProxy proxy(server.GetListenPort());
-    PathClient client(proxy.GetPort());
-    ASSERT_TRUE(client.ConnectBlocking(nullptr));
+    FaultProxy proxy;
+    PathClient client;
+};
+
+TEST_F(FaultProxyTest, OnASilentPathWhatTheKernelDidNotTakeIsReportedFailed) {
+    Path path;
+    auto& [server, proxy, client] = path;
     const ConnectionId id = client.GetConnectionId();
 
     constexpr uint32_t kFirst = 5;
@@ -206,11 +218,8 @@ TEST_F(FaultProxyTest, OnASilentPathWhatTheKernelDidNotTakeIsReportedFailed) {
 }
 
 TEST_F(FaultProxyTest, AResetPathLosesNothingUnreportedAndTheClientConnectsAgain) {
-    PathServer server;
-    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1"));
-    FaultProxy proxy(server.GetListenPort());
-    PathClient client(proxy.GetPort());
-    ASSERT_TRUE(client.ConnectBlocking(nullptr));
+    Path path;
+    auto& [server, proxy, client] = path;
 
     constexpr uint32_t kBurst = 64;
     for (uint32_t i = 0; i < kBurst; ++i)
