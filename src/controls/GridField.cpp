@@ -279,7 +279,7 @@ bool GridField::SetNumberCols(int count) {
 }
 
 bool GridField::SetNumberRows(long count) {
-    const bool changed = count != rowCount_ && count >= 0;
+    const bool changed = count != rowCount_ && count >= 0 && count <= kMaxRows;
     if (changed) {
         if (count < rowCount_)
             ResetCells(0, colCount_, count, rowCount_);
@@ -287,6 +287,75 @@ bool GridField::SetNumberRows(long count) {
         rowCount_ = count;
     }
     return MarkChange(F_GRIDROWCOUNT, changed);
+}
+
+bool GridField::SetColWidth(int col, int width) {
+    if (col < 0 || col >= colCount_)
+        return false;
+    const bool changed = grid_.GetColWidth(col) != width;
+    if (changed)
+        grid_.SetColWidth(col, width);
+    return MarkChange(F_GRIDCOLWIDTHS, changed);
+}
+
+int GridField::GetColWidth(int col) {
+    return col >= 0 && col < colCount_ ? grid_.GetColWidth(col) : 0;
+}
+
+bool GridField::SetRowHeight(long row, int height) {
+    if (row < 0 || row >= rowCount_)
+        return false;
+    const bool changed = grid_.GetRowHeight(row) != height;
+    if (changed)
+        grid_.SetRowHeight(row, height);
+    return MarkChange(F_GRIDROWHEIGHTS, changed);
+}
+
+int GridField::GetRowHeight(long row) {
+    return row >= 0 && row < rowCount_ ? grid_.GetRowHeight(row) : 0;
+}
+
+bool GridField::InsertRows(int count, long at) {
+    if (at > rowCount_ || count < 0 || rowCount_ + count > kMaxRows)
+        return true;
+    const long position = at == -1 ? grid_.GetCurrentRow() : at;
+    if (grid_.InsertRows(count, at) == 0)
+        rowInserts_.emplace_back(static_cast<int32_t>(position), count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::DeleteRows(int count, long at) {
+    if (at > rowCount_)
+        return true;
+    const long position = at == -1 ? grid_.GetCurrentRow() : at;
+    if (grid_.DeleteRows(count, at) == 0)
+        rowDeletes_.emplace_back(static_cast<int32_t>(position), count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::SetSelectedRows(long first, long last) {
+    if (first < 0 || first > rowCount_ || last < 0 || last > rowCount_)
+        return false;
+    long oldFirst = 0;
+    long oldLast = 0;
+    GetSelectedRows(&oldFirst, &oldLast);
+    const bool changed = (first != oldFirst || last != oldLast) && colCount_ > 0 &&
+                         grid_.SelectRange(0, first, colCount_ - 1, last) == 0;
+    return MarkChange(F_GRIDOPTIONS, changed);
+}
+
+void GridField::GetSelectedRows(long* first, long* last) const {
+    const platform::RECT range = grid_.GetSelectedRange();
+    *first = range.top;
+    *last = range.bottom;
+}
+
+void GridField::ClearGridChanges() {
+    grid_.ClearChangedMask();
+    rowInserts_.clear();
+    rowDeletes_.clear();
 }
 
 int GridField::GetNumberCols() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -29,6 +31,8 @@ public:
     static constexpr int kDefaultDoubleFormat = 1002;
     static constexpr int kDefaultDateFormat = 2000;
     static constexpr int kMaxCols = 32000;
+    // Beyond what a screen shows; keeps a count off the wire from taking all memory.
+    static constexpr long kMaxRows = 1L << 20;
     static constexpr int kTextFormCellWidth = 8;
 
     // Change mask bits of the grid's own groups.
@@ -70,6 +74,22 @@ public:
 
     bool SetColDataType(int col, int type);
     int GetColDataType(int col);
+
+    bool SetColWidth(int col, int width);
+    int GetColWidth(int col);
+    bool SetRowHeight(long row, int height);
+    int GetRowHeight(long row);
+
+    // Rows inserted or deleted at (at, count); at -1 is the current row. Logged for the server.
+    bool InsertRows(int count, long at);
+    bool DeleteRows(int count, long at);
+    using RowLog = std::vector<std::pair<int32_t, int32_t>>;
+    const RowLog& RowInsertLog() const { return rowInserts_; }
+    const RowLog& RowDeleteLog() const { return rowDeletes_; }
+    bool SetSelectedRows(long first, long last);
+    void GetSelectedRows(long* first, long* last) const;
+    // The grid-level changed mask and both row logs.
+    void ClearGridChanges();
 
     bool SetNumberCols(int count);
     bool SetNumberRows(long count);
@@ -127,6 +147,8 @@ private:
     bool controlInert_ = false;
     std::string colHeadingsText_;
     std::string rowHeadingsText_;
+    RowLog rowInserts_;
+    RowLog rowDeletes_;
     KQGridCtrl grid_;
 };
 
