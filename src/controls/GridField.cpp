@@ -15,12 +15,15 @@
 namespace TheTovrik {
 
 GridField::GridField(int32_t id, FieldList* list, int32_t type) : BaseField(id, list, type) {
+    grid_.SetGridId(id);
     SetWidth(200);
     SetHeight(200);
 }
 
 // A clone keeps the field's properties but starts as an empty table without a window.
-GridField::GridField(const GridField& other) : BaseField(other), controlInert_(other.controlInert_) {}
+GridField::GridField(const GridField& other) : BaseField(other), controlInert_(other.controlInert_) {
+    grid_.SetGridId(other.GetId());
+}
 
 GridField::~GridField() = default;
 
@@ -231,6 +234,20 @@ int GridField::GetCellValueState(int col, long row) {
         return 0;
     const CUGCell* stored = grid_.GetStoredCell(col, row);
     return stored ? stored->GetValueState() : 0;
+}
+
+int GridField::GetCellTypeEx(int col, long row) {
+    if (!InGrid(col, row))
+        return 0;
+    const CUGCell* stored = grid_.GetStoredCell(col, row);
+    return stored ? stored->GetCellTypeEx() : 0;
+}
+
+int GridField::GetColCellTypeEx(int col) {
+    if (col < 0 || col >= colCount_)
+        return 0;
+    const CUGCell* column = grid_.GetColDefault(col);
+    return column ? column->GetCellTypeEx() : 0;
 }
 
 bool GridField::SetColDataType(int col, int type) {

@@ -71,6 +71,8 @@ public:
     int GetCellFormat(int col, long row);
     int GetCellDataType(int col, long row);
     int GetCellValueState(int col, long row);
+    int GetCellTypeEx(int col, long row);
+    int GetColCellTypeEx(int col);
 
     bool SetColDataType(int col, int type);
     int GetColDataType(int col);
