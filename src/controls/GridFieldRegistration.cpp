@@ -2,11 +2,30 @@
 
 #include "controls/GridField.h"
 #include "controls/GridFieldNetworkIOPeer.h"
+#include "controls/GridFieldPropertyPeer.h"
 #include "fields/FieldClassRegistry.h"
 #include "fields/FieldType.h"
+#include "fields/PropertyPeerCreator.h"
 #include "peers/NetworkIOPeerCreator.h"
 
 namespace TheTovrik {
+
+namespace {
+
+// The creator the field peers registered, asked for every other class.
+PropertyPeerCreator& OtherClasses() {
+    static PropertyPeerCreator creator = nullptr;
+    return creator;
+}
+
+OwnedPropertyPeer CreatePropertyPeer(BaseField& field) {
+    if (field.GetType() == FT_GRIDCONTROL)
+        return OwnedPropertyPeer(new GridFieldPropertyPeer(&field),
+                                 PropertyPeerDeleter{[](BaseFieldPropertyPeer* peer) { delete peer; }});
+    return OtherClasses() ? OtherClasses()(field) : OwnedPropertyPeer();
+}
+
+} // namespace
 
 void RegisterGridField() {
     RegisterFieldClass(FT_GRIDCONTROL, [](int32_t type, int32_t id, FieldList* list) -> BaseField* {
@@ -15,6 +34,11 @@ void RegisterGridField() {
     NetworkIOPeerCreator::RegisterClassPeer(FT_GRIDCONTROL, [](BaseField* field) -> std::unique_ptr<FieldIOPeer> {
         return std::make_unique<GridFieldNetworkIOPeer>(field);
     });
+    // After the field peers' own registration, which it extends.
+    if (GetPropertyPeerCreator() != &CreatePropertyPeer) {
+        OtherClasses() = GetPropertyPeerCreator();
+        SetPropertyPeerCreator(&CreatePropertyPeer);
+    }
 }
 
 } // namespace TheTovrik

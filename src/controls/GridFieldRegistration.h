@@ -2,8 +2,8 @@
 
 namespace TheTovrik {
 
-// Lets BaseField::Create make grid fields and the network peer creator give them their peer.
-// Called once at start-up on the GUI thread, beside the field peers' registration.
+// Lets BaseField::Create make grid fields and the peer creators give them their network and
+// property peers. Called at start-up on the GUI thread, after the field peers' registration.
 void RegisterGridField();
 
 } // namespace TheTovrik

@@ -1,4 +1,8 @@
 #include "controls/GridField.h"
+#include "controls/GridFieldPropertyPeer.h"
+#include "controls/GridFieldRegistration.h"
+#include "peers/BaseFieldPropertyPeer.h"
+#include "peers/FieldPeerRegistration.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldType.h"
 #include "util/KQDate.h"
@@ -225,6 +229,50 @@ TEST_F(GridFieldTest, CloneIsAnEmptyTableWithTheSameProperties) {
     EXPECT_EQ(clone->GetLeft(), 30);
     EXPECT_EQ(clone->GetNumberCols(), 0);
     EXPECT_EQ(clone->GetNumberRows(), 0);
+}
+
+} // namespace
+} // namespace TheTovrik
+
+
+namespace TheTovrik {
+namespace {
+
+class GridPropertyPeerTest : public ::testing::Test {
+protected:
+    GridPropertyPeerTest() {
+        FieldPeerRegistration::RegisterPropertyPeers();
+        RegisterGridField();
+        peer = grid.GetPropertyPeer();
+    }
+    std::string Text(const char* name) {
+        std::string text;
+        peer->GetPropertyText(peer->FindPropertyByName(name), text);
+        return text;
+    }
+
+    GridField grid{3, nullptr, FT_GRIDCONTROL};
+    BaseFieldPropertyPeer* peer = nullptr;
+};
+
+TEST_F(GridPropertyPeerTest, TheBarShowsTheCountsAndNoneOfTheGroupsTheGridTakesOver) {
+    ASSERT_NE(dynamic_cast<GridFieldPropertyPeer*>(peer), nullptr);
+    EXPECT_EQ(Text("Number Of Rows"), "0");
+    EXPECT_EQ(Text("Number Of Cols"), "0");
+    EXPECT_EQ(Text("Width"), "200");
+    for (const char* gone : {"Title", "Tool Tip", "Paint Frame", "Alignment", "Title Justification",
+                             "Title Fore Color", "Title Back Color", "Blink Interval"})
+        EXPECT_EQ(peer->FindPropertyByName(gone), -1) << gone;
+}
+
+TEST_F(GridPropertyPeerTest, CountsParseWithTheirBase) {
+    const int cols = peer->FindPropertyByName("Number Of Cols");
+    EXPECT_TRUE(peer->SetPropertyText(cols, "0x10"));
+    EXPECT_EQ(grid.GetNumberCols(), 16);
+    EXPECT_TRUE(peer->SetPropertyText(cols, "010"));
+    EXPECT_EQ(grid.GetNumberCols(), 8);
+    EXPECT_FALSE(peer->SetPropertyText(cols, "abc"));
+    EXPECT_EQ(grid.GetNumberCols(), 8);
 }
 
 } // namespace
