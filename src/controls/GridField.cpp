@@ -1,6 +1,8 @@
 #include "controls/GridField.h"
 
+#include "controls/GridFieldInterfaceIOPeer.h"
 #include "fields/ControlField.h"
+#include "fields/FieldListContainer.h"
 #include "fields/FieldList.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/DC.h"
@@ -479,6 +481,10 @@ bool GridField::CreateControl(bool inert) {
             grid_.SetNumberRows(rowCount_);
         }
         ApplyHeadings(colHeadingsText_, false);
+        // The definition's grid groups skipped while there was no window.
+        FieldListContainer* container = GetFieldList() ? GetFieldList()->GetContainer() : nullptr;
+        if (KQInterface* source = created && container ? container->GetSourceInterface() : nullptr)
+            GridFieldInterfaceIOPeer::ApplyToNewControl(*source, *this);
         if (created)
             grid_.GetGridWindow()->ShowWindow(IsVisible());
     }

@@ -1,11 +1,13 @@
 #include "controls/GridFieldRegistration.h"
 
 #include "controls/GridField.h"
+#include "controls/GridFieldInterfaceIOPeer.h"
 #include "controls/GridFieldNetworkIOPeer.h"
 #include "controls/GridFieldPropertyPeer.h"
 #include "fields/FieldClassRegistry.h"
 #include "fields/FieldType.h"
 #include "fields/PropertyPeerCreator.h"
+#include "peers/InterfaceIOPeerCreator.h"
 #include "peers/NetworkIOPeerCreator.h"
 
 namespace TheTovrik {
@@ -33,6 +35,9 @@ void RegisterGridField() {
     });
     NetworkIOPeerCreator::RegisterClassPeer(FT_GRIDCONTROL, [](BaseField* field) -> std::unique_ptr<FieldIOPeer> {
         return std::make_unique<GridFieldNetworkIOPeer>(field);
+    });
+    InterfaceIOPeerCreator::RegisterClassPeer(FT_GRIDCONTROL, [](BaseField* field) -> std::unique_ptr<FieldIOPeer> {
+        return std::make_unique<GridFieldInterfaceIOPeer>(field);
     });
     // After the field peers' own registration, which it extends.
     if (GetPropertyPeerCreator() != &CreatePropertyPeer) {

@@ -55,7 +55,7 @@ void ApplyCellProperty(CUGCell& cell, uint32_t bit, int32_t value) {
     }
 }
 
-int32_t CellProperty(const CUGCell& cell, uint32_t bit) {
+int32_t CellPropertyValue(const CUGCell& cell, uint32_t bit) {
     switch (bit) {
     case CUGCell::CHANGED_CELLTYPE:
         return cell.GetCellType();
@@ -381,9 +381,9 @@ void GridRecords::SaveCells(MemberwisePack& out, GridField& grid, bool clear) {
             if ((mask & property.bit) == 0)
                 continue;
             if (property.isBool)
-                out.WriteBool(CellProperty(*cell, property.bit) != 0);
+                out.WriteBool(CellPropertyValue(*cell, property.bit) != 0);
             else
-                out.WriteInt(CellProperty(*cell, property.bit));
+                out.WriteInt(CellPropertyValue(*cell, property.bit));
         }
         if (mask & CUGCell::CHANGED_VALUE) {
             const int type = cell->GetValueType() != 0 ? cell->GetValueType() : grid.GetColDataType(col);
@@ -657,6 +657,102 @@ void GridRecords::SaveSizes(MemberwisePack& out, GridField& grid, bool columns, 
             kit.ClearRowChange(index, CUGCtrl::ROW_HEIGHT);
     }
     out.WriteInt(kEnd);
+}
+
+namespace {
+
+// A definition's cell record: the value state comes before the value.
+constexpr CellProperty kDefinitionCellProperties[] = {
+    {CUGCell::CHANGED_CELLTYPE, false},   {CUGCell::CHANGED_CELLTYPEEX, false},
+    {CUGCell::CHANGED_VALUETYPE, false},  {CUGCell::CHANGED_PROPB, false},
+    {CUGCell::CHANGED_VALUESTATE, false}, {CUGCell::CHANGED_ALIGNMENT, false},
+    {CUGCell::CHANGED_EDITDBLCLICK, true}, {CUGCell::CHANGED_TEXTCOLOR, false},
+    {CUGCell::CHANGED_BACKCOLOR, false},
+};
+
+} // namespace
+
+void GridRecords::LoadDefinitionCells(MemberwiseUnpack& in, GridField& grid) {
+    KQGridCtrl& kit = grid.Grid();
+    CUGCell cell;
+    for (int32_t mask = in.ReadInt(); mask != kEnd; mask = in.ReadInt()) {
+        const int32_t row = in.ReadInt();
+        const int32_t col = in.ReadInt();
+        const uint32_t bits = static_cast<uint32_t>(mask);
+        kit.GetCellCopy(col, row, &cell);
+        cell.ClearChanges();
+        for (const auto& property : kDefinitionCellProperties) {
+            if ((bits & property.bit) == 0)
+                continue;
+            const int32_t value = property.isBool ? (in.ReadBool() ? 1 : 0) : in.ReadInt();
+            if (property.bit == CUGCell::CHANGED_VALUESTATE)
+                cell.SetValueState(value);
+            else
+                ApplyCellProperty(cell, property.bit, value);
+        }
+        // What the definition sets is no edit of the user's.
+        if (cell.GetChangedMask() != 0) {
+            cell.ClearChanges();
+            kit.SetCell(col, row, &cell);
+        }
+        if ((bits & CUGCell::CHANGED_VALUE) == 0)
+            continue;
+        const int type = cell.GetValueType() != 0 ? cell.GetValueType() : grid.GetColDataType(col);
+        if (type == GridField::kTypeInt) {
+            grid.SetCellInt(col, row, in.ReadInt());
+        } else if (type == GridField::kTypeDouble) {
+            grid.SetCellDouble(col, row, in.ReadDouble());
+        } else if (type == GridField::kTypeDate) {
+            const double serial = in.ReadDouble();
+            try {
+                grid.SetCellDate(col, row, KQDate(serial));
+            } catch (const ValueException&) {
+            }
+        } else if (type == GridField::kTypeString || type == GridField::kTypeCommand) {
+            grid.SetCellText(col, row, in.ReadLongString());
+        }
+    }
+}
+
+bool GridRecords::SaveDefinitionCells(MemberwisePack& out, GridField& grid, bool clear) {
+    KQGridCtrl& kit = grid.Grid();
+    bool written = false;
+    const long rows = grid.GetNumberRows();
+    const int cols = grid.GetNumberCols();
+    for (long row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            CUGCell* cell = kit.GetStoredCell(col, row);
+            if (!cell || cell->GetChangedMask() == 0)
+                continue;
+            const uint32_t mask = cell->GetChangedMask();
+            out.WriteInt(static_cast<int32_t>(mask));
+            out.WriteInt(static_cast<int32_t>(row));
+            out.WriteInt(col);
+            for (const auto& property : kDefinitionCellProperties) {
+                if ((mask & property.bit) == 0)
+                    continue;
+                const int32_t value = property.bit == CUGCell::CHANGED_VALUESTATE ? cell->GetValueState()
+                                                                                  : CellPropertyValue(*cell, property.bit);
+                if (property.isBool)
+                    out.WriteBool(value != 0);
+                else
+                    out.WriteInt(value);
+            }
+            if (mask & CUGCell::CHANGED_VALUE) {
+                const int type = cell->GetValueType() != 0 ? cell->GetValueType() : grid.GetColDataType(col);
+                if (type == GridField::kTypeInt)
+                    out.WriteInt(static_cast<int32_t>(std::trunc(cell->GetDoubleValue())));
+                else if (type == GridField::kTypeDouble || type == GridField::kTypeDate)
+                    out.WriteDouble(cell->GetDoubleValue());
+                else if (type == GridField::kTypeString || type == GridField::kTypeCommand)
+                    out.WriteLongString(cell->GetText());
+            }
+            if (clear)
+                cell->ClearChanges();
+            written = true;
+        }
+    out.WriteInt(kEnd);
+    return written;
 }
 
 } // namespace TheTovrik

@@ -26,6 +26,10 @@ struct GridRecords {
     // Edited-cell records of the wire: the value state after the value.
     static void LoadCells(MemberwiseUnpack& in, GridField& grid, bool clear);
     static void SaveCells(MemberwisePack& out, GridField& grid, bool clear);
+    // Cell records of a screen definition: the value state before the value; a store writes every
+    // cell with changes and reports whether there was one.
+    static void LoadDefinitionCells(MemberwiseUnpack& in, GridField& grid);
+    static bool SaveDefinitionCells(MemberwisePack& out, GridField& grid, bool clear);
     static void LoadHeadings(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear);
     static void SaveHeadings(MemberwisePack& out, GridField& grid, bool columns, bool clear);
     static void LoadColumns(MemberwiseUnpack& in, GridField& grid, bool clear);
