@@ -29,9 +29,13 @@ bool GridFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
         if (block.Test(bit))
             LoadProperty(bit, groups.Test(bit));
     KQGridCtrl& kit = grid->Grid();
-    kit.ApplySortInfo();
-    kit.ApplySortColumn();
-    kit.RedrawAll();
+    // Rows may move only under sort descriptors or the sort column; otherwise every cell the block
+    // changed was repainted by its own setter, and the whole grid need not be.
+    if (!kit.SortDescriptors().empty() || kit.IsSortEnabled()) {
+        kit.ApplySortInfo();
+        kit.ApplySortColumn();
+        kit.RedrawAll();
+    }
     grid->SetTrackAllChanges(false);
     grid->SetMarked(false);
     return true;
