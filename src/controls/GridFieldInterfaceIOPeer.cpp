@@ -155,7 +155,11 @@ bool GridFieldInterfaceIOPeer::LoadFlags(FieldFlags& groups) {
 
 void GridFieldInterfaceIOPeer::ApplyToNewControl(const KQInterface& iface, GridField& grid) {
     if (grid.HasControl())
-        LoadGroups(iface, grid, FieldFlags(~uint64_t{0}), false, false);
+        ApplyDefinition(iface, grid);
+}
+
+void GridFieldInterfaceIOPeer::ApplyDefinition(const KQInterface& iface, GridField& grid) {
+    LoadGroups(iface, grid, FieldFlags(~uint64_t{0}), false, false);
 }
 
 bool GridFieldInterfaceIOPeer::StoreFlags(FieldFlags& groups) {

@@ -34,6 +34,8 @@ public:
 
     // Every grid group the element holds, applied to the field's new window.
     static void ApplyToNewControl(const KQInterface& iface, GridField& grid);
+    // The same for a grid that holds its table without a window, as a server's model does.
+    static void ApplyDefinition(const KQInterface& iface, GridField& grid);
 
 private:
     // absentMarks: an absent binary group is marked in the field's change mask.

@@ -18,6 +18,7 @@ namespace FixtureScreens {
 
 inline constexpr int32_t kQuoteScreen = 42;
 inline constexpr int32_t kBlotterScreen = 43;
+inline constexpr int32_t kGridScreen = 44;
 inline constexpr int32_t kVersion = 1;
 
 // Field ids of the quote screen.
@@ -35,6 +36,10 @@ inline constexpr int32_t kOrderCountField = 23;
 inline constexpr int32_t kNotionalField = 24;
 inline constexpr int32_t kNoteField = 25;
 inline constexpr int32_t kTicketField = 26;
+// The grid of the grid screen: an instrument name, bid and ask as doubles, a size as an integer.
+inline constexpr int32_t kGridField = 30;
+inline constexpr int kGridRows = 8;
+inline constexpr int kGridCols = 4;
 
 struct Screen {
     int32_t screenId;
@@ -49,6 +54,8 @@ std::vector<Screen> All();
 std::unique_ptr<FieldList> BuildQuoteScreen();
 // A frame with a caption and a rule, value fields and a binary field.
 std::unique_ptr<FieldList> BuildBlotterScreen();
+// One grid field of typed columns with its cells filled.
+std::unique_ptr<FieldList> BuildGridScreen();
 
 // "Screen0042_v1.sif": the name a client's loader looks for.
 std::string FileName(int32_t screenId, int32_t version);

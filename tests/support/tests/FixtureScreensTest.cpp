@@ -38,7 +38,7 @@ TEST(FixtureScreensTest, TheFilesInTheFixtureFolderAreTheScreensTheCodeBuilds) {
 
 TEST(FixtureScreensTest, TheCatalogueServesTheFixtureFolderUnderTheScreensNumbersAndTitles) {
     ScreenCatalogue catalogue;
-    EXPECT_EQ(catalogue.AddFolder(kFolder), 2);
+    EXPECT_EQ(catalogue.AddFolder(kFolder), 3);
     const ServedScreen* quotes = catalogue.Find(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion);
     ASSERT_TRUE(quotes);
     EXPECT_EQ(quotes->name, "Quotes");
@@ -48,6 +48,9 @@ TEST(FixtureScreensTest, TheCatalogueServesTheFixtureFolderUnderTheScreensNumber
     std::unique_ptr<FieldList> fields = blotter->BuildFields();
     ASSERT_TRUE(fields);
     EXPECT_EQ(fields->GetFieldCount(), FixtureScreens::BuildBlotterScreen()->GetFieldCount());
+    const ServedScreen* grid = catalogue.Find(FixtureScreens::kGridScreen, FixtureScreens::kVersion);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->name, "Grid");
     EXPECT_FALSE(catalogue.AddFile({1, 2, 3}));
     EXPECT_EQ(catalogue.AddFolder(kFolder + "/missing"), 0);
 }

@@ -205,10 +205,11 @@ TEST(ServerListsTest, TheImageListsCarryTheWorkstationsColumnsAndFollowTheImages
                      {"Screen Name"});
     ListTransportSink stockSink(&stock, &stock);
     stockSink.ReadUpdate(stockList.get(), true);
-    ASSERT_EQ(stock.GetRowCount(), 2);
+    ASSERT_EQ(stock.GetRowCount(), 3);
     EXPECT_EQ(stock.GetInt(0, 0), Screens::kQuoteScreen);
     EXPECT_EQ(stock.GetString(0, 0), "Quotes");
     EXPECT_EQ(stock.GetString(1, 0), "Blotter");
+    EXPECT_EQ(stock.GetString(2, 0), "Grid");
 
     // The workstation's active list has a column of its own the server does not send.
     NamedTable active(kActiveImagesListId,
@@ -247,8 +248,9 @@ TEST(ServerListsTest, TheImageListsCarryTheWorkstationsColumnsAndFollowTheImages
     // A screen taken off the stock list can no longer be created.
     ASSERT_TRUE(server.RemoveStockScreen(Screens::kQuoteScreen, Screens::kVersion));
     stockSink.ReadUpdate(client.Take(MessageType::kListTransport, kStockImagesListId).get(), true);
-    ASSERT_EQ(stock.GetRowCount(), 1);
+    ASSERT_EQ(stock.GetRowCount(), 2);
     EXPECT_EQ(stock.GetString(0, 0), "Blotter");
+    EXPECT_EQ(stock.GetString(1, 0), "Grid");
     auto again = CreateRequest(Screens::kQuoteScreen, Screens::kVersion, "Again", false);
     ASSERT_TRUE(client.Send(*again));
     auto refused = client.TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 1);
