@@ -168,6 +168,8 @@ bool GridFieldInterfaceIOPeer::StoreFlags(FieldFlags& groups) {
     KQInterface* iface = list ? list->GetCurrentInterface() : nullptr;
     if (!grid || !iface)
         return BaseFieldInterfaceIOPeer::StoreFlags(groups);
+    if (list->IsFullImage())
+        GridRecords::MarkAll(*grid, false);
     const FieldFlags working = list->IsFullImage() ? FieldFlags(~uint64_t{0}) : groups;
     const int32_t id = grid->GetId();
     const auto& prototype = static_cast<const GridField&>(GetPrototypeField());

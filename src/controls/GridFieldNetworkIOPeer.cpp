@@ -52,8 +52,10 @@ bool GridFieldNetworkIOPeer::StoreFlags(FieldFlags& groups) {
     if (!pack)
         return false;
     FieldFlags working = groups;
-    if (list->IsFullImage())
+    if (list->IsFullImage()) {
+        GridRecords::MarkAll(*grid, true);
         working = grid->GetChangeFlags();
+    }
     working.WriteTo(*pack);
     const int32_t afterMask = list->GetBlockBuffer().Tell();
     for (int bit = kLastWireBit; bit >= 0; --bit)

@@ -1,6 +1,7 @@
 #include "controls/GridRecords.h"
 
 #include "controls/GridField.h"
+#include "platform/gui/GuiTypes.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
 #include "util/KQStream.h"
@@ -753,6 +754,125 @@ bool GridRecords::SaveDefinitionCells(MemberwisePack& out, GridField& grid, bool
         }
     out.WriteInt(kEnd);
     return written;
+}
+
+void GridRecords::MarkAll(GridField& grid, bool forSend) {
+    KQGridCtrl& kit = grid.Grid();
+    const int cols = grid.GetNumberCols();
+    const long rows = grid.GetNumberRows();
+    if (!forSend)
+        grid.GetChangeFlags().Set(GridField::F_GRIDROWCOUNT).Set(GridField::F_GRIDCOLCOUNT);
+    struct Mark {
+        uint32_t present;
+        uint32_t changed;
+    };
+    static constexpr Mark kCellMarks[] = {
+        {CUGCell::UGCELL_CELLTYPE_SET, CUGCell::CHANGED_CELLTYPE},
+        {CUGCell::UGCELL_CELLTYPEEX_SET, CUGCell::CHANGED_CELLTYPEEX},
+        {CUGCell::UGCELL_VALUETYPE_SET, CUGCell::CHANGED_VALUETYPE},
+        {CUGCell::UGCELL_PROPB_SET, CUGCell::CHANGED_PROPB},
+        {CUGCell::UGCELL_ALIGNMENT_SET, CUGCell::CHANGED_ALIGNMENT},
+        {CUGCell::UGCELL_EDITDBLCLICK_SET, CUGCell::CHANGED_EDITDBLCLICK},
+        {CUGCell::UGCELL_TEXT_SET | CUGCell::UGCELL_DOUBLEVALUE_SET, CUGCell::CHANGED_VALUE},
+        {CUGCell::UGCELL_VALUESTATE_SET, CUGCell::CHANGED_VALUESTATE},
+    };
+    for (long row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            CUGCell cell;
+            if (kit.GetCellCopy(col, row, &cell) != 0 || cell.GetPropertyFlags() == 0)
+                continue;
+            for (const Mark& mark : kCellMarks)
+                if (cell.GetPropertyFlags() & mark.present)
+                    cell.MarkChange(mark.changed);
+            if (forSend && cell.IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET))
+                cell.MarkChange(CUGCell::CHANGED_TEXTCOLOR);
+            if (forSend && cell.IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET))
+                cell.MarkChange(CUGCell::CHANGED_BACKCOLOR);
+            if (cell.GetChangedMask() != 0)
+                kit.SetCell(col, row, &cell);
+        }
+    const CUGCell* defaults = kit.GetGridDefault();
+    bool anyColumn = false;
+    for (int col = 0; col < cols; ++col) {
+        CUGCell heading;
+        kit.GetCellCopy(col, -1, &heading);
+        if (!heading.GetText().empty()) {
+            heading.MarkChange(CUGCell::CHANGED_VALUE);
+            kit.SetCell(col, -1, &heading);
+        }
+        const CUGCell* column = kit.GetColDefault(col);
+        const auto mark = [&](int code, bool when) {
+            if (when)
+                kit.MarkColChanged(col, code);
+        };
+        mark(CUGCtrl::COL_WIDTH, kit.GetColWidth(col) != kit.GetDefColWidth());
+        mark(CUGCtrl::COL_CELLTYPE, column->GetCellType() != 0);
+        mark(CUGCtrl::COL_CELLTYPEEX, column->GetCellTypeEx() != 1);
+        mark(CUGCtrl::COL_VALUETYPE, column->GetValueType() != 0);
+        mark(CUGCtrl::COL_PROPB, column->GetPropB() != 0);
+        mark(CUGCtrl::COL_VALUESTATE, column->GetValueState() != 0);
+        mark(CUGCtrl::COL_ALIGNMENT, column->GetAlignment() != 1);
+        mark(CUGCtrl::COL_EXTRATEXT, !column->GetExtraText().empty());
+        mark(CUGCtrl::COL_FLAGB, true);
+        mark(CUGCtrl::COL_FLAGA, true);
+        mark(CUGCtrl::COL_TEXTCOLOR, column->IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) &&
+                                         column->GetTextColor() != defaults->GetTextColor());
+        mark(CUGCtrl::COL_BACKCOLOR, column->IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) &&
+                                         column->GetBackColor() != defaults->GetBackColor());
+        mark(CUGCtrl::COL_FONT, !column->GetFont().IsNull());
+        mark(CUGCtrl::COL_FLAGC, true);
+        anyColumn = anyColumn || kit.GetColChanges(col) != 0;
+    }
+    bool anyRow = false;
+    for (long row = 0; row < rows; ++row) {
+        CUGCell heading;
+        kit.GetCellCopy(-1, row, &heading);
+        if (!heading.GetText().empty()) {
+            heading.MarkChange(CUGCell::CHANGED_VALUE);
+            kit.SetCell(-1, row, &heading);
+        }
+        const CUGCell* line = kit.GetRowDefault(row);
+        const auto mark = [&](int code, bool when) {
+            if (when)
+                kit.MarkRowChanged(row, code);
+        };
+        mark(CUGCtrl::ROW_HEIGHT, kit.GetRowHeight(row) != kit.GetDefRowHeight());
+        mark(CUGCtrl::ROW_VALUESTATE, line->GetValueState() != 0);
+        mark(CUGCtrl::ROW_EXTRATEXT, !line->GetExtraText().empty());
+        mark(CUGCtrl::ROW_SHOWN, true);
+        mark(CUGCtrl::ROW_TEXTCOLOR, line->IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) &&
+                                         line->GetTextColor() != defaults->GetTextColor());
+        mark(CUGCtrl::ROW_BACKCOLOR, line->IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) &&
+                                         line->GetBackColor() != defaults->GetBackColor());
+        anyRow = anyRow || kit.GetRowChanges(row) != 0;
+    }
+    for (int code : {1, 10, 12, 15, 16, 17, 2, 3, 8, 7, 25})
+        kit.MarkChanged(code);
+    if (!kit.SortDescriptors().empty())
+        kit.MarkChanged(19);
+    if (!kit.FilterDescriptors().empty())
+        kit.MarkChanged(20);
+    if (defaults->GetAlignment() != 1)
+        kit.MarkChanged(11);
+    if (defaults->GetTextColor() != platform::GetSysColor(platform::COLOR_WINDOWTEXT))
+        kit.MarkChanged(5);
+    if (defaults->GetBackColor() != platform::GetSysColor(platform::COLOR_WINDOW))
+        kit.MarkChanged(6);
+    if (!defaults->GetFont().IsNull())
+        kit.MarkChanged(4);
+    if (kit.IsSortEnabled())
+        kit.MarkChanged(21);
+    if (defaults->GetHTextColor() != platform::GetSysColor(platform::COLOR_WINDOWTEXT))
+        kit.MarkChanged(23);
+    if (defaults->GetHBackColor() != platform::GetSysColor(platform::COLOR_WINDOW))
+        kit.MarkChanged(24);
+    if (forSend) {
+        if (anyColumn)
+            grid.GetChangeFlags().Set(GridField::F_GRIDCOLPROPS);
+        if (anyRow)
+            grid.GetChangeFlags().Set(GridField::F_GRIDROWPROPS);
+        grid.GetChangeFlags().Set(GridField::F_GRIDOPTIONS);
+    }
 }
 
 } // namespace TheTovrik

@@ -40,6 +40,10 @@ struct GridRecords {
     static void LoadGridRecord(MemberwiseUnpack& in, GridField& grid, bool clear, const KQStream* source,
                                std::span<const int> codes);
     static void SaveGridRecord(MemberwisePack& out, GridField& grid, std::span<const int> codes);
+    // Makes every property that differs from the defaults count as changed, so that a full image
+    // carries the whole grid. forSend adds the cells' own colours and marks the field's column,
+    // row and grid groups that now have changes; otherwise the counts are marked.
+    static void MarkAll(GridField& grid, bool forSend);
     static void CheckCount(const KQStream* source, int32_t count, int entryBytes);
 };
 

@@ -137,3 +137,25 @@ TEST_F(GridInterfacePeerTest, ACountBackAtThePrototypesIsRemoved) {
 
 } // namespace
 } // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+TEST_F(GridInterfacePeerTest, AFullImageStoreCarriesOnlyTheColumnColourThatDiffers) {
+    grid->Grid().SetColBackColor(1, 0x00FF00);
+    for (int col = 0; col < 2; ++col)
+        grid->Grid().ClearColChanges(col);
+    grid->Grid().GetStoredCell(1, 0)->ClearChanges();
+    auto peers = InterfaceIOPeerCreator().CreateInterfacePeerList(&list, false);
+    peers->SetFullImage(true);
+    const std::unique_ptr<KQInterface> iface = peers->StoreToNewInterface(nullptr);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_TRUE(grid->Grid().IsColChanged(1, CUGCtrl::COL_BACKCOLOR));
+    EXPECT_FALSE(grid->Grid().IsColChanged(0, CUGCtrl::COL_BACKCOLOR));
+    EXPECT_TRUE(iface->HasProperty(kGridId, GridFieldInterfaceIOPeer::FP_GRIDCOLPROPS));
+    // The cell's value and data type are marked again, so the full image carries the cell.
+    EXPECT_EQ(BinaryOf(*iface, GridFieldInterfaceIOPeer::FP_GRIDCELLS), Ended({0x06, 0x00, 0x01, 0x0A, 0x05}));
+}
+
+} // namespace
+} // namespace TheTovrik
