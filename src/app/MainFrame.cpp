@@ -5,6 +5,7 @@
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
 #include "app/TovrikApp.h"
+#include "dialogs/ShortcutMap.h"
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
@@ -50,7 +51,9 @@ private:
     MainFrame& frame_;
 };
 
-MainFrame::MainFrame() = default;
+MainFrame::MainFrame() {
+    LoadKeyboardShortcuts();
+}
 
 MainFrame::~MainFrame() {
     DestroyWindow();

@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
 #include "app/OfflineServerHost.h"
+#include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ServerBankRegistry.h"
@@ -128,6 +129,7 @@ bool TovrikApp::InitInstance() {
                 mainFrame_->UpdateWindow();
             }
         }
+        LoadPreferredCurrencies();
     }
     if (!InstallApplicationLog())
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");
@@ -147,6 +149,8 @@ int TovrikApp::Run() {
 }
 
 int TovrikApp::ExitInstance() {
+    if (mainFrame_)
+        SavePreferredCurrencies();
     ClearImageHosts();
     return 0;
 }

@@ -2,6 +2,8 @@
 #include "app/BaseStatusBar.h"
 #include "app/MainFrameMessage.h"
 #include "app/TovrikApp.h"
+#include "fields/PreferredCurrencies.h"
+#include "util/Profile.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
 #include "platform/Clock.h"
@@ -79,6 +81,16 @@ TEST_F(MainFrameTest, StartUpShowsTheFrameWithItsBarsAndWithoutItsMenu) {
     EXPECT_EQ(tray[3].id, MainFrame::ID_TRAY_EXIT);
     EXPECT_FALSE(MainFrame::FrameMenu().empty());
     EXPECT_EQ(MainFrame::Accelerators().size(), 22u);
+}
+
+TEST_F(MainFrameTest, StartUpReadsTheUsersListsAndExitWritesTheCurrenciesBack) {
+    // Both stored lists are created empty when a new user starts.
+    EXPECT_EQ(GetProfileString("Keyboard Dialog", "Shortcut List", "absent"), "");
+    EXPECT_EQ(GetProfileString("WorkspaceSettings", "Preferred Currencies", "absent"), "");
+    SetPreferredCurrencyList({21, 5}, 1);
+    app_.ExitInstance();
+    EXPECT_EQ(GetProfileString("WorkspaceSettings", "Preferred Currencies"), "@21|5|@@@");
+    SetPreferredCurrencyList({}, 1);
 }
 
 TEST_F(MainFrameTest, PrivateMessagesReachTheStatusBarAndTheProbe) {
