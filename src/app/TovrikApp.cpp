@@ -7,14 +7,18 @@
 #include "app/OfflineServerHost.h"
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
+#include "controls/KQFieldControlFactory.h"
+#include "dialogs/DialogServices.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMappingRegistry.h"
+#include "peers/FieldPeerRegistration.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/InstanceChannel.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/ModalLoop.h"
 #include "platform/gui/WindowStacking.h"
 #include "util/ApplicationLog.h"
 #include "util/CrashReporter.h"
@@ -79,6 +83,7 @@ TovrikApp::TovrikApp(std::vector<std::string> arguments)
 TovrikApp::~TovrikApp() {
     KQ_MsgBox::SetHost(nullptr);
     CSplashWnd::HideSplashScreen();
+    platform::ModalLoop::SetMainWindow(nullptr);
     mainFrame_.reset();
     if (statusBarLink) {
         BaseStatusBar::SetLinkSource(nullptr);
@@ -90,8 +95,22 @@ void TovrikApp::SetServerHost(std::unique_ptr<ServerHost> host) {
     imageHost_ = std::move(host);
 }
 
+// What builds fields from layouts, gives control fields their windows and lets dialogs and popup
+// editors run. Once per process: the services are process-wide.
+void TovrikApp::InstallFieldAndDialogServices() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    static KQFieldControlFactory controls;
+    FieldPeerRegistration::RegisterAll();
+    SetControlFactory(&controls);
+    InstallDialogServices();
+}
+
 bool TovrikApp::InitInstance() {
     InstallSehTranslator();
+    InstallFieldAndDialogServices();
     bool result = true;
     SetRegistryKey(kDefaultRegistryKey, kApplicationName);
     if (CheckOtherInstance()) {
@@ -119,6 +138,7 @@ bool TovrikApp::InitInstance() {
             return false;
         }
         KQ_MsgBox::SetHost(this);
+        platform::ModalLoop::SetMainWindow(mainFrame_.get());
         if (!info.runEmbedded && !info.runAutomated) {
             mainFrame_->SetMenu(nullptr);
             if (floatingMode_) {

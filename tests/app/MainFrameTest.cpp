@@ -2,6 +2,10 @@
 #include "app/BaseStatusBar.h"
 #include "app/MainFrameMessage.h"
 #include "app/TovrikApp.h"
+#include "dialogs/KQ_MsgBox.h"
+#include "dialogs/MessageBoxLayout.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
 #include "fields/PreferredCurrencies.h"
 #include "util/Profile.h"
 
@@ -12,6 +16,8 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 
@@ -91,6 +97,27 @@ TEST_F(MainFrameTest, StartUpReadsTheUsersListsAndExitWritesTheCurrenciesBack) {
     app_.ExitInstance();
     EXPECT_EQ(GetProfileString("WorkspaceSettings", "Preferred Currencies"), "@21|5|@@@");
     SetPreferredCurrencyList({}, 1);
+}
+
+TEST_F(MainFrameTest, TheProgramsMessageBoxIsBuiltFromItsLayoutAndRunsOverTheMainFrame) {
+    bool frameEnabled = true;
+    platform::Window* owner = nullptr;
+    std::string text;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        frameEnabled = frame_->IsWindowEnabled();
+        owner = window.GetOwner();
+        auto& box = dynamic_cast<KQ_MsgBox&>(window);
+        if (BaseField* field = box.GetFieldList()->FindField(MessageBoxLayout::kText))
+            text = field->GetTitle();
+        platform::ScriptedInput::PressKey(window, platform::VK_ESCAPE);
+    });
+    KQ_MsgBox box("Save the workspace?", "Workspace", true, true, true, false, nullptr);
+    EXPECT_EQ(box.DoModal(), platform::IDCANCEL);
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_EQ(owner, frame_);
+    EXPECT_EQ(text, "Save the workspace?");
+    EXPECT_TRUE(frame_->IsWindowEnabled());
 }
 
 TEST_F(MainFrameTest, PrivateMessagesReachTheStatusBarAndTheProbe) {
