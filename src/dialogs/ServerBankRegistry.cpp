@@ -22,9 +22,7 @@ std::string KeyPath(std::string_view section) {
 }
 
 bool KeyExists(RegKey root, std::string_view section) {
-    platform::OpenedKey key;
-    return platform::SettingsStore::Instance().OpenKey(root, KeyPath(section), RegAccess::Read,
-                                                       key.Handle()) == RegStatus::Success;
+    return ServerBankKeys::SectionExists(root, section);
 }
 
 // The leading decimal number of a stored text, as the settings have always been read; nothing
@@ -61,19 +59,15 @@ ServerRow ReadServer(int bank, int server) {
 } // namespace
 
 std::string ServerBankRegistry::BankSection(int bank) {
-    return "Server Bank" + std::to_string(bank);
+    return ServerBankKeys::BankSection(bank);
 }
 
 std::string ServerBankRegistry::ServerSection(int bank, int server) {
-    return BankSection(bank) + "\\Server" + std::to_string(server);
+    return ServerBankKeys::ServerSection(bank, server);
 }
 
 std::optional<RegKey> ServerBankRegistry::FindBankRoot(int bank) {
-    for (RegKey root : {platform::kHKeyCurrentUser, platform::kHKeyLocalMachine}) {
-        if (KeyExists(root, BankSection(bank)))
-            return root;
-    }
-    return std::nullopt;
+    return ServerBankKeys::FindBankRoot(bank);
 }
 
 std::vector<std::string> ServerBankRegistry::EnumerateBanks() {

@@ -2,6 +2,7 @@
 
 #include "dialogs/ServerBank.h"
 #include "platform/RegistryCodes.h"
+#include "session/ServerBankKeys.h"
 #include "util/PasswordDigest.h"
 
 #include <cstddef>
@@ -30,21 +31,21 @@ public:
     static constexpr size_t kMaxDigestSize = 128;
 
     // Application section.
-    static constexpr const char* kSelectedBank = "Server Bank";
+    static constexpr const char* kSelectedBank = ServerBankKeys::kSelectedBank;
     static constexpr const char* kAutoLogon = "AutoLogon";
-    static constexpr const char* kUseSecureConnection = "Use Secure Connection";
+    static constexpr const char* kUseSecureConnection = ServerBankKeys::kUseSecureConnection;
     // Application section and bank keys.
     static constexpr const char* kLogonName = "LogonName";
     static constexpr const char* kLogonPassword = "LogonPassword";
     // Bank and server keys.
-    static constexpr const char* kName = "Name";
+    static constexpr const char* kName = ServerBankKeys::kName;
     // Bank keys.
-    static constexpr const char* kUseHttpTunnel = "Use HTTP Tunnel";
+    static constexpr const char* kUseHttpTunnel = ServerBankKeys::kUseHttpTunnel;
     // Server keys, all texts.
-    static constexpr const char* kPort = "Port";
-    static constexpr const char* kRetry = "Retry";
-    static constexpr const char* kRetryDelay = "RetryDelay";
-    static constexpr const char* kUrlString = "UrlString";
+    static constexpr const char* kPort = ServerBankKeys::kPort;
+    static constexpr const char* kRetry = ServerBankKeys::kRetry;
+    static constexpr const char* kRetryDelay = ServerBankKeys::kRetryDelay;
+    static constexpr const char* kUrlString = ServerBankKeys::kUrlString;
 
     ServerBankRegistry() = delete;
 

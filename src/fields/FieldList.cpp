@@ -716,9 +716,13 @@ bool FieldList::ActivateField(BaseField* field) {
 platform::Window* FieldList::ReleaseActiveWidget(bool takeValue) {
     if (container_ && container_->IsLocked())
         takeValue = false;
-    if (!pressedField_)
-        return nullptr;
+    // The editor is closing: the list forgets it even without a pressed field, so that no pointer
+    // to it outlives its window.
     platform::Window* widget = widgetWindow_;
+    if (!pressedField_) {
+        widgetWindow_ = nullptr;
+        return widget;
+    }
     if (takeValue)
         pressedField_->AcceptWidgetValue(widget);
     widgetWindow_ = nullptr;

@@ -4,7 +4,7 @@
 #include "net/TransactionalMessageBase.h"
 #include "platform/Clock.h"
 #include "session/AsyncCommandChain.h"
-#include "session/ServerConnection.h"
+#include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
 
 namespace TheTovrik {
@@ -48,19 +48,21 @@ bool AsyncCommand::Send(TransactionalMessageBase& request) {
     const ConnectionId key = request.GetConnectionId();
     serverKey_ = ServerKey(static_cast<int32_t>(key.LowWord()), static_cast<int32_t>(key.HighWord()));
 
-    ServerConnection* connection = ServerConnectionDirectory::Find(serverKey_);
-    if (!connection) {
-        return false;
-    }
-    connection->LogMessage(request, true);
-    if (timeout_ == 0) {
-        timeout_ = connection->GetRequestTimeOut();
-    }
-    if (connection->SendTransaction(&request, connection->GetConnectionId(), NewDispatchEntry(), timeout_)) {
-        sendTime_ = platform::GetClock().NowMs();
-        state_ = AsyncCommandState::InProgress;
-        connection->RegisterCommand(transactionNumber_, this);
-        return true;
+    // Without a session the request cannot go out either: the command fails like any unsent
+    // request, so that no command or chain waits for ever.
+    CommandConnection* connection = ServerConnectionDirectory::Find(serverKey_);
+    if (connection) {
+        connection->LogMessage(request, true);
+        if (timeout_ == 0) {
+            timeout_ = connection->GetRequestTimeOut();
+        }
+        if (connection->SendTransaction(&request, connection->GetConnectionId(), NewDispatchEntry(),
+                                        timeout_)) {
+            sendTime_ = platform::GetClock().NowMs();
+            state_ = AsyncCommandState::InProgress;
+            connection->RegisterCommand(transactionNumber_, this);
+            return true;
+        }
     }
     state_ = AsyncCommandState::Failed;
     errorCode_ = kSendFailedCode;
@@ -74,7 +76,7 @@ bool AsyncCommand::OnTransactionEvent(MessageObject* message) {
     if (message) {
         return false;
     }
-    ServerConnection* connection = ServerConnectionDirectory::Find(serverKey_);
+    CommandConnection* connection = ServerConnectionDirectory::Find(serverKey_);
     if (refile_ && connection) {
         connection->AddTransaction(transactionId_, NewDispatchEntry(), timeout_);
         refile_ = false;
@@ -85,6 +87,11 @@ bool AsyncCommand::OnTransactionEvent(MessageObject* message) {
 std::unique_ptr<DispatchEntry> AsyncCommand::NewDispatchEntry() {
     return std::make_unique<RegularDispatchEntry<AsyncCommand, MessageObject*>>(
         this, &AsyncCommand::OnTransactionEvent);
+}
+
+void AsyncCommand::AddressToServer(MessageObject& message) const {
+    message.SetConnectionId(static_cast<uint32_t>(serverKey_.GetHostId()),
+                            static_cast<uint32_t>(serverKey_.GetIndex()));
 }
 
 void AsyncCommand::DeleteOutermost() {

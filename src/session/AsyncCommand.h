@@ -34,9 +34,8 @@ public:
     AsyncCommand(const AsyncCommand&) = delete;
     AsyncCommand& operator=(const AsyncCommand&) = delete;
 
-    // Builds the request and sends it; true when it went out. False without any report when no
-    // session was found for the server key (the caller still owns the command); every other
-    // false has already completed the command through OnFailed.
+    // Builds the request and sends it; true when it went out. A false return has already
+    // completed the command through OnFailed, also when no session was found for its server.
     virtual bool Execute() = 0;
     virtual std::string GetName() = 0;
     // Tells the notification, then moves the owning chain on or deletes the command.
@@ -48,12 +47,15 @@ public:
     virtual void OnResponse(MessageObject* reply);
 
     // Files and sends the request; the message stays the caller's. The connection key of the
-    // message names the server.
+    // message names the server. Not sent, or no session for the server: failed with
+    // kSendFailedText.
     bool Send(TransactionalMessageBase& request);
     // The dispatcher's callback: a reply (left to the handlers of its type) or, without one, the
     // local lapse of the transaction.
     bool OnTransactionEvent(MessageObject* message);
     std::unique_ptr<DispatchEntry> NewDispatchEntry();
+    // Gives the message the connection key of the command's server.
+    void AddressToServer(MessageObject& message) const;
     // Deletes the outermost chain above this command, or the command itself when it stands alone.
     void DeleteOutermost();
 

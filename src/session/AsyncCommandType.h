@@ -51,9 +51,10 @@ public:
         }
     }
 
-private:
-    // A reply built without its transaction header carries no details to report.
-    void TakeFailure(MessageObject& reply) {
+protected:
+    // Takes the state, code and text of a refusal. A reply built without its transaction header
+    // carries no details to report.
+    virtual void TakeFailure(MessageObject& reply) {
         SetState(AsyncCommandState::Failed);
         auto* transactional = dynamic_cast<TransactionalMessageBase*>(&reply);
         if (!transactional) {

@@ -14,7 +14,7 @@ void ServerConnectionDirectory::Install(ServerConnectionDirectory* directory) {
     installed = directory;
 }
 
-ServerConnection* ServerConnectionDirectory::Find(const ServerKey& key) {
+CommandConnection* ServerConnectionDirectory::Find(const ServerKey& key) {
     return installed ? installed->GetServerConnection(key) : nullptr;
 }
 

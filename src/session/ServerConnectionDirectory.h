@@ -4,7 +4,7 @@
 
 namespace TheTovrik {
 
-class ServerConnection;
+class CommandConnection;
 
 // Finds the session of a server key. The application installs its own at start-up; commands
 // resolve their connection through it on the window thread.
@@ -16,7 +16,7 @@ public:
     ServerConnectionDirectory& operator=(const ServerConnectionDirectory&) = delete;
 
     // Null when no session is filed under the key.
-    virtual ServerConnection* GetServerConnection(const ServerKey& key) = 0;
+    virtual CommandConnection* GetServerConnection(const ServerKey& key) = 0;
 
     // The installed directory; null before the application installed one.
     static ServerConnectionDirectory* Get();
@@ -24,7 +24,7 @@ public:
     static void Install(ServerConnectionDirectory* directory);
 
     // Resolves through the installed directory; null when none is installed.
-    static ServerConnection* Find(const ServerKey& key);
+    static CommandConnection* Find(const ServerKey& key);
 };
 
 } // namespace TheTovrik

@@ -63,12 +63,21 @@ PasswordDigest& PasswordDigest::operator=(const PasswordDigest& other) {
     return *this;
 }
 
+PasswordDigest::~PasswordDigest() {
+    Wipe();
+}
+
+void PasswordDigest::Wipe() {
+    if (digest_)
+        explicit_bzero(digest_.get(), length_);
+    digest_.reset();
+    length_ = 0;
+}
+
 void PasswordDigest::Assign(const uint8_t* bytes, size_t length) {
-    if (!bytes || length == 0) {
-        digest_.reset();
-        length_ = 0;
+    Wipe();
+    if (!bytes || length == 0)
         return;
-    }
     digest_ = std::make_unique<uint8_t[]>(length);
     std::memcpy(digest_.get(), bytes, length);
     length_ = length;

@@ -31,7 +31,11 @@ public:
     PasswordDigest(const uint8_t* bytes, size_t length);
     PasswordDigest(const PasswordDigest& other);
     PasswordDigest& operator=(const PasswordDigest& other);
-    ~PasswordDigest() = default;
+    // The bytes are overwritten before they are freed.
+    ~PasswordDigest();
+
+    // Overwrites the bytes and forgets them: the digest is empty afterwards.
+    void Wipe();
 
     friend bool operator==(const PasswordDigest& a, const PasswordDigest& b);
     friend bool operator!=(const PasswordDigest& a, const PasswordDigest& b) { return !(a == b); }

@@ -410,6 +410,16 @@ TEST_F(FieldListTest, ALockedContainerNeverTakesTheEditorValue) {
     EXPECT_EQ(list.ReleaseActiveWidget(true), nullptr);
 }
 
+TEST_F(FieldListTest, AnEditorClosingWithoutAPressedFieldIsForgottenAndGivesNoValue) {
+    ProbeField* field = AddField(list, 1, RECT{0, 0, 50, 20});
+    FakeWidget widget;
+    list.SetActiveWidget(&widget);
+    EXPECT_EQ(list.ReleaseActiveWidget(true), &widget);
+    EXPECT_EQ(list.GetActiveWidget(), nullptr);
+    EXPECT_TRUE(field->accepted.empty());
+    EXPECT_TRUE(container.events.empty());
+}
+
 TEST_F(FieldListTest, ADoubleClickAsksThePressedField) {
     ProbeField* field = AddField(list, 1, RECT{0, 0, 50, 20});
     field->release = false;

@@ -99,35 +99,29 @@ TEST_F(AsyncCommandChainTest, ChainWithoutOwnerMakesNoReports) {
     EXPECT_TRUE(chainDeleted);
 }
 
+// Without a session for the server, as when the send itself is refused.
 TEST_F(AsyncCommandChainTest, StepThatCannotBeSentFailsTheChainBeforeExecuteReturns) {
-    directory.connection.sendSucceeds = false;
-    TestChain* chain = MakeChain(&image);
+    for (bool noSession : {false, true}) {
+        SCOPED_TRACE(noSession);
+        journal.lines.clear();
+        chainDeleted = firstDeleted = secondDeleted = false;
+        directory.connection.sendSucceeds = noSession;
+        directory.available = !noSession;
+        TestChain* chain = MakeChain(&image);
 
-    EXPECT_FALSE(chain->Execute());
+        EXPECT_FALSE(chain->Execute());
 
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{
-                                 "execute first",
-                                 "notify first 3 -1 Unable to send message to server",
-                                 "row 0 3 Unable to send message to server",
-                                 "end 3 Unable to send message to server",
-                                 "notify chain 3 -1 Unable to send message to server",
-                             }));
-    EXPECT_TRUE(chainDeleted);
-}
-
-TEST_F(AsyncCommandChainTest, StepWithoutConnectionLeavesTheChainInProgress) {
-    directory.available = false;
-    TestChain* chain = MakeChain(&image);
-
-    EXPECT_FALSE(chain->Execute());
-
-    EXPECT_FALSE(chainDeleted);
-    EXPECT_EQ(chain->GetState(), AsyncCommandState::InProgress);
-    EXPECT_EQ(first_->GetState(), AsyncCommandState::Pending);
-    EXPECT_EQ(journal.lines, std::vector<std::string>{"execute first"});
-    delete chain;
-    EXPECT_TRUE(firstDeleted);
-    EXPECT_TRUE(secondDeleted);
+        EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                                     "execute first",
+                                     "notify first 3 -1 Unable to send message to server",
+                                     "row 0 3 Unable to send message to server",
+                                     "end 3 Unable to send message to server",
+                                     "notify chain 3 -1 Unable to send message to server",
+                                 }));
+        EXPECT_TRUE(chainDeleted);
+        EXPECT_TRUE(firstDeleted);
+        EXPECT_TRUE(secondDeleted);
+    }
 }
 
 TEST_F(AsyncCommandChainTest, EmptyChainSucceedsAtOnce) {

@@ -61,17 +61,19 @@ TEST_F(AsyncCommandTest, TimeoutZeroTakesTheRequestTimeOut) {
     delete own;
 }
 
-TEST_F(AsyncCommandTest, NoConnectionLeavesTheCommandPendingAndAlive) {
+TEST_F(AsyncCommandTest, NoConnectionFailsTheCommandLikeAFailedSend) {
     directory.available = false;
     auto* command = new TestCommand(nullptr, journal, "Open Application", &deleted);
 
     EXPECT_FALSE(command->Execute());
 
-    EXPECT_FALSE(deleted);
-    EXPECT_EQ(command->GetState(), AsyncCommandState::Pending);
-    EXPECT_EQ(journal.lines, std::vector<std::string>{"execute Open Application"});
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                                 "execute Open Application",
+                                 "notify Open Application 3 -1 Unable to send message to server",
+                             }));
     EXPECT_TRUE(connection.pending.empty());
-    delete command;
+    EXPECT_TRUE(connection.logged.empty());
 }
 
 TEST_F(AsyncCommandTest, FailedSendNotifiesOnceAndDeletesTheCommand) {

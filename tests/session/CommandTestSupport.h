@@ -1,10 +1,11 @@
 #pragma once
 
+#include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
 #include "net/TransactionalMessageBase.h"
 #include "session/AsyncCommandChain.h"
 #include "session/AsyncCommandType.h"
-#include "session/ServerConnection.h"
+#include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
 #include "views/ImageUI.h"
 
@@ -16,7 +17,7 @@
 namespace TheTovrik::testing {
 
 // A session that keeps transactions as the dispatcher would and sends nothing.
-class FakeServerConnection final : public ServerConnection {
+class FakeServerConnection final : public CommandConnection {
 public:
     struct Filed {
         std::unique_ptr<DispatchEntry> entry;
@@ -34,6 +35,8 @@ public:
             return false;
         }
         sentTypes.push_back(message->GetType());
+        if (auto* request = dynamic_cast<ImageClientRequestMessage*>(message))
+            sentImageGuids.push_back(request->GetImageGuid().GetText());
         sentOn.push_back(id);
         transactions[message->GetTransactionId()] = {std::move(entry), timeoutSeconds};
         return true;
@@ -62,6 +65,7 @@ public:
     int refiled = 0;
     std::vector<std::pair<int32_t, bool>> logged;
     std::vector<int32_t> sentTypes;
+    std::vector<std::string> sentImageGuids;
     std::vector<ConnectionId> sentOn;
     std::map<ObjectId, Filed> transactions;
     std::map<uint32_t, AsyncCommand*> pending;
@@ -72,7 +76,7 @@ public:
     FakeDirectory() { Install(this); }
     ~FakeDirectory() override { Install(nullptr); }
 
-    ServerConnection* GetServerConnection(const ServerKey& key) override {
+    CommandConnection* GetServerConnection(const ServerKey& key) override {
         requested.push_back(key);
         return available ? &connection : nullptr;
     }

@@ -75,6 +75,19 @@ TEST(PasswordDigestTest, HoldsTheSixteenDigestBytesAndWipesTheText) {
     EXPECT_EQ(text, "||||||");
 }
 
+TEST(PasswordDigestTest, WipeForgetsTheBytesAndLeavesCopiesAlone) {
+    std::string text = "secret";
+    PasswordDigest digest(text, 0);
+    const PasswordDigest copy = digest;
+    digest.Wipe();
+    EXPECT_EQ(digest.GetDigest(), nullptr);
+    EXPECT_EQ(digest.GetLength(), 0u);
+    EXPECT_NE(digest, copy);
+    EXPECT_EQ(copy.GetLength(), 16u);
+    digest = copy;
+    EXPECT_EQ(digest, copy);
+}
+
 TEST(PasswordDigestTest, PolicyZeroPassesTheEmptyTextWithoutADigest) {
     std::string empty;
     PasswordDigest digest(empty, 0);

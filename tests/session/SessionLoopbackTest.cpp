@@ -1,0 +1,350 @@
+#include "CommandTestSupport.h"
+#include "SessionTestSupport.h"
+
+#include "../util/ClockDriver.h"
+#include "platform/ThreadTaskQueue.h"
+#include "platform/gui/GuiTimerQueue.h"
+#include "session/ChangePasswordCommand.h"
+#include "session/ListRequestCommand.h"
+
+#include <gtest/gtest.h>
+
+namespace TheTovrik::testing {
+namespace {
+
+PasswordDigest DigestOf(std::string password) {
+    return PasswordDigest(password, 0);
+}
+
+std::vector<uint8_t> BytesOf(const PasswordDigest& digest) {
+    return std::vector<uint8_t>(digest.GetDigest(), digest.GetDigest() + digest.GetLength());
+}
+
+const GuidString kFirstGuid = [] {
+    GuidString guid;
+    guid.SetFromString("6b2e0a11-42c4-4f5e-9d1a-0c3f5e7a9b21");
+    return guid;
+}();
+const GuidString kSecondGuid = [] {
+    GuidString guid;
+    guid.SetFromString("0d9c4f3a-7e21-4b6d-8a55-93e1c2b4f607");
+    return guid;
+}();
+
+// A request for a list, told to the journal when it ends.
+ListRequestCommand* ListRequest(Journal& journal, int32_t listId) {
+    auto* command = new ListRequestCommand(listId, ServerKey(1, 0));
+    command->SetNotification(
+        std::make_unique<RecordingNotification>(journal, "list" + std::to_string(listId)));
+    return command;
+}
+
+// The workstation's session against a logon server on the loopback interface. The test thread is
+// the window thread; the GUI timers and the framework's timers run on the shared manual clock.
+class SessionLoopbackTest : public ::testing::Test {
+protected:
+    SessionLoopbackTest() { Configure(); }
+    ~SessionLoopbackTest() override {
+        directory_.reset();
+        session_.reset();
+        // The completions of the last writes this thread issued.
+        platform::ThreadTaskQueue::Current().RunPending();
+    }
+
+    void Configure() {
+        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"Name\"=\"Loop\"\n" + ServerKeyOf(0, 0) +
+                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetListenPort()) +
+                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
+    }
+    ServerConnection& Make() {
+        directory_.reset();
+        session_.reset();
+        platform::ThreadTaskQueue::Current().RunPending();
+        window_ = std::make_unique<FakeSessionWindow>();
+        session_ = std::make_unique<ServerConnection>(window_.get(), nullptr);
+        window_->session = session_.get();
+        session_->SetImageSink(&images_);
+        directory_ = std::make_unique<SessionDirectory>(*session_);
+        return *session_;
+    }
+    // Connects and waits for the logon's outcome.
+    void LogOn(const std::string& user = "jane") {
+        session_->SetLogon(user, DigestOf("secret"));
+        ASSERT_TRUE(session_->Connect(-1, 0));
+        ASSERT_TRUE(window_->PumpUntil([&] {
+            const std::vector<Notice> status = window_->Only({SessionNotice::kLogonStatus});
+            return window_->Has(SessionNotice::kLoggedOn, 0) ||
+                   (!status.empty() && status.back().wParam > LogonStatus::kPrompted);
+        }));
+    }
+    // Advances the clock past a GUI timer's deadline and fires what is due.
+    void RunGuiTimers(int64_t ms) {
+        nettest::SharedManualClock().Advance(ms);
+        platform::GuiTimerQueue::Instance().RunDue();
+        window_->Pump();
+    }
+
+    platform::ScopedClock installedClock_{nettest::SharedManualClock()};
+    ServerBankTestFolder folder_;
+    LoopbackLogonServer server_;
+    RecordingImageSink images_;
+    std::unique_ptr<FakeSessionWindow> window_;
+    std::unique_ptr<ServerConnection> session_;
+    std::unique_ptr<SessionDirectory> directory_;
+};
+
+TEST_F(SessionLoopbackTest, AcceptedLogonTellsTheWindowEachStep) {
+    Make();
+    LogOn();
+
+    EXPECT_EQ(window_->Only({SessionNotice::kLogonStatus, SessionNotice::kConnectionState,
+                             SessionNotice::kLoggedOn, SessionNotice::kLinkIndicator}),
+              (std::vector<Notice>{
+                  {SessionNotice::kLinkIndicator, 2, ""},
+                  {SessionNotice::kLogonStatus, LogonStatus::kAttempting, ""},
+                  {SessionNotice::kLinkIndicator, 1, ""},
+                  {SessionNotice::kConnectionState, ConnectionState::kConnected, ""},
+                  {SessionNotice::kLogonStatus, LogonStatus::kPrompted, ""},
+                  {SessionNotice::kLinkIndicator, 0, ""},
+                  {SessionNotice::kLogonStatus, LogonStatus::kLoggedOn, ""},
+                  {SessionNotice::kLoggedOn, 0, ""},
+              }));
+    EXPECT_EQ(window_->Only({SessionNotice::kStatusText}),
+              (std::vector<Notice>{
+                  {SessionNotice::kStatusText, 3, "Not Connected"},
+                  {SessionNotice::kStatusText, 0, "Attempting connection to 127.0.0.1, retry count 0"},
+                  {SessionNotice::kStatusText, 3, "Negotiating with 127.0.0.1 "},
+                  {SessionNotice::kStatusText, 3, "jane Connected to 127.0.0.1 on Loop  "},
+              }));
+
+    const std::vector<LoopbackLogonServer::LogonRequest> logons = server_.WaitForLogons(1);
+    ASSERT_EQ(logons.size(), 1u);
+    EXPECT_EQ(logons[0].userName, "jane");
+    EXPECT_EQ(logons[0].password, BytesOf(DigestOf("secret")));
+    EXPECT_EQ(logons[0].guid, GuidString(0x5E55));
+    EXPECT_EQ(logons[0].transactionId.GetGuid(), GuidString(0x5E55));
+    EXPECT_EQ(session_->GetSessionGuid(), GuidString(0x5E55));
+    EXPECT_EQ(images_.connectionId, session_->GetConnectionId());
+    EXPECT_EQ(session_->GetLinkStatus().GetState(), LinkStatus::kStateLoggedOn);
+    EXPECT_TRUE(session_->GetCheckClientVersion());
+    EXPECT_EQ(session_->GetLinkStatistics().count, 1);
+    EXPECT_EQ(session_->GetPendingCount(), 0u);
+    // Logged on: the prompt's 30 seconds no longer matter.
+    RunGuiTimers(31000);
+    EXPECT_FALSE(window_->Has(SessionNotice::kConnectionState, ConnectionState::kNoPromptReconnecting));
+}
+
+TEST_F(SessionLoopbackTest, RefusalReasonsReachTheWindowAsTheirCodes) {
+    const std::pair<int, uintptr_t> cases[] = {{0, 4}, {1, 5}, {2, 6},  {3, 7},
+                                               {4, 8}, {5, 2}, {6, 12}, {7, 13}};
+    for (const auto& [reason, status] : cases) {
+        SCOPED_TRACE(reason);
+        server_.SetRefusal(reason, "refused");
+        Make();
+        LogOn();
+        EXPECT_EQ(window_->Only({SessionNotice::kLogonStatus}).back(),
+                  (Notice{SessionNotice::kLogonStatus, status, ""}));
+        EXPECT_FALSE(window_->Has(SessionNotice::kLoggedOn, 0));
+        // Nothing the server refused is kept for a later automatic logon.
+        EXPECT_EQ(session_->GetUserName(), "");
+        EXPECT_FALSE(session_->HasPassword());
+    }
+    server_.SetRefusal(9, "Account locked <b>now</b>");
+    Make();
+    LogOn();
+    EXPECT_EQ(
+        window_->Only({SessionNotice::kLogonStatus}).back(),
+        (Notice{SessionNotice::kLogonStatus, LogonStatus::kRefusedWithText, "Account locked <b>now</b>"}));
+}
+
+TEST_F(SessionLoopbackTest, DevelopmentServerTurnsTheVersionCheckOff) {
+    server_.SetPrompt(true, {GuidString(0x5E55)}, "development");
+    Make();
+    LogOn();
+    EXPECT_FALSE(session_->GetCheckClientVersion());
+}
+
+TEST_F(SessionLoopbackTest, NoPromptWithinThirtySecondsReconnectsTwoSecondsLater) {
+    server_.SetPrompt(false, {});
+    Make();
+    session_->SetLogon("jane", DigestOf("secret"));
+    ASSERT_TRUE(session_->Connect(-1, 0));
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kConnectionState, ConnectionState::kConnected));
+    ASSERT_EQ(server_.WaitForConnection(1).IsNone(), false);
+
+    RunGuiTimers(29999);
+    EXPECT_FALSE(window_->Has(SessionNotice::kConnectionState, ConnectionState::kNoPromptReconnecting));
+    RunGuiTimers(1);
+    EXPECT_TRUE(window_->Has(SessionNotice::kConnectionState, ConnectionState::kNoPromptReconnecting));
+    EXPECT_TRUE(session_->GetConnectionId().IsNone());
+    EXPECT_EQ(session_->GetLinkStatus().flags, 0);
+
+    RunGuiTimers(1999);
+    EXPECT_EQ(server_.ConnectionCount(), 1u);
+    // The prompt comes with the second connection: the session logs on there.
+    server_.SetPrompt(true, {GuidString(0x5E55), GuidString(0x5E56)});
+    RunGuiTimers(1);
+    EXPECT_FALSE(server_.WaitForConnection(2).IsNone());
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+}
+
+TEST_F(SessionLoopbackTest, RelogonAfterADropKeepsTheFirstSessionGuid) {
+    server_.SetPrompt(true, {kFirstGuid, kSecondGuid});
+    Make();
+    LogOn();
+    const ConnectionId first = server_.WaitForConnection(1);
+    ASSERT_TRUE(server_.DisconnectClient(first));
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kConnectionLost, 0));
+
+    // The base reconnects after "InitialReconnectDelay" seconds of the clock.
+    AdvanceUntil(nettest::SharedManualClock(), [&] { return server_.ConnectionCount() >= 2; });
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->Only({SessionNotice::kLoggedOn}).size() == 2; }));
+
+    const std::vector<LoopbackLogonServer::LogonRequest> logons = server_.WaitForLogons(2);
+    ASSERT_EQ(logons.size(), 2u);
+    EXPECT_EQ(logons[1].guid, kFirstGuid);
+    EXPECT_EQ(logons[0].transactionId.GetGuid(), kFirstGuid);
+    EXPECT_EQ(logons[1].transactionId.GetGuid(), kFirstGuid);
+    EXPECT_GT(logons[1].transactionId.GetNumber(), logons[0].transactionId.GetNumber());
+    EXPECT_EQ(logons[1].userName, "jane");
+    EXPECT_EQ(session_->GetSessionGuid(), kFirstGuid);
+    EXPECT_EQ(ObjectId::GetProcessOrigin().GetGuid(), kFirstGuid);
+}
+
+TEST_F(SessionLoopbackTest, DropFailsEachPendingCommandOnceAndDropsLateUpdates) {
+    Make();
+    LogOn();
+    Journal journal;
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(ListRequest(journal, 40 + n)->Execute());
+    EXPECT_EQ(session_->GetPendingCount(), 3u);
+    ASSERT_EQ(server_.WaitForRequests(3).size(), 3u);
+
+    // An update on its way when the connection drops is handled only after the drop.
+    window_->holdTypes = {MessageType::kImageUpdate};
+    const ConnectionId id = server_.WaitForConnection(1);
+    ImageUpdateMessage update(ImageUpdateMessage::kFullUpdate, GuidString(77));
+    ASSERT_TRUE(server_.SendMessage(&update, id, 0));
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->held_.size() == 1; }));
+    const size_t before = window_->notices.size();
+    ASSERT_TRUE(server_.DisconnectClient(id));
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kLinkIndicator, 3));
+
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{
+                                 "notify list40 3 0 Server Connection Closed",
+                                 "notify list41 3 0 Server Connection Closed",
+                                 "notify list42 3 0 Server Connection Closed",
+                             }));
+    EXPECT_EQ(session_->GetPendingCount(), 0u);
+    const std::vector<Notice> after(window_->notices.begin() + static_cast<std::ptrdiff_t>(before),
+                                    window_->notices.end());
+    EXPECT_EQ(after, (std::vector<Notice>{
+                         {SessionNotice::kStatusText, 3, "Not Connected"},
+                         {SessionNotice::kLinkIndicator, 2, ""},
+                         {SessionNotice::kStatusText, 3, "Not Connected"},
+                         {SessionNotice::kLinkIndicator, 2, ""},
+                         {SessionNotice::kConnectionLost, 0, ""},
+                         {SessionNotice::kLinkIndicator, 3, ""},
+                     }));
+
+    MessageObject* late = window_->held_.front();
+    window_->held_.clear();
+    EXPECT_TRUE(session_->DispatchPosted(late));
+    delete late;
+    EXPECT_EQ(images_.journal, std::vector<std::string>{"lost"});
+}
+
+TEST_F(SessionLoopbackTest, RepliesReachTheirCommandsThroughResultPending) {
+    Make();
+    LogOn();
+    Journal journal;
+    ASSERT_TRUE(ListRequest(journal, 7)->Execute());
+    ASSERT_EQ(server_.WaitForRequests(1).size(), 1u);
+
+    server_.Reply(0, ImageRequestCode::ResultPending);
+    ASSERT_TRUE(window_->PumpUntil([&] {
+        return std::count(window_->dispatchedTypes.begin(), window_->dispatchedTypes.end(),
+                          MessageType::kImageClientRequest) == 1;
+    }));
+    EXPECT_TRUE(journal.lines.empty());
+    EXPECT_EQ(session_->GetPendingCount(), 1u);
+    EXPECT_EQ(session_->GetLinkStatistics().count, 1);
+
+    nettest::SharedManualClock().Advance(250);
+    server_.Reply(0, TransactionResult::Succeeded);
+    ASSERT_TRUE(window_->PumpUntil([&] { return !journal.lines.empty(); }));
+    EXPECT_EQ(journal.lines, std::vector<std::string>{"notify list7 2 0 "});
+    EXPECT_EQ(session_->GetPendingCount(), 0u);
+    const LinkStatistics statistics = session_->GetLinkStatistics();
+    EXPECT_EQ(statistics.count, 2);
+    EXPECT_GE(statistics.last, 250);
+    EXPECT_EQ(statistics.max, statistics.last);
+}
+
+TEST_F(SessionLoopbackTest, TimedOutAndCancelledCommandsLeaveTheTable) {
+    Make();
+    LogOn();
+    Journal journal;
+    RecordingImage owner(journal);
+    bool timedOutDeleted = false;
+    bool cancelledDeleted = false;
+    auto* timedOut = new TestCommand(nullptr, journal, "slow", &timedOutDeleted);
+    auto* cancelled = new TestCommand(&owner, journal, "owned", &cancelledDeleted);
+    ASSERT_TRUE(timedOut->Execute());
+    ASSERT_TRUE(cancelled->Execute());
+    ASSERT_EQ(session_->GetPendingCount(), 2u);
+
+    session_->FailCommand(timedOut->GetTransactionNumber());
+    session_->CancelCommandsOf(&owner);
+
+    EXPECT_TRUE(timedOutDeleted);
+    EXPECT_TRUE(cancelledDeleted);
+    EXPECT_EQ(session_->GetPendingCount(), 0u);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"execute slow", "execute owned",
+                                                       "notify slow 3 0 Request Timed Out"}));
+}
+
+TEST_F(SessionLoopbackTest, PasswordChangeAcceptedLogsOnAgainWithTheNewPassword) {
+    Make();
+    LogOn();
+    window_->onSend = [&](uint32_t message, uintptr_t wParam) {
+        if (message == SessionNotice::kPasswordChanged && wParam == 1)
+            session_->SetLogon("jane", DigestOf("better"));
+    };
+    Journal journal;
+    auto* command =
+        new ChangePasswordCommand(nullptr, "jane", BytesOf(DigestOf("secret")), BytesOf(DigestOf("better")),
+                                  ChangePasswordCommand::kChangePassword, ServerKey(1, 0));
+    command->SetNotification(std::make_unique<RecordingNotification>(journal, "change"));
+    ASSERT_TRUE(command->Execute());
+
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->Only({SessionNotice::kLoggedOn}).size() == 2; }));
+    const std::vector<LoopbackLogonServer::LogonRequest> logons = server_.WaitForLogons(2);
+    ASSERT_EQ(logons.size(), 2u);
+    EXPECT_EQ(logons[1].password, BytesOf(DigestOf("better")));
+    EXPECT_EQ(window_->sent, (std::vector<Notice>{{SessionNotice::kPasswordChanged, 1, ""}}));
+    EXPECT_EQ(journal.lines, std::vector<std::string>{"notify change 2 0 "});
+    EXPECT_EQ(server_.WaitForChanges(1)[0], BytesOf(DigestOf("better")));
+}
+
+TEST_F(SessionLoopbackTest, PasswordChangeRefusedKeepsTheStoredLogon) {
+    server_.SetAcceptPasswordChange(false);
+    Make();
+    LogOn();
+    Journal journal;
+    auto* command =
+        new ChangePasswordCommand(nullptr, "jane", BytesOf(DigestOf("secret")), BytesOf(DigestOf("again")),
+                                  ChangePasswordCommand::kChangePassword, ServerKey(1, 0));
+    command->SetNotification(std::make_unique<RecordingNotification>(journal, "change"));
+    ASSERT_TRUE(command->Execute());
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kPasswordChanged, 0));
+
+    EXPECT_EQ(journal.lines, std::vector<std::string>{"notify change 3 12 Password used before"});
+    EXPECT_TRUE(window_->sent.empty());
+    EXPECT_EQ(session_->GetUserName(), "jane");
+    EXPECT_TRUE(session_->HasPassword());
+    EXPECT_EQ(server_.WaitForLogons(1).size(), 1u);
+}
+
+} // namespace
+} // namespace TheTovrik::testing
