@@ -199,7 +199,7 @@ public:
         journal.push_back("status " + std::to_string(message.GetCmd()));
     }
     void OnImageCreateRequest(const ImageCreateRecord& record) override {
-        journal.push_back("create " + std::to_string(record.screenId) + " " + record.text);
+        journal.push_back("create " + std::to_string(record.value1) + " " + record.text);
     }
     void OnConnectionLost() override { journal.push_back("lost"); }
     void SetConnectionId(ConnectionId id) override { connectionId = id; }
