@@ -77,8 +77,9 @@ function(tovrik_tests)
     list(APPEND folders ${folder})
   endforeach()
   list(REMOVE_DUPLICATES folders)
-  # tests/common holds what every test program shares, not a program of its own.
-  list(REMOVE_ITEM folders common)
+  # tests/common holds what every test program shares, not a program of its own; tests/support
+  # is a library with its own program (tovrik_test_support).
+  list(FILTER folders EXCLUDE REGEX "^(common|support)(/|$)")
   foreach(folder IN LISTS folders)
     string(REPLACE "/" "_" name ${folder})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -89,10 +90,33 @@ function(tovrik_tests)
       target_link_libraries(${name}_tests PRIVATE Qt6::Widgets)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
-      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endforeach()
+endfunction()
+
+# tests/<folder>/*FuzzTest.cpp files with an LLVMFuzzerTestOneInput entry: one libFuzzer program
+# each, built from that file alone (TOVRIK_FUZZER enables the entry); target tovrik_fuzzers.
+function(tovrik_fuzzers)
+  file(GLOB_RECURSE fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*FuzzTest.cpp)
+  add_custom_target(tovrik_fuzzers)
+  foreach(src IN LISTS fuzz_sources)
+    file(STRINGS ${src} entry REGEX "int LLVMFuzzerTestOneInput\\(")
+    if(NOT entry)
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${src})
+    get_filename_component(folder ${rel} DIRECTORY)
+    string(REPLACE "/" "_" library ${folder})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(fuzz_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
+    target_link_libraries(fuzz_${name} PRIVATE tovrik_${library} GTest::gtest)
+    target_compile_definitions(fuzz_${name} PRIVATE TOVRIK_FUZZER
+      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(tovrik_fuzzers fuzz_${name})
   endforeach()
 endfunction()
 
@@ -103,5 +127,42 @@ function(tovrik_benchmarks)
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src})
     target_link_libraries(bench_${name} PRIVATE ${TOVRIK_LAYER_TARGETS} benchmark::benchmark)
+    if(name STREQUAL "GridBench")
+      # Measured next to a plain table view of the toolkit.
+      target_link_libraries(bench_${name} PRIVATE Qt6::Widgets)
+    endif()
   endforeach()
+endfunction()
+
+# tests/support: the scripted test server as a library, its executable and its test program. It
+# is never installed and the workstation never links it.
+function(tovrik_test_support)
+  set(dir ${CMAKE_SOURCE_DIR}/tests/support)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  list(REMOVE_ITEM sources ${dir}/TovrikTestServer.cpp)
+  add_library(tovrik_test_support STATIC ${sources} ${headers})
+  target_include_directories(tovrik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tovrik_test_support PUBLIC tovrik_peers tovrik_fields tovrik_lists tovrik_interface
+                        tovrik_net tovrik_util tovrik_platform_gui)
+  target_compile_definitions(tovrik_test_support PUBLIC
+    TOVRIK_SCREEN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/screens")
+
+  add_executable(TovrikTestServer ${dir}/TovrikTestServer.cpp)
+  target_link_libraries(TovrikTestServer PRIVATE tovrik_test_support)
+
+  if(TOVRIK_BUILD_TESTS)
+    file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    # The net tests' quiet process logger keeps standard error, and with it the sanitizers' reports.
+    add_executable(support_tests ${test_sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/net/QuietProcessLogger.cpp)
+    target_link_libraries(support_tests PRIVATE tovrik_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(support_tests PRIVATE
+      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+      TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
+    add_dependencies(support_tests TovrikTestServer)
+    add_test(NAME support COMMAND support_tests)
+    set_tests_properties(support PROPERTIES TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endif()
 endfunction()

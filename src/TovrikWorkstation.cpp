@@ -1,28 +1,33 @@
-#include "util/ApplicationLog.h"
-#include "util/CrashReporter.h"
+#include "app/ProcessGlobals.h"
+#include "app/TovrikApp.h"
+#include "platform/gui/GuiApplication.h"
 #include "util/ErrorNotifier.h"
-#include "util/HolidayCalendar.h"
 #include "util/Logger.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
-// The application shell is not built yet: the program brings up the services that exist (crash
-// reports, the process logger with its log file, the holiday calendars it carries), reports its
-// version and ends, without showing any screen.
-int main() {
+int main(int argc, char** argv) {
     using namespace TheTovrik;
-    InstallSehTranslator();
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("TovrikWorkstation %s\n", TOVRIK_VERSION);
+        return 0;
+    }
     ErrorNotifier& logger = ErrorNotifier::Instance();
-    const bool logging = InstallApplicationLog();
-    HolidayCalendar::LoadEmbeddedCalendars();
-
-    std::printf("TovrikWorkstation %s\n", TOVRIK_VERSION);
-    if (logging)
-        std::printf("Log: %s\n", ApplicationLogPath().c_str());
-    std::fflush(stdout);
-    KQ_LOG(LogId::Information, std::string("TovrikWorkstation ") + TOVRIK_VERSION + " started");
-
+    int exitCode = 0;
+    {
+        ProcessGlobals globals;
+        platform::GuiApplication::Initialise(argc, argv);
+        TovrikApp app(std::vector<std::string>(argv, argv + argc));
+        KQ_LOG(LogId::Information, std::string("TovrikWorkstation ") + TOVRIK_VERSION + " started");
+        if (app.InitInstance())
+            exitCode = app.Run();
+        else
+            exitCode = app.WasSecondInstanceDeclined() ? 0 : 1;
+    }
     // Everything accepted reaches the log before the process ends.
     logger.Shutdown(true, ErrorNotifier::kShutdownMs);
-    return 0;
+    return exitCode;
 }

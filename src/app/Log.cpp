@@ -16,20 +16,25 @@ namespace TheTovrik {
 
 namespace {
 
-// Calls a function for each line of the file from its start, without its line break.
-template <class Fn> bool ForEachLine(std::FILE* file, Fn&& fn) {
+// Calls a function for each line of the file from its start, without its line break. A last line
+// without a line break (a write cut short) is still passed; torn tells of it.
+template <class Fn> bool ForEachLine(std::FILE* file, Fn&& fn, bool* torn = nullptr) {
     if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_SET) != 0)
         return false;
     char* buffer = nullptr;
     size_t capacity = 0;
     ssize_t length;
+    bool broken = false;
     while ((length = ::getline(&buffer, &capacity, file)) >= 0) {
         std::string_view line(buffer, static_cast<size_t>(length));
+        broken = line.back() != '\n';
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.remove_suffix(1);
         fn(line);
     }
     const bool ok = !std::ferror(file);
+    if (torn)
+        *torn = broken;
     std::free(buffer);
     std::clearerr(file);
     return ok;
@@ -76,17 +81,20 @@ void Log::Scan() {
     bool firstParsed = false;
     bool lastParsed = false;
     LogEntry last;
-    ForEachLine(file_.get(), [&](std::string_view line) {
-        LogEntry entry;
-        lastParsed = LogEntry::Parse(line, entry);
-        if (count == 0 && lastParsed) {
-            firstTimestamp_ = entry.Timestamp;
-            firstParsed = true;
-        }
-        if (lastParsed)
-            last = entry;
-        ++count;
-    });
+    ForEachLine(
+        file_.get(),
+        [&](std::string_view line) {
+            LogEntry entry;
+            lastParsed = LogEntry::Parse(line, entry);
+            if (!firstParsed && LogEntry::ParseIntact(line, entry)) {
+                firstTimestamp_ = entry.Timestamp;
+                firstParsed = true;
+            }
+            if (lastParsed)
+                last = entry;
+            ++count;
+        },
+        &torn_);
     lineCount_ = count;
     if (!firstParsed)
         firstTimestamp_ = OleDateTime::Now();
@@ -99,13 +107,15 @@ bool Log::AddEntry(LogEntry& entry) {
     nextNumber_ = Following(nextNumber_);
     if (!file_)
         return false;
-    const std::string line = entry.Format();
+    // A record glued to a torn last line would be lost with it.
+    const std::string line = (torn_ ? "\n" : "") + entry.Format();
     if (std::fseek(file_.get(), 0, SEEK_END) != 0 ||
         std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() ||
         std::fflush(file_.get()) != 0) {
         std::clearerr(file_.get());
         return false;
     }
+    torn_ = false;
     ++lineCount_;
     for (LogView* view : views_)
         view->OnEntryAdded(entry);
@@ -163,6 +173,8 @@ void Log::ApplyLimit() {
 }
 
 void Log::Reduce(int32_t count) {
+    // The newest record stays whatever the settings: it may be the one just accepted.
+    count = std::min(count, lineCount_ - 1);
     if (count < 1 || !file_)
         return;
     std::string temporary = platform::ParentFolder(path_) + "/tmpXXXXXX";
@@ -192,7 +204,7 @@ void Log::Reduce(int32_t count) {
         if (std::fwrite(line.data(), 1, line.size(), out.get()) != line.size() ||
             std::fputc('\n', out.get()) == EOF)
             writeFailed = true;
-        if (parsed && !firstFound) {
+        if (!firstFound && LogEntry::ParseIntact(line, entry)) {
             first = entry.Timestamp;
             firstFound = true;
         }

@@ -64,6 +64,7 @@ private:
     LogSettings settings_;
     KQLocal_Lock lock_{"ClientLog"};
     int32_t lineCount_ = 0;
+    bool torn_ = false; // the file ends inside a line
     OleDateTime firstTimestamp_;
     int32_t nextNumber_ = 0;
     std::vector<LogView*> views_;

@@ -103,4 +103,13 @@ bool LogEntry::Parse(std::string_view line, LogEntry& entry) {
     return true;
 }
 
+bool LogEntry::ParseIntact(std::string_view line, LogEntry& entry) {
+    if (!Parse(line, entry) || entry.Timestamp.GetStatus() != OleDateTime::Valid)
+        return false;
+    const std::string_view number = line.substr(0, line.find(kSeparator));
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    return error == std::errc() && end == number.data() + number.size();
+}
+
 } // namespace TheTovrik

@@ -34,6 +34,10 @@ public:
     std::string GetTimestampText() const { return Timestamp.Format(); }
     // Reads a file line (without its line break); false when it has fewer than six "|".
     static bool Parse(std::string_view line, LogEntry& entry);
+    // Parse, and the line has a whole number and a valid timestamp as this program writes them.
+    // Only such a record may date the file: a damaged line (a number lost to a torn write) can
+    // carry any date, and an ancient one would have the whole file reduced away.
+    static bool ParseIntact(std::string_view line, LogEntry& entry);
 
     int32_t Number = 0;
     int32_t Type = 0;

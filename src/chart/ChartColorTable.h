@@ -6,9 +6,9 @@
 
 namespace TheTovrik {
 
-// The colour table the chart reads its colour indexes from. The application installs the colour
-// manager's table; until then the chart uses its own copy of the graph colours of the light scheme
-// (every other entry black).
+// The colour table the chart reads its colour indexes from: the colour manager's active table,
+// unless a test installs another. It never changes on its own, so that what a chart saves does not
+// depend on whether some chart was drawn before.
 class ChartColorTable {
 public:
     virtual ~ChartColorTable() = default;
@@ -18,11 +18,8 @@ public:
     virtual int32_t FindColor(COLORREF color, int32_t first, int32_t last) const = 0;
 
     static const ChartColorTable& Current();
-    // The table must outlive its installation; nullptr restores the built-in one.
+    // The table must outlive its installation; nullptr restores the colour manager's.
     static void Install(const ChartColorTable* table);
-    // Installs the colour manager's active table unless another table is installed; drawing
-    // calls it, so a drawn chart shows the colours the user chose.
-    static void UseColorManager();
 };
 
 } // namespace TheTovrik

@@ -350,9 +350,13 @@ bool ChartEditor::StorePen(int32_t id, const ChartPen& pen) {
         RemoveProperty(id, ChartProperty::PenStyle);
         return true;
     }
-    SetInt(id, ChartProperty::PenColor,
-           ChartColorTable::Current().FindColor(pen.color, ChartColorIndex::FirstGraph,
-                                                ChartColorIndex::LastGraph));
+    // A graph entry first; any other entry of the table rather than -1, which would reload as the
+    // default colour and save differently the next time.
+    const ChartColorTable& table = ChartColorTable::Current();
+    int32_t index = table.FindColor(pen.color, ChartColorIndex::FirstGraph, ChartColorIndex::LastGraph);
+    if (index < 0)
+        index = table.FindColor(pen.color, ChartColorIndex::First, ChartColorIndex::Last);
+    SetInt(id, ChartProperty::PenColor, index);
     SetInt(id, ChartProperty::PenWidth, pen.width);
     SetInt(id, ChartProperty::PenStyle, pen.style);
     return true;

@@ -1,12 +1,12 @@
 #include "chart/ChartImp.h"
 
 #include "chart/AxisImp.h"
-#include "chart/ChartColorTable.h"
 #include "chart/ChartEditor.h"
 #include "chart/DataChangedNotifier.h"
 #include "chart/TitleImp.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace TheTovrik {
 
@@ -155,7 +155,21 @@ Axis ChartImp::GetAxis(int32_t position, bool visibleOnly) const {
     return Axis();
 }
 
+// An axis measures its labels with the rectangle of its previous placement (the scale and so the
+// label texts follow the rectangle), so one pass after a load measures from an empty one. Passes
+// repeat until the plot rectangle settles; a few always do, the cap only guards against a cycle.
 void ChartImp::Layout() {
+    constexpr int kMaxLayoutPasses = 8;
+    std::optional<ChartRect> previous;
+    for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
+        const ChartRect plotArea = LayoutOnce();
+        if (previous && *previous == plotArea)
+            return;
+        previous = plotArea;
+    }
+}
+
+ChartRect ChartImp::LayoutOnce() {
     const ChartRect inner{rect.left + margins.x, rect.top + margins.y, rect.right - margins.x,
                           rect.bottom - margins.y};
     ChartRect afterTitle;
@@ -186,10 +200,10 @@ void ChartImp::Layout() {
         if (!plot.IsEmpty())
             plot.SetRect(plotArea);
     }
+    return plotArea;
 }
 
 void ChartImp::Draw(platform::DC& dc) {
-    ChartColorTable::UseColorManager();
     background.Draw(&dc, rect);
     title.Draw(&dc);
     // An axis shared by several plots is drawn once; drawing it sets the mappings the plots use.

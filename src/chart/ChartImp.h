@@ -49,6 +49,8 @@ public:
     Axis GetAxis(int32_t position, bool visibleOnly) const;
     // Divides the client rectangle between title, legend, axes and the plot area.
     void Layout();
+    // One pass of Layout; the plot area it gave the plots.
+    ChartRect LayoutOnce();
     // Background, title, the axes of the visible plots, the plots, the legend.
     void Draw(platform::DC& dc);
 

@@ -9,9 +9,9 @@
 #include "peers/InterfaceIOPeerCreator.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Desktop.h"
-#include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/ModalLoop.h"
 
 #include <cstdio>
 
@@ -122,12 +122,10 @@ bool BaseDialog::CreateFromTemplate() {
 
 int BaseDialog::DoModal() {
     templateStyle = kDialogStyle;
+    SetOwner(ModalLoop::FindOwner(parentWnd_));
     if (!CreateFromTemplate())
         return -1;
-    if (!ended_)
-        ShowWindow(true);
-    while (!ended_ && GetSafeHwnd() != 0)
-        GuiApplication::WaitAndProcessMessages();
+    ModalLoop::Run(*this, [this] { return ended_; });
     DestroyWindow();
     return result_;
 }

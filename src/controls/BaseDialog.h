@@ -53,7 +53,8 @@ public:
     platform::Window* GetParentWnd() const { return parentWnd_; }
     bool IsModal() const { return modal_; }
 
-    // Runs a modal dialog until EndDialog; returns its result (-1 when no window could be made).
+    // Runs a modal dialog over its parent's window until EndDialog, the program's other windows
+    // disabled meanwhile; returns its result (-1 when no window could be made).
     int DoModal();
     // Creates the window of a modeless dialog from the shared template, hidden.
     bool CreateIndirect(platform::Window* parent);

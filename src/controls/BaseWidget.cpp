@@ -66,6 +66,9 @@ void BaseWidget::CreateAndShow(bool noCaption) {
 }
 
 void BaseWidget::Close(int result) {
+    // A key that closes may be followed by its character before the window is gone.
+    if (IsEnded())
+        return;
     if (host_)
         host_->ReleaseWidget(result == IDOK);
     EndDialog(result);
@@ -82,7 +85,7 @@ void BaseWidget::OnKillFocus(Window* newFocus) {
         return;
     if (IsEnded())
         return;
-    Close(IDCANCEL);
+    Close(ResultOnFocusLoss());
     if (host_)
         host_->RestoreFocus(newFocus);
 }

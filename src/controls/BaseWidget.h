@@ -69,6 +69,8 @@ public:
     InterfaceLoader* GetInterfaceLoader() override;
 
 protected:
+    // Losing the focus to a window outside the editor closes it with this result.
+    virtual int ResultOnFocusLoss() const { return 2; }
     void OnKillFocus(platform::Window* newFocus) override;
 
     int32_t state_ = 0;

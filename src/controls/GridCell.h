@@ -61,6 +61,14 @@ public:
     static constexpr int UGCELLDATA_NUMBER = 2;
 
     // Value states.
+    // Alignment flags of the kit.
+    static constexpr int16_t UG_ALIGNLEFT = 1;
+    static constexpr int16_t UG_ALIGNRIGHT = 2;
+    static constexpr int16_t UG_ALIGNCENTER = 4;
+    static constexpr int16_t UG_ALIGNTOP = 8;
+    static constexpr int16_t UG_ALIGNBOTTOM = 16;
+    static constexpr int16_t UG_ALIGNVCENTER = 32;
+
     static constexpr int VALUESTATE_NORMAL = 0;
     static constexpr int VALUESTATE_BLANK = 1;
     static constexpr int VALUESTATE_NA = 2;

@@ -7,6 +7,7 @@
 #include "controls/GridTreeCell.h"
 #include "controls/GridWindow.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/GridView.h"
 
 #include <cmath>
 #include <cstring>
@@ -53,7 +54,10 @@ CUGCtrl::CUGCtrl()
     AddCellType(std::make_unique<CUGButtonType>());
 }
 
-CUGCtrl::~CUGCtrl() = default;
+CUGCtrl::~CUGCtrl() {
+    // The window asks the grid for its cells while it goes.
+    window_.reset();
+}
 
 CUGCtrl::ColumnRecord CUGCtrl::MakeColumn(int index) const {
     ColumnRecord record;
@@ -137,6 +141,7 @@ int CUGCtrl::SetNumberRows(long rows, bool redraw) {
         rows_.pop_back();
     while (GetNumberRows() < rows)
         rows_.push_back(MakeRow(GetNumberRows()));
+    rowIndexStale_ = true;
     if (currentRow_ >= rows)
         currentRow_ = rows > 0 ? rows - 1 : 0;
     Relayout();
@@ -156,15 +161,12 @@ int CUGCtrl::InsertRows(int count, long at) {
         for (RowRecord& record : rows_)
             if (record.translation >= dataRow)
                 ++record.translation;
+        RenumberEditedRows([dataRow](long old) { return old >= dataRow ? old + 1 : old; });
         RowRecord record = MakeRow(at);
         record.translation = dataRow;
         rows_.insert(rows_.begin() + at, std::move(record));
+        rowIndexStale_ = true;
     }
-    std::map<long, EditedRow> moved;
-    for (auto& [row, cells] : editedCells_)
-        moved.emplace(row >= at ? row + count : row, std::move(cells));
-    editedCells_ = std::move(moved);
-    editedIterating_ = false;
     MarkGrid(CHANGED_ROWSINSERTED);
     Relayout();
     RedrawAll();
@@ -183,17 +185,10 @@ int CUGCtrl::DeleteRows(int count, long at) {
         for (RowRecord& record : rows_)
             if (record.translation > dataRow)
                 --record.translation;
+        // The recorded cells of a deleted row belonged to the data source and are gone with it.
+        RenumberEditedRows([dataRow](long old) { return old == dataRow ? -1 : (old > dataRow ? old - 1 : old); });
     }
-    // The recorded cells of deleted rows belonged to the data source and are gone with it.
-    std::map<long, EditedRow> kept;
-    for (auto& [row, cells] : editedCells_) {
-        if (row < at)
-            kept.emplace(row, std::move(cells));
-        else if (row >= at + count)
-            kept.emplace(row - count, std::move(cells));
-    }
-    editedCells_ = std::move(kept);
-    editedIterating_ = false;
+    rowIndexStale_ = true;
     if (currentRow_ >= GetNumberRows())
         currentRow_ = GetNumberRows() > 0 ? GetNumberRows() - 1 : 0;
     MarkGrid(CHANGED_ROWSDELETED);
@@ -254,7 +249,7 @@ int CUGCtrl::SetCell(int col, long row, const CUGCell* cell) {
     source->SetCell(col, dataRow, &notified);
     CUGCell* stored = source->GetStoredCell(col, dataRow);
     if (stored && stored->GetChangedMask() != 0)
-        RecordCell(col, dataRow, stored);
+        RecordCell(col, row, stored);
     RedrawCell(col, row);
     return 0;
 }
@@ -391,7 +386,31 @@ void CUGCtrl::RecordCell(int col, long row, CUGCell* cell) {
     }
     if (!recording_ || col < 0 || row < 0)
         return;
-    editedCells_[row].emplace(col, cell);
+    editedCells_[DataRowOf(row)].emplace(col, cell);
+}
+
+void CUGCtrl::RenumberEditedRows(const std::function<long(long)>& newRow) {
+    std::map<long, EditedRow> renumbered;
+    while (!editedCells_.empty()) {
+        auto node = editedCells_.extract(editedCells_.begin());
+        if (const long to = newRow(node.key()); to >= 0) {
+            node.key() = to;
+            renumbered.insert(std::move(node));
+        }
+    }
+    editedCells_ = std::move(renumbered);
+    editedIterating_ = false;
+}
+
+void CUGCtrl::DataRowsMoved(const std::vector<long>& moved) {
+    const auto size = static_cast<long>(moved.size());
+    for (RowRecord& record : rows_)
+        if (record.translation >= 0 && record.translation < size)
+            record.translation = moved[static_cast<size_t>(record.translation)];
+    RenumberEditedRows(
+        [&moved, size](long old) { return old >= 0 && old < size ? moved[static_cast<size_t>(old)] : old; });
+    rowIndexStale_ = true;
+    viewStale_ = true;
 }
 
 int CUGCtrl::MeasureTextWidth(const platform::Font& font, const std::string& text) {
@@ -508,6 +527,8 @@ int CUGCtrl::SetDefFontSpec(const platform::LOGFONT& spec) {
 
 int CUGCtrl::SetDefFont(const platform::Font& font) {
     gridDefault_.SetFont(font);
+    if (window_)
+        window_->SetViewFont(font);
     gridDefault_.ClearChanges();
     return MarkGrid(CHANGED_DEFFONT);
 }
@@ -644,12 +665,16 @@ int CUGCtrl::SetGridFlagA(bool dragAndDrop) {
 int CUGCtrl::EnableMultiSelect(bool on) {
     multiSelectMode_ =
         on ? (multiSelectMode_ | UG_MULTISELECT_CELL) : (multiSelectMode_ & ~UG_MULTISELECT_CELL);
+    if (window_)
+        window_->SetMultiSelect(on, (multiSelectMode_ & UG_MULTISELECT_ROW) != 0);
     return MarkGrid(CHANGED_MULTISELECT);
 }
 
 int CUGCtrl::SetRowSelection(bool on) {
     multiSelectMode_ =
         on ? (multiSelectMode_ | UG_MULTISELECT_ROW) : (multiSelectMode_ & ~UG_MULTISELECT_ROW);
+    if (window_)
+        window_->SetMultiSelect((multiSelectMode_ & UG_MULTISELECT_CELL) != 0, on);
     return MarkGrid(CHANGED_ROWSELECT);
 }
 
@@ -657,6 +682,8 @@ int CUGCtrl::SelectRange(int startCol, long startRow, int endCol, long endRow) {
     if (!Column(startCol) || !Column(endCol) || !Row(startRow) || !Row(endRow))
         return 1;
     selectedRange_ = platform::RECT{startCol, static_cast<int>(startRow), endCol, static_cast<int>(endRow)};
+    if (window_)
+        window_->SelectRange(ViewOfCol(startCol), ViewOfRow(startRow), ViewOfCol(endCol), ViewOfRow(endRow));
     MarkGrid(CHANGED_SELECTEDRANGE);
     RedrawAll();
     return 0;
@@ -664,6 +691,8 @@ int CUGCtrl::SelectRange(int startCol, long startRow, int endCol, long endRow) {
 
 int CUGCtrl::SetColumnMoving(bool on) {
     columnMoving_ = on;
+    if (window_)
+        window_->SetColumnsMovable(on);
     return MarkGrid(CHANGED_COLUMNMOVING);
 }
 
@@ -987,16 +1016,19 @@ bool CUGCtrl::IsGroupHeader(long row) const {
 void CUGCtrl::SetRowFilteredOut(long row, bool out) {
     if (RowRecord* record = Row(row))
         record->filteredOut = out ? 1 : 0;
+    viewStale_ = true;
 }
 
 void CUGCtrl::SetRowExpanded(long row, bool expanded) {
     if (RowRecord* record = Row(row))
         record->expanded = expanded ? 1 : 0;
+    viewStale_ = true;
 }
 
 void CUGCtrl::SetGroupHeader(long row, bool header) {
     if (RowRecord* record = Row(row))
         record->groupHeader = header ? 1 : 0;
+    viewStale_ = true;
 }
 
 bool CUGCtrl::IsRowVisible(long row) const {
@@ -1010,15 +1042,30 @@ long CUGCtrl::GetRowTranslation(long row) const {
 }
 
 void CUGCtrl::SetRowTranslation(long row, long dataRow) {
-    if (RowRecord* record = Row(row))
+    if (RowRecord* record = Row(row)) {
         record->translation = dataRow;
+        rowIndexStale_ = true;
+        viewStale_ = true;
+    }
+}
+
+void CUGCtrl::RebuildRowIndex() const {
+    rowOfData_.assign(rows_.size(), -1);
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const long dataRow = rows_[i].translation;
+        if (dataRow >= 0 && dataRow < static_cast<long>(rows_.size()) && rowOfData_[static_cast<size_t>(dataRow)] < 0)
+            rowOfData_[static_cast<size_t>(dataRow)] = static_cast<long>(i);
+    }
+    rowIndexStale_ = false;
 }
 
 long CUGCtrl::RowOfDataRow(long dataRow) const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].translation == dataRow)
-            return static_cast<long>(i);
-    return dataRow;
+    if (rowIndexStale_)
+        RebuildRowIndex();
+    if (dataRow < 0 || dataRow >= static_cast<long>(rowOfData_.size()))
+        return dataRow;
+    const long row = rowOfData_[static_cast<size_t>(dataRow)];
+    return row >= 0 ? row : dataRow;
 }
 
 int CUGCtrl::GotoCell(int col, long row) {
@@ -1026,6 +1073,12 @@ int CUGCtrl::GotoCell(int col, long row) {
         return 1;
     if (!OnCanMove(currentCol_, currentRow_, col, row))
         return 1;
+    MoveCurrent(col, row);
+    MarkCurrentInView();
+    return 0;
+}
+
+void CUGCtrl::MoveCurrent(int col, long row) {
     const int oldCol = currentCol_;
     const long oldRow = currentRow_;
     currentCol_ = col;
@@ -1036,7 +1089,30 @@ int CUGCtrl::GotoCell(int col, long row) {
         OnRowChange(oldRow, row);
     if (oldCol != col || oldRow != row)
         OnCellChange(oldCol, col, oldRow, row);
-    return 0;
+}
+
+void CUGCtrl::MarkCurrentInView() {
+    if (window_ && redraw_)
+        window_->SetCurrentCell(ViewOfCol(currentCol_), ViewOfRow(currentRow_));
+}
+
+void CUGCtrl::SizedByUser(int col, long row, int size) {
+    if (ColumnRecord* record = Column(col)) {
+        MarkCol(*record, COL_WIDTH, record->width != size);
+        record->width = size;
+    } else if (RowRecord* rowRecord = Row(row)) {
+        int& height = uniformRowHeight_ ? uniformHeight_ : rowRecord->height;
+        MarkRow(*rowRecord, ROW_HEIGHT, height != size);
+        height = size;
+        if (uniformRowHeight_ && window_)
+            window_->ResetView();
+    }
+}
+
+void CUGCtrl::EnableRedraw(bool on) {
+    redraw_ = on;
+    if (on)
+        Relayout();
 }
 
 void CUGCtrl::RedrawAll() {
@@ -1044,209 +1120,56 @@ void CUGCtrl::RedrawAll() {
         return;
     ++redrawCount_;
     if (window_)
-        window_->Invalidate();
+        window_->RefreshAll();
 }
 
-bool CUGCtrl::CreateGrid(platform::Window* parent, const platform::RECT& rect) {
+bool CUGCtrl::CreateGrid(platform::Window* parent, const platform::RECT& rect, int id) {
     auto window = std::make_unique<GridWindow>(*this);
-    if (!window->Create(parent, rect, ""))
+    if (!window->CreateGridView(parent, rect, id))
         return false;
     window_ = std::move(window);
-    clientRect_ = platform::RECT{0, 0, rect.Width(), rect.Height()};
     OnSetup();
     OnSheetSetup(0);
+    window_->SetMultiSelect((multiSelectMode_ & UG_MULTISELECT_CELL) != 0,
+                            (multiSelectMode_ & UG_MULTISELECT_ROW) != 0);
+    window_->SetColumnsMovable(columnMoving_);
+    window_->SetPopupMenu(menu_);
     Relayout();
     return true;
 }
 
-platform::Window* CUGCtrl::GetGridWindow() const {
+platform::GridView* CUGCtrl::GetGridWindow() const {
     return window_.get();
 }
 
 void CUGCtrl::MoveGrid(const platform::RECT& rect) {
-    clientRect_ = platform::RECT{0, 0, rect.Width(), rect.Height()};
     if (window_)
         window_->MoveWindow(rect);
     Relayout();
     RedrawAll();
 }
 
-void CUGCtrl::Paint(platform::DC& dc) {
-    dc.FillRect(clientRect_, platform::Brush(OnGetDefBackColor(0)));
-    const int side = GetRowHeadingWidth();
-    const int top = GetColumnHeadingHeight();
-    int x = side;
-    for (int col = 0; col < GetNumberCols() && x < clientRect_.right; ++col) {
-        if (!GetColFlagA(col))
-            continue;
-        const int width = GetColWidth(col);
-        int y = 0;
-        for (int index = static_cast<int>(topHeadingHeights_.size()) - 1; index >= 0; --index) {
-            platform::RECT rect{x, y, x + width, y + topHeadingHeights_[static_cast<size_t>(index)]};
-            CUGCell cell;
-            GetCell(col, -1 - index, &cell);
-            if (CUGCellType* type = GetCellType(cell.GetCellType()))
-                type->OnDraw(&dc, &rect, col, -1 - index, &cell, 0, 0);
-            y = rect.bottom;
-        }
-        y = top;
-        for (long dataRow = 0; dataRow < GetNumberRows() && y < clientRect_.bottom; ++dataRow) {
-            const long row = RowOfDataRow(dataRow);
-            if (!IsRowVisible(row))
-                continue;
-            platform::RECT rect{x, y, x + width, y + GetRowHeight(row)};
-            CUGCell cell;
-            GetCell(col, row, &cell);
-            CUGCellType* type = GetCellType(cell.GetCellType());
-            if (!type)
-                type = GetCellType(UGCT_NORMAL);
-            const bool current = col == currentCol_ && row == currentRow_;
-            type->OnDraw(&dc, &rect, col, row, &cell, 0, current ? 1 : 0);
-            if (current)
-                OnDrawFocusRect(&dc, &rect);
-            y = rect.bottom;
-        }
-        x += width;
-    }
-}
-
 int CUGCtrl::HitTest(platform::POINT point, int* col, long* row, platform::RECT* cellRect) const {
-    const int side = GetRowHeadingWidth();
-    const int top = GetColumnHeadingHeight();
-    int hitCol = -1;
-    platform::RECT rect;
-    if (point.x < side) {
-        rect.left = 0;
-        rect.right = side;
-    } else {
-        int x = side;
-        for (int c = 0; c < GetNumberCols(); ++c) {
-            if (!GetColFlagA(c))
-                continue;
-            if (point.x >= x && point.x < x + GetColWidth(c)) {
-                hitCol = c;
-                rect.left = x;
-                rect.right = x + GetColWidth(c);
-                break;
-            }
-            x += GetColWidth(c);
-        }
-        if (hitCol < 0)
-            return kSectionNone;
-    }
-    long hitRow = -1;
-    if (point.y < top) {
-        rect.top = 0;
-        rect.bottom = top;
-    } else {
-        int y = top;
-        for (long dataRow = 0; dataRow < GetNumberRows(); ++dataRow) {
-            const long r = RowOfDataRow(dataRow);
-            if (!IsRowVisible(r))
-                continue;
-            if (point.y >= y && point.y < y + GetRowHeight(r)) {
-                hitRow = r;
-                rect.top = y;
-                rect.bottom = y + GetRowHeight(r);
-                break;
-            }
-            y += GetRowHeight(r);
-        }
-        if (hitRow < 0)
-            return kSectionNone;
-    }
-    if (col)
-        *col = hitCol;
-    if (row)
-        *row = hitRow;
-    if (cellRect)
-        *cellRect = rect;
-    if (point.x < side)
-        return point.y < top ? kSectionCorner : kSectionSideHeading;
-    return point.y < top ? kSectionTopHeading : kSectionGrid;
-}
-
-void CUGCtrl::OnMouseButton(platform::UINT message, platform::POINT point) {
-    int col = -1;
-    long row = -1;
-    platform::RECT rect;
-    const int section = HitTest(point, &col, &row, &rect);
+    if (!window_)
+        return kSectionNone;
+    int viewCol = -1;
+    int viewRow = -1;
+    const int section = window_->HitTest(point, &viewCol, &viewRow, cellRect);
     if (section == kSectionNone)
-        return;
-    const bool left = message == platform::WM_LBUTTONDOWN || message == platform::WM_LBUTTONUP;
-    const bool right = message == platform::WM_RBUTTONDOWN || message == platform::WM_RBUTTONUP;
-    const int updn = message == platform::WM_LBUTTONDOWN || message == platform::WM_RBUTTONDOWN ? 1 : 0;
-    switch (section) {
-    case kSectionGrid: {
-        if (message == platform::WM_LBUTTONDBLCLK) {
-            OnDClicked(col, row, &rect, &point, false);
-            return;
-        }
-        if (updn && left)
-            GotoCell(col, row);
-        bool processed = false;
-        if (left) {
-            CUGCell cell;
-            GetCell(col, row, &cell);
-            if (CUGCellType* type = GetCellType(cell.GetCellType()))
-                processed = type->OnLClicked(col, row, updn, &rect, &point) != 0;
-            OnLClicked(col, row, updn, &rect, &point, processed);
-        } else if (right) {
-            OnRClicked(col, row, updn, &rect, &point, false);
-        }
-        return;
-    }
-    case kSectionTopHeading:
-        if (message == platform::WM_LBUTTONDBLCLK)
-            OnTH_DClicked(col, row, &rect, &point, false);
-        else if (left)
-            OnTH_LClicked(col, row, updn, &rect, &point, false);
-        else
-            OnTH_RClicked(col, row, updn, &rect, &point, false);
-        return;
-    case kSectionSideHeading:
-        if (message == platform::WM_LBUTTONDBLCLK)
-            OnSH_DClicked(col, row, &rect, &point, false);
-        else if (left)
-            OnSH_LClicked(col, row, updn, &rect, &point, false);
-        else
-            OnSH_RClicked(col, row, updn, &rect, &point, false);
-        return;
-    default:
-        if (message == platform::WM_LBUTTONDBLCLK)
-            OnCB_DClicked(&rect, &point, false);
-        else if (left)
-            OnCB_LClicked(updn, &rect, &point, false);
-        else
-            OnCB_RClicked(updn, &rect, &point, false);
-        return;
-    }
-}
-
-void CUGCtrl::OnKeyInput(platform::UINT key) {
-    platform::UINT pressed = key;
-    OnKeyDown(&pressed, false);
-    if (pressed == platform::VK_LEFT || pressed == platform::VK_RIGHT) {
-        const int step = pressed == platform::VK_LEFT ? -1 : 1;
-        for (int col = currentCol_ + step; col >= 0 && col < GetNumberCols(); col += step)
-            if (GetColFlagA(col)) {
-                GotoCell(col, currentRow_);
-                return;
-            }
-    } else if (pressed == platform::VK_UP || pressed == platform::VK_DOWN) {
-        const long step = pressed == platform::VK_UP ? -1 : 1;
-        for (long dataRow = DataRowOf(currentRow_) + step; dataRow >= 0 && dataRow < GetNumberRows();
-             dataRow += step)
-            if (IsRowVisible(RowOfDataRow(dataRow))) {
-                GotoCell(currentCol_, RowOfDataRow(dataRow));
-                return;
-            }
-    }
+        return kSectionNone;
+    auto* self = const_cast<CUGCtrl*>(this);
+    if (col)
+        *col = viewCol < 0 ? -1 : self->ColOfView(viewCol);
+    if (row)
+        *row = viewRow < 0 ? -1 : self->RowOfView(viewRow);
+    return section;
 }
 
 int CUGCtrl::StartEditCurrent() {
     if (!Column(currentCol_) || !Row(currentRow_))
         return 1;
+    if (window_)
+        return window_->EditCell(ViewOfCol(currentCol_), ViewOfRow(currentRow_)) ? 0 : 1;
     platform::Window* editor = nullptr;
     if (!OnEditStart(currentCol_, currentRow_, &editor))
         return 1;
@@ -1257,9 +1180,12 @@ int CUGCtrl::StartEditCurrent() {
 int CUGCtrl::FinishEdit(const std::string& text, bool cancelled) {
     if (!editing_)
         return 1;
-    if (!OnEditFinish(currentCol_, currentRow_, nullptr, text.c_str(), cancelled))
+    platform::Window* editor = window_.get();
+    if (!OnEditFinish(currentCol_, currentRow_, editor, text.c_str(), cancelled))
         return 1;
     editing_ = false;
+    if (window_)
+        window_->CloseEditor();
     if (!cancelled && GetStoredCell(currentCol_, currentRow_) == nullptr)
         SetCellTextAt(currentCol_, currentRow_, text.c_str());
     else if (!cancelled)
@@ -1289,6 +1215,20 @@ std::string CUGCtrl::GetSelectionDragText() {
 
 void CUGCtrl::StartSelectionDrag() {
     dragText_ = GetSelectionDragText();
+    if (window_)
+        window_->PrepareTextDrag(dragText_);
+}
+
+void CUGCtrl::AddMenuItem(int id, const std::string& text) {
+    menu_.emplace_back(id, text);
+    if (window_)
+        window_->SetPopupMenu(menu_);
+}
+
+void CUGCtrl::EmptyMenu() {
+    menu_.clear();
+    if (window_)
+        window_->SetPopupMenu(menu_);
 }
 
 int CUGCtrl::DragEnter(const GridDropData& data) {
@@ -1327,34 +1267,101 @@ int CUGCtrl::Drop(const GridDropData& data, int col, long row) {
     return result;
 }
 
-void CUGCtrl::RedrawCell(int, long) {
-    RedrawAll();
+void CUGCtrl::RedrawCell(int col, long row) {
+    if (!redraw_)
+        return;
+    ++redrawCount_;
+    if (window_)
+        window_->RefreshCell(ViewOfCol(col), ViewOfRow(row));
 }
 
 void CUGCtrl::RedrawRange(int, long, int, long) {
     RedrawAll();
 }
 
-void CUGCtrl::RedrawRow(long) {
-    RedrawAll();
+void CUGCtrl::RedrawRow(long row) {
+    if (!redraw_)
+        return;
+    ++redrawCount_;
+    if (window_)
+        window_->RefreshRow(ViewOfRow(row));
 }
 
 void CUGCtrl::Relayout() {
-    AdjustComponentSizes();
+    viewStale_ = true;
+    if (window_ && redraw_) {
+        window_->SetHeadingSizes(GetColumnHeadingHeight(), GetRowHeadingWidth());
+        window_->SetViewBackground(OnGetDefBackColor(0));
+        window_->ResetView();
+        MarkCurrentInView();
+    }
+}
+
+const CUGCtrl::ViewIndex& CUGCtrl::View() {
+    if (!viewStale_)
+        return view_;
+    ViewIndex& view = view_;
+    view.rows.clear();
+    view.rowOf.assign(rows_.size(), -1);
+    for (long dataRow = 0; dataRow < GetNumberRows(); ++dataRow) {
+        const long row = RowOfDataRow(dataRow);
+        if (!IsRowVisible(row) || view.rowOf[static_cast<size_t>(row)] >= 0)
+            continue;
+        view.rowOf[static_cast<size_t>(row)] = static_cast<int>(view.rows.size());
+        view.rows.push_back(row);
+    }
+    view.cols.clear();
+    view.colOf.assign(cols_.size(), -1);
+    for (int col = 0; col < GetNumberCols(); ++col) {
+        if (!GetColFlagA(col))
+            continue;
+        view.colOf[static_cast<size_t>(col)] = static_cast<int>(view.cols.size());
+        view.cols.push_back(col);
+    }
+    viewStale_ = false;
+    return view_;
+}
+
+int CUGCtrl::GetViewRowCount() {
+    return static_cast<int>(View().rows.size());
+}
+
+int CUGCtrl::GetViewColCount() {
+    return static_cast<int>(View().cols.size());
+}
+
+namespace {
+
+// The entry of a view index table, -1 out of range.
+template <typename T>
+T ViewEntry(const std::vector<T>& table, long index) {
+    return index >= 0 && index < static_cast<long>(table.size()) ? table[static_cast<size_t>(index)] : T{-1};
+}
+
+} // namespace
+
+long CUGCtrl::RowOfView(int viewRow) {
+    return ViewEntry(View().rows, viewRow);
+}
+
+int CUGCtrl::ViewOfRow(long row) {
+    return ViewEntry(View().rowOf, row);
+}
+
+int CUGCtrl::ColOfView(int viewCol) {
+    return ViewEntry(View().cols, viewCol);
+}
+
+int CUGCtrl::ViewOfCol(int col) {
+    return ViewEntry(View().colOf, col);
 }
 
 void CUGCtrl::AdjustComponentSizes() {
-    const int side = GetRowHeadingWidth();
-    const int top = GetColumnHeadingHeight();
-    const platform::RECT& client = clientRect_;
-    platform::RECT grid{client.left + side, client.top + top, client.right, client.bottom};
-    platform::RECT topHeading{client.left + side, client.top, client.right, client.top + top};
-    platform::RECT sideHeading{client.left, client.top + top, client.left + side, client.bottom};
-    platform::RECT corner{client.left, client.top, client.left + side, client.top + top};
-    platform::RECT vScroll{client.right, client.top, client.right, client.bottom};
-    platform::RECT hScroll{client.left, client.bottom, client.right, client.bottom};
-    platform::RECT tabs{client.left, client.bottom, client.left, client.bottom};
-    OnAdjustComponentSizes(&grid, &topHeading, &sideHeading, &corner, &vScroll, &hScroll, &tabs);
+    if (!window_)
+        return;
+    platform::GridLayout layout = window_->GetLayout();
+    OnAdjustComponentSizes(&layout.cells, &layout.topHeading, &layout.sideHeading, &layout.corner, &layout.vScroll,
+                           &layout.hScroll, &layout.tabs);
 }
 
 int CUGCtrl::GetFirstEditedCell(int* col, long* row, CUGCell** cell) {
@@ -1506,6 +1513,8 @@ int CUGCtrl::SortByColumns(const int* cols, int count, const int* directions) {
     if (!cols || !directions || count <= 0)
         return 1;
     SourceOf(cols[0])->SortBy(cols, count, directions);
+    Relayout();
+    RedrawAll();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/gui/GuiTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ class Window;
 class CUGCellType;
 class CUGDataSource;
 class GridWindow;
+namespace platform {
+class GridView;
+} // namespace platform
 struct GridDropData;
 class CUGMemDataSource;
 
@@ -254,52 +258,54 @@ public:
     // The data row a row record names; -1 out of range.
     long GetRowTranslation(long row) const;
     void SetRowTranslation(long row, long dataRow);
+    // The sort moved data rows: moved[old data row] is the new one. Each row record follows its
+    // data, and so do the edited cells.
+    void DataRowsMoved(const std::vector<long>& moved);
     // The row whose record names the data row, the data row itself when none does.
     long RowOfDataRow(long dataRow) const;
 
-    // The grid's window, a child of parent; raises OnSetup and then OnSheetSetup(0).
-    bool CreateGrid(platform::Window* parent, const platform::RECT& rect);
-    platform::Window* GetGridWindow() const;
+    // The grid's window, a child of parent, on the platform's grid view; raises OnSetup and then
+    // OnSheetSetup(0).
+    bool CreateGrid(platform::Window* parent, const platform::RECT& rect, int id = 0);
+    // Null while the grid has no window; the view also takes the user's actions (tests).
+    platform::GridView* GetGridWindow() const;
     void MoveGrid(const platform::RECT& rect);
-    // Paints headings and the visible cells, each through its cell type.
-    void Paint(platform::DC& dc);
     // Sections of HitTest.
     static constexpr int kSectionNone = -1;
     static constexpr int kSectionGrid = 0;
     static constexpr int kSectionTopHeading = 1;
     static constexpr int kSectionSideHeading = 2;
     static constexpr int kSectionCorner = 3;
-    // The cell under a point of the grid's client area and its section; heading coordinates are
-    // negative.
+    // The cell under a point of the grid window's client area and its section; heading
+    // coordinates are negative. kSectionNone without a window.
     int HitTest(platform::POINT point, int* col, long* row, platform::RECT* cellRect) const;
-    // Mouse input of the grid window, turned into the grid's notifications.
-    void OnMouseButton(platform::UINT message, platform::POINT point);
-    // A key pressed in the grid area: told to OnKeyDown, then the arrow keys move the current
-    // cell over visible rows and shown columns.
-    void OnKeyInput(platform::UINT key);
-    // Begins editing the current cell (through OnEditStart); 1 when refused.
+    // Begins editing the current cell (through OnEditStart, in the window's in-place editor when
+    // there is a window); 1 when refused.
     int StartEditCurrent();
     // Ends editing with the given text (through OnEditFinish); 1 when the text was rejected.
     int FinishEdit(const std::string& text, bool cancelled);
     bool IsEditing() const { return editing_; }
     // The selected cells' text of the columns whose drag flag is set, tab and line separated.
     std::string GetSelectionDragText();
-    // Starts a drag of the selection's text. The platform has no inter-program drag yet, so the
-    // text stays with the grid for its own drop target.
+    // Takes the selection's text for a drag, which the window starts when the mouse moves on.
     void StartSelectionDrag();
     const std::string& GetDragText() const { return dragText_; }
     // The drop target's entry points.
     int DragEnter(const GridDropData& data);
     int DragOver(const GridDropData& data, int col, long row);
     int Drop(const GridDropData& data, int col, long row);
+    // The popup menu of the grid (item ids above 999); empty shows none.
+    void AddMenuItem(int id, const std::string& text);
+    void EmptyMenu();
 
     // Current cell.
     int GetCurrentCol() const { return currentCol_; }
     long GetCurrentRow() const { return currentRow_; }
-    // Asks OnCanMove first; 1 when refused or out of range.
+    // Asks OnCanMove first, then scrolls the window to show the cell; 1 when refused or out of
+    // range.
     int GotoCell(int col, long row);
 
-    void EnableRedraw(bool on) { redraw_ = on; }
+    void EnableRedraw(bool on);
     bool IsRedrawEnabled() const { return redraw_; }
     void RedrawAll();
     void RedrawCell(int col, long row);
@@ -307,10 +313,17 @@ public:
     void RedrawRow(long row);
     // Lays the parts out again after a change of sizes or visibility.
     virtual void AdjustComponentSizes();
-    void SetClientRect(const platform::RECT& rect) { clientRect_ = rect; }
-    const platform::RECT& GetClientRect() const { return clientRect_; }
     // Redraw requests that were honoured (for a window-less grid, nothing else happens).
     int GetRedrawCount() const { return redrawCount_; }
+
+    // What the window shows: the visible rows in data order and the shown columns.
+    int GetViewRowCount();
+    int GetViewColCount();
+    // -1 when out of range, or when the row or column is not shown.
+    long RowOfView(int viewRow);
+    int ViewOfRow(long row);
+    int ColOfView(int viewCol);
+    int ViewOfCol(int col);
 
     // Edited-cell map.
     int GetFirstEditedCell(int* col, long* row, CUGCell** cell);
@@ -425,7 +438,8 @@ public:
 protected:
     // Text width in pixels, used to widen a column for a new value.
     virtual int MeasureTextWidth(const platform::Font& font, const std::string& text);
-    // Records a changed stored cell in the edited-cell map (and widens its column when asked).
+    // Records a changed stored cell of (col, row) in the edited-cell map under its data row (and
+    // widens its column when asked).
     void RecordCell(int col, long row, CUGCell* cell);
 
 private:
@@ -466,7 +480,18 @@ private:
     bool KeyTexts(long dataRow, std::string& key1, std::string& key2);
     void MoveCurrentRowOffHidden(long row);
     void Relayout();
-    static void RescaleHeadings(std::vector<int>& sizes, int total);
+    void RebuildRowIndex() const;
+    // Keeps the edited-cell map on the data rows after data rows moved: newRow gives each old data
+    // row its new number, -1 drops its entries.
+    void RenumberEditedRows(const std::function<long(long)>& newRow);
+
+    friend class GridWindow;
+    // Moves the current cell (already allowed) and tells the column, row and cell changes; the
+    // window's user moves come here directly.
+    void MoveCurrent(int col, long row);
+    // The user sized a column or row in the window, which already shows the new size.
+    void SizedByUser(int col, long row, int size);
+    void MarkCurrentInView();    static void RescaleHeadings(std::vector<int>& sizes, int total);
     int SetHeadingTotal(std::vector<int>& sizes, int total, uint32_t changeBit);
     int SetHeadingCount(std::vector<int>& sizes, int count, int defaultSize);
     static int HeadingTotal(const std::vector<int>& sizes);
@@ -494,8 +519,22 @@ private:
     long currentRow_ = 0;
     bool redraw_ = true;
     int redrawCount_ = 0;
-    platform::RECT clientRect_;
     std::unique_ptr<GridWindow> window_;
+    std::vector<std::pair<int, std::string>> menu_;
+    // The data row of each row record turned round, and the rows and columns the window shows;
+    // rebuilt when stale.
+    mutable std::vector<long> rowOfData_;
+    mutable bool rowIndexStale_ = true;
+    struct ViewIndex {
+        std::vector<long> rows;
+        std::vector<int> rowOf;
+        std::vector<int> cols;
+        std::vector<int> colOf;
+    };
+    ViewIndex view_;
+    bool viewStale_ = true;
+    // The view index, rebuilt first when stale.
+    const ViewIndex& View();
     bool editing_ = false;
     std::string dragText_;
 

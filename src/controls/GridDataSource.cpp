@@ -3,6 +3,8 @@
 #include "controls/GridCell.h"
 #include "controls/GridCtrl.h"
 
+#include <algorithm>
+#include <numeric>
 #include <strings.h>
 
 namespace TheTovrik {
@@ -63,34 +65,51 @@ int CUGDataSource::SortBy(const int* cols, int count, const int* directions) {
     if (!grid_ || !cols || !directions || count <= 0)
         return 0;
     const long rows = grid_->GetNumberRows();
-    int passes = 0;
-    bool exchanged = true;
-    while (exchanged) {
-        exchanged = false;
-        ++passes;
-        for (long n = 0; n + 1 < rows; ++n) {
-            for (int key = 0; key < count; ++key) {
-                const int result = grid_->OnSortEvaluate(
-                    GetStoredCell(cols[key], n), GetStoredCell(cols[key], n + 1), directions[key], cols[key]);
-                if (result < 0)
-                    break;
-                if (result == 0)
-                    continue;
-                const long first = grid_->RowOfDataRow(n);
-                const long second = grid_->RowOfDataRow(n + 1);
-                const bool bothNamed =
-                    grid_->GetRowTranslation(first) == n && grid_->GetRowTranslation(second) == n + 1;
-                SwapRows(n, n + 1);
-                if (bothNamed) {
-                    grid_->SetRowTranslation(first, n + 1);
-                    grid_->SetRowTranslation(second, n);
-                }
-                exchanged = true;
-                break;
-            }
+    // Adjacent exchanges until none is left give the stable order of the keys: sort stably.
+    // The key cells are looked up once, not once per comparison.
+    std::vector<std::vector<CUGCell*>> keyCells(static_cast<size_t>(count));
+    for (int key = 0; key < count; ++key) {
+        keyCells[static_cast<size_t>(key)].reserve(static_cast<size_t>(rows));
+        for (long row = 0; row < rows; ++row)
+            keyCells[static_cast<size_t>(key)].push_back(GetStoredCell(cols[key], row));
+    }
+    std::vector<long> order(static_cast<size_t>(rows));
+    std::iota(order.begin(), order.end(), 0L);
+    std::stable_sort(order.begin(), order.end(), [&](long a, long b) {
+        for (int key = 0; key < count; ++key) {
+            const std::vector<CUGCell*>& cells = keyCells[static_cast<size_t>(key)];
+            const int result = grid_->OnSortEvaluate(cells[static_cast<size_t>(a)], cells[static_cast<size_t>(b)],
+                                                     directions[key], cols[key]);
+            if (result != 0)
+                return result < 0;
+        }
+        return false;
+    });
+    std::vector<long> moved(order.size());
+    bool anyMoved = false;
+    for (size_t to = 0; to < order.size(); ++to) {
+        moved[static_cast<size_t>(order[to])] = static_cast<long>(to);
+        anyMoved = anyMoved || order[to] != static_cast<long>(to);
+    }
+    if (!anyMoved)
+        return 1;
+    MoveRows(moved);
+    grid_->DataRowsMoved(moved);
+    return 2;
+}
+
+void CUGDataSource::MoveRows(const std::vector<long>& moved) {
+    // Follows each cycle of the permutation with exchanges.
+    std::vector<bool> done(moved.size(), false);
+    for (size_t start = 0; start < moved.size(); ++start) {
+        if (done[start])
+            continue;
+        done[start] = true;
+        for (long next = moved[start]; next != static_cast<long>(start); next = moved[static_cast<size_t>(next)]) {
+            SwapRows(static_cast<long>(start), next);
+            done[static_cast<size_t>(next)] = true;
         }
     }
-    return passes;
 }
 
 bool CUGDataSource::PassesFilter(long row, const std::vector<FilterInfo>& filters) {

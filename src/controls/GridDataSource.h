@@ -32,9 +32,13 @@ public:
     virtual int DeleteRow(long row) = 0;
     virtual void SwapRows(long first, long second) = 0;
 
-    // Bubble passes until one makes no exchange; every exchange also renumbers the two row
-    // records so that each row keeps its data. Returns the number of passes.
+    // Orders the data rows by the keys, keeping the order of rows with equal keys, and renumbers
+    // the row records so that each row keeps its data. Returns 1 when the rows were in order
+    // already, 2 when rows moved.
     int SortBy(const int* cols, int count, const int* directions);
+    // Moves every data row to its new place (moved[old] is the new data row); the default follows
+    // the cycles with SwapRows.
+    virtual void MoveRows(const std::vector<long>& moved);
     // Sets or clears the filtered-out byte of every row; an empty array changes nothing.
     int Filter(const std::vector<FilterInfo>& filters);
     // Resets every row's grouping state and makes headers of runs of equal key texts.

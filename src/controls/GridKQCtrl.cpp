@@ -6,6 +6,7 @@
 #include "fields/FieldList.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/GridView.h"
 
 #include <cstdio>
 #include <cstring>
@@ -33,7 +34,7 @@ int KQGridCtrl::CreateGridWindow(platform::RECT rect, platform::Window* parent, 
     initialRows_ = rows;
     initialCols_ = cols;
     gridId_ = id;
-    return CreateGrid(parent, rect) ? 1 : 0;
+    return CreateGrid(parent, rect, id) ? 1 : 0;
 }
 
 void KQGridCtrl::SetBounds(platform::RECT rect) {
@@ -258,7 +259,8 @@ void KQGridCtrl::SortByHeading(int col) {
     }
     SortByColumns(cols.data(), static_cast<int>(cols.size()), directions.data());
     ApplySortColumn();
-    RedrawAll();
+    if (platform::GridView* window = GetGridWindow())
+        window->SetSortIndicator(ViewOfCol(col), direction == SortInfo::kAscending);
 }
 
 void KQGridCtrl::OnTH_RClicked(int col, long row, int updn, platform::RECT* rect, platform::POINT* point,

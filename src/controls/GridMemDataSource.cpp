@@ -60,4 +60,17 @@ void CUGMemDataSource::SwapRows(long first, long second) {
         rows_[first] = std::move(b);
 }
 
+void CUGMemDataSource::MoveRows(const std::vector<long>& moved) {
+    // The nodes move over with new keys; no cell is copied or reallocated.
+    std::map<long, RowCells> placed;
+    const auto size = static_cast<long>(moved.size());
+    while (!rows_.empty()) {
+        auto node = rows_.extract(rows_.begin());
+        if (node.key() >= 0 && node.key() < size)
+            node.key() = moved[static_cast<size_t>(node.key())];
+        placed.insert(std::move(node));
+    }
+    rows_ = std::move(placed);
+}
+
 } // namespace TheTovrik

@@ -18,6 +18,7 @@ public:
     int InsertRow(long row) override;
     int DeleteRow(long row) override;
     void SwapRows(long first, long second) override;
+    void MoveRows(const std::vector<long>& moved) override;
 
 private:
     using RowCells = std::map<int, std::unique_ptr<CUGCell>>;

@@ -4,24 +4,19 @@ namespace TheTovrik {
 
 namespace {
 
+using namespace platform::DialogStyle;
+
 constexpr int kStaticId = -1;
 
 constexpr AboutDialog::Control kControls[] = {
-    {kStaticId, "static", "128", 11, 17, 20, 20, AboutDialog::SS_ICON},
-    {kStaticId, "static", "Tovrik Workstation Version 1.0", 40, 10, 119, 8,
-     AboutDialog::SS_NOPREFIX | AboutDialog::WS_GROUP},
-    {kStaticId, "static", "Copyright (C) The TOVRIK", 40, 25, 119, 8, AboutDialog::WS_GROUP},
-    {ModalDialog::IDOK, "button", "OK", 178, 7, 32, 14,
-     AboutDialog::BS_DEFPUSHBUTTON | AboutDialog::WS_TABSTOP | AboutDialog::WS_GROUP},
+    {kStaticId, "static", "128", 11, 17, 20, 20, SS_ICON},
+    {kStaticId, "static", "Tovrik Workstation Version 1.0", 40, 10, 119, 8, SS_NOPREFIX | WS_GROUP},
+    {kStaticId, "static", "Copyright (C) The TOVRIK", 40, 25, 119, 8, WS_GROUP},
+    {ModalDialog::IDOK, "button", "OK", 178, 7, 32, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
 };
 
 constexpr AboutDialog::DialogTemplate kTemplate = {
-    "About tovrik",
-    "MS Sans Serif",
-    8,
-    217,
-    55,
-    AboutDialog::WS_POPUP | AboutDialog::WS_CAPTION | AboutDialog::WS_SYSMENU | AboutDialog::DS_MODALFRAME,
+    "About tovrik", "MS Sans Serif", 8, 217, 55, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     kControls,
 };
 

@@ -1,5 +1,6 @@
 #include "dialogs/KQ_MsgBox.h"
 
+#include "dialogs/MessageBoxBitmaps.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "dialogs/MsgBoxHost.h"
 #include "fields/BaseField.h"
@@ -73,6 +74,7 @@ void KQ_MsgBox::SetHost(MsgBoxHost* newHost) {
 void KQ_MsgBox::Build(std::string text, const std::string& caption, bool okBox) {
     PrepareDesktop();
     MessageBoxLayout::Register();
+    MessageBoxBitmaps::Register();
     LoadFieldList(MessageBoxLayout::kName, nullptr);
     if (okBox)
         std::replace(text.begin(), text.end(), '\r', ' ');

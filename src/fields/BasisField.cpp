@@ -118,7 +118,7 @@ void BasisField::Click() {
 }
 
 void BasisField::AcceptWidgetValue(platform::Window* widget) {
-    AcceptTermEditorValue(*this, widget);
+    AcceptIntegerEditorValue(*this, widget);
 }
 
 } // namespace TheTovrik

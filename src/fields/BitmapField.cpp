@@ -77,41 +77,33 @@ platform::Bitmap* BitmapField::DisabledBitmap() {
 void BitmapField::Paint(DC& dc) {
     if (!bitmap_)
         return;
-    const RECT& field = GetRect();
-    const int w = width_;
-    const int h = height_;
-    const int fieldWidth = field.Width();
-    const int fieldHeight = field.Height();
+    DrawPlaced(dc, IsEnabled() ? *bitmap_ : *DisabledBitmap(), width_, height_, GetRect(), GetTitleJustify());
+}
 
-    RECT dest = field;
+void BitmapField::DrawPlaced(DC& dc, platform::Bitmap& bitmap, int w, int h, const RECT& area, int justify) {
+    const int areaWidth = area.Width();
+    const int areaHeight = area.Height();
+    RECT dest = area;
     int sourceX = 0;
     int sourceY = 0;
-    if (fieldWidth > w) {
-        dest.right = field.left + w;
-        FillWithBackground(dc, RECT{field.left + w, field.top, field.right, field.bottom});
-    } else {
-        switch (GetTitleJustify()) {
-        case 0:
-            sourceX = (w - fieldWidth) / 2;
-            break;
-        case 1:
-            sourceX = w - fieldWidth;
-            break;
-        default:
-            break;
-        }
+    if (areaWidth > w) {
+        dest.right = area.left + w;
+        FillWithBackground(dc, RECT{area.left + w, area.top, area.right, area.bottom});
+    } else if (justify == 0) {
+        sourceX = (w - areaWidth) / 2;
+    } else if (justify == 1) {
+        sourceX = w - areaWidth;
     }
-    if (fieldHeight > h) {
-        dest.top = field.top + (fieldHeight - h) / 2;
+    if (areaHeight > h) {
+        dest.top = area.top + (areaHeight - h) / 2;
         dest.bottom = dest.top + h;
-        FillWithBackground(dc, RECT{field.left, field.top, field.right, dest.top});
-        FillWithBackground(dc, RECT{field.left, dest.bottom, field.right, field.bottom});
+        FillWithBackground(dc, RECT{area.left, area.top, area.right, dest.top});
+        FillWithBackground(dc, RECT{area.left, dest.bottom, area.right, area.bottom});
     } else {
-        sourceY = h - fieldHeight;
+        sourceY = h - areaHeight;
     }
-
     std::unique_ptr<DC> memory = DC::CreateCompatibleDC();
-    memory->SelectBitmap(IsEnabled() ? bitmap_.get() : DisabledBitmap());
+    memory->SelectBitmap(&bitmap);
     dc.BitBlt(dest.left, dest.top, dest.Width(), dest.Height(), *memory, sourceX, sourceY);
     memory->SelectBitmap(nullptr);
 }

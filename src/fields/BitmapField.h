@@ -32,6 +32,11 @@ public:
     void GetBitmapSize(int& width, int& height) const;
     const std::string& GetBitmapName() const { return name_; }
     bool HasBitmap() const { return bitmap_ != nullptr; }
+    // The bitmap of size w by h in the area: a wider area shows it at its left, a higher one
+    // centred, both filling the rest with the background colour; a smaller area shows the part
+    // the justification picks horizontally and the bottom of the image.
+    static void DrawPlaced(platform::DC& dc, platform::Bitmap& bitmap, int w, int h,
+                           const platform::RECT& area, int justify);
 
 protected:
     BitmapField(const BitmapField& other);

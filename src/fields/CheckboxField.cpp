@@ -20,6 +20,11 @@ std::unique_ptr<ButtonFieldControl> CheckboxField::MakeControl(ControlFactory& f
     return factory.CreateCheckBox(*this);
 }
 
+void CheckboxField::AfterCreate(ButtonFieldControl& control) {
+    control.Show(IsVisible());
+    control.Enable(IsEnabled());
+}
+
 platform::DWORD CheckboxField::JustifyStyle() const {
     switch (GetJustify()) {
     case -1:

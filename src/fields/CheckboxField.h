@@ -20,7 +20,8 @@ protected:
 
     std::unique_ptr<ButtonFieldControl> MakeControl(ControlFactory& factory) override;
     platform::DWORD JustifyStyle() const override;
-    bool AppliesFlagsOnCreate() const override { return true; }
+    // A new check box takes the field's Visible and Enabled flags at once.
+    void AfterCreate(ButtonFieldControl& control) override;
 };
 
 } // namespace TheTovrik

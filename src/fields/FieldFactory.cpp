@@ -4,6 +4,7 @@
 #include "fields/BasisField.h"
 #include "fields/BinaryField.h"
 #include "fields/BitmapField.h"
+#include "fields/ButtonField.h"
 #include "fields/ChartField.h"
 #include "fields/CheckboxField.h"
 #include "fields/DragLine.h"
@@ -11,6 +12,7 @@
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
+#include "fields/ListField.h"
 #include "fields/RadioButtonField.h"
 #include "fields/SelectBoxField.h"
 #include "fields/SignalField.h"
@@ -86,6 +88,17 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         break;
     case FT_BASIS:
         field = new BasisField(id, list);
+        break;
+    case FT_LIST:
+        field = new ListField(id, list);
+        break;
+    case FT_3DTOGGLEBUTTON:
+    case FT_CYCLEBUTTON:
+    case FT_SELECTBUTTON:
+    case FT_PUSHBUTTON:
+    case FT_TOGGLEBUTTON:
+    case FT_COMMANDBUTTON:
+        field = new ButtonField(id, list, type);
         break;
     default:
         // Unknown codes, the list root, codes without a class and classes not built here.

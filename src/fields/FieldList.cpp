@@ -30,10 +30,6 @@ bool Contains(const RECT& rect, POINT point) {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 
-bool IsPlainValueField(const BaseField& field) {
-    return field.GetType() >= FT_INTEGER && field.GetType() <= FT_STRING;
-}
-
 // What a press may still hit outside the press filter: visible fields other than frames,
 // captions and bitmaps.
 const FieldFilter* PressFallbackFilter() {
@@ -72,10 +68,17 @@ FieldList::FieldList(const FieldList& other)
         std::unique_ptr<BaseField> clone = field->Clone();
         clone->SetHighlighted(false, nullptr);
         clone->SetFocusMark(false, nullptr);
+        // A list may hold two fields under one id; the copy keeps both at their places, so that
+        // whatever is copied by position lands on the right field.
+        idMap_.erase(clone->GetId());
         BaseField* moved = clone.release();
         moved->SetFieldList(this, -1);
         moved->GetChangeFlags().Clear();
     }
+    // The id finds the clone of the field it finds in the source.
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (other.FindField(other.fields_[i]->GetId()) == other.fields_[i])
+            idMap_[fields_[i]->GetId()] = fields_[i];
 }
 
 FieldList::~FieldList() {
@@ -636,7 +639,7 @@ void FieldList::OnMouseDown(platform::UINT, int x, int y, const FieldFilter* fil
     if (!pressedField_) {
         // A value field that captures clicks can be pressed while disabled.
         BaseField* field = HitTest(point, PressFallbackFilter());
-        if (field && IsPlainValueField(*field) && field->GetClickCapture())
+        if (field && IsPlainValueField(field->GetType()) && field->GetClickCapture())
             pressedField_ = field;
     }
     if (pressedField_)
@@ -713,9 +716,13 @@ bool FieldList::ActivateField(BaseField* field) {
 platform::Window* FieldList::ReleaseActiveWidget(bool takeValue) {
     if (container_ && container_->IsLocked())
         takeValue = false;
-    if (!pressedField_)
-        return nullptr;
+    // The editor is closing: the list forgets it even without a pressed field, so that no pointer
+    // to it outlives its window.
     platform::Window* widget = widgetWindow_;
+    if (!pressedField_) {
+        widgetWindow_ = nullptr;
+        return widget;
+    }
     if (takeValue)
         pressedField_->AcceptWidgetValue(widget);
     widgetWindow_ = nullptr;

@@ -151,6 +151,8 @@ public:
     BaseField* GetPressedField() const { return pressedField_; }
     void SetActiveWidget(platform::Window* widget) { widgetWindow_ = widget; }
     platform::Window* GetActiveWidget() const { return widgetWindow_; }
+    // Forgets the open editor and returns it; a pressed field first takes its value when asked
+    // and the container is not locked.
     platform::Window* ReleaseActiveWidget(bool takeValue);
     void CloseActiveWidget(bool takeValue);
     void NotifyContainer();

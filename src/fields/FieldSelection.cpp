@@ -39,6 +39,11 @@ void FieldSelection::Clear() {
 }
 
 void FieldSelection::Subtract(const FieldSelection& other) {
+    // Walking a selection while removing from it would skip fields and run past its end.
+    if (&other == this) {
+        Subtract(FieldSelection(other));
+        return;
+    }
     int position = other.GetHeadPosition();
     while (position != 0)
         Remove(other.GetNext(position));
@@ -54,6 +59,10 @@ void FieldSelection::Intersect(const FieldSelection& other) {
 }
 
 void FieldSelection::Toggle(const FieldSelection& other) {
+    if (&other == this) {
+        Toggle(FieldSelection(other));
+        return;
+    }
     int position = other.GetHeadPosition();
     while (position != 0) {
         BaseField* field = other.GetNext(position);

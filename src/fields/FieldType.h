@@ -62,6 +62,13 @@ enum FieldType : int32_t {
 
 inline constexpr int32_t kLastFieldType = FT_DRAGLINE;
 
+// The integer, double, date and string fields themselves, not the classes derived from them:
+// only these carry click capture, bounds and validity check in their definitions, capture a
+// press for themselves, and show their own pending state instead of being marked after a send.
+inline constexpr bool IsPlainValueField(int32_t type) {
+    return type == FT_INTEGER || type == FT_DOUBLE || type == FT_DATE || type == FT_STRING;
+}
+
 struct FieldTypeName {
     int32_t type;
     const char* name;

@@ -23,7 +23,6 @@ protected:
 
     std::unique_ptr<ButtonFieldControl> MakeControl(ControlFactory& factory) override;
     platform::DWORD JustifyStyle() const override { return GetJustify() == -1 ? kLeftText : 0; }
-    bool AppliesFlagsOnCreate() const override { return false; }
 };
 
 } // namespace TheTovrik

@@ -2,7 +2,6 @@
 
 #include "fields/ControlFactory.h"
 #include "fields/FieldList.h"
-#include "fields/FieldListContainer.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Window.h"
@@ -13,7 +12,7 @@
 
 namespace TheTovrik {
 
-SpinButtonField::SpinButtonField(int32_t id, FieldList* list, int32_t type) : BaseField(id, list, type) {
+SpinButtonField::SpinButtonField(int32_t id, FieldList* list, int32_t type) : ControlField(id, list, type) {
     BaseField::SetWidth(kDefaultWidth);
     BaseField::SetHeight(kDefaultHeight);
     FormatText();
@@ -22,8 +21,8 @@ SpinButtonField::SpinButtonField(int32_t id, FieldList* list, int32_t type) : Ba
 }
 
 SpinButtonField::SpinButtonField(const SpinButtonField& other)
-    : BaseField(other), lower_(other.lower_), upper_(other.upper_), value_(other.value_), step_(other.step_),
-      dataType_(other.dataType_), controlInert_(other.controlInert_) {}
+    : ControlField(other), lower_(other.lower_), upper_(other.upper_), value_(other.value_),
+      step_(other.step_), dataType_(other.dataType_) {}
 
 std::unique_ptr<BaseField> SpinButtonField::Clone() const {
     return std::unique_ptr<BaseField>(new SpinButtonField(*this));
@@ -47,8 +46,8 @@ bool SpinButtonField::StoreValue(double value) {
     const bool changed = value != value_;
     if (changed) {
         value_ = value;
-        if (controlCreated_)
-            control_->SetValue(value);
+        if (IsControlCreated())
+            GetControl()->SetValue(value);
         FormatText();
         Invalidate();
     }
@@ -81,106 +80,33 @@ void SpinButtonField::FormatText() {
     SetDisplayText(text);
 }
 
-bool SpinButtonField::CreateControl(bool inert) {
-    // One window per field: a second request keeps the first.
-    if (controlCreated_)
-        return true;
-    controlInert_ = inert;
-    if (!control_) {
-        if (ControlFactory* factory = GetControlFactory())
-            control_ = factory->CreateSpin(*this);
-        if (!control_)
-            return false;
-    }
+std::unique_ptr<SpinFieldControl> SpinButtonField::MakeControl(ControlFactory& factory) {
+    return factory.CreateSpin(*this);
+}
+
+bool SpinButtonField::CreateWindow(SpinFieldControl& control, platform::Window* parent) {
     platform::DWORD style = 2;
     if (GetJustify() == -1)
         style = 0;
     else if (GetJustify() == 0)
         style = 1;
-    FieldList* list = GetFieldList();
-    platform::Window* parent =
-        list && list->GetContainer() ? list->GetContainer()->GetContainerWnd() : nullptr;
-    controlCreated_ = control_->Create(GetRect(), parent, lower_, upper_, style, value_, dataType_);
-    if (controlCreated_) {
-        control_->SetStep(GetStepDouble());
-        if (inert)
-            control_->Enable(false);
-    }
-    return controlCreated_;
-}
-
-void SpinButtonField::MoveControl(int left, int top, int right, int bottom) {
-    if (controlCreated_)
-        control_->SetBounds(platform::RECT{left, top, right, bottom});
-}
-
-platform::Window* SpinButtonField::GetControlWindow() const {
-    return controlCreated_ ? control_->GetWindow() : nullptr;
-}
-
-void SpinButtonField::SetFocusMark(bool, platform::DC*) {
-    if (controlCreated_)
-        control_->TakeFocus();
-}
-
-bool SpinButtonField::SetVisible(bool visible) {
-    const bool changed = BaseField::SetVisible(visible);
-    if (changed && controlCreated_ && !controlInert_)
-        control_->Show(visible);
-    return changed;
-}
-
-bool SpinButtonField::SetEnabled(bool enabled) {
-    const bool changed = BaseField::SetEnabled(enabled);
-    if (changed && controlCreated_ && !controlInert_)
-        control_->Enable(enabled);
-    return changed;
-}
-
-void SpinButtonField::FollowGeometry(bool changed) {
-    if (changed && controlCreated_)
-        control_->SetBounds(GetRect());
-}
-
-bool SpinButtonField::SetRect(int left, int top, int width, int height) {
-    FollowGeometry(BaseField::SetRect(left, top, width, height));
-    return true;
-}
-
-bool SpinButtonField::SetLeft(int left) {
-    FollowGeometry(BaseField::SetLeft(left));
-    return true;
-}
-
-bool SpinButtonField::SetTop(int top) {
-    FollowGeometry(BaseField::SetTop(top));
-    return true;
-}
-
-bool SpinButtonField::SetWidth(int width) {
-    FollowGeometry(BaseField::SetWidth(width));
-    return true;
-}
-
-bool SpinButtonField::SetHeight(int height) {
-    FollowGeometry(BaseField::SetHeight(height));
-    return true;
+    return control.Create(GetRect(), parent, lower_, upper_, style, value_, dataType_);
 }
 
 void SpinButtonField::Paint(platform::DC& dc) {
-    if (!dc.IsPrinting() || !controlCreated_)
+    if (!dc.IsPrinting() || !IsControlCreated())
         return;
     // Both windows are printed in logical units, then put back on the screen.
     const platform::RECT& rect = GetRect();
     MoveControl(rect.left, rect.top, rect.right, rect.bottom);
     const int saved = dc.SaveDC();
     const FontSelection font = SelectFont(dc);
-    if (platform::Window* edit = control_->GetWindow()) {
+    if (platform::Window* edit = GetControl()->GetWindow()) {
         const platform::RECT area = edit->GetWindowRect();
         PrintWindowAt(dc, *edit, area.Width(), area.Height(), rect.left, rect.top);
     }
     // The arrows sit at the field's right edge and top.
-    if (platform::Window* button = control_->GetButtonWindow()) {
+    if (platform::Window* button = GetControl()->GetButtonWindow()) {
         const platform::RECT area = button->GetClientRect();
         PrintWindowAt(dc, *button, area.Width(), area.Height(), rect.right - area.right, rect.top);
     }
@@ -205,8 +131,8 @@ void SpinButtonField::PrintWindowAt(platform::DC& dc, platform::Window& window, 
 }
 
 void SpinButtonField::RangeToControl() {
-    if (controlCreated_)
-        control_->SetRange(lower_, upper_);
+    if (IsControlCreated())
+        GetControl()->SetRange(lower_, upper_);
 }
 
 void SpinButtonField::SetMinInt(int32_t value) {
@@ -257,8 +183,8 @@ bool SpinButtonField::StoreStep(double step) {
     const bool changed = step != step_;
     if (changed) {
         step_ = step;
-        if (controlCreated_)
-            control_->SetStep(step);
+        if (IsControlCreated())
+            GetControl()->SetStep(step);
     }
     return MarkChange(FieldFlags::F_CUSTOM3, changed);
 }
@@ -282,9 +208,7 @@ void SpinButtonField::OnSpinValue(double value) {
         SetDoubleValue(value);
     else
         return;
-    FieldList* list = GetFieldList();
-    if (list && list->GetContainer())
-        list->GetContainer()->OnFieldEvent(this);
+    NotifyContainer();
 }
 
 } // namespace TheTovrik

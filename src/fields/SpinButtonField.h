@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fields/BaseField.h"
-#include "fields/FieldControl.h"
+#include "fields/ControlField.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,12 +11,16 @@ namespace TheTovrik {
 // A number typed into an edit box or stepped with arrows beside it. The field is an integer field
 // (data type 10) or a double field (11); value, range and step setters act only for their own
 // data type. Value and range are not kept consistent beyond what the range setters do.
-class SpinButtonField : public BaseField {
+class SpinButtonField : public ControlField<BaseField, SpinFieldControl> {
 public:
     static constexpr int32_t kInteger = 10;
     static constexpr int32_t kDouble = 11;
     // The change-mask group of the data type.
     static constexpr int kDataTypeBit = 39;
+    // The groups of step and range; only a changed step marks its group.
+    static constexpr int F_STEP = FieldFlags::F_CUSTOM3;
+    static constexpr int F_LOWERRANGE = 34;
+    static constexpr int F_UPPERRANGE = 35;
     static constexpr int kDefaultWidth = 75;
     static constexpr int kDefaultHeight = 23;
     static constexpr double kDefaultUpper = 1000.0;
@@ -33,25 +37,8 @@ public:
     bool SetDataType(int32_t type) override;
     void FormatText() override;
 
-    bool HasControl() const override { return controlCreated_; }
-    bool CreateControl(bool inert) override;
-    void MoveControl(int left, int top, int right, int bottom) override;
-    // The edit box.
-    platform::Window* GetControlWindow() const override;
-    void SetFocusMark(bool mark, platform::DC* dc) override;
-    bool SetVisible(bool visible) override;
-    bool SetEnabled(bool enabled) override;
-    // These always answer true; the window follows only a real change.
-    bool SetRect(int left, int top, int width, int height) override;
-    bool SetLeft(int left) override;
-    bool SetTop(int top) override;
-    bool SetWidth(int width) override;
-    bool SetHeight(int height) override;
     // Prints the edit box and the arrows; on the screen the windows paint themselves.
     void Paint(platform::DC& dc) override;
-    void PaintHighlight(platform::DC&) override {}
-    void PaintFocusMark(platform::DC&) override {}
-    void AcceptWidgetValue(platform::Window*) override {}
 
     virtual void SetMinInt(int32_t value);
     virtual void SetMaxInt(int32_t value);
@@ -71,10 +58,6 @@ public:
     // container.
     void OnSpinValue(double value);
 
-    bool IsControlInert() const { return controlInert_; }
-    // Null until CreateControl made the control.
-    SpinFieldControl* GetControl() const { return control_.get(); }
-
     // Toward zero, clamped to the 32-bit range; NaN gives 0.
     static int32_t Truncate(double value);
 
@@ -82,11 +65,14 @@ protected:
     // The copy has no window.
     SpinButtonField(const SpinButtonField& other);
 
+    std::unique_ptr<SpinFieldControl> MakeControl(ControlFactory& factory) override;
+    bool CreateWindow(SpinFieldControl& control, platform::Window* parent) override;
+    void AfterCreate(SpinFieldControl& control) override { control.SetStep(GetStepDouble()); }
+
 private:
     bool StoreValue(double value);
     bool StoreStep(double step);
     void RangeToControl();
-    void FollowGeometry(bool changed);
     // Copies the window's picture onto the page.
     static void PrintWindowAt(platform::DC& dc, platform::Window& window, int width, int height, int left,
                               int top);
@@ -96,9 +82,6 @@ private:
     double value_ = 0.0;
     double step_ = 0.0;
     int32_t dataType_ = kInteger;
-    bool controlCreated_ = false;
-    bool controlInert_ = false;
-    std::unique_ptr<SpinFieldControl> control_;
 };
 
 } // namespace TheTovrik

@@ -58,17 +58,6 @@ void GiveTermEditorParameters(ValueField& field, ValueWidget& editor, bool withF
         editor.SetTitle(field.GetTitle().c_str());
 }
 
-void AcceptTermEditorValue(ValueField& field, platform::Window* widget) {
-    ValueWidget* editor = dynamic_cast<ValueWidget*>(widget);
-    if (!editor)
-        return;
-    field.SetIntValue(editor->GetIntValue());
-    field.SetState(editor->GetState());
-    field.SetManual(editor->GetManual());
-    if (FieldList* list = field.GetFieldList())
-        list->NotifyContainer();
-}
-
 TermField::TermField(int32_t id, FieldList* list) : ValueField(id, list, FT_INTEGER) {
     SetType(FT_TERM);
     SetBlankable(false);
@@ -169,7 +158,7 @@ void TermField::Click() {
 }
 
 void TermField::AcceptWidgetValue(platform::Window* widget) {
-    AcceptTermEditorValue(*this, widget);
+    AcceptIntegerEditorValue(*this, widget);
 }
 
 } // namespace TheTovrik

@@ -49,7 +49,5 @@ private:
 // Hands the popup editor of a term or basis field its parameters, in the order the editors take
 // them; a term editor also takes the Format.
 void GiveTermEditorParameters(ValueField& field, ValueWidget& editor, bool withFormat);
-// Takes an editor's packed value, state and manual code into the field and tells its container.
-void AcceptTermEditorValue(ValueField& field, platform::Window* widget);
 
 } // namespace TheTovrik

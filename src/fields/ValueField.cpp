@@ -870,4 +870,15 @@ void ValueField::SetCaretFromPoint(POINT point) {
     Invalidate();
 }
 
+void AcceptIntegerEditorValue(ValueField& field, platform::Window* widget) {
+    ValueWidget* editor = AsEditor(widget);
+    if (!editor)
+        return;
+    field.SetIntValue(editor->GetIntValue());
+    field.SetState(editor->GetState());
+    field.SetManual(editor->GetManual());
+    if (FieldList* list = field.GetFieldList())
+        list->NotifyContainer();
+}
+
 } // namespace TheTovrik

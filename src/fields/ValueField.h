@@ -110,6 +110,8 @@ public:
 
 protected:
     ValueField(const ValueField& other);
+    // Stores the value alone: no text, repaint, change mark or State.
+    void StoreValueOnly(double value) { value_ = value; }
 
     // The String Length of a string field.
     int StringLength() const;
@@ -148,5 +150,9 @@ bool UseSmallEditor(const char* key);
 int ArrowPolygon(std::array<platform::POINT, 7>& points, platform::RECT& rect, bool down);
 // Truncates toward zero, saturating at the limits of a 32-bit integer; NaN gives 0.
 int32_t TruncateToInt(double value);
+
+// Takes an editor's integer value, State and Manual code into the field and tells the list's
+// container: the editors of packed and chosen values close this way.
+void AcceptIntegerEditorValue(ValueField& field, platform::Window* widget);
 
 } // namespace TheTovrik

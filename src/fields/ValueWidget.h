@@ -36,6 +36,8 @@ public:
     virtual const uint8_t* GetBinaryValue(int& length) const = 0;
     virtual void SetBinaryValue(const uint8_t* bytes, int length) = 0;
     virtual void SetTitle(const char* title) = 0;
+    // List editors: the items as list text and the value chosen among them.
+    virtual void SetList(const char* /*text*/, int32_t /*value*/) {}
 };
 
 } // namespace TheTovrik

@@ -25,6 +25,8 @@ public:
     // The term and basis editors take and return a packed term or basis as their integer value.
     virtual ValueWidget* CreateTermWidget(WidgetHost&) { return nullptr; }
     virtual ValueWidget* CreateBasisWidget(WidgetHost&) { return nullptr; }
+    // The list editor takes its items with SetList; the multi-selection one returns a bit mask.
+    virtual ValueWidget* CreateListWidget(WidgetHost&, bool /*multiSelect*/) { return nullptr; }
     // The screen's own list: from the field's list up through the popup editors that host lists.
     virtual FieldList* GetTopLevelFieldList(BaseField& field) = 0;
 };

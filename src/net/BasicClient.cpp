@@ -44,6 +44,11 @@ bool BasicClient::Connect(const char* url) {
         if (url)
             SetName(url);
     }
+    // Retrying a URL that can never work would only fill the log.
+    if (const std::string refusal = GetUrlRefusal(); !refusal.empty()) {
+        KQ_LOG(LogId::Error, "BasicClient: Refusing to connect to " + GetName() + ": " + refusal);
+        return false;
+    }
     KQLock_Guard guard(GetMapLock());
     if (retryPending_)
         return true;

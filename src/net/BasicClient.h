@@ -13,6 +13,9 @@ namespace TheTovrik {
 // until the first connection is up, and reconnects by itself after a failed attempt, a failed
 // session handshake or a lost connection. Sends the endpoint's outbound heartbeats to its
 // connection. Has at most one connection at a time.
+//
+// Its threads call virtual operations: a class derived from it calls StopAndShutdown first in its
+// own destructor, so that they have stopped before any part of the object is torn down.
 class BasicClient : public BasicConnection {
 public:
     static constexpr int32_t kDefaultReconnectDelay = 1;

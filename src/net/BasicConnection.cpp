@@ -14,6 +14,7 @@
 #include "net/SessionEstablishedFilter.h"
 #include "net/StackPlan.h"
 #include "net/TCPSocket.h"
+#include "net/Token.h"
 #include "net/TransportState.h"
 #include "platform/WallClock.h"
 #include "util/KQException.h"
@@ -31,6 +32,13 @@ namespace {
 // Seconds on the calendar clock, as the end points stamp "KQ_LastHeartbeat".
 uint32_t NowSeconds32() {
     return static_cast<uint32_t>(platform::GetWallClock().NowUtcMs() / 1000);
+}
+
+std::vector<std::string> ModuleNames(const ModuleList& modules) {
+    std::vector<std::string> names;
+    for (const auto& module : modules.GetModules())
+        names.push_back(module->GetModuleName());
+    return names;
 }
 
 void* SecondsCookie(uint32_t seconds) {
@@ -328,6 +336,18 @@ bool BasicConnection::OnHeartbeatMessage(MessageObject*) {
     return false;
 }
 
+std::string BasicConnection::GetUrlRefusal() {
+    const std::string url = GetName();
+    if (url.empty())
+        return {};
+    try {
+        return PlanStack(ModuleNames(ModuleList(url.c_str()))).refusal;
+    } catch (Token::InvalidToken) {
+        // A malformed URL is the stack builder's to report.
+        return {};
+    }
+}
+
 StackElement* BasicConnection::CreateConnection(intptr_t handle, ProtocolServer* listener) {
     KQLock_Guard guard(mapLock_);
     if (listener && listener->IsFull(static_cast<int32_t>(connections_.size())))
@@ -349,11 +369,10 @@ StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* liste
     bool violated = url.empty();
     if (!violated) {
         const ModuleList modules(url.c_str());
-        std::vector<std::string> names;
-        for (const auto& module : modules.GetModules())
-            names.push_back(module->GetModuleName());
-        const StackPlan plan = PlanStack(names);
+        const StackPlan plan = PlanStack(ModuleNames(modules));
         violated = plan.violated;
+        if (!plan.refusal.empty())
+            KQ_LOG(LogId::Error, "NET: " + url + " can never connect: " + plan.refusal);
         for (const StackPlan::Step& step : plan.steps) {
             const ModuleToken* token =
                 step.make == StackPlan::Make::DefaultBuilder ? nullptr : &modules[step.module];

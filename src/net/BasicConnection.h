@@ -99,6 +99,9 @@ public:
     // listener accepted; null when none could be built and started, or when the listener is
     // full. A refused accepted handle stays with the caller.
     virtual StackElement* CreateConnection(intptr_t handle, ProtocolServer* listener);
+    // Why no stack built from the URL could ever work (the modules in an order that cannot
+    // carry a message); empty when one could, or when the URL is empty.
+    std::string GetUrlRefusal();
     virtual StackElement* BuildStack(intptr_t handle, ProtocolServer* listener);
     virtual bool AddConnection(ConnectionId id, StackCookieJar* jar, StackElement* top);
     virtual bool QueueConnectionEvent(ConnectionId id);

@@ -29,7 +29,7 @@ BasicServer::BasicServer(const char* url, bool sessionRequired)
 BasicServer::~BasicServer() {
     // Not under the map lock: the listener queue thread may be waiting for it to build a stack,
     // and shutting down waits for that thread.
-    BasicConnection::Shutdown(false);
+    BasicServer::Shutdown(false);
     StopActivity();
     GetDispatcher().UnregisterHandler(MessageType::kAcceptEnd, 0);
 }
@@ -99,6 +99,11 @@ bool BasicServer::CloseConnections(bool force) {
     return closed;
 }
 
+bool BasicServer::Shutdown(bool drain) {
+    shuttingDown_ = true;
+    return BasicConnection::Shutdown(drain);
+}
+
 bool BasicServer::OnAcceptEnd(MessageObject* message) {
     message->SeekToBody();
     if (message->GetBodyLength() < 4) {
@@ -108,6 +113,12 @@ bool BasicServer::OnAcceptEnd(MessageObject* message) {
     const uint32_t code = message->ReadU32();
     if (code == 0)
         return false;
+    // A listener restarted now would outlive the shutdown that is closing everything.
+    if (shuttingDown_) {
+        KQ_LOG(LogId::Error, "NET: Accepting of Connections on " + GetName() + " Failed Reason(" +
+                                 std::to_string(code) + ") while shutting down; not restarting");
+        return false;
+    }
     KQ_LOG(LogId::Error, "NET: Accepting of Connections on " + GetName() + " Failed Reason(" +
                              std::to_string(code) + ") Attempting to restart protocol server");
     CloseConnections(false);

@@ -15,6 +15,9 @@ class ProtocolServer;
 // every connection a client opens into one more stack of its map, built from the same URL. When
 // accepting fails it closes everything and listens again once; a second failure ends the
 // process. Outbound heartbeats go to every client.
+//
+// Its threads call virtual operations: a class derived from it calls Shutdown first in its own
+// destructor, so that they have stopped before any part of the object is torn down.
 class BasicServer : public BasicConnection {
 public:
     BasicServer(MessageWindow* window, const char* url, bool sessionRequired);
@@ -29,6 +32,8 @@ public:
     // Listens on the URL, or on the current name when none is given; false while listening.
     virtual bool Listen(const char* url);
     bool CloseConnections(bool force) override;
+    // From here on a failed accept no longer restarts the listener.
+    bool Shutdown(bool drain) override;
     virtual bool OnAcceptEnd(MessageObject* message);
     bool DispatchHook(MessageObject* message) override;
 
@@ -42,6 +47,7 @@ private:
 
     std::unique_ptr<ProtocolServer> listener_; // under the name lock
     std::atomic<int32_t> maxConnections_{0};
+    std::atomic<bool> shuttingDown_{false};
 };
 
 } // namespace TheTovrik

@@ -132,12 +132,12 @@ bool CompressionFilter::InflateUp(const uint8_t* data, int32_t n, bool synch) {
     return true;
 }
 
-std::unique_ptr<NetworkStream> CompressionFilter::Deflate(NetworkStream& stream) {
+std::unique_ptr<NetworkStream> CompressionFilter::Deflate(NetworkStream& stream, StreamPtr source) {
     if (!deflateReady_)
         return nullptr;
     const int32_t size = stream.GetSize();
     auto capacity = static_cast<int32_t>(deflateBound(&deflateStream_, static_cast<uLong>(size))) + 16;
-    auto out = std::make_unique<NetworkStream>();
+    auto out = std::make_unique<DeflatedStream>(std::move(source));
     out->SetSize(capacity);
     deflateStream_.next_in = stream.GetBuffer();
     deflateStream_.avail_in = static_cast<uInt>(size);
@@ -162,16 +162,25 @@ std::unique_ptr<NetworkStream> CompressionFilter::Deflate(NetworkStream& stream)
 bool CompressionFilter::DataBack(StreamPtr stream, bool synch) {
     if (!ShouldCompress())
         return StackElement::DataBack(std::move(stream), synch);
-    std::unique_ptr<NetworkStream> out = Deflate(*stream);
+    std::unique_ptr<NetworkStream> out = Deflate(*stream, stream);
     if (!out)
         return false;
     return StackElement::DataBack(StreamPtr(out.release()), synch);
 }
 
+void CompressionFilter::WriteCompleted(StreamPtr stream, int code) {
+    // The sender learns of its own message, not of the bytes it became.
+    if (auto* deflated = dynamic_cast<DeflatedStream*>(stream.Raw()); deflated && deflated->GetSource()) {
+        StreamPtr source = deflated->GetSource();
+        stream = source;
+    }
+    StackElement::WriteCompleted(std::move(stream), code);
+}
+
 bool CompressionFilter::DataBack(std::unique_ptr<NetworkStream> stream, bool synch) {
     if (!ShouldCompress())
         return StackElement::DataBack(std::move(stream), synch);
-    std::unique_ptr<NetworkStream> out = Deflate(*stream);
+    std::unique_ptr<NetworkStream> out = Deflate(*stream, StreamPtr());
     if (!out)
         return false;
     return StackElement::DataBack(std::move(out), synch);

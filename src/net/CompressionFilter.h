@@ -35,6 +35,7 @@ public:
     bool DataForward(std::unique_ptr<NetworkStream> block, bool synch) override;
     bool DataBack(StreamPtr stream, bool synch) override;
     bool DataBack(std::unique_ptr<NetworkStream> stream, bool synch) override;
+    void WriteCompleted(StreamPtr stream, int code) override;
 
     bool IsActive() const { return active_.load(); }
     // The statistics line the filter writes every hundred messages.
@@ -46,8 +47,19 @@ private:
     void DecideActivation(const MessageHeader& header);
     // The first message sent (the handshake) always goes in clear, as the peer reads it.
     bool ShouldCompress() { return firstFrameSent_.exchange(true) && active_.load(); }
-    // Null when deflate fails.
-    std::unique_ptr<NetworkStream> Deflate(NetworkStream& stream);
+    // The deflated bytes of one outgoing message, which keep the message they were made of, so
+    // that a write that fails can be reported as that message.
+    class DeflatedStream final : public NetworkStream {
+    public:
+        explicit DeflatedStream(StreamPtr source) : source_(std::move(source)) {}
+        const StreamPtr& GetSource() const { return source_; }
+
+    private:
+        StreamPtr source_;
+    };
+
+    // Null when deflate fails. source: the message to name when the write fails, if any.
+    std::unique_ptr<NetworkStream> Deflate(NetworkStream& stream, StreamPtr source);
     bool InflateUp(const uint8_t* data, int32_t n, bool synch);
     void CountAndReport(std::atomic<uint32_t>& counter);
 

@@ -119,6 +119,18 @@ template <class Stream> bool EncryptionFilter::SendLocked(Stream stream, bool sy
     return StackElement::DataBack(std::move(stream), synch);
 }
 
+bool EncryptionFilter::Destroy(int graceful) {
+    std::deque<StreamPtr> held;
+    {
+        KQLock_Guard guard(sendLock_);
+        held.swap(pending_);
+    }
+    const bool destroyed = StackElement::Destroy(graceful);
+    for (StreamPtr& stream : held)
+        WriteCompleted(std::move(stream), kWriteFailed);
+    return destroyed;
+}
+
 bool EncryptionFilter::DataBack(StreamPtr stream, bool synch) {
     KQLock_Guard guard(sendLock_);
     return SendLocked(std::move(stream), synch);

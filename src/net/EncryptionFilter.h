@@ -33,6 +33,8 @@ public:
     bool DataBack(StreamPtr stream, bool synch) override;
     bool DataBack(std::unique_ptr<NetworkStream> stream, bool synch) override;
     bool OnConnect(ConnectionId connectionId) override;
+    // Messages held back until the peer's key arrived are reported as failed writes.
+    bool Destroy(int graceful) override;
 
     bool IsKeyed() const { return keyed_.load(); }
 

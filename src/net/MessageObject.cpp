@@ -44,8 +44,10 @@ MessageObject::MessageObject() {
 MessageObject::MessageObject(int32_t type, int32_t cmd, int32_t version, bool writeHeader)
     : type_(type), version_(version), cmd_(cmd) {
     SetSender(kInternalSender);
-    if (writeHeader)
+    if (writeHeader) {
         SetSize(kHeaderSize);
+        MessageObject::Pack();
+    }
     Seek(GetSize());
 }
 
@@ -106,11 +108,20 @@ void MessageObject::Pack() {
 std::string MessageObject::Describe() {
     char head[64];
     std::snprintf(head, sizeof head, "MessageObject Type=%d CMD=%d", type_, cmd_);
-    if (contentsWithheld_)
+    if (CarriesCredentials())
         return std::string(head) + " (contents withheld)";
     static constexpr int32_t kPerRow = 16;
     const int32_t rows = (GetSize() + kPerRow - 1) / kPerRow;
     return head + Dump(rows * kPerRow, kPerRow);
+}
+
+// Logon and password frames are withheld by their type too: a frame that arrives as a plain
+// message, or a send-failure notice made of one, holds the same digest.
+bool MessageObject::CarriesCredentials() const {
+    const auto credentials = [](int32_t type) {
+        return type == MessageType::kLogon || type == MessageType::kChangePassword;
+    };
+    return contentsWithheld_ || credentials(type_) || (type_ == MessageType::kSendFailed && credentials(failedType_));
 }
 
 MessageObject& MessageObject::SetType(int32_t type) {

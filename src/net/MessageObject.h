@@ -38,8 +38,8 @@ public:
 
     // Empty stream without header.
     MessageObject();
-    // With writeHeader the header's 10 bytes are written at once (size 0 until Pack) and the
-    // cursor stands behind them.
+    // With writeHeader the header is written at once (its size field 10 until Pack) and the
+    // cursor stands behind it.
     MessageObject(int32_t type, int32_t cmd, int32_t version, bool writeHeader);
     // A received frame: copies the bytes and takes the header's values. Throws StreamException 7
     // when the frame is shorter than a header or its size field is not length.
@@ -58,8 +58,9 @@ public:
     // when the message is over kMaxPackedSize bytes.
     virtual void Pack();
     // "MessageObject Type=%d CMD=%d" and a dump of the bytes; the header text alone for a message
-    // that carries credentials.
+    // that carries credentials, whatever its class.
     virtual std::string Describe();
+    bool CarriesCredentials() const;
     virtual int32_t GetHeaderSize() const { return kHeaderSize; }
 
     int32_t GetType() const { return type_; }

@@ -24,7 +24,7 @@ PipeServer::PipeServer(const ModuleToken& token, BasicServer& owner, int32_t max
 
 PipeServer::~PipeServer() {
     SetRunning(false);
-    StopAccepting();
+    StopThreads();
 }
 
 intptr_t PipeServer::AcceptIt() {

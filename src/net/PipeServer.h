@@ -12,7 +12,7 @@ class ModuleToken;
 // A listener on a named pipe: "NPIPE:name". This system has no named pipes, and no stack could
 // carry messages over one, so the listener takes the name and then refuses: it never runs, and
 // its error status holds EOPNOTSUPP.
-class PipeServer : public ProtocolServer {
+class PipeServer final : public ProtocolServer {
 public:
     static constexpr size_t kNameSize = 128;
 

@@ -223,10 +223,14 @@ bool ProtocolImpl::FlushWriteQueue() {
         writeQueue_.pop_front();
         int32_t length = message->GetSize();
         const void* bytes = message->GetBuffer();
-        if (!io_.WriteAsync(bytes, length, new AsynchOp(this, AsynchOp::Write, message))) {
+        auto* op = new AsynchOp(this, AsynchOp::Write, message);
+        if (!io_.WriteAsync(bytes, length, op)) {
             failed = true;
             break;
         }
+        // Its completion runs on this thread, in a later alertable wait: the op is still ours.
+        op->issued = ++nextWrite_;
+        issuedWrites_.emplace(op->issued, op);
         ++writesInFlight_;
         bytesInFlight_ += length;
     }
@@ -256,7 +260,13 @@ void ProtocolImpl::IOFinished(AsynchOp* finished) {
     try {
         const bool write = op->GetKind() == AsynchOp::Write;
         std::atomic<int32_t>& inFlight = write ? writesInFlight_ : readsInFlight_;
-        if (state_ == Destroyed) {
+        bool reported = false;
+        if (write) {
+            KQLock_Guard guard(writeLock_);
+            issuedWrites_.erase(op->issued);
+            reported = op->reportedLost;
+        }
+        if (state_ == Destroyed || reported) {
             // Only the bookkeeping, and the count last: once both counts are 0 the garbage
             // collector may delete this object.
             const int32_t size = write ? op->GetMessage()->GetSize() : 0;
@@ -347,7 +357,14 @@ bool ProtocolImpl::Destroy(int graceful) {
                "NET:## Overriding Graceful Close Flag to False for Session to " + GetName());
         graceful = false;
     }
+    // Closing the socket settles every request the reactor held, so each issued write is known
+    // to have been taken by the socket or not.
     CloseIT(graceful != 0);
+    std::vector<StreamPtr> unsent;
+    {
+        KQLock_Guard writes(writeLock_);
+        unsent = TakeUnsentLocked();
+    }
     WithdrawCookies();
     SetRunning(false);
     state_ = Destroyed;
@@ -358,7 +375,32 @@ bool ProtocolImpl::Destroy(int graceful) {
                                                TimerThreadInterface::kTimerThreadOwner))
             delete collector;
     }
+    // Last, once destroyed: an element above may destroy the stack again as it hears of them.
+    ReportUnsent(std::move(unsent));
     return true;
+}
+
+std::vector<StreamPtr> ProtocolImpl::TakeUnsentLocked() {
+    std::vector<StreamPtr> unsent;
+    for (auto& [issued, op] : issuedWrites_) {
+        if (op->WasTaken() || op->reportedLost)
+            continue;
+        op->reportedLost = true;
+        unsent.push_back(op->GetMessage());
+    }
+    for (StreamPtr& message : writeQueue_)
+        unsent.push_back(std::move(message));
+    writeQueue_.clear();
+    return unsent;
+}
+
+void ProtocolImpl::ReportUnsent(std::vector<StreamPtr> unsent) {
+    if (unsent.empty())
+        return;
+    KQ_LOG(LogId::MessagingTrace, "NET: Protocol " + GetName() + " closed with " + Decimal(static_cast<int64_t>(unsent.size())) +
+                                      " messages unsent; reporting them as failed");
+    for (StreamPtr& message : unsent)
+        WriteCompleted(std::move(message), kWriteFailed);
 }
 
 void ProtocolImpl::CommitSuicide() {

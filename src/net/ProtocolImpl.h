@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -50,6 +52,15 @@ public:
             : AsynchOpBase(kind), owner_(owner), message_(std::move(message)) {}
         void Completion() override;
         const StreamPtr& GetMessage() const { return message_; }
+        // The socket took every byte; read once the socket was closed, before the completion ran.
+        bool WasTaken() const {
+            return complete && error == 0 && transferred == static_cast<size_t>(message_->GetSize());
+        }
+
+        // Under the owner's write lock: the write's place in the issue order, and whether it was
+        // reported lost when the transport was destroyed.
+        uint64_t issued = 0;
+        bool reportedLost = false;
 
     private:
         ProtocolImpl* owner_;
@@ -120,6 +131,10 @@ private:
     bool MarkConnected();
     bool Queue(StreamPtr message);
     bool FlushWriteQueue();
+    // Under the write lock: what the socket never took, issued writes first, in the order sent.
+    std::vector<StreamPtr> TakeUnsentLocked();
+    // Each goes up as a failed write, so that its sender learns it was lost.
+    void ReportUnsent(std::vector<StreamPtr> unsent);
     // A failure or the peer's close: no more writes, and the stack is told.
     void Disconnected();
     void CommitSuicide();
@@ -140,7 +155,10 @@ private:
     std::atomic<bool> gracefulAllowed_{true};
     const ConnectionId transportId_;
     std::deque<StreamPtr> writeQueue_;
-    KQLocal_Lock writeLock_;   // guards writeQueue_
+    // Writes issued whose completion has not run yet, by issue order.
+    std::map<uint64_t, AsynchOp*> issuedWrites_;
+    uint64_t nextWrite_ = 0;
+    KQLocal_Lock writeLock_; // guards writeQueue_ and the issued writes
     KQLocal_Lock destroyLock_; // makes Destroy happen once
     std::atomic<bool> collect_{true};
 };

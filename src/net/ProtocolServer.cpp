@@ -20,16 +20,15 @@ const char* const kStars = "NET: ***********************************************
 
 ProtocolServer::ProtocolServer(BasicServer& owner, int32_t maxConnections)
     : EventQueue<ProtocolListener*>(0, kNoCom), owner_(owner), maxConnections_(maxConnections),
-      acceptThread_(std::make_unique<AcceptConnectionThread>(*this)) {
-    // Nothing is posted before the accept thread starts, so the queue may run from here on.
-    ThreadBase::Start();
-}
+      acceptThread_(std::make_unique<AcceptConnectionThread>(*this)) {}
 
 ProtocolServer::~ProtocolServer() {
+    StopThreads();
+}
+
+void ProtocolServer::StopThreads() {
     StopAccepting();
-    acceptThread_.reset();
-    // CreateClient is this class's own: the queue stops before this part is gone. Items left
-    // queued close their handles when the queue frees them.
+    // Items left queued close their handles when the queue frees them.
     Shutdown(false, kDefaultShutdownMs);
 }
 
@@ -40,7 +39,8 @@ void ProtocolServer::StopAccepting() {
 
 bool ProtocolServer::Start() {
     SetThreadNameById(owner_.GetName(), platform::CurrentThreadId());
-    return acceptThread_->Start();
+    // The queue first: the accept thread posts to it.
+    return ThreadBase::Start() && acceptThread_->Start();
 }
 
 void ProtocolServer::AcceptLoop(platform::WaitableEvent& threadShutdown) {

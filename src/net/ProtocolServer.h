@@ -18,9 +18,9 @@ class BasicServer;
 // accepted only after the previous one was dealt with, so every accepted stack is built, and its
 // I/O completes, on the queue thread.
 //
-// Subclasses bind in their constructor and stop the accept thread (StopAccepting) in their own
-// destructor, since the accept thread calls their AcceptIt. StopAccepting may be called more
-// than once.
+// Neither thread runs before Start, which the owner calls on the finished object; a subclass is
+// final and calls StopThreads first in its destructor, since both threads call its overrides.
+// StopAccepting and StopThreads may be called more than once.
 class ProtocolServer : public EventQueue<ProtocolListener*>, public virtual ErrorStatus {
 public:
     static constexpr int64_t kAcceptWaitMs = 50000;
@@ -29,7 +29,7 @@ public:
     ProtocolServer(BasicServer& owner, int32_t maxConnections);
     ~ProtocolServer() override;
 
-    // Names the calling thread after the owner's URL and starts the accept thread.
+    // Names the calling thread after the owner's URL and starts the queue and the accept thread.
     virtual bool Start();
     bool IsFull(int32_t count) const { return maxConnections_ != 0 && count >= maxConnections_; }
     int32_t GetMaxConnections() const { return maxConnections_; }
@@ -44,6 +44,8 @@ public:
     virtual void StopAccepting();
 
 protected:
+    // Ends the accept thread, then the queue; what is still queued is disposed of.
+    void StopThreads();
     bool Process(ProtocolListener* item) override;
     bool CreateClient(ProtocolListener* item);
 

@@ -44,6 +44,11 @@ public:
                 Add(StackPlan::Make::Unknown, module);
                 return true;
             }
+            if (upper == "S_COMPRESS" && encrypted_) {
+                plan_.refusal = kCompressionBelowEncryption;
+                return false;
+            }
+            encrypted_ = encrypted_ || upper == "S_SECURE_C";
             Add(StackPlan::Make::Module, module);
             previous_ = 'S';
             return true;
@@ -81,6 +86,7 @@ private:
     // The end point and the session filter stand above everything the modules make.
     char previous_ = 'M';
     bool builder_ = false;
+    bool encrypted_ = false; // an encryption filter stands above
 };
 
 } // namespace

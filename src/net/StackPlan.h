@@ -27,11 +27,20 @@ struct StackPlan {
     std::vector<Step> steps;
     // The modules break the order (or there are none): the steps stop where it broke.
     bool violated = false;
+    // Why a stack of these modules could never carry a message, whoever the peer; empty when it
+    // could. Such a plan is violated too.
+    std::string refusal;
 };
 
 // The kind letter of a module name: its first character when it is longer than two and its
 // second character is "_", else B for "RAW" and P for every other name. Any case.
 char StackModuleKind(const std::string& name);
+
+// Compression reads message frames and encryption sends its key-exchange record before any:
+// compression must stand above encryption, so the URL writes S_COMPRESS after S_SECURE_C.
+inline constexpr const char* kCompressionBelowEncryption =
+    "S_COMPRESS stands below S_SECURE_C: messages must be compressed before they are encrypted, so "
+    "write S_COMPRESS after S_SECURE_C";
 
 // Plans the stack of the modules, named as the URL lists them.
 StackPlan PlanStack(const std::vector<std::string>& moduleNames);

@@ -38,8 +38,8 @@ TCPServer::TCPServer(const ModuleToken& token, BasicServer& owner, int32_t maxCo
 }
 
 TCPServer::~TCPServer() {
-    Shutdown();
     TCPServer::StopAccepting();
+    StopThreads();
     CloseListenSocket();
     KQ_LOG(LogId::MessagingTrace, "TCP Server Shutting Down Thread Terminated gracefully");
 }

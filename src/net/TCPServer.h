@@ -11,7 +11,7 @@ class ModuleToken;
 
 // A listener on a TCP port: "TCP:port[:host]", port 0 letting the system choose. Binds and
 // listens in the constructor; running when that succeeded.
-class TCPServer : public ProtocolServer {
+class TCPServer final : public ProtocolServer {
 public:
     static constexpr int kBacklog = 5;
     static constexpr int kUsableWaitMs = 10;

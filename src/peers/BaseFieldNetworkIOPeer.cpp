@@ -1,9 +1,9 @@
 #include "peers/BaseFieldNetworkIOPeer.h"
 
 #include "fields/BaseField.h"
+#include "fields/FieldType.h"
 #include "peers/BasePropertyGroups.h"
 #include "peers/FieldNetworkIOPeerList.h"
-#include "peers/PlainValueField.h"
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 

@@ -4,11 +4,22 @@
 #include "fields/FieldFlags.h"
 #include "fields/FieldType.h"
 #include "lists/StringMapping.h"
+#include "peers/ArrowAndDoubleFieldPropertyPeer.h"
+#include "peers/BasisFieldPropertyPeer.h"
 #include "peers/BinaryFieldPropertyPeer.h"
+#include "peers/ButtonFieldPropertyPeer.h"
+#include "peers/ChartFieldPropertyPeer.h"
+#include "peers/CheckboxFieldPropertyPeer.h"
+#include "peers/ElapsedTimeFieldPropertyPeer.h"
 #include "peers/FieldPropertyLists.h"
 #include "peers/FrameFieldPropertyPeer.h"
+#include "peers/IndicatorFieldPropertyPeer.h"
 #include "peers/LineFieldPropertyPeer.h"
+#include "peers/ListFieldPropertyPeer.h"
 #include "peers/SelectboxFieldPropertyPeer.h"
+#include "peers/SpinButtonFieldPropertyPeer.h"
+#include "peers/StringOverrideFieldPropertyPeer.h"
+#include "peers/TermFieldPropertyPeer.h"
 #include "peers/ValueFieldPropertyPeer.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
@@ -95,6 +106,37 @@ std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer
         return std::make_unique<BinaryFieldPropertyPeer>(field);
     case FT_SELECTBOX:
         return std::make_unique<SelectboxFieldPropertyPeer>(field);
+    case FT_3DTOGGLEBUTTON:
+    case FT_CYCLEBUTTON:
+    case FT_SELECTBUTTON:
+    case FT_PUSHBUTTON:
+    case FT_TOGGLEBUTTON:
+    case FT_COMMANDBUTTON:
+        return std::make_unique<ButtonFieldPropertyPeer>(field);
+    case FT_LIST:
+        return std::make_unique<ListFieldPropertyPeer>(field);
+    case FT_TERM:
+        return std::make_unique<TermFieldPropertyPeer>(field);
+    case FT_SIGNAL:
+        return std::make_unique<SignalFieldPropertyPeer>(field);
+    case FT_ARROW:
+        return std::make_unique<ArrowFieldPropertyPeer>(field);
+    case FT_CHART:
+        return std::make_unique<ChartFieldPropertyPeer>(field);
+    case FT_ARROWANDDOUBLE:
+        return std::make_unique<ArrowAndDoubleFieldPropertyPeer>(field);
+    case FT_ELAPSEDTIME:
+        return std::make_unique<ElapsedTimeFieldPropertyPeer>(field);
+    case FT_CHECKBOX:
+        return std::make_unique<CheckboxFieldPropertyPeer>(field);
+    case FT_SPINCONTROL:
+        return std::make_unique<SpinButtonFieldPropertyPeer>(field);
+    case FT_RADIOBUTTON:
+        return std::make_unique<RadioButtonFieldPropertyPeer>(field);
+    case FT_BASIS:
+        return std::make_unique<BasisFieldPropertyPeer>(field);
+    case FT_STRINGOVERRIDE:
+        return std::make_unique<StringOverrideFieldPropertyPeer>(field);
     default:
         // Frames, the drag line, codes without a class, and classes whose own peer is not there.
         return std::make_unique<FrameFieldPropertyPeer>(field);
@@ -165,6 +207,16 @@ void BaseFieldPropertyPeer::FormatChoice(std::string& text, int value, int index
     const int row = list ? list->FindRowByValue(value) : -1;
     const std::string* name = row >= 0 ? list->GetShortName(row) : nullptr;
     text = name ? *name : kNoChoiceText;
+}
+
+void BaseFieldPropertyPeer::FormatChoiceOrInt(std::string& text, int value, int index) const {
+    FormatChoice(text, value, index);
+    if (text == kNoChoiceText)
+        FormatInt(text, value);
+}
+
+bool BaseFieldPropertyPeer::ParseChoiceOrInt(int& value, const char* text, int index) const {
+    return ParseChoice(value, text, index) || ParseInt(value, text);
 }
 
 bool BaseFieldPropertyPeer::ParseChoice(int& value, const char* text, int index) const {
@@ -295,12 +347,10 @@ void BaseFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
     case FieldFlags::F_WIDTH:
     case FieldFlags::F_HEIGHT: {
         const int size = info->bit == FieldFlags::F_WIDTH ? field.GetWidth() : field.GetHeight();
-        if (IsRoot()) {
-            FormatChoice(text, size, index);
-            if (text != kNoChoiceText)
-                break;
-        }
-        FormatInt(text, size);
+        if (IsRoot())
+            FormatChoiceOrInt(text, size, index);
+        else
+            FormatInt(text, size);
         break;
     }
     case FieldFlags::F_TITLE:

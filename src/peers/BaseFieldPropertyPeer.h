@@ -83,6 +83,10 @@ public:
 
     void FormatChoice(std::string& text, int value, int index) const;
     bool ParseChoice(int& value, const char* text, int index) const;
+    // The short name of the row, or the number when no row carries the value.
+    void FormatChoiceOrInt(std::string& text, int value, int index) const;
+    // A row's short name, or else a number.
+    bool ParseChoiceOrInt(int& value, const char* text, int index) const;
     static void FormatInt(std::string& text, int value);
     static void FormatDouble(std::string& text, double value);
     static void FormatDate(std::string& text, const KQDate& date);

@@ -1,9 +1,11 @@
 #include "peers/FieldViewActionPeerList.h"
 
 #include "fields/BaseField.h"
+#include "fields/ButtonField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "fields/ListField.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMapping.h"
 #include "peers/FieldIOPeer.h"
@@ -812,9 +814,8 @@ void FieldViewActionPeerList::SelectSourcePeers(FieldIOPeerList* peers) const {
 // ---- Field helpers ----
 
 StringMapping* FieldViewActionPeerList::GetMapping(const BaseField& field) const {
-    // A list field shares its items with its list's registry under its own id.
-    const FieldList* owner = field.GetFieldList();
-    return owner ? owner->GetStringMappings().Lookup(field.GetId()) : nullptr;
+    const auto* listField = dynamic_cast<const ListField*>(&field);
+    return listField ? listField->GetStringMapping() : nullptr;
 }
 
 bool FieldViewActionPeerList::IsListType(const BaseField& field) {
@@ -823,20 +824,7 @@ bool FieldViewActionPeerList::IsListType(const BaseField& field) {
 }
 
 bool FieldViewActionPeerList::IsButton(const BaseField& field) {
-    switch (field.GetType()) {
-    case FT_3DTOGGLEBUTTON:
-    case FT_CYCLEBUTTON:
-    case FT_SELECTBUTTON:
-    case FT_PUSHBUTTON:
-    case FT_TOGGLEBUTTON:
-    case FT_DOUBLEBUTTON:
-    case FT_POPUPBUTTON:
-    case FT_COMMANDBUTTON:
-    case FT_DYNAMICPOPUPBUTTON:
-        return true;
-    default:
-        return false;
-    }
+    return dynamic_cast<const ButtonField*>(&field) != nullptr;
 }
 
 } // namespace TheTovrik

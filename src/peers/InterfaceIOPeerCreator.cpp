@@ -3,9 +3,21 @@
 #include "fields/BaseField.h"
 #include "fields/FieldType.h"
 #include "interface/KQInterface.h"
+#include "peers/ArrowAndDoubleFieldInterfaceIOPeer.h"
+#include "peers/ArrowFieldInterfaceIOPeer.h"
 #include "peers/BaseFieldInterfaceIOPeer.h"
+#include "peers/BasisFieldInterfaceIOPeer.h"
 #include "peers/BinaryFieldInterfaceIOPeer.h"
+#include "peers/ButtonFieldInterfaceIOPeer.h"
+#include "peers/ChartFieldInterfaceIOPeer.h"
+#include "peers/CheckBoxFieldInterfaceIOPeer.h"
+#include "peers/ElapsedTimeFieldInterfaceIOPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/ListFieldInterfaceIOPeer.h"
+#include "peers/SignalFieldInterfaceIOPeer.h"
+#include "peers/SpinButtonFieldInterfaceIOPeer.h"
+#include "peers/StringOverrideFieldInterfaceIOPeer.h"
+#include "peers/TermFieldInterfaceIOPeer.h"
 #include "peers/ValueFieldInterfaceIOPeer.h"
 
 namespace TheTovrik {
@@ -31,6 +43,37 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
     case FT_BINARY:
     case FT_FILE:
         return std::make_unique<BinaryFieldInterfaceIOPeer>(field);
+    case FT_3DTOGGLEBUTTON:
+    case FT_CYCLEBUTTON:
+    case FT_SELECTBUTTON:
+    case FT_PUSHBUTTON:
+    case FT_TOGGLEBUTTON:
+    case FT_COMMANDBUTTON:
+        return std::make_unique<ButtonFieldInterfaceIOPeer>(field);
+    case FT_LIST:
+        return std::make_unique<ListFieldInterfaceIOPeer>(field);
+    case FT_TERM:
+        return std::make_unique<TermFieldInterfaceIOPeer>(field);
+    case FT_SIGNAL:
+        return std::make_unique<SignalFieldInterfaceIOPeer>(field);
+    case FT_ARROW:
+        return std::make_unique<ArrowFieldInterfaceIOPeer>(field);
+    case FT_CHART:
+        return std::make_unique<ChartFieldInterfaceIOPeer>(field);
+    case FT_ARROWANDDOUBLE:
+        return std::make_unique<ArrowAndDoubleFieldInterfaceIOPeer>(field);
+    case FT_ELAPSEDTIME:
+        return std::make_unique<ElapsedTimeFieldInterfaceIOPeer>(field);
+    case FT_CHECKBOX:
+        return std::make_unique<CheckBoxFieldInterfaceIOPeer>(field);
+    case FT_SPINCONTROL:
+        return std::make_unique<SpinButtonFieldInterfaceIOPeer>(field);
+    case FT_RADIOBUTTON:
+        return std::make_unique<RadioButtonFieldInterfaceIOPeer>(field);
+    case FT_BASIS:
+        return std::make_unique<BasisFieldInterfaceIOPeer>(field);
+    case FT_STRINGOVERRIDE:
+        return std::make_unique<StringOverrideFieldInterfaceIOPeer>(field);
     default:
         // The other classes bring their own peers; until a class has one its fields get none.
         return nullptr;

@@ -2,10 +2,16 @@
 
 #include "fields/BaseField.h"
 #include "fields/FieldType.h"
+#include "peers/ArrowAndDoubleFieldNetworkIOPeer.h"
 #include "peers/BaseFieldNetworkIOPeer.h"
 #include "peers/BinaryFieldNetworkIOPeer.h"
+#include "peers/ChartFieldNetworkIOPeer.h"
+#include "peers/CheckBoxFieldNetworkIOPeer.h"
+#include "peers/ElapsedTimeFieldNetworkIOPeer.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/InfoFieldNetworkIOPeer.h"
+#include "peers/ListFieldNetworkIOPeer.h"
+#include "peers/SpinButtonFieldNetworkIOPeer.h"
 #include "peers/ValueFieldNetworkIOPeer.h"
 
 namespace TheTovrik {
@@ -28,7 +34,32 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
     case FT_DOUBLE:
     case FT_DATE:
     case FT_STRING:
+    case FT_TERM:
+    case FT_SIGNAL:
+    case FT_ARROW:
+    case FT_BASIS:
+    case FT_STRINGOVERRIDE:
         return std::make_unique<ValueFieldNetworkIOPeer>(field);
+    case FT_3DTOGGLEBUTTON:
+    case FT_LIST:
+    case FT_CYCLEBUTTON:
+    case FT_SELECTBUTTON:
+    case FT_PUSHBUTTON:
+    case FT_TOGGLEBUTTON:
+    case FT_COMMANDBUTTON:
+        return std::make_unique<ListFieldNetworkIOPeer>(field);
+    case FT_CHART:
+        return std::make_unique<ChartFieldNetworkIOPeer>(field);
+    case FT_ARROWANDDOUBLE:
+        return std::make_unique<ArrowAndDoubleFieldNetworkIOPeer>(field);
+    case FT_ELAPSEDTIME:
+        return std::make_unique<ElapsedTimeFieldNetworkIOPeer>(field);
+    case FT_CHECKBOX:
+        return std::make_unique<CheckBoxFieldNetworkIOPeer>(field);
+    case FT_SPINCONTROL:
+        return std::make_unique<SpinButtonFieldNetworkIOPeer>(field);
+    case FT_RADIOBUTTON:
+        return std::make_unique<RadioButtonFieldNetworkIOPeer>(field);
     case FT_BINARY:
     case FT_FILE:
         return std::make_unique<BinaryFieldNetworkIOPeer>(field);

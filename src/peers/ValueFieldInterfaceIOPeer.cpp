@@ -1,10 +1,10 @@
 #include "peers/ValueFieldInterfaceIOPeer.h"
 
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "fields/ValueField.h"
 #include "interface/KQInterface.h"
 #include "peers/FieldInterfaceIOPeerList.h"
-#include "peers/PlainValueField.h"
 #include "util/KQDate.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "peers/ValueFieldPropertyPeer.h"
 
+#include "fields/FieldType.h"
 #include "fields/ValueField.h"
-#include "peers/PlainValueField.h"
 #include "util/KQDate.h"
 
 namespace TheTovrik {
@@ -104,9 +104,7 @@ void ValueFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
         FormatChoice(text, value && value->GetValidityCheck() ? 1 : 0, index);
         break;
     case FieldFlags::F_FORMAT:
-        FormatChoice(text, field->GetFormat(), index);
-        if (text == kNoChoiceText)
-            FormatInt(text, field->GetFormat());
+        FormatChoiceOrInt(text, field->GetFormat(), index);
         break;
     case FieldFlags::F_TITLEWIDTH:
         FormatInt(text, field->GetTitleWidth());
@@ -213,7 +211,7 @@ bool ValueFieldPropertyPeer::SetPropertyText(int index, const char* text) {
     case FieldFlags::F_FORMAT:
     case FieldFlags::F_FORECOLOR:
     case FieldFlags::F_BACKCOLOR:
-        if (!ParseChoice(number, text, index) && !ParseInt(number, text))
+        if (!ParseChoiceOrInt(number, text, index))
             return false;
         if (bit == FieldFlags::F_FORMAT)
             field->SetFormat(number);

@@ -1,6 +1,7 @@
 #include "platform/NamedMutex.h"
 
 #include "platform/Clock.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -20,21 +21,6 @@ namespace TheTovrik::platform {
 namespace {
 
 using SteadyTime = std::chrono::steady_clock;
-
-// A private folder for lock files: the runtime folder when the session has one, otherwise a
-// folder of our own in /tmp that must belong to us and not be a link.
-std::string LockFolder() {
-    std::string base;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        base = std::string(runtime) + "/TheTOVRIK";
-    else
-        base = "/tmp/TheTOVRIK-" + std::to_string(::getuid());
-    ::mkdir(base.c_str(), 0700);
-    struct stat st {};
-    if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return {};
-    return base;
-}
 
 // Kernel object names carry blanks, colons and backslashes; keep the file name readable and safe.
 std::string SafeFileName(const std::string& name) {
@@ -64,7 +50,7 @@ std::string SafeFileName(const std::string& name) {
 } // namespace
 
 std::string NamedMutex::LockFilePath(const std::string& name) {
-    std::string folder = LockFolder();
+    std::string folder = RuntimeFolder();
     if (folder.empty())
         return {};
     return folder + "/" + SafeFileName(name);

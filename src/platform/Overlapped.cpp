@@ -18,11 +18,19 @@ void QueueRoutine(ThreadTaskQueue& queue, CompletionRoutine routine, Overlapped*
     queue.Queue([routine, block, error, transferred] { routine(error, transferred, block); });
 }
 
+void RecordOutcome(Overlapped* block, int error, size_t transferred) {
+    block->error = error;
+    block->transferred = transferred;
+    block->complete = true;
+}
+
 bool StartOverlapped(Reactor::Outcome outcome, size_t moved, size_t& transferred, Overlapped* block,
                      CompletionRoutine routine, const std::shared_ptr<ThreadTaskQueue>& queue) {
     switch (outcome) {
     case Reactor::Outcome::Completed:
         transferred = moved;
+        block->transferred = moved;
+        block->complete = true;
         if (routine)
             QueueRoutine(*queue, routine, block, 0, moved);
         return true;
@@ -39,13 +47,12 @@ Reactor::Completion MakeCompletion(Overlapped* block, CompletionRoutine routine,
                                    std::shared_ptr<ThreadTaskQueue> queue) {
     if (routine) {
         return [queue = std::move(queue), routine, block](int error, size_t transferred) {
+            RecordOutcome(block, error, transferred);
             QueueRoutine(*queue, routine, block, error, transferred);
         };
     }
     return [block](int error, size_t transferred) {
-        block->error = error;
-        block->transferred = transferred;
-        block->complete = true;
+        RecordOutcome(block, error, transferred);
         if (block->event)
             block->event->Set();
     };
@@ -57,6 +64,7 @@ bool ReceiveOverlapped(int socket, void* buffer, size_t length, size_t& transfer
                        CompletionRoutine routine) {
     std::shared_ptr<ThreadTaskQueue> queue = routine ? ThreadTaskQueue::CurrentShared() : nullptr;
     block->complete = false;
+    block->error = 0;
     size_t moved = 0;
     Reactor::Outcome outcome = Reactor::Instance().Receive(
         socket, buffer, length, moved, MakeCompletion(block, routine, queue), block->request);
@@ -67,6 +75,7 @@ bool SendOverlapped(int socket, const void* buffer, size_t length, size_t& trans
                     CompletionRoutine routine) {
     std::shared_ptr<ThreadTaskQueue> queue = routine ? ThreadTaskQueue::CurrentShared() : nullptr;
     block->complete = false;
+    block->error = 0;
     size_t moved = 0;
     Reactor::Outcome outcome = Reactor::Instance().Send(
         socket, buffer, length, moved, MakeCompletion(block, routine, queue), block->request);

@@ -11,7 +11,10 @@ class WaitableEvent;
 // errno of a request that was started and will finish later.
 inline constexpr int kIoPending = EINPROGRESS;
 
-// Our overlapped block: names one socket request and receives its outcome.
+// Our overlapped block: names one socket request and receives its outcome. With a completion
+// routine the outcome is recorded too, before the routine is queued: whoever closes the socket
+// (which waits for the reactor) may then read it, before the routine has run, to learn whether
+// the request had finished.
 struct Overlapped {
     // Set when a request started without a completion routine finishes later.
     WaitableEvent* event = nullptr;

@@ -81,4 +81,14 @@ int MakeFolders(const std::string& folder, unsigned mode) {
     return 0;
 }
 
+std::string RuntimeFolder() {
+    std::string base = Environment("XDG_RUNTIME_DIR");
+    base = base.empty() ? "/tmp/TheTOVRIK-" + std::to_string(::getuid()) : base + "/" + kProductFolder;
+    ::mkdir(base.c_str(), 0700);
+    struct stat st {};
+    if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return {};
+    return base;
+}
+
 } // namespace TheTovrik::platform

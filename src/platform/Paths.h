@@ -14,6 +14,10 @@ std::string StateFolder();
 // $XDG_CACHE_HOME/TheTOVRIK (default ~/.cache/TheTOVRIK): the interface-file cache.
 std::string CacheFolder();
 
+// $XDG_RUNTIME_DIR/TheTOVRIK, else /tmp/TheTOVRIK-<uid>: lock files and the instance socket. Made
+// with mode 0700 when missing; empty when it is not a folder of this user (a link or a stranger's).
+std::string RuntimeFolder();
+
 // $TOVRIK_USER_SETTINGS, or user.reg in the configuration folder.
 std::string UserSettingsPath();
 // $TOVRIK_MACHINE_SETTINGS, or /etc/TheTOVRIK/machine.reg.

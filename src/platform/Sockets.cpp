@@ -159,8 +159,12 @@ int ListenTcp(uint32_t address, uint16_t port, int backlog) {
     int fd = CreateTcpSocket();
     if (fd < 0)
         return -1;
+    // A server that ended normally leaves its last connections in TIME-WAIT on the port for a
+    // minute; without this a restarted server could not listen there again until they expire.
+    const int reuse = 1;
     const sockaddr_in sa = MakeAddress(address, port);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, backlog) != 0) {
+    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, backlog) != 0) {
         const int saved = errno;
         ::close(fd);
         errno = saved;

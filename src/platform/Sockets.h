@@ -36,7 +36,8 @@ uint32_t ResolveHostName(const std::string& name);
 // A dotted address in any form the classic parser accepts; all ones when it is not one.
 uint32_t ParseDottedAddress(const std::string& text);
 
-// A listening socket bound to the address (0: any) and port (0: chosen by the system).
+// A listening socket bound to the address (0: any) and port (0: chosen by the system), which may
+// be bound again at once after the listener closed (SO_REUSEADDR).
 int ListenTcp(uint32_t address, uint16_t port, int backlog);
 // The port a socket is bound to; 0 when it cannot be read.
 uint16_t LocalPort(int socket);

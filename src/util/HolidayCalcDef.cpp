@@ -38,7 +38,8 @@ int HolidayCalcDef::SeptemberEquinoxDay(int year) {
 }
 
 void HolidayCalcDef::Validate() const {
-    if (kind < 0 || kind > kNoDate || weekday < 0 || weekday > kNoWeekday)
+    if (kind < 0 || kind > kNoDate || weekday < 0 || weekday > kNoWeekday || dayOffset < -kMaxDayOffset ||
+        dayOffset > kMaxDayOffset || occurrence < -kMaxOccurrence || occurrence > kMaxOccurrence)
         KQ_THROW_VALUE(2);
 }
 

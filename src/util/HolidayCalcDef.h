@@ -19,6 +19,10 @@ struct HolidayCalcDef {
         kNoDate = 16,
     };
     static constexpr int32_t kNoWeekday = 7;
+    // Beyond these a rule's date leaves its year whatever the base date, so larger values can
+    // only be damage; they would also overflow the day arithmetic.
+    static constexpr int32_t kMaxDayOffset = 366;
+    static constexpr int32_t kMaxOccurrence = 53;
 
     int32_t outsideRange = 0; // 0: applies within [firstYear, lastYear]; 1: outside it
     int32_t firstYear = 0;    // 0 = open
@@ -30,7 +34,8 @@ struct HolidayCalcDef {
     int32_t forwardMask = 0;
     int32_t backwardMask = 0;
 
-    // ValueException 2 for a kind outside 0..16 or a weekday outside 0..7.
+    // ValueException 2 for a kind outside 0..16, a weekday outside 0..7, or a day offset or
+    // occurrence beyond the limits above.
     void Validate() const;
     bool AppliesInYear(int year) const;
     // The rule's date in a year before rolling, or nothing for kind 16.

@@ -136,6 +136,11 @@ void HolidayCalendar::Read(KQStream& stream) {
     Clear();
     MemberwiseUnpack unpack(&stream);
     const int32_t count = unpack.ReadInt();
+    if (count < 0)
+        KQ_THROW_STREAM(kStreamBadFormat);
+    // Nothing is taken over until the whole file has read well: a bad record refuses the file.
+    std::vector<HolidayCalcDef> rules;
+    std::vector<KQDate> dates;
     // The count is not trusted: records are read until it is reached or the data ends.
     for (int32_t i = 0; i < count && stream.Remaining() != 0; ++i) {
         if (usesRules_) {
@@ -145,13 +150,15 @@ void HolidayCalendar::Read(KQStream& stream) {
                   &rule.occurrence, &rule.weekday, &rule.forwardMask, &rule.backwardMask})
                 *field = unpack.ReadInt();
             rule.Validate();
-            rules_.push_back(rule);
+            rules.push_back(rule);
         } else {
-            dates_.push_back(unpack.ReadDate());
+            dates.push_back(unpack.ReadDate());
         }
     }
-    std::sort(dates_.begin(), dates_.end(), Earlier);
-    dates_.erase(std::unique(dates_.begin(), dates_.end()), dates_.end());
+    std::sort(dates.begin(), dates.end(), Earlier);
+    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+    rules_ = std::move(rules);
+    dates_ = std::move(dates);
     loaded_ = true;
 }
 
@@ -161,7 +168,7 @@ void HolidayCalendar::LoadFile() {
         FileStream file(path.c_str(), FileStream::GENERIC_READ);
         Read(file);
     } catch (const KQException& e) {
-        dates_.clear();
+        Clear();
         KQ_LOG(LogId::Error, "Holiday calendar " + path + " not loaded: " + FormatException(e));
     }
     loaded_ = true;

@@ -75,6 +75,14 @@ std::string GetProfileString(std::string_view section, std::string_view entry,
     return platform::TextOf(*value);
 }
 
+std::string GetProfileStringCreating(std::string_view section, const char* entry) {
+    std::optional<SettingsValue> value = Query(section, entry, platform::IsTextValue);
+    if (value)
+        return platform::TextOf(*value);
+    WriteProfileString(section, entry, "");
+    return {};
+}
+
 bool GetProfileBinary(std::string_view section, std::string_view entry, std::vector<uint8_t>& data) {
     std::optional<SettingsValue> value = Query(section, entry, [](const SettingsValue&) { return true; });
     if (!value)

@@ -24,6 +24,8 @@ int GetProfileInt(std::string_view section, std::string_view entry, int defaultV
 // A text value up to its first NUL, else the default.
 std::string GetProfileString(std::string_view section, std::string_view entry,
                              std::string_view defaultValue = {});
+// A text value; when there is none, it is created empty for the user.
+std::string GetProfileStringCreating(std::string_view section, const char* entry);
 // The bytes of a value of any type; false when there is none.
 bool GetProfileBinary(std::string_view section, std::string_view entry, std::vector<uint8_t>& data);
 

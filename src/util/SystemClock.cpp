@@ -101,6 +101,10 @@ void SetServerTime(int64_t serverSeconds) {
     serverOffsetSeconds.store(serverSeconds - localSeconds, std::memory_order_relaxed);
 }
 
+int64_t ServerOffsetSeconds() {
+    return serverOffsetSeconds.load(std::memory_order_relaxed);
+}
+
 double NowServerAdjusted(bool utc) {
     const int64_t second = FloorDiv(platform::GetWallClock().NowUtcMs(), 1000) +
                            serverOffsetSeconds.load(std::memory_order_relaxed);

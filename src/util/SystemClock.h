@@ -25,6 +25,8 @@ double UtcToLocal(double serial);
 
 // Takes the server's clock (seconds since 1970-01-01 UTC) and keeps its distance from ours.
 void SetServerTime(int64_t serverSeconds);
+// Seconds the server's clock is ahead of ours (negative when behind).
+int64_t ServerOffsetSeconds();
 // The current reading moved by the server offset, as a serial with milliseconds 0.
 double NowServerAdjusted(bool utc);
 

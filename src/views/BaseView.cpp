@@ -1,4 +1,6 @@
 #include "views/BaseView.h"
+
+#include "controls/FieldInfoDialog.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
@@ -327,7 +329,10 @@ void BaseView::PressAt(UINT flags, POINT point) {
     ShowFieldInformation(*fieldList_, field ? field->GetId() : 0);
 }
 
-void BaseView::ShowFieldInformation(FieldList&, int32_t) {}
+void BaseView::ShowFieldInformation(FieldList& list, int32_t fieldId) {
+    FieldInfoDialog dialog(&list, fieldId);
+    dialog.DoModal();
+}
 
 void BaseView::OnLButtonDown(UINT flags, POINT point) {
     PressAt(flags, point);

@@ -200,8 +200,7 @@ public:
     virtual void OnDraw(platform::DC& dc);
 
 protected:
-    // Shows the field information dialog of a field id (0: no field) of the list; the view that
-    // can open dialogs provides it.
+    // Runs the field information dialog on a field id (0: no field) of the list.
     virtual void ShowFieldInformation(FieldList& list, int32_t fieldId);
     // The properties bar marks the designer selection in its field list.
     virtual void MarkSelectionInPropertiesBar() {}

@@ -6,6 +6,47 @@
 
 namespace TheTovrik {
 
+namespace {
+
+using namespace platform::DialogStyle;
+using Dlg = DefaultSpacingDialog;
+
+constexpr uint32_t kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
+
+constexpr platform::DialogControl kControls[] = {
+    {-1, "button", "Spacing", 7, 7, 170, 78, BS_GROUPBOX},
+    {-1, "static", "X Gap", 14, 21, 36, 8, 0},
+    {Dlg::IDC_XGAP, "edit", "", 52, 19, 30, 12, kEdit},
+    {-1, "static", "Y Gap", 14, 39, 36, 8, 0},
+    {Dlg::IDC_YGAP, "edit", "", 52, 37, 30, 12, kEdit},
+    {-1, "static", "X Offset", 92, 21, 38, 8, 0},
+    {Dlg::IDC_XOFFSET, "edit", "", 132, 19, 30, 12, kEdit},
+    {-1, "static", "Y Offset", 92, 39, 38, 8, 0},
+    {Dlg::IDC_YOFFSET, "edit", "", 132, 37, 30, 12, kEdit},
+    {Dlg::IDC_EQUALGAP, "button", "Equal gaps when spacing evenly", 14, 60, 150, 10,
+     BS_AUTOCHECKBOX | WS_TABSTOP},
+    {-1, "button", "Default Field Values", 7, 90, 170, 46, BS_GROUPBOX},
+    {-1, "static", "ID\nOffset", 14, 101, 28, 18, 0},
+    {Dlg::IDC_IDOFFSET, "edit", "", 42, 104, 22, 12, kEdit},
+    {-1, "static", "Width", 68, 106, 24, 8, 0},
+    {Dlg::IDC_WIDTH, "edit", "", 92, 104, 22, 12, kEdit},
+    {-1, "static", "Title\nWidth", 118, 101, 24, 18, 0},
+    {Dlg::IDC_TITLEWIDTH, "edit", "", 142, 104, 28, 12, kEdit},
+    {ModalDialog::IDOK, "button", "OK", 183, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {ModalDialog::IDCANCEL, "button", "Cancel", 183, 24, 50, 14, WS_TABSTOP},
+};
+
+constexpr platform::DialogTemplate kTemplate = {
+    "Default Values", "MS Sans Serif", 8, 240, 143, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    kControls,
+};
+
+} // namespace
+
+const platform::DialogTemplate& DefaultSpacingDialog::GetTemplate() const {
+    return kTemplate;
+}
+
 int DefaultSpacingDialog::TextToInt(const std::string& text) {
     size_t at = 0;
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))

@@ -24,6 +24,7 @@ public:
 
     int GetTemplateId() const override { return IDD; }
     std::string_view GetCaption() const override { return "Default Values"; }
+    const platform::DialogTemplate& GetTemplate() const override;
     void OnInitDialog() override;
     bool OnOK() override;
 

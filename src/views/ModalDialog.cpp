@@ -1,5 +1,7 @@
 #include "views/ModalDialog.h"
 
+#include "platform/gui/TemplateDialog.h"
+
 #include <utility>
 
 namespace TheTovrik {
@@ -11,7 +13,72 @@ ModalDialog::Runner& InstalledRunner() {
     return runner;
 }
 
+using namespace platform::DialogStyle;
+
+bool HasCheck(const platform::DialogControl& control) {
+    const uint32_t kind = control.style & BS_TYPEMASK;
+    return std::string_view(control.windowClass) == "button" &&
+           (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON);
+}
+
+bool HasText(const platform::DialogControl& control) {
+    return std::string_view(control.windowClass) == "edit";
+}
+
+// Keeps the dialog's controls and the window's the same: the window shows the dialog's state after
+// each handler, and the dialog reads the user's before it.
+class WindowBridge final : public platform::TemplateDialogClient {
+public:
+    explicit WindowBridge(ModalDialog& dialog) : dialog_(dialog) {}
+
+    void OnInitDialog(platform::TemplateDialog& window) override {
+        dialog_.OnInitDialog();
+        Show(window);
+    }
+    void OnClicked(platform::TemplateDialog& window, int controlId) override {
+        Read(window);
+        dialog_.OnClicked(controlId);
+        Show(window);
+    }
+    bool OnOK(platform::TemplateDialog& window) override {
+        Read(window);
+        const bool ok = dialog_.OnOK();
+        Show(window);
+        return ok;
+    }
+
+private:
+    void Show(platform::TemplateDialog& window) {
+        for (const platform::DialogControl& control : dialog_.GetTemplate().controls) {
+            if (control.id == -1)
+                continue;
+            if (HasText(control))
+                window.SetItemText(control.id, dialog_.GetItemText(control.id));
+            if (HasCheck(control))
+                window.CheckDlgButton(control.id, dialog_.IsDlgButtonChecked(control.id));
+            window.EnableItem(control.id, dialog_.IsItemEnabled(control.id));
+        }
+    }
+    void Read(const platform::TemplateDialog& window) {
+        for (const platform::DialogControl& control : dialog_.GetTemplate().controls) {
+            if (HasText(control))
+                dialog_.SetItemText(control.id, window.GetItemText(control.id));
+            if (HasCheck(control))
+                dialog_.CheckDlgButton(control.id, window.IsDlgButtonChecked(control.id));
+        }
+    }
+
+    ModalDialog& dialog_;
+};
+
 } // namespace
+
+int ModalDialog::RunInWindow(ModalDialog& dialog) {
+    WindowBridge bridge(dialog);
+    platform::TemplateDialog window(dialog.GetTemplate(), bridge);
+    const int result = window.DoModal(nullptr);
+    return result == IDOK ? IDOK : IDCANCEL;
+}
 
 void ModalDialog::SetRunner(Runner runner) {
     InstalledRunner() = std::move(runner);

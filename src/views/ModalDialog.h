@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/DialogTemplate.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -7,10 +9,10 @@
 
 namespace TheTovrik {
 
-// What the designer's dialogs need of a dialog: a template by resource id, the texts, check
-// states and enabled states of their controls by id, and the handlers the window calls. The
-// window that shows a dialog is made by the runner the application installs, which reads the
-// controls from here on opening and writes them back before each handler. GUI thread only.
+// What the designer's dialogs need of a dialog: a template, the texts, check states and enabled
+// states of their controls by id, and the handlers the window calls. The window that shows a
+// dialog is made by the runner the application installs (RunInWindow), which writes the controls
+// from here into the window on opening and reads them back before each handler. GUI thread only.
 class ModalDialog {
 public:
     static constexpr int IDOK = 1;
@@ -22,11 +24,15 @@ public:
     using Runner = std::function<int(ModalDialog&)>;
     // Without a runner every dialog ends at once with Cancel.
     static void SetRunner(Runner runner);
+    // The program's runner: a modal window built from the dialog's template over the active
+    // window of the program.
+    static int RunInWindow(ModalDialog& dialog);
 
     virtual ~ModalDialog() = default;
 
     virtual int GetTemplateId() const = 0;
     virtual std::string_view GetCaption() const = 0;
+    virtual const platform::DialogTemplate& GetTemplate() const = 0;
     // Fills the controls; called by the runner before the dialog shows.
     virtual void OnInitDialog() {}
     // A click on a control other than OK and Cancel.

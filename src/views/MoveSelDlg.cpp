@@ -5,6 +5,31 @@
 
 namespace TheTovrik {
 
+namespace {
+
+using namespace platform::DialogStyle;
+
+constexpr platform::DialogControl kControls[] = {
+    {-1, "button", "Direction", 7, 7, 80, 42, BS_GROUPBOX},
+    {MoveSelDlg::IDC_UP, "button", "Up", 15, 19, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {MoveSelDlg::IDC_DOWN, "button", "Down", 15, 33, 60, 10, BS_AUTORADIOBUTTON},
+    {-1, "static", "Number of Position:", 7, 57, 72, 8, 0},
+    {MoveSelDlg::IDC_COUNT, "edit", "", 82, 55, 40, 12, ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP},
+    {ModalDialog::IDOK, "button", "OK", 129, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {ModalDialog::IDCANCEL, "button", "Cancel", 129, 24, 50, 14, WS_TABSTOP},
+};
+
+constexpr platform::DialogTemplate kTemplate = {
+    "Move Selection", "MS Sans Serif", 8, 186, 74, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    kControls,
+};
+
+} // namespace
+
+const platform::DialogTemplate& MoveSelDlg::GetTemplate() const {
+    return kTemplate;
+}
+
 std::optional<int> MoveSelDlg::ParseInteger(const std::string& text) {
     size_t first = 0;
     size_t last = text.size();

@@ -20,6 +20,7 @@ public:
 
     int GetTemplateId() const override { return IDD; }
     std::string_view GetCaption() const override { return "Move Selection"; }
+    const platform::DialogTemplate& GetTemplate() const override;
     void OnInitDialog() override;
     void OnClicked(int controlId) override;
     // Refused while the count is not an integer.

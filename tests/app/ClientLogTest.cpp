@@ -239,6 +239,59 @@ TEST_F(ClientLogTest, RecordsOlderThanTheOldestDateAreDropped) {
     EXPECT_EQ(Lines()[0], "1|1|1/2/2000|u|s|newer|0");
 }
 
+// A damaged line may carry any date: it neither dates the file nor is lost itself.
+TEST_F(ClientLogTest, ADamagedFirstLineNeverDecidesTheReduction) {
+    for (const std::string damaged : {"||1/1/112||||", "|1|1/1/1900|u|s|x|0", "7x|1|1/1/1900|u|s|x|0"}) {
+        WriteFile(damaged + "\n");
+        {
+            Log log(path_);
+            LogEntry entry = Notice("kept");
+            ASSERT_TRUE(log.AddEntry(entry));
+            LogSettings settings;
+            settings.OldestDate = OleDateTime(2000, 1, 2, 0, 0, 0);
+            log.SetSettings(settings);
+        }
+        ASSERT_EQ(Lines().size(), 2u) << damaged;
+        EXPECT_EQ(Lines()[0], damaged);
+        const std::string added = Lines()[1];
+        EXPECT_EQ(added.substr(added.find('|')), std::string("|1|") + kNowText + "|usr|srv|kept|0");
+    }
+}
+
+TEST_F(ClientLogTest, ARecordAfterATornLastLineStartsALineOfItsOwn) {
+    WriteFile("41|1|1/1/2000|u|s|b|0\n42|1|1/1/20");
+    Log log(path_);
+    LogEntry entry = Notice("whole");
+    ASSERT_TRUE(log.AddEntry(entry));
+    EXPECT_EQ(log.GetLineCount(), 3);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "42|1|1/1/20");
+    EXPECT_EQ(lines[2], std::string("0|1|") + kNowText + "|usr|srv|whole|0");
+    std::vector<LogEntry> read;
+    ASSERT_TRUE(log.ReadEntries(read, LogFilter()));
+    ASSERT_EQ(read.size(), 2u); // the torn line does not parse
+    EXPECT_EQ(read.back().Text, "whole");
+}
+
+TEST_F(ClientLogTest, AReductionLargerThanTheFileKeepsTheRecordJustAdded) {
+    Log log(path_);
+    RecordingView* view = new RecordingView;
+    log.AddView(view);
+    LogSettings settings;
+    settings.MaxCount = 2;
+    settings.ReductionCount = 10;
+    log.SetSettings(settings);
+    for (int i = 0; i < 3; ++i) {
+        LogEntry entry = Notice("n" + std::to_string(i));
+        ASSERT_TRUE(log.AddEntry(entry));
+    }
+    EXPECT_EQ(view->removed, (std::vector<int>{0, 1}));
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].substr(0, 2), "2|");
+    EXPECT_EQ(log.GetLineCount(), 1);
+}
+
 TEST_F(ClientLogTest, FilterSelectsByLevelDateUserAndServer) {
     WriteFile("0|1|1/1/2000|Ann|A|a|0\n"
               "1|1|1/2/2000|bob|B|b|1\n"

@@ -68,6 +68,17 @@ TEST(ChartDrawTest, TheReferenceChartMatchesItsPicture) {
     chart.Reset();
 }
 
+// Several plots share the left axis; the first layout after the load once measured it from an
+// empty rectangle and left the plot area a label's width right of it.
+TEST(ChartDrawTest, TheFirstLayoutAfterALoadIsSettled) {
+    Chart chart = ReferenceChart();
+    const ChartRect first = chart.Imp().plots.Items()[0].Imp().rect;
+    EXPECT_EQ(first.left, chart.GetAxis(AxisImp::PositionLeft, true).GetRect().right);
+    chart.Layout();
+    EXPECT_EQ(chart.Imp().plots.Items()[0].Imp().rect, first);
+    chart.Reset();
+}
+
 TEST(ChartDrawTest, HostileSettingsDrawWithoutFault) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();

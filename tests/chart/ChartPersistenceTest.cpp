@@ -1,4 +1,5 @@
 #include "../util/RecordingLogSink.h"
+#include "ChartDrawSupport.h"
 #include "ChartTestSupport.h"
 #include "chart/Axis.h"
 #include "chart/AxisImp.h"
@@ -186,19 +187,20 @@ TEST_F(ChartPersistence, RightAxisKnowsItsChart) {
     EXPECT_TRUE(chart.GetBottomAxis(false).GetChart().IsEmpty());
 }
 
-TEST_F(ChartPersistence, ColoursOutsideTheGraphEntriesSaveAsMinusOne) {
+// Saved as -1 they would reload as the default colour and save differently the next time.
+TEST_F(ChartPersistence, ColoursOutsideTheGraphEntriesSaveAsTheirTableEntry) {
     auto source = TwoSeriesOneLine();
     source->SetInt(100, 10, 5);
     source->SetInt(1003, 10, 40);
     Chart chart = Load(*source);
     EXPECT_EQ(chart.Imp().plots.Items()[0].GetPen().color, table_.GetColor(5));
     auto saved = Save(chart);
-    EXPECT_EQ(IntOf(*saved, 100, 10), -1);
-    EXPECT_EQ(IntOf(*saved, 1001, 10), -1);
+    EXPECT_EQ(IntOf(*saved, 100, 10), 5);
+    EXPECT_EQ(IntOf(*saved, 1001, 10), 40);
 
     Chart reloaded = Load(*saved);
-    EXPECT_EQ(reloaded.Imp().plots.Items()[0].GetPen().color, table_.GetColor(112));
-    EXPECT_EQ(reloaded.GetRightAxis(false).Imp().pen.color, table_.GetColor(122));
+    EXPECT_EQ(reloaded.Imp().plots.Items()[0].GetPen().color, table_.GetColor(5));
+    EXPECT_EQ(reloaded.GetRightAxis(false).Imp().pen.color, table_.GetColor(40));
 }
 
 TEST_F(ChartPersistence, ColourIndexOutOfRangeKeepsTheDefault) {
@@ -352,6 +354,26 @@ TEST_F(ChartPersistence, EditorReturnsOneBodyPerId) {
 TEST_F(ChartPersistence, NullSourceGivesAnEmptyChart) {
     Chart chart = ChartEditor().LoadChart(nullptr);
     EXPECT_EQ(chart.GetSeriesCount(), 0);
+}
+
+// The colour manager's own table, whether or not some chart was drawn before.
+TEST_F(ChartPersistence, SaveLoadSaveIsStableWhateverRanBefore) {
+    ChartColorTable::Install(nullptr);
+    auto source = TwoSeriesOneLine();
+    source->SetInt(100, 10, 100);
+    const auto before = ChartEditor().SaveChart(ChartEditor().LoadChart(source.get()));
+    {
+        Chart drawn = ChartEditor().LoadChart(source.get());
+        Canvas canvas(300, 200);
+        drawn.SetRect(ChartRect{0, 0, 300, 200}, 1);
+        drawn.Draw(canvas.dc.get());
+        drawn.Reset();
+    }
+    const auto after = ChartEditor().SaveChart(ChartEditor().LoadChart(source.get()));
+    const auto again = ChartEditor().SaveChart(ChartEditor().LoadChart(after.get()));
+    EXPECT_EQ(IntOf(*before, 100, 10), IntOf(*after, 100, 10));
+    EXPECT_EQ(IntOf(*after, 100, 10), IntOf(*again, 100, 10));
+    EXPECT_NE(IntOf(*after, 100, 10), -1);
 }
 
 } // namespace

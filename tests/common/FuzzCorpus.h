@@ -3,13 +3,17 @@
 // What every fuzz target's replay test shares: loading a corpus folder and a deterministic
 // mutator, so that each build explores a little beyond the corpus.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace TheTovrik::testing {
@@ -76,4 +80,46 @@ inline void MutateFuzzInput(FuzzBytes& bytes, std::mt19937& random) {
     }
 }
 
+// The names of the corpus files that check refuses (check takes data and size, returns whether
+// the target held up).
+template <class Check>
+std::vector<std::string> RefusedCorpusFiles(const std::filesystem::path& folder, Check check) {
+    std::vector<std::string> refused;
+    for (const auto& path : FuzzCorpusFiles(folder)) {
+        const FuzzBytes input = ReadFuzzInput(path); // exact size, so reads beyond it are caught
+        if (!check(input.data(), input.size()))
+            refused.push_back(path.filename().string());
+    }
+    return refused;
+}
+
+// Checks rounds mutated copies of the corpus inputs; the first input check refuses, if any.
+template <class Check>
+std::optional<FuzzBytes> FirstRefusedMutation(const std::filesystem::path& folder, uint32_t seed, int rounds,
+                                              Check check) {
+    const std::vector<FuzzBytes> corpus = LoadFuzzCorpus(folder);
+    if (corpus.empty())
+        return FuzzBytes();
+    std::mt19937 random(seed);
+    for (int round = 0; round < rounds; ++round) {
+        FuzzBytes input = corpus[random() % corpus.size()];
+        MutateFuzzInput(input, random);
+        if (!check(input.data(), input.size()))
+            return input;
+    }
+    return std::nullopt;
+}
+
 } // namespace TheTovrik::testing
+
+// The two replay tests of a fuzz target: its corpus folder (at least minFiles inputs) and rounds
+// mutations of it, each given to check (data, size), which tells whether the target held up.
+#define TOVRIK_FUZZ_REPLAY_TESTS(Suite, corpus, minFiles, rounds, check)                                     \
+    TEST(Suite, ReplaysTheCorpus) {                                                                          \
+        ASSERT_GE(::TheTovrik::testing::FuzzCorpusFiles(corpus).size(), size_t{minFiles});                   \
+        EXPECT_EQ(::TheTovrik::testing::RefusedCorpusFiles(corpus, check), std::vector<std::string>());      \
+    }                                                                                                        \
+    TEST(Suite, SurvivesMutationsOfTheCorpus) {                                                              \
+        const auto refused = ::TheTovrik::testing::FirstRefusedMutation(corpus, 29, rounds, check);          \
+        EXPECT_FALSE(refused) << std::string(refused->begin(), refused->end());                              \
+    }

@@ -1,8 +1,10 @@
 #include "controls/GridCell.h"
 #include "controls/GridCtrl.h"
+#include "controls/GridDataSource.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,39 @@ TEST_F(GridChangeTrackingTest, DeletingRowsDropsTheirRecordedCells) {
     grid.GetNextEditedCell(&col, &row, &cell);
     EXPECT_EQ(cell->GetText(), "c");
     EXPECT_EQ(grid.GetCellTextAt(0, 3), "c");
+}
+
+// The map is keyed by data row: a sort moves the keys with the data, a deletion drops the deleted
+// data rows' cells and renumbers the later ones, and every cell read afterwards is alive.
+TEST_F(GridChangeTrackingTest, EditedCellsFollowASortAndADeletionToTheRightCells) {
+    for (long row : {0L, 1L, 3L, 4L})
+        EXPECT_TRUE(grid.SetEditedCellText(1, row, "edited " + std::to_string(row)));
+    const int cols[] = {0};
+    const int descending[] = {SortInfo::kDescending};
+    grid.SortByColumns(cols, 1, descending);
+    // Data order now 0:5 ... 0:0, so rows 0, 1, 3, 4 hold data rows 5, 4, 2, 1.
+    EXPECT_EQ(EditedCells(), (std::vector<std::pair<long, int>>{{1, 1}, {2, 1}, {4, 1}, {5, 1}}));
+    CUGCell changed;
+    changed.SetText("set after the sort");
+    grid.SetCell(2, 0, &changed);
+    EXPECT_EQ(EditedCells(), (std::vector<std::pair<long, int>>{{1, 1}, {2, 1}, {4, 1}, {5, 1}, {5, 2}}));
+    // The row records 3 and 4 hold data rows 2 and 1.
+    EXPECT_EQ(grid.DeleteRows(2, 3), 0);
+    EXPECT_EQ(EditedCells(), (std::vector<std::pair<long, int>>{{2, 1}, {3, 1}, {3, 2}}));
+    // Row record 0 holds data row 3 now.
+    EXPECT_EQ(grid.DeleteRows(1, 0), 0);
+    EXPECT_EQ(EditedCells(), (std::vector<std::pair<long, int>>{{2, 1}}));
+    std::vector<std::string> texts;
+    int col;
+    long dataRow;
+    CUGCell* cell;
+    for (int more = grid.GetFirstEditedCell(&col, &dataRow, &cell); more == 0;
+         more = grid.GetNextEditedCell(&col, &dataRow, &cell)) {
+        EXPECT_EQ(cell, grid.GetDefaultDataSource()->GetStoredCell(col, dataRow));
+        EXPECT_EQ(grid.GetCellTextAt(col, grid.RowOfDataRow(dataRow)), cell->GetText());
+        texts.push_back(cell->GetText());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"edited 1"}));
 }
 
 TEST_F(GridChangeTrackingTest, GridSettersSetTheirChangedBitsAndCheckBounds) {

@@ -6,10 +6,12 @@
 #include "fields/FieldType.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/GridView.h"
 #include "platform/gui/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,7 @@ public:
     }
     void OnLayoutParts(platform::RECT* grid, platform::RECT*, platform::RECT*, platform::RECT* corner,
                        platform::RECT*, platform::RECT*, platform::RECT*, int id) override {
-        calls.push_back("layout " + std::to_string(grid->right) + " " + std::to_string(corner->right) + " " +
+        calls.push_back("layout " + std::to_string(grid->right) + " " + std::to_string(corner->Width()) + " " +
                         std::to_string(id));
     }
     int CanMoveCurrentCell(int, long, int newCol, long, int) override { return newCol != refusedCol; }
@@ -69,6 +71,7 @@ public:
 class GridKQCtrlTest : public ::testing::Test {
 protected:
     GridKQCtrlTest() {
+        parent.Create(nullptr, platform::RECT{0, 0, 400, 300}, "grid test");
         grid.SetNumberCols(3);
         grid.SetNumberRows(4);
         for (long row = 0; row < 4; ++row)
@@ -90,11 +93,12 @@ protected:
 
     KQGridCtrl grid;
     RecordingContainer receiver;
+    platform::Window parent;
 };
 
 TEST_F(GridKQCtrlTest, SetUpWithoutAReceiverAppliesTheDefaults) {
     KQGridCtrl fresh;
-    ASSERT_NE(fresh.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 7, 3, 42), 0);
+    ASSERT_NE(fresh.CreateGridWindow(platform::RECT{0, 0, 300, 200}, &parent, 7, 3, 42), 0);
     EXPECT_EQ(fresh.GetNumberRows(), 7);
     EXPECT_EQ(fresh.GetNumberCols(), 3);
     EXPECT_EQ(fresh.GetGridId(), 42);
@@ -107,7 +111,7 @@ TEST_F(GridKQCtrlTest, AReceiverThatSetsTheGridUpReplacesTheDefaults) {
     KQGridCtrl fresh;
     receiver.setupHandled = 1;
     fresh.SetGridContainer(&receiver);
-    fresh.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 7, 3, 42);
+    fresh.CreateGridWindow(platform::RECT{0, 0, 300, 200}, &parent, 7, 3, 42);
     EXPECT_EQ(fresh.GetNumberRows(), 0);
     std::erase_if(receiver.calls, [](const std::string& call) { return call.starts_with("layout"); });
     EXPECT_EQ(receiver.calls, (std::vector<std::string>{"setup 42", "sheet 0 42"}));
@@ -270,11 +274,10 @@ TEST_F(GridKQCtrlTest, OptionSettersMarkTheGridMask) {
 TEST_F(GridKQCtrlTest, AClickInTheWindowReachesTheReceiverWithTheCell) {
     KQGridCtrl shown;
     shown.SetGridContainer(&receiver);
-    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 4, 3, 9);
-    const int x = shown.GetRowHeadingWidth() + shown.GetColWidth(0) + 10;
-    const int y = shown.GetColumnHeadingHeight() + shown.GetRowHeight(0) + 5;
-    shown.GetGridWindow()->SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(x, y));
-    EXPECT_EQ(receiver.calls.back(), "click 1 1 1 9");
+    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, &parent, 4, 3, 9);
+    shown.GetGridWindow()->ClickCell(1, 1);
+    EXPECT_NE(std::find(receiver.calls.begin(), receiver.calls.end(), "click 1 1 1 9"), receiver.calls.end());
+    EXPECT_EQ(receiver.calls.back(), "click 1 1 0 9");
     EXPECT_EQ(shown.GetCurrentCol(), 1);
     EXPECT_EQ(shown.GetCurrentRow(), 1);
 }
@@ -282,26 +285,27 @@ TEST_F(GridKQCtrlTest, AClickInTheWindowReachesTheReceiverWithTheCell) {
 TEST_F(GridKQCtrlTest, ArrowKeysStepOverHiddenRowsAndColumns) {
     KQGridCtrl shown;
     shown.SetGridContainer(&receiver);
-    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 4, 3, 3);
+    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, &parent, 4, 3, 3);
     shown.SetRowFlag(1, false);
     shown.SetColFlagA(1, false);
-    shown.GetGridWindow()->SendMessage(platform::WM_KEYDOWN, platform::VK_DOWN, 0);
+    shown.GetGridWindow()->PressKey(platform::VK_DOWN);
     EXPECT_EQ(shown.GetCurrentRow(), 2);
     EXPECT_EQ(receiver.calls.back(), "cell 0 0 0 2 3");
-    shown.GetGridWindow()->SendMessage(platform::WM_KEYDOWN, platform::VK_RIGHT, 0);
+    shown.GetGridWindow()->PressKey(platform::VK_RIGHT);
     EXPECT_EQ(shown.GetCurrentCol(), 2);
     receiver.refusedCol = 0;
-    shown.GetGridWindow()->SendMessage(platform::WM_KEYDOWN, platform::VK_LEFT, 0);
+    shown.GetGridWindow()->PressKey(platform::VK_LEFT);
     EXPECT_EQ(shown.GetCurrentCol(), 2);
     EXPECT_EQ(receiver.calls.back(), "key " + std::to_string(platform::VK_LEFT) + " 3");
 }
 
 TEST_F(GridKQCtrlTest, NewBoundsLayTheGridOutAgain) {
     KQGridCtrl shown;
-    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 2, 2, 4);
+    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, &parent, 2, 2, 4);
     shown.SetGridContainer(&receiver);
     shown.SetBounds(platform::RECT{10, 10, 210, 110});
-    EXPECT_EQ(receiver.calls.back(), "layout 200 " + std::to_string(shown.GetRowHeadingWidth()) + " 4");
+    ASSERT_FALSE(receiver.calls.empty());
+    EXPECT_EQ(receiver.calls.back(), "layout 199 " + std::to_string(shown.GetRowHeadingWidth()) + " 4");
     EXPECT_EQ(shown.GetGridWindow()->GetWindowRect(), (platform::RECT{10, 10, 210, 110}));
 }
 
@@ -318,27 +322,24 @@ TEST_F(GridKQCtrlTest, HeadingTextsAreSetButNotRecorded) {
     EXPECT_EQ(grid.GetFirstEditedCell(&col, &row, &cell), -1);
 }
 
-TEST_F(GridKQCtrlTest, PaintingShowsVisibleRowsAndShownColumnsOnly) {
+TEST_F(GridKQCtrlTest, TheWindowShowsVisibleRowsAndShownColumnsOnly) {
     KQGridCtrl shown;
-    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, nullptr, 3, 3, 1);
+    shown.CreateGridWindow(platform::RECT{0, 0, 300, 200}, &parent, 3, 3, 1);
     shown.SetCellBackColorAt(1, 0, platform::RGB(255, 0, 0));
     shown.SetCellBackColorAt(0, 2, platform::RGB(0, 255, 0));
-    const auto bitmap = platform::Bitmap::CreateCompatible(300, 200);
-    const auto dc = platform::DC::CreateCompatibleDC();
-    dc->SelectBitmap(bitmap.get());
-    const int left = shown.GetRowHeadingWidth();
-    const int top = shown.GetColumnHeadingHeight();
     shown.SetColFlagA(0, false);
     shown.SetRowFlag(1, false);
-    shown.Paint(*dc);
-    EXPECT_EQ(dc->GetPixel(left + 5, top + 5), platform::RGB(255, 0, 0));
+    const auto bitmap = platform::Bitmap::CreateCompatible(300, 200);
+    ASSERT_TRUE(shown.GetGridWindow()->PrintWindow(*bitmap));
+    const platform::RECT first = shown.GetGridWindow()->GetCellRect(0, 0);
+    EXPECT_EQ(bitmap->GetPixel(first.left + 5, first.top + 5), platform::RGB(255, 0, 0));
     int col = -1;
     long row = -1;
-    EXPECT_EQ(shown.HitTest(platform::POINT{left + 5, top + shown.GetRowHeight(0) + 5}, &col, &row, nullptr),
-              0);
+    EXPECT_EQ(shown.HitTest(platform::POINT{first.left + 5, first.bottom + 5}, &col, &row, nullptr),
+              CUGCtrl::kSectionGrid);
     EXPECT_EQ(col, 1);
     EXPECT_EQ(row, 2);
-    EXPECT_EQ(dc->GetPixel(290, 190), shown.OnGetDefBackColor(0));
+    EXPECT_EQ(bitmap->GetPixel(250, 150), shown.OnGetDefBackColor(0));
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "../common/GuiTestApplication.h"
+#include "../common/ReferencePicture.h"
 
 #include "../platform/SettingsTestFolder.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "dialogs/MsgBoxHost.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
-#include "interface/FieldListBuilder.h"
 #include "interface/InterfaceDefinition.h"
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Brush.h"
+#include "platform/gui/ColorManager.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/MessageBox.h"
 #include "views/BaseFrame.h"
@@ -32,31 +36,6 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
-
-void DeleteList(FieldList* list) {
-    delete list;
-}
-
-// Every element of the layout becomes a plain field with its rectangle, visibility and title, so
-// that the box can be looked at whatever field classes exist for its element types.
-class PlainFieldBuilder : public FieldListBuilder {
-public:
-    OwnedFieldList BuildImage(KQInterface& iface) override {
-        OwnedFieldList list(new FieldList(iface.GetNumber()), FieldListDeleter{&DeleteList});
-        for (int32_t cursor = iface.HasFields(); cursor != 0;) {
-            const int32_t id = iface.NextField(&cursor);
-            if (id == 0)
-                continue;
-            auto* field = new BaseField(id, list.get(), iface.GetIntOr(id, 0, 0));
-            field->SetRect(iface.GetIntOr(id, 1, 0), iface.GetIntOr(id, 2, 0), iface.GetIntOr(id, 3, 0),
-                           iface.GetIntOr(id, 4, 0));
-            field->SetVisible(iface.GetIntOr(id, 8, 1) != 0);
-            field->SetEnabled(true);
-            field->SetTitle(iface.GetStringOr(id, 8000, ""));
-        }
-        return list;
-    }
-};
 
 struct Rect {
     int left, top, width, height;
@@ -85,12 +64,8 @@ public:
 
 class KQ_MsgBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        BaseDialog::SetFieldListBuilder(&builder);
-        platform::SetDesktopRectForTesting(&screen);
-    }
+    void SetUp() override { platform::SetDesktopRectForTesting(&screen); }
     void TearDown() override {
-        BaseDialog::SetFieldListBuilder(nullptr);
         platform::SetDesktopRectForTesting(nullptr);
         KQ_MsgBox::SetHost(nullptr);
     }
@@ -111,7 +86,6 @@ protected:
     }
 
     platform::testing::SettingsTestFolder settings;
-    PlainFieldBuilder builder;
     platform::RECT screen{0, 0, 1000, 800};
 };
 
@@ -158,7 +132,6 @@ TEST_F(KQ_MsgBoxTest, TheEmbeddedLayoutHoldsTheDesignedFields) {
 }
 
 TEST_F(KQ_MsgBoxTest, TheFieldPeersBuildTheLayoutsFrame) {
-    BaseDialog::SetFieldListBuilder(nullptr);
     KQ_MsgBox box("Saved.", "Workspace", nullptr);
     ASSERT_NE(box.GetFieldList(), nullptr);
     EXPECT_EQ(RectOf(Field(box, Layout::kTopLine)), (Rect{8, 11, 370, 3}));
@@ -284,6 +257,40 @@ TEST_F(KQ_MsgBoxTest, OnlyTheOkBoxTurnsCarriageReturnsIntoBlanks) {
     EXPECT_EQ(Field(okBox, Layout::kText).GetTitle(), "Line one \nLine two");
     KQ_MsgBox flagged("Line one\r\nLine two", "Caption", false, false, false, true, nullptr);
     EXPECT_EQ(Field(flagged, Layout::kText).GetTitle(), "Line one\r\nLine two");
+}
+
+// The box's fields painted on its background, as the dialog shows them.
+std::unique_ptr<platform::Bitmap> Painted(const KQ_MsgBox& box) {
+    constexpr int kWidth = 390;
+    constexpr int kHeight = 140;
+    auto bitmap = platform::Bitmap::CreateCompatible(kWidth, kHeight);
+    std::unique_ptr<platform::DC> dc = platform::DC::CreateCompatibleDC();
+    dc->SelectBitmap(bitmap.get());
+    FieldList& list = *box.GetFieldList();
+    dc->FillRect(platform::RECT{0, 0, kWidth, kHeight},
+                 platform::Brush(ColorManager::Instance().GetColor(list.GetBackgroundColorIndex())));
+    list.Paint(*dc);
+    dc->SelectBitmap(nullptr);
+    return bitmap;
+}
+
+TEST_F(KQ_MsgBoxTest, EachButtonSetIsPaintedWithItsTextAndButtons) {
+    struct Case {
+        bool yes, no, cancel, ok;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {true, true, true, false, "gui/message-box-yes-no-cancel.png"},
+        {true, true, false, false, "gui/message-box-yes-no.png"},
+        {false, false, true, true, "gui/message-box-ok-cancel.png"},
+        {false, false, false, true, "gui/message-box-ok.png"},
+    };
+    for (const Case& c : cases) {
+        KQ_MsgBox box("Save the changes to the workspace?\nThey are lost otherwise.", "Workspace", c.yes,
+                      c.no, c.cancel, c.ok, nullptr);
+        std::unique_ptr<platform::Bitmap> painted = Painted(box);
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*painted, c.picture)) << c.picture;
+    }
 }
 
 class FakeHost : public MsgBoxHost {

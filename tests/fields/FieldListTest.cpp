@@ -160,6 +160,29 @@ TEST_F(FieldListTest, ACopyClonesTheFieldsWithEmptyMasks) {
     EXPECT_EQ(copy.GetContainer(), nullptr);
 }
 
+TEST_F(FieldListTest, ACopyKeepsTwoFieldsOfOneIdAtTheirPlaces) {
+    AddField(list, 1, RECT{});
+    BaseField* second = AddField(list, 7, RECT{});
+    BaseField* third = AddField(list, 7, RECT{});
+    AddField(list, 3, RECT{});
+    ASSERT_EQ(list.FindField(7), third);
+    FieldList copy(list);
+    ASSERT_EQ(copy.GetFieldCount(), 4);
+    EXPECT_EQ(copy.GetFieldAt(1)->GetId(), 7);
+    EXPECT_EQ(copy.GetFieldAt(2)->GetId(), 7);
+    EXPECT_EQ(copy.GetFieldAt(3)->GetId(), 3);
+    EXPECT_EQ(copy.FindField(7), copy.GetFieldAt(2));
+    EXPECT_EQ(copy.GetFieldAt(1)->GetFieldList(), &copy);
+
+    // Masks copied by position come back to the fields they were taken from.
+    copy.GetFieldAt(2)->SetFormat(4);
+    copy.GetFieldAt(3)->SetTitle("z");
+    list.CopyChangeFlagsFrom(copy);
+    EXPECT_TRUE(second->GetChangeFlags().IsEmpty());
+    EXPECT_EQ(third->GetChangeFlags(), FieldFlags().Set(FieldFlags::F_FORMAT));
+    EXPECT_TRUE(list.GetFieldAt(3)->GetChangeFlags().Test(FieldFlags::F_TITLE));
+}
+
 TEST_F(FieldListTest, ACopySharesTheStringMappings) {
     list.GetStringMappings().SetText(4, "Bid|Ask");
     FieldList copy(list);
@@ -385,6 +408,16 @@ TEST_F(FieldListTest, ALockedContainerNeverTakesTheEditorValue) {
     EXPECT_TRUE(field->accepted.empty());
     EXPECT_TRUE(container.events.empty());
     EXPECT_EQ(list.ReleaseActiveWidget(true), nullptr);
+}
+
+TEST_F(FieldListTest, AnEditorClosingWithoutAPressedFieldIsForgottenAndGivesNoValue) {
+    ProbeField* field = AddField(list, 1, RECT{0, 0, 50, 20});
+    FakeWidget widget;
+    list.SetActiveWidget(&widget);
+    EXPECT_EQ(list.ReleaseActiveWidget(true), &widget);
+    EXPECT_EQ(list.GetActiveWidget(), nullptr);
+    EXPECT_TRUE(field->accepted.empty());
+    EXPECT_TRUE(container.events.empty());
 }
 
 TEST_F(FieldListTest, ADoubleClickAsksThePressedField) {

@@ -81,6 +81,23 @@ TEST_F(FieldSelectionTest, SubtractAndIntersect) {
     EXPECT_FALSE(kept.IsInListOrder());
 }
 
+TEST_F(FieldSelectionTest, CombiningWithItself) {
+    for (const int count : {1, 2, 3}) {
+        FieldSelection selection;
+        for (BaseField* f : {&a, &b, &c})
+            if (selection.GetCount() < count)
+                selection.Add(f);
+        FieldSelection toggled = selection;
+        FieldSelection intersected = selection;
+        selection.Subtract(selection);
+        EXPECT_EQ(selection.GetCount(), 0) << count;
+        toggled.Toggle(toggled);
+        EXPECT_EQ(toggled.GetCount(), 0) << count;
+        intersected.Intersect(intersected);
+        EXPECT_EQ(intersected.GetCount(), count);
+    }
+}
+
 TEST_F(FieldSelectionTest, IterationRunsBothWaysAndEndsAtZero) {
     FieldSelection selection;
     EXPECT_EQ(selection.GetHeadPosition(), 0);

@@ -39,6 +39,11 @@ TEST(FieldTypeTest, NamesByCode) {
         EXPECT_EQ(GetFieldTypeName(code), nullptr) << code;
 }
 
+TEST(FieldTypeTest, OnlyTheFourValueCodesArePlainValueFields) {
+    for (int32_t type = -1; type <= kLastFieldType + 1; ++type)
+        EXPECT_EQ(IsPlainValueField(type), type >= FT_INTEGER && type <= FT_STRING) << type;
+}
+
 TEST(FieldTypeTest, CodesWithoutAClassMakeNoField) {
     FieldList list(1);
     for (int32_t code : {4, 7, 8, 9, 16, 17, 18, 24, 29, 43, 47, -1, 61, 1000, INT_MIN, INT_MAX})

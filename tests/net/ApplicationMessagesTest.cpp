@@ -422,14 +422,19 @@ TEST(ChangePasswordMessageTest, SecondLengthOverrunningTheFrameThrows) {
     EXPECT_THROW(ChangePasswordMessage(frame.data(), static_cast<int32_t>(frame.size())), StreamException);
 }
 
-TEST(CredentialMessagesTest, DescribeShowsNoPasswordOrUserText) {
-    LogonMessage logon = SampleLogon(0);
-    logon.Pack();
-    ChangePasswordMessage change(0);
+// A packed password change carrying the sample password twice and the user "user".
+void FillSampleChange(ChangePasswordMessage& change) {
     change.SetPasswordData1(kPassword, sizeof kPassword);
     change.SetPasswordData2(kPassword, sizeof kPassword);
     change.SetText1(change.EncodeUserText("user"));
     change.Pack();
+}
+
+TEST(CredentialMessagesTest, DescribeShowsNoPasswordOrUserText) {
+    LogonMessage logon = SampleLogon(0);
+    logon.Pack();
+    ChangePasswordMessage change(0);
+    FillSampleChange(change);
     // A plain copy made for sending, turned into a send-failure notice, is withheld as well.
     MessageObject notice(logon);
     notice.SetFailedType(notice.GetType());
@@ -443,6 +448,31 @@ TEST(CredentialMessagesTest, DescribeShowsNoPasswordOrUserText) {
         EXPECT_EQ(text.find(std::string(reinterpret_cast<const char*>(kPassword), 4)), std::string::npos);
         EXPECT_EQ(text.find("MessageObject Type="), 0u) << text;
     }
+}
+
+// A registry without the credential classes (or with the plain fallback) makes plain messages of
+// their frames; the digest must not reach a log that way either.
+TEST(CredentialMessagesTest, FramesReadAsPlainMessagesAreWithheldToo) {
+    LogonMessage logon = SampleLogon(0);
+    logon.Pack();
+    ChangePasswordMessage change(0);
+    FillSampleChange(change);
+    for (MessageObject* credential : {static_cast<MessageObject*>(&logon), static_cast<MessageObject*>(&change)}) {
+        MessageObject plain(credential->GetBuffer(), credential->GetSize());
+        MessageObject notice(plain);
+        notice.SetFailedType(notice.GetType());
+        notice.SetType(MessageType::kSendFailed);
+        for (MessageObject* message : {&plain, &notice}) {
+            const std::string text = message->Describe();
+            EXPECT_EQ(text, "MessageObject Type=" + std::to_string(message->GetType()) +
+                                " CMD=0 (contents withheld)");
+        }
+    }
+    // Other failed sends are still shown.
+    MessageObject other(2000, 1, 0, true);
+    other.SetFailedType(2000);
+    other.SetType(MessageType::kSendFailed);
+    EXPECT_NE(other.Describe().find("00 00 00 0A"), std::string::npos);
 }
 
 TEST(PasswordTransformTest, TableIsAPermutationAndItsInverseUndoesIt) {

@@ -6,6 +6,7 @@
 #include "SharedClock.h"
 #include "WireBytes.h"
 #include "net/MessageTypes.h"
+#include "net/StackPlan.h"
 #include "platform/Clock.h"
 #include "platform/WallClock.h"
 
@@ -119,6 +120,21 @@ TEST_F(BasicClientTest, RefusedConnectionIsRetriedEveryRetryPeriodUntilItSucceed
     EXPECT_EQ(client.GetConnectionId(), ConnectionId(3));
     EXPECT_TRUE(log_.Contains("BasicClient: Successfully Connected to PEER ConnectionID=3"));
     EXPECT_EQ(log_.Count("in 5 seconds"), 2u);
+}
+
+TEST_F(BasicClientTest, AUrlWithCompressionBelowEncryptionIsRefusedAndNeverRetried) {
+    TestClient client(&window_, "tcp:h:1|S_COMPRESS|S_SECURE_C");
+    client.SetRetrySeconds(1);
+    EXPECT_FALSE(client.Connect(nullptr));
+    EXPECT_FALSE(client.ConnectBlocking(nullptr));
+    EXPECT_TRUE(log_.Contains("BasicClient: Refusing to connect to TCP:H:1|S_COMPRESS|S_SECURE_C: " +
+                              std::string(kCompressionBelowEncryption)));
+    EXPECT_FALSE(client.IsRetryPending());
+    // The same filters in the working order connect.
+    client.SetOutcome(Outcome::Connects);
+    ASSERT_TRUE(client.Connect("tcp:h:1|S_SECURE_C|S_COMPRESS"));
+    client.WaitForAttempts(1);
+    EXPECT_EQ(client.Attempts(), 1);
 }
 
 TEST_F(BasicClientTest, SecondRetryRequestWhileOneIsPendingIsIgnored) {

@@ -5,6 +5,7 @@
 #include "net/MessageTypes.h"
 #include "net/ModuleToken.h"
 #include "net/PipeServer.h"
+#include "platform/WaitableEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TheTovrik {
@@ -36,6 +38,7 @@ constexpr const char* kRestarting = ") Attempting to restart protocol server";
 class TestServer final : public BasicServer {
 public:
     explicit TestServer(const char* url) : BasicServer(url, false) {}
+    ~TestServer() override { Shutdown(false); }
 
     bool Listen(const char* url) override {
         const bool listening = BasicServer::Listen(url);
@@ -248,6 +251,69 @@ TEST(BasicServerTest, AnAcceptFailureClosesEveryClientAndListensAgain) {
 
     LoopbackClient again(server.GetListenPort());
     server.WaitForConnected(2);
+}
+
+TEST(BasicServerTest, AServerListensAtOnceOnThePortOfOneThatClosedItsClientAndEnded) {
+    testing::RecordingLogSink log;
+    uint16_t port = 0;
+    {
+        TestServer first(nullptr);
+        ASSERT_TRUE(first.Listen("TCP:0:127.0.0.1|RAW"));
+        port = first.GetListenPort();
+        LoopbackClient client(port);
+        ASSERT_TRUE(client.IsConnected());
+        // The server closes first, so its end of the connection is left in TIME-WAIT.
+        ASSERT_TRUE(first.DisconnectClient(first.WaitForConnected(1)));
+        EXPECT_TRUE(client.SeesClose());
+    }
+    TestServer second(nullptr);
+    ASSERT_TRUE(second.Listen(("TCP:" + std::to_string(port) + ":127.0.0.1|RAW").c_str()));
+    EXPECT_EQ(second.GetListenPort(), port);
+    LoopbackClient again(port);
+    ASSERT_TRUE(again.IsConnected());
+    second.WaitForConnected(1);
+}
+
+// Holds the dispatcher in a handler until released, so that a test can line up what follows.
+class GateEntry final : public DispatchEntryBase<MessageObject*> {
+public:
+    bool Invoke(MessageObject*) override {
+        entered.Set();
+        released.Wait(platform::kInfinite);
+        return false;
+    }
+
+    platform::WaitableEvent entered{true, false};
+    platform::WaitableEvent released{true, false};
+};
+
+// Shutting down closes the listener first and the dispatcher last: an accept failure still
+// queued then must not start a listener that outlives the shutdown.
+TEST(BasicServerTest, AnAcceptFailureDispatchedWhileShuttingDownRestartsNoListener) {
+    testing::RecordingLogSink log;
+    TestServer server(nullptr);
+    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1|RAW"));
+    constexpr int32_t kGateType = 2998;
+    auto gate = std::make_unique<GateEntry>();
+    GateEntry& held = *gate;
+    ASSERT_TRUE(server.GetDispatcher().RegisterHandler(kGateType, 0, std::move(gate)));
+    auto hold = std::make_unique<MessageObject>(kGateType, 0, 0, true);
+    ASSERT_TRUE(server.PostToDispatcher(hold.get()));
+    hold.release();
+    held.entered.Wait(platform::kInfinite);
+    auto end = std::make_unique<LowLevelProtocolMsg>(MessageType::kAcceptEnd, ConnectionId());
+    end->WriteU32(24);
+    ASSERT_TRUE(server.PostToDispatcher(end.get()));
+    end.release();
+
+    std::thread stopping([&] { server.Shutdown(true); });
+    log.WaitFor("TCP Server Shutting Down Thread Terminated gracefully");
+    held.released.Set();
+    stopping.join();
+    EXPECT_EQ(server.GetListenPort(), 0);
+    EXPECT_TRUE(log.Contains("NET: Accepting of Connections on TCP:0:127.0.0.1|RAW Failed Reason(24) while "
+                             "shutting down; not restarting"));
+    EXPECT_FALSE(log.Contains(kRestarting));
 }
 
 TEST(BasicServerTest, AnOutboundHeartbeatWithoutClientsIsEatenAndNotDispatched) {

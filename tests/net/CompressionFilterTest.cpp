@@ -54,6 +54,23 @@ TEST(CompressionFilterTest, HandshakesGoInClearAndLaterMessagesCompressed) {
     EXPECT_EQ(BytesOf(*got[0]), Frame(2000, 7, body));
 }
 
+// The sender hears of its own message, not of the deflated bytes it became.
+TEST(CompressionFilterTest, AFailedWriteOfDeflatedBytesIsReportedAsTheMessageItCarried) {
+    TestStack a({.compress = true});
+    TestStack b({.compress = true});
+    Handshake(a, b, 1, WholeBlocks());
+    const Bytes body = Compressible(5000);
+    ASSERT_TRUE(a.Send(2000, 7, body));
+    ASSERT_LT(a.wire->Writes().back().size(), 200u);
+    a.wire->FailLastWrite();
+    auto got = a.entry.Take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->GetType(), MessageType::kSendFailed);
+    EXPECT_EQ(got[0]->GetFailedType(), 2000);
+    EXPECT_EQ(got[0]->GetCmd(), 7);
+    EXPECT_EQ(BytesOf(*got[0]), Frame(2000, 7, body));
+}
+
 TEST(CompressionFilterTest, AHandshakeAndTheFirstCompressedMessageInOneRead) {
     TestStack a({.compress = true});
     TestStack b({.compress = true});

@@ -67,6 +67,24 @@ TEST(EncryptionFilterTest, MessagesWaitForTheKeysAndGoOutEncryptedInOrder) {
     EXPECT_EQ(BytesOf(*got[4]), Frame(2000, 3, Marker(60)));
 }
 
+TEST(EncryptionFilterTest, MessagesStillWaitingForTheKeysWhenTheStackIsDestroyedAreReportedAsFailed) {
+    Pair pair;
+    pair.Connect();
+    ASSERT_TRUE(pair.a.Send(2000, 1, Marker(40)));
+    ASSERT_TRUE(pair.a.Send(2001, 2, Marker(50)));
+    pair.a.entry.Take();
+    EXPECT_TRUE(pair.a.adaptor->Destroy(true));
+    EXPECT_EQ(pair.a.wire->Destroyed(), std::vector<int>{1});
+    auto got = pair.a.entry.Take();
+    ASSERT_EQ(got.size(), 2u);
+    for (const auto& notice : got)
+        EXPECT_EQ(notice->GetType(), MessageType::kSendFailed);
+    EXPECT_EQ(got[0]->GetFailedType(), 2000);
+    EXPECT_EQ(BytesOf(*got[0]), Frame(2000, 1, Marker(40)));
+    EXPECT_EQ(got[1]->GetFailedType(), 2001);
+    EXPECT_EQ(BytesOf(*got[1]), Frame(2001, 2, Marker(50)));
+}
+
 TEST(EncryptionFilterTest, NothingAfterTheHandshakesIsPlaintextAndNoKeyGoesOnTheWire) {
     Pair pair;
     pair.Connect();

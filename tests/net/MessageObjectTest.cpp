@@ -30,6 +30,21 @@ TEST(MessageObjectTest, EmptyHandshakePacksToTenBytes) {
     EXPECT_EQ(message.Tell(), 10);
 }
 
+// A raw message reads back its own type before anyone packs it.
+TEST(MessageObjectTest, TheHeaderIsWrittenAtConstructionWhenAsked) {
+    MessageObject message(0x0102, 0x0304, 5, true);
+    EXPECT_EQ(Bytes(message), Hex("00 00 00 0A 05 00 01 02 03 04"));
+    MessageHeader header;
+    ASSERT_TRUE(ReadMessageHeader(message, header));
+    EXPECT_EQ(header.type, 0x0102u);
+    EXPECT_EQ(header.cmd, 0x0304u);
+    MessageObject readBack(message.GetBuffer(), message.GetSize());
+    EXPECT_EQ(readBack.GetType(), 0x0102);
+    EXPECT_EQ(message.Tell(), 10);
+    MessageObject bare(0x0102, 0x0304, 5, false);
+    EXPECT_EQ(bare.GetSize(), 0);
+}
+
 TEST(MessageObjectTest, HeaderIsBigEndianInFieldOrder) {
     MessageObject message(0x0102, 0x0304, 5, true);
     message.SetFlags(0x0F);
@@ -65,8 +80,9 @@ TEST(MessageObjectTest, LargestMessagePacksAndOneMoreByteThrows) {
     }
     EXPECT_EQ(tooLarge.GetSize(), MessageObject::kMaxPackedSize + 1);
     EXPECT_EQ(tooLarge.Tell(), 12345);
+    // The header stays as the constructor wrote it.
     EXPECT_EQ(std::vector<uint8_t>(tooLarge.GetBuffer(), tooLarge.GetBuffer() + 10),
-              std::vector<uint8_t>(10, 0));
+              Hex("00 00 00 0A 03 00 00 01 00 02"));
 }
 
 TEST(MessageObjectTest, ReceivedFrameTakesTheHeader) {

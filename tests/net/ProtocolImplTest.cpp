@@ -283,8 +283,43 @@ TEST_F(ProtocolImplTest, DestroyClosesOnceAndLaterCompletionsOnlyCount) {
     EXPECT_EQ(t.GetWriteBacklog(bytes), 0);
     EXPECT_EQ(bytes, 0);
     EXPECT_EQ(stack.top->disconnects, 0);
-    EXPECT_TRUE(stack.top->codes.empty());
+    // The write the socket never took was reported lost by Destroy, once; its late completion
+    // only counts.
+    EXPECT_EQ(stack.top->codes, std::vector<int>{StackElement::kWriteFailed});
     EXPECT_FALSE(log_.Contains("HandleCompletedRead"));
+}
+
+// What is still in our own queues when the connection ends goes back to the sender as failed;
+// what the socket took is the peer's (and the transaction time-outs') business.
+TEST_F(ProtocolImplTest, DestroyReportsWhatTheSocketNeverTookAsFailedInTheOrderSent) {
+    Stack& stack = Started();
+    FakeTransport& t = Fake(stack);
+    const int32_t limit = ProtocolImpl::kMaxWritesInFlight;
+    for (int32_t i = 0; i < limit + 2; ++i)
+        ASSERT_TRUE(t.DataBack(MakeMessage("m" + std::to_string(i)), true));
+    t.SettleWrite(); // m0: taken by the socket, completion not run yet
+    t.CompleteWrite(0); // m1: completed; m<limit> is issued in its place
+    ASSERT_EQ(stack.top->codes, std::vector<int>{StackElement::kWriteSucceeded});
+    stack.top->completed.clear();
+    stack.top->codes.clear();
+
+    EXPECT_TRUE(t.Destroy(true));
+    // m2 .. m<limit> were issued and never finished, m<limit+1> was still queued.
+    ASSERT_EQ(stack.top->codes.size(), static_cast<size_t>(limit));
+    EXPECT_EQ(stack.top->codes, std::vector<int>(static_cast<size_t>(limit), StackElement::kWriteFailed));
+    for (int32_t i = 0; i < limit; ++i)
+        ASSERT_EQ(testing::BytesText(*stack.top->completed[static_cast<size_t>(i)]), "m" + std::to_string(i + 2));
+    EXPECT_EQ(t.GetQueuedCount(), 0u);
+    EXPECT_TRUE(log_.Contains("NET: Protocol Unknown closed with " + std::to_string(limit) +
+                              " messages unsent; reporting them as failed"));
+
+    // Later completions report nothing more.
+    t.CompleteSettled();
+    t.CancelAll();
+    EXPECT_EQ(stack.top->codes.size(), static_cast<size_t>(limit));
+    int32_t bytes = -1;
+    EXPECT_EQ(t.GetWriteBacklog(bytes), 0);
+    EXPECT_EQ(bytes, 0);
 }
 
 TEST_F(ProtocolImplTest, TheGarbageCollectorDeletesTheWholeStackOnceTheIoIsDone) {

@@ -41,8 +41,8 @@ TEST(RawMessageBuilderTest, EveryBlockBecomesOneRawDataMessage) {
     EXPECT_EQ(got[0]->GetProtocolServer(), 5u);
     EXPECT_STREQ(got[0]->GetSender(), "TCP:0");
     EXPECT_EQ(got[0]->GetConnectionId(), ConnectionId(7, 0));
-    // Never packed: the size field stays 0.
-    EXPECT_EQ(got[0]->GetBuffer()[3], 0);
+    // Never packed: the header is the one written at construction, so it names its own type.
+    EXPECT_EQ(Bytes(got[0]->GetBuffer(), got[0]->GetBuffer() + 10), Frame(10, 0, 0, 111, 0));
     EXPECT_EQ(got[1]->GetBodyLength(), 1);
 }
 

@@ -128,7 +128,7 @@ TEST_F(StackFuzzTest, SurvivesMutationsOfTheCorpus) {
 
 // Entry point for a coverage-guided fuzzer build of this file alone (the test program holds
 // another fuzz target).
-#ifdef TOVRIK_STACK_FUZZER
+#ifdef TOVRIK_FUZZER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TheTovrik::testing::RunStack(data, size);
     return 0;

@@ -94,8 +94,24 @@ public:
         : StackElement(std::move(upper)), name_(std::move(name)) {}
 
     using StackElement::DataBack;
-    bool DataBack(StreamPtr stream, bool) override { return Write(*stream); }
+    bool DataBack(StreamPtr stream, bool) override {
+        if (!Write(*stream))
+            return false;
+        std::lock_guard guard(lock_);
+        lastStream_ = std::move(stream);
+        return true;
+    }
     bool DataBack(std::unique_ptr<NetworkStream> stream, bool) override { return Write(*stream); }
+    // Reports the last stream written down (as a StreamPtr) as a write that failed, as the
+    // transport does for what the socket never took.
+    void FailLastWrite() {
+        StreamPtr stream;
+        {
+            std::lock_guard guard(lock_);
+            stream = std::move(lastStream_);
+        }
+        WriteCompleted(std::move(stream), kWriteFailed);
+    }
     std::string GetName() override { return name_; }
     bool IsValid() override { return true; }
     int GetState() override { return Connected; }
@@ -139,6 +155,8 @@ public:
     }
 
 private:
+    StreamPtr lastStream_;
+
     bool Write(NetworkStream& stream) {
         if (refuse_)
             return false;

@@ -63,6 +63,8 @@ TEST(StackPlanTest, OrderRules) {
         {{"TCP", "S_SECURE_C"}, "D M1 P0"},
         {{"TCP", "s_secure_c"}, "D M1 P0"},
         {{"TCP", "S_SECURE_C", "S_COMPRESS"}, "D M2 M1 P0"},
+        // Compression below encryption could never read a frame: refused.
+        {{"TCP", "S_COMPRESS", "S_SECURE_C"}, "D M2 !"},
         {{"TCP", "RAW"}, "R1 P0"},
         {{"TCP", "S_COMPRESS", "RAW"}, "R2 M1 P0"},
         // A filter of an unknown name is skipped, the rest is built.
@@ -72,7 +74,7 @@ TEST(StackPlanTest, OrderRules) {
         // The protocol must come first in the URL.
         {{"S_SECURE_C", "TCP"}, "D P1 !"},
         // All filters and no protocol.
-        {{"S_COMPRESS", "S_SECURE_C"}, "D M1 M0 !"},
+        {{"S_SECURE_C", "S_COMPRESS"}, "D M1 M0 !"},
         // RAW before a stream filter: the filter inserted the default builder already.
         {{"TCP", "RAW", "S_COMPRESS"}, "D M2 !"},
         {{"TCP", "RAW", "RAW"}, "R2 !"},
@@ -86,6 +88,14 @@ TEST(StackPlanTest, OrderRules) {
             url += (url.empty() ? "" : "|") + m;
         EXPECT_EQ(Describe(c.modules), c.plan) << url;
     }
+}
+
+TEST(StackPlanTest, OnlyCompressionBelowEncryptionIsRefusedWhateverThePeer) {
+    EXPECT_EQ(PlanStack({"TCP", "s_compress", "S_SECURE_C"}).refusal, kCompressionBelowEncryption);
+    EXPECT_EQ(PlanStack({"TCP", "S_COMPRESS", "S_OTHER", "S_SECURE_C"}).refusal, kCompressionBelowEncryption);
+    for (const std::vector<std::string>& modules :
+         std::vector<std::vector<std::string>>{{"TCP", "S_SECURE_C", "S_COMPRESS"}, {"S_SECURE_C", "TCP"}, {}})
+        EXPECT_EQ(PlanStack(modules).refusal, "");
 }
 
 } // namespace

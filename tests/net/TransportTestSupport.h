@@ -152,6 +152,22 @@ public:
             write.op);
     }
     // What closing the socket does to the I/O still pending.
+    // The socket took the oldest pending write whole; its completion is still to run, as when
+    // the reactor finished it and queued the routine.
+    void SettleWrite() {
+        Pending write = writes.front();
+        writes.erase(writes.begin());
+        write.op->complete = true;
+        write.op->error = 0;
+        write.op->transferred = static_cast<size_t>(write.length);
+        settled.push_back(write);
+    }
+    // Runs the completions of the settled writes.
+    void CompleteSettled() {
+        for (const Pending& write : settled)
+            AsynchOpBase::CompletionRoutine(0, static_cast<size_t>(write.length), write.op);
+        settled.clear();
+    }
     void CancelAll() {
         while (!reads.empty())
             CompleteRead("", ECANCELED);
@@ -169,10 +185,15 @@ public:
     std::string blockingData;
     std::vector<Pending> reads;
     std::vector<Pending> writes;
+    std::vector<Pending> settled;
     std::vector<bool> closes;
 };
 
 // A message of the given bytes, as the elements above hand it down.
+inline std::string BytesText(NetworkStream& stream) {
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetSize()));
+}
+
 inline StreamPtr MakeMessage(const std::string& bytes) {
     return StreamPtr(
         new NetworkStream(const_cast<char*>(bytes.data()), static_cast<int32_t>(bytes.size()), true, false));

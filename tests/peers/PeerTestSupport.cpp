@@ -1,6 +1,8 @@
 #include "PeerTestSupport.h"
+
 #include "../common/GuiTestApplication.h"
 #include "../platform/SettingsTestFolder.h"
+#include "peers/BaseFieldPropertyPeer.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/Clock.h"
 #include "platform/gui/TimerManagerWindow.h"
@@ -45,6 +47,40 @@ BaseField* AddCaption(FieldList& list, int32_t id) {
     auto* field = new BaseField(id, &list, FT_CAPTION);
     field->GetChangeFlags().Clear();
     return field;
+}
+
+std::vector<std::string> NamesOf(const BaseFieldPropertyPeer& peer) {
+    std::vector<std::string> names;
+    for (int i = 0; i < peer.GetPropertyCount(); ++i)
+        names.push_back(peer.GetPropertyAt(i)->name);
+    return names;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+const std::vector<std::string>& CommonPropertyNames() {
+    static const std::vector<std::string> names = {"Left",
+                                                   "Top",
+                                                   "Title Justification",
+                                                   "Visible",
+                                                   "Enable",
+                                                   "Paint Frame",
+                                                   "Alignment",
+                                                   "Width",
+                                                   "Height",
+                                                   "Tool Tip",
+                                                   "Blink Interval",
+                                                   "Title",
+                                                   "Title Fore Color",
+                                                   "Title Back Color",
+                                                   "Font Type",
+                                                   "Font Size",
+                                                   "Font Name",
+                                                   "Font Style"};
+    return names;
 }
 
 std::vector<uint8_t> BytesOf(BufferStream& stream) {

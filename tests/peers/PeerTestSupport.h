@@ -11,7 +11,17 @@
 #include <string>
 #include <vector>
 
+namespace TheTovrik {
+class BaseFieldPropertyPeer;
+} // namespace TheTovrik
+
 namespace TheTovrik::testing {
+
+// The display names a property peer offers, in order.
+std::vector<std::string> NamesOf(const BaseFieldPropertyPeer& peer);
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second);
+// The common properties of every field but the list root.
+const std::vector<std::string>& CommonPropertyNames();
 
 // A caption field in the list with a known rectangle and a clear change mask.
 BaseField* AddCaption(FieldList& list, int32_t id);

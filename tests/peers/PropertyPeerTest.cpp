@@ -16,14 +16,10 @@
 namespace TheTovrik {
 namespace {
 
-using testing::AddCaption;
+using testing::Joined;
+using testing::NamesOf;
 
-std::vector<std::string> NamesOf(const BaseFieldPropertyPeer& peer) {
-    std::vector<std::string> names;
-    for (int i = 0; i < peer.GetPropertyCount(); ++i)
-        names.push_back(peer.GetPropertyAt(i)->name);
-    return names;
-}
+using testing::AddCaption;
 
 class PropertyPeerTest : public ::testing::Test {
 protected:

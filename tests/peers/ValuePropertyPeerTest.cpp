@@ -18,12 +18,8 @@
 namespace TheTovrik {
 namespace {
 
-std::vector<std::string> NamesOf(const BaseFieldPropertyPeer& peer) {
-    std::vector<std::string> names;
-    for (int i = 0; i < peer.GetPropertyCount(); ++i)
-        names.push_back(peer.GetPropertyAt(i)->name);
-    return names;
-}
+using testing::Joined;
+using testing::NamesOf;
 
 std::string Text(BaseFieldPropertyPeer& peer, const char* name) {
     std::string text = "unchanged";
@@ -35,29 +31,7 @@ bool Set(BaseFieldPropertyPeer& peer, const char* name, const char* text) {
     return peer.SetPropertyText(peer.FindPropertyByName(name), text);
 }
 
-const std::vector<std::string> kCommonNames = {"Left",
-                                               "Top",
-                                               "Title Justification",
-                                               "Visible",
-                                               "Enable",
-                                               "Paint Frame",
-                                               "Alignment",
-                                               "Width",
-                                               "Height",
-                                               "Tool Tip",
-                                               "Blink Interval",
-                                               "Title",
-                                               "Title Fore Color",
-                                               "Title Back Color",
-                                               "Font Type",
-                                               "Font Size",
-                                               "Font Name",
-                                               "Font Style"};
-
-std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
+const std::vector<std::string> kCommonNames = testing::CommonPropertyNames();
 
 TEST(ValuePropertyPeerTest, APlainNumberFieldOffersItsBoundsAndChecks) {
     ValueField field(1, nullptr, FT_DOUBLE);

@@ -3,6 +3,7 @@
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "fields/ListField.h"
 #include "fields/ValueField.h"
 #include "interface/KQInterface.h"
 #include "peers/FieldIOPeerList.h"
@@ -49,6 +50,10 @@ public:
     int32_t GetValueType() const override { return kValueInteger; }
 };
 
+ListField& ItemsOf(ValueField* field) {
+    return dynamic_cast<ListField&>(*field);
+}
+
 class ViewActionTest : public ::testing::Test {
 protected:
     void Element(int32_t id, Props props) {
@@ -60,7 +65,13 @@ protected:
     // An integer field with the same design rectangle in the interface.
     ValueField* Field(int32_t id, int32_t value, int32_t type = FT_INTEGER, int left = 0, int top = 0,
                       int width = 10, int height = 10) {
-        ValueField* field = new TypedField(id, &list, type);
+        // Lists and buttons are the real classes; other codes stand for any integer field.
+        std::unique_ptr<BaseField> made(BaseField::Create(type, id, nullptr));
+        ValueField* field = dynamic_cast<ListField*>(made.get());
+        if (field)
+            made.release()->SetFieldList(&list, -1);
+        else
+            field = new TypedField(id, &list, type);
         field->SetRect(left, top, width, height);
         field->SetIntValue(value);
         iface.AddField(id);
@@ -299,8 +310,8 @@ TEST_F(ViewActionTest, AnotherShowHideRootCanVetoATarget) {
 TEST_F(ViewActionTest, ActionChainCopiesTheListRowAndRunsTheNextAction) {
     ValueField* a = Field(1, 20, FT_LIST);
     ValueField* b = Field(2, 0, FT_LIST);
-    list.GetStringMappings().SetText(1, "x=10|y=20|z=30");
-    list.GetStringMappings().SetText(2, "p=0|q=1|r=2");
+    ItemsOf(a).SetListText("x=10|y=20|z=30");
+    ItemsOf(b).SetListText("p=0|q=1|r=2");
     Element(1, {{kType, VAK_PAGESHOWHIDE}, {kChain, 2}, {kLower, 50}, {kUpper, 59}});
     Element(2, {{kType, VAK_PAGESHOWHIDE}, {kChain, 1}, {kLower, 60}, {kUpper, 62}, {kOffset, 60}});
     Field(60, 0);
@@ -317,7 +328,7 @@ TEST_F(ViewActionTest, ActionChainCopiesTheListRowAndRunsTheNextAction) {
 
 TEST_F(ViewActionTest, ListOperatorsSelectAndMoveTheRootRow) {
     ValueField* root = Field(1, 10, FT_LIST);
-    list.GetStringMappings().SetText(1, "a=10|b=20|c=30");
+    ItemsOf(root).SetListText("a=10|b=20|c=30");
     Element(1, {{kType, VAK_NOACTION}});
     Field(2, 0);
     Element(2, {{kType, VAK_NOACTION}, {kLink, 1}, {kData1, 1}, {kData2, VAO_MOVEROW}, {kData3, 1}});

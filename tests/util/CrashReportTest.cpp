@@ -41,7 +41,7 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) int CrashTestDivi
     return a / b;
 }
 
-__attribute__((noinline)) int CrashTestRecurse(int depth) {
+__attribute__((noipa)) int CrashTestRecurse(int depth) {
     if (depth == 0) {
         CrashTestTouchBadAddress();
         return 0;

@@ -15,7 +15,7 @@ struct NearlyEqualCase {
 
 class DoublesNearlyEqualTest : public ::testing::TestWithParam<NearlyEqualCase> {};
 
-TEST_P(DoublesNearlyEqualTest, ComparesRelativeToTheFirstNonZeroValue) {
+TEST_P(DoublesNearlyEqualTest, ComparesRelativeToEitherValue) {
     const NearlyEqualCase& c = GetParam();
     EXPECT_EQ(DoublesNearlyEqual(c.a, c.b), c.equal) << c.a << " " << c.b;
 }
@@ -30,7 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NearlyEqualCase{0.0, 1e-300, false}, NearlyEqualCase{1e-300, 0.0, false},
                       NearlyEqualCase{0.0, -0.0, true}, NearlyEqualCase{kInf, kInf, true},
                       NearlyEqualCase{1.0, kInf, false},
-                      NearlyEqualCase{std::numeric_limits<double>::quiet_NaN(), 1.0, false}));
+                      NearlyEqualCase{std::numeric_limits<double>::quiet_NaN(), 1.0, false},
+                      // The difference is within one part in 1e10 of the larger value only.
+                      NearlyEqualCase{0x1.9426147ae0da3p+12, 0x1.9426147b8e6edp+12, true},
+                      NearlyEqualCase{0x1.9426147b8e6edp+12, 0x1.9426147ae0da3p+12, true}));
 
 } // namespace
 } // namespace TheTovrik

@@ -8,6 +8,9 @@
 
 #include "platform/WallClock.h"
 
+#include "../common/FuzzCorpus.h"
+#include "RecordingLogSink.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -251,6 +254,53 @@ TEST_F(MarketTest, RuleFieldsOutOfRangeAreRefused) {
     HolidayCalendar calendar{KQMarket(11)};
     EXPECT_THROW(calendar.LoadRules({{0, 0, 0, 17, 0, 0, 7, 0, 0}}), ValueException);
     EXPECT_THROW(calendar.LoadRules({{0, 0, 0, 1, 0, 0, 8, 0, 0}}), ValueException);
+}
+
+// Rules whose occurrence or day offset is far beyond a year once overflowed the date arithmetic.
+TEST_F(MarketTest, RulesWithAnOccurrenceOrOffsetBeyondAYearRefuseTheFile) {
+    for (const char* name : {"overflowing-occurrence.hdf", "overflowing-offset.hdf"}) {
+        const auto bytes =
+            testing::ReadFuzzInput(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "holiday-corpus" / name);
+        HolidayCalendar calendar{KQMarket(21)};
+        EXPECT_THROW(calendar.LoadFromBuffer(bytes.data(), bytes.size()), ValueException) << name;
+        EXPECT_TRUE(calendar.GetRules().empty()) << name;
+    }
+    HolidayCalendar calendar{KQMarket(11)};
+    EXPECT_THROW(calendar.LoadRules({{0, 0, 0, 1, 367, 0, 7, 0, 0}}), ValueException);
+    EXPECT_THROW(calendar.LoadRules({{0, 0, 0, 1, 0, -54, 1, 0, 0}}), ValueException);
+    calendar.LoadRules({{0, 0, 0, 0, 366, 0, 7, 0, 0}, {0, 0, 0, 11, -334, -53, 1, 0, 0}});
+    std::vector<KQDate> out;
+    calendar.GetHolidays(2021, out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(MarketTest, ABadRuleRefusesTheWholeFileWithOneLogLine) {
+    struct Case {
+        const char* code;
+        int32_t market;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"SEK", 1020,
+         Packed(2,
+                [](MemberwisePack& pack) {
+                    for (int32_t v : {0, 0, 0, 4, 16, 0, 7, 0, 0, /* kind 17: */ 0, 0, 0, 17, 0, 0, 7, 0, 0})
+                        pack.WriteInt(v);
+                })},
+        {"HUF", 2931, Packed(-1, [](MemberwisePack&) {})},
+    };
+    for (const Case& c : cases) {
+        WriteHolidayFile(c.code, c.bytes);
+        testing::RecordingLogSink log;
+        HolidayCalendar calendar{KQMarket(c.market)};
+        std::vector<KQDate> out;
+        calendar.GetHolidays(2021, out);
+        EXPECT_TRUE(out.empty()) << c.code;
+        EXPECT_TRUE(calendar.GetRules().empty()) << c.code;
+        EXPECT_TRUE(calendar.IsNotHoliday(KQDate(2021, 4, 17))) << c.code;
+        calendar.GetHolidays(2022, out);
+        EXPECT_EQ(log.Count(std::string(c.code) + ".hdf not loaded"), 1u) << c.code;
+    }
 }
 
 } // namespace

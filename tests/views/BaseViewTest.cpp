@@ -1,10 +1,12 @@
 #include "views/BaseView.h"
 #include "ViewsTestSupport.h"
+#include "controls/FieldInfoDialog.h"
 #include "fields/FieldList.h"
 #include "platform/Clock.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/ModalLoop.h"
 #include "util/Profile.h"
 #include "views/BaseDoc.h"
 
@@ -214,6 +216,23 @@ TEST_F(BaseViewTest, AClickWithHomeHeldShowsTheIdOfTheFieldUnderACaption) {
     view.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, MakeLParam(80, 70));
     EXPECT_EQ(view.informationIds, (std::vector<int32_t>{8, 0}));
     EXPECT_FALSE(view.HasMouseCapture());
+}
+
+TEST_F(BaseViewTest, AClickWithHomeHeldRunsTheFieldInformationDialogOnTheField) {
+    auto list = std::make_unique<FieldList>(1);
+    AddField(*list, 8, RECT{10, 10, 60, 30}, FT_INTEGER);
+    view.SetDisplayFieldList(std::move(list), nullptr);
+    view.showInformation = true;
+    int32_t shownId = -1;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto& dialog = dynamic_cast<FieldInfoDialog&>(window);
+        shownId = dialog.GetFieldId();
+        dialog.EndDialog(1);
+    });
+    HoldKey(platform::VK_HOME, true);
+    view.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, MakeLParam(20, 20));
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_EQ(shownId, 8);
 }
 
 TEST_F(BaseViewTest, AKeyActsOnceOnItsPressAndNotAgainOnItsRelease) {

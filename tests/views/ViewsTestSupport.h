@@ -100,9 +100,15 @@ public:
 
     std::vector<int32_t> informationIds;
     std::vector<std::string>* journal = nullptr;
+    // Runs the real field information dialog as well.
+    bool showInformation = false;
 
 protected:
-    void ShowFieldInformation(FieldList&, int32_t fieldId) override { informationIds.push_back(fieldId); }
+    void ShowFieldInformation(FieldList& list, int32_t fieldId) override {
+        informationIds.push_back(fieldId);
+        if (showInformation)
+            BaseView::ShowFieldInformation(list, fieldId);
+    }
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM) override {
         if (journal)
             journal->push_back("command " + std::to_string(wParam));

@@ -17,6 +17,9 @@ constexpr const char* sans = "Liberation Sans";
 constexpr const char* serif = "Liberation Serif";
 constexpr const char* mono = "Liberation Mono";
 constexpr int defaultHeight = 16;
+// Below this em size the faces' monochrome glyphs fill their whole advance, so that digits run
+// together ("4800000" reads as one blot); a pixel of letter spacing keeps them apart.
+constexpr int tightGlyphsBelow = 14;
 
 struct FaceMapping {
     const char* face;
@@ -68,6 +71,13 @@ int PixelSizeForCell(QFont font, int cellHeight) {
     return best;
 }
 
+// Sets the em size and the spacing that goes with it; measuring and drawing both take their font
+// from here, so text extents include the spacing.
+void SetPixelSize(QFont& font, int size) {
+    font.setPixelSize(size);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, size < tightGlyphsBelow ? 1 : 0);
+}
+
 } // namespace
 
 std::string MapFaceName(std::string_view face) {
@@ -88,11 +98,10 @@ Font Font::Create(const LOGFONT& logFont) {
     auto data = std::make_shared<Data>();
     data->logFont = logFont;
     data->font = BaseFont(logFont);
-    if (logFont.lfHeight < 0)
-        data->font.setPixelSize(-logFont.lfHeight);
-    else
-        data->font.setPixelSize(
-            PixelSizeForCell(data->font, logFont.lfHeight == 0 ? defaultHeight : logFont.lfHeight));
+    SetPixelSize(data->font, logFont.lfHeight < 0
+                                 ? -logFont.lfHeight
+                                 : PixelSizeForCell(data->font, logFont.lfHeight == 0 ? defaultHeight
+                                                                                      : logFont.lfHeight));
     Font font;
     font.data_ = std::move(data);
     return font;
@@ -132,7 +141,7 @@ QFont ScaledQFont(const Font& font, double yScale) {
     const Font& use = font.IsNull() ? Font::Default() : font;
     QFont qfont = use.GetData()->font;
     if (yScale != 1.0)
-        qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(qfont.pixelSize() * yScale))));
+        SetPixelSize(qfont, std::max(1, static_cast<int>(std::lround(qfont.pixelSize() * yScale))));
     return qfont;
 }
 

@@ -5,12 +5,48 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace TheTovrik::platform {
 
 namespace {
 std::atomic<bool> haveGuiThread{false};
 std::thread::id guiThread;
+std::exception_ptr escaped;
+GuiApplication::PressFilter pressFilter = nullptr;
+
+bool IsPress(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every event passes notify: an exception out of one of our handlers stops here, before it could
+// cross the loop, and ends the loop so that the application decides what follows.
+class GuardedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            if (pressFilter && IsPress(*event) && receiver->isWidgetType() && pressFilter())
+                return true;
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            if (!escaped)
+                escaped = std::current_exception();
+            QCoreApplication::exit(kEscapedExceptionExit);
+            return false;
+        }
+    }
+
+    static constexpr int kEscapedExceptionExit = -1;
+};
 } // namespace
 
 void GuiApplication::Initialise(int& argc, char** argv) {
@@ -18,7 +54,7 @@ void GuiApplication::Initialise(int& argc, char** argv) {
         return;
     // The application lives until the process ends: windows, fonts and the timer manager are
     // process-lifetime objects that may still be torn down by static destructors.
-    new QApplication(argc, argv);
+    new GuardedApplication(argc, argv);
     guiThread = std::this_thread::get_id();
     haveGuiThread.store(true, std::memory_order_release);
 }
@@ -33,6 +69,14 @@ bool GuiApplication::IsGuiThread() {
 
 int GuiApplication::Run() {
     return QApplication::exec();
+}
+
+void GuiApplication::SetPressFilter(PressFilter filter) {
+    pressFilter = filter;
+}
+
+std::exception_ptr GuiApplication::TakeEscapedException() {
+    return std::exchange(escaped, nullptr);
 }
 
 void GuiApplication::Quit(int exitCode) {

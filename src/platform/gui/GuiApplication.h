@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 
 namespace TheTovrik::platform {
@@ -13,8 +14,15 @@ public:
     static bool IsInitialised();
     static bool IsGuiThread();
 
-    // Runs the message loop until Quit; returns the exit code.
+    // Runs the message loop until Quit, or until an exception escapes a handler of an event:
+    // that ends the loop at once and is kept for TakeEscapedException. Returns the exit code.
     static int Run();
+    // Called before every key or mouse-button press reaches its window; true consumes the press.
+    // Null removes it.
+    using PressFilter = bool (*)();
+    static void SetPressFilter(PressFilter filter);
+    // The exception that ended the last Run, null when none did; taking it clears it.
+    static std::exception_ptr TakeEscapedException();
     static void Quit(int exitCode);
     // Delivers everything already posted and runs due timers, without waiting.
     static void ProcessPendingMessages();

@@ -1,6 +1,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/QtBridge.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace TheTovrik::platform {
@@ -51,6 +52,10 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, U
     default:
         return IDOK;
     }
+}
+
+void MessageBeep(UINT) {
+    QApplication::beep();
 }
 
 void SetMessageBoxHandler(MessageBoxHandler newHandler) {

@@ -25,6 +25,9 @@ inline constexpr int IDNO = 7;
 // A modal message box over the owner window (or none); returns the button pressed.
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, UINT style);
 
+// The warning sound of the given message-box icon style.
+void MessageBeep(UINT style);
+
 // Tests answer message boxes themselves; null goes back to real boxes.
 using MessageBoxHandler = int (*)(Window* owner, std::string_view text, std::string_view caption, UINT style);
 void SetMessageBoxHandler(MessageBoxHandler handler);

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -166,6 +167,14 @@ HWND HandleOf(QWidget* widget) {
     return 0;
 }
 
+// Stacking only: a Qt parent would also pass its disabled state on to the owned window.
+void KeepAboveOwner(QWidget& owned, QWidget& owner) {
+    owned.winId();
+    owner.winId();
+    if (QWindow* handle = owned.windowHandle())
+        handle->setTransientParent(owner.windowHandle());
+}
+
 } // namespace
 
 // ---- Window ----
@@ -197,6 +206,8 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
         widget_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     widget_->setGeometry(ToQRect(rect));
     widget_->setWindowTitle(ToQString(caption_));
+    if (!parent && owner_ && owner_->widget_)
+        KeepAboveOwner(*widget_, *owner_->widget_);
     if (WindowProc(WM_CREATE, 0, 0) == -1) {
         DestroyWindow();
         return false;
@@ -223,7 +234,7 @@ void Window::DestroyWindow() {
     {
         std::lock_guard guard(registryLock);
         for (const auto& [handle, window] : registry) {
-            if (window->parent_ == this)
+            if (window->parent_ == this || window->owner_ == this)
                 children.push_back(window);
         }
     }
@@ -251,6 +262,17 @@ void Window::DestroyWindow() {
         widget_ = nullptr;
     }
     parent_ = nullptr;
+    owner_ = nullptr;
+}
+
+std::vector<Window*> Window::GetTopLevelWindows() {
+    std::vector<Window*> windows;
+    std::lock_guard guard(registryLock);
+    for (const auto& [handle, window] : registry) {
+        if (!window->parent_ && window->widget_)
+            windows.push_back(window);
+    }
+    return windows;
 }
 
 Window* Window::FromHandle(HWND hwnd) {
@@ -374,6 +396,11 @@ void Window::UpdateWindow() {
 void Window::SetFocus() {
     if (widget_)
         widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void Window::SetActiveWindow() {
+    if (widget_ && widget_->isWindow())
+        widget_->activateWindow();
 }
 
 Window* Window::GetFocus() {
@@ -732,6 +759,8 @@ UINT WindowWidget::VirtualKey(int qtKey) {
         return VK_MENU;
     case Qt::Key_Escape:
         return VK_ESCAPE;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
     case Qt::Key_Space:
         return VK_SPACE;
     case Qt::Key_PageUp:

@@ -42,6 +42,12 @@ public:
     bool Create(Window* parent, const RECT& rect, std::string_view caption, bool visible = true);
     // Only for a top-level window, before Create: without a caption it has no frame.
     void SetCaptionless(bool captionless) { captionless_ = captionless; }
+    // Only for a top-level window, before Create: it stays above its owner and is destroyed with
+    // it.
+    void SetOwner(Window* owner) { owner_ = owner; }
+    Window* GetOwner() const { return owner_; }
+    // The top-level windows of the program that have a screen presence, in no particular order.
+    static std::vector<Window*> GetTopLevelWindows();
     // A window without a screen presence: it receives posted, sent and timer messages only.
     bool CreateMessageOnly(std::string_view caption);
     // Sends WM_DESTROY, kills the window's timers and drops the messages still queued for it.
@@ -73,6 +79,8 @@ public:
     void UpdateWindow();
     void SetFocus();
     static Window* GetFocus();
+    // Makes a top-level window the one the user works in.
+    void SetActiveWindow();
     // What the frame adds to the client area of a top-level window (0 for a child).
     SIZE GetFrameSize() const;
     void SetWindowText(std::string_view text);
@@ -144,6 +152,7 @@ protected:
 
 private:
     friend class WindowWidget;
+    friend class ScriptedInput;
 
     bool Register(std::string_view caption);
     void MarkInvalid(bool erase);
@@ -152,6 +161,7 @@ private:
 
     HWND hwnd_ = 0;
     Window* parent_ = nullptr;
+    Window* owner_ = nullptr;
     WindowWidget* widget_ = nullptr;
     std::string caption_;
     COLORREF background_;

@@ -3,6 +3,7 @@
 // The Qt widget behind a Window; included only by the sources of this folder.
 
 #include "platform/gui/GuiTypes.h"
+#include "platform/gui/Window.h"
 
 #include <QWidget>
 
@@ -14,6 +15,8 @@ class WindowWidget final : public QWidget {
 public:
     WindowWidget(Window* owner, QWidget* parent);
     Window* Owner() const { return owner_; }
+    // The widget of a window, for the services of this folder that act on a whole window.
+    static WindowWidget* Of(const Window& window) { return window.widget_; }
     // The window is gone: events that still arrive are ignored.
     void Detach() { owner_ = nullptr; }
 

@@ -194,6 +194,34 @@ TEST(DCTest, DrawTextPlacesEllipsisAndMeasures) {
     }
 }
 
+// Axis labels once ran their digits together at small sizes: every digit stands apart, and the
+// text extent covers all the ink.
+TEST(DCTest, DigitsStandApartAtEverySizeAndTheExtentCoversThem) {
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+        for (int height = 8; height <= 24; ++height) {
+            Canvas canvas(200, 40);
+            canvas.dc->SelectFont(Font::Create(LOGFONT{height, FW_NORMAL, false, false, false, face}));
+            canvas.dc->SetBkMode(TRANSPARENT);
+            canvas.dc->ExtTextOut(2, 2, 0, nullptr, "4800000");
+            int runs = 0;
+            int lastInk = -1;
+            bool inRun = false;
+            for (int x = 0; x < 200; ++x) {
+                bool ink = false;
+                for (int y = 0; y < 40 && !ink; ++y)
+                    ink = canvas.At(x, y) != White;
+                if (ink && !inRun)
+                    ++runs;
+                if (ink)
+                    lastInk = x;
+                inRun = ink;
+            }
+            EXPECT_EQ(runs, 7) << face << " " << height;
+            EXPECT_LT(lastInk, 2 + canvas.dc->GetTextExtent("4800000").cx) << face << " " << height;
+        }
+    }
+}
+
 // Paints the reference screen: text in three fonts over opaque rectangles, 1-pixel lines, a
 // polygon, an ellipse, an inverted rectangle, a region fill and an anisotropic mapping.
 void PaintReferenceScreen(DC& dc) {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "net/ServerKey.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TheTovrik {
+
+class BaseViewManager;
+class ServerConnection;
+class ServerHost;
+
+// The application object's base: the directory of the per-server objects and the profile readers
+// (the user's value first, then the machine's, then the default). There is one per process.
+class BaseApp {
+public:
+    static constexpr ServerKey kDefaultServer{1, 0};
+
+    // The application object; null when there is none.
+    static BaseApp* Get();
+
+    BaseApp();
+    virtual ~BaseApp();
+    BaseApp(const BaseApp&) = delete;
+    BaseApp& operator=(const BaseApp&) = delete;
+
+    int GetProfileInt(std::string_view section, std::string_view entry, int defaultValue) const;
+    std::string GetProfileString(std::string_view section, std::string_view entry,
+                                 std::string_view defaultValue) const;
+    bool GetProfileBinary(std::string_view section, std::string_view entry, std::vector<uint8_t>& data) const;
+
+    // In single-server mode every lookup answers with the first entry, whatever the key.
+    ServerHost* GetImageHost(const ServerKey& key) const;
+    ServerConnection* GetServerConnection(const ServerKey& key) const;
+    BaseViewManager* GetViewManager(const ServerKey& key) const;
+    // Does nothing in single-server mode; null keeps the key with no manager.
+    void SetViewManager(BaseViewManager* manager, const ServerKey& key);
+
+protected:
+    void SetSingleServer(bool single) { singleServer_ = single; }
+    // Entries do not own: the application deletes the objects itself.
+    void AddImageHost(const ServerKey& key, ServerHost* host) { imageHosts_[key] = host; }
+    void AddViewManager(const ServerKey& key, BaseViewManager* manager) { viewManagers_[key] = manager; }
+    void ClearImageHosts() { imageHosts_.clear(); }
+
+private:
+    template <typename T> T* Find(const std::map<ServerKey, T*>& map, const ServerKey& key) const;
+
+    std::map<ServerKey, ServerHost*> imageHosts_;
+    std::map<ServerKey, BaseViewManager*> viewManagers_;
+    bool singleServer_ = false;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/gui/Window.h"
+
+#include <memory>
+
+namespace TheTovrik {
+
+namespace platform {
+class Bitmap;
+}
+
+// The borderless top-most picture with the maker's notice, the program's version and its build
+// date and time. At most one is shown; the next key or mouse press anywhere in the program, a
+// message box or the logon dialog takes it away. GUI thread only.
+class CSplashWnd final : public platform::Window {
+public:
+    static constexpr int kBitmapResource = 133;
+    static constexpr const char* kNotice = "(c) The TOVRIK Company 1997-2026";
+
+    static void EnableSplashScreen(bool enable);
+    static void ShowSplashScreen(platform::Window* parent);
+    static void HideSplashScreen();
+    static void CloseIfShown();
+    // Every key or mouse press of the program passes here first; true when it was consumed.
+    static bool PreTranslateAppMessage();
+    // The one shown window; null when none.
+    static CSplashWnd* GetShown();
+
+    ~CSplashWnd() override;
+
+protected:
+    void OnPaint(platform::DC& dc) override;
+
+private:
+    CSplashWnd() = default;
+    bool Create(platform::Window* parent);
+
+    std::unique_ptr<platform::Bitmap> picture_;
+};
+
+} // namespace TheTovrik

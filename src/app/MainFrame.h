@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/BaseImageMainFrame.h"
+#include "platform/gui/Menu.h"
+
+#include <memory>
+#include <vector>
+
+namespace TheTovrik {
+
+namespace platform {
+class ToolBarControl;
+class TrayIcon;
+} // namespace platform
+
+// The main window of the workstation: the command toolbar, the status bar, the tray icon and
+// floating mode, in which the frame stays hidden and the toolbar floats on its own. GUI thread
+// only.
+class MainFrame : public BaseImageMainFrame {
+public:
+    static constexpr int kMainFrameResource = 128;
+    static constexpr platform::UINT kTrayIconId = 128;
+    static constexpr const char* kTrayTip = "TovrikWorkstation";
+
+    // Commands of this Part's menus and of the toolbar.
+    enum Command : platform::UINT {
+        ID_FILE_OPEN = 57600,
+        ID_FILE_CLOSE = 57602,
+        ID_APP_EXIT = 57665,
+        ID_HELP = 57670,
+        ID_TRAY_OPEN = 32940,
+        ID_TRAY_SHOW_TOOLBAR = 32941,
+        ID_TRAY_HIDE_TOOLBAR = 32942,
+        ID_TRAY_EXIT = 32943,
+    };
+
+    MainFrame();
+    ~MainFrame() override;
+
+    // The menus and the accelerator table of the program's resources.
+    static const std::vector<platform::MenuItem>& FrameMenu();
+    static const std::vector<platform::MenuItem>& TrayMenu();
+    static const std::vector<platform::Accelerator>& Accelerators();
+    static const std::vector<std::pair<platform::UINT, const char*>>& ToolbarButtons();
+
+    void EnterFloatingMode();
+    bool IsFloating() const { return floating_; }
+    // Operation 0 adds, 2 removes the icon; false when the desktop has no tray.
+    bool TrayIcon(int operation);
+    bool HasTrayIcon() const;
+    void ShowTrayMenu();
+    // The frame's own menu: shown until start-up removes it.
+    const std::vector<platform::MenuItem>* GetMenu() const { return menu_; }
+    void SetMenu(const std::vector<platform::MenuItem>* menu) { menu_ = menu; }
+    platform::ToolBarControl* GetToolBar() const { return toolBar_.get(); }
+    platform::Window* GetToolBarFrame() const { return toolBarFrame_.get(); }
+    void QuitWithQuestion();
+    void RecalcLayout() override;
+    // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
+    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                                 platform::LPARAM lParam) override;
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+    // Minimising hides the frame in floating mode.
+    void OnSize(platform::UINT type, int cx, int cy) override;
+    bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
+    platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam,
+                                    platform::LPARAM lParam) override;
+    bool IsQuitting() const override { return quitting_; }
+
+private:
+    class FloatingToolBarFrame;
+
+    bool CreateToolBar(platform::Window& parent, bool vertical);
+    void CloseNow();
+
+    std::unique_ptr<platform::ToolBarControl> toolBar_;
+    std::unique_ptr<platform::Window> toolBarFrame_;
+    std::unique_ptr<platform::TrayIcon> trayIcon_;
+    const std::vector<platform::MenuItem>* menu_ = nullptr;
+    bool quitting_ = false;
+    bool floating_ = false;
+    bool firstLogonPending_ = true;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace TheTovrik {
+
+class ServerConnection;
+class StatusBarLink;
+namespace platform {
+class Window;
+}
+
+// What the shell keeps per server: the owner of that server's session. The session posts its
+// progress to the window it was made for.
+class ServerHost {
+public:
+    virtual ~ServerHost() = default;
+    // Makes the session for the window and the server bank; it starts connecting.
+    virtual void CreateConnection(platform::Window& window, int serverBank) = 0;
+    // Disconnects and deletes the session.
+    virtual void DestroyConnection() = 0;
+    // Null while there is no session.
+    virtual ServerConnection* GetServerConnection() = 0;
+    // What the status bar measures; null while there is no session.
+    virtual StatusBarLink* GetStatusBarLink() = 0;
+    // Made, not in the middle of a connection attempt, and its transport reports connected.
+    virtual bool IsConnected() = 0;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,256 @@
+#include "app/TovrikApp.h"
+
+#include "app/BaseStatusBar.h"
+#include "app/CSplashWnd.h"
+#include "app/MainFrame.h"
+#include "app/MainFrameMessage.h"
+#include "app/OfflineServerHost.h"
+#include "app/ProgramVersion.h"
+#include "dialogs/KQ_MsgBox.h"
+#include "dialogs/ServerBankRegistry.h"
+#include "interface/InterfaceLoader.h"
+#include "interface/KQInterface.h"
+#include "lists/StringMappingRegistry.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/InstanceChannel.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/WindowStacking.h"
+#include "util/ApplicationLog.h"
+#include "util/CrashReporter.h"
+#include "util/KQException.h"
+#include "util/Logger.h"
+#include "util/Profile.h"
+#include "util/TextCase.h"
+
+#include <unistd.h>
+
+namespace TheTovrik {
+
+namespace {
+
+constexpr const char* kServerBankSwitch = "serverBank";
+constexpr const char* kFloatingMode = "FloatingMode";
+constexpr const char* kGlobalMappings = "GlobalStringMappingList";
+constexpr int kInstanceTimeoutMs = 2000;
+
+// The statusbar reaches the link of the default server through the application.
+class DefaultServerLink final : public BaseStatusBar::LinkSource {
+public:
+    explicit DefaultServerLink(const BaseApp& app) : app_(app) {}
+    StatusBarLink* GetStatusBarLink() override {
+        ServerHost* host = app_.GetImageHost(BaseApp::kDefaultServer);
+        return host ? host->GetStatusBarLink() : nullptr;
+    }
+
+private:
+    const BaseApp& app_;
+};
+
+std::unique_ptr<DefaultServerLink> statusBarLink;
+
+} // namespace
+
+void CommandLineInfo::ParseParam(const std::string& text, bool flag, bool) {
+    if (!flag) {
+        if (fileName.empty())
+            fileName = text;
+        return;
+    }
+    if (EqualsIgnoringCase(text, "nologo") || EqualsIgnoringCase(text, "unregister") ||
+        EqualsIgnoringCase(text, "unregserver") || EqualsIgnoringCase(text, "regserver")) {
+        showSplash = false;
+    } else if (EqualsIgnoringCase(text, "Embedding")) {
+        showSplash = false;
+        runEmbedded = true;
+    } else if (EqualsIgnoringCase(text, "Automation")) {
+        showSplash = false;
+        runAutomated = true;
+    }
+}
+
+TovrikApp* TovrikApp::Get() {
+    return dynamic_cast<TovrikApp*>(BaseApp::Get());
+}
+
+TovrikApp::TovrikApp(std::vector<std::string> arguments)
+    : arguments_(std::move(arguments)), imageHost_(std::make_unique<OfflineServerHost>()) {}
+
+TovrikApp::~TovrikApp() {
+    KQ_MsgBox::SetHost(nullptr);
+    CSplashWnd::HideSplashScreen();
+    mainFrame_.reset();
+    if (statusBarLink) {
+        BaseStatusBar::SetLinkSource(nullptr);
+        statusBarLink.reset();
+    }
+}
+
+void TovrikApp::SetServerHost(std::unique_ptr<ServerHost> host) {
+    imageHost_ = std::move(host);
+}
+
+bool TovrikApp::InitInstance() {
+    InstallSehTranslator();
+    bool result = true;
+    SetRegistryKey(kDefaultRegistryKey, kApplicationName);
+    if (CheckOtherInstance()) {
+        secondInstanceDeclined_ = true;
+        result = false;
+    } else {
+        ListenForOtherInstances();
+        CommandLineInfo info;
+        ParseCommandLine(info);
+        CSplashWnd::EnableSplashScreen(info.showSplash);
+
+        InterfaceLoader loader(InterfaceSource::FilesThenResources, 0);
+        if (std::unique_ptr<KQInterface> mappings = loader.LoadByName(kGlobalMappings))
+            StringMappingRegistry::LoadGlobalFromInterface(*mappings);
+
+        floatingMode_ = ReadFloatingMode();
+        SetSingleServer(true);
+        AddImageHost(kDefaultServer, imageHost_.get());
+        statusBarLink = std::make_unique<DefaultServerLink>(*this);
+        BaseStatusBar::SetLinkSource(statusBarLink.get());
+
+        mainFrame_ = std::make_unique<MainFrame>();
+        if (!mainFrame_->LoadFrame(MainFrame::kMainFrameResource)) {
+            mainFrame_.reset();
+            return false;
+        }
+        KQ_MsgBox::SetHost(this);
+        if (!info.runEmbedded && !info.runAutomated) {
+            mainFrame_->SetMenu(nullptr);
+            if (floatingMode_) {
+                mainFrame_->EnterFloatingMode();
+            } else {
+                mainFrame_->ShowWindow(true);
+                platform::ShowMaximized(*mainFrame_);
+                mainFrame_->UpdateWindow();
+            }
+        }
+    }
+    if (!InstallApplicationLog())
+        LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");
+    return result;
+}
+
+int TovrikApp::Run() {
+    int code = platform::GuiApplication::Run();
+    if (std::exception_ptr escaped = platform::GuiApplication::TakeEscapedException()) {
+        if (IsLogCategoryEnabled(kUnhandledCategory))
+            LogMessage(kUnhandledCategory, __FILE_NAME__, __LINE__, DescribeUnhandled(escaped));
+        platform::MessageBox(mainFrame_.get(), kFatalText, kApplicationName, platform::MB_OK);
+        code = 1;
+    }
+    const int exitCode = ExitInstance();
+    return code != 0 ? code : exitCode;
+}
+
+int TovrikApp::ExitInstance() {
+    ClearImageHosts();
+    return 0;
+}
+
+std::string TovrikApp::DescribeUnhandled(const std::exception_ptr& escaped) {
+    const std::string prefix = "Unhandled exception ";
+    try {
+        std::rethrow_exception(escaped);
+    } catch (const std::exception& e) {
+        return prefix + e.what();
+    } catch (const KQException& e) {
+        return prefix + "ZolkApp::PumpMessage() : " + FormatCaughtException(e);
+    } catch (...) {
+        return prefix;
+    }
+}
+
+void TovrikApp::ParseCommandLine(CommandLineInfo& info) {
+    const size_t count = arguments_.size();
+    for (size_t i = 1; i < count; ++i) {
+        std::string text = arguments_[i];
+        const bool flag = !text.empty() && (text[0] == '-' || text[0] == '/');
+        if (flag)
+            text.erase(0, 1);
+        const bool last = i + 1 == count;
+        if (!EqualsIgnoringCase(text, kServerBankSwitch)) {
+            info.ParseParam(text, flag, last);
+            continue;
+        }
+        // A switch with no name after it selects nothing.
+        if (last)
+            break;
+        const std::string& wanted = arguments_[++i];
+        const size_t banks = ServerBankRegistry::EnumerateBanks().size();
+        for (size_t n = 0; n < banks; ++n) {
+            const int bank = static_cast<int>(n);
+            const std::string name =
+                GetProfileString(ServerBankRegistry::BankSection(bank), ServerBankRegistry::kName, wanted);
+            if (EqualsIgnoringCase(name, wanted)) {
+                selectedServerBank_ = bank;
+                selectedServerBankName_ = name;
+                break;
+            }
+        }
+    }
+}
+
+bool TovrikApp::CheckOtherInstance() {
+    platform::InstanceClient other;
+    if (!other.Connect(instanceName_, static_cast<uint32_t>(::getuid()), kInstanceTimeoutMs))
+        return false;
+    const platform::InstanceClient::ProbeAnswer answer = other.Probe(kInstanceTimeoutMs);
+    if (answer == platform::InstanceClient::ProbeAnswer::Quitting) {
+        platform::MessageBox(nullptr,
+                             "TovrikWorkstation is already running in a bad state.\n  Terminating it!",
+                             "TheTovrik", platform::MB_OK);
+        other.TerminatePeer();
+        return false;
+    }
+    if (answer == platform::InstanceClient::ProbeAnswer::NoAnswer)
+        return false;
+    if (platform::MessageBox(nullptr, "TovrikWorkstation is already running.  Run more than one?",
+                             kApplicationName, platform::MB_YESNO) == platform::IDYES)
+        return false;
+    other.Raise(kInstanceTimeoutMs);
+    return true;
+}
+
+void TovrikApp::ListenForOtherInstances() {
+    instanceServer_ = std::make_unique<platform::InstanceServer>();
+    platform::InstanceServer::Handlers handlers;
+    handlers.probe = [this] {
+        return mainFrame_ && mainFrame_->SendMessage(MainFrameMessage::InstanceProbe) != 0;
+    };
+    handlers.raise = [this] {
+        if (mainFrame_ && !mainFrame_->IsFloating())
+            platform::BringWindowToTop(*mainFrame_);
+        else if (mainFrame_ && mainFrame_->GetToolBarFrame())
+            platform::BringWindowToTop(*mainFrame_->GetToolBarFrame());
+    };
+    // A later instance started while another one still listens does not listen itself.
+    if (!instanceServer_->Listen(instanceName_, std::move(handlers), static_cast<uint32_t>(::getuid())))
+        instanceServer_.reset();
+}
+
+bool TovrikApp::ReadFloatingMode() {
+    const std::string section;
+    std::vector<uint8_t> ignored;
+    if (!TheTovrik::GetProfileBinary(section, kFloatingMode, ignored))
+        WriteProfileInt(section, kFloatingMode, 0);
+    return TheTovrik::GetProfileInt(section, kFloatingMode, 0) == 1;
+}
+
+void TovrikApp::CloseSplashIfShown() {
+    CSplashWnd::CloseIfShown();
+}
+
+BaseFrame* TovrikApp::GetMainFrame() {
+    return mainFrame_.get();
+}
+
+bool TovrikApp::IsServerConnected() const {
+    ServerHost* host = GetImageHost(kDefaultServer);
+    return host && host->IsConnected();
+}
+
+} // namespace TheTovrik

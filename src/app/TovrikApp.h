@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/BaseApp.h"
+#include "dialogs/MsgBoxHost.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+
+class MainFrame;
+class ServerHost;
+
+namespace platform {
+class InstanceServer;
+}
+
+// The framework's standard switches of the command line.
+struct CommandLineInfo {
+    bool showSplash = true;
+    bool runEmbedded = false;
+    bool runAutomated = false;
+    // The first argument that is not a switch.
+    std::string fileName;
+
+    // One argument, its switch mark removed; last when it is the last argument.
+    void ParseParam(const std::string& text, bool flag, bool last);
+};
+
+// The application object: start-up, the guarded message loop and shut-down, the single-instance
+// rule, the command line and the program's per-server objects. GUI thread only.
+class TovrikApp : public BaseApp, public MsgBoxHost {
+public:
+    // The socket name the instances of one user meet under.
+    static constexpr const char* kInstanceName = "TovrikWorkstation.instance";
+    static constexpr const char* kFatalText =
+        "Application has generated errors and will be closed.\nYou will need to restart the program.\n"
+        "Please restart the program or contact administrator.";
+    // The log category of an exception that escaped an event handler.
+    static constexpr uint32_t kUnhandledCategory = 14;
+
+    static TovrikApp* Get();
+
+    // The process's argument vector, the program first.
+    explicit TovrikApp(std::vector<std::string> arguments);
+    ~TovrikApp() override;
+
+    // False ends the process at once.
+    bool InitInstance();
+    // The message loop until the main frame ends it or an exception escapes a handler; then
+    // ExitInstance. Returns the exit code.
+    int Run();
+    int ExitInstance();
+
+    void ParseCommandLine(CommandLineInfo& info);
+    // True when this instance must not start.
+    bool CheckOtherInstance();
+    static bool ReadFloatingMode();
+    bool IsFloatingMode() const { return floatingMode_; }
+    bool IsServerConnected() const;
+    // InitInstance ended because the user kept to the running instance.
+    bool WasSecondInstanceDeclined() const { return secondInstanceDeclined_; }
+
+    int GetSelectedServerBank() const { return selectedServerBank_; }
+    const std::string& GetSelectedServerBankName() const { return selectedServerBankName_; }
+    MainFrame* GetFrame() const { return mainFrame_.get(); }
+
+    void CloseSplashIfShown() override;
+    BaseFrame* GetMainFrame() override;
+
+    // The text logged for an exception that escaped an event handler.
+    static std::string DescribeUnhandled(const std::exception_ptr& escaped);
+
+    // Tests meet under a name of their own.
+    void SetInstanceName(std::string name) { instanceName_ = std::move(name); }
+    // Tests give the host the frame's session comes from; by default the program's own.
+    void SetServerHost(std::unique_ptr<ServerHost> host);
+
+private:
+    void ListenForOtherInstances();
+
+    std::vector<std::string> arguments_;
+    std::string instanceName_ = kInstanceName;
+    std::unique_ptr<ServerHost> imageHost_;
+    std::unique_ptr<MainFrame> mainFrame_;
+    std::unique_ptr<platform::InstanceServer> instanceServer_;
+    int selectedServerBank_ = 0;
+    std::string selectedServerBankName_;
+    bool floatingMode_ = false;
+    bool secondInstanceDeclined_ = false;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace TheTovrik {
+
+// The layouts of the popup editors and the field information dialog, embedded in the program
+// under their class names.
+class EditorLayouts {
+public:
+    static constexpr const char* kKeyPad = "KeyPadWidget";
+    static constexpr const char* kSimpleKeyPad = "SimpleKeyPadWidget";
+    static constexpr const char* kKeyBoard = "KeyBoardWidget";
+    static constexpr const char* kSimpleKeyBoard = "SimpleKeyBoardWidget";
+    static constexpr const char* kFieldInfo = "FieldInfoWidget";
+
+    // Adds every layout to the program's resources; later calls do nothing.
+    static void Register();
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,65 @@
+#include "controls/LayoutBuilder.h"
+
+#include "interface/InterfaceLoader.h"
+#include "platform/EmbeddedResources.h"
+#include "util/BufferStream.h"
+
+#include <list>
+#include <mutex>
+#include <vector>
+
+namespace TheTovrik {
+
+namespace {
+
+constexpr int32_t kRootId = 0;
+constexpr int32_t kListRootType = 4;
+constexpr int kOrderStep = 10;
+
+} // namespace
+
+LayoutBuilder::LayoutBuilder(int32_t kind, const char* rootTitle) : iface_(kind, 0) {
+    iface_.AddField(kRootId);
+    iface_.SetInt(kRootId, kType, kListRootType);
+    if (rootTitle)
+        iface_.SetString(kRootId, kTitle, rootTitle);
+}
+
+LayoutBuilder& LayoutBuilder::Add(int32_t id, int32_t type, int left, int top, int width, int height) {
+    current_ = id;
+    iface_.AddField(id);
+    iface_.SetInt(id, kType, type);
+    iface_.SetInt(id, kLeft, left);
+    iface_.SetInt(id, kTop, top);
+    iface_.SetInt(id, kWidth, width);
+    iface_.SetInt(id, kHeight, height);
+    order_ += kOrderStep;
+    iface_.SetInt(id, kFieldOrder, order_);
+    return *this;
+}
+
+LayoutBuilder& LayoutBuilder::Int(int32_t property, int32_t value) {
+    iface_.SetInt(current_, property, value);
+    return *this;
+}
+
+LayoutBuilder& LayoutBuilder::Text(int32_t property, const char* text) {
+    iface_.SetString(current_, property, text);
+    return *this;
+}
+
+void LayoutBuilder::Register(const char* name) const {
+    // Resources keep a view of their bytes: every layout's block lives until the process ends.
+    static std::mutex lock;
+    static std::list<std::vector<uint8_t>> blocks;
+    KQInterface copy(iface_);
+    BufferStream stream(0, true);
+    copy.SaveToStream(&stream, -1);
+    const uint8_t* data = stream.GetBuffer();
+    std::lock_guard guard(lock);
+    blocks.emplace_back(data, data + stream.GetSize());
+    platform::EmbeddedResources::Program().AddNamed(InterfaceLoader::InterfaceResourceType, name,
+                                                    blocks.back());
+}
+
+} // namespace TheTovrik

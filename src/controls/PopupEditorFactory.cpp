@@ -1,0 +1,46 @@
+#include "controls/PopupEditorFactory.h"
+
+#include "controls/EditorLayouts.h"
+#include "controls/KeyBoardWidget.h"
+#include "controls/KeyPadWidget.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+
+namespace TheTovrik {
+
+ValueWidget* PopupEditorFactory::CreateSimpleKeyPadWidget(WidgetHost& host) {
+    return new SimpleKeyPadWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateKeyPadWidget(WidgetHost& host) {
+    return new KeyPadWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateSimpleKeyBoardWidget(WidgetHost& host, const char* name) {
+    return new SimpleKeyBoardWidget(&host, name);
+}
+
+ValueWidget* PopupEditorFactory::CreateKeyBoardWidget(WidgetHost& host, const char* name) {
+    return new KeyBoardWidget(&host, name);
+}
+
+FieldList* PopupEditorFactory::GetTopLevelFieldList(BaseField& field) {
+    FieldList* list = field.GetFieldList();
+    // An editor's list leads through the editor's host to the list of the field that opened it.
+    while (list) {
+        auto* editor = dynamic_cast<BaseWidget*>(list->GetContainer());
+        auto* host = editor ? dynamic_cast<BaseField*>(editor->GetHost()) : nullptr;
+        if (!host || !host->GetFieldList())
+            return list;
+        list = host->GetFieldList();
+    }
+    return nullptr;
+}
+
+void PopupEditorFactory::Install() {
+    static PopupEditorFactory factory;
+    EditorLayouts::Register();
+    SetWidgetFactory(&factory);
+}
+
+} // namespace TheTovrik

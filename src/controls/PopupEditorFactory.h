@@ -1,0 +1,25 @@
+#pragma once
+
+#include "fields/WidgetFactory.h"
+
+namespace TheTovrik {
+
+// The program's popup editors: the key pads and keyboards. The price, date and binary editors
+// are not part of the program yet, so fields of those kinds open none.
+class PopupEditorFactory : public WidgetFactory {
+public:
+    ValueWidget* CreateSimpleKeyPadWidget(WidgetHost& host) override;
+    ValueWidget* CreateKeyPadWidget(WidgetHost& host) override;
+    ValueWidget* CreatePriceWidget(WidgetHost&) override { return nullptr; }
+    ValueWidget* CreateDateWidget(WidgetHost&, const KQMarket&) override { return nullptr; }
+    ValueWidget* CreateSimpleKeyBoardWidget(WidgetHost& host, const char* name) override;
+    ValueWidget* CreateKeyBoardWidget(WidgetHost& host, const char* name) override;
+    ValueWidget* CreateBinaryEditorWidget(WidgetHost&) override { return nullptr; }
+    FieldList* GetTopLevelFieldList(BaseField& field) override;
+
+    // Embeds the editors' layouts and registers the factory with the fields; later calls do
+    // nothing more.
+    static void Install();
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,15 @@
+#include "dialogs/DialogServices.h"
+
+#include "controls/PopupEditorFactory.h"
+#include "dialogs/MessageBoxLayout.h"
+#include "views/ModalDialog.h"
+
+namespace TheTovrik {
+
+void InstallDialogServices() {
+    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
+    PopupEditorFactory::Install();
+    MessageBoxLayout::Register();
+}
+
+} // namespace TheTovrik

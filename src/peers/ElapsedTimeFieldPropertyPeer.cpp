@@ -1,0 +1,67 @@
+#include "peers/ElapsedTimeFieldPropertyPeer.h"
+
+#include "fields/ElapsedTimeField.h"
+
+namespace TheTovrik {
+
+using Field = ElapsedTimeField;
+
+ElapsedTimeFieldPropertyPeer::ElapsedTimeFieldPropertyPeer(BaseField* field) : ValueFieldPropertyPeer(field) {
+    RemovePropertyByName("Tool Tip");
+    AddProperty("Yellow Threshold", Field::F_YELLOWTHRESHOLD, PK_TEXT, 0);
+    AddProperty("Red Threshold", Field::F_REDTHRESHOLD, PK_TEXT, 0);
+    AddProperty("Message", Field::F_MESSAGE, PK_TEXT, 0);
+    AddProperty("Display Mask", Field::F_DISPLAYMASK, PK_FLAGS, kDisplayMaskList);
+}
+
+ElapsedTimeFieldPropertyPeer::~ElapsedTimeFieldPropertyPeer() = default;
+
+void ElapsedTimeFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
+    const auto* field = dynamic_cast<const Field*>(GetField());
+    switch (field ? GetPropertyBit(index) : -1) {
+    case Field::F_YELLOWTHRESHOLD:
+        FormatInt(text, field->GetYellowThreshold());
+        break;
+    case Field::F_REDTHRESHOLD:
+        FormatInt(text, field->GetRedThreshold());
+        break;
+    case Field::F_MESSAGE:
+        text = field->GetStringValue();
+        break;
+    case Field::F_DISPLAYMASK:
+        FormatFlags(text, field->GetDisplayMask(), index);
+        break;
+    default:
+        ValueFieldPropertyPeer::GetPropertyText(index, text);
+        break;
+    }
+}
+
+bool ElapsedTimeFieldPropertyPeer::SetPropertyText(int index, const char* text) {
+    auto* field = dynamic_cast<Field*>(GetField());
+    int value = 0;
+    switch (field ? GetPropertyBit(index) : -1) {
+    case Field::F_YELLOWTHRESHOLD:
+        if (!ParseInt(value, text))
+            return false;
+        field->SetYellowThreshold(value);
+        return true;
+    case Field::F_REDTHRESHOLD:
+        if (!ParseInt(value, text))
+            return false;
+        field->SetRedThreshold(value);
+        return true;
+    case Field::F_MESSAGE:
+        field->SetStringValue(text);
+        return true;
+    case Field::F_DISPLAYMASK:
+        if (!ParseFlags(value, text, index))
+            return false;
+        field->SetDisplayMask(value);
+        return true;
+    default:
+        return ValueFieldPropertyPeer::SetPropertyText(index, text);
+    }
+}
+
+} // namespace TheTovrik

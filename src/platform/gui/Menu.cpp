@@ -1,0 +1,119 @@
+#include "platform/gui/Menu.h"
+
+#include "platform/gui/QtBridge.h"
+#include "platform/gui/WindowWidget.h"
+
+#include <QKeySequence>
+#include <QMenu>
+#include <QPointer>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+constexpr UINT kAcceleratorSource = 1;
+constexpr UINT VK_ADD = 0x6B;
+constexpr UINT VK_OEM_PLUS = 0xBB;
+
+QPointer<QMenu> openPopup;
+
+void AddItems(QMenu& menu, Window& owner, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        if (!item.popup.empty()) {
+            AddItems(*menu.addMenu(ToQString(item.text)), owner, item.popup);
+        } else if (item.id == 0) {
+            menu.addSeparator();
+        } else {
+            const HWND target = owner.GetSafeHwnd();
+            const UINT id = item.id;
+            QObject::connect(menu.addAction(ToQString(item.text)), &QAction::triggered, &menu,
+                             [target, id] { PostMessage(target, WM_COMMAND, id, 0); });
+        }
+    }
+}
+
+// The Qt key of a virtual key; Qt::Key_unknown for one the tables do not use.
+Qt::Key QtKey(UINT key) {
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        return static_cast<Qt::Key>(key);
+    if (key >= VK_F1 && key < VK_F1 + 24)
+        return static_cast<Qt::Key>(Qt::Key_F1 + static_cast<int>(key - VK_F1));
+    switch (key) {
+    case VK_ADD:
+        return Qt::Key_Plus;
+    case VK_OEM_PLUS:
+        return Qt::Key_Equal;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
+QKeySequence Sequence(const Accelerator& accelerator) {
+    Qt::Key key = QtKey(accelerator.key);
+    if (key == Qt::Key_unknown)
+        return {};
+    Qt::KeyboardModifiers modifiers = accelerator.key == VK_ADD ? Qt::KeypadModifier : Qt::NoModifier;
+    if (accelerator.flags & FSHIFT) {
+        // Shift with the '=' key gives '+' on the keyboards the table was made for.
+        if (accelerator.key == VK_OEM_PLUS)
+            key = Qt::Key_Plus;
+        else
+            modifiers |= Qt::ShiftModifier;
+    }
+    if (accelerator.flags & FCONTROL)
+        modifiers |= Qt::ControlModifier;
+    if (accelerator.flags & FALT)
+        modifiers |= Qt::AltModifier;
+    return QKeySequence(QKeyCombination(modifiers, key));
+}
+
+} // namespace
+
+void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT screen) {
+    CloseOpenPopupMenu();
+    auto* menu = new QMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    AddItems(*menu, owner, items);
+    openPopup = menu;
+    menu->popup(QPoint(screen.x, screen.y));
+}
+
+std::vector<std::string> OpenPopupMenuTexts() {
+    std::vector<std::string> texts;
+    if (openPopup && openPopup->isVisible()) {
+        for (QAction* action : openPopup->actions())
+            texts.push_back(FromQString(action->text()));
+    }
+    return texts;
+}
+
+void CloseOpenPopupMenu() {
+    if (openPopup)
+        openPopup->close();
+}
+
+void InstallAccelerators(Window& frame, const std::vector<Accelerator>& table) {
+    WindowWidget* widget = WindowWidget::Of(frame);
+    if (!widget)
+        return;
+    QWidget* top = widget->window();
+    for (QShortcut* old : top->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+        delete old;
+    std::vector<QKeySequence> bound;
+    for (const Accelerator& accelerator : table) {
+        const QKeySequence sequence = Sequence(accelerator);
+        if (sequence.isEmpty() || std::find(bound.begin(), bound.end(), sequence) != bound.end())
+            continue;
+        bound.push_back(sequence);
+        auto* shortcut = new QShortcut(sequence, top);
+        const HWND target = frame.GetSafeHwnd();
+        const WPARAM wParam = (kAcceleratorSource << 16) | accelerator.command;
+        QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                         [target, wParam] { SendMessage(target, WM_COMMAND, wParam, 0); });
+    }
+}
+
+} // namespace TheTovrik::platform

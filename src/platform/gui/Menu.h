@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/gui/GuiTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::platform {
+
+class Window;
+
+// A menu resource: items with a command id, separators (id 0, no text) and submenus.
+struct MenuItem {
+    UINT id = 0;
+    std::string text;
+    std::vector<MenuItem> popup;
+};
+
+// Shows the items as a popup menu at a screen point; the item the user picks reaches the owner
+// as WM_COMMAND with its id. Returns at once; the menu closes itself.
+void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT screen);
+// The popup menu shown last, while it is open: its item texts, for tests; empty when none is open.
+std::vector<std::string> OpenPopupMenuTexts();
+void CloseOpenPopupMenu();
+
+// A key accelerator as the platform's tables hold one.
+struct Accelerator {
+    // FVIRTKEY with any of FSHIFT, FCONTROL, FALT.
+    uint8_t flags = 0;
+    UINT key = 0;
+    UINT command = 0;
+};
+
+inline constexpr uint8_t FVIRTKEY = 0x01;
+inline constexpr uint8_t FSHIFT = 0x04;
+inline constexpr uint8_t FCONTROL = 0x08;
+inline constexpr uint8_t FALT = 0x10;
+
+// Binds the accelerators to a top-level window: while it is active, each key sends the window
+// WM_COMMAND with the command id (1 in the high word, as from an accelerator). Earlier bindings of
+// the window are replaced; the first entry of a key wins.
+void InstallAccelerators(Window& frame, const std::vector<Accelerator>& table);
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,113 @@
+#include "platform/gui/ScriptedInput.h"
+#include "platform/gui/QtBridge.h"
+#include "platform/gui/Window.h"
+#include "platform/gui/WindowWidget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <cctype>
+#include <initializer_list>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+int QtKeyOf(UINT virtualKey) {
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+        return static_cast<int>(virtualKey);
+    for (int key :
+         {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt,
+          Qt::Key_Escape, Qt::Key_Space, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
+          Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete}) {
+        if (WindowWidget::VirtualKey(key) == virtualKey)
+            return key;
+    }
+    if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 24)
+        return Qt::Key_F1 + static_cast<int>(virtualKey - VK_F1);
+    return Qt::Key_unknown;
+}
+
+// The characters the control keys type.
+QString TextOf(UINT virtualKey) {
+    switch (virtualKey) {
+    case VK_BACK:
+        return QStringLiteral("\b");
+    case VK_TAB:
+        return QStringLiteral("\t");
+    case VK_RETURN:
+        return QStringLiteral("\r");
+    case VK_ESCAPE:
+        return QString(QChar(0x1B));
+    case VK_SPACE:
+        return QStringLiteral(" ");
+    default:
+        return {};
+    }
+}
+
+// Keys go where the keyboard focus of the window is, as typing does.
+QWidget* KeyTarget(QWidget* widget) {
+    QWidget* focus = widget->window()->focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus)) ? focus : widget;
+}
+
+void SendKey(QWidget* widget, int key, const QString& text) {
+    QWidget* target = KeyTarget(widget);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+void ScriptedInput::PressKey(Window& window, UINT virtualKey) {
+    if (QWidget* widget = window.widget_)
+        SendKey(widget, QtKeyOf(virtualKey), TextOf(virtualKey));
+}
+
+void ScriptedInput::TypeText(Window& window, std::string_view text) {
+    QWidget* widget = window.widget_;
+    if (!widget)
+        return;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const int key =
+            std::isalnum(byte) ? std::toupper(byte) : (c == ' ' ? Qt::Key_Space : Qt::Key_unknown);
+        SendKey(widget, key, ToQString(std::string_view(&c, 1)));
+    }
+}
+
+void ScriptedInput::Click(Window& window, POINT point) {
+    QWidget* widget = window.widget_;
+    if (!widget)
+        return;
+    const QPoint at(point.x, point.y);
+    QWidget* target = widget->childAt(at);
+    if (!target)
+        target = widget;
+    if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus))
+        target->setFocus(Qt::MouseFocusReason);
+    const QPointF local = target->mapFrom(widget, at);
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void ScriptedInput::CloseBox(Window& window) {
+    // A disabled window's close box does not answer.
+    QWidget* widget = window.widget_;
+    if (!widget || !widget->isEnabled())
+        return;
+    QCloseEvent close;
+    QCoreApplication::sendEvent(widget, &close);
+}
+
+} // namespace TheTovrik::platform

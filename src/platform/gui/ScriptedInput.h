@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/gui/GuiTypes.h"
+
+#include <string_view>
+
+namespace TheTovrik::platform {
+
+class Window;
+
+// Input as the user gives it, for tests and dialog scripts: the events go through the toolkit's
+// own delivery, so a disabled window (one behind a modal dialog) takes none of them.
+class ScriptedInput {
+public:
+    // A key pressed and released; the character it types, when it types one, follows the press.
+    static void PressKey(Window& window, UINT virtualKey);
+    // Each character typed as by its key.
+    static void TypeText(Window& window, std::string_view text);
+    // A left click at a point of the window's client area.
+    static void Click(Window& window, POINT point);
+    // The close box of a top-level window.
+    static void CloseBox(Window& window);
+};
+
+} // namespace TheTovrik::platform

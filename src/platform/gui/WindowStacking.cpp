@@ -1,0 +1,24 @@
+#include "platform/gui/WindowStacking.h"
+
+#include "platform/gui/WindowWidget.h"
+
+namespace TheTovrik::platform {
+
+void BringWindowToTop(Window& window) {
+    WindowWidget* widget = WindowWidget::Of(window);
+    if (!widget)
+        return;
+    QWidget* top = widget->window();
+    if (top->isMinimized())
+        top->showNormal();
+    top->show();
+    top->raise();
+    top->activateWindow();
+}
+
+void ShowMaximized(Window& window) {
+    if (WindowWidget* widget = WindowWidget::Of(window))
+        widget->window()->showMaximized();
+}
+
+} // namespace TheTovrik::platform

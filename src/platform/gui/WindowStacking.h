@@ -1,0 +1,12 @@
+#pragma once
+
+namespace TheTovrik::platform {
+
+class Window;
+
+// Shows a top-level window, brings it back from minimised, above the others and active.
+void BringWindowToTop(Window& window);
+// Shows a top-level window over the whole work area of its screen.
+void ShowMaximized(Window& window);
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,160 @@
+#include "app/MainFrame.h"
+#include "app/BaseStatusBar.h"
+#include "app/MainFrameMessage.h"
+#include "app/TovrikApp.h"
+
+#include "../dialogs/ServerBankTestFolder.h"
+#include "platform/Clock.h"
+#include "platform/WallClock.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/GuiTimerQueue.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/ToolBarControl.h"
+#include "platform/gui/TrayIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace TheTovrik {
+namespace {
+
+std::string OutputPath(const std::string& name) {
+    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
+    return (std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) / name)
+        .string();
+}
+
+std::string asked;
+int answer = platform::IDCANCEL;
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetClock(&clock_);
+        platform::SetMessageBoxHandler(
+            [](platform::Window*, std::string_view text, std::string_view, platform::UINT) {
+                asked = std::string(text);
+                return answer;
+            });
+        app_.SetInstanceName("frame-test-" + std::to_string(::getpid()));
+        ASSERT_TRUE(app_.InitInstance());
+        frame_ = app_.GetFrame();
+        ASSERT_NE(frame_, nullptr);
+        platform::GuiApplication::ProcessPendingMessages();
+    }
+    void TearDown() override {
+        platform::SetMessageBoxHandler(nullptr);
+        platform::SetClock(nullptr);
+    }
+
+    testing::ServerBankTestFolder settings_;
+    platform::ManualClock clock_{1000};
+    // 2026-03-05 14:07:09 UTC.
+    platform::ManualWallClock wall_{1772719629000};
+    platform::ScopedWallClock scopedWall_{wall_};
+    TovrikApp app_{{"TovrikWorkstation"}};
+    MainFrame* frame_ = nullptr;
+};
+
+TEST_F(MainFrameTest, StartUpShowsTheFrameWithItsBarsAndWithoutItsMenu) {
+    EXPECT_TRUE(frame_->IsWindowVisible());
+    EXPECT_EQ(frame_->GetWindowText(), "The Tovrik Apps Desktop v" TOVRIK_TEST_VERSION);
+    EXPECT_EQ(frame_->GetMenu(), nullptr);
+    ASSERT_NE(frame_->GetToolBar(), nullptr);
+    EXPECT_EQ(frame_->GetToolBar()->GetButtonCount(), 16);
+    ASSERT_NE(BaseStatusBar::GetInstance().GetWindow(), nullptr);
+    EXPECT_EQ(BaseStatusBar::GetInstance().GetWindow()->GetParent(), frame_);
+    EXPECT_EQ(BaseStatusBar::GetInstance().GetPaneIcon(BaseStatusBar::kConnectionPane),
+              BaseStatusBar::kIconNotConnected);
+    EXPECT_FALSE(app_.IsServerConnected());
+
+    const std::vector<platform::MenuItem>& tray = MainFrame::TrayMenu();
+    ASSERT_EQ(tray.size(), 4u);
+    EXPECT_EQ(tray[1].text, "Show ToollBar");
+    EXPECT_EQ(tray[3].id, MainFrame::ID_TRAY_EXIT);
+    EXPECT_FALSE(MainFrame::FrameMenu().empty());
+    EXPECT_EQ(MainFrame::Accelerators().size(), 22u);
+}
+
+TEST_F(MainFrameTest, PrivateMessagesReachTheStatusBarAndTheProbe) {
+    frame_->SendMessage(
+        MainFrameMessage::StatusText, BaseStatusBar::kSessionPane,
+        reinterpret_cast<platform::LPARAM>(new std::string("Verifying user name and password...")));
+    EXPECT_EQ(BaseStatusBar::GetInstance().GetPaneText(BaseStatusBar::kSessionPane),
+              "Verifying user name and password...");
+    frame_->SendMessage(MainFrameMessage::ConnectionIndicator, BaseStatusBar::Negotiating);
+    EXPECT_EQ(BaseStatusBar::GetInstance().GetPaneIcon(BaseStatusBar::kConnectionPane),
+              BaseStatusBar::kIconNegotiating);
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::InstanceProbe), 0);
+}
+
+TEST_F(MainFrameTest, TheTrayCallbackOpensTheTrayMenu) {
+    frame_->SendMessage(MainFrameMessage::TrayNotify, MainFrame::kTrayIconId, platform::WM_CONTEXTMENU);
+    EXPECT_EQ(platform::OpenPopupMenuTexts(),
+              (std::vector<std::string>{"Open", "Show ToollBar", "Hide ToolBar", "Exit"}));
+    platform::CloseOpenPopupMenu();
+    // Other mouse messages of the icon do nothing.
+    frame_->SendMessage(MainFrameMessage::TrayNotify, MainFrame::kTrayIconId, platform::WM_LBUTTONUP);
+    EXPECT_TRUE(platform::OpenPopupMenuTexts().empty());
+}
+
+TEST_F(MainFrameTest, TheCloseBoxAsksAndCancelKeepsTheFrame) {
+    answer = platform::IDCANCEL;
+    frame_->SendMessage(platform::WM_CLOSE);
+    EXPECT_EQ(asked, "Do you really want to quit The TOVRIK?");
+    EXPECT_TRUE(platform::Window::IsWindow(frame_->GetSafeHwnd()));
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::InstanceProbe), 0);
+
+    answer = platform::IDOK;
+    const platform::HWND hwnd = frame_->GetSafeHwnd();
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_APP_EXIT);
+    EXPECT_FALSE(platform::Window::IsWindow(hwnd));
+    EXPECT_EQ(BaseStatusBar::GetInstance().GetWindow(), nullptr);
+}
+
+TEST_F(MainFrameTest, WithoutATrayTheFloatingToolbarStaysReachable) {
+    frame_->EnterFloatingMode();
+    EXPECT_TRUE(frame_->IsFloating());
+    EXPECT_FALSE(frame_->IsWindowVisible());
+    ASSERT_NE(frame_->GetToolBarFrame(), nullptr);
+    EXPECT_TRUE(frame_->GetToolBarFrame()->IsWindowVisible());
+    EXPECT_FALSE(frame_->HasTrayIcon());
+    // Closing or minimising the frame hides it.
+    frame_->ShowWindow(true);
+    frame_->SendMessage(platform::WM_CLOSE);
+    EXPECT_TRUE(platform::Window::IsWindow(frame_->GetSafeHwnd()));
+    EXPECT_FALSE(frame_->IsWindowVisible());
+    frame_->ShowWindow(true);
+    frame_->SendMessage(platform::WM_SIZE, platform::SIZE_MINIMIZED);
+    EXPECT_FALSE(frame_->IsWindowVisible());
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_HIDE_TOOLBAR);
+    EXPECT_FALSE(frame_->GetToolBarFrame()->IsWindowVisible());
+}
+
+TEST_F(MainFrameTest, TheMainFrameMatchesItsPicture) {
+    frame_->ShowRestored();
+    frame_->MoveWindow(platform::RECT{0, 0, 1000, 560});
+    clock_.Advance(1000);
+    platform::GuiTimerQueue::Instance().RunDue();
+    platform::GuiApplication::ProcessPendingMessages();
+    const platform::RECT client = frame_->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    painted->SaveAsPng(OutputPath("main-frame.png"));
+    const std::string fixture = std::string(TOVRIK_FIXTURES_DIR) + "/gui/main-frame.png";
+    if (std::getenv("TOVRIK_UPDATE_GUI_FIXTURES")) {
+        ASSERT_TRUE(painted->SaveAsPng(fixture));
+    }
+    auto expected = platform::Bitmap::LoadFromFile(fixture);
+    ASSERT_TRUE(expected) << fixture;
+    EXPECT_TRUE(painted->SamePixels(*expected))
+        << "painted picture written to " << OutputPath("main-frame.png");
+}
+
+} // namespace
+} // namespace TheTovrik

@@ -1,0 +1,85 @@
+#include "app/MainFrame.h"
+#include "app/TovrikApp.h"
+
+#include "../dialogs/ServerBankTestFolder.h"
+#include "platform/ChildProcess.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace TheTovrik {
+namespace {
+
+constexpr const char* kChildInstance = "TOVRIK_TEST_SECOND_INSTANCE";
+constexpr const char* kChildAsked = "TOVRIK_TEST_SECOND_ASKED";
+
+// Run only as the second process of the test below: asks, answers No and must not start.
+TEST(SecondInstanceChild, AsksAndKeepsToTheFirst) {
+    const char* name = std::getenv(kChildInstance);
+    if (!name)
+        GTEST_SKIP() << "runs only as the second instance";
+    static std::string asked;
+    platform::SetMessageBoxHandler(
+        [](platform::Window*, std::string_view text, std::string_view caption, platform::UINT style) {
+            asked = std::string(caption) + "|" + std::string(text) + "|" + std::to_string(style);
+            return platform::IDNO;
+        });
+    TovrikApp second({"TovrikWorkstation"});
+    second.SetInstanceName(name);
+    EXPECT_FALSE(second.InitInstance());
+    EXPECT_TRUE(second.WasSecondInstanceDeclined());
+    EXPECT_EQ(second.GetFrame(), nullptr);
+    std::ofstream(std::getenv(kChildAsked)) << asked;
+    platform::SetMessageBoxHandler(nullptr);
+}
+
+TEST(SingleInstanceTest, ASecondStartAsksAndOnNoRaisesTheFirst) {
+    testing::ServerBankTestFolder settings;
+    const std::string name = "second-start-" + std::to_string(::getpid());
+    TovrikApp first({"TovrikWorkstation"});
+    first.SetInstanceName(name);
+    ASSERT_TRUE(first.InitInstance());
+    MainFrame* frame = first.GetFrame();
+    frame->ShowMinimized();
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(frame->IsIconic());
+
+    const std::string askedFile = ::testing::TempDir() + "second-asked-" + std::to_string(::getpid());
+    ::setenv(kChildInstance, name.c_str(), 1);
+    ::setenv(kChildAsked, askedFile.c_str(), 1);
+    int error = 0;
+    platform::ProcessHandle child = platform::StartChildProcess(
+        {"/proc/self/exe", "--gtest_filter=SecondInstanceChild.AsksAndKeepsToTheFirst"}, error);
+    ::unsetenv(kChildInstance);
+    ::unsetenv(kChildAsked);
+    ASSERT_TRUE(child.IsValid()) << error;
+
+    // The first instance answers while the second one runs; the raise brings the frame back.
+    const auto pid = static_cast<pid_t>(child.GetProcessId());
+    int status = 0;
+    pid_t ended = 0;
+    while (frame->IsIconic() && (ended = ::waitpid(pid, &status, WNOHANG)) == 0)
+        platform::GuiApplication::WaitAndProcessMessages();
+    if (ended == 0) {
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(askedFile);
+    std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(asked, "MorvelantDesktop|TovrikWorkstation is already running.  Run more than one?|4");
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_FALSE(frame->IsIconic());
+    EXPECT_TRUE(frame->IsWindowVisible());
+    std::remove(askedFile.c_str());
+}
+
+} // namespace
+} // namespace TheTovrik

@@ -1,0 +1,68 @@
+#include "app/CSplashWnd.h"
+
+#include "app/TovrikApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace TheTovrik {
+namespace {
+
+class SplashTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        CSplashWnd::HideSplashScreen();
+        CSplashWnd::EnableSplashScreen(false);
+    }
+};
+
+TEST_F(SplashTest, ShownOnlyWhenAllowedAndOnlyOnce) {
+    CSplashWnd::EnableSplashScreen(false);
+    CSplashWnd::ShowSplashScreen(nullptr);
+    EXPECT_EQ(CSplashWnd::GetShown(), nullptr);
+
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(nullptr);
+    CSplashWnd* shown = CSplashWnd::GetShown();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->IsWindowVisible());
+    CSplashWnd::ShowSplashScreen(nullptr);
+    EXPECT_EQ(CSplashWnd::GetShown(), shown);
+    // The picture carries the build's date, so it is looked at rather than compared.
+    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
+    EXPECT_TRUE(shown->SaveAsPng(std::string(folder ? folder : "/tmp") + "/splash.png"));
+}
+
+TEST_F(SplashTest, TheNextPressTakesItAwayAndIsConsumed) {
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(nullptr);
+    ASSERT_NE(CSplashWnd::GetShown(), nullptr);
+    EXPECT_TRUE(CSplashWnd::PreTranslateAppMessage());
+    EXPECT_EQ(CSplashWnd::GetShown(), nullptr);
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage());
+}
+
+TEST_F(SplashTest, TheApplicationClosesItBeforeAMessageBox) {
+    TovrikApp app({"TovrikWorkstation"});
+    CSplashWnd::EnableSplashScreen(true);
+    CSplashWnd::ShowSplashScreen(nullptr);
+    ASSERT_NE(CSplashWnd::GetShown(), nullptr);
+    MsgBoxHost& host = app;
+    host.CloseSplashIfShown();
+    EXPECT_EQ(CSplashWnd::GetShown(), nullptr);
+    EXPECT_EQ(host.GetMainFrame(), nullptr);
+}
+
+TEST_F(SplashTest, TheNoLogoSwitchForbidsIt) {
+    TovrikApp app({"TovrikWorkstation", "/nologo"});
+    CommandLineInfo info;
+    app.ParseCommandLine(info);
+    CSplashWnd::EnableSplashScreen(info.showSplash);
+    CSplashWnd::ShowSplashScreen(nullptr);
+    EXPECT_EQ(CSplashWnd::GetShown(), nullptr);
+}
+
+} // namespace
+} // namespace TheTovrik

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ControlsTestSupport.h"
+#include "controls/BaseDialog.h"
+#include "controls/PopupEditorFactory.h"
+#include "fields/FieldList.h"
+#include "fields/FieldType.h"
+#include "fields/ValueField.h"
+#include "platform/gui/Desktop.h"
+#include "util/Profile.h"
+
+#include <memory>
+#include <string_view>
+
+namespace TheTovrik::testing {
+
+// A screen with one value field whose clicks open the program's own popup editors.
+class EditorScreen {
+public:
+    EditorScreen(int32_t type, bool smallEditors) {
+        PopupEditorFactory::Install();
+        platform::SetDesktopRectForTesting(&desktop_);
+        WriteProfileString(ValueField::kSmallWidgetsSection, "Regular", smallEditors ? "Y" : "N");
+        WriteProfileString(ValueField::kSmallWidgetsSection, "String", smallEditors ? "Y" : "N");
+        auto list = std::make_unique<FieldList>(1);
+        field = new ValueField(5, list.get(), type);
+        field->SetRect(20, 20, 120, 20);
+        field->SetEnabled(true);
+        field->SetBlankable(false);
+        screen_.SetFieldList(std::move(list));
+        screen_.CreateIndirect(nullptr);
+    }
+    ~EditorScreen() {
+        if (platform::Window* open = List().GetActiveWidget())
+            open->SendMessage(platform::WM_CLOSE);
+        PumpMessages();
+        platform::SetDesktopRectForTesting(nullptr);
+    }
+
+    FieldList& List() { return *screen_.GetFieldList(); }
+
+    // Presses the field as a click does; the editor it opened, or null.
+    template <class Editor> Editor* Open() {
+        if (!List().ActivateField(field))
+            return nullptr;
+        return dynamic_cast<Editor*>(List().GetActiveWidget());
+    }
+
+    static void Type(platform::Window& editor, std::string_view keys) {
+        for (char c : keys)
+            editor.SendMessage(platform::WM_CHAR, static_cast<unsigned char>(c), 1);
+    }
+
+    ValueField* field = nullptr;
+
+private:
+    platform::RECT desktop_{0, 0, 1200, 900};
+    BaseDialog screen_{nullptr, false};
+};
+
+} // namespace TheTovrik::testing

@@ -1,0 +1,672 @@
+#include "PeerTestSupport.h"
+#include "fields/ArrowAndDoubleField.h"
+#include "fields/BasisField.h"
+#include "fields/ButtonField.h"
+#include "fields/ElapsedTimeField.h"
+#include "fields/ListField.h"
+#include "fields/SpinButtonField.h"
+#include "fields/TermField.h"
+#include "interface/KQInterface.h"
+#include "peers/ArrowAndDoubleFieldInterfaceIOPeer.h"
+#include "peers/ArrowAndDoubleFieldNetworkIOPeer.h"
+#include "peers/ArrowAndDoubleFieldPropertyPeer.h"
+#include "peers/ArrowFieldInterfaceIOPeer.h"
+#include "peers/BasisFieldInterfaceIOPeer.h"
+#include "peers/BasisFieldPropertyPeer.h"
+#include "peers/ButtonFieldInterfaceIOPeer.h"
+#include "peers/ButtonFieldPropertyPeer.h"
+#include "peers/ChartFieldInterfaceIOPeer.h"
+#include "peers/ChartFieldNetworkIOPeer.h"
+#include "peers/ChartFieldPropertyPeer.h"
+#include "peers/CheckBoxFieldInterfaceIOPeer.h"
+#include "peers/CheckBoxFieldNetworkIOPeer.h"
+#include "peers/CheckboxFieldPropertyPeer.h"
+#include "peers/ElapsedTimeFieldInterfaceIOPeer.h"
+#include "peers/ElapsedTimeFieldNetworkIOPeer.h"
+#include "peers/ElapsedTimeFieldPropertyPeer.h"
+#include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "peers/FieldPropertyLists.h"
+#include "peers/IndicatorFieldPropertyPeer.h"
+#include "peers/InterfaceIOPeerCreator.h"
+#include "peers/ListFieldInterfaceIOPeer.h"
+#include "peers/ListFieldNetworkIOPeer.h"
+#include "peers/ListFieldPropertyPeer.h"
+#include "peers/NetworkIOPeerCreator.h"
+#include "peers/SignalFieldInterfaceIOPeer.h"
+#include "peers/SpinButtonFieldInterfaceIOPeer.h"
+#include "peers/SpinButtonFieldNetworkIOPeer.h"
+#include "peers/SpinButtonFieldPropertyPeer.h"
+#include "peers/StringOverrideFieldInterfaceIOPeer.h"
+#include "peers/StringOverrideFieldPropertyPeer.h"
+#include "peers/TermFieldInterfaceIOPeer.h"
+#include "peers/TermFieldPropertyPeer.h"
+#include "peers/ValueFieldNetworkIOPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+using testing::BytesOf;
+using testing::ByteStream;
+
+constexpr int32_t kScreenKind = 2;
+constexpr int32_t kListId = 9;
+constexpr int32_t kFieldId = 5;
+
+using Bytes = std::vector<uint8_t>;
+
+// One class: the class's own properties of a definition, written in the order its interface peer
+// stores them; what the loaded field must hold; one record of the class's groups and what it must
+// change.
+struct ClassCase {
+    const char* name;
+    int32_t type;
+    std::function<void(KQInterface&)> classProperties;
+    std::function<void(const BaseField&)> checkLoaded;
+    uint64_t recordMask;
+    Bytes recordBlock;
+    std::function<void(const BaseField&)> checkUpdated;
+    // The common groups some classes carry besides the ones every case writes.
+    int32_t format = -1;
+    const char* toolTip = nullptr;
+    // The items, which the list's registry writes after every peer.
+    const char* listData = nullptr;
+    // Buttons of some kinds have none.
+    const char* title = "Bid";
+};
+
+// A definition of one field with its class's properties and a few common ones, each unlike the
+// class's default, all in the order a store writes them.
+Bytes Definition(const ClassCase& c) {
+    KQInterface iface(kScreenKind, kListId);
+    iface.AddField(0);
+    iface.SetInt(0, 0, FT_LISTROOT);
+    iface.AddField(kFieldId);
+    iface.SetInt(kFieldId, 0, c.type);
+    iface.SetInt(kFieldId, 24, 10);
+    c.classProperties(iface);
+    if (c.format >= 0)
+        iface.SetInt(kFieldId, 11, c.format);
+    iface.SetInt(kFieldId, 1, 7);
+    iface.SetInt(kFieldId, 2, 9);
+    iface.SetInt(kFieldId, 3, 120);
+    iface.SetInt(kFieldId, 4, 30);
+    if (c.title)
+        iface.SetString(kFieldId, 8000, c.title);
+    if (c.toolTip)
+        iface.SetString(kFieldId, 8005, c.toolTip);
+    iface.SetInt(kFieldId, 16, 5);
+    iface.SetString(kFieldId, 8002, "Arial");
+    if (c.listData)
+        iface.SetString(kFieldId, 8003, c.listData);
+    BufferStream stream(0, true);
+    EXPECT_TRUE(iface.SaveToStream(&stream, -1));
+    return BytesOf(stream);
+}
+
+Bytes Record(const ClassCase& c) {
+    Bytes record = {kFieldId, static_cast<uint8_t>(c.recordBlock.size())};
+    record.insert(record.end(), c.recordBlock.begin(), c.recordBlock.end());
+    record.insert(record.end(), {0xF8, 0xFF});
+    return record;
+}
+
+class FieldClassPeerTest : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(FieldClassPeerTest, DefinitionAndRecordRoundTrip) {
+    const ClassCase& c = GetParam();
+    const Bytes definition = Definition(c);
+    ByteStream in(definition);
+    KQInterface iface(1, 0);
+    ASSERT_TRUE(iface.LoadFromStream(&in));
+    InterfaceIOPeerCreator creator;
+    std::unique_ptr<FieldList> list = creator.BuildImage(&iface, false);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetFieldCount(), 1);
+    BaseField& field = *list->GetFieldAt(0);
+    EXPECT_EQ(field.GetType(), c.type);
+    EXPECT_EQ(field.GetRect(), (platform::RECT{7, 9, 127, 39}));
+    EXPECT_EQ(field.GetTitle(), c.title ? c.title : "");
+    EXPECT_EQ(field.GetForeColor(), 5);
+    EXPECT_EQ(field.GetFontName(), "Arial");
+    c.checkLoaded(field);
+
+    BufferStream saved(0, true);
+    ASSERT_TRUE(creator.SaveImage(&saved, list.get()));
+    EXPECT_EQ(BytesOf(saved), definition);
+
+    NetworkIOPeerCreator network;
+    std::unique_ptr<FieldIOPeerList> peers = network.CreatePeerList(list.get());
+    const Bytes record = Record(c);
+    ByteStream received(record);
+    ASSERT_TRUE(peers->LoadAll(&received, nullptr));
+    c.checkUpdated(field);
+
+    field.GetChangeFlags() = FieldFlags(c.recordMask);
+    BufferStream sent(0, true);
+    ASSERT_TRUE(peers->StoreAll(&sent, nullptr));
+    EXPECT_EQ(BytesOf(sent), record);
+}
+
+const ElapsedTimeField& Elapsed(const BaseField& field) {
+    return dynamic_cast<const ElapsedTimeField&>(field);
+}
+
+const SpinButtonField& Spin(const BaseField& field) {
+    return dynamic_cast<const SpinButtonField&>(field);
+}
+
+uint64_t Bits(std::initializer_list<int> bits) {
+    uint64_t mask = 0;
+    for (const int bit : bits)
+        mask |= uint64_t{1} << bit;
+    return mask;
+}
+
+std::string ListTextOf(const BaseField& field) {
+    std::string text;
+    dynamic_cast<const ListField&>(field).GetListText(text);
+    return text;
+}
+
+const ClassCase kCases[] = {
+    {"List",
+     FT_LIST,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 1);
+         EXPECT_EQ(f.GetText(), "B");
+     },
+     // The value 0, the items "X|Y", the default string "?".
+     Bits({0, 5, 6}),
+     {0x61, 0x00, 0x03, 'X', '|', 'Y', 0x01, '?'},
+     [](const BaseField& f) {
+         EXPECT_EQ(ListTextOf(f), "X|Y");
+         EXPECT_EQ(dynamic_cast<const ListField&>(f).GetDefaultString(), "?");
+         EXPECT_EQ(f.GetText(), "X");
+     },
+     -1,
+     nullptr,
+     "A|B"},
+    {"ToggleButton3D",
+     FT_3DTOGGLEBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 1); },
+     Bits({0}),
+     {0x01, 0x00},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 0); },
+     -1,
+     nullptr,
+     "Bid"},
+    {"CycleButton",
+     FT_CYCLEBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 20); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetText(), "B"); },
+     Bits({0}),
+     {0x01, 0x0A},
+     [](const BaseField& f) { EXPECT_EQ(f.GetText(), "A"); },
+     -1,
+     nullptr,
+     "A=10|B=20",
+     nullptr},
+    {"SelectButton",
+     FT_SELECTBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) { EXPECT_TRUE(dynamic_cast<const ButtonField&>(f).IsSelected()); },
+     Bits({0}),
+     {0x01, 0x00},
+     [](const BaseField& f) { EXPECT_FALSE(dynamic_cast<const ButtonField&>(f).IsSelected()); },
+     1,
+     nullptr,
+     "A|B",
+     nullptr},
+    {"PushButton",
+     FT_PUSHBUTTON,
+     [](KQInterface&) {},
+     [](const BaseField& f) { EXPECT_EQ(dynamic_cast<const ButtonField&>(f).GetCaptionLines().size(), 1u); },
+     Bits({0}),
+     {0x01, 0x00},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 0); },
+     -1,
+     nullptr,
+     "OK",
+     "OK"},
+    {"ToggleButton",
+     FT_TOGGLEBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) { EXPECT_TRUE(dynamic_cast<const ButtonField&>(f).IsSelected()); },
+     Bits({0}),
+     {0x01, 0x00},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 0); },
+     -1,
+     nullptr,
+     "On air",
+     "On air"},
+    {"CommandButton",
+     FT_COMMANDBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 3); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 3); },
+     Bits({0}),
+     {0x01, 0x05},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 5); },
+     -1,
+     nullptr,
+     "Run",
+     "Run"},
+    {"Term",
+     FT_TERM,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 63); },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 63);
+         EXPECT_EQ(f.GetFormat(), 0);
+     },
+     Bits({0}),
+     {0x01, 0x21},
+     [](const BaseField& f) {
+         EXPECT_EQ(dynamic_cast<const TermField&>(f).GetTermUnit(), 3);
+         EXPECT_EQ(dynamic_cast<const TermField&>(f).GetTermCount(), 3);
+     },
+     0},
+    {"Signal",
+     FT_SIGNAL,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, -3); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), -3); },
+     Bits({0}),
+     {0x01, 0x02},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 2); }},
+    {"Arrow",
+     FT_ARROW,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, -1); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), -1); },
+     Bits({0, 1}),
+     // The value, then the State: not available.
+     {0x03, 0x01, 0x02},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 1);
+         EXPECT_EQ(f.GetState(), BaseField::kStateNotAvailable);
+     }},
+    {"ArrowAndDouble",
+     FT_ARROWANDDOUBLE,
+     [](KQInterface& i) {
+         i.SetInt(kFieldId, 22, 2);
+         i.SetDouble(kFieldId, 2000, 1.5);
+     },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 2);
+         EXPECT_EQ(f.GetDoubleValue(), 1.5);
+     },
+     Bits({0, 5}),
+     {0x21, 0x02, 0xF8, 0xFE},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetDoubleValue(), 2.0);
+         EXPECT_EQ(f.GetIntValue(), -2);
+     }},
+    {"ElapsedTime",
+     FT_ELAPSEDTIME,
+     [](KQInterface& i) {
+         i.SetInt(kFieldId, 22, 303000120);
+         i.SetString(kFieldId, 8001, "Late");
+         i.SetDouble(kFieldId, 2000, 100.0);
+     },
+     [](const BaseField& f) {
+         EXPECT_EQ(Elapsed(f).GetDisplayMask(), 3);
+         EXPECT_EQ(Elapsed(f).GetRedThreshold(), 300);
+         EXPECT_EQ(Elapsed(f).GetYellowThreshold(), 120);
+         EXPECT_STREQ(f.GetStringValue(), "Late");
+         EXPECT_EQ(f.GetDoubleValue(), 100.0);
+         EXPECT_EQ(f.GetToolTip(), "Age");
+     },
+     // Yellow 90, red 400, the message as a short string, display mask 5.
+     Bits({5, 6, 29, 30}),
+     {0xFA, 0x60, 0x00, 0x00, 0x60, 0x5A, 0x81, 0x90, 0x02, 'H', 'i', 0x05},
+     [](const BaseField& f) {
+         EXPECT_EQ(Elapsed(f).GetYellowThreshold(), 90);
+         EXPECT_EQ(Elapsed(f).GetRedThreshold(), 400);
+         EXPECT_STREQ(f.GetStringValue(), "Hi");
+         EXPECT_EQ(Elapsed(f).GetDisplayMask(), 5);
+         EXPECT_EQ(f.GetToolTip(), "Age");
+     },
+     -1,
+     "Age"},
+    {"CheckBox",
+     FT_CHECKBOX,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 1); },
+     Bits({0, 4}),
+     // Unchecked, then hidden.
+     {0x11, 0x00, 0x00},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 0);
+         EXPECT_FALSE(f.IsVisible());
+     }},
+    {"SpinButton",
+     FT_SPINCONTROL,
+     [](KQInterface& i) {
+         i.SetInt(kFieldId, 56, 11);
+         i.SetDouble(kFieldId, 2000, 2.5);
+         i.SetDouble(kFieldId, 2001, 1.0);
+         i.SetDouble(kFieldId, 2002, 10.0);
+         i.SetDouble(kFieldId, 2003, 0.5);
+     },
+     [](const BaseField& f) {
+         EXPECT_EQ(Spin(f).GetDataType(), SpinButtonField::kDouble);
+         EXPECT_EQ(f.GetDoubleValue(), 2.5);
+         EXPECT_EQ(Spin(f).GetMinDouble(), 1.0);
+         EXPECT_EQ(Spin(f).GetMaxDouble(), 10.0);
+         EXPECT_EQ(Spin(f).GetStepDouble(), 0.5);
+     },
+     // Value 3, step 1, range 0 to 20, then the data type.
+     Bits({0, 29, 34, 35, 39}),
+     {0xFE, 0x80, 0x8C, 0x20, 0x00, 0x00, 0x01, 0x03, 0x01, 0x00, 0x14, 0x0B},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetDoubleValue(), 3.0);
+         EXPECT_EQ(Spin(f).GetStepDouble(), 1.0);
+         EXPECT_EQ(Spin(f).GetMinDouble(), 0.0);
+         EXPECT_EQ(Spin(f).GetMaxDouble(), 20.0);
+     }},
+    {"RadioButton",
+     FT_RADIOBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 1); },
+     Bits({0}),
+     {0x01, 0x00},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 0); }},
+    {"Basis",
+     FT_BASIS,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 6301); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 6301); },
+     Bits({0}),
+     {0x01, 0x98, 0x9E},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 6302);
+         EXPECT_EQ(dynamic_cast<const BasisField&>(f).GetDayCount(), 2);
+     }},
+    {"StringOverride",
+     FT_STRINGOVERRIDE,
+     [](KQInterface& i) { i.SetString(kFieldId, 8001, "1=One|2=Two"); },
+     [](const BaseField& f) {
+         EXPECT_STREQ(f.GetStringValue(), "1=One|2=Two");
+         EXPECT_EQ(f.GetDoubleValue(), 0.0);
+     },
+     Bits({0}),
+     {0x01, 0x02},
+     [](const BaseField& f) { EXPECT_EQ(f.GetDoubleValue(), 2.0); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Classes, FieldClassPeerTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ClassCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+class ClassInterfacePeerTest : public ::testing::Test {
+protected:
+    void Load(KQInterface& iface, bool partial) {
+        std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
+        peers->SetPartialLoad(partial);
+        ASSERT_TRUE(peers->LoadAllFrom(&iface, nullptr));
+    }
+    std::unique_ptr<KQInterface> Store() {
+        std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
+        std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
+        EXPECT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
+        return iface;
+    }
+    static KQInterface Element(int32_t type) {
+        KQInterface iface(kScreenKind, kListId);
+        iface.AddField(kFieldId);
+        iface.SetInt(kFieldId, 0, type);
+        return iface;
+    }
+
+    FieldList list{kListId};
+    InterfaceIOPeerCreator creator;
+};
+
+TEST_F(ClassInterfacePeerTest, ElapsedTimeSettingsOfZeroReadAsTheDefaults) {
+    auto* field = new ElapsedTimeField(kFieldId, &list);
+    field->SetYellowThreshold(1);
+    field->SetRedThreshold(2);
+    field->SetDisplayMask(0);
+    KQInterface iface = Element(FT_ELAPSEDTIME);
+    iface.SetInt(kFieldId, 22, 0);
+    Load(iface, false);
+    EXPECT_EQ(field->GetYellowThreshold(), 60);
+    EXPECT_EQ(field->GetRedThreshold(), 300);
+    EXPECT_EQ(field->GetDisplayMask(), 7);
+
+    // A partial load applies only the parts unlike the defaults.
+    field->SetRedThreshold(500);
+    iface.SetInt(kFieldId, 22, 703000120);
+    Load(iface, true);
+    EXPECT_EQ(field->GetYellowThreshold(), 120);
+    EXPECT_EQ(field->GetRedThreshold(), 500);
+
+    field->SetRedThreshold(300);
+    field->SetYellowThreshold(60);
+    field->SetDisplayMask(3);
+    EXPECT_EQ(Store()->GetIntOr(kFieldId, 22, -1), 303000060);
+    field->SetDisplayMask(7);
+    EXPECT_FALSE(Store()->HasProperty(kFieldId, 22));
+}
+
+TEST_F(ClassInterfacePeerTest, AnIntegerSpinStoresItsRangeAndStepAsDoubles) {
+    auto* field = new SpinButtonField(kFieldId, &list, FT_SPINCONTROL);
+    std::unique_ptr<KQInterface> stored = Store();
+    for (const int32_t property : {56, 22, 2000, 2001, 2002, 2003})
+        EXPECT_FALSE(stored->HasProperty(kFieldId, property)) << property;
+
+    field->SetMinInt(5);
+    field->SetMaxInt(50);
+    field->SetStepInt(5);
+    stored = Store();
+    double value = 0.0;
+    EXPECT_TRUE(stored->GetDouble(kFieldId, 2001, &value));
+    EXPECT_EQ(value, 5.0);
+    EXPECT_TRUE(stored->GetDouble(kFieldId, 2002, &value));
+    EXPECT_EQ(value, 50.0);
+    EXPECT_TRUE(stored->GetDouble(kFieldId, 2003, &value));
+    EXPECT_EQ(value, 5.0);
+    // The value 5 the lower range raised it to.
+    EXPECT_EQ(stored->GetIntOr(kFieldId, 22, -1), 5);
+}
+
+TEST_F(ClassInterfacePeerTest, ACheckStateAbsentFromTheElementIsClearedOnlyByAFullLoad) {
+    std::unique_ptr<BaseField> owned(BaseField::Create(FT_CHECKBOX, kFieldId, &list));
+    BaseField* field = owned.release();
+    field->SetIntValue(1);
+    KQInterface iface = Element(FT_CHECKBOX);
+    Load(iface, true);
+    EXPECT_EQ(field->GetIntValue(), 1);
+    EXPECT_EQ(Store()->GetIntOr(kFieldId, 22, -1), 1);
+    Load(iface, false);
+    EXPECT_EQ(field->GetIntValue(), 0);
+    EXPECT_FALSE(Store()->HasProperty(kFieldId, 22));
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+class ListPeerTest : public ::testing::Test {
+protected:
+    ButtonField* Button(int32_t id, int32_t type) {
+        auto* button = new ButtonField(id, &list, type);
+        button->GetChangeFlags().Clear();
+        return button;
+    }
+    std::unique_ptr<KQInterface> Store(bool storeAll = false) {
+        std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
+        peers->SetStoreAllProperties(storeAll);
+        std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
+        EXPECT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
+        return iface;
+    }
+
+    FieldList list{kListId};
+    InterfaceIOPeerCreator creator;
+};
+
+TEST_F(ListPeerTest, ButtonsStoreAgainstTheDefaultsOfTheirKind) {
+    ButtonField* toggle = Button(1, FT_TOGGLEBUTTON);
+    ButtonField* cycle = Button(2, FT_CYCLEBUTTON);
+    ButtonField* command = Button(3, FT_COMMANDBUTTON);
+    toggle->SetJustify(-1);
+    cycle->SetJustify(-1);
+    command->SetJustify(0);
+    std::unique_ptr<KQInterface> stored = Store();
+    EXPECT_FALSE(stored->HasProperty(1, 5));
+    EXPECT_EQ(stored->GetIntOr(2, 5, 99), -1);
+    EXPECT_FALSE(stored->HasProperty(3, 5));
+    for (const int32_t id : {1, 2, 3}) {
+        EXPECT_FALSE(stored->HasProperty(id, 3)) << id;
+        EXPECT_FALSE(stored->HasProperty(id, 4)) << id;
+    }
+
+    // An element without size loads as a button of 100 by 25.
+    FieldList loaded(kListId);
+    auto iface = std::make_unique<KQInterface>(kScreenKind, kListId);
+    iface->AddField(7);
+    iface->SetInt(7, 0, FT_PUSHBUTTON);
+    std::unique_ptr<FieldList> built = creator.BuildImage(iface.get(), false);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->FindField(7)->GetRect(), (platform::RECT{0, 0, 100, 25}));
+}
+
+TEST_F(ListPeerTest, AStoreOfAllPropertiesWritesEveryListsItems) {
+    auto* field = new ListField(1, &list);
+    auto* empty = new ListField(2, &list);
+    field->SetListText("A|B");
+    std::unique_ptr<KQInterface> stored = Store(true);
+    EXPECT_STREQ(stored->GetStringOr(1, 8003, nullptr), "A|B");
+    EXPECT_STREQ(stored->GetStringOr(2, 8003, nullptr), "");
+    (void)empty;
+}
+
+TEST_F(ListPeerTest, APartialLoadGivesTheFieldTheTextItFinds) {
+    auto* field = new ListField(1, &list);
+    field->SetListText("Old");
+    field->GetChangeFlags().Clear();
+    KQInterface iface(kScreenKind, kListId);
+    iface.AddField(1);
+    iface.SetString(1, 8003, "X|Y|Z");
+    iface.AddField(2);
+    auto* untouched = new ListField(2, &list);
+    untouched->SetListText("Kept");
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
+    peers->SetPartialLoad(true);
+    peers->SetClearChangesAfterLoad(false);
+    ASSERT_TRUE(peers->LoadAllFrom(&iface, nullptr));
+    ASSERT_NE(field->GetStringMapping(), nullptr);
+    EXPECT_EQ(field->GetStringMapping()->GetRowCount(), 3);
+    EXPECT_EQ(field->GetStringMapping()->GetValue(2), 2);
+    EXPECT_TRUE(field->GetChangeFlags().Test(ListField::F_LISTDATA));
+    std::string kept;
+    untouched->GetListText(kept);
+    EXPECT_EQ(kept, "Kept");
+}
+
+TEST_F(ListPeerTest, ARecordOfItemsForAnotherClassIsReadPast) {
+    ValueField* other = new ValueField(1, &list, FT_INTEGER);
+    auto* button = Button(2, FT_CYCLEBUTTON);
+    std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(&list);
+    // The integer field's peer is swapped for a list peer, which still reads both strings.
+    peers->RemovePeer(peers->FindPeer(1));
+    auto listPeer = std::make_unique<ListFieldNetworkIOPeer>(other);
+    listPeer->SetOwnerList(peers.get());
+    peers->AddPeer(std::move(listPeer));
+    const Bytes record = {0x01, 0x05, 0x60, 0x01, 'A', 0x01, 'B', // field 1: items and default string
+                          0x02, 0x05, 0x20, 0x03, 'C', '|',  'D', // field 2: items
+                          0xF8, 0xFF};
+    ByteStream in(record);
+    ASSERT_TRUE(peers->LoadAll(&in, nullptr));
+    std::string items;
+    button->GetListText(items);
+    EXPECT_EQ(items, "C|D");
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+struct PeerClasses {
+    int32_t type;
+    const std::type_info& interfacePeer;
+    const std::type_info& networkPeer;
+    const std::type_info& propertyPeer;
+};
+
+TEST(ClassPeerCreatorTest, EachCodeGetsThePeersOfItsClass) {
+    FieldPropertyLists::RegisterResource();
+    const PeerClasses table[] = {
+        {FT_3DTOGGLEBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_LIST, typeid(ListFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ListFieldPropertyPeer)},
+        {FT_TERM, typeid(TermFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(TermFieldPropertyPeer)},
+        {FT_CYCLEBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_SELECTBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_PUSHBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_TOGGLEBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_SIGNAL, typeid(SignalFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(SignalFieldPropertyPeer)},
+        {FT_ARROW, typeid(ArrowFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(ArrowFieldPropertyPeer)},
+        {FT_CHART, typeid(ChartFieldInterfaceIOPeer), typeid(ChartFieldNetworkIOPeer),
+         typeid(ChartFieldPropertyPeer)},
+        {FT_ARROWANDDOUBLE, typeid(ArrowAndDoubleFieldInterfaceIOPeer),
+         typeid(ArrowAndDoubleFieldNetworkIOPeer), typeid(ArrowAndDoubleFieldPropertyPeer)},
+        {FT_ELAPSEDTIME, typeid(ElapsedTimeFieldInterfaceIOPeer), typeid(ElapsedTimeFieldNetworkIOPeer),
+         typeid(ElapsedTimeFieldPropertyPeer)},
+        {FT_COMMANDBUTTON, typeid(ButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_CHECKBOX, typeid(CheckBoxFieldInterfaceIOPeer), typeid(CheckBoxFieldNetworkIOPeer),
+         typeid(CheckboxFieldPropertyPeer)},
+        {FT_SPINCONTROL, typeid(SpinButtonFieldInterfaceIOPeer), typeid(SpinButtonFieldNetworkIOPeer),
+         typeid(SpinButtonFieldPropertyPeer)},
+        {FT_RADIOBUTTON, typeid(RadioButtonFieldInterfaceIOPeer), typeid(RadioButtonFieldNetworkIOPeer),
+         typeid(RadioButtonFieldPropertyPeer)},
+        {FT_BASIS, typeid(BasisFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(BasisFieldPropertyPeer)},
+        {FT_STRINGOVERRIDE, typeid(StringOverrideFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(StringOverrideFieldPropertyPeer)},
+    };
+    InterfaceIOPeerCreator interfacePeers;
+    NetworkIOPeerCreator networkPeers;
+    for (const PeerClasses& c : table) {
+        std::unique_ptr<BaseField> field(BaseField::Create(c.type, 1, nullptr));
+        ASSERT_NE(field, nullptr) << c.type;
+        std::unique_ptr<FieldIOPeer> interfacePeer = interfacePeers.CreatePeer(field.get());
+        std::unique_ptr<FieldIOPeer> networkPeer = networkPeers.CreatePeer(field.get());
+        std::unique_ptr<BaseFieldPropertyPeer> propertyPeer =
+            BaseFieldPropertyPeer::CreatePropertyPeer(field.get());
+        ASSERT_TRUE(interfacePeer && networkPeer) << c.type;
+        EXPECT_EQ(typeid(*interfacePeer), c.interfacePeer) << c.type;
+        EXPECT_EQ(typeid(*networkPeer), c.networkPeer) << c.type;
+        EXPECT_EQ(typeid(*propertyPeer), c.propertyPeer) << c.type;
+    }
+}
+
+} // namespace
+} // namespace TheTovrik

@@ -1,0 +1,142 @@
+#include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
+#include "platform/gui/TemplateDialog.h"
+#include "platform/gui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace TheTovrik::platform {
+namespace {
+
+using namespace DialogStyle;
+
+class ModalLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(main_.Create(nullptr, RECT{0, 0, 200, 100}, "main", true));
+        ASSERT_TRUE(other_.Create(nullptr, RECT{0, 0, 50, 50}, "other", true));
+        ModalLoop::SetMainWindow(&main_);
+    }
+    void TearDown() override {
+        ModalLoop::SetScript(nullptr);
+        ModalLoop::SetMainWindow(nullptr);
+    }
+
+    Window main_;
+    Window other_;
+};
+
+// A dialog that ends when it is closed.
+class Dialog : public Window {
+public:
+    bool ended = false;
+
+protected:
+    void OnClose() override { ended = true; }
+};
+
+TEST_F(ModalLoopTest, NestedDialogsDisableEverythingBehindThemAndGiveItBackInTurn) {
+    Dialog outer;
+    Dialog inner;
+    std::vector<bool> seen;
+    int depth = 0;
+    ModalLoop::SetScript([&](Window& dialog) {
+        if (&dialog == &outer) {
+            seen = {main_.IsWindowEnabled(), other_.IsWindowEnabled(), outer.IsWindowEnabled()};
+            inner.SetOwner(ModalLoop::FindOwner(nullptr));
+            ASSERT_TRUE(inner.Create(nullptr, RECT{0, 0, 20, 20}, "inner", false));
+            ModalLoop::Run(inner, [&] { return inner.ended; });
+            seen.push_back(outer.IsWindowEnabled());
+            seen.push_back(main_.IsWindowEnabled());
+            outer.ended = true;
+        } else {
+            depth = ModalLoop::GetDepth();
+            seen.push_back(outer.IsWindowEnabled());
+            inner.ended = true;
+        }
+    });
+    outer.SetOwner(ModalLoop::FindOwner(nullptr));
+    ASSERT_TRUE(outer.Create(nullptr, RECT{0, 0, 40, 40}, "outer", false));
+    EXPECT_EQ(outer.GetOwner(), &main_);
+    ModalLoop::Run(outer, [&] { return outer.ended; });
+    EXPECT_EQ(depth, 2);
+    EXPECT_EQ(seen, (std::vector<bool>{false, false, true, false, true, false}));
+    EXPECT_TRUE(main_.IsWindowEnabled());
+    EXPECT_TRUE(other_.IsWindowEnabled());
+    EXPECT_EQ(ModalLoop::GetDepth(), 0);
+}
+
+TEST_F(ModalLoopTest, AHandlerThatThrowsStillGivesTheWindowsBack) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, RECT{0, 0, 40, 40}, "dialog", false));
+    ModalLoop::SetScript([](Window&) { throw std::runtime_error("handler failed"); });
+    EXPECT_THROW(ModalLoop::Run(dialog, [&] { return dialog.ended; }), std::runtime_error);
+    EXPECT_TRUE(main_.IsWindowEnabled());
+}
+
+TEST_F(ModalLoopTest, ADialogLeftOpenByItsScriptIsClosed) {
+    Dialog dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, RECT{0, 0, 40, 40}, "dialog", false));
+    ModalLoop::SetScript([](Window&) {});
+    ModalLoop::Run(dialog, [&] { return dialog.ended; });
+    EXPECT_TRUE(dialog.ended);
+}
+
+TEST_F(ModalLoopTest, AnOwnedWindowGoesWithItsOwner) {
+    auto owner = std::make_unique<Window>();
+    ASSERT_TRUE(owner->Create(nullptr, RECT{0, 0, 40, 40}, "owner", false));
+    Window owned;
+    owned.SetOwner(owner.get());
+    ASSERT_TRUE(owned.Create(nullptr, RECT{0, 0, 20, 20}, "owned", false));
+    owner.reset();
+    EXPECT_EQ(owned.GetSafeHwnd(), 0u);
+}
+
+constexpr DialogControl kControls[] = {
+    {10, "edit", "", 5, 5, 60, 12, ES_AUTOHSCROLL},
+    {11, "button", "Check", 5, 20, 60, 10, BS_AUTOCHECKBOX},
+    {1, "button", "OK", 80, 5, 40, 14, BS_DEFPUSHBUTTON},
+    {2, "button", "Cancel", 80, 22, 40, 14, 0},
+};
+constexpr DialogTemplate kTemplate = {"Test", "MS Sans Serif", 8, 130, 40, WS_POPUP | WS_CAPTION, kControls};
+
+class Client : public TemplateDialogClient {
+public:
+    void OnInitDialog(TemplateDialog& dialog) override { dialog.SetItemText(10, "start"); }
+    void OnClicked(TemplateDialog& dialog, int id) override {
+        clicks.push_back(id * 10 + dialog.IsDlgButtonChecked(id));
+    }
+    bool OnOK(TemplateDialog& dialog) override {
+        text = dialog.GetItemText(10);
+        return true;
+    }
+    std::vector<int> clicks;
+    std::string text;
+};
+
+TEST_F(ModalLoopTest, ATemplateDialogEndsWithItsDefaultButtonOnEnterAndCancelsOnItsCloseBox) {
+    Client client;
+    Window* owner = nullptr;
+    ModalLoop::SetScript([&](Window& window) {
+        auto& dialog = static_cast<TemplateDialog&>(window);
+        owner = dialog.GetOwner();
+        const RECT check = dialog.GetItemRect(11);
+        ScriptedInput::Click(dialog, POINT{check.left + 5, (check.top + check.bottom) / 2});
+        ScriptedInput::PressKey(dialog, VK_RETURN);
+    });
+    TemplateDialog dialog(kTemplate, client);
+    EXPECT_EQ(dialog.DoModal(nullptr), TemplateDialog::IDOK);
+    EXPECT_EQ(client.clicks, std::vector<int>{111});
+    EXPECT_EQ(client.text, "start");
+    EXPECT_EQ(owner, &main_);
+
+    ModalLoop::SetScript([](Window& window) { ScriptedInput::CloseBox(window); });
+    TemplateDialog again(kTemplate, client);
+    EXPECT_EQ(again.DoModal(nullptr), TemplateDialog::IDCANCEL);
+}
+
+} // namespace
+} // namespace TheTovrik::platform

@@ -1,0 +1,115 @@
+#include "support/FixtureScreens.h"
+
+#include "fields/BinaryField.h"
+#include "fields/FieldList.h"
+#include "fields/FieldType.h"
+#include "fields/FrameField.h"
+#include "fields/LineField.h"
+#include "fields/ValueField.h"
+#include "interface/InterfaceTypes.h"
+#include "interface/KQInterface.h"
+#include "interface/KQInterfaceList.h"
+#include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/InterfaceIOPeerCreator.h"
+#include "util/BufferStream.h"
+#include "util/KQDate.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace TheTovrik::testing::FixtureScreens {
+
+namespace {
+
+constexpr int32_t kIntegerFormat = 1000;
+constexpr int32_t kPriceFormat = ValueField::kDefaultDoubleFormat;
+constexpr int32_t kDateFormat = 2232;
+constexpr int kRowHeight = 20;
+constexpr int kTitleWidth = 80;
+
+ValueField* AddValue(FieldList& list, int32_t id, int32_t type, const char* title, int row, int32_t format) {
+    auto* field = new ValueField(id, &list, type);
+    field->SetRect(10, 10 + row * kRowHeight, 200, ValueField::kValueFieldHeight);
+    field->SetTitle(title);
+    field->SetTitleWidth(kTitleWidth);
+    if (format != 0)
+        field->SetFormat(format);
+    return field;
+}
+
+// 14 November 2026; months count from 0.
+const KQDate kTradeDate(2026, 10, 14);
+
+} // namespace
+
+std::vector<Screen> All() {
+    return {{kQuoteScreen, kVersion, &BuildQuoteScreen}, {kBlotterScreen, kVersion, &BuildBlotterScreen}};
+}
+
+std::unique_ptr<FieldList> BuildQuoteScreen() {
+    auto list = std::make_unique<FieldList>(kQuoteScreen);
+    list->SetTitle("Quotes");
+    AddValue(*list, kBidField, FT_DOUBLE, "Bid", 0, kPriceFormat)->SetDoubleValue(99.25);
+    AddValue(*list, kAskField, FT_DOUBLE, "Ask", 1, kPriceFormat)->SetDoubleValue(99.5);
+    AddValue(*list, kLastField, FT_DOUBLE, "Last", 2, kPriceFormat)->SetDoubleValue(99.375);
+    AddValue(*list, kVolumeField, FT_INTEGER, "Volume", 3, kIntegerFormat)->SetIntValue(2500);
+    AddValue(*list, kTradeDateField, FT_DATE, "Trade Date", 4, kDateFormat)->SetDateValue(kTradeDate);
+    AddValue(*list, kCurrencyField, FT_STRING, "Currency", 5, 0)->SetStringValue("EUR");
+    return list;
+}
+
+std::unique_ptr<FieldList> BuildBlotterScreen() {
+    auto list = std::make_unique<FieldList>(kBlotterScreen);
+    list->SetTitle("Blotter");
+    auto* frame = new FrameField(kFrameField, list.get(), FT_RAISEDFRAME);
+    frame->SetRect(4, 4, 300, 160);
+    auto* heading = new BaseField(kHeadingField, list.get(), FT_CAPTION);
+    heading->SetRect(10, 10, 200, ValueField::kValueFieldHeight);
+    heading->SetTitle("Orders Today");
+    auto* rule = new LineField(kRuleField, list.get(), FT_HORZLINE);
+    rule->SetRect(10, 30, 280, 2);
+    AddValue(*list, kOrderCountField, FT_INTEGER, "Orders", 2, kIntegerFormat)->SetIntValue(12);
+    AddValue(*list, kNotionalField, FT_DOUBLE, "Notional", 3, kPriceFormat)->SetDoubleValue(1250000.0);
+    AddValue(*list, kNoteField, FT_STRING, "Note", 4, 0)->SetStringValue("Desk open");
+    auto* ticket = new BinaryField(kTicketField, list.get());
+    ticket->SetRect(10, 10 + 5 * kRowHeight, 200, ValueField::kValueFieldHeight);
+    const uint8_t ticketBytes[] = {0x54, 0x4B, 0x01, 0x02};
+    ticket->SetBinaryValue(ticketBytes, sizeof ticketBytes);
+    return list;
+}
+
+std::string FileName(int32_t screenId, int32_t version) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Screen%.4d_v%d.sif", screenId, version);
+    return name;
+}
+
+std::vector<uint8_t> SaveInterfaceFile(FieldList& fields, int32_t screenId, int32_t version) {
+    InterfaceIOPeerCreator creator;
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&fields, false);
+    std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
+    if (!peers->StoreAllTo(iface.get(), nullptr))
+        return {};
+    peers.reset();
+    iface->SetNumber(screenId);
+    iface->SetInt(KQInterfaceList::kVersionField, KQInterfaceList::kVersionProperty, version);
+    BufferStream stream(0, true);
+    if (!iface->SaveToStream(&stream, -1))
+        return {};
+    const uint8_t* data = stream.GetBuffer();
+    return std::vector<uint8_t>(data, data + stream.GetSize());
+}
+
+bool WriteAll(const std::string& folder) {
+    for (const Screen& screen : All()) {
+        std::unique_ptr<FieldList> fields = screen.build();
+        const std::vector<uint8_t> bytes = SaveInterfaceFile(*fields, screen.screenId, screen.version);
+        std::ofstream file(folder + "/" + FileName(screen.screenId, screen.version), std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (bytes.empty() || !file)
+            return false;
+    }
+    return true;
+}
+
+} // namespace TheTovrik::testing::FixtureScreens

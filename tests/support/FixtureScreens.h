@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+class FieldList;
+}
+
+namespace TheTovrik::testing {
+
+// The screens the scripted server serves, built in code through the field classes and saved as
+// interface files through the interface peers, so that a screen file and the fields a client
+// builds from it come from the same classes the workstation uses.
+namespace FixtureScreens {
+
+inline constexpr int32_t kQuoteScreen = 42;
+inline constexpr int32_t kBlotterScreen = 43;
+inline constexpr int32_t kVersion = 1;
+
+// Field ids of the quote screen.
+inline constexpr int32_t kBidField = 10;
+inline constexpr int32_t kAskField = 11;
+inline constexpr int32_t kLastField = 12;
+inline constexpr int32_t kVolumeField = 13;
+inline constexpr int32_t kTradeDateField = 14;
+inline constexpr int32_t kCurrencyField = 15;
+// Field ids of the blotter screen.
+inline constexpr int32_t kFrameField = 20;
+inline constexpr int32_t kHeadingField = 21;
+inline constexpr int32_t kRuleField = 22;
+inline constexpr int32_t kOrderCountField = 23;
+inline constexpr int32_t kNotionalField = 24;
+inline constexpr int32_t kNoteField = 25;
+inline constexpr int32_t kTicketField = 26;
+
+struct Screen {
+    int32_t screenId;
+    int32_t version;
+    // Builds the screen's fields; the list's title is the screen's name.
+    std::unique_ptr<FieldList> (*build)();
+};
+
+std::vector<Screen> All();
+
+// Value fields with titles and formats.
+std::unique_ptr<FieldList> BuildQuoteScreen();
+// A frame with a caption and a rule, value fields and a binary field.
+std::unique_ptr<FieldList> BuildBlotterScreen();
+
+// "Screen0042_v1.sif": the name a client's loader looks for.
+std::string FileName(int32_t screenId, int32_t version);
+// The interface file of a field list as screen `screenId`, version `version`; empty on failure.
+std::vector<uint8_t> SaveInterfaceFile(FieldList& fields, int32_t screenId, int32_t version);
+// Writes every fixture screen into the folder; false at the first file that cannot be written.
+bool WriteAll(const std::string& folder);
+
+} // namespace FixtureScreens
+
+} // namespace TheTovrik::testing

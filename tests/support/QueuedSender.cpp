@@ -1,0 +1,43 @@
+#include "support/QueuedSender.h"
+
+#include "net/BasicConnection.h"
+#include "net/MessageObject.h"
+#include "net/RegularDispatchEntry.h"
+
+namespace TheTovrik::testing {
+
+QueuedSender::QueuedSender(BasicConnection& endpoint) : endpoint_(endpoint) {
+    endpoint_.GetDispatcher().RegisterHandler(
+        kSendQueuedType, 0,
+        std::make_unique<RegularDispatchEntry<QueuedSender, MessageObject*>>(this, &QueuedSender::OnSendQueued));
+}
+
+QueuedSender::~QueuedSender() {
+    endpoint_.GetDispatcher().UnregisterHandler(kSendQueuedType, 0);
+}
+
+bool QueuedSender::Send(ConnectionId id, MessageObject& message) {
+    message.Pack();
+    {
+        std::lock_guard guard(lock_);
+        queue_.emplace_back(id, std::make_unique<MessageObject>(message));
+    }
+    auto trigger = std::make_unique<MessageObject>(kSendQueuedType, 0, 0, true);
+    if (!endpoint_.PostToDispatcher(trigger.get()))
+        return false;
+    trigger.release();
+    return true;
+}
+
+bool QueuedSender::OnSendQueued(MessageObject*) {
+    std::deque<std::pair<ConnectionId, std::unique_ptr<MessageObject>>> queued;
+    {
+        std::lock_guard guard(lock_);
+        queued.swap(queue_);
+    }
+    for (auto& [id, message] : queued)
+        endpoint_.SendMessage(message.get(), id, 0);
+    return false;
+}
+
+} // namespace TheTovrik::testing

@@ -1,0 +1,261 @@
+#pragma once
+
+#include "net/ConnectionId.h"
+#include "net/GuidString.h"
+#include "support/ListUpdateWriter.h"
+#include "support/ScreenCatalogue.h"
+#include "support/ServedImage.h"
+#include "support/Transcript.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+class ImageClientRequestMessage;
+class LogonMessage;
+class MessageObject;
+class PersistentObjectRequestMessage;
+class ChangePasswordMessage;
+class TransactionalMessageBase;
+} // namespace TheTovrik
+
+namespace TheTovrik::testing {
+
+// Reasons of a refused logon, as the workstation tells them apart.
+namespace LogonReason {
+inline constexpr uint32_t kLastAttempt = 0;
+inline constexpr uint32_t kLockedOut = 1;
+inline constexpr uint32_t kMustChangePassword = 2;
+inline constexpr uint32_t kMaxLogins = 3;
+inline constexpr uint32_t kEndOfTradingDay = 4;
+inline constexpr uint32_t kFailed = 5;
+inline constexpr uint32_t kAccountExpired = 6;
+inline constexpr uint32_t kGeoIpRejected = 7;
+} // namespace LogonReason
+
+// The server's own texts.
+namespace ServerText {
+inline constexpr const char* kBadLogon = "Invalid user name or password";
+inline constexpr const char* kNotLoggedOn = "Not logged on";
+inline constexpr const char* kUnknownScreen = "Screen not available";
+inline constexpr const char* kUnknownImage = "Image not found";
+inline constexpr const char* kUnknownObject = "Object not found";
+inline constexpr const char* kUnknownRequest = "Request not supported";
+inline constexpr const char* kWrongOldPassword = "Old password does not match";
+} // namespace ServerText
+
+// The object class of client versions and installers.
+inline constexpr uint32_t kClientObjectClass = 200;
+
+// List ids of the two image lists every logged-on client receives.
+inline constexpr int32_t kStockImagesListId = 1;
+inline constexpr int32_t kActiveImagesListId = 2;
+
+struct ScriptedServerOptions {
+    // 0: a free port of the system's choice.
+    uint16_t port = 0;
+    bool compress = false;
+    bool encrypt = false;
+    std::string user = "trader";
+    std::string password = "secret";
+    // The logon prompt's three texts; the first is the server's environment name.
+    std::string environment = "Test";
+    std::string promptTextB = "TovrikTestServer";
+    std::string promptTextC = "1";
+    // "Host Machine" of the active-image rows.
+    std::string hostName = "testhost";
+    // Seconds between the server's own heartbeats; 0: none.
+    int32_t heartbeatSeconds = 0;
+    // A full update follows every created, opened or restored image.
+    bool fullUpdateAfterOpen = true;
+};
+
+// What a restart leaves of the images.
+enum class RestartMode {
+    KeepImages,
+    ForgetImages,
+    NewGuids,
+};
+
+// The server side of the workstation's protocol for end-to-end tests: listens on 127.0.0.1 with
+// the net layer's own listening endpoint and stacks, prompts for and checks logons, keeps the
+// image lists, serves image requests from a catalogue of screens, pushes updates, stores
+// persistent objects and changes passwords. Every message it receives goes into a transcript.
+// Tests script refusals, pending replies, held replies, dropped connections and restarts.
+//
+// Thread-safe: the server's dispatcher thread handles the clients, the test calls the rest.
+//
+//   ScriptedServer server;                       // port 0: a free port
+//   server.Screens().AddFixtureScreens();
+//   server.Start();                              // then connect to server.ClientUrl()
+//   server.PendNext(ImageRequestCode::CreateImage, "Starting");
+//   server.GetTranscript().WaitForMessages(MessageType::kImageClientRequest, -1, 2);
+//   server.SetFieldValue(guid, FixtureScreens::kBidField, 99.5);
+//   server.SendIncrementalUpdate(guid);
+//   server.Restart(RestartMode::ForgetImages);   // every client dropped, new session GUID
+class ScriptedServer {
+public:
+    static constexpr const char* kListenHost = "127.0.0.1";
+
+    explicit ScriptedServer(ScriptedServerOptions options = {});
+    ~ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    // Add screens before Start.
+    ScreenCatalogue& Screens() { return screens_; }
+
+    bool Start();
+    void Stop();
+    uint16_t GetPort() const;
+    // The URL a client connects with, naming the same filters as the server.
+    std::string ClientUrl() const;
+    GuidString GetSessionGuid() const;
+    Transcript& GetTranscript() { return transcript_; }
+    int32_t GetConnectionCount() const;
+    int32_t GetLoggedOnCount() const;
+
+    // Logon: no prompt at all (the client's time-out path), or every logon refused.
+    void SetSilent(bool silent);
+    void RefuseLogons(uint32_t reason, std::string text);
+    void AcceptLogons();
+
+    // Scripted replies, each used by the next request of the type and command (-1: any).
+    void RefuseNext(int32_t type, int32_t command, uint32_t status, std::string text);
+    // Answers with "Result Pending" and the text first, then as usual.
+    void PendNext(int32_t command, std::string text);
+    // Keeps the reply and what follows it until ReleaseHeld.
+    void HoldNext(int32_t type, int32_t command);
+    // Drops the client's connection when the request arrives, before any answer.
+    void DropOnNext(int32_t type, int32_t command);
+    // Sends what was held, in order; the number of messages.
+    int ReleaseHeld();
+
+    // Faults.
+    void DropAll();
+    // Every client is dropped and the session GUID changes; the images are kept, forgotten or
+    // kept under new GUIDs.
+    void Restart(RestartMode mode);
+    // The screen leaves the stock list (rows deleted at the clients); its images keep running.
+    bool RemoveStockScreen(int32_t screenId, int32_t version);
+    // Asks every logged-on client to show a new image of the screen ("Image Create Request").
+    bool SendImageCreateRequest(int32_t screenId, int32_t version, const std::string& name,
+                                const std::string& values);
+    // Any message to every logged-on client, e.g. an unknown command code.
+    bool SendToClients(MessageObject& message);
+
+    // Images.
+    std::vector<GuidString> GetImageGuids() const;
+    bool HasImage(const GuidString& guid) const;
+    bool SetFieldValue(const GuidString& guid, int32_t fieldId, const FieldValue& value);
+    bool SetFieldState(const GuidString& guid, int32_t fieldId, int32_t state);
+    bool SetFieldTitle(const GuidString& guid, int32_t fieldId, const std::string& title);
+    bool SendFullUpdate(const GuidString& guid);
+    bool SendIncrementalUpdate(const GuidString& guid);
+    bool SkipSequence(const GuidString& guid);
+    bool SendImageStatus(const GuidString& guid, int32_t statusCode);
+    // One step of an update script: adds each delta to a numeric field of every image of the
+    // screen and sends the incremental updates.
+    struct ScriptStep {
+        int32_t screenId;
+        int32_t fieldId;
+        double delta;
+    };
+    int RunUpdateStep(const std::vector<ScriptStep>& steps);
+
+    // Persistent objects by class and GUID.
+    void PutObject(uint32_t objectClass, const GuidString& guid, std::vector<uint8_t> data);
+    std::optional<std::vector<uint8_t>> GetObject(uint32_t objectClass, const GuidString& guid) const;
+    // The client versions the server accepts for an application: its object of class 200 holds a
+    // 4-byte prefix (the text's length, little-endian) and the versions in the string-mapping
+    // text form "a|b|c", NUL-terminated.
+    void PutClientVersions(const GuidString& application, const std::vector<std::string>& versions);
+    // An installer cut into parts: the header object holds the part count (32-bit, little-endian);
+    // part k is the object whose GUID's first field is the header's plus k.
+    void PutInstaller(const GuidString& installer, const std::vector<std::vector<uint8_t>>& parts);
+    // The rows a list request (115) for the list id is answered with.
+    void SetRequestList(int32_t listId, std::vector<ListColumn> columns, std::vector<ListRow> rows);
+
+private:
+    class Endpoint;
+    enum class StepKind { Refuse, Pend, Hold, Drop };
+    struct Step {
+        StepKind kind;
+        int32_t type;
+        int32_t command;
+        uint32_t status = 0;
+        std::string text;
+    };
+    struct Session {
+        bool loggedOn = false;
+    };
+    struct RequestList {
+        std::vector<ListColumn> columns;
+        std::vector<ListRow> rows;
+    };
+    using Lock = std::unique_lock<std::recursive_mutex>;
+
+    // Called by the endpoint on its dispatcher thread.
+    void OnConnected(ConnectionId id);
+    void OnDisconnected(ConnectionId id);
+    void OnHeartbeat(MessageObject* message);
+    bool OnMessage(MessageObject* message);
+    void Handle(ConnectionId id, MessageObject* message);
+
+    std::optional<Step> TakeStep(int32_t type, int32_t command);
+    void Send(ConnectionId id, MessageObject& message);
+    void SendToLoggedOn(MessageObject& message);
+    void Reply(ConnectionId id, TransactionalMessageBase& request, TransactionalMessageBase& reply);
+    void Refuse(ConnectionId id, TransactionalMessageBase& request, uint32_t status, const std::string& text);
+
+    void SendPrompt(ConnectionId id);
+    void OnLogon(ConnectionId id, LogonMessage& request);
+    void OnImageRequest(ConnectionId id, ImageClientRequestMessage& request);
+    void OnObjectRequest(ConnectionId id, PersistentObjectRequestMessage& request);
+    void OnChangePassword(ConnectionId id, ChangePasswordMessage& request);
+
+    void CreateImage(ConnectionId id, ImageClientRequestMessage& request, bool restore);
+    void AcceptImageRequest(ConnectionId id, ImageClientRequestMessage& request, ServedImage& image,
+                            bool withInterface);
+    void EndImage(const GuidString& guid);
+    ServedImage* FindImage(const GuidString& guid) const;
+    // Runs the action on the image under the lock; false for an unknown image.
+    template <class Action> bool WithImage(const GuidString& guid, Action action);
+    void SendFullUpdateLocked(ServedImage& image);
+    void SendIncrementalUpdateLocked(ServedImage& image);
+
+    void SendImageLists(ConnectionId id);
+    std::vector<ListRow> StockRows() const;
+    ListRow ActiveRow(const ServedImage& image) const;
+    void SendListChange(int32_t listId, const std::function<void(ListUpdateWriter&)>& write);
+
+    std::string Describe(MessageObject& message) const;
+
+    const ScriptedServerOptions options_;
+    ScreenCatalogue screens_;
+    Transcript transcript_;
+    mutable std::recursive_mutex lock_;
+    std::unique_ptr<Endpoint> endpoint_;
+    std::vector<uint8_t> passwordDigest_;
+    GuidString sessionGuid_;
+    std::map<ConnectionId, Session> sessions_;
+    bool silent_ = false;
+    std::optional<std::pair<uint32_t, std::string>> logonRefusal_;
+    std::deque<Step> steps_;
+    bool holding_ = false;
+    std::vector<std::pair<ConnectionId, std::unique_ptr<MessageObject>>> held_;
+    std::vector<std::unique_ptr<ServedImage>> images_;
+    std::vector<std::pair<int32_t, int32_t>> withdrawnScreens_;
+    int32_t nextInstanceId_ = 1;
+    std::map<std::pair<uint32_t, std::string>, std::vector<uint8_t>> objects_;
+    std::map<int32_t, RequestList> requestLists_;
+};
+
+} // namespace TheTovrik::testing

@@ -1,0 +1,84 @@
+#include "support/ServedImage.h"
+
+#include "fields/BaseField.h"
+#include "fields/FieldFlags.h"
+#include "fields/FieldList.h"
+#include "net/ImageUpdateMessage.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "peers/NetworkIOPeerCreator.h"
+#include "support/ScreenCatalogue.h"
+#include "util/MemberwisePack.h"
+
+namespace TheTovrik::testing {
+
+ServedImage::ServedImage(const GuidString& guid, const ServedScreen& screen, std::string name, int32_t instanceId)
+    : guid_(guid), screenId_(screen.screenId), version_(screen.version), name_(std::move(name)),
+      instanceId_(instanceId), fields_(screen.BuildFields()) {
+    NetworkIOPeerCreator creator;
+    peers_.reset(static_cast<FieldNetworkIOPeerList*>(creator.CreatePeerList(fields_.get()).release()));
+}
+
+ServedImage::~ServedImage() {
+    // The peers refer to the fields.
+    peers_.reset();
+}
+
+bool ServedImage::SetValue(int32_t fieldId, const FieldValue& value) {
+    BaseField* field = fields_->FindField(fieldId);
+    if (!field)
+        return false;
+    if (const auto* number = std::get_if<int32_t>(&value))
+        return field->SetIntValue(*number);
+    if (const auto* real = std::get_if<double>(&value))
+        return field->SetDoubleValue(*real);
+    return field->SetStringValue(std::get<std::string>(value).c_str());
+}
+
+bool ServedImage::SetState(int32_t fieldId, int32_t state) {
+    BaseField* field = fields_->FindField(fieldId);
+    return field && field->SetState(state);
+}
+
+bool ServedImage::SetTitle(int32_t fieldId, const std::string& title) {
+    BaseField* field = fields_->FindField(fieldId);
+    return field && field->SetTitle(title.c_str());
+}
+
+std::unique_ptr<ImageUpdateMessage> ServedImage::MakeUpdate(int32_t command, uint32_t stamp) {
+    auto message = std::make_unique<ImageUpdateMessage>(command, guid_);
+    ++sequence_;
+    message->SetValue(sequence_);
+    {
+        MemberwisePack pack(message.get());
+        pack.WriteInt(static_cast<int32_t>(sequence_));
+        pack.WriteInt(static_cast<int32_t>(stamp));
+    }
+    peers_->StoreAll(message.get(), nullptr);
+    message->Pack();
+    return message;
+}
+
+std::unique_ptr<ImageUpdateMessage> ServedImage::MakeFullUpdate(uint32_t stamp) {
+    // Every field's value and state, and whatever else changed. Not every group: loading the
+    // layout groups again would set values anew, which puts their states back to normal.
+    for (int i = 0; i < fields_->GetFieldCount(); ++i)
+        fields_->GetFieldAt(i)->GetChangeFlags().Set(FieldFlags::F_VALUE).Set(FieldFlags::F_STATE);
+    peers_->SetFullImage(true);
+    std::unique_ptr<ImageUpdateMessage> message = MakeUpdate(ImageUpdateMessage::kFullUpdate, stamp);
+    peers_->SetFullImage(false);
+    return message;
+}
+
+std::unique_ptr<ImageUpdateMessage> ServedImage::MakeIncrementalUpdate(uint32_t stamp) {
+    return MakeUpdate(ImageUpdateMessage::kIncrementalUpdate, stamp);
+}
+
+bool ServedImage::ApplyFieldValues(KQStream& stream) {
+    // The changes stay marked, so that the next update passes them on.
+    peers_->SetClearChangesAfterLoad(false);
+    const bool loaded = peers_->LoadAll(&stream, nullptr);
+    peers_->SetClearChangesAfterLoad(true);
+    return loaded;
+}
+
+} // namespace TheTovrik::testing

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "net/GuidString.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace TheTovrik {
+class FieldList;
+class FieldNetworkIOPeerList;
+class ImageUpdateMessage;
+class KQStream;
+} // namespace TheTovrik
+
+namespace TheTovrik::testing {
+
+struct ServedScreen;
+
+using FieldValue = std::variant<int32_t, double, std::string>;
+
+// One image running on the scripted server: its own fields, built from the screen's interface,
+// whose values scripts change and whose changes go out as updates written by the network
+// peers. Every update carries the next sequence number.
+class ServedImage {
+public:
+    ServedImage(const GuidString& guid, const ServedScreen& screen, std::string name, int32_t instanceId);
+    ~ServedImage();
+
+    const GuidString& GetGuid() const { return guid_; }
+    void SetGuid(const GuidString& guid) { guid_ = guid; }
+    int32_t GetScreenId() const { return screenId_; }
+    int32_t GetVersion() const { return version_; }
+    const std::string& GetName() const { return name_; }
+    int32_t GetInstanceId() const { return instanceId_; }
+    uint32_t GetSequence() const { return sequence_; }
+    FieldList& GetFields() { return *fields_; }
+
+    // False for an unknown field or a value its class does not take.
+    bool SetValue(int32_t fieldId, const FieldValue& value);
+    bool SetState(int32_t fieldId, int32_t state);
+    bool SetTitle(int32_t fieldId, const std::string& title);
+    // Every field's value and state, and every other group changed since the last update.
+    std::unique_ptr<ImageUpdateMessage> MakeFullUpdate(uint32_t stamp);
+    // The groups changed since the last update.
+    std::unique_ptr<ImageUpdateMessage> MakeIncrementalUpdate(uint32_t stamp);
+    // Loses one sequence number, as a dropped update would.
+    void SkipSequence() { ++sequence_; }
+    // Field values a client sent (an image record stream); false when they cannot be read.
+    bool ApplyFieldValues(KQStream& stream);
+
+private:
+    std::unique_ptr<ImageUpdateMessage> MakeUpdate(int32_t command, uint32_t stamp);
+
+    GuidString guid_;
+    int32_t screenId_;
+    int32_t version_;
+    std::string name_;
+    int32_t instanceId_;
+    uint32_t sequence_ = 0;
+    std::unique_ptr<FieldList> fields_;
+    std::unique_ptr<FieldNetworkIOPeerList> peers_;
+};
+
+} // namespace TheTovrik::testing

@@ -1,0 +1,116 @@
+#include "support/TestServerCommandLine.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace TheTovrik::testing {
+
+namespace {
+
+bool ToInt(const std::string& text, long min, long max, long& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && value >= min && value <= max;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+} // namespace
+
+bool ParseUpdateScript(const std::string& text, std::vector<ScriptedServer::ScriptStep>& steps,
+                       std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string screen, field, delta, rest;
+        if (!(words >> screen) || screen[0] == '#')
+            continue;
+        long screenId = 0, fieldId = 0;
+        double value = 0;
+        const bool read = (words >> field >> delta) && !(words >> rest) &&
+                          ToInt(screen, 1, 0x7FFFFFFF, screenId) && ToInt(field, 0, 0x7FFFFFFF, fieldId);
+        const char* end = delta.data() + delta.size();
+        if (!read || std::from_chars(delta.data(), end, value).ptr != end) {
+            error = "update script line " + std::to_string(number) + " is not \"screen field delta\"";
+            return false;
+        }
+        steps.push_back({static_cast<int32_t>(screenId), static_cast<int32_t>(fieldId), value});
+    }
+    return true;
+}
+
+TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>& arguments,
+                                                 const char* password) {
+    TestServerCommandLine line;
+    if (password)
+        line.server.password = password;
+    for (size_t i = 0; i < arguments.size() && line.error.empty(); ++i) {
+        const std::string& option = arguments[i];
+        const bool flag = option == "--help" || option == "--compress" || option == "--encrypt";
+        if (!flag && i + 1 >= arguments.size()) {
+            line.error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unknown argument " + option;
+            break;
+        }
+        const std::string value = flag ? std::string() : arguments[i + 1];
+        if (!flag)
+            ++i;
+        long number = 0;
+        std::string text;
+        if (option == "--help") {
+            line.help = true;
+        } else if (option == "--compress") {
+            line.server.compress = true;
+        } else if (option == "--encrypt") {
+            line.server.encrypt = true;
+        } else if (option == "--port") {
+            if (ToInt(value, 0, 65535, number))
+                line.server.port = static_cast<uint16_t>(number);
+            else
+                line.error = "--port needs a number from 0 to 65535, not " + value;
+        } else if (option == "--port-file") {
+            line.portFile = value;
+        } else if (option == "--screens") {
+            line.screenFolder = value;
+        } else if (option == "--user") {
+            if (value.empty())
+                line.error = "--user needs a name";
+            line.server.user = value;
+        } else if (option == "--password-file") {
+            if (!ReadFile(value, text))
+                line.error = "cannot read the password file " + value;
+            line.server.password = text.substr(0, text.find_first_of("\r\n"));
+        } else if (option == "--heartbeat") {
+            if (ToInt(value, 0, 3600, number))
+                line.server.heartbeatSeconds = static_cast<int32_t>(number);
+            else
+                line.error = "--heartbeat needs seconds from 0 to 3600, not " + value;
+        } else if (option == "--tick-ms") {
+            if (ToInt(value, 10, 3600000, number))
+                line.tickMs = static_cast<int>(number);
+            else
+                line.error = "--tick-ms needs milliseconds from 10 to 3600000, not " + value;
+        } else if (option == "--updates") {
+            if (!ReadFile(value, text))
+                line.error = "cannot read the update script " + value;
+            else
+                ParseUpdateScript(text, line.updates, line.error);
+        } else {
+            line.error = "unknown argument " + option;
+        }
+    }
+    return line;
+}
+
+} // namespace TheTovrik::testing

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "support/ScriptedServer.h"
+
+#include <string>
+#include <vector>
+
+namespace TheTovrik::testing {
+
+// What TovrikTestServer is told on its command line.
+struct TestServerCommandLine {
+    ScriptedServerOptions server;
+    // Empty: the fixture screens built in code.
+    std::string screenFolder;
+    // Where the chosen port is written, for scripts that start the server on port 0.
+    std::string portFile;
+    std::vector<ScriptedServer::ScriptStep> updates;
+    int tickMs = 1000;
+    bool help = false;
+    // Set when the arguments cannot be used; says why.
+    std::string error;
+};
+
+inline constexpr const char* kTestServerUsage =
+    "Usage: TovrikTestServer [options]\n"
+    "Serves the workstation's protocol for tests, on 127.0.0.1 only.\n"
+    "  --port N             listen on port N (0, the default: a free port)\n"
+    "  --port-file FILE     write the port listened on into FILE\n"
+    "  --screens DIR        serve the Screen*.sif files of DIR (default: the fixture screens)\n"
+    "  --user NAME          the user who may log on (default: trader)\n"
+    "  --password-file FILE the password, the first line of FILE (default: secret; also\n"
+    "                       TOVRIK_TEST_SERVER_PASSWORD)\n"
+    "  --compress           expect compressed connections\n"
+    "  --encrypt            expect encrypted connections\n"
+    "  --heartbeat SECONDS  send heartbeats every SECONDS\n"
+    "  --updates FILE       update script: lines \"screen field delta\", one step per tick\n"
+    "  --tick-ms N          milliseconds between update steps (default: 1000)\n"
+    "  --help               show this text\n"
+    "Stops on SIGINT or SIGTERM.\n";
+
+// Reads the arguments behind the program name; `password` is the environment's, or null.
+TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>& arguments,
+                                                 const char* password);
+
+// Update script lines "screen field delta"; blank lines and lines starting with '#' are skipped.
+// False, naming the line in `error`, at the first line that cannot be read.
+bool ParseUpdateScript(const std::string& text, std::vector<ScriptedServer::ScriptStep>& steps,
+                       std::string& error);
+
+} // namespace TheTovrik::testing

@@ -1,0 +1,69 @@
+#include "support/ScriptedServer.h"
+#include "support/TestServerCommandLine.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The scripted test server as a program: serves a running workstation on 127.0.0.1 until SIGINT
+// or SIGTERM, stepping its update script meanwhile.
+int main(int argc, char** argv) {
+    using namespace TheTovrik::testing;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const TestServerCommandLine line =
+        ParseTestServerCommandLine(arguments, std::getenv("TOVRIK_TEST_SERVER_PASSWORD"));
+    if (line.help) {
+        std::fputs(kTestServerUsage, stdout);
+        return 2;
+    }
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "TovrikTestServer: %s\n%s", line.error.c_str(), kTestServerUsage);
+        return 2;
+    }
+
+    // The signals are taken by sigtimedwait below, never by a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    ScriptedServer server(line.server);
+    if (line.screenFolder.empty()) {
+        server.Screens().AddFixtureScreens();
+    } else if (server.Screens().AddFolder(line.screenFolder) == 0) {
+        std::fprintf(stderr, "TovrikTestServer: no screen files (Screen*.sif) in %s\n", line.screenFolder.c_str());
+        return 1;
+    }
+    if (!server.Start()) {
+        std::fprintf(stderr, "TovrikTestServer: cannot listen on %s:%u\n", ScriptedServer::kListenHost,
+                     line.server.port);
+        return 1;
+    }
+    if (!line.portFile.empty()) {
+        std::ofstream portFile(line.portFile);
+        portFile << server.GetPort() << "\n";
+        if (!portFile.flush()) {
+            std::fprintf(stderr, "TovrikTestServer: cannot write %s\n", line.portFile.c_str());
+            return 1;
+        }
+    }
+    std::printf("TovrikTestServer listening on %s:%u\n", ScriptedServer::kListenHost, server.GetPort());
+    std::fflush(stdout);
+
+    const timespec tick{line.tickMs / 1000, static_cast<long>(line.tickMs % 1000) * 1000000L};
+    for (;;) {
+        const int signal = sigtimedwait(&stopSignals, nullptr, &tick);
+        if (signal == SIGINT || signal == SIGTERM)
+            break;
+        if (!line.updates.empty())
+            server.RunUpdateStep(line.updates);
+    }
+    server.Stop();
+    std::printf("TovrikTestServer stopped\n");
+    return 0;
+}

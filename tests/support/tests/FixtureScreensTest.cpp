@@ -1,0 +1,56 @@
+#include "fields/FieldList.h"
+#include "support/FixtureScreens.h"
+#include "support/ScreenCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::testing {
+namespace {
+
+const std::string kFolder = std::string(TOVRIK_FIXTURES_DIR) + "/screens";
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The committed screen files are what the code builds today. After a deliberate change of a
+// fixture screen, TOVRIK_UPDATE_SCREEN_FIXTURES=1 writes them anew.
+TEST(FixtureScreensTest, TheFilesInTheFixtureFolderAreTheScreensTheCodeBuilds) {
+    if (const char* update = std::getenv("TOVRIK_UPDATE_SCREEN_FIXTURES"); update && std::string(update) == "1") {
+        ASSERT_TRUE(FixtureScreens::WriteAll(kFolder));
+    }
+    for (const FixtureScreens::Screen& screen : FixtureScreens::All()) {
+        const std::string name = FixtureScreens::FileName(screen.screenId, screen.version);
+        SCOPED_TRACE(name);
+        std::unique_ptr<FieldList> fields = screen.build();
+        const std::vector<uint8_t> built = FixtureScreens::SaveInterfaceFile(*fields, screen.screenId, screen.version);
+        ASSERT_FALSE(built.empty());
+        EXPECT_EQ(ReadFile(kFolder + "/" + name), built);
+    }
+}
+
+TEST(FixtureScreensTest, TheCatalogueServesTheFixtureFolderUnderTheScreensNumbersAndTitles) {
+    ScreenCatalogue catalogue;
+    EXPECT_EQ(catalogue.AddFolder(kFolder), 2);
+    const ServedScreen* quotes = catalogue.Find(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion);
+    ASSERT_TRUE(quotes);
+    EXPECT_EQ(quotes->name, "Quotes");
+    const ServedScreen* blotter = catalogue.Find(FixtureScreens::kBlotterScreen, FixtureScreens::kVersion);
+    ASSERT_TRUE(blotter);
+    EXPECT_EQ(blotter->name, "Blotter");
+    std::unique_ptr<FieldList> fields = blotter->BuildFields();
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->GetFieldCount(), FixtureScreens::BuildBlotterScreen()->GetFieldCount());
+    EXPECT_FALSE(catalogue.AddFile({1, 2, 3}));
+    EXPECT_EQ(catalogue.AddFolder(kFolder + "/missing"), 0);
+}
+
+} // namespace
+} // namespace TheTovrik::testing

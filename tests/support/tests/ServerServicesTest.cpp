@@ -1,0 +1,338 @@
+#include "ServerSession.h"
+#include "TestClient.h"
+
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "lists/ColumnInfoListBase.h"
+#include "lists/ListTransportSink.h"
+#include "net/ChangePasswordMessage.h"
+#include "net/ImageClientRequestMessage.h"
+#include "net/ImageStatusMessage.h"
+#include "net/ImageUpdateMessage.h"
+#include "net/MessageTypes.h"
+#include "net/PersistentObjectRequestMessage.h"
+#include "peers/FieldIOPeerList.h"
+#include "peers/NetworkIOPeerCreator.h"
+#include "support/FixtureScreens.h"
+#include "support/ScriptedServer.h"
+#include "util/Locks.h"
+#include "util/MemberwiseUnpack.h"
+#include "util/PasswordDigest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::testing {
+namespace {
+
+namespace Screens = FixtureScreens;
+
+constexpr uint32_t kWorkspaceClass = 103;
+
+// A local list of named columns for what the server's list messages carry.
+class NamedTable : public ColumnInfoListBase<KQNull_Lock> {
+public:
+    NamedTable(int listId, const std::vector<std::string>& intColumns, const std::vector<std::string>& stringColumns) {
+        char key = 'A';
+        for (const auto& name : intColumns)
+            AddIntColumn(key++, 0, name);
+        for (const auto& name : stringColumns)
+            AddStringColumn(key++, "", name);
+        SetListId(listId);
+    }
+};
+
+std::vector<uint8_t> DigestOf(std::string password) {
+    PasswordDigest digest(password, 0);
+    return std::vector<uint8_t>(digest.GetDigest(), digest.GetDigest() + digest.GetLength());
+}
+
+class ServerServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { Begin({}); }
+
+    void Begin(ScriptedServerOptions options) {
+        client.reset();
+        server = std::make_unique<ScriptedServer>(options);
+        server->Screens().AddFixtureScreens();
+        ASSERT_TRUE(server->Start());
+        client = Connect();
+        ASSERT_NE(LogOn(*client), GuidString(0));
+    }
+    std::unique_ptr<TestClient> Connect() {
+        auto connected = std::make_unique<TestClient>(server->ClientUrl());
+        EXPECT_TRUE(connected->ConnectBlocking(nullptr));
+        return connected;
+    }
+    GuidString CreateQuotes() {
+        auto request = CreateRequest(Screens::kQuoteScreen, Screens::kVersion, "Q", false);
+        EXPECT_TRUE(client->Send(*request));
+        auto reply = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 0);
+        return reply ? reply->GetImageGuid() : GuidString(0);
+    }
+    std::unique_ptr<PersistentObjectRequestMessage> Object(int32_t op, const GuidString& guid,
+                                                           const std::string& data = {}) {
+        PersistentObjectRequestMessage request(guid, kWorkspaceClass, op, 1);
+        request.GetData().Write(data.data(), static_cast<int32_t>(data.size()));
+        EXPECT_TRUE(client->Send(request));
+        auto reply = client->TakeAs<PersistentObjectRequestMessage>(MessageType::kPersistentObjectRequest);
+        if (reply) {
+            EXPECT_EQ(reply->GetTransactionId(), request.GetTransactionId());
+        }
+        return reply;
+    }
+    std::unique_ptr<ImageClientRequestMessage> Request(int32_t code, const GuidString& guid) {
+        ImageClientRequestMessage request(code, guid);
+        EXPECT_TRUE(client->Send(request));
+        return client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest);
+    }
+
+    std::unique_ptr<ScriptedServer> server;
+    std::unique_ptr<TestClient> client;
+};
+
+TEST_F(ServerServicesTest, PersistentObjectsAreStoredRetrievedAndRemoved) {
+    const GuidString workspace;
+    auto stored = Object(PersistentObjectOp::StoreObject, workspace, "layout one");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->GetCmd(), 0);
+    auto retrieved = Object(PersistentObjectOp::RetrieveObject, workspace);
+    ASSERT_TRUE(retrieved);
+    EXPECT_EQ(retrieved->GetCmd(), 0);
+    NetworkStream& data = retrieved->GetData();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.GetBuffer()), static_cast<size_t>(data.GetSize())),
+              "layout one");
+    EXPECT_EQ(server->GetObject(kWorkspaceClass, workspace), std::vector<uint8_t>({'l', 'a', 'y', 'o', 'u', 't', ' ',
+                                                                                    'o', 'n', 'e'}));
+    EXPECT_EQ(Object(PersistentObjectOp::RemoveObject, workspace)->GetCmd(), 0);
+    auto missing = Object(PersistentObjectOp::RetrieveObject, workspace);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->GetCmd(), 1);
+    EXPECT_EQ(missing->GetText1(), ServerText::kUnknownObject);
+}
+
+TEST_F(ServerServicesTest, ClientVersionsAndInstallerPartsAreObjectsOfTheClientClass) {
+    const GuidString application, installer;
+    server->PutClientVersions(application, {"3.1", "DEVELOPMENT"});
+    server->PutInstaller(installer, {{1, 2, 3}, {4, 5}});
+    auto retrieve = [&](const GuidString& guid) {
+        PersistentObjectRequestMessage request(guid, kClientObjectClass, PersistentObjectOp::RetrieveObject, 0);
+        EXPECT_TRUE(client->Send(request));
+        auto reply = client->TakeAs<PersistentObjectRequestMessage>(MessageType::kPersistentObjectRequest, 0);
+        NetworkStream* data = reply ? &reply->GetData() : nullptr;
+        return data ? std::vector<uint8_t>(data->GetBuffer(), data->GetBuffer() + data->GetSize())
+                    : std::vector<uint8_t>();
+    };
+    const std::string text = "3.1|DEVELOPMENT";
+    std::vector<uint8_t> versions = {static_cast<uint8_t>(text.size()), 0, 0, 0};
+    versions.insert(versions.end(), text.begin(), text.end());
+    versions.push_back(0);
+    EXPECT_EQ(retrieve(application), versions);
+    EXPECT_EQ(retrieve(installer), std::vector<uint8_t>({2, 0, 0, 0}));
+    platform::GUID second = installer.GetGuid();
+    second.Data1 += 2;
+    EXPECT_EQ(retrieve(GuidString(second)), std::vector<uint8_t>({4, 5}));
+}
+
+TEST_F(ServerServicesTest, APasswordChangeNeedsTheOldDigestAndTheNewOneLogsOn) {
+    ChangePasswordMessage wrong(0);
+    wrong.SetText1("trader");
+    const std::vector<uint8_t> guess = DigestOf("guess"), old = DigestOf("secret"), next = DigestOf("newer");
+    wrong.SetPasswordData1(guess.data(), guess.size());
+    wrong.SetPasswordData2(next.data(), next.size());
+    ASSERT_TRUE(client->Send(wrong));
+    auto refused = client->TakeAs<ChangePasswordMessage>(MessageType::kChangePassword, 1);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->GetText1(), ServerText::kWrongOldPassword);
+
+    ChangePasswordMessage right(0);
+    right.SetText1("trader");
+    right.SetPasswordData1(old.data(), old.size());
+    right.SetPasswordData2(next.data(), next.size());
+    ASSERT_TRUE(client->Send(right));
+    ASSERT_TRUE(client->Take(MessageType::kChangePassword, 0));
+
+    auto second = Connect();
+    auto prompt = second->TakeAs<LogonMessage>(MessageType::kLogon, 2);
+    ASSERT_TRUE(prompt);
+    ASSERT_TRUE(second->Send(*LogonRequest("trader", "secret", prompt->GetGuid())));
+    EXPECT_TRUE(second->Take(MessageType::kLogon, 1));
+    ASSERT_TRUE(second->Send(*LogonRequest("trader", "newer", prompt->GetGuid())));
+    EXPECT_TRUE(second->Take(MessageType::kLogon, 0));
+}
+
+TEST_F(ServerServicesTest, RequestsBeforeLogonAreRefused) {
+    auto stranger = Connect();
+    ImageClientRequestMessage request(ImageRequestCode::RequestFullUpdate, GuidString());
+    ASSERT_TRUE(stranger->Send(request));
+    auto refused = stranger->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 1);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->GetText1(), ServerText::kNotLoggedOn);
+}
+
+TEST_F(ServerServicesTest, AListRequestIsAnsweredWithANoticeForTheListId) {
+    server->SetRequestList(7, {{"Code", ListColumnType::kString}, {"Lots", ListColumnType::kInt}},
+                           {{std::string("EUR"), 3}, {std::string("USD"), 5}});
+    auto reply = Request(ImageRequestCode::ListRequest, GuidString(7));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->GetCmd(), 0);
+    auto notice = client->Take(MessageType::kListRequestNotice, 7);
+    ASSERT_TRUE(notice);
+    NamedTable table(7, {"Lots"}, {"Code"});
+    ListTransportSink sink(&table, &table);
+    sink.ReadUpdate(notice.get(), true);
+    ASSERT_EQ(table.GetRowCount(), 2);
+    EXPECT_EQ(table.GetString(1, 0), "USD");
+    EXPECT_EQ(table.GetInt(1, 0), 5);
+    EXPECT_EQ(Request(ImageRequestCode::ListRequest, GuidString(8))->GetCmd(), 1);
+}
+
+TEST(ServerListsTest, TheImageListsCarryTheWorkstationsColumnsAndFollowTheImages) {
+    ScriptedServer server;
+    server.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server.Start());
+    TestClient client(server.ClientUrl());
+    ASSERT_TRUE(client.ConnectBlocking(nullptr));
+    std::unique_ptr<MessageObject> stockList, activeList;
+    ASSERT_NE(LogOn(client, &stockList, &activeList), GuidString(0));
+
+    NamedTable stock(kStockImagesListId,
+                     {"Screen ID", "Version", "Server Flags", "Life Cycle Flags", "Category", "Instance Limit",
+                      "Load Factor", "User Rights"},
+                     {"Screen Name"});
+    ListTransportSink stockSink(&stock, &stock);
+    stockSink.ReadUpdate(stockList.get(), true);
+    ASSERT_EQ(stock.GetRowCount(), 2);
+    EXPECT_EQ(stock.GetInt(0, 0), Screens::kQuoteScreen);
+    EXPECT_EQ(stock.GetString(0, 0), "Quotes");
+    EXPECT_EQ(stock.GetString(1, 0), "Blotter");
+
+    // The workstation's active list has a column of its own the server does not send.
+    NamedTable active(kActiveImagesListId,
+                      {"Screen ID", "Version", "Server Flags", "Life Cycle Flags", "Instance ID", "Market",
+                       "InRecovery", "Owner ID", "Creator ID", "Process ID"},
+                      {"Information", "Host Machine", "Global ID", "Owner Name", "CreatorUserName", "Host Abrv"});
+    ListTransportSink activeSink(&active, &active);
+    activeSink.ReadUpdate(activeList.get(), true);
+    EXPECT_EQ(active.GetRowCount(), 0);
+
+    auto create = CreateRequest(Screens::kQuoteScreen, Screens::kVersion, "My Quotes", false);
+    ASSERT_TRUE(client.Send(*create));
+    auto created = client.TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 0);
+    ASSERT_TRUE(created);
+    activeSink.ReadUpdate(client.Take(MessageType::kListTransport, kActiveImagesListId).get(), true);
+    ASSERT_EQ(active.GetRowCount(), 1);
+    EXPECT_EQ(active.GetString(0, 0), "My Quotes");
+    EXPECT_EQ(active.GetString(0, 1), "testhost");
+    EXPECT_EQ(active.GetString(0, 2), created->GetImageGuid().GetText());
+    EXPECT_EQ(active.GetString(0, 4), "trader");
+
+    ImageClientRequestMessage take(ImageRequestCode::TakeOwnership, created->GetImageGuid());
+    ASSERT_TRUE(client.Send(take));
+    ASSERT_TRUE(client.Take(MessageType::kImageClientRequest, 0));
+    activeSink.ReadUpdate(client.Take(MessageType::kListTransport, kActiveImagesListId).get(), true);
+    EXPECT_EQ(active.GetInt(0, 7), 1);
+    EXPECT_EQ(active.GetString(0, 3), "trader");
+
+    ImageClientRequestMessage close(ImageRequestCode::CloseImage, created->GetImageGuid());
+    ASSERT_TRUE(client.Send(close));
+    ASSERT_TRUE(client.Take(MessageType::kImageClientRequest, 0));
+    activeSink.ReadUpdate(client.Take(MessageType::kListTransport, kActiveImagesListId).get(), true);
+    EXPECT_EQ(active.GetRowCount(), 0);
+    EXPECT_FALSE(server.HasImage(created->GetImageGuid()));
+
+    // A screen taken off the stock list can no longer be created.
+    ASSERT_TRUE(server.RemoveStockScreen(Screens::kQuoteScreen, Screens::kVersion));
+    stockSink.ReadUpdate(client.Take(MessageType::kListTransport, kStockImagesListId).get(), true);
+    ASSERT_EQ(stock.GetRowCount(), 1);
+    EXPECT_EQ(stock.GetString(0, 0), "Blotter");
+    auto again = CreateRequest(Screens::kQuoteScreen, Screens::kVersion, "Again", false);
+    ASSERT_TRUE(client.Send(*again));
+    auto refused = client.TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 1);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->GetText1(), ServerText::kUnknownScreen);
+}
+
+TEST_F(ServerServicesTest, ManualUpdatesStatusNoticesAndUnknownCommandsTravelBothWays) {
+    const GuidString image = CreateQuotes();
+    ASSERT_TRUE(client->Take(MessageType::kImageUpdate, ImageUpdateMessage::kFullUpdate));
+
+    // The client's changed field goes to the server, which answers with the change as an update.
+    std::unique_ptr<FieldList> fields = Screens::BuildQuoteScreen();
+    fields->ClearChangeFlags();
+    fields->FindField(Screens::kVolumeField)->SetIntValue(4000);
+    NetworkIOPeerCreator creator;
+    std::unique_ptr<FieldIOPeerList> peers = creator.CreatePeerList(fields.get());
+    ImageClientRequestMessage manual(ImageRequestCode::ManualUpdate, image);
+    ASSERT_TRUE(peers->StoreAll(&manual, nullptr));
+    ASSERT_TRUE(client->Send(manual));
+    ASSERT_TRUE(client->Take(MessageType::kImageClientRequest, 0));
+    auto update = client->TakeAs<ImageUpdateMessage>(MessageType::kImageUpdate, ImageUpdateMessage::kIncrementalUpdate);
+    ASSERT_TRUE(update);
+    update->SeekToBody();
+    MemberwiseUnpack header(update.get());
+    EXPECT_EQ(header.ReadInt(), 2);
+    header.ReadInt();
+    fields->FindField(Screens::kVolumeField)->SetIntValue(0);
+    ASSERT_TRUE(peers->LoadAll(update.get(), nullptr));
+    EXPECT_EQ(fields->FindField(Screens::kVolumeField)->GetIntValue(), 4000);
+
+    // A lost sequence number shows as a gap.
+    ASSERT_TRUE(server->SkipSequence(image));
+    ASSERT_EQ(server->RunUpdateStep({{Screens::kQuoteScreen, Screens::kBidField, 0.5}}), 1);
+    auto stepped = client->TakeAs<ImageUpdateMessage>(MessageType::kImageUpdate, ImageUpdateMessage::kIncrementalUpdate);
+    ASSERT_TRUE(stepped);
+    stepped->SeekToBody();
+    MemberwiseUnpack next(stepped.get());
+    EXPECT_EQ(next.ReadInt(), 4);
+
+    ASSERT_TRUE(server->SendImageStatus(image, ImageStatusCode::ImageStale));
+    auto stale = client->TakeAs<ImageStatusMessage>(MessageType::kImageStatus, ImageStatusCode::ImageStale);
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->GetImageGuid(), image);
+
+    ImageClientRequestMessage unknown(999, image);
+    ASSERT_TRUE(server->SendToClients(unknown));
+    EXPECT_TRUE(client->Take(MessageType::kImageClientRequest, 999));
+    auto refused = Request(999, image);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->GetText1(), ServerText::kUnknownRequest);
+    EXPECT_TRUE(server->GetTranscript().WaitForMessages(MessageType::kImageClientRequest, 999, 1));
+}
+
+TEST_F(ServerServicesTest, TheServerAsksForANewImageWithTheCreateRecord) {
+    ASSERT_TRUE(server->SendImageCreateRequest(Screens::kBlotterScreen, Screens::kVersion, "Blotter", "Desk=FX"));
+    auto request = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest,
+                                                             ImageRequestCode::ImageCreateRequest);
+    ASSERT_TRUE(request);
+    ImageCreateRecord record;
+    ASSERT_TRUE(request->ReadImageCreateRecord(record));
+    EXPECT_EQ(record.value1, static_cast<uint32_t>(Screens::kBlotterScreen));
+    EXPECT_EQ(record.value2, static_cast<uint32_t>(Screens::kVersion));
+    EXPECT_EQ(record.text, "Blotter");
+    EXPECT_EQ(record.text2, "Desk=FX");
+}
+
+TEST(ServerHeartbeatTest, TheServerSendsItsTimeAndAnswersTheClients) {
+    ScriptedServerOptions options;
+    options.heartbeatSeconds = 1;
+    ScriptedServer server(options);
+    ASSERT_TRUE(server.Start());
+    TestClient client(server.ClientUrl());
+    ASSERT_TRUE(client.ConnectBlocking(nullptr));
+    auto heartbeat = client.Take(MessageType::kHeartbeat);
+    ASSERT_TRUE(heartbeat);
+    heartbeat->SeekToBody();
+    EXPECT_GT(heartbeat->ReadU32(), 1700000000u);
+
+    MessageObject own(MessageType::kHeartbeat, 0, 0, true);
+    own.WriteU32(5);
+    ASSERT_TRUE(client.Send(own));
+    EXPECT_TRUE(server.GetTranscript().WaitForMessages(MessageType::kHeartbeat, 0, 1));
+}
+
+} // namespace
+} // namespace TheTovrik::testing
