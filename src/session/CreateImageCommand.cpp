@@ -104,9 +104,7 @@ void CreateImageCommand::OnResponse(MessageObject* reply) {
         break;
     case ImageRequestCode::ResultPending:
         imageGuid_ = message->GetImageGuid();
-        SetRefile(true);
-        if (!released && GetOwner())
-            GetOwner()->ShowPendingTitle(0, PendingText(*reply));
+        TakeResultPending(*this, *reply, released);
         break;
     default:
         break;
@@ -116,13 +114,8 @@ void CreateImageCommand::OnResponse(MessageObject* reply) {
 void CreateImageCommand::OnSucceeded(MessageObject* reply) {
     if (auto* message = dynamic_cast<ImageClientRequestMessage*>(reply))
         imageGuid_ = message->GetImageGuid();
-    ImageUI* owner = GetOwner();
-    if (owner && (owner->GetRequestFlags() & ImageUI::kWantsInterfaceFile)) {
-        owner->SetRequestFlags(0);
-        TakeInterfaceFile(*this, reply, parameters_.screenId, parameters_.version);
-        return;
-    }
-    AsyncCommand::OnSucceeded(reply);
+    if (!TakeAskedInterfaceFile(*this, reply, parameters_.screenId, parameters_.version))
+        AsyncCommand::OnSucceeded(reply);
 }
 
 void CreateImageCommand::AskToCreateInstead() {

@@ -49,6 +49,21 @@ void TakeInterfaceFile(AsyncCommand& command, MessageObject* reply, int32_t scre
     command.AsyncCommand::OnSucceeded(reply);
 }
 
+void TakeResultPending(AsyncCommand& command, MessageObject& reply, bool released) {
+    command.SetRefile(true);
+    if (!released && command.GetOwner())
+        command.GetOwner()->ShowPendingTitle(0, PendingText(reply));
+}
+
+bool TakeAskedInterfaceFile(AsyncCommand& command, MessageObject* reply, int32_t screenId, int32_t version) {
+    ImageUI* owner = command.GetOwner();
+    if (!owner || !(owner->GetRequestFlags() & ImageUI::kWantsInterfaceFile))
+        return false;
+    owner->SetRequestFlags(0);
+    TakeInterfaceFile(command, reply, screenId, version);
+    return true;
+}
+
 SimpleImageCommand::SimpleImageCommand(ImageUI* owner, int32_t requestCode, const GuidString& imageGuid,
                                        int32_t screenId, int32_t version,
                                        std::unique_ptr<CommandNotification> notification,
@@ -101,9 +116,7 @@ void SimpleImageCommand::OnResponse(MessageObject* reply) {
         released ? AsyncCommand::OnFailed(reply) : OnFailed(reply);
         break;
     case ImageRequestCode::ResultPending:
-        SetRefile(true);
-        if (!released && GetOwner())
-            GetOwner()->ShowPendingTitle(0, PendingText(*reply));
+        TakeResultPending(*this, *reply, released);
         break;
     default:
         break;
@@ -111,13 +124,9 @@ void SimpleImageCommand::OnResponse(MessageObject* reply) {
 }
 
 void SimpleImageCommand::OnSucceeded(MessageObject* reply) {
-    ImageUI* owner = GetOwner();
-    if (requestCode_ == ImageRequestCode::OpenImage && owner &&
-        (owner->GetRequestFlags() & ImageUI::kWantsInterfaceFile)) {
-        owner->SetRequestFlags(0);
-        TakeInterfaceFile(*this, reply, screenId_, version_);
+    if (requestCode_ == ImageRequestCode::OpenImage &&
+        TakeAskedInterfaceFile(*this, reply, screenId_, version_))
         return;
-    }
     if (requestCode_ == ImageRequestCode::RequestInterfaceFile) {
         TakeInterfaceFile(*this, reply, screenId_, version_);
         return;

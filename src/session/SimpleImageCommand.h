@@ -48,4 +48,12 @@ void TakeInterfaceFile(AsyncCommand& command, MessageObject* reply, int32_t scre
 // A refusal's text, "No Error Details" when the server gave none.
 std::string RefusalText(MessageObject& reply);
 
+// "Result Pending": the transaction is filed once more at its next lapse, and a live owner shows
+// the reply's text.
+void TakeResultPending(AsyncCommand& command, MessageObject& reply, bool released);
+
+// When the owner asked for the screen's interface file with its request, the reply carries it:
+// taken as above, and true. False leaves the completion to the caller.
+bool TakeAskedInterfaceFile(AsyncCommand& command, MessageObject* reply, int32_t screenId, int32_t version);
+
 } // namespace TheTovrik
