@@ -4,7 +4,7 @@
 #include "app/CSplashWnd.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
-#include "app/OfflineServerHost.h"
+#include "app/SessionServerHost.h"
 #include "app/ProgramVersion.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ServerBankRegistry.h"
@@ -73,7 +73,7 @@ TovrikApp* TovrikApp::Get() {
 }
 
 TovrikApp::TovrikApp(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), imageHost_(std::make_unique<OfflineServerHost>()) {}
+    : arguments_(std::move(arguments)), imageHost_(std::make_unique<SessionServerHost>()) {}
 
 TovrikApp::~TovrikApp() {
     KQ_MsgBox::SetHost(nullptr);
