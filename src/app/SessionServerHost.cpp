@@ -1,6 +1,5 @@
 #include "app/SessionServerHost.h"
 
-#include "net/ServerKey.h"
 #include "platform/gui/Window.h"
 #include "session/ServerConnection.h"
 #include "session/SessionWindow.h"
@@ -90,8 +89,9 @@ void SessionServerHost::ResetLinkStatistics() {
     countBase_ = session.count;
 }
 
-CommandConnection* SessionServerHost::GetServerConnection(const ServerKey& key) {
-    return key == ServerKey(1, 0) ? connection_.get() : nullptr;
+CommandConnection* SessionServerHost::GetServerConnection(const ServerKey&) {
+    // One server: every key, the session's connection ids among them, names the default one.
+    return connection_.get();
 }
 
 } // namespace TheTovrik

@@ -6,6 +6,7 @@
 #include "app/MainFrameMessage.h"
 #include "app/SessionServerHost.h"
 #include "app/ProgramVersion.h"
+#include "dialogs/DialogServices.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "interface/InterfaceLoader.h"
@@ -98,6 +99,7 @@ bool TovrikApp::InitInstance() {
         result = false;
     } else {
         ListenForOtherInstances();
+        InstallDialogServices();
         CommandLineInfo info;
         ParseCommandLine(info);
         CSplashWnd::EnableSplashScreen(info.showSplash);
