@@ -239,5 +239,89 @@ TEST_F(LogonServerTest, ARefusedLogonKeepsTheDialogWithTheServersText) {
     ExpectNoFileHolds("wrong");
 }
 
+// Logs on as the user would and leaves the script to the next dialogs.
+void LogOnScript(platform::Window& window, const std::string& password) {
+    auto* dialog = dynamic_cast<LogonDialog*>(&window);
+    ASSERT_NE(dialog, nullptr);
+    Type(*dialog, LogonLayout::kUserName, "trader");
+    Type(*dialog, LogonLayout::kPassword, password);
+    Press(*dialog, LogonLayout::kConnect);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); }));
+}
+
+TEST_F(LogonServerTest, APasswordChangeTheServerRefusesShowsItsTextAndKeepsTheDialog) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+
+    std::vector<std::string> notices;
+    bool visibleAfterRefusal = false;
+    ChangePwdDlg* running = nullptr;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+            notices.push_back(box->GetFieldList()->GetRootField().GetTitle() + ": " +
+                              box->GetFieldList()->FindField(4)->GetTitle());
+            Press(*box, 2);
+            return;
+        }
+        auto* dialog = dynamic_cast<ChangePwdDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        running = dialog;
+        EXPECT_EQ(ValueOf(*dialog, ChangePasswordLayout::kUserName), "trader");
+        // The confirmation first: only the last of the three entries makes the dialog ready.
+        Type(*dialog, ChangePasswordLayout::kConfirmation, "better");
+        Type(*dialog, ChangePasswordLayout::kNewPassword, "better");
+        EXPECT_FALSE(dialog->IsReady());
+        Type(*dialog, ChangePasswordLayout::kOldPassword, "guessed");
+        EXPECT_TRUE(dialog->IsReady());
+        EXPECT_EQ(ValueOf(*dialog, ChangePasswordLayout::kOldPassword), "|||||||");
+        Press(*dialog, ChangePasswordLayout::kOk);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog->IsWaiting(); }));
+        visibleAfterRefusal = dialog->IsWindowVisible() && !dialog->IsEnded();
+        Press(*dialog, ChangePasswordLayout::kCancel);
+    });
+    ChangePwdDlg dialog("trader", frame_->GetServerConnection(), frame_);
+    EXPECT_EQ(dialog.DoModal(), platform::IDCANCEL);
+    EXPECT_EQ(running, &dialog);
+    EXPECT_TRUE(visibleAfterRefusal);
+    EXPECT_EQ(notices, std::vector<std::string>{"Change Password: Old password does not match"});
+    // The stored digest is still the one of the logon.
+    std::string secret = "secret";
+    EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), PasswordDigest(secret, 0));
+}
+
+TEST_F(LogonServerTest, AnAcceptedPasswordChangeStoresTheNewDigestAndEndsWithOk) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+
+    std::vector<std::string> notices;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+            notices.push_back(box->GetFieldList()->FindField(4)->GetTitle());
+            Press(*box, 2);
+            return;
+        }
+        auto* dialog = dynamic_cast<ChangePwdDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        // A mismatch is reported and nothing is sent.
+        Type(*dialog, ChangePasswordLayout::kOldPassword, "secret");
+        Type(*dialog, ChangePasswordLayout::kNewPassword, "better");
+        Type(*dialog, ChangePasswordLayout::kConfirmation, "butter");
+        Press(*dialog, ChangePasswordLayout::kOk);
+        EXPECT_FALSE(dialog->IsWaiting());
+        Type(*dialog, ChangePasswordLayout::kConfirmation, "better");
+        Press(*dialog, ChangePasswordLayout::kOk);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); }));
+    });
+    ChangePwdDlg dialog("trader", frame_->GetServerConnection(), frame_);
+    EXPECT_EQ(dialog.DoModal(), platform::IDOK);
+    EXPECT_EQ(notices, std::vector<std::string>{ChangePwdDlg::kMismatchText});
+    std::string better = "better";
+    EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), PasswordDigest(better, 0));
+    // The session logs on again with the new password.
+    EXPECT_TRUE(WaitUntil([&] { return server_.GetLoggedOnCount() == 1 && app_.IsServerConnected(); }));
+    ExpectNoFileHolds("better");
+    ExpectNoFileHolds("secret");
+}
+
 } // namespace
 } // namespace TheTovrik
