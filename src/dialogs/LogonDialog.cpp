@@ -194,17 +194,6 @@ void LogonDialog::OnCancel() {
     ShowWindow(true);
 }
 
-bool LogonDialog::PreTranslateMessage(platform::UINT message, platform::WPARAM wParam) {
-    if (message == platform::WM_KEYDOWN && wParam == platform::VK_ESCAPE) {
-        FieldList* list = GetFieldList();
-        if (list && list->IsFocusMode())
-            return BaseDialog::PreTranslateMessage(message, wParam);
-        EndDialog(platform::IDCANCEL);
-        return true;
-    }
-    return BaseDialog::PreTranslateMessage(message, wParam);
-}
-
 void LogonDialog::OnSettings() {
     if (!settingsRunner_)
         return;

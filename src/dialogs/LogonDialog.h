@@ -57,11 +57,10 @@ public:
     bool OnInitDialog() override;
     // Connect: stores the credentials and starts connecting; the dialog stays.
     void OnOK() override;
-    // Asks whether to quit the program.
+    // Asks whether to quit the program; so does Escape, so that it never leaves the program
+    // without a logon and without a way to one.
     void OnCancel() override;
     void OnFieldEvent(BaseField* field) override;
-    // Escape ends the dialog at once with IDCANCEL.
-    bool PreTranslateMessage(platform::UINT message, platform::WPARAM wParam) override;
 
     const PasswordDigest& GetDigest() const { return digest_; }
     const std::string& GetPasswordText() const { return passwordText_; }
