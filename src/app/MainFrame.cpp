@@ -10,6 +10,7 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/ServerBankRegistry.h"
+#include "dialogs/ServerConfigDlg.h"
 #include "net/MessageObject.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
@@ -325,6 +326,8 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
     case M::StartLogon:
     case M::ShowLogonDialog:
         return ShowLogonDialog();
+    case M::ServerSettings:
+        return RunServerSettings();
     case M::NetworkMessage: {
         std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));
         if (received && serverConnection_)
@@ -380,6 +383,12 @@ int MainFrame::ShowLogonDialog() {
 
 int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
     LogonDialog dialog(&userName_, digest_, serverConnection_, this);
+    dialog.SetSettingsRunner([this](LogonDialog& owner) {
+        ServerConfigDlg settings(serverConnection_, this);
+        settings.SetLogonMode();
+        owner.SetOpenSettings(&settings);
+        return settings.DoModal();
+    });
     logon_.SetDialog(&dialog);
     dialog.SetStatusText(statusText);
     if (autoLogon) {
@@ -396,6 +405,16 @@ int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
     // talking to a dialog nobody sees.
     logon_.SetDialog(nullptr);
     return result;
+}
+
+int MainFrame::RunServerSettings() {
+    ServerConfigDlg settings(serverConnection_, this);
+    ServerConfigDlg::ReconnectHooks hooks;
+    // The open images are saved as the workspace "Last" once workspaces can be saved; until then
+    // the reconnection keeps the images the frames hold.
+    hooks.reconnected = [this](bool) { logon_.SetFirstLogonPending(true); };
+    settings.SetReconnectHooks(std::move(hooks));
+    return settings.DoModal();
 }
 
 void MainFrame::Disconnect() {

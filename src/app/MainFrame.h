@@ -59,6 +59,8 @@ public:
     void QuitWithQuestion();
     // The logon dialog, unless one is open already (then kLogonFinished at once); its result.
     int ShowLogonDialog();
+    // The connection settings; "Apply Changes & Reconnect" reconnects the session.
+    int RunServerSettings();
     LogonFlow& GetLogonFlow() { return logon_; }
     const std::string& GetLogonUserName() const { return userName_; }
     void RecalcLayout() override;
