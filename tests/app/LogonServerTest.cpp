@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "app/MainFrameMessage.h"
 #include "app/TovrikApp.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
@@ -7,6 +8,7 @@
 #include "dialogs/LogonDialog.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/ServerBankRegistry.h"
+#include "dialogs/ServerConfigDlg.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "platform/gui/Desktop.h"
@@ -321,6 +323,48 @@ TEST_F(LogonServerTest, AnAcceptedPasswordChangeStoresTheNewDigestAndEndsWithOk)
     EXPECT_TRUE(WaitUntil([&] { return server_.GetLoggedOnCount() == 1 && app_.IsServerConnected(); }));
     ExpectNoFileHolds("better");
     ExpectNoFileHolds("secret");
+}
+
+TEST_F(LogonServerTest, ApplyAndReconnectSavesTheOpenImagesFirstThenLogsOnAgain) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    ASSERT_FALSE(frame_->GetLogonFlow().IsFirstLogonPending());
+
+    std::vector<std::string> steps;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        auto& dialog = dynamic_cast<ServerConfigDlg&>(window);
+        EXPECT_TRUE(dialog.GetFieldList()->FindField(ServerConfigLayout::kChangePassword)->IsEnabled());
+        Press(dialog, ServerConfigLayout::kApplyAndReconnect);
+    });
+    ServerConfigDlg dialog(frame_->GetServerConnection(), frame_);
+    ServerConfigDlg::ReconnectHooks hooks;
+    hooks.saveOpenImages = [&] {
+        steps.push_back(app_.IsServerConnected() ? "save while connected" : "save while not connected");
+    };
+    hooks.reconnected = [&](bool) {
+        steps.push_back("reconnected");
+        frame_->GetLogonFlow().SetFirstLogonPending(true);
+    };
+    dialog.SetReconnectHooks(std::move(hooks));
+    EXPECT_EQ(dialog.DoModal(), platform::IDOK);
+    EXPECT_EQ(steps, (std::vector<std::string>{"save while connected", "reconnected"}));
+    // The session logs on again with the stored name and digest, and that logon is a first one.
+    EXPECT_TRUE(WaitUntil([&] { return !frame_->GetLogonFlow().IsFirstLogonPending(); }));
+    EXPECT_TRUE(WaitUntil([&] { return app_.IsServerConnected() && server_.GetLoggedOnCount() == 1; }));
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(LogonServerTest, TheServerSettingsMessageOpensTheDialogOverTheFrame) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    bool opened = false;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        opened = dynamic_cast<ServerConfigDlg*>(&window) != nullptr;
+        platform::ScriptedInput::PressKey(window, platform::VK_ESCAPE);
+    });
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDCANCEL);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(app_.IsServerConnected());
 }
 
 } // namespace
