@@ -130,14 +130,8 @@ void LogonDialog::OnFieldEvent(BaseField* field) {
 }
 
 void LogonDialog::FillBankList() {
-    bankList_.clear();
     const std::vector<std::string> banks = ServerBankRegistry::EnumerateBanks();
-    for (size_t i = 0; i < banks.size(); ++i) {
-        if (i == 0)
-            bankList_ = banks[i];
-        else if (!banks[i].empty())
-            bankList_ += "|" + banks[i];
-    }
+    bankList_ = ServerBankRegistry::BankListText(banks);
     auto* selector = dynamic_cast<ListField*>(Field(L::kBankSelector));
     if (!selector || banks.empty() || bankList_.empty())
         return;

@@ -15,7 +15,6 @@
 #include "util/TextCase.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 namespace TheTovrik {
@@ -26,12 +25,6 @@ namespace {
 
 constexpr int kDefaultPort = 8200;
 constexpr int kDefaultRetry = 1;
-
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 } // namespace
 
@@ -88,13 +81,7 @@ void ServerConfigDlg::SetLogonMode() {
 
 void ServerConfigDlg::FillBankList() {
     const std::vector<std::string> banks = ServerBankRegistry::EnumerateBanks();
-    bankList_.clear();
-    for (size_t i = 0; i < banks.size(); ++i) {
-        if (i == 0)
-            bankList_ = banks[i];
-        else if (!banks[i].empty())
-            bankList_ += "|" + banks[i];
-    }
+    bankList_ = ServerBankRegistry::BankListText(banks);
     auto* selector = dynamic_cast<ListField*>(Field(L::kBankSelector));
     if (banks.empty() || bankList_.empty())
         return;
@@ -129,7 +116,7 @@ void ServerConfigDlg::LoadBank() {
     std::string extra;
     int port = 0;
     if (session_ && session_->GetServerAddress(host, extra, port)) {
-        const std::string text = "Currently Using " + Upper(host);
+        const std::string text = "Currently Using " + ToUpperAscii(host);
         if (BaseField* current = Field(L::kCurrentlyUsing))
             current->SetTitle(text.c_str());
     }
