@@ -1,17 +1,27 @@
 #include "app/MainFrame.h"
 
 #include "app/BaseStatusBar.h"
+#include "app/CSplashWnd.h"
 #include "app/MainFrameMessage.h"
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
 #include "app/TovrikApp.h"
+#include "dialogs/ChangePwdDlg.h"
+#include "dialogs/KQ_MsgBox.h"
+#include "dialogs/LogonDialog.h"
+#include "dialogs/ServerBankRegistry.h"
+#include "dialogs/ServerConfigDlg.h"
 #include "dialogs/ShortcutMap.h"
+#include "net/MessageObject.h"
+#include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/ServerConnection.h"
+#include "session/SessionWindow.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
 
@@ -26,6 +36,11 @@ constexpr const char* kServerBankEntry = "Server Bank";
 constexpr platform::COLORREF kClientColor = platform::RGB(128, 128, 128);
 constexpr int kTrayAdd = 0;
 constexpr int kTrayRemove = 2;
+// Runs the completions of the network writes the GUI thread issued, which come back through its
+// task queue.
+constexpr UINT kTaskTimer = 0x7A11;
+constexpr UINT kTaskTimerMs = 50;
+constexpr const char* kAttemptingText = "Attempting to connect";
 
 } // namespace
 
@@ -166,6 +181,8 @@ int MainFrame::OnCreate() {
         host->CreateConnection(*this, bank);
         serverConnection_ = host->GetServerConnection();
     }
+    if (serverConnection_)
+        SetTimer(kTaskTimer, kTaskTimerMs);
     PostMessage(MainFrameMessage::StartLogon);
     RecalcLayout();
     return 0;
@@ -254,6 +271,9 @@ platform::LRESULT MainFrame::WindowProc(UINT message, platform::WPARAM wParam, p
 }
 
 void MainFrame::OnDestroy() {
+    KillTimer(kTaskTimer);
+    if (LogonProgress* dialog = logon_.GetDialog())
+        dialog->CloseWithResult(LogonFlow::kLogonFinished);
     toolBar_.reset();
     toolBarFrame_.reset();
     trayIcon_.reset();
@@ -298,6 +318,33 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
 }
 
 platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    namespace M = MainFrameMessage;
+    switch (message) {
+    case M::LogonStatus:
+        OnLogonStatus(wParam, lParam);
+        return 0;
+    case M::ConnectionStatus:
+        logon_.OnConnectionState(wParam);
+        return 0;
+    case M::StartLogon:
+    case M::ShowLogonDialog:
+        return ShowLogonDialog();
+    case M::ServerSettings:
+        return RunServerSettings();
+    case M::NetworkMessage: {
+        std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));
+        if (received && serverConnection_)
+            serverConnection_->DispatchPosted(received.get());
+        return 0;
+    }
+    case SessionNotice::kOnlineServiceHost:
+    case SessionNotice::kPasswordChanged:
+    case SessionNotice::kConnectionLost:
+    case SessionNotice::kLoggedOn:
+        return 0;
+    default:
+        break;
+    }
     if (message == MainFrameMessage::TrayNotify) {
         if (lParam == platform::WM_CONTEXTMENU || lParam == platform::WM_LBUTTONDBLCLK ||
             lParam == platform::WM_RBUTTONDOWN)
@@ -305,6 +352,112 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         return 0;
     }
     return BaseImageMainFrame::DefWindowProc(message, wParam, lParam);
+}
+
+void MainFrame::OnTimer(UINT id) {
+    if (id == kTaskTimer)
+        platform::ThreadTaskQueue::Current().RunPending();
+}
+
+void MainFrame::OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam) {
+    std::unique_ptr<std::string> text;
+    if (code == LogonFlow::RefusedWithText)
+        text.reset(reinterpret_cast<std::string*>(lParam));
+    logon_.OnLogonStatus(code, text ? *text : std::string());
+}
+
+int MainFrame::ShowLogonDialog() {
+    if (logon_.GetDialog())
+        return LogonFlow::kLogonFinished;
+    // Without a session there is nobody to log on to.
+    if (!serverConnection_)
+        return platform::IDCANCEL;
+    const int bank = ServerBankRegistry::GetSelectedBank();
+    bool autoLogon = false;
+    if (userName_.empty()) {
+        userName_ = ServerBankRegistry::ReadLogonName(bank);
+        if (std::optional<PasswordDigest> stored = ServerBankRegistry::ReadPasswordDigest(bank))
+            digest_ = *stored;
+        autoLogon = ServerBankRegistry::GetAutoLogon();
+    }
+    CSplashWnd::CloseIfShown();
+    return RunLogonDialog(LogonDialog::kIdleText, autoLogon);
+}
+
+int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
+    LogonDialog dialog(&userName_, digest_, serverConnection_, this);
+    dialog.SetSettingsRunner([this](LogonDialog& owner) {
+        ServerConfigDlg settings(serverConnection_, this);
+        settings.SetLogonMode();
+        owner.SetOpenSettings(&settings);
+        return settings.DoModal();
+    });
+    logon_.SetDialog(&dialog);
+    dialog.SetStatusText(statusText);
+    if (autoLogon) {
+        dialog.SetStatusText(kAttemptingText);
+        dialog.OnOK();
+    }
+    int result = platform::IDCANCEL;
+    if (!dialog.IsEnded())
+        result = dialog.DoModal();
+    else
+        result = dialog.GetResult();
+    digest_ = dialog.GetDigest();
+    // Whatever ended it, the dialog is gone: a later failure brings up a new one rather than
+    // talking to a dialog nobody sees.
+    logon_.SetDialog(nullptr);
+    return result;
+}
+
+int MainFrame::RunServerSettings() {
+    ServerConfigDlg settings(serverConnection_, this);
+    ServerConfigDlg::ReconnectHooks hooks;
+    // The open images are saved as the workspace "Last" once workspaces can be saved; until then
+    // the reconnection keeps the images the frames hold.
+    hooks.reconnected = [this](bool) { logon_.SetFirstLogonPending(true); };
+    settings.SetReconnectHooks(std::move(hooks));
+    return settings.DoModal();
+}
+
+void MainFrame::Disconnect() {
+    if (serverConnection_)
+        serverConnection_->Disconnect();
+}
+
+void MainFrame::ShowBox(const std::string& text) {
+    platform::MessageBox(this, text, kApplicationName, platform::MB_OK);
+}
+
+void MainFrame::ShowNotice(const std::string& text, const std::string& caption) {
+    KQ_MsgBox box(text, caption, this);
+    box.DoModal();
+}
+
+void MainFrame::PostClose(bool atOnce) {
+    PostMessage(platform::WM_CLOSE, 0, atOnce ? 1 : 0);
+}
+
+void MainFrame::PostShowLogonDialog() {
+    PostMessage(MainFrameMessage::ShowLogonDialog);
+}
+
+void MainFrame::RunLogonDialog(const std::string& statusText) {
+    if (serverConnection_)
+        userName_ = serverConnection_->GetUserName();
+    RunLogonDialog(statusText, false);
+}
+
+int MainFrame::RunChangePassword() {
+    ChangePwdDlg dialog(userName_, serverConnection_, this);
+    const int result = dialog.DoModal();
+    if (result == platform::IDOK)
+        digest_ = dialog.GetNewDigest();
+    return result;
+}
+
+void MainFrame::RunFirstLogonSteps() {
+    LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "Logged on as " + userName_);
 }
 
 } // namespace TheTovrik

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/BaseImageMainFrame.h"
+#include "app/LogonFlow.h"
 #include "platform/gui/Menu.h"
+#include "util/PasswordDigest.h"
 
 #include <memory>
 #include <vector>
@@ -16,7 +18,7 @@ class TrayIcon;
 // The main window of the workstation: the command toolbar, the status bar, the tray icon and
 // floating mode, in which the frame stays hidden and the toolbar floats on its own. GUI thread
 // only.
-class MainFrame : public BaseImageMainFrame {
+class MainFrame : public BaseImageMainFrame, private LogonFlow::Site {
 public:
     static constexpr int kMainFrameResource = 128;
     static constexpr platform::UINT kTrayIconId = 128;
@@ -55,6 +57,12 @@ public:
     platform::ToolBarControl* GetToolBar() const { return toolBar_.get(); }
     platform::Window* GetToolBarFrame() const { return toolBarFrame_.get(); }
     void QuitWithQuestion();
+    // The logon dialog, unless one is open already (then kLogonFinished at once); its result.
+    int ShowLogonDialog();
+    // The connection settings; "Apply Changes & Reconnect" reconnects the session.
+    int RunServerSettings();
+    LogonFlow& GetLogonFlow() { return logon_; }
+    const std::string& GetLogonUserName() const { return userName_; }
     void RecalcLayout() override;
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
@@ -69,12 +77,25 @@ protected:
     platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam,
                                     platform::LPARAM lParam) override;
     bool IsQuitting() const override { return quitting_; }
+    void OnTimer(platform::UINT id) override;
 
 private:
     class FloatingToolBarFrame;
 
     bool CreateToolBar(platform::Window& parent, bool vertical);
     void CloseNow();
+    int RunLogonDialog(const std::string& statusText, bool autoLogon);
+    void OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam);
+
+    // LogonFlow::Site.
+    void Disconnect() override;
+    void ShowBox(const std::string& text) override;
+    void ShowNotice(const std::string& text, const std::string& caption) override;
+    void PostClose(bool atOnce) override;
+    void PostShowLogonDialog() override;
+    void RunLogonDialog(const std::string& statusText) override;
+    int RunChangePassword() override;
+    void RunFirstLogonSteps() override;
 
     std::unique_ptr<platform::ToolBarControl> toolBar_;
     std::unique_ptr<platform::Window> toolBarFrame_;
@@ -82,7 +103,10 @@ private:
     const std::vector<platform::MenuItem>* menu_ = nullptr;
     bool quitting_ = false;
     bool floating_ = false;
-    bool firstLogonPending_ = true;
+    LogonFlow logon_{*this};
+    // The user name and password digest of the last logon.
+    std::string userName_;
+    PasswordDigest digest_;
 };
 
 } // namespace TheTovrik

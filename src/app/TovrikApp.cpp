@@ -4,9 +4,9 @@
 #include "app/CSplashWnd.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
-#include "app/OfflineServerHost.h"
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
+#include "app/SessionServerHost.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/KQ_MsgBox.h"
@@ -78,7 +78,7 @@ TovrikApp* TovrikApp::Get() {
 }
 
 TovrikApp::TovrikApp(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), imageHost_(std::make_unique<OfflineServerHost>()) {}
+    : arguments_(std::move(arguments)), imageHost_(std::make_unique<SessionServerHost>()) {}
 
 TovrikApp::~TovrikApp() {
     KQ_MsgBox::SetHost(nullptr);

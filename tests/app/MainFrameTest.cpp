@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 #include "app/BaseStatusBar.h"
 #include "app/MainFrameMessage.h"
+#include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxLayout.h"
@@ -50,6 +51,7 @@ protected:
                 return answer;
             });
         app_.SetInstanceName("frame-test-" + std::to_string(::getpid()));
+        app_.SetServerHost(std::make_unique<OfflineServerHost>());
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();
         ASSERT_NE(frame_, nullptr);
