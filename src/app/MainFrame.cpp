@@ -1,9 +1,11 @@
 #include "app/MainFrame.h"
 
 #include "app/BaseStatusBar.h"
+#include "app/ImageChildFrame.h"
 #include "app/MainFrameMessage.h"
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
+#include "app/Tiler.h"
 #include "app/TovrikApp.h"
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/GuiApplication.h"
@@ -25,6 +27,8 @@ constexpr const char* kServerBankEntry = "Server Bank";
 constexpr platform::COLORREF kClientColor = platform::RGB(128, 128, 128);
 constexpr int kTrayAdd = 0;
 constexpr int kTrayRemove = 2;
+// Each further layer of tiled images starts this far right and down.
+constexpr int kTileLayerOffset = 25;
 
 } // namespace
 
@@ -181,6 +185,38 @@ void MainFrame::RecalcLayout() {
     }
 }
 
+platform::RECT MainFrame::GetMDIClientRect() const {
+    platform::RECT area = GetClientRect();
+    if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
+        area.bottom -= BaseStatusBar::GetInstance().GetHeight();
+    if (toolBar_ && toolBar_->GetParent() == this)
+        area.right -= toolBar_->GetThickness();
+    return area;
+}
+
+void MainFrame::TileImages() {
+    std::vector<ImageChildFrame*> frames;
+    for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
+        if (frame->GetParent() == this && frame->IsWindowVisible() && !frame->IsIconic())
+            frames.push_back(frame);
+    }
+    const platform::RECT client = GetMDIClientRect();
+    Tiler tiler;
+    tiler.SetArea(platform::RECT{client.left - 1, client.top - 1, client.right + 1, client.bottom + 1});
+    tiler.SetLayerOffset(kTileLayerOffset, kTileLayerOffset);
+    for (ImageChildFrame* frame : frames) {
+        const platform::RECT r = frame->GetWindowRect();
+        tiler.Add(r.Width() - 1, r.Height() - 1, reinterpret_cast<uintptr_t>(frame));
+    }
+    tiler.Run();
+    for (const Tiler::Item& item : tiler.Placed()) {
+        auto* frame = reinterpret_cast<ImageChildFrame*>(item.datum);
+        const platform::RECT r = frame->GetWindowRect();
+        frame->MoveWindow(platform::RECT{item.left, item.top, item.left + r.Width(), item.top + r.Height()});
+        frame->Activate();
+    }
+}
+
 void MainFrame::EnterFloatingMode() {
     auto frame = std::make_unique<FloatingToolBarFrame>(*this);
     toolBar_.reset();
@@ -284,6 +320,9 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_TRAY_HIDE_TOOLBAR:
         if (toolBarFrame_)
             toolBarFrame_->ShowWindow(false);
+        return true;
+    case ID_TILE_IMAGES:
+        TileImages();
         return true;
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);

@@ -32,6 +32,7 @@ public:
         ID_TRAY_SHOW_TOOLBAR = 32941,
         ID_TRAY_HIDE_TOOLBAR = 32942,
         ID_TRAY_EXIT = 32943,
+        ID_TILE_IMAGES = 32790,
     };
 
     MainFrame();
@@ -56,6 +57,11 @@ public:
     platform::Window* GetToolBarFrame() const { return toolBarFrame_.get(); }
     void QuitWithQuestion();
     void RecalcLayout() override;
+    // The part of the client area the image frames live in: left of the toolbar, above the
+    // status bar.
+    platform::RECT GetMDIClientRect() const;
+    // Packs the image frames against the top-left of their area without resizing them.
+    void TileImages();
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
