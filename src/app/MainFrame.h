@@ -3,10 +3,13 @@
 #include "app/BaseImageMainFrame.h"
 #include "platform/gui/Menu.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace TheTovrik {
+
+class CScalableToolBar;
 
 namespace platform {
 class ToolBarControl;
@@ -35,6 +38,18 @@ public:
         ID_TILE_IMAGES = 32790,
     };
 
+    // The four toolbar sizes, largest first, and the one loaded at start.
+    static constexpr int kToolbarIds[] = {148, 145, 139, 128};
+    static constexpr int kInitialToolbarId = 139;
+    static constexpr platform::UINT kBlinkPeriodMs = 500;
+
+    // A toolbar size as measured once: its length docked at the side, and the bitmaps its
+    // blinking buttons alternate with (Move Images, Size Images, Lock Image, Email; 0 for none).
+    struct cToolbarInfo {
+        int verticalLength = 0;
+        int blinkBitmaps[4] = {};
+    };
+
     MainFrame();
     ~MainFrame() override;
 
@@ -53,7 +68,13 @@ public:
     // The frame's own menu: shown until start-up removes it.
     const std::vector<platform::MenuItem>* GetMenu() const { return menu_; }
     void SetMenu(const std::vector<platform::MenuItem>* menu) { menu_ = menu; }
-    platform::ToolBarControl* GetToolBar() const { return toolBar_.get(); }
+    platform::ToolBarControl* GetToolBar() const;
+    CScalableToolBar* GetScalableToolBar() const { return toolBar_.get(); }
+    int GetToolbarId() const { return toolbarId_; }
+    const cToolbarInfo& GetToolbarInfo(int toolbarId);
+    // Loads the largest toolbar size that fits the frame's height, keeping button states and
+    // blinking.
+    void FitToolbarToFrame();
     platform::Window* GetToolBarFrame() const { return toolBarFrame_.get(); }
     void QuitWithQuestion();
     void RecalcLayout() override;
@@ -82,7 +103,9 @@ private:
     bool CreateToolBar(platform::Window& parent, bool vertical);
     void CloseNow();
 
-    std::unique_ptr<platform::ToolBarControl> toolBar_;
+    std::unique_ptr<CScalableToolBar> toolBar_;
+    int toolbarId_ = kInitialToolbarId;
+    std::map<int, cToolbarInfo> toolbarInfo_;
     std::unique_ptr<platform::Window> toolBarFrame_;
     std::unique_ptr<platform::TrayIcon> trayIcon_;
     const std::vector<platform::MenuItem>* menu_ = nullptr;
