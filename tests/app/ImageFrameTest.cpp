@@ -1,5 +1,6 @@
 #include "app/BaseImageDoc.h"
 #include "app/CMotionSensor.h"
+#include "app/FloatingChildFrame.h"
 #include "app/FrameMetrics.h"
 #include "app/ImageChildFrame.h"
 #include "app/ImageFrameView.h"
@@ -15,9 +16,11 @@
 #include "platform/Clock.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorManager.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
+#include "util/Profile.h"
 #include "views/BaseView.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +443,37 @@ TEST_F(ImageFrameTest, AFloatingFrameIsMadeOnlyInFloatingMode) {
     ASSERT_NE(frame, nullptr);
     EXPECT_NE(dynamic_cast<MDIChildFrame*>(frame), nullptr);
     EXPECT_EQ(frame->GetParent(), frame_);
+}
+
+TEST_F(ImageFrameTest, OutsideFloatingModeNoFloatingFrameIsMade) {
+    FloatingChildFrame frame;
+    EXPECT_FALSE(frame.CreateFloating(RECT{0, 0, 200, 100}, "Floating", nullptr, nullptr));
+    EXPECT_FALSE(platform::Window::IsWindow(frame.GetSafeHwnd()));
+}
+
+class FloatingFrameTest : public ImageFrameTest {
+protected:
+    void SetUp() override {
+        platform::SetDesktopRectForTesting(&desktop_);
+        WriteProfileInt("", "FloatingMode", 1);
+        ImageFrameTest::SetUp();
+    }
+    void TearDown() override {
+        ImageFrameTest::TearDown();
+        platform::SetDesktopRectForTesting(nullptr);
+    }
+
+    const RECT desktop_{0, 0, 1280, 1024};
+};
+
+TEST_F(FloatingFrameTest, AFloatingFrameIsItsOwnWindowAndSnapsToTheScreenBorder) {
+    ImageChildFrame* frame = template_.OpenImage(frame_, RECT{100, 100, 400, 300}, "Floating");
+    ASSERT_NE(dynamic_cast<FloatingChildFrame*>(frame), nullptr);
+    EXPECT_EQ(frame->GetParent(), nullptr);
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{100, 100, 400, 300}));
+    // 28 pixels from the screen's border line (2 pixels in): pulled onto it.
+    DragCaption(*frame, POINT{50, 10}, POINT{30 + 50, 500 + 10});
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{2, 500, 302, 700}));
 }
 
 TEST_F(ImageFrameTest, TheMainFrameWithTwoTiledImagesMatchesItsPicture) {
