@@ -14,6 +14,7 @@
 #include "net/RegularDispatchEntry.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "session/AsyncCommand.h"
+#include "session/ClientDownload.h"
 #include "session/HTTPTRelay.h"
 #include "session/LogonCommand.h"
 #include "session/ServerBankKeys.h"
@@ -404,6 +405,11 @@ std::string ServerConnection::GetBankName() {
 void ServerConnection::SetTunnelRelayPort(int port) {
     KQLock_Guard guard(sessionLock_);
     relayPort_ = port;
+}
+
+bool ServerConnection::LoadClient(const GuidString& installer) {
+    clientLoadRequested_ = true;
+    return ClientDownload::Start(std::make_shared<ClientDownload>(notifyWindow_, installer), kDefaultServerKey);
 }
 
 void ServerConnection::SetTunnelCredentialPrompt(std::function<bool(std::string&, std::string&)> prompt) {

@@ -187,6 +187,10 @@ public:
     size_t GetPendingCount() const { return pendingCommands_.size(); }
     QDSRequestListNotify& GetRequestListNotifier() { return requestListNotifier_; }
 
+    // Downloads the new client whose installer is the persistent object of this GUID; the window
+    // is told the progress and, at the end, where the installer lies.
+    virtual bool LoadClient(const GuidString& installer);
+
     // Set by the tunnel: the connect string then names the local relay.
     void SetTunnelRelayPort(int port);
     // Asked on a worker thread when the tunnel's proxy wants credentials; the window's owner

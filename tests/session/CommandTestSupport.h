@@ -2,6 +2,7 @@
 
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
+#include "net/PersistentObjectRequestMessage.h"
 #include "net/TransactionalMessageBase.h"
 #include "session/AsyncCommandChain.h"
 #include "session/AsyncCommandType.h"
@@ -37,6 +38,8 @@ public:
         sentTypes.push_back(message->GetType());
         if (auto* request = dynamic_cast<ImageClientRequestMessage*>(message))
             sentImageGuids.push_back(request->GetImageGuid().GetText());
+        if (auto* request = dynamic_cast<PersistentObjectRequestMessage*>(message))
+            sentObjectGuids.push_back(request->GetObjectGuid().GetText());
         sentOn.push_back(id);
         transactions[message->GetTransactionId()] = {std::move(entry), timeoutSeconds};
         return true;
@@ -66,6 +69,7 @@ public:
     std::vector<std::pair<int32_t, bool>> logged;
     std::vector<int32_t> sentTypes;
     std::vector<std::string> sentImageGuids;
+    std::vector<std::string> sentObjectGuids;
     std::vector<ConnectionId> sentOn;
     std::map<ObjectId, Filed> transactions;
     std::map<uint32_t, AsyncCommand*> pending;
