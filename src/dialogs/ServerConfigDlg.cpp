@@ -5,7 +5,7 @@
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/MessageBoxBitmaps.h"
 #include "dialogs/ServerBankRegistry.h"
-#include "dialogs/TunnelSettings.h"
+#include "session/TunnelSettings.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"

@@ -6,6 +6,7 @@
 #include "app/ImageFrameView.h"
 #include "app/MDIChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/OfflineServerHost.h"
 #include "app/ScaleSizing.h"
 #include "app/TovrikApp.h"
 #include "app/TovrikDocTemplate.h"
@@ -65,11 +66,13 @@ protected:
         platform::SetClock(&clock_);
         platform::SetKeyStateReader(&ReadKeys);
         ctrlHeld = false;
-        platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view, platform::UINT) {
-            shown = std::string(text);
-            return platform::IDOK;
-        });
+        platform::SetMessageBoxHandler(
+            [](platform::Window*, std::string_view text, std::string_view, platform::UINT) {
+                shown = std::string(text);
+                return platform::IDOK;
+            });
         app_.SetInstanceName("image-frame-test-" + std::to_string(::getpid()));
+        app_.SetServerHost(std::make_unique<OfflineServerHost>());
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();
         ASSERT_NE(frame_, nullptr);
@@ -105,7 +108,8 @@ protected:
     // coordinates), in one step after passing the click slop.
     void DragCaption(ImageChildFrame& frame, POINT grab, POINT to) {
         const RECT start = frame.GetWindowRect();
-        frame.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(grab.x, grab.y));
+        frame.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                          platform::MakeLParam(grab.x, grab.y));
         const POINT pressed{start.left + grab.x, start.top + grab.y};
         MoveCursor(frame, POINT{pressed.x + 10, pressed.y + 10}, platform::MK_LBUTTON);
         MoveCursor(frame, to, platform::MK_LBUTTON);
@@ -114,7 +118,8 @@ protected:
     }
     static void MoveCursor(ImageChildFrame& frame, POINT to, platform::UINT flags) {
         const RECT now = frame.GetWindowRect();
-        frame.SendMessage(platform::WM_MOUSEMOVE, flags, platform::MakeLParam(to.x - now.left, to.y - now.top));
+        frame.SendMessage(platform::WM_MOUSEMOVE, flags,
+                          platform::MakeLParam(to.x - now.left, to.y - now.top));
     }
 
     testing::ServerBankTestFolder settings_;
@@ -153,8 +158,8 @@ TEST_F(ImageFrameTest, AnOversizeWindowStandsAloneAndTheNextLayerIsOffset) {
 struct SnapCase {
     const char* name;
     RECT obstacle;
-    POINT dropAt;    // where the dragged frame's top-left would go without snapping
-    POINT expected;  // where it ends
+    POINT dropAt;   // where the dragged frame's top-left would go without snapping
+    POINT expected; // where it ends
 };
 
 TEST_F(ImageFrameTest, DraggingByTheCaptionSnapsAsThePolicySays) {
@@ -211,8 +216,9 @@ TEST_F(ImageFrameTest, ACaptionPressWithinTheSlopIsAClickAndBeyondItAMove) {
         frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(60, 10));
         MoveCursor(*frame, POINT{before.left + 60 + s.dx, before.top + 10 + s.dy}, platform::MK_LBUTTON);
         const RECT after = frame->GetWindowRect();
-        frame->SendMessage(platform::WM_LBUTTONUP, 0,
-                           platform::MakeLParam(before.left + 60 + s.dx - after.left, before.top + 10 + s.dy - after.top));
+        frame->SendMessage(
+            platform::WM_LBUTTONUP, 0,
+            platform::MakeLParam(before.left + 60 + s.dx - after.left, before.top + 10 + s.dy - after.top));
         EXPECT_EQ(view->clicks.size(), s.click ? 1u : 0u) << s.dx << "," << s.dy;
         EXPECT_EQ(frame->GetWindowRect() == before, s.click);
     }
@@ -263,7 +269,8 @@ TEST(ScaleSizingTest, TheTrackLimitsStopAnEdgeAndKeepTheZoom) {
     const SIZE image{200, 100};
     const SIZE extra{12, 32};
     const SIZE max{1000, 600};
-    ScaleSizing::Result r = ScaleSizing::Apply(ScaleSizing::kRight, {0, 0, 1200, 132}, extra, max, image, 1.25);
+    ScaleSizing::Result r =
+        ScaleSizing::Apply(ScaleSizing::kRight, {0, 0, 1200, 132}, extra, max, image, 1.25);
     EXPECT_EQ(r.rect, (RECT{0, 0, 1000, 132}));
     EXPECT_EQ(r.zoom, 1.25);
     r = ScaleSizing::Apply(ScaleSizing::kLeft, {-1100, 0, 212, 132}, extra, max, image, 1.25);
@@ -281,8 +288,8 @@ TEST(ScaleSizingTest, TheTrackLimitsStopAnEdgeAndKeepTheZoom) {
 
 TEST(ScaleSizingTest, AnImageWithoutSizeDividesByNothing) {
     for (const SIZE image : {SIZE{0, 100}, SIZE{200, 0}, SIZE{0, 0}}) {
-        const ScaleSizing::Result r =
-            ScaleSizing::Apply(ScaleSizing::kBottomRight, {0, 0, 300, 200}, {12, 32}, ScaleSizing::kMaxTrack, image, 1.5);
+        const ScaleSizing::Result r = ScaleSizing::Apply(ScaleSizing::kBottomRight, {0, 0, 300, 200},
+                                                         {12, 32}, ScaleSizing::kMaxTrack, image, 1.5);
         EXPECT_EQ(r.rect, (RECT{0, 0, 300, 200}));
         EXPECT_EQ(r.zoom, 1.5);
     }
@@ -343,11 +350,13 @@ TEST(CaptionTitleTest, TheTitleIsCutBeforeTheButton) {
         {"", 5, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShortenCaptionTitle(c.title, c.buttonLeft, TextWidth), c.shown) << c.title << " " << c.buttonLeft;
+        EXPECT_EQ(ShortenCaptionTitle(c.title, c.buttonLeft, TextWidth), c.shown)
+            << c.title << " " << c.buttonLeft;
 }
 
 TEST(CaptionButtonTest, TheValueChoosesTheStatusColour) {
-    const std::pair<int, int> cases[] = {{0, 174}, {199, 174}, {200, 175}, {299, 175}, {300, 176}, {5000, 176}};
+    const std::pair<int, int> cases[] = {{0, 174},   {199, 174}, {200, 175},
+                                         {299, 175}, {300, 176}, {5000, 176}};
     for (const auto& [value, index] : cases)
         EXPECT_EQ(clsCaptionButton::ColorIndexFor(value), index) << value;
 }
@@ -426,7 +435,8 @@ TEST_F(ImageFrameTest, TheRealFrameShortensItsTitleAndOpensTheStatusFromItsButto
     EXPECT_LE(frame->CaptionTextWidth(shownTitle),
               frame->GetCaptionManager()->GetButton()->GetRect().left - FrameMetrics::kSmallIcon - 2);
     const RECT b = frame->GetCaptionManager()->GetButton()->GetRect();
-    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(b.left + 3, b.top + 3));
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                       platform::MakeLParam(b.left + 3, b.top + 3));
     frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(b.left + 3, b.top + 3));
     EXPECT_EQ(dynamic_cast<RecordingImageView*>(frame->GetView())->statusKeys, (std::vector<uintptr_t>{99}));
 }

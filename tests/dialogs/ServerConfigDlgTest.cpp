@@ -6,7 +6,7 @@
 #include "ServerBankTestFolder.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/ServerBankRegistry.h"
-#include "dialogs/TunnelSettings.h"
+#include "session/TunnelSettings.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"

@@ -4,6 +4,7 @@
 #include "RecordingImageUI.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
+#include "net/PersistentObjectRequestMessage.h"
 #include "net/TransactionalMessageBase.h"
 #include "session/AsyncCommandChain.h"
 #include "session/AsyncCommandType.h"
@@ -46,6 +47,8 @@ public:
             sentCommands.push_back(request->GetCmd());
             sentTexts.push_back(request->GetText1() + "|" + request->GetText2());
         }
+        if (auto* request = dynamic_cast<PersistentObjectRequestMessage*>(message))
+            sentObjectGuids.push_back(request->GetObjectGuid().GetText());
         sentOn.push_back(id);
         transactions[message->GetTransactionId()] = {std::move(entry), timeoutSeconds};
         return true;
@@ -78,6 +81,7 @@ public:
     std::vector<std::vector<uint8_t>> sentBodies;
     std::vector<int32_t> sentCommands;
     std::vector<std::string> sentTexts;
+    std::vector<std::string> sentObjectGuids;
     std::vector<ConnectionId> sentOn;
     std::map<ObjectId, Filed> transactions;
     std::map<uint32_t, AsyncCommand*> pending;

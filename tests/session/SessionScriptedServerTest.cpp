@@ -140,7 +140,7 @@ TEST_F(SessionScriptedServerTest, RestoreRefusedForAScreenConflictAsksAndCreates
         SCOPED_TRACE(answer);
         if (!window_.session->IsConnected(window_.session->GetConnectionId()))
             LogOn();
-        window_.answer = answer;
+        window_.answer = [answer](uint32_t, uintptr_t) { return answer; };
         window_.sent.clear();
         journal_.lines.clear();
         const size_t createsBefore = Creates().size();

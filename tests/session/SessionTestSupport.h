@@ -79,7 +79,7 @@ public:
         if (onSend)
             onSend(message, wParam);
         (void)lParam;
-        return answer;
+        return answer ? answer(message, wParam) : 6;
     }
 
     // Handles everything posted so far; received messages of a held type wait in `held_`.
@@ -133,8 +133,8 @@ public:
     std::vector<Notice> sent;
     std::vector<int32_t> dispatchedTypes;
     std::function<void(uint32_t, uintptr_t)> onSend;
-    // What a message box answers: 6 yes.
-    intptr_t answer = 6;
+    // What a sent message is answered with; 6 without it.
+    std::function<intptr_t(uint32_t, uintptr_t)> answer;
 
 private:
     struct Posted {
