@@ -8,33 +8,11 @@ namespace TheTovrik {
 
 InstallerObjectCommand::InstallerObjectCommand(const GuidString& object, std::shared_ptr<ClientDownload> download,
                                                const ServerKey& key)
-    : AsyncCommandType(nullptr),
-      request_(std::make_unique<PersistentObjectRequestMessage>(object, kObjectClass,
-                                                                PersistentObjectOp::RetrieveObject, 0, 0)),
-      download_(std::move(download)) {
-    SetServerKey(key);
-}
-
-bool InstallerObjectCommand::Execute() {
-    AddressToServer(*request_);
-    return Send(*request_);
-}
-
-void InstallerObjectCommand::TakeFailure(MessageObject& reply) {
-    SetState(AsyncCommandState::Failed);
-    auto* transactional = dynamic_cast<TransactionalMessageBase*>(&reply);
-    const std::string text = transactional ? transactional->GetText1() : std::string();
-    SetErrorText(text.empty() ? kNoErrorDetailsText : text);
-}
+    : ClientObjectCommand(object, key), download_(std::move(download)) {}
 
 void InstallerObjectCommand::OnFailed(MessageObject* reply) {
     download_->OnFailed(GetErrorText());
     AsyncCommand::OnFailed(reply);
-}
-
-NetworkStream* InstallerObjectCommand::DataOf(MessageObject* reply) {
-    auto* message = dynamic_cast<PersistentObjectRequestMessage*>(reply);
-    return message ? &message->GetData() : nullptr;
 }
 
 LoadClientCommandChain::LoadClientCommandChain(const GuidString& installer, std::shared_ptr<ClientDownload> download,

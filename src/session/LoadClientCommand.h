@@ -1,8 +1,7 @@
 #pragma once
 
 #include "net/GuidString.h"
-#include "net/PersistentObjectRequestMessage.h"
-#include "session/AsyncCommandType.h"
+#include "session/ClientObjectCommand.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,27 +11,18 @@ namespace TheTovrik {
 
 class ClientDownload;
 
-// A request for one persistent object of the installer; a refusal without a text reads "No Error
-// Details", as for the version request.
-class InstallerObjectCommand : public AsyncCommandType<PersistentObjectRequestMessage> {
+// A request for one object of the installer, reporting to the download it serves.
+class InstallerObjectCommand : public ClientObjectCommand {
 public:
-    static constexpr uint32_t kObjectClass = 200;
-    static constexpr const char* kNoErrorDetailsText = "No Error Details";
-
     InstallerObjectCommand(const GuidString& object, std::shared_ptr<ClientDownload> download, const ServerKey& key);
 
-    bool Execute() override;
     void OnFailed(MessageObject* reply) override;
 
 protected:
-    void TakeFailure(MessageObject& reply) override;
     ClientDownload& GetDownload() { return *download_; }
     const std::shared_ptr<ClientDownload>& GetDownloadPtr() const { return download_; }
-    // The object's data.
-    static NetworkStream* DataOf(MessageObject* reply);
 
 private:
-    std::unique_ptr<PersistentObjectRequestMessage> request_;
     std::shared_ptr<ClientDownload> download_;
 };
 

@@ -115,17 +115,7 @@ private:
 
 class TargetListener {
 public:
-    TargetListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(fd_, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
+    TargetListener() { fd_ = ListenOnLoopback(port_); }
     ~TargetListener() { ::close(fd_); }
     std::unique_ptr<Socket> Accept() { return std::make_unique<Socket>(::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)); }
     std::string Target() const { return "127.0.0.1:" + std::to_string(port_); }
