@@ -439,6 +439,28 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     }
 }
 
+namespace {
+
+// Messages that carry something on the heap free it when their window is gone before they arrive.
+void FreeDroppedPayload(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    namespace M = MainFrameMessage;
+    if (message == M::NetworkMessage)
+        delete reinterpret_cast<MessageObject*>(wParam);
+    else if (message == M::VersionNotice)
+        delete reinterpret_cast<std::string*>(wParam);
+    else if (message == M::StatusText ||
+             (message == M::LogonStatus && wParam == LogonStatus::kRefusedWithText))
+        delete reinterpret_cast<std::string*>(lParam);
+}
+
+} // namespace
+
+void MainFrame::RegisterDroppedMessageRules() {
+    namespace M = MainFrameMessage;
+    for (UINT message : {M::NetworkMessage, M::VersionNotice, M::StatusText, M::LogonStatus})
+        platform::SetDroppedMessageRule(message, &FreeDroppedPayload);
+}
+
 platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
     namespace M = MainFrameMessage;
     switch (message) {

@@ -53,6 +53,8 @@ public:
     };
 
     MainFrame();
+    // Frees the heap payload of a private message whose window is gone before it arrives.
+    static void RegisterDroppedMessageRules();
     ~MainFrame() override;
 
     // The menus and the accelerator table of the program's resources.

@@ -95,8 +95,9 @@ void TovrikApp::SetServerHost(std::unique_ptr<ServerHost> host) {
     imageHost_ = std::move(host);
 }
 
-// What builds fields from layouts, gives control fields their windows and lets dialogs and popup
-// editors run. Once per process: the services are process-wide.
+// What builds fields from layouts, gives control fields their windows, lets dialogs and popup
+// editors run and frees what undelivered messages carry. Once per process: the services are
+// process-wide.
 void TovrikApp::InstallFieldAndDialogServices() {
     static bool installed = false;
     if (installed)
@@ -106,6 +107,7 @@ void TovrikApp::InstallFieldAndDialogServices() {
     FieldPeerRegistration::RegisterAll();
     SetControlFactory(&controls);
     InstallDialogServices();
+    MainFrame::RegisterDroppedMessageRules();
 }
 
 bool TovrikApp::InitInstance() {
