@@ -88,6 +88,9 @@ function(tovrik_tests)
     if(name STREQUAL "platform_gui")
       # The GUI layer's own tests look inside it.
       target_link_libraries(${name}_tests PRIVATE Qt6::Widgets)
+    elseif(name STREQUAL "app")
+      # The shell logs on to the scripted test server.
+      target_link_libraries(${name}_tests PRIVATE tovrik_test_support)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")

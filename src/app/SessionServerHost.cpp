@@ -1,0 +1,97 @@
+#include "app/SessionServerHost.h"
+
+#include "platform/gui/Window.h"
+#include "session/ServerConnection.h"
+#include "session/SessionWindow.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace TheTovrik {
+
+// The frame's window as the session posts to it.
+class SessionServerHost::WindowAdapter final : public SessionWindow {
+public:
+    explicit WindowAdapter(platform::Window& window) : window_(window) {}
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        return window_.PostMessage(message, wParam, lParam);
+    }
+    intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        return window_.SendMessage(message, wParam, lParam);
+    }
+
+private:
+    platform::Window& window_;
+};
+
+SessionServerHost::SessionServerHost() = default;
+
+SessionServerHost::~SessionServerHost() {
+    DestroyConnection();
+}
+
+void SessionServerHost::CreateConnection(platform::Window& window, int) {
+    DestroyConnection();
+    window_ = std::make_unique<WindowAdapter>(window);
+    connection_ = std::make_unique<ServerConnection>(window_.get(), nullptr);
+    bytesBase_ = sumBase_ = 0;
+    countBase_ = 0;
+    Install(this);
+}
+
+void SessionServerHost::DestroyConnection() {
+    if (Get() == this)
+        Install(nullptr);
+    if (connection_)
+        connection_->Disconnect();
+    connection_.reset();
+    window_.reset();
+}
+
+bool SessionServerHost::IsConnected() {
+    return connection_ && !connection_->IsConnecting() &&
+           connection_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
+}
+
+uint32_t SessionServerHost::GetReceivedBytes() {
+    if (!connection_)
+        return 0;
+    const int64_t bytes = connection_->GetBytesIn() - bytesBase_;
+    return static_cast<uint32_t>(std::clamp<int64_t>(bytes, 0, std::numeric_limits<uint32_t>::max()));
+}
+
+void SessionServerHost::ResetReceivedBytes() {
+    if (connection_)
+        bytesBase_ = connection_->GetBytesIn();
+}
+
+LinkTimes SessionServerHost::GetLinkStatistics() {
+    if (!connection_)
+        return {};
+    const LinkStatistics session = connection_->GetLinkStatistics();
+    const auto narrow = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+    };
+    LinkTimes times;
+    times.sum = session.sum - sumBase_;
+    times.count = session.count - countBase_;
+    times.minimum = narrow(session.min);
+    times.maximum = narrow(session.max);
+    times.last = narrow(session.last);
+    return times;
+}
+
+void SessionServerHost::ResetLinkStatistics() {
+    if (!connection_)
+        return;
+    const LinkStatistics session = connection_->GetLinkStatistics();
+    sumBase_ = session.sum;
+    countBase_ = session.count;
+}
+
+CommandConnection* SessionServerHost::GetServerConnection(const ServerKey&) {
+    // One server: every key, the session's connection ids among them, names the default one.
+    return connection_.get();
+}
+
+} // namespace TheTovrik
