@@ -7,6 +7,7 @@
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
 #include "app/SessionServerHost.h"
+#include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/KQ_MsgBox.h"
@@ -105,6 +106,7 @@ void TovrikApp::InstallFieldAndDialogServices() {
     installed = true;
     static KQFieldControlFactory controls;
     FieldPeerRegistration::RegisterAll();
+    RegisterGridField();
     SetControlFactory(&controls);
     InstallDialogServices();
     MainFrame::RegisterDroppedMessageRules();
