@@ -5,6 +5,7 @@
 #include "session/SessionWindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace TheTovrik {
@@ -14,14 +15,18 @@ class SessionServerHost::WindowAdapter final : public SessionWindow {
 public:
     explicit WindowAdapter(platform::Window& window) : window_(window) {}
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return window_.PostMessage(message, wParam, lParam);
+        return !closed_ && window_.PostMessage(message, wParam, lParam);
     }
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return window_.SendMessage(message, wParam, lParam);
+        return closed_ ? 0 : window_.SendMessage(message, wParam, lParam);
     }
+    // The window goes: what the session still tells it would never be handled, and a refused
+    // post leaves the message with its sender, who frees it.
+    void Close() { closed_ = true; }
 
 private:
     platform::Window& window_;
+    std::atomic<bool> closed_{false};
 };
 
 SessionServerHost::SessionServerHost() = default;
@@ -42,6 +47,8 @@ void SessionServerHost::CreateConnection(platform::Window& window, int) {
 void SessionServerHost::DestroyConnection() {
     if (Get() == this)
         Install(nullptr);
+    if (window_)
+        window_->Close();
     if (connection_)
         connection_->Disconnect();
     connection_.reset();
