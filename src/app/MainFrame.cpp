@@ -1,16 +1,20 @@
 #include "app/MainFrame.h"
 
 #include "app/BaseStatusBar.h"
+#include "app/CScalableToolBar.h"
 #include "app/CSplashWnd.h"
+#include "app/ImageChildFrame.h"
 #include "app/MainFrameMessage.h"
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
+#include "app/Tiler.h"
 #include "app/TovrikApp.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "dialogs/ServerConfigDlg.h"
+#include "dialogs/ShortcutMap.h"
 #include "net/MessageObject.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
@@ -23,6 +27,9 @@
 #include "session/SessionWindow.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace TheTovrik {
 
@@ -40,6 +47,8 @@ constexpr int kTrayRemove = 2;
 constexpr UINT kTaskTimer = 0x7A11;
 constexpr UINT kTaskTimerMs = 50;
 constexpr const char* kAttemptingText = "Attempting to connect";
+// Each further layer of tiled images starts this far right and down.
+constexpr int kTileLayerOffset = 25;
 
 } // namespace
 
@@ -65,7 +74,9 @@ private:
     MainFrame& frame_;
 };
 
-MainFrame::MainFrame() = default;
+MainFrame::MainFrame() {
+    LoadKeyboardShortcuts();
+}
 
 MainFrame::~MainFrame() {
     DestroyWindow();
@@ -140,16 +151,93 @@ const std::vector<std::pair<UINT, const char*>>& MainFrame::ToolbarButtons() {
     return buttons;
 }
 
-bool MainFrame::CreateToolBar(platform::Window& parent, bool vertical) {
+namespace {
+
+constexpr float kMinToolbarScale = 0.5f;
+constexpr float kMaxToolbarScale = 10.0f;
+// The blinking commands in the order of a cToolbarInfo's bitmaps.
+constexpr int kBlinkCommands[] = {32788, 32789, 32783, 32795};
+
+std::unique_ptr<CScalableToolBar> MakeToolBar(platform::Window& parent, bool vertical, int toolbarId) {
     std::vector<platform::ToolBarControl::Button> buttons;
-    for (const auto& [command, text] : ToolbarButtons())
+    for (const auto& [command, text] : MainFrame::ToolbarButtons())
         buttons.push_back({command, text, text});
-    toolBar_ = std::make_unique<platform::ToolBarControl>();
-    if (!toolBar_->CreateToolBar(&parent, parent.GetClientRect(), kToolBarId, vertical, buttons))
+    auto bar = std::make_unique<CScalableToolBar>(kMinToolbarScale, kMaxToolbarScale);
+    if (!bar->CreateToolBar(&parent, parent.GetClientRect(), kToolBarId, vertical, buttons) ||
+        !bar->LoadToolBar(toolbarId))
+        return nullptr;
+    return bar;
+}
+
+} // namespace
+
+bool MainFrame::CreateToolBar(platform::Window& parent, bool vertical) {
+    toolBar_ = MakeToolBar(parent, vertical, toolbarId_);
+    if (!toolBar_)
         return false;
     for (UINT check : {32788u, 32789u, 32791u, 32783u})
         toolBar_->SetCheckButton(check, true);
     return true;
+}
+
+platform::ToolBarControl* MainFrame::GetToolBar() const {
+    return toolBar_.get();
+}
+
+const MainFrame::cToolbarInfo& MainFrame::GetToolbarInfo(int toolbarId) {
+    static constexpr struct {
+        int id;
+        int bitmaps[4];
+    } kBlinkBitmaps[] = {
+        {128, {197, 198, 0, 199}},
+        {139, {196, 195, 0, 194}},
+        {145, {171, 169, 172, 170}},
+        {148, {202, 201, 0, 200}},
+    };
+    if (const auto found = toolbarInfo_.find(toolbarId); found != toolbarInfo_.end())
+        return found->second;
+    cToolbarInfo info;
+    if (auto probe = MakeToolBar(*this, true, toolbarId)) {
+        probe->ShowWindow(false);
+        info.verticalLength = probe->GetLength();
+    }
+    for (const auto& entry : kBlinkBitmaps) {
+        if (entry.id == toolbarId)
+            std::copy(std::begin(entry.bitmaps), std::end(entry.bitmaps), info.blinkBitmaps);
+    }
+    return toolbarInfo_.emplace(toolbarId, info).first->second;
+}
+
+void MainFrame::FitToolbarToFrame() {
+    if (!toolBar_ || toolBar_->GetParent() != this)
+        return;
+    int available = GetClientRect().Height();
+    if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
+        available -= BaseStatusBar::GetInstance().GetHeight();
+    int choice = kToolbarIds[std::size(kToolbarIds) - 1];
+    for (int id : kToolbarIds) {
+        if (GetToolbarInfo(id).verticalLength <= available) {
+            choice = id;
+            break;
+        }
+    }
+    if (choice == toolbarId_)
+        return;
+    std::vector<int> blinking;
+    for (int command : kBlinkCommands) {
+        if (toolBar_->IsBlinking(command)) {
+            blinking.push_back(command);
+            toolBar_->StopBlink(command, false);
+        }
+    }
+    // Button states (checked, enabled) live in the commands, so they stay as they are.
+    toolBar_->LoadToolBar(choice);
+    toolbarId_ = choice;
+    const cToolbarInfo& info = GetToolbarInfo(choice);
+    for (size_t i = 0; i < std::size(kBlinkCommands); ++i) {
+        if (std::find(blinking.begin(), blinking.end(), kBlinkCommands[i]) != blinking.end())
+            toolBar_->StartBlink(kBlinkCommands[i], info.blinkBitmaps[i], kBlinkPeriodMs);
+    }
 }
 
 int MainFrame::OnCreate() {
@@ -195,6 +283,38 @@ void MainFrame::RecalcLayout() {
     if (toolBar_ && toolBar_->GetParent() == this) {
         const int width = toolBar_->GetThickness();
         toolBar_->MoveWindow(platform::RECT{client.right - width, client.top, client.right, bottom});
+    }
+}
+
+platform::RECT MainFrame::GetMDIClientRect() const {
+    platform::RECT area = GetClientRect();
+    if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
+        area.bottom -= BaseStatusBar::GetInstance().GetHeight();
+    if (toolBar_ && toolBar_->GetParent() == this)
+        area.right -= toolBar_->GetThickness();
+    return area;
+}
+
+void MainFrame::TileImages() {
+    std::vector<ImageChildFrame*> frames;
+    for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
+        if (frame->GetParent() == this && frame->IsWindowVisible() && !frame->IsIconic())
+            frames.push_back(frame);
+    }
+    const platform::RECT client = GetMDIClientRect();
+    Tiler tiler;
+    tiler.SetArea(platform::RECT{client.left - 1, client.top - 1, client.right + 1, client.bottom + 1});
+    tiler.SetLayerOffset(kTileLayerOffset, kTileLayerOffset);
+    for (ImageChildFrame* frame : frames) {
+        const platform::RECT r = frame->GetWindowRect();
+        tiler.Add(r.Width() - 1, r.Height() - 1, reinterpret_cast<uintptr_t>(frame));
+    }
+    tiler.Run();
+    for (const Tiler::Item& item : tiler.Placed()) {
+        auto* frame = reinterpret_cast<ImageChildFrame*>(item.datum);
+        const platform::RECT r = frame->GetWindowRect();
+        frame->MoveWindow(platform::RECT{item.left, item.top, item.left + r.Width(), item.top + r.Height()});
+        frame->Activate();
     }
 }
 
@@ -293,6 +413,8 @@ void MainFrame::OnSize(UINT type, int cx, int cy) {
         ShowWindow(false);
         return;
     }
+    if (!floating_ && type != platform::SIZE_MINIMIZED)
+        FitToolbarToFrame();
     BaseImageMainFrame::OnSize(type, cx, cy);
 }
 
@@ -308,6 +430,9 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_TRAY_HIDE_TOOLBAR:
         if (toolBarFrame_)
             toolBarFrame_->ShowWindow(false);
+        return true;
+    case ID_TILE_IMAGES:
+        TileImages();
         return true;
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);

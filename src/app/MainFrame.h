@@ -5,10 +5,13 @@
 #include "platform/gui/Menu.h"
 #include "util/PasswordDigest.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace TheTovrik {
+
+class CScalableToolBar;
 
 namespace platform {
 class ToolBarControl;
@@ -34,6 +37,19 @@ public:
         ID_TRAY_SHOW_TOOLBAR = 32941,
         ID_TRAY_HIDE_TOOLBAR = 32942,
         ID_TRAY_EXIT = 32943,
+        ID_TILE_IMAGES = 32790,
+    };
+
+    // The four toolbar sizes, largest first, and the one loaded at start.
+    static constexpr int kToolbarIds[] = {148, 145, 139, 128};
+    static constexpr int kInitialToolbarId = 139;
+    static constexpr platform::UINT kBlinkPeriodMs = 500;
+
+    // A toolbar size as measured once: its length docked at the side, and the bitmaps its
+    // blinking buttons alternate with (Move Images, Size Images, Lock Image, Email; 0 for none).
+    struct cToolbarInfo {
+        int verticalLength = 0;
+        int blinkBitmaps[4] = {};
     };
 
     MainFrame();
@@ -54,7 +70,13 @@ public:
     // The frame's own menu: shown until start-up removes it.
     const std::vector<platform::MenuItem>* GetMenu() const { return menu_; }
     void SetMenu(const std::vector<platform::MenuItem>* menu) { menu_ = menu; }
-    platform::ToolBarControl* GetToolBar() const { return toolBar_.get(); }
+    platform::ToolBarControl* GetToolBar() const;
+    CScalableToolBar* GetScalableToolBar() const { return toolBar_.get(); }
+    int GetToolbarId() const { return toolbarId_; }
+    const cToolbarInfo& GetToolbarInfo(int toolbarId);
+    // Loads the largest toolbar size that fits the frame's height, keeping button states and
+    // blinking.
+    void FitToolbarToFrame();
     platform::Window* GetToolBarFrame() const { return toolBarFrame_.get(); }
     void QuitWithQuestion();
     // The logon dialog, unless one is open already (then kLogonFinished at once); its result.
@@ -64,6 +86,11 @@ public:
     LogonFlow& GetLogonFlow() { return logon_; }
     const std::string& GetLogonUserName() const { return userName_; }
     void RecalcLayout() override;
+    // The part of the client area the image frames live in: left of the toolbar, above the
+    // status bar.
+    platform::RECT GetMDIClientRect() const;
+    // Packs the image frames against the top-left of their area without resizing them.
+    void TileImages();
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
@@ -97,7 +124,9 @@ private:
     int RunChangePassword() override;
     void RunFirstLogonSteps() override;
 
-    std::unique_ptr<platform::ToolBarControl> toolBar_;
+    std::unique_ptr<CScalableToolBar> toolBar_;
+    int toolbarId_ = kInitialToolbarId;
+    std::map<int, cToolbarInfo> toolbarInfo_;
     std::unique_ptr<platform::Window> toolBarFrame_;
     std::unique_ptr<platform::TrayIcon> trayIcon_;
     const std::vector<platform::MenuItem>* menu_ = nullptr;

@@ -4,17 +4,21 @@
 #include "app/CSplashWnd.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
-#include "app/SessionServerHost.h"
+#include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
+#include "app/SessionServerHost.h"
+#include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMappingRegistry.h"
+#include "peers/FieldPeerRegistration.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/InstanceChannel.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/ModalLoop.h"
 #include "platform/gui/WindowStacking.h"
 #include "util/ApplicationLog.h"
 #include "util/CrashReporter.h"
@@ -79,6 +83,7 @@ TovrikApp::TovrikApp(std::vector<std::string> arguments)
 TovrikApp::~TovrikApp() {
     KQ_MsgBox::SetHost(nullptr);
     CSplashWnd::HideSplashScreen();
+    platform::ModalLoop::SetMainWindow(nullptr);
     mainFrame_.reset();
     if (statusBarLink) {
         BaseStatusBar::SetLinkSource(nullptr);
@@ -90,8 +95,22 @@ void TovrikApp::SetServerHost(std::unique_ptr<ServerHost> host) {
     imageHost_ = std::move(host);
 }
 
+// What builds fields from layouts, gives control fields their windows and lets dialogs and popup
+// editors run. Once per process: the services are process-wide.
+void TovrikApp::InstallFieldAndDialogServices() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    static KQFieldControlFactory controls;
+    FieldPeerRegistration::RegisterAll();
+    SetControlFactory(&controls);
+    InstallDialogServices();
+}
+
 bool TovrikApp::InitInstance() {
     InstallSehTranslator();
+    InstallFieldAndDialogServices();
     bool result = true;
     SetRegistryKey(kDefaultRegistryKey, kApplicationName);
     if (CheckOtherInstance()) {
@@ -99,7 +118,6 @@ bool TovrikApp::InitInstance() {
         result = false;
     } else {
         ListenForOtherInstances();
-        InstallDialogServices();
         CommandLineInfo info;
         ParseCommandLine(info);
         CSplashWnd::EnableSplashScreen(info.showSplash);
@@ -120,6 +138,7 @@ bool TovrikApp::InitInstance() {
             return false;
         }
         KQ_MsgBox::SetHost(this);
+        platform::ModalLoop::SetMainWindow(mainFrame_.get());
         if (!info.runEmbedded && !info.runAutomated) {
             mainFrame_->SetMenu(nullptr);
             if (floatingMode_) {
@@ -130,6 +149,7 @@ bool TovrikApp::InitInstance() {
                 mainFrame_->UpdateWindow();
             }
         }
+        LoadPreferredCurrencies();
     }
     if (!InstallApplicationLog())
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");
@@ -149,6 +169,8 @@ int TovrikApp::Run() {
 }
 
 int TovrikApp::ExitInstance() {
+    if (mainFrame_)
+        SavePreferredCurrencies();
     ClearImageHosts();
     return 0;
 }

@@ -79,6 +79,7 @@ public:
     void SetServerHost(std::unique_ptr<ServerHost> host);
 
 private:
+    static void InstallFieldAndDialogServices();
     void ListenForOtherInstances();
 
     std::vector<std::string> arguments_;

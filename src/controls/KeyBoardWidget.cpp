@@ -4,6 +4,7 @@
 #include "controls/KeyPadWidget.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "fields/ListField.h"
 #include "fields/ValueField.h"
 #include "fields/WidgetHost.h"
 #include "platform/gui/KeyState.h"
@@ -95,7 +96,16 @@ std::string Unescaped(const std::string& label) {
     return text;
 }
 
-void ApplyKeyLabel(BaseField&, const std::string&) {}
+// Writes a key's label only where it changed, so that unchanged keys are not repainted.
+void ApplyKeyLabel(BaseField& key, const std::string& label) {
+    auto* button = dynamic_cast<ListField*>(&key);
+    if (!button)
+        return;
+    std::string shown;
+    button->GetListText(shown);
+    if (shown != label)
+        button->SetListText(label.c_str());
+}
 
 } // namespace
 

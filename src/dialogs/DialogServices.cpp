@@ -1,6 +1,7 @@
 #include "dialogs/DialogServices.h"
 
 #include "controls/PopupEditorFactory.h"
+#include "dialogs/MessageBoxBitmaps.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "views/ModalDialog.h"
 
@@ -10,6 +11,7 @@ void InstallDialogServices() {
     ModalDialog::SetRunner(&ModalDialog::RunInWindow);
     PopupEditorFactory::Install();
     MessageBoxLayout::Register();
+    MessageBoxBitmaps::Register();
 }
 
 } // namespace TheTovrik

@@ -19,6 +19,7 @@ constexpr int kInfoHeader = 40;
 constexpr uint32_t kFace = 0xC0C0C0;
 constexpr uint32_t kCheck = 0x008000;
 constexpr uint32_t kCross = 0xC00000;
+constexpr uint32_t kRubOut = 0x000080;
 // Half the width of a stroke, in pixels.
 constexpr double kStroke = 1.6;
 
@@ -84,8 +85,17 @@ void MessageBoxBitmaps::Register() {
     std::call_once(once, [] {
         static const std::vector<uint8_t> ok = Picture({{{8, 12}, {13, 18}}, {{13, 18}, {24, 5}}}, kCheck);
         static const std::vector<uint8_t> cancel = Picture({{{9, 5}, {23, 19}}, {{23, 5}, {9, 19}}}, kCross);
+        static const std::vector<uint8_t> clear = Picture({{{5, 12}, {11, 6}},
+                                                           {{11, 6}, {27, 6}},
+                                                           {{27, 6}, {27, 18}},
+                                                           {{27, 18}, {11, 18}},
+                                                           {{11, 18}, {5, 12}},
+                                                           {{15, 9}, {21, 15}},
+                                                           {{21, 9}, {15, 15}}},
+                                                          kRubOut);
         platform::BitmapResources::Register(kOk, ok);
         platform::BitmapResources::Register(kCancel, cancel);
+        platform::BitmapResources::Register(kClear, clear);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "peers/BasisFieldPropertyPeer.h"
 
 #include "fields/BasisField.h"
-#include "peers/TermFieldPropertyPeer.h"
+#include "util/LeadingDecimal.h"
 
 namespace TheTovrik {
 
@@ -42,7 +42,7 @@ bool BasisFieldPropertyPeer::SetPropertyText(int index, const char* text) {
         field->SetTermUnit(choice);
         return true;
     case F_TERMCOUNT:
-        field->SetTermCount(TermFieldPropertyPeer::LeadingInteger(text));
+        field->SetTermCount(ParseLeadingDecimal(text ? text : ""));
         return true;
     case F_DAYCOUNT:
         if (!ParseChoice(choice, text, index))

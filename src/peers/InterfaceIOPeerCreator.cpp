@@ -20,7 +20,18 @@
 #include "peers/TermFieldInterfaceIOPeer.h"
 #include "peers/ValueFieldInterfaceIOPeer.h"
 
+#include <map>
+
 namespace TheTovrik {
+
+namespace {
+
+std::map<int32_t, InterfaceIOPeerCreator::PeerMaker>& ClassPeers() {
+    static std::map<int32_t, InterfaceIOPeerCreator::PeerMaker> makers;
+    return makers;
+}
+
+} // namespace
 
 std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field) {
     if (!field)
@@ -76,8 +87,17 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
         return std::make_unique<StringOverrideFieldInterfaceIOPeer>(field);
     default:
         // The other classes bring their own peers; until a class has one its fields get none.
+        if (const auto found = ClassPeers().find(field->GetType()); found != ClassPeers().end())
+            return found->second(field);
         return nullptr;
     }
+}
+
+void InterfaceIOPeerCreator::RegisterClassPeer(int32_t type, PeerMaker maker) {
+    if (maker)
+        ClassPeers()[type] = maker;
+    else
+        ClassPeers().erase(type);
 }
 
 bool InterfaceIOPeerCreator::SaveImage(KQStream* stream, FieldList* list) {

@@ -1,9 +1,7 @@
 #include "peers/TermFieldPropertyPeer.h"
 
 #include "fields/TermField.h"
-
-#include <climits>
-#include <cstdlib>
+#include "util/LeadingDecimal.h"
 
 namespace TheTovrik {
 
@@ -16,13 +14,6 @@ TermFieldPropertyPeer::TermFieldPropertyPeer(BaseField* field) : ValueFieldPrope
 }
 
 TermFieldPropertyPeer::~TermFieldPropertyPeer() = default;
-
-int TermFieldPropertyPeer::LeadingInteger(const char* text) {
-    if (!text)
-        return 0;
-    const long value = std::strtol(text, nullptr, 10);
-    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
-}
 
 void TermFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
     const auto* field = dynamic_cast<const TermField*>(GetField());
@@ -49,7 +40,7 @@ bool TermFieldPropertyPeer::SetPropertyText(int index, const char* text) {
         field->SetTermUnit(unit);
         return true;
     case F_TERMCOUNT:
-        field->SetTermCount(LeadingInteger(text));
+        field->SetTermCount(ParseLeadingDecimal(text ? text : ""));
         return true;
     default:
         return ValueFieldPropertyPeer::SetPropertyText(index, text);

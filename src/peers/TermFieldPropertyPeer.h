@@ -21,9 +21,6 @@ public:
     // The count takes the text's leading decimal integer, 0 when it has none, and always answers
     // true.
     bool SetPropertyText(int index, const char* text) override;
-
-    // The leading decimal integer of a text, 0 when it has none.
-    static int LeadingInteger(const char* text);
 };
 
 } // namespace TheTovrik

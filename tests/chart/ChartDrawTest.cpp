@@ -1,3 +1,4 @@
+#include "../common/ReferencePicture.h"
 #include "ChartDrawSupport.h"
 #include "chart/Axis.h"
 #include "chart/AxisImp.h"
@@ -8,20 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 
 namespace TheTovrik {
 namespace {
 
 using namespace ChartTest;
-
-std::string OutputPath(const std::string& name) {
-    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
-    return (std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) / name)
-        .string();
-}
 
 // A price chart: a filled line, bars with open ticks, a grid, a data cursor, title and legend.
 Chart ReferenceChart() {
@@ -55,16 +48,7 @@ TEST(ChartDrawTest, TheReferenceChartMatchesItsPicture) {
     Chart chart = ReferenceChart();
     Canvas canvas(360, 240);
     chart.Draw(canvas.dc.get());
-    canvas.bitmap->SaveAsPng(OutputPath("reference-chart.png"));
-    const std::string fixture = std::string(TOVRIK_FIXTURES_DIR) + "/chart/reference-chart.png";
-    if (std::getenv("TOVRIK_UPDATE_GUI_FIXTURES")) {
-        std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
-        ASSERT_TRUE(canvas.bitmap->SaveAsPng(fixture));
-    }
-    auto expected = platform::Bitmap::LoadFromFile(fixture);
-    ASSERT_TRUE(expected) << fixture;
-    EXPECT_TRUE(canvas.bitmap->SamePixels(*expected))
-        << "painted picture written to " << OutputPath("reference-chart.png");
+    EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*canvas.bitmap, "chart/reference-chart.png"));
     chart.Reset();
 }
 

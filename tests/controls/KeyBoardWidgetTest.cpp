@@ -2,6 +2,7 @@
 #include "EditorTestSupport.h"
 #include "controls/LayoutBuilder.h"
 #include "fields/BaseField.h"
+#include "fields/ListField.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,30 @@ TEST_F(KeyBoardWidgetTest, OpensInCapitalsAndShiftHoldsForOneKey) {
     EXPECT_TRUE(keyboard->OnKey(200, false));
     EXPECT_EQ(keyboard->GetStringValue(), "q@Q") << "the shifted 2 types @, not its escape";
     EXPECT_EQ(keyboard->GetCaret(), 3);
+}
+
+TEST_F(KeyBoardWidgetTest, ItsOwnKeysTypeTheirLabelsAndShowTheShiftState) {
+    KeyBoardWidget* keyboard = OpenByClick();
+    ASSERT_NE(keyboard, nullptr);
+    FieldList& keys = *keyboard->GetFieldList();
+    const auto press = [&](int id) { ASSERT_TRUE(keys.ActivateField(keys.FindField(id))) << id; };
+    const auto label = [&](int id) {
+        std::string text;
+        dynamic_cast<ListField&>(*keys.FindField(id)).GetListText(text);
+        return text;
+    };
+    EXPECT_EQ(label(200), "Q");
+    press(KeyBoardBase::kShiftLeft);
+    EXPECT_EQ(label(200), "q");
+    EXPECT_EQ(label(103), "$");
+    EXPECT_EQ(label(KeyBoardBase::kShiftRight), "SHIFT");
+    press(101);
+    press(200);
+    press(KeyBoardBase::kSpace);
+    EXPECT_EQ(keyboard->GetStringValue(), "@Q ");
+    EXPECT_EQ(label(KeyBoardBase::kShiftRight), "Shift");
+    press(KeyBoardBase::kOk);
+    EXPECT_STREQ(screen.field->GetStringValue(), "@Q ");
 }
 
 TEST_F(KeyBoardWidgetTest, AThreeDigitPatternEnablesOkOnlyForExactlyThreeDigits) {

@@ -105,6 +105,19 @@ TEST(KeyPadWidgetTest, ClearBlanksABlankableValue) {
     EXPECT_EQ(screen.field->GetState(), BaseField::kStateBlank);
 }
 
+TEST(KeyPadWidgetTest, ItsOwnKeysEditAndOkCloses) {
+    EditorScreen screen(FT_DOUBLE, false);
+    screen.field->SetDoubleValue(1);
+    auto* pad = screen.Open<KeyPadWidget>();
+    ASSERT_NE(pad, nullptr);
+    FieldList& keys = *pad->GetFieldList();
+    for (int id : {12, 30, 15, 260, KeyPadBase::kSign})
+        ASSERT_TRUE(keys.ActivateField(keys.FindField(id))) << id;
+    EXPECT_EQ(pad->GetText(), "-2.5250");
+    ASSERT_TRUE(keys.ActivateField(keys.FindField(KeyPadBase::kOk)));
+    EXPECT_DOUBLE_EQ(screen.field->GetDoubleValue(), -2.525);
+}
+
 TEST(KeyPadWidgetTest, OnlyTheLayoutsKeysAreKeys) {
     EditorScreen screen(FT_DOUBLE, false);
     auto* pad = screen.Open<KeyPadWidget>();

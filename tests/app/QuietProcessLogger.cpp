@@ -1,0 +1,1 @@
+#include "../common/QuietProcessLogger.h"

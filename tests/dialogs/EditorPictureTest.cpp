@@ -1,0 +1,91 @@
+#include "dialogs/DialogServices.h"
+
+#include "../common/ReferencePicture.h"
+#include "../platform/SettingsTestFolder.h"
+#include "controls/BaseDialog.h"
+#include "controls/KeyBoardWidget.h"
+#include "controls/KeyPadWidget.h"
+#include "fields/FieldList.h"
+#include "fields/FieldType.h"
+#include "fields/ValueField.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/GuiApplication.h"
+#include "util/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string_view>
+
+namespace TheTovrik {
+namespace {
+
+// The program's own editors as a click on a value field of a screen opens them.
+class EditorPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallDialogServices();
+        platform::SetDesktopRectForTesting(&desktop_);
+        WriteProfileString(ValueField::kSmallWidgetsSection, "Regular", "N");
+        WriteProfileString(ValueField::kSmallWidgetsSection, "String", "N");
+    }
+    void TearDown() override {
+        if (screen_.GetFieldList())
+            if (platform::Window* open = screen_.GetFieldList()->GetActiveWidget())
+                open->SendMessage(platform::WM_CLOSE);
+        platform::GuiApplication::ProcessPendingMessages();
+        platform::SetDesktopRectForTesting(nullptr);
+    }
+
+    ValueField* AddField(int32_t type) {
+        auto list = std::make_unique<FieldList>(1);
+        auto* field = new ValueField(5, list.get(), type);
+        field->SetRect(20, 20, 120, 20);
+        field->SetEnabled(true);
+        screen_.SetFieldList(std::move(list));
+        screen_.CreateIndirect(nullptr);
+        return field;
+    }
+    template <class Editor> Editor* Open(ValueField* field) {
+        return screen_.GetFieldList()->ActivateField(field)
+                   ? dynamic_cast<Editor*>(screen_.GetFieldList()->GetActiveWidget())
+                   : nullptr;
+    }
+    static void Type(platform::Window& editor, std::string_view keys) {
+        for (char c : keys)
+            editor.SendMessage(platform::WM_CHAR, static_cast<unsigned char>(c), 1);
+    }
+    static std::unique_ptr<platform::Bitmap> Paint(platform::Window& editor) {
+        const platform::RECT client = editor.GetClientRect();
+        auto painted = platform::Bitmap::CreateCompatible(client.right, client.bottom);
+        EXPECT_TRUE(editor.PrintWindow(*painted));
+        return painted;
+    }
+
+    platform::testing::SettingsTestFolder settings_;
+    platform::RECT desktop_{0, 0, 1200, 900};
+    BaseDialog screen_{nullptr, false};
+};
+
+TEST_F(EditorPictureTest, TheKeyPadMatchesItsPicture) {
+    ValueField* field = AddField(FT_DOUBLE);
+    field->SetDoubleValue(12.5);
+    auto* pad = Open<KeyPadWidget>(field);
+    ASSERT_NE(pad, nullptr);
+    Type(*pad, "7.25");
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*pad), "gui/keypad.png"));
+}
+
+TEST_F(EditorPictureTest, TheKeyBoardMatchesItsPicture) {
+    ValueField* field = AddField(FT_STRING);
+    field->SetStringValue("Bid");
+    auto* keyboard = Open<KeyBoardWidget>(field);
+    ASSERT_NE(keyboard, nullptr);
+    Type(*keyboard, "Offer 1");
+    EXPECT_TRUE(keyboard->OnKey(KeyBoardBase::kShiftLeft, false));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*keyboard), "gui/keyboard.png"));
+}
+
+} // namespace
+} // namespace TheTovrik
