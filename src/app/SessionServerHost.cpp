@@ -38,7 +38,7 @@ SessionServerHost::~SessionServerHost() {
 void SessionServerHost::CreateConnection(platform::Window& window, int) {
     DestroyConnection();
     window_ = std::make_unique<WindowAdapter>(window);
-    connection_ = std::make_unique<ServerConnection>(window_.get(), nullptr);
+    imageHost_.CreateConnection(window_.get(), nullptr);
     bytesBase_ = sumBase_ = 0;
     countBase_ = 0;
     Install(this);
@@ -49,33 +49,37 @@ void SessionServerHost::DestroyConnection() {
         Install(nullptr);
     if (window_)
         window_->Close();
-    if (connection_)
-        connection_->Disconnect();
-    connection_.reset();
+    if (ServerConnection* connection = imageHost_.GetConnection())
+        connection->Disconnect();
+    imageHost_.DestroyConnection();
     window_.reset();
 }
 
 bool SessionServerHost::IsConnected() {
-    return connection_ && !connection_->IsConnecting() &&
-           connection_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
+    ServerConnection* const connection = imageHost_.GetConnection();
+    return connection && !connection->IsConnecting() &&
+           connection->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
 }
 
 uint32_t SessionServerHost::GetReceivedBytes() {
-    if (!connection_)
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (!connection)
         return 0;
-    const int64_t bytes = connection_->GetBytesIn() - bytesBase_;
+    const int64_t bytes = connection->GetBytesIn() - bytesBase_;
     return static_cast<uint32_t>(std::clamp<int64_t>(bytes, 0, std::numeric_limits<uint32_t>::max()));
 }
 
 void SessionServerHost::ResetReceivedBytes() {
-    if (connection_)
-        bytesBase_ = connection_->GetBytesIn();
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (connection)
+        bytesBase_ = connection->GetBytesIn();
 }
 
 LinkTimes SessionServerHost::GetLinkStatistics() {
-    if (!connection_)
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (!connection)
         return {};
-    const LinkStatistics session = connection_->GetLinkStatistics();
+    const LinkStatistics session = connection->GetLinkStatistics();
     const auto narrow = [](int64_t value) {
         return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
     };
@@ -89,16 +93,17 @@ LinkTimes SessionServerHost::GetLinkStatistics() {
 }
 
 void SessionServerHost::ResetLinkStatistics() {
-    if (!connection_)
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (!connection)
         return;
-    const LinkStatistics session = connection_->GetLinkStatistics();
+    const LinkStatistics session = connection->GetLinkStatistics();
     sumBase_ = session.sum;
     countBase_ = session.count;
 }
 
 CommandConnection* SessionServerHost::GetServerConnection(const ServerKey&) {
     // One server: every key, the session's connection ids among them, names the default one.
-    return connection_.get();
+    return imageHost_.GetConnection();
 }
 
 } // namespace TheTovrik

@@ -6,6 +6,7 @@
 #include "app/ImageFrameView.h"
 #include "app/MDIChildFrame.h"
 #include "app/MainFrame.h"
+#include "app/OfflineServerHost.h"
 #include "app/ScaleSizing.h"
 #include "app/TovrikApp.h"
 #include "app/TovrikDocTemplate.h"
@@ -70,6 +71,8 @@ protected:
             return platform::IDOK;
         });
         app_.SetInstanceName("image-frame-test-" + std::to_string(::getpid()));
+        // The frames need no server; a session would bring up the logon dialog.
+        app_.SetServerHost(std::make_unique<OfflineServerHost>());
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();
         ASSERT_NE(frame_, nullptr);
