@@ -399,6 +399,10 @@ void MainFrame::OnDestroy() {
             host->DestroyConnection();
     }
     serverConnection_ = nullptr;
+    // What the session posted before it went carries memory the handlers free; without a
+    // session they only free it.
+    if (platform::GuiApplication::IsInitialised())
+        platform::GuiApplication::ProcessPendingMessages();
     BaseStatusBar::GetInstance().DestroyWindow();
     if (platform::GuiApplication::IsInitialised())
         platform::GuiApplication::Quit(0);
@@ -601,7 +605,8 @@ int MainFrame::RunChangePassword() {
 }
 
 void MainFrame::RunFirstLogonSteps() {
-    LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "Logged on as " + userName_);
+    // The client version check, the workspace list and the workspace load follow the first
+    // logon once the program has them.
 }
 
 } // namespace TheTovrik

@@ -5,6 +5,7 @@
 #include "session/SessionWindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace TheTovrik {
@@ -14,14 +15,18 @@ class SessionServerHost::WindowAdapter final : public SessionWindow {
 public:
     explicit WindowAdapter(platform::Window& window) : window_(window) {}
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return window_.PostMessage(message, wParam, lParam);
+        return !closed_ && window_.PostMessage(message, wParam, lParam);
     }
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return window_.SendMessage(message, wParam, lParam);
+        return closed_ ? 0 : window_.SendMessage(message, wParam, lParam);
     }
+    // The window goes: what the session still tells it would never be handled, and a refused
+    // post leaves the message with its sender, who frees it.
+    void Close() { closed_ = true; }
 
 private:
     platform::Window& window_;
+    std::atomic<bool> closed_{false};
 };
 
 SessionServerHost::SessionServerHost() = default;
@@ -33,7 +38,7 @@ SessionServerHost::~SessionServerHost() {
 void SessionServerHost::CreateConnection(platform::Window& window, int) {
     DestroyConnection();
     window_ = std::make_unique<WindowAdapter>(window);
-    connection_ = std::make_unique<ServerConnection>(window_.get(), nullptr);
+    imageHost_.CreateConnection(window_.get(), nullptr);
     bytesBase_ = sumBase_ = 0;
     countBase_ = 0;
     Install(this);
@@ -42,33 +47,39 @@ void SessionServerHost::CreateConnection(platform::Window& window, int) {
 void SessionServerHost::DestroyConnection() {
     if (Get() == this)
         Install(nullptr);
-    if (connection_)
-        connection_->Disconnect();
-    connection_.reset();
+    if (window_)
+        window_->Close();
+    if (ServerConnection* connection = imageHost_.GetConnection())
+        connection->Disconnect();
+    imageHost_.DestroyConnection();
     window_.reset();
 }
 
 bool SessionServerHost::IsConnected() {
-    return connection_ && !connection_->IsConnecting() &&
-           connection_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
+    ServerConnection* const connection = imageHost_.GetConnection();
+    return connection && !connection->IsConnecting() &&
+           connection->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
 }
 
 uint32_t SessionServerHost::GetReceivedBytes() {
-    if (!connection_)
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (!connection)
         return 0;
-    const int64_t bytes = connection_->GetBytesIn() - bytesBase_;
+    const int64_t bytes = connection->GetBytesIn() - bytesBase_;
     return static_cast<uint32_t>(std::clamp<int64_t>(bytes, 0, std::numeric_limits<uint32_t>::max()));
 }
 
 void SessionServerHost::ResetReceivedBytes() {
-    if (connection_)
-        bytesBase_ = connection_->GetBytesIn();
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (connection)
+        bytesBase_ = connection->GetBytesIn();
 }
 
 LinkTimes SessionServerHost::GetLinkStatistics() {
-    if (!connection_)
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (!connection)
         return {};
-    const LinkStatistics session = connection_->GetLinkStatistics();
+    const LinkStatistics session = connection->GetLinkStatistics();
     const auto narrow = [](int64_t value) {
         return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
     };
@@ -82,16 +93,17 @@ LinkTimes SessionServerHost::GetLinkStatistics() {
 }
 
 void SessionServerHost::ResetLinkStatistics() {
-    if (!connection_)
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (!connection)
         return;
-    const LinkStatistics session = connection_->GetLinkStatistics();
+    const LinkStatistics session = connection->GetLinkStatistics();
     sumBase_ = session.sum;
     countBase_ = session.count;
 }
 
 CommandConnection* SessionServerHost::GetServerConnection(const ServerKey&) {
     // One server: every key, the session's connection ids among them, names the default one.
-    return connection_.get();
+    return imageHost_.GetConnection();
 }
 
 } // namespace TheTovrik

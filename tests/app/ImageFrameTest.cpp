@@ -72,6 +72,7 @@ protected:
                 return platform::IDOK;
             });
         app_.SetInstanceName("image-frame-test-" + std::to_string(::getpid()));
+        // The frames need no server; a session would bring up the logon dialog.
         app_.SetServerHost(std::make_unique<OfflineServerHost>());
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();

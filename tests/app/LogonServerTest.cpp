@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -116,6 +117,11 @@ protected:
         app_.SetInstanceName("logon-test-" + std::to_string(::getpid()));
     }
     void TearDown() override {
+        // The program ends first, and the server takes in that its client has gone before it
+        // stops itself.
+        frame_ = nullptr;
+        program_.reset();
+        EXPECT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
         ModalLoop::SetScript(nullptr);
         platform::SetMessageBoxHandler(nullptr);
         platform::SetDesktopRectForTesting(nullptr);
@@ -166,7 +172,8 @@ protected:
     testing::ServerBankTestFolder settings_;
     platform::RECT screen_{0, 0, 1280, 1024};
     testing::ScriptedServer server_;
-    TovrikApp app_{{"TovrikWorkstation"}};
+    std::unique_ptr<TovrikApp> program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
+    TovrikApp& app_ = *program_;
     MainFrame* frame_ = nullptr;
 };
 
