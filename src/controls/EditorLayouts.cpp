@@ -155,6 +155,15 @@ void RegisterFieldInfo() {
     layout.Register(EditorLayouts::kFieldInfo);
 }
 
+void RegisterList() {
+    L layout(L::kEditorKind, "List Widget");
+    layout.Add(1, FT_SELECTBUTTON, 0, 0, 0, 0).List("CLEAR").Enabled();
+    layout.Add(2, FT_CYCLEBUTTON, 0, 0, 0, 0).List("NEXT").Enabled();
+    layout.Add(3, FT_CYCLEBUTTON, 0, 0, 0, 0).List("PREV").Enabled();
+    layout.Add(10, FT_SELECTBUTTON, 0, 0, 0, 0).Enabled();
+    layout.Register(EditorLayouts::kList);
+}
+
 } // namespace
 
 void EditorLayouts::Register() {
@@ -165,6 +174,7 @@ void EditorLayouts::Register() {
         RegisterKeyBoard();
         RegisterSimpleKeyBoard();
         RegisterFieldInfo();
+        RegisterList();
     });
 }
 

@@ -11,6 +11,7 @@ public:
     static constexpr const char* kKeyBoard = "KeyBoardWidget";
     static constexpr const char* kSimpleKeyBoard = "SimpleKeyBoardWidget";
     static constexpr const char* kFieldInfo = "FieldInfoWidget";
+    static constexpr const char* kList = "ListWidget";
 
     // Adds every layout to the program's resources; later calls do nothing.
     static void Register();

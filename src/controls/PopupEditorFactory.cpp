@@ -3,6 +3,7 @@
 #include "controls/EditorLayouts.h"
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
+#include "controls/ListWidget.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 
@@ -22,6 +23,13 @@ ValueWidget* PopupEditorFactory::CreateSimpleKeyBoardWidget(WidgetHost& host, co
 
 ValueWidget* PopupEditorFactory::CreateKeyBoardWidget(WidgetHost& host, const char* name) {
     return new KeyBoardWidget(&host, name);
+}
+
+ValueWidget* PopupEditorFactory::CreateListWidget(WidgetHost& host, bool multiSelect) {
+    // The bit-mask editor is not part of the program yet.
+    if (multiSelect)
+        return nullptr;
+    return new ListWidget(&host, true);
 }
 
 FieldList* PopupEditorFactory::GetTopLevelFieldList(BaseField& field) {

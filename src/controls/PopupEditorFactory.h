@@ -15,6 +15,7 @@ public:
     ValueWidget* CreateSimpleKeyBoardWidget(WidgetHost& host, const char* name) override;
     ValueWidget* CreateKeyBoardWidget(WidgetHost& host, const char* name) override;
     ValueWidget* CreateBinaryEditorWidget(WidgetHost&) override { return nullptr; }
+    ValueWidget* CreateListWidget(WidgetHost& host, bool multiSelect) override;
     FieldList* GetTopLevelFieldList(BaseField& field) override;
 
     // Embeds the editors' layouts and registers the factory with the fields; later calls do
