@@ -164,6 +164,81 @@ void RegisterList() {
     layout.Register(EditorLayouts::kList);
 }
 
+void RegisterDate() {
+    constexpr int kChooserWidth = 50;
+    constexpr int kChooserHeight = 25;
+    constexpr int kChooserStep = 27;
+    constexpr int kCellWidth = 50;
+    constexpr int kCellHeight = 35;
+    constexpr int kCellLefts[] = {128, 183, 238, 293, 348, 403, 458};
+    constexpr int kCellTops[] = {127, 164, 201, 238, 275, 312};
+    constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    constexpr int32_t kValueColor = 38;
+    L layout(L::kEditorKind, "Date Widget");
+    layout.Int(L::kForeColor, 16777256).Int(L::kBackColor, 16777248);
+    layout.Add(64001, FT_FRAME, 118, 39, 400, 40);
+    layout.Add(64003, FT_FRAME, 118, 83, 400, 271);
+    layout.Add(3, FT_DATE, 123, 7, 180, 26).Title("Value").Int(L::kTitleWidth, 60).Font(24);
+    layout.Int(L::kForeColor, kValueColor).Int(L::kJustify, L::kJustifyLeft).Disabled();
+    layout.Add(1, FT_PUSHBUTTON, 318, 7, 90, kChooserHeight).List("Today").Enabled();
+    layout.Add(2, FT_PUSHBUTTON, 418, 7, 90, kChooserHeight).List("Spot Date").Enabled();
+    const struct {
+        int32_t id;
+        const char* caption;
+        int left, top;
+    } kSteps[] = {{110, "- 10 Y", 5, 12}, {10, "- 1 Y", 5, 39},  {21, "+ 1 Y", 5, 361},
+                  {112, "+ 10 Y", 5, 388}, {111, "- 1 M", 60, 12}, {113, "+ 1 M", 60, 388}};
+    for (const auto& step : kSteps)
+        layout.Add(step.id, FT_PUSHBUTTON, step.left, step.top, kChooserWidth, kChooserHeight)
+            .List(step.caption)
+            .Enabled();
+    constexpr const char* kYears = "1998|1999|2000|2001|2002|2003|2004|2005|2006|2007";
+    for (int i = 0; i < 10; ++i) {
+        layout.Add(11 + i, FT_SELECTBUTTON, 5, 76 + kChooserStep * i, kChooserWidth, kChooserHeight).Enabled();
+        if (11 + i == 14)
+            layout.List(kYears);
+    }
+    for (int i = 0; i < 12; ++i) {
+        layout.Add(30 + i, FT_SELECTBUTTON, 60, 49 + kChooserStep * i, kChooserWidth, kChooserHeight).Enabled();
+        if (30 + i == 31)
+            layout.List("Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec");
+    }
+    for (int c = 0; c < 7; ++c)
+        layout.Add(64012 + c, FT_CAPTION, kCellLefts[c], 106, kCellWidth, 16).Title(kDayNames[c]);
+    layout.Add(64011, FT_CAPTION, 123, 51, 131, 16).Title("Show Holidays For:");
+    // A second set of the headings is kept hidden: shown, it would cover the grid frame's title.
+    layout.Add(64002, FT_CAPTION, 129, 53, 131, 16).Title("Show Holidays For:").Hidden();
+    layout.Int(L::kTitleJustify, L::kJustifyRight);
+    for (int c = 0; c < 7; ++c)
+        layout.Add(64004 + c, FT_CAPTION, 138 + 55 * c, 85, 30, 16).Title(kDayNames[c]).Hidden();
+    for (int k = 0; k < 3; ++k) {
+        // No currency field kind is built yet: a list of the markets stands in.
+        layout.Add(120 + k, FT_LIST, 256 + 86 * k, 49, 80, 20).Int(L::kBackColor, 34 + k);
+        layout.Int(L::kForeColor, kValueColor).Int(L::kJustify, 0).Enabled();
+    }
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            const int32_t cell = 50 + 10 * r + c;
+            layout.Add(cell, FT_SELECTBUTTON, kCellLefts[c], kCellTops[r], kCellWidth, kCellHeight).Enabled();
+            if (cell == 63)
+                layout.List("x");
+        }
+    }
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            for (int k = 0; k < 3; ++k) {
+                layout.Add(50 + 10 * r + c + 100 * (k + 1), FT_CAPTION, kCellLefts[c] + 34, kCellTops[r] + 7 + 8 * k,
+                           10, 5);
+                layout.Int(L::kTitleBackColor, 34 + k).Hidden();
+            }
+        }
+    }
+    layout.Add(4, FT_PUSHBUTTON, 154, 363, 110, 50).List("%ok").Enabled();
+    layout.Add(5, FT_PUSHBUTTON, 270, 363, 110, 50).List("%cancel").Enabled();
+    layout.Add(6, FT_PUSHBUTTON, 386, 363, 110, 50).List("%clear").Enabled();
+    layout.Register(EditorLayouts::kDate);
+}
+
 } // namespace
 
 void EditorLayouts::Register() {
@@ -175,6 +250,7 @@ void EditorLayouts::Register() {
         RegisterSimpleKeyBoard();
         RegisterFieldInfo();
         RegisterList();
+        RegisterDate();
     });
 }
 

@@ -12,6 +12,7 @@ public:
     static constexpr const char* kSimpleKeyBoard = "SimpleKeyBoardWidget";
     static constexpr const char* kFieldInfo = "FieldInfoWidget";
     static constexpr const char* kList = "ListWidget";
+    static constexpr const char* kDate = "DateWidget";
 
     // Adds every layout to the program's resources; later calls do nothing.
     static void Register();

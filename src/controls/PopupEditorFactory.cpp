@@ -1,5 +1,6 @@
 #include "controls/PopupEditorFactory.h"
 
+#include "controls/DateWidget.h"
 #include "controls/EditorLayouts.h"
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
@@ -23,6 +24,10 @@ ValueWidget* PopupEditorFactory::CreateSimpleKeyBoardWidget(WidgetHost& host, co
 
 ValueWidget* PopupEditorFactory::CreateKeyBoardWidget(WidgetHost& host, const char* name) {
     return new KeyBoardWidget(&host, name);
+}
+
+ValueWidget* PopupEditorFactory::CreateDateWidget(WidgetHost& host, const KQMarket& market) {
+    return new DateWidget(&host, market);
 }
 
 ValueWidget* PopupEditorFactory::CreateListWidget(WidgetHost& host, bool multiSelect) {
