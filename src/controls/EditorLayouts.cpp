@@ -239,6 +239,78 @@ void RegisterDate() {
     layout.Register(EditorLayouts::kDate);
 }
 
+void RegisterPrice() {
+    constexpr int kKeyWidth = 90;
+    constexpr int kKeyHeight = 28;
+    constexpr int kStep = 30;
+    constexpr int32_t kStepKeyColor = 37;
+    L layout(L::kEditorKind, "Price Widget");
+    layout.Int(L::kForeColor, kForeColor).Int(L::kBackColor, kBackColor);
+    layout.Add(4, FT_DOUBLE, 5, 7, 170, 26).Title("Value").Int(L::kTitleWidth, 60).Font(24).Disabled();
+    layout.Add(5, FT_DOUBLE, 178, 7, 115, 26).Font(24).Disabled();
+    layout.Add(6, FT_LIST, 296, 13, 105, 20).Title("Format").Int(L::kTitleWidth, 43).Enabled();
+    layout.List("1/2|1/4|1/8|1/16|1/32|1/64|1/128|1/256|1/32+|1/4R|1/8R|1/16R|1/32R|1/64R|1/128R|1/256R|1|0.1|"
+                "0.01|0.001|0.00+(1/2)|0.00+(1/4)");
+    const struct {
+        int32_t id;
+        const char* title;
+        int left;
+    } kHeads[] = {{64002, "Price", 8}, {64010, "Fraction", 108}, {64011, ".01 Digit", 208}, {64012, ".001 Digit", 308}};
+    for (const auto& head : kHeads)
+        layout.Add(head.id, FT_CAPTION, head.left, 41, 90, 16).Title(head.title);
+    layout.Add(9, FT_TOGGLEBUTTON, 8, 61, kKeyWidth, kKeyHeight).List("Negative").Enabled();
+    layout.Int(L::kTitleBackColor, kStepKeyColor);
+    layout.Add(7, FT_PUSHBUTTON, 8, 91, kKeyWidth, kKeyHeight).List("Less").Int(L::kTitleBackColor, kStepKeyColor);
+    layout.Enabled();
+    for (int i = 0; i < 12; ++i) {
+        layout.Add(10 + i, FT_SELECTBUTTON, 8, 121 + kStep * i, kKeyWidth, kKeyHeight).Enabled();
+        if (10 + i == 15)
+            layout.List("0|1|2|3|4|5|6|7|8|9|10|11|12");
+    }
+    layout.Add(8, FT_PUSHBUTTON, 8, 481, kKeyWidth, kKeyHeight).List("More").Int(L::kTitleBackColor, kStepKeyColor);
+    layout.Enabled();
+    layout.Add(22, FT_PUSHBUTTON, 8, 511, kKeyWidth, kKeyHeight).List("\\=\\=> 100");
+    layout.Int(L::kTitleBackColor, kStepKeyColor).Enabled();
+    for (int i = 0; i < 32; ++i) {
+        layout.Add(30 + i, FT_SELECTBUTTON, i < 16 ? 108 : 208, 61 + kStep * (i % 16), kKeyWidth, kKeyHeight);
+        layout.Enabled();
+        if (i == 0)
+            layout.List("0/32");
+    }
+    for (int i = 0; i < 8; ++i) {
+        layout.Add(70 + i, FT_SELECTBUTTON, 308, 61 + kStep * i, kKeyWidth, kKeyHeight).Enabled();
+        if (i == 0)
+            layout.List("0|1|2|3|4|5|6|7");
+    }
+    constexpr int kDigitLefts[] = {108, 208, 308};
+    for (int column = 0; column < 3; ++column) {
+        for (int i = 0; i < 10; ++i) {
+            layout.Add(80 + 10 * column + i, FT_SELECTBUTTON, kDigitLefts[column], 61 + kStep * i, kKeyWidth,
+                       kKeyHeight);
+            layout.Enabled();
+            if (i == 0)
+                layout.List("0|1|2|3|4|5|6|7|8|9");
+            if (column == 2 && i >= 8)
+                layout.Hidden();
+        }
+    }
+    const struct {
+        int32_t id;
+        const char* caption;
+        int top, height;
+    } kStepKeys[] = {{110, "Previous\nFractions", 301, 43}, {111, "Next\nFractions", 346, 43},
+                     {112, "Up", 391, 43}, {113, "Down", 436, 43}, {114, "Keypad", 481, 57}};
+    for (const auto& key : kStepKeys) {
+        layout.Add(key.id, FT_PUSHBUTTON, 308, key.top, kKeyWidth, key.height).List(key.caption).Enabled();
+        if (key.id != 114)
+            layout.Int(L::kTitleBackColor, kStepKeyColor);
+    }
+    layout.Add(1, FT_PUSHBUTTON, 23, 551, 110, 50).List("%ok").Enabled();
+    layout.Add(2, FT_PUSHBUTTON, 149, 551, 110, 50).List("%Cancel").Enabled();
+    layout.Add(3, FT_PUSHBUTTON, 275, 551, 110, 50).List("%Clear").Enabled();
+    layout.Register(EditorLayouts::kPrice);
+}
+
 } // namespace
 
 void EditorLayouts::Register() {
@@ -251,6 +323,7 @@ void EditorLayouts::Register() {
         RegisterFieldInfo();
         RegisterList();
         RegisterDate();
+        RegisterPrice();
     });
 }
 

@@ -13,6 +13,7 @@ public:
     static constexpr const char* kFieldInfo = "FieldInfoWidget";
     static constexpr const char* kList = "ListWidget";
     static constexpr const char* kDate = "DateWidget";
+    static constexpr const char* kPrice = "PriceWidget";
 
     // Adds every layout to the program's resources; later calls do nothing.
     static void Register();

@@ -5,6 +5,7 @@
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
 #include "controls/ListWidget.h"
+#include "controls/PriceWidget.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 
@@ -24,6 +25,10 @@ ValueWidget* PopupEditorFactory::CreateSimpleKeyBoardWidget(WidgetHost& host, co
 
 ValueWidget* PopupEditorFactory::CreateKeyBoardWidget(WidgetHost& host, const char* name) {
     return new KeyBoardWidget(&host, name);
+}
+
+ValueWidget* PopupEditorFactory::CreatePriceWidget(WidgetHost& host) {
+    return new PriceWidget(&host);
 }
 
 ValueWidget* PopupEditorFactory::CreateDateWidget(WidgetHost& host, const KQMarket& market) {

@@ -4,13 +4,13 @@
 
 namespace TheTovrik {
 
-// The program's popup editors. Those not part of the program yet (price, binary, term and basis,
+// The program's popup editors. Those not part of the program yet (binary, term and basis,
 // multi-selection lists) are not made, so fields of those kinds open none.
 class PopupEditorFactory : public WidgetFactory {
 public:
     ValueWidget* CreateSimpleKeyPadWidget(WidgetHost& host) override;
     ValueWidget* CreateKeyPadWidget(WidgetHost& host) override;
-    ValueWidget* CreatePriceWidget(WidgetHost&) override { return nullptr; }
+    ValueWidget* CreatePriceWidget(WidgetHost& host) override;
     ValueWidget* CreateDateWidget(WidgetHost& host, const KQMarket& market) override;
     ValueWidget* CreateSimpleKeyBoardWidget(WidgetHost& host, const char* name) override;
     ValueWidget* CreateKeyBoardWidget(WidgetHost& host, const char* name) override;

@@ -4,6 +4,7 @@
 #include "../platform/SettingsTestFolder.h"
 #include "controls/BaseDialog.h"
 #include "controls/DateWidget.h"
+#include "controls/PriceWidget.h"
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
 #include "fields/FieldList.h"
@@ -96,6 +97,15 @@ TEST_F(EditorPictureTest, TheDateEditorMatchesItsPicture) {
     auto* editor = Open<DateWidget>(field);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/date-editor.png"));
+}
+
+TEST_F(EditorPictureTest, ThePriceEditorMatchesItsPicture) {
+    ValueField* field = AddField(FT_DOUBLE);
+    field->SetFormat(1504);
+    field->SetDoubleValue(101.515625);
+    auto* editor = Open<PriceWidget>(field);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/price-editor.png"));
 }
 
 } // namespace
