@@ -311,6 +311,40 @@ void RegisterPrice() {
     layout.Register(EditorLayouts::kPrice);
 }
 
+void RegisterBasis() {
+    constexpr int kChoiceWidth = 55;
+    constexpr int kChoiceHeight = 25;
+    constexpr int kLefts[] = {73, 131, 189, 247, 305};
+    constexpr int kTops[] = {79, 107, 135, 163};
+    // Column and row of each quick-choice button, by id from 10.
+    constexpr int kPlaces[20][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 0}, {3, 0},
+                                    {2, 1}, {3, 1}, {4, 0}, {4, 1}, {2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}};
+    L layout(L::kEditorKind, "Basis Widget");
+    layout.Int(L::kForeColor, kForeColor).Int(L::kBackColor, kBackColor);
+    layout.Int(L::kTitleForeColor, kTitleForeColor).Int(L::kTitleBackColor, kTitleBackColor);
+    layout.Add(1, FT_TERM, 3, 11, 125, 20).Title("Frequency").Int(L::kTitleWidth, 70).Enabled();
+    layout.Add(2, FT_LIST, 3, 32, 125, 20).Title("Day Count").Int(L::kTitleWidth, 70).Enabled();
+    layout.List("A60~Act360|A65~Act365|AJP~Act365Japan|AA~ActAct|I65~Act365ISDA|BIS~30360ISDA|BPS~303060PSA|"
+                "BSI~30360SIA|B60~30360E|B65~30365E");
+    layout.Add(3, FT_PUSHBUTTON, 133, 4, 111, 50).List("%ok").Enabled();
+    layout.Add(4, FT_PUSHBUTTON, 249, 4, 111, 50).List("%cancel").Enabled();
+    const char* kHeads[] = {"Annu", "Semi", "Quarter", "Month", "Zero"};
+    const int32_t kHeadIds[] = {40, 41, 42, 31, 44};
+    for (int c = 0; c < 5; ++c)
+        layout.Add(kHeadIds[c], FT_CAPTION, kLefts[c], 59, kChoiceWidth, 16).Title(kHeads[c]);
+    const char* kRowHeads[] = {"ACT/360", "ACT/365", "30/360", "30E/360"};
+    for (int r = 0; r < 4; ++r)
+        layout.Add(50 + r, FT_CAPTION, 10, kTops[r], 60, 16).Title(kRowHeads[r]);
+    for (int i = 0; i < 20; ++i) {
+        layout.Add(10 + i, FT_SELECTBUTTON, kLefts[kPlaces[i][0]], kTops[kPlaces[i][1]], kChoiceWidth, kChoiceHeight);
+        layout.Enabled();
+        if (10 + i == 13)
+            layout.List("AM=12300|A5|AB=12305|AE=12308|SM=6300|S5|SB=6305|SE=6308|QM=3300|Q5|QB=3305|QE=3308|"
+                        "MM=1300|M5|MB=1305|ME=1308|ZM=300|Z5|ZB=305|ZE=308");
+    }
+    layout.Register(EditorLayouts::kBasis);
+}
+
 } // namespace
 
 void EditorLayouts::Register() {
@@ -324,6 +358,7 @@ void EditorLayouts::Register() {
         RegisterList();
         RegisterDate();
         RegisterPrice();
+        RegisterBasis();
     });
 }
 

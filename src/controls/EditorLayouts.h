@@ -14,6 +14,7 @@ public:
     static constexpr const char* kList = "ListWidget";
     static constexpr const char* kDate = "DateWidget";
     static constexpr const char* kPrice = "PriceWidget";
+    static constexpr const char* kBasis = "BasisWidget";
 
     // Adds every layout to the program's resources; later calls do nothing.
     static void Register();

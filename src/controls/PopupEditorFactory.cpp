@@ -1,5 +1,6 @@
 #include "controls/PopupEditorFactory.h"
 
+#include "controls/BasisWidget.h"
 #include "controls/DateWidget.h"
 #include "controls/EditorLayouts.h"
 #include "controls/KeyBoardWidget.h"
@@ -29,6 +30,10 @@ ValueWidget* PopupEditorFactory::CreateKeyBoardWidget(WidgetHost& host, const ch
 
 ValueWidget* PopupEditorFactory::CreatePriceWidget(WidgetHost& host) {
     return new PriceWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateBasisWidget(WidgetHost& host) {
+    return new BasisWidget(&host);
 }
 
 ValueWidget* PopupEditorFactory::CreateDateWidget(WidgetHost& host, const KQMarket& market) {

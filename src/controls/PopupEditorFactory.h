@@ -4,8 +4,8 @@
 
 namespace TheTovrik {
 
-// The program's popup editors. Those not part of the program yet (binary, term and basis,
-// multi-selection lists) are not made, so fields of those kinds open none.
+// The program's popup editors. Those not part of the program yet (binary, term, multi-selection
+// lists) are not made, so fields of those kinds open none.
 class PopupEditorFactory : public WidgetFactory {
 public:
     ValueWidget* CreateSimpleKeyPadWidget(WidgetHost& host) override;
@@ -16,6 +16,7 @@ public:
     ValueWidget* CreateKeyBoardWidget(WidgetHost& host, const char* name) override;
     ValueWidget* CreateBinaryEditorWidget(WidgetHost&) override { return nullptr; }
     ValueWidget* CreateListWidget(WidgetHost& host, bool multiSelect) override;
+    ValueWidget* CreateBasisWidget(WidgetHost& host) override;
     FieldList* GetTopLevelFieldList(BaseField& field) override;
 
     // Embeds the editors' layouts and registers the factory with the fields; later calls do
