@@ -345,6 +345,51 @@ void RegisterBasis() {
     layout.Register(EditorLayouts::kBasis);
 }
 
+void RegisterTerm() {
+    constexpr int kKeyWidth = 100;
+    constexpr int kKeyHeight = 28;
+    constexpr int kStep = 30;
+    constexpr int32_t kStepKeyColor = 37;
+    L layout(L::kEditorKind, "Term Widget");
+    layout.Int(L::kForeColor, kForeColor).Int(L::kBackColor, kBackColor);
+    layout.Add(1, FT_TERM, 5, 7, 415, 26).Title("Value").Int(L::kTitleWidth, 60).Font(24);
+    layout.Int(L::kJustify, L::kJustifyLeft).Disabled();
+    layout.Add(64001, FT_FRAME, 7, 39, 415, 55).Title("Term Unit");
+    for (int i = 0; i < 5; ++i) {
+        layout.Add(100 + i, FT_SELECTBUTTON, 15 + 80 * i, 60, 76, kKeyHeight).Enabled();
+        if (100 + i == 103)
+            layout.List("Year/Mth|Months|Weeks|Days|Bus Days");
+    }
+    // Counts in four columns: 10 to 19, 20 to 29, 30 to 40 and 41 to 52.
+    constexpr struct {
+        int first, last, left;
+    } kColumns[] = {{10, 19, 7}, {20, 29, 112}, {30, 40, 217}, {41, 52, 322}};
+    for (const auto& column : kColumns) {
+        for (int id = column.first; id <= column.last; ++id) {
+            layout.Add(id, FT_SELECTBUTTON, column.left, 100 + kStep * (id - column.first), kKeyWidth, kKeyHeight);
+            layout.Enabled();
+            if (id == 15)
+                layout.List("0 Day");
+        }
+    }
+    for (int i = 0; i < 12; ++i) {
+        layout.Add(80 + i, FT_SELECTBUTTON, 322, 100 + kStep * i, kKeyWidth, kKeyHeight).Enabled();
+        if (80 + i == 90)
+            layout.List("0|1|2|3|4|5|6|7|8|9|10|11");
+    }
+    layout.Add(105, FT_PUSHBUTTON, 7, 403, kKeyWidth, 50).List("Up").Font(28).Int(L::kTitleBackColor, kStepKeyColor);
+    layout.Enabled();
+    layout.Add(106, FT_PUSHBUTTON, 112, 403, kKeyWidth, 50).List("Down").Font(28);
+    layout.Int(L::kTitleBackColor, kStepKeyColor).Enabled();
+    layout.Add(6, FT_TOGGLEBUTTON, 217, 430, kKeyWidth, kKeyHeight).List("Negative");
+    layout.Int(L::kTitleBackColor, kStepKeyColor).Enabled();
+    layout.Add(2, FT_PUSHBUTTON, 7, 465, kKeyWidth, 50).List("%ok").Enabled();
+    layout.Add(3, FT_PUSHBUTTON, 112, 465, kKeyWidth, 50).List("%cancel").Enabled();
+    layout.Add(4, FT_PUSHBUTTON, 217, 465, kKeyWidth, 50).List("%clear").Enabled();
+    layout.Add(5, FT_PUSHBUTTON, 322, 465, kKeyWidth, 50).List("Key Pad").Font(28).Enabled();
+    layout.Register(EditorLayouts::kTerm);
+}
+
 } // namespace
 
 void EditorLayouts::Register() {
@@ -359,6 +404,7 @@ void EditorLayouts::Register() {
         RegisterDate();
         RegisterPrice();
         RegisterBasis();
+        RegisterTerm();
     });
 }
 

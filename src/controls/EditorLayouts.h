@@ -15,6 +15,7 @@ public:
     static constexpr const char* kDate = "DateWidget";
     static constexpr const char* kPrice = "PriceWidget";
     static constexpr const char* kBasis = "BasisWidget";
+    static constexpr const char* kTerm = "TermWidget";
 
     // Adds every layout to the program's resources; later calls do nothing.
     static void Register();

@@ -7,6 +7,7 @@
 #include "controls/KeyPadWidget.h"
 #include "controls/ListWidget.h"
 #include "controls/PriceWidget.h"
+#include "controls/TermWidget.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 
@@ -34,6 +35,10 @@ ValueWidget* PopupEditorFactory::CreatePriceWidget(WidgetHost& host) {
 
 ValueWidget* PopupEditorFactory::CreateBasisWidget(WidgetHost& host) {
     return new BasisWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateTermWidget(WidgetHost& host) {
+    return new TermWidget(&host);
 }
 
 ValueWidget* PopupEditorFactory::CreateDateWidget(WidgetHost& host, const KQMarket& market) {

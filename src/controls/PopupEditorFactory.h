@@ -4,8 +4,8 @@
 
 namespace TheTovrik {
 
-// The program's popup editors. Those not part of the program yet (binary, term, multi-selection
-// lists) are not made, so fields of those kinds open none.
+// The program's popup editors. Those not part of the program yet (binary, multi-selection lists)
+// are not made, so fields of those kinds open none.
 class PopupEditorFactory : public WidgetFactory {
 public:
     ValueWidget* CreateSimpleKeyPadWidget(WidgetHost& host) override;
@@ -17,6 +17,7 @@ public:
     ValueWidget* CreateBinaryEditorWidget(WidgetHost&) override { return nullptr; }
     ValueWidget* CreateListWidget(WidgetHost& host, bool multiSelect) override;
     ValueWidget* CreateBasisWidget(WidgetHost& host) override;
+    ValueWidget* CreateTermWidget(WidgetHost& host) override;
     FieldList* GetTopLevelFieldList(BaseField& field) override;
 
     // Embeds the editors' layouts and registers the factory with the fields; later calls do

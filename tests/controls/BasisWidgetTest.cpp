@@ -1,7 +1,5 @@
 #include "controls/BasisWidget.h"
-#include "ControlsTestSupport.h"
-#include "controls/BaseDialog.h"
-#include "controls/PopupEditorFactory.h"
+#include "EditorTestSupport.h"
 #include "fields/BasisField.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldList.h"
@@ -17,32 +15,16 @@ namespace {
 class BasisWidgetTest : public ::testing::Test {
 protected:
     BasisWidget* Open(int32_t basis) {
-        PopupEditorFactory::Install();
-        platform::SetDesktopRectForTesting(&desktop_);
-        auto list = std::make_unique<FieldList>(1);
-        field_ = new BasisField(5, list.get());
-        field_->SetRect(20, 20, 120, 20);
-        field_->SetEnabled(true);
-        field_->SetIntValue(basis);
-        screen_.SetFieldList(std::move(list));
-        screen_.CreateIndirect(nullptr);
-        FieldList& fields = *screen_.GetFieldList();
-        return fields.ActivateField(field_) ? dynamic_cast<BasisWidget*>(fields.GetActiveWidget()) : nullptr;
-    }
-    void TearDown() override {
-        if (screen_.GetFieldList())
-            if (platform::Window* open = screen_.GetFieldList()->GetActiveWidget())
-                open->SendMessage(platform::WM_CLOSE);
-        testing::PumpMessages();
-        platform::SetDesktopRectForTesting(nullptr);
+        screen_.field->SetIntValue(basis);
+        field_ = screen_.field;
+        return screen_.Open<BasisWidget>();
     }
     static ButtonField* Button(BasisWidget& editor, int id) {
         return dynamic_cast<ButtonField*>(editor.GetFieldList()->FindField(id));
     }
 
+    testing::FieldScreen<BasisField> screen_;
     BasisField* field_ = nullptr;
-    platform::RECT desktop_{0, 0, 1200, 900};
-    BaseDialog screen_{nullptr, false};
 };
 
 TEST_F(BasisWidgetTest, AQuickChoiceClosesWithItsBasis) {
@@ -54,7 +36,7 @@ TEST_F(BasisWidgetTest, AQuickChoiceClosesWithItsBasis) {
     ASSERT_TRUE(list.ActivateField(list.FindField(16))); // SB
     testing::PumpMessages();
     EXPECT_EQ(field_->GetIntValue(), 6305);
-    EXPECT_EQ(screen_.GetFieldList()->GetActiveWidget(), nullptr);
+    EXPECT_EQ(screen_.List().GetActiveWidget(), nullptr);
 }
 
 TEST_F(BasisWidgetTest, TheChoiceButtonsShowTheirPlaces) {
@@ -82,7 +64,7 @@ TEST_F(BasisWidgetTest, TheDayCountAndFrequencyChangeTheBasisAndKeepTheEditorOpe
     EXPECT_EQ(editor->GetIntValue(), -6301);
     editor->SetIntValue(12345); // no day count 45: refused
     EXPECT_EQ(editor->GetIntValue(), -6301);
-    EXPECT_EQ(screen_.GetFieldList()->GetActiveWidget(), editor);
+    EXPECT_EQ(screen_.List().GetActiveWidget(), editor);
     editor->HandleField(BasisWidget::kOk);
     testing::PumpMessages();
     EXPECT_EQ(field_->GetIntValue(), -6301);

@@ -58,4 +58,36 @@ private:
     BaseDialog screen_{nullptr, false};
 };
 
+// A screen with one field of a given class whose click opens the program's own editor.
+template <class Field> class FieldScreen {
+public:
+    explicit FieldScreen(platform::RECT desktop = {0, 0, 1200, 900}) : desktop_(desktop) {
+        PopupEditorFactory::Install();
+        platform::SetDesktopRectForTesting(&desktop_);
+        auto list = std::make_unique<FieldList>(1);
+        field = new Field(5, list.get());
+        field->SetRect(20, 20, 120, 20);
+        field->SetEnabled(true);
+        screen_.SetFieldList(std::move(list));
+        screen_.CreateIndirect(nullptr);
+    }
+    ~FieldScreen() {
+        if (platform::Window* open = List().GetActiveWidget())
+            open->SendMessage(platform::WM_CLOSE);
+        PumpMessages();
+        platform::SetDesktopRectForTesting(nullptr);
+    }
+
+    FieldList& List() { return *screen_.GetFieldList(); }
+    template <class Editor> Editor* Open() {
+        return List().ActivateField(field) ? dynamic_cast<Editor*>(List().GetActiveWidget()) : nullptr;
+    }
+
+    Field* field = nullptr;
+
+private:
+    platform::RECT desktop_;
+    BaseDialog screen_{nullptr, false};
+};
+
 } // namespace TheTovrik::testing

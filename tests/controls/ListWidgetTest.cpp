@@ -1,7 +1,5 @@
 #include "controls/ListWidget.h"
-#include "ControlsTestSupport.h"
-#include "controls/BaseDialog.h"
-#include "controls/PopupEditorFactory.h"
+#include "EditorTestSupport.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "fields/ListField.h"
@@ -26,37 +24,15 @@ std::string Items(int count) {
 }
 
 // A screen with one list field whose click opens the program's list editor.
-class ListScreen {
+class ListScreen : public testing::FieldScreen<ListField> {
 public:
-    ListScreen(const std::string& items, bool blankable, RECT desktop = {0, 0, 1200, 900}) : desktop_(desktop) {
-        PopupEditorFactory::Install();
-        platform::SetDesktopRectForTesting(&desktop_);
-        auto list = std::make_unique<FieldList>(1);
-        field = new ListField(5, list.get());
-        field->SetRect(20, 20, 120, 20);
-        field->SetEnabled(true);
+    ListScreen(const std::string& items, bool blankable, RECT desktop = {0, 0, 1200, 900})
+        : FieldScreen(desktop) {
         field->SetBlankable(blankable);
-        screen_.SetFieldList(std::move(list));
         field->SetListText(items.c_str());
         field->SetIntValue(100);
-        screen_.CreateIndirect(nullptr);
     }
-    ~ListScreen() {
-        if (platform::Window* open = screen_.GetFieldList()->GetActiveWidget())
-            open->SendMessage(platform::WM_CLOSE);
-        testing::PumpMessages();
-        platform::SetDesktopRectForTesting(nullptr);
-    }
-    ListWidget* Open() {
-        FieldList& list = *screen_.GetFieldList();
-        return list.ActivateField(field) ? dynamic_cast<ListWidget*>(list.GetActiveWidget()) : nullptr;
-    }
-
-    ListField* field = nullptr;
-
-private:
-    RECT desktop_;
-    BaseDialog screen_{nullptr, false};
+    ListWidget* Open() { return FieldScreen::Open<ListWidget>(); }
 };
 
 BaseField* Find(ListWidget& editor, int id) { return editor.GetFieldList()->FindField(id); }
