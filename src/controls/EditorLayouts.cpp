@@ -390,6 +390,18 @@ void RegisterTerm() {
     layout.Register(EditorLayouts::kTerm);
 }
 
+void RegisterBinaryEditor() {
+    L layout(L::kEditorKind, "Binary Data Editor");
+    layout.Int(L::kTitleForeColor, kTitleForeColor).Int(L::kTitleBackColor, kTitleBackColor);
+    layout.Add(1, FT_LIST, 5, 5, 130, 20).Title("Type").Int(L::kTitleWidth, 50).List("Integer|Double|Date").Enabled();
+    layout.Add(2, FT_INTEGER, 140, 5, 130, 20).Title("Size").Int(L::kTitleWidth, 50).Enabled();
+    layout.Add(3, FT_PUSHBUTTON, 175, 108, 100, 50).List("Previous 10").Enabled();
+    layout.Add(4, FT_PUSHBUTTON, 175, 174, 100, 50).List("Next 10").Enabled();
+    layout.Add(5, FT_PUSHBUTTON, 26, 250, 110, 50).List("%ok").Enabled();
+    layout.Add(6, FT_PUSHBUTTON, 154, 250, 110, 50).List("%Cancel").Enabled();
+    layout.Register(EditorLayouts::kBinaryEditor);
+}
+
 } // namespace
 
 void EditorLayouts::Register() {
@@ -405,6 +417,7 @@ void EditorLayouts::Register() {
         RegisterPrice();
         RegisterBasis();
         RegisterTerm();
+        RegisterBinaryEditor();
     });
 }
 

@@ -16,6 +16,7 @@ public:
     static constexpr const char* kPrice = "PriceWidget";
     static constexpr const char* kBasis = "BasisWidget";
     static constexpr const char* kTerm = "TermWidget";
+    static constexpr const char* kBinaryEditor = "BinaryEditorWidget";
 
     // Adds every layout to the program's resources; later calls do nothing.
     static void Register();

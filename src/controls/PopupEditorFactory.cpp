@@ -1,6 +1,7 @@
 #include "controls/PopupEditorFactory.h"
 
 #include "controls/BasisWidget.h"
+#include "controls/BinaryEditorWidget.h"
 #include "controls/DateWidget.h"
 #include "controls/EditorLayouts.h"
 #include "controls/KeyBoardWidget.h"
@@ -39,6 +40,10 @@ ValueWidget* PopupEditorFactory::CreateBasisWidget(WidgetHost& host) {
 
 ValueWidget* PopupEditorFactory::CreateTermWidget(WidgetHost& host) {
     return new TermWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateBinaryEditorWidget(WidgetHost& host) {
+    return new BinaryEditorWidget(&host);
 }
 
 ValueWidget* PopupEditorFactory::CreateDateWidget(WidgetHost& host, const KQMarket& market) {

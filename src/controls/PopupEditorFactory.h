@@ -4,8 +4,8 @@
 
 namespace TheTovrik {
 
-// The program's popup editors. Those not part of the program yet (binary, multi-selection lists)
-// are not made, so fields of those kinds open none.
+// The program's popup editors. The multi-selection list editor is not part of the program yet, so
+// list fields of that kind open none.
 class PopupEditorFactory : public WidgetFactory {
 public:
     ValueWidget* CreateSimpleKeyPadWidget(WidgetHost& host) override;
@@ -14,7 +14,7 @@ public:
     ValueWidget* CreateDateWidget(WidgetHost& host, const KQMarket& market) override;
     ValueWidget* CreateSimpleKeyBoardWidget(WidgetHost& host, const char* name) override;
     ValueWidget* CreateKeyBoardWidget(WidgetHost& host, const char* name) override;
-    ValueWidget* CreateBinaryEditorWidget(WidgetHost&) override { return nullptr; }
+    ValueWidget* CreateBinaryEditorWidget(WidgetHost& host) override;
     ValueWidget* CreateListWidget(WidgetHost& host, bool multiSelect) override;
     ValueWidget* CreateBasisWidget(WidgetHost& host) override;
     ValueWidget* CreateTermWidget(WidgetHost& host) override;
