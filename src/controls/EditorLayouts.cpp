@@ -402,6 +402,17 @@ void RegisterBinaryEditor() {
     layout.Register(EditorLayouts::kBinaryEditor);
 }
 
+void RegisterCombo() {
+    L layout(L::kEditorKind, "Combo Widget");
+    layout.Int(L::kTitleForeColor, kTitleForeColor).Int(L::kTitleBackColor, kTitleBackColor);
+    layout.Add(4, FT_STRING, 5, 7, 200, 20).Int(L::kJustify, L::kJustifyLeft).Int(L::kPaintFrame, L::kSunkenFrame);
+    layout.Add(10, FT_SELECTBUTTON, 3, 42, 100, 25).List("Template").Enabled();
+    layout.Add(1, FT_SELECTBUTTON, 3, 69, 100, 25).List("CLEAR").Enabled();
+    layout.Add(2, FT_CYCLEBUTTON, 3, 96, 100, 25).List("NEXT").Enabled();
+    layout.Add(3, FT_CYCLEBUTTON, 3, 125, 100, 25).List("PREV").Enabled();
+    layout.Register(EditorLayouts::kCombo);
+}
+
 } // namespace
 
 void EditorLayouts::Register() {
@@ -418,6 +429,7 @@ void EditorLayouts::Register() {
         RegisterBasis();
         RegisterTerm();
         RegisterBinaryEditor();
+        RegisterCombo();
     });
 }
 

@@ -17,6 +17,7 @@ public:
     static constexpr const char* kBasis = "BasisWidget";
     static constexpr const char* kTerm = "TermWidget";
     static constexpr const char* kBinaryEditor = "BinaryEditorWidget";
+    static constexpr const char* kCombo = "ComboWidget";
 
     // Adds every layout to the program's resources; later calls do nothing.
     static void Register();
