@@ -413,6 +413,18 @@ void RegisterCombo() {
     layout.Register(EditorLayouts::kCombo);
 }
 
+void RegisterFile() {
+    L layout(L::kEditorKind, "File Widget");
+    layout.Int(L::kTitleForeColor, kTitleForeColor).Int(L::kTitleBackColor, kTitleBackColor);
+    layout.Add(4, FT_STRING, 5, 7, 236, 20).Int(L::kJustify, L::kJustifyLeft).Enabled();
+    layout.Add(2, FT_PUSHBUTTON, 143, 28, 100, 25).List("OPEN").Enabled();
+    layout.Add(3, FT_PUSHBUTTON, 143, 56, 100, 25).List("ATTACH").Enabled();
+    layout.Add(7, FT_PUSHBUTTON, 143, 84, 100, 25).List("EMAIL").Enabled();
+    layout.Add(5, FT_PUSHBUTTON, 5, 113, 110, 50).List("%ok").Enabled();
+    layout.Add(6, FT_PUSHBUTTON, 131, 113, 110, 50).List("%Cancel").Enabled();
+    layout.Register(EditorLayouts::kFile);
+}
+
 } // namespace
 
 void EditorLayouts::Register() {
@@ -430,6 +442,7 @@ void EditorLayouts::Register() {
         RegisterTerm();
         RegisterBinaryEditor();
         RegisterCombo();
+        RegisterFile();
     });
 }
 

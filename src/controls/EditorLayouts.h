@@ -18,6 +18,7 @@ public:
     static constexpr const char* kTerm = "TermWidget";
     static constexpr const char* kBinaryEditor = "BinaryEditorWidget";
     static constexpr const char* kCombo = "ComboWidget";
+    static constexpr const char* kFile = "FileWidget";
 
     // Adds every layout to the program's resources; later calls do nothing.
     static void Register();
