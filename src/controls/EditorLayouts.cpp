@@ -425,6 +425,14 @@ void RegisterFile() {
     layout.Register(EditorLayouts::kFile);
 }
 
+void RegisterMultiSelectList() {
+    L layout(L::kEditorKind, "MultiSelectList Widget");
+    layout.Add(50, FT_PUSHBUTTON, 5, 5, 100, 50).List("%ok").Enabled();
+    layout.Add(51, FT_PUSHBUTTON, 110, 5, 100, 50).List("%cancel").Enabled();
+    layout.Add(52, FT_PUSHBUTTON, 215, 5, 100, 50).List("%clear").Enabled();
+    layout.Register(EditorLayouts::kMultiSelectList);
+}
+
 } // namespace
 
 void EditorLayouts::Register() {
@@ -443,6 +451,7 @@ void EditorLayouts::Register() {
         RegisterBinaryEditor();
         RegisterCombo();
         RegisterFile();
+        RegisterMultiSelectList();
     });
 }
 

@@ -19,6 +19,7 @@ public:
     static constexpr const char* kBinaryEditor = "BinaryEditorWidget";
     static constexpr const char* kCombo = "ComboWidget";
     static constexpr const char* kFile = "FileWidget";
+    static constexpr const char* kMultiSelectList = "MultiSelectListWidget";
 
     // Adds every layout to the program's resources; later calls do nothing.
     static void Register();

@@ -178,10 +178,10 @@ void ListWidget::UpdateLast(int cells) {
     lastId_ = firstId_ + cells - 1 - (blankable_ ? 1 : 0) - (nextShown_ ? 1 : 0) - (prevShown_ ? 1 : 0);
 }
 
-std::pair<int, int> ListWidget::ComputeGrid(int n) const {
-    if (n < 1 || itemHeight_ < 1)
+std::pair<int, int> ComputeListGrid(int n, int itemWidth, int itemHeight, int maxRows) {
+    if (n < 1 || itemHeight < 1)
         return {1, std::max(n, 0)};
-    double ratio = static_cast<double>(itemWidth_) / (static_cast<double>(n) * itemHeight_);
+    double ratio = static_cast<double>(itemWidth) / (static_cast<double>(n) * itemHeight);
     int rows = n;
     int columns = 1;
     while (ratio < 0.5) {
@@ -192,14 +192,18 @@ std::pair<int, int> ListWidget::ComputeGrid(int n) const {
             ++columns;
             break;
         }
-        ratio = static_cast<double>(columns + 2) * itemWidth_ / (static_cast<double>(perColumn) * itemHeight_);
+        ratio = static_cast<double>(columns + 2) * itemWidth / (static_cast<double>(perColumn) * itemHeight);
         ++columns;
     }
-    while (rows > maxRows_ && columns < n) {
+    while (rows > maxRows && columns < n) {
         ++columns;
         rows = CeilDiv(n, columns);
     }
     return {columns, rows};
+}
+
+std::pair<int, int> ListWidget::ComputeGrid(int n) const {
+    return ComputeListGrid(n, itemWidth_, itemHeight_, maxRows_);
 }
 
 void ListWidget::LayoutPage(int cells) {

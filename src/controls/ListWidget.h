@@ -9,6 +9,10 @@ namespace TheTovrik {
 
 class ListField;
 
+// Columns and rows of a grid for n cells of an item size: columns are added while a column is
+// less than half as wide as high, then while the rows exceed the maximum.
+std::pair<int, int> ComputeListGrid(int n, int itemWidth, int itemHeight, int maxRows);
+
 // Picks one item of a field's list: one select button per item in a grid sized to the texts,
 // with NEXT and PREV pages when the items do not fit on the desktop and CLEAR for a blankable
 // value. A click on an item ends the editor with OK. GUI thread only.

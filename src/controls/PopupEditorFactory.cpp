@@ -7,6 +7,7 @@
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
 #include "controls/ListWidget.h"
+#include "controls/MultiSelectListWidget.h"
 #include "controls/PriceWidget.h"
 #include "controls/TermWidget.h"
 #include "fields/BaseField.h"
@@ -51,9 +52,8 @@ ValueWidget* PopupEditorFactory::CreateDateWidget(WidgetHost& host, const KQMark
 }
 
 ValueWidget* PopupEditorFactory::CreateListWidget(WidgetHost& host, bool multiSelect) {
-    // The bit-mask editor is not part of the program yet.
     if (multiSelect)
-        return nullptr;
+        return new MultiSelectListWidget(&host);
     return new ListWidget(&host, true);
 }
 

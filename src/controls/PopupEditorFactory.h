@@ -4,8 +4,7 @@
 
 namespace TheTovrik {
 
-// The program's popup editors. The multi-selection list editor is not part of the program yet, so
-// list fields of that kind open none.
+// The program's popup editors.
 class PopupEditorFactory : public WidgetFactory {
 public:
     ValueWidget* CreateSimpleKeyPadWidget(WidgetHost& host) override;
