@@ -24,45 +24,19 @@ constexpr int kMarkerStep = 100;
 constexpr int kDefaultColor = -1;
 constexpr const char* kOutsideMonth = "x";
 
-// The number a button's item shows; 0 when it shows none.
-int ShownNumber(const ButtonField& button) {
-    const StringMapping* items = button.GetStringMapping();
-    const std::string* text = items ? items->GetShortName(button.GetFormat()) : nullptr;
-    return text ? std::atoi(text->c_str()) : 0;
-}
-
 } // namespace
 
 DateWidget::DateWidget(WidgetHost* host, const KQMarket& market) : BaseWidget(host), market_(market) {
     LoadInterface(EditorLayouts::kDate);
-    // The buttons of each chooser show one list, held by one of them.
-    struct Group {
-        int holder;
-        std::vector<int> ids;
-    };
-    std::vector<Group> groups(3);
-    groups[0].holder = kYearHolder;
-    for (int i = 0; i < kYearButtons; ++i)
-        groups[0].ids.push_back(kFirstYear + i);
-    groups[1].holder = kMonthHolder;
-    for (int i = 0; i < kMonths; ++i)
-        groups[1].ids.push_back(kFirstMonth + i);
-    groups[2].holder = kDayHolder;
+    ShareButtonList(kYearHolder, kFirstYear, kYearButtons);
+    ShareButtonList(kMonthHolder, kFirstMonth, kMonths);
+    // The day cells are numbered by row and column; each shows the item of its place.
+    for (int r = 0; r < kRows; ++r)
+        ShareButtonList(kDayHolder, CellId(r, 0), kColumns);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c)
-            groups[2].ids.push_back(CellId(r, c));
-    for (const Group& group : groups) {
-        ButtonField* holder = Button(group.holder);
-        if (!holder)
-            continue;
-        for (size_t item = 0; item < group.ids.size(); ++item) {
-            if (ButtonField* button = Button(group.ids[item])) {
-                if (button != holder)
-                    button->SetListRef(holder->GetStringMappingRef());
-                button->SetFormat(static_cast<int32_t>(item));
-            }
-        }
-    }
+            if (ButtonField* cell = FindButton(CellId(r, c)))
+                cell->SetFormat(r * kColumns + c);
     if (FieldList* list = GetFieldList())
         for (int k = 0; k < kMarketCount; ++k)
             if (auto* market = dynamic_cast<ListField*>(list->FindField(kFirstMarket + k))) {
@@ -72,20 +46,10 @@ DateWidget::DateWidget(WidgetHost* host, const KQMarket& market) : BaseWidget(ho
     CreateAndShow(false);
 }
 
-ButtonField* DateWidget::Button(int id) const {
-    FieldList* list = GetFieldList();
-    return list ? dynamic_cast<ButtonField*>(list->FindField(id)) : nullptr;
-}
-
 KQDate DateWidget::GetShownDate() const {
     FieldList* list = GetFieldList();
     BaseField* value = list ? list->FindField(kValue) : nullptr;
     return value ? value->GetDateValue() : date_;
-}
-
-void DateWidget::SelectGroup(int holderId, int value) {
-    if (ButtonField* holder = Button(holderId))
-        holder->UpdateSelectGroup(value, holder->GetStringMappingRef());
 }
 
 void DateWidget::SetDateValue(const KQDate& date) {
@@ -102,9 +66,9 @@ void DateWidget::SetDateValue(const KQDate& date) {
         RebuildGrid(GetShownDate());
         if (value)
             value->SetState(BaseField::kStateBlank);
-        SelectGroup(kYearHolder, -1);
-        SelectGroup(kMonthHolder, -1);
-        SelectGroup(kDayHolder, -1);
+        SelectButtonGroup(kYearHolder, -1);
+        SelectButtonGroup(kMonthHolder, -1);
+        SelectButtonGroup(kDayHolder, -1);
     } else {
         if (value) {
             value->SetDateValue(date);
@@ -149,7 +113,7 @@ void DateWidget::RebuildGrid(const KQDate& date) {
             text += inMonth ? std::to_string(day) : kOutsideMonth;
             if (inMonth && day == date.GetDay())
                 selected = item;
-            if (ButtonField* cell = Button(CellId(r, c)))
+            if (ButtonField* cell = FindButton(CellId(r, c)))
                 cell->SetVisible(inMonth);
             if (!inMonth) {
                 for (int k = 0; k < kMarketCount; ++k)
@@ -159,15 +123,10 @@ void DateWidget::RebuildGrid(const KQDate& date) {
             }
         }
     }
-    if (ButtonField* holder = Button(kDayHolder)) {
-        std::string old;
-        holder->GetListText(old);
-        if (old != text)
-            holder->SetListText(text.c_str());
-    }
-    SelectGroup(kDayHolder, selected);
+    ReplaceButtonList(kDayHolder, text);
+    SelectButtonGroup(kDayHolder, selected);
     RebuildYears(date.GetYear());
-    SelectGroup(kMonthHolder, date.GetMonth());
+    SelectButtonGroup(kMonthHolder, date.GetMonth());
 }
 
 void DateWidget::RebuildYears(int year) {
@@ -175,16 +134,13 @@ void DateWidget::RebuildYears(int year) {
     std::string text;
     for (int i = 0; i < kYearListLength; ++i)
         text += (i ? "|" : "") + std::to_string(base + i);
-    ButtonField* holder = Button(kYearHolder);
+    ReplaceButtonList(kYearHolder, text);
+    ButtonField* holder = FindButton(kYearHolder);
     if (!holder)
         return;
-    std::string old;
-    holder->GetListText(old);
-    if (old != text)
-        holder->SetListText(text.c_str());
     const StringMapping* items = holder->GetStringMapping();
     const int row = items ? items->FindRowByShortName(std::to_string(year)) : -1;
-    SelectGroup(kYearHolder, row >= 0 ? items->GetValue(row) : -1);
+    SelectButtonGroup(kYearHolder, row >= 0 ? items->GetValue(row) : -1);
 }
 
 void DateWidget::MarkHolidays() {
@@ -210,7 +166,7 @@ void DateWidget::MarkHolidays() {
     for (int day = 1; day <= days; ++day) {
         const int item = firstWeekday + day - 1;
         const int cellId = CellId(item / kColumns, item % kColumns);
-        ButtonField* cell = Button(cellId);
+        ButtonField* cell = FindButton(cellId);
         if (!cell)
             continue;
         const KQDate date(shown.GetYear(), shown.GetMonth(), day);
@@ -308,7 +264,7 @@ bool DateWidget::HandleField(int id) {
         MarkHolidays();
         Invalidate();
     } else if (id <= 20) {
-        ButtonField* button = Button(id);
+        ButtonField* button = FindButton(id);
         const int year = button ? ShownNumber(*button) : 0;
         if (year < kMinYear || year > kMaxYear)
             return true;
@@ -326,7 +282,7 @@ bool DateWidget::HandleField(int id) {
             SetDateValue(KQDate(shown.GetYear(), month,
                                std::min(shown.GetDay(), KQDate::DaysInMonth(shown.GetYear(), month))));
     } else {
-        ButtonField* button = Button(id);
+        ButtonField* button = FindButton(id);
         const int day = button ? ShownNumber(*button) : 0;
         if (day >= 1 && day <= shown.DaysInMonth())
             SetDateValue(KQDate(shown.GetYear(), shown.GetMonth(), day));

@@ -6,8 +6,6 @@
 
 namespace TheTovrik {
 
-class ButtonField;
-
 // The calendar editor of date values: a month as a grid of day buttons starting on Sunday, with
 // year and month choosers, weekends marked and the holidays of up to three markets shown, and the
 // market's today and spot date a press away. GUI thread only.
@@ -65,8 +63,6 @@ private:
     void RebuildGrid(const KQDate& date);
     void RebuildYears(int year);
     void MarkHolidays();
-    void SelectGroup(int holderId, int value);
-    ButtonField* Button(int id) const;
     void StepYears(int years, bool clampAtLimit);
     void StepMonth(int step);
 

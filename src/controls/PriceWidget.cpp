@@ -1,7 +1,6 @@
 #include "controls/PriceWidget.h"
 
 #include "controls/EditorLayouts.h"
-#include "controls/KeyPadWidget.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldList.h"
 #include "fields/WidgetHost.h"
@@ -18,10 +17,7 @@ using namespace platform;
 
 namespace {
 
-constexpr int32_t kPercentFormatFirst = 5000;
-constexpr int32_t kPercentFormatLast = 5999;
 constexpr int32_t kPercentFormatShift = 4000;
-constexpr double kPercent = 100.0;
 constexpr int kWholeListLength = 13;
 constexpr int kFirstDisplayMargin = 6;
 constexpr int kHundred = 100;
@@ -35,49 +31,17 @@ constexpr char kEscape = 0x1B;
 constexpr char kBackSpace = '\b';
 constexpr std::string_view kTypedSeparators = ".-'\";:@ ";
 
-// The number a button's item shows, read up to its first non-digit; 0 when it shows none.
-int ShownNumber(const ButtonField& button) {
-    const StringMapping* items = button.GetStringMapping();
-    const std::string* text = items ? items->GetShortName(button.GetFormat()) : nullptr;
-    return text ? std::atoi(text->c_str()) : 0;
-}
-
 } // namespace
 
 PriceWidget::PriceWidget(WidgetHost* host) : BaseWidget(host) {
     LoadInterface(EditorLayouts::kPrice);
-    // Each column of buttons shows one list, held by one of its buttons.
-    const struct {
-        int holder, first, count;
-    } kGroups[] = {{kWholeHolder, kFirstWhole, kWholeWindow},
-                   {kFirstFraction, kFirstFraction, kFractionKeys},
-                   {kFirstEighth, kFirstEighth, kEighthKeys},
-                   {kFirstTenth, kFirstTenth, kDigitKeys},
-                   {kFirstHundredth, kFirstHundredth, kDigitKeys},
-                   {kFirstThird, kFirstThird, kDigitKeys}};
-    for (const auto& group : kGroups) {
-        ButtonField* holder = Button(group.holder);
-        if (!holder)
-            continue;
-        for (int i = 0; i < group.count; ++i) {
-            if (ButtonField* button = Button(group.first + i)) {
-                if (button != holder)
-                    button->SetListRef(holder->GetStringMappingRef());
-                button->SetFormat(i);
-            }
-        }
-    }
+    ShareButtonList(kWholeHolder, kFirstWhole, kWholeWindow);
+    ShareButtonList(kFirstFraction, kFirstFraction, kFractionKeys);
+    ShareButtonList(kFirstEighth, kFirstEighth, kEighthKeys);
+    ShareButtonList(kFirstTenth, kFirstTenth, kDigitKeys);
+    ShareButtonList(kFirstHundredth, kFirstHundredth, kDigitKeys);
+    ShareButtonList(kFirstThird, kFirstThird, kDigitKeys);
     CreateAndShow(false);
-}
-
-ButtonField* PriceWidget::Button(int id) const {
-    FieldList* list = GetFieldList();
-    return list ? dynamic_cast<ButtonField*>(list->FindField(id)) : nullptr;
-}
-
-bool PriceWidget::IsPercentHost() const {
-    const auto* field = dynamic_cast<const BaseField*>(GetHost());
-    return field && field->GetFormat() >= kPercentFormatFirst && field->GetFormat() <= kPercentFormatLast;
 }
 
 double PriceWidget::GetShownPrice() const {
@@ -91,7 +55,7 @@ double PriceWidget::GetDoubleValue() const {
     if (!list || !list->FindField(kValue) || !dynamic_cast<const BaseField*>(GetHost()))
         return 0.0;
     const double price = GetShownPrice();
-    return IsPercentHost() ? price / kPercent : price;
+    return HasPercentHost() ? price / kPercent : price;
 }
 
 int32_t PriceWidget::GetIntValue() const { return static_cast<int32_t>(GetDoubleValue()); }
@@ -108,7 +72,7 @@ void PriceWidget::SetState(int32_t state) {
 }
 
 void PriceWidget::SetDoubleValue(double value) {
-    if (IsPercentHost())
+    if (HasPercentHost())
         value *= kPercent;
     if (const auto* field = dynamic_cast<const BaseField*>(GetHost())) {
         int32_t code = field->GetFormat();
@@ -138,17 +102,12 @@ void PriceWidget::SetLayoutForFormat() {
         std::string text;
         for (int n = 0; n < denominator; ++n)
             text += (n ? "|" : "") + std::to_string(n) + "/" + std::to_string(denominator);
-        if (ButtonField* holder = Button(kFirstFraction)) {
-            std::string old;
-            holder->GetListText(old);
-            if (old != text)
-                holder->SetListText(text.c_str());
-        }
+        ReplaceButtonList(kFirstFraction, text);
     }
     const int pages = fraction ? std::max(1, denominator / kFractionKeys) : 1;
     page_ = std::clamp(page_, 0, pages - 1);
     for (int i = 0; i < kFractionKeys; ++i) {
-        if (ButtonField* button = Button(kFirstFraction + i)) {
+        if (ButtonField* button = FindButton(kFirstFraction + i)) {
             button->SetVisible(fraction && i < denominator);
             button->SetFormat(page_ * kFractionKeys + i);
         }
@@ -172,15 +131,9 @@ void PriceWidget::SetLayoutForFormat() {
         if (BaseField* button = list->FindField(kFirstThird + i))
             button->SetVisible(i < thirdKeys);
     }
-    if (ButtonField* holder = Button(kFirstThird)) {
-        const char* steps = f == PriceParts::kHalfSteps      ? "0|5"
-                            : f == PriceParts::kQuarterSteps ? "0|25|50|75"
-                                                             : "0|1|2|3|4|5|6|7|8|9";
-        std::string old;
-        holder->GetListText(old);
-        if (old != steps)
-            holder->SetListText(steps);
-    }
+    ReplaceButtonList(kFirstThird, f == PriceParts::kHalfSteps      ? "0|5"
+                                   : f == PriceParts::kQuarterSteps ? "0|25|50|75"
+                                                                    : "0|1|2|3|4|5|6|7|8|9");
     for (int id : {kPreviousPage, kNextPage})
         if (BaseField* key = list->FindField(id))
             key->SetVisible(pages > 1);
@@ -217,14 +170,9 @@ void PriceWidget::ShowPrice(double price) {
     ShowParts(PriceParts::Split(price, format_), price);
 }
 
-void PriceWidget::SelectGroup(int holderId, int value) {
-    if (ButtonField* holder = Button(holderId))
-        holder->UpdateSelectGroup(value, holder->GetStringMappingRef());
-}
-
 void PriceWidget::ClearSelections() {
     for (int holder : {kWholeHolder, kFirstFraction, kFirstEighth, kFirstTenth, kFirstHundredth, kFirstThird})
-        SelectGroup(holder, -1);
+        SelectButtonGroup(holder, -1);
 }
 
 void PriceWidget::SetWholeWindow(int base) {
@@ -232,19 +180,14 @@ void PriceWidget::SetWholeWindow(int base) {
     std::string text;
     for (int i = 0; i < kWholeListLength; ++i)
         text += (i ? "|" : "") + std::to_string(base_ + i);
-    if (ButtonField* holder = Button(kWholeHolder)) {
-        std::string old;
-        holder->GetListText(old);
-        if (old != text)
-            holder->SetListText(text.c_str());
-    }
+    ReplaceButtonList(kWholeHolder, text);
     const int64_t whole = PriceParts::Split(GetShownPrice(), format_).whole;
-    SelectGroup(kWholeHolder, whole >= base_ && whole < base_ + kWholeWindow ? static_cast<int>(whole - base_) : -1);
+    SelectButtonGroup(kWholeHolder, whole >= base_ && whole < base_ + kWholeWindow ? static_cast<int>(whole - base_) : -1);
 }
 
 void PriceWidget::ShowParts(const PriceParts& parts, double price) {
     if (price == 0.0 && parts.whole == 0 && parts.first == 0 && parts.second == 0 && parts.third == 0)
-        if (ButtonField* negative = Button(kNegative))
+        if (ButtonField* negative = FindButton(kNegative))
             negative->SetIntValue(0);
     if (firstDisplay_) {
         centredBase_ = static_cast<int>(std::max<int64_t>(0, parts.whole - kFirstDisplayMargin));
@@ -255,22 +198,22 @@ void PriceWidget::ShowParts(const PriceParts& parts, double price) {
     SetWholeWindow(base_);
     const int f = format_;
     if (PriceParts::IsFraction(f)) {
-        SelectGroup(kFirstFraction, parts.first);
+        SelectButtonGroup(kFirstFraction, parts.first);
         if (f == PriceParts::kThirtySecondsPlus)
-            SelectGroup(kFirstEighth, parts.second);
+            SelectButtonGroup(kFirstEighth, parts.second);
         const int denominator = PriceParts::Denominator(f);
         if (denominator > kFractionKeys) {
             page_ = parts.first / kFractionKeys;
             for (int i = 0; i < kFractionKeys; ++i)
-                if (ButtonField* button = Button(kFirstFraction + i))
+                if (ButtonField* button = FindButton(kFirstFraction + i))
                     button->SetFormat(page_ * kFractionKeys + i);
         }
     } else if (f >= PriceParts::kTenths) {
-        SelectGroup(kFirstTenth, parts.first);
+        SelectButtonGroup(kFirstTenth, parts.first);
         if (f >= PriceParts::kHundredths)
-            SelectGroup(kFirstHundredth, parts.second);
+            SelectButtonGroup(kFirstHundredth, parts.second);
         if (f >= PriceParts::kThousandths)
-            SelectGroup(kFirstThird, parts.third);
+            SelectButtonGroup(kFirstThird, parts.third);
     }
     if (state_ == BaseField::kStateBlank)
         ClearSelections();
@@ -281,12 +224,12 @@ void PriceWidget::ChoosePart(int id) {
     const double shown = GetShownPrice();
     PriceParts parts = PriceParts::Split(shown, format_);
     if (id >= kFirstWhole && id <= kLastWhole) {
-        ButtonField* button = Button(id);
+        ButtonField* button = FindButton(id);
         parts.whole = button ? ShownNumber(*button) : parts.whole;
         if (firstKey_)
             parts.first = parts.second = parts.third = 0;
     } else if (id >= kFirstFraction && id <= kLastFraction) {
-        ButtonField* button = Button(id);
+        ButtonField* button = FindButton(id);
         parts.first = button ? button->GetFormat() : parts.first;
     } else if (id >= kFirstEighth && id < kFirstEighth + kEighthKeys) {
         parts.second = id - kFirstEighth;
@@ -315,15 +258,8 @@ void PriceWidget::OpenKeypad() {
         Close(IDOK);
         return;
     }
-    ButtonField* button = Button(kKeypad);
-    if (!button)
-        return;
-    auto* pad = new KeyPadWidget(button);
-    pad->SetBlankable(blankable_);
-    pad->SetManual(manual_);
-    pad->SetState(state_);
-    pad->SetManualSupportMask(manualSupportMask_);
-    pad->SetDoubleValue(GetShownPrice());
+    if (ValueWidget* pad = OpenNestedKeyPad(kKeypad))
+        pad->SetDoubleValue(GetShownPrice());
 }
 
 void PriceWidget::OnFieldEvent(BaseField* field) {
@@ -368,7 +304,7 @@ bool PriceWidget::HandleField(int id) {
     case kNegative: {
         const double price = -GetShownPrice();
         ShowPrice(price);
-        if (ButtonField* negative = Button(kNegative))
+        if (ButtonField* negative = FindButton(kNegative))
             negative->SetIntValue(price < 0 ? 1 : 0);
         firstKey_ = false;
         return true;
@@ -384,7 +320,7 @@ bool PriceWidget::HandleField(int id) {
         if (PriceParts::IsFraction(format_) && page >= 0 && page < pages) {
             page_ = page;
             for (int i = 0; i < kFractionKeys; ++i)
-                if (ButtonField* button = Button(kFirstFraction + i))
+                if (ButtonField* button = FindButton(kFirstFraction + i))
                     button->SetFormat(page_ * kFractionKeys + i);
             Invalidate();
         }

@@ -7,8 +7,6 @@
 
 namespace TheTovrik {
 
-class ButtonField;
-
 // The editor of prices in fractions or decimals: the price is composed from an integer part, a
 // fraction or up to three decimal digits chosen on buttons, stepped by its smallest unit, typed,
 // or entered on a nested key pad. GUI thread only.
@@ -64,13 +62,10 @@ protected:
     void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
 
 private:
-    bool IsPercentHost() const;
-    ButtonField* Button(int id) const;
     void SetLayoutForFormat();
     void ShowPrice(double price);
     void ShowParts(const PriceParts& parts, double price);
     void SetWholeWindow(int base);
-    void SelectGroup(int holderId, int value);
     void ClearSelections();
     void ChoosePart(int id);
     void TakeTyped();

@@ -1,7 +1,6 @@
 #include "controls/TermWidget.h"
 
 #include "controls/EditorLayouts.h"
-#include "controls/KeyPadWidget.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldList.h"
 #include "fields/TermValue.h"
@@ -105,27 +104,10 @@ int TermWidget::Convert(int c, int unit, int target) {
 
 TermWidget::TermWidget(WidgetHost* host) : BaseWidget(host) {
     LoadInterface(EditorLayouts::kTerm);
-    const struct {
-        int holder, first, count;
-    } kGroups[] = {{kCountHolder, kFirstCount, kCountButtons},
-                   {kMonthHolder, kFirstMonth, kMonthsPerYear},
-                   {kModeHolder, kFirstMode, kModeCount}};
-    for (const auto& group : kGroups) {
-        ButtonField* holder = Button(group.holder);
-        for (int i = 0; holder && i < group.count; ++i) {
-            if (ButtonField* button = Button(group.first + i)) {
-                if (button != holder)
-                    button->SetListRef(holder->GetStringMappingRef());
-                button->SetFormat(i);
-            }
-        }
-    }
+    ShareButtonList(kCountHolder, kFirstCount, kCountButtons);
+    ShareButtonList(kMonthHolder, kFirstMonth, kMonthsPerYear);
+    ShareButtonList(kModeHolder, kFirstMode, kModeCount);
     CreateAndShow(false);
-}
-
-ButtonField* TermWidget::Button(int id) const {
-    FieldList* list = GetFieldList();
-    return list ? dynamic_cast<ButtonField*>(list->FindField(id)) : nullptr;
 }
 
 void TermWidget::SetFormat(int32_t format) {
@@ -150,13 +132,8 @@ void TermWidget::ShowTerm(int32_t term, int32_t state) {
     }
 }
 
-void TermWidget::SelectGroup(int holderId, int value) {
-    if (ButtonField* holder = Button(holderId))
-        holder->UpdateSelectGroup(value, holder->GetStringMappingRef());
-}
-
 int TermWidget::SelectedValue(int holderId) const {
-    ButtonField* holder = Button(holderId);
+    ButtonField* holder = FindButton(holderId);
     return holder ? holder->GetIntValue() : 0;
 }
 
@@ -169,7 +146,7 @@ void TermWidget::SetIntValue(int32_t term) {
         return;
     if (BaseField* clear = list->FindField(kClear))
         clear->SetEnabled(blankable_);
-    if (ButtonField* negative = Button(kNegative))
+    if (ButtonField* negative = FindButton(kNegative))
         negative->SetIntValue(term_ < 0 ? 1 : 0);
     switch (value.GetUnit()) {
     case TermValue::kDays:
@@ -199,30 +176,19 @@ void TermWidget::SetIntValue(int32_t term) {
 
 void TermWidget::SetMode(Mode mode) {
     mode_ = mode;
-    if (ButtonField* holder = Button(kCountHolder)) {
-        std::string old;
-        holder->GetListText(old);
-        if (old != ModeList(mode))
-            holder->SetListText(ModeList(mode).c_str());
-    }
+    ReplaceButtonList(kCountHolder, ModeList(mode));
     const bool yearsAndMonths = mode == kYearsAndMonths;
-    if (ButtonField* holder = Button(kMonthHolder)) {
-        std::string old;
-        holder->GetListText(old);
-        const std::string months = yearsAndMonths ? kMonthsList : "";
-        if (old != months)
-            holder->SetListText(months.c_str());
-    }
+    ReplaceButtonList(kMonthHolder, yearsAndMonths ? kMonthsList : "");
     const int lastShown = yearsAndMonths                              ? kGapButton
                           : mode == kMonthsOnly || mode == kWeeks ? 50
                                                                       : kLastCount;
     for (int id = kFirstCount; id <= kLastCount; ++id)
-        if (ButtonField* button = Button(id))
+        if (ButtonField* button = FindButton(id))
             button->SetVisible(id <= lastShown && (id != kGapButton || yearsAndMonths));
     for (int id = kFirstMonth; id <= kLastMonth; ++id)
-        if (ButtonField* button = Button(id))
+        if (ButtonField* button = FindButton(id))
             button->SetVisible(yearsAndMonths);
-    SelectGroup(kModeHolder, mode);
+    SelectButtonGroup(kModeHolder, mode);
     Invalidate();
 }
 
@@ -234,12 +200,12 @@ void TermWidget::UpdateLayout() {
     const int unit = value.GetUnit();
     int shownCount = 0;
     if (mode_ == kYearsAndMonths) {
-        SelectGroup(kCountHolder, Convert(count, unit, TermValue::kYears));
-        SelectGroup(kMonthHolder, Convert(count, unit, kMonthsWithinYear));
+        SelectButtonGroup(kCountHolder, Convert(count, unit, TermValue::kYears));
+        SelectButtonGroup(kMonthHolder, Convert(count, unit, kMonthsWithinYear));
         shownCount = Convert(count, unit, TermValue::kMonths);
     } else {
         shownCount = Convert(count, unit, kModeUnits[mode_]);
-        SelectGroup(kCountHolder, shownCount);
+        SelectButtonGroup(kCountHolder, shownCount);
     }
     ShowTerm(PackTermValue(sign * shownCount, kModeUnits[mode_], false), state_);
     Invalidate();
@@ -249,7 +215,7 @@ void TermWidget::ChooseCount(int id) {
     countColumn_ = id <= kLastCount;
     if (term_ != ShownTerm())
         term_ = ShownTerm();
-    ButtonField* button = Button(id);
+    ButtonField* button = FindButton(id);
     const StringMapping* items = button ? button->GetStringMapping() : nullptr;
     if (!items)
         return;
@@ -258,7 +224,7 @@ void TermWidget::ChooseCount(int id) {
     int count = chosen;
     if (mode_ == kYearsAndMonths) {
         if (firstChoice_ && countColumn_)
-            SelectGroup(kMonthHolder, 0);
+            SelectButtonGroup(kMonthHolder, 0);
         const int years = countColumn_ ? chosen : SelectedValue(kCountHolder);
         const int months = countColumn_ ? SelectedValue(kMonthHolder) : chosen;
         count = std::max(0, years) * kMonthsPerYear + std::max(0, months);
@@ -286,15 +252,8 @@ void TermWidget::KeyPad() {
         Close(platform::IDOK);
         return;
     }
-    ButtonField* button = Button(kKeyPad);
-    if (!button)
-        return;
-    auto* pad = new KeyPadWidget(button);
-    pad->SetBlankable(blankable_);
-    pad->SetManual(manual_);
-    pad->SetState(state_);
-    pad->SetManualSupportMask(manualSupportMask_);
-    pad->SetIntValue(inYears ? shown.GetCount() / kMonthsPerYear : shown.GetCount());
+    if (ValueWidget* pad = OpenNestedKeyPad(kKeyPad))
+        pad->SetIntValue(inYears ? shown.GetCount() / kMonthsPerYear : shown.GetCount());
 }
 
 void TermWidget::OnFieldEvent(BaseField* field) {

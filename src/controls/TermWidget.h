@@ -6,8 +6,6 @@
 
 namespace TheTovrik {
 
-class ButtonField;
-
 // The editor of a term: a count in one of five unit modes chosen on buttons, stepped, negated or
 // typed on a nested key pad; the term shown in the value field is what OK returns. GUI thread
 // only.
@@ -48,12 +46,10 @@ public:
     static int Convert(int count, int unit, int target);
 
 private:
-    ButtonField* Button(int id) const;
     int32_t ShownTerm() const;
     void ShowTerm(int32_t term, int32_t state);
     void SetMode(Mode mode);
     void UpdateLayout();
-    void SelectGroup(int holderId, int value);
     int SelectedValue(int holderId) const;
     void ChooseCount(int id);
     void KeyPad();
