@@ -152,8 +152,9 @@ void InitialiseCurl() {
 
 // The system's proxy: what libcurl itself takes from the environment.
 std::string SystemProxy(bool secure) {
-    for (const char* name : secure ? std::initializer_list<const char*>{"https_proxy", "HTTPS_PROXY"}
-                                   : std::initializer_list<const char*>{"http_proxy", "HTTP_PROXY"})
+    static constexpr const char* kSecureNames[] = {"https_proxy", "HTTPS_PROXY"};
+    static constexpr const char* kPlainNames[] = {"http_proxy", "HTTP_PROXY"};
+    for (const char* name : secure ? kSecureNames : kPlainNames)
         if (const char* value = std::getenv(name); value && *value)
             return value;
     return {};

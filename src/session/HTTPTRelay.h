@@ -48,6 +48,8 @@ public:
     static constexpr const char* kProxyMismatchText =
         "\nYour global proxy settings are different than\nThe proxy settings you've specified.";
     static constexpr const char* kNoDetailsText = "Error details not available.";
+    // The in-process notice by which the session shows a relay error on its window thread.
+    static constexpr int32_t kErrorNoticeType = 112;
     static constexpr const char* kPlainHttpWarning =
         "HTTPRELAY: The tunnel runs over plain HTTP: its traffic can be read and changed on the way\n";
 

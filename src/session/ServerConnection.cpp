@@ -145,6 +145,8 @@ void ServerConnection::RegisterHandlers() {
                       std::make_unique<Entry>(this, &ServerConnection::OnConnectionFailed));
     d.RegisterAnyCommand(MessageType::kChangePassword,
                          std::make_unique<Entry>(this, &ServerConnection::OnChangePasswordReply));
+    d.RegisterHandler(HTTPTRelay::kErrorNoticeType, 0,
+                      std::make_unique<Entry>(this, &ServerConnection::OnTunnelError));
 }
 
 void ServerConnection::UnregisterHandlers() {
@@ -156,6 +158,7 @@ void ServerConnection::UnregisterHandlers() {
         d.UnregisterAnyCommand(static_cast<uint32_t>(type));
     d.UnregisterHandler(MessageType::kImageClientRequest, ImageRequestCode::ImageCreateRequest);
     d.UnregisterHandler(MessageType::kConnectFailed, 0);
+    d.UnregisterHandler(HTTPTRelay::kErrorNoticeType, 0);
 }
 
 bool ServerConnection::ReadServerConfig(int, int bankIndex) {
@@ -412,6 +415,13 @@ bool ServerConnection::LoadClient(const GuidString& installer) {
     return ClientDownload::Start(std::make_shared<ClientDownload>(notifyWindow_, installer), kDefaultServerKey);
 }
 
+bool ServerConnection::OnTunnelError(MessageObject* message) {
+    std::string text(reinterpret_cast<const char*>(message->GetBuffer()) + message->Tell(),
+                     static_cast<size_t>(message->GetSize() - message->Tell()));
+    NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+    return false;
+}
+
 void ServerConnection::SetTunnelCredentialPrompt(std::function<bool(std::string&, std::string&)> prompt) {
     tunnelPrompt_ = std::move(prompt);
     if (relay_)
@@ -429,9 +439,14 @@ void ServerConnection::SetUpHttpTunnel() {
     if (!relay_) {
         relay_ = std::make_unique<HTTPTRelay>();
         relay_->SetCredentialPrompt(tunnelPrompt_);
+        // The relay's threads may not show a box: the text goes the way of a received message,
+        // to the window thread when there is a window.
         relay_->SetErrorSink([this](const std::string& text) {
-            std::string shown = text;
-            NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&shown), 0);
+            auto notice = std::make_unique<MessageObject>(HTTPTRelay::kErrorNoticeType, 0, 0, true);
+            notice->Write(text.data(), static_cast<int32_t>(text.size()));
+            notice->SeekToBody();
+            if (DeliverMessage(notice.get()))
+                notice.release();
         });
     }
     TunnelSettings settings = TunnelSettings::Read();

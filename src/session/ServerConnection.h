@@ -220,6 +220,8 @@ protected:
     bool OnLogonReply(MessageObject* message);
     bool OnConnectionFailed(MessageObject* message);
     bool OnChangePasswordReply(MessageObject* message);
+    // A tunnel error to be shown, on the window thread.
+    bool OnTunnelError(MessageObject* message);
 
     void OnReconnectTimer();
     void OnReconnectDelayElapsed();

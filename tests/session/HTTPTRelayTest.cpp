@@ -287,6 +287,32 @@ TEST_F(HTTPTRelayTest, ProxyCredentialsAreAskedOnceCarriedAndNeverWrittenInClear
     EXPECT_GE(files, 2);
 }
 
+TEST_F(HTTPTRelayTest, AnUnreachableProxyIsReportedWithTheProxyHintAndDropsTheConnection) {
+    // The hint compares the configured proxy with the system's.
+    for (const char* name : {"http_proxy", "HTTP_PROXY"})
+        if (const char* value = std::getenv(name); value && *value)
+            GTEST_SKIP() << "a system proxy is configured";
+    uint16_t deadPort = 0;
+    ::close(ListenOnLoopback(deadPort));
+    std::mutex lock;
+    std::vector<std::string> errors;
+    relay_.SetErrorSink([&](const std::string& text) {
+        std::lock_guard guard(lock);
+        errors.push_back(text);
+    });
+    relay_.SetProxyFields("127.0.0.1:" + std::to_string(deadPort), "", "");
+    Open();
+    local_ = Socket::ConnectTo(relay_.GetRelayPort());
+    ASSERT_TRUE(local_);
+    EXPECT_TRUE(local_->WaitClosed());
+    std::lock_guard guard(lock);
+    EXPECT_EQ(errors, std::vector<std::string>{"The attempt to connect to the server failed.\nYour global proxy "
+                                               "settings are different than\nThe proxy settings you've "
+                                               "specified.\nHTTP Tunnel Error"});
+    EXPECT_TRUE(service_.Requests().empty());
+    EXPECT_TRUE(log_.Contains("HTTPRELAY: ASend Request Failed error code 12029"));
+}
+
 // The session of a bank marked "Use HTTP Tunnel" against the logon server, through the service.
 class TunnelledSessionTest : public ::testing::Test {
 protected:
