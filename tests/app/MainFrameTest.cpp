@@ -45,7 +45,10 @@ protected:
                 ++askedCount;
                 return answer;
             });
-        app_.SetInstanceName("frame-test-" + std::to_string(::getpid()));
+        // A name of its own per test: a server of an earlier test still closing would otherwise
+        // answer as a running instance.
+        static int run = 0;
+        app_.SetInstanceName("frame-test-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();
         ASSERT_NE(frame_, nullptr);
