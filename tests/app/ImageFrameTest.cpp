@@ -31,6 +31,12 @@
 namespace TheTovrik {
 namespace {
 
+// Never destroyed: the log's thread may still read the clock while a test ends.
+platform::ManualClock& SharedClock() {
+    static auto* clock = new platform::ManualClock{1000};
+    return *clock;
+}
+
 using platform::POINT;
 using platform::RECT;
 using platform::SIZE;
@@ -121,7 +127,7 @@ protected:
     }
 
     testing::ServerBankTestFolder settings_;
-    platform::ManualClock clock_{1000};
+    platform::ManualClock& clock_ = SharedClock();
     TovrikApp app_{{"TovrikWorkstation"}};
     MainFrame* frame_ = nullptr;
     TovrikDocTemplate template_{[] { return std::make_unique<RecordingImageView>(); }};

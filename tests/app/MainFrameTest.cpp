@@ -25,6 +25,18 @@
 namespace TheTovrik {
 namespace {
 
+// Never destroyed: the log's thread may still read the clock while a test ends.
+platform::ManualClock& SharedClock() {
+    static auto* clock = new platform::ManualClock{1000};
+    return *clock;
+}
+
+// 2026-03-05 14:07:09 UTC; never destroyed, for the same reason.
+platform::ManualWallClock& SharedWallClock() {
+    static auto* clock = new platform::ManualWallClock{1772719629000};
+    return *clock;
+}
+
 std::string OutputPath(const std::string& name) {
     const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
     return (std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) / name)
@@ -60,9 +72,8 @@ protected:
     }
 
     testing::ServerBankTestFolder settings_;
-    platform::ManualClock clock_{1000};
-    // 2026-03-05 14:07:09 UTC.
-    platform::ManualWallClock wall_{1772719629000};
+    platform::ManualClock& clock_ = SharedClock();
+    platform::ManualWallClock& wall_ = SharedWallClock();
     platform::ScopedWallClock scopedWall_{wall_};
     TovrikApp app_{{"TovrikWorkstation"}};
     MainFrame* frame_ = nullptr;
