@@ -424,13 +424,10 @@ std::vector<platform::MenuItem> ImageChildFrame::GetSystemMenu() const {
     std::vector<platform::MenuItem> menu;
     if (sizedInNormalMode_ && !scaleMode_)
         menu.push_back({SC_RESTORE, "&Restore", {}});
-    menu.push_back({0,
-                    "Sizin&g",
-                    {{ID_SIZING_NORMAL, scaleMode_ ? "Normal" : "\u2713 Normal", {}},
-                     {ID_SIZING_SCALE, scaleMode_ ? "\u2713 Scale" : "Scale", {}}}});
+    menu.push_back({0, "Sizin&g", {{ID_SIZING_NORMAL, "Normal", {}}, {ID_SIZING_SCALE, "Scale", {}}}});
     if (GetProfileInt("", "EnableEditMode", 0) != 0) {
-        ImageFrameView* view = GetImageView();
-        menu.push_back({ID_EDIT_MODE, view && view->IsEditMode() ? "\u2713 Edit Mode" : "Edit Mode", {}});
+        menu.push_back({0, "", {}});
+        menu.push_back({ID_EDIT_MODE, "Edit Mode", {}});
     }
     menu.push_back({0, "", {}});
     menu.push_back({SC_CLOSE, "&Close", {}});

@@ -197,9 +197,10 @@ const MainFrame::cToolbarInfo& MainFrame::GetToolbarInfo(int toolbarId) {
     if (const auto found = toolbarInfo_.find(toolbarId); found != toolbarInfo_.end())
         return found->second;
     cToolbarInfo info;
-    if (auto probe = MakeToolBar(*this, true, toolbarId)) {
-        probe->ShowWindow(false);
-        info.verticalLength = probe->GetLength();
+    // Measured on the bar itself, loaded with that size for the moment.
+    if (toolBar_ && toolBar_->LoadToolBar(toolbarId)) {
+        info.verticalLength = toolBar_->GetLength();
+        toolBar_->LoadToolBar(toolbarId_);
     }
     for (const auto& entry : kBlinkBitmaps) {
         if (entry.id == toolbarId)

@@ -32,6 +32,12 @@
 namespace TheTovrik {
 namespace {
 
+// Never destroyed: the log's thread may still read the clock while a test ends.
+platform::ManualClock& SharedClock() {
+    static auto* clock = new platform::ManualClock{1000};
+    return *clock;
+}
+
 using platform::POINT;
 using platform::RECT;
 using platform::SIZE;
@@ -71,7 +77,10 @@ protected:
                 shown = std::string(text);
                 return platform::IDOK;
             });
-        app_.SetInstanceName("image-frame-test-" + std::to_string(::getpid()));
+        // A name of its own per test: a server of an earlier test still closing would otherwise
+        // answer as a running instance.
+        static int run = 0;
+        app_.SetInstanceName("image-frame-test-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
         // The frames need no server; a session would bring up the logon dialog.
         app_.SetServerHost(std::make_unique<OfflineServerHost>());
         ASSERT_TRUE(app_.InitInstance());
@@ -124,7 +133,7 @@ protected:
     }
 
     testing::ServerBankTestFolder settings_;
-    platform::ManualClock clock_{1000};
+    platform::ManualClock& clock_ = SharedClock();
     TovrikApp app_{{"TovrikWorkstation"}};
     MainFrame* frame_ = nullptr;
     TovrikDocTemplate template_{[] { return std::make_unique<RecordingImageView>(); }};

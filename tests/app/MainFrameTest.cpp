@@ -34,6 +34,18 @@
 namespace TheTovrik {
 namespace {
 
+// Never destroyed: the log's thread may still read the clock while a test ends.
+platform::ManualClock& SharedClock() {
+    static auto* clock = new platform::ManualClock{1000};
+    return *clock;
+}
+
+// 2026-03-05 14:07:09 UTC; never destroyed, for the same reason.
+platform::ManualWallClock& SharedWallClock() {
+    static auto* clock = new platform::ManualWallClock{1772719629000};
+    return *clock;
+}
+
 std::string OutputPath(const std::string& name) {
     const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
     return (std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) / name)
@@ -54,7 +66,10 @@ protected:
                 ++askedCount;
                 return answer;
             });
-        app_.SetInstanceName("frame-test-" + std::to_string(::getpid()));
+        // A name of its own per test: a server of an earlier test still closing would otherwise
+        // answer as a running instance.
+        static int run = 0;
+        app_.SetInstanceName("frame-test-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
         app_.SetServerHost(std::make_unique<OfflineServerHost>());
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();
@@ -67,9 +82,8 @@ protected:
     }
 
     testing::ServerBankTestFolder settings_;
-    platform::ManualClock clock_{1000};
-    // 2026-03-05 14:07:09 UTC.
-    platform::ManualWallClock wall_{1772719629000};
+    platform::ManualClock& clock_ = SharedClock();
+    platform::ManualWallClock& wall_ = SharedWallClock();
     platform::ScopedWallClock scopedWall_{wall_};
     TovrikApp app_{{"TovrikWorkstation"}};
     MainFrame* frame_ = nullptr;
@@ -221,8 +235,8 @@ TEST_F(MainFrameTest, TheToolbarSizeIsTheLargestThatFitsTheHeight) {
         int available;
         int id;
     } cases[] = {
-        {lengths[0], 148}, {lengths[0] - 1, 145}, {lengths[1], 145}, {lengths[2], 139},
-        {lengths[2] - 1, 128}, {lengths[3], 128}, {lengths[3] - 50, 128}, {lengths[0] + 80, 148},
+        {lengths[0], 148},     {lengths[0] - 1, 145}, {lengths[1], 145},      {lengths[2], 139},
+        {lengths[2] - 1, 128}, {lengths[3], 128},     {lengths[3] - 50, 128}, {lengths[0] + 80, 148},
     };
     for (const auto& c : cases) {
         SetAvailableHeight(*frame_, c.available);
