@@ -179,6 +179,33 @@ std::string ListTextOf(const BaseField& field) {
 }
 
 const ClassCase kCases[] = {
+    {"Edit",
+     FT_EDIT,
+     [](KQInterface& i) {
+         i.SetInt(kFieldId, 56, 0);
+         i.SetInt(kFieldId, 57, 0x1004);
+         i.SetInt(kFieldId, 22, 42);
+     },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetValueType(), BaseField::kValueInteger);
+         EXPECT_EQ(f.GetControlStyle(), 0x1004);
+         EXPECT_EQ(f.GetIntValue(), 42);
+     },
+     // From the top: the value type 0, the style 128, then the value 7.
+     Bits({0, 36, 39}),
+     {0xFE, 0x80, 0x90, 0x00, 0x00, 0x00, 0x01, 0x00, 0x80, 0x80, 0x07},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetControlStyle(), 128);
+         EXPECT_EQ(f.GetIntValue(), 7);
+     }},
+    {"Timer",
+     FT_TIMERCONTROL,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 45); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 45); },
+     // The seconds alone.
+     Bits({0}),
+     {0x01, 0x5A},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 90); }},
     {"List",
      FT_LIST,
      [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
