@@ -14,6 +14,7 @@ namespace TheTovrik {
 class ComboBoxField : public ControlField<ListField, ComboFieldControl> {
 public:
     static constexpr int32_t kNoItem = -1;
+    static constexpr int F_CONTROLSTYLE = 36;
     static constexpr int32_t kDefaultStyle = 3; // CBS_DROPDOWNLIST
     static constexpr int kDefaultWidth = 100;
     // The height of the opened list.

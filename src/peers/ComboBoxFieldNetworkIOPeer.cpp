@@ -29,7 +29,7 @@ void ComboBoxFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
             field->SetStringValue(text.c_str());
         else
             field->SetIntValue(value);
-    } else if (bit == EditField::F_CONTROLSTYLE) {
+    } else if (bit == ComboBoxField::F_CONTROLSTYLE) {
         const int32_t style = unpack->ReadInt();
         if (apply)
             field->SetControlStyle(style);
@@ -52,7 +52,7 @@ void ComboBoxFieldNetworkIOPeer::SaveProperty(int bit) {
         pack->WriteInt(field->GetIntValue());
         if (field->GetIntValue() == ComboBoxField::kNoItem)
             pack->WriteLongString(field->GetFreeText());
-    } else if (bit == EditField::F_CONTROLSTYLE) {
+    } else if (bit == ComboBoxField::F_CONTROLSTYLE) {
         pack->WriteInt(field->GetControlStyle());
     } else {
         ListFieldNetworkIOPeer::SaveProperty(bit);

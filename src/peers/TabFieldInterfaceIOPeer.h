@@ -16,11 +16,19 @@ public:
     const BaseField& GetPrototypeField() const override;
 };
 
-// Combo box fields load and store as list fields against a combo box prototype.
+// A combo box field: the list groups, then, while no item is selected, the free text under the
+// string value property, the filter string and the style.
 class ComboBoxFieldInterfaceIOPeer : public ListFieldInterfaceIOPeer {
 public:
+    static constexpr int32_t kStyleProperty = 57;
+
     explicit ComboBoxFieldInterfaceIOPeer(BaseField* field) : ListFieldInterfaceIOPeer(field) {}
 
+    bool LoadFlags(FieldFlags& groups) override;
+    bool StoreFlags(FieldFlags& groups) override;
+    // The style is copied whatever the groups.
+    bool RefreshFlags(FieldFlags& groups) override;
+    // Value 0, no free text, no filter, style 3.
     const BaseField& GetPrototypeField() const override;
 };
 

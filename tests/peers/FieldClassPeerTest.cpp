@@ -2,6 +2,7 @@
 #include "fields/ArrowAndDoubleField.h"
 #include "fields/BasisField.h"
 #include "fields/ButtonField.h"
+#include "fields/ComboBoxField.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/ListField.h"
 #include "fields/SpinButtonField.h"
@@ -198,6 +199,24 @@ const ClassCase kCases[] = {
          EXPECT_EQ(f.GetControlStyle(), 128);
          EXPECT_EQ(f.GetIntValue(), 7);
      }},
+    {"ComboBox",
+     FT_COMBOBOXCONTROL,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 2); },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 2);
+         EXPECT_EQ(f.GetText(), "B");
+     },
+     // No item: -1, then the free text.
+     Bits({0}),
+     {0x01, 0xF8, 0xFF, 0x04, 'S', 'w', 'a', 'p'},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), -1);
+         EXPECT_STREQ(f.GetStringValue(), "Swap");
+         EXPECT_EQ(f.GetText(), "Swap");
+     },
+     -1,
+     nullptr,
+     "A=1|B"},
     {"Timer",
      FT_TIMERCONTROL,
      [](KQInterface& i) { i.SetInt(kFieldId, 22, 45); },
@@ -508,6 +527,29 @@ TEST_F(ClassInterfacePeerTest, AnIntegerSpinStoresItsRangeAndStepAsDoubles) {
     EXPECT_EQ(value, 5.0);
     // The value 5 the lower range raised it to.
     EXPECT_EQ(stored->GetIntOr(kFieldId, 22, -1), 5);
+}
+
+TEST_F(ClassInterfacePeerTest, AComboBoxKeepsItsFreeTextOnlyWhileNoItemIsSelected) {
+    KQInterface element = Element(FT_COMBOBOXCONTROL);
+    element.SetInt(kFieldId, 22, -1);
+    element.SetString(kFieldId, 8001, "Own");
+    element.SetInt(kFieldId, 57, 2);
+    new ComboBoxField(kFieldId, &list, FT_COMBOBOXCONTROL);
+    Load(element, false);
+    const BaseField& field = *list.GetFieldAt(0);
+    EXPECT_EQ(field.GetIntValue(), -1);
+    EXPECT_EQ(field.GetText(), "Own");
+    EXPECT_EQ(field.GetControlStyle(), 2);
+
+    std::unique_ptr<KQInterface> stored = Store();
+    const char* text = nullptr;
+    ASSERT_TRUE(stored->GetString(kFieldId, 8001, &text));
+    EXPECT_STREQ(text, "Own");
+    EXPECT_EQ(stored->GetIntOr(kFieldId, 57, -1), 2);
+
+    list.GetFieldAt(0)->SetStringValue("");
+    stored = Store();
+    EXPECT_FALSE(stored->HasProperty(kFieldId, 8001));
 }
 
 TEST_F(ClassInterfacePeerTest, ACheckStateAbsentFromTheElementIsClearedOnlyByAFullLoad) {
