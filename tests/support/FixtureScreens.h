@@ -18,6 +18,7 @@ namespace FixtureScreens {
 
 inline constexpr int32_t kQuoteScreen = 42;
 inline constexpr int32_t kBlotterScreen = 43;
+inline constexpr int32_t kControlsScreen = 44;
 inline constexpr int32_t kVersion = 1;
 
 // Field ids of the quote screen.
@@ -35,6 +36,12 @@ inline constexpr int32_t kOrderCountField = 23;
 inline constexpr int32_t kNotionalField = 24;
 inline constexpr int32_t kNoteField = 25;
 inline constexpr int32_t kTicketField = 26;
+// Field ids of the controls screen.
+inline constexpr int32_t kTabField = 30;
+inline constexpr int32_t kEditField = 31;
+inline constexpr int32_t kComboBoxField = 32;
+inline constexpr int32_t kTimerField = 33;
+inline constexpr int32_t kBrowserField = 34;
 
 struct Screen {
     int32_t screenId;
@@ -49,6 +56,10 @@ std::vector<Screen> All();
 std::unique_ptr<FieldList> BuildQuoteScreen();
 // A frame with a caption and a rule, value fields and a binary field.
 std::unique_ptr<FieldList> BuildBlotterScreen();
+
+// One field of each window-control class: tabs, an edit box, a combo box, a count-down and a
+// browser without an address.
+std::unique_ptr<FieldList> BuildControlsScreen();
 
 // "Screen0042_v1.sif": the name a client's loader looks for.
 std::string FileName(int32_t screenId, int32_t version);
