@@ -1,12 +1,24 @@
 #include "fields/TabField.h"
 
 #include "fields/ControlFactory.h"
+#include "fields/FieldList.h"
+#include "fields/FieldListContainer.h"
 #include "fields/FieldType.h"
 #include "platform/gui/DC.h"
 
 #include <string>
 
 namespace TheTovrik {
+
+namespace {
+
+TabField::TabListReader tabListReader = nullptr;
+
+} // namespace
+
+void TabField::SetTabListReader(TabListReader reader) {
+    tabListReader = reader;
+}
 
 TabField::TabField(int32_t id, FieldList* list, int32_t) : ControlField(id, list) {
     SetType(FT_TABCTRL);
@@ -72,6 +84,10 @@ bool TabField::CreateWindow(TabFieldControl& control, platform::Window* parent) 
 }
 
 void TabField::AfterCreate(TabFieldControl& control) {
+    // The definition may hold tabs the field did not load, as when the field was copied.
+    FieldListContainer* container = GetFieldList() ? GetFieldList()->GetContainer() : nullptr;
+    if (KQInterface* definition = container ? container->GetSourceInterface() : nullptr; definition && tabListReader)
+        tabListReader(*definition, *this);
     std::string tabs;
     GetListText(tabs);
     control.SetTabList(tabs);

@@ -8,6 +8,8 @@
 
 namespace TheTovrik {
 
+class KQInterface;
+
 // A strip of tabs, one per row of the field's list. Its value is the position of the selected
 // tab, not the value of an item.
 class TabField : public ControlField<ListField, TabFieldControl> {
@@ -31,6 +33,11 @@ public:
 
     // The user selected a tab.
     void OnTabChanged(int index);
+
+    // Reads the field's tabs from the definition its list was built from; the peers layer
+    // installs it at start-up. True when it set a list text.
+    using TabListReader = bool (*)(KQInterface& definition, TabField& field);
+    static void SetTabListReader(TabListReader reader);
 
 protected:
     TabField(const TabField& other) = default;

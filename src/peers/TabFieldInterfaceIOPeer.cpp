@@ -3,6 +3,7 @@
 #include "fields/ComboBoxField.h"
 #include "fields/FieldType.h"
 #include "fields/TabField.h"
+#include "interface/KQInterface.h"
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/InterfaceProperty.h"
 
@@ -13,6 +14,15 @@ namespace TheTovrik {
 const BaseField& TabFieldInterfaceIOPeer::GetPrototypeField() const {
     static const TabField prototype(0, nullptr, FT_TABCTRL);
     return prototype;
+}
+
+bool TabFieldInterfaceIOPeer::LoadTabs(KQInterface* definition, TabField* field) {
+    if (!definition || !field || !dynamic_cast<const TabField*>(&GetPrototypeField()) || !field->HasControl())
+        return false;
+    const char* tabs = nullptr;
+    if (!definition->GetString(field->GetId(), kListDataProperty, &tabs) || !tabs)
+        return false;
+    return field->SetListText(tabs);
 }
 
 const BaseField& ComboBoxFieldInterfaceIOPeer::GetPrototypeField() const {

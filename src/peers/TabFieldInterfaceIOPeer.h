@@ -14,6 +14,10 @@ public:
 
     // A tab field without tabs.
     const BaseField& GetPrototypeField() const override;
+
+    // Gives a tab field with a window the list data of its element in the definition; false,
+    // with nothing changed, without a window or without list data.
+    bool LoadTabs(KQInterface* definition, TabField* field);
 };
 
 // A combo box field: the list groups, then, while no item is selected, the free text under the

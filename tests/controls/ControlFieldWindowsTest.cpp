@@ -10,6 +10,8 @@
 #include "fields/FieldType.h"
 #include "fields/TabField.h"
 #include "fields/TimerField.h"
+#include "interface/KQInterface.h"
+#include "peers/TabFieldInterfaceIOPeer.h"
 #include "util/KQDate.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,41 @@ TEST_F(ControlFieldWindowsTest, ANewTabListRebuildsTheTabsAndSelectsTheFirst) {
     field->OnTabChanged(2);
     EXPECT_EQ(field->GetIntValue(), 2);
     EXPECT_EQ(container.events, std::vector<BaseField*>{field});
+}
+
+// A dialog built from a definition that holds tabs for field 1.
+class DefinedContainer : public testing::RecordingContainer {
+public:
+    DefinedContainer() {
+        definition.AddField(1);
+        definition.SetString(1, 8003, "Bid|Ask|Last");
+    }
+    KQInterface* GetSourceInterface() override { return &definition; }
+    KQInterface definition{1, 0};
+};
+
+TEST(TabFieldDefinitionTest, ANewWindowTakesItsTabsFromTheDefinition) {
+    KQFieldControlFactory factory;
+    SetControlFactory(&factory);
+    TabField::SetTabListReader(
+        [](KQInterface& definition, TabField& field) { return TabFieldInterfaceIOPeer(&field).LoadTabs(&definition, &field); });
+    DefinedContainer container;
+    auto* field = new TabField(1, container.GetFieldList(), FT_TABCTRL);
+    field->SetListText("One|Two");
+    field->SelectIndex(1);
+    EXPECT_FALSE(TabFieldInterfaceIOPeer(field).LoadTabs(&container.definition, field));
+    ASSERT_TRUE(field->CreateControl(false));
+    auto* tabs = dynamic_cast<KQTabCtrl*>(field->GetControlWindow());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->GetItemCount(), 3);
+    EXPECT_EQ(field->GetIntValue(), 0);
+
+    KQInterface empty(1, 0);
+    empty.AddField(1);
+    EXPECT_FALSE(TabFieldInterfaceIOPeer(field).LoadTabs(&empty, field));
+    EXPECT_EQ(tabs->GetItemCount(), 3);
+    TabField::SetTabListReader(nullptr);
+    SetControlFactory(nullptr);
 }
 
 TEST_F(ControlFieldWindowsTest, ATimerShowsTheTimeLeftAndReportsTheTimeOutOnce) {
