@@ -80,9 +80,7 @@ bool ComboBoxField::SelectIndex(int row) {
 }
 
 void ComboBoxField::Paint(platform::DC& dc) {
-    // On the screen the box paints itself.
-    if (dc.IsPrinting() && IsControlCreated())
-        PrintControl(dc);
+    PrintControlWindow(dc);
 }
 
 void ComboBoxField::RefreshItems() {

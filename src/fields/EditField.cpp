@@ -152,9 +152,7 @@ void EditField::OnControlInt(int32_t value) {
 }
 
 void EditField::Paint(platform::DC& dc) {
-    // On the screen the box paints itself.
-    if (dc.IsPrinting() && IsControlCreated())
-        PrintControl(dc);
+    PrintControlWindow(dc);
 }
 
 std::unique_ptr<EditFieldControl> EditField::MakeControl(ControlFactory& factory) {

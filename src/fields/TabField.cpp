@@ -70,9 +70,7 @@ void TabField::OnTabChanged(int index) {
 }
 
 void TabField::Paint(platform::DC& dc) {
-    // On the screen the strip paints itself.
-    if (dc.IsPrinting() && IsControlCreated())
-        PrintControl(dc);
+    PrintControlWindow(dc);
 }
 
 std::unique_ptr<TabFieldControl> TabField::MakeControl(ControlFactory& factory) {

@@ -61,16 +61,7 @@ void TimerField::FormatText() {
 }
 
 void TimerField::Paint(platform::DC& dc) {
-    if (!dc.IsPrinting() || !IsControlCreated())
-        return;
-    TimerFieldControl& control = *GetControl();
-    const platform::COLORREF screen = control.GetBrushColor();
-    const bool swap = screen != kPrintBackground;
-    if (swap)
-        control.SetBrushColor(kPrintBackground);
-    PrintControl(dc);
-    if (swap)
-        control.SetBrushColor(screen);
+    PrintControlWindowOnWhite(dc);
 }
 
 void TimerField::OnTimeOut(int) {

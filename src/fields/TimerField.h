@@ -17,7 +17,6 @@ public:
     static constexpr int kDefaultWidth = 75;
     static constexpr int kDefaultHeight = 23;
     static constexpr platform::DWORD kCentred = 1;
-    static constexpr platform::COLORREF kPrintBackground = 0xFFFFFF;
 
     TimerField(int32_t id, FieldList* list, int32_t type);
 
