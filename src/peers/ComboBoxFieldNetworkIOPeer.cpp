@@ -29,6 +29,11 @@ void ComboBoxFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
             field->SetStringValue(text.c_str());
         else
             field->SetIntValue(value);
+    } else if (bit == FieldFlags::F_CUSTOM3) {
+        std::string filter;
+        unpack->ReadLongStringTo(filter);
+        if (apply)
+            field->SetFilterString(filter.c_str());
     } else if (bit == ComboBoxField::F_CONTROLSTYLE) {
         const int32_t style = unpack->ReadInt();
         if (apply)
@@ -52,6 +57,8 @@ void ComboBoxFieldNetworkIOPeer::SaveProperty(int bit) {
         pack->WriteInt(field->GetIntValue());
         if (field->GetIntValue() == ComboBoxField::kNoItem)
             pack->WriteLongString(field->GetFreeText());
+    } else if (bit == FieldFlags::F_CUSTOM3) {
+        pack->WriteLongString(field->GetFilterString());
     } else if (bit == ComboBoxField::F_CONTROLSTYLE) {
         pack->WriteInt(field->GetControlStyle());
     } else {

@@ -206,13 +206,15 @@ const ClassCase kCases[] = {
          EXPECT_EQ(f.GetIntValue(), 2);
          EXPECT_EQ(f.GetText(), "B");
      },
-     // No item: -1, then the free text.
-     Bits({0}),
-     {0x01, 0xF8, 0xFF, 0x04, 'S', 'w', 'a', 'p'},
+     // No item: -1, then the free text; the filter; the style 2.
+     Bits({0, 29, 36}),
+     {0xFE, 0x10, 0x20, 0x00, 0x00, 0x01, 0xF8, 0xFF, 0x04, 'S', 'w', 'a', 'p', 0x02, 'A', '*', 0x02},
      [](const BaseField& f) {
          EXPECT_EQ(f.GetIntValue(), -1);
          EXPECT_STREQ(f.GetStringValue(), "Swap");
          EXPECT_EQ(f.GetText(), "Swap");
+         EXPECT_STREQ(dynamic_cast<const ComboBoxField&>(f).GetFilterString(), "A*");
+         EXPECT_EQ(f.GetControlStyle(), 2);
      },
      -1,
      nullptr,
