@@ -88,6 +88,9 @@ function(tovrik_tests)
     if(name STREQUAL "platform_gui")
       # The GUI layer's own tests look inside it.
       target_link_libraries(${name}_tests PRIVATE Qt6::Widgets)
+    elseif(name STREQUAL "app")
+      # The shell logs on to the scripted test server.
+      target_link_libraries(${name}_tests PRIVATE tovrik_test_support)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
@@ -143,7 +146,7 @@ function(tovrik_test_support)
   list(REMOVE_ITEM sources ${dir}/TovrikTestServer.cpp)
   add_library(tovrik_test_support STATIC ${sources} ${headers})
   target_include_directories(tovrik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(tovrik_test_support PUBLIC tovrik_peers tovrik_fields tovrik_lists tovrik_interface
+  target_link_libraries(tovrik_test_support PUBLIC tovrik_controls tovrik_peers tovrik_fields tovrik_lists tovrik_interface
                         tovrik_net tovrik_util tovrik_platform_gui)
   target_compile_definitions(tovrik_test_support PUBLIC
     TOVRIK_SCREEN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/screens")

@@ -282,7 +282,7 @@ void BaseStatusBar::Measure(int64_t now, int64_t elapsed) {
         link->ResetReceivedBytes();
     lastMeasurement_ = now;
 
-    const LinkStatistics stats = link ? link->GetLinkStatistics() : LinkStatistics{};
+    const LinkTimes stats = link ? link->GetLinkStatistics() : LinkTimes{};
     if (totalResponseTime_ + static_cast<double>(stats.sum) >= kSumLimit) {
         totalResponseTime_ = avgResponse_ + static_cast<double>(stats.sum);
         totalResponses_ = stats.count + 1;

@@ -1,19 +1,35 @@
 #include "app/MainFrame.h"
 
 #include "app/BaseStatusBar.h"
+#include "app/CScalableToolBar.h"
+#include "app/CSplashWnd.h"
+#include "app/ImageChildFrame.h"
 #include "app/MainFrameMessage.h"
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
+#include "app/Tiler.h"
 #include "app/TovrikApp.h"
+#include "dialogs/ChangePwdDlg.h"
+#include "dialogs/KQ_MsgBox.h"
+#include "dialogs/LogonDialog.h"
+#include "dialogs/ServerBankRegistry.h"
+#include "dialogs/ServerConfigDlg.h"
 #include "dialogs/ShortcutMap.h"
+#include "net/MessageObject.h"
+#include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/ServerConnection.h"
+#include "session/SessionWindow.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace TheTovrik {
 
@@ -26,6 +42,13 @@ constexpr const char* kServerBankEntry = "Server Bank";
 constexpr platform::COLORREF kClientColor = platform::RGB(128, 128, 128);
 constexpr int kTrayAdd = 0;
 constexpr int kTrayRemove = 2;
+// Runs the completions of the network writes the GUI thread issued, which come back through its
+// task queue.
+constexpr UINT kTaskTimer = 0x7A11;
+constexpr UINT kTaskTimerMs = 50;
+constexpr const char* kAttemptingText = "Attempting to connect";
+// Each further layer of tiled images starts this far right and down.
+constexpr int kTileLayerOffset = 25;
 
 } // namespace
 
@@ -128,16 +151,93 @@ const std::vector<std::pair<UINT, const char*>>& MainFrame::ToolbarButtons() {
     return buttons;
 }
 
-bool MainFrame::CreateToolBar(platform::Window& parent, bool vertical) {
+namespace {
+
+constexpr float kMinToolbarScale = 0.5f;
+constexpr float kMaxToolbarScale = 10.0f;
+// The blinking commands in the order of a cToolbarInfo's bitmaps.
+constexpr int kBlinkCommands[] = {32788, 32789, 32783, 32795};
+
+std::unique_ptr<CScalableToolBar> MakeToolBar(platform::Window& parent, bool vertical, int toolbarId) {
     std::vector<platform::ToolBarControl::Button> buttons;
-    for (const auto& [command, text] : ToolbarButtons())
+    for (const auto& [command, text] : MainFrame::ToolbarButtons())
         buttons.push_back({command, text, text});
-    toolBar_ = std::make_unique<platform::ToolBarControl>();
-    if (!toolBar_->CreateToolBar(&parent, parent.GetClientRect(), kToolBarId, vertical, buttons))
+    auto bar = std::make_unique<CScalableToolBar>(kMinToolbarScale, kMaxToolbarScale);
+    if (!bar->CreateToolBar(&parent, parent.GetClientRect(), kToolBarId, vertical, buttons) ||
+        !bar->LoadToolBar(toolbarId))
+        return nullptr;
+    return bar;
+}
+
+} // namespace
+
+bool MainFrame::CreateToolBar(platform::Window& parent, bool vertical) {
+    toolBar_ = MakeToolBar(parent, vertical, toolbarId_);
+    if (!toolBar_)
         return false;
     for (UINT check : {32788u, 32789u, 32791u, 32783u})
         toolBar_->SetCheckButton(check, true);
     return true;
+}
+
+platform::ToolBarControl* MainFrame::GetToolBar() const {
+    return toolBar_.get();
+}
+
+const MainFrame::cToolbarInfo& MainFrame::GetToolbarInfo(int toolbarId) {
+    static constexpr struct {
+        int id;
+        int bitmaps[4];
+    } kBlinkBitmaps[] = {
+        {128, {197, 198, 0, 199}},
+        {139, {196, 195, 0, 194}},
+        {145, {171, 169, 172, 170}},
+        {148, {202, 201, 0, 200}},
+    };
+    if (const auto found = toolbarInfo_.find(toolbarId); found != toolbarInfo_.end())
+        return found->second;
+    cToolbarInfo info;
+    if (auto probe = MakeToolBar(*this, true, toolbarId)) {
+        probe->ShowWindow(false);
+        info.verticalLength = probe->GetLength();
+    }
+    for (const auto& entry : kBlinkBitmaps) {
+        if (entry.id == toolbarId)
+            std::copy(std::begin(entry.bitmaps), std::end(entry.bitmaps), info.blinkBitmaps);
+    }
+    return toolbarInfo_.emplace(toolbarId, info).first->second;
+}
+
+void MainFrame::FitToolbarToFrame() {
+    if (!toolBar_ || toolBar_->GetParent() != this)
+        return;
+    int available = GetClientRect().Height();
+    if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
+        available -= BaseStatusBar::GetInstance().GetHeight();
+    int choice = kToolbarIds[std::size(kToolbarIds) - 1];
+    for (int id : kToolbarIds) {
+        if (GetToolbarInfo(id).verticalLength <= available) {
+            choice = id;
+            break;
+        }
+    }
+    if (choice == toolbarId_)
+        return;
+    std::vector<int> blinking;
+    for (int command : kBlinkCommands) {
+        if (toolBar_->IsBlinking(command)) {
+            blinking.push_back(command);
+            toolBar_->StopBlink(command, false);
+        }
+    }
+    // Button states (checked, enabled) live in the commands, so they stay as they are.
+    toolBar_->LoadToolBar(choice);
+    toolbarId_ = choice;
+    const cToolbarInfo& info = GetToolbarInfo(choice);
+    for (size_t i = 0; i < std::size(kBlinkCommands); ++i) {
+        if (std::find(blinking.begin(), blinking.end(), kBlinkCommands[i]) != blinking.end())
+            toolBar_->StartBlink(kBlinkCommands[i], info.blinkBitmaps[i], kBlinkPeriodMs);
+    }
 }
 
 int MainFrame::OnCreate() {
@@ -166,6 +266,8 @@ int MainFrame::OnCreate() {
         host->CreateConnection(*this, bank);
         serverConnection_ = host->GetServerConnection();
     }
+    if (serverConnection_)
+        SetTimer(kTaskTimer, kTaskTimerMs);
     PostMessage(MainFrameMessage::StartLogon);
     RecalcLayout();
     return 0;
@@ -181,6 +283,38 @@ void MainFrame::RecalcLayout() {
     if (toolBar_ && toolBar_->GetParent() == this) {
         const int width = toolBar_->GetThickness();
         toolBar_->MoveWindow(platform::RECT{client.right - width, client.top, client.right, bottom});
+    }
+}
+
+platform::RECT MainFrame::GetMDIClientRect() const {
+    platform::RECT area = GetClientRect();
+    if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
+        area.bottom -= BaseStatusBar::GetInstance().GetHeight();
+    if (toolBar_ && toolBar_->GetParent() == this)
+        area.right -= toolBar_->GetThickness();
+    return area;
+}
+
+void MainFrame::TileImages() {
+    std::vector<ImageChildFrame*> frames;
+    for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
+        if (frame->GetParent() == this && frame->IsWindowVisible() && !frame->IsIconic())
+            frames.push_back(frame);
+    }
+    const platform::RECT client = GetMDIClientRect();
+    Tiler tiler;
+    tiler.SetArea(platform::RECT{client.left - 1, client.top - 1, client.right + 1, client.bottom + 1});
+    tiler.SetLayerOffset(kTileLayerOffset, kTileLayerOffset);
+    for (ImageChildFrame* frame : frames) {
+        const platform::RECT r = frame->GetWindowRect();
+        tiler.Add(r.Width() - 1, r.Height() - 1, reinterpret_cast<uintptr_t>(frame));
+    }
+    tiler.Run();
+    for (const Tiler::Item& item : tiler.Placed()) {
+        auto* frame = reinterpret_cast<ImageChildFrame*>(item.datum);
+        const platform::RECT r = frame->GetWindowRect();
+        frame->MoveWindow(platform::RECT{item.left, item.top, item.left + r.Width(), item.top + r.Height()});
+        frame->Activate();
     }
 }
 
@@ -254,6 +388,9 @@ platform::LRESULT MainFrame::WindowProc(UINT message, platform::WPARAM wParam, p
 }
 
 void MainFrame::OnDestroy() {
+    KillTimer(kTaskTimer);
+    if (LogonProgress* dialog = logon_.GetDialog())
+        dialog->CloseWithResult(LogonFlow::kLogonFinished);
     toolBar_.reset();
     toolBarFrame_.reset();
     trayIcon_.reset();
@@ -262,6 +399,10 @@ void MainFrame::OnDestroy() {
             host->DestroyConnection();
     }
     serverConnection_ = nullptr;
+    // What the session posted before it went carries memory the handlers free; without a
+    // session they only free it.
+    if (platform::GuiApplication::IsInitialised())
+        platform::GuiApplication::ProcessPendingMessages();
     BaseStatusBar::GetInstance().DestroyWindow();
     if (platform::GuiApplication::IsInitialised())
         platform::GuiApplication::Quit(0);
@@ -272,6 +413,8 @@ void MainFrame::OnSize(UINT type, int cx, int cy) {
         ShowWindow(false);
         return;
     }
+    if (!floating_ && type != platform::SIZE_MINIMIZED)
+        FitToolbarToFrame();
     BaseImageMainFrame::OnSize(type, cx, cy);
 }
 
@@ -288,6 +431,9 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         if (toolBarFrame_)
             toolBarFrame_->ShowWindow(false);
         return true;
+    case ID_TILE_IMAGES:
+        TileImages();
+        return true;
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);
         CloseNow();
@@ -297,7 +443,56 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     }
 }
 
+namespace {
+
+// Messages that carry something on the heap free it when their window is gone before they arrive.
+void FreeDroppedPayload(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    namespace M = MainFrameMessage;
+    if (message == M::NetworkMessage)
+        delete reinterpret_cast<MessageObject*>(wParam);
+    else if (message == M::VersionNotice)
+        delete reinterpret_cast<std::string*>(wParam);
+    else if (message == M::StatusText ||
+             (message == M::LogonStatus && wParam == LogonStatus::kRefusedWithText))
+        delete reinterpret_cast<std::string*>(lParam);
+}
+
+} // namespace
+
+void MainFrame::RegisterDroppedMessageRules() {
+    namespace M = MainFrameMessage;
+    for (UINT message : {M::NetworkMessage, M::VersionNotice, M::StatusText, M::LogonStatus})
+        platform::SetDroppedMessageRule(message, &FreeDroppedPayload);
+}
+
 platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    namespace M = MainFrameMessage;
+    switch (message) {
+    case M::LogonStatus:
+        OnLogonStatus(wParam, lParam);
+        return 0;
+    case M::ConnectionStatus:
+        logon_.OnConnectionState(wParam);
+        return 0;
+    case M::StartLogon:
+    case M::ShowLogonDialog:
+        return ShowLogonDialog();
+    case M::ServerSettings:
+        return RunServerSettings();
+    case M::NetworkMessage: {
+        std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));
+        if (received && serverConnection_)
+            serverConnection_->DispatchPosted(received.get());
+        return 0;
+    }
+    case SessionNotice::kOnlineServiceHost:
+    case SessionNotice::kPasswordChanged:
+    case SessionNotice::kConnectionLost:
+    case SessionNotice::kLoggedOn:
+        return 0;
+    default:
+        break;
+    }
     if (message == MainFrameMessage::TrayNotify) {
         if (lParam == platform::WM_CONTEXTMENU || lParam == platform::WM_LBUTTONDBLCLK ||
             lParam == platform::WM_RBUTTONDOWN)
@@ -305,6 +500,113 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         return 0;
     }
     return BaseImageMainFrame::DefWindowProc(message, wParam, lParam);
+}
+
+void MainFrame::OnTimer(UINT id) {
+    if (id == kTaskTimer)
+        platform::ThreadTaskQueue::Current().RunPending();
+}
+
+void MainFrame::OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam) {
+    std::unique_ptr<std::string> text;
+    if (code == LogonFlow::RefusedWithText)
+        text.reset(reinterpret_cast<std::string*>(lParam));
+    logon_.OnLogonStatus(code, text ? *text : std::string());
+}
+
+int MainFrame::ShowLogonDialog() {
+    if (logon_.GetDialog())
+        return LogonFlow::kLogonFinished;
+    // Without a session there is nobody to log on to.
+    if (!serverConnection_)
+        return platform::IDCANCEL;
+    const int bank = ServerBankRegistry::GetSelectedBank();
+    bool autoLogon = false;
+    if (userName_.empty()) {
+        userName_ = ServerBankRegistry::ReadLogonName(bank);
+        if (std::optional<PasswordDigest> stored = ServerBankRegistry::ReadPasswordDigest(bank))
+            digest_ = *stored;
+        autoLogon = ServerBankRegistry::GetAutoLogon();
+    }
+    CSplashWnd::CloseIfShown();
+    return RunLogonDialog(LogonDialog::kIdleText, autoLogon);
+}
+
+int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
+    LogonDialog dialog(&userName_, digest_, serverConnection_, this);
+    dialog.SetSettingsRunner([this](LogonDialog& owner) {
+        ServerConfigDlg settings(serverConnection_, this);
+        settings.SetLogonMode();
+        owner.SetOpenSettings(&settings);
+        return settings.DoModal();
+    });
+    logon_.SetDialog(&dialog);
+    dialog.SetStatusText(statusText);
+    if (autoLogon) {
+        dialog.SetStatusText(kAttemptingText);
+        dialog.OnOK();
+    }
+    int result = platform::IDCANCEL;
+    if (!dialog.IsEnded())
+        result = dialog.DoModal();
+    else
+        result = dialog.GetResult();
+    digest_ = dialog.GetDigest();
+    // Whatever ended it, the dialog is gone: a later failure brings up a new one rather than
+    // talking to a dialog nobody sees.
+    logon_.SetDialog(nullptr);
+    return result;
+}
+
+int MainFrame::RunServerSettings() {
+    ServerConfigDlg settings(serverConnection_, this);
+    ServerConfigDlg::ReconnectHooks hooks;
+    // The open images are saved as the workspace "Last" once workspaces can be saved; until then
+    // the reconnection keeps the images the frames hold.
+    hooks.reconnected = [this](bool) { logon_.SetFirstLogonPending(true); };
+    settings.SetReconnectHooks(std::move(hooks));
+    return settings.DoModal();
+}
+
+void MainFrame::Disconnect() {
+    if (serverConnection_)
+        serverConnection_->Disconnect();
+}
+
+void MainFrame::ShowBox(const std::string& text) {
+    platform::MessageBox(this, text, kApplicationName, platform::MB_OK);
+}
+
+void MainFrame::ShowNotice(const std::string& text, const std::string& caption) {
+    KQ_MsgBox box(text, caption, this);
+    box.DoModal();
+}
+
+void MainFrame::PostClose(bool atOnce) {
+    PostMessage(platform::WM_CLOSE, 0, atOnce ? 1 : 0);
+}
+
+void MainFrame::PostShowLogonDialog() {
+    PostMessage(MainFrameMessage::ShowLogonDialog);
+}
+
+void MainFrame::RunLogonDialog(const std::string& statusText) {
+    if (serverConnection_)
+        userName_ = serverConnection_->GetUserName();
+    RunLogonDialog(statusText, false);
+}
+
+int MainFrame::RunChangePassword() {
+    ChangePwdDlg dialog(userName_, serverConnection_, this);
+    const int result = dialog.DoModal();
+    if (result == platform::IDOK)
+        digest_ = dialog.GetNewDigest();
+    return result;
+}
+
+void MainFrame::RunFirstLogonSteps() {
+    // The client version check, the workspace list and the workspace load follow the first
+    // logon once the program has them.
 }
 
 } // namespace TheTovrik

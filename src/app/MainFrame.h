@@ -1,12 +1,17 @@
 #pragma once
 
 #include "app/BaseImageMainFrame.h"
+#include "app/LogonFlow.h"
 #include "platform/gui/Menu.h"
+#include "util/PasswordDigest.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace TheTovrik {
+
+class CScalableToolBar;
 
 namespace platform {
 class ToolBarControl;
@@ -16,7 +21,7 @@ class TrayIcon;
 // The main window of the workstation: the command toolbar, the status bar, the tray icon and
 // floating mode, in which the frame stays hidden and the toolbar floats on its own. GUI thread
 // only.
-class MainFrame : public BaseImageMainFrame {
+class MainFrame : public BaseImageMainFrame, private LogonFlow::Site {
 public:
     static constexpr int kMainFrameResource = 128;
     static constexpr platform::UINT kTrayIconId = 128;
@@ -32,9 +37,24 @@ public:
         ID_TRAY_SHOW_TOOLBAR = 32941,
         ID_TRAY_HIDE_TOOLBAR = 32942,
         ID_TRAY_EXIT = 32943,
+        ID_TILE_IMAGES = 32790,
+    };
+
+    // The four toolbar sizes, largest first, and the one loaded at start.
+    static constexpr int kToolbarIds[] = {148, 145, 139, 128};
+    static constexpr int kInitialToolbarId = 139;
+    static constexpr platform::UINT kBlinkPeriodMs = 500;
+
+    // A toolbar size as measured once: its length docked at the side, and the bitmaps its
+    // blinking buttons alternate with (Move Images, Size Images, Lock Image, Email; 0 for none).
+    struct cToolbarInfo {
+        int verticalLength = 0;
+        int blinkBitmaps[4] = {};
     };
 
     MainFrame();
+    // Frees the heap payload of a private message whose window is gone before it arrives.
+    static void RegisterDroppedMessageRules();
     ~MainFrame() override;
 
     // The menus and the accelerator table of the program's resources.
@@ -52,10 +72,27 @@ public:
     // The frame's own menu: shown until start-up removes it.
     const std::vector<platform::MenuItem>* GetMenu() const { return menu_; }
     void SetMenu(const std::vector<platform::MenuItem>* menu) { menu_ = menu; }
-    platform::ToolBarControl* GetToolBar() const { return toolBar_.get(); }
+    platform::ToolBarControl* GetToolBar() const;
+    CScalableToolBar* GetScalableToolBar() const { return toolBar_.get(); }
+    int GetToolbarId() const { return toolbarId_; }
+    const cToolbarInfo& GetToolbarInfo(int toolbarId);
+    // Loads the largest toolbar size that fits the frame's height, keeping button states and
+    // blinking.
+    void FitToolbarToFrame();
     platform::Window* GetToolBarFrame() const { return toolBarFrame_.get(); }
     void QuitWithQuestion();
+    // The logon dialog, unless one is open already (then kLogonFinished at once); its result.
+    int ShowLogonDialog();
+    // The connection settings; "Apply Changes & Reconnect" reconnects the session.
+    int RunServerSettings();
+    LogonFlow& GetLogonFlow() { return logon_; }
+    const std::string& GetLogonUserName() const { return userName_; }
     void RecalcLayout() override;
+    // The part of the client area the image frames live in: left of the toolbar, above the
+    // status bar.
+    platform::RECT GetMDIClientRect() const;
+    // Packs the image frames against the top-left of their area without resizing them.
+    void TileImages();
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
@@ -69,20 +106,38 @@ protected:
     platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam,
                                     platform::LPARAM lParam) override;
     bool IsQuitting() const override { return quitting_; }
+    void OnTimer(platform::UINT id) override;
 
 private:
     class FloatingToolBarFrame;
 
     bool CreateToolBar(platform::Window& parent, bool vertical);
     void CloseNow();
+    int RunLogonDialog(const std::string& statusText, bool autoLogon);
+    void OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam);
 
-    std::unique_ptr<platform::ToolBarControl> toolBar_;
+    // LogonFlow::Site.
+    void Disconnect() override;
+    void ShowBox(const std::string& text) override;
+    void ShowNotice(const std::string& text, const std::string& caption) override;
+    void PostClose(bool atOnce) override;
+    void PostShowLogonDialog() override;
+    void RunLogonDialog(const std::string& statusText) override;
+    int RunChangePassword() override;
+    void RunFirstLogonSteps() override;
+
+    std::unique_ptr<CScalableToolBar> toolBar_;
+    int toolbarId_ = kInitialToolbarId;
+    std::map<int, cToolbarInfo> toolbarInfo_;
     std::unique_ptr<platform::Window> toolBarFrame_;
     std::unique_ptr<platform::TrayIcon> trayIcon_;
     const std::vector<platform::MenuItem>* menu_ = nullptr;
     bool quitting_ = false;
     bool floating_ = false;
-    bool firstLogonPending_ = true;
+    LogonFlow logon_{*this};
+    // The user name and password digest of the last logon.
+    std::string userName_;
+    PasswordDigest digest_;
 };
 
 } // namespace TheTovrik

@@ -5,7 +5,7 @@
 namespace TheTovrik {
 
 // Request-to-reply times measured on a connection since their last reset, in milliseconds.
-struct LinkStatistics {
+struct LinkTimes {
     int64_t sum = 0;
     int32_t count = 0;
     int32_t minimum = 0;
@@ -19,7 +19,7 @@ public:
     virtual ~StatusBarLink() = default;
     virtual uint32_t GetReceivedBytes() = 0;
     virtual void ResetReceivedBytes() = 0;
-    virtual LinkStatistics GetLinkStatistics() = 0;
+    virtual LinkTimes GetLinkStatistics() = 0;
     // Sum and count back to 0.
     virtual void ResetLinkStatistics() = 0;
 };

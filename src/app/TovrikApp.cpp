@@ -4,9 +4,10 @@
 #include "app/CSplashWnd.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
-#include "app/OfflineServerHost.h"
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
+#include "app/SessionServerHost.h"
+#include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/KQ_MsgBox.h"
@@ -78,7 +79,7 @@ TovrikApp* TovrikApp::Get() {
 }
 
 TovrikApp::TovrikApp(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), imageHost_(std::make_unique<OfflineServerHost>()) {}
+    : arguments_(std::move(arguments)), imageHost_(std::make_unique<SessionServerHost>()) {}
 
 TovrikApp::~TovrikApp() {
     KQ_MsgBox::SetHost(nullptr);
@@ -95,8 +96,9 @@ void TovrikApp::SetServerHost(std::unique_ptr<ServerHost> host) {
     imageHost_ = std::move(host);
 }
 
-// What builds fields from layouts, gives control fields their windows and lets dialogs and popup
-// editors run. Once per process: the services are process-wide.
+// What builds fields from layouts, gives control fields their windows, lets dialogs and popup
+// editors run and frees what undelivered messages carry. Once per process: the services are
+// process-wide.
 void TovrikApp::InstallFieldAndDialogServices() {
     static bool installed = false;
     if (installed)
@@ -104,8 +106,10 @@ void TovrikApp::InstallFieldAndDialogServices() {
     installed = true;
     static KQFieldControlFactory controls;
     FieldPeerRegistration::RegisterAll();
+    RegisterGridField();
     SetControlFactory(&controls);
     InstallDialogServices();
+    MainFrame::RegisterDroppedMessageRules();
 }
 
 bool TovrikApp::InitInstance() {

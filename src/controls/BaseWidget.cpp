@@ -2,12 +2,16 @@
 
 #include "controls/DialogPlacement.h"
 #include "fields/BaseField.h"
+#include "fields/ButtonField.h"
 #include "fields/FieldList.h"
+#include "fields/WidgetFactory.h"
 #include "fields/WidgetHost.h"
+#include "lists/StringMapping.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace TheTovrik {
@@ -98,6 +102,61 @@ void BaseWidget::PlaceWindow() {
     usable.bottom -= kReservedBottom;
     const RECT field = host_ ? host_->GetScreenRect() : RECT{};
     MoveWindow(PlaceBesideField(NeededSize(), field, usable));
+}
+
+bool BaseWidget::HasPercentHost() const {
+    const auto* field = dynamic_cast<const BaseField*>(host_);
+    return field && field->GetFormat() >= kPercentFormatFirst && field->GetFormat() <= kPercentFormatLast;
+}
+
+ButtonField* BaseWidget::FindButton(int id) const {
+    FieldList* list = GetFieldList();
+    return list ? dynamic_cast<ButtonField*>(list->FindField(id)) : nullptr;
+}
+
+void BaseWidget::ShareButtonList(int holderId, int firstId, int count) {
+    ButtonField* holder = FindButton(holderId);
+    for (int i = 0; holder && i < count; ++i) {
+        if (ButtonField* button = FindButton(firstId + i)) {
+            if (button != holder)
+                button->SetListRef(holder->GetStringMappingRef());
+            button->SetFormat(i);
+        }
+    }
+}
+
+void BaseWidget::ReplaceButtonList(int holderId, const std::string& text) {
+    ButtonField* holder = FindButton(holderId);
+    if (!holder)
+        return;
+    std::string old;
+    holder->GetListText(old);
+    if (old != text)
+        holder->SetListText(text.c_str());
+}
+
+void BaseWidget::SelectButtonGroup(int holderId, int value) {
+    if (ButtonField* holder = FindButton(holderId))
+        holder->UpdateSelectGroup(value, holder->GetStringMappingRef());
+}
+
+int BaseWidget::ShownNumber(const ButtonField& button) {
+    const StringMapping* items = button.GetStringMapping();
+    const std::string* text = items ? items->GetShortName(button.GetFormat()) : nullptr;
+    return text ? std::atoi(text->c_str()) : 0;
+}
+
+ValueWidget* BaseWidget::OpenNestedKeyPad(int buttonId) {
+    ButtonField* button = FindButton(buttonId);
+    WidgetFactory* factory = GetWidgetFactory();
+    ValueWidget* pad = button && factory ? factory->CreateKeyPadWidget(*button) : nullptr;
+    if (!pad)
+        return nullptr;
+    pad->SetBlankable(blankable_);
+    pad->SetManual(manual_);
+    pad->SetState(state_);
+    pad->SetManualSupportMask(manualSupportMask_);
+    return pad;
 }
 
 } // namespace TheTovrik

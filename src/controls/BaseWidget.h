@@ -9,6 +9,7 @@
 
 namespace TheTovrik {
 
+class ButtonField;
 class WidgetHost;
 
 // The base of the popup value editors: a modeless dialog that a field opens beside itself. It
@@ -20,6 +21,10 @@ public:
     // The bottom of the desktop that editors keep free.
     static constexpr int kReservedBottom = 64;
     static constexpr const char* kCaptionFormat = "%s Widget";
+    // Formats whose values the editors show times 100.
+    static constexpr int32_t kPercentFormatFirst = 5000;
+    static constexpr int32_t kPercentFormatLast = 5999;
+    static constexpr double kPercent = 100.0;
 
     // Registers itself as the host's open editor before its window exists.
     explicit BaseWidget(WidgetHost* host);
@@ -63,6 +68,8 @@ public:
     bool IsBlankable() const { return blankable_; }
     int GetManualSupportMask() const { return manualSupportMask_; }
     bool IsOpenedInFocusMode() const override { return openedInFocusMode_; }
+    // Whether the host field shows its value as a percentage.
+    bool HasPercentHost() const;
 
     void PlaceWindow() override;
     void OnCancel() override { Close(2); }
@@ -71,6 +78,18 @@ public:
 protected:
     // Losing the focus to a window outside the editor closes it with this result.
     virtual int ResultOnFocusLoss() const { return 2; }
+    // Buttons of the layout. A group of select buttons shows one list, held by one of them: each
+    // button of the group shows the item of its place.
+    ButtonField* FindButton(int id) const;
+    void ShareButtonList(int holderId, int firstId, int count);
+    // Replaces the group's list only when the text differs, keeping the selection otherwise.
+    void ReplaceButtonList(int holderId, const std::string& text);
+    void SelectButtonGroup(int holderId, int value);
+    // The number a button's item shows, read up to its first non-digit; 0 when it shows none.
+    static int ShownNumber(const ButtonField& button);
+    // Opens a key pad on a button of this editor with the editor's parameters; the button reports
+    // itself when the key pad closes with OK.
+    ValueWidget* OpenNestedKeyPad(int buttonId);
     void OnKillFocus(platform::Window* newFocus) override;
 
     int32_t state_ = 0;

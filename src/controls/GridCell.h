@@ -82,6 +82,8 @@ public:
     bool IsPropertySet(uint32_t bit) const { return (propSetFlags_ & bit) != 0; }
     uint32_t GetChangedMask() const { return changedMask_; }
     void ClearChanges() { changedMask_ = 0; }
+    void UnmarkChange(uint32_t bit) { changedMask_ &= ~bit; }
+    void MarkChange(uint32_t bit) { changedMask_ |= bit; }
     // Every property back to unset and its default, the added ones and the changed mask too.
     void ClearAll();
 

@@ -159,6 +159,7 @@ public:
 
     // Changed-property mask; bit is a bit number 0 to 31.
     uint32_t GetChangedMask() const { return changedMask_; }
+    void ClearChangedMask() { changedMask_ = 0; }
     bool IsChanged(int bit) const;
     void MarkChanged(int bit);
     bool MarkColChanged(int col, int code);

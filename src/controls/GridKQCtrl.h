@@ -35,6 +35,8 @@ public:
     void SetGridContainer(GridContainer* receiver) { receiver_ = receiver; }
     GridContainer* GetGridContainer() const { return receiver_; }
     int GetGridId() const { return gridId_; }
+    // The id notifications carry before the window exists.
+    void SetGridId(int id) { gridId_ = id; }
 
     bool GetGridFlagA() const { return dragAndDrop_ != 0; }
     void SetGridFlagA(bool on);

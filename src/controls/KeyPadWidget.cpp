@@ -20,9 +20,6 @@ using namespace platform;
 
 namespace {
 
-constexpr int32_t kPercentFormatFirst = 5000;
-constexpr int32_t kPercentFormatLast = 5999;
-constexpr double kPercent = 100.0;
 constexpr int kDoubleDigits = 16;
 
 constexpr int kDigitKeyFirst = 10;
@@ -100,11 +97,6 @@ void KeyPadBase::SetText(std::string text) {
     }
 }
 
-bool KeyPadBase::IsPercentHost() const {
-    const auto* field = dynamic_cast<const BaseField*>(GetHost());
-    return field && field->GetFormat() >= kPercentFormatFirst && field->GetFormat() <= kPercentFormatLast;
-}
-
 void KeyPadBase::ShowValue(std::string text) {
     FieldList* list = GetFieldList();
     if (BaseField* point = list ? list->FindField(kDecimalPoint) : nullptr)
@@ -123,7 +115,7 @@ void KeyPadBase::SetIntValue(int32_t value) {
 
 void KeyPadBase::SetDoubleValue(double value) {
     integerMode_ = false;
-    if (IsPercentHost())
+    if (HasPercentHost())
         value *= kPercent;
     ShowValue(FormatDouble(value));
 }
@@ -139,7 +131,7 @@ int32_t KeyPadBase::GetIntValue() const {
 
 double KeyPadBase::GetDoubleValue() const {
     const double value = ReadDouble(text_);
-    return IsPercentHost() ? value / kPercent : value;
+    return HasPercentHost() ? value / kPercent : value;
 }
 
 void KeyPadBase::UpdateDisplay() {

@@ -59,7 +59,6 @@ protected:
 
 private:
     void ShowValue(std::string text);
-    bool IsPercentHost() const;
 
     int valueFieldId_;
     bool replaceNext_ = true;

@@ -1,8 +1,15 @@
 #include "controls/PopupEditorFactory.h"
 
+#include "controls/BasisWidget.h"
+#include "controls/BinaryEditorWidget.h"
+#include "controls/DateWidget.h"
 #include "controls/EditorLayouts.h"
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
+#include "controls/ListWidget.h"
+#include "controls/MultiSelectListWidget.h"
+#include "controls/PriceWidget.h"
+#include "controls/TermWidget.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 
@@ -22,6 +29,32 @@ ValueWidget* PopupEditorFactory::CreateSimpleKeyBoardWidget(WidgetHost& host, co
 
 ValueWidget* PopupEditorFactory::CreateKeyBoardWidget(WidgetHost& host, const char* name) {
     return new KeyBoardWidget(&host, name);
+}
+
+ValueWidget* PopupEditorFactory::CreatePriceWidget(WidgetHost& host) {
+    return new PriceWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateBasisWidget(WidgetHost& host) {
+    return new BasisWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateTermWidget(WidgetHost& host) {
+    return new TermWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateBinaryEditorWidget(WidgetHost& host) {
+    return new BinaryEditorWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateDateWidget(WidgetHost& host, const KQMarket& market) {
+    return new DateWidget(&host, market);
+}
+
+ValueWidget* PopupEditorFactory::CreateListWidget(WidgetHost& host, bool multiSelect) {
+    if (multiSelect)
+        return new MultiSelectListWidget(&host);
+    return new ListWidget(&host, true);
 }
 
 FieldList* PopupEditorFactory::GetTopLevelFieldList(BaseField& field) {

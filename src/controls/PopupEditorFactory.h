@@ -4,17 +4,19 @@
 
 namespace TheTovrik {
 
-// The program's popup editors: the key pads and keyboards. The price, date and binary editors
-// are not part of the program yet, so fields of those kinds open none.
+// The program's popup editors.
 class PopupEditorFactory : public WidgetFactory {
 public:
     ValueWidget* CreateSimpleKeyPadWidget(WidgetHost& host) override;
     ValueWidget* CreateKeyPadWidget(WidgetHost& host) override;
-    ValueWidget* CreatePriceWidget(WidgetHost&) override { return nullptr; }
-    ValueWidget* CreateDateWidget(WidgetHost&, const KQMarket&) override { return nullptr; }
+    ValueWidget* CreatePriceWidget(WidgetHost& host) override;
+    ValueWidget* CreateDateWidget(WidgetHost& host, const KQMarket& market) override;
     ValueWidget* CreateSimpleKeyBoardWidget(WidgetHost& host, const char* name) override;
     ValueWidget* CreateKeyBoardWidget(WidgetHost& host, const char* name) override;
-    ValueWidget* CreateBinaryEditorWidget(WidgetHost&) override { return nullptr; }
+    ValueWidget* CreateBinaryEditorWidget(WidgetHost& host) override;
+    ValueWidget* CreateListWidget(WidgetHost& host, bool multiSelect) override;
+    ValueWidget* CreateBasisWidget(WidgetHost& host) override;
+    ValueWidget* CreateTermWidget(WidgetHost& host) override;
     FieldList* GetTopLevelFieldList(BaseField& field) override;
 
     // Embeds the editors' layouts and registers the factory with the fields; later calls do

@@ -70,6 +70,17 @@ std::optional<RegKey> ServerBankRegistry::FindBankRoot(int bank) {
     return ServerBankKeys::FindBankRoot(bank);
 }
 
+std::string ServerBankRegistry::BankListText(const std::vector<std::string>& banks) {
+    std::string text;
+    for (size_t i = 0; i < banks.size(); ++i) {
+        if (i == 0)
+            text = banks[i];
+        else if (!banks[i].empty())
+            text += "|" + banks[i];
+    }
+    return text;
+}
+
 std::vector<std::string> ServerBankRegistry::EnumerateBanks() {
     std::vector<std::string> names;
     const std::optional<RegKey> root = FindBankRoot(0);

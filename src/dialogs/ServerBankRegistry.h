@@ -57,6 +57,9 @@ public:
     static std::optional<platform::RegKey> FindBankRoot(int bank);
     // The names of the banks by number; from the machine only when the current user has no bank 0.
     static std::vector<std::string> EnumerateBanks();
+    // The bank selectors' list text: bank 0's name, then "|" and each later name that is not
+    // empty.
+    static std::string BankListText(const std::vector<std::string>& banks);
     // The bank with its servers; false, leaving the record as it was, when neither root has it.
     static bool ReadBank(int bank, ServerBank& result);
     // The bank's user name, else the application section's.

@@ -11,6 +11,7 @@
 #include "fields/DragLine.h"
 #include "fields/EditField.h"
 #include "fields/ElapsedTimeField.h"
+#include "fields/FieldClassRegistry.h"
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
@@ -121,8 +122,11 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         field = new WebBrowserField(id, list, type);
         break;
     default:
-        // Unknown codes, the list root, codes without a class and classes not built here.
-        return nullptr;
+        // Unknown codes, the list root, codes without a class and classes not registered.
+        if (FieldMaker maker = FindFieldClass(type))
+            field = maker(type, id, list);
+        if (!field)
+            return nullptr;
     }
     field->FormatText();
     return field;

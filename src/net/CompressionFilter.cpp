@@ -170,7 +170,8 @@ bool CompressionFilter::DataBack(StreamPtr stream, bool synch) {
 
 void CompressionFilter::WriteCompleted(StreamPtr stream, int code) {
     // The sender learns of its own message, not of the bytes it became.
-    if (auto* deflated = dynamic_cast<DeflatedStream*>(stream.Raw()); deflated && deflated->GetSource()) {
+    auto* deflated = code == kWriteFailed ? dynamic_cast<DeflatedStream*>(stream.Raw()) : nullptr;
+    if (deflated && deflated->GetSource()) {
         StreamPtr source = deflated->GetSource();
         stream = source;
     }

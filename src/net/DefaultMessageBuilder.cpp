@@ -46,36 +46,25 @@ void DefaultMessageBuilder::StartHeader() {
 }
 
 bool DefaultMessageBuilder::CheckHeader(const MessageHeader& header, int32_t blockSize) {
-    const std::string prefix = "DEFMSGBUILDER: Received BOGUS ";
-    const std::string proto = " on Proto " + GetName();
-    const char* closing = " CLOSING CONNECTION";
+    // Every valid frame passes here: the texts are made only for one that is refused.
+    const auto refuse = [&](const char* what, const std::string& detail) {
+        KQ_LOG(LogId::Error, std::string("DEFMSGBUILDER: Received BOGUS ") + what + " on Proto " + GetName() + detail +
+                                 " CLOSING CONNECTION");
+        return false;
+    };
     // A size below the header's own can never complete a frame.
-    if (header.size < static_cast<uint32_t>(MessageObject::kHeaderSize)) {
-        KQ_LOG(LogId::Error, prefix + "Data" + proto + " MSG Size=" + std::to_string(header.size) +
-                                 " Buffsize=" + std::to_string(blockSize) + closing);
-        return false;
-    }
-    if (header.size > kMaxReceivedSize) {
-        KQ_LOG(LogId::Error, prefix + "Data" + proto + " MSG Size=" + std::to_string(header.size) + closing);
-        return false;
-    }
-    if (header.version > kMaxVersion) {
-        KQ_LOG(LogId::Error,
-               prefix + "Version" + proto + " Version =" + std::to_string(header.version) + closing);
-        return false;
-    }
-    if (header.type > kMaxType) {
-        KQ_LOG(LogId::Error, prefix + "MsgType" + proto + " Type =" + std::to_string(header.type) + closing);
-        return false;
-    }
-    if (header.cmd > kMaxCmd) {
-        KQ_LOG(LogId::Error, prefix + "Command" + proto + " Cmd =" + std::to_string(header.cmd) + closing);
-        return false;
-    }
-    if (header.flags > kMaxFlags) {
-        KQ_LOG(LogId::Error, prefix + "Flags" + proto + " Flags =" + std::to_string(header.flags) + closing);
-        return false;
-    }
+    if (header.size < static_cast<uint32_t>(MessageObject::kHeaderSize))
+        return refuse("Data", " MSG Size=" + std::to_string(header.size) + " Buffsize=" + std::to_string(blockSize));
+    if (header.size > kMaxReceivedSize)
+        return refuse("Data", " MSG Size=" + std::to_string(header.size));
+    if (header.version > kMaxVersion)
+        return refuse("Version", " Version =" + std::to_string(header.version));
+    if (header.type > kMaxType)
+        return refuse("MsgType", " Type =" + std::to_string(header.type));
+    if (header.cmd > kMaxCmd)
+        return refuse("Command", " Cmd =" + std::to_string(header.cmd));
+    if (header.flags > kMaxFlags)
+        return refuse("Flags", " Flags =" + std::to_string(header.flags));
     return true;
 }
 

@@ -26,18 +26,18 @@ void MessageTypeRegistry::Register(std::unique_ptr<MessageObject> prototype) {
     if (!prototype)
         return;
     KQLock_Guard guard(lock_);
-    if (IsFiled(prototype.get())) {
+    const std::shared_ptr<const PrototypeMap> current = prototypes_.load();
+    const bool filed = std::any_of(current->begin(), current->end(),
+                                   [&](const auto& entry) { return entry.second.get() == prototype.get(); });
+    if (filed) {
         // Already owned by this registry: the caller's pointer is a second handle on it.
         (void)prototype.release();
         return;
     }
+    auto next = std::make_shared<PrototypeMap>(*current);
     const auto type = static_cast<uint32_t>(prototype->GetType());
-    prototypes_[type] = std::move(prototype);
-}
-
-bool MessageTypeRegistry::IsFiled(const MessageObject* prototype) const {
-    return std::any_of(prototypes_.begin(), prototypes_.end(),
-                       [prototype](const auto& entry) { return entry.second.get() == prototype; });
+    (*next)[type] = std::shared_ptr<MessageObject>(std::move(prototype));
+    prototypes_.store(std::move(next));
 }
 
 std::unique_ptr<MessageObject> MessageTypeRegistry::CreateMessage(const void* bytes, int32_t length,
@@ -51,10 +51,10 @@ std::unique_ptr<MessageObject> MessageTypeRegistry::CreateMessage(const void* by
     if (!bytes || length < MessageObject::kHeaderSize)
         KQ_THROW_STREAM(kStreamBadFormat);
 
-    KQLock_Guard guard(lock_);
+    const std::shared_ptr<const PrototypeMap> prototypes = prototypes_.load();
     std::unique_ptr<MessageObject> message;
-    auto found = prototypes_.find(type);
-    if (found != prototypes_.end())
+    auto found = prototypes->find(type);
+    if (found != prototypes->end())
         message = found->second->Create(bytes, length);
     if (!message)
         message = CreateFromGlobalPrototypes(type, bytes, length, false);
@@ -65,30 +65,26 @@ void MessageTypeRegistryList::Add(MessageTypeRegistry* registry) {
     if (!registry)
         return;
     KQLock_Guard guard(lock_);
-    std::erase(registries_, registry);
-    registries_.push_back(registry);
+    auto next = std::make_shared<RegistryVector>(*registries_.load());
+    std::erase(*next, registry);
+    next->push_back(registry);
+    registries_.store(std::move(next));
 }
 
 std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void* bytes, int32_t length) {
     std::unique_ptr<MessageObject> message;
-    bool createPlain = false;
-    {
-        KQLock_Guard guard(lock_);
-        for (MessageTypeRegistry* registry : registries_) {
-            uint32_t type = 0;
-            message = registry->CreateMessage(bytes, length, type);
-            if (message)
-                break;
-        }
-        createPlain = createPlainForUnknown_;
+    for (MessageTypeRegistry* registry : *registries_.load()) {
+        uint32_t type = 0;
+        message = registry->CreateMessage(bytes, length, type);
+        if (message)
+            break;
     }
-    if (!message && createPlain)
+    if (!message && createPlainForUnknown_)
         message = std::make_unique<MessageObject>(bytes, length);
     return message;
 }
 
 void MessageTypeRegistryList::SetCreatePlainForUnknown(bool createPlain) {
-    KQLock_Guard guard(lock_);
     createPlainForUnknown_ = createPlain;
 }
 

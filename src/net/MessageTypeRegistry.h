@@ -3,6 +3,7 @@
 #include "net/MessageObject.h"
 #include "util/Locks.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,10 +37,13 @@ public:
     std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length, uint32_t& type);
 
 private:
-    bool IsFiled(const MessageObject* prototype) const;
+    using PrototypeMap = std::map<uint32_t, std::shared_ptr<MessageObject>>;
 
-    std::map<uint32_t, std::unique_ptr<MessageObject>> prototypes_;
-    KQLocal_Lock lock_;
+    // Every received message reads the prototypes; registering is rare and mostly at start-up.
+    // So readers take the current map without a lock, and a registration publishes a new one;
+    // a map (with its prototypes) lives as long as someone still reads it.
+    std::atomic<std::shared_ptr<const PrototypeMap>> prototypes_{std::make_shared<const PrototypeMap>()};
+    KQLocal_Lock lock_; // serialises registrations
 };
 
 // The registries of one connection, asked in order.
@@ -59,9 +63,12 @@ public:
     void SetCreatePlainForUnknown(bool createPlain);
 
 private:
-    std::vector<MessageTypeRegistry*> registries_;
-    KQLocal_Lock lock_;
-    bool createPlainForUnknown_ = false;
+    using RegistryVector = std::vector<MessageTypeRegistry*>;
+
+    // Read without a lock for every received message, as the prototypes are.
+    std::atomic<std::shared_ptr<const RegistryVector>> registries_{std::make_shared<const RegistryVector>()};
+    KQLocal_Lock lock_; // serialises additions
+    std::atomic<bool> createPlainForUnknown_{false};
 };
 
 } // namespace TheTovrik

@@ -218,15 +218,23 @@ bool ProtocolImpl::FlushWriteQueue() {
         return false;
     const size_t queued = writeQueue_.size();
     bool failed = false;
+    // Writes the socket took at once complete here, without a routine queued for later.
+    std::vector<StreamPtr> written;
     while (!writeQueue_.empty() && writesInFlight_ < kMaxWritesInFlight) {
         StreamPtr message = std::move(writeQueue_.front());
         writeQueue_.pop_front();
         int32_t length = message->GetSize();
         const void* bytes = message->GetBuffer();
         auto* op = new AsynchOp(this, AsynchOp::Write, message);
+        op->queueImmediate = false;
         if (!io_.WriteAsync(bytes, length, op)) {
             failed = true;
             break;
+        }
+        if (op->finishedAtOnce) {
+            delete op;
+            written.push_back(std::move(message));
+            continue;
         }
         // Its completion runs on this thread, in a later alertable wait: the op is still ours.
         op->issued = ++nextWrite_;
@@ -236,6 +244,9 @@ bool ProtocolImpl::FlushWriteQueue() {
     }
     const bool cleared = queued > 1 && writeQueue_.empty();
     guard.Release();
+
+    for (StreamPtr& message : written)
+        WriteCompleted(std::move(message), kWriteSucceeded);
 
     if (queued == 2)
         KQ_LOG(LogId::MessagingTrace, "NET: Connection  " + GetName() + " is CONGESTED");

@@ -17,7 +17,18 @@
 #include "peers/EditFieldNetworkIOPeer.h"
 #include "peers/ValueFieldNetworkIOPeer.h"
 
+#include <map>
+
 namespace TheTovrik {
+
+namespace {
+
+std::map<int32_t, NetworkIOPeerCreator::PeerMaker>& ClassPeers() {
+    static std::map<int32_t, NetworkIOPeerCreator::PeerMaker> makers;
+    return makers;
+}
+
+} // namespace
 
 std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) {
     if (!field)
@@ -78,8 +89,17 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
     default:
         // A block is readable only by its class's peer: until a class has one, its records are
         // skipped by their length.
+        if (const auto found = ClassPeers().find(field->GetType()); found != ClassPeers().end())
+            return found->second(field);
         return nullptr;
     }
+}
+
+void NetworkIOPeerCreator::RegisterClassPeer(int32_t type, PeerMaker maker) {
+    if (maker)
+        ClassPeers()[type] = maker;
+    else
+        ClassPeers().erase(type);
 }
 
 std::unique_ptr<FieldIOPeerList> NetworkIOPeerCreator::CreatePeerList(FieldList* list) {

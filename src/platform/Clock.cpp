@@ -62,6 +62,12 @@ int64_t SteadyClock::NowUs() const {
     return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
+int64_t SteadyClock::NowCoarseMs() const {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 const Clock& GetClock() {
     const Clock* clock = currentClock.load(std::memory_order_acquire);
     return clock ? *clock : Steady();
@@ -74,6 +80,10 @@ void SetClock(const Clock* clock) {
 
 uint32_t GetTickCount() {
     return static_cast<uint32_t>(GetClock().NowMs());
+}
+
+uint32_t GetCoarseTickCount() {
+    return static_cast<uint32_t>(GetClock().NowCoarseMs());
 }
 
 int64_t WallSeconds() {

@@ -15,6 +15,9 @@ public:
     virtual int64_t NowMs() const = 0;
     // The same time in microseconds, for stopwatches.
     virtual int64_t NowUs() const { return NowMs() * 1000; }
+    // The same time read cheaply, a few milliseconds coarse: for records read only when a report
+    // is made, on paths too hot for the precise clock.
+    virtual int64_t NowCoarseMs() const { return NowMs(); }
     // False for a clock that only moves when told to: a timed wait on it cannot expire by itself
     // and sleeps until the clock is moved.
     virtual bool AdvancesByItself() const { return true; }
@@ -24,6 +27,7 @@ class SteadyClock final : public Clock {
 public:
     int64_t NowMs() const override;
     int64_t NowUs() const override;
+    int64_t NowCoarseMs() const override;
 };
 
 // Told whenever the time of a clock that does not advance by itself moves, or another clock is
@@ -63,6 +67,8 @@ void SetClock(const Clock* clock);
 
 // The platform's 32-bit millisecond tick count: wraps after about 49.7 days.
 uint32_t GetTickCount();
+// The same tick from the coarse clock.
+uint32_t GetCoarseTickCount();
 
 // Wall-clock seconds since 1970, for values that go on the wire or into texts.
 int64_t WallSeconds();

@@ -31,7 +31,8 @@ bool StartOverlapped(Reactor::Outcome outcome, size_t moved, size_t& transferred
         transferred = moved;
         block->transferred = moved;
         block->complete = true;
-        if (routine)
+        block->finishedAtOnce = true;
+        if (routine && block->queueImmediate)
             QueueRoutine(*queue, routine, block, 0, moved);
         return true;
     case Reactor::Outcome::Pending:
@@ -64,6 +65,7 @@ bool ReceiveOverlapped(int socket, void* buffer, size_t length, size_t& transfer
                        CompletionRoutine routine) {
     std::shared_ptr<ThreadTaskQueue> queue = routine ? ThreadTaskQueue::CurrentShared() : nullptr;
     block->complete = false;
+    block->finishedAtOnce = false;
     block->error = 0;
     size_t moved = 0;
     Reactor::Outcome outcome = Reactor::Instance().Receive(
@@ -75,6 +77,7 @@ bool SendOverlapped(int socket, const void* buffer, size_t length, size_t& trans
                     CompletionRoutine routine) {
     std::shared_ptr<ThreadTaskQueue> queue = routine ? ThreadTaskQueue::CurrentShared() : nullptr;
     block->complete = false;
+    block->finishedAtOnce = false;
     block->error = 0;
     size_t moved = 0;
     Reactor::Outcome outcome = Reactor::Instance().Send(

@@ -22,6 +22,10 @@ struct Overlapped {
     int error = 0;
     size_t transferred = 0;
     uint64_t request = 0;
+    // With a routine: false leaves a request that finished at once to the caller, who finds
+    // finishedAtOnce set and the routine not queued; only a request under way has its routine.
+    bool queueImmediate = true;
+    bool finishedAtOnce = false;
 };
 
 // Called on the thread that started the request, during one of its alertable waits, also when

@@ -1,11 +1,37 @@
 #include "platform/ThreadTaskQueue.h"
 
 #include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace TheTovrik::platform {
 
 namespace {
-thread_local std::shared_ptr<ThreadTaskQueue> currentQueue;
+
+// Set once this thread's own objects are destroyed; a plain flag stays readable after that.
+thread_local bool queueDestroyed = false;
+
+struct CurrentQueue {
+    std::shared_ptr<ThreadTaskQueue> queue;
+    ~CurrentQueue() { queueDestroyed = true; }
+};
+thread_local CurrentQueue currentQueue;
+
+// Destructors of static objects run after the main thread's own objects are gone, and may still
+// wait (a queue thread shutting down). They get a queue of their own that is never destroyed.
+std::shared_ptr<ThreadTaskQueue> LateQueue() {
+    static std::mutex lock;
+    static auto* kept = new std::vector<std::shared_ptr<ThreadTaskQueue>>();
+    thread_local size_t index = SIZE_MAX;
+    std::lock_guard guard(lock);
+    if (index == SIZE_MAX) {
+        index = kept->size();
+        kept->push_back(std::make_shared<ThreadTaskQueue>());
+    }
+    return (*kept)[index];
+}
+
 } // namespace
 
 ThreadTaskQueue::ThreadTaskQueue() {
@@ -17,18 +43,20 @@ ThreadTaskQueue::~ThreadTaskQueue() {
 }
 
 ThreadTaskQueue& ThreadTaskQueue::Current() {
-    if (!currentQueue)
-        currentQueue = std::make_shared<ThreadTaskQueue>();
-    return *currentQueue;
+    return *CurrentShared();
 }
 
 std::shared_ptr<ThreadTaskQueue> ThreadTaskQueue::CurrentShared() {
-    Current();
-    return currentQueue;
+    if (queueDestroyed)
+        return LateQueue();
+    if (!currentQueue.queue)
+        currentQueue.queue = std::make_shared<ThreadTaskQueue>();
+    return currentQueue.queue;
 }
 
 void ThreadTaskQueue::Adopt(std::shared_ptr<ThreadTaskQueue> queue) {
-    currentQueue = std::move(queue);
+    if (!queueDestroyed)
+        currentQueue.queue = std::move(queue);
 }
 
 bool ThreadTaskQueue::Queue(Task task) {

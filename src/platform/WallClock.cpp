@@ -5,8 +5,9 @@
 namespace TheTovrik::platform {
 
 namespace {
-const SystemWallClock systemWallClock;
-std::atomic<const WallClock*> currentWallClock{&systemWallClock};
+// Never destroyed: a thread that logs while the process exits still reads the time.
+const SystemWallClock* const systemWallClock = new SystemWallClock;
+std::atomic<const WallClock*> currentWallClock{systemWallClock};
 } // namespace
 
 int64_t SystemWallClock::NowUtcMs() const {
@@ -20,7 +21,7 @@ const WallClock& GetWallClock() {
 }
 
 void SetWallClock(const WallClock* clock) {
-    currentWallClock.store(clock ? clock : &systemWallClock, std::memory_order_release);
+    currentWallClock.store(clock ? clock : systemWallClock, std::memory_order_release);
 }
 
 ScopedWallClock::ScopedWallClock(const WallClock& clock) : previous_(&GetWallClock()) {

@@ -68,6 +68,8 @@ public:
         notification_ = std::move(notification);
     }
     ImageUI* GetOwner() const { return owner_; }
+    // A chain forgets an owner that went away while it ran.
+    void SetOwner(ImageUI* owner) { owner_ = owner; }
     AsyncCommandState GetState() const { return state_; }
     void SetState(AsyncCommandState state) { state_ = state; }
     int32_t GetErrorCode() const { return errorCode_; }

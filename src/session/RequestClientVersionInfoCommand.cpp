@@ -7,28 +7,11 @@ namespace TheTovrik {
 
 RequestClientVersionInfoCommand::RequestClientVersionInfoCommand(const GuidString& applicationGuid,
                                                                  const ServerKey& key)
-    : AsyncCommandType(nullptr),
-      request_(std::make_unique<PersistentObjectRequestMessage>(applicationGuid, kObjectClass,
-                                                                PersistentObjectOp::RetrieveObject, 0, 0)),
-      applicationGuid_(applicationGuid) {
-    SetServerKey(key);
-}
-
-bool RequestClientVersionInfoCommand::Execute() {
-    AddressToServer(*request_);
-    return Send(*request_);
-}
-
-void RequestClientVersionInfoCommand::TakeFailure(MessageObject& reply) {
-    SetState(AsyncCommandState::Failed);
-    auto* transactional = dynamic_cast<TransactionalMessageBase*>(&reply);
-    const std::string text = transactional ? transactional->GetText1() : std::string();
-    SetErrorText(text.empty() ? kNoErrorDetailsText : text);
-}
+    : ClientObjectCommand(applicationGuid, key), applicationGuid_(applicationGuid) {}
 
 void RequestClientVersionInfoCommand::OnSucceeded(MessageObject* reply) {
-    if (auto* message = dynamic_cast<PersistentObjectRequestMessage*>(reply)) {
-        NetworkStream& data = message->GetData();
+    if (NetworkStream* stream = DataOf(reply)) {
+        NetworkStream& data = *stream;
         const int32_t size = data.GetSize();
         if (size > kDataPrefixLength) {
             const std::string text(reinterpret_cast<const char*>(data.GetBuffer()) + kDataPrefixLength,

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "net/GuidString.h"
-#include "net/PersistentObjectRequestMessage.h"
-#include "session/AsyncCommandType.h"
+#include "session/ClientObjectCommand.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,12 +12,10 @@ namespace TheTovrik {
 
 // Fetches the client versions the server accepts for this application and compares them with
 // the workstation's own.
-class RequestClientVersionInfoCommand final : public AsyncCommandType<PersistentObjectRequestMessage> {
+class RequestClientVersionInfoCommand final : public ClientObjectCommand {
 public:
-    static constexpr uint32_t kObjectClass = 200;
     static constexpr const char* kName = "Request Client Version Info";
     static constexpr const char* kDevelopment = "DEVELOPMENT";
-    static constexpr const char* kNoErrorDetailsText = "No Error Details";
     // Bytes of the reply's data in front of the version text.
     static constexpr int32_t kDataPrefixLength = 4;
 
@@ -30,7 +27,6 @@ public:
 
     RequestClientVersionInfoCommand(const GuidString& applicationGuid, const ServerKey& key);
 
-    bool Execute() override;
     std::string GetName() override { return kName; }
     // Reads the accepted versions, then completes as any command.
     void OnSucceeded(MessageObject* reply) override;
@@ -44,12 +40,7 @@ public:
     const std::vector<std::string>& GetVersions() const { return versions_; }
     void SetVersions(std::vector<std::string> versions) { versions_ = std::move(versions); }
 
-protected:
-    // The server's text, "No Error Details" when it gives none; the code is not taken.
-    void TakeFailure(MessageObject& reply) override;
-
 private:
-    std::unique_ptr<PersistentObjectRequestMessage> request_;
     GuidString applicationGuid_;
     std::vector<std::string> versions_;
 };

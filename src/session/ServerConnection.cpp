@@ -14,10 +14,14 @@
 #include "net/RegularDispatchEntry.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "session/AsyncCommand.h"
+#include "session/ClientDownload.h"
+#include "session/HTTPTRelay.h"
 #include "session/LogonCommand.h"
 #include "session/ServerBankKeys.h"
 #include "session/SessionWindow.h"
+#include "session/TunnelSettings.h"
 #include "util/Profile.h"
+#include "util/ProfileSecret.h"
 #include "util/TextCase.h"
 
 #include <algorithm>
@@ -90,6 +94,7 @@ ServerConnection::~ServerConnection() {
     // No routine of the endpoint may run on what is taken down below.
     StopAndShutdown(false);
     StopActivity();
+    relay_.reset();
     GetDispatcher().ExpireTransactions(0, false);
     for (AsyncCommand* command : TakePendingCommands())
         command->DeleteOutermost();
@@ -140,6 +145,8 @@ void ServerConnection::RegisterHandlers() {
                       std::make_unique<Entry>(this, &ServerConnection::OnConnectionFailed));
     d.RegisterAnyCommand(MessageType::kChangePassword,
                          std::make_unique<Entry>(this, &ServerConnection::OnChangePasswordReply));
+    d.RegisterHandler(HTTPTRelay::kErrorNoticeType, 0,
+                      std::make_unique<Entry>(this, &ServerConnection::OnTunnelError));
 }
 
 void ServerConnection::UnregisterHandlers() {
@@ -151,6 +158,7 @@ void ServerConnection::UnregisterHandlers() {
         d.UnregisterAnyCommand(static_cast<uint32_t>(type));
     d.UnregisterHandler(MessageType::kImageClientRequest, ImageRequestCode::ImageCreateRequest);
     d.UnregisterHandler(MessageType::kConnectFailed, 0);
+    d.UnregisterHandler(HTTPTRelay::kErrorNoticeType, 0);
 }
 
 bool ServerConnection::ReadServerConfig(int, int bankIndex) {
@@ -272,6 +280,8 @@ bool ServerConnection::OnConnectAttempt(MessageObject* notice) {
     ServerEntry* entry = &servers_[static_cast<size_t>(serverIndex_)];
     if (entry->attempts == 0)
         MakeCurrent(*entry);
+    if (relay_)
+        relay_->SetTarget(host_ + ":" + std::to_string(port_));
     NotifyText(SessionNotice::kStatusText, SessionNotice::kTextAttempt,
                Format(kAttemptFormat, entry->name.c_str(), attemptCount_));
     SetName(BuildConnectString().c_str());
@@ -316,7 +326,13 @@ bool ServerConnection::Connect(int reserved, int bankIndex) {
     checkClientVersion_ = true;
     if (!ReadServerConfig(reserved, bankIndex))
         return false;
+    SetUpHttpTunnel();
     SetName(BuildConnectString().c_str());
+    if (relay_) {
+        relay_->Open();
+        SetTunnelRelayPort(relay_->GetRelayPort());
+        SetName(BuildConnectString().c_str());
+    }
     return BasicClient::Connect(nullptr);
 }
 
@@ -392,6 +408,63 @@ std::string ServerConnection::GetBankName() {
 void ServerConnection::SetTunnelRelayPort(int port) {
     KQLock_Guard guard(sessionLock_);
     relayPort_ = port;
+}
+
+bool ServerConnection::LoadClient(const GuidString& installer) {
+    clientLoadRequested_ = true;
+    return ClientDownload::Start(std::make_shared<ClientDownload>(notifyWindow_, installer), kDefaultServerKey);
+}
+
+bool ServerConnection::OnTunnelError(MessageObject* message) {
+    std::string text(reinterpret_cast<const char*>(message->GetBuffer()) + message->Tell(),
+                     static_cast<size_t>(message->GetSize() - message->Tell()));
+    NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+    return false;
+}
+
+void ServerConnection::SetTunnelCredentialPrompt(std::function<bool(std::string&, std::string&)> prompt) {
+    tunnelPrompt_ = std::move(prompt);
+    if (relay_)
+        relay_->SetCredentialPrompt(tunnelPrompt_);
+}
+
+void ServerConnection::SetUpHttpTunnel() {
+    KQLock_Guard guard(sessionLock_);
+    if (!useTunnel_) {
+        relay_.reset();
+        relayPort_ = 0;
+        return;
+    }
+    relayPort_ = 0;
+    if (!relay_) {
+        relay_ = std::make_unique<HTTPTRelay>();
+        relay_->SetCredentialPrompt(tunnelPrompt_);
+        // The relay's threads may not show a box: the text goes the way of a received message,
+        // to the window thread when there is a window.
+        relay_->SetErrorSink([this](const std::string& text) {
+            auto notice = std::make_unique<MessageObject>(HTTPTRelay::kErrorNoticeType, 0, 0, true);
+            notice->Write(text.data(), static_cast<int32_t>(text.size()));
+            notice->SeekToBody();
+            if (DeliverMessage(notice.get()))
+                notice.release();
+        });
+    }
+    TunnelSettings settings = TunnelSettings::Read();
+    if (!relay_->SetUrl(settings.Url))
+        relay_->SetUrl(TunnelSettings::kDefaultUrl);
+    // A password written into the URL moves to the secret store, out of the settings file.
+    if (relay_->MoveUrlPassword(settings.Url))
+        settings.Write();
+    else if (std::optional<std::string> password =
+                 GetProfileSecret(kApplicationSection, TunnelSettings::kTunnelPassword))
+        relay_->SetServerPassword(*password);
+    const int heartBeat = GetProfileInt(kApplicationSection, kHeartBeatInterval, 0);
+    if (heartBeat != 0)
+        relay_->SetPollTimeOut(heartBeat * HTTPTRelay::kPollTimeOutPerHeartBeat);
+    if (!settings.ProxyServerName.empty())
+        relay_->SetProxyFields(settings.ProxyServerName + ":" + std::to_string(settings.ProxyServerPort),
+                               settings.ProxyUserName, settings.ProxyPassword);
+    relay_->SetTarget(host_ + ":" + std::to_string(port_));
 }
 
 void ServerConnection::Notify(uint32_t message, uintptr_t wParam, intptr_t lParam, bool windowOnly) {

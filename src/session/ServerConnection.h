@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace TheTovrik {
 
 class ClientLogWriter;
 class ConnectionNotifySink;
+class HTTPTRelay;
 class ListDataSubscriber;
 class ListDefinition;
 class ListTransportSink;
@@ -185,8 +187,17 @@ public:
     size_t GetPendingCount() const { return pendingCommands_.size(); }
     QDSRequestListNotify& GetRequestListNotifier() { return requestListNotifier_; }
 
+    // Downloads the new client whose installer is the persistent object of this GUID; the window
+    // is told the progress and, at the end, where the installer lies.
+    virtual bool LoadClient(const GuidString& installer);
+
     // Set by the tunnel: the connect string then names the local relay.
     void SetTunnelRelayPort(int port);
+    // Asked on a worker thread when the tunnel's proxy wants credentials; the window's owner
+    // installs it. Without one the proxy's refusal fails the tunnel request.
+    void SetTunnelCredentialPrompt(std::function<bool(std::string& user, std::string& password)> prompt);
+    // The relay of a tunnelled bank, null otherwise.
+    HTTPTRelay* GetTunnelRelay() { return relay_.get(); }
 
     void SetImageSink(ServerImageSink* sink) { imageSink_ = sink; }
     void SetClientLog(ClientLogWriter* log) { clientLog_ = log; }
@@ -209,11 +220,15 @@ protected:
     bool OnLogonReply(MessageObject* message);
     bool OnConnectionFailed(MessageObject* message);
     bool OnChangePasswordReply(MessageObject* message);
+    // A tunnel error to be shown, on the window thread.
+    bool OnTunnelError(MessageObject* message);
 
     void OnReconnectTimer();
     void OnReconnectDelayElapsed();
 
 private:
+    // Makes, configures or deletes the relay as the bank asks.
+    void SetUpHttpTunnel();
     void ReadSettings();
     void RegisterHandlers();
     void UnregisterHandlers();
@@ -280,6 +295,8 @@ private:
     std::map<int, std::unique_ptr<ListTransportSink>> listSinks_;
     std::map<uint32_t, AsyncCommand*> pendingCommands_;
     QDSRequestListNotify requestListNotifier_;
+    std::function<bool(std::string&, std::string&)> tunnelPrompt_;
+    std::unique_ptr<HTTPTRelay> relay_;
 };
 
 } // namespace TheTovrik

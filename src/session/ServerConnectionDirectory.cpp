@@ -1,5 +1,7 @@
 #include "session/ServerConnectionDirectory.h"
 
+#include "interface/KQInterfaceList.h"
+
 namespace TheTovrik {
 
 namespace {
@@ -16,6 +18,18 @@ void ServerConnectionDirectory::Install(ServerConnectionDirectory* directory) {
 
 CommandConnection* ServerConnectionDirectory::Find(const ServerKey& key) {
     return installed ? installed->GetServerConnection(key) : nullptr;
+}
+
+KQInterfaceList& ServerConnectionDirectory::GetInterfaceCache() {
+    return KQInterfaceList::Instance();
+}
+
+KQInterfaceList& ServerConnectionDirectory::FindInterfaceCache() {
+    return installed ? installed->GetInterfaceCache() : KQInterfaceList::Instance();
+}
+
+ImageHost* ServerConnectionDirectory::FindImageHost(const ServerKey& key) {
+    return installed ? installed->GetImageHost(key) : nullptr;
 }
 
 } // namespace TheTovrik

@@ -5,6 +5,8 @@
 namespace TheTovrik {
 
 class CommandConnection;
+class ImageHost;
+class KQInterfaceList;
 
 // Finds the session of a server key. The application installs its own at start-up; commands
 // resolve their connection through it on the window thread.
@@ -17,6 +19,11 @@ public:
 
     // Null when no session is filed under the key.
     virtual CommandConnection* GetServerConnection(const ServerKey& key) = 0;
+    // The image host of the server; null when there is none.
+    virtual ImageHost* GetImageHost(const ServerKey&) { return nullptr; }
+    // The cache of screen definitions the image commands use; the process-wide one unless the
+    // application names another.
+    virtual KQInterfaceList& GetInterfaceCache();
 
     // The installed directory; null before the application installed one.
     static ServerConnectionDirectory* Get();
@@ -25,6 +32,8 @@ public:
 
     // Resolves through the installed directory; null when none is installed.
     static CommandConnection* Find(const ServerKey& key);
+    static ImageHost* FindImageHost(const ServerKey& key);
+    static KQInterfaceList& FindInterfaceCache();
 };
 
 } // namespace TheTovrik

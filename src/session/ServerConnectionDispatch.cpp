@@ -42,8 +42,9 @@ std::pair<std::string, std::string> DescribeForLog(MessageObject& message) {
                 ImageRecord record;
                 request->ReadImageRecord(record);
                 request->SeekToBody();
+                // The record's first 32-bit number is the screen id.
                 return {"ImageClientRequestMessage::", request->GetCommandName() + " for sid " +
-                                                           std::to_string(record.screenId) + ", guid " +
+                                                           std::to_string(record.value1) + ", guid " +
                                                            record.imageGuid.GetText()};
             }
             return {"ImageClientRequestMessage::",

@@ -32,8 +32,9 @@ using platform::SignalSafeText;
 constexpr size_t kMaxThreads = 256;
 constexpr size_t kMaxThreadName = 64;
 constexpr size_t kRecordCapacity = 64 * 1024;
-// How long a thread has to answer the stop for the stack dump.
-constexpr int kStopTimeoutMs = 500;
+// How long a thread has to answer the stop for the stack dump; a loaded machine (sanitizer builds
+// on two cores) can take over half a second to schedule it.
+constexpr int kStopTimeoutMs = 2000;
 // A report not written by then hangs on something a stopped thread holds.
 constexpr unsigned kReportTimeoutSeconds = 30;
 // Marks a slot of the thread table being filled.

@@ -64,7 +64,9 @@ void KQLockInfo::OnAcquire() {
     processId_.store(platform::CurrentProcessId(), std::memory_order_relaxed);
     threadId_.store(platform::CurrentThreadId(), std::memory_order_relaxed);
     recursion_.fetch_add(1, std::memory_order_relaxed);
-    acquireTick_.store(platform::GetTickCount(), std::memory_order_relaxed);
+    // Read only when a report says how long the lock was held: the coarse clock does, and it
+    // costs a fraction of the precise one on every acquisition.
+    acquireTick_.store(platform::GetCoarseTickCount(), std::memory_order_relaxed);
 }
 
 void KQLockInfo::OnRelease() {

@@ -1,4 +1,5 @@
 #include "../common/GuiTestApplication.h"
+#include "interface/KQInterfaceList.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ public:
         ::TheTovrik::testing::StartTestGuiApplication();
     }
     void TearDown() override {
+        // The screen cache's save thread stops while this thread's task queue, which the stop
+        // waits through, still exists; at exit it would be gone first.
+        KQInterfaceList::Instance().ShutdownDefault();
         std::error_code ignored;
         if (!folder_.empty())
             std::filesystem::remove_all(folder_, ignored);

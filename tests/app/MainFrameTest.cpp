@@ -1,6 +1,8 @@
 #include "app/MainFrame.h"
 #include "app/BaseStatusBar.h"
+#include "app/CScalableToolBar.h"
 #include "app/MainFrameMessage.h"
+#include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxLayout.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -38,6 +41,7 @@ std::string OutputPath(const std::string& name) {
 }
 
 std::string asked;
+int askedCount = 0;
 int answer = platform::IDCANCEL;
 
 class MainFrameTest : public ::testing::Test {
@@ -47,9 +51,11 @@ protected:
         platform::SetMessageBoxHandler(
             [](platform::Window*, std::string_view text, std::string_view, platform::UINT) {
                 asked = std::string(text);
+                ++askedCount;
                 return answer;
             });
         app_.SetInstanceName("frame-test-" + std::to_string(::getpid()));
+        app_.SetServerHost(std::make_unique<OfflineServerHost>());
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();
         ASSERT_NE(frame_, nullptr);
@@ -193,6 +199,109 @@ TEST_F(MainFrameTest, TheMainFrameMatchesItsPicture) {
     ASSERT_TRUE(expected) << fixture;
     EXPECT_TRUE(painted->SamePixels(*expected))
         << "painted picture written to " << OutputPath("main-frame.png");
+}
+
+// Makes the room beside the status bar exactly that high.
+void SetAvailableHeight(MainFrame& frame, int height) {
+    const platform::RECT window = frame.GetWindowRect();
+    const int now = frame.GetClientRect().Height() - BaseStatusBar::GetInstance().GetHeight();
+    frame.MoveWindow(platform::RECT{window.left, window.top, window.right, window.bottom + height - now});
+    platform::GuiApplication::ProcessPendingMessages();
+}
+
+TEST_F(MainFrameTest, TheToolbarSizeIsTheLargestThatFitsTheHeight) {
+    frame_->ShowRestored();
+    std::vector<int> lengths;
+    for (int id : MainFrame::kToolbarIds)
+        lengths.push_back(frame_->GetToolbarInfo(id).verticalLength);
+    // 148, 145, 139, 128: each size is shorter than the one before.
+    ASSERT_TRUE(std::is_sorted(lengths.rbegin(), lengths.rend())) << lengths[0] << " " << lengths[3];
+    ASSERT_GT(lengths[3], 0);
+    const struct {
+        int available;
+        int id;
+    } cases[] = {
+        {lengths[0], 148}, {lengths[0] - 1, 145}, {lengths[1], 145}, {lengths[2], 139},
+        {lengths[2] - 1, 128}, {lengths[3], 128}, {lengths[3] - 50, 128}, {lengths[0] + 80, 148},
+    };
+    for (const auto& c : cases) {
+        SetAvailableHeight(*frame_, c.available);
+        EXPECT_EQ(frame_->GetToolbarId(), c.id) << c.available;
+    }
+    platform::SIZE button;
+    ASSERT_TRUE(CScalableToolBar::GetToolbarButtonSize(148, button));
+    EXPECT_EQ(frame_->GetScalableToolBar()->GetButtonRect(MainFrame::ID_HELP).Height(), button.cy);
+}
+
+TEST_F(MainFrameTest, BlinkingKeepsGoingAcrossASizeSwitch) {
+    frame_->ShowRestored();
+    CScalableToolBar& bar = *frame_->GetScalableToolBar();
+    SetAvailableHeight(*frame_, frame_->GetToolbarInfo(139).verticalLength);
+    ASSERT_EQ(frame_->GetToolbarId(), 139);
+    bar.StartBlink(32788, 196, MainFrame::kBlinkPeriodMs);
+    bar.StartBlink(32788, 196, MainFrame::kBlinkPeriodMs);
+    EXPECT_EQ(bar.GetBlinking().size(), 1u);
+    clock_.Advance(MainFrame::kBlinkPeriodMs);
+    platform::GuiTimerQueue::Instance().RunDue();
+    EXPECT_TRUE(bar.IsShowingAlternate(32788));
+    EXPECT_TRUE(bar.IsButtonInverted(32788));
+
+    SetAvailableHeight(*frame_, frame_->GetToolbarInfo(148).verticalLength);
+    ASSERT_EQ(frame_->GetToolbarId(), 148);
+    ASSERT_TRUE(bar.IsBlinking(32788));
+    EXPECT_EQ(bar.GetBlinking()[0].alternateBitmap, 202);
+    clock_.Advance(MainFrame::kBlinkPeriodMs);
+    platform::GuiTimerQueue::Instance().RunDue();
+    EXPECT_TRUE(bar.IsShowingAlternate(32788));
+    clock_.Advance(MainFrame::kBlinkPeriodMs);
+    platform::GuiTimerQueue::Instance().RunDue();
+    EXPECT_FALSE(bar.IsShowingAlternate(32788));
+    EXPECT_FALSE(bar.IsButtonInverted(32788));
+
+    // Stopping the only blinking button while it shows the other look leaves its own look, and
+    // the timer stops.
+    clock_.Advance(MainFrame::kBlinkPeriodMs);
+    platform::GuiTimerQueue::Instance().RunDue();
+    ASSERT_TRUE(bar.IsButtonInverted(32788));
+    bar.StopBlink(32788, true);
+    EXPECT_FALSE(bar.IsBlinking(32788));
+    EXPECT_FALSE(bar.IsButtonInverted(32788));
+    clock_.Advance(MainFrame::kBlinkPeriodMs);
+    platform::GuiTimerQueue::Instance().RunDue();
+    EXPECT_FALSE(bar.IsButtonInverted(32788));
+}
+
+platform::POINT Centre(const platform::RECT& r) {
+    return platform::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(MainFrameTest, PressingOneButtonAndReleasingOnAnotherRunsTheOtherOnce) {
+    frame_->ShowRestored();
+    SetAvailableHeight(*frame_, frame_->GetToolbarInfo(139).verticalLength);
+    CScalableToolBar& bar = *frame_->GetScalableToolBar();
+    const platform::POINT help = Centre(bar.GetButtonRect(MainFrame::ID_HELP));
+    const platform::POINT exit = Centre(bar.GetButtonRect(MainFrame::ID_APP_EXIT));
+    ASSERT_EQ(bar.HitTest(exit), static_cast<int>(MainFrame::ID_APP_EXIT));
+    answer = platform::IDCANCEL;
+    askedCount = 0;
+    bar.PressMouse(help);
+    bar.MoveMouse(exit);
+    EXPECT_TRUE(bar.IsButtonPressed(MainFrame::ID_APP_EXIT));
+    bar.MoveMouse(help);
+    EXPECT_FALSE(bar.IsButtonPressed(MainFrame::ID_APP_EXIT));
+    bar.MoveMouse(exit);
+    bar.ReleaseMouse(exit);
+    EXPECT_FALSE(bar.IsButtonPressed(MainFrame::ID_APP_EXIT));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(askedCount, 1);
+    EXPECT_EQ(asked, "Do you really want to quit The TOVRIK?");
+
+    // A plain click on the button runs it once too.
+    askedCount = 0;
+    bar.PressMouse(exit);
+    bar.ReleaseMouse(exit);
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(askedCount, 1);
 }
 
 } // namespace

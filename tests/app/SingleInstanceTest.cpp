@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
@@ -32,6 +33,7 @@ TEST(SecondInstanceChild, AsksAndKeepsToTheFirst) {
             return platform::IDNO;
         });
     TovrikApp second({"TovrikWorkstation"});
+    second.SetServerHost(std::make_unique<OfflineServerHost>());
     second.SetInstanceName(name);
     EXPECT_FALSE(second.InitInstance());
     EXPECT_TRUE(second.WasSecondInstanceDeclined());
@@ -45,6 +47,7 @@ TEST(SingleInstanceTest, ASecondStartAsksAndOnNoRaisesTheFirst) {
     const std::string name = "second-start-" + std::to_string(::getpid());
     TovrikApp first({"TovrikWorkstation"});
     first.SetInstanceName(name);
+    first.SetServerHost(std::make_unique<OfflineServerHost>());
     ASSERT_TRUE(first.InitInstance());
     MainFrame* frame = first.GetFrame();
     frame->ShowMinimized();

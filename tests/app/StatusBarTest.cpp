@@ -20,14 +20,14 @@ class FakeLink final : public StatusBarLink {
 public:
     uint32_t GetReceivedBytes() override { return bytes; }
     void ResetReceivedBytes() override { bytes = 0; }
-    LinkStatistics GetLinkStatistics() override { return stats; }
+    LinkTimes GetLinkStatistics() override { return stats; }
     void ResetLinkStatistics() override {
         stats.sum = 0;
         stats.count = 0;
     }
 
     uint32_t bytes = 0;
-    LinkStatistics stats;
+    LinkTimes stats;
 };
 
 class FakeSource final : public BaseStatusBar::LinkSource {
@@ -73,7 +73,7 @@ TEST_F(StatusBarTest, DefaultTextAndMeasurementsEveryFiveSeconds) {
     EXPECT_EQ(Text(), "03/05/26    02:07:10 PM               Windows: 0");
 
     source_.link.bytes = 5000;
-    source_.link.stats = LinkStatistics{300, 3, 50, 200, 120};
+    source_.link.stats = LinkTimes{300, 3, 50, 200, 120};
     Pass(3);
     // Less than five seconds since the bar was made: no rate or reply time yet.
     EXPECT_EQ(Text(), "03/05/26    02:07:13 PM               Windows: 0");
@@ -94,7 +94,7 @@ TEST_F(StatusBarTest, EveryItemInItsOrder) {
     bar_.SetDisplaySettings(0, 0, 30, 0x01010101, 0x01010101, 0x00010101);
     bar_.SetWindowCount(3);
     source_.link.bytes = 10000;
-    source_.link.stats = LinkStatistics{400, 4, 20, 250, 90};
+    source_.link.stats = LinkTimes{400, 4, 20, 250, 90};
     bar_.SetConnectionState(BaseStatusBar::Lost);
     Pass(5);
     EXPECT_EQ(Text(),
@@ -144,7 +144,7 @@ TEST_F(StatusBarTest, TextsDoNotFollowTheUserLocale) {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     bar_.SetDisplaySettings(0, 0, 30, 0x01010101, 0x00000101, 0x00010100);
     source_.link.bytes = 4321;
-    source_.link.stats = LinkStatistics{300, 2, 100, 200, 150};
+    source_.link.stats = LinkTimes{300, 2, 100, 200, 150};
     bar_.SetConnectionState(BaseStatusBar::Lost);
     Pass(7);
     std::setlocale(LC_ALL, old.c_str());

@@ -22,7 +22,7 @@ namespace {
 
 // The screen with one field of each window-control class, as the scripted server serves it.
 std::unique_ptr<KQInterface> ControlsScreenDefinition() {
-    std::ifstream in(std::string(TOVRIK_FIXTURES_DIR) + "/screens/Screen0044_v1.sif", std::ios::binary);
+    std::ifstream in(std::string(TOVRIK_FIXTURES_DIR) + "/screens/Screen0045_v1.sif", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     BufferStream stream(0, true);
     stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));

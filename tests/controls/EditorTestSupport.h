@@ -14,23 +14,12 @@
 
 namespace TheTovrik::testing {
 
-// A screen with one value field whose clicks open the program's own popup editors.
-class EditorScreen {
+// A screen with one field of a given class whose click opens the program's own editor.
+template <class Field> class FieldScreen {
 public:
-    EditorScreen(int32_t type, bool smallEditors) {
-        PopupEditorFactory::Install();
-        platform::SetDesktopRectForTesting(&desktop_);
-        WriteProfileString(ValueField::kSmallWidgetsSection, "Regular", smallEditors ? "Y" : "N");
-        WriteProfileString(ValueField::kSmallWidgetsSection, "String", smallEditors ? "Y" : "N");
-        auto list = std::make_unique<FieldList>(1);
-        field = new ValueField(5, list.get(), type);
-        field->SetRect(20, 20, 120, 20);
-        field->SetEnabled(true);
-        field->SetBlankable(false);
-        screen_.SetFieldList(std::move(list));
-        screen_.CreateIndirect(nullptr);
-    }
-    ~EditorScreen() {
+    explicit FieldScreen(platform::RECT desktop = {0, 0, 1200, 900})
+        : FieldScreen(desktop, [](FieldList* list) { return new Field(5, list); }) {}
+    ~FieldScreen() {
         if (platform::Window* open = List().GetActiveWidget())
             open->SendMessage(platform::WM_CLOSE);
         PumpMessages();
@@ -41,9 +30,7 @@ public:
 
     // Presses the field as a click does; the editor it opened, or null.
     template <class Editor> Editor* Open() {
-        if (!List().ActivateField(field))
-            return nullptr;
-        return dynamic_cast<Editor*>(List().GetActiveWidget());
+        return List().ActivateField(field) ? dynamic_cast<Editor*>(List().GetActiveWidget()) : nullptr;
     }
 
     static void Type(platform::Window& editor, std::string_view keys) {
@@ -51,11 +38,36 @@ public:
             editor.SendMessage(platform::WM_CHAR, static_cast<unsigned char>(c), 1);
     }
 
-    ValueField* field = nullptr;
+    Field* field = nullptr;
+
+protected:
+    template <class Make> FieldScreen(platform::RECT desktop, Make make) : desktop_(desktop) {
+        PopupEditorFactory::Install();
+        platform::SetDesktopRectForTesting(&desktop_);
+        auto list = std::make_unique<FieldList>(1);
+        field = make(list.get());
+        field->SetRect(20, 20, 120, 20);
+        field->SetEnabled(true);
+        screen_.SetFieldList(std::move(list));
+        screen_.CreateIndirect(nullptr);
+    }
 
 private:
-    platform::RECT desktop_{0, 0, 1200, 900};
+    platform::RECT desktop_;
     BaseDialog screen_{nullptr, false};
+};
+
+// A screen with one value field whose clicks open the program's own popup editors.
+class EditorScreen : public FieldScreen<ValueField> {
+public:
+    EditorScreen(int32_t type, bool smallEditors)
+        : FieldScreen({0, 0, 1200, 900}, [type, smallEditors](FieldList* list) {
+              WriteProfileString(ValueField::kSmallWidgetsSection, "Regular", smallEditors ? "Y" : "N");
+              WriteProfileString(ValueField::kSmallWidgetsSection, "String", smallEditors ? "Y" : "N");
+              auto* made = new ValueField(5, list, type);
+              made->SetBlankable(false);
+              return made;
+          }) {}
 };
 
 } // namespace TheTovrik::testing

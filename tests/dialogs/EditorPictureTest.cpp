@@ -3,6 +3,8 @@
 #include "../common/ReferencePicture.h"
 #include "../platform/SettingsTestFolder.h"
 #include "controls/BaseDialog.h"
+#include "controls/DateWidget.h"
+#include "controls/PriceWidget.h"
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
 #include "fields/FieldList.h"
@@ -11,6 +13,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/GuiApplication.h"
+#include "util/HolidayCalendar.h"
 #include "util/Profile.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,24 @@ TEST_F(EditorPictureTest, TheKeyBoardMatchesItsPicture) {
     Type(*keyboard, "Offer 1");
     EXPECT_TRUE(keyboard->OnKey(KeyBoardBase::kShiftLeft, false));
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*keyboard), "gui/keyboard.png"));
+}
+
+TEST_F(EditorPictureTest, TheDateEditorMatchesItsPicture) {
+    HolidayCalendar::LoadEmbeddedCalendars();
+    ValueField* field = AddField(FT_DATE);
+    field->SetDateValue(KQDate(2018, 11, 24));
+    auto* editor = Open<DateWidget>(field);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/date-editor.png"));
+}
+
+TEST_F(EditorPictureTest, ThePriceEditorMatchesItsPicture) {
+    ValueField* field = AddField(FT_DOUBLE);
+    field->SetFormat(1504);
+    field->SetDoubleValue(101.515625);
+    auto* editor = Open<PriceWidget>(field);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/price-editor.png"));
 }
 
 } // namespace

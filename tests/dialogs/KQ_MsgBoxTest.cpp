@@ -1,6 +1,7 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "../common/GuiTestApplication.h"
 #include "../common/ReferencePicture.h"
+#include "DialogPicture.h"
 
 #include "../platform/SettingsTestFolder.h"
 #include "dialogs/MessageBoxLayout.h"
@@ -261,17 +262,7 @@ TEST_F(KQ_MsgBoxTest, OnlyTheOkBoxTurnsCarriageReturnsIntoBlanks) {
 
 // The box's fields painted on its background, as the dialog shows them.
 std::unique_ptr<platform::Bitmap> Painted(const KQ_MsgBox& box) {
-    constexpr int kWidth = 390;
-    constexpr int kHeight = 140;
-    auto bitmap = platform::Bitmap::CreateCompatible(kWidth, kHeight);
-    std::unique_ptr<platform::DC> dc = platform::DC::CreateCompatibleDC();
-    dc->SelectBitmap(bitmap.get());
-    FieldList& list = *box.GetFieldList();
-    dc->FillRect(platform::RECT{0, 0, kWidth, kHeight},
-                 platform::Brush(ColorManager::Instance().GetColor(list.GetBackgroundColorIndex())));
-    list.Paint(*dc);
-    dc->SelectBitmap(nullptr);
-    return bitmap;
+    return ::TheTovrik::testing::PaintedDialog(box, 390, 140);
 }
 
 TEST_F(KQ_MsgBoxTest, EachButtonSetIsPaintedWithItsTextAndButtons) {

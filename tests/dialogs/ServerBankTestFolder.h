@@ -13,6 +13,7 @@ public:
     // The secret store picks its backend at its first use, which comes after this.
     ServerBankTestFolder() { ::unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
 
+    const std::string& Folder() const { return folder_.Folder(); }
     std::string UserText() const { return platform::testing::SettingsTestFolder::Read(folder_.UserFile()); }
     void WriteMachine(const std::string& text) const {
         platform::testing::SettingsTestFolder::Write(folder_.MachineFile(), "REGEDIT4\n" + text);

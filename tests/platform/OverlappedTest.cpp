@@ -56,6 +56,34 @@ TEST(OverlappedTest, TheRoutineOfARequestDoneAtOnceStillRunsInAnAlertableWait) {
     EXPECT_EQ(block.transferred, 4u);
 }
 
+TEST(OverlappedTest, ARequestDoneAtOnceIsLeftToTheCallerWhenItAsks) {
+    LoopbackPair pair;
+    Recorded block;
+    block.queueImmediate = false;
+    size_t transferred = 0;
+    EXPECT_TRUE(SendOverlapped(pair.client, "data", 4, transferred, &block, Record));
+    EXPECT_EQ(transferred, 4u);
+    EXPECT_TRUE(block.finishedAtOnce);
+    EXPECT_EQ(SleepEx(0, true), WaitTimedOut);
+    EXPECT_EQ(block.calls, 0);
+}
+
+// Whoever closes a socket may read how its requests ended before their routines have run.
+TEST(OverlappedTest, ARequestRecordsItsOutcomeBeforeItsRoutineRuns) {
+    LoopbackPair pair;
+    Recorded block;
+    char buffer[16];
+    size_t transferred = 0;
+    EXPECT_FALSE(ReceiveOverlapped(pair.client, buffer, sizeof buffer, transferred, &block, Record));
+    EXPECT_FALSE(block.finishedAtOnce);
+    ASSERT_TRUE(CloseSocket(pair.ReleaseClient()));
+    EXPECT_TRUE(block.complete);
+    EXPECT_EQ(block.Overlapped::error, ECANCELED);
+    EXPECT_EQ(block.calls, 0);
+    WaitForRoutine(block);
+    EXPECT_EQ(block.error, ECANCELED);
+}
+
 TEST(OverlappedTest, APendingRequestsRoutineRunsOnTheThreadThatStartedIt) {
     LoopbackPair pair;
     Recorded block;

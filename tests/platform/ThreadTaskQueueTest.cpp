@@ -86,3 +86,33 @@ TEST(ThreadTaskQueueTest, TimedWaitsFollowAManualClock) {
 
 } // namespace
 } // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+// Stands for a static object whose destructor waits, such as a queue thread shutting down at exit:
+// it runs after the thread's own task queue is gone.
+struct WaitsWhenDestroyed {
+    WaitResult* result = nullptr;
+    ~WaitsWhenDestroyed() {
+        if (result) {
+            ThreadTaskQueue::Current().Queue([] {});
+            *result = SleepEx(1, true);
+        }
+    }
+};
+
+TEST(ThreadTaskQueueTest, AWaitAfterTheThreadsQueueIsDestroyedStillWorks) {
+    WaitResult result = WaitTimedOut;
+    std::thread thread([&] {
+        thread_local WaitsWhenDestroyed late;
+        late.result = &result;
+        // The queue comes after the object, so it is destroyed before it.
+        ThreadTaskQueue::Current();
+    });
+    thread.join();
+    EXPECT_EQ(result, WaitIoCompletion);
+}
+
+} // namespace
+} // namespace TheTovrik::platform

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "../net/WireBytes.h"
+#include "RecordingImageUI.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
+#include "net/PersistentObjectRequestMessage.h"
 #include "net/TransactionalMessageBase.h"
 #include "session/AsyncCommandChain.h"
 #include "session/AsyncCommandType.h"
 #include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
-#include "views/ImageUI.h"
 
 #include <map>
 #include <memory>
@@ -35,8 +37,18 @@ public:
             return false;
         }
         sentTypes.push_back(message->GetType());
-        if (auto* request = dynamic_cast<ImageClientRequestMessage*>(message))
+        if (auto* request = dynamic_cast<ImageClientRequestMessage*>(message)) {
             sentImageGuids.push_back(request->GetImageGuid().GetText());
+            request->Pack();
+            const std::vector<uint8_t> frame = Bytes(*request);
+            // What follows the transaction header: the same in every run.
+            const size_t offset = MessageObject::kHeaderSize + request->GetTransactionHeaderLength();
+            sentBodies.emplace_back(frame.begin() + static_cast<std::ptrdiff_t>(offset), frame.end());
+            sentCommands.push_back(request->GetCmd());
+            sentTexts.push_back(request->GetText1() + "|" + request->GetText2());
+        }
+        if (auto* request = dynamic_cast<PersistentObjectRequestMessage*>(message))
+            sentObjectGuids.push_back(request->GetObjectGuid().GetText());
         sentOn.push_back(id);
         transactions[message->GetTransactionId()] = {std::move(entry), timeoutSeconds};
         return true;
@@ -66,6 +78,10 @@ public:
     std::vector<std::pair<int32_t, bool>> logged;
     std::vector<int32_t> sentTypes;
     std::vector<std::string> sentImageGuids;
+    std::vector<std::vector<uint8_t>> sentBodies;
+    std::vector<int32_t> sentCommands;
+    std::vector<std::string> sentTexts;
+    std::vector<std::string> sentObjectGuids;
     std::vector<ConnectionId> sentOn;
     std::map<ObjectId, Filed> transactions;
     std::map<uint32_t, AsyncCommand*> pending;
@@ -86,25 +102,8 @@ public:
     std::vector<ServerKey> requested;
 };
 
-// Everything the owning image and the notifications are told, in order.
-struct Journal {
-    std::vector<std::string> lines;
-    void Add(std::string line) { lines.push_back(std::move(line)); }
-};
-
-class RecordingImage final : public ImageUI {
-public:
-    explicit RecordingImage(Journal& journal) : journal_(journal) {}
-    void SetRequestStatus(int row, int status, const char* message) override {
-        journal_.Add("row " + std::to_string(row) + " " + std::to_string(status) + " " + message);
-    }
-    void EndRequestStatus(int result, const char* message) override {
-        journal_.Add("end " + std::to_string(result) + " " + message);
-    }
-
-private:
-    Journal& journal_;
-};
+// An owning image that reports the request rows and the chain's result.
+using RecordingImage = RecordingImageUI;
 
 class RecordingNotification final : public CommandNotification {
 public:

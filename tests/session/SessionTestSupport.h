@@ -79,7 +79,7 @@ public:
         if (onSend)
             onSend(message, wParam);
         (void)lParam;
-        return 6;
+        return answer ? answer(message, wParam) : 6;
     }
 
     // Handles everything posted so far; received messages of a held type wait in `held_`.
@@ -133,6 +133,8 @@ public:
     std::vector<Notice> sent;
     std::vector<int32_t> dispatchedTypes;
     std::function<void(uint32_t, uintptr_t)> onSend;
+    // What a sent message is answered with; 6 without it.
+    std::function<intptr_t(uint32_t, uintptr_t)> answer;
 
 private:
     struct Posted {
@@ -199,7 +201,7 @@ public:
         journal.push_back("status " + std::to_string(message.GetCmd()));
     }
     void OnImageCreateRequest(const ImageCreateRecord& record) override {
-        journal.push_back("create " + std::to_string(record.screenId) + " " + record.text);
+        journal.push_back("create " + std::to_string(record.value1) + " " + record.text);
     }
     void OnConnectionLost() override { journal.push_back("lost"); }
     void SetConnectionId(ConnectionId id) override { connectionId = id; }

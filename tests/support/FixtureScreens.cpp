@@ -1,5 +1,7 @@
 #include "support/FixtureScreens.h"
 
+#include "controls/GridField.h"
+#include "controls/GridFieldRegistration.h"
 #include "fields/BinaryField.h"
 #include "fields/ComboBoxField.h"
 #include "fields/EditField.h"
@@ -50,6 +52,7 @@ const KQDate kTradeDate(2026, 10, 14);
 std::vector<Screen> All() {
     return {{kQuoteScreen, kVersion, &BuildQuoteScreen},
             {kBlotterScreen, kVersion, &BuildBlotterScreen},
+            {kGridScreen, kVersion, &BuildGridScreen},
             {kControlsScreen, kVersion, &BuildControlsScreen}};
 }
 
@@ -62,6 +65,31 @@ std::unique_ptr<FieldList> BuildQuoteScreen() {
     AddValue(*list, kVolumeField, FT_INTEGER, "Volume", 3, kIntegerFormat)->SetIntValue(2500);
     AddValue(*list, kTradeDateField, FT_DATE, "Trade Date", 4, kDateFormat)->SetDateValue(kTradeDate);
     AddValue(*list, kCurrencyField, FT_STRING, "Currency", 5, 0)->SetStringValue("EUR");
+    return list;
+}
+
+std::unique_ptr<FieldList> BuildGridScreen() {
+    RegisterGridField();
+    auto list = std::make_unique<FieldList>(kGridScreen);
+    list->SetTitle("Grid");
+    auto* grid = new GridField(kGridField, list.get(), FT_GRIDCONTROL);
+    grid->SetRect(4, 4, 392, 200);
+    grid->SetNumberCols(kGridCols);
+    grid->SetNumberRows(kGridRows);
+    grid->Grid().SetColumnHeadingHeight(20);
+    grid->SetColHeadings("Pair|Bid|Ask|Size");
+    grid->SetColDataType(0, GridField::kTypeString);
+    grid->SetColDataType(1, GridField::kTypeDouble);
+    grid->SetColDataType(2, GridField::kTypeDouble);
+    grid->SetColDataType(3, GridField::kTypeInt);
+    static const char* const kNames[kGridRows] = {"EURUSD", "GBPUSD", "USDJPY", "USDCHF",
+                                                  "AUDUSD", "USDCAD", "NZDUSD", "EURGBP"};
+    for (int row = 0; row < kGridRows; ++row) {
+        grid->SetCellText(0, row, kNames[row]);
+        grid->SetCellDouble(1, row, 1.0 + row * 0.125);
+        grid->SetCellDouble(2, row, 1.0625 + row * 0.125);
+        grid->SetCellInt(3, row, 1000 * (row + 1));
+    }
     return list;
 }
 

@@ -18,7 +18,8 @@ namespace FixtureScreens {
 
 inline constexpr int32_t kQuoteScreen = 42;
 inline constexpr int32_t kBlotterScreen = 43;
-inline constexpr int32_t kControlsScreen = 44;
+inline constexpr int32_t kGridScreen = 44;
+inline constexpr int32_t kControlsScreen = 45;
 inline constexpr int32_t kVersion = 1;
 
 // Field ids of the quote screen.
@@ -36,12 +37,16 @@ inline constexpr int32_t kOrderCountField = 23;
 inline constexpr int32_t kNotionalField = 24;
 inline constexpr int32_t kNoteField = 25;
 inline constexpr int32_t kTicketField = 26;
+// The grid of the grid screen: an instrument name, bid and ask as doubles, a size as an integer.
+inline constexpr int32_t kGridField = 30;
+inline constexpr int kGridRows = 8;
+inline constexpr int kGridCols = 4;
 // Field ids of the controls screen.
-inline constexpr int32_t kTabField = 30;
-inline constexpr int32_t kEditField = 31;
-inline constexpr int32_t kComboBoxField = 32;
-inline constexpr int32_t kTimerField = 33;
-inline constexpr int32_t kBrowserField = 34;
+inline constexpr int32_t kTabField = 40;
+inline constexpr int32_t kEditField = 41;
+inline constexpr int32_t kComboBoxField = 42;
+inline constexpr int32_t kTimerField = 43;
+inline constexpr int32_t kBrowserField = 44;
 
 struct Screen {
     int32_t screenId;
@@ -56,6 +61,8 @@ std::vector<Screen> All();
 std::unique_ptr<FieldList> BuildQuoteScreen();
 // A frame with a caption and a rule, value fields and a binary field.
 std::unique_ptr<FieldList> BuildBlotterScreen();
+// One grid field of typed columns with its cells filled.
+std::unique_ptr<FieldList> BuildGridScreen();
 
 // One field of each window-control class: tabs, an edit box, a combo box, a count-down and a
 // browser without an address.

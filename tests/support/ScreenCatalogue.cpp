@@ -1,5 +1,9 @@
 #include "support/ScreenCatalogue.h"
 
+#include "controls/GridField.h"
+#include "controls/GridFieldInterfaceIOPeer.h"
+#include "controls/GridFieldRegistration.h"
+
 #include "fields/FieldList.h"
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
@@ -17,8 +21,15 @@
 namespace TheTovrik::testing {
 
 std::unique_ptr<FieldList> ServedScreen::BuildFields() const {
+    RegisterGridField();
     InterfaceIOPeerCreator creator;
-    return creator.BuildImage(iface.get(), false);
+    std::unique_ptr<FieldList> fields = creator.BuildImage(iface.get(), false);
+    // The server holds its grids' tables without windows: the definition's grid groups go
+    // straight into them.
+    for (int i = 0; fields && i < fields->GetFieldCount(); ++i)
+        if (auto* grid = dynamic_cast<GridField*>(fields->GetFieldAt(i)))
+            GridFieldInterfaceIOPeer::ApplyDefinition(*iface, *grid);
+    return fields;
 }
 
 bool ScreenCatalogue::AddFile(std::vector<uint8_t> file) {

@@ -719,6 +719,11 @@ bool ScriptedServer::SetFieldValue(const GuidString& guid, int32_t fieldId, cons
     return WithImage(guid, [&](ServedImage& image) { return image.SetValue(fieldId, value); });
 }
 
+bool ScriptedServer::SetGridCell(const GuidString& guid, int32_t fieldId, int col, long row,
+                                 const FieldValue& value) {
+    return WithImage(guid, [&](ServedImage& image) { return image.SetGridCell(fieldId, col, row, value); });
+}
+
 bool ScriptedServer::SetFieldState(const GuidString& guid, int32_t fieldId, int32_t state) {
     return WithImage(guid, [&](ServedImage& image) { return image.SetState(fieldId, state); });
 }

@@ -156,6 +156,7 @@ public:
     bool HasImage(const GuidString& guid) const;
     bool SetFieldValue(const GuidString& guid, int32_t fieldId, const FieldValue& value);
     bool SetFieldState(const GuidString& guid, int32_t fieldId, int32_t state);
+    bool SetGridCell(const GuidString& guid, int32_t fieldId, int col, long row, const FieldValue& value);
     bool SetFieldTitle(const GuidString& guid, int32_t fieldId, const std::string& title);
     bool SendFullUpdate(const GuidString& guid);
     bool SendIncrementalUpdate(const GuidString& guid);

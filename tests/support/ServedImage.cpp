@@ -1,5 +1,7 @@
 #include "support/ServedImage.h"
 
+#include "controls/GridField.h"
+
 #include "fields/BaseField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
@@ -32,6 +34,17 @@ bool ServedImage::SetValue(int32_t fieldId, const FieldValue& value) {
     if (const auto* real = std::get_if<double>(&value))
         return field->SetDoubleValue(*real);
     return field->SetStringValue(std::get<std::string>(value).c_str());
+}
+
+bool ServedImage::SetGridCell(int32_t fieldId, int col, long row, const FieldValue& value) {
+    auto* grid = dynamic_cast<GridField*>(fields_->FindField(fieldId));
+    if (!grid)
+        return false;
+    if (const auto* number = std::get_if<int32_t>(&value))
+        return grid->SetCellInt(col, row, *number);
+    if (const auto* real = std::get_if<double>(&value))
+        return grid->SetCellDouble(col, row, *real);
+    return grid->SetCellText(col, row, std::get<std::string>(value));
 }
 
 bool ServedImage::SetState(int32_t fieldId, int32_t state) {

@@ -40,6 +40,8 @@ public:
     // False for an unknown field or a value its class does not take.
     bool SetValue(int32_t fieldId, const FieldValue& value);
     bool SetState(int32_t fieldId, int32_t state);
+    // A cell of a grid field, by the value's type; false outside the grid or for another type.
+    bool SetGridCell(int32_t fieldId, int col, long row, const FieldValue& value);
     bool SetTitle(int32_t fieldId, const std::string& title);
     // Every field's value and state, and every other group changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeFullUpdate(uint32_t stamp);

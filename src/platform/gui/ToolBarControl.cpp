@@ -3,7 +3,12 @@
 #include "platform/gui/QtBridge.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <utility>
 
 namespace TheTovrik::platform {
 
@@ -19,7 +24,83 @@ QAction* FindAction(QWidget* bar, UINT command) {
     return nullptr;
 }
 
+QToolButton* ButtonOf(QWidget* bar, UINT command) {
+    QAction* action = FindAction(bar, command);
+    return action ? qobject_cast<QToolButton*>(static_cast<QToolBar*>(bar)->widgetForAction(action)) : nullptr;
+}
+
+QToolButton* ButtonAt(QToolBar* bar, QPoint point) {
+    for (QWidget* child = bar->childAt(point); child; child = child->parentWidget()) {
+        if (auto* button = qobject_cast<QToolButton*>(child))
+            return button->defaultAction() ? button : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// Sliding from the pressed button onto another and releasing there runs the other's command. The
+// toolkit gives every move and the release to the button first pressed; this follows them.
+class ToolBarControl::SlidePress final : public QObject {
+public:
+    explicit SlidePress(ToolBarControl& owner) : owner_(owner) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* bar = static_cast<QToolBar*>(owner_.GetControl());
+        auto* source = qobject_cast<QToolButton*>(watched);
+        if (!bar || !source)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                first_ = pressed_ = source;
+            break;
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!first_ || !(mouse->buttons() & Qt::LeftButton))
+                break;
+            QToolButton* under = ButtonAt(bar, bar->mapFromGlobal(mouse->globalPosition().toPoint()));
+            if (under == pressed_)
+                break;
+            if (pressed_ && pressed_ != first_)
+                pressed_->setDown(false);
+            pressed_ = nullptr;
+            if (under && under->isEnabled()) {
+                if (under != first_)
+                    under->setDown(true);
+                pressed_ = under;
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!first_ || mouse->button() != Qt::LeftButton)
+                break;
+            QToolButton* under = ButtonAt(bar, bar->mapFromGlobal(mouse->globalPosition().toPoint()));
+            if (pressed_ && pressed_ != first_)
+                pressed_->setDown(false);
+            const bool other = pressed_ && pressed_ == under && under != first_;
+            first_ = pressed_ = nullptr;
+            if (other) {
+                if (Window* parent = owner_.GetParent())
+                    parent->PostMessage(WM_COMMAND, under->defaultAction()->data().toUInt(),
+                                        static_cast<LPARAM>(owner_.GetSafeHwnd()));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    ToolBarControl& owner_;
+    QToolButton* first_ = nullptr;
+    QToolButton* pressed_ = nullptr;
+};
+
+ToolBarControl::ToolBarControl() = default;
 
 ToolBarControl::~ToolBarControl() {
     DestroyWindow();
@@ -38,6 +119,11 @@ bool ToolBarControl::CreateToolBar(Window* parent, const RECT& rect, int control
     }
     if (!CreateControl(parent, rect, controlId, bar))
         return false;
+    slidePress_ = std::make_unique<SlidePress>(*this);
+    for (QAction* action : bar->actions()) {
+        if (QWidget* button = bar->widgetForAction(action))
+            button->installEventFilter(slidePress_.get());
+    }
     QObject::connect(bar, &QToolBar::actionTriggered, SignalContext(), [this](QAction* action) {
         if (Window* owner = GetParent())
             owner->PostMessage(WM_COMMAND, action->data().toUInt(), static_cast<LPARAM>(GetSafeHwnd()));
@@ -53,6 +139,14 @@ int ToolBarControl::GetThickness() const {
     return bar->orientation() == Qt::Vertical ? hint.width() : hint.height();
 }
 
+int ToolBarControl::GetLength() const {
+    const auto* bar = static_cast<QToolBar*>(GetControl());
+    if (!bar)
+        return 0;
+    const QSize hint = bar->sizeHint();
+    return bar->orientation() == Qt::Vertical ? hint.height() : hint.width();
+}
+
 int ToolBarControl::GetButtonCount() const {
     const QWidget* bar = GetControl();
     return bar ? static_cast<int>(bar->actions().size()) : 0;
@@ -61,6 +155,105 @@ int ToolBarControl::GetButtonCount() const {
 void ToolBarControl::SetCheckButton(UINT command, bool checkable) {
     if (QAction* action = FindAction(GetControl(), command))
         action->setCheckable(checkable);
+}
+
+bool ToolBarControl::IsChecked(UINT command) const {
+    const QAction* action = FindAction(GetControl(), command);
+    return action && action->isChecked();
+}
+
+void ToolBarControl::SetChecked(UINT command, bool checked) {
+    if (QAction* action = FindAction(GetControl(), command))
+        action->setChecked(checked);
+}
+
+void ToolBarControl::EnableButton(UINT command, bool enable) {
+    if (QAction* action = FindAction(GetControl(), command))
+        action->setEnabled(enable);
+}
+
+void ToolBarControl::SetButtonSize(SIZE size) {
+    buttonSize_ = size;
+    auto* bar = static_cast<QToolBar*>(GetControl());
+    if (!bar)
+        return;
+    for (QAction* action : bar->actions()) {
+        if (QWidget* button = bar->widgetForAction(action))
+            button->setMinimumSize(size.cx, size.cy);
+    }
+    bar->adjustSize();
+}
+
+void ToolBarControl::SetButtonInverted(UINT command, bool inverted) {
+    QToolButton* button = ButtonOf(GetControl(), command);
+    if (!button)
+        return;
+    if (!inverted) {
+        button->setStyleSheet(QString());
+        return;
+    }
+    const QColor face = button->palette().color(QPalette::Button);
+    const QColor text = button->palette().color(QPalette::ButtonText);
+    const QColor invertedFace(255 - face.red(), 255 - face.green(), 255 - face.blue());
+    const QColor invertedText(255 - text.red(), 255 - text.green(), 255 - text.blue());
+    button->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; color: %2; }")
+                              .arg(invertedFace.name(), invertedText.name()));
+}
+
+bool ToolBarControl::IsButtonInverted(UINT command) const {
+    const QToolButton* button = ButtonOf(GetControl(), command);
+    return button && !button->styleSheet().isEmpty();
+}
+
+int ToolBarControl::HitTest(POINT point) const {
+    auto* bar = static_cast<QToolBar*>(GetControl());
+    const QToolButton* button = bar ? ButtonAt(bar, QPoint(point.x, point.y)) : nullptr;
+    return button ? static_cast<int>(button->defaultAction()->data().toUInt()) : -1;
+}
+
+RECT ToolBarControl::GetButtonRect(UINT command) const {
+    const QToolButton* button = ButtonOf(GetControl(), command);
+    if (!button)
+        return RECT{};
+    const QRect r = button->geometry();
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+bool ToolBarControl::IsButtonPressed(UINT command) const {
+    const QToolButton* button = ButtonOf(GetControl(), command);
+    return button && button->isDown();
+}
+
+namespace {
+
+// The toolkit's implicit grab: every event of a press goes to the button first pressed.
+void SendMouse(QToolBar* bar, QToolButton* target, QEvent::Type type, POINT point, Qt::MouseButtons held) {
+    const QPoint global = bar->mapToGlobal(QPoint(point.x, point.y));
+    const QPointF local = target->mapFromGlobal(global);
+    QMouseEvent event(type, local, QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+QToolButton* scriptedGrab = nullptr;
+
+} // namespace
+
+void ToolBarControl::PressMouse(POINT point) {
+    auto* bar = static_cast<QToolBar*>(GetControl());
+    scriptedGrab = bar ? ButtonAt(bar, QPoint(point.x, point.y)) : nullptr;
+    if (scriptedGrab)
+        SendMouse(bar, scriptedGrab, QEvent::MouseButtonPress, point, Qt::LeftButton);
+}
+
+void ToolBarControl::MoveMouse(POINT point) {
+    if (scriptedGrab)
+        SendMouse(static_cast<QToolBar*>(GetControl()), scriptedGrab, QEvent::MouseMove, point, Qt::LeftButton);
+}
+
+void ToolBarControl::ReleaseMouse(POINT point) {
+    if (QToolButton* target = std::exchange(scriptedGrab, nullptr))
+        SendMouse(static_cast<QToolBar*>(GetControl()), target, QEvent::MouseButtonRelease, point, Qt::NoButton);
 }
 
 void ToolBarControl::Click(UINT command) {

@@ -2,6 +2,7 @@
 
 #include "platform/gui/NativeControl.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,16 +19,44 @@ public:
         std::string tip;
     };
 
+    ToolBarControl();
     ~ToolBarControl() override;
 
     bool CreateToolBar(Window* parent, const RECT& rect, int controlId, bool vertical,
                        const std::vector<Button>& buttons);
     // The width (vertical bar) or height (horizontal bar) the buttons need.
     int GetThickness() const;
+    // The height (vertical bar) or width (horizontal bar) the buttons need.
+    int GetLength() const;
     int GetButtonCount() const;
     void SetCheckButton(UINT command, bool checkable);
+    bool IsChecked(UINT command) const;
+    void SetChecked(UINT command, bool checked);
+    void EnableButton(UINT command, bool enable);
+    // Every button gets at least this size; a text that needs more keeps its own.
+    void SetButtonSize(SIZE size);
+    SIZE GetButtonSize() const { return buttonSize_; }
+    // The button shown with its colours inverted (a blinking button's other state).
+    void SetButtonInverted(UINT command, bool inverted);
+    bool IsButtonInverted(UINT command) const;
+    // The command of the button at a client point, or -1.
+    int HitTest(POINT point) const;
+    RECT GetButtonRect(UINT command) const;
+    // Shown pressed (held down), as while the mouse holds it.
+    bool IsButtonPressed(UINT command) const;
     // As the user's click.
     void Click(UINT command);
+    // The left button as the user presses, moves and releases it over the bar (client points):
+    // pressing one button and releasing over another runs the other's command.
+    void PressMouse(POINT point);
+    void MoveMouse(POINT point);
+    void ReleaseMouse(POINT point);
+
+private:
+    class SlidePress;
+
+    SIZE buttonSize_;
+    std::unique_ptr<SlidePress> slidePress_;
 };
 
 } // namespace TheTovrik::platform

@@ -16,6 +16,11 @@ void BringWindowToTop(Window& window) {
     top->activateWindow();
 }
 
+void RaiseChildWindow(Window& window) {
+    if (WindowWidget* widget = WindowWidget::Of(window))
+        widget->raise();
+}
+
 void ShowMaximized(Window& window) {
     if (WindowWidget* widget = WindowWidget::Of(window))
         widget->window()->showMaximized();

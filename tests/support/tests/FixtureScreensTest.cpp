@@ -48,6 +48,9 @@ TEST(FixtureScreensTest, TheCatalogueServesTheFixtureFolderUnderTheScreensNumber
     std::unique_ptr<FieldList> fields = blotter->BuildFields();
     ASSERT_TRUE(fields);
     EXPECT_EQ(fields->GetFieldCount(), FixtureScreens::BuildBlotterScreen()->GetFieldCount());
+    const ServedScreen* grid = catalogue.Find(FixtureScreens::kGridScreen, FixtureScreens::kVersion);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->name, "Grid");
     EXPECT_FALSE(catalogue.AddFile({1, 2, 3}));
     EXPECT_EQ(catalogue.AddFolder(kFolder + "/missing"), 0);
 }

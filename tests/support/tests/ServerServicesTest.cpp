@@ -209,6 +209,7 @@ TEST(ServerListsTest, TheImageListsCarryTheWorkstationsColumnsAndFollowTheImages
     EXPECT_EQ(stock.GetInt(0, 0), Screens::kQuoteScreen);
     EXPECT_EQ(stock.GetString(0, 0), "Quotes");
     EXPECT_EQ(stock.GetString(1, 0), "Blotter");
+    EXPECT_EQ(stock.GetString(2, 0), "Grid");
 
     // The workstation's active list has a column of its own the server does not send.
     NamedTable active(kActiveImagesListId,
@@ -249,6 +250,7 @@ TEST(ServerListsTest, TheImageListsCarryTheWorkstationsColumnsAndFollowTheImages
     stockSink.ReadUpdate(client.Take(MessageType::kListTransport, kStockImagesListId).get(), true);
     ASSERT_EQ(stock.GetRowCount(), static_cast<int>(Screens::All().size()) - 1);
     EXPECT_EQ(stock.GetString(0, 0), "Blotter");
+    EXPECT_EQ(stock.GetString(1, 0), "Grid");
     auto again = CreateRequest(Screens::kQuoteScreen, Screens::kVersion, "Again", false);
     ASSERT_TRUE(client.Send(*again));
     auto refused = client.TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 1);

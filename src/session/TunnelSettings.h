@@ -12,6 +12,8 @@ struct TunnelSettings {
     static constexpr const char* kProxyServerPort = "HTTPT Proxy Server Port";
     static constexpr const char* kProxyUserName = "HTTPT Proxy User Name";
     static constexpr const char* kProxyPassword = "HTTPT Proxy Password";
+    // The tunnel service's own password (the user is the tunnel URL's); a secret too.
+    static constexpr const char* kTunnelPassword = "HTTPT Password";
     static constexpr const char* kDefaultUrl = "http://localhost/httptunnelserver/tunnel";
     static constexpr int kDefaultProxyServerPort = 8080;
 

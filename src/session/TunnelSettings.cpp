@@ -1,4 +1,4 @@
-#include "dialogs/TunnelSettings.h"
+#include "session/TunnelSettings.h"
 
 #include "util/Profile.h"
 #include "util/ProfileSecret.h"

@@ -1,6 +1,6 @@
-#include "dialogs/TunnelSettings.h"
+#include "session/TunnelSettings.h"
 
-#include "ServerBankTestFolder.h"
+#include "../dialogs/ServerBankTestFolder.h"
 
 #include <gtest/gtest.h>
 

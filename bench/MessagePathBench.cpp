@@ -1,0 +1,309 @@
+// The whole message path, BasicClient to BasicServer over loopback TCP, side by side with ZeroMQ
+// in the same run: one-way messages (our stack against PUSH/PULL) at 64 B, 1 KB, 16 KB and 256 KB,
+// and a 100 B request/reply (against REQ/REP) with its median and 99th percentile. The ratios
+// are printed at the end. Without ZeroMQ (libzmq3-dev) only our figures are measured.
+#include "net/BasicClient.h"
+#include "net/BasicServer.h"
+#include "net/RegularDispatchEntry.h"
+#include "platform/WaitableEvent.h"
+#include "util/Logger.h"
+#include "util/TimedWait.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef TOVRIK_HAVE_ZMQ
+#include <zmq.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+constexpr int32_t kDataType = 2000;
+constexpr int32_t kRequestType = 2001;
+constexpr int32_t kReplyType = 2002;
+constexpr size_t kBytesPerIteration = 4 << 20;
+constexpr size_t kRequestSize = 100;
+constexpr int kRoundTrips = 20000;
+
+// Below the transport's writes in flight: the completions of a batch run only once the sender
+// waits, so a larger batch would be closed as congested.
+size_t MessagesPerIteration(size_t size) {
+    return std::clamp<size_t>(kBytesPerIteration / size, 16, 4000);
+}
+
+// The stacks' trace lines would be measured too.
+class NoLog final : public LogSink {
+public:
+    bool IsCategoryEnabled(uint32_t) override { return false; }
+    void Post(uint32_t, const char*, int, std::string) override {}
+};
+
+// Waits alertably, so that the completions of the writes this thread issued run on it.
+void WaitFor(platform::WaitableEvent& event) {
+    platform::WaitableEvent* events[] = {&event};
+    TimedWaitForMultipleObjects(events, platform::kInfinite, true);
+}
+
+class BenchServer final : public BasicServer {
+public:
+    BenchServer() : BasicServer(nullptr, false) {
+        using Entry = RegularDispatchEntry<BenchServer, MessageObject*>;
+        GetDispatcher().RegisterAnyCommand(kDataType, std::make_unique<Entry>(this, &BenchServer::OnData));
+        GetDispatcher().RegisterAnyCommand(kRequestType, std::make_unique<Entry>(this, &BenchServer::OnRequest));
+        SetPlainMessageFallback(true);
+        Listen("TCP:0:127.0.0.1");
+    }
+    ~BenchServer() override { Shutdown(false); }
+
+    void Expect(size_t count) {
+        received_ = 0;
+        expected_ = count;
+    }
+
+    platform::WaitableEvent allReceived{false, false};
+
+private:
+    bool OnData(MessageObject*) {
+        if (++received_ == expected_)
+            allReceived.Set();
+        return false;
+    }
+    bool OnRequest(MessageObject* request) {
+        request->SetType(kReplyType);
+        request->Pack();
+        SendMessage(request, request->GetConnectionId(), 1);
+        return false;
+    }
+
+    std::atomic<size_t> received_{0};
+    std::atomic<size_t> expected_{0};
+};
+
+class BenchClient final : public BasicClient {
+public:
+    explicit BenchClient(uint16_t port)
+        : BasicClient(nullptr, ("TCP:127.0.0.1:" + std::to_string(port)).c_str(), false) {
+        GetDispatcher().RegisterAnyCommand(
+            kReplyType, std::make_unique<RegularDispatchEntry<BenchClient, MessageObject*>>(this, &BenchClient::OnReply));
+        SetPlainMessageFallback(true);
+        ConnectBlocking(nullptr);
+    }
+    ~BenchClient() override { StopAndShutdown(false); }
+
+    platform::WaitableEvent replied{false, false};
+
+private:
+    bool OnReply(MessageObject*) {
+        replied.Set();
+        return false;
+    }
+};
+
+MessageObject MakeMessage(int32_t type, size_t size) {
+    MessageObject message(type, 0, 0, true);
+    const std::vector<uint8_t> body(size > 10 ? size - 10 : 0, 0x5A);
+    message.Write(body.data(), static_cast<int32_t>(body.size()));
+    return message;
+}
+
+void SetMessages(benchmark::State& state, size_t messages, size_t size) {
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * messages));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * messages * size));
+}
+
+void SetLatencies(benchmark::State& state, std::vector<double>& microseconds) {
+    std::sort(microseconds.begin(), microseconds.end());
+    state.counters["p50_us"] = microseconds[microseconds.size() / 2];
+    state.counters["p99_us"] = microseconds[microseconds.size() * 99 / 100];
+}
+
+void BM_StackOneWay(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0));
+    const size_t count = MessagesPerIteration(size);
+    BenchServer server;
+    BenchClient client(server.GetListenPort());
+    MessageObject message = MakeMessage(kDataType, size);
+    const ConnectionId id = client.GetConnectionId();
+    for (auto _ : state) {
+        server.Expect(count);
+        for (size_t i = 0; i < count; ++i)
+            client.SendMessage(&message, id, 1);
+        WaitFor(server.allReceived);
+    }
+    SetMessages(state, count, size);
+}
+
+void BM_StackRequestReply(benchmark::State& state) {
+    BenchServer server;
+    BenchClient client(server.GetListenPort());
+    MessageObject request = MakeMessage(kRequestType, kRequestSize);
+    const ConnectionId id = client.GetConnectionId();
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        client.SendMessage(&request, id, 1);
+        WaitFor(client.replied);
+        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    SetMessages(state, 1, kRequestSize);
+    SetLatencies(state, latencies);
+}
+
+#ifdef TOVRIK_HAVE_ZMQ
+std::string BoundEndpoint(void* socket) {
+    char endpoint[256];
+    size_t size = sizeof endpoint;
+    zmq_getsockopt(socket, ZMQ_LAST_ENDPOINT, endpoint, &size);
+    return endpoint;
+}
+
+void BM_ZmqPushPull(benchmark::State& state) {
+    const auto size = static_cast<size_t>(state.range(0));
+    const size_t count = MessagesPerIteration(size);
+    void* context = zmq_ctx_new();
+    void* pull = zmq_socket(context, ZMQ_PULL);
+    zmq_bind(pull, "tcp://127.0.0.1:*");
+    void* push = zmq_socket(context, ZMQ_PUSH);
+    zmq_connect(push, BoundEndpoint(pull).c_str());
+    platform::WaitableEvent allReceived{false, false};
+    std::atomic<size_t> expected{0};
+    std::atomic<bool> stop{false};
+    std::thread receiver([&] {
+        std::vector<char> buffer(size);
+        size_t received = 0;
+        while (zmq_recv(pull, buffer.data(), buffer.size(), 0) >= 0 && !stop) {
+            if (++received == expected) {
+                received = 0;
+                allReceived.Set();
+            }
+        }
+    });
+    const std::vector<char> message(size, 0x5A);
+    for (auto _ : state) {
+        expected = count;
+        for (size_t i = 0; i < count; ++i)
+            zmq_send(push, message.data(), message.size(), 0);
+        WaitFor(allReceived);
+    }
+    stop = true;
+    zmq_send(push, message.data(), message.size(), 0);
+    receiver.join();
+    zmq_close(push);
+    zmq_close(pull);
+    zmq_ctx_term(context);
+    SetMessages(state, count, size);
+}
+
+void BM_ZmqRequestReply(benchmark::State& state) {
+    void* context = zmq_ctx_new();
+    void* rep = zmq_socket(context, ZMQ_REP);
+    zmq_bind(rep, "tcp://127.0.0.1:*");
+    void* req = zmq_socket(context, ZMQ_REQ);
+    zmq_connect(req, BoundEndpoint(rep).c_str());
+    std::thread replier([&] {
+        char buffer[kRequestSize];
+        for (;;) {
+            const int n = zmq_recv(rep, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            zmq_send(rep, buffer, static_cast<size_t>(n), 0);
+        }
+        zmq_send(rep, "", 0, 0);
+    });
+    char request[kRequestSize] = {};
+    char reply[kRequestSize];
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        zmq_send(req, request, sizeof request, 0);
+        zmq_recv(req, reply, sizeof reply, 0);
+        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    zmq_send(req, "", 0, 0);
+    zmq_recv(req, reply, sizeof reply, 0);
+    replier.join();
+    zmq_close(req);
+    zmq_close(rep);
+    zmq_ctx_term(context);
+    SetMessages(state, 1, kRequestSize);
+    SetLatencies(state, latencies);
+}
+#endif
+
+void OneWaySizes(benchmark::internal::Benchmark* bench) {
+    for (int64_t size : {64, 1024, 16384, 262144})
+        bench->Arg(size);
+    bench->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_StackOneWay)->Apply(OneWaySizes);
+BENCHMARK(BM_StackRequestReply)->Iterations(kRoundTrips)->UseRealTime()->Unit(benchmark::kMicrosecond);
+#ifdef TOVRIK_HAVE_ZMQ
+BENCHMARK(BM_ZmqPushPull)->Apply(OneWaySizes);
+BENCHMARK(BM_ZmqRequestReply)->Iterations(kRoundTrips)->UseRealTime()->Unit(benchmark::kMicrosecond);
+#endif
+
+// Keeps what each run measured, so that the ratios can be printed after the table.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            for (const auto& [name, counter] : run.counters)
+                results_[run.benchmark_name()][name] = counter.value;
+        }
+    }
+
+    void PrintRatios() const {
+        std::printf("\nOur stack against ZeroMQ (messages per second: ours / theirs, higher is better;\n"
+                    "latency: ours / theirs, lower is better)\n");
+        for (const char* size : {"64", "1024", "16384", "262144"}) {
+            const double ours = Value("BM_StackOneWay/" + std::string(size) + "/real_time", "items_per_second");
+            const double theirs = Value("BM_ZmqPushPull/" + std::string(size) + "/real_time", "items_per_second");
+            if (ours > 0 && theirs > 0)
+                std::printf("  one-way %7s B: %8.0f vs %8.0f msg/s  ratio %.2f\n", size, ours, theirs, ours / theirs);
+        }
+        for (const char* percentile : {"p50_us", "p99_us"}) {
+            const double ours = Value("BM_StackRequestReply/iterations:20000/real_time", percentile);
+            const double theirs = Value("BM_ZmqRequestReply/iterations:20000/real_time", percentile);
+            if (ours > 0 && theirs > 0)
+                std::printf("  request/reply 100 B %s: %6.1f vs %6.1f us  ratio %.2f\n", percentile, ours, theirs,
+                            ours / theirs);
+        }
+    }
+
+private:
+    double Value(const std::string& run, const std::string& counter) const {
+        auto r = results_.find(run);
+        if (r == results_.end())
+            return 0;
+        auto c = r->second.find(counter);
+        return c == r->second.end() ? 0 : c->second;
+    }
+
+    std::map<std::string, std::map<std::string, double>> results_;
+};
+
+} // namespace
+} // namespace TheTovrik
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    static TheTovrik::NoLog quiet;
+    TheTovrik::SetLogSink(&quiet);
+    TheTovrik::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/gui/ToolBarControl.h"
+
+#include <vector>
+
+namespace TheTovrik {
+
+// The main frame's toolbar: loaded in one of four button sizes, and able to make buttons blink.
+// There are no button bitmaps here (the buttons show their texts), so a blinking button
+// alternates with its inverted look. GUI thread only.
+class CScalableToolBar final : public platform::ToolBarControl {
+public:
+    static constexpr platform::UINT kBlinkTimer = 1000;
+
+    struct BUTTON_BLINK_DESCRIPTION {
+        int command = 0;
+        // The bitmap resource of its other look; without bitmaps it is noted only.
+        int alternateBitmap = 0;
+        bool showingAlternate = false;
+    };
+
+    CScalableToolBar(float minScale, float maxScale) : minScale_(minScale), maxScale_(maxScale) {}
+    ~CScalableToolBar() override { DestroyWindow(); }
+
+    // The button size of a toolbar resource (128, 139, 145 or 148); false for another id.
+    static bool GetToolbarButtonSize(int toolbarId, platform::SIZE& size);
+    bool LoadToolBar(int toolbarId);
+    int GetImageCount() const { return imageCount_; }
+
+    void StartBlink(int command, int bitmapId, platform::UINT intervalMs);
+    void StopBlink(int command, bool restore);
+    bool IsBlinking(int command) const;
+    bool IsShowingAlternate(int command) const;
+    const std::vector<BUTTON_BLINK_DESCRIPTION>& GetBlinking() const { return blinking_; }
+    float GetMinScale() const { return minScale_; }
+    float GetMaxScale() const { return maxScale_; }
+
+protected:
+    void OnTimer(platform::UINT id) override;
+    void OnLButtonDblClk(platform::UINT, platform::POINT) override {}
+
+private:
+    void BlinkStep();
+
+    int imageCount_ = 0;
+    std::vector<BUTTON_BLINK_DESCRIPTION> blinking_;
+    float minScale_;
+    float maxScale_;
+};
+
+} // namespace TheTovrik

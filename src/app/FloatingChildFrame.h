@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/ImageChildFrame.h"
+
+namespace TheTovrik {
+
+// An image frame as a top-level window of its own (floating mode). Where the desktop does not let
+// a window place itself (Wayland), its moves and resizes are the compositor's to allow.
+class FloatingChildFrame final : public ImageChildFrame {
+public:
+    FloatingChildFrame();
+    ~FloatingChildFrame() override { DestroyWindow(); }
+
+    // Only in floating mode: outside it no floating frame is made.
+    bool CreateFloating(const platform::RECT& rect, std::string_view title, std::unique_ptr<BaseDoc> document,
+                        std::unique_ptr<BaseView> view);
+    bool IsFloatingMode() const { return floatingMode_; }
+    platform::RECT GetArea() const override;
+
+protected:
+    void PlaceOnTop() override;
+
+private:
+    bool floatingMode_;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,606 @@
+#include "app/ImageChildFrame.h"
+
+#include "app/BaseImageDoc.h"
+#include "app/CMotionSensor.h"
+#include "app/FrameMetrics.h"
+#include "app/ImageFrameView.h"
+#include "app/ScaleSizing.h"
+#include "platform/gui/Brush.h"
+#include "platform/gui/ColorManager.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/Font.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/Pen.h"
+#include "util/Profile.h"
+#include "views/BaseDoc.h"
+#include "views/BaseView.h"
+
+#include <algorithm>
+#include <string>
+
+namespace TheTovrik {
+
+using namespace FrameMetrics;
+using platform::POINT;
+using platform::RECT;
+using platform::SIZE;
+using platform::UINT;
+
+namespace {
+
+std::vector<ImageChildFrame*> liveFrames;
+ImageChildFrame* activeFrame = nullptr;
+
+const platform::Font& CaptionFont() {
+    static const platform::Font font =
+        platform::Font::Create(platform::LOGFONT{-12, platform::FW_BOLD, false, false, false, "Liberation Sans"});
+    return font;
+}
+
+bool Contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+RECT Offset(RECT r, int dx, int dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+RECT CloseBoxRect(int windowWidth) {
+    const int left = windowWidth - kFrameBorder - kCaptionButton;
+    return RECT{left, kFrameBorder + 2, left + kCaptionButton - 2, kFrameBorder + kCaptionButton - 2};
+}
+
+void DrawButtonFace(platform::DC& dc, const RECT& r, bool pressed, bool enabled) {
+    const platform::COLORREF light = platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT);
+    const platform::COLORREF dark = platform::GetSysColor(platform::COLOR_BTNSHADOW);
+    dc.FillRect(r, platform::Brush(platform::GetSysColor(platform::COLOR_BTNFACE)));
+    dc.SelectPen(platform::Pen(platform::PS_SOLID, 1, pressed ? dark : light));
+    dc.MoveTo(r.left, r.bottom - 1);
+    dc.LineTo(r.left, r.top);
+    dc.LineTo(r.right - 1, r.top);
+    dc.SelectPen(platform::Pen(platform::PS_SOLID, 1, pressed ? light : dark));
+    dc.LineTo(r.right - 1, r.bottom - 1);
+    dc.LineTo(r.left - 1, r.bottom - 1);
+    dc.SelectPen(platform::Pen(platform::PS_SOLID, 1,
+                               enabled ? platform::GetSysColor(platform::COLOR_BTNTEXT) : dark));
+}
+
+} // namespace
+
+ImageChildFrame::ImageChildFrame() = default;
+
+ImageChildFrame::~ImageChildFrame() {
+    DestroyWindow();
+}
+
+bool ImageChildFrame::CreateFrame(platform::Window* parent, const RECT& rect, std::string_view title,
+                                  std::unique_ptr<BaseDoc> document, std::unique_ptr<BaseView> view) {
+    document_ = std::move(document);
+    title_ = std::string(title);
+    if (!Create(parent, rect, title, false))
+        return false;
+    liveFrames.push_back(this);
+    if (view) {
+        view_ = std::move(view);
+        if (document_)
+            document_->AddView(view_.get());
+        if (!view_->Create(this, GetViewRect(), "", true))
+            return false;
+        SetActiveView(view_.get());
+    }
+    ShowWindow(true);
+    Activate();
+    return true;
+}
+
+const std::vector<ImageChildFrame*>& ImageChildFrame::AllFrames() {
+    return liveFrames;
+}
+
+ImageChildFrame* ImageChildFrame::GetActiveImageFrame() {
+    return activeFrame;
+}
+
+void ImageChildFrame::Activate() {
+    if (activeFrame != this) {
+        if (activeFrame)
+            activeFrame->SetActive(false);
+        SetActive(true);
+    }
+    PlaceOnTop();
+}
+
+void ImageChildFrame::SetActive(bool active) {
+    active_ = active;
+    if (active)
+        activeFrame = this;
+    else if (activeFrame == this)
+        activeFrame = nullptr;
+    RepaintCaption();
+}
+
+ImageFrameView* ImageChildFrame::GetImageView() const {
+    return dynamic_cast<ImageFrameView*>(view_.get());
+}
+
+void ImageChildFrame::OnCaptionClickDone(CMotionSensor* sensor) {
+    if (sensor && !sensor->HasMoved()) {
+        if (ImageFrameView* view = GetImageView())
+            view->ForwardFrameClick(sensor->GetStart());
+    }
+    motionSensor_.reset();
+}
+
+void ImageChildFrame::CreateCaptionManager(uintptr_t buttonKey) {
+    captionManager_ = std::make_unique<clsCaptionManager<ImageChildFrame>>(*this, title_);
+    captionManager_->SetButton(std::make_unique<clsCaptionButton>(GetWindowWidth(), HasMinMaxBox(), buttonKey,
+                                                                  kCaptionButtonDistance, kCaptionButtonWidth));
+}
+
+void ImageChildFrame::SetCaptionButtonValue(uintptr_t buttonKey, int value) {
+    if (captionManager_)
+        captionManager_->SetButtonValue(buttonKey, value);
+}
+
+void ImageChildFrame::ShowImageStatusAt(const clsCaptionButton& button) {
+    const POINT screen = ClientToScreen(POINT{button.GetRect().left, button.GetRect().bottom + 2});
+    if (ImageFrameView* view = GetImageView())
+        view->ShowImageStatus(button.GetKey(), screen);
+}
+
+void ImageChildFrame::SetLockOptions(bool lockable, bool forceLock) {
+    lockable_ = lockable;
+    forceLock_ = forceLock;
+}
+
+void ImageChildFrame::RepaintCaption() {
+    InvalidateRect(GetCaptionRect(), false);
+}
+
+void ImageChildFrame::RepaintCaptionRect(const RECT& rect) {
+    InvalidateRect(rect, false);
+}
+
+int ImageChildFrame::CaptionTextWidth(std::string_view text) const {
+    auto dc = platform::DC::CreateCompatibleDC();
+    dc->SelectFont(CaptionFont());
+    return dc->GetTextExtent(text).cx;
+}
+
+std::string ImageChildFrame::GetCaptionTitle() const {
+    return captionManager_ ? captionManager_->GetText() : title_;
+}
+
+void ImageChildFrame::SetTitle(std::string_view title) {
+    title_ = std::string(title);
+    SetWindowText(title);
+    if (captionManager_)
+        captionManager_->OnSetText(title_);
+    else
+        RepaintCaption();
+}
+
+RECT ImageChildFrame::GetCaptionRect() const {
+    const RECT client = GetClientRect();
+    return RECT{kFrameBorder, kFrameBorder, client.right - kFrameBorder,
+                kFrameBorder + kCaptionHeight - kBorderLine};
+}
+
+RECT ImageChildFrame::GetViewRect() const {
+    const RECT client = GetClientRect();
+    return RECT{kFrameBorder, kFrameBorder + kCaptionHeight, std::max(kFrameBorder, client.right - kFrameBorder),
+                std::max(kFrameBorder + kCaptionHeight, client.bottom - kFrameBorder)};
+}
+
+int ImageChildFrame::HitTest(POINT p) const {
+    const RECT client = GetClientRect();
+    if (!Contains(client, p))
+        return kHitNowhere;
+    if (Contains(GetViewRect(), p))
+        return kHitClient;
+    if (Contains(CloseBoxRect(client.right), p))
+        return kHitClose;
+    const bool left = p.x < kFrameBorder;
+    const bool right = p.x >= client.right - kFrameBorder;
+    const bool top = p.y < kFrameBorder;
+    const bool bottom = p.y >= client.bottom - kFrameBorder;
+    if (!left && !right && !top && !bottom)
+        return kHitCaption;
+    const bool nearLeft = p.x < kGripLength;
+    const bool nearRight = p.x >= client.right - kGripLength;
+    const bool nearTop = p.y < kGripLength;
+    const bool nearBottom = p.y >= client.bottom - kGripLength;
+    if ((top || left) && nearTop && nearLeft)
+        return ScaleSizing::kTopLeft;
+    if ((top || right) && nearTop && nearRight)
+        return ScaleSizing::kTopRight;
+    if ((bottom || left) && nearBottom && nearLeft)
+        return ScaleSizing::kBottomLeft;
+    if ((bottom || right) && nearBottom && nearRight)
+        return ScaleSizing::kBottomRight;
+    if (left)
+        return ScaleSizing::kLeft;
+    if (right)
+        return ScaleSizing::kRight;
+    return top ? ScaleSizing::kTop : ScaleSizing::kBottom;
+}
+
+SIZE ImageChildFrame::GetFrameExtra() const {
+    const RECT window = GetWindowRect();
+    const RECT view = GetViewRect();
+    return SIZE{window.Width() - view.Width() + 2 * kEdge, window.Height() - view.Height() + 2 * kEdge};
+}
+
+SIZE ImageChildFrame::GetMaxTrackSize() {
+    const RECT window = GetWindowRect();
+    if (scaleMode_)
+        return ScaleSizing::MaxTrackSize(SIZE{window.Width(), window.Height()});
+    SIZE image = view_ ? view_->GetImageSize() : SIZE{};
+    if (view_ && view_->GetDisplayFieldList())
+        view_->ScaleToDevice(image);
+    maxTrackSize_ = SIZE{image.cx + kScrollBar + 2 * kEdge, image.cy + kScrollBar + 2 * kEdge + kCaptionHeight};
+    return maxTrackSize_;
+}
+
+SIZE ImageChildFrame::GetMinTrackSize() const {
+    SIZE min = platform::kDefaultMinTrackSize;
+    if (!captionManager_)
+        return min;
+    const int buttonWidth = captionManager_->GetMinTrackWidth();
+    if (min.cx < buttonWidth) {
+        min.cx = buttonWidth;
+        const RECT window = GetWindowRect();
+        if (buttonWidth >= window.Width())
+            min.cy = window.Height();
+    }
+    return min;
+}
+
+RECT ImageChildFrame::OnSizing(int edge, const RECT& proposed) {
+    ImageFrameView* imageView = GetImageView();
+    if (imageView && imageView->IsEditMode())
+        return proposed;
+    if (!scaleMode_) {
+        sizedInNormalMode_ = true;
+        normalSize_ = SIZE{proposed.Width(), proposed.Height()};
+        return proposed;
+    }
+    const auto* document = dynamic_cast<const BaseImageDoc*>(document_.get());
+    if (!view_ || (document && document->IsOpenedFromFile()))
+        return proposed;
+    const ScaleSizing::Result result =
+        ScaleSizing::Apply(edge, proposed, frameExtra_, GetMaxTrackSize(), imageSize_, view_->GetZoom());
+    view_->SetZoom(result.zoom);
+    return result.rect;
+}
+
+RECT ImageChildFrame::OnMoving(const RECT& proposed, POINT cursor) const {
+    if (platform::IsKeyDown(platform::VK_CONTROL))
+        return proposed;
+    const int dx = cursor.x + grabOffset_.x - proposed.left;
+    const int dy = cursor.y + grabOffset_.y - proposed.top;
+    return snap_.Snap(Offset(proposed, dx, dy), true);
+}
+
+void ImageChildFrame::PrepareSnap() {
+    snap_.Reset();
+    snap_.SetSnapDistance(2 * kCaptionHeight);
+    RECT area = GetArea();
+    snap_.SetBounds(RECT{area.left + 2, area.top + 2, area.right - 2, area.bottom - 2});
+    for (ImageChildFrame* other : liveFrames) {
+        if (other != this && other->GetParent() == GetParent() && other->IsWindowVisible())
+            snap_.AddObstacle(other->GetWindowRect());
+    }
+}
+
+POINT ImageChildFrame::ToPlacement(POINT client) const {
+    POINT p = ClientToScreen(client);
+    if (platform::Window* parent = GetParent()) {
+        const POINT origin = parent->ClientToScreen(POINT{0, 0});
+        p.x -= origin.x;
+        p.y -= origin.y;
+    }
+    return p;
+}
+
+void ImageChildFrame::OnLButtonDown(UINT, POINT point) {
+    Activate();
+    const int hit = HitTest(point);
+    if (hit == kHitClient || hit == kHitNowhere)
+        return;
+    if (hit == kHitClose) {
+        OnSysCommand(SC_CLOSE);
+        return;
+    }
+    if (hit == kHitCaption && captionManager_ && captionManager_->OnLButtonDown(true, point)) {
+        drag_ = Drag::Button;
+        SetCapture();
+        return;
+    }
+    const RECT window = GetWindowRect();
+    const RECT view = GetViewRect();
+    pressCursor_ = ToPlacement(point);
+    dragStart_ = window;
+    imageSize_ = view_ ? view_->GetImageSize() : SIZE{};
+    grabOffset_ = POINT{window.left - pressCursor_.x, window.top - pressCursor_.y};
+    frameExtra_ = SIZE{window.Width() - view.Width() + 2 * kEdge, window.Height() - view.Height() + 2 * kEdge};
+    SetCapture();
+    if (hit == kHitCaption) {
+        PrepareSnap();
+        motionSensor_ = std::make_unique<CMotionSensorAuto<ChildFrame>>(*this, ClientToScreen(point), kClickSlopX,
+                                                                        kClickSlopY);
+        drag_ = Drag::Move;
+    } else {
+        sizeEdge_ = hit;
+        drag_ = Drag::Size;
+    }
+}
+
+void ImageChildFrame::OnMouseMove(UINT flags, POINT point) {
+    const bool leftDown = (flags & platform::MK_LBUTTON) != 0;
+    switch (drag_) {
+    case Drag::Button:
+        captionManager_->OnMouseMove(HitTest(point) == kHitCaption, leftDown, point);
+        break;
+    case Drag::Move: {
+        if (motionSensor_) {
+            motionSensor_->OnMouseMove(ClientToScreen(point));
+            // A press that has not become a drag leaves the window where it is.
+            if (!motionSensor_->HasMoved())
+                return;
+        }
+        const POINT cursor = ToPlacement(point);
+        const RECT proposed = Offset(dragStart_, cursor.x - pressCursor_.x, cursor.y - pressCursor_.y);
+        MoveWindow(OnMoving(proposed, cursor));
+        break;
+    }
+    case Drag::Size: {
+        const POINT cursor = ToPlacement(point);
+        const int dx = cursor.x - pressCursor_.x;
+        const int dy = cursor.y - pressCursor_.y;
+        RECT r = dragStart_;
+        const bool movesLeft = sizeEdge_ == ScaleSizing::kLeft || sizeEdge_ == ScaleSizing::kTopLeft ||
+                               sizeEdge_ == ScaleSizing::kBottomLeft;
+        const bool movesRight = sizeEdge_ == ScaleSizing::kRight || sizeEdge_ == ScaleSizing::kTopRight ||
+                                sizeEdge_ == ScaleSizing::kBottomRight;
+        const bool movesTop = sizeEdge_ == ScaleSizing::kTop || sizeEdge_ == ScaleSizing::kTopLeft ||
+                              sizeEdge_ == ScaleSizing::kTopRight;
+        const bool movesBottom = sizeEdge_ == ScaleSizing::kBottom || sizeEdge_ == ScaleSizing::kBottomLeft ||
+                                 sizeEdge_ == ScaleSizing::kBottomRight;
+        const SIZE min = GetMinTrackSize();
+        const SIZE max = GetMaxTrackSize();
+        const auto clamp = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
+        if (movesLeft)
+            r.left = r.right - clamp(r.Width() - dx, min.cx, std::max(min.cx, max.cx));
+        if (movesRight)
+            r.right = r.left + clamp(r.Width() + dx, min.cx, std::max(min.cx, max.cx));
+        if (movesTop)
+            r.top = r.bottom - clamp(r.Height() - dy, min.cy, std::max(min.cy, max.cy));
+        if (movesBottom)
+            r.bottom = r.top + clamp(r.Height() + dy, min.cy, std::max(min.cy, max.cy));
+        MoveWindow(OnSizing(sizeEdge_, r));
+        break;
+    }
+    case Drag::None:
+        break;
+    }
+}
+
+void ImageChildFrame::OnLButtonUp(UINT, POINT point) {
+    const Drag drag = drag_;
+    drag_ = Drag::None;
+    if (drag == Drag::None)
+        return;
+    platform::Window::ReleaseCapture();
+    if (drag == Drag::Button) {
+        captionManager_->OnLButtonUp(HitTest(point) == kHitCaption, point);
+        return;
+    }
+    if (drag == Drag::Move && motionSensor_) {
+        motionSensor_->OnMouseMove(ClientToScreen(point));
+        motionSensor_->OnButtonUp();
+    }
+}
+
+void ImageChildFrame::OnLButtonDblClk(UINT, POINT point) {
+    if (HitTest(point) != kHitCaption)
+        return;
+    if (captionManager_ && captionManager_->HitTest(point))
+        return;
+    if (!platform::IsKeyDown(platform::VK_CONTROL))
+        return;
+    ImageFrameView* view = GetImageView();
+    platform::MessageBox(nullptr, "SID: " + std::to_string(view ? view->GetScreenId() : 0), "SID INFO",
+                         platform::MB_OK);
+}
+
+void ImageChildFrame::OnRButtonUp(UINT, POINT point) {
+    if (HitTest(point) == kHitCaption)
+        platform::TrackPopupMenu(*this, GetSystemMenu(), ClientToScreen(point));
+}
+
+std::vector<platform::MenuItem> ImageChildFrame::GetSystemMenu() const {
+    std::vector<platform::MenuItem> menu;
+    if (sizedInNormalMode_ && !scaleMode_)
+        menu.push_back({SC_RESTORE, "&Restore", {}});
+    menu.push_back({0,
+                    "Sizin&g",
+                    {{ID_SIZING_NORMAL, scaleMode_ ? "Normal" : "\u2713 Normal", {}},
+                     {ID_SIZING_SCALE, scaleMode_ ? "\u2713 Scale" : "Scale", {}}}});
+    if (GetProfileInt("", "EnableEditMode", 0) != 0) {
+        ImageFrameView* view = GetImageView();
+        menu.push_back({ID_EDIT_MODE, view && view->IsEditMode() ? "\u2713 Edit Mode" : "Edit Mode", {}});
+    }
+    menu.push_back({0, "", {}});
+    menu.push_back({SC_CLOSE, "&Close", {}});
+    return menu;
+}
+
+bool ImageChildFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
+    const UINT command = static_cast<UINT>(wParam & 0xFFFF);
+    switch (command) {
+    case ID_SIZING_NORMAL:
+    case ID_SIZING_SCALE:
+    case ID_EDIT_MODE:
+    case SC_RESTORE:
+    case SC_CLOSE:
+        OnSysCommand(command);
+        return true;
+    default:
+        return platform::FrameWnd::OnCommand(wParam, lParam);
+    }
+}
+
+void ImageChildFrame::OnSysCommand(UINT command) {
+    ImageFrameView* imageView = GetImageView();
+    const RECT window = GetWindowRect();
+    switch (command) {
+    case ID_SIZING_NORMAL: {
+        if (imageView)
+            imageView->MarkFrameModeChanged();
+        scaleMode_ = false;
+        const RECT view = GetViewRect();
+        if (view_)
+            view_->SetScrollSizes(platform::MM_ANISOTROPIC, SIZE{view.Width(), view.Height()});
+        MoveWindow(RECT{window.left, window.top, window.right + kScrollBar, window.bottom + kScrollBar});
+        break;
+    }
+    case ID_SIZING_SCALE: {
+        if (imageView)
+            imageView->MarkFrameModeChanged();
+        scaleMode_ = true;
+        sizedInNormalMode_ = false;
+        const SIZE size{window.Width() - kScrollBar, window.Height() - kScrollBar};
+        if (view_)
+            view_->SetScrollSizes(platform::MM_ANISOTROPIC, size);
+        MoveWindow(RECT{window.left, window.top, window.left + size.cx, window.top + size.cy});
+        break;
+    }
+    case SC_RESTORE:
+        if (sizedInNormalMode_ && !scaleMode_) {
+            const SIZE max = GetMaxTrackSize();
+            const SIZE to = window.Width() == max.cx && window.Height() == max.cy ? normalSize_ : max;
+            MoveWindow(RECT{window.left, window.top, window.left + to.cx, window.top + to.cy});
+        }
+        break;
+    case ID_EDIT_MODE:
+        if (!imageView)
+            break;
+        if (imageView->IsEditMode()) {
+            const int answer = platform::MessageBox(this, "Save UI changes?", "", platform::MB_YESNOCANCEL);
+            if (answer != platform::IDCANCEL)
+                imageView->SetEditMode(false, answer == platform::IDYES);
+        } else {
+            imageView->SetEditMode(true, false);
+        }
+        break;
+    case SC_CLOSE:
+        if (imageView && imageView->IsHideOnClose()) {
+            ShowWindow(false);
+            break;
+        }
+        DestroyWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void ImageChildFrame::RecalcLayout() {
+    if (view_ && platform::Window::IsWindow(view_->GetSafeHwnd()))
+        view_->MoveWindow(GetViewRect());
+}
+
+void ImageChildFrame::OnSize(UINT type, int, int) {
+    ImageFrameView* imageView = GetImageView();
+    if (captionManager_ && !(imageView && imageView->IsEditMode()))
+        captionManager_->OnSize(static_cast<int>(type));
+    RecalcLayout();
+}
+
+void ImageChildFrame::OnDestroy() {
+    ImageFrameView* imageView = GetImageView();
+    if (imageView && imageView->IsEditMode()) {
+        // Closing cannot be cancelled: Cancel counts as No.
+        const int answer = platform::MessageBox(this, "Save UI changes?", "", platform::MB_YESNOCANCEL);
+        imageView->SetEditMode(false, answer == platform::IDYES);
+    }
+    motionSensor_.reset();
+    captionManager_.reset();
+    if (activeFrame == this)
+        activeFrame = nullptr;
+    std::erase(liveFrames, this);
+    if (document_ && view_)
+        document_->RemoveView(view_.get());
+    view_.reset();
+}
+
+void ImageChildFrame::OnPaint(platform::DC& dc) {
+    PaintFrameParts(dc);
+}
+
+void ImageChildFrame::PaintFrameParts(platform::DC& dc) {
+    const RECT client = GetClientRect();
+    const platform::COLORREF face = platform::GetSysColor(platform::COLOR_BTNFACE);
+    dc.FillRect(client, platform::Brush(face));
+    dc.FrameRect(client, platform::Brush(platform::GetSysColor(platform::COLOR_BTNSHADOW)));
+
+    // Resize grip in the bottom-right corner.
+    dc.SelectPen(platform::Pen(platform::PS_SOLID, 1, platform::GetSysColor(platform::COLOR_BTNSHADOW)));
+    for (int i = 0; i < 3; ++i) {
+        const int d = 3 + 4 * i;
+        dc.MoveTo(client.right - 2, client.bottom - 2 - d);
+        dc.LineTo(client.right - 2 - d, client.bottom - 2);
+    }
+
+    const ColorManager& colors = ColorManager::Instance();
+    const RECT caption = GetCaptionRect();
+    platform::COLORREF fill;
+    platform::COLORREF text;
+    if (customCaption_) {
+        fill = colors.GetColorOrDefault(active_ ? kCaptionActive : kCaptionNotActive);
+        text = colors.GetColorOrDefault(kCaptionText);
+    } else {
+        fill = platform::GetSysColor(active_ ? platform::COLOR_HIGHLIGHT : platform::COLOR_BTNSHADOW);
+        text = platform::GetSysColor(platform::COLOR_HIGHLIGHTTEXT);
+    }
+    dc.FillRect(caption, platform::Brush(fill));
+
+    // Close, maximise (never available) and minimise, right to left.
+    RECT box = CloseBoxRect(client.right);
+    DrawButtonFace(dc, box, false, true);
+    dc.MoveTo(box.left + 4, box.top + 3);
+    dc.LineTo(box.right - 4, box.bottom - 3);
+    dc.MoveTo(box.right - 5, box.top + 3);
+    dc.LineTo(box.left + 3, box.bottom - 3);
+    box = Offset(box, -kCaptionButton, 0);
+    DrawButtonFace(dc, box, false, false);
+    dc.FrameRect(RECT{box.left + 3, box.top + 2, box.right - 3, box.bottom - 3},
+                 platform::Brush(platform::GetSysColor(platform::COLOR_BTNSHADOW)));
+    box = Offset(box, -(kCaptionButton - 2), 0);
+    DrawButtonFace(dc, box, false, true);
+    dc.MoveTo(box.left + 4, box.bottom - 4);
+    dc.LineTo(box.right - 4, box.bottom - 4);
+
+    RECT titleRect{caption.left + kCaptionButton + 2, caption.top, box.left, caption.bottom};
+    if (const clsCaptionButton* button = captionManager_ ? captionManager_->GetButton() : nullptr) {
+        titleRect.right = std::min(titleRect.right, button->GetRect().left);
+        const RECT& b = button->GetRect();
+        const bool pressed = captionManager_->IsPressed();
+        const RECT outer{b.left + 1, b.top + 1, b.right - 1, b.bottom - 1};
+        DrawButtonFace(dc, outer, pressed, true);
+        const RECT inner = pressed ? RECT{outer.left + 2, outer.top + 2, outer.right, outer.bottom}
+                                   : RECT{outer.left, outer.top, outer.right - 2, outer.bottom - 2};
+        dc.FillRect(RECT{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1},
+                    platform::Brush(colors.GetColor(clsCaptionButton::ColorIndexFor(button->GetValue()))));
+    }
+    dc.SelectFont(CaptionFont());
+    dc.SetBkMode(platform::TRANSPARENT);
+    dc.SetTextColor(text);
+    dc.DrawText(GetCaptionTitle(), titleRect,
+                platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE | platform::DT_END_ELLIPSIS |
+                    platform::DT_NOPREFIX);
+}
+
+} // namespace TheTovrik

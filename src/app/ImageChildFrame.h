@@ -1,0 +1,158 @@
+#pragma once
+
+#include "app/ChildFrame.h"
+#include "app/SnapPolicy.h"
+#include "app/clsCaptionManager.h"
+#include "platform/gui/FrameWnd.h"
+#include "platform/gui/Menu.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TheTovrik {
+
+class BaseDoc;
+class BaseView;
+class CMotionSensor;
+class ImageFrameView;
+
+// The frame around one image view, the behaviour both frame classes share. There is no native
+// caption or border here: the frame paints its own caption, caption buttons and resize grips
+// around the view, and runs the move and the resize itself, so the grab point, snapping, the
+// aspect rule of Scale mode and the track limits apply on every step. Coordinates of placement
+// are those of GetWindowRect: the parent's client area for a child frame, the screen for a
+// top-level one. GUI thread only.
+class ImageChildFrame : public platform::FrameWnd, public ChildFrame {
+public:
+    // System menu commands.
+    static constexpr platform::UINT ID_SIZING_NORMAL = 50;
+    static constexpr platform::UINT ID_SIZING_SCALE = 51;
+    static constexpr platform::UINT ID_EDIT_MODE = 52;
+    static constexpr platform::UINT SC_RESTORE = 0xF120;
+    static constexpr platform::UINT SC_CLOSE = 0xF060;
+    static constexpr platform::UINT ID_LOCK_IMAGE = 32783;
+    // Thresholds of the motion sensor of a caption press.
+    static constexpr int kClickSlopX = 3;
+    static constexpr int kClickSlopY = 2;
+    static constexpr int kCaptionButtonDistance = 4;
+    static constexpr int kCaptionButtonWidth = 30;
+    // Colour-table entries of the custom caption.
+    static constexpr int kCaptionActive = 94;
+    static constexpr int kCaptionNotActive = 95;
+    static constexpr int kCaptionText = 96;
+
+    // Where a point of the frame lies; edges carry the sizing edge codes.
+    enum Hit : int { kHitNowhere = 0, kHitCaption = -1, kHitClose = -2, kHitClient = -3 };
+
+    ImageChildFrame();
+    ~ImageChildFrame() override;
+
+    // The frame takes the view (and its document) and lays it out under the caption.
+    bool CreateFrame(platform::Window* parent, const platform::RECT& rect, std::string_view title,
+                     std::unique_ptr<BaseDoc> document, std::unique_ptr<BaseView> view);
+    BaseView* GetView() const { return view_.get(); }
+    BaseDoc* GetDocument() const { return document_.get(); }
+    // The live image frames, oldest first.
+    static const std::vector<ImageChildFrame*>& AllFrames();
+    // The frame the user works in, or null.
+    static ImageChildFrame* GetActiveImageFrame();
+    void Activate();
+    bool IsActive() const { return active_; }
+
+    // ChildFrame
+    void OnCaptionClickDone(CMotionSensor* sensor) override;
+    void CreateCaptionManager(uintptr_t buttonKey) override;
+    void SetCaptionButtonValue(uintptr_t buttonKey, int value) override;
+    void ShowImageStatusAt(const clsCaptionButton& button) override;
+    bool IsScaleMode() const override { return scaleMode_; }
+    void SetScaleMode(bool scale) override { scaleMode_ = scale; }
+    bool IsCustomCaption() const override { return customCaption_; }
+    void SetCustomCaption(bool custom) override { customCaption_ = custom; }
+    void PaintCaption() override { RepaintCaption(); }
+    void SetLockOptions(bool lockable, bool forceLock) override;
+    void ForwardPaletteChanged(platform::HWND) override {}
+    int ForwardQueryNewPalette() override { return 0; }
+
+    // What the caption manager asks of its frame.
+    void RepaintCaption();
+    void RepaintCaptionRect(const platform::RECT& rect);
+    int GetWindowWidth() const { return GetWindowRect().Width(); }
+    bool HasMinMaxBox() const { return true; }
+    int CaptionTextWidth(std::string_view text) const;
+    const clsCaptionManager<ImageChildFrame>* GetCaptionManager() const { return captionManager_.get(); }
+    // The title as the caption shows it (cut before the status button).
+    std::string GetCaptionTitle() const;
+    void SetTitle(std::string_view title);
+
+    // Geometry of the frame's own parts, in window coordinates.
+    platform::RECT GetCaptionRect() const;
+    platform::RECT GetViewRect() const;
+    int HitTest(platform::POINT point) const;
+    // Window size minus view size, plus the edges, as the sizing rule counts it.
+    platform::SIZE GetFrameExtra() const;
+    platform::SIZE GetMaxTrackSize();
+    platform::SIZE GetMinTrackSize() const override;
+    // The rules of a sizing step for the dragged edge; returns the rectangle to take.
+    platform::RECT OnSizing(int edge, const platform::RECT& proposed);
+    // The rule of a moving step: the grab point kept and the rectangle snapped, unless Ctrl is held.
+    platform::RECT OnMoving(const platform::RECT& proposed, platform::POINT cursor) const;
+    void OnSysCommand(platform::UINT command);
+    // The system menu, as the caption's right click shows it.
+    std::vector<platform::MenuItem> GetSystemMenu() const;
+
+    // The area the frame lives in, in placement coordinates.
+    virtual platform::RECT GetArea() const = 0;
+
+protected:
+    void RecalcLayout() override;
+    void OnPaint(platform::DC& dc) override;
+    bool OnEraseBkgnd(platform::DC&) override { return true; }
+    void OnSize(platform::UINT type, int cx, int cy) override;
+    void OnDestroy() override;
+    void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
+    void OnMouseMove(platform::UINT flags, platform::POINT point) override;
+    void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
+    void OnLButtonDblClk(platform::UINT flags, platform::POINT point) override;
+    void OnRButtonUp(platform::UINT flags, platform::POINT point) override;
+    bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
+    // Places the frame on screen and lifts it above its siblings.
+    virtual void PlaceOnTop() = 0;
+
+private:
+    enum class Drag { None, Move, Size, Button };
+
+    ImageFrameView* GetImageView() const;
+    platform::POINT ToPlacement(platform::POINT client) const;
+    void PrepareSnap();
+    void SetActive(bool active);
+    void PaintFrameParts(platform::DC& dc);
+
+    std::unique_ptr<CMotionSensor> motionSensor_;
+    std::unique_ptr<clsCaptionManager<ImageChildFrame>> captionManager_;
+    platform::POINT grabOffset_;
+    platform::SIZE imageSize_;
+    platform::SIZE frameExtra_;
+    bool scaleMode_ = true;
+    bool sizedInNormalMode_ = false;
+    bool customCaption_ = false;
+    bool active_ = false;
+    bool forceLock_ = false;
+    bool lockable_ = false;
+    platform::SIZE normalSize_;
+    platform::SIZE maxTrackSize_;
+
+    // The drag in progress.
+    Drag drag_ = Drag::None;
+    int sizeEdge_ = 0;
+    platform::RECT dragStart_;
+    platform::POINT pressCursor_;
+    // In place of the workspace's snap geometry: the other image frames of the same area.
+    SnapPolicy snap_;
+    std::string title_;
+    std::unique_ptr<BaseDoc> document_;
+    std::unique_ptr<BaseView> view_;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/ImageChildFrame.h"
+
+namespace TheTovrik {
+
+// An image frame inside the main frame's image area (MDI mode).
+class MDIChildFrame final : public ImageChildFrame {
+public:
+    ~MDIChildFrame() override { DestroyWindow(); }
+
+    platform::RECT GetArea() const override;
+
+protected:
+    void PlaceOnTop() override;
+};
+
+} // namespace TheTovrik

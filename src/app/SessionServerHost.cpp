@@ -1,0 +1,109 @@
+#include "app/SessionServerHost.h"
+
+#include "platform/gui/Window.h"
+#include "session/ServerConnection.h"
+#include "session/SessionWindow.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace TheTovrik {
+
+// The frame's window as the session posts to it.
+class SessionServerHost::WindowAdapter final : public SessionWindow {
+public:
+    explicit WindowAdapter(platform::Window& window) : window_(window) {}
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        return !closed_ && window_.PostMessage(message, wParam, lParam);
+    }
+    intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        return closed_ ? 0 : window_.SendMessage(message, wParam, lParam);
+    }
+    // The window goes: what the session still tells it would never be handled, and a refused
+    // post leaves the message with its sender, who frees it.
+    void Close() { closed_ = true; }
+
+private:
+    platform::Window& window_;
+    std::atomic<bool> closed_{false};
+};
+
+SessionServerHost::SessionServerHost() = default;
+
+SessionServerHost::~SessionServerHost() {
+    DestroyConnection();
+}
+
+void SessionServerHost::CreateConnection(platform::Window& window, int) {
+    DestroyConnection();
+    window_ = std::make_unique<WindowAdapter>(window);
+    imageHost_.CreateConnection(window_.get(), nullptr);
+    bytesBase_ = sumBase_ = 0;
+    countBase_ = 0;
+    Install(this);
+}
+
+void SessionServerHost::DestroyConnection() {
+    if (Get() == this)
+        Install(nullptr);
+    if (window_)
+        window_->Close();
+    if (ServerConnection* connection = imageHost_.GetConnection())
+        connection->Disconnect();
+    imageHost_.DestroyConnection();
+    window_.reset();
+}
+
+bool SessionServerHost::IsConnected() {
+    ServerConnection* const connection = imageHost_.GetConnection();
+    return connection && !connection->IsConnecting() &&
+           connection->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
+}
+
+uint32_t SessionServerHost::GetReceivedBytes() {
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (!connection)
+        return 0;
+    const int64_t bytes = connection->GetBytesIn() - bytesBase_;
+    return static_cast<uint32_t>(std::clamp<int64_t>(bytes, 0, std::numeric_limits<uint32_t>::max()));
+}
+
+void SessionServerHost::ResetReceivedBytes() {
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (connection)
+        bytesBase_ = connection->GetBytesIn();
+}
+
+LinkTimes SessionServerHost::GetLinkStatistics() {
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (!connection)
+        return {};
+    const LinkStatistics session = connection->GetLinkStatistics();
+    const auto narrow = [](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+    };
+    LinkTimes times;
+    times.sum = session.sum - sumBase_;
+    times.count = session.count - countBase_;
+    times.minimum = narrow(session.min);
+    times.maximum = narrow(session.max);
+    times.last = narrow(session.last);
+    return times;
+}
+
+void SessionServerHost::ResetLinkStatistics() {
+    ServerConnection* const connection = imageHost_.GetConnection();
+    if (!connection)
+        return;
+    const LinkStatistics session = connection->GetLinkStatistics();
+    sumBase_ = session.sum;
+    countBase_ = session.count;
+}
+
+CommandConnection* SessionServerHost::GetServerConnection(const ServerKey&) {
+    // One server: every key, the session's connection ids among them, names the default one.
+    return imageHost_.GetConnection();
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,559 @@
+#include "controls/GridField.h"
+
+#include "controls/GridFieldInterfaceIOPeer.h"
+#include "fields/ControlField.h"
+#include "fields/FieldListContainer.h"
+#include "fields/FieldList.h"
+#include "lists/StringMapping.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/GridView.h"
+#include "util/KQDate.h"
+#include "util/SystemClock.h"
+#include "util/KQException.h"
+#include "util/ValueFormat.h"
+
+#include <cmath>
+
+namespace TheTovrik {
+
+GridField::GridField(int32_t id, FieldList* list, int32_t type) : BaseField(id, list, type) {
+    grid_.SetGridId(id);
+    SetWidth(200);
+    SetHeight(200);
+}
+
+// A clone keeps the field's properties but starts as an empty table without a window.
+GridField::GridField(const GridField& other) : BaseField(other), controlInert_(other.controlInert_) {
+    grid_.SetGridId(other.GetId());
+}
+
+GridField::~GridField() = default;
+
+std::unique_ptr<BaseField> GridField::Clone() const {
+    return std::unique_ptr<BaseField>(new GridField(*this));
+}
+
+bool GridField::InGrid(int col, long row) const {
+    return col >= 0 && col < colCount_ && row >= 0 && row < rowCount_;
+}
+
+namespace {
+
+// The first non-zero value of the cell, its column's, row's and grid's default cells.
+template <class Get> int Resolved(CUGCtrl& grid, int col, long row, Get get) {
+    const CUGCell* chain[] = {grid.GetStoredCell(col, row), grid.GetColDefault(col), grid.GetRowDefault(row),
+                              grid.GetGridDefault()};
+    for (const CUGCell* cell : chain)
+        if (cell && get(*cell) != 0)
+            return get(*cell);
+    return 0;
+}
+
+} // namespace
+
+int GridField::ResolvedDataType(int col, long row) {
+    return Resolved(grid_, col, row, [](const CUGCell& cell) { return cell.GetValueType(); });
+}
+
+int GridField::ResolvedFormat(int col, long row) {
+    return Resolved(grid_, col, row, [](const CUGCell& cell) { return cell.GetPropB(); });
+}
+
+CUGCell* GridField::StoredCell(int col, long row) {
+    if (CUGCell* stored = grid_.GetStoredCell(col, row))
+        return stored;
+    const CUGCell empty;
+    grid_.SetCell(col, row, &empty);
+    return grid_.GetStoredCell(col, row);
+}
+
+bool GridField::FinishValueSet(bool changed) {
+    MarkChange(FieldFlags::F_VALUE, changed);
+    ClearState();
+    return changed;
+}
+
+bool GridField::SetNumber(int col, long row, double value, const std::string& text) {
+    if (!StoredCell(col, row))
+        return false;
+    return grid_.SetEditedCellNumber(col, row, value, text);
+}
+
+bool GridField::SetCellInt(int col, long row, int32_t value) {
+    if (!InGrid(col, row))
+        return false;
+    bool changed = false;
+    if (ResolvedDataType(col, row) == kTypeInt) {
+        const int code = ResolvedFormat(col, row);
+        std::string text = ValueFormat::Instance().FormatInt(value, code != 0 ? code : kDefaultIntFormat);
+        changed = SetNumber(col, row, value, text.substr(0, 127));
+    }
+    return FinishValueSet(changed);
+}
+
+bool GridField::SetCellDouble(int col, long row, double value) {
+    if (!InGrid(col, row))
+        return false;
+    bool changed = false;
+    if (ResolvedDataType(col, row) == kTypeDouble) {
+        const int code = ResolvedFormat(col, row);
+        changed = SetNumber(col, row, value,
+                            ValueFormat::Instance().FormatDateTime(value, code != 0 ? code : kDefaultDoubleFormat));
+    }
+    return FinishValueSet(changed);
+}
+
+bool GridField::SetCellDate(int col, long row, const KQDate& date) {
+    if (!InGrid(col, row))
+        return false;
+    bool changed = false;
+    if (ResolvedDataType(col, row) == kTypeDate) {
+        const int code = ResolvedFormat(col, row);
+        changed = SetNumber(col, row, date.AsDouble(),
+                            ValueFormat::Instance().FormatDate(date, code != 0 ? code : kDefaultDateFormat));
+    }
+    return FinishValueSet(changed);
+}
+
+bool GridField::SetCellText(int col, long row, const std::string& text) {
+    if (!InGrid(col, row))
+        return false;
+    bool changed = false;
+    const int type = ResolvedDataType(col, row);
+    if ((type == kTypeString || type == kTypeUnset) && StoredCell(col, row))
+        changed = grid_.CUGCtrl::SetEditedCellText(col, row, text);
+    return FinishValueSet(changed);
+}
+
+bool GridField::SetCellCommandText(int col, long row, const std::string& text) {
+    if (!InGrid(col, row))
+        return false;
+    bool changed = false;
+    const int type = ResolvedDataType(col, row);
+    if ((type == kTypeCommand || type == kTypeUnset) && StoredCell(col, row)) {
+        // The control hands a changed command to its receiver as a client command.
+        grid_.SetEditedCellText(col, row, text);
+        const CUGCell* stored = grid_.GetStoredCell(col, row);
+        changed = stored && (stored->GetChangedMask() & CUGCell::CHANGED_VALUE) != 0;
+    }
+    return FinishValueSet(changed);
+}
+
+bool GridField::SetCellFormat(int col, long row, int code) {
+    if (!InGrid(col, row))
+        return false;
+    bool changed = false;
+    if (code != ResolvedFormat(col, row) && StoredCell(col, row))
+        changed = grid_.SetEditedCellPropB(col, row, code);
+    MarkChange(FieldFlags::F_VALUE, changed);
+    return changed;
+}
+
+bool GridField::SetCellDataType(int col, long row, int type) {
+    if (!InGrid(col, row))
+        return false;
+    CUGCell cell;
+    grid_.GetCellCopy(col, row, &cell);
+    const bool changed = cell.GetValueType() != type;
+    if (changed) {
+        cell.SetValueType(static_cast<short>(type));
+        grid_.SetCell(col, row, &cell);
+    }
+    return MarkChange(FieldFlags::F_VALUE, changed);
+}
+
+bool GridField::SetCellValueState(int col, long row, int state) {
+    if (!InGrid(col, row))
+        return false;
+    CUGCell cell;
+    grid_.GetCellCopy(col, row, &cell);
+    const bool changed = cell.GetValueState() != state;
+    if (changed) {
+        cell.SetValueState(state);
+        grid_.SetCell(col, row, &cell);
+    }
+    return MarkChange(FieldFlags::F_VALUE, changed);
+}
+
+std::string GridField::GetCellText(int col, long row) {
+    if (!InGrid(col, row))
+        return {};
+    const int type = ResolvedDataType(col, row);
+    return type == kTypeString || type == kTypeUnset ? grid_.GetCellTextAt(col, row) : std::string();
+}
+
+std::string GridField::GetCellCommandText(int col, long row) {
+    if (!InGrid(col, row))
+        return {};
+    const int type = ResolvedDataType(col, row);
+    return type == kTypeCommand || type == kTypeString || type == kTypeUnset ? grid_.GetCellTextAt(col, row)
+                                                                              : std::string();
+}
+
+int32_t GridField::GetCellInt(int col, long row) {
+    if (!InGrid(col, row) || ResolvedDataType(col, row) != kTypeInt)
+        return 0;
+    double value = 0.0;
+    grid_.GetCellDouble(col, row, &value);
+    return static_cast<int32_t>(std::trunc(value));
+}
+
+double GridField::GetCellDouble(int col, long row) {
+    if (!InGrid(col, row) || ResolvedDataType(col, row) != kTypeDouble)
+        return 0.0;
+    double value = 0.0;
+    grid_.GetCellDouble(col, row, &value);
+    return value;
+}
+
+KQDate GridField::GetCellDate(int col, long row) {
+    double serial = 0.0;
+    if (InGrid(col, row) && ResolvedDataType(col, row) == kTypeDate)
+        grid_.GetCellDouble(col, row, &serial);
+    if (serial == 0.0)
+        return SystemClock::Today(false);
+    try {
+        return KQDate(serial);
+    } catch (const ValueException&) {
+        SetCellValueState(col, row, CUGCell::VALUESTATE_NA);
+        return KQDate(1901, 0, 1);
+    }
+}
+
+int GridField::GetCellFormat(int col, long row) {
+    return InGrid(col, row) ? ResolvedFormat(col, row) : 0;
+}
+
+int GridField::GetCellDataType(int col, long row) {
+    if (!InGrid(col, row))
+        return 0;
+    const CUGCell* stored = grid_.GetStoredCell(col, row);
+    return stored ? stored->GetValueType() : 0;
+}
+
+int GridField::GetCellValueState(int col, long row) {
+    if (!InGrid(col, row))
+        return 0;
+    const CUGCell* stored = grid_.GetStoredCell(col, row);
+    return stored ? stored->GetValueState() : 0;
+}
+
+int GridField::GetCellTypeEx(int col, long row) {
+    if (!InGrid(col, row))
+        return 0;
+    const CUGCell* stored = grid_.GetStoredCell(col, row);
+    return stored ? stored->GetCellTypeEx() : 0;
+}
+
+int GridField::GetColCellTypeEx(int col) {
+    if (col < 0 || col >= colCount_)
+        return 0;
+    const CUGCell* column = grid_.GetColDefault(col);
+    return column ? column->GetCellTypeEx() : 0;
+}
+
+bool GridField::SetColDataType(int col, int type) {
+    if (col < 0 || col >= colCount_)
+        return false;
+    const bool changed = GetColDataType(col) != type;
+    if (changed)
+        grid_.SetColValueType(col, static_cast<short>(type));
+    return MarkChange(F_GRIDCOLPROPS, changed);
+}
+
+int GridField::GetColDataType(int col) {
+    if (col < 0 || col >= colCount_)
+        return 0;
+    const CUGCell* column = grid_.GetColDefault(col);
+    return column ? column->GetValueType() : 0;
+}
+
+void GridField::ResetCells(int firstCol, int endCol, long firstRow, long endRow) {
+    for (int col = firstCol; col < endCol; ++col)
+        for (long row = firstRow; row < endRow; ++row) {
+            const CUGCell* stored = grid_.GetStoredCell(col, row);
+            int type = stored ? stored->GetValueType() : 0;
+            if (type == 0)
+                type = GetColDataType(col);
+            if (type == kTypeInt)
+                SetCellInt(col, row, 0);
+            else if (type == kTypeDouble || type == kTypeDate)
+                SetCellDouble(col, row, 0.0);
+            else if (type == kTypeString || type == kTypeCommand)
+                SetCellText(col, row, "");
+        }
+}
+
+// The control holds the counts even before its window exists, so that cells set early are kept.
+// A count the control cannot hold changes nothing, keeping the cached count in step with it.
+bool GridField::SetNumberCols(int count) {
+    const bool changed = count != colCount_ && count >= 0 && count <= kMaxCols;
+    if (changed) {
+        if (count < colCount_)
+            ResetCells(count, colCount_, 0, rowCount_);
+        grid_.SetNumberCols(count);
+        colCount_ = count;
+    }
+    return MarkChange(F_GRIDCOLCOUNT, changed);
+}
+
+bool GridField::SetNumberRows(long count) {
+    const bool changed = count != rowCount_ && count >= 0 && count <= kMaxRows;
+    if (changed) {
+        if (count < rowCount_)
+            ResetCells(0, colCount_, count, rowCount_);
+        grid_.SetNumberRows(count);
+        rowCount_ = count;
+    }
+    return MarkChange(F_GRIDROWCOUNT, changed);
+}
+
+bool GridField::SetColWidth(int col, int width) {
+    if (col < 0 || col >= colCount_)
+        return false;
+    const bool changed = grid_.GetColWidth(col) != width;
+    if (changed)
+        grid_.SetColWidth(col, width);
+    return MarkChange(F_GRIDCOLWIDTHS, changed);
+}
+
+int GridField::GetColWidth(int col) {
+    return col >= 0 && col < colCount_ ? grid_.GetColWidth(col) : 0;
+}
+
+bool GridField::SetRowHeight(long row, int height) {
+    if (row < 0 || row >= rowCount_)
+        return false;
+    const bool changed = grid_.GetRowHeight(row) != height;
+    if (changed)
+        grid_.SetRowHeight(row, height);
+    return MarkChange(F_GRIDROWHEIGHTS, changed);
+}
+
+int GridField::GetRowHeight(long row) {
+    return row >= 0 && row < rowCount_ ? grid_.GetRowHeight(row) : 0;
+}
+
+bool GridField::InsertRows(int count, long at) {
+    if (at > rowCount_ || count < 0 || rowCount_ + count > kMaxRows)
+        return true;
+    const long position = at == -1 ? grid_.GetCurrentRow() : at;
+    if (grid_.InsertRows(count, at) == 0)
+        rowInserts_.emplace_back(static_cast<int32_t>(position), count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::DeleteRows(int count, long at) {
+    if (at > rowCount_)
+        return true;
+    const long position = at == -1 ? grid_.GetCurrentRow() : at;
+    if (grid_.DeleteRows(count, at) == 0)
+        rowDeletes_.emplace_back(static_cast<int32_t>(position), count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::SetSelectedRows(long first, long last) {
+    if (first < 0 || first > rowCount_ || last < 0 || last > rowCount_)
+        return false;
+    long oldFirst = 0;
+    long oldLast = 0;
+    GetSelectedRows(&oldFirst, &oldLast);
+    const bool changed = (first != oldFirst || last != oldLast) && colCount_ > 0 &&
+                         grid_.SelectRange(0, first, colCount_ - 1, last) == 0;
+    return MarkChange(F_GRIDOPTIONS, changed);
+}
+
+void GridField::GetSelectedRows(long* first, long* last) const {
+    const platform::RECT range = grid_.GetSelectedRange();
+    *first = range.top;
+    *last = range.bottom;
+}
+
+void GridField::ClearGridChanges() {
+    grid_.ClearChangedMask();
+    rowInserts_.clear();
+    rowDeletes_.clear();
+}
+
+int GridField::GetNumberCols() {
+    colCount_ = grid_.GetNumberCols();
+    return colCount_;
+}
+
+long GridField::GetNumberRows() {
+    rowCount_ = grid_.GetNumberRows();
+    return rowCount_;
+}
+
+void GridField::PutHeading(int col, const std::string& text, bool mark) {
+    if (grid_.GetColumnHeadingHeight() == 0)
+        return;
+    CUGCell cell;
+    grid_.GetCell(col, -1, &cell);
+    cell.ClearChanges();
+    cell.SetText(text.c_str());
+    if (mark && (cell.GetChangedMask() & CUGCell::CHANGED_VALUE) != 0)
+        GetChangeFlags().Set(F_GRIDCOLHEADINGS);
+    grid_.SetCell(col, -1, &cell);
+}
+
+void GridField::ApplyHeadings(const std::string& text, bool mark) {
+    if (text.empty() || grid_.GetColumnHeadingHeight() == 0)
+        return;
+    StringMapping headings(text.c_str());
+    const int count = std::min(colCount_, headings.GetRowCount());
+    for (int col = 0; col < count; ++col) {
+        std::string heading;
+        headings.GetShortNameCopy(col, heading);
+        PutHeading(col, heading, mark);
+    }
+}
+
+bool GridField::SetColHeadings(const std::string& text) {
+    const bool changed = text != colHeadingsText_;
+    if (changed) {
+        colHeadingsText_ = text;
+        ApplyHeadings(text, false);
+    }
+    return MarkChange(F_GRIDCOLHEADINGS, changed);
+}
+
+bool GridField::SetColHeading(int col, const std::string& text) {
+    PutHeading(col, text, true);
+    return true;
+}
+
+std::string GridField::GetColHeading(int col) {
+    if (grid_.GetColumnHeadingHeight() == 0)
+        return {};
+    return grid_.GetCellTextAt(col, -1);
+}
+
+std::string GridField::GetColHeadings() {
+    if (grid_.GetColumnHeadingHeight() == 0)
+        return {};
+    std::string joined;
+    const int count = GetNumberCols();
+    for (int col = 0; col < count; ++col) {
+        const std::string heading = grid_.GetCellTextAt(col, -1);
+        if (heading.empty())
+            continue;
+        if (col > 0)
+            joined += '|';
+        joined += heading;
+    }
+    return joined;
+}
+
+void GridField::FormatText() {
+    std::string text(1, '\n');
+    for (long row = -1; colCount_ > 0 && row < rowCount_; ++row) {
+        for (int col = 0; col < colCount_; ++col) {
+            std::string cell = grid_.GetCellTextAt(col, row);
+            cell.resize(kTextFormCellWidth, ' ');
+            text += '|';
+            text += cell;
+        }
+        text += "|\n";
+    }
+    SetDisplayText(std::move(text));
+}
+
+std::string GridField::GetText() const {
+    // The text form follows the table, which changes under the field's feet.
+    const_cast<GridField*>(this)->FormatText();
+    return DisplayText();
+}
+
+bool GridField::CreateControl(bool inert) {
+    bool created = false;
+    if (!controlCreated_) {
+        grid_.SetAttachedField(this);
+        const platform::RECT& rect = GetRect();
+        created = grid_.CreateGridWindow(rect, ContainerWindowOf(*this), static_cast<int>(rowCount_), colCount_,
+                                         GetId()) != 0;
+        controlCreated_ = created;
+        if (created) {
+            // The set-up gives the control its starting dimensions; the field's counts rule.
+            grid_.SetNumberCols(colCount_);
+            grid_.SetNumberRows(rowCount_);
+        }
+        ApplyHeadings(colHeadingsText_, false);
+        // The definition's grid groups skipped while there was no window.
+        FieldListContainer* container = GetFieldList() ? GetFieldList()->GetContainer() : nullptr;
+        if (KQInterface* source = created && container ? container->GetSourceInterface() : nullptr)
+            GridFieldInterfaceIOPeer::ApplyToNewControl(*source, *this);
+        if (created)
+            grid_.GetGridWindow()->ShowWindow(IsVisible());
+    }
+    controlInert_ = inert;
+    if (controlCreated_ && controlInert_)
+        grid_.GetGridWindow()->EnableWindow(false);
+    return created;
+}
+
+void GridField::MoveControl(int left, int top, int right, int bottom) {
+    if (controlCreated_)
+        grid_.SetBounds(platform::RECT{left, top, right, bottom});
+}
+
+void GridField::PlaceWindow() {
+    if (controlCreated_)
+        grid_.SetBounds(GetRect());
+}
+
+bool GridField::SetVisible(bool visible) {
+    const bool changed = BaseField::SetVisible(visible);
+    if (changed && controlCreated_ && !controlInert_)
+        grid_.GetGridWindow()->ShowWindow(visible);
+    return changed;
+}
+
+bool GridField::SetEnabled(bool enabled) {
+    const bool changed = BaseField::SetEnabled(enabled);
+    if (changed && controlCreated_ && !controlInert_)
+        grid_.GetGridWindow()->EnableWindow(enabled);
+    return changed;
+}
+
+bool GridField::SetRect(int left, int top, int width, int height) {
+    if (BaseField::SetRect(left, top, width, height))
+        PlaceWindow();
+    return true;
+}
+
+bool GridField::SetLeft(int left) {
+    if (BaseField::SetLeft(left))
+        PlaceWindow();
+    return true;
+}
+
+bool GridField::SetTop(int top) {
+    if (BaseField::SetTop(top))
+        PlaceWindow();
+    return true;
+}
+
+bool GridField::SetWidth(int width) {
+    if (BaseField::SetWidth(width))
+        PlaceWindow();
+    return true;
+}
+
+bool GridField::SetHeight(int height) {
+    if (BaseField::SetHeight(height))
+        PlaceWindow();
+    return true;
+}
+
+void GridField::SetFocusMark(bool, platform::DC*) {
+    if (controlCreated_)
+        grid_.GetGridWindow()->SetFocus();
+}
+
+// The window draws itself on the screen.
+void GridField::Paint(platform::DC&) {}
+
+} // namespace TheTovrik

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "controls/GridKQCtrl.h"
+#include "fields/BaseField.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TheTovrik {
+
+class KQDate;
+
+// The field that shows a table. The table itself lives in the grid control the field holds; the
+// field adds typed cell values with their display texts, the mapping of every change onto its
+// change mask, and the cached row and column counts every index check uses. Lives here rather
+// than with the other fields because it holds the grid control by value.
+class GridField : public BaseField {
+public:
+    // Cell data types, kept per cell and as column defaults; 0 leaves it to the defaults.
+    static constexpr int kTypeUnset = 0;
+    static constexpr int kTypeInt = 10;
+    static constexpr int kTypeDouble = 11;
+    static constexpr int kTypeDate = 12;
+    static constexpr int kTypeString = 13;
+    static constexpr int kTypeCommand = 37;
+
+    static constexpr int kDefaultIntFormat = 1000;
+    static constexpr int kDefaultDoubleFormat = 1002;
+    static constexpr int kDefaultDateFormat = 2000;
+    static constexpr int kMaxCols = 32000;
+    // Beyond what a screen shows; keeps a count off the wire from taking all memory.
+    static constexpr long kMaxRows = 1L << 20;
+    static constexpr int kTextFormCellWidth = 8;
+
+    // Change mask bits of the grid's own groups.
+    static constexpr int F_GRIDOPTIONS = 28;
+    static constexpr int F_GRIDCOLPROPS = 29;
+    static constexpr int F_GRIDROWPROPS = 30;
+    static constexpr int F_GRIDCOLHEADINGS = 31;
+    static constexpr int F_GRIDROWHEADINGS = 33;
+    static constexpr int F_GRIDCOLWIDTHS = 34;
+    static constexpr int F_GRIDROWHEIGHTS = 35;
+    static constexpr int F_GRIDROWCOUNT = 37;
+    static constexpr int F_GRIDCOLCOUNT = 38;
+
+    GridField(int32_t id, FieldList* list, int32_t type);
+    ~GridField() override;
+
+    std::unique_ptr<BaseField> Clone() const override;
+
+    // Typed cell values: stored only when the cell's data type (with its defaults) matches.
+    bool SetCellCommandText(int col, long row, const std::string& text);
+    bool SetCellText(int col, long row, const std::string& text);
+    bool SetCellInt(int col, long row, int32_t value);
+    bool SetCellDouble(int col, long row, double value);
+    bool SetCellDate(int col, long row, const KQDate& date);
+    bool SetCellFormat(int col, long row, int code);
+    bool SetCellDataType(int col, long row, int type);
+    bool SetCellValueState(int col, long row, int state);
+
+    std::string GetCellText(int col, long row);
+    std::string GetCellCommandText(int col, long row);
+    int32_t GetCellInt(int col, long row);
+    double GetCellDouble(int col, long row);
+    // Today outside the grid or on a cell without a date; 1901-01-01, with the cell marked
+    // "N/A", for a serial the date type cannot hold.
+    KQDate GetCellDate(int col, long row);
+    int GetCellFormat(int col, long row);
+    int GetCellDataType(int col, long row);
+    int GetCellValueState(int col, long row);
+    int GetCellTypeEx(int col, long row);
+    int GetColCellTypeEx(int col);
+
+    bool SetColDataType(int col, int type);
+    int GetColDataType(int col);
+
+    bool SetColWidth(int col, int width);
+    int GetColWidth(int col);
+    bool SetRowHeight(long row, int height);
+    int GetRowHeight(long row);
+
+    // Rows inserted or deleted at (at, count); at -1 is the current row. Logged for the server.
+    bool InsertRows(int count, long at);
+    bool DeleteRows(int count, long at);
+    using RowLog = std::vector<std::pair<int32_t, int32_t>>;
+    const RowLog& RowInsertLog() const { return rowInserts_; }
+    const RowLog& RowDeleteLog() const { return rowDeletes_; }
+    bool SetSelectedRows(long first, long last);
+    void GetSelectedRows(long* first, long* last) const;
+    // The grid-level changed mask and both row logs.
+    void ClearGridChanges();
+
+    bool SetNumberCols(int count);
+    bool SetNumberRows(long count);
+    int GetNumberCols();
+    long GetNumberRows();
+
+    bool SetColHeadings(const std::string& text);
+    bool SetColHeading(int col, const std::string& text);
+    std::string GetColHeading(int col);
+    std::string GetColHeadings();
+
+    // The table as text: a line feed, then each row from the top heading row on as 8-character
+    // cells between bars; a single line feed when there are no columns.
+    void FormatText() override;
+    std::string GetText() const override;
+
+    bool HasControl() const override { return controlCreated_; }
+    bool CreateControl(bool inert) override;
+    void MoveControl(int left, int top, int right, int bottom) override;
+    bool SetVisible(bool visible) override;
+    bool SetEnabled(bool enabled) override;
+    bool SetRect(int left, int top, int width, int height) override;
+    bool SetLeft(int left) override;
+    bool SetTop(int top) override;
+    bool SetWidth(int width) override;
+    bool SetHeight(int height) override;
+    void SetFocusMark(bool mark, platform::DC* dc) override;
+    void Paint(platform::DC& dc) override;
+    void PaintHighlight(platform::DC&) override {}
+    void PaintFocusMark(platform::DC&) override {}
+
+    KQGridCtrl& Grid() { return grid_; }
+
+protected:
+    GridField(const GridField& other);
+
+private:
+    bool InGrid(int col, long row) const;
+    // The cell's data type, else its column's, row's and grid's default.
+    int ResolvedDataType(int col, long row);
+    int ResolvedFormat(int col, long row);
+    // The stored cell, made empty when the cell had none.
+    CUGCell* StoredCell(int col, long row);
+    bool SetNumber(int col, long row, double value, const std::string& text);
+    bool FinishValueSet(bool changed);
+    // Resets the values of the cells the shrink drops, by their data types.
+    void ResetCells(int firstCol, int endCol, long firstRow, long endRow);
+    void PutHeading(int col, const std::string& text, bool mark);
+    void ApplyHeadings(const std::string& text, bool mark);
+    void PlaceWindow();
+
+    int colCount_ = 0;
+    long rowCount_ = 0;
+    bool controlCreated_ = false;
+    bool controlInert_ = false;
+    std::string colHeadingsText_;
+    std::string rowHeadingsText_;
+    RowLog rowInserts_;
+    RowLog rowDeletes_;
+    KQGridCtrl grid_;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,148 @@
+#include "session/ImageHost.h"
+
+#include "net/ImageStatusMessage.h"
+#include "net/ImageUpdateMessage.h"
+#include "session/CommandNotificationAdaptor.h"
+#include "session/ImageCommandChains.h"
+#include "session/ManualUpdateCommand.h"
+#include "session/ServerConnection.h"
+#include "session/SimpleImageCommand.h"
+#include "views/ImageUI.h"
+
+namespace TheTovrik {
+
+ImageHost::ImageHost() = default;
+
+ImageHost::~ImageHost() {
+    DestroyConnection();
+}
+
+ServerConnection* ImageHost::CreateConnection(SessionWindow* window, ConnectionNotifySink* sink) {
+    connection_ = std::make_unique<ServerConnection>(window, sink);
+    connection_->SetImageSink(this);
+    return connection_.get();
+}
+
+void ImageHost::DestroyConnection() {
+    if (!connection_)
+        return;
+    connection_->CancelCommandsOf(nullptr);
+    connection_.reset();
+}
+
+ServerKey ImageHost::GetCommandKey() const {
+    const ConnectionId id = connection_ ? connection_->GetConnectionId() : ConnectionId();
+    return ServerKey(static_cast<int32_t>(id.LowWord()), static_cast<int32_t>(id.HighWord()));
+}
+
+bool ImageHost::StartOpenChain(ImageUI* view, bool openExisting, const GuidString& imageGuid,
+                               const ImageParameters& parameters) {
+    // The view is opening from here on; the chain's end, even at once, moves it on.
+    usedImages_.SetImageState(view, UsedImages::kOpening);
+    auto* chain = new OpenImageCommandChain(openExisting, view, imageGuid, parameters, true, GetCommandKey());
+    return chain->Execute();
+}
+
+void ImageHost::OpenImage(ImageUI* view, const GuidString& imageGuid, const ImageParameters& parameters) {
+    StartOpenChain(view, false, imageGuid, parameters);
+}
+
+bool ImageHost::AddImageUI(ImageUI* view) {
+    return usedImages_.AddImageUI(view);
+}
+
+bool ImageHost::OpenNewImage(ImageUI* view, const ImageParameters& parameters) {
+    if (usedImages_.GetImageState(view) != UsedImages::kRegistered)
+        return false;
+    return StartOpenChain(view, false, GuidString(), parameters);
+}
+
+bool ImageHost::CloseImage(ImageUI* view) {
+    if (usedImages_.GetImageState(view) != UsedImages::kActive || !connection_ ||
+        connection_->IsConnecting() || !connection_->IsConnected(connection_->GetConnectionId()))
+        return false;
+    auto* close = new SimpleImageCommand(view, ImageRequestCode::CloseImage, view->GetImageGuid(), 0, 0,
+                                         nullptr, GetCommandKey());
+    if (!close->Execute())
+        return false;
+    usedImages_.SetImageState(view, UsedImages::kRegistered);
+    return true;
+}
+
+bool ImageHost::ReleaseWhileOpening(ImageUI* view) {
+    if (usedImages_.GetImageState(view) != UsedImages::kOpening)
+        return true;
+    usedImages_.MarkReleasedWhileOpening(view);
+    return false;
+}
+
+bool ImageHost::ReleaseImage(ImageUI* view) {
+    const int state = usedImages_.GetImageState(view);
+    if (state == UsedImages::kOpening)
+        return ReleaseWhileOpening(view);
+    if (state == UsedImages::kActive)
+        CloseImage(view);
+    if (connection_)
+        connection_->CancelCommandsOf(view);
+    usedImages_.RemoveImageUI(view);
+    return true;
+}
+
+bool ImageHost::RequestFullUpdate(ImageUI* view, const GuidString& imageGuid) {
+    if (usedImages_.GetImageState(view) != UsedImages::kActive)
+        return false;
+    return (new SimpleImageCommand(view, ImageRequestCode::RequestFullUpdate, imageGuid, 0, 0, nullptr,
+                                   GetCommandKey()))
+        ->Execute();
+}
+
+bool ImageHost::ManualUpdate(ImageUI* view, NetworkStream& values) {
+    if (usedImages_.GetImageState(view) != UsedImages::kActive)
+        return false;
+    return (new ManualUpdateCommand(view, values, GetCommandKey()))->Execute();
+}
+
+bool ImageHost::ToggleOwnership(ImageUI* view, bool force) {
+    if (view->IsLocked() && !force)
+        return false;
+    const int takes = view->GetOwnershipRequestCount();
+    const int releases = view->GetReleaseRequestCount();
+    const bool release = takes > releases || (takes == releases && view->IsOwned()) || view->IsLocked();
+    using Adaptor = CommandNotificationAdaptor<ImageUI>;
+    std::unique_ptr<CommandNotification> done =
+        release ? std::make_unique<Adaptor>(view, &ImageUI::OnReleaseOwnershipDone)
+                : std::make_unique<Adaptor>(view, &ImageUI::OnTakeOwnershipDone);
+    // Counted before the send: the completion, which may come at once, counts down again.
+    if (release)
+        view->CountReleaseRequest(true);
+    else
+        view->CountOwnershipRequest(true);
+    auto* command = new SimpleImageCommand(
+        view, release ? ImageRequestCode::ReleaseOwnership : ImageRequestCode::TakeOwnership,
+        view->GetImageGuid(), 0, 0, std::move(done), kApplicationServer);
+    return command->Execute();
+}
+
+void ImageHost::OnImageUpdate(MessageObject& message) {
+    if (auto* update = dynamic_cast<ImageUpdateMessage*>(&message))
+        usedImages_.OnImageUpdate(*update);
+}
+
+void ImageHost::OnImageStatus(MessageObject& message) {
+    if (auto* status = dynamic_cast<ImageStatusMessage*>(&message))
+        usedImages_.OnImageStatus(*status);
+}
+
+void ImageHost::OnImageCreateRequest(const ImageCreateRecord& record) {
+    if (createRequestHandler_)
+        createRequestHandler_(record);
+}
+
+void ImageHost::OnConnectionLost() {
+    std::vector<ImageUI*> views;
+    usedImages_.CollectImages(views, UsedImages::kRegistered | UsedImages::kOpening | UsedImages::kActive);
+    for (ImageUI* view : views)
+        view->MarkStaleAndResetSequence();
+}
+
+} // namespace TheTovrik

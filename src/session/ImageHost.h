@@ -1,0 +1,85 @@
+#pragma once
+
+#include "net/ConnectionId.h"
+#include "net/ServerKey.h"
+#include "session/ServerImageSink.h"
+#include "session/UsedImages.h"
+
+#include <functional>
+#include <memory>
+
+namespace TheTovrik {
+
+class ConnectionNotifySink;
+class GuidString;
+class ImageUI;
+class NetworkStream;
+class ServerConnection;
+class SessionWindow;
+struct ImageParameters;
+
+// The workstation's handle on one server: owns its session and the registry of the views that
+// show its images, and offers the views one operation per thing they can ask of an image. Every
+// operation answers false when its precondition fails and does nothing then. Window thread only.
+class ImageHost : public ServerImageSink {
+public:
+    // The key of the ownership requests.
+    static constexpr ServerKey kApplicationServer{1, 0};
+
+    ImageHost();
+    ~ImageHost() override;
+    ImageHost(const ImageHost&) = delete;
+    ImageHost& operator=(const ImageHost&) = delete;
+
+    // The session to the server; the window receives what it posts.
+    virtual ServerConnection* CreateConnection(SessionWindow* window, ConnectionNotifySink* sink);
+    // Drops the pending commands without an owner, then the session.
+    virtual void DestroyConnection();
+    // Creates a new image for the view from the screen (the given GUID stands until the server's).
+    virtual void OpenImage(ImageUI* view, const GuidString& imageGuid, const ImageParameters& parameters);
+    virtual bool AddImageUI(ImageUI* view);
+    // True when the view is gone from the registry; false while its image is still opening (the
+    // open chain then closes the image and removes the view).
+    virtual bool ReleaseImage(ImageUI* view);
+    // A registered view: loads the definition and creates an image with a new GUID.
+    virtual bool OpenNewImage(ImageUI* view, const ImageParameters& parameters);
+    // An active view, while connected: "Close Image".
+    virtual bool CloseImage(ImageUI* view);
+    // An opening view goes to the released set: false. Any other: true.
+    virtual bool ReleaseWhileOpening(ImageUI* view);
+    // An active view: "Request Full Update" for the image.
+    virtual bool RequestFullUpdate(ImageUI* view, const GuidString& imageGuid);
+    // An active view: the values the user changed.
+    virtual bool ManualUpdate(ImageUI* view, NetworkStream& values);
+    // Takes or releases the ownership of the view's image; a locked view only with force, and then
+    // it releases. The view's in-flight count goes up before the request is sent and down when it
+    // completes, so that a send that fails at once leaves it balanced.
+    virtual bool ToggleOwnership(ImageUI* view, bool force);
+
+    void OnImageUpdate(MessageObject& message) override;
+    void OnImageStatus(MessageObject& message) override;
+    void OnImageCreateRequest(const ImageCreateRecord& record) override;
+    void OnConnectionLost() override;
+    void SetConnectionId(ConnectionId id) override { connectionId_ = id; }
+
+    // Who opens the images the server asks for: the view manager.
+    void SetCreateRequestHandler(std::function<void(const ImageCreateRecord&)> handler) {
+        createRequestHandler_ = std::move(handler);
+    }
+
+    ServerConnection* GetConnection() const { return connection_.get(); }
+    UsedImages& GetUsedImages() { return usedImages_; }
+    // The key of the host's commands: its session's current connection.
+    ServerKey GetCommandKey() const;
+
+private:
+    bool StartOpenChain(ImageUI* view, bool openExisting, const GuidString& imageGuid,
+                        const ImageParameters& parameters);
+
+    std::unique_ptr<ServerConnection> connection_;
+    UsedImages usedImages_;
+    ConnectionId connectionId_;
+    std::function<void(const ImageCreateRecord&)> createRequestHandler_;
+};
+
+} // namespace TheTovrik

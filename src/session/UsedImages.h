@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+
+class GuidString;
+class ImageStatusMessage;
+class ImageUI;
+class ImageUpdateMessage;
+
+// Which open view shows which image of one server, and how far its opening has come. Routes the
+// server's image updates and status notices to the views of their image. Window thread only.
+class UsedImages {
+public:
+    enum State : int32_t {
+        kRegistered = 1,
+        kOpening = 2,
+        kActive = 4,
+        kReleasedWhileOpening = 8,
+    };
+
+    UsedImages() = default;
+    virtual ~UsedImages() = default;
+    UsedImages(const UsedImages&) = delete;
+    UsedImages& operator=(const UsedImages&) = delete;
+
+    // Each view of the image reads the update's body from its start.
+    virtual void OnImageUpdate(ImageUpdateMessage& message);
+    // "ImageStale" and "ImageRevived" reach the views of the image.
+    virtual void OnImageStatus(ImageStatusMessage& message);
+    // False when the view is registered already; otherwise it is, in state kRegistered.
+    virtual bool AddImageUI(ImageUI* view);
+    // False when the view is not registered. The released set and the restore list stay.
+    virtual bool RemoveImageUI(ImageUI* view);
+    // Forgets every view; the released set stays.
+    virtual void RemoveAll();
+
+    // False when the view is not registered.
+    bool SetImageState(ImageUI* view, State state);
+    // 0 when the view is not registered.
+    int GetImageState(ImageUI* view) const;
+    // Appends every registered view whose state has a bit of the mask.
+    void CollectImages(std::vector<ImageUI*>& views, int mask) const;
+    ImageUI* FindImageUI(const GuidString& image) const;
+    // An active view shows the image.
+    bool HasImageGuid(const GuidString& image) const;
+
+    // False when the view is in the released set already.
+    bool MarkReleasedWhileOpening(ImageUI* view);
+    bool IsReleasedWhileOpening(ImageUI* view) const;
+    void ForgetReleased(ImageUI* view);
+
+    // The image has gone from the server: its stale views wait for a restore, the others close.
+    void OnImageGone(const GuidString& image);
+    void CollectWaitingForRestore(std::vector<ImageUI*>& views) const;
+    // The view is being destroyed: it leaves the restore list.
+    void ForgetImageUI(ImageUI* view);
+    void RefreshCaptions(const GuidString& image);
+    void NotifyOwnerChanged(const GuidString& image);
+
+    // The key of an image: over the characters of its GUID text, key * 5 + character (signed),
+    // wrapping at 32 bits. Different images may share a key.
+    static uint32_t KeyOf(const std::string& guidText);
+
+private:
+    // The active views of the image, in filing order.
+    std::vector<ImageUI*> ViewsOf(const GuidString& image) const;
+    void File(ImageUI* view);
+    void Unfile(ImageUI* view);
+
+    std::map<ImageUI*, State> states_;
+    std::map<uint32_t, std::vector<ImageUI*>> byImage_;
+    std::set<ImageUI*> released_;
+    std::vector<ImageUI*> waitingForRestore_;
+};
+
+} // namespace TheTovrik

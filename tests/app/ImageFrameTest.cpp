@@ -1,0 +1,504 @@
+#include "app/BaseImageDoc.h"
+#include "app/CMotionSensor.h"
+#include "app/FloatingChildFrame.h"
+#include "app/FrameMetrics.h"
+#include "app/ImageChildFrame.h"
+#include "app/ImageFrameView.h"
+#include "app/MDIChildFrame.h"
+#include "app/MainFrame.h"
+#include "app/OfflineServerHost.h"
+#include "app/ScaleSizing.h"
+#include "app/TovrikApp.h"
+#include "app/TovrikDocTemplate.h"
+#include "app/clsCaptionManager.h"
+
+#include "../common/ReferencePicture.h"
+#include "../dialogs/ServerBankTestFolder.h"
+#include "platform/Clock.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/ColorManager.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
+#include "platform/gui/MessageBox.h"
+#include "util/Profile.h"
+#include "views/BaseView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+namespace TheTovrik {
+namespace {
+
+using platform::POINT;
+using platform::RECT;
+using platform::SIZE;
+
+// An image view as far as the frame sees it: it records the requests the frame makes of it.
+class RecordingImageView final : public BaseView, public ImageFrameView {
+public:
+    ~RecordingImageView() override { DestroyWindow(); }
+    void ForwardFrameClick(POINT screen) override { clicks.push_back(screen); }
+    void ShowImageStatus(uintptr_t key, POINT) override { statusKeys.push_back(key); }
+    void MarkFrameModeChanged() override { ++modeChanges; }
+    bool IsHideOnClose() const override { return false; }
+    int GetScreenId() const override { return 1234; }
+    bool IsEditMode() const override { return false; }
+    void SetEditMode(bool, bool) override {}
+
+    std::vector<POINT> clicks;
+    std::vector<uintptr_t> statusKeys;
+    int modeChanges = 0;
+};
+
+bool ctrlHeld = false;
+bool ReadKeys(platform::UINT key) {
+    return key == platform::VK_CONTROL && ctrlHeld;
+}
+
+std::string shown;
+
+class ImageFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetClock(&clock_);
+        platform::SetKeyStateReader(&ReadKeys);
+        ctrlHeld = false;
+        platform::SetMessageBoxHandler(
+            [](platform::Window*, std::string_view text, std::string_view, platform::UINT) {
+                shown = std::string(text);
+                return platform::IDOK;
+            });
+        app_.SetInstanceName("image-frame-test-" + std::to_string(::getpid()));
+        // The frames need no server; a session would bring up the logon dialog.
+        app_.SetServerHost(std::make_unique<OfflineServerHost>());
+        ASSERT_TRUE(app_.InitInstance());
+        frame_ = app_.GetFrame();
+        ASSERT_NE(frame_, nullptr);
+        frame_->ShowRestored();
+        platform::GuiApplication::ProcessPendingMessages();
+        SizeImageArea(700, 500);
+    }
+    void TearDown() override {
+        platform::SetMessageBoxHandler(nullptr);
+        platform::SetKeyStateReader(nullptr);
+        platform::SetClock(nullptr);
+    }
+
+    // Makes the main frame's image area exactly that size.
+    void SizeImageArea(int width, int height) {
+        const RECT client = frame_->GetClientRect();
+        const RECT area = frame_->GetMDIClientRect();
+        const RECT window = frame_->GetWindowRect();
+        frame_->MoveWindow(RECT{window.left, window.top, window.right + width - area.Width(),
+                                window.bottom + height - area.Height()});
+        platform::GuiApplication::ProcessPendingMessages();
+        ASSERT_EQ(frame_->GetMDIClientRect().Width(), width) << client.Width();
+        ASSERT_EQ(frame_->GetMDIClientRect().Height(), height);
+    }
+
+    ImageChildFrame* Open(const RECT& rect, const char* title = "Image") {
+        ImageChildFrame* frame = template_.OpenImage(frame_, rect, title);
+        EXPECT_NE(frame, nullptr);
+        return frame;
+    }
+
+    // Drags the frame by its caption so that the cursor ends at `to` (main frame client
+    // coordinates), in one step after passing the click slop.
+    void DragCaption(ImageChildFrame& frame, POINT grab, POINT to) {
+        const RECT start = frame.GetWindowRect();
+        frame.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                          platform::MakeLParam(grab.x, grab.y));
+        const POINT pressed{start.left + grab.x, start.top + grab.y};
+        MoveCursor(frame, POINT{pressed.x + 10, pressed.y + 10}, platform::MK_LBUTTON);
+        MoveCursor(frame, to, platform::MK_LBUTTON);
+        const RECT now = frame.GetWindowRect();
+        frame.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(to.x - now.left, to.y - now.top));
+    }
+    static void MoveCursor(ImageChildFrame& frame, POINT to, platform::UINT flags) {
+        const RECT now = frame.GetWindowRect();
+        frame.SendMessage(platform::WM_MOUSEMOVE, flags,
+                          platform::MakeLParam(to.x - now.left, to.y - now.top));
+    }
+
+    testing::ServerBankTestFolder settings_;
+    platform::ManualClock clock_{1000};
+    TovrikApp app_{{"TovrikWorkstation"}};
+    MainFrame* frame_ = nullptr;
+    TovrikDocTemplate template_{[] { return std::make_unique<RecordingImageView>(); }};
+};
+
+RECT PlacedAt(ImageChildFrame* frame) {
+    return frame->GetWindowRect();
+}
+
+TEST_F(ImageFrameTest, TileImagesPacksThreeEqualWindowsAsTheTilerDoes) {
+    // Windows one pixel larger than the tiled size, in an area one pixel larger on each side:
+    // the tiler sees three 300 x 200 items in 702 x 502, placed from (-1, -1).
+    ImageChildFrame* a = Open(RECT{50, 50, 351, 251}, "A");
+    ImageChildFrame* b = Open(RECT{60, 60, 361, 261}, "B");
+    ImageChildFrame* c = Open(RECT{70, 70, 371, 271}, "C");
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
+    EXPECT_EQ(PlacedAt(c), (RECT{-1, -1, 300, 200}));
+    EXPECT_EQ(PlacedAt(b), (RECT{-1, 199, 300, 400}));
+    EXPECT_EQ(PlacedAt(a), (RECT{299, -1, 600, 200}));
+    // Placement order is C, B, A: the last placed is the active one.
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), a);
+}
+
+TEST_F(ImageFrameTest, AnOversizeWindowStandsAloneAndTheNextLayerIsOffset) {
+    ImageChildFrame* big = Open(RECT{10, 10, 811, 611}, "Big");
+    ImageChildFrame* small = Open(RECT{20, 20, 321, 221}, "Small");
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
+    EXPECT_EQ(PlacedAt(big), (RECT{-1, -1, 800, 600}));
+    EXPECT_EQ(PlacedAt(small), (RECT{24, 24, 325, 225}));
+}
+
+struct SnapCase {
+    const char* name;
+    RECT obstacle;
+    POINT dropAt;   // where the dragged frame's top-left would go without snapping
+    POINT expected; // where it ends
+};
+
+TEST_F(ImageFrameTest, DraggingByTheCaptionSnapsAsThePolicySays) {
+    // The area is (0, 0, 700, 500): its borders are 2 pixels in; the snap distance is twice the
+    // caption height, 40.
+    const SnapCase cases[] = {
+        {"exactly the distance snaps", {100, 100, 400, 300}, {440, 200}, {400, 200}},
+        {"one more does not", {100, 100, 400, 300}, {441, 200}, {441, 200}},
+        {"deep among others only the borders count", {100, 100, 600, 450}, {300, 330}, {300, 348}},
+        {"a snap that would leave the area is dropped", {100, 100, 400, 300}, {720, 200}, {720, 200}},
+    };
+    for (const SnapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageChildFrame* obstacle = Open(c.obstacle);
+        ImageChildFrame* moving = Open(RECT{0, 0, 200, 150});
+        const POINT grab{50, 10};
+        DragCaption(*moving, grab, POINT{c.dropAt.x + grab.x, c.dropAt.y + grab.y});
+        const RECT r = moving->GetWindowRect();
+        EXPECT_EQ((POINT{r.left, r.top}), c.expected);
+        EXPECT_EQ(r.Width(), 200);
+        moving->DestroyWindow();
+        obstacle->DestroyWindow();
+    }
+}
+
+TEST_F(ImageFrameTest, OfTwoObstaclesAtTheSameDistanceTheFirstWins) {
+    Open(RECT{100, 100, 300, 300}, "first");
+    Open(RECT{560, 100, 690, 300}, "second");
+    ImageChildFrame* moving = Open(RECT{0, 0, 200, 150});
+    DragCaption(*moving, POINT{50, 10}, POINT{330 + 50, 150 + 10});
+    EXPECT_EQ(moving->GetWindowRect().left, 300);
+}
+
+TEST_F(ImageFrameTest, WithCtrlHeldTheMoveNeitherSnapsNorKeepsItsPlace) {
+    Open(RECT{100, 100, 400, 300});
+    ImageChildFrame* moving = Open(RECT{0, 0, 200, 150});
+    ctrlHeld = true;
+    DragCaption(*moving, POINT{50, 10}, POINT{420 + 50, 200 + 10});
+    EXPECT_EQ(moving->GetWindowRect().left, 420);
+}
+
+TEST_F(ImageFrameTest, ACaptionPressWithinTheSlopIsAClickAndBeyondItAMove) {
+    ImageChildFrame* frame = Open(RECT{100, 100, 300, 250});
+    auto* view = dynamic_cast<RecordingImageView*>(frame->GetView());
+    ASSERT_NE(view, nullptr);
+    struct Step {
+        int dx;
+        int dy;
+        bool click;
+    };
+    for (const Step& s : {Step{3, 2, true}, Step{4, 0, false}, Step{0, 3, false}}) {
+        view->clicks.clear();
+        const RECT before = frame->GetWindowRect();
+        frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(60, 10));
+        MoveCursor(*frame, POINT{before.left + 60 + s.dx, before.top + 10 + s.dy}, platform::MK_LBUTTON);
+        const RECT after = frame->GetWindowRect();
+        frame->SendMessage(
+            platform::WM_LBUTTONUP, 0,
+            platform::MakeLParam(before.left + 60 + s.dx - after.left, before.top + 10 + s.dy - after.top));
+        EXPECT_EQ(view->clicks.size(), s.click ? 1u : 0u) << s.dx << "," << s.dy;
+        EXPECT_EQ(frame->GetWindowRect() == before, s.click);
+    }
+}
+
+TEST_F(ImageFrameTest, CtrlDoubleClickOnTheCaptionShowsTheScreenId) {
+    ImageChildFrame* frame = Open(RECT{100, 100, 300, 250});
+    ctrlHeld = true;
+    frame->SendMessage(platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON, platform::MakeLParam(60, 10));
+    EXPECT_EQ(shown, "SID: 1234");
+}
+
+struct SizingCase {
+    int edge;
+    RECT proposed;
+    RECT expected;
+    double zoom;
+};
+
+TEST(ScaleSizingTest, EachEdgeKeepsTheImageAspect) {
+    // Image 200 x 100, frame extra 12 x 32: a window of 212 x 132 shows it at zoom 1.
+    const SIZE image{200, 100};
+    const SIZE extra{12, 32};
+    const SIZE max = ScaleSizing::kMaxTrack;
+    const SizingCase cases[] = {
+        {ScaleSizing::kLeft, {-200, 0, 212, 132}, {-200, 0, 212, 232}, 2.0},
+        {ScaleSizing::kRight, {0, 0, 412, 132}, {0, 0, 412, 232}, 2.0},
+        {ScaleSizing::kTop, {0, -100, 212, 132}, {0, -100, 412, 132}, 2.0},
+        {ScaleSizing::kBottom, {0, 0, 212, 82}, {0, 0, 112, 82}, 0.5},
+        // Corners take the smaller ratio: 3 across, 1.5 down.
+        {ScaleSizing::kTopLeft, {-400, -50, 212, 132}, {-100, -50, 212, 132}, 1.5},
+        {ScaleSizing::kTopRight, {0, -50, 612, 132}, {0, -50, 312, 132}, 1.5},
+        {ScaleSizing::kBottomLeft, {-400, 0, 212, 182}, {-100, 0, 212, 182}, 1.5},
+        {ScaleSizing::kBottomRight, {0, 0, 612, 182}, {0, 0, 312, 182}, 1.5},
+        // Rounding: 100 x 0.33 + 32 = 65.
+        {ScaleSizing::kRight, {0, 0, 78, 132}, {0, 0, 78, 65}, 0.33},
+        {ScaleSizing::kRight, {0, 0, 79, 132}, {0, 0, 79, 66}, 0.335},
+    };
+    for (const SizingCase& c : cases) {
+        SCOPED_TRACE(c.edge);
+        const ScaleSizing::Result r = ScaleSizing::Apply(c.edge, c.proposed, extra, max, image, 1.0);
+        EXPECT_EQ(r.rect, c.expected);
+        EXPECT_NEAR(r.zoom, c.zoom, 0.01);
+    }
+}
+
+TEST(ScaleSizingTest, TheTrackLimitsStopAnEdgeAndKeepTheZoom) {
+    const SIZE image{200, 100};
+    const SIZE extra{12, 32};
+    const SIZE max{1000, 600};
+    ScaleSizing::Result r =
+        ScaleSizing::Apply(ScaleSizing::kRight, {0, 0, 1200, 132}, extra, max, image, 1.25);
+    EXPECT_EQ(r.rect, (RECT{0, 0, 1000, 132}));
+    EXPECT_EQ(r.zoom, 1.25);
+    r = ScaleSizing::Apply(ScaleSizing::kLeft, {-1100, 0, 212, 132}, extra, max, image, 1.25);
+    EXPECT_EQ(r.rect, (RECT{-788, 0, 212, 132}));
+    r = ScaleSizing::Apply(ScaleSizing::kTop, {0, -700, 212, 132}, extra, max, image, 1.25);
+    EXPECT_EQ(r.rect, (RECT{0, -468, 212, 132}));
+    r = ScaleSizing::Apply(ScaleSizing::kBottom, {0, 0, 212, 900}, extra, max, image, 1.25);
+    EXPECT_EQ(r.rect, (RECT{0, 0, 212, 600}));
+
+    // A window 3400 wide cannot grow higher than it is; one 2000 high cannot grow wider.
+    EXPECT_EQ(ScaleSizing::MaxTrackSize(SIZE{3400, 700}), (SIZE{3400, 700}));
+    EXPECT_EQ(ScaleSizing::MaxTrackSize(SIZE{900, 2000}), (SIZE{900, 2000}));
+    EXPECT_EQ(ScaleSizing::MaxTrackSize(SIZE{900, 700}), ScaleSizing::kMaxTrack);
+}
+
+TEST(ScaleSizingTest, AnImageWithoutSizeDividesByNothing) {
+    for (const SIZE image : {SIZE{0, 100}, SIZE{200, 0}, SIZE{0, 0}}) {
+        const ScaleSizing::Result r = ScaleSizing::Apply(ScaleSizing::kBottomRight, {0, 0, 300, 200},
+                                                         {12, 32}, ScaleSizing::kMaxTrack, image, 1.5);
+        EXPECT_EQ(r.rect, (RECT{0, 0, 300, 200}));
+        EXPECT_EQ(r.zoom, 1.5);
+    }
+}
+
+TEST_F(ImageFrameTest, DraggingTheCornerGripSizesInScaleModeWithinTheLimits) {
+    ImageChildFrame* frame = Open(RECT{10, 10, 222, 146});
+    ASSERT_TRUE(frame->IsScaleMode());
+    // Without a screen the view's image is its own size at the press.
+    const RECT view = frame->GetViewRect();
+    ASSERT_EQ((SIZE{view.Width(), view.Height()}), (SIZE{204, 108}));
+    const SIZE extra = frame->GetFrameExtra();
+    ASSERT_EQ(extra, (SIZE{12, 32}));
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(210, 134));
+    MoveCursor(*frame, POINT{10 + 210 + 204, 10 + 134 + 50}, platform::MK_LBUTTON);
+    frame->SendMessage(platform::WM_LBUTTONUP);
+    const RECT r = frame->GetWindowRect();
+    // About 1.98 across, 1.43 down: the smaller ratio wins.
+    const double zoom = (136.0 + 50 - extra.cy) / 108;
+    EXPECT_EQ(r.Height(), 186);
+    EXPECT_EQ(r.Width(), static_cast<int>(204 * static_cast<float>(zoom) + extra.cx + 0.5f));
+
+    // Shrinking far stops at the smallest track size.
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                       platform::MakeLParam(r.Width() - 2, r.Height() / 2));
+    MoveCursor(*frame, POINT{r.left - 500, r.top + r.Height() / 2}, platform::MK_LBUTTON);
+    frame->SendMessage(platform::WM_LBUTTONUP);
+    EXPECT_EQ(frame->GetWindowRect().Width(), platform::kDefaultMinTrackSize.cx);
+}
+
+TEST_F(ImageFrameTest, NormalThenScaleKeepsThePlaceAndChangesTheSizeByTheScrollBars) {
+    ImageChildFrame* frame = Open(RECT{30, 40, 330, 240});
+    frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_SIZING_NORMAL);
+    EXPECT_FALSE(frame->IsScaleMode());
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{30, 40, 346, 256}));
+    frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_SIZING_SCALE);
+    EXPECT_TRUE(frame->IsScaleMode());
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{30, 40, 330, 240}));
+    EXPECT_EQ(dynamic_cast<RecordingImageView*>(frame->GetView())->modeChanges, 2);
+}
+
+int TextWidth(std::string_view text) {
+    return static_cast<int>(text.size()) * 7;
+}
+
+TEST(CaptionTitleTest, TheTitleIsCutBeforeTheButton) {
+    // Available width = button left - small icon - 2; "..." is 21 wide.
+    struct Case {
+        const char* title;
+        int buttonLeft;
+        const char* shown;
+    } const cases[] = {
+        {"Quotes", 18 + 42, "Quotes"},
+        {"Quotes EUR", 18 + 49, "Quot..."},
+        {"Quotes EUR", 18 + 56, "Quote..."},
+        {"Quotes EUR", 18 + 21, "..."},
+        {"Quotes EUR", 5, "..."},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShortenCaptionTitle(c.title, c.buttonLeft, TextWidth), c.shown)
+            << c.title << " " << c.buttonLeft;
+}
+
+TEST(CaptionButtonTest, TheValueChoosesTheStatusColour) {
+    const std::pair<int, int> cases[] = {{0, 174},   {199, 174}, {200, 175},
+                                         {299, 175}, {300, 176}, {5000, 176}};
+    for (const auto& [value, index] : cases)
+        EXPECT_EQ(clsCaptionButton::ColorIndexFor(value), index) << value;
+}
+
+// A frame as the caption manager sees it, counting repaints.
+struct CountingFrame {
+    void RepaintCaption() { ++whole; }
+    void RepaintCaptionRect(const RECT& r) { parts.push_back(r); }
+    int GetWindowWidth() const { return width; }
+    bool HasMinMaxBox() const { return true; }
+    int CaptionTextWidth(std::string_view text) const { return TextWidth(text); }
+    void ShowImageStatusAt(const clsCaptionButton& button) { opened.push_back(button.GetKey()); }
+
+    int width = 400;
+    int whole = 0;
+    std::vector<RECT> parts;
+    std::vector<uintptr_t> opened;
+};
+
+TEST(CaptionManagerTest, ARepeatedValueRepaintsOnce) {
+    CountingFrame frame;
+    clsCaptionManager<CountingFrame> manager(frame, "Image");
+    manager.SetButton(std::make_unique<clsCaptionButton>(frame.width, true, 7, 4, 30));
+    frame.parts.clear();
+    manager.SetButtonValue(7, 250);
+    manager.SetButtonValue(7, 250);
+    manager.SetButtonValue(8, 300);
+    EXPECT_EQ(frame.parts.size(), 1u);
+    EXPECT_EQ(manager.GetButton()->GetValue(), 250);
+}
+
+TEST(CaptionManagerTest, ThePressShowsOnlyOverTheButtonAndOnlyAReleaseOnItOpens) {
+    CountingFrame frame;
+    clsCaptionManager<CountingFrame> manager(frame, "Image");
+    manager.SetButton(std::make_unique<clsCaptionButton>(frame.width, true, 7, 4, 30));
+    const RECT b = manager.GetButton()->GetRect();
+    // 400 - 3 x 18 - 4 = 342 on the right, 30 wide.
+    EXPECT_EQ(b, (RECT{312, 7, 342, 21}));
+    const POINT on{b.left + 5, b.top + 5};
+    const POINT off{b.left - 20, b.top + 5};
+    ASSERT_TRUE(manager.OnLButtonDown(true, on));
+    EXPECT_TRUE(manager.IsPressed());
+    manager.OnMouseMove(true, true, off);
+    EXPECT_FALSE(manager.IsPressed());
+    manager.OnMouseMove(true, true, on);
+    EXPECT_TRUE(manager.IsPressed());
+    EXPECT_TRUE(manager.OnLButtonUp(true, off));
+    EXPECT_TRUE(frame.opened.empty());
+    ASSERT_TRUE(manager.OnLButtonDown(true, on));
+    EXPECT_TRUE(manager.OnLButtonUp(true, on));
+    EXPECT_EQ(frame.opened, (std::vector<uintptr_t>{7}));
+}
+
+TEST(CaptionManagerTest, RestoringRepaintsTheCaptionAndLaterSizesOnlyTheButton) {
+    CountingFrame frame;
+    clsCaptionManager<CountingFrame> manager(frame, "Image");
+    manager.SetButton(std::make_unique<clsCaptionButton>(frame.width, true, 7, 4, 30));
+    manager.OnSize(2);
+    frame.whole = 0;
+    frame.parts.clear();
+    manager.OnSize(0);
+    EXPECT_EQ(frame.whole, 1);
+    frame.width = 420;
+    manager.OnSize(0);
+    EXPECT_EQ(frame.whole, 1);
+    ASSERT_EQ(frame.parts.size(), 1u);
+    EXPECT_EQ(frame.parts[0], (RECT{312, 7, 362, 21}));
+}
+
+TEST_F(ImageFrameTest, TheRealFrameShortensItsTitleAndOpensTheStatusFromItsButton) {
+    ImageChildFrame* frame = Open(RECT{10, 10, 170, 110}, "A long image title that cannot fit");
+    frame->CreateCaptionManager(99);
+    const std::string shownTitle = frame->GetCaptionTitle();
+    EXPECT_LT(shownTitle.size(), std::string("A long image title that cannot fit").size());
+    EXPECT_TRUE(shownTitle.ends_with("..."));
+    EXPECT_LE(frame->CaptionTextWidth(shownTitle),
+              frame->GetCaptionManager()->GetButton()->GetRect().left - FrameMetrics::kSmallIcon - 2);
+    const RECT b = frame->GetCaptionManager()->GetButton()->GetRect();
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                       platform::MakeLParam(b.left + 3, b.top + 3));
+    frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(b.left + 3, b.top + 3));
+    EXPECT_EQ(dynamic_cast<RecordingImageView*>(frame->GetView())->statusKeys, (std::vector<uintptr_t>{99}));
+}
+
+TEST_F(ImageFrameTest, OpeningAnotherProgramsDocumentShowsTheFailureAndMakesNoFrame) {
+    const size_t before = ImageChildFrame::AllFrames().size();
+    EXPECT_EQ(template_.OpenDocumentFile("/tmp/sheet.qmox"), nullptr);
+    EXPECT_EQ(shown, "Failed to create object.\nMake sure the object is entered in the system registry.");
+    EXPECT_EQ(ImageChildFrame::AllFrames().size(), before);
+}
+
+TEST_F(ImageFrameTest, AFloatingFrameIsMadeOnlyInFloatingMode) {
+    ImageChildFrame* frame = template_.OpenImage(frame_, RECT{0, 0, 200, 100}, "MDI");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(dynamic_cast<MDIChildFrame*>(frame), nullptr);
+    EXPECT_EQ(frame->GetParent(), frame_);
+}
+
+TEST_F(ImageFrameTest, OutsideFloatingModeNoFloatingFrameIsMade) {
+    FloatingChildFrame frame;
+    EXPECT_FALSE(frame.CreateFloating(RECT{0, 0, 200, 100}, "Floating", nullptr, nullptr));
+    EXPECT_FALSE(platform::Window::IsWindow(frame.GetSafeHwnd()));
+}
+
+class FloatingFrameTest : public ImageFrameTest {
+protected:
+    void SetUp() override {
+        platform::SetDesktopRectForTesting(&desktop_);
+        WriteProfileInt("", "FloatingMode", 1);
+        ImageFrameTest::SetUp();
+    }
+    void TearDown() override {
+        ImageFrameTest::TearDown();
+        platform::SetDesktopRectForTesting(nullptr);
+    }
+
+    const RECT desktop_{0, 0, 1280, 1024};
+};
+
+TEST_F(FloatingFrameTest, AFloatingFrameIsItsOwnWindowAndSnapsToTheScreenBorder) {
+    ImageChildFrame* frame = template_.OpenImage(frame_, RECT{100, 100, 400, 300}, "Floating");
+    ASSERT_NE(dynamic_cast<FloatingChildFrame*>(frame), nullptr);
+    EXPECT_EQ(frame->GetParent(), nullptr);
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{100, 100, 400, 300}));
+    // 28 pixels from the screen's border line (2 pixels in): pulled onto it.
+    DragCaption(*frame, POINT{50, 10}, POINT{30 + 50, 500 + 10});
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{2, 500, 302, 700}));
+}
+
+TEST_F(ImageFrameTest, TheMainFrameWithTwoTiledImagesMatchesItsPicture) {
+    ImageChildFrame* quotes = Open(RECT{100, 100, 401, 251}, "EUR/USD Quotes");
+    Open(RECT{150, 120, 401, 321}, "Deal Blotter");
+    quotes->CreateCaptionManager(1);
+    quotes->SetCaptionButtonValue(1, 250);
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
+    platform::GuiApplication::ProcessPendingMessages();
+    const RECT client = frame_->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-tiled-images.png"));
+}
+
+} // namespace
+} // namespace TheTovrik

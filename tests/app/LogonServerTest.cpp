@@ -1,0 +1,378 @@
+#include "app/MainFrame.h"
+#include "app/MainFrameMessage.h"
+#include "app/TovrikApp.h"
+
+#include "../dialogs/ServerBankTestFolder.h"
+#include "dialogs/ChangePwdDlg.h"
+#include "dialogs/KQ_MsgBox.h"
+#include "dialogs/LogonDialog.h"
+#include "dialogs/LogonLayouts.h"
+#include "dialogs/ServerBankRegistry.h"
+#include "dialogs/ServerConfigDlg.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
+#include "session/ServerConnection.h"
+#include "support/ScriptedServer.h"
+#include "util/MD5.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+using platform::ModalLoop;
+using platform::ScriptedInput;
+
+// Handles messages until done answers true; false after a generous bound, so that a fault fails
+// the test instead of hanging it.
+bool WaitUntil(const std::function<bool()>& done) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > bound)
+            return false;
+        platform::GuiApplication::WaitAndProcessMessages();
+    }
+    return true;
+}
+
+platform::POINT CentreOf(const platform::RECT& rect) {
+    return platform::POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+BaseField& FieldOf(BaseDialog& dialog, int32_t id) {
+    BaseField* field = dialog.GetFieldList()->FindField(id);
+    EXPECT_NE(field, nullptr) << id;
+    return *field;
+}
+
+// Clicks the field, types into the editor it opens and takes the text with Enter.
+void Type(BaseDialog& dialog, int32_t id, const std::string& text) {
+    ScriptedInput::Click(dialog, CentreOf(FieldOf(dialog, id).GetRect()));
+    platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
+    ASSERT_NE(editor, nullptr) << "no editor on field " << id;
+    ScriptedInput::TypeText(*editor, text);
+    ScriptedInput::PressKey(*editor, platform::VK_RETURN);
+}
+
+void Press(BaseDialog& dialog, int32_t id) {
+    ScriptedInput::Click(dialog, CentreOf(FieldOf(dialog, id).GetRect()));
+}
+
+std::string ValueOf(BaseDialog& dialog, int32_t id) {
+    const char* text = FieldOf(dialog, id).GetStringValue();
+    return text ? text : "";
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes, bool upper) {
+    static const char* lower = "0123456789abcdef";
+    static const char* capital = "0123456789ABCDEF";
+    const char* digits = upper ? capital : lower;
+    std::string text;
+    for (uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0xF];
+    }
+    return text;
+}
+
+class LogonServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetDesktopRectForTesting(&screen_);
+        platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view,
+                                          platform::UINT) {
+            boxes().emplace_back(text);
+            return platform::IDOK;
+        });
+        boxes().clear();
+        ASSERT_TRUE(server_.Start());
+        settings_.WriteUser("\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"Server Bank\"=dword:00000000\n"
+                            "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0]\n\"Name\"=\"Test server\"\n"
+                            "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0\\Server0]\n"
+                            "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" +
+                            std::to_string(server_.GetPort()) + "\"\n");
+        app_.SetInstanceName("logon-test-" + std::to_string(::getpid()));
+    }
+    void TearDown() override {
+        // The program ends first, and the server takes in that its client has gone before it
+        // stops itself.
+        frame_ = nullptr;
+        program_.reset();
+        EXPECT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+        ModalLoop::SetScript(nullptr);
+        platform::SetMessageBoxHandler(nullptr);
+        platform::SetDesktopRectForTesting(nullptr);
+    }
+    static std::vector<std::string>& boxes() {
+        static std::vector<std::string> shown;
+        return shown;
+    }
+
+    // Starts the program; the script plays the user in each dialog it opens.
+    void Start(std::function<void(platform::Window&)> script) {
+        ModalLoop::SetScript(std::move(script));
+        ASSERT_TRUE(app_.InitInstance());
+        frame_ = app_.GetFrame();
+        ASSERT_NE(frame_, nullptr);
+        platform::GuiApplication::ProcessPendingMessages();
+    }
+
+    // Every file under the folder, as bytes.
+    static std::vector<std::pair<std::string, std::string>> FilesUnder(const std::filesystem::path& folder) {
+        std::vector<std::pair<std::string, std::string>> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+            if (entry.is_regular_file())
+                files.emplace_back(entry.path().string(), ReadFile(entry.path()));
+        return files;
+    }
+
+    void ExpectNoFileHolds(const std::string& password) {
+        std::string copy = password;
+        const PasswordDigest digest(copy, 0);
+        const std::vector<uint8_t> bytes(digest.GetDigest(), digest.GetDigest() + digest.GetLength());
+        const std::string raw(bytes.begin(), bytes.end());
+        std::vector<std::filesystem::path> folders{
+            std::filesystem::path(std::getenv("TOVRIK_USER_SETTINGS")).parent_path()};
+        if (const char* state = std::getenv("XDG_STATE_HOME"))
+            folders.emplace_back(state);
+        size_t seen = 0;
+        for (const auto& folder : folders)
+            for (const auto& [path, text] : FilesUnder(folder)) {
+                ++seen;
+                for (const std::string& secret : {password, raw, Hex(bytes, false), Hex(bytes, true)})
+                    EXPECT_EQ(text.find(secret), std::string::npos) << path;
+            }
+        EXPECT_GT(seen, 0u);
+    }
+
+    testing::ServerBankTestFolder settings_;
+    platform::RECT screen_{0, 0, 1280, 1024};
+    testing::ScriptedServer server_;
+    std::unique_ptr<TovrikApp> program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
+    TovrikApp& app_ = *program_;
+    MainFrame* frame_ = nullptr;
+};
+
+TEST_F(LogonServerTest, TheUserLogsOnThroughTheDialog) {
+    int logonDialogs = 0;
+    std::string shownPassword;
+    std::string lastStatus;
+    Start([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<LogonDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        ++logonDialogs;
+        EXPECT_EQ(FieldOf(*dialog, LogonLayout::kStatusLine).GetTitle(), LogonDialog::kIdleText);
+        EXPECT_EQ(dialog->GetBankListText(), "Test server");
+        Type(*dialog, LogonLayout::kUserName, "trader");
+        Type(*dialog, LogonLayout::kPassword, "secret");
+        shownPassword = ValueOf(*dialog, LogonLayout::kPassword);
+        Press(*dialog, LogonLayout::kConnect);
+        EXPECT_FALSE(FieldOf(*dialog, LogonLayout::kConnect).IsEnabled());
+        ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); }));
+        lastStatus = FieldOf(*dialog, LogonLayout::kStatusLine).GetTitle();
+        EXPECT_EQ(dialog->GetResult(), LogonDialog::kLogonFinished);
+    });
+    EXPECT_EQ(logonDialogs, 1);
+    EXPECT_EQ(shownPassword, "||||||");
+    EXPECT_EQ(lastStatus, "Successfully logged in");
+    EXPECT_EQ(frame_->GetLogonUserName(), "trader");
+    EXPECT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    EXPECT_EQ(server_.GetLoggedOnCount(), 1);
+    EXPECT_TRUE(boxes().empty());
+
+    // The digest went to the secret store, the user name to the settings.
+    std::string secret = "secret";
+    const std::optional<PasswordDigest> stored = ServerBankRegistry::ReadPasswordDigest(0);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, PasswordDigest(secret, 0));
+    EXPECT_NE(settings_.UserText().find("\"LogonName\"=\"trader\""), std::string::npos);
+    ExpectNoFileHolds("secret");
+}
+
+TEST_F(LogonServerTest, ARefusedLogonKeepsTheDialogWithTheServersText) {
+    server_.RefuseLogons(99, "Account suspended");
+    std::vector<std::string> statuses;
+    Start([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<LogonDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        Type(*dialog, LogonLayout::kUserName, "trader");
+        Type(*dialog, LogonLayout::kPassword, "secret");
+        Press(*dialog, LogonLayout::kConnect);
+        BaseField& status = FieldOf(*dialog, LogonLayout::kStatusLine);
+        BaseField& connect = FieldOf(*dialog, LogonLayout::kConnect);
+        ASSERT_TRUE(WaitUntil([&] { return status.GetTitle() == "Account suspended" && connect.IsEnabled(); }))
+            << status.GetTitle();
+        EXPECT_FALSE(dialog->IsEnded());
+
+        // A wrong password is refused in the session's own words; the dialog stays again.
+        server_.AcceptLogons();
+        Type(*dialog, LogonLayout::kPassword, "wrong");
+        Press(*dialog, LogonLayout::kConnect);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return status.GetTitle() == LogonFlow::kVerificationFailedText && connect.IsEnabled(); }))
+            << status.GetTitle() << " enabled " << connect.IsEnabled();
+        EXPECT_FALSE(dialog->IsEnded());
+
+        Type(*dialog, LogonLayout::kPassword, "secret");
+        Press(*dialog, LogonLayout::kConnect);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); }));
+        EXPECT_EQ(dialog->GetResult(), LogonDialog::kLogonFinished);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    EXPECT_TRUE(boxes().empty());
+    ExpectNoFileHolds("secret");
+    ExpectNoFileHolds("wrong");
+}
+
+// Logs on as the user would and leaves the script to the next dialogs.
+void LogOnScript(platform::Window& window, const std::string& password) {
+    auto* dialog = dynamic_cast<LogonDialog*>(&window);
+    ASSERT_NE(dialog, nullptr);
+    Type(*dialog, LogonLayout::kUserName, "trader");
+    Type(*dialog, LogonLayout::kPassword, password);
+    Press(*dialog, LogonLayout::kConnect);
+    ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); }));
+}
+
+TEST_F(LogonServerTest, APasswordChangeTheServerRefusesShowsItsTextAndKeepsTheDialog) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+
+    std::vector<std::string> notices;
+    bool visibleAfterRefusal = false;
+    ChangePwdDlg* running = nullptr;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+            notices.push_back(box->GetFieldList()->GetRootField().GetTitle() + ": " +
+                              box->GetFieldList()->FindField(4)->GetTitle());
+            Press(*box, 2);
+            return;
+        }
+        auto* dialog = dynamic_cast<ChangePwdDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        running = dialog;
+        EXPECT_EQ(ValueOf(*dialog, ChangePasswordLayout::kUserName), "trader");
+        // The confirmation first: only the last of the three entries makes the dialog ready.
+        Type(*dialog, ChangePasswordLayout::kConfirmation, "better");
+        Type(*dialog, ChangePasswordLayout::kNewPassword, "better");
+        EXPECT_FALSE(dialog->IsReady());
+        Type(*dialog, ChangePasswordLayout::kOldPassword, "guessed");
+        EXPECT_TRUE(dialog->IsReady());
+        EXPECT_EQ(ValueOf(*dialog, ChangePasswordLayout::kOldPassword), "|||||||");
+        Press(*dialog, ChangePasswordLayout::kOk);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog->IsWaiting(); }));
+        visibleAfterRefusal = dialog->IsWindowVisible() && !dialog->IsEnded();
+        Press(*dialog, ChangePasswordLayout::kCancel);
+    });
+    ChangePwdDlg dialog("trader", frame_->GetServerConnection(), frame_);
+    EXPECT_EQ(dialog.DoModal(), platform::IDCANCEL);
+    EXPECT_EQ(running, &dialog);
+    EXPECT_TRUE(visibleAfterRefusal);
+    EXPECT_EQ(notices, std::vector<std::string>{"Change Password: Old password does not match"});
+    // The stored digest is still the one of the logon.
+    std::string secret = "secret";
+    EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), PasswordDigest(secret, 0));
+}
+
+TEST_F(LogonServerTest, AnAcceptedPasswordChangeStoresTheNewDigestAndEndsWithOk) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+
+    std::vector<std::string> notices;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+            notices.push_back(box->GetFieldList()->FindField(4)->GetTitle());
+            Press(*box, 2);
+            return;
+        }
+        auto* dialog = dynamic_cast<ChangePwdDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        // A mismatch is reported and nothing is sent.
+        Type(*dialog, ChangePasswordLayout::kOldPassword, "secret");
+        Type(*dialog, ChangePasswordLayout::kNewPassword, "better");
+        Type(*dialog, ChangePasswordLayout::kConfirmation, "butter");
+        Press(*dialog, ChangePasswordLayout::kOk);
+        EXPECT_FALSE(dialog->IsWaiting());
+        Type(*dialog, ChangePasswordLayout::kConfirmation, "better");
+        Press(*dialog, ChangePasswordLayout::kOk);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); }));
+    });
+    ChangePwdDlg dialog("trader", frame_->GetServerConnection(), frame_);
+    EXPECT_EQ(dialog.DoModal(), platform::IDOK);
+    EXPECT_EQ(notices, std::vector<std::string>{ChangePwdDlg::kMismatchText});
+    std::string better = "better";
+    EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), PasswordDigest(better, 0));
+    // The session logs on again with the new password.
+    EXPECT_TRUE(WaitUntil([&] { return server_.GetLoggedOnCount() == 1 && app_.IsServerConnected(); }));
+    ExpectNoFileHolds("better");
+    ExpectNoFileHolds("secret");
+}
+
+TEST_F(LogonServerTest, ApplyAndReconnectSavesTheOpenImagesFirstThenLogsOnAgain) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    ASSERT_FALSE(frame_->GetLogonFlow().IsFirstLogonPending());
+
+    std::vector<std::string> steps;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        auto& dialog = dynamic_cast<ServerConfigDlg&>(window);
+        EXPECT_TRUE(dialog.GetFieldList()->FindField(ServerConfigLayout::kChangePassword)->IsEnabled());
+        Press(dialog, ServerConfigLayout::kApplyAndReconnect);
+    });
+    ServerConfigDlg dialog(frame_->GetServerConnection(), frame_);
+    ServerConfigDlg::ReconnectHooks hooks;
+    hooks.saveOpenImages = [&] {
+        steps.push_back(app_.IsServerConnected() ? "save while connected" : "save while not connected");
+    };
+    hooks.reconnected = [&](bool) {
+        steps.push_back("reconnected");
+        frame_->GetLogonFlow().SetFirstLogonPending(true);
+    };
+    dialog.SetReconnectHooks(std::move(hooks));
+    EXPECT_EQ(dialog.DoModal(), platform::IDOK);
+    EXPECT_EQ(steps, (std::vector<std::string>{"save while connected", "reconnected"}));
+    // The session logs on again with the stored name and digest, and that logon is a first one.
+    EXPECT_TRUE(WaitUntil([&] { return !frame_->GetLogonFlow().IsFirstLogonPending(); }));
+    EXPECT_TRUE(WaitUntil([&] { return app_.IsServerConnected() && server_.GetLoggedOnCount() == 1; }));
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(LogonServerTest, TheServerSettingsMessageOpensTheDialogOverTheFrame) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    bool opened = false;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        opened = dynamic_cast<ServerConfigDlg*>(&window) != nullptr;
+        platform::ScriptedInput::PressKey(window, platform::VK_ESCAPE);
+    });
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDCANCEL);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(app_.IsServerConnected());
+}
+
+} // namespace
+} // namespace TheTovrik

@@ -1,0 +1,177 @@
+#include "dialogs/ChangePwdDlg.h"
+#include "dialogs/LogonDialog.h"
+#include "../common/GuiTestApplication.h"
+#include "../common/ReferencePicture.h"
+
+#include "DialogPicture.h"
+#include "ServerBankTestFolder.h"
+#include "dialogs/KQ_MsgBox.h"
+#include "dialogs/LogonLayouts.h"
+#include "dialogs/ServerBankRegistry.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "fields/ListField.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+namespace L = LogonLayout;
+using platform::ModalLoop;
+using platform::ScriptedInput;
+
+class GuiEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+
+std::string Bank(int n) {
+    return "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank" + std::to_string(n) + "]\n";
+}
+
+BaseField& FieldOf(const BaseDialog& dialog, int32_t id) {
+    BaseField* field = dialog.GetFieldList()->FindField(id);
+    EXPECT_NE(field, nullptr) << id;
+    return *field;
+}
+
+PasswordDigest Digest(std::string text) {
+    return PasswordDigest(text, 0);
+}
+
+std::string ValueOf(const BaseDialog& dialog, int32_t id) {
+    const char* text = FieldOf(dialog, id).GetStringValue();
+    return text ? text : "";
+}
+
+class LogonDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::SetDesktopRectForTesting(&screen_); }
+    void TearDown() override {
+        ModalLoop::SetScript(nullptr);
+        platform::SetDesktopRectForTesting(nullptr);
+    }
+
+    testing::ServerBankTestFolder settings_;
+    platform::RECT screen_{0, 0, 1280, 1024};
+    std::string user_;
+};
+
+TEST_F(LogonDialogTest, TheBankListFollowsTheEnumerationOfTheBanks) {
+    struct Case {
+        const char* machine;
+        const char* user;
+        const char* list;
+    };
+    const std::string machine = Bank(0) + "\"Name\"=\"London\"\n" + Bank(1) + "\"Name\"=\"Tokyo\"\n" + Bank(3) +
+                                "\"Name\"=\"Zurich\"\n";
+    const Case cases[] = {
+        {machine.c_str(), "", "London|Tokyo"},
+        {machine.c_str(), "[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0]\n\"Name\"=\"Mine\"\n", "Mine"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        settings_.WriteMachine(c.machine);
+        settings_.WriteUser(c.user);
+        LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
+        EXPECT_EQ(dialog.GetBankListText(), c.list) << c.user;
+    }
+}
+
+TEST_F(LogonDialogTest, ATypedPasswordBecomesItsDigestAndBarsOfTheSameLength) {
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
+    LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
+    BaseField& password = FieldOf(dialog, L::kPassword);
+    password.SetStringValue("hunter22");
+    dialog.OnFieldEvent(&password);
+    EXPECT_EQ(ValueOf(dialog, L::kPassword), "||||||||");
+    EXPECT_EQ(dialog.GetPasswordText(), "||||||||");
+    EXPECT_EQ(dialog.GetDigest(), Digest("hunter22"));
+
+    // Connect stores the digest in the secret store, never in the settings file.
+    user_ = "trader";
+    dialog.OnOK();
+    EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), Digest("hunter22"));
+    EXPECT_EQ(settings_.UserText().find("LogonPassword"), std::string::npos);
+    EXPECT_FALSE(FieldOf(dialog, L::kConnect).IsEnabled());
+    dialog.EnableInput(true);
+    EXPECT_TRUE(FieldOf(dialog, L::kConnect).IsEnabled());
+}
+
+TEST_F(LogonDialogTest, ChoosingABankWithoutAStoredDigestKeepsTheDigestShown) {
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n\"LogonName\"=\"ldn\"\n" + Bank(1) +
+                        "\"Name\"=\"Tokyo\"\n\"LogonName\"=\"tky\"\n");
+    ASSERT_TRUE(ServerBankRegistry::WritePasswordDigest(0, Digest("stored")));
+    const PasswordDigest digest = Digest("shown");
+    LogonDialog dialog(&user_, digest, nullptr, nullptr);
+    auto& selector = dynamic_cast<ListField&>(FieldOf(dialog, L::kBankSelector));
+    selector.SelectIndex(1);
+    dialog.OnFieldEvent(&selector);
+    EXPECT_EQ(user_, "tky");
+    EXPECT_EQ(dialog.GetDigest(), digest);
+    EXPECT_EQ(ServerBankRegistry::GetSelectedBank(), 1);
+    selector.SelectIndex(0);
+    dialog.OnFieldEvent(&selector);
+    EXPECT_EQ(user_, "ldn");
+    EXPECT_EQ(dialog.GetDigest(), Digest("stored"));
+}
+
+TEST_F(LogonDialogTest, CancelAndEscapeAskBeforeQuittingAndNoBringsTheDialogBack) {
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
+    for (platform::UINT key : {platform::VK_ESCAPE, platform::UINT{0}}) {
+        std::vector<std::string> asked;
+        int answer = platform::IDCANCEL;
+        bool visibleAgain = false;
+        ModalLoop::SetScript([&](platform::Window& window) {
+            if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+                asked.push_back(box->GetFieldList()->GetRootField().GetTitle());
+                box->EndDialog(answer);
+                return;
+            }
+            auto& dialog = dynamic_cast<LogonDialog&>(window);
+            const auto cancel = [&] {
+                if (key)
+                    ScriptedInput::PressKey(dialog, key);
+                else
+                    dialog.OnFieldEvent(&FieldOf(dialog, L::kCancel));
+            };
+            cancel();
+            visibleAgain = dialog.IsWindowVisible() && !dialog.IsEnded();
+            answer = platform::IDOK;
+            cancel();
+        });
+        LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
+        EXPECT_EQ(dialog.DoModal(), platform::IDCANCEL);
+        EXPECT_TRUE(visibleAgain) << key;
+        EXPECT_EQ(asked, (std::vector<std::string>{"Quit TOVRIK", "Quit TOVRIK"})) << key;
+    }
+}
+
+TEST_F(LogonDialogTest, TheDialogsArePaintedAsDesigned) {
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n" + Bank(1) + "\"Name\"=\"Tokyo\"\n");
+    user_ = "trader";
+    LogonDialog logon(&user_, Digest("secret"), nullptr, nullptr);
+    logon.OnInitDialog();
+    logon.SetStatusText(LogonDialog::kIdleText);
+    EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+        *::TheTovrik::testing::PaintedDialog(logon, 580, 322), "gui/logon-dialog.png"));
+
+    ChangePwdDlg change("trader", nullptr, nullptr);
+    change.OnInitDialog();
+    EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+        *::TheTovrik::testing::PaintedDialog(change, 480, 346), "gui/change-password-dialog.png"));
+}
+
+} // namespace
+} // namespace TheTovrik

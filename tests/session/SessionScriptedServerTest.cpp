@@ -1,0 +1,178 @@
+#include "RecordingImageUI.h"
+#include "SessionTestSupport.h"
+
+#include "../platform/SettingsTestFolder.h"
+#include "interface/KQInterfaceList.h"
+#include "net/ImageClientRequestMessage.h"
+#include "net/MessageTypes.h"
+#include "platform/ThreadTaskQueue.h"
+#include "session/CreateImageCommand.h"
+#include "session/ImageCommandChains.h"
+#include "session/ImageHost.h"
+#include "support/FixtureScreens.h"
+#include "support/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+namespace TheTovrik::testing {
+namespace {
+
+// The session and the image host of the application's server, an interface cache of their own.
+class HostedSession final : public ServerConnectionDirectory {
+public:
+    explicit HostedSession(const std::string& cacheFolder) : cache(cacheFolder, false) { Install(this); }
+    ~HostedSession() override { Install(nullptr); }
+    CommandConnection* GetServerConnection(const ServerKey&) override { return host.GetConnection(); }
+    ImageHost* GetImageHost(const ServerKey&) override { return &host; }
+    KQInterfaceList& GetInterfaceCache() override { return cache; }
+
+    KQInterfaceList cache;
+    ImageHost host;
+};
+
+// The workstation's session and image host against the scripted test server.
+class SessionScriptedServerTest : public ::testing::Test {
+protected:
+    SessionScriptedServerTest() {
+        server_.Screens().AddFixtureScreens();
+        EXPECT_TRUE(server_.Start());
+        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"Name\"=\"Scripted\"\n" + ServerKeyOf(0, 0) +
+                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetPort()) +
+                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
+        session_ = std::make_unique<HostedSession>(cacheFolder_.Folder() + "/cache");
+        window_.session = session_->host.CreateConnection(&window_, nullptr);
+    }
+    ~SessionScriptedServerTest() override {
+        session_.reset();
+        platform::ThreadTaskQueue::Current().RunPending();
+        server_.Stop();
+    }
+
+    void LogOn() {
+        std::string password = "secret";
+        window_.session->SetLogon("trader", PasswordDigest(password, 0));
+        ASSERT_TRUE(window_.session->Connect(-1, 0));
+        ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+    }
+    // Pumps until a journal line starts with the text.
+    bool PumpUntilJournal(const std::string& start) {
+        return window_.PumpUntil([&] {
+            return std::any_of(journal_.lines.begin(), journal_.lines.end(),
+                               [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+        });
+    }
+    std::vector<TranscriptEntry> Creates() {
+        return server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::CreateImage);
+    }
+
+    platform::ScopedClock installedClock_{nettest::SharedManualClock()};
+    // A folder for the interface cache; the settings then move to the bank's folder.
+    platform::testing::SettingsTestFolder cacheFolder_;
+    ServerBankTestFolder folder_;
+    ScriptedServer server_;
+    FakeSessionWindow window_;
+    std::unique_ptr<HostedSession> session_;
+    Journal journal_;
+    ImageParameters quote_{FixtureScreens::kQuoteScreen, 0, FixtureScreens::kVersion, 0, "Quotes", ""};
+};
+
+TEST_F(SessionScriptedServerTest, ScreenNotCachedComesWithTheReplyAndIsCachedForTheNextOpen) {
+    LogOn();
+    ImageHost& host = session_->host;
+    RecordingImageUI first(journal_, "first");
+    ASSERT_TRUE(host.AddImageUI(&first));
+    ASSERT_TRUE(host.OpenNewImage(&first, quote_));
+    ASSERT_TRUE(PumpUntilJournal("first: image 42 "));
+    EXPECT_EQ(journal_.lines[6], "first: image 42 " + first.GetImageGuid().GetText());
+
+    EXPECT_EQ(host.GetUsedImages().GetImageState(&first), UsedImages::kActive);
+    EXPECT_NE(session_->cache.FindByNumber(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion), nullptr);
+    EXPECT_TRUE(server_.HasImage(first.GetImageGuid()));
+    EXPECT_EQ(first.GetRequestFlags(), 0);
+    EXPECT_NE(std::find(journal_.lines.begin(), journal_.lines.end(), "first: load succeeded"),
+              journal_.lines.end());
+    EXPECT_NE(std::find(journal_.lines.begin(), journal_.lines.end(), "first: definition set"),
+              journal_.lines.end());
+
+    RecordingImageUI second(journal_, "second");
+    ASSERT_TRUE(host.AddImageUI(&second));
+    ASSERT_TRUE(host.OpenNewImage(&second, quote_));
+    ASSERT_TRUE(PumpUntilJournal("second: image 42 "));
+    const std::vector<TranscriptEntry> creates = Creates();
+    ASSERT_EQ(creates.size(), 2u) << server_.GetTranscript().Describe();
+    EXPECT_NE(creates[0].body.find("flags 0x10008"), std::string::npos) << creates[0].body;
+    EXPECT_EQ(creates[1].body.find("flags 0x10008"), std::string::npos) << creates[1].body;
+
+    // The full update after the open reaches the view.
+    ASSERT_TRUE(PumpUntilJournal("second: full"));
+}
+
+TEST_F(SessionScriptedServerTest, ViewReleasedWhileItsCreateIsPendingGetsNoCallAndTheImageIsClosed) {
+    LogOn();
+    ImageHost& host = session_->host;
+    RecordingImageUI view(journal_, "view");
+    ASSERT_TRUE(host.AddImageUI(&view));
+    server_.HoldNext(MessageType::kImageClientRequest, ImageRequestCode::CreateImage);
+    ASSERT_TRUE(host.OpenNewImage(&view, quote_));
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::CreateImage, 1));
+    EXPECT_FALSE(host.ReleaseImage(&view));
+    journal_.lines.clear();
+
+    const auto replies = [&] {
+        return std::count(window_.dispatchedTypes.begin(), window_.dispatchedTypes.end(),
+                          MessageType::kImageClientRequest);
+    };
+    const auto before = replies();
+    server_.ReleaseHeld();
+    ASSERT_TRUE(window_.PumpUntil([&] { return replies() > before; }));
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::CloseImage, 1));
+    window_.Pump();
+    EXPECT_TRUE(journal_.lines.empty());
+    EXPECT_EQ(host.GetUsedImages().GetImageState(&view), 0);
+    // The close waits for its own answer only.
+    EXPECT_TRUE(window_.PumpUntil([&] { return window_.session->GetPendingCount() == 0; }));
+}
+
+TEST_F(SessionScriptedServerTest, RestoreRefusedForAScreenConflictAsksAndCreatesWhenTheUserAgrees) {
+    for (const intptr_t answer : {intptr_t{6}, intptr_t{7}}) {
+        SCOPED_TRACE(answer);
+        if (!window_.session->IsConnected(window_.session->GetConnectionId()))
+            LogOn();
+        window_.answer = [answer](uint32_t, uintptr_t) { return answer; };
+        window_.sent.clear();
+        journal_.lines.clear();
+        const size_t createsBefore = Creates().size();
+        RecordingImageUI view(journal_, "view");
+        view.SetTitle("Quotes of the day");
+        ImageHost& host = session_->host;
+        ASSERT_TRUE(host.AddImageUI(&view));
+        server_.RefuseNext(MessageType::kImageClientRequest, ImageRequestCode::RestoreImage, 0,
+                           CreateImageCommand::kScreenIdConflict);
+        GuidString gone;
+        ASSERT_TRUE(
+            (new RestoreImageCommandChain(&view, gone, quote_, true, host.GetCommandKey()))->Execute());
+        // Yes: the view gets a new image of the screen. No: it closes with the restore's failure.
+        ASSERT_TRUE(PumpUntilJournal(answer == 6 ? "view: image 42 " : "view: close"))
+            << ::testing::PrintToString(journal_.lines) << server_.GetTranscript().Describe();
+
+        EXPECT_EQ(window_.sent, (std::vector<Notice>{{SessionNotice::kMessageBox, 0,
+                                                      "The image Quotes of the day cannot be restored.\n "
+                                                      "Would you like to create it?"}}));
+        EXPECT_NE(std::find(journal_.lines.begin(), journal_.lines.end(),
+                            "view: end 3 Invalid Request Data. Create New Screen"),
+                  journal_.lines.end());
+        const bool closed =
+            std::find(journal_.lines.begin(), journal_.lines.end(), "view: close") != journal_.lines.end();
+        EXPECT_EQ(closed, answer != 6);
+        EXPECT_EQ(Creates().size(), createsBefore + (answer == 6 ? 1 : 0));
+        EXPECT_EQ(host.GetUsedImages().GetImageState(&view),
+                  answer == 6 ? UsedImages::kActive : UsedImages::kRegistered);
+        host.ReleaseImage(&view);
+        window_.Pump();
+    }
+}
+
+} // namespace
+} // namespace TheTovrik::testing
