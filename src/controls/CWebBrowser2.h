@@ -1,16 +1,17 @@
 #pragma once
 
-#include "platform/gui/Window.h"
+#include "platform/gui/BrowserControl.h"
 
 #include <string>
 
 namespace TheTovrik {
 
-// The page window of a web browser field. This build has no browser engine: the window keeps the
-// address it was sent to and shows it, so that the field and its tests see the same navigation
-// calls an engine would receive.
-class CWebBrowser2 : public platform::Window {
+// The page window of a web browser field: it goes to the addresses it is sent to and shows the
+// page. Addresses other than http and https are refused and leave the window empty.
+class CWebBrowser2 : public platform::BrowserControl {
 public:
+    static constexpr int kControlId = 12;
+
     ~CWebBrowser2() override;
 
     bool Create(const platform::RECT& rect, platform::Window* parent, std::string_view windowText);
@@ -20,9 +21,6 @@ public:
     bool GetVisible() const { return visible_; }
     const std::string& GetLocation() const { return location_; }
     int GetNavigationCount() const { return navigations_; }
-
-protected:
-    void OnPaint(platform::DC& dc) override;
 
 private:
     std::string location_;

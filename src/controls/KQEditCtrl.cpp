@@ -33,18 +33,22 @@ KQEditCtrl::~KQEditCtrl() {
 bool KQEditCtrl::IsValidText(std::string_view text, int kind) {
     if (kind == kText)
         return true;
-    bool separator = false;
-    for (char c : text) {
+    // A full date has two separators; a sign leads a number of either kind.
+    const int separatorsAllowed = kind == kDate ? 2 : 1;
+    int separators = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c >= '0' && c <= '9')
             continue;
+        if (c == '-' && i == 0 && (kind == kInteger || kind == kDouble))
+            continue;
         const bool allowed = (c == '.' && kind == kDouble) || (c == '/' && kind == kDate);
-        if (!allowed || separator)
+        if (!allowed || ++separators > separatorsAllowed)
             return false;
-        separator = true;
     }
     const double value = ReadNumber(text);
     if (kind == kInteger)
-        return value > -2147483648.0 && value < 2147483647.0;
+        return value >= -2147483648.0 && value <= 2147483647.0;
     if (kind == kDouble)
         return value < DBL_MAX && value > -DBL_MAX;
     return true;

@@ -26,8 +26,9 @@ public:
     KQEditCtrl();
     ~KQEditCtrl() override;
 
-    // Digits only for every kind but text, with one decimal point for doubles and one "/" for dates;
-    // integers strictly inside the 32-bit range, doubles inside the double range.
+    // Digits only for every kind but text, a leading sign for numbers, one decimal point for
+    // doubles and up to two "/" for dates; integers within the 32-bit range, doubles inside the
+    // double range.
     static bool IsValidText(std::string_view text, int kind);
 
     bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD styleBits,

@@ -1,9 +1,17 @@
 #include "controls/KQFieldControlFactory.h"
 
 #include "controls/KQCheckBoxCtrl.h"
+#include "controls/KQComboBoxCtrl.h"
+#include "controls/KQEditCtrl.h"
 #include "controls/KQRadioButtonCtrl.h"
 #include "controls/KQSpinCtrl.h"
+#include "controls/KQTabCtrl.h"
+#include "controls/KQTimerCtrl.h"
+#include "controls/KQWebBrowserCtrl.h"
+#include "fields/BaseField.h"
 #include "fields/FieldControl.h"
+#include "fields/TabField.h"
+#include "fields/TimerField.h"
 
 namespace TheTovrik {
 
@@ -14,16 +22,27 @@ using platform::DWORD;
 using platform::RECT;
 using platform::Window;
 
-// A check box or a radio button, which differ only in how they take a click.
-template <class Control> class ButtonAdapter : public ButtonFieldControl {
+// What every field control does the same way with its window.
+template <class Interface, class Control> class ControlAdapter : public Interface {
 public:
-    explicit ButtonAdapter(BaseField& owner) { control_.SetOwner(&owner); }
+    explicit ControlAdapter(BaseField& owner) { control_.SetOwner(&owner); }
 
     Window* GetWindow() override { return control_.GetSafeHwnd() != 0 ? &control_ : nullptr; }
     void Show(bool show) override { control_.Show(show); }
     void Enable(bool enable) override { control_.Enable(enable); }
     void SetBounds(const RECT& rect) override { control_.SetBounds(rect); }
     void TakeFocus() override { control_.SetFocus(); }
+
+protected:
+    Control control_;
+};
+
+// A check box or a radio button, which differ only in how they take a click.
+template <class Control> class ButtonAdapter : public ControlAdapter<ButtonFieldControl, Control> {
+public:
+    using ControlAdapter<ButtonFieldControl, Control>::ControlAdapter;
+    using ControlAdapter<ButtonFieldControl, Control>::control_;
+
     bool Create(const RECT& rect, Window* parent, DWORD style, int checkState,
                 const std::string& caption) override {
         return control_.Create(rect, parent, style, checkState, caption);
@@ -32,20 +51,11 @@ public:
     void SetCheckState(int checkState) override { control_.SetCheck(checkState); }
     COLORREF GetBrushColor() const override { return control_.GetBackColor(); }
     void SetBrushColor(COLORREF color) override { control_.SetBackColor(color); }
-
-private:
-    Control control_;
 };
 
-class SpinAdapter : public SpinFieldControl {
+class SpinAdapter : public ControlAdapter<SpinFieldControl, KQSpinCtrl> {
 public:
-    explicit SpinAdapter(BaseField& owner) { control_.SetOwner(&owner); }
-
-    Window* GetWindow() override { return control_.GetSafeHwnd() != 0 ? &control_ : nullptr; }
-    void Show(bool show) override { control_.Show(show); }
-    void Enable(bool enable) override { control_.Enable(enable); }
-    void SetBounds(const RECT& rect) override { control_.SetBounds(rect); }
-    void TakeFocus() override { control_.SetFocus(); }
+    using ControlAdapter::ControlAdapter;
     bool Create(const RECT& rect, Window* parent, double lower, double upper, DWORD style, double value,
                 int dataType) override {
         return control_.Create(rect, parent, lower, upper, style, value, dataType);
@@ -56,9 +66,71 @@ public:
     Window* GetButtonWindow() override {
         return control_.GetSpinButton().GetSafeHwnd() != 0 ? &control_.GetSpinButton() : nullptr;
     }
+};
+
+class EditAdapter : public ControlAdapter<EditFieldControl, KQEditCtrl> {
+public:
+    using ControlAdapter::ControlAdapter;
+
+    bool Create(const RECT& rect, Window* parent, DWORD style, const std::string& text, int valueType) override {
+        return control_.Create(rect, parent, platform::ES_LEFT, style, text, valueType);
+    }
+    void SetText(const std::string& text) override { control_.SetText(text); }
+    void SetMultiLine() override { control_.SetMultiLine(true); }
+    void SetValueType(int valueType) override { control_.SetValueKind(valueType); }
+};
+
+class ComboAdapter : public ControlAdapter<ComboFieldControl, KQComboBoxCtrl> {
+public:
+    explicit ComboAdapter(BaseField& owner) : ControlAdapter(owner), owner_(owner) {}
+
+    bool Create(const RECT& rect, Window* parent, DWORD style) override {
+        if (!control_.Create(rect, parent, style))
+            return false;
+        control_.SelectByValue(owner_.GetIntValue());
+        return true;
+    }
+    void SelectByValue(int32_t value) override { control_.SelectByValue(value); }
+    void RefreshItems() override { control_.RebuildItems(); }
 
 private:
-    KQSpinCtrl control_;
+    BaseField& owner_;
+};
+
+class TabAdapter : public ControlAdapter<TabFieldControl, KQTabCtrl> {
+public:
+    using ControlAdapter::ControlAdapter;
+
+    bool Create(const RECT& rect, Window* parent) override { return control_.Create(rect, parent); }
+    void SetTabList(const std::string& listText) override { control_.SetTabList(listText); }
+    void SetCurSel(int index) override { control_.SetCurSel(index); }
+};
+
+class TimerAdapter : public ControlAdapter<TimerFieldControl, KQTimerCtrl> {
+public:
+    explicit TimerAdapter(TimerField& owner) : ControlAdapter(owner) {
+        control_.SetTimeOutHandler([&owner] { owner.OnTimeOut(-1); });
+    }
+
+    bool Create(const RECT& rect, Window* parent, DWORD style) override {
+        return control_.Create(rect, parent, style);
+    }
+    void Start(int seconds) override { control_.Start(seconds); }
+    void ShowRemaining(int seconds) override { control_.ShowRemaining(seconds); }
+    COLORREF GetBrushColor() const override { return control_.GetBackColor(); }
+    void SetBrushColor(COLORREF color) override { control_.SetBackColor(color); }
+};
+
+class BrowserAdapter : public ControlAdapter<BrowserFieldControl, KQWebBrowserCtrl> {
+public:
+    using ControlAdapter::ControlAdapter;
+
+    bool Create(const RECT& rect, Window* parent, DWORD style, const std::string& address) override {
+        return control_.Create(rect, parent, style, address);
+    }
+    void SetURL(const std::string& address) override { control_.SetURL(address); }
+    void Navigate(const std::string& address) override { control_.Navigate(address); }
+    void SetBrowserVisible(bool visible) override { control_.SetVisible(visible); }
 };
 
 } // namespace
@@ -73,6 +145,27 @@ std::unique_ptr<ButtonFieldControl> KQFieldControlFactory::CreateRadioButton(Bas
 
 std::unique_ptr<SpinFieldControl> KQFieldControlFactory::CreateSpin(BaseField& owner) {
     return std::make_unique<SpinAdapter>(owner);
+}
+
+std::unique_ptr<EditFieldControl> KQFieldControlFactory::CreateEdit(BaseField& owner) {
+    return std::make_unique<EditAdapter>(owner);
+}
+
+std::unique_ptr<ComboFieldControl> KQFieldControlFactory::CreateComboBox(BaseField& owner) {
+    return std::make_unique<ComboAdapter>(owner);
+}
+
+std::unique_ptr<TabFieldControl> KQFieldControlFactory::CreateTab(BaseField& owner) {
+    return std::make_unique<TabAdapter>(owner);
+}
+
+std::unique_ptr<TimerFieldControl> KQFieldControlFactory::CreateTimer(BaseField& owner) {
+    auto* timer = dynamic_cast<TimerField*>(&owner);
+    return timer ? std::make_unique<TimerAdapter>(*timer) : nullptr;
+}
+
+std::unique_ptr<BrowserFieldControl> KQFieldControlFactory::CreateBrowser(BaseField& owner) {
+    return std::make_unique<BrowserAdapter>(owner);
 }
 
 } // namespace TheTovrik

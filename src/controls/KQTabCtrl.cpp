@@ -2,6 +2,7 @@
 
 #include "controls/ControlFieldLink.h"
 #include "fields/BaseField.h"
+#include "fields/TabField.h"
 
 namespace TheTovrik {
 
@@ -39,6 +40,10 @@ void KQTabCtrl::SetTabList(const std::string& listText) {
 void KQTabCtrl::OnSelChange() {
     if (!owner_)
         return;
+    if (auto* tabs = dynamic_cast<TabField*>(owner_)) {
+        tabs->OnTabChanged(GetCurSel());
+        return;
+    }
     // The field selects the item and tells its container.
     owner_->SetIntValue(GetCurSel());
     TellContainer(*owner_);

@@ -111,6 +111,10 @@ void KQTimerCtrl::OnTick() {
     remaining_ = -1;
     ShowRemaining(-1);
     StopTimer();
+    if (onTimeOut_) {
+        onTimeOut_();
+        return;
+    }
     if (!owner_)
         return;
     owner_->GetChangeFlags().Set(FieldFlags::F_VALUE);

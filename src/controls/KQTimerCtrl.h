@@ -2,6 +2,7 @@
 
 #include "platform/gui/Window.h"
 
+#include <functional>
 #include <string>
 
 namespace TheTovrik {
@@ -29,6 +30,8 @@ public:
     bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD extraStyle);
     void SetOwner(BaseField* field);
     BaseField* GetOwner() const { return owner_; }
+    // Who hears of a count-down that ran out instead of the owner's change mask and container.
+    void SetTimeOutHandler(std::function<void()> handler) { onTimeOut_ = std::move(handler); }
     // Below 1 shows "Time Out" at once and stops.
     void Start(int seconds);
     void ShowRemaining(int seconds);
@@ -61,6 +64,7 @@ private:
     std::string text_;
     platform::COLORREF backColor_;
     BaseField* owner_ = nullptr;
+    std::function<void()> onTimeOut_;
     bool running_ = false;
 };
 

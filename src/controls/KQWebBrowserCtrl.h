@@ -12,7 +12,6 @@ class BaseField;
 // time it is shown.
 class KQWebBrowserCtrl : public CWebBrowser2 {
 public:
-    static constexpr int kControlId = 12;
     static constexpr platform::DWORD kStyle = 0x50010003;
 
     KQWebBrowserCtrl();

@@ -48,16 +48,7 @@ bool CheckStateField::CreateWindow(ButtonFieldControl& control, platform::Window
 }
 
 void CheckStateField::Paint(platform::DC& dc) {
-    if (!dc.IsPrinting() || !IsControlCreated())
-        return;
-    ButtonFieldControl& control = *GetControl();
-    const platform::COLORREF screen = control.GetBrushColor();
-    const bool swap = screen != kPrintBackground;
-    if (swap)
-        control.SetBrushColor(kPrintBackground);
-    PrintControl(dc);
-    if (swap)
-        control.SetBrushColor(screen);
+    PrintControlWindowOnWhite(dc);
 }
 
 } // namespace TheTovrik

@@ -15,7 +15,6 @@ class CheckStateField : public ControlField<BaseField, ButtonFieldControl> {
 public:
     static constexpr int kDefaultWidth = 75;
     static constexpr int kDefaultHeight = 23;
-    static constexpr platform::COLORREF kPrintBackground = 0xFFFFFF;
 
     int32_t GetIntValue() const override { return value_; }
     bool SetIntValue(int32_t value) override;

@@ -2,6 +2,7 @@
 
 #include "fields/ControlFactory.h"
 #include "fields/FieldControl.h"
+#include "platform/gui/DC.h"
 
 #include <memory>
 
@@ -110,6 +111,27 @@ protected:
 
     bool IsControlCreated() const { return controlCreated_; }
     void NotifyContainer() { NotifyContainerOf(*this); }
+
+    // Printing copies the window's picture onto the page; on the screen the window paints itself.
+    void PrintControlWindow(platform::DC& dc) {
+        if (dc.IsPrinting() && controlCreated_)
+            this->PrintControl(dc);
+    }
+
+    // As PrintControlWindow, on a white background whatever the screen colour, for controls that
+    // paint their background with a brush.
+    void PrintControlWindowOnWhite(platform::DC& dc) {
+        static constexpr platform::COLORREF kPrintBackground = 0xFFFFFF;
+        if (!dc.IsPrinting() || !controlCreated_)
+            return;
+        const platform::COLORREF screen = control_->GetBrushColor();
+        const bool swap = screen != kPrintBackground;
+        if (swap)
+            control_->SetBrushColor(kPrintBackground);
+        this->PrintControl(dc);
+        if (swap)
+            control_->SetBrushColor(screen);
+    }
 
 private:
     // An inert window keeps the state it was created with.

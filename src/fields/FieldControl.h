@@ -2,6 +2,7 @@
 
 #include "platform/gui/GuiTypes.h"
 
+#include <cstdint>
 #include <string>
 
 namespace TheTovrik {
@@ -48,6 +49,61 @@ public:
     virtual void SetStep(double step) = 0;
     // The arrow button beside the edit box; null before it is created.
     virtual platform::Window* GetButtonWindow() = 0;
+};
+
+// The edit box of an edit field.
+class EditFieldControl : public FieldControl {
+public:
+    virtual bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD style,
+                        const std::string& text, int valueType) = 0;
+    // Replaces the text only when it differs from the one the box holds.
+    virtual void SetText(const std::string& text) = 0;
+    // Turns the existing window into a multi-line one.
+    virtual void SetMultiLine() = 0;
+    virtual void SetValueType(int valueType) = 0;
+};
+
+// The combo box of a combo box field: its items are the rows of the field's list.
+class ComboFieldControl : public FieldControl {
+public:
+    virtual bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD style) = 0;
+    // Selects the first item whose value is the given one.
+    virtual void SelectByValue(int32_t value) = 0;
+    // Empties the items and fills them again from the field's list.
+    virtual void RefreshItems() = 0;
+};
+
+// The tab strip of a tab field.
+class TabFieldControl : public FieldControl {
+public:
+    virtual bool Create(const platform::RECT& rect, platform::Window* parent) = 0;
+    // One tab per row of the list text.
+    virtual void SetTabList(const std::string& listText) = 0;
+    virtual void SetCurSel(int index) = 0;
+};
+
+// The count-down of a timer field.
+class TimerFieldControl : public FieldControl {
+public:
+    virtual bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD style) = 0;
+    // Counts down from a value above 0; shows "Time Out" without counting otherwise.
+    virtual void Start(int seconds) = 0;
+    // Shows the seconds without counting.
+    virtual void ShowRemaining(int seconds) = 0;
+    virtual platform::COLORREF GetBrushColor() const = 0;
+    virtual void SetBrushColor(platform::COLORREF color) = 0;
+};
+
+// The browser of a web browser field.
+class BrowserFieldControl : public FieldControl {
+public:
+    virtual bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD style,
+                        const std::string& address) = 0;
+    // Keeps the address and goes there.
+    virtual void SetURL(const std::string& address) = 0;
+    virtual void Navigate(const std::string& address) = 0;
+    // The page's own visibility, apart from the window's.
+    virtual void SetBrowserVisible(bool visible) = 0;
 };
 
 } // namespace TheTovrik

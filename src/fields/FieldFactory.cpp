@@ -7,7 +7,9 @@
 #include "fields/ButtonField.h"
 #include "fields/ChartField.h"
 #include "fields/CheckboxField.h"
+#include "fields/ComboBoxField.h"
 #include "fields/DragLine.h"
+#include "fields/EditField.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/FieldClassRegistry.h"
 #include "fields/FieldType.h"
@@ -19,8 +21,11 @@
 #include "fields/SignalField.h"
 #include "fields/SpinButtonField.h"
 #include "fields/StringOverrideField.h"
+#include "fields/TabField.h"
 #include "fields/TermField.h"
+#include "fields/TimerField.h"
 #include "fields/ValueField.h"
+#include "fields/WebBrowserField.h"
 
 namespace TheTovrik {
 
@@ -100,6 +105,21 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
     case FT_TOGGLEBUTTON:
     case FT_COMMANDBUTTON:
         field = new ButtonField(id, list, type);
+        break;
+    case FT_EDIT:
+        field = new EditField(id, list, type);
+        break;
+    case FT_COMBOBOXCONTROL:
+        field = new ComboBoxField(id, list, type);
+        break;
+    case FT_TABCTRL:
+        field = new TabField(id, list, type);
+        break;
+    case FT_TIMERCONTROL:
+        field = new TimerField(id, list, type);
+        break;
+    case FT_WEBBROWSER:
+        field = new WebBrowserField(id, list, type);
         break;
     default:
         // Unknown codes, the list root, codes without a class and classes not registered.

@@ -17,6 +17,18 @@ using Encoding = BasePropertyGroups::Encoding;
 
 } // namespace
 
+template <class Visit> void BaseFieldNetworkIOPeer::ForEachWireBit(const FieldFlags& groups, Visit visit) const {
+    if (WalksBitsDownward()) {
+        for (int bit = kLastWireBit; bit >= 0; --bit)
+            if (groups.Test(bit))
+                visit(bit);
+        return;
+    }
+    for (int bit = 0; bit <= kLastWireBit; ++bit)
+        if (groups.Test(bit))
+            visit(bit);
+}
+
 FieldNetworkIOPeerList* BaseFieldNetworkIOPeer::GetNetworkList() const {
     return FieldNetworkIOPeerList::Of(*this);
 }
@@ -31,9 +43,7 @@ bool BaseFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
     block.ReadFrom(*unpack);
     if (list->IsMarkingSentChanges() && field->IsMarked())
         field->SetTrackAllChanges(true);
-    for (int bit = 0; bit <= kLastWireBit; ++bit)
-        if (block.Test(bit))
-            LoadProperty(bit, groups.Test(bit));
+    ForEachWireBit(block, [&](int bit) { LoadProperty(bit, groups.Test(bit)); });
     const FieldFlags applied(block.GetMask() & groups.GetMask());
     if ((applied.Test(FieldFlags::F_VALUE) || applied.Test(FieldFlags::F_STATE)) &&
         field->GetId() == FieldNetworkIOPeerList::kFrameCaptionFieldId) {
@@ -56,9 +66,7 @@ bool BaseFieldNetworkIOPeer::StoreFlags(FieldFlags& groups) {
         return false;
     groups.WriteTo(*pack);
     const int32_t afterMask = list->GetBlockBuffer().Tell();
-    for (int bit = 0; bit <= kLastWireBit; ++bit)
-        if (groups.Test(bit))
-            SaveProperty(bit);
+    ForEachWireBit(groups, [&](int bit) { SaveProperty(bit); });
     const bool valueWritten = list->GetBlockBuffer().Tell() > afterMask;
     if (valueWritten && list->IsMarkingSentChanges() && !field->IsMarked() &&
         !IsPlainValueField(field->GetType()) && !field->GetClickCapture())

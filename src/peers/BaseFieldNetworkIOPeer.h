@@ -29,6 +29,11 @@ public:
 
 protected:
     FieldNetworkIOPeerList* GetNetworkList() const;
+    // Classes whose early groups decide how later ones are read walk their bits from the top.
+    virtual bool WalksBitsDownward() const { return false; }
+
+private:
+    template <class Visit> void ForEachWireBit(const FieldFlags& groups, Visit visit) const;
 };
 
 } // namespace TheTovrik

@@ -10,6 +10,7 @@
 #include "peers/ButtonFieldPropertyPeer.h"
 #include "peers/ChartFieldPropertyPeer.h"
 #include "peers/CheckboxFieldPropertyPeer.h"
+#include "peers/EditFieldPropertyPeer.h"
 #include "peers/ElapsedTimeFieldPropertyPeer.h"
 #include "peers/FieldPropertyLists.h"
 #include "peers/FrameFieldPropertyPeer.h"
@@ -114,7 +115,16 @@ std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer
     case FT_COMMANDBUTTON:
         return std::make_unique<ButtonFieldPropertyPeer>(field);
     case FT_LIST:
+    case FT_TABCTRL:
         return std::make_unique<ListFieldPropertyPeer>(field);
+    case FT_EDIT:
+        return std::make_unique<EditFieldPropertyPeer>(field);
+    case FT_COMBOBOXCONTROL:
+        return std::make_unique<ComboBoxFieldPropertyPeer>(field);
+    case FT_TIMERCONTROL:
+        return std::make_unique<TimerFieldPropertyPeer>(field);
+    case FT_WEBBROWSER:
+        return std::make_unique<WebBrowserFieldPropertyPeer>(field);
     case FT_TERM:
         return std::make_unique<TermFieldPropertyPeer>(field);
     case FT_SIGNAL:

@@ -2,10 +2,12 @@
 
 #include "fields/BaseField.h"
 #include "fields/PropertyPeerCreator.h"
+#include "fields/TabField.h"
 #include "interface/KQInterfaceList.h"
 #include "peers/BaseFieldPropertyPeer.h"
 #include "peers/FieldPropertyLists.h"
 #include "peers/InterfaceFieldListBuilder.h"
+#include "peers/TabFieldInterfaceIOPeer.h"
 
 namespace TheTovrik {
 
@@ -20,10 +22,16 @@ OwnedPropertyPeer CreateFieldPropertyPeer(BaseField& field) {
                              PropertyPeerDeleter{&DestroyPropertyPeer});
 }
 
+// A temporary peer for the field, released afterwards.
+bool ReadTabs(KQInterface& definition, TabField& field) {
+    return TabFieldInterfaceIOPeer(&field).LoadTabs(&definition, &field);
+}
+
 } // namespace
 
 void FieldPeerRegistration::RegisterAll() {
     RegisterPropertyPeers();
+    TabField::SetTabListReader(&ReadTabs);
     RegisterFieldListBuilder(KQInterfaceList::Instance());
 }
 

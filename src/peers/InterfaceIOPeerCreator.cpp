@@ -11,13 +11,16 @@
 #include "peers/ButtonFieldInterfaceIOPeer.h"
 #include "peers/ChartFieldInterfaceIOPeer.h"
 #include "peers/CheckBoxFieldInterfaceIOPeer.h"
+#include "peers/EditFieldInterfaceIOPeer.h"
 #include "peers/ElapsedTimeFieldInterfaceIOPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/ListFieldInterfaceIOPeer.h"
 #include "peers/SignalFieldInterfaceIOPeer.h"
 #include "peers/SpinButtonFieldInterfaceIOPeer.h"
 #include "peers/StringOverrideFieldInterfaceIOPeer.h"
+#include "peers/TabFieldInterfaceIOPeer.h"
 #include "peers/TermFieldInterfaceIOPeer.h"
+#include "peers/TimerFieldInterfaceIOPeer.h"
 #include "peers/ValueFieldInterfaceIOPeer.h"
 
 #include <map>
@@ -85,6 +88,16 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
         return std::make_unique<BasisFieldInterfaceIOPeer>(field);
     case FT_STRINGOVERRIDE:
         return std::make_unique<StringOverrideFieldInterfaceIOPeer>(field);
+    case FT_EDIT:
+        return std::make_unique<EditFieldInterfaceIOPeer>(field);
+    case FT_COMBOBOXCONTROL:
+        return std::make_unique<ComboBoxFieldInterfaceIOPeer>(field);
+    case FT_TABCTRL:
+        return std::make_unique<TabFieldInterfaceIOPeer>(field);
+    case FT_TIMERCONTROL:
+        return std::make_unique<TimerFieldInterfaceIOPeer>(field);
+    case FT_WEBBROWSER:
+        return std::make_unique<WebBrowserFieldInterfaceIOPeer>(field);
     default:
         // The other classes bring their own peers; until a class has one its fields get none.
         if (const auto found = ClassPeers().find(field->GetType()); found != ClassPeers().end())

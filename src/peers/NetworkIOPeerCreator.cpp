@@ -12,6 +12,9 @@
 #include "peers/InfoFieldNetworkIOPeer.h"
 #include "peers/ListFieldNetworkIOPeer.h"
 #include "peers/SpinButtonFieldNetworkIOPeer.h"
+#include "peers/TimerFieldNetworkIOPeer.h"
+#include "peers/ComboBoxFieldNetworkIOPeer.h"
+#include "peers/EditFieldNetworkIOPeer.h"
 #include "peers/ValueFieldNetworkIOPeer.h"
 
 #include <map>
@@ -53,6 +56,7 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
         return std::make_unique<ValueFieldNetworkIOPeer>(field);
     case FT_3DTOGGLEBUTTON:
     case FT_LIST:
+    case FT_TABCTRL:
     case FT_CYCLEBUTTON:
     case FT_SELECTBUTTON:
     case FT_PUSHBUTTON:
@@ -71,6 +75,14 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
         return std::make_unique<SpinButtonFieldNetworkIOPeer>(field);
     case FT_RADIOBUTTON:
         return std::make_unique<RadioButtonFieldNetworkIOPeer>(field);
+    case FT_EDIT:
+        return std::make_unique<EditFieldNetworkIOPeer>(field);
+    case FT_COMBOBOXCONTROL:
+        return std::make_unique<ComboBoxFieldNetworkIOPeer>(field);
+    case FT_TIMERCONTROL:
+        return std::make_unique<TimerFieldNetworkIOPeer>(field);
+    case FT_WEBBROWSER:
+        return std::make_unique<WebBrowserFieldNetworkIOPeer>(field);
     case FT_BINARY:
     case FT_FILE:
         return std::make_unique<BinaryFieldNetworkIOPeer>(field);

@@ -22,16 +22,21 @@ TEST_P(KQEditCtrlTextTest, Checks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KQEditCtrlTextTest,
-                         ::testing::Values(TextCase{"2147483647", KQEditCtrl::kInteger, false},
+                         ::testing::Values(TextCase{"2147483647", KQEditCtrl::kInteger, true},
+                                           TextCase{"2147483648", KQEditCtrl::kInteger, false},
+                                           TextCase{"-2147483648", KQEditCtrl::kInteger, true},
+                                           TextCase{"-2147483649", KQEditCtrl::kInteger, false},
+                                           TextCase{"5-", KQEditCtrl::kInteger, false},
                                            TextCase{"2147483646", KQEditCtrl::kInteger, true},
-                                           TextCase{"-5", KQEditCtrl::kInteger, false},
+                                           TextCase{"-5", KQEditCtrl::kInteger, true},
                                            TextCase{"1.5", KQEditCtrl::kInteger, false},
                                            TextCase{"0", KQEditCtrl::kDouble, true},
                                            TextCase{"0.5", KQEditCtrl::kDouble, true},
                                            TextCase{"", KQEditCtrl::kDouble, true},
                                            TextCase{"0.5.1", KQEditCtrl::kDouble, false},
                                            TextCase{"12/31", KQEditCtrl::kDate, true},
-                                           TextCase{"12/31/2001", KQEditCtrl::kDate, false},
+                                           TextCase{"12/31/2001", KQEditCtrl::kDate, true},
+                                           TextCase{"12/31/2001/4", KQEditCtrl::kDate, false},
                                            TextCase{"12.31", KQEditCtrl::kDate, false},
                                            TextCase{"-anything at all", KQEditCtrl::kText, true}));
 
@@ -58,7 +63,7 @@ TEST_F(KQEditCtrlWindowTest, ValidTypingGoesToTheFieldAtOnceWithoutAnEvent) {
 
 TEST_F(KQEditCtrlWindowTest, InvalidTypingIsUndone) {
     Make(KQEditCtrl::kInteger);
-    edit.EditControl::SetText("-5");
+    edit.EditControl::SetText("5x");
     EXPECT_EQ(edit.GetText(), "12");
     int start = 0;
     int end = 0;

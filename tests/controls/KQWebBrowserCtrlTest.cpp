@@ -11,26 +11,26 @@ using platform::RECT;
 TEST(KQWebBrowserCtrlTest, KeepsItsAddressAndGoesThere) {
     testing::RecordingContainer container;
     KQWebBrowserCtrl browser;
-    ASSERT_TRUE(browser.Create(RECT{0, 0, 200, 100}, &container, 0, "http://start.example/"));
-    EXPECT_EQ(browser.GetWindowText(), "http://start.example/");
-    EXPECT_EQ(browser.GetURL(), "http://start.example/");
+    ASSERT_TRUE(browser.Create(RECT{0, 0, 200, 100}, &container, 0, "http://127.0.0.1:1/start"));
+    EXPECT_EQ(browser.GetWindowText(), "http://127.0.0.1:1/start");
+    EXPECT_EQ(browser.GetURL(), "http://127.0.0.1:1/start");
     EXPECT_EQ(browser.GetNavigationCount(), 0);
-    browser.SetURL("http://next.example/");
-    EXPECT_EQ(browser.GetWindowText(), "http://next.example/");
-    EXPECT_EQ(browser.GetLocation(), "http://next.example/");
+    browser.SetURL("http://127.0.0.1:1/next");
+    EXPECT_EQ(browser.GetWindowText(), "http://127.0.0.1:1/next");
+    EXPECT_EQ(browser.GetLocation(), "http://127.0.0.1:1/next");
     EXPECT_EQ(browser.GetNavigationCount(), 1);
 }
 
 TEST(KQWebBrowserCtrlTest, HidingAndShowingReloadsTheAddress) {
     testing::RecordingContainer container;
     KQWebBrowserCtrl browser;
-    ASSERT_TRUE(browser.Create(RECT{0, 0, 200, 100}, &container, 0, "http://start.example/"));
+    ASSERT_TRUE(browser.Create(RECT{0, 0, 200, 100}, &container, 0, "http://127.0.0.1:1/start"));
     browser.Show(false);
     EXPECT_EQ(browser.GetNavigationCount(), 0);
     browser.Show(true);
     browser.Show(true);
     EXPECT_EQ(browser.GetNavigationCount(), 2);
-    EXPECT_EQ(browser.GetLocation(), "http://start.example/");
+    EXPECT_EQ(browser.GetLocation(), "http://127.0.0.1:1/start");
     browser.SetVisible(false);
     EXPECT_FALSE(browser.GetVisible());
 }

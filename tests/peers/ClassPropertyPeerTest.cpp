@@ -5,6 +5,8 @@
 #include "fields/ButtonField.h"
 #include "fields/ChartField.h"
 #include "fields/CheckboxField.h"
+#include "fields/ComboBoxField.h"
+#include "fields/EditField.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
@@ -13,6 +15,8 @@
 #include "fields/SpinButtonField.h"
 #include "fields/StringOverrideField.h"
 #include "fields/TermField.h"
+#include "fields/TimerField.h"
+#include "fields/WebBrowserField.h"
 #include "lists/StringMapping.h"
 #include "lists/StringMappingRegistry.h"
 #include "peers/BaseFieldPropertyPeer.h"
@@ -351,12 +355,70 @@ TEST_F(ClassPropertyTextTest, SpinNumbersFollowTheDataType) {
     EXPECT_FALSE(Set("Step Value", "x"));
     EXPECT_TRUE(Set("Data Type", "Double "));
     EXPECT_EQ(field.GetDataType(), SpinButtonField::kDouble);
-    EXPECT_FALSE(Set("Data Type", "Date"));
+    EXPECT_FALSE(Set("Data Type", " Date "));
     EXPECT_EQ(field.GetDataType(), SpinButtonField::kDouble);
     EXPECT_TRUE(Set("Value", "2.5"));
     EXPECT_EQ(Text("Value"), "2.5");
     EXPECT_TRUE(Set("Fore Color", "17"));
     EXPECT_EQ(field.GetForeColor(), 17);
+}
+
+TEST_F(ClassPropertyTextTest, EditStylesToggleOneFlagPerChoice) {
+    EditField field(1, nullptr, FT_EDIT);
+    Use(field);
+    EXPECT_EQ(peer->FindPropertyByName("Title"), -1);
+    EXPECT_EQ(peer->FindPropertyByName("State"), -1);
+    EXPECT_EQ(Text("Edit Style"), "ES_AUTOHSCROLL|");
+    const struct {
+        const char* choice;
+        int32_t style;
+    } steps[] = {{"ES_PASSWORD", 160}, {"ES_NUMBER", 8320}, {"ES_AUTOHSCROLL", 8192},
+                 {"ES_UPPERCASE", 8200}, {"ES_LOWERCASE", 8208}, {"no such style", 8208}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(Set("Edit Style", step.choice));
+        EXPECT_EQ(field.GetControlStyle(), step.style) << step.choice;
+    }
+    EXPECT_EQ(Text("Data Type"), "String ");
+    EXPECT_TRUE(Set("Data Type", " Date "));
+    EXPECT_EQ(field.GetValueType(), BaseField::kValueDate);
+    EXPECT_FALSE(Set("Data Type", "Money"));
+}
+
+TEST_F(ClassPropertyTextTest, ComboStylesAndFreeText) {
+    FieldList list(1);
+    auto* field = new ComboBoxField(5, &list, FT_COMBOBOXCONTROL);
+    field->SetListText("Spot=1|Forward=2");
+    Use(*field);
+    EXPECT_EQ(Text("ComboBox Style"), "CBS_SIMPLE|CBS_DROPDOWN|");
+    EXPECT_FALSE(Set("ComboBox Style", "CBS_SIMPLE"));
+    EXPECT_EQ(field->GetControlStyle(), 2);
+    Set("ComboBox Style", "CBS_UPPERCASE ");
+    Set("ComboBox Style", "CBS_LOWERCASE ");
+    EXPECT_EQ(field->GetControlStyle(), 2 | 16384);
+    EXPECT_TRUE(Set("Value", "Forward"));
+    EXPECT_EQ(field->GetIntValue(), 2);
+    EXPECT_FALSE(Set("Value", "Swap"));
+    EXPECT_EQ(field->GetIntValue(), -1);
+    EXPECT_EQ(Text("Value"), "Swap");
+    EXPECT_TRUE(Set("Filter String", "[A-Z]*"));
+    EXPECT_EQ(Text("Filter String"), "[A-Z]*");
+}
+
+TEST_F(ClassPropertyTextTest, TimerSecondsAndTheControlCommonsLeftOut) {
+    TimerField timer(1, nullptr, FT_TIMERCONTROL);
+    Use(timer);
+    EXPECT_EQ(Text("Value"), "30");
+    EXPECT_TRUE(Set("Value", "120"));
+    EXPECT_EQ(timer.GetIntValue(), 120);
+    EXPECT_FALSE(Set("Value", "soon"));
+    WebBrowserField browser(2, nullptr, FT_WEBBROWSER);
+    Use(browser);
+    EXPECT_EQ(peer->FindPropertyByName("Value"), -1);
+    for (const BaseField* field : {static_cast<const BaseField*>(&timer), static_cast<const BaseField*>(&browser)}) {
+        Use(*const_cast<BaseField*>(field));
+        for (const char* name : {"Alignment", "Title Fore Color", "Title Back Color", "Blink Interval", "Tool Tip"})
+            EXPECT_EQ(peer->FindPropertyByName(name), -1) << name;
+    }
 }
 
 TEST(FieldPropertyListsTest, TheColourListEndsWithALineBreak) {

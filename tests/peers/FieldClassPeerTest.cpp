@@ -2,6 +2,7 @@
 #include "fields/ArrowAndDoubleField.h"
 #include "fields/BasisField.h"
 #include "fields/ButtonField.h"
+#include "fields/ComboBoxField.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/ListField.h"
 #include "fields/SpinButtonField.h"
@@ -179,6 +180,53 @@ std::string ListTextOf(const BaseField& field) {
 }
 
 const ClassCase kCases[] = {
+    {"Edit",
+     FT_EDIT,
+     [](KQInterface& i) {
+         i.SetInt(kFieldId, 56, 0);
+         i.SetInt(kFieldId, 57, 0x1004);
+         i.SetInt(kFieldId, 22, 42);
+     },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetValueType(), BaseField::kValueInteger);
+         EXPECT_EQ(f.GetControlStyle(), 0x1004);
+         EXPECT_EQ(f.GetIntValue(), 42);
+     },
+     // From the top: the value type 0, the style 128, then the value 7.
+     Bits({0, 36, 39}),
+     {0xFE, 0x80, 0x90, 0x00, 0x00, 0x00, 0x01, 0x00, 0x80, 0x80, 0x07},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetControlStyle(), 128);
+         EXPECT_EQ(f.GetIntValue(), 7);
+     }},
+    {"ComboBox",
+     FT_COMBOBOXCONTROL,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 2); },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 2);
+         EXPECT_EQ(f.GetText(), "B");
+     },
+     // No item: -1, then the free text; the filter; the style 2.
+     Bits({0, 29, 36}),
+     {0xFE, 0x10, 0x20, 0x00, 0x00, 0x01, 0xF8, 0xFF, 0x04, 'S', 'w', 'a', 'p', 0x02, 'A', '*', 0x02},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), -1);
+         EXPECT_STREQ(f.GetStringValue(), "Swap");
+         EXPECT_EQ(f.GetText(), "Swap");
+         EXPECT_STREQ(dynamic_cast<const ComboBoxField&>(f).GetFilterString(), "A*");
+         EXPECT_EQ(f.GetControlStyle(), 2);
+     },
+     -1,
+     nullptr,
+     "A=1|B"},
+    {"Timer",
+     FT_TIMERCONTROL,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 45); },
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 45); },
+     // The seconds alone.
+     Bits({0}),
+     {0x01, 0x5A},
+     [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 90); }},
     {"List",
      FT_LIST,
      [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
@@ -481,6 +529,29 @@ TEST_F(ClassInterfacePeerTest, AnIntegerSpinStoresItsRangeAndStepAsDoubles) {
     EXPECT_EQ(value, 5.0);
     // The value 5 the lower range raised it to.
     EXPECT_EQ(stored->GetIntOr(kFieldId, 22, -1), 5);
+}
+
+TEST_F(ClassInterfacePeerTest, AComboBoxKeepsItsFreeTextOnlyWhileNoItemIsSelected) {
+    KQInterface element = Element(FT_COMBOBOXCONTROL);
+    element.SetInt(kFieldId, 22, -1);
+    element.SetString(kFieldId, 8001, "Own");
+    element.SetInt(kFieldId, 57, 2);
+    new ComboBoxField(kFieldId, &list, FT_COMBOBOXCONTROL);
+    Load(element, false);
+    const BaseField& field = *list.GetFieldAt(0);
+    EXPECT_EQ(field.GetIntValue(), -1);
+    EXPECT_EQ(field.GetText(), "Own");
+    EXPECT_EQ(field.GetControlStyle(), 2);
+
+    std::unique_ptr<KQInterface> stored = Store();
+    const char* text = nullptr;
+    ASSERT_TRUE(stored->GetString(kFieldId, 8001, &text));
+    EXPECT_STREQ(text, "Own");
+    EXPECT_EQ(stored->GetIntOr(kFieldId, 57, -1), 2);
+
+    list.GetFieldAt(0)->SetStringValue("");
+    stored = Store();
+    EXPECT_FALSE(stored->HasProperty(kFieldId, 8001));
 }
 
 TEST_F(ClassInterfacePeerTest, ACheckStateAbsentFromTheElementIsClearedOnlyByAFullLoad) {

@@ -3,11 +3,16 @@
 #include "controls/GridField.h"
 #include "controls/GridFieldRegistration.h"
 #include "fields/BinaryField.h"
+#include "fields/ComboBoxField.h"
+#include "fields/EditField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
+#include "fields/TabField.h"
+#include "fields/TimerField.h"
 #include "fields/ValueField.h"
+#include "fields/WebBrowserField.h"
 #include "interface/InterfaceTypes.h"
 #include "interface/KQInterface.h"
 #include "interface/KQInterfaceList.h"
@@ -47,7 +52,8 @@ const KQDate kTradeDate(2026, 10, 14);
 std::vector<Screen> All() {
     return {{kQuoteScreen, kVersion, &BuildQuoteScreen},
             {kBlotterScreen, kVersion, &BuildBlotterScreen},
-            {kGridScreen, kVersion, &BuildGridScreen}};
+            {kGridScreen, kVersion, &BuildGridScreen},
+            {kControlsScreen, kVersion, &BuildControlsScreen}};
 }
 
 std::unique_ptr<FieldList> BuildQuoteScreen() {
@@ -104,6 +110,32 @@ std::unique_ptr<FieldList> BuildBlotterScreen() {
     ticket->SetRect(10, 10 + 5 * kRowHeight, 200, ValueField::kValueFieldHeight);
     const uint8_t ticketBytes[] = {0x54, 0x4B, 0x01, 0x02};
     ticket->SetBinaryValue(ticketBytes, sizeof ticketBytes);
+    return list;
+}
+
+std::unique_ptr<FieldList> BuildControlsScreen() {
+    auto list = std::make_unique<FieldList>(kControlsScreen);
+    list->SetTitle("Controls");
+    auto* tabs = new TabField(kTabField, list.get(), FT_TABCTRL);
+    tabs->SetRect(10, 10, 280, 23);
+    tabs->SetListText("Quotes|Trades|Orders");
+    tabs->SetEnabled(true);
+    auto* edit = new EditField(kEditField, list.get(), FT_EDIT);
+    edit->SetRect(10, 45, 130, 23);
+    edit->SetStringValue("Desk A");
+    edit->SetEnabled(true);
+    auto* combo = new ComboBoxField(kComboBoxField, list.get(), FT_COMBOBOXCONTROL);
+    combo->SetRect(160, 45, 130, 100);
+    combo->SetListText("Spot=1|Forward=2|Swap=3");
+    combo->SetIntValue(2);
+    combo->SetEnabled(true);
+    auto* timer = new TimerField(kTimerField, list.get(), FT_TIMERCONTROL);
+    timer->SetRect(10, 80, 130, 23);
+    timer->SetIntValue(90);
+    timer->SetEnabled(true);
+    auto* browser = new WebBrowserField(kBrowserField, list.get(), FT_WEBBROWSER);
+    browser->SetRect(10, 115, 280, 80);
+    browser->SetEnabled(true);
     return list;
 }
 

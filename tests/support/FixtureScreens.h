@@ -19,6 +19,7 @@ namespace FixtureScreens {
 inline constexpr int32_t kQuoteScreen = 42;
 inline constexpr int32_t kBlotterScreen = 43;
 inline constexpr int32_t kGridScreen = 44;
+inline constexpr int32_t kControlsScreen = 45;
 inline constexpr int32_t kVersion = 1;
 
 // Field ids of the quote screen.
@@ -40,6 +41,12 @@ inline constexpr int32_t kTicketField = 26;
 inline constexpr int32_t kGridField = 30;
 inline constexpr int kGridRows = 8;
 inline constexpr int kGridCols = 4;
+// Field ids of the controls screen.
+inline constexpr int32_t kTabField = 40;
+inline constexpr int32_t kEditField = 41;
+inline constexpr int32_t kComboBoxField = 42;
+inline constexpr int32_t kTimerField = 43;
+inline constexpr int32_t kBrowserField = 44;
 
 struct Screen {
     int32_t screenId;
@@ -56,6 +63,10 @@ std::unique_ptr<FieldList> BuildQuoteScreen();
 std::unique_ptr<FieldList> BuildBlotterScreen();
 // One grid field of typed columns with its cells filled.
 std::unique_ptr<FieldList> BuildGridScreen();
+
+// One field of each window-control class: tabs, an edit box, a combo box, a count-down and a
+// browser without an address.
+std::unique_ptr<FieldList> BuildControlsScreen();
 
 // "Screen0042_v1.sif": the name a client's loader looks for.
 std::string FileName(int32_t screenId, int32_t version);

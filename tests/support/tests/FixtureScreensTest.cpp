@@ -38,7 +38,7 @@ TEST(FixtureScreensTest, TheFilesInTheFixtureFolderAreTheScreensTheCodeBuilds) {
 
 TEST(FixtureScreensTest, TheCatalogueServesTheFixtureFolderUnderTheScreensNumbersAndTitles) {
     ScreenCatalogue catalogue;
-    EXPECT_EQ(catalogue.AddFolder(kFolder), 3);
+    EXPECT_EQ(catalogue.AddFolder(kFolder), static_cast<int>(FixtureScreens::All().size()));
     const ServedScreen* quotes = catalogue.Find(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion);
     ASSERT_TRUE(quotes);
     EXPECT_EQ(quotes->name, "Quotes");

@@ -205,7 +205,7 @@ TEST(ServerListsTest, TheImageListsCarryTheWorkstationsColumnsAndFollowTheImages
                      {"Screen Name"});
     ListTransportSink stockSink(&stock, &stock);
     stockSink.ReadUpdate(stockList.get(), true);
-    ASSERT_EQ(stock.GetRowCount(), 3);
+    ASSERT_EQ(stock.GetRowCount(), static_cast<int>(Screens::All().size()));
     EXPECT_EQ(stock.GetInt(0, 0), Screens::kQuoteScreen);
     EXPECT_EQ(stock.GetString(0, 0), "Quotes");
     EXPECT_EQ(stock.GetString(1, 0), "Blotter");
@@ -248,7 +248,7 @@ TEST(ServerListsTest, TheImageListsCarryTheWorkstationsColumnsAndFollowTheImages
     // A screen taken off the stock list can no longer be created.
     ASSERT_TRUE(server.RemoveStockScreen(Screens::kQuoteScreen, Screens::kVersion));
     stockSink.ReadUpdate(client.Take(MessageType::kListTransport, kStockImagesListId).get(), true);
-    ASSERT_EQ(stock.GetRowCount(), 2);
+    ASSERT_EQ(stock.GetRowCount(), static_cast<int>(Screens::All().size()) - 1);
     EXPECT_EQ(stock.GetString(0, 0), "Blotter");
     EXPECT_EQ(stock.GetString(1, 0), "Grid");
     auto again = CreateRequest(Screens::kQuoteScreen, Screens::kVersion, "Again", false);

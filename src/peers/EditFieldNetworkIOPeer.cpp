@@ -1,0 +1,46 @@
+#include "peers/EditFieldNetworkIOPeer.h"
+
+#include "fields/EditField.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "util/MemberwisePack.h"
+#include "util/MemberwiseUnpack.h"
+
+namespace TheTovrik {
+
+namespace {
+
+bool IsEditBit(int bit) {
+    return bit == EditField::F_CONTROLSTYLE || bit == EditField::F_DATATYPE;
+}
+
+} // namespace
+
+void EditFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+    auto* field = dynamic_cast<EditField*>(GetField());
+    if (!IsEditBit(bit) || !unpack || !field) {
+        ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
+        return;
+    }
+    const int32_t value = unpack->ReadInt();
+    if (!apply)
+        return;
+    if (bit == EditField::F_CONTROLSTYLE)
+        field->SetControlStyle(value);
+    else
+        field->SetValueType(value);
+}
+
+void EditFieldNetworkIOPeer::SaveProperty(int bit) {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwisePack* pack = list ? list->GetCurrentPack() : nullptr;
+    const BaseField* field = GetField();
+    if (!IsEditBit(bit) || !pack || !field) {
+        ValueFieldNetworkIOPeer::SaveProperty(bit);
+        return;
+    }
+    pack->WriteInt(bit == EditField::F_CONTROLSTYLE ? field->GetControlStyle() : field->GetValueType());
+}
+
+} // namespace TheTovrik

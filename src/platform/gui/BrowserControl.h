@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/gui/NativeControl.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace TheTovrik::platform {
+
+// A web page shown as rich text. Only http and https addresses are fetched; the page's own
+// resources (pictures, style sheets, scripts) are never loaded, nothing is downloaded and no
+// script runs. A link the user follows goes through the same check. GUI thread only.
+class BrowserControl : public NativeControl {
+public:
+    // The largest page taken; a longer answer is cut there.
+    static constexpr int64_t kMaxPageBytes = 4 * 1024 * 1024;
+
+    ~BrowserControl() override;
+
+    bool CreateBrowser(Window* parent, const RECT& rect, int controlId);
+    // Starts fetching the address; false, with the page emptied, for an address that is not http
+    // or https. A fetch still running is abandoned.
+    bool Navigate(std::string_view address);
+    // Whether the address is one the browser goes to.
+    static bool IsNavigable(std::string_view address);
+    // Shows or hides the page inside the window.
+    void ShowPage(bool show);
+    bool IsPageShown() const;
+    // The text of the page shown, without markup.
+    std::string GetPageText() const;
+    // Fetches finished, failed or not; 0 before the first.
+    int GetLoadCount() const { return loads_; }
+    bool IsLoading() const { return loading_; }
+
+protected:
+    // A fetch finished; the page (or the failure text) is shown.
+    virtual void OnPageLoaded() {}
+    // The fetch ends with the window that owns it.
+    void OnDestroy() override;
+
+private:
+    // Ends the fetch in progress without showing anything of it.
+    void Abandon();
+    void Finish();
+
+    QNetworkAccessManager* network_ = nullptr;
+    QNetworkReply* reply_ = nullptr;
+    std::string pageAddress_;
+    int loads_ = 0;
+    bool loading_ = false;
+};
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,73 @@
+#include "../common/ReferencePicture.h"
+#include "controls/BaseDialog.h"
+#include "controls/KQFieldControlFactory.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "fields/FieldType.h"
+#include "interface/KQInterface.h"
+#include "peers/InterfaceIOPeerCreator.h"
+#include "platform/gui/Bitmap.h"
+#include "util/BufferStream.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+// The screen with one field of each window-control class, as the scripted server serves it.
+std::unique_ptr<KQInterface> ControlsScreenDefinition() {
+    std::ifstream in(std::string(TOVRIK_FIXTURES_DIR) + "/screens/Screen0045_v1.sif", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    BufferStream stream(0, true);
+    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    stream.Seek(0);
+    auto iface = std::make_unique<KQInterface>(1, 0);
+    return iface->LoadFromStream(&stream) ? std::move(iface) : nullptr;
+}
+
+class ScreenDialog : public BaseDialog {
+public:
+    explicit ScreenDialog(std::unique_ptr<FieldList> fields) : BaseDialog(nullptr) {
+        SetFieldList(std::move(fields));
+        CreateIndirect(nullptr);
+        MoveWindow(platform::RECT{0, 0, 300, 205});
+    }
+};
+
+TEST(ControlsScreenPictureTest, EachControlFieldShowsItsWindowInPlace) {
+    KQFieldControlFactory factory;
+    SetControlFactory(&factory);
+    std::unique_ptr<KQInterface> definition = ControlsScreenDefinition();
+    ASSERT_NE(definition, nullptr);
+    InterfaceIOPeerCreator creator;
+    std::unique_ptr<FieldList> fields = creator.BuildImage(definition.get(), false);
+    ASSERT_NE(fields, nullptr);
+    ScreenDialog screen(std::move(fields));
+    FieldList& list = *screen.GetFieldList();
+
+    std::set<int32_t> types;
+    for (int i = 0; i < list.GetFieldCount(); ++i) {
+        BaseField& field = *list.GetFieldAt(i);
+        types.insert(field.GetType());
+        ASSERT_TRUE(field.CreateControl(false)) << field.GetType();
+        platform::Window* window = field.GetControlWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetWindowRect(), field.GetRect()) << field.GetType();
+    }
+    EXPECT_EQ(types, (std::set<int32_t>{FT_TABCTRL, FT_EDIT, FT_COMBOBOXCONTROL, FT_TIMERCONTROL, FT_WEBBROWSER}));
+
+    const platform::RECT client = screen.GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.right, client.bottom);
+    ASSERT_TRUE(screen.PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/controls-screen.png"));
+    SetControlFactory(nullptr);
+}
+
+} // namespace
+} // namespace TheTovrik
