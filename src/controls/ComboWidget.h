@@ -20,6 +20,9 @@ public:
 
     // The choices, the chosen value (-1 for a free text), the free text and its pattern.
     void Setup(const char* list, int32_t selected, const char* text, const char* pattern);
+    void SetCombo(const char* list, int32_t value, const char* text, const char* pattern) override {
+        Setup(list, value, text, pattern);
+    }
     int32_t GetIntValue() const override;
     std::string GetStringValue() const override;
     void OnFieldEvent(BaseField* field) override;

@@ -2,6 +2,7 @@
 
 #include "controls/BasisWidget.h"
 #include "controls/BinaryEditorWidget.h"
+#include "controls/ComboWidget.h"
 #include "controls/DateWidget.h"
 #include "controls/EditorLayouts.h"
 #include "controls/KeyBoardWidget.h"
@@ -55,6 +56,10 @@ ValueWidget* PopupEditorFactory::CreateListWidget(WidgetHost& host, bool multiSe
     if (multiSelect)
         return new MultiSelectListWidget(&host);
     return new ListWidget(&host, true);
+}
+
+ValueWidget* PopupEditorFactory::CreateComboWidget(WidgetHost& host) {
+    return new ComboWidget(&host);
 }
 
 FieldList* PopupEditorFactory::GetTopLevelFieldList(BaseField& field) {

@@ -15,6 +15,7 @@ public:
     ValueWidget* CreateKeyBoardWidget(WidgetHost& host, const char* name) override;
     ValueWidget* CreateBinaryEditorWidget(WidgetHost& host) override;
     ValueWidget* CreateListWidget(WidgetHost& host, bool multiSelect) override;
+    ValueWidget* CreateComboWidget(WidgetHost& host) override;
     ValueWidget* CreateBasisWidget(WidgetHost& host) override;
     ValueWidget* CreateTermWidget(WidgetHost& host) override;
     FieldList* GetTopLevelFieldList(BaseField& field) override;

@@ -8,6 +8,7 @@
 #include "fields/ChartField.h"
 #include "fields/CheckboxField.h"
 #include "fields/ComboBoxField.h"
+#include "fields/ComboField.h"
 #include "fields/DragLine.h"
 #include "fields/EditField.h"
 #include "fields/ElapsedTimeField.h"
@@ -108,6 +109,9 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         break;
     case FT_EDIT:
         field = new EditField(id, list, type);
+        break;
+    case FT_COMBOLIST:
+        field = new ComboField(id, list);
         break;
     case FT_COMBOBOXCONTROL:
         field = new ComboBoxField(id, list, type);

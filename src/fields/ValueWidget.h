@@ -38,6 +38,9 @@ public:
     virtual void SetTitle(const char* title) = 0;
     // List editors: the items as list text and the value chosen among them.
     virtual void SetList(const char* /*text*/, int32_t /*value*/) {}
+    // The combo editor: the items as list text, the value chosen (-1 for a free text), the free
+    // text and the pattern a typed text must match.
+    virtual void SetCombo(const char* /*list*/, int32_t /*value*/, const char* /*text*/, const char* /*pattern*/) {}
 };
 
 } // namespace TheTovrik

@@ -27,6 +27,8 @@ public:
     virtual ValueWidget* CreateBasisWidget(WidgetHost&) { return nullptr; }
     // The list editor takes its items with SetList; the multi-selection one returns a bit mask.
     virtual ValueWidget* CreateListWidget(WidgetHost&, bool /*multiSelect*/) { return nullptr; }
+    // The combo editor takes its items, free text and pattern with SetCombo.
+    virtual ValueWidget* CreateComboWidget(WidgetHost&) { return nullptr; }
     // The screen's own list: from the field's list up through the popup editors that host lists.
     virtual FieldList* GetTopLevelFieldList(BaseField& field) = 0;
 };

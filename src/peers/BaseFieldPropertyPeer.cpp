@@ -119,6 +119,8 @@ std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer
         return std::make_unique<ListFieldPropertyPeer>(field);
     case FT_EDIT:
         return std::make_unique<EditFieldPropertyPeer>(field);
+    case FT_COMBOLIST:
+        return std::make_unique<ComboFieldPropertyPeer>(field);
     case FT_COMBOBOXCONTROL:
         return std::make_unique<ComboBoxFieldPropertyPeer>(field);
     case FT_TIMERCONTROL:

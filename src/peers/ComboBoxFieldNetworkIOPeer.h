@@ -1,18 +1,20 @@
 #pragma once
 
-#include "peers/ListFieldNetworkIOPeer.h"
+#include "peers/ComboFieldNetworkIOPeer.h"
 
 namespace TheTovrik {
 
-// A combo box field's value is followed by its free text while it is -1; the filter string is
-// carried whatever the value type, the style as an integer; the list groups are those of a list
-// field, and new list data refills the box.
-class ComboBoxFieldNetworkIOPeer : public ListFieldNetworkIOPeer {
+// A combo box field adds its style as an integer to the combo field's groups; new list data
+// refills the box.
+class ComboBoxFieldNetworkIOPeer : public ComboFieldNetworkIOPeer {
 public:
-    explicit ComboBoxFieldNetworkIOPeer(BaseField* field) : ListFieldNetworkIOPeer(field) {}
+    explicit ComboBoxFieldNetworkIOPeer(BaseField* field) : ComboFieldNetworkIOPeer(field) {}
 
     void LoadProperty(int bit, bool apply) override;
     void SaveProperty(int bit) override;
+
+protected:
+    bool IsOwnField(const BaseField* field) const override;
 };
 
 } // namespace TheTovrik

@@ -1,6 +1,7 @@
 #include "peers/EditFieldPropertyPeer.h"
 
 #include "fields/ComboBoxField.h"
+#include "fields/ComboField.h"
 #include "fields/EditField.h"
 #include "lists/StringMapping.h"
 
@@ -62,20 +63,19 @@ bool EditFieldPropertyPeer::SetPropertyText(int index, const char* text) {
     return ValueFieldPropertyPeer::SetPropertyText(index, text);
 }
 
-ComboBoxFieldPropertyPeer::ComboBoxFieldPropertyPeer(BaseField* field) : ListFieldPropertyPeer(field) {
-    RemoveBoxValueProperties(*this);
+ComboFieldPropertyPeer::ComboFieldPropertyPeer(BaseField* field) : ListFieldPropertyPeer(field) {
     AddProperty("Filter String", FieldFlags::F_CUSTOM3, PK_TEXT, -1);
-    AddProperty("ComboBox Style", EditField::F_CONTROLSTYLE, PK_CHOICE, kComboStylesList);
 }
 
-void ComboBoxFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
-    auto* field = dynamic_cast<ComboBoxField*>(GetField());
+// While no item is selected the string value of either combo class is its free text.
+void ComboFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
+    auto* field = dynamic_cast<ValueField*>(GetField());
     switch (field ? GetPropertyBit(index) : -1) {
     case FieldFlags::F_VALUE:
         FormatChoice(text, field->GetIntValue(), index);
         if (text == kNoChoiceText) {
-            if (field->GetIntValue() == ComboBoxField::kNoItem)
-                text = field->GetFreeText();
+            if (field->GetIntValue() == ComboField::kNoItem)
+                text = field->GetStringValue();
             else
                 FormatInt(text, field->GetIntValue());
         }
@@ -83,16 +83,13 @@ void ComboBoxFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
     case FieldFlags::F_CUSTOM3:
         text = field->GetFilterString();
         break;
-    case EditField::F_CONTROLSTYLE:
-        style_.Format(text, field->GetControlStyle(), GetChoiceList(index));
-        break;
     default:
         ListFieldPropertyPeer::GetPropertyText(index, text);
     }
 }
 
-bool ComboBoxFieldPropertyPeer::SetPropertyText(int index, const char* text) {
-    auto* field = dynamic_cast<ComboBoxField*>(GetField());
+bool ComboFieldPropertyPeer::SetPropertyText(int index, const char* text) {
+    auto* field = dynamic_cast<ValueField*>(GetField());
     switch (field ? GetPropertyBit(index) : -1) {
     case FieldFlags::F_VALUE: {
         int value = 0;
@@ -105,6 +102,27 @@ bool ComboBoxFieldPropertyPeer::SetPropertyText(int index, const char* text) {
     }
     case FieldFlags::F_CUSTOM3:
         return field->SetFilterString(text);
+    default:
+        return ListFieldPropertyPeer::SetPropertyText(index, text);
+    }
+}
+
+ComboBoxFieldPropertyPeer::ComboBoxFieldPropertyPeer(BaseField* field) : ComboFieldPropertyPeer(field) {
+    RemoveBoxValueProperties(*this);
+    AddProperty("ComboBox Style", EditField::F_CONTROLSTYLE, PK_CHOICE, kComboStylesList);
+}
+
+void ComboBoxFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
+    auto* field = dynamic_cast<ComboBoxField*>(GetField());
+    if (field && GetPropertyBit(index) == EditField::F_CONTROLSTYLE)
+        style_.Format(text, field->GetControlStyle(), GetChoiceList(index));
+    else
+        ComboFieldPropertyPeer::GetPropertyText(index, text);
+}
+
+bool ComboBoxFieldPropertyPeer::SetPropertyText(int index, const char* text) {
+    auto* field = dynamic_cast<ComboBoxField*>(GetField());
+    switch (field ? GetPropertyBit(index) : -1) {
     case ListField::F_LISTDATA:
         ListFieldPropertyPeer::SetPropertyText(index, text);
         field->RefreshItems();
@@ -117,7 +135,7 @@ bool ComboBoxFieldPropertyPeer::SetPropertyText(int index, const char* text) {
         return false;
     }
     default:
-        return ListFieldPropertyPeer::SetPropertyText(index, text);
+        return ComboFieldPropertyPeer::SetPropertyText(index, text);
     }
 }
 

@@ -22,10 +22,19 @@ private:
     StyleFlagsProperty style_;
 };
 
-// A combo box field: the list properties without state, manual entry and title, then the filter
-// string and the combo box style as flag names toggled one per choice. A value that names no
-// item becomes the free text.
-class ComboBoxFieldPropertyPeer : public ListFieldPropertyPeer {
+// A combo field: the list properties, then the filter string. A value that names no item
+// becomes the free text.
+class ComboFieldPropertyPeer : public ListFieldPropertyPeer {
+public:
+    explicit ComboFieldPropertyPeer(BaseField* field);
+
+    void GetPropertyText(int index, std::string& text) override;
+    bool SetPropertyText(int index, const char* text) override;
+};
+
+// A combo box field: the combo field's properties without state, manual entry and title, then the
+// combo box style as flag names toggled one per choice.
+class ComboBoxFieldPropertyPeer : public ComboFieldPropertyPeer {
 public:
     static constexpr int kComboStylesList = 29;
 

@@ -90,6 +90,8 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
         return std::make_unique<StringOverrideFieldInterfaceIOPeer>(field);
     case FT_EDIT:
         return std::make_unique<EditFieldInterfaceIOPeer>(field);
+    case FT_COMBOLIST:
+        return std::make_unique<ComboFieldInterfaceIOPeer>(field);
     case FT_COMBOBOXCONTROL:
         return std::make_unique<ComboBoxFieldInterfaceIOPeer>(field);
     case FT_TABCTRL:

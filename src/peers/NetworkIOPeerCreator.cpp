@@ -13,6 +13,7 @@
 #include "peers/ListFieldNetworkIOPeer.h"
 #include "peers/SpinButtonFieldNetworkIOPeer.h"
 #include "peers/TimerFieldNetworkIOPeer.h"
+#include "peers/ComboFieldNetworkIOPeer.h"
 #include "peers/ComboBoxFieldNetworkIOPeer.h"
 #include "peers/EditFieldNetworkIOPeer.h"
 #include "peers/ValueFieldNetworkIOPeer.h"
@@ -77,6 +78,8 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
         return std::make_unique<RadioButtonFieldNetworkIOPeer>(field);
     case FT_EDIT:
         return std::make_unique<EditFieldNetworkIOPeer>(field);
+    case FT_COMBOLIST:
+        return std::make_unique<ComboFieldNetworkIOPeer>(field);
     case FT_COMBOBOXCONTROL:
         return std::make_unique<ComboBoxFieldNetworkIOPeer>(field);
     case FT_TIMERCONTROL:
