@@ -74,14 +74,14 @@ void ComboField::Click() {
     editor->SetManualSupportMask(GetManualSupportMask());
     if (!GetTitle().empty())
         editor->SetTitle(GetTitle().c_str());
-    const StringMapping* items = GetStringMapping();
+    // An empty list offers no item to keep selected: only a free text can be typed.
     std::string list;
-    if (items) {
-        GetListText(list);
-        if (list == "=0")
-            list.clear();
+    if (HasNoItems()) {
+        editor->SetCombo("", kNoItem, freeText_.c_str(), filter_.c_str());
+        return;
     }
-    editor->SetCombo(list.c_str(), items ? GetIntValue() : kNoItem, freeText_.c_str(), filter_.c_str());
+    GetListText(list);
+    editor->SetCombo(list.c_str(), GetIntValue(), freeText_.c_str(), filter_.c_str());
 }
 
 void ComboField::AcceptWidgetValue(platform::Window* widget) {

@@ -6,6 +6,7 @@
 #include "fields/ChartField.h"
 #include "fields/CheckboxField.h"
 #include "fields/ComboBoxField.h"
+#include "fields/ComboField.h"
 #include "fields/EditField.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/FieldList.h"
@@ -99,6 +100,19 @@ const ListCase kListCases[] = {
                       "Justification", "Reset Time", "Fore Color", "Back Color", "Title Width", "List Data",
                       "Value", "Format", "Default String"}),
      {{"List Data", 5, 0, 0}, {"Value", 0, 2, 0}, {"Format", 8, 0, 0}, {"Default String", 6, 0, 0}}},
+    {"ComboList",
+     FT_COMBOLIST,
+     Joined(kCommon, {"State", "Blankable", "Manual", "Manual Support Mask", "Round To Format",
+                      "Justification", "Reset Time", "Fore Color", "Back Color", "Title Width", "List Data",
+                      "Value", "Format", "Default String", "Filter String"}),
+     {{"Value", 0, 2, 0}, {"Filter String", 29, 0, -1}}},
+    {"ComboBox",
+     FT_COMBOBOXCONTROL,
+     Joined(Without(kCommon, {"Tool Tip", "Title Justification", "Paint Frame", "Blink Interval", "Title",
+                              "Title Fore Color", "Title Back Color"}),
+            {"Round To Format", "Justification", "Fore Color", "Back Color", "List Data", "Value", "Format",
+             "Default String", "Filter String", "ComboBox Style"}),
+     {{"Filter String", 29, 0, -1}, {"ComboBox Style", 36, 1, 29}}},
     {"ToggleButton3D",
      FT_3DTOGGLEBUTTON,
      Joined(kButtonCommon, {"Justification", "Default String", "Value", "Selected Fore Color",
@@ -402,6 +416,24 @@ TEST_F(ClassPropertyTextTest, ComboStylesAndFreeText) {
     EXPECT_EQ(Text("Value"), "Swap");
     EXPECT_TRUE(Set("Filter String", "[A-Z]*"));
     EXPECT_EQ(Text("Filter String"), "[A-Z]*");
+}
+
+TEST_F(ClassPropertyTextTest, AComboListValueNamingNoItemBecomesItsFreeText) {
+    FieldList list(1);
+    auto* field = new ComboField(5, &list);
+    field->SetListText("Spot=1|Forward=2");
+    Use(*field);
+    EXPECT_TRUE(Set("Value", "Forward"));
+    EXPECT_EQ(field->GetIntValue(), 2);
+    EXPECT_TRUE(Set("Value", "7"));
+    EXPECT_EQ(Text("Value"), "7");
+    EXPECT_FALSE(Set("Value", "Swap"));
+    EXPECT_EQ(field->GetIntValue(), -1);
+    EXPECT_EQ(Text("Value"), "Swap");
+    EXPECT_EQ(field->GetText(), "Swap");
+    EXPECT_TRUE(Set("Filter String", "C[0-9]+"));
+    EXPECT_FALSE(Set("Filter String", "C[0-9]+"));
+    EXPECT_EQ(Text("Filter String"), "C[0-9]+");
 }
 
 TEST_F(ClassPropertyTextTest, TimerSecondsAndTheControlCommonsLeftOut) {

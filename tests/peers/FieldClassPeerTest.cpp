@@ -3,6 +3,7 @@
 #include "fields/BasisField.h"
 #include "fields/ButtonField.h"
 #include "fields/ComboBoxField.h"
+#include "fields/ComboField.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/ListField.h"
 #include "fields/SpinButtonField.h"
@@ -83,6 +84,8 @@ struct ClassCase {
     const char* listData = nullptr;
     // Buttons of some kinds have none.
     const char* title = "Bid";
+    // The class's properties a store writes after the common ones.
+    std::function<void(KQInterface&)> lateProperties = nullptr;
 };
 
 // A definition of one field with its class's properties and a few common ones, each unlike the
@@ -107,6 +110,8 @@ Bytes Definition(const ClassCase& c) {
         iface.SetString(kFieldId, 8005, c.toolTip);
     iface.SetInt(kFieldId, 16, 5);
     iface.SetString(kFieldId, 8002, "Arial");
+    if (c.lateProperties)
+        c.lateProperties(iface);
     if (c.listData)
         iface.SetString(kFieldId, 8003, c.listData);
     BufferStream stream(0, true);
@@ -219,6 +224,31 @@ const ClassCase kCases[] = {
      -1,
      nullptr,
      "A=1|B"},
+    {"ComboList",
+     FT_COMBOLIST,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, -1); },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), -1);
+         EXPECT_EQ(f.GetText(), "Own");
+         EXPECT_STREQ(dynamic_cast<const ComboField&>(f).GetFilterString(), "[A-Z][0-9]*");
+     },
+     // No item: -1, then the free text; the filter.
+     Bits({0, 29}),
+     {0xFA, 0x20, 0x00, 0x00, 0x01, 0xF8, 0xFF, 0x03, 'C', '1', '2', 0x02, 'C', '*'},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), -1);
+         EXPECT_STREQ(f.GetStringValue(), "C12");
+         EXPECT_EQ(f.GetText(), "C12");
+         EXPECT_STREQ(dynamic_cast<const ComboField&>(f).GetFilterString(), "C*");
+     },
+     -1,
+     nullptr,
+     "A=1|B",
+     "Bid",
+     [](KQInterface& i) {
+         i.SetString(kFieldId, 8001, "Own");
+         i.SetString(kFieldId, 8004, "[A-Z][0-9]*");
+     }},
     {"Timer",
      FT_TIMERCONTROL,
      [](KQInterface& i) { i.SetInt(kFieldId, 22, 45); },
