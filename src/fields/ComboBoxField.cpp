@@ -18,45 +18,9 @@ std::unique_ptr<BaseField> ComboBoxField::Clone() const {
     return std::unique_ptr<BaseField>(new ComboBoxField(*this));
 }
 
-const char* ComboBoxField::GetStringValue() const {
-    return GetIntValue() == kNoItem ? freeText_.c_str() : ListField::GetStringValue();
-}
-
-bool ComboBoxField::SetStringValue(const char* text) {
-    const std::string value = text ? text : "";
-    const StringMapping* items = GetStringMapping();
-    const int row = items ? items->FindRowByShortName(value) : -1;
-    if (row != -1)
-        return SelectIndex(row);
-    SetIntValue(kNoItem);
-    const bool changed = value != freeText_;
-    if (changed) {
-        freeText_ = value;
+void ComboBoxField::ShowFilter() {
+    if (GetIntValue() != 0)
         FormatText();
-    }
-    MarkChange(FieldFlags::F_VALUE, changed);
-    SetState(kStateNormal);
-    return changed;
-}
-
-void ComboBoxField::FormatText() {
-    if (GetIntValue() == kNoItem)
-        SetDisplayText(freeText_);
-    else
-        ListField::FormatText();
-}
-
-bool ComboBoxField::SetFilterString(const char* filter) {
-    const std::string value = filter ? filter : "";
-    const bool changed = value != filter_;
-    if (changed) {
-        filter_ = value;
-        if (GetIntValue() != 0)
-            FormatText();
-    }
-    MarkChange(FieldFlags::F_CUSTOM3, changed);
-    SetState(kStateNormal);
-    return changed;
 }
 
 bool ComboBoxField::SetControlStyle(int32_t style) {

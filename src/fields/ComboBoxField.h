@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/ControlField.h"
+#include "fields/FreeTextListField.h"
 #include "fields/ListField.h"
 
 #include <cstdint>
@@ -11,9 +12,8 @@ namespace TheTovrik {
 
 // A combo box over the field: the user picks an item of the field's list or types a text of
 // their own. A typed text that names no item becomes the free text, and the value -1 shows it.
-class ComboBoxField : public ControlField<ListField, ComboFieldControl> {
+class ComboBoxField : public ControlField<FreeTextListField<ListField>, ComboFieldControl> {
 public:
-    static constexpr int32_t kNoItem = -1;
     static constexpr int F_CONTROLSTYLE = 36;
     static constexpr int32_t kDefaultStyle = 3; // CBS_DROPDOWNLIST
     static constexpr int kDefaultWidth = 100;
@@ -23,14 +23,6 @@ public:
     ComboBoxField(int32_t id, FieldList* list, int32_t type);
 
     std::unique_ptr<BaseField> Clone() const override;
-    // The free text while no item is selected; none otherwise.
-    const char* GetStringValue() const override;
-    // An item's name selects it; any other text becomes the free text with the value -1.
-    bool SetStringValue(const char* text) override;
-    void FormatText() override;
-    // Kept whatever the value type.
-    const char* GetFilterString() const override { return filter_.c_str(); }
-    bool SetFilterString(const char* filter) override;
     int32_t GetControlStyle() const override { return style_; }
     // An existing window keeps its style.
     bool SetControlStyle(int32_t style) override;
@@ -39,7 +31,6 @@ public:
     void Paint(platform::DC& dc) override;
     void PaintTitle(platform::DC&) override {}
     void PaintValue(platform::DC&) override {}
-    const std::string& GetFreeText() const { return freeText_; }
 
     // Fills the combo box again from the field's list.
     virtual void RefreshItems();
@@ -52,11 +43,10 @@ protected:
     std::unique_ptr<ComboFieldControl> MakeControl(ControlFactory& factory) override;
     bool CreateWindow(ComboFieldControl& control, platform::Window* parent) override;
     bool MovesOnEveryGeometryCall() const override { return true; }
+    void ShowFilter() override;
 
 private:
     int32_t style_ = kDefaultStyle;
-    std::string freeText_;
-    std::string filter_;
 };
 
 } // namespace TheTovrik

@@ -4,12 +4,11 @@
 #include "fields/FieldType.h"
 #include "fields/ValueWidget.h"
 #include "fields/WidgetFactory.h"
-#include "lists/StringMapping.h"
 #include "platform/gui/Window.h"
 
 namespace TheTovrik {
 
-ComboField::ComboField(int32_t id, FieldList* list) : ListField(id, list) {
+ComboField::ComboField(int32_t id, FieldList* list) : FreeTextListField(id, list) {
     SetType(FT_COMBOLIST);
     GetChangeFlags().Clear();
 }
@@ -18,49 +17,17 @@ std::unique_ptr<BaseField> ComboField::Clone() const {
     return std::unique_ptr<BaseField>(new ComboField(*this));
 }
 
-const char* ComboField::GetStringValue() const {
-    return GetIntValue() == kNoItem ? freeText_.c_str() : ListField::GetStringValue();
+void ComboField::ShowFreeText() {
+    StartBlinking();
+    FormatText();
+    Invalidate();
 }
 
-bool ComboField::SetStringValue(const char* text) {
-    const std::string value = text ? text : "";
-    const StringMapping* items = GetStringMapping();
-    const int row = items ? items->FindRowByShortName(value) : -1;
-    if (row != -1)
-        return SelectIndex(row);
-    SetIntValue(kNoItem);
-    const bool changed = value != freeText_;
-    if (changed) {
-        freeText_ = value;
+void ComboField::ShowFilter() {
+    if (GetIntValue() != 0)
         StartBlinking();
-        FormatText();
-        Invalidate();
-    }
-    MarkChange(FieldFlags::F_VALUE, changed);
-    SetState(kStateNormal);
-    return changed;
-}
-
-void ComboField::FormatText() {
-    if (GetIntValue() == kNoItem)
-        SetDisplayText(freeText_);
-    else
-        ListField::FormatText();
-}
-
-bool ComboField::SetFilterString(const char* filter) {
-    const std::string value = filter ? filter : "";
-    const bool changed = value != filter_;
-    if (changed) {
-        filter_ = value;
-        if (GetIntValue() != 0)
-            StartBlinking();
-        FormatText();
-        Invalidate();
-    }
-    MarkChange(FieldFlags::F_CUSTOM3, changed);
-    SetState(kStateNormal);
-    return changed;
+    FormatText();
+    Invalidate();
 }
 
 void ComboField::Click() {
@@ -77,11 +44,11 @@ void ComboField::Click() {
     // An empty list offers no item to keep selected: only a free text can be typed.
     std::string list;
     if (HasNoItems()) {
-        editor->SetCombo("", kNoItem, freeText_.c_str(), filter_.c_str());
+        editor->SetCombo("", kNoItem, GetFreeText().c_str(), GetFilterString());
         return;
     }
     GetListText(list);
-    editor->SetCombo(list.c_str(), GetIntValue(), freeText_.c_str(), filter_.c_str());
+    editor->SetCombo(list.c_str(), GetIntValue(), GetFreeText().c_str(), GetFilterString());
 }
 
 void ComboField::AcceptWidgetValue(platform::Window* widget) {
@@ -89,9 +56,7 @@ void ComboField::AcceptWidgetValue(platform::Window* widget) {
     if (!editor)
         return;
     if (editor->GetIntValue() == kNoItem) {
-        const std::string text = editor->GetStringValue();
-        const bool changed = text != freeText_;
-        freeText_ = text;
+        const bool changed = StoreFreeText(editor->GetStringValue());
         SetIntValue(kNoItem);
         if (changed) {
             FormatText();
