@@ -35,9 +35,7 @@ void ComboField::Click() {
     ValueWidget* editor = factory ? factory->CreateComboWidget(*this) : nullptr;
     if (!editor)
         return;
-    editor->SetBlankable(IsBlankable());
-    editor->SetManual(GetManual());
-    editor->SetState(GetState());
+    GiveCommonParameters(*editor);
     editor->SetManualSupportMask(GetManualSupportMask());
     if (!GetTitle().empty())
         editor->SetTitle(GetTitle().c_str());

@@ -265,9 +265,7 @@ void ListField::Click() {
         factory ? factory->CreateListWidget(*this, GetFormat() >= kMultiSelectFormat) : nullptr;
     if (!editor)
         return;
-    editor->SetBlankable(IsBlankable());
-    editor->SetManual(GetManual());
-    editor->SetState(GetState());
+    GiveCommonParameters(*editor);
     editor->SetManualSupportMask(GetManualSupportMask());
     std::string text;
     GetListText(text);

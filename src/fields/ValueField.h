@@ -115,13 +115,13 @@ protected:
 
     // The String Length of a string field.
     int StringLength() const;
+    // Fills the editor's common parameters, in the order the editors expect them.
+    void GiveCommonParameters(ValueWidget& editor);
 
 private:
     bool SetBound(double value, double& bound, int group, bool (ValueField::*setInt)(int32_t),
                   bool (ValueField::*setDate)(const KQDate&));
     void OnValueChanged();
-    // Fills the editor's common parameters, in the order the editors expect them.
-    void GiveCommonParameters(ValueWidget& editor);
     void OpenNumberEditor(bool price);
     void FindMarket();
     // The value area and the text painted into it, as PaintValue places them.
