@@ -107,6 +107,31 @@ TEST_F(SessionScriptedServerTest, ScreenNotCachedComesWithTheReplyAndIsCachedFor
     ASSERT_TRUE(PumpUntilJournal("second: full"));
 }
 
+TEST_F(SessionScriptedServerTest, ActiveListFromTheServerCarriesHostAbbreviationsAndOwnerChanges) {
+    LogOn();
+    ImageHost& host = session_->host;
+    RecordingImageUI view(journal_, "view");
+    ASSERT_TRUE(host.AddImageUI(&view));
+    ASSERT_TRUE(host.OpenNewImage(&view, quote_));
+    ASSERT_TRUE(PumpUntilJournal("view: image 42 "));
+    ActiveImages& active = host.GetActiveImages();
+    int row = -1;
+    ASSERT_TRUE(window_.PumpUntil([&] { return (row = active.FindRowByGuid(view.GetImageGuid())) >= 0; }));
+    EXPECT_EQ(active.GetString(row, active.HostMachineColumn()), "testhost");
+    EXPECT_EQ(active.GetString(row, active.HostAbbreviationColumn()), "t");
+    EXPECT_EQ(active.GetInt(row, active.ScreenIdColumn()), FixtureScreens::kQuoteScreen);
+
+    // Taking the ownership changes the row's owner cells: the view hears of it once.
+    journal_.lines.clear();
+    ASSERT_TRUE(host.ToggleOwnership(&view, false));
+    ASSERT_TRUE(PumpUntilJournal("view: owner "));
+    ASSERT_TRUE(window_.PumpUntil([&] { return view.GetOwnershipRequestCount() == 0; }));
+    window_.Pump();
+    EXPECT_EQ(active.GetString(row, active.OwnerNameColumn()), "trader");
+    EXPECT_EQ(std::count(journal_.lines.begin(), journal_.lines.end(), "view: owner " + view.GetImageGuid().GetText()),
+              1);
+}
+
 TEST_F(SessionScriptedServerTest, ViewReleasedWhileItsCreateIsPendingGetsNoCallAndTheImageIsClosed) {
     LogOn();
     ImageHost& host = session_->host;
