@@ -49,6 +49,20 @@ std::string ActiveImages::GetHostAbbreviation(std::string_view host) const {
     return std::string(host.substr(0, length));
 }
 
+int ActiveImages::DeleteRows(int firstRow, int count) {
+    if (!usedImages_)
+        return -1;
+    Lock();
+    if (firstRow >= 0 && count > 0) {
+        const int end = firstRow + std::min(count, GetRowCount() - firstRow);
+        for (int row = firstRow; row < end; ++row)
+            usedImages_->OnImageGone(GetRowGuid(row));
+    }
+    const int removed = ColumnInfoListBase::DeleteRows(firstRow, count);
+    Unlock();
+    return removed;
+}
+
 int ActiveImages::FindRowByGuid(const GuidString& image) const {
     return FindRowByString(image.GetText(), globalId_, -1);
 }

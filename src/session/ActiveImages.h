@@ -27,6 +27,12 @@ public:
     std::string GetHostAbbreviation(std::string_view host) const;
     void ClearHostNames() { hostNames_.clear(); }
 
+    // The views whose images leave the list; without them no row is removed.
+    void SetUsedImages(UsedImages* views) { usedImages_ = views; }
+    // The views of each removed row's image learn that it is gone, then the rows go; -1 when
+    // there is nobody to tell.
+    int DeleteRows(int firstRow, int count) override;
+
     int FindRowByGuid(const GuidString& image) const;
     GuidString GetRowGuid(int row) const;
 
@@ -50,6 +56,7 @@ private:
     int processId_;
     int hostAbbreviation_;
     std::vector<std::string> hostNames_;
+    UsedImages* usedImages_ = nullptr;
 };
 
 // Keeps "Host Abrv" current and tells the views of an image when its row changes. Runs inside

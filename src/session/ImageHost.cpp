@@ -12,6 +12,7 @@
 namespace TheTovrik {
 
 ImageHost::ImageHost() {
+    activeImages_.SetUsedImages(&usedImages_);
     activeImages_.Subscribe(&activeImagesListener_);
 }
 

@@ -150,5 +150,31 @@ TEST_F(ActiveImagesTest, DeletedRowsMakeTheNextBatchRecomputeFromTheRemainingHos
     EXPECT_EQ(Abbreviations(), (std::vector<std::string>{"a"}));
 }
 
+TEST_F(ActiveImagesTest, RemovedRowsTellTheViewsOfTheirImagesThatItIsGone) {
+    list().BeginUpdate();
+    Append(kFirst, "alpha");
+    Append(kSecond, "beta");
+    list().EndUpdate();
+    journal.lines.clear();
+
+    EXPECT_EQ(list().DeleteRows(0, 1), 1);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"first: close"}));
+    EXPECT_EQ(host.GetUsedImages().GetImageState(&first), 0);
+    EXPECT_EQ(host.GetUsedImages().GetImageState(&second), UsedImages::kActive);
+    EXPECT_EQ(list().FindRowByGuid(kSecond), 0);
+    // Beyond the rows nothing is removed and nobody is told.
+    EXPECT_EQ(list().DeleteRows(1, 5), 0);
+    EXPECT_EQ(list().DeleteRows(0, 1000000000), 1);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"first: close", "second: close"}));
+}
+
+TEST(ActiveImagesWithoutViews, RemoveNothing) {
+    ActiveImages list;
+    list.InsertRows(-1, 1);
+    list.EndInsertRow(0);
+    EXPECT_EQ(list.DeleteRows(0, 1), -1);
+    EXPECT_EQ(list.GetRowCount(), 1);
+}
+
 } // namespace
 } // namespace TheTovrik::testing
