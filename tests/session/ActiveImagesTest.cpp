@@ -34,6 +34,13 @@ protected:
         list().UpdateString(hostName, row, list().HostMachineColumn());
         list().EndInsertRow(row);
     }
+    // One batch: the first image on host alpha, the second on beta.
+    void FillAlphaAndBeta() {
+        list().BeginUpdate();
+        Append(kFirst, "alpha");
+        Append(kSecond, "beta");
+        list().EndUpdate();
+    }
     std::vector<std::string> Abbreviations() {
         std::vector<std::string> texts;
         for (int row = 0; row < list().GetRowCount(); ++row)
@@ -90,10 +97,7 @@ TEST_F(ActiveImagesTest, BatchEndWritesAbbreviationsAndRefreshesTheCaptionsOfEve
 }
 
 TEST_F(ActiveImagesTest, OwnerChangesNotifyOnlyTheViewsOfTheirImageOnce) {
-    list().BeginUpdate();
-    Append(kFirst, "alpha");
-    Append(kSecond, "beta");
-    list().EndUpdate();
+    FillAlphaAndBeta();
     journal.lines.clear();
 
     list().UpdateString("trader", 0, list().OwnerNameColumn());
@@ -106,10 +110,7 @@ TEST_F(ActiveImagesTest, OwnerChangesNotifyOnlyTheViewsOfTheirImageOnce) {
 }
 
 TEST_F(ActiveImagesTest, NewHostRecomputesEveryAbbreviationAtTheEndOfItsBatch) {
-    list().BeginUpdate();
-    Append(kFirst, "alpha");
-    Append(kSecond, "beta");
-    list().EndUpdate();
+    FillAlphaAndBeta();
 
     list().BeginUpdate();
     list().UpdateString("alpha2", 1, list().HostMachineColumn());
@@ -151,10 +152,7 @@ TEST_F(ActiveImagesTest, DeletedRowsMakeTheNextBatchRecomputeFromTheRemainingHos
 }
 
 TEST_F(ActiveImagesTest, RemovedRowsTellTheViewsOfTheirImagesThatItIsGone) {
-    list().BeginUpdate();
-    Append(kFirst, "alpha");
-    Append(kSecond, "beta");
-    list().EndUpdate();
+    FillAlphaAndBeta();
     journal.lines.clear();
 
     EXPECT_EQ(list().DeleteRows(0, 1), 1);
