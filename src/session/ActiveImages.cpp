@@ -63,6 +63,12 @@ int ActiveImages::DeleteRows(int firstRow, int count) {
     return removed;
 }
 
+void ActiveImages::EndUpdate() {
+    Lock();
+    ColumnInfoListBase::EndUpdate();
+    Unlock();
+}
+
 int ActiveImages::FindRowByGuid(const GuidString& image) const {
     return FindRowByString(image.GetText(), globalId_, -1);
 }

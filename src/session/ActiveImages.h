@@ -32,6 +32,9 @@ public:
     // The views of each removed row's image learn that it is gone, then the rows go; -1 when
     // there is nobody to tell.
     int DeleteRows(int firstRow, int count) override;
+    // The end of a batch is announced with the list lock held: the listener writes cells then, and
+    // the list lock always comes before the listeners' lock.
+    void EndUpdate() override;
 
     int FindRowByGuid(const GuidString& image) const;
     GuidString GetRowGuid(int row) const;
