@@ -11,15 +11,20 @@
 
 namespace TheTovrik {
 
-ImageHost::ImageHost() = default;
+ImageHost::ImageHost() {
+    activeImages_.SetUsedImages(&usedImages_);
+    activeImages_.Subscribe(&activeImagesListener_);
+}
 
 ImageHost::~ImageHost() {
     DestroyConnection();
+    activeImages_.Unsubscribe(&activeImagesListener_);
 }
 
 ServerConnection* ImageHost::CreateConnection(SessionWindow* window, ConnectionNotifySink* sink) {
     connection_ = std::make_unique<ServerConnection>(window, sink);
     connection_->SetImageSink(this);
+    connection_->RegisterListSink(&activeImages_, &activeImages_);
     return connection_.get();
 }
 

@@ -2,6 +2,7 @@
 
 #include "net/ConnectionId.h"
 #include "net/ServerKey.h"
+#include "session/ActiveImages.h"
 #include "session/ServerImageSink.h"
 #include "session/UsedImages.h"
 
@@ -69,6 +70,7 @@ public:
 
     ServerConnection* GetConnection() const { return connection_.get(); }
     UsedImages& GetUsedImages() { return usedImages_; }
+    ActiveImages& GetActiveImages() { return activeImages_; }
     // The key of the host's commands: its session's current connection.
     ServerKey GetCommandKey() const;
 
@@ -78,6 +80,8 @@ private:
 
     std::unique_ptr<ServerConnection> connection_;
     UsedImages usedImages_;
+    ActiveImages activeImages_;
+    ActiveImagesListUpdateNotification activeImagesListener_{activeImages_, usedImages_};
     ConnectionId connectionId_;
     std::function<void(const ImageCreateRecord&)> createRequestHandler_;
 };

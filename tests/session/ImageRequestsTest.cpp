@@ -16,12 +16,6 @@
 namespace TheTovrik::testing {
 namespace {
 
-GuidString GuidOf(const char* text) {
-    GuidString guid;
-    guid.SetFromString(text);
-    return guid;
-}
-
 std::vector<uint8_t> GuidBytes(const GuidString& guid) {
     NetworkStream stream;
     guid.Write(stream);

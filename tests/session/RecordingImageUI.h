@@ -10,6 +10,12 @@
 
 namespace TheTovrik::testing {
 
+inline GuidString GuidOf(const char* text) {
+    GuidString guid;
+    guid.SetFromString(text);
+    return guid;
+}
+
 // Everything the owning image and the notifications are told, in order.
 struct Journal {
     std::vector<std::string> lines;

@@ -54,6 +54,13 @@ protected:
         ASSERT_TRUE(window_.session->Connect(-1, 0));
         ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kLoggedOn, 0));
     }
+    // A new image of the quote screen for the view, opened to the end.
+    void OpenQuote(RecordingImageUI& view, const std::string& name) {
+        ImageHost& host = session_->host;
+        ASSERT_TRUE(host.AddImageUI(&view));
+        ASSERT_TRUE(host.OpenNewImage(&view, quote_));
+        ASSERT_TRUE(PumpUntilJournal(name + ": image 42 "));
+    }
     // Pumps until a journal line starts with the text.
     bool PumpUntilJournal(const std::string& start) {
         return window_.PumpUntil([&] {
@@ -80,9 +87,7 @@ TEST_F(SessionScriptedServerTest, ScreenNotCachedComesWithTheReplyAndIsCachedFor
     LogOn();
     ImageHost& host = session_->host;
     RecordingImageUI first(journal_, "first");
-    ASSERT_TRUE(host.AddImageUI(&first));
-    ASSERT_TRUE(host.OpenNewImage(&first, quote_));
-    ASSERT_TRUE(PumpUntilJournal("first: image 42 "));
+    ASSERT_NO_FATAL_FAILURE(OpenQuote(first, "first"));
     EXPECT_EQ(journal_.lines[6], "first: image 42 " + first.GetImageGuid().GetText());
 
     EXPECT_EQ(host.GetUsedImages().GetImageState(&first), UsedImages::kActive);
@@ -95,9 +100,7 @@ TEST_F(SessionScriptedServerTest, ScreenNotCachedComesWithTheReplyAndIsCachedFor
               journal_.lines.end());
 
     RecordingImageUI second(journal_, "second");
-    ASSERT_TRUE(host.AddImageUI(&second));
-    ASSERT_TRUE(host.OpenNewImage(&second, quote_));
-    ASSERT_TRUE(PumpUntilJournal("second: image 42 "));
+    ASSERT_NO_FATAL_FAILURE(OpenQuote(second, "second"));
     const std::vector<TranscriptEntry> creates = Creates();
     ASSERT_EQ(creates.size(), 2u) << server_.GetTranscript().Describe();
     EXPECT_NE(creates[0].body.find("flags 0x10008"), std::string::npos) << creates[0].body;
@@ -105,6 +108,29 @@ TEST_F(SessionScriptedServerTest, ScreenNotCachedComesWithTheReplyAndIsCachedFor
 
     // The full update after the open reaches the view.
     ASSERT_TRUE(PumpUntilJournal("second: full"));
+}
+
+TEST_F(SessionScriptedServerTest, ActiveListFromTheServerCarriesHostAbbreviationsAndOwnerChanges) {
+    LogOn();
+    ImageHost& host = session_->host;
+    RecordingImageUI view(journal_, "view");
+    ASSERT_NO_FATAL_FAILURE(OpenQuote(view, "view"));
+    ActiveImages& active = host.GetActiveImages();
+    int row = -1;
+    ASSERT_TRUE(window_.PumpUntil([&] { return (row = active.FindRowByGuid(view.GetImageGuid())) >= 0; }));
+    EXPECT_EQ(active.GetString(row, active.HostMachineColumn()), "testhost");
+    EXPECT_EQ(active.GetString(row, active.HostAbbreviationColumn()), "t");
+    EXPECT_EQ(active.GetInt(row, active.ScreenIdColumn()), FixtureScreens::kQuoteScreen);
+
+    // Taking the ownership changes the row's owner cells: the view hears of it once.
+    journal_.lines.clear();
+    ASSERT_TRUE(host.ToggleOwnership(&view, false));
+    ASSERT_TRUE(PumpUntilJournal("view: owner "));
+    ASSERT_TRUE(window_.PumpUntil([&] { return view.GetOwnershipRequestCount() == 0; }));
+    window_.Pump();
+    EXPECT_EQ(active.GetString(row, active.OwnerNameColumn()), "trader");
+    EXPECT_EQ(std::count(journal_.lines.begin(), journal_.lines.end(), "view: owner " + view.GetImageGuid().GetText()),
+              1);
 }
 
 TEST_F(SessionScriptedServerTest, ViewReleasedWhileItsCreateIsPendingGetsNoCallAndTheImageIsClosed) {
