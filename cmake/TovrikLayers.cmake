@@ -151,7 +151,8 @@ function(tovrik_test_support)
   target_compile_definitions(tovrik_test_support PUBLIC
     TOVRIK_SCREEN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/screens")
 
-  add_executable(TovrikTestServer ${dir}/TovrikTestServer.cpp)
+  # The served screens' fields load fonts: the program keeps the test programs' leak suppressions.
+  add_executable(TovrikTestServer ${dir}/TovrikTestServer.cpp ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
   target_link_libraries(TovrikTestServer PRIVATE tovrik_test_support)
 
   if(TOVRIK_BUILD_TESTS)

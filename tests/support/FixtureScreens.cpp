@@ -1,14 +1,20 @@
 #include "support/FixtureScreens.h"
 
+#include "chart/Chart.h"
+#include "chart/ChartEditor.h"
+#include "chart/ChartTestSupport.h"
 #include "controls/GridField.h"
 #include "controls/GridFieldRegistration.h"
 #include "fields/BinaryField.h"
+#include "fields/ButtonField.h"
+#include "fields/ChartField.h"
 #include "fields/ComboBoxField.h"
 #include "fields/EditField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
+#include "fields/ListField.h"
 #include "fields/TabField.h"
 #include "fields/TimerField.h"
 #include "fields/ValueField.h"
@@ -53,7 +59,9 @@ std::vector<Screen> All() {
     return {{kQuoteScreen, kVersion, &BuildQuoteScreen},
             {kBlotterScreen, kVersion, &BuildBlotterScreen},
             {kGridScreen, kVersion, &BuildGridScreen},
-            {kControlsScreen, kVersion, &BuildControlsScreen}};
+            {kControlsScreen, kVersion, &BuildControlsScreen},
+            {kChartScreen, kVersion, &BuildChartScreen},
+            {kButtonsScreen, kVersion, &BuildButtonsScreen}};
 }
 
 std::unique_ptr<FieldList> BuildQuoteScreen() {
@@ -136,6 +144,72 @@ std::unique_ptr<FieldList> BuildControlsScreen() {
     auto* browser = new WebBrowserField(kBrowserField, list.get(), FT_WEBBROWSER);
     browser->SetRect(10, 115, 280, 80);
     browser->SetEnabled(true);
+    return list;
+}
+
+const std::vector<double>& ChartPrices() {
+    static const std::vector<double> prices = {99.25, 99.5, 99.375, 99.75, 100.0, 99.875};
+    return prices;
+}
+
+const std::vector<double>& ChartVolumes() {
+    static const std::vector<double> volumes = {1200, 800, 1500, 600, 2100, 900};
+    return volumes;
+}
+
+namespace {
+
+using ChartTest::PutInts;
+using ChartTest::PutValues;
+
+// The prices (series 10) and volumes (11) under one line plot, over a bottom and a right axis.
+Chart MakePriceVolumeChart() {
+    KQInterface store(1, 0);
+    PutInts(store, 0, {});
+    PutValues(store, 10, ChartPrices());
+    PutValues(store, 11, ChartVolumes());
+    PutInts(store, 100, {{0, 1000}, {16, 10}, {17, 11}, {13, 1000}, {14, 1001}});
+    PutInts(store, 1000, {{0, 1}, {9, 1}, {30, 10}});
+    PutInts(store, 1001, {{0, 1}, {9, 4}, {30, 11}});
+    return ChartEditor().LoadChart(&store);
+}
+
+} // namespace
+
+std::unique_ptr<FieldList> BuildChartScreen() {
+    auto list = std::make_unique<FieldList>(kChartScreen);
+    list->SetTitle("Chart");
+    auto* chart = new ChartField(kChartField, list.get());
+    chart->SetRect(4, 4, 392, 240);
+    chart->SetTitle("EURUSD");
+    chart->SetChart(MakePriceVolumeChart());
+    return list;
+}
+
+std::unique_ptr<FieldList> BuildButtonsScreen() {
+    auto list = std::make_unique<FieldList>(kButtonsScreen);
+    list->SetTitle("Buttons");
+    auto* tenors = new ListField(kTenorListField, list.get());
+    tenors->SetRect(10, 10, 200, ValueField::kValueFieldHeight);
+    tenors->SetTitle("Tenor");
+    tenors->SetTitleWidth(kTitleWidth);
+    tenors->SetListText("1W=7|1M=30|3M=90");
+    tenors->SetIntValue(30);
+    auto* cycle = new ButtonField(kTenorCycleField, list.get(), FT_CYCLEBUTTON);
+    cycle->SetRect(10, 40, 90, 23);
+    cycle->SetTitle("Next Tenor");
+    cycle->SetListText(("@" + std::to_string(kTenorListField)).c_str());
+    cycle->SetIntValue(90);
+    cycle->SetEnabled(true);
+    auto* send = new ButtonField(kSendButtonField, list.get(), FT_PUSHBUTTON);
+    send->SetRect(110, 40, 90, 23);
+    send->SetTitle("Send");
+    send->SetEnabled(true);
+    auto* autoQuote = new ButtonField(kAutoToggleField, list.get(), FT_TOGGLEBUTTON);
+    autoQuote->SetRect(210, 40, 90, 23);
+    autoQuote->SetTitle("Auto");
+    autoQuote->SetIntValue(1);
+    autoQuote->SetEnabled(true);
     return list;
 }
 

@@ -20,6 +20,8 @@ inline constexpr int32_t kQuoteScreen = 42;
 inline constexpr int32_t kBlotterScreen = 43;
 inline constexpr int32_t kGridScreen = 44;
 inline constexpr int32_t kControlsScreen = 45;
+inline constexpr int32_t kChartScreen = 46;
+inline constexpr int32_t kButtonsScreen = 47;
 inline constexpr int32_t kVersion = 1;
 
 // Field ids of the quote screen.
@@ -47,6 +49,13 @@ inline constexpr int32_t kEditField = 41;
 inline constexpr int32_t kComboBoxField = 42;
 inline constexpr int32_t kTimerField = 43;
 inline constexpr int32_t kBrowserField = 44;
+// The chart screen: one chart of a price and a volume series.
+inline constexpr int32_t kChartField = 50;
+// Field ids of the buttons screen; the cycle button shares the list field's items.
+inline constexpr int32_t kTenorListField = 60;
+inline constexpr int32_t kTenorCycleField = 61;
+inline constexpr int32_t kSendButtonField = 62;
+inline constexpr int32_t kAutoToggleField = 63;
 
 struct Screen {
     int32_t screenId;
@@ -67,6 +76,16 @@ std::unique_ptr<FieldList> BuildGridScreen();
 // One field of each window-control class: tabs, an edit box, a combo box, a count-down and a
 // browser without an address.
 std::unique_ptr<FieldList> BuildControlsScreen();
+
+// One chart field whose chart, a line plot of prices and volumes over two axes, is loaded by the
+// chart engine from its stored form.
+std::unique_ptr<FieldList> BuildChartScreen();
+// The chart's series, as the chart screen shows them.
+const std::vector<double>& ChartPrices();
+const std::vector<double>& ChartVolumes();
+
+// A list field, a cycle button sharing its items, a push and a toggle button, all with titles.
+std::unique_ptr<FieldList> BuildButtonsScreen();
 
 // "Screen0042_v1.sif": the name a client's loader looks for.
 std::string FileName(int32_t screenId, int32_t version);

@@ -35,6 +35,9 @@ std::vector<uint8_t> DigestOf(std::string password) {
     return std::vector<uint8_t>(digest.GetDigest(), digest.GetDigest() + digest.GetLength());
 }
 
+// The selector of a retrieve that asks for the list of a class's objects.
+constexpr uint32_t kListSelector = 0xFFFFFFFF;
+
 uint32_t ServerTime() {
     return static_cast<uint32_t>(std::time(nullptr));
 }
@@ -834,9 +837,10 @@ void ScriptedServer::SetRequestList(int32_t listId, std::vector<ListColumn> colu
 
 // --- persistent objects --------------------------------------------------------------------------
 
-void ScriptedServer::PutObject(uint32_t objectClass, const GuidString& guid, std::vector<uint8_t> data) {
+void ScriptedServer::PutObject(uint32_t objectClass, const GuidString& guid, std::vector<uint8_t> data,
+                               const std::string& name, int32_t userId) {
     Lock guard(lock_);
-    objects_[{objectClass, guid.GetText()}] = std::move(data);
+    objects_[{objectClass, guid.GetText()}] = {std::move(data), name, userId, ServerTime()};
 }
 
 std::optional<std::vector<uint8_t>> ScriptedServer::GetObject(uint32_t objectClass, const GuidString& guid) const {
@@ -844,7 +848,7 @@ std::optional<std::vector<uint8_t>> ScriptedServer::GetObject(uint32_t objectCla
     auto found = objects_.find({objectClass, guid.GetText()});
     if (found == objects_.end())
         return std::nullopt;
-    return found->second;
+    return found->second.data;
 }
 
 namespace {
@@ -878,6 +882,33 @@ void ScriptedServer::PutInstaller(const GuidString& installer, const std::vector
     }
 }
 
+void ScriptedServer::WriteObjectList(uint32_t objectClass, PersistentObjectRequestMessage& reply) const {
+    static const std::vector<ListColumn> columns = {
+        {"ID", ListColumnType::kString},  {"TYPE", ListColumnType::kInt},    {"TIMESTAMP", ListColumnType::kInt},
+        {"VERSION", ListColumnType::kInt}, {"NAME", ListColumnType::kString}, {"USERID", ListColumnType::kInt},
+    };
+    std::vector<ListRow> rows;
+    for (const auto& [key, object] : objects_) {
+        if (key.first == objectClass)
+            rows.push_back({key.second, static_cast<int32_t>(objectClass), static_cast<int32_t>(object.timestamp), 1,
+                            object.name, object.userId});
+    }
+    ListTransportMessage list(kObjectListId);
+    ListUpdateWriter writer(list, columns);
+    writer.Schema();
+    writer.Reload(rows);
+    writer.End();
+    list.Pack();
+    // The list message follows the record behind its length, least significant byte first.
+    const auto length = static_cast<uint32_t>(list.GetSize());
+    const uint8_t head[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                             static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
+    auto extra = std::make_unique<NetworkStream>();
+    extra->Write(head, sizeof head);
+    extra->Write(list.GetBuffer(), list.GetSize());
+    reply.SetExtra(std::move(extra));
+}
+
 void ScriptedServer::OnObjectRequest(ConnectionId id, PersistentObjectRequestMessage& request) {
     const std::pair<uint32_t, std::string> key{request.GetObjectClass(), request.GetObjectGuid().GetText()};
     PersistentObjectRequestMessage reply(request.GetObjectGuid(), request.GetObjectClass(),
@@ -887,16 +918,32 @@ void ScriptedServer::OnObjectRequest(ConnectionId id, PersistentObjectRequestMes
     case PersistentObjectOp::UpdateObject: {
         NetworkStream& data = request.GetData();
         const uint8_t* bytes = data.GetBuffer();
-        objects_[key] = std::vector<uint8_t>(bytes, bytes + data.GetSize());
+        auto found = objects_.find(key);
+        if (found != objects_.end() && data.GetSize() == 0 && request.GetCmd() == PersistentObjectOp::UpdateObject) {
+            // A rename: the object keeps what it holds.
+            found->second.name = request.GetText();
+        } else {
+            objects_[key] = {std::vector<uint8_t>(bytes, bytes + data.GetSize()), request.GetText(),
+                             kOwnObjectsUserId, request.GetValue3()};
+        }
+        reply.SetText(request.GetText());
         break;
     }
     case PersistentObjectOp::RetrieveObject: {
+        if (request.GetObjectGuid() == GuidString(0) && request.GetSelector() == kListSelector) {
+            PersistentObjectRequestMessage list(request.GetObjectGuid(), request.GetObjectClass(),
+                                                PersistentObjectOp::ResultIsList, request.GetSelector());
+            WriteObjectList(request.GetObjectClass(), list);
+            Reply(id, request, list);
+            return;
+        }
         auto found = objects_.find(key);
         if (found == objects_.end()) {
             Refuse(id, request, 1, ServerText::kUnknownObject);
             return;
         }
-        reply.GetData().Write(found->second.data(), static_cast<int32_t>(found->second.size()));
+        reply.GetData().Write(found->second.data.data(), static_cast<int32_t>(found->second.data.size()));
+        reply.SetText(found->second.name);
         break;
     }
     case PersistentObjectOp::RemoveObject:

@@ -54,6 +54,11 @@ inline constexpr const char* kWrongOldPassword = "Old password does not match";
 // The object class of client versions and installers.
 inline constexpr uint32_t kClientObjectClass = 200;
 
+// The user id of the logged-on user's own persistent objects; shared ones carry 0.
+inline constexpr int32_t kOwnObjectsUserId = 100;
+// The list id of the object list a retrieve of the zero GUID with selector -1 answers with.
+inline constexpr int32_t kObjectListId = 100;
+
 // List ids of the two image lists every logged-on client receives.
 inline constexpr int32_t kStockImagesListId = 1;
 inline constexpr int32_t kActiveImagesListId = 2;
@@ -171,8 +176,11 @@ public:
     };
     int RunUpdateStep(const std::vector<ScriptStep>& steps);
 
-    // Persistent objects by class and GUID.
-    void PutObject(uint32_t objectClass, const GuidString& guid, std::vector<uint8_t> data);
+    // Persistent objects by class and GUID, each with a name and the id of the user it belongs to.
+    // A retrieve of the zero GUID with selector -1 lists the class's objects (ResultIsList); an
+    // update without data renames an existing object.
+    void PutObject(uint32_t objectClass, const GuidString& guid, std::vector<uint8_t> data,
+                   const std::string& name = {}, int32_t userId = kOwnObjectsUserId);
     std::optional<std::vector<uint8_t>> GetObject(uint32_t objectClass, const GuidString& guid) const;
     // The client versions the server accepts for an application: its object of class 200 holds a
     // 4-byte prefix (the text's length, little-endian) and the versions in the string-mapping
@@ -219,6 +227,8 @@ private:
     void SendPrompt(ConnectionId id);
     void OnLogon(ConnectionId id, LogonMessage& request);
     void OnImageRequest(ConnectionId id, ImageClientRequestMessage& request);
+    // The ResultIsList reply's list message: every object of the class, in GUID order.
+    void WriteObjectList(uint32_t objectClass, PersistentObjectRequestMessage& reply) const;
     void OnObjectRequest(ConnectionId id, PersistentObjectRequestMessage& request);
     void OnChangePassword(ConnectionId id, ChangePasswordMessage& request);
 
@@ -255,7 +265,13 @@ private:
     std::vector<std::unique_ptr<ServedImage>> images_;
     std::vector<std::pair<int32_t, int32_t>> withdrawnScreens_;
     int32_t nextInstanceId_ = 1;
-    std::map<std::pair<uint32_t, std::string>, std::vector<uint8_t>> objects_;
+    struct StoredObject {
+        std::vector<uint8_t> data;
+        std::string name;
+        int32_t userId = kOwnObjectsUserId;
+        uint32_t timestamp = 0;
+    };
+    std::map<std::pair<uint32_t, std::string>, StoredObject> objects_;
     std::map<int32_t, RequestList> requestLists_;
 };
 

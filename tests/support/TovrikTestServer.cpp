@@ -1,3 +1,4 @@
+#include "platform/gui/GuiApplication.h"
 #include "support/ScriptedServer.h"
 #include "support/TestServerCommandLine.h"
 
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // The served screens' fields measure their text, which needs the GUI application; the server
+    // shows nothing, so it never takes a display.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TheTovrik::platform::GuiApplication::Initialise(argc, argv);
 
     ScriptedServer server(line.server);
     if (line.screenFolder.empty()) {

@@ -1,14 +1,20 @@
 #include "ServerSession.h"
 #include "TestClient.h"
 
+#include "chart/Chart.h"
 #include "fields/BaseField.h"
+#include "fields/ButtonField.h"
+#include "fields/ChartField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
+#include "fields/ListField.h"
 #include "interface/InterfaceLoader.h"
 #include "interface/InterfaceTypes.h"
 #include "interface/KQInterface.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/ImageUpdateMessage.h"
 #include "net/MessageTypes.h"
+#include "peers/ChartImage.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "peers/NetworkIOPeerCreator.h"
@@ -19,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace TheTovrik::testing {
 namespace {
@@ -54,8 +61,50 @@ protected:
         return reply;
     }
 
+    // Creates an image of the screen and builds the fields of the reply's interface file; checks
+    // that they are the fixture's fields by id, type, title and place.
+    std::unique_ptr<FieldList> CreateAndBuild(int32_t screenId, const FieldList& fixture) {
+        auto request = CreateRequest(screenId, Screens::kVersion, "Mine", true);
+        EXPECT_TRUE(client->Send(*request));
+        auto reply = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 0);
+        if (!reply) {
+            ADD_FAILURE() << "no reply";
+            return nullptr;
+        }
+        EXPECT_NE(reply->GetImageGuid(), GuidString(0));
+        reply->SeekToBody();
+        InterfaceLoader loader(InterfaceSource::Files, InterfaceKindScreen);
+        iface = loader.Load(reply.get());
+        if (!iface) {
+            ADD_FAILURE() << "no interface file";
+            return nullptr;
+        }
+        EXPECT_EQ(iface->GetNumber(), screenId);
+        std::unique_ptr<FieldList> fields = InterfaceIOPeerCreator().BuildImage(iface.get(), false);
+        if (!fields) {
+            ADD_FAILURE() << "no fields";
+            return nullptr;
+        }
+        EXPECT_EQ(fields->GetFieldCount(), fixture.GetFieldCount());
+        for (int i = 0; i < fixture.GetFieldCount(); ++i) {
+            const BaseField* expected = fixture.GetFieldAt(i);
+            const BaseField* got = fields->FindField(expected->GetId());
+            if (!got) {
+                ADD_FAILURE() << "field " << expected->GetId() << " missing";
+                continue;
+            }
+            SCOPED_TRACE(expected->GetId());
+            EXPECT_EQ(got->GetType(), expected->GetType());
+            EXPECT_EQ(got->GetTitle(), expected->GetTitle());
+            EXPECT_EQ(got->GetRect(), expected->GetRect());
+            EXPECT_EQ(got->GetIntValue(), expected->GetIntValue());
+        }
+        return fields;
+    }
+
     std::unique_ptr<ScriptedServer> server;
     std::unique_ptr<TestClient> client;
+    std::unique_ptr<KQInterface> iface;
 };
 
 TEST_F(ImageServingTest, CreateCarriesANewImageGuidAndTheInterfaceFileWhoseFieldsTakeTheFullUpdate) {
@@ -218,6 +267,44 @@ TEST_F(ImageServingTest, TheInterfaceFileRequestNamesScreenAndVersion) {
                                                         ImageRequestCode::RequestInterfaceFile, 1));
     EXPECT_EQ(server->GetTranscript().Of(MessageType::kImageClientRequest).back().body,
               "Request InterfaceFile image " + GuidString(0).GetText() + " flags 0x0 sid 43 version 1");
+}
+
+TEST_F(ImageServingTest, TheChartScreensFileBuildsItsChartFieldWithTheChartsSeries) {
+    std::unique_ptr<FieldList> fixture = Screens::BuildChartScreen();
+    std::unique_ptr<FieldList> fields = CreateAndBuild(Screens::kChartScreen, *fixture);
+    ASSERT_TRUE(fields);
+    auto* chart = dynamic_cast<ChartField*>(fields->FindField(Screens::kChartField));
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->GetType(), FT_CHART);
+    auto* built = static_cast<ChartField*>(fixture->FindField(Screens::kChartField));
+    EXPECT_EQ(ChartImage::Save(chart->GetChart(), true), ChartImage::Save(built->GetChart(), true));
+    // The series themselves travel, not only the chart's definition.
+    EXPECT_EQ(chart->GetChart().GetValueCount(0), static_cast<int32_t>(Screens::ChartPrices().size()));
+    double last = 0.0;
+    ASSERT_TRUE(chart->GetChart().GetValue(1, 5, &last));
+    EXPECT_DOUBLE_EQ(last, Screens::ChartVolumes()[5]);
+}
+
+TEST_F(ImageServingTest, TheButtonsScreensFileBuildsItsButtonsAndTheListTheCycleButtonShares) {
+    std::unique_ptr<FieldList> fixture = Screens::BuildButtonsScreen();
+    std::unique_ptr<FieldList> fields = CreateAndBuild(Screens::kButtonsScreen, *fixture);
+    ASSERT_TRUE(fields);
+    auto* tenors = dynamic_cast<ListField*>(fields->FindField(Screens::kTenorListField));
+    auto* cycle = dynamic_cast<ButtonField*>(fields->FindField(Screens::kTenorCycleField));
+    ASSERT_TRUE(tenors);
+    ASSERT_TRUE(cycle);
+    EXPECT_EQ(cycle->GetType(), FT_CYCLEBUTTON);
+    EXPECT_EQ(fields->FindField(Screens::kSendButtonField)->GetType(), FT_PUSHBUTTON);
+    EXPECT_EQ(fields->FindField(Screens::kAutoToggleField)->GetType(), FT_TOGGLEBUTTON);
+    EXPECT_EQ(tenors->GetText(), "1M");
+    EXPECT_EQ(fields->FindField(Screens::kSendButtonField)->GetTitle(), "Send");
+    // The cycle button holds the list field's items, not a copy of them.
+    EXPECT_TRUE(tenors->IsListShared());
+    ASSERT_TRUE(cycle->GetStringMapping());
+    EXPECT_EQ(cycle->GetStringMapping(), tenors->GetStringMapping());
+    std::string listText;
+    cycle->GetListText(listText);
+    EXPECT_EQ(listText, "1W=7|1M=30|3M=90");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "fields/FieldList.h"
 #include "lists/ColumnInfoListBase.h"
 #include "lists/ListTransportSink.h"
+#include "net/ListTransportMessage.h"
 #include "net/ChangePasswordMessage.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/ImageStatusMessage.h"
@@ -23,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace TheTovrik::testing {
@@ -112,6 +114,62 @@ TEST_F(ServerServicesTest, PersistentObjectsAreStoredRetrievedAndRemoved) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->GetCmd(), 1);
     EXPECT_EQ(missing->GetText1(), ServerText::kUnknownObject);
+}
+
+TEST_F(ServerServicesTest, TheWorkspaceListCarriesIdsNamesAndUsersAndFollowsSavesRenamesAndRemovals) {
+    const GuidString mine(0x11);
+    const GuidString renamed(0x22);
+    const GuidString shared(0x33);
+    server->PutObject(kWorkspaceClass, shared, {1}, "Desk Layout", 0);
+    server->PutObject(kClientObjectClass, GuidString(0x44), {2}, "not a workspace");
+    auto send = [this](int32_t op, const GuidString& guid, const std::string& name, const std::string& data,
+                       uint32_t selector) {
+        PersistentObjectRequestMessage request(guid, kWorkspaceClass, op, selector);
+        request.SetText(name);
+        request.GetData().Write(data.data(), static_cast<int32_t>(data.size()));
+        EXPECT_TRUE(client->Send(request));
+        return client->TakeAs<PersistentObjectRequestMessage>(MessageType::kPersistentObjectRequest);
+    };
+    ASSERT_EQ(send(PersistentObjectOp::UpdateObject, mine, "Morning", "stream one", 1)->GetCmd(), 0);
+    ASSERT_EQ(send(PersistentObjectOp::UpdateObject, renamed, "Evening", "stream two", 1)->GetCmd(), 0);
+    // A rename carries the name alone and keeps the workspace.
+    ASSERT_EQ(send(PersistentObjectOp::UpdateObject, renamed, "Late", "", 1)->GetCmd(), 0);
+    auto loaded = send(PersistentObjectOp::RetrieveObject, renamed, "", "", 1);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetText(), "Late");
+    EXPECT_EQ(loaded->GetData().GetSize(), 10);
+
+    // The workstation's list of workspaces, filled from the reply's list as the client reads it.
+    auto readList = [&]() {
+        auto reply = send(PersistentObjectOp::RetrieveObject, GuidString(0), "", "", 0xFFFFFFFF);
+        auto table = std::make_unique<NamedTable>(kObjectListId,
+                                                  std::vector<std::string>{"TYPE", "TIMESTAMP", "VERSION", "USERID"},
+                                                  std::vector<std::string>{"ID", "NAME"});
+        EXPECT_TRUE(reply);
+        if (!reply)
+            return table;
+        EXPECT_EQ(reply->GetCmd(), PersistentObjectOp::ResultIsList);
+        ListTransportSink sink(table.get(), table.get());
+        EXPECT_TRUE(reply->ReadResultList([&sink](ListTransportMessage& list) { sink.ReadUpdate(&list, true); }));
+        return table;
+    };
+    std::unique_ptr<NamedTable> list = readList();
+    ASSERT_EQ(list->GetRowCount(), 3);
+    // Rows in GUID order: ID and NAME are string columns 0 and 1, USERID the fourth integer column.
+    const std::vector<std::tuple<GuidString, std::string, int32_t>> expected = {
+        {mine, "Morning", kOwnObjectsUserId}, {renamed, "Late", kOwnObjectsUserId}, {shared, "Desk Layout", 0}};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(list->GetString(row, 0), std::get<0>(expected[row]).GetText());
+        EXPECT_EQ(list->GetString(row, 1), std::get<1>(expected[row]));
+        EXPECT_EQ(list->GetInt(row, 3), std::get<2>(expected[row]));
+        EXPECT_EQ(list->GetInt(row, 0), static_cast<int32_t>(kWorkspaceClass));
+    }
+
+    ASSERT_EQ(send(PersistentObjectOp::RemoveObject, mine, "", "", 1)->GetCmd(), 0);
+    list = readList();
+    ASSERT_EQ(list->GetRowCount(), 2);
+    EXPECT_EQ(list->GetString(0, 1), "Late");
 }
 
 TEST_F(ServerServicesTest, ClientVersionsAndInstallerPartsAreObjectsOfTheClientClass) {
