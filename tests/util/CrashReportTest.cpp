@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -145,8 +146,12 @@ protected:
     // Starts a framework thread in the child and waits there until the crash ends the process.
     static std::function<void()> OnFrameworkThread(std::function<void()> body) {
         return [body] {
-            BodyThread bystander("Bystander", [] {});
+            // The crash waits until the bystander runs, so it is in the thread table to be dumped.
+            std::atomic<bool> running{false};
+            BodyThread bystander("Bystander", [&running] { running = true; });
             bystander.Start();
+            while (!running)
+                std::this_thread::yield();
             BodyThread crasher("Crasher", body);
             crasher.Start();
             for (;;)
