@@ -358,8 +358,8 @@ void MainFrame::ShowTrayMenu() {
 }
 
 void MainFrame::QuitWithQuestion() {
-    if (platform::MessageBox(this, "Do you really want to quit The TOVRIK?", "Quit TOVRIK",
-                             platform::MB_OKCANCEL) != platform::IDOK)
+    KQ_MsgBox box("Do you really want to quit The TOVRIK?", "Quit TOVRIK", false, false, true, true, this);
+    if (box.DoModal() != platform::IDOK)
         return;
     quitting_ = true;
     CloseNow();

@@ -66,6 +66,15 @@ protected:
                 ++askedCount;
                 return answer;
             });
+        // The program's own box asks the quit question: it answers the same way.
+        platform::ModalLoop::SetScript([](platform::Window& window) {
+            if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+                if (BaseField* field = box->GetFieldList()->FindField(MessageBoxLayout::kText))
+                    asked = field->GetTitle();
+                ++askedCount;
+                box->EndDialog(answer);
+            }
+        });
         // A name of its own per test: a server of an earlier test still closing would otherwise
         // answer as a running instance.
         static int run = 0;
@@ -77,6 +86,7 @@ protected:
         platform::GuiApplication::ProcessPendingMessages();
     }
     void TearDown() override {
+        platform::ModalLoop::SetScript(nullptr);
         platform::SetMessageBoxHandler(nullptr);
         platform::SetClock(nullptr);
     }

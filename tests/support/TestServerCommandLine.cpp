@@ -81,6 +81,8 @@ TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>&
                 line.error = "--port needs a number from 0 to 65535, not " + value;
         } else if (option == "--port-file") {
             line.portFile = value;
+        } else if (option == "--transcript") {
+            line.transcriptFile = value;
         } else if (option == "--screens") {
             line.screenFolder = value;
         } else if (option == "--user") {

@@ -14,6 +14,8 @@ struct TestServerCommandLine {
     std::string screenFolder;
     // Where the chosen port is written, for scripts that start the server on port 0.
     std::string portFile;
+    // Where every received message is written as it arrives, one "type/command body" line each.
+    std::string transcriptFile;
     std::vector<ScriptedServer::ScriptStep> updates;
     int tickMs = 1000;
     bool help = false;
@@ -26,6 +28,7 @@ inline constexpr const char* kTestServerUsage =
     "Serves the workstation's protocol for tests, on 127.0.0.1 only.\n"
     "  --port N             listen on port N (0, the default: a free port)\n"
     "  --port-file FILE     write the port listened on into FILE\n"
+    "  --transcript FILE    add every message received to FILE, one line each\n"
     "  --screens DIR        serve the Screen*.sif files of DIR (default: the fixture screens)\n"
     "  --user NAME          the user who may log on (default: trader)\n"
     "  --password-file FILE the password, the first line of FILE (default: secret; also\n"
