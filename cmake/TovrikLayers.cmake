@@ -177,7 +177,7 @@ function(tovrik_test_support)
       target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
       target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main)
       target_compile_definitions(e2e_tests PRIVATE
-        TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+        TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}"
         TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
         TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
       add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer)

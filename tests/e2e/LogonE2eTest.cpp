@@ -60,7 +60,9 @@ void Quit(WorkstationRun& run) {
     EXPECT_EQ(text->text, "Do you really want to quit The TOVRIK?");
     ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
     const std::optional<int> code = run.WaitForProgramExit();
-    ASSERT_TRUE(code.has_value()) << "the program did not end";
+    ASSERT_TRUE(code.has_value()) << "the program did not end; windows:\n"
+                                  << ::testing::PrintToString(run.Ask("windows")) << "\ntranscript:\n"
+                                  << ::testing::PrintToString(run.Transcript());
     EXPECT_EQ(*code, 0) << run.ProgramOutput();
 }
 
@@ -70,6 +72,8 @@ TEST(WorkstationE2eTest, TheUserLogsOnThroughTheDialogAndQuits) {
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
     LogOn(run);
     EXPECT_TRUE(Contains(run.Transcript(), "Logon user trader")) << ::testing::PrintToString(run.Transcript());
+    // The first logon checks the program's version; the server accepts it, so nothing is asked.
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "RetrieveObject class 200"); }));
     Quit(run);
     EXPECT_FALSE(run.IsProgramRunning());
     EXPECT_TRUE(run.StopServer()) << run.ServerOutput();

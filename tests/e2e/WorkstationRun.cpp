@@ -1,5 +1,7 @@
 #include "e2e/WorkstationRun.h"
 
+#include "app/ProgramVersion.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -218,7 +220,8 @@ bool WorkstationRun::StartServer(const std::vector<std::string>& arguments) {
     // A server started again comes back where the program knows it.
     std::vector<std::string> argv{TOVRIK_TEST_SERVER_PATH, "--port", std::to_string(port_), "--port-file",
                                   folder_ + "/port",
-                                  "--transcript", folder_ + "/transcript"};
+                                  "--transcript", folder_ + "/transcript", "--client-versions",
+                                  std::string(kApplicationGuidText) + ":" + TOVRIK_TEST_VERSION};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     fs::remove(folder_ + "/port");
     if (!server_.Start(argv, Environment(), folder_ + "/server.log"))

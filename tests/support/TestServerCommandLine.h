@@ -3,6 +3,7 @@
 #include "support/ScriptedServer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik::testing {
@@ -17,6 +18,8 @@ struct TestServerCommandLine {
     // Where every received message is written as it arrives, one "type/command body" line each.
     std::string transcriptFile;
     std::vector<ScriptedServer::ScriptStep> updates;
+    // The client versions served per application object.
+    std::vector<std::pair<GuidString, std::vector<std::string>>> clientVersions;
     int tickMs = 1000;
     bool help = false;
     // Set when the arguments cannot be used; says why.
@@ -36,6 +39,8 @@ inline constexpr const char* kTestServerUsage =
     "  --compress           expect compressed connections\n"
     "  --encrypt            expect encrypted connections\n"
     "  --heartbeat SECONDS  send heartbeats every SECONDS\n"
+    "  --client-versions GUID:V1,V2\n"
+    "                       the client versions served for the application object GUID\n"
     "  --updates FILE       update script: lines \"screen field delta\", one step per tick\n"
     "  --tick-ms N          milliseconds between update steps (default: 1000)\n"
     "  --help               show this text\n"

@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "TovrikTestServer: no screen files (Screen*.sif) in %s\n", line.screenFolder.c_str());
         return 1;
     }
+    for (const auto& [application, versions] : line.clientVersions)
+        server.PutClientVersions(application, versions);
     if (!server.Start()) {
         std::fprintf(stderr, "TovrikTestServer: cannot listen on %s:%u\n", ScriptedServer::kListenHost,
                      line.server.port);
