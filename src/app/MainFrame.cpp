@@ -664,7 +664,7 @@ void MainFrame::OnVersionInfo(AsyncCommand* command) {
         downloadVersion_ = newest;
         if (serverConnection_) {
             GuidString installer;
-            installer.SetFromString(kApplicationGuidText);
+            installer.SetFromString(kInstallerGuidText);
             serverConnection_->LoadClient(installer);
         }
         break;

@@ -106,9 +106,10 @@ protected:
         platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view,
                                           platform::UINT) {
             boxes().emplace_back(text);
-            return platform::IDOK;
+            return boxAnswer();
         });
         boxes().clear();
+        boxAnswer() = platform::IDOK;
         ASSERT_TRUE(server_.Start());
         WriteBank(server_.GetPort());
         app_.SetInstanceName("logon-test-" + std::to_string(::getpid()));
@@ -122,6 +123,10 @@ protected:
         ModalLoop::SetScript(nullptr);
         platform::SetMessageBoxHandler(nullptr);
         platform::SetDesktopRectForTesting(nullptr);
+    }
+    static int& boxAnswer() {
+        static int answer = platform::IDOK;
+        return answer;
     }
     static std::vector<std::string>& boxes() {
         static std::vector<std::string> shown;
@@ -328,6 +333,30 @@ TEST_F(LogonServerTest, TheFirstLogonChecksTheClientVersionAndAsksOrCloses) {
         program_.reset();
         EXPECT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 0; }));
     }
+}
+
+TEST_F(LogonServerTest, ANewerClientIsDownloadedUnderTheProgressWindowAndSavedNeverStarted) {
+    serverVersions_ = {"99.0.0", ProgramVersion()};
+    GuidString installer;
+    installer.SetFromString(kInstallerGuidText);
+    std::vector<std::vector<uint8_t>> parts;
+    for (int k = 0; k < 25; ++k)
+        parts.push_back(std::vector<uint8_t>(100, static_cast<uint8_t>(k)));
+    server_.PutInstaller(installer, parts);
+    boxAnswer() = platform::IDYES;
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return boxes().size() >= 2; }, std::chrono::seconds(30))) << boxes().size();
+    EXPECT_EQ(boxes()[0], "This is version " + ProgramVersion() +
+                              ".\nThe most recent version on the session server is 99.0.0.\nWould you like to download?");
+    EXPECT_EQ(boxes()[1].rfind("The new client was saved as\n", 0), 0u) << boxes()[1];
+    // The progress window came and went; the frame is the user's again and stays open.
+    EXPECT_EQ(frame_->GetDownloadProgress(), nullptr);
+    EXPECT_TRUE(frame_->IsWindowEnabled());
+    EXPECT_TRUE(platform::Window::IsWindow(frame_->GetSafeHwnd()));
+    const std::string saved = boxes()[1].substr(std::string("The new client was saved as\n").size());
+    const std::string path = saved.substr(0, saved.find('\n'));
+    EXPECT_EQ(std::filesystem::file_size(path), 2500u);
+    std::filesystem::remove(path);
 }
 
 TEST_F(LogonServerTest, APasswordChangeTheServerRefusesShowsItsTextAndKeepsTheDialog) {

@@ -6,7 +6,8 @@
 namespace TheTovrik::platform {
 
 // A classic dialog template: the dialog's caption, font and size and its controls, all in dialog
-// units. Control classes are "static", "button" and "edit"; the style picks the kind.
+// units. Control classes are "static", "button", "edit" and "msctls_progress32"; the style picks
+// the kind.
 struct DialogControl {
     int id;
     const char* windowClass;
