@@ -71,7 +71,9 @@ TEST(WorkstationE2eTest, TheUserLogsOnThroughTheDialogAndQuits) {
     ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
     LogOn(run);
-    EXPECT_TRUE(Contains(run.Transcript(), "Logon user trader")) << ::testing::PrintToString(run.Transcript());
+    // The server writes its transcript a moment after it answers.
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "Logon user trader"); }))
+        << ::testing::PrintToString(run.Transcript());
     // The first logon checks the program's version; the server accepts it, so nothing is asked.
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "RetrieveObject class 200"); }));
     Quit(run);
