@@ -12,6 +12,7 @@
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
+#include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/ShortcutMap.h"
@@ -270,6 +271,15 @@ int MainFrame::OnCreate() {
         host->CreateConnection(*this, bank);
         serverConnection_ = host->GetServerConnection();
     }
+    if (serverConnection_) {
+        // The tunnel asks from its relay thread; the user answers on this one.
+        const platform::HWND hwnd = GetSafeHwnd();
+        serverConnection_->SetTunnelCredentialPrompt([hwnd](std::string& user, std::string& password) {
+            MainFrameMessage::ProxyCredentialsRequest request{&user, &password};
+            return platform::SendMessage(hwnd, MainFrameMessage::ProxyCredentials,
+                                         reinterpret_cast<platform::WPARAM>(&request)) != 0;
+        });
+    }
     if (serverConnection_)
         SetTimer(kTaskTimer, kTaskTimerMs);
     PostMessage(MainFrameMessage::StartLogon);
@@ -483,6 +493,10 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         return ShowLogonDialog();
     case M::ServerSettings:
         return RunServerSettings();
+    case M::ProxyCredentials: {
+        auto* request = reinterpret_cast<M::ProxyCredentialsRequest*>(wParam);
+        return request && ProxyCredentialsDlg::Ask(*request->user, *request->password) ? 1 : 0;
+    }
     case M::NetworkMessage: {
         std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));
         if (received && serverConnection_)

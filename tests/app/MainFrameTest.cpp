@@ -5,6 +5,7 @@
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
 #include "dialogs/KQ_MsgBox.h"
+#include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
@@ -29,9 +30,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace TheTovrik {
@@ -383,6 +386,59 @@ TEST(EstimatedTimeLeftTest, WholeMinutesAndCeiledSeconds) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(BaseImageMainFrame::EstimatedTimeLeft(c.received, c.total, c.elapsedMs), c.text) << c.elapsedMs;
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+TEST_F(MainFrameTest, TheTunnelsProxyCredentialsAreAskedOnTheGuiThreadWithTheTypedPasswordHidden) {
+    bool hidden = false;
+    int asked = 0;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<platform::TemplateDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        ++asked;
+        EXPECT_EQ(dialog->GetWindowText(), ProxyCredentialsDlg::kCaption);
+        EXPECT_EQ(dialog->GetItemText(ProxyCredentialsDlg::kUserName), "old");
+        hidden = dialog->IsPasswordItem(ProxyCredentialsDlg::kPassword);
+        dialog->SetItemText(ProxyCredentialsDlg::kUserName, "proxyuser");
+        dialog->SetItemText(ProxyCredentialsDlg::kPassword, "pa55");
+        if (asked == 1) {
+            const platform::RECT client = dialog->GetClientRect();
+            auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+            ASSERT_TRUE(dialog->PrintWindow(*painted));
+            EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/proxy-credentials.png"));
+        }
+        const platform::RECT button = dialog->GetItemRect(asked == 1 ? ModalDialog::IDOK : ModalDialog::IDCANCEL);
+        platform::ScriptedInput::Click(*dialog, platform::POINT{(button.left + button.right) / 2,
+                                                                (button.top + button.bottom) / 2});
+    });
+    for (int round = 1; round <= 2; ++round) {
+        std::string user = "old";
+        std::string password;
+        std::atomic<int> answer{-1};
+        std::thread relay([&] {
+            MainFrameMessage::ProxyCredentialsRequest request{&user, &password};
+            answer = static_cast<int>(platform::SendMessage(frame_->GetSafeHwnd(), MainFrameMessage::ProxyCredentials,
+                                                            reinterpret_cast<platform::WPARAM>(&request)));
+        });
+        while (answer < 0)
+            platform::GuiApplication::WaitAndProcessMessages();
+        relay.join();
+        if (round == 1) {
+            EXPECT_EQ(answer, 1);
+            EXPECT_EQ(user, "proxyuser");
+            EXPECT_EQ(password, "pa55");
+        } else {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(user, "old");
+        }
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(hidden);
 }
 
 } // namespace

@@ -124,6 +124,8 @@ QWidget* TemplateDialog::MakeControl(const DialogControl& control) {
     const int id = control.id;
     if (IsClass(control, "edit")) {
         auto* edit = new QLineEdit(text, parent);
+        if (control.style & ES_PASSWORD)
+            edit->setEchoMode(QLineEdit::Password);
         return edit;
     }
     if (IsClass(control, "static")) {
@@ -233,6 +235,11 @@ void TemplateDialog::SetItemText(int controlId, std::string_view text) {
         label->setText(ToQString(text));
     else if (auto* group = qobject_cast<QGroupBox*>(item))
         group->setTitle(ToQString(text));
+}
+
+bool TemplateDialog::IsPasswordItem(int controlId) const {
+    auto* edit = qobject_cast<QLineEdit*>(Item(controlId));
+    return edit && edit->echoMode() == QLineEdit::Password;
 }
 
 int TemplateDialog::IsDlgButtonChecked(int controlId) const {

@@ -45,6 +45,8 @@ public:
     bool IsEnded() const { return ended_; }
 
     std::string GetItemText(int controlId) const;
+    // An edit that hides what is typed.
+    bool IsPasswordItem(int controlId) const;
     void SetItemText(int controlId, std::string_view text);
     int IsDlgButtonChecked(int controlId) const;
     void CheckDlgButton(int controlId, int state);
