@@ -408,11 +408,13 @@ void MainFrame::OnDestroy() {
     toolBar_.reset();
     toolBarFrame_.reset();
     trayIcon_.reset();
+    // Forgotten first: destroying the session may run the loop, and what it delivers then must
+    // not reach the session being destroyed.
+    serverConnection_ = nullptr;
     if (TovrikApp* app = TovrikApp::Get()) {
         if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
             host->DestroyConnection();
     }
-    serverConnection_ = nullptr;
     // What the session posted before it went carries memory the handlers free; without a
     // session they only free it.
     if (platform::GuiApplication::IsInitialised())
@@ -499,8 +501,11 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
     }
     case M::NetworkMessage: {
         std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));
-        if (received && serverConnection_)
-            serverConnection_->DispatchPosted(received.get());
+        // Only to the session that is alive now: one being destroyed hears nothing more.
+        ServerHost* host = TovrikApp::Get() ? TovrikApp::Get()->GetImageHost(BaseApp::kDefaultServer) : nullptr;
+        ServerConnection* session = host ? host->GetServerConnection() : nullptr;
+        if (received && session && session == serverConnection_)
+            session->DispatchPosted(received.get());
         return 0;
     }
     case SessionNotice::kOnlineServiceHost:

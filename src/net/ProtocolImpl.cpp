@@ -43,6 +43,13 @@ void ProtocolImpl::AsynchOp::Completion() {
     owner_->IOFinished(this);
 }
 
+void ProtocolImpl::AsynchOp::ReadLost(platform::Overlapped* block) {
+    auto* op = static_cast<AsynchOp*>(block);
+    // The collector may then take the transport once its writes are done too.
+    op->owner_->readsInFlight_.fetch_sub(1);
+    delete op;
+}
+
 ProtocolImpl::ProtocolImpl(std::unique_ptr<StackElement> upper, int32_t writeTimeoutMs,
                            ProtocolServer* listener)
     : StackElement(std::move(upper)), listener_(listener),
@@ -164,8 +171,11 @@ bool ProtocolImpl::PostAsynchRead() {
     }
     std::memset(readBuffer_.get(), 0, static_cast<size_t>(lastRead_));
     int32_t length = kReadSize;
+    auto* op = new AsynchOp(this, AsynchOp::Read);
+    // A read still pending when this thread ends is never completed; nothing else holds it.
+    op->lost = &AsynchOp::ReadLost;
     // Counted before it can complete: its completion runs on this thread, later.
-    if (io_.ReadAsync(readBuffer_.get(), length, new AsynchOp(this, AsynchOp::Read))) {
+    if (io_.ReadAsync(readBuffer_.get(), length, op)) {
         ++readsInFlight_;
         return true;
     }

@@ -51,6 +51,8 @@ public:
         AsynchOp(ProtocolImpl* owner, Kind kind, StreamPtr message = StreamPtr())
             : AsynchOpBase(kind), owner_(owner), message_(std::move(message)) {}
         void Completion() override;
+        // A read whose thread ended before it finished: no longer in flight, and freed.
+        static void ReadLost(platform::Overlapped* block);
         const StreamPtr& GetMessage() const { return message_; }
         // The socket took every byte; read once the socket was closed, before the completion ran.
         bool WasTaken() const {

@@ -12,10 +12,13 @@ namespace TheTovrik::platform {
 namespace {
 
 // A completion routine goes to the issuing thread's queue. A thread that has ended has closed
-// its queue and loses the completion, as a thread that ends with I/O pending does.
+// its queue and loses the completion, as a thread that ends with I/O pending does; the block's
+// lost handler then frees what it owns.
 void QueueRoutine(ThreadTaskQueue& queue, CompletionRoutine routine, Overlapped* block, int error,
                   size_t transferred) {
-    queue.Queue([routine, block, error, transferred] { routine(error, transferred, block); });
+    void (*lost)(Overlapped*) = block->lost;
+    if (!queue.Queue([routine, block, error, transferred] { routine(error, transferred, block); }) && lost)
+        lost(block);
 }
 
 void RecordOutcome(Overlapped* block, int error, size_t transferred) {

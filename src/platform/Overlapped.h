@@ -26,6 +26,9 @@ struct Overlapped {
     // finishedAtOnce set and the routine not queued; only a request under way has its routine.
     bool queueImmediate = true;
     bool finishedAtOnce = false;
+    // Called instead of the routine when the issuing thread has ended before the request
+    // finished, so that a block the routine would have freed is not lost with it.
+    void (*lost)(Overlapped* block) = nullptr;
 };
 
 // Called on the thread that started the request, during one of its alertable waits, also when

@@ -87,7 +87,7 @@ TEST(WorkstationE2eTest, ALostConnectionShowsAndTheProgramLogsOnAgainByItself) {
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
     LogOn(run);
 
-    ASSERT_TRUE(run.StopServer());
+    ASSERT_TRUE(run.StopServer()) << run.ServerOutput();
     std::vector<std::string> lost;
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
         lost = run.Status();

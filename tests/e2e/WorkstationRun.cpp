@@ -2,7 +2,10 @@
 
 #include "app/ProgramVersion.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -72,6 +76,8 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, const std::v
     if (pid < 0)
         return false;
     if (pid == 0) {
+        // The program and the server never outlive the test, however it ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (out < 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0)
@@ -183,6 +189,18 @@ WorkstationRun::WorkstationRun() {
 }
 
 WorkstationRun::~WorkstationRun() {
+    // A failed test shows what both programs said, sanitizer reports included.
+    if (::testing::Test::HasFailure()) {
+        auto tail = [](const std::string& text) { return text.size() > 6000 ? text.substr(text.size() - 6000) : text; };
+        std::fprintf(stderr, "---- program output (end) ----\n%s\n---- server output (end) ----\n%s\n",
+                     tail(ProgramOutput()).c_str(), tail(ServerOutput()).c_str());
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(folder_, ignored)) {
+            if (entry.path().filename().string().starts_with("sanitizer"))
+                std::fprintf(stderr, "---- %s ----\n%s\n", entry.path().filename().c_str(),
+                             ReadWholeFile(entry.path().string()).c_str());
+        }
+    }
     control_.Close();
     if (program_.IsRunning()) {
         program_.Signal(SIGKILL);
@@ -196,9 +214,16 @@ WorkstationRun::~WorkstationRun() {
 
 std::vector<std::string> WorkstationRun::Environment() const {
     std::vector<std::string> env;
-    for (const char* name : {"PATH", "LANG", "LC_ALL", "ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+    for (const char* name : {"PATH", "LANG", "LC_ALL"}) {
         if (const char* value = std::getenv(name))
             env.push_back(std::string(name) + "=" + value);
+    }
+    // The programs take their standard error for their own logs: sanitizer reports go to files
+    // the test shows when it fails.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* value = std::getenv(name);
+        env.push_back(std::string(name) + "=" + (value ? std::string(value) + ":" : std::string()) + "log_path=" +
+                      folder_ + "/sanitizer");
     }
     env.push_back("LSAN_OPTIONS=suppressions=" + folder_ + "/lsan.supp");
     env.push_back("QT_QPA_PLATFORM=offscreen");
@@ -250,7 +275,21 @@ bool WorkstationRun::StopServer() {
         return true;
     server_.Signal(SIGTERM);
     const std::optional<int> code = server_.WaitForExit(kWait);
-    return code && *code == 0;
+    if (code && *code == 0)
+        return true;
+    std::ofstream log(folder_ + "/server.log", std::ios::app);
+    log << "\n[the server " << (code ? "ended with " + std::to_string(*code) : std::string("did not end")) << "]\n";
+    // A crash report of either program says where.
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_ + "/state", ignored)) {
+        if (entry.is_regular_file() && entry.path().filename().string().find("rash") != std::string::npos)
+            log << "[" << entry.path().string() << "]\n" << ReadWholeFile(entry.path().string()) << "\n";
+    }
+    return false;
+}
+
+void WorkstationRun::StepServerUpdates() {
+    server_.Signal(SIGUSR1);
 }
 
 bool WorkstationRun::StartProgram(const std::vector<std::string>& arguments) {

@@ -79,6 +79,8 @@ public:
     // Stops the server (SIGTERM) and waits for it; true when it ended cleanly.
     bool StopServer();
     int GetServerPort() const { return port_; }
+    // The server runs the next step of its update script at once.
+    void StepServerUpdates();
     // Starts TovrikWorkstation and connects to its control line.
     bool StartProgram(const std::vector<std::string>& arguments = {});
     // The program's exit code once it has ended, nothing when it still runs at the limit.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <sys/socket.h>
 #include <thread>
 
@@ -153,6 +155,35 @@ TEST(OverlappedTest, ACancelledRequestLeavesNoSignalBehind) {
     event.Set();
     CancelOverlapped(pair.client, &second);
     EXPECT_FALSE(event.Wait(0));
+}
+
+} // namespace
+} // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+std::atomic<int> lostBlocks{0};
+
+TEST(OverlappedTest, ARequestWhoseThreadEndedFirstGoesToItsLostHandler) {
+    LoopbackPair pair;
+    lostBlocks = 0;
+    Recorded block;
+    block.lost = [](Overlapped*) { ++lostBlocks; };
+    char buffer[16];
+    std::thread issuer([&] {
+        size_t transferred = 0;
+        EXPECT_FALSE(ReceiveOverlapped(pair.client, buffer, sizeof buffer, transferred, &block, Record));
+        // The thread ends with its read pending: its queue closes.
+        ThreadTaskQueue::Current().Close();
+    });
+    issuer.join();
+    ASSERT_TRUE(SendAll(pair.server, "late", 4));
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (lostBlocks == 0 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(lostBlocks, 1);
+    EXPECT_EQ(block.calls, 0);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ inline constexpr const char* kTestServerUsage =
     "  --updates FILE       update script: lines \"screen field delta\", one step per tick\n"
     "  --tick-ms N          milliseconds between update steps (default: 1000)\n"
     "  --help               show this text\n"
-    "Stops on SIGINT or SIGTERM.\n";
+    "Runs the next update step at once on SIGUSR1; stops on SIGINT or SIGTERM.\n";
 
 // Reads the arguments behind the program name; `password` is the environment's, or null.
 TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>& arguments,

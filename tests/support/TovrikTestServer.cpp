@@ -10,7 +10,7 @@
 #include <vector>
 
 // The scripted test server as a program: serves a running workstation on 127.0.0.1 until SIGINT
-// or SIGTERM, stepping its update script meanwhile.
+// or SIGTERM, stepping its update script meanwhile and at once on SIGUSR1.
 int main(int argc, char** argv) {
     using namespace TheTovrik::testing;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     // The served screens' fields measure their text, which needs the GUI application; the server
@@ -89,6 +90,10 @@ int main(int argc, char** argv) {
         const int signal = sigtimedwait(&stopSignals, nullptr, &poll);
         if (signal == SIGINT || signal == SIGTERM)
             break;
+        if (signal == SIGUSR1 && !line.updates.empty()) {
+            server.RunUpdateStep(line.updates);
+            sinceStep = 0;
+        }
         writeTranscript();
         sinceStep += kPollMs;
         if (sinceStep >= line.tickMs) {
