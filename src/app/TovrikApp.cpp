@@ -7,6 +7,8 @@
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
 #include "app/SessionServerHost.h"
+#include "app/WorkspaceManager.h"
+#include "session/ImageHost.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
@@ -86,6 +88,7 @@ TovrikApp::~TovrikApp() {
     CSplashWnd::HideSplashScreen();
     platform::ModalLoop::SetMainWindow(nullptr);
     mainFrame_.reset();
+    workspaceManager_.reset();
     if (statusBarLink) {
         BaseStatusBar::SetLinkSource(nullptr);
         statusBarLink.reset();
@@ -135,6 +138,9 @@ bool TovrikApp::InitInstance() {
         AddImageHost(kDefaultServer, imageHost_.get());
         statusBarLink = std::make_unique<DefaultServerLink>(*this);
         BaseStatusBar::SetLinkSource(statusBarLink.get());
+        workspaceManager_ = std::make_unique<WorkspaceManager>();
+        if (ImageHost* images = imageHost_->GetImages())
+            workspaceManager_->SetActiveImages(&images->GetActiveImages());
 
         mainFrame_ = std::make_unique<MainFrame>();
         if (!mainFrame_->LoadFrame(MainFrame::kMainFrameResource)) {
