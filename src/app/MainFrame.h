@@ -104,6 +104,8 @@ public:
     const std::string& GetWorkspaceMappingText() const { return workspaceMapping_; }
     bool IsWorkspaceListReceived() const { return workspaceListReceived_; }
     bool AreWorkspaceCommandsEnabled() const { return workspaceCommandsEnabled_; }
+    // What opens the images of a loaded workspace (the default server's view manager).
+    void SetImageOpener(WorkspaceImageOpener* opener) { imageOpener_ = opener; }
     // Empties the workspace list and asks the server for it again.
     void RequestWorkspaceList();
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
@@ -158,7 +160,7 @@ private:
     bool RunSaveWorkspaceDialog(const std::string& mapping, std::string& name, int& saveMode) override;
     int RunWorkspaceConfigDialog(const std::string& mapping, int& selection, std::string& newName) override;
     WorkspaceManager& GetWorkspaceManager() override;
-    WorkspaceImageOpener* GetImageOpener() override { return nullptr; }
+    WorkspaceImageOpener* GetImageOpener() override { return imageOpener_; }
     ActiveImages* GetActiveImages() override;
     UsedImages* GetUsedImages() override;
     bool PumpMessages() override;
@@ -173,6 +175,7 @@ private:
 
     std::unique_ptr<CScalableToolBar> toolBar_;
     std::unique_ptr<WorkspaceControlWnd> tabBar_;
+    WorkspaceImageOpener* imageOpener_ = nullptr;
     // Workspace manager of a frame made without the application (tests).
     std::unique_ptr<WorkspaceManager> ownWorkspaceManager_;
     QueryResultList workspaceList_;
