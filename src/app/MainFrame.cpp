@@ -660,8 +660,8 @@ int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
 int MainFrame::RunServerSettings() {
     ServerConfigDlg settings(serverConnection_, this);
     ServerConfigDlg::ReconnectHooks hooks;
-    // The open images are saved as the workspace "Last" once workspaces can be saved; until then
-    // the reconnection keeps the images the frames hold.
+    hooks.saveOpenImages = [] { PersistentWorkspace::SaveAs(WorkspaceFlows::kLastName); };
+    // The next logon fetches the workspace list of the server it reaches.
     hooks.reconnected = [this](bool) { logon_.SetFirstLogonPending(true); };
     settings.SetReconnectHooks(std::move(hooks));
     return settings.DoModal();

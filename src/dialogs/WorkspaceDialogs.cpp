@@ -1,6 +1,7 @@
 #include "dialogs/WorkspaceDialogs.h"
 
 #include "dialogs/KQ_MsgBox.h"
+#include "dialogs/MessageBoxBitmaps.h"
 #include "dialogs/ViewManagerTabs.h"
 #include "dialogs/WorkspaceLayouts.h"
 #include "fields/BaseField.h"
@@ -58,6 +59,7 @@ void ShowBox(platform::Window* parent, const std::string& text, const std::strin
 
 LoadWorkspaceDlg::LoadWorkspaceDlg(const std::string& mapping, platform::Window* parent) : BaseDialog(parent) {
     LoadWorkspaceLayout::Register();
+    MessageBoxBitmaps::Register();
     LoadFieldList(LoadWorkspaceLayout::kName, nullptr);
     BaseField* list = Field(*this, LoadWorkspaceLayout::kWorkspaces);
     if (!list)
@@ -90,6 +92,7 @@ void LoadWorkspaceDlg::OnFieldEvent(BaseField* field) {
 SaveWorkspaceDlg::SaveWorkspaceDlg(const std::string& mapping, const std::string& name, platform::Window* parent)
     : BaseDialog(parent), name_(name), nameList_(mapping) {
     SaveWorkspaceLayout::Register();
+    MessageBoxBitmaps::Register();
     LoadFieldList(SaveWorkspaceLayout::kName, nullptr);
     saveMode_ = GetProfileInt("", kSaveModeEntry, 0);
     if (BaseField* text = Field(*this, SaveWorkspaceLayout::kWorkspaceName))
@@ -145,6 +148,7 @@ void SaveWorkspaceDlg::SelectFromList(BaseField& button) {
 
 WorkspaceConfigDlg::WorkspaceConfigDlg(const std::string& mapping, platform::Window* parent) : BaseDialog(parent) {
     WorkspaceConfigLayout::Register();
+    MessageBoxBitmaps::Register();
     LoadFieldList(WorkspaceConfigLayout::kName, nullptr);
     if (BaseField* list = Field(*this, WorkspaceConfigLayout::kWorkspaces)) {
         SetListData(list, mapping);
@@ -204,6 +208,7 @@ void WorkspaceConfigDlg::OnOK() {
 
 ViewManagerDlg::ViewManagerDlg(ViewManagerTabs& tabs, platform::Window* parent) : BaseDialog(parent), tabs_(tabs) {
     ViewManagerLayout::Register();
+    MessageBoxBitmaps::Register();
     LoadFieldList(ViewManagerLayout::kName, nullptr);
     current_ = std::max(0, tabs_.GetCurrentTabIndex());
     page_ = current_ / ViewManagerLayout::kRowsPerPage;

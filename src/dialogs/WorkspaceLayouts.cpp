@@ -30,6 +30,7 @@ constexpr int32_t kBlankableProperty = 46;
 constexpr int kDefaultHeight = 20;
 constexpr int kButtonWidth = 105;
 constexpr int kTopButtonHeight = 30;
+constexpr int kLabelFontSize = 11;
 
 void TitleColours(L& layout) {
     layout.Int(L::kTitleBackColor, kTitleBackColor).Int(L::kTitleForeColor, kTitleForeColor);
@@ -67,8 +68,11 @@ void SaveWorkspaceLayout::Register() {
         layout.Add(kSaveAsDefault, kCycleButtonType, 218, 147, 61, 18).List("No|Yes").Hidden();
         layout.Add(kOk, kPushButtonType, 27, 156, 110, 50).Title("%OK");
         layout.Add(kCancel, kPushButtonType, 147, 155, 110, 50).Title("%Cancel");
-        layout.Add(100, kCaptionType, 7, 61, 120, 16).Title("Save Workspace As ");
-        layout.Add(102, kCaptionType, 7, 105, 120, 16).Title("If Workspace Exists");
+        // The labels take the small face so that they fit their width.
+        layout.Add(100, kCaptionType, 7, 61, 120, 16).Title("Save Workspace As ").Font(kLabelFontSize);
+        layout.Int(L::kJustify, L::kJustifyLeft);
+        layout.Add(102, kCaptionType, 7, 105, 120, 16).Title("If Workspace Exists").Font(kLabelFontSize);
+        layout.Int(L::kJustify, L::kJustifyLeft);
         layout.Add(103, kCaptionType, 10, 147, 170, 14).Title("Save As Default Workspace").Hidden();
         layout.Register(kName);
     });
