@@ -57,6 +57,17 @@ private:
     WorkspaceSite& site_;
 };
 
+// The first row whose "ID" names the object; -1.
+int FindRowById(const QueryResultList& list, const GuidString& object) {
+    for (int row = 0; row < list.GetRowCount(); ++row) {
+        GuidString id;
+        id.SetFromString(list.GetId(row));
+        if (id == object)
+            return row;
+    }
+    return -1;
+}
+
 PersistentObjectRequestMessage* AsObjectReply(MessageObject* reply) {
     return dynamic_cast<PersistentObjectRequestMessage*>(reply);
 }
@@ -378,14 +389,8 @@ void RenameWorkspaceCommand::OnSucceeded(MessageObject* reply) {
     PersistentObjectRequestMessage* object = AsObjectReply(reply);
     if (site && object) {
         QueryResultList list(site->GetWorkspaceList());
-        for (int row = 0; row < list.GetRowCount(); ++row) {
-            GuidString id;
-            id.SetFromString(list.GetId(row));
-            if (id == object->GetObjectGuid()) {
-                list.SetName(row, object->GetText());
-                break;
-            }
-        }
+        if (const int row = FindRowById(list, object->GetObjectGuid()); row >= 0)
+            list.SetName(row, object->GetText());
         site->SetWorkspaceList(list, BuildWorkspaceMapping(list));
     }
     AsyncCommand::OnSucceeded(reply);
@@ -399,14 +404,8 @@ void DeleteWorkspaceCommand::OnSucceeded(MessageObject* reply) {
     PersistentObjectRequestMessage* object = AsObjectReply(reply);
     if (site && object) {
         QueryResultList list(site->GetWorkspaceList());
-        for (int row = 0; row < list.GetRowCount(); ++row) {
-            GuidString id;
-            id.SetFromString(list.GetId(row));
-            if (id == object->GetObjectGuid()) {
-                list.DeleteRows(row, 1);
-                break;
-            }
-        }
+        if (const int row = FindRowById(list, object->GetObjectGuid()); row >= 0)
+            list.DeleteRows(row, 1);
         site->SetWorkspaceList(list, BuildWorkspaceMapping(list));
     }
     AsyncCommand::OnSucceeded(reply);

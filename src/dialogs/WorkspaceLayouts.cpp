@@ -1,6 +1,7 @@
 #include "dialogs/WorkspaceLayouts.h"
 
 #include "controls/LayoutBuilder.h"
+#include "fields/FieldType.h"
 
 #include <mutex>
 
@@ -10,14 +11,14 @@ namespace {
 
 using L = LayoutBuilder;
 
-constexpr int32_t kCaptionType = 0;
-constexpr int32_t kHorzLineType = 2;
-constexpr int32_t kVertLineType = 3;
-constexpr int32_t kStringType = 13;
-constexpr int32_t kListType = 20;
-constexpr int32_t kCycleButtonType = 22;
-constexpr int32_t kSelectButtonType = 23;
-constexpr int32_t kPushButtonType = 25;
+constexpr int32_t kCaptionType = FT_CAPTION;
+constexpr int32_t kHorzLineType = FT_HORZLINE;
+constexpr int32_t kVertLineType = FT_VERTLINE;
+constexpr int32_t kStringType = FT_STRING;
+constexpr int32_t kListType = FT_LIST;
+constexpr int32_t kCycleButtonType = FT_CYCLEBUTTON;
+constexpr int32_t kSelectButtonType = FT_SELECTBUTTON;
+constexpr int32_t kPushButtonType = FT_PUSHBUTTON;
 
 constexpr int32_t kTitleBackColor = 71;
 constexpr int32_t kTitleForeColor = 79;

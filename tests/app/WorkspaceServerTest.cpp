@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
+#include "ScriptedDialogInput.h"
 #include "WorkspaceTestSupport.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
@@ -49,15 +50,10 @@ using testing::RecordingOpener;
 
 constexpr uint32_t kWorkspaceType = 103;
 
-bool WaitUntil(const std::function<bool()>& done) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > bound)
-            return false;
-        platform::GuiApplication::WaitAndProcessMessages();
-    }
-    return true;
-}
+using testing::FieldOf;
+using testing::Press;
+using testing::Type;
+using testing::WaitUntil;
 
 GuidString Guid(const std::string& text) {
     GuidString guid;
@@ -65,38 +61,19 @@ GuidString Guid(const std::string& text) {
     return guid;
 }
 
-platform::POINT CentreOf(const platform::RECT& rect) {
-    return platform::POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-BaseField& FieldOf(BaseDialog& dialog, int32_t id) {
-    BaseField* field = dialog.GetFieldList()->FindField(id);
-    EXPECT_NE(field, nullptr) << id;
-    return *field;
-}
-
-void Press(BaseDialog& dialog, int32_t id) {
-    ScriptedInput::Click(dialog, CentreOf(FieldOf(dialog, id).GetRect()));
-}
-
-void Type(BaseDialog& dialog, int32_t id, const std::string& text) {
-    Press(dialog, id);
-    platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
-    ASSERT_NE(editor, nullptr) << "no editor on field " << id;
-    ScriptedInput::TypeText(*editor, text);
-    ScriptedInput::PressKey(*editor, platform::VK_RETURN);
-}
+// A save or load that hands nothing on.
+class NoLinks final : public PersistentWorkspaceLinks {
+public:
+    bool ExecuteSaveChain(clsWorkspaceConfiguration&, const GuidString&, std::unique_ptr<NetworkStream>) override {
+        return false;
+    }
+    bool ApplyConfiguration(clsWorkspaceConfiguration&) override { return true; }
+    void MarkSharedImageUsed() override {}
+};
 
 // A stored workspace as the program writes it.
 std::vector<uint8_t> StoredWorkspace(const std::vector<std::string>& tabs) {
-    class NoLinks final : public PersistentWorkspaceLinks {
-    public:
-        bool ExecuteSaveChain(clsWorkspaceConfiguration&, const GuidString&, std::unique_ptr<NetworkStream>) override {
-            return false;
-        }
-        bool ApplyConfiguration(clsWorkspaceConfiguration&) override { return true; }
-        void MarkSharedImageUsed() override {}
-    } links;
+    NoLinks links;
     KQRef_Ptr<clsWorkspaceConfiguration> configuration(new clsWorkspaceConfiguration("stored"));
     for (const std::string& tab : tabs)
         configuration->AddSheet()->Name = tab;
@@ -109,14 +86,7 @@ std::vector<uint8_t> StoredWorkspace(const std::vector<std::string>& tabs) {
 
 // Reads a workspace the server holds.
 KQRef_Ptr<clsWorkspaceConfiguration> ReadStored(const std::vector<uint8_t>& bytes) {
-    class Keep final : public PersistentWorkspaceLinks {
-    public:
-        bool ExecuteSaveChain(clsWorkspaceConfiguration&, const GuidString&, std::unique_ptr<NetworkStream>) override {
-            return false;
-        }
-        bool ApplyConfiguration(clsWorkspaceConfiguration&) override { return true; }
-        void MarkSharedImageUsed() override {}
-    } links;
+    NoLinks links;
     KQRef_Ptr<clsWorkspaceConfiguration> configuration(new clsWorkspaceConfiguration("read"));
     std::vector<uint8_t> copy = bytes;
     BufferStream stream(copy.data(), static_cast<int32_t>(copy.size()), true, false);
@@ -389,14 +359,7 @@ TEST_F(WorkspaceServerTest, ClosingDuringALoadStopsAfterTheImageInHand) {
         image->ScreenId = 20 + i;
         image->ImageId = Guid("33333333-0000-0000-0000-00000000000" + std::to_string(i + 1));
     }
-    class NoLinks final : public PersistentWorkspaceLinks {
-    public:
-        bool ExecuteSaveChain(clsWorkspaceConfiguration&, const GuidString&, std::unique_ptr<NetworkStream>) override {
-            return false;
-        }
-        bool ApplyConfiguration(clsWorkspaceConfiguration&) override { return true; }
-        void MarkSharedImageUsed() override {}
-    } links;
+    NoLinks links;
     PersistentWorkspace writer(links);
     writer.Write(*configuration);
     NetworkStream stream;
