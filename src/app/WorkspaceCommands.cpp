@@ -126,24 +126,14 @@ GetWorkspaceListCommand::GetWorkspaceListCommand(QueryResultList& list, std::str
       list_(list), mapping_(mapping) {}
 
 void GetWorkspaceListCommand::OnResponse(MessageObject* reply) {
+    // The command may be gone after its reply: the site is taken first.
     WorkspaceSite* site = WorkspaceSite::Get();
-    if (PersistentObjectRequestMessage* object = AsObjectReply(reply)) {
-        switch (object->GetCmd()) {
-        case TransactionResult::Succeeded:
-            SetState(AsyncCommandState::Succeeded);
-            OnSucceeded(reply);
-            break;
-        case TransactionResult::Failed:
-            SetState(AsyncCommandState::Failed);
-            OnFailed(reply);
-            break;
-        case PersistentObjectOp::ResultIsList:
-            SetState(AsyncCommandState::TakingList);
-            TakeList(*object);
-            break;
-        default:
-            break;
-        }
+    PersistentObjectRequestMessage* object = AsObjectReply(reply);
+    if (object && object->GetCmd() == PersistentObjectOp::ResultIsList) {
+        SetState(AsyncCommandState::TakingList);
+        TakeList(*object);
+    } else {
+        WorkspaceCommand::OnResponse(reply);
     }
     if (site)
         site->OnWorkspaceListReceived();
@@ -206,32 +196,22 @@ bool LoadWorkspaceCommand::Execute() {
 }
 
 void LoadWorkspaceCommand::OnResponse(MessageObject* reply) {
-    if (!reply || reply->GetType() != MessageType::kPersistentObjectRequest)
-        return;
-    switch (reply->GetCmd()) {
-    case TransactionResult::Succeeded:
-        SetState(AsyncCommandState::Succeeded);
-        OnSucceeded(reply);
-        break;
-    case TransactionResult::Failed: {
-        TakeFailure(*reply);
-        auto* transactional = dynamic_cast<TransactionalMessageBase*>(reply);
-        const std::string text = transactional ? transactional->GetText1() : std::string();
-        if (text.empty())
-            SetErrorText(kNoErrorDetails);
-        else if (text == kNoRowsText)
-            SetErrorText(kNoWorkspaceText);
-        OnFailed(reply);
-        break;
-    }
-    case PersistentObjectOp::ResultIsList:
+    PersistentObjectRequestMessage* object = AsObjectReply(reply);
+    if (object && object->GetCmd() == PersistentObjectOp::ResultIsList) {
         SetState(AsyncCommandState::Failed);
         SetErrorText(kUnexpectedText);
         OnFailed(reply);
-        break;
-    default:
-        break;
+        return;
     }
+    WorkspaceCommand::OnResponse(reply);
+}
+
+void LoadWorkspaceCommand::TakeFailure(MessageObject& reply) {
+    AsyncCommandType::TakeFailure(reply);
+    if (GetErrorText().empty())
+        SetErrorText(kNoErrorDetails);
+    else if (GetErrorText() == kNoRowsText)
+        SetErrorText(kNoWorkspaceText);
 }
 
 void LoadWorkspaceCommand::OnFailed(MessageObject* reply) {

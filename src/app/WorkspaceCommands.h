@@ -96,6 +96,11 @@ public:
     // command completes.
     void OnSettled();
 
+protected:
+    // "No Error Details" for a refusal without a text; the server's "no rows" is "No Workspace To
+    // Load".
+    void TakeFailure(MessageObject& reply) override;
+
 private:
     void OnCompleted(AsyncCommand* command);
     void ShowFailure();
