@@ -823,10 +823,14 @@ UsedImages* MainFrame::GetUsedImages() {
     return images ? &images->GetUsedImages() : nullptr;
 }
 
-bool MainFrame::PumpMessages() {
+bool MainFrame::PumpMessages(bool wait) {
     loadPumping_ = true;
-    if (platform::GuiApplication::IsInitialised())
-        platform::GuiApplication::ProcessPendingMessages();
+    if (platform::GuiApplication::IsInitialised()) {
+        if (wait)
+            platform::GuiApplication::WaitAndProcessMessages();
+        else
+            platform::GuiApplication::ProcessPendingMessages();
+    }
     loadPumping_ = false;
     if (!closeDuringLoad_)
         return true;

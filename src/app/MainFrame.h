@@ -163,7 +163,7 @@ private:
     WorkspaceImageOpener* GetImageOpener() override { return imageOpener_; }
     ActiveImages* GetActiveImages() override;
     UsedImages* GetUsedImages() override;
-    bool PumpMessages() override;
+    bool PumpMessages(bool wait) override;
 
     bool CreateTabBar();
     void OnLoadWorkspaceCommand();

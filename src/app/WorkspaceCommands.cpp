@@ -16,6 +16,7 @@
 #include "util/BufferStream.h"
 #include "util/KQStream.h"
 #include "util/NetworkStream.h"
+#include "util/Profile.h"
 #include "util/TextCase.h"
 
 #include <cctype>
@@ -188,7 +189,17 @@ LoadWorkspaceCommand::LoadWorkspaceCommand(const GuidString& id, bool shared)
 LoadWorkspaceCommand::~LoadWorkspaceCommand() = default;
 
 bool LoadWorkspaceCommand::Execute() {
-    if (WorkspaceSite* site = WorkspaceSite::Get())
+    WorkspaceSite* site = WorkspaceSite::Get();
+    if (site && GetProfileInt("", kCheckActiveListEntry, 0) != 0) {
+        // The workspace waits for the server's running images, so that its windows attach to them.
+        while (site->GetActiveImages() && site->GetActiveImages()->GetRowCount() == 0) {
+            if (!site->PumpMessages(true)) {
+                delete this;
+                return false;
+            }
+        }
+    }
+    if (site)
         site->EnableWorkspaceCommands(false);
     SetNotification(std::make_unique<CommandNotificationAdaptor<LoadWorkspaceCommand>>(
         this, &LoadWorkspaceCommand::OnCompleted));
@@ -268,7 +279,7 @@ bool LoadWorkspaceCommand::OpenImages() {
                 opener->PlaceActiveImage(image->DocumentName, platform::POINT{image->Left, image->Top},
                                          platform::SIZE{image->Width, image->Height});
             }
-            if (!site->PumpMessages()) {
+            if (!site->PumpMessages(false)) {
                 if (WorkspaceSite* still = WorkspaceSite::Get())
                     still->EnableWorkspaceCommands(true);
                 return false;

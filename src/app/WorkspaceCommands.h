@@ -78,6 +78,8 @@ public:
     static constexpr const char* kNoWorkspaceText = "No Workspace To Load";
     static constexpr const char* kUnexpectedText = "Unexpected Message Type";
     static constexpr const char* kFailedCaption = "Load Workspace Failed";
+    // Profile value: a load first waits for the list of running images.
+    static constexpr const char* kCheckActiveListEntry = "CheckActiveList";
     // Ticks of 100 ms before the load completes.
     static constexpr int kSettleTicks = 20;
 

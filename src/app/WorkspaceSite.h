@@ -54,9 +54,9 @@ public:
     virtual WorkspaceImageOpener* GetImageOpener() = 0;
     virtual ActiveImages* GetActiveImages() = 0;
     virtual UsedImages* GetUsedImages() = 0;
-    // Handles the messages waiting. False when a close of the main frame arrived meanwhile: the
-    // close has been handed back to the frame and the caller stops.
-    virtual bool PumpMessages() = 0;
+    // Handles the messages waiting; with wait, first waits for one. False when a close of the main
+    // frame arrived meanwhile: the close has been handed back to the frame and the caller stops.
+    virtual bool PumpMessages(bool wait) = 0;
 };
 
 } // namespace TheTovrik

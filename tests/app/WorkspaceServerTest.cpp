@@ -8,6 +8,7 @@
 #include "app/PersistentWorkspace.h"
 #include "app/PersistentWorkspaceLinks.h"
 #include "app/ServerHost.h"
+#include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
 #include "app/clsWorkspaceConfiguration.h"
 #include "dialogs/KQ_MsgBox.h"
@@ -317,6 +318,53 @@ TEST_F(WorkspaceServerTest, AReadOnlyWorkspaceIsRefusedAndNeverReplaceKeepsTheSt
     EXPECT_EQ(ObjectRequests(PersistentObjectOp::UpdateObject), 0u);
     EXPECT_EQ(*server_.GetObject(kWorkspaceType, mine), original);
     EXPECT_TRUE(frame_->AreWorkspaceCommandsEnabled());
+}
+
+TEST_F(WorkspaceServerTest, TheConfigurationRenamesAndDeletesStoredWorkspaces) {
+    const GuidString x = Guid("00000000-0000-0000-0000-000000000001");
+    const GuidString y = Guid("00000000-0000-0000-0000-000000000002");
+    server_.PutObject(kWorkspaceType, x, StoredWorkspace({"One"}), "X");
+    server_.PutObject(kWorkspaceType, y, StoredWorkspace({"One"}), "Y");
+    int loadDialogs = 0;
+    std::string offered;
+    struct Choice {
+        int32_t workspace;
+        int32_t action;
+        std::string newName;
+    } choice{};
+    onDialog_ = [&](platform::Window& window) {
+        if (auto* load = dynamic_cast<LoadWorkspaceDlg*>(&window)) {
+            ++loadDialogs;
+            Press(*load, LoadWorkspaceLayout::kCancel);
+            return;
+        }
+        auto* dialog = dynamic_cast<WorkspaceConfigDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        FieldOf(*dialog, WorkspaceConfigLayout::kWorkspaces).SetIntValue(choice.workspace);
+        FieldOf(*dialog, WorkspaceConfigLayout::kAction).SetIntValue(choice.action);
+        dialog->OnFieldEvent(&FieldOf(*dialog, WorkspaceConfigLayout::kAction));
+        FieldOf(*dialog, WorkspaceConfigLayout::kRenameTo).SetStringValue(choice.newName.c_str());
+        dialog->OnFieldEvent(&FieldOf(*dialog, WorkspaceConfigLayout::kOk));
+    };
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return loadDialogs == 1; }));
+    // The list holds Y, X; the dialog's values are the rows plus 1.
+    boxes_.clear();
+    choice = {2, 2, "Y"};
+    WorkspaceFlows::ConfigureWorkspaces();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].rfind("Workspace Configuartion: A workspace With that name already exists.", 0), 0u);
+
+    choice = {2, 2, "Z"};
+    WorkspaceFlows::ConfigureWorkspaces();
+    ASSERT_TRUE(WaitUntil([&] { return frame_->GetWorkspaceMappingText() == "Y=0|Z=1"; }));
+    EXPECT_EQ(server_.FindObjectByName(kWorkspaceType, "Z"), std::optional<GuidString>(x));
+
+    choice = {1, 1, ""};
+    WorkspaceFlows::ConfigureWorkspaces();
+    ASSERT_TRUE(WaitUntil([&] { return frame_->GetWorkspaceMappingText() == "Z=0"; }));
+    EXPECT_FALSE(server_.GetObject(kWorkspaceType, y).has_value());
+    EXPECT_EQ(boxes_.size(), 1u);
 }
 
 TEST_F(WorkspaceServerTest, NoRowsMatchedShowsNoWorkspaceToLoad) {
