@@ -13,6 +13,8 @@
 
 namespace TheTovrik {
 
+class AsyncCommand;
+
 class CScalableToolBar;
 class WorkspaceControlWnd;
 
@@ -173,6 +175,12 @@ private:
     // save has ended; false when no save could start.
     bool SaveAndClose(bool asLast);
 
+    class VersionCompletion;
+    // The client version check of the first logon has its answer.
+    void OnVersionInfo(AsyncCommand* command);
+    // The workspace list follows the version check.
+    void RunWorkspaceListSteps();
+
     std::unique_ptr<CScalableToolBar> toolBar_;
     std::unique_ptr<WorkspaceControlWnd> tabBar_;
     WorkspaceImageOpener* imageOpener_ = nullptr;
@@ -201,6 +209,8 @@ private:
     // The user name and password digest of the last logon.
     std::string userName_;
     PasswordDigest digest_;
+    // Completions that arrive after the frame is gone find null here.
+    std::shared_ptr<MainFrame*> self_ = std::make_shared<MainFrame*>(this);
 };
 
 } // namespace TheTovrik

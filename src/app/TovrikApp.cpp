@@ -7,8 +7,8 @@
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
 #include "app/SessionServerHost.h"
+#include "app/TestControlCommands.h"
 #include "app/WorkspaceManager.h"
-#include "session/ImageHost.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
@@ -22,7 +22,9 @@
 #include "platform/gui/InstanceChannel.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/TestControl.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/ImageHost.h"
 #include "util/ApplicationLog.h"
 #include "util/CrashReporter.h"
 #include "util/KQException.h"
@@ -125,6 +127,7 @@ bool TovrikApp::InitInstance() {
         result = false;
     } else {
         ListenForOtherInstances();
+        ListenForTestControl();
         CommandLineInfo info;
         ParseCommandLine(info);
         CSplashWnd::EnableSplashScreen(info.showSplash);
@@ -247,6 +250,18 @@ bool TovrikApp::CheckOtherInstance() {
         return false;
     other.Raise(kInstanceTimeoutMs);
     return true;
+}
+
+void TovrikApp::ListenForTestControl() {
+    const std::string path = platform::TestControlServer::RequestedPath();
+    if (path.empty())
+        return;
+    testControl_ = std::make_unique<platform::TestControlServer>();
+    AddProgramTestCommands(*testControl_, *this);
+    if (!testControl_->Listen(path, static_cast<uint32_t>(::getuid()))) {
+        LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The test control socket cannot be opened");
+        testControl_.reset();
+    }
 }
 
 void TovrikApp::ListenForOtherInstances() {

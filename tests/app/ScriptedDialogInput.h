@@ -16,8 +16,8 @@ namespace TheTovrik::testing {
 
 // Handles messages until done answers true; false after a generous bound, so that a fault fails
 // the test instead of hanging it.
-inline bool WaitUntil(const std::function<bool()>& done) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    const auto bound = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > bound)
             return false;

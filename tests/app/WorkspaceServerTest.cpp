@@ -192,7 +192,14 @@ protected:
 
     testing::ServerBankTestFolder settings_;
     platform::RECT screen_{0, 0, 1280, 1024};
-    testing::ScriptedServer server_;
+    // A development server: no client version check comes before the workspace list.
+    static testing::ScriptedServerOptions DevelopmentServer() {
+        testing::ScriptedServerOptions options;
+        options.environment = "Development";
+        return options;
+    }
+
+    testing::ScriptedServer server_{DevelopmentServer()};
     std::unique_ptr<TovrikApp> program_;
     MainFrame* frame_ = nullptr;
     RecordingOpener opener_;
@@ -225,6 +232,8 @@ TEST_F(WorkspaceServerTest, QuittingSavesLastBeforeTheConnectionGoesAndTheNextSt
     // The quit question is answered with OK: "Last" goes out, and only its reply closes the frame.
     frame_->PostMessage(platform::WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Quit TOVRIK: Do you really want to quit The TOVRIK?"});
+    boxes_.clear();
     EXPECT_EQ(ObjectRequests(PersistentObjectOp::UpdateObject), 1u);
     const std::optional<GuidString> last = server_.FindObjectByName(kWorkspaceType, "Last");
     ASSERT_TRUE(last.has_value());
