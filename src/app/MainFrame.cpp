@@ -522,10 +522,13 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         TileImages();
         return true;
     case ID_LOAD_WORKSPACE:
-        OnLoadWorkspaceCommand();
+        // While a load or a save runs, the commands (and their keys) do nothing.
+        if (workspaceCommandsEnabled_)
+            OnLoadWorkspaceCommand();
         return true;
     case ID_SAVE_WORKSPACE:
-        OnSaveWorkspaceCommand(false);
+        if (workspaceCommandsEnabled_)
+            OnSaveWorkspaceCommand(false);
         return true;
     case ID_VIEW_MANAGER: {
         ViewManagerDlg dialog(GetWorkspaceManager(), this);
