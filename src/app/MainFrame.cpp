@@ -681,8 +681,14 @@ int MainFrame::RunServerSettings() {
     ServerConfigDlg settings(serverConnection_, this);
     ServerConfigDlg::ReconnectHooks hooks;
     hooks.saveOpenImages = [] { PersistentWorkspace::SaveAs(WorkspaceFlows::kLastName); };
-    // The next logon fetches the workspace list of the server it reaches.
-    hooks.reconnected = [this](bool) { logon_.SetFirstLogonPending(true); };
+    // The next logon fetches the workspace list of the server it reaches and loads it again.
+    hooks.reconnected = [this](bool reviveImages) {
+        if (!reviveImages)
+            GetWorkspaceManager().ResetTabs();
+        logon_.SetFirstLogonPending(true);
+        workspaceListReceived_ = false;
+        EnableWorkspaceCommands(true);
+    };
     settings.SetReconnectHooks(std::move(hooks));
     return settings.DoModal();
 }

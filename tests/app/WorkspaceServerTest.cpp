@@ -14,6 +14,7 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/LogonLayouts.h"
+#include "dialogs/ServerConfigDlg.h"
 #include "dialogs/WorkspaceDialogs.h"
 #include "dialogs/WorkspaceLayouts.h"
 #include "fields/BaseField.h"
@@ -374,6 +375,25 @@ TEST_F(WorkspaceServerTest, TheConfigurationRenamesAndDeletesStoredWorkspaces) {
     ASSERT_TRUE(WaitUntil([&] { return frame_->GetWorkspaceMappingText() == "Z=0"; }));
     EXPECT_FALSE(server_.GetObject(kWorkspaceType, y).has_value());
     EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(WorkspaceServerTest, ApplyAndReconnectSavesLastAndResetsTheTabs) {
+    Start();
+    Manager().RenameTab(1, "Rates");
+    Manager().SwitchToTab(1);
+    onDialog_ = [](platform::Window& window) {
+        auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        Press(*dialog, ServerConfigLayout::kApplyAndReconnect);
+    };
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDOK);
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"One", "Two", "Three", "Four"}));
+    EXPECT_EQ(Manager().GetCurrentTabIndex(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return server_.FindObjectByName(kWorkspaceType, "Last").has_value(); }));
+    // The next logon is a first one again: the list is fetched anew and the workspace loaded.
+    ASSERT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived() && opener_.reports == 1; }));
+    EXPECT_EQ(frame_->GetWorkspaceMappingText(), "Last=0");
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(WorkspaceServerTest, NoRowsMatchedShowsNoWorkspaceToLoad) {
