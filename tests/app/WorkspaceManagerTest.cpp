@@ -2,7 +2,9 @@
 #include "WorkspaceTestSupport.h"
 
 #include "app/BaseStatusBar.h"
+#include "app/WorkspaceCommands.h"
 #include "app/WorkspaceControlWnd.h"
+#include "lists/QueryResultList.h"
 #include "app/clsWorkspaceConfiguration.h"
 #include "platform/gui/GuiApplication.h"
 #include "session/ActiveImages.h"
@@ -225,6 +227,31 @@ TEST_F(WorkspaceManagerTest, ACaptureTakesEachServerImageOnceAndApplyingLaysTheT
     EXPECT_EQ(first->applied, &image);
     EXPECT_TRUE(first->IsKept());
     manager_.SetActiveImages(nullptr);
+}
+
+TEST(WorkspaceMappingTest, NamesPairWithTheirRowsAndBlankNamesAreSkipped) {
+    struct Case {
+        std::vector<std::string> names;
+        std::string mapping;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"C", "B", "A"}, "C=0|B=1|A=2"},
+        {{"X", "   ", "Z"}, "X=0|Z=2"},
+        {{"  Last", "", "Morning"}, "Last=0|Morning=2"},
+    };
+    for (const Case& c : cases) {
+        QueryResultList list;
+        for (const std::string& name : c.names)
+            list.InsertRow(list.GetRowCount(), "id", name, 100);
+        EXPECT_EQ(BuildWorkspaceMapping(list), c.mapping);
+    }
+    QueryResultList list;
+    list.InsertRow(0, "id-1", "", 100);
+    list.InsertRow(1, "id-2", "  Evening", 100);
+    EXPECT_EQ(FindWorkspaceRow(list, "EVENING"), 1);
+    EXPECT_EQ(FindWorkspaceRow(list, ""), -1);
+    EXPECT_EQ(FindWorkspaceRow(list, "Night"), -1);
 }
 
 } // namespace
