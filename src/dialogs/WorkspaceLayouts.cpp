@@ -49,7 +49,8 @@ void LoadWorkspaceLayout::Register() {
         layout.Add(kCancel, kPushButtonType, 145, 123, 105, 50).Title("%Cancel");
         layout.Add(100, kCaptionType, 9, 84, 131, 16).Title("Load  Workspace");
         layout.Add(103, kCaptionType, 10, 10, 252, 26).Title("Loading a Workspace will close currently");
-        layout.Add(104, kCaptionType, 10, 38, 252, 26).Title("open windows!");
+        layout.Font(kLabelFontSize);
+        layout.Add(104, kCaptionType, 10, 38, 252, 26).Title("open windows!").Font(kLabelFontSize);
         layout.Add(105, kHorzLineType, -1, 64, 280, 2);
         layout.Register(kName);
     });
@@ -84,10 +85,11 @@ void WorkspaceConfigLayout::Register() {
     std::call_once(once, [] {
         L layout(L::kScreenKind, "WorkSpace Configuration");
         layout.Add(kWorkspaces, kListType, 3, 24, 307, 23).Title("Select Workspace").Int(L::kTitleWidth, 120);
-        layout.Int(kBlankableProperty, 1);
+        layout.Int(kBlankableProperty, 1).Font(kLabelFontSize);
         layout.Add(kAction, kListType, 3, 60, 307, 23).Title("Select Action").Int(L::kTitleWidth, 120);
-        layout.List("No Action|Delete|Rename");
+        layout.List("No Action|Delete|Rename").Font(kLabelFontSize);
         layout.Add(kRenameTo, kStringType, 2, 100, 307, 23).Title("Rename To").Int(L::kTitleWidth, 120).Hidden();
+        layout.Font(kLabelFontSize);
         layout.Add(kOk, kPushButtonType, 47, 100, 105, 50).Title("%OK");
         layout.Add(kCancel, kPushButtonType, 163, 100, 105, 50).Title("%Cancel");
         layout.Register(kName);

@@ -170,10 +170,20 @@ TEST_F(WorkspaceDialogsTest, TheViewManagerOpensOnThePageOfTheCurrentTab) {
     EXPECT_EQ(dialog.GetResult(), platform::IDOK);
 }
 
-TEST_F(WorkspaceDialogsTest, TheSaveDialogMatchesItsPicture) {
-    SaveWorkspaceDlg dialog("Morning=0", "Evening", nullptr);
-    EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*::TheTovrik::testing::PaintedDialog(dialog, 290, 215),
-                                                              "gui/save-workspace-dialog.png"));
+TEST_F(WorkspaceDialogsTest, TheDialogsMatchTheirPictures) {
+    using ::TheTovrik::testing::MatchesReferencePicture;
+    using ::TheTovrik::testing::PaintedDialog;
+    SaveWorkspaceDlg save("Morning=0", "Evening", nullptr);
+    EXPECT_TRUE(MatchesReferencePicture(*PaintedDialog(save, 290, 215), "gui/save-workspace-dialog.png"));
+    LoadWorkspaceDlg load("Morning=0|Last=1", nullptr);
+    EXPECT_TRUE(MatchesReferencePicture(*PaintedDialog(load, 280, 180), "gui/load-workspace-dialog.png"));
+    WorkspaceConfigDlg config("Morning=1|Evening=2", nullptr);
+    Choose(config, WorkspaceConfigLayout::kAction, 2);
+    EXPECT_TRUE(MatchesReferencePicture(*PaintedDialog(config, 315, 205), "gui/workspace-config-dialog.png"));
+    Tabs tabs;
+    tabs.current = 1;
+    ViewManagerDlg views(tabs, nullptr);
+    EXPECT_TRUE(MatchesReferencePicture(*PaintedDialog(views, 460, 325), "gui/view-manager-dialog.png"));
 }
 
 } // namespace
