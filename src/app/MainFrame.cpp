@@ -7,8 +7,13 @@
 #include "app/MainFrameMessage.h"
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
+#include "app/PersistentWorkspace.h"
 #include "app/Tiler.h"
 #include "app/TovrikApp.h"
+#include "app/WorkspaceCommands.h"
+#include "app/WorkspaceControlWnd.h"
+#include "app/WorkspaceFlows.h"
+#include "app/WorkspaceManager.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
@@ -16,6 +21,7 @@
 #include "dialogs/ServerBankRegistry.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/ShortcutMap.h"
+#include "dialogs/WorkspaceDialogs.h"
 #include "net/MessageObject.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
@@ -24,6 +30,7 @@
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/ImageHost.h"
 #include "session/CommandNotification.h"
 #include "session/RequestClientVersionInfoCommand.h"
 #include "session/ServerConnection.h"
@@ -52,6 +59,13 @@ constexpr UINT kTaskTimerMs = 50;
 constexpr const char* kAttemptingText = "Attempting to connect";
 // Each further layer of tiled images starts this far right and down.
 constexpr int kTileLayerOffset = 25;
+// The Load Workspace command waits for the workspace list in steps of this.
+constexpr UINT kLoadRetryTimer = 0x7A12;
+constexpr UINT kLoadRetryMs = 20;
+// A save before closing that never ends closes the frame after the request time-out and this.
+constexpr UINT kCloseAfterSaveTimer = 0x7A13;
+constexpr UINT kCloseAfterSaveSlackMs = 2000;
+constexpr const char* kStartUpImagesEntry = "StartUpImages";
 
 } // namespace
 
@@ -255,6 +269,8 @@ int MainFrame::OnCreate() {
         return -1;
     if (!floating_ && !BaseStatusBar::GetInstance().Create(*this))
         return -1;
+    if (!CreateTabBar())
+        return -1;
 
     int bank = 0;
     if (!app || app->GetSelectedServerBankName().empty()) {
@@ -287,6 +303,20 @@ int MainFrame::OnCreate() {
     return 0;
 }
 
+bool MainFrame::CreateTabBar() {
+    auto tabBar = std::make_unique<WorkspaceControlWnd>();
+    if (!tabBar->Create(*this))
+        return false;
+    tabBar_ = std::move(tabBar);
+    WorkspaceManager& manager = GetWorkspaceManager();
+    manager.SetTabBar(tabBar_.get());
+    for (int index = 0; index < 4; ++index)
+        manager.AddTab(index, WorkspaceManager::kDefaultTabNames[index]);
+    manager.SwitchToTab(0);
+    WorkspaceSite::Set(this);
+    return true;
+}
+
 void MainFrame::RecalcLayout() {
     const platform::RECT client = GetClientRect();
     int bottom = client.bottom;
@@ -294,16 +324,23 @@ void MainFrame::RecalcLayout() {
         bottom -= BaseStatusBar::GetInstance().GetHeight();
         bar->MoveWindow(platform::RECT{client.left, bottom, client.right, client.bottom});
     }
+    int right = client.right;
     if (toolBar_ && toolBar_->GetParent() == this) {
         const int width = toolBar_->GetThickness();
         toolBar_->MoveWindow(platform::RECT{client.right - width, client.top, client.right, bottom});
+        right -= width;
     }
+    // The tabs run along the bottom of the image area, beside the toolbar.
+    if (tabBar_)
+        tabBar_->PlaceBar(platform::RECT{client.left, bottom - tabBar_->GetBarHeight(), right, bottom});
 }
 
 platform::RECT MainFrame::GetMDIClientRect() const {
     platform::RECT area = GetClientRect();
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
         area.bottom -= BaseStatusBar::GetInstance().GetHeight();
+    if (tabBar_)
+        area.bottom -= tabBar_->GetBarHeight();
     if (toolBar_ && toolBar_->GetParent() == this)
         area.right -= toolBar_->GetThickness();
     return area;
@@ -375,7 +412,23 @@ void MainFrame::QuitWithQuestion() {
     if (box.DoModal() != platform::IDOK)
         return;
     quitting_ = true;
-    CloseNow();
+    if (!SaveAndClose(true))
+        CloseNow();
+}
+
+bool MainFrame::SaveAndClose(bool asLast) {
+    if (!serverConnection_ || !TovrikApp::Get() || !TovrikApp::Get()->IsServerConnected())
+        return false;
+    closeAfterSave_ = true;
+    const bool started = asLast ? PersistentWorkspace::SaveAs(WorkspaceFlows::kLastName) : OnSaveWorkspaceCommand(true);
+    if (!started) {
+        closeAfterSave_ = false;
+        return false;
+    }
+    // The chain closes the frame when it ends; should it never end, the frame closes anyway.
+    SetTimer(kCloseAfterSaveTimer, static_cast<UINT>(serverConnection_->GetRequestTimeOut()) * 1000 +
+                                       kCloseAfterSaveSlackMs);
+    return true;
 }
 
 void MainFrame::CloseNow() {
@@ -385,12 +438,25 @@ void MainFrame::CloseNow() {
 platform::LRESULT MainFrame::WindowProc(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
     if (message != platform::WM_CLOSE)
         return BaseImageMainFrame::WindowProc(message, wParam, lParam);
+    if (loadPumping_) {
+        // A workspace load is between two images: it stops after the one in hand and hands the
+        // close back.
+        closeDuringLoad_ = true;
+        closeWParam_ = wParam;
+        closeLParam_ = lParam;
+        return 0;
+    }
     if (!IsIconic()) {
         const platform::RECT r = GetNormalWindowRect();
         StorePlacement(platform::POINT{r.left, r.top}, platform::SIZE{r.Width(), r.Height()});
     }
-    if (wParam != 0 || lParam != 0) {
+    if (wParam != 0 && lParam == 0) {
         // Saving the workspace before closing needs the session; without it the frame closes now.
+        quitting_ = true;
+        if (!closeAfterSave_ && SaveAndClose(false))
+            return 0;
+        CloseNow();
+    } else if (lParam != 0) {
         quitting_ = true;
         CloseNow();
     } else if (floating_) {
@@ -403,6 +469,13 @@ platform::LRESULT MainFrame::WindowProc(UINT message, platform::WPARAM wParam, p
 
 void MainFrame::OnDestroy() {
     KillTimer(kTaskTimer);
+    KillTimer(kLoadRetryTimer);
+    KillTimer(kCloseAfterSaveTimer);
+    // Commands that end from here on find no frame to report to.
+    if (WorkspaceSite::Get() == this)
+        WorkspaceSite::Set(nullptr);
+    GetWorkspaceManager().SetTabBar(nullptr);
+    tabBar_.reset();
     if (LogonProgress* dialog = logon_.GetDialog())
         dialog->CloseWithResult(LogonFlow::kLogonFinished);
     toolBar_.reset();
@@ -450,6 +523,20 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_TILE_IMAGES:
         TileImages();
         return true;
+    case ID_LOAD_WORKSPACE:
+        // While a load or a save runs, the commands (and their keys) do nothing.
+        if (workspaceCommandsEnabled_)
+            OnLoadWorkspaceCommand();
+        return true;
+    case ID_SAVE_WORKSPACE:
+        if (workspaceCommandsEnabled_)
+            OnSaveWorkspaceCommand(false);
+        return true;
+    case ID_VIEW_MANAGER: {
+        ViewManagerDlg dialog(GetWorkspaceManager(), this);
+        dialog.DoModal();
+        return true;
+    }
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);
         CloseNow();
@@ -495,6 +582,13 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         return ShowLogonDialog();
     case M::ServerSettings:
         return RunServerSettings();
+    case M::LoadWorkspace:
+        quietLoad_ = true;
+        WorkspaceFlows::LoadWorkspace();
+        return 0;
+    case M::SaveWorkspaceAs:
+        OnSaveWorkspaceCommand(true);
+        return 0;
     case M::ProxyCredentials: {
         auto* request = reinterpret_cast<M::ProxyCredentialsRequest*>(wParam);
         return request && ProxyCredentialsDlg::Ask(*request->user, *request->password) ? 1 : 0;
@@ -526,8 +620,15 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
 }
 
 void MainFrame::OnTimer(UINT id) {
-    if (id == kTaskTimer)
+    if (id == kTaskTimer) {
         platform::ThreadTaskQueue::Current().RunPending();
+    } else if (id == kLoadRetryTimer) {
+        KillTimer(kLoadRetryTimer);
+        PostMessage(platform::WM_COMMAND, ID_LOAD_WORKSPACE, 0);
+    } else if (id == kCloseAfterSaveTimer) {
+        KillTimer(kCloseAfterSaveTimer);
+        CloseNow();
+    }
 }
 
 void MainFrame::OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam) {
@@ -584,9 +685,15 @@ int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
 int MainFrame::RunServerSettings() {
     ServerConfigDlg settings(serverConnection_, this);
     ServerConfigDlg::ReconnectHooks hooks;
-    // The open images are saved as the workspace "Last" once workspaces can be saved; until then
-    // the reconnection keeps the images the frames hold.
-    hooks.reconnected = [this](bool) { logon_.SetFirstLogonPending(true); };
+    hooks.saveOpenImages = [] { PersistentWorkspace::SaveAs(WorkspaceFlows::kLastName); };
+    // The next logon fetches the workspace list of the server it reaches and loads it again.
+    hooks.reconnected = [this](bool reviveImages) {
+        if (!reviveImages)
+            GetWorkspaceManager().ResetTabs();
+        logon_.SetFirstLogonPending(true);
+        workspaceListReceived_ = false;
+        EnableWorkspaceCommands(true);
+    };
     settings.SetReconnectHooks(std::move(hooks));
     return settings.DoModal();
 }
@@ -697,7 +804,138 @@ void MainFrame::OnVersionInfo(AsyncCommand* command) {
 }
 
 void MainFrame::RunWorkspaceListSteps() {
-    // The workspace list and Load Workspace follow once the program has workspaces.
+    RequestWorkspaceList();
+    PostMessage(platform::WM_COMMAND, ID_LOAD_WORKSPACE, 0);
+}
+
+void MainFrame::RequestWorkspaceList() {
+    workspaceList_.ClearRows();
+    workspaceMapping_.clear();
+    workspaceListReceived_ = false;
+    (new GetWorkspaceListCommand(workspaceList_, workspaceMapping_))->Execute();
+}
+
+void MainFrame::OnLoadWorkspaceCommand() {
+    quietLoad_ = false;
+    if (!workspaceListReceived_) {
+        SetTimer(kLoadRetryTimer, kLoadRetryMs);
+        return;
+    }
+    WorkspaceFlows::LoadWorkspace();
+}
+
+bool MainFrame::OnSaveWorkspaceCommand(bool quiet) {
+    quietSave_ = quiet;
+    std::string name = GetWorkspaceManager().GetWorkspaceName();
+    if (!quiet) {
+        closeAfterSave_ = false;
+        if (name.empty())
+            name = GetSessionUserName();
+    }
+    return PersistentWorkspace::SaveInteractive(name.empty() ? nullptr : name.c_str());
+}
+
+void MainFrame::SetWorkspaceList(const QueryResultList& list, const std::string& mapping) {
+    workspaceList_ = list;
+    workspaceMapping_ = mapping;
+}
+
+void MainFrame::EnableWorkspaceCommands(bool enable) {
+    workspaceCommandsEnabled_ = enable;
+    if (toolBar_) {
+        for (UINT command : {ID_LOAD_WORKSPACE, ID_SAVE_WORKSPACE})
+            toolBar_->EnableButton(command, enable);
+    }
+}
+
+void MainFrame::SetStatusText(const std::string& text) {
+    BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kTextPane, text);
+}
+
+void MainFrame::PostCloseAtOnce() {
+    PostMessage(platform::WM_CLOSE, 0, 1);
+}
+
+void MainFrame::ShowWorkspaceBox(const std::string& text, const std::string& caption) {
+    ShowNotice(text, caption);
+}
+
+bool MainFrame::AskWorkspaceQuestion(const std::string& text, const std::string& caption) {
+    KQ_MsgBox box(text, caption, true, true, false, false, this);
+    return box.DoModal() == platform::IDYES;
+}
+
+bool MainFrame::OpenStartUpImages() {
+    // Nothing to open is no failure. Named images cannot be opened before the view manager
+    // exists, which counts as one: the user learns that there was no workspace either.
+    return GetProfileString("", kStartUpImagesEntry, "").empty();
+}
+
+std::string MainFrame::GetSessionUserName() {
+    return serverConnection_ ? serverConnection_->GetUserName() : std::string();
+}
+
+bool MainFrame::RunLoadWorkspaceDialog(const std::string& mapping, int& row) {
+    LoadWorkspaceDlg dialog(mapping, this);
+    if (dialog.DoModal() != platform::IDOK)
+        return false;
+    row = dialog.GetSelection();
+    return true;
+}
+
+bool MainFrame::RunSaveWorkspaceDialog(const std::string& mapping, std::string& name, int& saveMode) {
+    SaveWorkspaceDlg dialog(mapping, name, this);
+    if (dialog.DoModal() != platform::IDOK)
+        return false;
+    name = dialog.GetName();
+    saveMode = dialog.GetSaveMode();
+    return true;
+}
+
+int MainFrame::RunWorkspaceConfigDialog(const std::string& mapping, int& selection, std::string& newName) {
+    WorkspaceConfigDlg dialog(mapping, this);
+    const int result = dialog.DoModal();
+    selection = dialog.GetSelection();
+    newName = dialog.GetNewName();
+    return result;
+}
+
+WorkspaceManager& MainFrame::GetWorkspaceManager() {
+    if (TovrikApp* app = TovrikApp::Get(); app && app->GetWorkspaceManager())
+        return *app->GetWorkspaceManager();
+    if (!ownWorkspaceManager_)
+        ownWorkspaceManager_ = std::make_unique<WorkspaceManager>();
+    return *ownWorkspaceManager_;
+}
+
+ActiveImages* MainFrame::GetActiveImages() {
+    TovrikApp* app = TovrikApp::Get();
+    ServerHost* host = app ? app->GetImageHost(BaseApp::kDefaultServer) : nullptr;
+    ImageHost* images = host ? host->GetImages() : nullptr;
+    return images ? &images->GetActiveImages() : nullptr;
+}
+
+UsedImages* MainFrame::GetUsedImages() {
+    TovrikApp* app = TovrikApp::Get();
+    ServerHost* host = app ? app->GetImageHost(BaseApp::kDefaultServer) : nullptr;
+    ImageHost* images = host ? host->GetImages() : nullptr;
+    return images ? &images->GetUsedImages() : nullptr;
+}
+
+bool MainFrame::PumpMessages(bool wait) {
+    loadPumping_ = true;
+    if (platform::GuiApplication::IsInitialised()) {
+        if (wait)
+            platform::GuiApplication::WaitAndProcessMessages();
+        else
+            platform::GuiApplication::ProcessPendingMessages();
+    }
+    loadPumping_ = false;
+    if (!closeDuringLoad_)
+        return true;
+    closeDuringLoad_ = false;
+    PostMessage(platform::WM_CLOSE, closeWParam_, closeLParam_);
+    return false;
 }
 
 } // namespace TheTovrik

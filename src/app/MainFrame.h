@@ -2,6 +2,8 @@
 
 #include "app/BaseImageMainFrame.h"
 #include "app/LogonFlow.h"
+#include "app/WorkspaceSite.h"
+#include "lists/QueryResultList.h"
 #include "platform/gui/Menu.h"
 #include "util/PasswordDigest.h"
 
@@ -14,6 +16,7 @@ namespace TheTovrik {
 class AsyncCommand;
 
 class CScalableToolBar;
+class WorkspaceControlWnd;
 
 namespace platform {
 class ToolBarControl;
@@ -23,7 +26,7 @@ class TrayIcon;
 // The main window of the workstation: the command toolbar, the status bar, the tray icon and
 // floating mode, in which the frame stays hidden and the toolbar floats on its own. GUI thread
 // only.
-class MainFrame : public BaseImageMainFrame, private LogonFlow::Site {
+class MainFrame : public BaseImageMainFrame, private LogonFlow::Site, private WorkspaceSite {
 public:
     static constexpr int kMainFrameResource = 128;
     static constexpr platform::UINT kTrayIconId = 128;
@@ -40,6 +43,9 @@ public:
         ID_TRAY_HIDE_TOOLBAR = 32942,
         ID_TRAY_EXIT = 32943,
         ID_TILE_IMAGES = 32790,
+        ID_LOAD_WORKSPACE = 32777,
+        ID_VIEW_MANAGER = 32802,
+        ID_SAVE_WORKSPACE = 32804,
     };
 
     // The four toolbar sizes, largest first, and the one loaded at start.
@@ -95,6 +101,15 @@ public:
     platform::RECT GetMDIClientRect() const;
     // Packs the image frames against the top-left of their area without resizing them.
     void TileImages();
+    WorkspaceControlWnd* GetTabBar() const { return tabBar_.get(); }
+    const QueryResultList& GetWorkspaceListCopy() const { return workspaceList_; }
+    const std::string& GetWorkspaceMappingText() const { return workspaceMapping_; }
+    bool IsWorkspaceListReceived() const { return workspaceListReceived_; }
+    bool AreWorkspaceCommandsEnabled() const { return workspaceCommandsEnabled_; }
+    // What opens the images of a loaded workspace (the default server's view manager).
+    void SetImageOpener(WorkspaceImageOpener* opener) { imageOpener_ = opener; }
+    // Empties the workspace list and asks the server for it again.
+    void RequestWorkspaceList();
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
@@ -128,6 +143,38 @@ private:
     int RunChangePassword() override;
     void RunFirstLogonSteps() override;
 
+    // WorkspaceSite.
+    QueryResultList& GetWorkspaceList() override { return workspaceList_; }
+    std::string& GetWorkspaceMapping() override { return workspaceMapping_; }
+    void SetWorkspaceList(const QueryResultList& list, const std::string& mapping) override;
+    void OnWorkspaceListReceived() override { workspaceListReceived_ = true; }
+    void EnableWorkspaceCommands(bool enable) override;
+    void SetStatusText(const std::string& text) override;
+    bool IsQuietLoad() const override { return quietLoad_; }
+    bool IsQuietSave() const override { return quietSave_; }
+    bool IsCloseAfterSave() const override { return closeAfterSave_; }
+    void PostCloseAtOnce() override;
+    void ShowWorkspaceBox(const std::string& text, const std::string& caption) override;
+    bool AskWorkspaceQuestion(const std::string& text, const std::string& caption) override;
+    bool OpenStartUpImages() override;
+    std::string GetSessionUserName() override;
+    bool RunLoadWorkspaceDialog(const std::string& mapping, int& row) override;
+    bool RunSaveWorkspaceDialog(const std::string& mapping, std::string& name, int& saveMode) override;
+    int RunWorkspaceConfigDialog(const std::string& mapping, int& selection, std::string& newName) override;
+    WorkspaceManager& GetWorkspaceManager() override;
+    WorkspaceImageOpener* GetImageOpener() override { return imageOpener_; }
+    ActiveImages* GetActiveImages() override;
+    UsedImages* GetUsedImages() override;
+    bool PumpMessages(bool wait) override;
+
+    bool CreateTabBar();
+    void OnLoadWorkspaceCommand();
+    // The Save Workspace command, or quietly under the current name; whether a save started.
+    bool OnSaveWorkspaceCommand(bool quiet);
+    // Saves the open images (as "Last", or quietly under the current name) and closes once the
+    // save has ended; false when no save could start.
+    bool SaveAndClose(bool asLast);
+
     class VersionCompletion;
     // The client version check of the first logon has its answer.
     void OnVersionInfo(AsyncCommand* command);
@@ -135,6 +182,22 @@ private:
     void RunWorkspaceListSteps();
 
     std::unique_ptr<CScalableToolBar> toolBar_;
+    std::unique_ptr<WorkspaceControlWnd> tabBar_;
+    WorkspaceImageOpener* imageOpener_ = nullptr;
+    // Workspace manager of a frame made without the application (tests).
+    std::unique_ptr<WorkspaceManager> ownWorkspaceManager_;
+    QueryResultList workspaceList_;
+    std::string workspaceMapping_;
+    bool quietLoad_ = false;
+    bool quietSave_ = false;
+    bool closeAfterSave_ = false;
+    bool workspaceListReceived_ = false;
+    bool workspaceCommandsEnabled_ = true;
+    // A workspace load is opening images and handling messages between them: a close waits.
+    bool loadPumping_ = false;
+    bool closeDuringLoad_ = false;
+    platform::WPARAM closeWParam_ = 0;
+    platform::LPARAM closeLParam_ = 0;
     int toolbarId_ = kInitialToolbarId;
     std::map<int, cToolbarInfo> toolbarInfo_;
     std::unique_ptr<platform::Window> toolBarFrame_;

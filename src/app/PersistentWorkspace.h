@@ -57,6 +57,15 @@ public:
     // configuration and hands it to the workspace manager; that result is the result. False with
     // the corrupt-data text when the stream holds no interface.
     bool Load(clsWorkspaceConfiguration& configuration, KQStream& stream);
+    // The user's flows of saving the open images (their bodies live with the other workspace
+    // flows). SaveInteractive asks for the name and the replace mode unless the save is quiet;
+    // SaveAs saves at once, under "Last" unless the save is quiet. A null name is
+    // "Default Configuration". True when the save chain started.
+    static bool SaveInteractive(const char* name);
+    static bool SaveAs(const char* name);
+    // CaptureConfiguration of the workspace manager.
+    static bool Capture(clsWorkspaceConfiguration& configuration);
+
     // The text of the last read failure; empty when there was none.
     std::string GetErrorText() const;
     uint16_t GetErrorTextId() const { return errorText_; }

@@ -2,6 +2,7 @@
 
 namespace TheTovrik {
 
+class ImageHost;
 class ServerConnection;
 class StatusBarLink;
 namespace platform {
@@ -23,6 +24,8 @@ public:
     virtual StatusBarLink* GetStatusBarLink() = 0;
     // Made, not in the middle of a connection attempt, and its transport reports connected.
     virtual bool IsConnected() = 0;
+    // The server's image lists and used-image registry; null for a host without them.
+    virtual ImageHost* GetImages() { return nullptr; }
 };
 
 } // namespace TheTovrik

@@ -25,6 +25,7 @@ public:
     ServerConnection* GetServerConnection() override { return imageHost_.GetConnection(); }
     StatusBarLink* GetStatusBarLink() override { return imageHost_.GetConnection() ? this : nullptr; }
     bool IsConnected() override;
+    ImageHost* GetImages() override { return &imageHost_; }
 
     // StatusBarLink: counted from the last reset.
     uint32_t GetReceivedBytes() override;

@@ -8,6 +8,7 @@
 #include "app/ProgramVersion.h"
 #include "app/SessionServerHost.h"
 #include "app/TestControlCommands.h"
+#include "app/WorkspaceManager.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
@@ -23,6 +24,7 @@
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/TestControl.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/ImageHost.h"
 #include "util/ApplicationLog.h"
 #include "util/CrashReporter.h"
 #include "util/KQException.h"
@@ -88,6 +90,7 @@ TovrikApp::~TovrikApp() {
     CSplashWnd::HideSplashScreen();
     platform::ModalLoop::SetMainWindow(nullptr);
     mainFrame_.reset();
+    workspaceManager_.reset();
     if (statusBarLink) {
         BaseStatusBar::SetLinkSource(nullptr);
         statusBarLink.reset();
@@ -138,6 +141,9 @@ bool TovrikApp::InitInstance() {
         AddImageHost(kDefaultServer, imageHost_.get());
         statusBarLink = std::make_unique<DefaultServerLink>(*this);
         BaseStatusBar::SetLinkSource(statusBarLink.get());
+        workspaceManager_ = std::make_unique<WorkspaceManager>();
+        if (ImageHost* images = imageHost_->GetImages())
+            workspaceManager_->SetActiveImages(&images->GetActiveImages());
 
         mainFrame_ = std::make_unique<MainFrame>();
         if (!mainFrame_->LoadFrame(MainFrame::kMainFrameResource)) {

@@ -12,6 +12,7 @@ namespace TheTovrik {
 
 class MainFrame;
 class ServerHost;
+class WorkspaceManager;
 
 namespace platform {
 class InstanceServer;
@@ -67,6 +68,8 @@ public:
     int GetSelectedServerBank() const { return selectedServerBank_; }
     const std::string& GetSelectedServerBankName() const { return selectedServerBankName_; }
     MainFrame* GetFrame() const { return mainFrame_.get(); }
+    // Null before InitInstance made it.
+    WorkspaceManager* GetWorkspaceManager() const { return workspaceManager_.get(); }
 
     void CloseSplashIfShown() override;
     BaseFrame* GetMainFrame() override;
@@ -88,6 +91,7 @@ private:
     std::vector<std::string> arguments_;
     std::string instanceName_ = kInstanceName;
     std::unique_ptr<ServerHost> imageHost_;
+    std::unique_ptr<WorkspaceManager> workspaceManager_;
     std::unique_ptr<MainFrame> mainFrame_;
     std::unique_ptr<platform::InstanceServer> instanceServer_;
     std::unique_ptr<platform::TestControlServer> testControl_;

@@ -11,6 +11,8 @@ enum class AsyncCommandState : int32_t {
     InProgress = 1,
     Succeeded = 2,
     Failed = 3,
+    // A list request reading the list its reply carries.
+    TakingList = 5,
 };
 
 } // namespace TheTovrik

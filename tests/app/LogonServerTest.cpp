@@ -2,6 +2,7 @@
 #include "app/MainFrameMessage.h"
 #include "app/ProgramVersion.h"
 #include "app/TovrikApp.h"
+#include "ScriptedDialogInput.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
 #include "dialogs/ChangePwdDlg.h"
@@ -40,40 +41,11 @@ namespace {
 using platform::ModalLoop;
 using platform::ScriptedInput;
 
-// Handles messages until done answers true; false after a generous bound, so that a fault fails
-// the test instead of hanging it.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
-    const auto bound = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > bound)
-            return false;
-        platform::GuiApplication::WaitAndProcessMessages();
-    }
-    return true;
-}
-
-platform::POINT CentreOf(const platform::RECT& rect) {
-    return platform::POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-BaseField& FieldOf(BaseDialog& dialog, int32_t id) {
-    BaseField* field = dialog.GetFieldList()->FindField(id);
-    EXPECT_NE(field, nullptr) << id;
-    return *field;
-}
-
-// Clicks the field, types into the editor it opens and takes the text with Enter.
-void Type(BaseDialog& dialog, int32_t id, const std::string& text) {
-    ScriptedInput::Click(dialog, CentreOf(FieldOf(dialog, id).GetRect()));
-    platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
-    ASSERT_NE(editor, nullptr) << "no editor on field " << id;
-    ScriptedInput::TypeText(*editor, text);
-    ScriptedInput::PressKey(*editor, platform::VK_RETURN);
-}
-
-void Press(BaseDialog& dialog, int32_t id) {
-    ScriptedInput::Click(dialog, CentreOf(FieldOf(dialog, id).GetRect()));
-}
+using testing::CentreOf;
+using testing::FieldOf;
+using testing::Press;
+using testing::Type;
+using testing::WaitUntil;
 
 std::string ValueOf(BaseDialog& dialog, int32_t id) {
     const char* text = FieldOf(dialog, id).GetStringValue();

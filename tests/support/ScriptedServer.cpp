@@ -851,6 +851,18 @@ std::optional<std::vector<uint8_t>> ScriptedServer::GetObject(uint32_t objectCla
     return found->second.data;
 }
 
+std::optional<GuidString> ScriptedServer::FindObjectByName(uint32_t objectClass, const std::string& name) const {
+    Lock guard(lock_);
+    for (const auto& [key, object] : objects_) {
+        if (key.first == objectClass && object.name == name) {
+            GuidString guid;
+            guid.SetFromString(key.second);
+            return guid;
+        }
+    }
+    return std::nullopt;
+}
+
 namespace {
 
 void AppendLittleEndian(std::vector<uint8_t>& bytes, uint32_t value) {

@@ -182,6 +182,8 @@ public:
     void PutObject(uint32_t objectClass, const GuidString& guid, std::vector<uint8_t> data,
                    const std::string& name = {}, int32_t userId = kOwnObjectsUserId);
     std::optional<std::vector<uint8_t>> GetObject(uint32_t objectClass, const GuidString& guid) const;
+    // The GUID of the first object of the class with that name.
+    std::optional<GuidString> FindObjectByName(uint32_t objectClass, const std::string& name) const;
     // The client versions the server accepts for an application: its object of class 200 holds a
     // 4-byte prefix (the text's length, little-endian) and the versions in the string-mapping
     // text form "a|b|c", NUL-terminated.

@@ -22,13 +22,25 @@ bool TabControl::CreateTabs(Window* parent, const RECT& rect, int controlId) {
     auto* bar = new QTabBar;
     if (!CreateControl(parent, rect, controlId, bar))
         return false;
-    QObject::connect(bar, &QTabBar::tabBarClicked, SignalContext(), [this](int index) {
-        if (index < 0 || index == GetCurSel())
-            return;
-        SetCurSel(index);
-        OnSelChange();
-    });
+    QObject::connect(bar, &QTabBar::tabBarClicked, SignalContext(), [this](int index) { OnTabClick(index); });
     return true;
+}
+
+void TabControl::OnTabClick(int index) {
+    if (index < 0 || index == GetCurSel())
+        return;
+    SetCurSel(index);
+    OnSelChange();
+}
+
+void TabControl::DeleteItem(int index) {
+    const QSignalBlocker block(GetControl());
+    if (index >= 0 && index < GetItemCount())
+        Bar(GetControl())->removeTab(index);
+}
+
+void TabControl::SetItemText(int index, std::string_view text) {
+    Bar(GetControl())->setTabText(index, ToQString(text));
 }
 
 void TabControl::DeleteAllItems() {

@@ -167,5 +167,22 @@ TEST(NativeControlTest, TabsReportOnlyTheUsersChoice) {
     EXPECT_EQ(tabs.GetItemCount(), 0);
 }
 
+TEST(NativeControlTest, TabItemsAreRenamedAndRemovedOneByOne) {
+    Parent parent;
+    ProbeTabs tabs;
+    ASSERT_TRUE(tabs.CreateTabs(&parent, RECT{0, 0, 200, 20}, 14));
+    for (const char* text : {"A", "B", "C"})
+        tabs.InsertItem(tabs.GetItemCount(), text);
+    tabs.SetItemText(1, "Rates");
+    tabs.DeleteItem(3);
+    tabs.DeleteItem(-1);
+    EXPECT_EQ(tabs.GetItemCount(), 3);
+    tabs.DeleteItem(0);
+    EXPECT_EQ(tabs.GetItemCount(), 2);
+    EXPECT_EQ(tabs.GetItemText(0), "Rates");
+    EXPECT_EQ(tabs.GetItemText(1), "C");
+    EXPECT_TRUE(tabs.changes.empty());
+}
+
 } // namespace
 } // namespace TheTovrik::platform

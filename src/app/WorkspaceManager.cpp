@@ -1,0 +1,384 @@
+#include "app/WorkspaceManager.h"
+
+#include "app/BaseStatusBar.h"
+#include "app/ChildFrame.h"
+#include "app/ImageChildFrame.h"
+#include "app/WorkspaceControlWnd.h"
+#include "app/WorkspaceWindow.h"
+#include "app/clsWorkspaceConfiguration.h"
+#include "net/GuidString.h"
+#include "platform/gui/Window.h"
+#include "session/ActiveImages.h"
+#include "util/BufferStream.h"
+
+#include <algorithm>
+
+namespace TheTovrik {
+
+namespace {
+
+const GuidString& ZeroGuid() {
+    static const GuidString zero(0);
+    return zero;
+}
+
+void ActivateFrame(WorkspaceWindow& window) {
+    platform::Window* frame = window.GetFrameWindow();
+    if (auto* image = dynamic_cast<ImageChildFrame*>(frame))
+        image->Activate();
+    else if (frame)
+        frame->SetActiveWindow();
+}
+
+// A window showing a local document keeps its frame rectangle and the document's path.
+void CaptureLocalDocument(WorkspaceWindow& window, clsWorkspaceImageConfiguration& image) {
+    platform::Window* frame = window.GetFrameWindow();
+    const platform::RECT r = frame ? frame->GetWindowRect() : platform::RECT{};
+    image.Left = r.left;
+    image.Top = r.top;
+    image.Width = r.Width();
+    image.Height = r.Height();
+    image.DocumentName = window.GetDocumentPathName();
+}
+
+void CaptureServerImage(WorkspaceWindow& window, const ActiveImages& active, int row,
+                        clsWorkspaceImageConfiguration& image) {
+    image.Information = active.GetString(row, active.InformationColumn());
+    image.ImageId = active.GetRowGuid(row);
+    image.ScreenId = window.GetScreenId();
+    image.Version = active.GetInt(row, active.VersionColumn());
+    if (platform::Window* frame = window.GetFrameWindow()) {
+        const platform::RECT normal = frame->GetNormalWindowRect();
+        image.Left = normal.left;
+        image.Top = normal.top;
+        const ChildFrame* child = window.GetChildFrame();
+        const bool scaled = child && child->IsScaleMode();
+        image.Width = scaled ? 0 : normal.Width();
+        image.Height = scaled ? 0 : normal.Height();
+        image.Minimized = frame->IsIconic();
+        if (image.Minimized) {
+            const platform::RECT iconic = frame->GetWindowRect();
+            image.MinimizedX = iconic.left;
+            image.MinimizedY = iconic.top;
+        }
+    }
+    image.DocumentName.clear();
+    image.DataNormalColor = window.GetDataNormalColor();
+    image.DataBackgroundColor = window.GetDataBackgroundColor();
+    image.ScreenForegroundColor = window.GetScreenForegroundColor();
+    image.ScreenBackgroundColor = window.GetScreenBackgroundColor();
+    image.Zoom = window.GetZoom();
+    image.Scale2 = 1.0;
+    image.Scale3 = 1.0;
+    auto state = std::make_unique<BufferStream>(0, true);
+    window.WriteInterface(*state);
+    state->Seek(0);
+    image.SetViewState(std::move(state));
+}
+
+} // namespace
+
+bool WorkspaceTab::RemoveWindow(WorkspaceWindow* window) {
+    const auto found = std::find(windows_.begin(), windows_.end(), window);
+    if (found == windows_.end())
+        return false;
+    windows_.erase(found);
+    return true;
+}
+
+bool WorkspaceTab::Capture(clsWorkspaceSheetConfiguration& sheet, const ActiveImages* active) {
+    sheet.Name = name_;
+    const std::vector<WorkspaceWindow*> windows = windows_;
+    for (WorkspaceWindow* window : windows) {
+        const int row = active ? active->FindRowByGuid(window->GetImageGuid()) : -1;
+        if (row >= 0) {
+            const GuidString guid = active->GetRowGuid(row);
+            const bool seen = std::any_of(sheet.Images.begin(), sheet.Images.end(),
+                                          [&](const auto& image) { return image->ImageId == guid; });
+            if (seen) {
+                RemoveWindow(window);
+                continue;
+            }
+            CaptureServerImage(*window, *active, row, *sheet.AddImage());
+        } else if (window->IsLocalDocument()) {
+            CaptureLocalDocument(*window, *sheet.AddImage());
+        }
+    }
+    return true;
+}
+
+WorkspaceManager::WorkspaceManager() : settings_(std::make_unique<WorkstationSettings>()) {}
+
+WorkspaceManager::~WorkspaceManager() {
+    if (tabBar_)
+        tabBar_->SetManager(nullptr);
+}
+
+void WorkspaceManager::SetTabBar(WorkspaceControlWnd* tabBar) {
+    if (tabBar_)
+        tabBar_->SetManager(nullptr);
+    tabBar_ = tabBar;
+    if (tabBar_)
+        tabBar_->SetManager(this);
+}
+
+bool WorkspaceManager::AddTab(int index, const char* name) {
+    const std::string text = name ? name : kBlankTabName;
+    // The record goes where the strip puts the item, so that tab index and item index agree.
+    const int position = index >= 0 && index < GetTabCount() ? index : GetTabCount();
+    tabs_.insert(tabs_.begin() + position, std::make_unique<WorkspaceTab>(text));
+    if (tabBar_)
+        tabBar_->InsertTab(position, text);
+    return true;
+}
+
+void WorkspaceManager::RenameTab(int index, const std::string& name) {
+    WorkspaceTab* tab = GetTab(index);
+    if (!tab)
+        return;
+    tab->SetName(name);
+    SetTabText(index, name);
+}
+
+void WorkspaceManager::SetTabText(int index, const std::string& text) {
+    if (tabBar_ && index >= 0 && index < tabBar_->GetItemCount())
+        tabBar_->SetTabText(index, text);
+}
+
+bool WorkspaceManager::DeleteTab(int index) {
+    WorkspaceTab* tab = GetTab(index);
+    if (!tab)
+        return false;
+    const bool wasCurrent = index == GetCurrentTabIndex();
+    // Closing may take a window off the tab at once, so the list is copied first.
+    const std::vector<WorkspaceWindow*> windows = tab->GetWindows();
+    for (WorkspaceWindow* window : windows)
+        window->CloseImageWindow();
+    if (tabBar_ && !tabBar_->RemoveTab(index))
+        return false;
+    tabs_.erase(tabs_.begin() + index);
+    UpdateWindowCount();
+    // The strip has already moved its selection to a neighbour, whose windows are still hidden.
+    if (wasCurrent && GetTabCount() > 0)
+        SwitchToTab(std::min(index, GetTabCount() - 1));
+    return true;
+}
+
+bool WorkspaceManager::DeleteLastTab() {
+    if (tabs_.empty())
+        return false;
+    const bool deleted = DeleteTab(GetTabCount() - 1);
+    if (deleted && !tabs_.empty())
+        SwitchToTab(GetTabCount() - 1);
+    return deleted;
+}
+
+void WorkspaceManager::ResetTabs() {
+    for (int index = GetTabCount() - 1; index >= 0; --index)
+        DeleteTab(index);
+    for (int index = 0; index < 4; ++index)
+        AddTab(index, kDefaultTabNames[index]);
+    SwitchToTab(0);
+}
+
+bool WorkspaceManager::SwitchToTab(int index) {
+    if (!tabBar_ || index < 0 || index >= tabBar_->GetItemCount())
+        return false;
+    const int previous = tabBar_->SelectTab(index);
+    if (previous == index)
+        return true;
+    // After the current tab was deleted there is no previous tab to hide, but the new one must
+    // still come up.
+    if (WorkspaceTab* old = GetTab(previous))
+        ShowTabWindows(*old, false);
+    if (WorkspaceTab* tab = GetTab(index)) {
+        ShowTabWindows(*tab, true);
+        if (!tab->GetWindows().empty())
+            ActivateFrame(*tab->GetWindows().back());
+    }
+    return true;
+}
+
+void WorkspaceManager::ShowTabWindows(const WorkspaceTab& tab, bool show) {
+    for (WorkspaceWindow* window : tab.GetWindows()) {
+        if (platform::Window* frame = window->GetFrameWindow())
+            frame->ShowWindow(show);
+    }
+}
+
+WorkspaceTab* WorkspaceManager::GetCurrentTab() const {
+    return GetTab(GetCurrentTabIndex());
+}
+
+int WorkspaceManager::GetCurrentTabIndex() const {
+    return tabBar_ ? tabBar_->GetCurrentTab() : -1;
+}
+
+WorkspaceTab* WorkspaceManager::GetTab(int index) const {
+    if (index < 0 || index >= GetTabCount())
+        return nullptr;
+    return tabs_[static_cast<size_t>(index)].get();
+}
+
+std::string WorkspaceManager::GetTabName(int index) const {
+    const WorkspaceTab* tab = GetTab(index);
+    return tab ? tab->GetName() : std::string();
+}
+
+bool WorkspaceManager::AddImageWindow(WorkspaceWindow* window, int tabIndex, clsWorkspaceImageConfiguration* image) {
+    const int index = tabIndex == -1 ? GetCurrentTabIndex() : tabIndex;
+    WorkspaceTab* tab = GetTab(index);
+    if (!tab)
+        return false;
+    tab->AddWindow(window);
+    if (image) {
+        window->SetImageConfiguration(image);
+        if (platform::Window* frame = window->GetFrameWindow()) {
+            const platform::RECT r = frame->GetWindowRect();
+            frame->MoveWindow(platform::RECT{image->Left, image->Top, image->Left + r.Width(), image->Top + r.Height()});
+            if (index == GetCurrentTabIndex())
+                frame->ShowWindow(true);
+        }
+    }
+    UpdateWindowCount();
+    return true;
+}
+
+bool WorkspaceManager::RemoveWindowFromTabs(WorkspaceWindow* window) {
+    WorkspaceTab* tab = FindTabOfWindow(window);
+    if (!tab)
+        return false;
+    tab->RemoveWindow(window);
+    UpdateWindowCount();
+    return true;
+}
+
+void WorkspaceManager::BringWindowToFront(WorkspaceWindow* window) {
+    if (WorkspaceTab* tab = FindTabOfWindow(window)) {
+        tab->RemoveWindow(window);
+        tab->AddWindow(window);
+    }
+}
+
+WorkspaceTab* WorkspaceManager::FindTabOfWindow(WorkspaceWindow* window) const {
+    for (const auto& tab : tabs_) {
+        const auto& windows = tab->GetWindows();
+        if (std::find(windows.begin(), windows.end(), window) != windows.end())
+            return tab.get();
+    }
+    return nullptr;
+}
+
+WorkspaceWindow* WorkspaceManager::FindWindowByImageGuid(const GuidString& guid) const {
+    if (WorkspaceTab* tab = GetCurrentTab()) {
+        for (WorkspaceWindow* window : tab->GetWindows()) {
+            if (window->GetImageGuid() == guid)
+                return window;
+        }
+    }
+    return nullptr;
+}
+
+WorkspaceWindow* WorkspaceManager::FindWindowByScreenId(int screenId) const {
+    if (WorkspaceTab* tab = GetCurrentTab()) {
+        for (WorkspaceWindow* window : tab->GetWindows()) {
+            if (window->GetScreenId() == screenId)
+                return window;
+        }
+    }
+    return nullptr;
+}
+
+int WorkspaceManager::GetTotalWindowCount() const {
+    int total = 0;
+    for (const auto& tab : tabs_)
+        total += tab->GetWindowCount();
+    return total;
+}
+
+void WorkspaceManager::RestoreImageWindow(WorkspaceWindow* window) {
+    if (platform::Window* frame = window->GetFrameWindow()) {
+        frame->ShowRestored();
+        ActivateFrame(*window);
+    }
+}
+
+void WorkspaceManager::SaveSettings(const WorkstationSettings& settings) {
+    settings_->Save(settings);
+}
+
+bool WorkspaceManager::CaptureConfiguration(clsWorkspaceConfiguration& configuration) {
+    configuration.ZoomDefault = settings_->ZoomDefault;
+    configuration.ZoomMax = settings_->ZoomMax;
+    configuration.ZoomMin = settings_->ZoomMin;
+    configuration.ActiveTab = GetCurrentTabIndex();
+    for (int index = 0; index < GetTabCount(); ++index) {
+        clsWorkspaceSheetConfiguration* sheet = configuration.AddSheet();
+        sheet->TabIndex = index;
+        GetTab(index)->Capture(*sheet, active_);
+    }
+    return true;
+}
+
+bool WorkspaceManager::ApplyConfiguration(clsWorkspaceConfiguration& configuration) {
+    settings_->ZoomDefault = configuration.ZoomDefault;
+    settings_->ZoomMax = configuration.ZoomMax;
+    settings_->ZoomMin = configuration.ZoomMin;
+    workspaceName_ = configuration.Name;
+    const int sheets = static_cast<int>(configuration.Sheets.size());
+    bool result = true;
+    while (GetTabCount() > sheets && result)
+        result = DeleteTab(GetTabCount() - 1);
+    for (int index = 0; index < sheets && result; ++index) {
+        const std::string& name = configuration.Sheets[static_cast<size_t>(index)]->Name;
+        if (WorkspaceTab* tab = GetTab(index)) {
+            if (tab->GetName() != name)
+                RenameTab(index, name);
+        } else {
+            result = AddTab(GetTabCount(), name.c_str());
+        }
+    }
+    SwitchToTab(configuration.ActiveTab);
+    return result;
+}
+
+bool WorkspaceManager::ReuseWindow(clsWorkspaceImageConfiguration& image, int tabIndex) {
+    WorkspaceTab* tab = GetTab(tabIndex);
+    if (!tab)
+        return false;
+    for (WorkspaceWindow* window : tab->GetWindows()) {
+        if (window->GetImageGuid() == image.ImageId) {
+            window->ApplyImageConfiguration(image);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkspaceManager::ClearKeptMarks() {
+    for (const auto& tab : tabs_) {
+        for (WorkspaceWindow* window : tab->GetWindows())
+            window->SetKept(false);
+    }
+}
+
+void WorkspaceManager::CloseUnkeptWindows(const clsWorkspaceConfiguration& configuration) {
+    const int count = std::min(static_cast<int>(configuration.Sheets.size()), GetTabCount());
+    for (int index = 0; index < count; ++index) {
+        for (WorkspaceWindow* window : GetTab(index)->GetWindows()) {
+            if (window->GetImageGuid() == ZeroGuid())
+                continue;
+            if (!window->IsKept()) {
+                if (platform::Window* frame = window->GetFrameWindow())
+                    frame->PostMessage(platform::WM_CLOSE, 0, 0);
+            }
+            window->SetKept(false);
+        }
+    }
+}
+
+void WorkspaceManager::UpdateWindowCount() const {
+    BaseStatusBar::GetInstance().SetWindowCount(GetTotalWindowCount());
+}
+
+} // namespace TheTovrik
