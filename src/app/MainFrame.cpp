@@ -27,6 +27,8 @@
 #include "session/SessionWindow.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
+#include "views/DesignerCommand.h"
+#include "views/PropertiesDialogBar.h"
 
 #include <algorithm>
 #include <iterator>
@@ -251,6 +253,8 @@ int MainFrame::OnCreate() {
         return -1;
     if (!floating_ && !BaseStatusBar::GetInstance().Create(*this))
         return -1;
+    if (!CreatePropertiesBar())
+        return -1;
 
     int bank = 0;
     if (!app || app->GetSelectedServerBankName().empty()) {
@@ -274,6 +278,49 @@ int MainFrame::OnCreate() {
     return 0;
 }
 
+bool MainFrame::CreatePropertiesBar() {
+    propertiesBar_ = std::make_unique<PropertiesDialogBar>(*this);
+    if (!propertiesBar_->CreateBar())
+        return false;
+    propertiesBar_->InitListColumns();
+    // It waits, floating at the top left of the client area, until edit mode shows it.
+    propertiesBar_->FloatAt(ClientToScreen(platform::POINT{0, 0}));
+    propertiesBar_->SetFloatingSize(propertiesBar_->CalcFixedLayout(false, false));
+    return true;
+}
+
+PropertiesDialogBar* MainFrame::GetPropertiesBar() {
+    return propertiesBar_.get();
+}
+
+const std::vector<platform::MenuItem>& MainFrame::DesignerMenu() {
+    static const std::vector<platform::MenuItem> menu = [] {
+        std::vector<platform::MenuItem> popups;
+        for (const DesignerCommand::MenuItem& item : DesignerCommand::kMenuItems) {
+            if (popups.empty() || popups.back().text != item.popup)
+                popups.push_back({0, item.popup, {}});
+            popups.back().popup.push_back({static_cast<UINT>(item.commandId), item.text, {}});
+        }
+        return popups;
+    }();
+    return menu;
+}
+
+void MainFrame::ShowPropertiesBar(bool show) {
+    if (show == propertiesBarOn_ || !propertiesBar_)
+        return;
+    propertiesBarOn_ = show;
+    propertiesBar_->ShowBar(show);
+    SetMenu(show ? &DesignerMenu() : nullptr);
+    RecalcLayout();
+}
+
+int MainFrame::DockedPropertiesBarWidth() const {
+    if (!propertiesBar_ || !propertiesBar_->IsBarVisible() || propertiesBar_->IsFloating())
+        return 0;
+    return propertiesBar_->CalcFixedLayout(false, false).cx;
+}
+
 void MainFrame::RecalcLayout() {
     const platform::RECT client = GetClientRect();
     int bottom = client.bottom;
@@ -285,6 +332,9 @@ void MainFrame::RecalcLayout() {
         const int width = toolBar_->GetThickness();
         toolBar_->MoveWindow(platform::RECT{client.right - width, client.top, client.right, bottom});
     }
+    // Docked, the bar reaches down to the status bar and no further.
+    if (const int width = DockedPropertiesBarWidth(); width > 0)
+        propertiesBar_->PlaceDocked(platform::RECT{client.left, client.top, client.left + width, bottom});
 }
 
 platform::RECT MainFrame::GetMDIClientRect() const {
@@ -293,6 +343,7 @@ platform::RECT MainFrame::GetMDIClientRect() const {
         area.bottom -= BaseStatusBar::GetInstance().GetHeight();
     if (toolBar_ && toolBar_->GetParent() == this)
         area.right -= toolBar_->GetThickness();
+    area.left += DockedPropertiesBarWidth();
     return area;
 }
 
@@ -395,6 +446,7 @@ void MainFrame::OnDestroy() {
     toolBar_.reset();
     toolBarFrame_.reset();
     trayIcon_.reset();
+    propertiesBar_.reset();
     if (TovrikApp* app = TovrikApp::Get()) {
         if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
             host->DestroyConnection();

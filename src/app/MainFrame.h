@@ -12,6 +12,7 @@
 namespace TheTovrik {
 
 class CScalableToolBar;
+class PropertiesDialogBar;
 
 namespace platform {
 class ToolBarControl;
@@ -87,6 +88,12 @@ public:
     int RunServerSettings();
     LogonFlow& GetLogonFlow() { return logon_; }
     const std::string& GetLogonUserName() const { return userName_; }
+    // The layout designer's bar; hidden until a view enters edit mode.
+    PropertiesDialogBar* GetPropertiesBar() override;
+    // On: shows the bar with the designer menu as the frame's menu; off: hides both.
+    void ShowPropertiesBar(bool show);
+    bool IsPropertiesBarOn() const { return propertiesBarOn_; }
+    static const std::vector<platform::MenuItem>& DesignerMenu();
     void RecalcLayout() override;
     // The part of the client area the image frames live in: left of the toolbar, above the
     // status bar.
@@ -112,6 +119,9 @@ private:
     class FloatingToolBarFrame;
 
     bool CreateToolBar(platform::Window& parent, bool vertical);
+    bool CreatePropertiesBar();
+    // The width the docked properties bar takes at the left, 0 when it floats or is hidden.
+    int DockedPropertiesBarWidth() const;
     void CloseNow();
     int RunLogonDialog(const std::string& statusText, bool autoLogon);
     void OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam);
@@ -131,6 +141,8 @@ private:
     std::map<int, cToolbarInfo> toolbarInfo_;
     std::unique_ptr<platform::Window> toolBarFrame_;
     std::unique_ptr<platform::TrayIcon> trayIcon_;
+    std::unique_ptr<PropertiesDialogBar> propertiesBar_;
+    bool propertiesBarOn_ = false;
     const std::vector<platform::MenuItem>* menu_ = nullptr;
     bool quitting_ = false;
     bool floating_ = false;

@@ -10,6 +10,10 @@
 #include "fields/FieldList.h"
 #include "fields/PreferredCurrencies.h"
 #include "util/Profile.h"
+#include "views/BaseDoc.h"
+#include "views/BaseView.h"
+#include "views/PropertiesDialogBar.h"
+#include "views/ViewActionList.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
 #include "platform/Clock.h"
@@ -316,6 +320,65 @@ TEST_F(MainFrameTest, PressingOneButtonAndReleasingOnAnotherRunsTheOtherOnce) {
     bar.ReleaseMouse(exit);
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(askedCount, 1);
+}
+
+// A document whose designer list is the one its view shows.
+class DesignDocument : public BaseDoc {
+public:
+    explicit DesignDocument(BaseView& view) : view_(view) {}
+    FieldList* GetFieldList() override { return view_.GetDisplayFieldList(); }
+
+private:
+    BaseView& view_;
+};
+
+TEST_F(MainFrameTest, ThePropertiesBarWaitsHiddenAndEditModeShowsItWithTheDesignerMenu) {
+    PropertiesDialogBar* bar = frame_->GetPropertiesBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsBarVisible());
+    EXPECT_TRUE(bar->IsFloating());
+    EXPECT_EQ(bar->GetPropertyList().GetColumnHeading(1), "PropertyValue");
+    EXPECT_EQ(bar->GetFieldList().GetColumnCount(), 4);
+    const platform::RECT area = frame_->GetMDIClientRect();
+
+    frame_->ShowPropertiesBar(true);
+    EXPECT_TRUE(bar->IsBarVisible());
+    EXPECT_EQ(frame_->GetMenu(), &MainFrame::DesignerMenu());
+    ASSERT_FALSE(MainFrame::DesignerMenu().empty());
+    EXPECT_EQ(MainFrame::DesignerMenu().front().text, "&General");
+    // Docked at the left it takes its width from the images' area.
+    bar->SetFloating(false);
+    const int width = bar->CalcFixedLayout(false, false).cx;
+    EXPECT_EQ(frame_->GetMDIClientRect().left, area.left + width);
+    EXPECT_EQ(bar->GetBarRect().left, 0);
+    EXPECT_EQ(bar->GetBarRect().bottom, area.bottom);
+
+    frame_->ShowPropertiesBar(false);
+    EXPECT_FALSE(bar->IsBarVisible());
+    EXPECT_EQ(frame_->GetMenu(), nullptr);
+    EXPECT_EQ(frame_->GetMDIClientRect().left, area.left);
+}
+
+TEST_F(MainFrameTest, IdleTimeBringsTheBarUpToDateFromTheActiveView) {
+    auto view = std::make_unique<BaseView>();
+    ASSERT_TRUE(view->Create(frame_, platform::RECT{0, 0, 300, 200}, "view", true));
+    auto list = std::make_unique<FieldList>(31);
+    list->GetRootField().SetRect(0, 0, 300, 200);
+    view->SetDisplayFieldList(std::move(list), nullptr);
+    DesignDocument document(*view);
+    view->SetDocument(&document);
+    frame_->SetActiveView(view.get());
+    EXPECT_EQ(view->GetPropertiesBar(), frame_->GetPropertiesBar());
+
+    view->RequestPropertiesRefresh(0);
+    app_.OnIdle();
+    EXPECT_FALSE(view->IsPropertiesDirty());
+    platform::ListControl& rows = frame_->GetPropertiesBar()->GetPropertyList();
+    ASSERT_GT(rows.GetItemCount(), 0);
+    EXPECT_EQ(rows.GetItemText(0, 0), "Field List ID");
+    EXPECT_EQ(rows.GetItemText(0, 1), "31");
+    frame_->SetActiveView(nullptr);
+    view.reset();
 }
 
 } // namespace
