@@ -4,7 +4,9 @@
 #include "app/CScalableToolBar.h"
 #include "app/CSplashWnd.h"
 #include "app/ImageChildFrame.h"
+#include "app/LogDialog.h"
 #include "app/MainFrameMessage.h"
+#include "app/OptionsDialog.h"
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
 #include "app/Tiler.h"
@@ -447,6 +449,7 @@ void MainFrame::OnDestroy() {
     toolBarFrame_.reset();
     trayIcon_.reset();
     propertiesBar_.reset();
+    LogDialog::CloseLog();
     if (TovrikApp* app = TovrikApp::Get()) {
         if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
             host->DestroyConnection();
@@ -486,6 +489,9 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         return true;
     case ID_TILE_IMAGES:
         TileImages();
+        return true;
+    case ID_OPTIONS:
+        RunOptions();
         return true;
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);
@@ -619,6 +625,15 @@ int MainFrame::RunServerSettings() {
     hooks.reconnected = [this](bool) { logon_.SetFirstLogonPending(true); };
     settings.SetReconnectHooks(std::move(hooks));
     return settings.DoModal();
+}
+
+int MainFrame::RunOptions() {
+    OptionsDialog hub(this, serverConnection_);
+    const int result = hub.DoModal();
+    // The workspace configuration the hub may ask for comes with the workspace dialogs.
+    if (result == OptionsDialog::kResultVersion)
+        CSplashWnd::ShowSplashScreen(this);
+    return result;
 }
 
 void MainFrame::Disconnect() {

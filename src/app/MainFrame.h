@@ -39,6 +39,7 @@ public:
         ID_TRAY_HIDE_TOOLBAR = 32942,
         ID_TRAY_EXIT = 32943,
         ID_TILE_IMAGES = 32790,
+        ID_OPTIONS = 32797,
     };
 
     // The four toolbar sizes, largest first, and the one loaded at start.
@@ -86,6 +87,8 @@ public:
     int ShowLogonDialog();
     // The connection settings; "Apply Changes & Reconnect" reconnects the session.
     int RunServerSettings();
+    // The options hub, then what its result asks for; the hub's result.
+    int RunOptions();
     LogonFlow& GetLogonFlow() { return logon_; }
     const std::string& GetLogonUserName() const { return userName_; }
     // The layout designer's bar; hidden until a view enters edit mode.

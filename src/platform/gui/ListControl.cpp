@@ -175,6 +175,15 @@ int ListControl::GetItemCount() const {
     return List(GetControl())->topLevelItemCount();
 }
 
+bool ListControl::DeleteItem(int item) {
+    QTreeWidget* list = List(GetControl());
+    if (item < 0 || item >= list->topLevelItemCount())
+        return false;
+    const QSignalBlocker block(list->selectionModel());
+    delete list->takeTopLevelItem(item);
+    return true;
+}
+
 void ListControl::DeleteAllItems() {
     QTreeWidget* list = List(GetControl());
     const QSignalBlocker block(list->selectionModel());

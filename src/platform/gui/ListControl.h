@@ -37,6 +37,8 @@ public:
     // 0 for a row that does not exist.
     intptr_t GetItemData(int item) const;
     int GetItemCount() const;
+    // Not reported, even when the row was selected.
+    bool DeleteItem(int item);
     void DeleteAllItems();
 
     bool IsItemSelected(int item) const;
