@@ -1,6 +1,8 @@
 #include "app/OptionsDialog.h"
 #include "app/LogDialog.h"
+#include "app/MainFrame.h"
 #include "controls/LayoutBuilder.h"
+#include "dialogs/KeyboardDlg.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "fields/BaseField.h"
 
@@ -67,9 +69,17 @@ int RunConnectionSettings(OptionsDialog& hub) {
     return settings.DoModal();
 }
 
+// The screens to bind come from the session's stock image list once it has one; until then the
+// dialog offers the categories without screens.
+int RunKeyboard(OptionsDialog&) {
+    KeyboardDlg keyboard(nullptr, nullptr, &MainFrame::Accelerators());
+    return keyboard.DoModal();
+}
+
 std::map<int32_t, OptionsDialog::SubDialog>& SubDialogs() {
     static std::map<int32_t, OptionsDialog::SubDialog> dialogs{
         {OptionsDialog::kConnectionConfiguration, &RunConnectionSettings},
+        {OptionsDialog::kKeyboard, &RunKeyboard},
     };
     return dialogs;
 }

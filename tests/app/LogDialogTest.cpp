@@ -122,6 +122,7 @@ TEST_F(LogDialogTest, PictureOfTheWindowWithLiveRows) {
     LogDialog* dialog = LogDialog::ShowLog(nullptr);
     ASSERT_NE(dialog, nullptr);
     dialog->GetList().DeleteAllItems();
+    platform::GuiApplication::ProcessPendingMessages();
     Add("Logon accepted");
     wall.Set(1772719631000);
     LogEntry incoming("<b>Quote</b> update 42", LogEntry::kNetMessageIn, 1, std::string("bank"),

@@ -2,6 +2,7 @@
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
 #include "app/MainFrameMessage.h"
+#include "app/OptionsDialog.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
 #include "dialogs/KQ_MsgBox.h"
@@ -379,6 +380,18 @@ TEST_F(MainFrameTest, IdleTimeBringsTheBarUpToDateFromTheActiveView) {
     EXPECT_EQ(rows.GetItemText(0, 1), "31");
     frame_->SetActiveView(nullptr);
     view.reset();
+}
+
+TEST_F(MainFrameTest, TheOptionsCommandRunsTheHub) {
+    std::string caption;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto& hub = dynamic_cast<OptionsDialog&>(window);
+        caption = hub.GetWindowText();
+        hub.OnFieldEvent(hub.GetFieldList()->FindField(OptionsDialog::kOk));
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_EQ(caption, "Options Dialog");
 }
 
 } // namespace

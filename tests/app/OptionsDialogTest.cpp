@@ -3,6 +3,7 @@
 #include "app/LogDialog.h"
 #include "app/OptionsDialog.h"
 #include "dialogs/DialogServices.h"
+#include "dialogs/KeyboardDlg.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
@@ -97,6 +98,24 @@ TEST_F(OptionsDialogTest, TheHubHidesWhileTheConnectionSettingsRunAndComesBack) 
     });
     EXPECT_EQ(hub.DoModal(), 1);
     EXPECT_EQ(seen, (std::vector<std::string>{"settings over a hidden hub", "back shown"}));
+}
+
+TEST_F(OptionsDialogTest, KeyboardRunsTheShortcutDialogOverTheHiddenHub) {
+    OptionsDialog hub(nullptr, nullptr);
+    bool keyboardOverHiddenHub = false;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        if (&window == &hub) {
+            Press(hub, OptionsDialog::kKeyboard);
+            Press(hub, OptionsDialog::kOk);
+            return;
+        }
+        auto* keyboard = dynamic_cast<KeyboardDlg*>(&window);
+        ASSERT_NE(keyboard, nullptr);
+        keyboardOverHiddenHub = !hub.IsWindowVisible();
+        keyboard->OnFieldEvent(keyboard->Field(KeyboardDlg::kCancel));
+    });
+    EXPECT_EQ(hub.DoModal(), 1);
+    EXPECT_TRUE(keyboardOverHiddenHub);
 }
 
 TEST_F(OptionsDialogTest, WorkstationSettingsEndTheHubOnlyWhenTheyEndWithOk) {

@@ -188,6 +188,8 @@ void ListControl::DeleteAllItems() {
     QTreeWidget* list = List(GetControl());
     const QSignalBlocker block(list->selectionModel());
     list->clear();
+    // The scroll bars follow the empty list now, not at the toolkit's next delayed layout.
+    list->doItemsLayout();
 }
 
 bool ListControl::IsItemSelected(int item) const {
