@@ -1,4 +1,5 @@
 #include "platform/gui/ListControl.h"
+#include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 
 namespace TheTovrik::platform {
 namespace {
-
-class Parent : public Window {
-public:
-    Parent() { Create(nullptr, RECT{0, 0, 300, 200}, "parent"); }
-    ~Parent() override { DestroyWindow(); }
-};
 
 class ProbeList : public ListControl {
 public:
