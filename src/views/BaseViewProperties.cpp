@@ -97,6 +97,10 @@ bool BaseView::RebuildPropertyRows(PropertiesDialogBar* bar) {
     if (!fieldsSelected && !list)
         return false;
 
+    // Once the rows are rebuilt an edit would name another row, and once the bar's rows are
+    // deleted it would be dropped.
+    if (bar)
+        bar->ApplyPendingEdits();
     propertyRows_.clear();
     auto addOnce = [this](const std::string& name) {
         if (FindPropertyRow(name) < 0)

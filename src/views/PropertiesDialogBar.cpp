@@ -234,6 +234,11 @@ void PropertiesDialogBar::EnableEditors(bool enable) {
     flagEditor_.EnableWindow(enable);
 }
 
+void PropertiesDialogBar::ApplyPendingEdits() {
+    textEditor_.ApplyPending();
+    flagEditor_.ApplyPending();
+}
+
 void PropertiesDialogBar::RestoreEditText() {
     textEditor_.SetText(currentValue_);
 }

@@ -59,6 +59,8 @@ public:
     void ShowChoiceCombo(const StringMapping* choices, const std::string& text);
     void ShowFlagCombo(const StringMapping* choices, const std::string& text, int row, bool flags);
     void EnableEditors(bool enable);
+    // An edit still being typed goes to its row before the rows change under it.
+    void ApplyPendingEdits();
     void RestoreEditText();
     void ApplyEditedValue(int row, const std::string& text, FieldSelection& selection);
     platform::SIZE CalcFixedLayout(bool stretch, bool horizontal) const;

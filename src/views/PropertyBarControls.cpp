@@ -104,8 +104,8 @@ std::string PropertyComboBoxCtrl::FlagsForItem(const std::string& text, int item
 }
 
 void PropertyComboBoxCtrl::SetRow(int row) {
-    if (row != row_ && modified_)
-        Apply(current_);
+    if (row != row_)
+        ApplyPending();
     row_ = row;
 }
 
@@ -114,6 +114,11 @@ void PropertyComboBoxCtrl::ShowText(std::string_view text) {
     committed_ = current_;
     modified_ = false;
     SetText(text);
+}
+
+void PropertyComboBoxCtrl::ApplyPending() {
+    if (modified_)
+        Apply(current_);
 }
 
 void PropertyComboBoxCtrl::Apply(const std::string& text) {
@@ -165,8 +170,7 @@ void PropertyComboBoxCtrl::OnSetFocus(platform::Window*) {
 }
 
 void PropertyComboBoxCtrl::OnKillFocus(platform::Window*) {
-    if (modified_)
-        Apply(current_);
+    ApplyPending();
 }
 
 } // namespace TheTovrik

@@ -80,6 +80,7 @@ public:
     const std::string& GetCurrentText() const { return current_; }
     const std::string& GetCommittedText() const { return committed_; }
     bool IsModified() const { return modified_; }
+    void ApplyPending();
 
     // The flags text that choosing an item makes of the text: item 0 clears every flag, item k
     // switches the flag at letter (itemCount - 1 - k) of the first itemCount - 1 letters. A text

@@ -290,6 +290,18 @@ TEST_F(PropertiesBarTest, AnEditGoesToItsOwnRowWhenAnotherRowIsChosen) {
     EXPECT_NE(PeerText(*bid, "Tool Tip"), "Typed");
 }
 
+TEST_F(PropertiesBarTest, AnEditBeingTypedSurvivesARefresh) {
+    Select({bid});
+    Refresh();
+    ChooseRow("Title");
+    static_cast<platform::EditControl&>(Bar().GetTextEditor()).SetText("Offer");
+    // A change from elsewhere asks for a refresh while the text is still being typed.
+    Refresh();
+    EXPECT_EQ(bid->GetTitle(), "Offer");
+    view.RefreshPropertiesBar();
+    EXPECT_EQ(Shown("Title"), "Offer");
+}
+
 TEST_F(PropertiesBarTest, TheScreensTitleRenewsTheCaptionsAndRefitsTheFrame) {
     Refresh();
     ChooseRow("Title");
