@@ -19,8 +19,10 @@
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/ShortcutMap.h"
 #include "net/MessageObject.h"
+#include "platform/Paths.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
+#include "platform/gui/DesktopOpener.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ToolBarControl.h"
@@ -36,6 +38,7 @@
 #include "views/PropertiesDialogBar.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 
 namespace TheTovrik {
@@ -506,6 +509,12 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_OPTIONS:
         RunOptions();
         return true;
+    case ID_HELP_INDEX:
+    case ID_CONTEXT_HELP:
+    case ID_HELP:
+    case ID_DEFAULT_HELP:
+        ShowHelp();
+        return true;
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);
         CloseNow();
@@ -651,6 +660,18 @@ int MainFrame::RunOptions() {
     if (result == OptionsDialog::kResultVersion)
         CSplashWnd::ShowSplashScreen(this);
     return result;
+}
+
+void MainFrame::ShowHelp() {
+    static constexpr const char* kCaption = "Tovrik Help";
+    const std::string path = platform::DataFolder() + "/" + kHelpFile;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        ShowNotice("Tovrik Help file does not exist on path!", kCaption);
+        return;
+    }
+    if (!platform::OpenWithDesktop(path))
+        ShowNotice("Html help Open Failed(HtmlHelp())! Error while Opening help File.", kCaption);
 }
 
 void MainFrame::Disconnect() {

@@ -35,7 +35,10 @@ public:
         ID_FILE_OPEN = 57600,
         ID_FILE_CLOSE = 57602,
         ID_APP_EXIT = 57665,
+        ID_HELP_INDEX = 57667,
+        ID_CONTEXT_HELP = 57669,
         ID_HELP = 57670,
+        ID_DEFAULT_HELP = 57671,
         ID_TRAY_OPEN = 32940,
         ID_TRAY_SHOW_TOOLBAR = 32941,
         ID_TRAY_HIDE_TOOLBAR = 32942,
@@ -91,6 +94,9 @@ public:
     int RunServerSettings();
     // The options hub, then what its result asks for; the hub's result.
     int RunOptions();
+    // Opens the help file of the data folder with the desktop's program for it.
+    void ShowHelp();
+    static constexpr const char* kHelpFile = "TovrikHelp.chm";
     LogonFlow& GetLogonFlow() { return logon_; }
     const std::string& GetLogonUserName() const { return userName_; }
     // The layout designer's bar; hidden until a view enters edit mode.

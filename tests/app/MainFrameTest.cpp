@@ -24,6 +24,7 @@
 #include "platform/WallClock.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/DesktopOpener.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
@@ -38,6 +39,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -515,6 +517,51 @@ TEST_F(MainFrameTest, TheTunnelsProxyCredentialsAreAskedOnTheGuiThreadWithTheTyp
     }
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(hidden);
+}
+
+TEST_F(MainFrameTest, HelpOpensTheDataFoldersHelpFileOrSaysWhyNot) {
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("tovrik-help-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "TheTOVRIK");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::filesystem::path help = data / "TheTOVRIK" / "TovrikHelp.chm";
+    std::vector<std::string> opened;
+    bool opens = false;
+    platform::SetDesktopOpenerForTesting([&](const std::string& path) {
+        opened.push_back(path);
+        return opens;
+    });
+    struct Step {
+        enum { Missing, Folder, File } file;
+        bool opens;
+        const char* box;
+    };
+    const Step steps[] = {
+        {Step::Missing, true, "Tovrik Help file does not exist on path!"},
+        {Step::Folder, true, "Tovrik Help file does not exist on path!"},
+        {Step::File, false, "Html help Open Failed(HtmlHelp())! Error while Opening help File."},
+        {Step::File, true, ""},
+    };
+    for (const Step& step : steps) {
+        std::filesystem::remove_all(help);
+        if (step.file == Step::Folder)
+            std::filesystem::create_directory(help);
+        else if (step.file == Step::File)
+            std::ofstream(help) << "help";
+        opens = step.opens;
+        asked.clear();
+        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_HELP, 0);
+        EXPECT_EQ(asked, step.box) << step.file;
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{help.string(), help.string()}));
+    platform::SetDesktopOpenerForTesting(nullptr);
+    if (before)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(data);
 }
 
 } // namespace
