@@ -11,6 +11,7 @@
 #include "app/ServerHost.h"
 #include "app/Tiler.h"
 #include "app/TovrikApp.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
@@ -101,7 +102,7 @@ const std::vector<platform::MenuItem>& MainFrame::FrameMenu() {
           {ID_FILE_CLOSE, "&Close", {}},
           {0, "", {}},
           {ID_APP_EXIT, "E&xit\tCtrl+Q", {}}}},
-        {0, "&Help", {{ID_HELP, "&Help Topics\tF1", {}}, {57664, "&About TovrikWorkstation...", {}}}},
+        {0, "&Help", {{ID_HELP, "&Help Topics\tF1", {}}, {ID_APP_ABOUT, "&About TovrikWorkstation...", {}}}},
     };
     return menu;
 }
@@ -509,6 +510,11 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_OPTIONS:
         RunOptions();
         return true;
+    case ID_APP_ABOUT: {
+        AboutDialog about;
+        about.DoModal();
+        return true;
+    }
     case ID_HELP_INDEX:
     case ID_CONTEXT_HELP:
     case ID_HELP:

@@ -45,6 +45,7 @@ public:
         ID_TRAY_EXIT = 32943,
         ID_TILE_IMAGES = 32790,
         ID_OPTIONS = 32797,
+        ID_APP_ABOUT = 57664,
     };
 
     // The four toolbar sizes, largest first, and the one loaded at start.

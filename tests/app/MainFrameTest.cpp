@@ -5,6 +5,7 @@
 #include "app/OptionsDialog.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/MessageBoxLayout.h"
@@ -562,6 +563,17 @@ TEST_F(MainFrameTest, HelpOpensTheDataFoldersHelpFileOrSaysWhyNot) {
     else
         ::unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(data);
+}
+
+TEST_F(MainFrameTest, TheAboutCommandShowsTheAboutBox) {
+    std::vector<int> shown;
+    ModalDialog::SetRunner([&](ModalDialog& dialog) {
+        shown.push_back(dialog.GetTemplateId());
+        return ModalDialog::IDOK;
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_APP_ABOUT, 0);
+    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
+    EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
 }
 
 } // namespace
