@@ -4,6 +4,7 @@
 #include "app/CMotionSensor.h"
 #include "app/FrameMetrics.h"
 #include "app/ImageFrameView.h"
+#include "app/MainFrame.h"
 #include "app/ScaleSizing.h"
 #include "platform/gui/Brush.h"
 #include "platform/gui/ColorManager.h"
@@ -449,6 +450,13 @@ bool ImageChildFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam
     }
 }
 
+void ImageChildFrame::ShowDesignerBar(bool show) {
+    // The main frame holds the bar: the parent of an MDI frame, the owner of a floating one.
+    platform::Window* main = GetParent() ? GetParent() : GetOwner();
+    if (auto* frame = dynamic_cast<MainFrame*>(main))
+        frame->ShowPropertiesBar(show);
+}
+
 void ImageChildFrame::OnSysCommand(UINT command) {
     ImageFrameView* imageView = GetImageView();
     const RECT window = GetWindowRect();
@@ -486,10 +494,13 @@ void ImageChildFrame::OnSysCommand(UINT command) {
             break;
         if (imageView->IsEditMode()) {
             const int answer = platform::MessageBox(this, "Save UI changes?", "", platform::MB_YESNOCANCEL);
-            if (answer != platform::IDCANCEL)
-                imageView->SetEditMode(false, answer == platform::IDYES);
+            if (answer == platform::IDCANCEL)
+                break;
+            ShowDesignerBar(false);
+            imageView->SetEditMode(false, answer == platform::IDYES);
         } else {
             imageView->SetEditMode(true, false);
+            ShowDesignerBar(true);
         }
         break;
     case SC_CLOSE:

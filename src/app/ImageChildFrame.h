@@ -99,6 +99,8 @@ public:
     // The rule of a moving step: the grab point kept and the rectangle snapped, unless Ctrl is held.
     platform::RECT OnMoving(const platform::RECT& proposed, platform::POINT cursor) const;
     void OnSysCommand(platform::UINT command);
+    // Edit mode shows the layout designer's properties bar of the main frame.
+    void ShowDesignerBar(bool show);
     // The system menu, as the caption's right click shows it.
     std::vector<platform::MenuItem> GetSystemMenu() const;
 

@@ -4,7 +4,9 @@
 #include "app/CScalableToolBar.h"
 #include "app/CSplashWnd.h"
 #include "app/ImageChildFrame.h"
+#include "app/LogDialog.h"
 #include "app/MainFrameMessage.h"
+#include "app/OptionsDialog.h"
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
 #include "app/PersistentWorkspace.h"
@@ -14,6 +16,7 @@
 #include "app/WorkspaceControlWnd.h"
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
@@ -23,8 +26,10 @@
 #include "dialogs/ShortcutMap.h"
 #include "dialogs/WorkspaceDialogs.h"
 #include "net/MessageObject.h"
+#include "platform/Paths.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
+#include "platform/gui/DesktopOpener.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ToolBarControl.h"
@@ -37,8 +42,11 @@
 #include "session/SessionWindow.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
+#include "views/DesignerCommand.h"
+#include "views/PropertiesDialogBar.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 
 namespace TheTovrik {
@@ -108,7 +116,7 @@ const std::vector<platform::MenuItem>& MainFrame::FrameMenu() {
           {ID_FILE_CLOSE, "&Close", {}},
           {0, "", {}},
           {ID_APP_EXIT, "E&xit\tCtrl+Q", {}}}},
-        {0, "&Help", {{ID_HELP, "&Help Topics\tF1", {}}, {57664, "&About TovrikWorkstation...", {}}}},
+        {0, "&Help", {{ID_HELP, "&Help Topics\tF1", {}}, {ID_APP_ABOUT, "&About TovrikWorkstation...", {}}}},
     };
     return menu;
 }
@@ -271,6 +279,8 @@ int MainFrame::OnCreate() {
         return -1;
     if (!CreateTabBar())
         return -1;
+    if (!CreatePropertiesBar())
+        return -1;
 
     int bank = 0;
     if (!app || app->GetSelectedServerBankName().empty()) {
@@ -317,6 +327,49 @@ bool MainFrame::CreateTabBar() {
     return true;
 }
 
+bool MainFrame::CreatePropertiesBar() {
+    propertiesBar_ = std::make_unique<PropertiesDialogBar>(*this);
+    if (!propertiesBar_->CreateBar())
+        return false;
+    propertiesBar_->InitListColumns();
+    // It waits, floating at the top left of the client area, until edit mode shows it.
+    propertiesBar_->FloatAt(ClientToScreen(platform::POINT{0, 0}));
+    propertiesBar_->SetFloatingSize(propertiesBar_->CalcFixedLayout(false, false));
+    return true;
+}
+
+PropertiesDialogBar* MainFrame::GetPropertiesBar() {
+    return propertiesBar_.get();
+}
+
+const std::vector<platform::MenuItem>& MainFrame::DesignerMenu() {
+    static const std::vector<platform::MenuItem> menu = [] {
+        std::vector<platform::MenuItem> popups;
+        for (const DesignerCommand::MenuItem& item : DesignerCommand::kMenuItems) {
+            if (popups.empty() || popups.back().text != item.popup)
+                popups.push_back({0, item.popup, {}});
+            popups.back().popup.push_back({static_cast<UINT>(item.commandId), item.text, {}});
+        }
+        return popups;
+    }();
+    return menu;
+}
+
+void MainFrame::ShowPropertiesBar(bool show) {
+    if (show == propertiesBarOn_ || !propertiesBar_)
+        return;
+    propertiesBarOn_ = show;
+    propertiesBar_->ShowBar(show);
+    SetMenu(show ? &DesignerMenu() : nullptr);
+    RecalcLayout();
+}
+
+int MainFrame::DockedPropertiesBarWidth() const {
+    if (!propertiesBar_ || !propertiesBar_->IsBarVisible() || propertiesBar_->IsFloating())
+        return 0;
+    return propertiesBar_->CalcFixedLayout(false, false).cx;
+}
+
 void MainFrame::RecalcLayout() {
     const platform::RECT client = GetClientRect();
     int bottom = client.bottom;
@@ -330,9 +383,13 @@ void MainFrame::RecalcLayout() {
         toolBar_->MoveWindow(platform::RECT{client.right - width, client.top, client.right, bottom});
         right -= width;
     }
+    // Docked, the properties bar reaches down to the status bar and no further.
+    const int left = client.left + DockedPropertiesBarWidth();
+    if (left > client.left)
+        propertiesBar_->PlaceDocked(platform::RECT{client.left, client.top, left, bottom});
     // The tabs run along the bottom of the image area, beside the toolbar.
     if (tabBar_)
-        tabBar_->PlaceBar(platform::RECT{client.left, bottom - tabBar_->GetBarHeight(), right, bottom});
+        tabBar_->PlaceBar(platform::RECT{left, bottom - tabBar_->GetBarHeight(), right, bottom});
 }
 
 platform::RECT MainFrame::GetMDIClientRect() const {
@@ -343,6 +400,7 @@ platform::RECT MainFrame::GetMDIClientRect() const {
         area.bottom -= tabBar_->GetBarHeight();
     if (toolBar_ && toolBar_->GetParent() == this)
         area.right -= toolBar_->GetThickness();
+    area.left += DockedPropertiesBarWidth();
     return area;
 }
 
@@ -484,6 +542,8 @@ void MainFrame::OnDestroy() {
     // Forgotten first: destroying the session may run the loop, and what it delivers then must
     // not reach the session being destroyed.
     serverConnection_ = nullptr;
+    propertiesBar_.reset();
+    LogDialog::CloseLog();
     if (TovrikApp* app = TovrikApp::Get()) {
         if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
             host->DestroyConnection();
@@ -537,6 +597,20 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         dialog.DoModal();
         return true;
     }
+    case ID_OPTIONS:
+        RunOptions();
+        return true;
+    case ID_APP_ABOUT: {
+        AboutDialog about;
+        about.DoModal();
+        return true;
+    }
+    case ID_HELP_INDEX:
+    case ID_CONTEXT_HELP:
+    case ID_HELP:
+    case ID_DEFAULT_HELP:
+        ShowHelp();
+        return true;
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);
         CloseNow();
@@ -696,6 +770,27 @@ int MainFrame::RunServerSettings() {
     };
     settings.SetReconnectHooks(std::move(hooks));
     return settings.DoModal();
+}
+
+int MainFrame::RunOptions() {
+    OptionsDialog hub(this, serverConnection_);
+    const int result = hub.DoModal();
+    // The workspace configuration the hub may ask for comes with the workspace dialogs.
+    if (result == OptionsDialog::kResultVersion)
+        CSplashWnd::ShowSplashScreen(this);
+    return result;
+}
+
+void MainFrame::ShowHelp() {
+    static constexpr const char* kCaption = "Tovrik Help";
+    const std::string path = platform::DataFolder() + "/" + kHelpFile;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        ShowNotice("Tovrik Help file does not exist on path!", kCaption);
+        return;
+    }
+    if (!platform::OpenWithDesktop(path))
+        ShowNotice("Html help Open Failed(HtmlHelp())! Error while Opening help File.", kCaption);
 }
 
 void MainFrame::Disconnect() {

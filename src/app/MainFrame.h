@@ -17,6 +17,7 @@ class AsyncCommand;
 
 class CScalableToolBar;
 class WorkspaceControlWnd;
+class PropertiesDialogBar;
 
 namespace platform {
 class ToolBarControl;
@@ -37,7 +38,10 @@ public:
         ID_FILE_OPEN = 57600,
         ID_FILE_CLOSE = 57602,
         ID_APP_EXIT = 57665,
+        ID_HELP_INDEX = 57667,
+        ID_CONTEXT_HELP = 57669,
         ID_HELP = 57670,
+        ID_DEFAULT_HELP = 57671,
         ID_TRAY_OPEN = 32940,
         ID_TRAY_SHOW_TOOLBAR = 32941,
         ID_TRAY_HIDE_TOOLBAR = 32942,
@@ -46,6 +50,8 @@ public:
         ID_LOAD_WORKSPACE = 32777,
         ID_VIEW_MANAGER = 32802,
         ID_SAVE_WORKSPACE = 32804,
+        ID_OPTIONS = 32797,
+        ID_APP_ABOUT = 57664,
     };
 
     // The four toolbar sizes, largest first, and the one loaded at start.
@@ -93,8 +99,19 @@ public:
     int ShowLogonDialog();
     // The connection settings; "Apply Changes & Reconnect" reconnects the session.
     int RunServerSettings();
+    // The options hub, then what its result asks for; the hub's result.
+    int RunOptions();
+    // Opens the help file of the data folder with the desktop's program for it.
+    void ShowHelp();
+    static constexpr const char* kHelpFile = "TovrikHelp.chm";
     LogonFlow& GetLogonFlow() { return logon_; }
     const std::string& GetLogonUserName() const { return userName_; }
+    // The layout designer's bar; hidden until a view enters edit mode.
+    PropertiesDialogBar* GetPropertiesBar() override;
+    // On: shows the bar with the designer menu as the frame's menu; off: hides both.
+    void ShowPropertiesBar(bool show);
+    bool IsPropertiesBarOn() const { return propertiesBarOn_; }
+    static const std::vector<platform::MenuItem>& DesignerMenu();
     void RecalcLayout() override;
     // The part of the client area the image frames live in: left of the toolbar, above the
     // status bar.
@@ -129,6 +146,9 @@ private:
     class FloatingToolBarFrame;
 
     bool CreateToolBar(platform::Window& parent, bool vertical);
+    bool CreatePropertiesBar();
+    // The width the docked properties bar takes at the left, 0 when it floats or is hidden.
+    int DockedPropertiesBarWidth() const;
     void CloseNow();
     int RunLogonDialog(const std::string& statusText, bool autoLogon);
     void OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam);
@@ -202,6 +222,8 @@ private:
     std::map<int, cToolbarInfo> toolbarInfo_;
     std::unique_ptr<platform::Window> toolBarFrame_;
     std::unique_ptr<platform::TrayIcon> trayIcon_;
+    std::unique_ptr<PropertiesDialogBar> propertiesBar_;
+    bool propertiesBarOn_ = false;
     const std::vector<platform::MenuItem>* menu_ = nullptr;
     bool quitting_ = false;
     bool floating_ = false;

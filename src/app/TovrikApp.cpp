@@ -31,6 +31,7 @@
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "util/TextCase.h"
+#include "views/BaseView.h"
 
 #include <unistd.h>
 
@@ -86,6 +87,7 @@ TovrikApp::TovrikApp(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)), imageHost_(std::make_unique<SessionServerHost>()) {}
 
 TovrikApp::~TovrikApp() {
+    platform::GuiApplication::SetIdleHandler(nullptr);
     KQ_MsgBox::SetHost(nullptr);
     CSplashWnd::HideSplashScreen();
     platform::ModalLoop::SetMainWindow(nullptr);
@@ -152,6 +154,10 @@ bool TovrikApp::InitInstance() {
         }
         KQ_MsgBox::SetHost(this);
         platform::ModalLoop::SetMainWindow(mainFrame_.get());
+        platform::GuiApplication::SetIdleHandler([] {
+            if (TovrikApp* app = Get())
+                app->OnIdle();
+        });
         if (!info.runEmbedded && !info.runAutomated) {
             mainFrame_->SetMenu(nullptr);
             if (floatingMode_) {
@@ -167,6 +173,12 @@ bool TovrikApp::InitInstance() {
     if (!InstallApplicationLog())
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");
     return result;
+}
+
+void TovrikApp::OnIdle() {
+    platform::FrameWnd* frame = mainFrame_ ? mainFrame_->GetActiveFrame() : nullptr;
+    if (auto* view = frame ? dynamic_cast<BaseView*>(frame->GetActiveView()) : nullptr)
+        view->RefreshPropertiesBar();
 }
 
 int TovrikApp::Run() {

@@ -54,6 +54,8 @@ public:
     // The message loop until the main frame ends it or an exception escapes a handler; then
     // ExitInstance. Returns the exit code.
     int Run();
+    // The idle time of the loop: the active view brings the properties bar up to date.
+    void OnIdle();
     int ExitInstance();
 
     void ParseCommandLine(CommandLineInfo& info);

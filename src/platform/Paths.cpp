@@ -46,6 +46,10 @@ std::string CacheFolder() {
     return BaseFolder("XDG_CACHE_HOME", ".cache");
 }
 
+std::string DataFolder() {
+    return BaseFolder("XDG_DATA_HOME", ".local/share");
+}
+
 std::string UserSettingsPath() {
     std::string path = Environment("TOVRIK_USER_SETTINGS");
     return path.empty() ? ConfigFolder() + "/user.reg" : path;

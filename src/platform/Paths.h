@@ -13,6 +13,8 @@ std::string ConfigFolder();
 std::string StateFolder();
 // $XDG_CACHE_HOME/TheTOVRIK (default ~/.cache/TheTOVRIK): the interface-file cache.
 std::string CacheFolder();
+// $XDG_DATA_HOME/TheTOVRIK (default ~/.local/share/TheTOVRIK): holiday files and the help file.
+std::string DataFolder();
 
 // $XDG_RUNTIME_DIR/TheTOVRIK, else /tmp/TheTOVRIK-<uid>: lock files and the instance socket. Made
 // with mode 0700 when missing; empty when it is not a folder of this user (a link or a stranger's).

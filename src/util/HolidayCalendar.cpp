@@ -1,5 +1,6 @@
 #include "util/HolidayCalendar.h"
 
+#include "platform/Paths.h"
 #include "util/BufferStream.h"
 #include "util/EmbeddedHolidays.h"
 #include "util/FileStream.h"
@@ -85,10 +86,7 @@ HolidayCalendar& HolidayCalendar::ForMarket(const KQMarket& market) {
 }
 
 std::string HolidayCalendar::HolidayFolder() {
-    if (const char* dir = std::getenv("XDG_DATA_HOME"); dir && *dir)
-        return std::string(dir) + "/TheTOVRIK";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/share/TheTOVRIK";
+    return platform::DataFolder();
 }
 
 void HolidayCalendar::LoadEmbeddedCalendars() {

@@ -31,6 +31,10 @@ public:
     virtual void OnFieldIdChanged(int /*oldId*/, int /*newId*/) {}
     // Called before every designer change; the place where a document would record it.
     virtual void BeginLayoutChange() {}
+    // The screen's title changed in the designer: the windows showing it renew their captions.
+    virtual void RenewCaptions() {}
+    void SetModifiedFlag(bool modified) { modified_ = modified; }
+    bool IsModified() const { return modified_; }
 
     // The views showing this document, in the order they were added; borrowed.
     void AddView(BaseView* view);
@@ -40,6 +44,7 @@ public:
 
 private:
     std::vector<BaseView*> views_;
+    bool modified_ = false;
 };
 
 } // namespace TheTovrik

@@ -18,6 +18,7 @@ class BaseDoc;
 class BaseField;
 class FieldList;
 class FieldSelection;
+class PropertiesDialogBar;
 class ViewActionList;
 
 // The scrolling view that hosts the field list of an image: it owns the list and the list's view
@@ -90,6 +91,27 @@ public:
     uint32_t GetRefreshStartTick() const { return refreshStartTick_; }
     bool IsPropertiesDirty() const { return propertiesDirty_; }
     const DefaultSpacing& GetDefaultSpacing() const { return defaultSpacing_; }
+
+    // ---- Properties bar ----
+    // The idle-time refresh: a delayed request waits out its delay, then a pending refit, the
+    // property rows and the field list of the bar are brought up to date.
+    virtual void RefreshPropertiesBar();
+    // The bar of the frame the view lives in, looked up through its frames; null when none has one.
+    virtual PropertiesDialogBar* GetPropertiesBar() const;
+    // Empty for an index outside the rows (the id row among them).
+    std::string GetPropertyName(int row) const;
+    std::string GetPropertyValue(int row) const;
+    int GetPropertyRowCount() const { return static_cast<int>(propertyRows_.size()); }
+    // The first row of exactly that name, -1 when none.
+    int FindPropertyRow(const std::string& name) const;
+    // Opens the row's editor in the bar; false when the row's kind cannot be edited.
+    virtual bool EditPropertyRow(int row);
+    // Sets the row's property to the text on every selected field, or on the screen when none is.
+    virtual void ApplyPropertyValue(int row, const std::string& text, FieldSelection& selection);
+    // True forbids editing the properties of that field-flags bit (-1: the id row).
+    virtual bool IsPropertyLocked(int /*bit*/) const { return false; }
+    virtual void DeleteSelection() {}
+    bool IsRefitPending() const { return refitPending_; }
 
     // ---- Layout designer: selection and trackers ----
     // Edit-mode input, with points as the messages give them.
@@ -203,9 +225,9 @@ protected:
     // Runs the field information dialog on a field id (0: no field) of the list.
     virtual void ShowFieldInformation(FieldList& list, int32_t fieldId);
     // The properties bar marks the designer selection in its field list.
-    virtual void MarkSelectionInPropertiesBar() {}
+    virtual void MarkSelectionInPropertiesBar();
     // Tab-order mode disables the value editors of the properties bar.
-    virtual void EnablePropertyEditors(bool) {}
+    virtual void EnablePropertyEditors(bool enable);
     // Runs the actions of a source field and fits the frame when they changed a field.
     bool RunViewActions(int32_t sourceFieldId);
 
@@ -238,6 +260,10 @@ private:
     template <class Change> void ChangeEachInLines(bool vertical, Change change);
     void SelectPicked(FieldSelection& selection, const FieldSelection* hits, bool toggle);
 
+    // The rows of the selection, or of the screen when nothing is selected; false when there is
+    // nothing to show them for.
+    bool RebuildPropertyRows(PropertiesDialogBar* bar);
+
     platform::POINT ToListPoint(platform::POINT client) const;
     void PressAt(platform::UINT flags, platform::POINT point);
 
@@ -245,6 +271,7 @@ private:
     uint32_t refreshStartTick_ = 0;
     bool propertiesDirty_ = false;
     bool fieldListDirty_ = false;
+    bool refitPending_ = false;
     bool tabOrderMode_ = false;
     int tabOrderCounter_ = 0;
     bool rubberBandActive_ = false;

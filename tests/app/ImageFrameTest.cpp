@@ -51,12 +51,17 @@ public:
     void MarkFrameModeChanged() override { ++modeChanges; }
     bool IsHideOnClose() const override { return false; }
     int GetScreenId() const override { return 1234; }
-    bool IsEditMode() const override { return false; }
-    void SetEditMode(bool, bool) override {}
+    bool IsEditMode() const override { return editMode; }
+    void SetEditMode(bool edit, bool save) override {
+        editMode = edit;
+        saved = saved || save;
+    }
 
     std::vector<POINT> clicks;
     std::vector<uintptr_t> statusKeys;
     int modeChanges = 0;
+    bool editMode = false;
+    bool saved = false;
 };
 
 bool ctrlHeld = false;
@@ -463,6 +468,21 @@ TEST_F(ImageFrameTest, AFloatingFrameIsMadeOnlyInFloatingMode) {
     ASSERT_NE(frame, nullptr);
     EXPECT_NE(dynamic_cast<MDIChildFrame*>(frame), nullptr);
     EXPECT_EQ(frame->GetParent(), frame_);
+}
+
+TEST_F(ImageFrameTest, EditModeShowsTheDesignersBarAndLeavingItAsksToSave) {
+    ImageChildFrame* frame = Open(RECT{0, 0, 300, 200});
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<RecordingImageView*>(frame->GetView());
+    ASSERT_NE(view, nullptr);
+    frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_EDIT_MODE, 0);
+    EXPECT_TRUE(view->editMode);
+    EXPECT_TRUE(frame_->IsPropertiesBarOn());
+    frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_EDIT_MODE, 0);
+    EXPECT_EQ(shown, "Save UI changes?");
+    EXPECT_FALSE(view->editMode);
+    EXPECT_FALSE(view->saved);
+    EXPECT_FALSE(frame_->IsPropertiesBarOn());
 }
 
 TEST_F(ImageFrameTest, OutsideFloatingModeNoFloatingFrameIsMade) {

@@ -2,8 +2,10 @@
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
 #include "app/MainFrameMessage.h"
+#include "app/OptionsDialog.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/MessageBoxLayout.h"
@@ -12,6 +14,10 @@
 #include "fields/PreferredCurrencies.h"
 #include "session/ProgressCtlDlg.h"
 #include "util/Profile.h"
+#include "views/BaseDoc.h"
+#include "views/BaseView.h"
+#include "views/PropertiesDialogBar.h"
+#include "views/ViewActionList.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
 #include "../common/ReferencePicture.h"
@@ -19,6 +25,7 @@
 #include "platform/WallClock.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/DesktopOpener.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
@@ -33,6 +40,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -364,6 +372,78 @@ TEST_F(MainFrameTest, PressingOneButtonAndReleasingOnAnotherRunsTheOtherOnce) {
     EXPECT_EQ(askedCount, 1);
 }
 
+// A document whose designer list is the one its view shows.
+class DesignDocument : public BaseDoc {
+public:
+    explicit DesignDocument(BaseView& view) : view_(view) {}
+    FieldList* GetFieldList() override { return view_.GetDisplayFieldList(); }
+
+private:
+    BaseView& view_;
+};
+
+TEST_F(MainFrameTest, ThePropertiesBarWaitsHiddenAndEditModeShowsItWithTheDesignerMenu) {
+    PropertiesDialogBar* bar = frame_->GetPropertiesBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsBarVisible());
+    EXPECT_TRUE(bar->IsFloating());
+    EXPECT_EQ(bar->GetPropertyList().GetColumnHeading(1), "PropertyValue");
+    EXPECT_EQ(bar->GetFieldList().GetColumnCount(), 4);
+    const platform::RECT area = frame_->GetMDIClientRect();
+
+    frame_->ShowPropertiesBar(true);
+    EXPECT_TRUE(bar->IsBarVisible());
+    EXPECT_EQ(frame_->GetMenu(), &MainFrame::DesignerMenu());
+    ASSERT_FALSE(MainFrame::DesignerMenu().empty());
+    EXPECT_EQ(MainFrame::DesignerMenu().front().text, "&General");
+    // Docked at the left it takes its width from the images' area.
+    bar->SetFloating(false);
+    const int width = bar->CalcFixedLayout(false, false).cx;
+    EXPECT_EQ(frame_->GetMDIClientRect().left, area.left + width);
+    EXPECT_EQ(bar->GetBarRect().left, 0);
+    // It reaches down to the status bar, past the workspace tabs.
+    EXPECT_EQ(bar->GetBarRect().bottom, frame_->GetClientRect().bottom - BaseStatusBar::GetInstance().GetHeight());
+
+    frame_->ShowPropertiesBar(false);
+    EXPECT_FALSE(bar->IsBarVisible());
+    EXPECT_EQ(frame_->GetMenu(), nullptr);
+    EXPECT_EQ(frame_->GetMDIClientRect().left, area.left);
+}
+
+TEST_F(MainFrameTest, IdleTimeBringsTheBarUpToDateFromTheActiveView) {
+    auto view = std::make_unique<BaseView>();
+    ASSERT_TRUE(view->Create(frame_, platform::RECT{0, 0, 300, 200}, "view", true));
+    auto list = std::make_unique<FieldList>(31);
+    list->GetRootField().SetRect(0, 0, 300, 200);
+    view->SetDisplayFieldList(std::move(list), nullptr);
+    DesignDocument document(*view);
+    view->SetDocument(&document);
+    frame_->SetActiveView(view.get());
+    EXPECT_EQ(view->GetPropertiesBar(), frame_->GetPropertiesBar());
+
+    view->RequestPropertiesRefresh(0);
+    app_.OnIdle();
+    EXPECT_FALSE(view->IsPropertiesDirty());
+    platform::ListControl& rows = frame_->GetPropertiesBar()->GetPropertyList();
+    ASSERT_GT(rows.GetItemCount(), 0);
+    EXPECT_EQ(rows.GetItemText(0, 0), "Field List ID");
+    EXPECT_EQ(rows.GetItemText(0, 1), "31");
+    frame_->SetActiveView(nullptr);
+    view.reset();
+}
+
+TEST_F(MainFrameTest, TheOptionsCommandRunsTheHub) {
+    std::string caption;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto& hub = dynamic_cast<OptionsDialog&>(window);
+        caption = hub.GetWindowText();
+        hub.OnFieldEvent(hub.GetFieldList()->FindField(OptionsDialog::kOk));
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_EQ(caption, "Options Dialog");
+}
+
 } // namespace
 } // namespace TheTovrik
 
@@ -439,6 +519,62 @@ TEST_F(MainFrameTest, TheTunnelsProxyCredentialsAreAskedOnTheGuiThreadWithTheTyp
     }
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(hidden);
+}
+
+TEST_F(MainFrameTest, HelpOpensTheDataFoldersHelpFileOrSaysWhyNot) {
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                       ("tovrik-help-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "TheTOVRIK");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::filesystem::path help = data / "TheTOVRIK" / "TovrikHelp.chm";
+    std::vector<std::string> opened;
+    bool opens = false;
+    platform::SetDesktopOpenerForTesting([&](const std::string& path) {
+        opened.push_back(path);
+        return opens;
+    });
+    struct Step {
+        enum { Missing, Folder, File } file;
+        bool opens;
+        const char* box;
+    };
+    const Step steps[] = {
+        {Step::Missing, true, "Tovrik Help file does not exist on path!"},
+        {Step::Folder, true, "Tovrik Help file does not exist on path!"},
+        {Step::File, false, "Html help Open Failed(HtmlHelp())! Error while Opening help File."},
+        {Step::File, true, ""},
+    };
+    for (const Step& step : steps) {
+        std::filesystem::remove_all(help);
+        if (step.file == Step::Folder)
+            std::filesystem::create_directory(help);
+        else if (step.file == Step::File)
+            std::ofstream(help) << "help";
+        opens = step.opens;
+        asked.clear();
+        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_HELP, 0);
+        EXPECT_EQ(asked, step.box) << step.file;
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{help.string(), help.string()}));
+    platform::SetDesktopOpenerForTesting(nullptr);
+    if (before)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(data);
+}
+
+TEST_F(MainFrameTest, TheAboutCommandShowsTheAboutBox) {
+    std::vector<int> shown;
+    ModalDialog::SetRunner([&](ModalDialog& dialog) {
+        shown.push_back(dialog.GetTemplateId());
+        return ModalDialog::IDOK;
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_APP_ABOUT, 0);
+    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
+    EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/gui/QtBridge.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace TheTovrik::platform {
@@ -28,6 +29,8 @@ bool ButtonControl::CreateButton(Window* parent, const RECT& rect, int controlId
     QAbstractButton* button = nullptr;
     if (kind == Kind::AutoCheckBox) {
         button = new QCheckBox(ToQString(text));
+    } else if (kind == Kind::PushButton) {
+        button = new QPushButton(ToQString(text));
     } else {
         auto* radio = new ManualRadioButton(ToQString(text));
         radio->setAutoExclusive(false);

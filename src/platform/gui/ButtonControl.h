@@ -6,10 +6,10 @@
 
 namespace TheTovrik::platform {
 
-// A check box that checks itself when clicked, or a radio button that does not.
+// A check box that checks itself when clicked, a radio button that does not, or a push button.
 class ButtonControl : public NativeControl {
 public:
-    enum class Kind { AutoCheckBox, RadioButton };
+    enum class Kind { AutoCheckBox, RadioButton, PushButton };
 
     ~ButtonControl() override;
 

@@ -46,14 +46,17 @@ ComboBoxControl::~ComboBoxControl() {
     DestroyWindow();
 }
 
-bool ComboBoxControl::CreateComboBox(Window* parent, const RECT& rect, int controlId) {
+bool ComboBoxControl::CreateComboBox(Window* parent, const RECT& rect, int controlId, bool editable) {
     auto* box = new NotifyingComboBox(this);
+    box->setEditable(editable);
     if (!CreateControl(parent, rect, controlId, box))
         return false;
     box->setInsertPolicy(QComboBox::NoInsert);
-    WatchPart(box->lineEdit());
     QObject::connect(box, &QComboBox::activated, SignalContext(), [this](int) { OnSelEndOk(); });
-    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, SignalContext(), [this] { OnEditChange(); });
+    if (QLineEdit* edit = box->lineEdit()) {
+        WatchPart(edit);
+        QObject::connect(edit, &QLineEdit::textEdited, SignalContext(), [this] { OnEditChange(); });
+    }
     return true;
 }
 
@@ -148,6 +151,8 @@ void ComboBoxControl::ChooseItem(int index) {
 
 void ComboBoxControl::TypeText(std::string_view text) {
     QLineEdit* edit = Box(GetControl())->lineEdit();
+    if (!edit)
+        return;
     edit->setText(ToQString(text));
     emit edit->textEdited(edit->text());
 }

@@ -7,12 +7,14 @@
 
 namespace TheTovrik::platform {
 
-// A combo box with an edit part and a drop-down list; each item carries a value.
+// A combo box with an edit part and a drop-down list, or a drop-down list alone; each item carries
+// a value.
 class ComboBoxControl : public NativeControl {
 public:
     ~ComboBoxControl() override;
 
-    bool CreateComboBox(Window* parent, const RECT& rect, int controlId);
+    // Without an edit part only the items can be chosen.
+    bool CreateComboBox(Window* parent, const RECT& rect, int controlId, bool editable = true);
     void ResetContent();
     // The index of the new item.
     int AddString(std::string_view text, int32_t data);

@@ -1,6 +1,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 #include <atomic>
@@ -14,6 +15,8 @@ std::atomic<bool> haveGuiThread{false};
 std::thread::id guiThread;
 std::exception_ptr escaped;
 GuiApplication::PressFilter pressFilter = nullptr;
+GuiApplication::IdleHandler idleHandler = nullptr;
+bool idleConnected = false;
 
 bool IsPress(const QEvent& event) {
     switch (event.type()) {
@@ -73,6 +76,18 @@ int GuiApplication::Run() {
 
 void GuiApplication::SetPressFilter(PressFilter filter) {
     pressFilter = filter;
+}
+
+void GuiApplication::SetIdleHandler(IdleHandler handler) {
+    idleHandler = handler;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (idleConnected || !dispatcher)
+        return;
+    idleConnected = true;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+        if (idleHandler)
+            idleHandler();
+    });
 }
 
 std::exception_ptr GuiApplication::TakeEscapedException() {

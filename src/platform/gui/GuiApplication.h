@@ -21,6 +21,10 @@ public:
     // Null removes it.
     using PressFilter = bool (*)();
     static void SetPressFilter(PressFilter filter);
+    // Called each time the loop has handled everything pending and is about to wait (the idle
+    // time); the handler must not wait itself. Null removes it.
+    using IdleHandler = void (*)();
+    static void SetIdleHandler(IdleHandler handler);
     // The exception that ended the last Run, null when none did; taking it clears it.
     static std::exception_ptr TakeEscapedException();
     static void Quit(int exitCode);

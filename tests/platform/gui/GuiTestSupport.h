@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/gui/Window.h"
 
 #include <string>
 
@@ -12,5 +13,12 @@ ManualClock& TestClock();
 void AdvanceClock(int64_t ms);
 // Where tests may write PNGs for inspection ($TOVRIK_GUI_TEST_OUTPUT, else the temp folder).
 std::string TestOutputPath(const std::string& name);
+
+// A plain top-level window of 300 x 200 to put controls in.
+class Parent : public Window {
+public:
+    Parent() { Create(nullptr, RECT{0, 0, 300, 200}, "parent"); }
+    ~Parent() override { DestroyWindow(); }
+};
 
 } // namespace TheTovrik::platform

@@ -1,4 +1,5 @@
 #include "platform/gui/ButtonControl.h"
+#include "GuiTestSupport.h"
 #include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/EditControl.h"
 #include "platform/gui/TabControl.h"
@@ -16,12 +17,6 @@
 
 namespace TheTovrik::platform {
 namespace {
-
-class Parent : public Window {
-public:
-    Parent() { Create(nullptr, RECT{0, 0, 300, 200}, "parent"); }
-    ~Parent() override { DestroyWindow(); }
-};
 
 class ProbeButton : public ButtonControl {
 public:

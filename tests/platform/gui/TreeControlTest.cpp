@@ -1,4 +1,5 @@
 #include "platform/gui/TreeControl.h"
+#include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@
 
 namespace TheTovrik::platform {
 namespace {
-
-class Parent : public Window {
-public:
-    Parent() { Create(nullptr, RECT{0, 0, 300, 200}, "parent"); }
-    ~Parent() override { DestroyWindow(); }
-};
 
 class ProbeTree : public TreeControl {
 public:

@@ -1,0 +1,162 @@
+#include "app/OptionsDialog.h"
+#include "app/LogDialog.h"
+#include "app/MainFrame.h"
+#include "controls/LayoutBuilder.h"
+#include "dialogs/KeyboardDlg.h"
+#include "dialogs/ServerConfigDlg.h"
+#include "fields/BaseField.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace TheTovrik {
+
+namespace {
+
+constexpr int32_t kFrameType = 1;
+constexpr int32_t kPushButtonType = 25;
+constexpr int32_t kCommandButtonType = 37;
+constexpr int32_t kFontStyleProperty = 15;
+constexpr int32_t kBoldStyle = 8;
+
+struct Element {
+    int32_t id;
+    int32_t type;
+    const char* title;
+    int left, top, width, height;
+};
+
+constexpr Element kElements[] = {
+    {100, kFrameType, "Desktop Settings", 223, 6, 204, 349},
+    {101, kFrameType, "Connection Settings", 4, 6, 204, 58},
+    {102, kFrameType, "Application Settings", 5, 69, 204, 58},
+    {104, kFrameType, "User Settings", 5, 146, 204, 95},
+    {103, kFrameType, "Information", 5, 258, 204, 96},
+    {OptionsDialog::kConnectionConfiguration, kPushButtonType, "Connection Configuration", 19, 26, 172, 30},
+    {OptionsDialog::kColorManager, kPushButtonType, "Color Manager", 19, 89, 172, 30},
+    {OptionsDialog::kWorkspaceConfiguration, kPushButtonType, "Workspace Configuration", 19, 166, 172, 30},
+    {OptionsDialog::kKeyboard, kPushButtonType, "Keyboard", 18, 203, 174, 31},
+    {OptionsDialog::kLogViewer, kPushButtonType, "Log Viewer", 19, 276, 172, 30},
+    {OptionsDialog::kVersion, kPushButtonType, "Version ", 19, 314, 172, 30},
+    {OptionsDialog::kMailConfiguration, kPushButtonType, "E-mail Configuration", 237, 27, 172, 30},
+    {OptionsDialog::kZoomConfiguration, kPushButtonType, "Zoom Configuration", 237, 65, 172, 30},
+    {OptionsDialog::kMonitorConfiguration, kPushButtonType, "Monitor Configuration", 237, 106, 172, 30},
+    {OptionsDialog::kCurrencyConfiguration, kPushButtonType, "Currency Configuration", 237, 148, 172, 30},
+    {OptionsDialog::kStatusBarConfiguration, kPushButtonType, "Status Bar Configuration", 237, 191, 172, 30},
+    {OptionsDialog::kApplicationDefaults, kPushButtonType, "Application Defaults", 237, 233, 172, 30},
+    {OptionsDialog::kWidgetConfiguration, kPushButtonType, "Widget Configuration", 237, 275, 172, 30},
+    {OptionsDialog::kWorkstationSettings, kCommandButtonType, "Workstation Settings", 237, 317, 172, 30},
+    {OptionsDialog::kOk, kPushButtonType, "%OK", 310, 372, 110, 50},
+};
+
+void RegisterLayout() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        LayoutBuilder layout(LayoutBuilder::kScreenKind, OptionsDialog::kCaption);
+        for (const Element& element : kElements) {
+            layout.Add(element.id, element.type, element.left, element.top, element.width, element.height);
+            layout.Title(element.title);
+            if (element.type == kCommandButtonType)
+                layout.Int(kFontStyleProperty, kBoldStyle);
+        }
+        layout.Register(OptionsDialog::kLayoutName);
+    });
+}
+
+int RunConnectionSettings(OptionsDialog& hub) {
+    ServerConfigDlg settings(hub.GetSession(), nullptr);
+    return settings.DoModal();
+}
+
+// The screens to bind come from the session's stock image list once it has one; until then the
+// dialog offers the categories without screens.
+int RunKeyboard(OptionsDialog&) {
+    KeyboardDlg keyboard(nullptr, nullptr, &MainFrame::Accelerators());
+    return keyboard.DoModal();
+}
+
+std::map<int32_t, OptionsDialog::SubDialog>& SubDialogs() {
+    static std::map<int32_t, OptionsDialog::SubDialog> dialogs{
+        {OptionsDialog::kConnectionConfiguration, &RunConnectionSettings},
+        {OptionsDialog::kKeyboard, &RunKeyboard},
+    };
+    return dialogs;
+}
+
+} // namespace
+
+OptionsDialog::OptionsDialog(platform::Window* parent, ServerConnection* session)
+    : BaseDialog(parent), session_(session) {
+    RegisterLayout();
+    LoadFieldList(kLayoutName, nullptr);
+}
+
+OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::SetSubDialog(int32_t button, SubDialog run) {
+    if (run)
+        SubDialogs()[button] = std::move(run);
+    else
+        SubDialogs().erase(button);
+}
+
+bool OptionsDialog::HasSubDialog(int32_t button) {
+    return SubDialogs().contains(button);
+}
+
+void OptionsDialog::OnFieldEvent(BaseField* field) {
+    if (!field)
+        return;
+    switch (const int32_t id = field->GetId()) {
+    case kLogViewer:
+        LogDialog::ShowLog(nullptr);
+        EndDialog(kResultDone);
+        break;
+    case kVersion:
+        EndDialog(kResultVersion);
+        break;
+    case kWorkspaceConfiguration:
+        EndDialog(kResultWorkspaceConfiguration);
+        break;
+    case kOk:
+        EndDialog(kResultDone);
+        break;
+    case kCurrencyConfiguration:
+        RunSubDialog(id, false);
+        break;
+    case kZoomConfiguration:
+    case kConnectionConfiguration:
+    case kMailConfiguration:
+    case kMonitorConfiguration:
+    case kColorManager:
+    case kStatusBarConfiguration:
+    case kApplicationDefaults:
+    case kWidgetConfiguration:
+    case kKeyboard:
+    case kWorkstationSettings:
+        RunSubDialog(id, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void OptionsDialog::RunSubDialog(int32_t button, bool hide) {
+    const auto found = SubDialogs().find(button);
+    if (found == SubDialogs().end())
+        return;
+    // A copy: the dialog run may replace the table's entry.
+    const SubDialog run = found->second;
+    if (hide)
+        ShowWindow(false);
+    const int result = run(*this);
+    if (button == kWorkstationSettings && result == kResultDone) {
+        EndDialog(kResultDone);
+        return;
+    }
+    if (hide)
+        ShowWindow(true);
+}
+
+} // namespace TheTovrik
