@@ -17,6 +17,7 @@
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
 #include "fields/ListField.h"
+#include "fields/PageField.h"
 #include "fields/RadioButtonField.h"
 #include "fields/SelectBoxField.h"
 #include "fields/SignalField.h"
@@ -53,6 +54,9 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         break;
     case FT_BINARY:
         field = new BinaryField(id, list);
+        break;
+    case FT_PAGE:
+        field = new PageField(id, list);
         break;
     case FT_SELECTBOX:
         field = new SelectBoxField(id, list);

@@ -17,6 +17,7 @@
 #include "peers/IndicatorFieldPropertyPeer.h"
 #include "peers/LineFieldPropertyPeer.h"
 #include "peers/ListFieldPropertyPeer.h"
+#include "peers/PageFieldPropertyPeer.h"
 #include "peers/SelectboxFieldPropertyPeer.h"
 #include "peers/SpinButtonFieldPropertyPeer.h"
 #include "peers/StringOverrideFieldPropertyPeer.h"
@@ -107,6 +108,8 @@ std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer
         return std::make_unique<BinaryFieldPropertyPeer>(field);
     case FT_SELECTBOX:
         return std::make_unique<SelectboxFieldPropertyPeer>(field);
+    case FT_PAGE:
+        return std::make_unique<PageFieldPropertyPeer>(field);
     case FT_3DTOGGLEBUTTON:
     case FT_CYCLEBUTTON:
     case FT_SELECTBUTTON:

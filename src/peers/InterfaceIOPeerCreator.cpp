@@ -15,6 +15,7 @@
 #include "peers/ElapsedTimeFieldInterfaceIOPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/ListFieldInterfaceIOPeer.h"
+#include "peers/PageFieldInterfaceIOPeer.h"
 #include "peers/SignalFieldInterfaceIOPeer.h"
 #include "peers/SpinButtonFieldInterfaceIOPeer.h"
 #include "peers/StringOverrideFieldInterfaceIOPeer.h"
@@ -66,6 +67,8 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
         return std::make_unique<ButtonFieldInterfaceIOPeer>(field);
     case FT_LIST:
         return std::make_unique<ListFieldInterfaceIOPeer>(field);
+    case FT_PAGE:
+        return std::make_unique<PageFieldInterfaceIOPeer>(field);
     case FT_TERM:
         return std::make_unique<TermFieldInterfaceIOPeer>(field);
     case FT_SIGNAL:

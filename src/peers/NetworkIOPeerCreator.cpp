@@ -11,6 +11,7 @@
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/InfoFieldNetworkIOPeer.h"
 #include "peers/ListFieldNetworkIOPeer.h"
+#include "peers/PageFieldNetworkIOPeer.h"
 #include "peers/SpinButtonFieldNetworkIOPeer.h"
 #include "peers/TimerFieldNetworkIOPeer.h"
 #include "peers/ComboFieldNetworkIOPeer.h"
@@ -89,6 +90,8 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
     case FT_BINARY:
     case FT_FILE:
         return std::make_unique<BinaryFieldNetworkIOPeer>(field);
+    case FT_PAGE:
+        return std::make_unique<PageFieldNetworkIOPeer>(field);
     default:
         // A block is readable only by its class's peer: until a class has one, its records are
         // skipped by their length.
