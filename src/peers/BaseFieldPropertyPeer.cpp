@@ -12,6 +12,7 @@
 #include "peers/CheckboxFieldPropertyPeer.h"
 #include "peers/EditFieldPropertyPeer.h"
 #include "peers/ElapsedTimeFieldPropertyPeer.h"
+#include "peers/ExportImportFileFieldPropertyPeer.h"
 #include "peers/FieldPropertyLists.h"
 #include "peers/FrameFieldPropertyPeer.h"
 #include "peers/IndicatorFieldPropertyPeer.h"
@@ -22,6 +23,7 @@
 #include "peers/SpinButtonFieldPropertyPeer.h"
 #include "peers/StringOverrideFieldPropertyPeer.h"
 #include "peers/TermFieldPropertyPeer.h"
+#include "peers/TreeFieldPropertyPeer.h"
 #include "peers/ValueFieldPropertyPeer.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
@@ -110,6 +112,10 @@ std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer
         return std::make_unique<SelectboxFieldPropertyPeer>(field);
     case FT_PAGE:
         return std::make_unique<PageFieldPropertyPeer>(field);
+    case FT_FILEIMPORTEXPORT:
+        return std::make_unique<ExportImportFileFieldPropertyPeer>(field);
+    case FT_TREECTRL:
+        return std::make_unique<TreeFieldPropertyPeer>(field);
     case FT_3DTOGGLEBUTTON:
     case FT_CYCLEBUTTON:
     case FT_SELECTBUTTON:
