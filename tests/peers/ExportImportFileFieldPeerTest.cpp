@@ -27,12 +27,10 @@ using testing::RecordStream;
 
 constexpr int32_t kFileId = 9;
 
-class ExportImportNetworkPeerTest : public ::testing::Test {
+class ExportImportNetworkPeerTest : public ::testing::Test,
+                                    protected testing::OneFieldRecords<ExportImportFileField> {
 protected:
-    ExportImportNetworkPeerTest() {
-        field = static_cast<ExportImportFileField*>(BaseField::Create(FT_FILEIMPORTEXPORT, kFileId, &list));
-        std::unique_ptr<FieldIOPeerList> made = NetworkIOPeerCreator().CreatePeerList(&list);
-        peers.reset(static_cast<FieldNetworkIOPeerList*>(made.release()));
+    ExportImportNetworkPeerTest() : OneFieldRecords(FT_FILEIMPORTEXPORT, kFileId) {
         platform::SetDesktopOpenerForTesting([this](const std::string& path) {
             opened.push_back(path);
             return true;
@@ -40,10 +38,6 @@ protected:
     }
     ~ExportImportNetworkPeerTest() override { platform::SetDesktopOpenerForTesting({}); }
 
-    bool Load(const Bytes& bytes) {
-        ByteStream in(bytes);
-        return peers->LoadAll(&in, nullptr);
-    }
     static Bytes FileRecord(const char* name) {
         return RecordStream(kFileId, {FieldFlags::F_VALUE, FieldFlags::F_CUSTOM1}, [name](MemberwisePack& p) {
             p.WriteInt(4);
@@ -52,9 +46,6 @@ protected:
         });
     }
 
-    FieldList list{1};
-    ExportImportFileField* field = nullptr;
-    std::unique_ptr<FieldNetworkIOPeerList> peers;
     std::vector<std::string> opened;
 };
 
@@ -84,12 +75,7 @@ TEST_F(ExportImportNetworkPeerTest, NamePathAndActionAreWritten) {
     field->SetFileName("a.xls");
     field->SetFilePath("/d/a.xls");
     field->SetFileActionType(FileField::kActionExport);
-    FieldFlags mask;
-    mask.Set(FieldFlags::F_CUSTOM1).Set(FieldFlags::F_CUSTOM2).Set(FieldFlags::F_CUSTOM3);
-    peers->FindPeer(kFileId)->SetMask(mask);
-    BufferStream out(0, true);
-    ASSERT_TRUE(peers->StoreAll(&out, nullptr));
-    EXPECT_EQ(BytesOf(out), RecordStream(kFileId, {FieldFlags::F_CUSTOM1, FieldFlags::F_CUSTOM2, FieldFlags::F_CUSTOM3},
+    EXPECT_EQ(Store({FieldFlags::F_CUSTOM1, FieldFlags::F_CUSTOM2, FieldFlags::F_CUSTOM3}), RecordStream(kFileId, {FieldFlags::F_CUSTOM1, FieldFlags::F_CUSTOM2, FieldFlags::F_CUSTOM3},
                                          [](MemberwisePack& p) {
                                              p.WriteLongString("a.xls");
                                              p.WriteLongString("/d/a.xls");

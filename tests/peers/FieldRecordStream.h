@@ -1,12 +1,20 @@
 #pragma once
 
+#include "PeerTestSupport.h"
+#include "fields/BaseField.h"
 #include "fields/FieldFlags.h"
+#include "fields/FieldList.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "peers/NetworkIOPeerCreator.h"
 #include "util/BufferStream.h"
 #include "util/MemberwisePack.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace TheTovrik::testing {
@@ -31,5 +39,39 @@ inline std::vector<uint8_t> RecordStream(int32_t id, std::initializer_list<int> 
     const uint8_t* data = stream.GetBuffer();
     return std::vector<uint8_t>(data, data + stream.GetSize());
 }
+
+// A list with one field of a class and the network peers that read and write its records.
+template <class Field> class OneFieldRecords {
+public:
+    OneFieldRecords(int32_t type, int32_t id) : id_(id) {
+        field = static_cast<Field*>(BaseField::Create(type, id, &list));
+        std::unique_ptr<FieldIOPeerList> made = NetworkIOPeerCreator().CreatePeerList(&list);
+        peers.reset(static_cast<FieldNetworkIOPeerList*>(made.release()));
+    }
+
+    bool Load(const std::vector<uint8_t>& bytes) {
+        ByteStream in(bytes);
+        return peers->LoadAll(&in, nullptr);
+    }
+    // The groups given, as changes of a field whose last send was answered.
+    std::vector<uint8_t> Store(std::initializer_list<int> bits) {
+        FieldFlags mask;
+        for (int bit : bits)
+            mask.Set(bit);
+        peers->FindPeer(id_)->SetMask(mask);
+        field->GetChangeFlags() = mask;
+        field->SetMarked(false);
+        BufferStream out(0, true);
+        EXPECT_TRUE(peers->StoreAll(&out, nullptr));
+        return BytesOf(out);
+    }
+
+    FieldList list{1};
+    Field* field = nullptr;
+    std::unique_ptr<FieldNetworkIOPeerList> peers;
+
+private:
+    int32_t id_;
+};
 
 } // namespace TheTovrik::testing

@@ -41,38 +41,16 @@ void WriteBlock(MemberwisePack& pack, const Bytes& block) {
     pack.WriteBytes(block.data(), 0, static_cast<int32_t>(block.size()));
 }
 
-class PageNetworkPeerTest : public ::testing::Test {
+class PageNetworkPeerTest : public ::testing::Test, protected testing::OneFieldRecords<PageField> {
 protected:
-    PageNetworkPeerTest() {
-        page = static_cast<PageField*>(BaseField::Create(FT_PAGE, kPageId, &list));
-        std::unique_ptr<FieldIOPeerList> made = NetworkIOPeerCreator().CreatePeerList(&list);
-        peers.reset(static_cast<FieldNetworkIOPeerList*>(made.release()));
-    }
+    PageNetworkPeerTest() : OneFieldRecords(FT_PAGE, kPageId), page(field) {}
 
-    bool Load(const Bytes& bytes) {
-        ByteStream in(bytes);
-        return peers->LoadAll(&in, nullptr);
-    }
-    Bytes Store(std::initializer_list<int> bits) {
-        // The groups asked for, as changes of a field whose last send was answered.
-        FieldFlags mask;
-        for (int bit : bits)
-            mask.Set(bit);
-        peers->FindPeer(kPageId)->SetMask(mask);
-        page->GetChangeFlags() = mask;
-        page->SetMarked(false);
-        BufferStream out(0, true);
-        EXPECT_TRUE(peers->StoreAll(&out, nullptr));
-        return BytesOf(out);
-    }
     std::string Row(int index) const {
         const RowData* row = page->GetRow(index);
         return row ? row->text : "<none>";
     }
 
-    FieldList list{1};
-    PageField* page = nullptr;
-    std::unique_ptr<FieldNetworkIOPeerList> peers;
+    PageField* page;
 };
 
 TEST_F(PageNetworkPeerTest, APageBlockWritesItsLines) {

@@ -39,29 +39,10 @@ void WriteRoot(MemberwisePack& p) {
     p.WriteInt(1);
 }
 
-class TreeNetworkPeerTest : public ::testing::Test {
+class TreeNetworkPeerTest : public ::testing::Test, protected testing::OneFieldRecords<TreeField> {
 protected:
-    TreeNetworkPeerTest() {
-        tree = static_cast<TreeField*>(BaseField::Create(FT_TREECTRL, kTreeId, &list));
-        std::unique_ptr<FieldIOPeerList> made = NetworkIOPeerCreator().CreatePeerList(&list);
-        peers.reset(static_cast<FieldNetworkIOPeerList*>(made.release()));
-    }
+    TreeNetworkPeerTest() : OneFieldRecords(FT_TREECTRL, kTreeId), tree(field) {}
 
-    bool Load(const Bytes& bytes) {
-        ByteStream in(bytes);
-        return peers->LoadAll(&in, nullptr);
-    }
-    // The tree's changed groups among those given.
-    Bytes Store(std::initializer_list<int> bits) {
-        FieldFlags mask;
-        for (int bit : bits)
-            mask.Set(bit);
-        peers->FindPeer(kTreeId)->SetMask(mask);
-        tree->SetMarked(false);
-        BufferStream out(0, true);
-        EXPECT_TRUE(peers->StoreAll(&out, nullptr));
-        return BytesOf(out);
-    }
     // Root R with A under it and A1 under A.
     bool LoadChain() {
         return Load(RecordStream(kTreeId, {TreeField::F_ROOT, TreeField::F_ADDED}, [](MemberwisePack& p) {
@@ -73,9 +54,7 @@ protected:
         }));
     }
 
-    FieldList list{1};
-    TreeField* tree = nullptr;
-    std::unique_ptr<FieldNetworkIOPeerList> peers;
+    TreeField* tree;
 };
 
 TEST_F(TreeNetworkPeerTest, ARootAndItemsUnderPathsBuildTheTree) {
