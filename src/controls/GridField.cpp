@@ -10,8 +10,10 @@
 #include "util/KQDate.h"
 #include "util/SystemClock.h"
 #include "util/KQException.h"
+#include "util/TextCase.h"
 #include "util/ValueFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TheTovrik {
@@ -387,64 +389,307 @@ long GridField::GetNumberRows() {
     return rowCount_;
 }
 
-void GridField::PutHeading(int col, const std::string& text, bool mark) {
-    if (grid_.GetColumnHeadingHeight() == 0)
+int GridField::HeadingSize(bool columns) const {
+    return columns ? grid_.GetColumnHeadingHeight() : grid_.GetRowHeadingWidth();
+}
+
+void GridField::PutHeading(bool columns, long index, const std::string& text, bool mark) {
+    if (HeadingSize(columns) == 0)
         return;
+    const int col = columns ? static_cast<int>(index) : -1;
+    const long row = columns ? -1 : index;
     CUGCell cell;
-    grid_.GetCell(col, -1, &cell);
+    grid_.GetCell(col, row, &cell);
     cell.ClearChanges();
     cell.SetText(text.c_str());
     if (mark && (cell.GetChangedMask() & CUGCell::CHANGED_VALUE) != 0)
-        GetChangeFlags().Set(F_GRIDCOLHEADINGS);
-    grid_.SetCell(col, -1, &cell);
+        GetChangeFlags().Set(columns ? F_GRIDCOLHEADINGS : F_GRIDROWHEADINGS);
+    grid_.SetCell(col, row, &cell);
 }
 
-void GridField::ApplyHeadings(const std::string& text, bool mark) {
-    if (text.empty() || grid_.GetColumnHeadingHeight() == 0)
+void GridField::ApplyHeadings(bool columns, const std::string& text) {
+    if (text.empty() || HeadingSize(columns) == 0)
         return;
     StringMapping headings(text.c_str());
-    const int count = std::min(colCount_, headings.GetRowCount());
-    for (int col = 0; col < count; ++col) {
+    const long count = std::min<long>(columns ? colCount_ : rowCount_, headings.GetRowCount());
+    for (long index = 0; index < count; ++index) {
         std::string heading;
-        headings.GetShortNameCopy(col, heading);
-        PutHeading(col, heading, mark);
+        headings.GetShortNameCopy(static_cast<int>(index), heading);
+        PutHeading(columns, index, heading, false);
     }
+}
+
+std::string GridField::JoinHeadings(bool columns) {
+    if (HeadingSize(columns) == 0)
+        return {};
+    std::string joined;
+    const long count = columns ? GetNumberCols() : GetNumberRows();
+    for (long index = 0; index < count; ++index) {
+        const std::string heading =
+            columns ? grid_.GetCellTextAt(static_cast<int>(index), -1) : grid_.GetCellTextAt(-1, index);
+        if (heading.empty())
+            continue;
+        if (index > 0)
+            joined += '|';
+        joined += heading;
+    }
+    return joined;
 }
 
 bool GridField::SetColHeadings(const std::string& text) {
     const bool changed = text != colHeadingsText_;
     if (changed) {
         colHeadingsText_ = text;
-        ApplyHeadings(text, false);
+        ApplyHeadings(true, text);
     }
     return MarkChange(F_GRIDCOLHEADINGS, changed);
 }
 
 bool GridField::SetColHeading(int col, const std::string& text) {
-    PutHeading(col, text, true);
+    PutHeading(true, col, text, true);
     return true;
 }
 
 std::string GridField::GetColHeading(int col) {
-    if (grid_.GetColumnHeadingHeight() == 0)
-        return {};
-    return grid_.GetCellTextAt(col, -1);
+    return HeadingSize(true) == 0 ? std::string() : grid_.GetCellTextAt(col, -1);
 }
 
 std::string GridField::GetColHeadings() {
-    if (grid_.GetColumnHeadingHeight() == 0)
-        return {};
-    std::string joined;
-    const int count = GetNumberCols();
-    for (int col = 0; col < count; ++col) {
-        const std::string heading = grid_.GetCellTextAt(col, -1);
-        if (heading.empty())
-            continue;
-        if (col > 0)
-            joined += '|';
-        joined += heading;
+    return JoinHeadings(true);
+}
+
+bool GridField::SetRowHeadings(const std::string& text) {
+    const bool changed = text != rowHeadingsText_;
+    if (changed) {
+        rowHeadingsText_ = text;
+        ApplyHeadings(false, text);
     }
-    return joined;
+    return MarkChange(F_GRIDROWHEADINGS, changed);
+}
+
+bool GridField::SetRowHeading(long row, const std::string& text) {
+    PutHeading(false, row, text, true);
+    return true;
+}
+
+std::string GridField::GetRowHeading(long row) {
+    return HeadingSize(false) == 0 ? std::string() : grid_.GetCellTextAt(-1, row);
+}
+
+std::string GridField::GetRowHeadings() {
+    return JoinHeadings(false);
+}
+
+const CUGCell* GridField::ColumnCell(int col) {
+    return col >= 0 && col < colCount_ ? grid_.GetColDefault(col) : nullptr;
+}
+
+const CUGCell* GridField::RowCell(long row) {
+    return row >= 0 && row < rowCount_ ? grid_.GetRowDefault(row) : nullptr;
+}
+
+template <class Differs, class Apply>
+bool GridField::ChangeDefault(const CUGCell* cell, int bit, Differs differs, Apply apply) {
+    if (!cell)
+        return false;
+    const bool changed = differs(*cell);
+    if (changed)
+        apply();
+    return MarkChange(bit, changed);
+}
+
+bool GridField::SetColFormat(int col, int code) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS, [&](const CUGCell& c) { return c.GetPropB() != code; },
+                         [&] { grid_.SetColPropB(col, code); });
+}
+
+int GridField::GetColFormat(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetPropB() : 0;
+}
+
+bool GridField::SetColValueState(int col, int state) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetValueState() != state; },
+                         [&] { grid_.SetColValueState(col, state); });
+}
+
+int GridField::GetColValueState(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetValueState() : kStateNormal;
+}
+
+bool GridField::SetColTextColor(int col, platform::COLORREF color) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetTextColor() != color; },
+                         [&] { grid_.SetColTextColor(col, color); });
+}
+
+platform::COLORREF GridField::GetColTextColor(int col) {
+    const CUGCell* cell = grid_.GetColDefault(col);
+    return cell ? cell->GetTextColor() : 0;
+}
+
+bool GridField::SetColBackColor(int col, platform::COLORREF color) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetBackColor() != color; },
+                         [&] { grid_.SetColBackColor(col, color); });
+}
+
+platform::COLORREF GridField::GetColBackColor(int col) {
+    const CUGCell* cell = grid_.GetColDefault(col);
+    return cell ? cell->GetBackColor() : 0;
+}
+
+bool GridField::SetColAlignment(int col, int alignment) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetAlignment() != alignment; },
+                         [&] { grid_.SetColAlignment(col, static_cast<int16_t>(alignment)); });
+}
+
+int GridField::GetColAlignment(int col) {
+    const CUGCell* cell = grid_.GetColDefault(col);
+    return cell ? cell->GetAlignment() : 0;
+}
+
+bool GridField::SetColCellType(int col, int index) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS, [&](const CUGCell& c) { return c.GetCellType() != index; },
+                         [&] { grid_.SetColCellType(col, index); });
+}
+
+int GridField::GetColCellType(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetCellType() : 0;
+}
+
+bool GridField::SetColCellTypeEx(int col, int extension) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetCellTypeEx() != extension; },
+                         [&] { grid_.SetColCellTypeEx(col, extension); });
+}
+
+bool GridField::SetColExtraText(int col, const std::string& text) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return !EqualsIgnoringCase(c.GetExtraText(), text); },
+                         [&] { grid_.SetColExtraText(col, text); });
+}
+
+std::string GridField::GetColExtraText(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetExtraText() : std::string();
+}
+
+bool GridField::SetColFlagA(int col, bool on) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS, [&](const CUGCell&) { return grid_.GetColFlagA(col) != on; },
+                         [&] { grid_.SetColFlagA(col, on); });
+}
+
+int GridField::GetColFlagA(int col) {
+    return ColumnCell(col) ? grid_.GetColFlagA(col) : 1;
+}
+
+bool GridField::SetColFlagB(int col, bool on) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS, [&](const CUGCell&) { return grid_.GetColFlagB(col) != on; },
+                         [&] { grid_.SetColFlagB(col, on); });
+}
+
+int GridField::GetColFlagB(int col) {
+    return ColumnCell(col) ? grid_.GetColFlagB(col) : 0;
+}
+
+bool GridField::SetColFlagC(int col, bool on) {
+    const bool changed = grid_.GetColFlagC(col) != static_cast<int>(on);
+    if (changed)
+        grid_.SetColFlagC(col, on);
+    return MarkChange(F_GRIDCOLPROPS, changed);
+}
+
+int GridField::GetColFlagC(int col) {
+    return grid_.GetColFlagC(col);
+}
+
+bool GridField::SetRowValueState(long row, int state) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS, [&](const CUGCell& c) { return c.GetValueState() != state; },
+                         [&] { grid_.SetRowValueState(row, state); });
+}
+
+int GridField::GetRowValueState(long row) {
+    const CUGCell* cell = RowCell(row);
+    return cell ? cell->GetValueState() : kStateNormal;
+}
+
+bool GridField::SetRowTextColor(long row, platform::COLORREF color) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS, [&](const CUGCell& c) { return c.GetTextColor() != color; },
+                         [&] { grid_.SetRowTextColor(row, color); });
+}
+
+platform::COLORREF GridField::GetRowTextColor(long row) {
+    const CUGCell* cell = grid_.GetRowDefault(row);
+    return cell ? cell->GetTextColor() : 0;
+}
+
+bool GridField::SetRowBackColor(long row, platform::COLORREF color) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS, [&](const CUGCell& c) { return c.GetBackColor() != color; },
+                         [&] { grid_.SetRowBackColor(row, color); });
+}
+
+platform::COLORREF GridField::GetRowBackColor(long row) {
+    const CUGCell* cell = grid_.GetRowDefault(row);
+    return cell ? cell->GetBackColor() : 0;
+}
+
+bool GridField::SetRowExtraText(long row, const std::string& text) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS,
+                         [&](const CUGCell& c) { return !EqualsIgnoringCase(c.GetExtraText(), text); },
+                         [&] { grid_.SetRowExtraText(row, text); });
+}
+
+std::string GridField::GetRowExtraText(long row) {
+    const CUGCell* cell = RowCell(row);
+    return cell ? cell->GetExtraText() : std::string();
+}
+
+bool GridField::SetRowFlag(long row, bool on) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS, [&](const CUGCell&) { return grid_.GetRowFlag(row) != on; },
+                         [&] { grid_.SetRowFlag(row, on); });
+}
+
+int GridField::GetRowFlag(long row) {
+    return RowCell(row) ? grid_.GetRowFlag(row) : 1;
+}
+
+bool GridField::SetSortInfo(const SortInfo* items, int count) {
+    grid_.SetSortInfo(items, count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::ClearSortInfo() {
+    grid_.ClearSortInfo();
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return false;
+}
+
+bool GridField::SetFilterInfo(const FilterInfo* items, int count) {
+    grid_.SetFilterInfo(items, count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return false;
+}
+
+bool GridField::ClearFilterInfo() {
+    grid_.ClearFilterInfo();
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return false;
+}
+
+bool GridField::SetIntList(const int* values, int count) {
+    grid_.SetIntList(values, count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+void GridField::ApplySortInfo() {
+    grid_.ApplySortInfo();
 }
 
 void GridField::FormatText() {
@@ -480,7 +725,8 @@ bool GridField::CreateControl(bool inert) {
             grid_.SetNumberCols(colCount_);
             grid_.SetNumberRows(rowCount_);
         }
-        ApplyHeadings(colHeadingsText_, false);
+        ApplyHeadings(true, colHeadingsText_);
+        ApplyHeadings(false, rowHeadingsText_);
         // The definition's grid groups skipped while there was no window.
         FieldListContainer* container = GetFieldList() ? GetFieldList()->GetContainer() : nullptr;
         if (KQInterface* source = created && container ? container->GetSourceInterface() : nullptr)
@@ -555,5 +801,47 @@ void GridField::SetFocusMark(bool, platform::DC*) {
 
 // The window draws itself on the screen.
 void GridField::Paint(platform::DC&) {}
+
+long GridField::FindFrom(long first, int col, const std::function<bool(long row)>& matches) {
+    lastFound_ = -1;
+    if (col < 0 || col >= colCount_)
+        return -1;
+    const long rows = GetNumberRows();
+    for (long row = std::max(first, 0L); row < rows; ++row) {
+        if (matches(row)) {
+            lastFound_ = row;
+            grid_.GotoCell(col, row);
+            return row;
+        }
+    }
+    return -1;
+}
+
+std::function<bool(long)> GridField::NumberIn(int col, double value) {
+    return [this, col, value](long row) {
+        double number = 0.0;
+        return grid_.GetCellDouble(col, row, &number) == 0 && number == value;
+    };
+}
+
+std::function<bool(long)> GridField::TextIn(int col, const std::string& text) {
+    return [this, col, text](long row) { return EqualsIgnoringCase(grid_.GetCellTextAt(col, row), text); };
+}
+
+long GridField::FindFirstNumber(double value, int col) {
+    return FindFrom(0, col, NumberIn(col, value));
+}
+
+long GridField::FindNextNumber(double value, int col) {
+    return FindFrom(lastFound_ + 1, col, NumberIn(col, value));
+}
+
+long GridField::FindFirstText(const std::string& text, int col) {
+    return FindFrom(0, col, TextIn(col, text));
+}
+
+long GridField::FindNextText(const std::string& text, int col) {
+    return FindFrom(lastFound_ + 1, col, TextIn(col, text));
+}
 
 } // namespace TheTovrik

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "controls/GridKQCtrl.h"
+#include "controls/GridSortFilter.h"
 #include "fields/BaseField.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -77,6 +79,62 @@ public:
     bool SetColDataType(int col, int type);
     int GetColDataType(int col);
 
+    // Column defaults and flags: each setter marks the column group when it changes the value.
+    bool SetColFormat(int col, int code);
+    int GetColFormat(int col);
+    bool SetColValueState(int col, int state);
+    int GetColValueState(int col);
+    bool SetColTextColor(int col, platform::COLORREF color);
+    platform::COLORREF GetColTextColor(int col);
+    bool SetColBackColor(int col, platform::COLORREF color);
+    platform::COLORREF GetColBackColor(int col);
+    bool SetColAlignment(int col, int alignment);
+    int GetColAlignment(int col);
+    bool SetColCellType(int col, int index);
+    int GetColCellType(int col);
+    bool SetColCellTypeEx(int col, int extension);
+    // A change of letter case only is no change.
+    bool SetColExtraText(int col, const std::string& text);
+    std::string GetColExtraText(int col);
+    bool SetColFlagA(int col, bool on);
+    int GetColFlagA(int col);
+    bool SetColFlagB(int col, bool on);
+    int GetColFlagB(int col);
+    // Passes the index to the control unchecked.
+    bool SetColFlagC(int col, bool on);
+    int GetColFlagC(int col);
+
+    // Row defaults and flags: each setter marks the row group when it changes the value.
+    bool SetRowValueState(long row, int state);
+    int GetRowValueState(long row);
+    bool SetRowTextColor(long row, platform::COLORREF color);
+    platform::COLORREF GetRowTextColor(long row);
+    bool SetRowBackColor(long row, platform::COLORREF color);
+    platform::COLORREF GetRowBackColor(long row);
+    // A change of letter case only is no change.
+    bool SetRowExtraText(long row, const std::string& text);
+    std::string GetRowExtraText(long row);
+    bool SetRowFlag(long row, bool on);
+    int GetRowFlag(long row);
+
+    // Sort and filter descriptors and the int list; every call marks the options group.
+    bool SetSortInfo(const SortInfo* items, int count);
+    bool ClearSortInfo();
+    bool SetFilterInfo(const FilterInfo* items, int count);
+    bool ClearFilterInfo();
+    bool SetIntList(const int* values, int count);
+    const std::vector<SortInfo>& GetSortInfo() const { return grid_.SortDescriptors(); }
+    const std::vector<FilterInfo>& GetFilterInfo() const { return grid_.FilterDescriptors(); }
+    // Sorts the rows by the sort descriptors.
+    void ApplySortInfo();
+
+    // The first data row from the top, or after the row found last, whose cell in the column holds
+    // exactly the number, or the text ignoring case; it becomes the current row. -1 for none.
+    long FindFirstNumber(double value, int col);
+    long FindNextNumber(double value, int col);
+    long FindFirstText(const std::string& text, int col);
+    long FindNextText(const std::string& text, int col);
+
     bool SetColWidth(int col, int width);
     int GetColWidth(int col);
     bool SetRowHeight(long row, int height);
@@ -102,6 +160,10 @@ public:
     bool SetColHeading(int col, const std::string& text);
     std::string GetColHeading(int col);
     std::string GetColHeadings();
+    bool SetRowHeadings(const std::string& text);
+    bool SetRowHeading(long row, const std::string& text);
+    std::string GetRowHeading(long row);
+    std::string GetRowHeadings();
 
     // The table as text: a line feed, then each row from the top heading row on as 8-character
     // cells between bars; a single line feed when there are no columns.
@@ -139,8 +201,18 @@ private:
     bool FinishValueSet(bool changed);
     // Resets the values of the cells the shrink drops, by their data types.
     void ResetCells(int firstCol, int endCol, long firstRow, long endRow);
-    void PutHeading(int col, const std::string& text, bool mark);
-    void ApplyHeadings(const std::string& text, bool mark);
+    // Column headings, or row headings with columns false.
+    int HeadingSize(bool columns) const;
+    void PutHeading(bool columns, long index, const std::string& text, bool mark);
+    void ApplyHeadings(bool columns, const std::string& text);
+    std::string JoinHeadings(bool columns);
+    // The column's or row's default cell; null outside the counts.
+    const CUGCell* ColumnCell(int col);
+    const CUGCell* RowCell(long row);
+    template <class Differs, class Apply> bool ChangeDefault(const CUGCell* cell, int bit, Differs differs, Apply apply);
+    long FindFrom(long first, int col, const std::function<bool(long row)>& matches);
+    std::function<bool(long)> NumberIn(int col, double value);
+    std::function<bool(long)> TextIn(int col, const std::string& text);
     void PlaceWindow();
 
     int colCount_ = 0;
@@ -151,6 +223,7 @@ private:
     std::string rowHeadingsText_;
     RowLog rowInserts_;
     RowLog rowDeletes_;
+    long lastFound_ = -1;
     KQGridCtrl grid_;
 };
 
