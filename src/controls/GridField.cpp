@@ -658,6 +658,167 @@ int GridField::GetRowFlag(long row) {
     return RowCell(row) ? grid_.GetRowFlag(row) : 1;
 }
 
+namespace {
+
+platform::LOGFONT FontSpec(const std::string& face, int height, int weight) {
+    platform::LOGFONT spec;
+    spec.lfFaceName = face;
+    spec.lfHeight = height;
+    spec.lfWeight = weight;
+    return spec;
+}
+
+bool SameFont(const platform::Font& font, const std::string& face, int height, int weight) {
+    if (font.IsNull())
+        return false;
+    const platform::LOGFONT& current = font.GetLogFont();
+    return EqualsIgnoringCase(current.lfFaceName, face) && current.lfHeight == height && current.lfWeight == weight;
+}
+
+} // namespace
+
+bool GridField::SetColFont(int col, const std::string& face, int height, int weight) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return !SameFont(c.GetFont(), face, height, weight); },
+                         [&] { grid_.SetColFontSpec(col, FontSpec(face, height, weight)); });
+}
+
+platform::Font GridField::GetColFont(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetFont() : platform::Font();
+}
+
+bool GridField::SetRowFont(long row, const std::string& face, int height, int weight) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS,
+                         [&](const CUGCell& c) { return !SameFont(c.GetFont(), face, height, weight); },
+                         [&] { grid_.SetRowFontSpec(row, FontSpec(face, height, weight)); });
+}
+
+platform::Font GridField::GetRowFont(long row) {
+    const CUGCell* cell = RowCell(row);
+    return cell ? cell->GetFont() : platform::Font();
+}
+
+bool GridField::SetDefFont(const std::string& face, int height, int weight) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return !SameFont(c.GetFont(), face, height, weight); },
+                         [&] { grid_.SetDefFontSpec(FontSpec(face, height, weight)); });
+}
+
+bool GridField::SetDefTextColor(platform::COLORREF color) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetTextColor() != color; },
+                         [&] { grid_.SetDefTextColor(color); });
+}
+
+bool GridField::SetDefBackColor(platform::COLORREF color) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetBackColor() != color; },
+                         [&] { grid_.SetDefBackColor(color); });
+}
+
+bool GridField::SetDefHTextColor(platform::COLORREF color) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetHTextColor() != color; },
+                         [&] { grid_.SetDefHTextColor(color); });
+}
+
+bool GridField::SetDefHBackColor(platform::COLORREF color) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetHBackColor() != color; },
+                         [&] { grid_.SetDefHBackColor(color); });
+}
+
+bool GridField::SetDefAlignment(int alignment) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetAlignment() != alignment; },
+                         [&] { grid_.SetDefAlignment(static_cast<int16_t>(alignment)); });
+}
+
+bool GridField::ChangeOption(bool changed, const std::function<void()>& apply) {
+    if (changed)
+        apply();
+    return MarkChange(F_GRIDOPTIONS, changed);
+}
+
+bool GridField::SetDefColWidth(int width) {
+    return ChangeOption(width != grid_.GetDefColWidth(), [&] {
+        grid_.SetDefColWidth(width);
+        for (int col = 0; col < colCount_; ++col)
+            grid_.SetColWidth(col, width);
+    });
+}
+
+bool GridField::SetDefRowHeight(int height) {
+    return ChangeOption(height != grid_.GetDefRowHeight(), [&] {
+        grid_.SetDefRowHeight(height);
+        for (long row = 0; row < rowCount_; ++row)
+            grid_.SetRowHeight(row, height);
+    });
+}
+
+bool GridField::SetSH_Width(int width) {
+    return ChangeOption(width != grid_.GetRowHeadingWidth(), [&] { grid_.SetRowHeadingWidth(width); });
+}
+
+bool GridField::SetTH_Height(int height) {
+    return ChangeOption(height != grid_.GetColumnHeadingHeight(), [&] { grid_.SetColumnHeadingHeight(height); });
+}
+
+bool GridField::SetGridFlagB(bool on) {
+    return ChangeOption(on != grid_.GetGridFlagB(), [&] { grid_.SetGridFlagB(on); });
+}
+
+bool GridField::SetGridFlagD(bool on) {
+    return ChangeOption(on != grid_.GetGridFlagD(), [&] { grid_.SetColumnMoving(on); });
+}
+
+bool GridField::SetGridFlagF(bool on) {
+    return ChangeOption(on != grid_.GetGridFlagF(), [&] { grid_.SetGridFlagF(on); });
+}
+
+bool GridField::SetGridFlagE(int mode) {
+    if (mode != grid_.GetGridFlagE())
+        grid_.SetGridFlagE(mode);
+    MarkChange(F_GRIDOPTIONS, false);
+    return false;
+}
+
+bool GridField::SetGridFlagA(bool on) {
+    if (on != grid_.GetGridFlagA())
+        grid_.SetGridFlagA(on);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::SetMultiCellSelect(bool on) {
+    if (on != grid_.IsMultiCellSelect())
+        grid_.SetMultiSelect(on);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::SetMultiRowSelect(bool on) {
+    if (on != grid_.IsMultiRowSelect())
+        grid_.SetRowSelect(on);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::SetSortColumn(int col, int second, bool on) {
+    if (on != grid_.IsSortEnabled() || col != grid_.GetSortKey1() || second != grid_.GetSortKey2())
+        grid_.SetSortColumn(col, second, on);
+    MarkChange(F_GRIDOPTIONS, false);
+    return false;
+}
+
+bool GridField::SetSortColumnState(int col, bool on) {
+    if (on != grid_.IsSortEnabled())
+        grid_.SetSortColumn(col, on);
+    MarkChange(F_GRIDOPTIONS, false);
+    return false;
+}
+
 bool GridField::SetSortInfo(const SortInfo* items, int count) {
     grid_.SetSortInfo(items, count);
     GetChangeFlags().Set(F_GRIDOPTIONS);

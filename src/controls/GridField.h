@@ -117,6 +117,64 @@ public:
     bool SetRowFlag(long row, bool on);
     int GetRowFlag(long row);
 
+    // Fonts by face (compared ignoring case), height and weight; with no font yet every call is a
+    // change.
+    bool SetColFont(int col, const std::string& face, int height, int weight);
+    platform::Font GetColFont(int col);
+    bool SetRowFont(long row, const std::string& face, int height, int weight);
+    platform::Font GetRowFont(long row);
+    bool SetDefFont(const std::string& face, int height, int weight);
+    platform::Font GetDefFont() const { return grid_.GetDefFont(); }
+
+    // Grid defaults and options: each setter marks the options group when it changes the value.
+    bool SetDefTextColor(platform::COLORREF color);
+    bool SetDefBackColor(platform::COLORREF color);
+    bool SetDefHTextColor(platform::COLORREF color);
+    bool SetDefHBackColor(platform::COLORREF color);
+    platform::COLORREF GetDefTextColor() { return grid_.GetGridDefault()->GetTextColor(); }
+    platform::COLORREF GetDefBackColor() { return grid_.GetGridDefault()->GetBackColor(); }
+    platform::COLORREF GetDefHTextColor() { return grid_.GetGridDefault()->GetHTextColor(); }
+    platform::COLORREF GetDefHBackColor() { return grid_.GetGridDefault()->GetHBackColor(); }
+    bool SetDefAlignment(int alignment);
+    int GetDefAlignment() { return grid_.GetGridDefault()->GetAlignment(); }
+    // Also every column's width, respectively every row's height.
+    bool SetDefColWidth(int width);
+    int GetDefColWidth() const { return grid_.GetDefColWidth(); }
+    bool SetDefRowHeight(int height);
+    int GetDefRowHeight() const { return grid_.GetDefRowHeight(); }
+    bool SetSH_Width(int width);
+    int GetSH_Width() const { return grid_.GetRowHeadingWidth(); }
+    bool SetTH_Height(int height);
+    int GetTH_Height() const { return grid_.GetColumnHeadingHeight(); }
+    bool SetGridFlagB(bool on);
+    bool GetGridFlagB() const { return grid_.GetGridFlagB(); }
+    bool SetGridFlagD(bool on);
+    bool GetGridFlagD() const { return grid_.GetGridFlagD(); }
+    bool SetGridFlagF(bool on);
+    bool GetGridFlagF() const { return grid_.GetGridFlagF(); }
+    // False always; the options group is marked only under track-all.
+    bool SetGridFlagE(int mode);
+    int GetGridFlagE() const { return grid_.GetGridFlagE(); }
+    // True always, and the options group marked on every call.
+    bool SetGridFlagA(bool on);
+    bool GetGridFlagA() const { return grid_.GetGridFlagA(); }
+    bool SetMultiCellSelect(bool on);
+    bool IsMultiCellSelect() const { return grid_.IsMultiCellSelect(); }
+    bool SetMultiRowSelect(bool on);
+    bool IsMultiRowSelect() const { return grid_.IsMultiRowSelect(); }
+    // False always; the options group is marked only under track-all.
+    bool SetSortColumn(int col, int second, bool on);
+    bool SetSortColumnState(int col, bool on);
+    bool IsSortColumnOn() const { return grid_.IsSortEnabled(); }
+    int GetSortColumn() const { return grid_.GetSortKey1(); }
+    void ApplySortColumn() { grid_.ApplySortColumn(); }
+    void ExpandAllGroups() { grid_.ExpandAll(); }
+    void CollapseAllGroups() { grid_.CollapseAll(); }
+    void ExpandGroup(long row) { grid_.ExpandGroup(row); }
+    void CollapseGroup(long row) { grid_.CollapseGroup(row); }
+    void StopEditTracking() { grid_.StopRecording(); }
+    void StartEditTracking() { grid_.StartRecording(); }
+
     // Sort and filter descriptors and the int list; every call marks the options group.
     bool SetSortInfo(const SortInfo* items, int count);
     bool ClearSortInfo();
@@ -210,6 +268,8 @@ private:
     const CUGCell* ColumnCell(int col);
     const CUGCell* RowCell(long row);
     template <class Differs, class Apply> bool ChangeDefault(const CUGCell* cell, int bit, Differs differs, Apply apply);
+    // A grid-level setter: applies a change and marks the options group.
+    bool ChangeOption(bool changed, const std::function<void()>& apply);
     long FindFrom(long first, int col, const std::function<bool(long row)>& matches);
     std::function<bool(long)> NumberIn(int col, double value);
     std::function<bool(long)> TextIn(int col, const std::string& text);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,71 @@ TEST_F(GridFieldOperationsTest, ColumnAndRowSettersMarkTheirGroupsOnce) {
     EXPECT_EQ(grid.GetRowValueState(1), 3);
     EXPECT_EQ(grid.GetRowFlag(1), 0);
     EXPECT_EQ(grid.GetRowFlag(4), 1);
+}
+
+TEST_F(GridFieldOperationsTest, GridDefaultsAndOptionsMarkTheOptionsOnce) {
+    const std::pair<const char*, std::function<bool(GridField&)>> setters[] = {
+        {"DefTextColor", [](GridField& g) { return g.SetDefTextColor(0x112233); }},
+        {"DefBackColor", [](GridField& g) { return g.SetDefBackColor(0x332211); }},
+        {"DefHTextColor", [](GridField& g) { return g.SetDefHTextColor(0x445566); }},
+        {"DefHBackColor", [](GridField& g) { return g.SetDefHBackColor(0x665544); }},
+        {"DefAlignment", [](GridField& g) { return g.SetDefAlignment(2); }},
+        {"DefColWidth", [](GridField& g) { return g.SetDefColWidth(77); }},
+        {"DefRowHeight", [](GridField& g) { return g.SetDefRowHeight(33); }},
+        {"SH_Width", [](GridField& g) { return g.SetSH_Width(45); }},
+        {"TH_Height", [](GridField& g) { return g.SetTH_Height(25); }},
+        {"GridFlagB", [](GridField& g) { return g.SetGridFlagB(!g.GetGridFlagB()); }},
+        {"GridFlagD", [](GridField& g) { return g.SetGridFlagD(true); }},
+        {"GridFlagF", [](GridField& g) { return g.SetGridFlagF(!g.GetGridFlagF()); }},
+        {"DefFont", [](GridField& g) { return g.SetDefFont("Arial", 14, 700); }},
+    };
+    for (const auto& [name, set] : setters) {
+        grid.GetChangeFlags().Clear();
+        EXPECT_TRUE(set(grid)) << name;
+        EXPECT_TRUE(Marked(GridField::F_GRIDOPTIONS)) << name;
+        grid.GetChangeFlags().Clear();
+        if (std::string(name) != "GridFlagB" && std::string(name) != "GridFlagF") {
+            EXPECT_FALSE(set(grid)) << name;
+            EXPECT_FALSE(Marked(GridField::F_GRIDOPTIONS)) << name;
+        }
+    }
+    // The default size reaches every column and row, without marking their size groups.
+    EXPECT_EQ(grid.GetColWidth(2), 77);
+    EXPECT_EQ(grid.GetRowHeight(3), 33);
+    EXPECT_FALSE(Marked(GridField::F_GRIDCOLWIDTHS));
+    EXPECT_FALSE(grid.SetDefFont("ARIAL", 14, 700));
+    EXPECT_TRUE(grid.SetDefFont("Arial", 14, 400));
+}
+
+TEST_F(GridFieldOperationsTest, SomeOptionsMarkAlwaysOthersOnlyUnderTrackAll) {
+    EXPECT_TRUE(grid.SetGridFlagA(grid.GetGridFlagA()));
+    EXPECT_TRUE(Marked(GridField::F_GRIDOPTIONS));
+    grid.GetChangeFlags().Clear();
+    EXPECT_TRUE(grid.SetMultiRowSelect(true));
+    EXPECT_TRUE(grid.IsMultiRowSelect());
+    EXPECT_TRUE(Marked(GridField::F_GRIDOPTIONS));
+    grid.GetChangeFlags().Clear();
+    EXPECT_FALSE(grid.SetSortColumn(1, 2, true));
+    EXPECT_TRUE(grid.IsSortColumnOn());
+    EXPECT_EQ(grid.GetSortColumn(), 1);
+    EXPECT_FALSE(grid.SetGridFlagE(1));
+    EXPECT_EQ(grid.GetGridFlagE(), 1);
+    EXPECT_FALSE(Marked(GridField::F_GRIDOPTIONS));
+    grid.SetTrackAllChanges(true);
+    EXPECT_FALSE(grid.SetSortColumnState(1, false));
+    EXPECT_FALSE(grid.IsSortColumnOn());
+    EXPECT_TRUE(Marked(GridField::F_GRIDOPTIONS));
+}
+
+TEST_F(GridFieldOperationsTest, ColumnAndRowFontsCompareFaceHeightAndWeight) {
+    EXPECT_TRUE(grid.SetColFont(0, "Arial", 12, 400));
+    EXPECT_TRUE(Marked(GridField::F_GRIDCOLPROPS));
+    EXPECT_FALSE(grid.SetColFont(0, "arial", 12, 400));
+    EXPECT_EQ(grid.GetColFont(0).GetLogFont().lfHeight, 12);
+    EXPECT_TRUE(grid.GetColFont(5).IsNull());
+    EXPECT_TRUE(grid.SetRowFont(2, "Arial", 12, 700));
+    EXPECT_TRUE(Marked(GridField::F_GRIDROWPROPS));
+    EXPECT_FALSE(grid.SetRowFont(4, "Arial", 12, 700));
 }
 
 TEST_F(GridFieldOperationsTest, AddedTextDiffersOnlyBeyondLetterCase) {
