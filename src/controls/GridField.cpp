@@ -151,30 +151,104 @@ bool GridField::SetCellFormat(int col, long row, int code) {
     return changed;
 }
 
-bool GridField::SetCellDataType(int col, long row, int type) {
+bool GridField::ChangeCell(int col, long row, const std::function<bool(CUGCell&)>& change) {
     if (!InGrid(col, row))
         return false;
     CUGCell cell;
     grid_.GetCellCopy(col, row, &cell);
-    const bool changed = cell.GetValueType() != type;
-    if (changed) {
-        cell.SetValueType(static_cast<short>(type));
+    const bool changed = change(cell);
+    if (changed)
         grid_.SetCell(col, row, &cell);
-    }
     return MarkChange(FieldFlags::F_VALUE, changed);
 }
 
+bool GridField::SetCellDataType(int col, long row, int type) {
+    return ChangeCell(col, row, [type](CUGCell& cell) {
+        if (cell.GetValueType() == type)
+            return false;
+        cell.SetValueType(static_cast<short>(type));
+        return true;
+    });
+}
+
 bool GridField::SetCellValueState(int col, long row, int state) {
+    return ChangeCell(col, row, [state](CUGCell& cell) {
+        if (cell.GetValueState() == state)
+            return false;
+        cell.SetValueState(state);
+        return true;
+    });
+}
+
+bool GridField::SetCellAlignment(int col, long row, int alignment) {
+    return ChangeCell(col, row, [alignment](CUGCell& cell) {
+        if (cell.GetAlignment() == alignment)
+            return false;
+        cell.SetAlignment(static_cast<int16_t>(alignment));
+        return true;
+    });
+}
+
+bool GridField::SetCellEditable(int col, long row, bool editable) {
+    return ChangeCell(col, row, [editable](CUGCell& cell) {
+        if (cell.GetEditOnDoubleClick() == editable)
+            return false;
+        cell.SetEditOnDoubleClick(editable);
+        return true;
+    });
+}
+
+bool GridField::SetCellType(int col, long row, int index) {
+    return ChangeCell(col, row, [index](CUGCell& cell) {
+        if (cell.GetCellType() == index)
+            return false;
+        cell.SetCellType(index);
+        return true;
+    });
+}
+
+bool GridField::SetCellTypeEx(int col, long row, int extension) {
+    return ChangeCell(col, row, [extension](CUGCell& cell) {
+        if (cell.GetCellTypeEx() == extension)
+            return false;
+        cell.SetCellTypeEx(extension);
+        return true;
+    });
+}
+
+bool GridField::SetCellBackColor(int col, long row, platform::COLORREF color) {
     if (!InGrid(col, row))
         return false;
-    CUGCell cell;
-    grid_.GetCellCopy(col, row, &cell);
-    const bool changed = cell.GetValueState() != state;
-    if (changed) {
-        cell.SetValueState(state);
-        grid_.SetCell(col, row, &cell);
-    }
-    return MarkChange(FieldFlags::F_VALUE, changed);
+    grid_.SetCellBackColorAt(col, row, color);
+    GetChangeFlags().Set(FieldFlags::F_VALUE);
+    return true;
+}
+
+bool GridField::SetCellTextColor(int col, long row, platform::COLORREF color) {
+    if (!InGrid(col, row))
+        return false;
+    grid_.SetCellTextColorAt(col, row, color);
+    GetChangeFlags().Set(FieldFlags::F_VALUE);
+    return true;
+}
+
+const CUGCell* GridField::CellIn(int col, long row) {
+    return InGrid(col, row) ? grid_.GetStoredCell(col, row) : nullptr;
+}
+
+int GridField::GetCellAlignment(int col, long row) {
+    const CUGCell* cell = CellIn(col, row);
+    return cell ? cell->GetAlignment() : (InGrid(col, row) ? 0 : 1);
+}
+
+bool GridField::IsCellEditable(int col, long row) {
+    const CUGCell* cell = CellIn(col, row);
+    return cell && cell->GetEditOnDoubleClick();
+}
+
+int GridField::GetCellType(int col, long row) {
+    const CUGCell* cell = CellIn(col, row);
+    return cell ? cell->GetCellType() : 0;
 }
 
 std::string GridField::GetCellText(int col, long row) {
@@ -234,17 +308,13 @@ int GridField::GetCellDataType(int col, long row) {
 }
 
 int GridField::GetCellValueState(int col, long row) {
-    if (!InGrid(col, row))
-        return 0;
-    const CUGCell* stored = grid_.GetStoredCell(col, row);
-    return stored ? stored->GetValueState() : 0;
+    const CUGCell* cell = CellIn(col, row);
+    return cell ? cell->GetValueState() : 0;
 }
 
 int GridField::GetCellTypeEx(int col, long row) {
-    if (!InGrid(col, row))
-        return 0;
-    const CUGCell* stored = grid_.GetStoredCell(col, row);
-    return stored ? stored->GetCellTypeEx() : 0;
+    const CUGCell* cell = CellIn(col, row);
+    return cell ? cell->GetCellTypeEx() : 0;
 }
 
 int GridField::GetColCellTypeEx(int col) {

@@ -62,6 +62,17 @@ public:
     bool SetCellFormat(int col, long row, int code);
     bool SetCellDataType(int col, long row, int type);
     bool SetCellValueState(int col, long row, int state);
+    bool SetCellAlignment(int col, long row, int alignment);
+    bool SetCellEditable(int col, long row, bool editable);
+    bool SetCellType(int col, long row, int index);
+    bool SetCellTypeEx(int col, long row, int extension);
+    // True for every cell within the counts, changed or not.
+    bool SetCellBackColor(int col, long row, platform::COLORREF color);
+    bool SetCellTextColor(int col, long row, platform::COLORREF color);
+    // The cell's own values, without the defaults; alignment 1 outside the counts.
+    int GetCellAlignment(int col, long row);
+    bool IsCellEditable(int col, long row);
+    int GetCellType(int col, long row);
 
     std::string GetCellText(int col, long row);
     std::string GetCellCommandText(int col, long row);
@@ -267,6 +278,10 @@ private:
     // The column's or row's default cell; null outside the counts.
     const CUGCell* ColumnCell(int col);
     const CUGCell* RowCell(long row);
+    // Changes a copy of the cell and writes it back when change says it changed; marks the value.
+    bool ChangeCell(int col, long row, const std::function<bool(CUGCell&)>& change);
+    // The stored cell; null outside the counts or without one.
+    const CUGCell* CellIn(int col, long row);
     template <class Differs, class Apply> bool ChangeDefault(const CUGCell* cell, int bit, Differs differs, Apply apply);
     // A grid-level setter: applies a change and marks the options group.
     bool ChangeOption(bool changed, const std::function<void()>& apply);

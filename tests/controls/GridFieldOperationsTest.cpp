@@ -156,6 +156,36 @@ TEST_F(GridFieldOperationsTest, ColumnAndRowFontsCompareFaceHeightAndWeight) {
     EXPECT_FALSE(grid.SetRowFont(4, "Arial", 12, 700));
 }
 
+TEST_F(GridFieldOperationsTest, CellPropertiesMarkTheValueWhenTheyChange) {
+    const std::pair<const char*, std::function<bool(GridField&, long)>> setters[] = {
+        {"Alignment", [](GridField& g, long row) { return g.SetCellAlignment(1, row, 2); }},
+        {"Editable", [](GridField& g, long row) { return g.SetCellEditable(1, row, true); }},
+        {"Type", [](GridField& g, long row) { return g.SetCellType(1, row, 3); }},
+        {"TypeEx", [](GridField& g, long row) { return g.SetCellTypeEx(1, row, 5); }},
+    };
+    for (const auto& [name, set] : setters) {
+        grid.GetChangeFlags().Clear();
+        EXPECT_FALSE(set(grid, 4)) << name;
+        EXPECT_TRUE(set(grid, 2)) << name;
+        EXPECT_TRUE(Marked(FieldFlags::F_VALUE)) << name;
+        grid.GetChangeFlags().Clear();
+        EXPECT_FALSE(set(grid, 2)) << name;
+        EXPECT_FALSE(Marked(FieldFlags::F_VALUE)) << name;
+    }
+    EXPECT_EQ(grid.GetCellAlignment(1, 2), 2);
+    EXPECT_EQ(grid.GetCellAlignment(1, 4), 1);
+    EXPECT_TRUE(grid.IsCellEditable(1, 2));
+    EXPECT_EQ(grid.GetCellType(1, 2), 3);
+    EXPECT_EQ(grid.GetCellTypeEx(1, 2), 5);
+    // Colours count as a change every time.
+    grid.GetChangeFlags().Clear();
+    EXPECT_TRUE(grid.SetCellBackColor(0, 0, 0x101010));
+    grid.GetChangeFlags().Clear();
+    EXPECT_TRUE(grid.SetCellBackColor(0, 0, 0x101010));
+    EXPECT_TRUE(Marked(FieldFlags::F_VALUE));
+    EXPECT_FALSE(grid.SetCellTextColor(3, 0, 0x101010));
+}
+
 TEST_F(GridFieldOperationsTest, AddedTextDiffersOnlyBeyondLetterCase) {
     ASSERT_TRUE(grid.SetColExtraText(0, "Yield"));
     grid.GetChangeFlags().Clear();
