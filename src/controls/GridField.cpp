@@ -889,6 +889,14 @@ bool GridField::SetSortColumnState(int col, bool on) {
     return false;
 }
 
+bool GridField::LogEntry(const RowLog& log, int index, int32_t* at, int32_t* count) {
+    if (index < 0 || index >= static_cast<int>(log.size()))
+        return false;
+    *at = log[static_cast<size_t>(index)].first;
+    *count = log[static_cast<size_t>(index)].second;
+    return true;
+}
+
 bool GridField::SetSortInfo(const SortInfo* items, int count) {
     grid_.SetSortInfo(items, count);
     GetChangeFlags().Set(F_GRIDOPTIONS);

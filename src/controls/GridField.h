@@ -185,6 +185,42 @@ public:
     void CollapseGroup(long row) { grid_.CollapseGroup(row); }
     void StopEditTracking() { grid_.StopRecording(); }
     void StartEditTracking() { grid_.StartRecording(); }
+    // The edited cells recorded since they were last cleared; -1 when the walk is over.
+    int GetFirstEditedCell(int* col, long* row, CUGCell** cell) { return grid_.GetFirstEditedCell(col, row, cell); }
+    int GetNextEditedCell(int* col, long* row, CUGCell** cell) { return grid_.GetNextEditedCell(col, row, cell); }
+    void ClearEditedCells() { grid_.ClearEditedCells(); }
+    // The next group header below the row; anyShown tells whether the group shows rows.
+    long GetNextGroup(long row, int* anyShown) { return grid_.FindNextGroupHeader(row, anyShown); }
+    void GetSortColumns(int* col, int* second) const {
+        *col = grid_.GetSortKey1();
+        *second = grid_.GetSortKey2();
+    }
+    int GetIntList(std::unique_ptr<int[]>* values, int* count) const { return grid_.GetIntList(values, count); }
+    bool EnableRedraw(bool on) {
+        grid_.EnableRedraw(on);
+        return true;
+    }
+    // 0 without a window.
+    long GetCurrentRow() const { return controlCreated_ ? grid_.GetCurrentRow() : 0; }
+
+    // The change codes the control keeps per column, per row and for the grid; they pass to the
+    // control without index checks.
+    bool IsColChanged(int col) const { return grid_.GetColChanges(col) != 0; }
+    uint32_t GetColChanges(int col) const { return grid_.GetColChanges(col); }
+    bool TestColChange(int col, int code) const { return grid_.IsColChanged(col, code); }
+    void ClearColChange(int col, int code) { grid_.ClearColChange(col, code); }
+    void ClearColChanges(int col) { grid_.ClearColChanges(col); }
+    void MarkColChange(int col, int code) { grid_.MarkColChanged(col, code); }
+    bool IsRowChanged(long row) const { return grid_.GetRowChanges(row) != 0; }
+    uint32_t GetRowChanges(long row) const { return grid_.GetRowChanges(row); }
+    bool TestRowChange(long row, int code) const { return grid_.IsRowChanged(row, code); }
+    void ClearRowChange(long row, int code) { grid_.ClearRowChange(row, code); }
+    void ClearRowChanges(long row) { grid_.ClearRowChanges(row); }
+    void MarkRowChange(long row, int code) { grid_.MarkRowChanged(row, code); }
+    bool IsGridChanged() const { return grid_.GetChangedMask() != 0; }
+    uint32_t GetGridChanges() const { return grid_.GetChangedMask(); }
+    bool TestGridChange(int code) const { return grid_.IsChanged(code); }
+    void MarkGridChange(int code) { grid_.MarkChanged(code); }
 
     // Sort and filter descriptors and the int list; every call marks the options group.
     bool SetSortInfo(const SortInfo* items, int count);
@@ -215,6 +251,11 @@ public:
     using RowLog = std::vector<std::pair<int32_t, int32_t>>;
     const RowLog& RowInsertLog() const { return rowInserts_; }
     const RowLog& RowDeleteLog() const { return rowDeletes_; }
+    int GetRowInsertCount() const { return static_cast<int>(rowInserts_.size()); }
+    int GetRowDeleteCount() const { return static_cast<int>(rowDeletes_.size()); }
+    // False for an entry the log does not hold.
+    bool GetRowInsert(int index, int32_t* at, int32_t* count) const { return LogEntry(rowInserts_, index, at, count); }
+    bool GetRowDelete(int index, int32_t* at, int32_t* count) const { return LogEntry(rowDeletes_, index, at, count); }
     bool SetSelectedRows(long first, long last);
     void GetSelectedRows(long* first, long* last) const;
     // The grid-level changed mask and both row logs.
@@ -261,6 +302,7 @@ protected:
 
 private:
     bool InGrid(int col, long row) const;
+    static bool LogEntry(const RowLog& log, int index, int32_t* at, int32_t* count);
     // The cell's data type, else its column's, row's and grid's default.
     int ResolvedDataType(int col, long row);
     int ResolvedFormat(int col, long row);

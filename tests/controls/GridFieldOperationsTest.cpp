@@ -186,6 +186,35 @@ TEST_F(GridFieldOperationsTest, CellPropertiesMarkTheValueWhenTheyChange) {
     EXPECT_FALSE(grid.SetCellTextColor(3, 0, 0x101010));
 }
 
+TEST_F(GridFieldOperationsTest, TheControlsChangeCodesAndLogsReadThroughTheField) {
+    grid.SetColTextColor(2, 0x1);
+    EXPECT_TRUE(grid.IsColChanged(2));
+    EXPECT_FALSE(grid.IsColChanged(1));
+    EXPECT_TRUE(grid.TestColChange(2, 2));
+    grid.ClearColChanges(2);
+    EXPECT_EQ(grid.GetColChanges(2), 0u);
+    grid.MarkRowChange(1, 5);
+    EXPECT_TRUE(grid.TestRowChange(1, 5));
+    grid.ClearRowChange(1, 5);
+    EXPECT_FALSE(grid.IsRowChanged(1));
+    grid.ClearGridChanges();
+    grid.MarkGridChange(16);
+    EXPECT_TRUE(grid.IsGridChanged());
+    EXPECT_TRUE(grid.TestGridChange(16));
+
+    grid.InsertRows(2, 1);
+    grid.DeleteRows(1, 0);
+    int32_t at = 0;
+    int32_t count = 0;
+    ASSERT_EQ(grid.GetRowInsertCount(), 1);
+    ASSERT_TRUE(grid.GetRowInsert(0, &at, &count));
+    EXPECT_EQ(std::make_pair(at, count), std::make_pair(1, 2));
+    ASSERT_TRUE(grid.GetRowDelete(0, &at, &count));
+    EXPECT_EQ(std::make_pair(at, count), std::make_pair(0, 1));
+    EXPECT_FALSE(grid.GetRowDelete(1, &at, &count));
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+}
+
 TEST_F(GridFieldOperationsTest, AddedTextDiffersOnlyBeyondLetterCase) {
     ASSERT_TRUE(grid.SetColExtraText(0, "Yield"));
     grid.GetChangeFlags().Clear();
