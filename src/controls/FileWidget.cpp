@@ -1,8 +1,8 @@
 #include "controls/FileWidget.h"
 
 #include "controls/EditorLayouts.h"
-#include "controls/FieldFileWriter.h"
-#include "fields/BaseField.h"
+#include "fields/FieldFileWriter.h"
+#include "fields/FileField.h"
 #include "fields/FieldList.h"
 #include "fields/WidgetHost.h"
 #include "platform/gui/DesktopOpener.h"
@@ -21,13 +21,11 @@ FileWidget::FileWidget(WidgetHost* host, int mode)
     : BaseWidget(host), mode_(mode), worker_([this] { MailWorker(); }) {
     LoadInterface(EditorLayouts::kFile);
     CreateAndShow(false);
-    BaseField* field = HostField();
+    FileField* field = HostField();
     FieldList* list = GetFieldList();
     BaseField* path = list ? list->FindField(kPath) : nullptr;
-    if (field && path) {
-        const char* name = field->GetStringValue();
-        path->SetStringValue(name ? name : "");
-    }
+    if (field && path)
+        path->SetStringValue(field->GetFilePath().c_str());
 }
 
 FileWidget::~FileWidget() {
@@ -39,7 +37,7 @@ FileWidget::~FileWidget() {
     worker_.join();
 }
 
-BaseField* FileWidget::HostField() const { return dynamic_cast<BaseField*>(GetHost()); }
+FileField* FileWidget::HostField() const { return dynamic_cast<FileField*>(GetHost()); }
 
 std::string FileWidget::PathFieldText() const {
     FieldList* list = GetFieldList();
@@ -54,35 +52,27 @@ void FileWidget::SetBinaryValue(const uint8_t* bytes, int length) {
 }
 
 void FileWidget::Open() {
-    BaseField* field = HostField();
+    FileField* field = HostField();
     if (!field)
         return;
     int length = 0;
     const uint8_t* bytes = field->GetBinaryValue(length);
-    const char* name = field->GetStringValue();
     // Only a plain base name inside our private folder, and never a program: the desktop's
     // handler then opens it by type.
-    if (const auto path = FieldFileWriter::Write(name ? name : "", bytes, length))
+    if (const auto path = FieldFileWriter::Write(field->GetFileName(), bytes, length))
         OpenWithDesktop(*path);
 }
 
 void FileWidget::Attach() {
-    BaseField* field = HostField();
-    if (!field || pathText_.empty())
-        return;
+    FileField* field = HostField();
     std::error_code error;
-    if (!std::filesystem::is_regular_file(pathText_, error))
-        return;
-    std::ifstream in(pathText_, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
-        return;
-    field->SetBinaryValue(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
-    field->SetStringValue(std::filesystem::path(pathText_).filename().string().c_str());
+    // Only a file: a folder or a device is never read into a field.
+    if (field && !pathText_.empty() && std::filesystem::is_regular_file(pathText_, error))
+        field->ImportFile(pathText_);
 }
 
 void FileWidget::Email() {
-    BaseField* field = HostField();
+    FileField* field = HostField();
     if (!field)
         return;
     int length = 0;
@@ -91,8 +81,10 @@ void FileWidget::Email() {
     if (!path)
         return;
     {
+        // The field belongs to the GUI thread: its choices travel with the file.
         std::lock_guard guard(mailLock_);
         mailPath_ = *path;
+        mailChoices_ = field->GetFileChoices();
         mailPending_ = true;
     }
     mailReady_.notify_all();
@@ -106,6 +98,7 @@ void FileWidget::MailWorker() {
             return;
         // Sending is not part of the program: the worker only takes the file.
         takenPath_ = mailPath_;
+        takenChoices_ = mailChoices_;
         mailPending_ = false;
         mailReady_.notify_all();
     }
@@ -115,6 +108,11 @@ std::string FileWidget::WaitForMailHandOff() {
     std::unique_lock guard(mailLock_);
     mailReady_.wait(guard, [this] { return !mailPending_; });
     return takenPath_;
+}
+
+std::array<std::string, 5> FileWidget::GetTakenChoices() {
+    std::lock_guard guard(mailLock_);
+    return takenChoices_;
 }
 
 void FileWidget::OnFieldEvent(BaseField* field) {
@@ -130,7 +128,9 @@ bool FileWidget::HandleField(int id) {
     case kAttach:
         pathText_ = PathFieldText();
         Attach();
-        break;
+        // The attached file goes to the server: only an accepted editor tells the container.
+        Close(IDOK);
+        return true;
     case kPath:
         pathText_ = PathFieldText();
         return true;

@@ -2,6 +2,7 @@
 
 #include "controls/BaseWidget.h"
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -9,10 +10,13 @@
 
 namespace TheTovrik {
 
+class FileField;
+
 // The editor of a file field: opens the field's file with the desktop's handler, attaches a
-// file to the field, or hands the file to the mail worker. The field's name (its string value)
-// and bytes come from the host field. It always ends with Cancel: its effects reach the field
-// directly. GUI thread, besides the mail worker, which only waits for a hand-off.
+// file to the field, or hands the file to the mail worker with the field's mail choices. Its
+// effects reach the field directly; only an attach ends with OK, so that the field tells its
+// container. GUI thread, besides the mail worker,
+// which only waits for a hand-off.
 class FileWidget : public BaseWidget {
 public:
     static constexpr int kOpen = 2;
@@ -34,9 +38,11 @@ public:
     int GetMode() const { return mode_; }
     // Waits until the mail worker has taken the last file handed to it; its path.
     std::string WaitForMailHandOff();
+    // What the worker took with the last file.
+    std::array<std::string, 5> GetTakenChoices();
 
 private:
-    BaseField* HostField() const;
+    FileField* HostField() const;
     std::string PathFieldText() const;
     void Open();
     void Attach();
@@ -48,7 +54,9 @@ private:
     std::mutex mailLock_;
     std::condition_variable mailReady_;
     std::string mailPath_;
+    std::array<std::string, 5> mailChoices_;
     std::string takenPath_;
+    std::array<std::string, 5> takenChoices_;
     bool mailPending_ = false;
     bool stopping_ = false;
     std::thread worker_;

@@ -10,8 +10,10 @@
 #include "util/KQDate.h"
 #include "util/SystemClock.h"
 #include "util/KQException.h"
+#include "util/TextCase.h"
 #include "util/ValueFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TheTovrik {
@@ -149,30 +151,104 @@ bool GridField::SetCellFormat(int col, long row, int code) {
     return changed;
 }
 
-bool GridField::SetCellDataType(int col, long row, int type) {
+bool GridField::ChangeCell(int col, long row, const std::function<bool(CUGCell&)>& change) {
     if (!InGrid(col, row))
         return false;
     CUGCell cell;
     grid_.GetCellCopy(col, row, &cell);
-    const bool changed = cell.GetValueType() != type;
-    if (changed) {
-        cell.SetValueType(static_cast<short>(type));
+    const bool changed = change(cell);
+    if (changed)
         grid_.SetCell(col, row, &cell);
-    }
     return MarkChange(FieldFlags::F_VALUE, changed);
 }
 
+bool GridField::SetCellDataType(int col, long row, int type) {
+    return ChangeCell(col, row, [type](CUGCell& cell) {
+        if (cell.GetValueType() == type)
+            return false;
+        cell.SetValueType(static_cast<short>(type));
+        return true;
+    });
+}
+
 bool GridField::SetCellValueState(int col, long row, int state) {
+    return ChangeCell(col, row, [state](CUGCell& cell) {
+        if (cell.GetValueState() == state)
+            return false;
+        cell.SetValueState(state);
+        return true;
+    });
+}
+
+bool GridField::SetCellAlignment(int col, long row, int alignment) {
+    return ChangeCell(col, row, [alignment](CUGCell& cell) {
+        if (cell.GetAlignment() == alignment)
+            return false;
+        cell.SetAlignment(static_cast<int16_t>(alignment));
+        return true;
+    });
+}
+
+bool GridField::SetCellEditable(int col, long row, bool editable) {
+    return ChangeCell(col, row, [editable](CUGCell& cell) {
+        if (cell.GetEditOnDoubleClick() == editable)
+            return false;
+        cell.SetEditOnDoubleClick(editable);
+        return true;
+    });
+}
+
+bool GridField::SetCellType(int col, long row, int index) {
+    return ChangeCell(col, row, [index](CUGCell& cell) {
+        if (cell.GetCellType() == index)
+            return false;
+        cell.SetCellType(index);
+        return true;
+    });
+}
+
+bool GridField::SetCellTypeEx(int col, long row, int extension) {
+    return ChangeCell(col, row, [extension](CUGCell& cell) {
+        if (cell.GetCellTypeEx() == extension)
+            return false;
+        cell.SetCellTypeEx(extension);
+        return true;
+    });
+}
+
+bool GridField::SetCellBackColor(int col, long row, platform::COLORREF color) {
     if (!InGrid(col, row))
         return false;
-    CUGCell cell;
-    grid_.GetCellCopy(col, row, &cell);
-    const bool changed = cell.GetValueState() != state;
-    if (changed) {
-        cell.SetValueState(state);
-        grid_.SetCell(col, row, &cell);
-    }
-    return MarkChange(FieldFlags::F_VALUE, changed);
+    grid_.SetCellBackColorAt(col, row, color);
+    GetChangeFlags().Set(FieldFlags::F_VALUE);
+    return true;
+}
+
+bool GridField::SetCellTextColor(int col, long row, platform::COLORREF color) {
+    if (!InGrid(col, row))
+        return false;
+    grid_.SetCellTextColorAt(col, row, color);
+    GetChangeFlags().Set(FieldFlags::F_VALUE);
+    return true;
+}
+
+const CUGCell* GridField::CellIn(int col, long row) {
+    return InGrid(col, row) ? grid_.GetStoredCell(col, row) : nullptr;
+}
+
+int GridField::GetCellAlignment(int col, long row) {
+    const CUGCell* cell = CellIn(col, row);
+    return cell ? cell->GetAlignment() : (InGrid(col, row) ? 0 : 1);
+}
+
+bool GridField::IsCellEditable(int col, long row) {
+    const CUGCell* cell = CellIn(col, row);
+    return cell && cell->GetEditOnDoubleClick();
+}
+
+int GridField::GetCellType(int col, long row) {
+    const CUGCell* cell = CellIn(col, row);
+    return cell ? cell->GetCellType() : 0;
 }
 
 std::string GridField::GetCellText(int col, long row) {
@@ -232,17 +308,13 @@ int GridField::GetCellDataType(int col, long row) {
 }
 
 int GridField::GetCellValueState(int col, long row) {
-    if (!InGrid(col, row))
-        return 0;
-    const CUGCell* stored = grid_.GetStoredCell(col, row);
-    return stored ? stored->GetValueState() : 0;
+    const CUGCell* cell = CellIn(col, row);
+    return cell ? cell->GetValueState() : 0;
 }
 
 int GridField::GetCellTypeEx(int col, long row) {
-    if (!InGrid(col, row))
-        return 0;
-    const CUGCell* stored = grid_.GetStoredCell(col, row);
-    return stored ? stored->GetCellTypeEx() : 0;
+    const CUGCell* cell = CellIn(col, row);
+    return cell ? cell->GetCellTypeEx() : 0;
 }
 
 int GridField::GetColCellTypeEx(int col) {
@@ -387,64 +459,476 @@ long GridField::GetNumberRows() {
     return rowCount_;
 }
 
-void GridField::PutHeading(int col, const std::string& text, bool mark) {
-    if (grid_.GetColumnHeadingHeight() == 0)
+int GridField::HeadingSize(bool columns) const {
+    return columns ? grid_.GetColumnHeadingHeight() : grid_.GetRowHeadingWidth();
+}
+
+void GridField::PutHeading(bool columns, long index, const std::string& text, bool mark) {
+    if (HeadingSize(columns) == 0)
         return;
+    const int col = columns ? static_cast<int>(index) : -1;
+    const long row = columns ? -1 : index;
     CUGCell cell;
-    grid_.GetCell(col, -1, &cell);
+    grid_.GetCell(col, row, &cell);
     cell.ClearChanges();
     cell.SetText(text.c_str());
     if (mark && (cell.GetChangedMask() & CUGCell::CHANGED_VALUE) != 0)
-        GetChangeFlags().Set(F_GRIDCOLHEADINGS);
-    grid_.SetCell(col, -1, &cell);
+        GetChangeFlags().Set(columns ? F_GRIDCOLHEADINGS : F_GRIDROWHEADINGS);
+    grid_.SetCell(col, row, &cell);
 }
 
-void GridField::ApplyHeadings(const std::string& text, bool mark) {
-    if (text.empty() || grid_.GetColumnHeadingHeight() == 0)
+void GridField::ApplyHeadings(bool columns, const std::string& text) {
+    if (text.empty() || HeadingSize(columns) == 0)
         return;
     StringMapping headings(text.c_str());
-    const int count = std::min(colCount_, headings.GetRowCount());
-    for (int col = 0; col < count; ++col) {
+    const long count = std::min<long>(columns ? colCount_ : rowCount_, headings.GetRowCount());
+    for (long index = 0; index < count; ++index) {
         std::string heading;
-        headings.GetShortNameCopy(col, heading);
-        PutHeading(col, heading, mark);
+        headings.GetShortNameCopy(static_cast<int>(index), heading);
+        PutHeading(columns, index, heading, false);
     }
+}
+
+std::string GridField::JoinHeadings(bool columns) {
+    if (HeadingSize(columns) == 0)
+        return {};
+    std::string joined;
+    const long count = columns ? GetNumberCols() : GetNumberRows();
+    for (long index = 0; index < count; ++index) {
+        const std::string heading =
+            columns ? grid_.GetCellTextAt(static_cast<int>(index), -1) : grid_.GetCellTextAt(-1, index);
+        if (heading.empty())
+            continue;
+        if (index > 0)
+            joined += '|';
+        joined += heading;
+    }
+    return joined;
 }
 
 bool GridField::SetColHeadings(const std::string& text) {
     const bool changed = text != colHeadingsText_;
     if (changed) {
         colHeadingsText_ = text;
-        ApplyHeadings(text, false);
+        ApplyHeadings(true, text);
     }
     return MarkChange(F_GRIDCOLHEADINGS, changed);
 }
 
 bool GridField::SetColHeading(int col, const std::string& text) {
-    PutHeading(col, text, true);
+    PutHeading(true, col, text, true);
     return true;
 }
 
 std::string GridField::GetColHeading(int col) {
-    if (grid_.GetColumnHeadingHeight() == 0)
-        return {};
-    return grid_.GetCellTextAt(col, -1);
+    return HeadingSize(true) == 0 ? std::string() : grid_.GetCellTextAt(col, -1);
 }
 
 std::string GridField::GetColHeadings() {
-    if (grid_.GetColumnHeadingHeight() == 0)
-        return {};
-    std::string joined;
-    const int count = GetNumberCols();
-    for (int col = 0; col < count; ++col) {
-        const std::string heading = grid_.GetCellTextAt(col, -1);
-        if (heading.empty())
-            continue;
-        if (col > 0)
-            joined += '|';
-        joined += heading;
+    return JoinHeadings(true);
+}
+
+bool GridField::SetRowHeadings(const std::string& text) {
+    const bool changed = text != rowHeadingsText_;
+    if (changed) {
+        rowHeadingsText_ = text;
+        ApplyHeadings(false, text);
     }
-    return joined;
+    return MarkChange(F_GRIDROWHEADINGS, changed);
+}
+
+bool GridField::SetRowHeading(long row, const std::string& text) {
+    PutHeading(false, row, text, true);
+    return true;
+}
+
+std::string GridField::GetRowHeading(long row) {
+    return HeadingSize(false) == 0 ? std::string() : grid_.GetCellTextAt(-1, row);
+}
+
+std::string GridField::GetRowHeadings() {
+    return JoinHeadings(false);
+}
+
+const CUGCell* GridField::ColumnCell(int col) {
+    return col >= 0 && col < colCount_ ? grid_.GetColDefault(col) : nullptr;
+}
+
+const CUGCell* GridField::RowCell(long row) {
+    return row >= 0 && row < rowCount_ ? grid_.GetRowDefault(row) : nullptr;
+}
+
+template <class Differs, class Apply>
+bool GridField::ChangeDefault(const CUGCell* cell, int bit, Differs differs, Apply apply) {
+    if (!cell)
+        return false;
+    const bool changed = differs(*cell);
+    if (changed)
+        apply();
+    return MarkChange(bit, changed);
+}
+
+bool GridField::SetColFormat(int col, int code) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS, [&](const CUGCell& c) { return c.GetPropB() != code; },
+                         [&] { grid_.SetColPropB(col, code); });
+}
+
+int GridField::GetColFormat(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetPropB() : 0;
+}
+
+bool GridField::SetColValueState(int col, int state) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetValueState() != state; },
+                         [&] { grid_.SetColValueState(col, state); });
+}
+
+int GridField::GetColValueState(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetValueState() : kStateNormal;
+}
+
+bool GridField::SetColTextColor(int col, platform::COLORREF color) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetTextColor() != color; },
+                         [&] { grid_.SetColTextColor(col, color); });
+}
+
+platform::COLORREF GridField::GetColTextColor(int col) {
+    const CUGCell* cell = grid_.GetColDefault(col);
+    return cell ? cell->GetTextColor() : 0;
+}
+
+bool GridField::SetColBackColor(int col, platform::COLORREF color) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetBackColor() != color; },
+                         [&] { grid_.SetColBackColor(col, color); });
+}
+
+platform::COLORREF GridField::GetColBackColor(int col) {
+    const CUGCell* cell = grid_.GetColDefault(col);
+    return cell ? cell->GetBackColor() : 0;
+}
+
+bool GridField::SetColAlignment(int col, int alignment) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetAlignment() != alignment; },
+                         [&] { grid_.SetColAlignment(col, static_cast<int16_t>(alignment)); });
+}
+
+int GridField::GetColAlignment(int col) {
+    const CUGCell* cell = grid_.GetColDefault(col);
+    return cell ? cell->GetAlignment() : 0;
+}
+
+bool GridField::SetColCellType(int col, int index) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS, [&](const CUGCell& c) { return c.GetCellType() != index; },
+                         [&] { grid_.SetColCellType(col, index); });
+}
+
+int GridField::GetColCellType(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetCellType() : 0;
+}
+
+bool GridField::SetColCellTypeEx(int col, int extension) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return c.GetCellTypeEx() != extension; },
+                         [&] { grid_.SetColCellTypeEx(col, extension); });
+}
+
+bool GridField::SetColExtraText(int col, const std::string& text) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return !EqualsIgnoringCase(c.GetExtraText(), text); },
+                         [&] { grid_.SetColExtraText(col, text); });
+}
+
+std::string GridField::GetColExtraText(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetExtraText() : std::string();
+}
+
+bool GridField::SetColFlagA(int col, bool on) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS, [&](const CUGCell&) { return grid_.GetColFlagA(col) != on; },
+                         [&] { grid_.SetColFlagA(col, on); });
+}
+
+int GridField::GetColFlagA(int col) {
+    return ColumnCell(col) ? grid_.GetColFlagA(col) : 1;
+}
+
+bool GridField::SetColFlagB(int col, bool on) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS, [&](const CUGCell&) { return grid_.GetColFlagB(col) != on; },
+                         [&] { grid_.SetColFlagB(col, on); });
+}
+
+int GridField::GetColFlagB(int col) {
+    return ColumnCell(col) ? grid_.GetColFlagB(col) : 0;
+}
+
+bool GridField::SetColFlagC(int col, bool on) {
+    const bool changed = grid_.GetColFlagC(col) != static_cast<int>(on);
+    if (changed)
+        grid_.SetColFlagC(col, on);
+    return MarkChange(F_GRIDCOLPROPS, changed);
+}
+
+int GridField::GetColFlagC(int col) {
+    return grid_.GetColFlagC(col);
+}
+
+bool GridField::SetRowValueState(long row, int state) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS, [&](const CUGCell& c) { return c.GetValueState() != state; },
+                         [&] { grid_.SetRowValueState(row, state); });
+}
+
+int GridField::GetRowValueState(long row) {
+    const CUGCell* cell = RowCell(row);
+    return cell ? cell->GetValueState() : kStateNormal;
+}
+
+bool GridField::SetRowTextColor(long row, platform::COLORREF color) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS, [&](const CUGCell& c) { return c.GetTextColor() != color; },
+                         [&] { grid_.SetRowTextColor(row, color); });
+}
+
+platform::COLORREF GridField::GetRowTextColor(long row) {
+    const CUGCell* cell = grid_.GetRowDefault(row);
+    return cell ? cell->GetTextColor() : 0;
+}
+
+bool GridField::SetRowBackColor(long row, platform::COLORREF color) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS, [&](const CUGCell& c) { return c.GetBackColor() != color; },
+                         [&] { grid_.SetRowBackColor(row, color); });
+}
+
+platform::COLORREF GridField::GetRowBackColor(long row) {
+    const CUGCell* cell = grid_.GetRowDefault(row);
+    return cell ? cell->GetBackColor() : 0;
+}
+
+bool GridField::SetRowExtraText(long row, const std::string& text) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS,
+                         [&](const CUGCell& c) { return !EqualsIgnoringCase(c.GetExtraText(), text); },
+                         [&] { grid_.SetRowExtraText(row, text); });
+}
+
+std::string GridField::GetRowExtraText(long row) {
+    const CUGCell* cell = RowCell(row);
+    return cell ? cell->GetExtraText() : std::string();
+}
+
+bool GridField::SetRowFlag(long row, bool on) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS, [&](const CUGCell&) { return grid_.GetRowFlag(row) != on; },
+                         [&] { grid_.SetRowFlag(row, on); });
+}
+
+int GridField::GetRowFlag(long row) {
+    return RowCell(row) ? grid_.GetRowFlag(row) : 1;
+}
+
+namespace {
+
+platform::LOGFONT FontSpec(const std::string& face, int height, int weight) {
+    platform::LOGFONT spec;
+    spec.lfFaceName = face;
+    spec.lfHeight = height;
+    spec.lfWeight = weight;
+    return spec;
+}
+
+bool SameFont(const platform::Font& font, const std::string& face, int height, int weight) {
+    if (font.IsNull())
+        return false;
+    const platform::LOGFONT& current = font.GetLogFont();
+    return EqualsIgnoringCase(current.lfFaceName, face) && current.lfHeight == height && current.lfWeight == weight;
+}
+
+} // namespace
+
+bool GridField::SetColFont(int col, const std::string& face, int height, int weight) {
+    return ChangeDefault(ColumnCell(col), F_GRIDCOLPROPS,
+                         [&](const CUGCell& c) { return !SameFont(c.GetFont(), face, height, weight); },
+                         [&] { grid_.SetColFontSpec(col, FontSpec(face, height, weight)); });
+}
+
+platform::Font GridField::GetColFont(int col) {
+    const CUGCell* cell = ColumnCell(col);
+    return cell ? cell->GetFont() : platform::Font();
+}
+
+bool GridField::SetRowFont(long row, const std::string& face, int height, int weight) {
+    return ChangeDefault(RowCell(row), F_GRIDROWPROPS,
+                         [&](const CUGCell& c) { return !SameFont(c.GetFont(), face, height, weight); },
+                         [&] { grid_.SetRowFontSpec(row, FontSpec(face, height, weight)); });
+}
+
+platform::Font GridField::GetRowFont(long row) {
+    const CUGCell* cell = RowCell(row);
+    return cell ? cell->GetFont() : platform::Font();
+}
+
+bool GridField::SetDefFont(const std::string& face, int height, int weight) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return !SameFont(c.GetFont(), face, height, weight); },
+                         [&] { grid_.SetDefFontSpec(FontSpec(face, height, weight)); });
+}
+
+bool GridField::SetDefTextColor(platform::COLORREF color) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetTextColor() != color; },
+                         [&] { grid_.SetDefTextColor(color); });
+}
+
+bool GridField::SetDefBackColor(platform::COLORREF color) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetBackColor() != color; },
+                         [&] { grid_.SetDefBackColor(color); });
+}
+
+bool GridField::SetDefHTextColor(platform::COLORREF color) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetHTextColor() != color; },
+                         [&] { grid_.SetDefHTextColor(color); });
+}
+
+bool GridField::SetDefHBackColor(platform::COLORREF color) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetHBackColor() != color; },
+                         [&] { grid_.SetDefHBackColor(color); });
+}
+
+bool GridField::SetDefAlignment(int alignment) {
+    return ChangeDefault(grid_.GetGridDefault(), F_GRIDOPTIONS,
+                         [&](const CUGCell& c) { return c.GetAlignment() != alignment; },
+                         [&] { grid_.SetDefAlignment(static_cast<int16_t>(alignment)); });
+}
+
+bool GridField::ChangeOption(bool changed, const std::function<void()>& apply) {
+    if (changed)
+        apply();
+    return MarkChange(F_GRIDOPTIONS, changed);
+}
+
+bool GridField::SetDefColWidth(int width) {
+    return ChangeOption(width != grid_.GetDefColWidth(), [&] {
+        grid_.SetDefColWidth(width);
+        for (int col = 0; col < colCount_; ++col)
+            grid_.SetColWidth(col, width);
+    });
+}
+
+bool GridField::SetDefRowHeight(int height) {
+    return ChangeOption(height != grid_.GetDefRowHeight(), [&] {
+        grid_.SetDefRowHeight(height);
+        for (long row = 0; row < rowCount_; ++row)
+            grid_.SetRowHeight(row, height);
+    });
+}
+
+bool GridField::SetSH_Width(int width) {
+    return ChangeOption(width != grid_.GetRowHeadingWidth(), [&] { grid_.SetRowHeadingWidth(width); });
+}
+
+bool GridField::SetTH_Height(int height) {
+    return ChangeOption(height != grid_.GetColumnHeadingHeight(), [&] { grid_.SetColumnHeadingHeight(height); });
+}
+
+bool GridField::SetGridFlagB(bool on) {
+    return ChangeOption(on != grid_.GetGridFlagB(), [&] { grid_.SetGridFlagB(on); });
+}
+
+bool GridField::SetGridFlagD(bool on) {
+    return ChangeOption(on != grid_.GetGridFlagD(), [&] { grid_.SetColumnMoving(on); });
+}
+
+bool GridField::SetGridFlagF(bool on) {
+    return ChangeOption(on != grid_.GetGridFlagF(), [&] { grid_.SetGridFlagF(on); });
+}
+
+bool GridField::SetGridFlagE(int mode) {
+    if (mode != grid_.GetGridFlagE())
+        grid_.SetGridFlagE(mode);
+    MarkChange(F_GRIDOPTIONS, false);
+    return false;
+}
+
+bool GridField::SetGridFlagA(bool on) {
+    if (on != grid_.GetGridFlagA())
+        grid_.SetGridFlagA(on);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::SetMultiCellSelect(bool on) {
+    if (on != grid_.IsMultiCellSelect())
+        grid_.SetMultiSelect(on);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::SetMultiRowSelect(bool on) {
+    if (on != grid_.IsMultiRowSelect())
+        grid_.SetRowSelect(on);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::SetSortColumn(int col, int second, bool on) {
+    if (on != grid_.IsSortEnabled() || col != grid_.GetSortKey1() || second != grid_.GetSortKey2())
+        grid_.SetSortColumn(col, second, on);
+    MarkChange(F_GRIDOPTIONS, false);
+    return false;
+}
+
+bool GridField::SetSortColumnState(int col, bool on) {
+    if (on != grid_.IsSortEnabled())
+        grid_.SetSortColumn(col, on);
+    MarkChange(F_GRIDOPTIONS, false);
+    return false;
+}
+
+bool GridField::LogEntry(const RowLog& log, int index, int32_t* at, int32_t* count) {
+    if (index < 0 || index >= static_cast<int>(log.size()))
+        return false;
+    *at = log[static_cast<size_t>(index)].first;
+    *count = log[static_cast<size_t>(index)].second;
+    return true;
+}
+
+bool GridField::SetSortInfo(const SortInfo* items, int count) {
+    grid_.SetSortInfo(items, count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+bool GridField::ClearSortInfo() {
+    grid_.ClearSortInfo();
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return false;
+}
+
+bool GridField::SetFilterInfo(const FilterInfo* items, int count) {
+    grid_.SetFilterInfo(items, count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return false;
+}
+
+bool GridField::ClearFilterInfo() {
+    grid_.ClearFilterInfo();
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return false;
+}
+
+bool GridField::SetIntList(const int* values, int count) {
+    grid_.SetIntList(values, count);
+    GetChangeFlags().Set(F_GRIDOPTIONS);
+    return true;
+}
+
+void GridField::ApplySortInfo() {
+    grid_.ApplySortInfo();
 }
 
 void GridField::FormatText() {
@@ -480,7 +964,8 @@ bool GridField::CreateControl(bool inert) {
             grid_.SetNumberCols(colCount_);
             grid_.SetNumberRows(rowCount_);
         }
-        ApplyHeadings(colHeadingsText_, false);
+        ApplyHeadings(true, colHeadingsText_);
+        ApplyHeadings(false, rowHeadingsText_);
         // The definition's grid groups skipped while there was no window.
         FieldListContainer* container = GetFieldList() ? GetFieldList()->GetContainer() : nullptr;
         if (KQInterface* source = created && container ? container->GetSourceInterface() : nullptr)
@@ -555,5 +1040,47 @@ void GridField::SetFocusMark(bool, platform::DC*) {
 
 // The window draws itself on the screen.
 void GridField::Paint(platform::DC&) {}
+
+long GridField::FindFrom(long first, int col, const std::function<bool(long row)>& matches) {
+    lastFound_ = -1;
+    if (col < 0 || col >= colCount_)
+        return -1;
+    const long rows = GetNumberRows();
+    for (long row = std::max(first, 0L); row < rows; ++row) {
+        if (matches(row)) {
+            lastFound_ = row;
+            grid_.GotoCell(col, row);
+            return row;
+        }
+    }
+    return -1;
+}
+
+std::function<bool(long)> GridField::NumberIn(int col, double value) {
+    return [this, col, value](long row) {
+        double number = 0.0;
+        return grid_.GetCellDouble(col, row, &number) == 0 && number == value;
+    };
+}
+
+std::function<bool(long)> GridField::TextIn(int col, const std::string& text) {
+    return [this, col, text](long row) { return EqualsIgnoringCase(grid_.GetCellTextAt(col, row), text); };
+}
+
+long GridField::FindFirstNumber(double value, int col) {
+    return FindFrom(0, col, NumberIn(col, value));
+}
+
+long GridField::FindNextNumber(double value, int col) {
+    return FindFrom(lastFound_ + 1, col, NumberIn(col, value));
+}
+
+long GridField::FindFirstText(const std::string& text, int col) {
+    return FindFrom(0, col, TextIn(col, text));
+}
+
+long GridField::FindNextText(const std::string& text, int col) {
+    return FindFrom(lastFound_ + 1, col, TextIn(col, text));
+}
 
 } // namespace TheTovrik

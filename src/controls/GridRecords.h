@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fields/GridRecordEnd.h"
+
 #include <cstdint>
 #include <span>
 
@@ -14,7 +16,7 @@ class MemberwiseUnpack;
 // size) pairs, heading, column, row, cell and grid records, each list closed by kEnd. Readers
 // apply through the field and the control; with clear, what they apply keeps no change mark.
 struct GridRecords {
-    static constexpr int32_t kEnd = -268435457;
+    static constexpr int32_t kEnd = GridRecordEnd;
     // Grid record codes with a value, in record order.
     static constexpr int kWireGridCodes[] = {1, 10, 12, 15, 16, 17, 19, 20, 18, 11, 13, 14,
                                              2, 3,  8,  7,  5,  6,  4,  21, 23, 24, 25};

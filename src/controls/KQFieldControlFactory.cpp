@@ -7,11 +7,13 @@
 #include "controls/KQSpinCtrl.h"
 #include "controls/KQTabCtrl.h"
 #include "controls/KQTimerCtrl.h"
+#include "controls/KQTreeCtrl.h"
 #include "controls/KQWebBrowserCtrl.h"
 #include "fields/BaseField.h"
 #include "fields/FieldControl.h"
 #include "fields/TabField.h"
 #include "fields/TimerField.h"
+#include "fields/TreeField.h"
 
 namespace TheTovrik {
 
@@ -133,6 +135,30 @@ public:
     void SetBrowserVisible(bool visible) override { control_.SetVisible(visible); }
 };
 
+class TreeAdapter : public ControlAdapter<TreeFieldControl, KQTreeCtrl> {
+public:
+    explicit TreeAdapter(TreeField& owner) : ControlAdapter(owner) {
+        control_.SetNotifyHandler([&owner](TreeFieldItem& item, int code) { owner.OnTreeNotify(item, code); });
+    }
+
+    bool Create(const RECT& rect, Window* parent, DWORD style, COLORREF textColor, COLORREF backColor) override {
+        return control_.Create(rect, parent, style, textColor, backColor);
+    }
+    void SetFont(const std::string& face, int height, int weight) override { control_.SetFont(face, height, weight); }
+    void SetTextColor(COLORREF color) override { control_.SetTextColor(color); }
+    COLORREF GetBrushColor() const override { return control_.GetBackColor(); }
+    void SetBrushColor(COLORREF color) override { control_.SetBackColor(color); }
+    void SetItemTextColors(const std::vector<COLORREF>& colors) override { control_.SetItemTextColors(colors); }
+    void SetItemBackColors(const std::vector<COLORREF>& colors) override { control_.SetItemBackColors(colors); }
+    void SetItemImages(const platform::ImageList* images) override { control_.SetItemImages(images); }
+    void SetRootItem(TreeFieldItem& item) override { control_.SetRootItem(item); }
+    void InsertItem(TreeFieldItem& item, TreeFieldItem& parent) override { control_.InsertItem(item, parent.handle); }
+    void UpdateItem(TreeFieldItem& item) override { control_.UpdateItem(item); }
+    void DeleteItem(TreeFieldItem& item) override { control_.DeleteItem(item); }
+    void SelectItem(TreeFieldItem& item) override { control_.SelectItem(item.handle); }
+    void Expand(TreeFieldItem& item, bool expand) override { control_.Expand(item, expand); }
+};
+
 } // namespace
 
 std::unique_ptr<ButtonFieldControl> KQFieldControlFactory::CreateCheckBox(BaseField& owner) {
@@ -166,6 +192,11 @@ std::unique_ptr<TimerFieldControl> KQFieldControlFactory::CreateTimer(BaseField&
 
 std::unique_ptr<BrowserFieldControl> KQFieldControlFactory::CreateBrowser(BaseField& owner) {
     return std::make_unique<BrowserAdapter>(owner);
+}
+
+std::unique_ptr<TreeFieldControl> KQFieldControlFactory::CreateTree(BaseField& owner) {
+    auto* tree = dynamic_cast<TreeField*>(&owner);
+    return tree ? std::make_unique<TreeAdapter>(*tree) : nullptr;
 }
 
 } // namespace TheTovrik

@@ -5,7 +5,7 @@
 namespace TheTovrik {
 
 // The window controls of the control fields: check box, radio button, spin box, edit
-// box, combo box, tab strip, count-down and browser. Register one
+// box, combo box, tab strip, count-down, browser and tree. Register one
 // with SetControlFactory at start-up; it keeps no state of its own.
 class KQFieldControlFactory : public ControlFactory {
 public:
@@ -17,6 +17,7 @@ public:
     std::unique_ptr<TabFieldControl> CreateTab(BaseField& owner) override;
     std::unique_ptr<TimerFieldControl> CreateTimer(BaseField& owner) override;
     std::unique_ptr<BrowserFieldControl> CreateBrowser(BaseField& owner) override;
+    std::unique_ptr<TreeFieldControl> CreateTree(BaseField& owner) override;
 };
 
 } // namespace TheTovrik

@@ -101,8 +101,17 @@ void KQTreeCtrl::UpdateItem(TreeFieldItem& item) {
 }
 
 void KQTreeCtrl::SelectItem(HTREEITEM item) {
-    if (item != GetSelectedItem())
-        TreeControl::SelectItem(item);
+    if (item == GetSelectedItem())
+        return;
+    selectingByProgram_ = true;
+    TreeControl::SelectItem(item);
+    selectingByProgram_ = false;
+}
+
+void KQTreeCtrl::DeleteItem(TreeFieldItem& item) {
+    if (item.handle)
+        TreeControl::DeleteItem(item.handle);
+    item.handle = 0;
 }
 
 void KQTreeCtrl::Expand(TreeFieldItem& item, bool expand) {
@@ -128,7 +137,9 @@ void KQTreeCtrl::OnRightClick(HTREEITEM item) {
     TreeFieldItem* record = RecordOf(item);
     if (!record)
         return;
-    SelectItem(item);
+    // The user's own selection: reported like a click's.
+    if (item != GetSelectedItem())
+        TreeControl::SelectItem(item);
     Tell(*record, kRightClick);
 }
 
@@ -147,7 +158,7 @@ void KQTreeCtrl::OnItemExpanded(HTREEITEM item, UINT action) {
 }
 
 void KQTreeCtrl::OnSelChanged(HTREEITEM item) {
-    if (IsMarked())
+    if (IsMarked() || selectingByProgram_)
         return;
     TreeFieldItem* record = RecordOf(item);
     if (!record)

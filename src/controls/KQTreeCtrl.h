@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/TreeFieldItem.h"
+#include "fields/TreeFieldItem.h"
 #include "platform/gui/TreeControl.h"
 
 #include <functional>
@@ -47,7 +47,12 @@ public:
     void SetRootItem(TreeFieldItem& item);
     void InsertItem(TreeFieldItem& item, platform::HTREEITEM parent);
     void UpdateItem(TreeFieldItem& item);
+    // A selection by program is not the user's: it neither marks the field nor tells it.
     void SelectItem(platform::HTREEITEM item);
+    // The item's node and the nodes below it.
+    void DeleteItem(TreeFieldItem& item);
+    // Items show the picture at their image index when it is above 0.
+    void SetItemImages(const platform::ImageList* images) { SetImageList(images); }
     void Expand(TreeFieldItem& item, bool expand);
     void Show(bool show) { ShowWindow(show); }
     void Enable(bool enable) { EnableWindow(enable); }
@@ -80,6 +85,7 @@ private:
     bool hasItemTextColors_ = false;
     BaseField* owner_ = nullptr;
     NotifyHandler notify_;
+    bool selectingByProgram_ = false;
 };
 
 } // namespace TheTovrik

@@ -3,6 +3,7 @@
 #include "controls/BasisWidget.h"
 #include "controls/BinaryEditorWidget.h"
 #include "controls/ComboWidget.h"
+#include "controls/FileWidget.h"
 #include "controls/DateWidget.h"
 #include "controls/EditorLayouts.h"
 #include "controls/KeyBoardWidget.h"
@@ -60,6 +61,10 @@ ValueWidget* PopupEditorFactory::CreateListWidget(WidgetHost& host, bool multiSe
 
 ValueWidget* PopupEditorFactory::CreateComboWidget(WidgetHost& host) {
     return new ComboWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreateFileWidget(WidgetHost& host, int actionType) {
+    return new FileWidget(&host, actionType);
 }
 
 FieldList* PopupEditorFactory::GetTopLevelFieldList(BaseField& field) {

@@ -4,6 +4,7 @@
 #include "fields/FieldType.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorManager.h"
+#include "platform/gui/CursorPos.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/FontManager.h"
 #include "platform/gui/KeyState.h"
@@ -591,6 +592,14 @@ void BaseField::PaintTitleAndValue(DC& dc) {
 
 void BaseField::FillWithBackground(DC& dc, const RECT& rect) {
     dc.ExtTextOut(rect.left, rect.top, platform::ETO_OPAQUE, &rect, {});
+}
+
+platform::POINT BaseField::CursorLogicalPoint() const {
+    FieldListContainer* container = list_ ? list_->GetContainer() : nullptr;
+    const platform::POINT screen = platform::GetCursorPos();
+    const platform::POINT origin = container ? container->GetScreenOrigin() : platform::POINT{};
+    const platform::POINT device{screen.x - origin.x, screen.y - origin.y};
+    return list_ ? list_->DeviceToLogicalPoint(device) : device;
 }
 
 void BaseField::PaintHighlight(DC& dc) {

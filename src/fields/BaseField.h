@@ -280,6 +280,8 @@ protected:
     int32_t BackColorOrDefault() const;
     // With the field font selected: the title, the value and the press highlight.
     void PaintTitleAndValue(platform::DC& dc);
+    // Where the mouse is, in the list's logical units.
+    platform::POINT CursorLogicalPoint() const;
     // Fills with the current background colour, as an opaque text output of nothing.
     static void FillWithBackground(platform::DC& dc, const platform::RECT& rect);
 

@@ -52,30 +52,7 @@ const uint8_t* BinaryField::GetBinaryValue(int& length) const {
 }
 
 bool BinaryField::SetBinaryValue(const uint8_t* bytes, int length) {
-    // A negative length is an empty value.
-    length = std::max(length, 0);
-    bool changed;
-    if (length == length_) {
-        if (bytes) {
-            changed = length > 0 && std::memcmp(bytes, data_.get(), static_cast<size_t>(length)) != 0;
-            if (changed)
-                std::memmove(data_.get(), bytes, static_cast<size_t>(length));
-        } else {
-            changed = true;
-        }
-    } else {
-        std::unique_ptr<uint8_t[]> block;
-        if (length > 0) {
-            block = std::make_unique<uint8_t[]>(static_cast<size_t>(length));
-            if (bytes)
-                std::memcpy(block.get(), bytes, static_cast<size_t>(length));
-            else if (data_)
-                std::memcpy(block.get(), data_.get(), static_cast<size_t>(std::min(length, length_)));
-        }
-        data_ = std::move(block);
-        length_ = length;
-        changed = true;
-    }
+    const bool changed = StoreBinaryValue(bytes, length);
     if (changed) {
         FormatText();
         Invalidate();
@@ -85,6 +62,30 @@ bool BinaryField::SetBinaryValue(const uint8_t* bytes, int length) {
     if (changed)
         StartBlinking();
     return changed;
+}
+
+bool BinaryField::StoreBinaryValue(const uint8_t* bytes, int length) {
+    // A negative length is an empty value.
+    length = std::max(length, 0);
+    if (length == length_) {
+        if (!bytes)
+            return true;
+        const bool changed = length > 0 && std::memcmp(bytes, data_.get(), static_cast<size_t>(length)) != 0;
+        if (changed)
+            std::memmove(data_.get(), bytes, static_cast<size_t>(length));
+        return changed;
+    }
+    std::unique_ptr<uint8_t[]> block;
+    if (length > 0) {
+        block = std::make_unique<uint8_t[]>(static_cast<size_t>(length));
+        if (bytes)
+            std::memcpy(block.get(), bytes, static_cast<size_t>(length));
+        else if (data_)
+            std::memcpy(block.get(), data_.get(), static_cast<size_t>(std::min(length, length_)));
+    }
+    data_ = std::move(block);
+    length_ = length;
+    return true;
 }
 
 void BinaryField::FormatText() {

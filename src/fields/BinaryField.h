@@ -32,6 +32,10 @@ public:
 protected:
     BinaryField(const BinaryField& other);
 
+    // Keeps the bytes as SetBinaryValue does, without formatting, repainting or marking; true when
+    // they changed.
+    bool StoreBinaryValue(const uint8_t* bytes, int length);
+
 private:
     int32_t length_ = 0;
     std::unique_ptr<uint8_t[]> data_;

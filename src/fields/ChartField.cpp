@@ -7,7 +7,6 @@
 #include "fields/FieldType.h"
 #include "interface/KQInterface.h"
 #include "platform/gui/ColorManager.h"
-#include "platform/gui/CursorPos.h"
 #include "platform/gui/DC.h"
 
 namespace TheTovrik {
@@ -74,20 +73,11 @@ void ChartField::SetChart(const Chart& chart) {
     Invalidate();
 }
 
-platform::POINT ChartField::CursorPoint() const {
-    FieldList* list = GetFieldList();
-    FieldListContainer* container = list ? list->GetContainer() : nullptr;
-    const platform::POINT screen = platform::GetCursorPos();
-    const platform::POINT origin = container ? container->GetScreenOrigin() : platform::POINT{};
-    const platform::POINT device{screen.x - origin.x, screen.y - origin.y};
-    return list ? list->DeviceToLogicalPoint(device) : device;
-}
-
 void ChartField::SetHighlighted(bool highlighted, platform::DC*) {
     SetHighlightFlag(highlighted);
     if (!highlighted || chart_.IsEmpty())
         return;
-    const platform::POINT point = CursorPoint();
+    const platform::POINT point = CursorLogicalPoint();
     if (chart_.SetCursorPoint(ChartPoint{point.x, point.y})) {
         GetChangeFlags().Set(FieldFlags::F_VALUE);
         Invalidate();
@@ -97,7 +87,7 @@ void ChartField::SetHighlighted(bool highlighted, platform::DC*) {
 void ChartField::OnMouseMove(platform::DC&, platform::POINT) {
     if (!IsHighlighted() || chart_.IsEmpty())
         return;
-    const platform::POINT point = CursorPoint();
+    const platform::POINT point = CursorLogicalPoint();
     if (chart_.MoveCursorPoint(0, ChartPoint{point.x, point.y})) {
         if (FieldList* list = GetFieldList())
             list->InvalidateRect(&GetRect());

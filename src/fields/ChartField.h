@@ -45,8 +45,6 @@ protected:
     ChartField(const ChartField& other);
 
 private:
-    // The list-logical position of the mouse.
-    platform::POINT CursorPoint() const;
     // The chart calls no field that is gone or no longer holds it.
     void ReleaseChart();
 

@@ -35,6 +35,10 @@ std::unique_ptr<BrowserFieldControl> ControlFactory::CreateBrowser(BaseField&) {
     return nullptr;
 }
 
+std::unique_ptr<TreeFieldControl> ControlFactory::CreateTree(BaseField&) {
+    return nullptr;
+}
+
 ControlFactory* GetControlFactory() {
     return registered;
 }

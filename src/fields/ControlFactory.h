@@ -12,6 +12,7 @@ class ComboFieldControl;
 class TabFieldControl;
 class TimerFieldControl;
 class BrowserFieldControl;
+class TreeFieldControl;
 
 // Makes the window controls of the control fields; the controls layer registers it at start-up.
 // Each control comes attached to its field: it reports to it and takes the background colour of
@@ -28,6 +29,7 @@ public:
     virtual std::unique_ptr<TabFieldControl> CreateTab(BaseField& owner);
     virtual std::unique_ptr<TimerFieldControl> CreateTimer(BaseField& owner);
     virtual std::unique_ptr<BrowserFieldControl> CreateBrowser(BaseField& owner);
+    virtual std::unique_ptr<TreeFieldControl> CreateTree(BaseField& owner);
 };
 
 // Null unregisters it; control fields then make no windows. The caller keeps it alive while

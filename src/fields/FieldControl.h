@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace TheTovrik {
 
 namespace platform {
+class ImageList;
 class Window;
 } // namespace platform
+
+struct TreeFieldItem;
 
 // The window control of a control field, as the field drives it. The controls layer supplies it
 // through the ControlFactory; the control reports the user's input back through the field's value
@@ -92,6 +96,29 @@ public:
     virtual void ShowRemaining(int seconds) = 0;
     virtual platform::COLORREF GetBrushColor() const = 0;
     virtual void SetBrushColor(platform::COLORREF color) = 0;
+};
+
+// The tree of a tree field: it shows the field's items, which it holds by reference.
+class TreeFieldControl : public FieldControl {
+public:
+    virtual bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD style,
+                        platform::COLORREF textColor, platform::COLORREF backColor) = 0;
+    virtual void SetFont(const std::string& face, int height, int weight) = 0;
+    virtual void SetTextColor(platform::COLORREF color) = 0;
+    // The tree's background colour.
+    virtual platform::COLORREF GetBrushColor() const = 0;
+    virtual void SetBrushColor(platform::COLORREF color) = 0;
+    virtual void SetItemTextColors(const std::vector<platform::COLORREF>& colors) = 0;
+    virtual void SetItemBackColors(const std::vector<platform::COLORREF>& colors) = 0;
+    virtual void SetItemImages(const platform::ImageList* images) = 0;
+    virtual void SetRootItem(TreeFieldItem& item) = 0;
+    // Under the parent's node.
+    virtual void InsertItem(TreeFieldItem& item, TreeFieldItem& parent) = 0;
+    virtual void UpdateItem(TreeFieldItem& item) = 0;
+    // The item's node and the nodes below it.
+    virtual void DeleteItem(TreeFieldItem& item) = 0;
+    virtual void SelectItem(TreeFieldItem& item) = 0;
+    virtual void Expand(TreeFieldItem& item, bool expand) = 0;
 };
 
 // The browser of a web browser field.

@@ -12,11 +12,13 @@
 #include "fields/DragLine.h"
 #include "fields/EditField.h"
 #include "fields/ElapsedTimeField.h"
+#include "fields/ExportImportFileField.h"
 #include "fields/FieldClassRegistry.h"
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
 #include "fields/ListField.h"
+#include "fields/PageField.h"
 #include "fields/RadioButtonField.h"
 #include "fields/SelectBoxField.h"
 #include "fields/SignalField.h"
@@ -25,6 +27,7 @@
 #include "fields/TabField.h"
 #include "fields/TermField.h"
 #include "fields/TimerField.h"
+#include "fields/TreeField.h"
 #include "fields/ValueField.h"
 #include "fields/WebBrowserField.h"
 
@@ -53,6 +56,15 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         break;
     case FT_BINARY:
         field = new BinaryField(id, list);
+        break;
+    case FT_FILE:
+        field = new FileField(id, list);
+        break;
+    case FT_FILEIMPORTEXPORT:
+        field = new ExportImportFileField(id, list);
+        break;
+    case FT_PAGE:
+        field = new PageField(id, list);
         break;
     case FT_SELECTBOX:
         field = new SelectBoxField(id, list);
@@ -118,6 +130,9 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
         break;
     case FT_TABCTRL:
         field = new TabField(id, list, type);
+        break;
+    case FT_TREECTRL:
+        field = new TreeField(id, list, type);
         break;
     case FT_TIMERCONTROL:
         field = new TimerField(id, list, type);

@@ -29,6 +29,9 @@ public:
     virtual ValueWidget* CreateListWidget(WidgetHost&, bool /*multiSelect*/) { return nullptr; }
     // The combo editor takes its items, free text and pattern with SetCombo.
     virtual ValueWidget* CreateComboWidget(WidgetHost&) { return nullptr; }
+    // The file editor opens, attaches or mails the file of a file field; the action type is the
+    // field's.
+    virtual ValueWidget* CreateFileWidget(WidgetHost&, int /*actionType*/) { return nullptr; }
     // The screen's own list: from the field's list up through the popup editors that host lists.
     virtual FieldList* GetTopLevelFieldList(BaseField& field) = 0;
 };

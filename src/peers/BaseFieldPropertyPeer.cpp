@@ -12,15 +12,18 @@
 #include "peers/CheckboxFieldPropertyPeer.h"
 #include "peers/EditFieldPropertyPeer.h"
 #include "peers/ElapsedTimeFieldPropertyPeer.h"
+#include "peers/ExportImportFileFieldPropertyPeer.h"
 #include "peers/FieldPropertyLists.h"
 #include "peers/FrameFieldPropertyPeer.h"
 #include "peers/IndicatorFieldPropertyPeer.h"
 #include "peers/LineFieldPropertyPeer.h"
 #include "peers/ListFieldPropertyPeer.h"
+#include "peers/PageFieldPropertyPeer.h"
 #include "peers/SelectboxFieldPropertyPeer.h"
 #include "peers/SpinButtonFieldPropertyPeer.h"
 #include "peers/StringOverrideFieldPropertyPeer.h"
 #include "peers/TermFieldPropertyPeer.h"
+#include "peers/TreeFieldPropertyPeer.h"
 #include "peers/ValueFieldPropertyPeer.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
@@ -107,6 +110,12 @@ std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer
         return std::make_unique<BinaryFieldPropertyPeer>(field);
     case FT_SELECTBOX:
         return std::make_unique<SelectboxFieldPropertyPeer>(field);
+    case FT_PAGE:
+        return std::make_unique<PageFieldPropertyPeer>(field);
+    case FT_FILEIMPORTEXPORT:
+        return std::make_unique<ExportImportFileFieldPropertyPeer>(field);
+    case FT_TREECTRL:
+        return std::make_unique<TreeFieldPropertyPeer>(field);
     case FT_3DTOGGLEBUTTON:
     case FT_CYCLEBUTTON:
     case FT_SELECTBUTTON:

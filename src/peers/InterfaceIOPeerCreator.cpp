@@ -13,14 +13,17 @@
 #include "peers/CheckBoxFieldInterfaceIOPeer.h"
 #include "peers/EditFieldInterfaceIOPeer.h"
 #include "peers/ElapsedTimeFieldInterfaceIOPeer.h"
+#include "peers/ExportImportFileFieldInterfaceIOPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/ListFieldInterfaceIOPeer.h"
+#include "peers/PageFieldInterfaceIOPeer.h"
 #include "peers/SignalFieldInterfaceIOPeer.h"
 #include "peers/SpinButtonFieldInterfaceIOPeer.h"
 #include "peers/StringOverrideFieldInterfaceIOPeer.h"
 #include "peers/TabFieldInterfaceIOPeer.h"
 #include "peers/TermFieldInterfaceIOPeer.h"
 #include "peers/TimerFieldInterfaceIOPeer.h"
+#include "peers/TreeFieldInterfaceIOPeer.h"
 #include "peers/ValueFieldInterfaceIOPeer.h"
 
 #include <map>
@@ -66,6 +69,10 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
         return std::make_unique<ButtonFieldInterfaceIOPeer>(field);
     case FT_LIST:
         return std::make_unique<ListFieldInterfaceIOPeer>(field);
+    case FT_PAGE:
+        return std::make_unique<PageFieldInterfaceIOPeer>(field);
+    case FT_FILEIMPORTEXPORT:
+        return std::make_unique<ExportImportFileFieldInterfaceIOPeer>(field);
     case FT_TERM:
         return std::make_unique<TermFieldInterfaceIOPeer>(field);
     case FT_SIGNAL:
@@ -96,6 +103,8 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
         return std::make_unique<ComboBoxFieldInterfaceIOPeer>(field);
     case FT_TABCTRL:
         return std::make_unique<TabFieldInterfaceIOPeer>(field);
+    case FT_TREECTRL:
+        return std::make_unique<TreeFieldInterfaceIOPeer>(field);
     case FT_TIMERCONTROL:
         return std::make_unique<TimerFieldInterfaceIOPeer>(field);
     case FT_WEBBROWSER:

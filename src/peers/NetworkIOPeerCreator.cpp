@@ -8,11 +8,14 @@
 #include "peers/ChartFieldNetworkIOPeer.h"
 #include "peers/CheckBoxFieldNetworkIOPeer.h"
 #include "peers/ElapsedTimeFieldNetworkIOPeer.h"
+#include "peers/ExportImportFileFieldNetworkIOPeer.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/InfoFieldNetworkIOPeer.h"
 #include "peers/ListFieldNetworkIOPeer.h"
+#include "peers/PageFieldNetworkIOPeer.h"
 #include "peers/SpinButtonFieldNetworkIOPeer.h"
 #include "peers/TimerFieldNetworkIOPeer.h"
+#include "peers/TreeFieldNetworkIOPeer.h"
 #include "peers/ComboFieldNetworkIOPeer.h"
 #include "peers/ComboBoxFieldNetworkIOPeer.h"
 #include "peers/EditFieldNetworkIOPeer.h"
@@ -89,6 +92,12 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
     case FT_BINARY:
     case FT_FILE:
         return std::make_unique<BinaryFieldNetworkIOPeer>(field);
+    case FT_PAGE:
+        return std::make_unique<PageFieldNetworkIOPeer>(field);
+    case FT_FILEIMPORTEXPORT:
+        return std::make_unique<ExportImportFileFieldNetworkIOPeer>(field);
+    case FT_TREECTRL:
+        return std::make_unique<TreeFieldNetworkIOPeer>(field);
     default:
         // A block is readable only by its class's peer: until a class has one, its records are
         // skipped by their length.

@@ -1,10 +1,13 @@
 #include "controls/FileWidget.h"
 #include "EditorTestSupport.h"
-#include "controls/FieldFileWriter.h"
+#include "fields/ExportImportFileField.h"
+#include "fields/FieldFileWriter.h"
+#include "fields/FileField.h"
 #include "platform/gui/DesktopOpener.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,30 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EditorScreen;
-
-// A field that holds a named file, as file fields do.
-class NamedFileField : public BaseField {
-public:
-    NamedFileField(FieldList* list, std::string name, std::string bytes)
-        : BaseField(7, list, FT_FILE), name_(std::move(name)), bytes_(bytes.begin(), bytes.end()) {}
-    const char* GetStringValue() const override { return name_.c_str(); }
-    bool SetStringValue(const char* text) override {
-        name_ = text;
-        return true;
-    }
-    const uint8_t* GetBinaryValue(int& length) const override {
-        length = static_cast<int>(bytes_.size());
-        return bytes_.empty() ? nullptr : bytes_.data();
-    }
-    bool SetBinaryValue(const uint8_t* bytes, int length) override {
-        bytes_.assign(bytes, bytes + length);
-        return true;
-    }
-
-private:
-    std::string name_;
-    std::vector<uint8_t> bytes_;
-};
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -85,13 +64,16 @@ protected:
     void TearDown() override { platform::SetDesktopOpenerForTesting({}); }
 
     FileWidget* Open(const std::string& name, const std::string& bytes) {
-        field_ = new NamedFileField(&screen_.List(), name, bytes);
-        field_->SetTitle("Trades.csv");
+        field_ = new FileField(7, &screen_.List());
+        field_->SetBinaryValue(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        field_->SetFileName(name);
+        field_->SetFilePath("/data/" + name);
+        field_->SetFontName("desk@example.com||Daily report|body");
         return new FileWidget(field_, 0);
     }
 
     EditorScreen screen_{FT_STRING, false};
-    NamedFileField* field_ = nullptr;
+    FileField* field_ = nullptr;
     std::vector<std::string> opened_;
 };
 
@@ -114,9 +96,13 @@ TEST_F(FileWidgetTest, ProgramsAreNeverOpened) {
 
 TEST_F(FileWidgetTest, EmailHandsTheFileToTheWorkerAndAttachReadsAFile) {
     FileWidget* editor = Open("report.xls", "sheet");
-    EXPECT_EQ(std::string(screen_.List().FindField(7)->GetStringValue()), "report.xls");
+    // The path box shows the path the field holds.
+    EXPECT_EQ(std::string(editor->GetFieldList()->FindField(FileWidget::kPath)->GetStringValue()),
+              "/data/report.xls");
     editor->HandleField(FileWidget::kEmail);
-    EXPECT_EQ(fs::path(editor->WaitForMailHandOff()), fs::path(FieldFileWriter::PrivateFolder()) / "Trades.csv");
+    EXPECT_EQ(fs::path(editor->WaitForMailHandOff()), fs::path(FieldFileWriter::PrivateFolder()) / "report.xls");
+    EXPECT_EQ(editor->GetTakenChoices(),
+              (std::array<std::string, 5>{"desk@example.com", "Daily report", "body", "", ""}));
     testing::PumpMessages();
 
     const fs::path source = fs::path(FieldFileWriter::PrivateFolder()) / "attached.txt";
@@ -125,10 +111,34 @@ TEST_F(FileWidgetTest, EmailHandsTheFileToTheWorkerAndAttachReadsAFile) {
     second->GetFieldList()->FindField(FileWidget::kPath)->SetStringValue(source.string().c_str());
     second->HandleField(FileWidget::kAttach);
     testing::PumpMessages();
-    EXPECT_EQ(std::string(field_->GetStringValue()), "attached.txt");
+    EXPECT_EQ(field_->GetFileName(), "attached.txt");
+    EXPECT_EQ(field_->GetTitle(), "attached.txt");
+    EXPECT_EQ(field_->GetFilePath(), source.string());
     int length = 0;
     const uint8_t* bytes = field_->GetBinaryValue(length);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), length), "attached bytes");
+}
+
+TEST(FileFieldEditorTest, AClickOpensTheFileEditorUnlessTheFieldImports) {
+    testing::FieldScreen<FileField> screen;
+    FileWidget* editor = screen.Open<FileWidget>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetMode(), FileField::kActionAll);
+    editor->HandleField(FileWidget::kOk);
+    testing::PumpMessages();
+
+    testing::FieldScreen<ExportImportFileField> imports;
+    imports.field->SetFileActionType(FileField::kActionExport);
+    FileWidget* exportEditor = imports.Open<FileWidget>();
+    ASSERT_NE(exportEditor, nullptr);
+    EXPECT_EQ(exportEditor->GetMode(), FileField::kActionExport);
+    exportEditor->HandleField(FileWidget::kCancel);
+    testing::PumpMessages();
+
+    imports.field->SetFileActionType(FileField::kActionImport);
+    imports.field->GetChangeFlags().Clear();
+    EXPECT_EQ(imports.Open<FileWidget>(), nullptr);
+    EXPECT_TRUE(imports.field->GetChangeFlags().Test(FieldFlags::F_VALUE));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "platform/gui/TreeControl.h"
+#include "platform/gui/BitmapData.h"
 #include "platform/gui/QtBridge.h"
 
 #include <QFont>
 #include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -131,6 +134,7 @@ HTREEITEM TreeControl::InsertItem(std::string_view text, HTREEITEM parent, uintp
     item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
     item->setData(0, kStateImageRole, stateImage);
     item->setData(0, kImageRole, 0);
+    ShowIcon(Handle(item));
     RefreshColors();
     return Handle(item);
 }
@@ -178,8 +182,10 @@ int TreeControl::GetItemStateImage(HTREEITEM item) const {
 }
 
 void TreeControl::SetItemStateImage(HTREEITEM item, int image) {
-    if (item)
+    if (item) {
         Item(item)->setData(0, kStateImageRole, image);
+        ShowIcon(item);
+    }
 }
 
 void TreeControl::SetItemImage(HTREEITEM item, int image, int) {
@@ -189,6 +195,26 @@ void TreeControl::SetItemImage(HTREEITEM item, int image, int) {
 
 int TreeControl::GetItemImage(HTREEITEM item) const {
     return item ? Item(item)->data(0, kImageRole).toInt() : 0;
+}
+
+void TreeControl::SetImageList(const ImageList* list) {
+    images_ = list ? std::make_unique<ImageList>(*list) : nullptr;
+    if (!GetControl())
+        return;
+    for (HTREEITEM item : GetAllItems())
+        ShowIcon(item);
+}
+
+const Bitmap* TreeControl::GetItemIcon(HTREEITEM item) const {
+    if (!item || !images_)
+        return nullptr;
+    const int index = GetItemStateImage(item);
+    return index > 0 ? images_->GetImage(index) : nullptr;
+}
+
+void TreeControl::ShowIcon(HTREEITEM item) {
+    const Bitmap* picture = GetItemIcon(item);
+    Item(item)->setIcon(0, picture ? QIcon(QPixmap::fromImage(picture->GetData().image)) : QIcon());
 }
 
 bool TreeControl::SelectItem(HTREEITEM item) {

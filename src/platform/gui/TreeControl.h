@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/gui/ImageList.h"
 #include "platform/gui/NativeControl.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,11 @@ public:
     void SetItemStateImage(HTREEITEM item, int image);
     void SetItemImage(HTREEITEM item, int image, int selectedImage);
     int GetItemImage(HTREEITEM item) const;
+    // A copy of the list; an item shows the picture at its state image position when that is
+    // above 0. Null removes the pictures.
+    void SetImageList(const ImageList* list);
+    // The picture the item shows, or null.
+    const Bitmap* GetItemIcon(HTREEITEM item) const;
     // Selecting by program reports OnSelChanged like the user's choice does.
     bool SelectItem(HTREEITEM item);
     // Not reported: only the user's expansions are.
@@ -80,7 +87,10 @@ private:
     void UpdateCursor();
     void RefreshColorsIfBusyChanged();
 
+    void ShowIcon(HTREEITEM item);
+
     bool paintedBusy_ = false;
+    std::unique_ptr<ImageList> images_;
 };
 
 } // namespace TheTovrik::platform

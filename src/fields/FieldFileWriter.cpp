@@ -1,4 +1,4 @@
-#include "controls/FieldFileWriter.h"
+#include "fields/FieldFileWriter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,187 @@
+#include "FieldRecordStream.h"
+#include "PeerTestSupport.h"
+#include "fields/TreeField.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "peers/NetworkIOPeerCreator.h"
+#include "peers/TreeFieldNetworkIOPeer.h"
+#include "peers/TreeFieldPropertyPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testing::BytesOf;
+using testing::ByteStream;
+using testing::RecordStream;
+
+constexpr int32_t kTreeId = 8;
+constexpr int32_t kEnd = TreeFieldNetworkIOPeer::kRecordEnd;
+
+void WriteAdded(MemberwisePack& p, int32_t color, int32_t image, const char* text, const char* name,
+                const char* parent) {
+    p.WriteInt(color);
+    p.WriteInt(image);
+    p.WriteLongString(text);
+    p.WriteLongString(name);
+    p.WriteLongString(parent);
+}
+
+void WriteRoot(MemberwisePack& p) {
+    p.WriteInt(3);
+    p.WriteLongString("Markets");
+    p.WriteLongString("R");
+    p.WriteInt(1);
+}
+
+class TreeNetworkPeerTest : public ::testing::Test, protected testing::OneFieldRecords<TreeField> {
+protected:
+    TreeNetworkPeerTest() : OneFieldRecords(FT_TREECTRL, kTreeId), tree(field) {}
+
+    // Root R with A under it and A1 under A.
+    bool LoadChain() {
+        return Load(RecordStream(kTreeId, {TreeField::F_ROOT, TreeField::F_ADDED}, [](MemberwisePack& p) {
+            WriteRoot(p);
+            WriteAdded(p, 2, 0, "Rates", "A", "R");
+            WriteAdded(p, 4, 1, "Deposits", "A1", "R\\A");
+            WriteAdded(p, 5, 0, "Lost", "X", "R\\Nowhere");
+            p.WriteInt(kEnd);
+        }));
+    }
+
+    TreeField* tree;
+};
+
+TEST_F(TreeNetworkPeerTest, ARootAndItemsUnderPathsBuildTheTree) {
+    ASSERT_TRUE(LoadChain());
+    const TreeFieldItem* root = tree->GetRootItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->text, "Markets");
+    EXPECT_EQ(root->imageIndex, 3);
+    EXPECT_EQ(root->index, 1);
+    const TreeFieldItem* a1 = tree->FindItemByPath("R\\A\\A1");
+    ASSERT_NE(a1, nullptr);
+    EXPECT_EQ(a1->text, "Deposits");
+    EXPECT_EQ(a1->index, 4);
+    EXPECT_EQ(a1->changeFlags, 0u);
+    // The item without its parent was dropped.
+    EXPECT_EQ(tree->FindItemByPath("R\\X"), nullptr);
+    EXPECT_EQ(root->firstChild->nextSibling, nullptr);
+    // Nothing received goes back.
+    EXPECT_TRUE(tree->GetChangeFlags().IsEmpty());
+    EXPECT_TRUE(tree->GetChangedItems().empty());
+}
+
+TEST_F(TreeNetworkPeerTest, ItemChangesAndTheSelectionAreApplied) {
+    ASSERT_TRUE(LoadChain());
+    ASSERT_TRUE(Load(RecordStream(kTreeId, {TreeField::F_SELECTION, TreeField::F_ITEMCHANGES}, [](MemberwisePack& p) {
+        p.WriteLongString("R\\A");
+        p.WriteInt(TreeFieldItem::kExpanded);
+        p.WriteLongString("R\\A");
+        p.WriteInt(TreeFieldItem::kModified);
+        p.WriteLongString("R\\A\\A1");
+        p.WriteInt(7);
+        p.WriteInt(2);
+        p.WriteLongString("Loans");
+        p.WriteLongString("L1");
+        p.WriteInt(TreeFieldItem::kModified);
+        p.WriteLongString("R\\Gone");
+        p.WriteInt(0);
+        p.WriteInt(0);
+        p.WriteLongString("");
+        p.WriteLongString("");
+        p.WriteInt(kEnd);
+    })));
+    EXPECT_EQ(tree->GetSelectedItem(), tree->FindItemByPath("R\\A"));
+    const TreeFieldItem* renamed = tree->FindItemByPath("R\\A\\L1");
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->text, "Loans");
+    EXPECT_EQ(renamed->changeFlags, 0u);
+    EXPECT_EQ(tree->FindItemByPath("R\\A")->changeFlags, 0u);
+    // The next store has no item changes to send.
+    tree->GetChangeFlags().Set(TreeField::F_ITEMCHANGES);
+    EXPECT_EQ(Store({TreeField::F_ITEMCHANGES}),
+              RecordStream(kTreeId, {TreeField::F_ITEMCHANGES}, [](MemberwisePack& p) { p.WriteInt(kEnd); }));
+}
+
+TEST_F(TreeNetworkPeerTest, AnEmptyTreeWritesTheEndMarks) {
+    tree->GetChangeFlags().Set(TreeField::F_ROOT).Set(TreeField::F_ICONS).Set(TreeField::F_SELECTION);
+    EXPECT_EQ(Store({TreeField::F_ROOT, TreeField::F_SELECTION, TreeField::F_ICONS}),
+              RecordStream(kTreeId, {TreeField::F_ROOT, TreeField::F_SELECTION, TreeField::F_ICONS},
+                           [](MemberwisePack& p) {
+                               p.WriteInt(kEnd);
+                               p.WriteLongString("");
+                               p.WriteInt(kEnd);
+                           }));
+}
+
+TEST_F(TreeNetworkPeerTest, LocalChangesAreWrittenOnceInTheirOrder) {
+    ASSERT_TRUE(LoadChain());
+    TreeFieldItem* a = tree->FindItemByPath("R\\A");
+    auto item = std::make_unique<TreeFieldItem>();
+    item->name = "B";
+    item->text = "Bonds";
+    item->index = 6;
+    tree->AddItemTo(std::move(item), a);
+    tree->UpdateItem(a);
+    tree->OnTreeNotify(*a, 1002);
+    tree->SetImages({201, 202});
+    const Bytes expected = RecordStream(
+        kTreeId, {TreeField::F_ADDED, TreeField::F_SELECTION, TreeField::F_ITEMCHANGES, TreeField::F_ICONS},
+        [](MemberwisePack& p) {
+            WriteAdded(p, 6, 0, "Bonds", "B", "R\\A");
+            p.WriteInt(kEnd);
+            p.WriteLongString("R\\A");
+            p.WriteInt(TreeFieldItem::kModified);
+            p.WriteLongString("R\\A");
+            p.WriteInt(2);
+            p.WriteInt(0);
+            p.WriteLongString("Rates");
+            p.WriteLongString("A");
+            p.WriteInt(kEnd);
+            p.WriteInt(2);
+            p.WriteInt(201);
+            p.WriteInt(202);
+        });
+    peers->SetStoreChangesOnly(true);
+    EXPECT_EQ(Store({TreeField::F_ADDED, TreeField::F_SELECTION, TreeField::F_ITEMCHANGES, TreeField::F_ICONS}),
+              expected);
+    EXPECT_TRUE(tree->GetChangedItems().empty());
+    // Nothing is left to send.
+    BufferStream out(0, true);
+    EXPECT_FALSE(peers->StoreAll(&out, nullptr));
+    EXPECT_EQ(BytesOf(out), Bytes({0xF8, 0xFF}));
+}
+
+TEST_F(TreeNetworkPeerTest, IconsAreReadAndACountBeyondTheBytesIsRefused) {
+    ASSERT_TRUE(Load(RecordStream(kTreeId, {TreeField::F_ICONS}, [](MemberwisePack& p) {
+        p.WriteInt(2);
+        p.WriteInt(11);
+        p.WriteInt(12);
+    })));
+    EXPECT_EQ(tree->GetImages(), (std::vector<int32_t>{11, 12}));
+    EXPECT_FALSE(Load(RecordStream(kTreeId, {TreeField::F_ICONS}, [](MemberwisePack& p) { p.WriteInt(1 << 30); })));
+    EXPECT_FALSE(Load(RecordStream(kTreeId, {TreeField::F_ICONS}, [](MemberwisePack& p) { p.WriteInt(-5); })));
+    EXPECT_EQ(tree->GetImages(), (std::vector<int32_t>{11, 12}));
+}
+
+TEST(TreePropertyPeerTest, ColoursAreChoicesOrNumbers) {
+    TreeField tree(1, nullptr, FT_TREECTRL);
+    TreeFieldPropertyPeer peer(&tree);
+    for (const char* gone : {"Alignment", "Tool Tip", "Paint Frame", "Title", "Blink Interval"})
+        EXPECT_EQ(peer.FindPropertyByName(gone), -1) << gone;
+    const int fore = peer.FindPropertyByName("Fore Color");
+    ASSERT_GE(fore, 0);
+    EXPECT_TRUE(peer.SetPropertyText(fore, "12"));
+    EXPECT_EQ(tree.GetForeColor(), 12);
+    EXPECT_TRUE(peer.SetPropertyText(fore, "not a colour"));
+    EXPECT_EQ(tree.GetForeColor(), 12);
+}
+
+} // namespace
+} // namespace TheTovrik
