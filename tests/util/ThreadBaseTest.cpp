@@ -323,24 +323,30 @@ TEST(ThreadBaseTest, TasksLeftWhenRunReturnsRunDuringCleanUp) {
     EXPECT_TRUE(log.Contains("THREADBASE:IO Completions Successfully Fired during Thread Cleanup"));
 }
 
-// Deletes its own object as the last act of its Run.
+// Deletes its own object as the last act of its Run; tells its id first, as the object may be
+// gone before Start returns.
 class SelfDeletingThread : public ThreadBase {
 public:
-    explicit SelfDeletingThread(WaitableEvent& deleted) : ThreadBase("Self Deleting"), deleted_(deleted) {}
+    SelfDeletingThread(WaitableEvent& deleted, std::atomic<uint32_t>& id)
+        : ThreadBase("Self Deleting"), deleted_(deleted), id_(id) {}
     ~SelfDeletingThread() override { deleted_.Set(); }
 
 protected:
-    void Run() override { delete this; }
+    void Run() override {
+        id_ = GetThreadId();
+        delete this;
+    }
 
 private:
     WaitableEvent& deleted_;
+    std::atomic<uint32_t>& id_;
 };
 
 TEST(ThreadBaseTest, ARunMayDeleteItsOwnObject) {
     WaitableEvent deleted(true, false);
-    auto* thread = new SelfDeletingThread(deleted);
+    std::atomic<uint32_t> id{0};
+    auto* thread = new SelfDeletingThread(deleted, id);
     ASSERT_TRUE(thread->Start());
-    uint32_t id = thread->GetThreadId();
     deleted.Wait(-1);
     while (ThreadBase::FromThreadId(id) != nullptr)
         std::this_thread::yield();
