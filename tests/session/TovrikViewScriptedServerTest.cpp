@@ -1,10 +1,13 @@
 #include "HostedSession.h"
 
+#include "../common/ReferencePicture.h"
+
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
 #include "peers/FieldPeerRegistration.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
@@ -55,7 +58,7 @@ protected:
         ImageViewServices::Install(&services_);
         Boxes().clear();
         platform::SetMessageBoxHandler(&RecordBox);
-        EXPECT_TRUE(frame_.Create(nullptr, RECT{0, 0, 400, 300}, "frame", false));
+        EXPECT_TRUE(frame_.Create(nullptr, RECT{0, 0, 400, 300}, "frame", true));
         EXPECT_TRUE(view_->Create(&frame_, RECT{0, 0, 400, 300}, "view", true));
         frame_.SetActiveView(view_.get());
     }
@@ -140,6 +143,23 @@ TEST_F(TovrikViewScriptedServerTest, BlankUntilTheFullUpdateThenUpdatesInSequenc
     EXPECT_DOUBLE_EQ(Field(FixtureScreens::kAskField)->GetDoubleValue(), 101.0);
     EXPECT_DOUBLE_EQ(Field(FixtureScreens::kLastField)->GetDoubleValue(), 102.0);
     EXPECT_EQ(Requests(ImageRequestCode::RequestFullUpdate), 1u) << server_.GetTranscript().Describe();
+}
+
+TEST_F(TovrikViewScriptedServerTest, TheLiveQuoteScreenAfterAFullAndAnIncrementalUpdate) {
+    ASSERT_NO_FATAL_FAILURE(OpenQuote());
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    ASSERT_TRUE(server_.SetFieldValue(guid_, FixtureScreens::kBidField, 100.125));
+    ASSERT_TRUE(server_.SetFieldValue(guid_, FixtureScreens::kVolumeField, 3100));
+    ASSERT_TRUE(server_.SetFieldValue(guid_, FixtureScreens::kCurrencyField, std::string("USD")));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(guid_));
+    const int32_t sequence = view_->GetUpdateSequence();
+    ASSERT_TRUE(window_.PumpUntil([&] { return view_->GetUpdateSequence() == sequence + 1; }));
+    platform::GuiApplication::ProcessPendingMessages();
+
+    const RECT client = view_->GetClientRect();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(view_->PrintWindow(*picture));
+    EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/quote-screen-live.png"));
 }
 
 TEST_F(TovrikViewScriptedServerTest, AnEditGoesOutWithTheStampAndAFailureWaitsForTheEditorToClose) {
