@@ -38,7 +38,7 @@ std::optional<ScreenRequest> ScreenRequest::Parse(std::string_view text) {
 }
 
 ImageChildFrame* OpenScreenImage(TovrikDocTemplate& imageTemplate, platform::Window* mdiParent,
-                                 const ScreenRequest& screen) {
+                                 const ScreenRequest& screen, const std::string& values) {
     ImageHost* host = ServerConnectionDirectory::FindImageHost(ImageHost::kApplicationServer);
     if (!host)
         return nullptr;
@@ -47,8 +47,11 @@ ImageChildFrame* OpenScreenImage(TovrikDocTemplate& imageTemplate, platform::Win
     if (!view)
         return frame;
     view->SetVersion(screen.version);
-    if (host->AddImageUI(view))
-        host->OpenNewImage(view, ImageParameters{screen.screenId, 0, screen.version, 0, "", ""});
+    if (!host->AddImageUI(view) ||
+        !host->OpenNewImage(view, ImageParameters{screen.screenId, 0, screen.version, 0, "", values})) {
+        frame->DestroyWindow();
+        return nullptr;
+    }
     return frame;
 }
 

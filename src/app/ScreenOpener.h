@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace TheTovrik {
@@ -22,9 +23,10 @@ struct ScreenRequest {
     static std::optional<ScreenRequest> Parse(std::string_view text);
 };
 
-// Opens a new image of the screen on the application's server in a new image frame; null when
-// the frame cannot be made or there is no image host.
+// Opens a new image of the screen on the application's server in a new image frame, its fields
+// set from the values ("Name=1|Other=2"); null when the frame cannot be made or there is no
+// image host.
 ImageChildFrame* OpenScreenImage(TovrikDocTemplate& imageTemplate, platform::Window* mdiParent,
-                                 const ScreenRequest& screen);
+                                 const ScreenRequest& screen, const std::string& values = {});
 
 } // namespace TheTovrik

@@ -22,6 +22,9 @@ public:
     bool RequestFullUpdate(ImageUI* view, const GuidString& image) override;
     bool ManualUpdate(ImageUI* view, NetworkStream& values) override;
     CommandOutcome GetOutcome(AsyncCommand* command) override;
+    // Views are made by the shell: false here.
+    bool OpenImageWithValues(int32_t, int32_t, const std::string&) override { return false; }
+    bool OpenStockImage(int32_t, int32_t, const std::string&) override { return false; }
     // The platform's message box.
     void ShowMessage(const std::string& text, const std::string& caption, platform::Window* parent) override;
     void ForgetImageUI(ImageUI* view) override;

@@ -379,6 +379,11 @@ void BaseImageView::OnFieldEvent(BaseField* field) {
             FitFrameToImage(0);
         return;
     }
+    if (field->GetType() == FT_COMMANDBUTTON) {
+        if (const auto* list = dynamic_cast<ListField*>(field); list && list->GetStringMapping())
+            ExecuteCommand(*list->GetStringMapping());
+        return;
+    }
     if (BaseView::IsLocked())
         return;
     field->SetManual(BaseField::kManualLocal);

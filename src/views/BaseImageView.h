@@ -15,6 +15,7 @@ class FieldViewActionPeerList;
 class ImageViewFrame;
 class ImageViewServices;
 class KQInterface;
+class StringMapping;
 class ViewActionList;
 
 // The view base of image windows: the field-list view joined with the interface through which
@@ -100,8 +101,12 @@ public:
     bool IsHideOnClose() const { return hideOnClose_; }
     void OnInitialUpdate();
 
-    // FieldListContainer: a changed field runs its view actions or goes to the server.
+    // FieldListContainer: a changed field runs its view actions or its commands, or goes to the
+    // server.
     void OnFieldEvent(BaseField* field) override;
+    // The rows of an activated command list: the command, the screen id, the version and the
+    // field values to open it with.
+    virtual void ExecuteCommand(const StringMapping&) {}
 
     // The image's fields, displayed or parked behind a status list; null before a definition.
     FieldList* GetImageFields() const { return fields_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace TheTovrik {
@@ -19,6 +20,9 @@ public:
     virtual void SetImageTitle(std::string_view title) = 0;
     // The server asks the user to look at the image: the frame is restored and activated.
     virtual void BringToAttention() = 0;
+    // The caption shows a button for the image's status field, known by the key.
+    virtual void CreateCaptionManager(uintptr_t buttonKey) = 0;
+    virtual void SetCaptionButtonValue(uintptr_t buttonKey, int value) = 0;
 };
 
 } // namespace TheTovrik

@@ -54,6 +54,12 @@ public:
     virtual bool ManualUpdate(ImageUI* view, NetworkStream& values) = 0;
     virtual CommandOutcome GetOutcome(AsyncCommand* command) = 0;
 
+    // A view of the screen whose fields match the values ("Name=1|Other=2") is opened or
+    // activated; false when none could be.
+    virtual bool OpenImageWithValues(int32_t screenId, int32_t version, const std::string& values) = 0;
+    // A new image of the screen, its fields set from the values; false when it could not be made.
+    virtual bool OpenStockImage(int32_t screenId, int32_t version, const std::string& values) = 0;
+
     // A modal message box of the program; texts are shown as they stand, never as markup.
     virtual void ShowMessage(const std::string& text, const std::string& caption, platform::Window* parent) = 0;
 

@@ -1,8 +1,11 @@
 #include "views/TovrikView.h"
 
+#include "controls/GridField.h"
 #include "fields/BaseField.h"
+#include "fields/FieldType.h"
 #include "fields/FieldList.h"
 #include "interface/KQInterface.h"
+#include "lists/StringMapping.h"
 #include "net/ImageUpdateMessage.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/FieldViewActionPeerList.h"
@@ -13,6 +16,8 @@
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <strings.h>
 
 namespace TheTovrik {
@@ -48,7 +53,7 @@ BaseField* TakeSignal(FieldList* fields, int32_t id) {
 
 } // namespace
 
-TovrikView::TovrikView() = default;
+TovrikView::TovrikView() : GridFieldNotifications(nullptr) {}
 
 TovrikView::~TovrikView() {
     // The window goes while this class is still whole, so its destruction runs our own part.
@@ -63,6 +68,7 @@ void TovrikView::SetScreenDefinition(const KQInterface* definition, const FieldL
     // A status list that was taken down already goes; the image is dropped below.
     if (!statusShown_ && GetDisplayFieldList() && GetDisplayFieldList() != GetImageFields())
         TakeDisplayFieldList(nullptr);
+    SetFieldList(nullptr);
     DropImage();
     if (!definition || !BuildImage(*definition, fields)) {
         Invalidate(true);
@@ -73,7 +79,14 @@ void TovrikView::SetScreenDefinition(const KQInterface* definition, const FieldL
     if (!statusShown_)
         DisplayImage();
     CreateControls();
+    FieldList* built = GetImageFields();
+    SetFieldList(built);
+    for (int i = 0; i < built->GetFieldCount(); ++i)
+        if (auto* grid = dynamic_cast<GridField*>(built->GetFieldAt(i)))
+            grid->Grid().SetGridContainer(this);
     FitFrameToImage(0);
+    if (ImageViewFrame* frame = GetImageFrame(); frame && built->FindField(kCaptionField))
+        frame->CreateCaptionManager(reinterpret_cast<uintptr_t>(built->FindField(kCaptionField)));
     SetAllFieldsState(BaseField::kStateBlank);
     Invalidate(true);
 }
@@ -219,6 +232,7 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
     if (GetNetworkPeers() && LoadFullImage(update)) {
         if (actionPeers_ && actionPeers_->UpdateAll(true))
             BaseView::FitFrameToImage(0);
+        UpdateCaptionData();
         ApplyFrameModeField();
         Invalidate(true);
     }
@@ -254,10 +268,21 @@ void TovrikView::OnIncrementalUpdate(ImageUpdateMessage* update) {
     if (loaded) {
         if (actionPeers_ && actionPeers_->UpdateAll(true))
             FitFrameToImage(0);
+        if (peers->IsCaptionReceived())
+            UpdateCaptionData();
         ApplySpecialFields();
         Invalidate(true);
     }
     fields->SetApplyingUpdate(false);
+}
+
+void TovrikView::UpdateCaptionData() {
+    BaseField* caption = GetImageFields()->FindField(kCaptionField);
+    if (!caption)
+        return;
+    if (ImageViewFrame* frame = GetImageFrame())
+        frame->SetCaptionButtonValue(reinterpret_cast<uintptr_t>(caption), GetNetworkPeers()->GetCurrentData());
+    GetNetworkPeers()->SetCaptionReceived(false);
 }
 
 void TovrikView::ApplyFrameModeField() {
@@ -443,6 +468,46 @@ void TovrikView::OnFieldEvent(BaseField* field) {
 void TovrikView::PostStatusFieldText(const std::string& text) {
     pendingStatusTexts_.push_back(text);
     PostMessage(kStatusFieldText);
+}
+
+// ---- Commands of command lists ----
+
+void TovrikView::ShowCommandError(const std::string& text) {
+    if (ImageViewServices* services = Services())
+        services->ShowMessage(text, kCommandErrorTitle, this);
+}
+
+void TovrikView::ExecuteCommand(const StringMapping& rows) {
+    constexpr int kFirstValueRow = 3;
+    if (rows.GetRowCount() <= kFirstValueRow)
+        return;
+    const auto shortName = [&rows](int row) {
+        const std::string* text = rows.GetShortName(row);
+        return text ? *text : std::string();
+    };
+    const std::string command = shortName(0);
+    const auto screenId = static_cast<int32_t>(std::strtol(shortName(1).c_str(), nullptr, 10));
+    const auto version = static_cast<int32_t>(std::strtol(shortName(2).c_str(), nullptr, 10));
+    std::string values;
+    for (int row = kFirstValueRow; row < rows.GetRowCount(); ++row)
+        values += (row == kFirstValueRow ? "" : "|") + shortName(row) + "=" + std::to_string(rows.GetValue(row));
+    const auto describe = [&](const char* text) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s sid: %d, version: %d", text, screenId, version);
+        return std::string(line);
+    };
+    ImageViewServices* services = Services();
+    if (command == kOpenAppCommand) {
+        if (screenId > 0 && (!services || !services->OpenImageWithValues(screenId, version, values)))
+            ShowCommandError(describe("Failed to Open or Create Application."));
+    } else if (command == kCreateAppCommand) {
+        if (screenId < 1)
+            ShowCommandError(describe("Invalid sid or version."));
+        else if (!services || !services->OpenStockImage(screenId, version, values))
+            ShowCommandError(describe("Failed to Create Application."));
+    } else {
+        ShowCommandError("Invalid Command: " + command);
+    }
 }
 
 // ---- Closing ----

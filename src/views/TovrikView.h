@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/GridFieldNotifications.h"
 #include "platform/gui/KQTimer.h"
 #include "views/BaseImageView.h"
 
@@ -14,7 +15,7 @@ namespace TheTovrik {
 // updates, keeps the ownership state, and shows the progress of its requests in a status list
 // in place of the image. Keyboard, clipboard and edit-mode handling build on the hooks here.
 // GUI thread only.
-class TovrikView : public BaseImageView {
+class TovrikView : public BaseImageView, public GridFieldNotifications {
 public:
     // Field ids the server gives a meaning beyond their value.
     static constexpr int32_t kCaptionField = 99999999;
@@ -38,6 +39,8 @@ public:
     static constexpr const char* kOwnershipReleaseTitle = "Ownership Release Request";
     static constexpr const char* kUpdateRequestTitle = "Update Request";
     static constexpr const char* kCommandErrorTitle = "Command Error";
+    static constexpr const char* kOpenAppCommand = "OpenApp";
+    static constexpr const char* kCreateAppCommand = "CreateApp";
 
     TovrikView();
     ~TovrikView() override;
@@ -69,6 +72,8 @@ public:
     void PostClientCommand(const char* text, const char* caption) override;
     void OnFieldEvent(BaseField* field) override;
 
+    void ExecuteCommand(const StringMapping& rows) override;
+
     // Fits the frame to the image; with capHeight a tall image gets a frame of the capped height.
     void FitFrameToImage(int capHeight) override;
     void OnDraw(platform::DC& dc) override;
@@ -95,6 +100,9 @@ private:
     void ApplyUserRights();
     void ApplyFrameModeField();
     void ApplySpecialFields();
+    // The caption button of the status field takes the value the peers read.
+    void UpdateCaptionData();
+    void ShowCommandError(const std::string& text);
     void OnCloseTimer();
     // Shows the deferred box once no popup editor is open any more.
     void OnMessageTimer();

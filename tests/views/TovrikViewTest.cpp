@@ -5,6 +5,7 @@
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "interface/KQInterface.h"
+#include "lists/StringMapping.h"
 #include "net/GuidString.h"
 #include "net/ImageUpdateMessage.h"
 #include "peers/FieldInterfaceIOPeerList.h"
@@ -64,6 +65,14 @@ public:
         return true;
     }
     CommandOutcome GetOutcome(AsyncCommand*) override { return outcome; }
+    bool OpenImageWithValues(int32_t screenId, int32_t version, const std::string& values) override {
+        journal.push_back("open " + std::to_string(screenId) + ":" + std::to_string(version) + " " + values);
+        return opens;
+    }
+    bool OpenStockImage(int32_t screenId, int32_t version, const std::string& values) override {
+        journal.push_back("create " + std::to_string(screenId) + ":" + std::to_string(version) + " " + values);
+        return opens;
+    }
     void ShowMessage(const std::string& text, const std::string& caption, platform::Window*) override {
         journal.push_back("box " + caption + ": " + text);
     }
@@ -74,6 +83,7 @@ public:
 
     std::optional<ActiveImageRow> active;
     CommandOutcome outcome;
+    bool opens = true;
     std::vector<std::string> journal;
 };
 
@@ -391,6 +401,33 @@ TEST_F(TovrikViewTest, TheMessageFieldOfAnUpdateShowsItsTextCaptionedWithTheTitl
     EXPECT_EQ(view_->GetImageFields()->FindField(TovrikView::kMessageField)->GetState(), BaseField::kStateNormal);
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(services_.journal, std::vector<std::string>{"box Quotes t:7: Market closed"});
+}
+
+TEST_F(TovrikViewTest, CommandListsOpenAndCreateApplicationsOrSayWhatWentWrong) {
+    struct Case {
+        const char* rows;
+        bool opens;
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {"OpenApp|42|1", true, {}},
+        {"OpenApp|42|1|Desk=5|Book=7", true, {"open 42:1 Desk=5|Book=7"}},
+        {"OpenApp|0|1|Desk=5", true, {}},
+        {"OpenApp|42|1|Desk=5", false,
+         {"open 42:1 Desk=5", "box Command Error: Failed to Open or Create Application. sid: 42, version: 1"}},
+        {"CreateApp|42|2|Desk=5", true, {"create 42:2 Desk=5"}},
+        {"CreateApp|0|3|Desk=5", true, {"box Command Error: Invalid sid or version. sid: 0, version: 3"}},
+        {"CreateApp|42|2|Desk=5", false,
+         {"create 42:2 Desk=5", "box Command Error: Failed to Create Application. sid: 42, version: 2"}},
+        {"Bogus|42|2|Desk=5", true, {"box Command Error: Invalid Command: Bogus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        services_.journal.clear();
+        services_.opens = c.opens;
+        view_->ExecuteCommand(StringMapping(c.rows));
+        EXPECT_EQ(services_.journal, c.journal);
+    }
 }
 
 } // namespace
