@@ -236,7 +236,7 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
         ApplyFrameModeField();
         Invalidate(true);
     }
-    if (!upToDate_ || stale_)
+    if (ImageViewFrame* frame = GetImageFrame(); !upToDate_ || (frame && frame->GetStaleMark()))
         ClearStaleMark();
     upToDate_ = true;
     firstUpdatePending_ = false;

@@ -19,6 +19,7 @@
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 #include "util/NetworkStream.h"
+#include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
 #include "views/TovrikView.h"
 
@@ -87,7 +88,8 @@ public:
     std::vector<std::string> journal;
 };
 
-class ClosingFrame final : public platform::FrameWnd {
+// An image frame that records what the view asks of it and counts its closes.
+class ClosingFrame final : public platform::FrameWnd, public ImageViewFrame {
 public:
     ~ClosingFrame() override { DestroyWindow(); }
     void RecalcLayout() override {
@@ -95,7 +97,23 @@ public:
             view->MoveWindow(GetClientRect());
     }
     void OnClose() override { ++closes; }
+
+    bool GetDisplayFlag() const override { return displayFlag; }
+    void SetDisplayFlag(bool display) override { displayFlag = display; }
+    bool GetStaleMark() const override { return staleMark; }
+    void SetStaleMark(bool stale) override { staleMark = stale; }
+    void SetImageTitle(std::string_view text) override { title = text; }
+    void BringToAttention() override { ++attention; }
+    void CreateCaptionManager(uintptr_t key) override { captionKey = key; }
+    void SetCaptionButtonValue(uintptr_t, int value) override { captionValue = value; }
+
     int closes = 0;
+    bool displayFlag = true;
+    bool staleMark = false;
+    std::string title;
+    int attention = 0;
+    uintptr_t captionKey = 0;
+    int captionValue = -1;
 };
 
 // The server's copy of a small image: a price and a note, whose changes go out as updates.
@@ -428,6 +446,69 @@ TEST_F(TovrikViewTest, CommandListsOpenAndCreateApplicationsOrSayWhatWentWrong) 
         view_->ExecuteCommand(StringMapping(c.rows));
         EXPECT_EQ(services_.journal, c.journal);
     }
+}
+
+TEST_F(TovrikViewTest, TheFrameModeFieldScrollsATallImageInACappedFrame) {
+    BaseField* mode = BaseField::Create(FT_STRING, TovrikView::kFrameModeField, &server_.fields);
+    mode->SetRect(10, 50, 100, 16);
+    server_.fields.GetRootField().SetRect(0, 0, 300, 900);
+    server_.Describe();
+    frame_.MoveWindow(RECT{0, 0, 300, 400});
+    Define();
+    Full(1);
+    frame_.displayFlag = true;
+    mode->SetStringValue("scroll");
+    mode->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_FALSE(frame_.displayFlag);
+    EXPECT_EQ(frame_.GetWindowRect().Height(), TovrikView::kMaxFittedHeight);
+    EXPECT_EQ(view_->GetImageFields()->FindField(TovrikView::kFrameModeField)->GetState(), BaseField::kStateNormal);
+}
+
+TEST_F(TovrikViewTest, TheFrameModeFieldScalesAnImageOfOrdinaryHeight) {
+    BaseField* mode = BaseField::Create(FT_STRING, TovrikView::kFrameModeField, &server_.fields);
+    mode->SetRect(10, 50, 100, 16);
+    server_.fields.GetRootField().SetRect(0, 0, 300, 800);
+    server_.Describe();
+    Define();
+    frame_.displayFlag = false;
+    mode->SetState(BaseField::kStateError);
+    Full(1);
+    EXPECT_TRUE(frame_.displayFlag);
+
+    // The user's own choice of mode stays.
+    view_->MarkFrameModeChanged();
+    frame_.displayFlag = false;
+    mode->SetStringValue("again");
+    mode->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_FALSE(frame_.displayFlag);
+}
+
+TEST_F(TovrikViewTest, TheTitleFieldRetitlesTheImageAndAsksForAttention) {
+    BaseField* title = BaseField::Create(FT_STRING, TovrikView::kTitleField, &server_.fields);
+    title->SetRect(10, 50, 100, 16);
+    server_.Describe();
+    Define();
+    Full(1);
+    title->SetStringValue("Fill received");
+    title->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_EQ(frame_.title, "Fill received");
+    EXPECT_EQ(view_->GetTitle(), "Fill received");
+    EXPECT_EQ(frame_.attention, 1);
+}
+
+TEST_F(TovrikViewTest, StaleImagesAreMarkedUntilTheNextFullUpdate) {
+    Define();
+    Full(4);
+    view_->SetStale(true);
+    EXPECT_TRUE(frame_.staleMark);
+    EXPECT_TRUE(view_->IsStale());
+    view_->MarkStaleAndResetSequence();
+    EXPECT_EQ(view_->GetUpdateSequence(), 0);
+    Full(1);
+    EXPECT_FALSE(frame_.staleMark);
 }
 
 } // namespace
