@@ -279,25 +279,38 @@ void BaseImageView::RequestFullUpdateOnce() {
     fullUpdateRequested_ = true;
 }
 
-void BaseImageView::OnIncrementalUpdate(ImageUpdateMessage* update) {
+bool BaseImageView::TakeIncrementalSequence(ImageUpdateMessage* update) {
     int32_t sequence = 0;
     int32_t stamp = 0;
     if (!ReadSequence(update, sequence, stamp))
-        return;
+        return false;
     if (sequence != updateSequence_ + 1) {
         RequestFullUpdateOnce();
-        return;
+        return false;
     }
     updateSequence_ = sequence;
     updateStamp_ = stamp;
+    return true;
+}
+
+bool BaseImageView::LoadChangedValues(ImageUpdateMessage* update) {
     if (!networkPeers_ || !fields_)
-        return;
+        return false;
     fields_->SetApplyingUpdate(true);
+    bool loaded = false;
     try {
-        networkPeers_->LoadAll(update, nullptr);
+        loaded = networkPeers_->LoadAll(update, nullptr);
     } catch (const KQException&) {
+        // What loaded before the fault stays.
+        loaded = true;
     }
     fields_->SetApplyingUpdate(false);
+    return loaded;
+}
+
+void BaseImageView::OnIncrementalUpdate(ImageUpdateMessage* update) {
+    if (!TakeIncrementalSequence(update) || !LoadChangedValues(update))
+        return;
     for (int i = 0; i < fields_->GetFieldCount(); ++i)
         fields_->GetFieldAt(i)->SetMarked(false);
 }

@@ -141,6 +141,11 @@ protected:
     void ShowStatusList(std::unique_ptr<FieldList> list);
     void CreateControls();
     void SetAllFieldsState(int32_t state);
+    // Takes an incremental update's sequence: true when it follows the last one; false for a short
+    // body or after a gap, when a full update is asked for once.
+    bool TakeIncrementalSequence(ImageUpdateMessage* update);
+    // Loads the changed values with the list flagged as loading; true when something loaded.
+    bool LoadChangedValues(ImageUpdateMessage* update);
     // Loads a full update's values into the fields; true when something was loaded.
     bool LoadFullImage(ImageUpdateMessage* update);
     // Writes the stamp and the changed fields and sends them; false when nothing changed.

@@ -12,7 +12,6 @@
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/FrameWnd.h"
-#include "util/KQException.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
 
@@ -243,37 +242,14 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
 }
 
 void TovrikView::OnIncrementalUpdate(ImageUpdateMessage* update) {
-    int32_t sequence = 0;
-    int32_t stamp = 0;
-    if (editMode_ || !ReadSequence(update, sequence, stamp))
+    if (editMode_ || !TakeIncrementalSequence(update) || !LoadChangedValues(update))
         return;
-    if (sequence != updateSequence_ + 1) {
-        RequestFullUpdateOnce();
-        return;
-    }
-    updateSequence_ = sequence;
-    updateStamp_ = stamp;
-    FieldList* fields = GetImageFields();
-    FieldNetworkIOPeerList* peers = GetNetworkPeers();
-    if (!fields || !peers)
-        return;
-    fields->SetApplyingUpdate(true);
-    bool loaded = false;
-    try {
-        loaded = peers->LoadAll(update, nullptr);
-    } catch (const KQException&) {
-        // What loaded before the fault stays.
-        loaded = true;
-    }
-    if (loaded) {
-        if (actionPeers_ && actionPeers_->UpdateAll(true))
-            FitFrameToImage(0);
-        if (peers->IsCaptionReceived())
-            UpdateCaptionData();
-        ApplySpecialFields();
-        Invalidate(true);
-    }
-    fields->SetApplyingUpdate(false);
+    if (actionPeers_ && actionPeers_->UpdateAll(true))
+        FitFrameToImage(0);
+    if (GetNetworkPeers()->IsCaptionReceived())
+        UpdateCaptionData();
+    ApplySpecialFields();
+    Invalidate(true);
 }
 
 void TovrikView::UpdateCaptionData() {
