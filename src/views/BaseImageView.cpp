@@ -122,10 +122,8 @@ void BaseImageView::ParkImage() {
 }
 
 void BaseImageView::ShowStatusList(std::unique_ptr<FieldList> list) {
-    if (!statusShown_)
-        ParkImage();
-    else if (IsImageDisplayed())
-        ParkImage();
+    // The image waits behind the list; a status list shown before gives way to this one.
+    ParkImage();
     SetDisplayFieldList(std::move(list), nullptr);
     FitFrameToImage(0);
     Invalidate(true);

@@ -142,8 +142,6 @@ void TovrikView::FitFrameToImage(int capHeight) {
 }
 
 void TovrikView::OnDraw(DC& dc) {
-    if (editMode_)
-        return;
     BaseView::OnDraw(dc);
     if (GetDisplayFieldList())
         return;
@@ -248,8 +246,8 @@ void TovrikView::OnIncrementalUpdate(ImageUpdateMessage* update) {
         FitFrameToImage(0);
     if (GetNetworkPeers()->IsCaptionReceived())
         UpdateCaptionData();
+    // The changed fields repaint themselves.
     ApplySpecialFields();
-    Invalidate(true);
 }
 
 void TovrikView::UpdateCaptionData() {
