@@ -111,6 +111,10 @@ TEST_F(TovrikViewScriptedServerTest, BlankUntilTheFullUpdateThenUpdatesInSequenc
 
     ASSERT_NO_FATAL_FAILURE(FullUpdate());
     EXPECT_FALSE(view_->IsFirstUpdatePending());
+    // The image's row in the server's active list names it by its instance.
+    ActiveImages& active = session_->host.GetActiveImages();
+    ASSERT_TRUE(window_.PumpUntil([&] { return active.FindRowByGuid(guid_) >= 0; }));
+    EXPECT_EQ(view_->GetImageName(), "1");
     EXPECT_EQ(Field(FixtureScreens::kBidField)->GetState(), BaseField::kStateNormal);
     EXPECT_DOUBLE_EQ(Field(FixtureScreens::kBidField)->GetDoubleValue(), 99.25);
     EXPECT_EQ(Field(FixtureScreens::kVolumeField)->GetIntValue(), 2500);

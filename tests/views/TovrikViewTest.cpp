@@ -499,6 +499,20 @@ TEST_F(TovrikViewTest, TheTitleFieldRetitlesTheImageAndAsksForAttention) {
     EXPECT_EQ(frame_.attention, 1);
 }
 
+TEST_F(TovrikViewTest, OnlyValuesThatDifferFromTheDefinitionAreWrittenForARestore) {
+    NetworkStream none;
+    EXPECT_FALSE(view_->WriteChangedFields(none));
+    Define();
+    NetworkStream unchanged;
+    ASSERT_TRUE(view_->WriteChangedFields(unchanged));
+    server_.SetPrice(8.5);
+    Full(1);
+    NetworkStream changed;
+    ASSERT_TRUE(view_->WriteChangedFields(changed));
+    EXPECT_GT(changed.GetSize(), unchanged.GetSize());
+    EXPECT_EQ(view_->GetImageName(), view_->GetImageGuid().GetText());
+}
+
 TEST_F(TovrikViewTest, StaleImagesAreMarkedUntilTheNextFullUpdate) {
     Define();
     Full(4);
