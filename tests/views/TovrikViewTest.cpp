@@ -51,6 +51,7 @@ public:
     }
     bool FindStockImage(int32_t, int32_t, StockImageRow& row) override {
         row.screenName = "Quotes";
+        row.userRights = userRights;
         return true;
     }
     std::string GetHostAbbreviation(const std::string& hostName) override { return hostName.substr(0, 1); }
@@ -85,6 +86,7 @@ public:
     std::optional<ActiveImageRow> active;
     CommandOutcome outcome;
     bool opens = true;
+    int32_t userRights = 0;
     std::vector<std::string> journal;
 };
 
@@ -511,6 +513,21 @@ TEST_F(TovrikViewTest, OnlyValuesThatDifferFromTheDefinitionAreWrittenForARestor
     ASSERT_TRUE(view_->WriteChangedFields(changed));
     EXPECT_GT(changed.GetSize(), unchanged.GetSize());
     EXPECT_EQ(view_->GetImageName(), view_->GetImageGuid().GetText());
+}
+
+TEST_F(TovrikViewTest, AFieldNeedingARightTheUserLacksIsDisabled) {
+    // The price needs right 1 (bits 3 to 5), the note right 2.
+    server_.definition->SetInt(kPriceField, TovrikView::kRightsProperty, 1 << 3);
+    server_.definition->SetInt(kNoteField, TovrikView::kRightsProperty, 2 << 3);
+    services_.userRights = 1 << 14;
+    Define();
+    BaseField* price = view_->GetImageFields()->FindField(kPriceField);
+    BaseField* note = view_->GetImageFields()->FindField(kNoteField);
+    EXPECT_TRUE(price->IsEnabled());
+    EXPECT_FALSE(note->IsEnabled());
+    EXPECT_EQ(view_->GetDefinition()->GetIntOr(kNoteField, TovrikView::kEnabledProperty, 1), 0);
+    EXPECT_EQ(view_->GetDefinition()->GetIntOr(kNoteField, TovrikView::kHeightProperty, 0), note->GetHeight() - 2);
+    EXPECT_EQ(view_->GetDefinition()->GetIntOr(kPriceField, TovrikView::kEnabledProperty, 1), 1);
 }
 
 TEST_F(TovrikViewTest, StaleImagesAreMarkedUntilTheNextFullUpdate) {
