@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/GridFieldNotifications.h"
+#include "peers/FieldNetworkIOPeerList.h"
 #include "platform/gui/KQTimer.h"
 #include "views/BaseImageView.h"
 
@@ -18,7 +19,7 @@ namespace TheTovrik {
 class TovrikView : public BaseImageView, public GridFieldNotifications {
 public:
     // Field ids the server gives a meaning beyond their value.
-    static constexpr int32_t kCaptionField = 99999999;
+    static constexpr int32_t kCaptionField = FieldNetworkIOPeerList::kFrameCaptionFieldId;
     static constexpr int32_t kTitleField = 99999998;
     static constexpr int32_t kMessageField = 99999995;
     static constexpr int32_t kStatusTextField = 99999996;
@@ -29,7 +30,7 @@ public:
     static constexpr platform::UINT kStatusFieldText = platform::WM_USER + 11;
     // A status list stays readable this long (ticks of 100 ms) before the frame closes.
     static constexpr int kCloseDelayTicks = 200;
-    // Images this high or higher are shown scrolled, in a frame of the capped height.
+    // Images higher than this are shown scrolled, in a frame of this height.
     static constexpr int kMaxFittedHeight = 850;
     // "User Rights" bits: the user's (14 to 16) and those a field requires (3 to 5).
     static constexpr int32_t kRightsProperty = 205;
