@@ -5,6 +5,7 @@
 #include "app/clsCaptionManager.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/Menu.h"
+#include "views/ImageViewFrame.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ class ImageFrameView;
 // aspect rule of Scale mode and the track limits apply on every step. Coordinates of placement
 // are those of GetWindowRect: the parent's client area for a child frame, the screen for a
 // top-level one. GUI thread only.
-class ImageChildFrame : public platform::FrameWnd, public ChildFrame {
+class ImageChildFrame : public platform::FrameWnd, public ChildFrame, public ImageViewFrame {
 public:
     // System menu commands.
     static constexpr platform::UINT ID_SIZING_NORMAL = 50;
@@ -74,6 +75,14 @@ public:
     void SetLockOptions(bool lockable, bool forceLock) override;
     void ForwardPaletteChanged(platform::HWND) override {}
     int ForwardQueryNewPalette() override { return 0; }
+
+    // ImageViewFrame: the display flag is the scale mode.
+    bool GetDisplayFlag() const override { return scaleMode_; }
+    void SetDisplayFlag(bool display) override { scaleMode_ = display; }
+    bool GetStaleMark() const override { return staleMark_; }
+    void SetStaleMark(bool stale) override;
+    void SetImageTitle(std::string_view title) override;
+    void BringToAttention() override;
 
     // What the caption manager asks of its frame.
     void RepaintCaption();
@@ -141,6 +150,7 @@ private:
     bool customCaption_ = false;
     bool active_ = false;
     bool forceLock_ = false;
+    bool staleMark_ = false;
     bool lockable_ = false;
     platform::SIZE normalSize_;
     platform::SIZE maxTrackSize_;

@@ -9,6 +9,9 @@
 #include "app/SessionServerHost.h"
 #include "app/TestControlCommands.h"
 #include "app/WorkspaceManager.h"
+#include "app/AppImageViewServices.h"
+#include "app/TovrikDocTemplate.h"
+#include "app/TovrikImageView.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
@@ -40,6 +43,7 @@ namespace TheTovrik {
 namespace {
 
 constexpr const char* kServerBankSwitch = "serverBank";
+constexpr const char* kOpenScreenSwitch = "openScreen";
 constexpr const char* kFloatingMode = "FloatingMode";
 constexpr const char* kGlobalMappings = "GlobalStringMappingList";
 constexpr int kInstanceTimeoutMs = 2000;
@@ -84,10 +88,16 @@ TovrikApp* TovrikApp::Get() {
 }
 
 TovrikApp::TovrikApp(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), imageHost_(std::make_unique<SessionServerHost>()) {}
+    : arguments_(std::move(arguments)), imageHost_(std::make_unique<SessionServerHost>()),
+      viewServices_(std::make_unique<AppImageViewServices>()),
+      imageTemplate_(std::make_unique<TovrikDocTemplate>([] { return std::make_unique<TovrikImageView>(); })) {
+    ImageViewServices::Install(viewServices_.get());
+}
 
 TovrikApp::~TovrikApp() {
     platform::GuiApplication::SetIdleHandler(nullptr);
+    // The image views leave the session's registry while it still exists.
+    imageTemplate_.reset();
     KQ_MsgBox::SetHost(nullptr);
     CSplashWnd::HideSplashScreen();
     platform::ModalLoop::SetMainWindow(nullptr);
@@ -97,6 +107,15 @@ TovrikApp::~TovrikApp() {
         BaseStatusBar::SetLinkSource(nullptr);
         statusBarLink.reset();
     }
+    ImageViewServices::Install(nullptr);
+}
+
+void TovrikApp::OnLoggedOn() {
+    if (!openScreen_ || !mainFrame_)
+        return;
+    const ScreenRequest screen = *openScreen_;
+    openScreen_.reset();
+    OpenScreenImage(*imageTemplate_, mainFrame_.get(), screen);
 }
 
 void TovrikApp::SetServerHost(std::unique_ptr<ServerHost> host) {
@@ -221,6 +240,15 @@ void TovrikApp::ParseCommandLine(CommandLineInfo& info) {
         if (flag)
             text.erase(0, 1);
         const bool last = i + 1 == count;
+        if (flag && EqualsIgnoringCase(text, kOpenScreenSwitch)) {
+            if (last)
+                break;
+            openScreen_ = ScreenRequest::Parse(arguments_[++i]);
+            if (!openScreen_)
+                LogMessage(LogId::Information, __FILE_NAME__, __LINE__,
+                           "The screen to open is not SID:VERSION: " + arguments_[i]);
+            continue;
+        }
         if (!EqualsIgnoringCase(text, kServerBankSwitch)) {
             info.ParseParam(text, flag, last);
             continue;

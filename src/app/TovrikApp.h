@@ -1,18 +1,22 @@
 #pragma once
 
 #include "app/BaseApp.h"
+#include "app/ScreenOpener.h"
 #include "dialogs/MsgBoxHost.h"
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace TheTovrik {
 
+class AppImageViewServices;
 class MainFrame;
 class ServerHost;
 class WorkspaceManager;
+class TovrikDocTemplate;
 
 namespace platform {
 class InstanceServer;
@@ -67,6 +71,12 @@ public:
     // InitInstance ended because the user kept to the running instance.
     bool WasSecondInstanceDeclined() const { return secondInstanceDeclined_; }
 
+    // The session has logged on: the screen the command line names (-openScreen SID:VERSION)
+    // opens, once.
+    void OnLoggedOn();
+    const std::optional<ScreenRequest>& GetScreenToOpen() const { return openScreen_; }
+    TovrikDocTemplate& GetImageTemplate() { return *imageTemplate_; }
+
     int GetSelectedServerBank() const { return selectedServerBank_; }
     const std::string& GetSelectedServerBankName() const { return selectedServerBankName_; }
     MainFrame* GetFrame() const { return mainFrame_.get(); }
@@ -94,6 +104,9 @@ private:
     std::string instanceName_ = kInstanceName;
     std::unique_ptr<ServerHost> imageHost_;
     std::unique_ptr<WorkspaceManager> workspaceManager_;
+    std::unique_ptr<AppImageViewServices> viewServices_;
+    std::unique_ptr<TovrikDocTemplate> imageTemplate_;
+    std::optional<ScreenRequest> openScreen_;
     std::unique_ptr<MainFrame> mainFrame_;
     std::unique_ptr<platform::InstanceServer> instanceServer_;
     std::unique_ptr<platform::TestControlServer> testControl_;
