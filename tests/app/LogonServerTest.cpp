@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
+#include "app/ImageChildFrame.h"
+#include "app/ScreenOpener.h"
 #include "app/TovrikApp.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
@@ -17,7 +19,9 @@
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
 #include "session/ServerConnection.h"
+#include "support/FixtureScreens.h"
 #include "support/ScriptedServer.h"
+#include "views/TovrikView.h"
 #include "util/MD5.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +104,9 @@ std::string Hex(const std::vector<uint8_t>& bytes, bool upper) {
 
 class LogonServerTest : public ::testing::Test {
 protected:
+    explicit LogonServerTest(std::vector<std::string> arguments = {"TovrikWorkstation"})
+        : program_(std::make_unique<TovrikApp>(std::move(arguments))) {}
+
     void SetUp() override {
         platform::SetDesktopRectForTesting(&screen_);
         platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view,
@@ -172,7 +179,7 @@ protected:
     testing::ServerBankTestFolder settings_;
     platform::RECT screen_{0, 0, 1280, 1024};
     testing::ScriptedServer server_;
-    std::unique_ptr<TovrikApp> program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
+    std::unique_ptr<TovrikApp> program_;
     TovrikApp& app_ = *program_;
     MainFrame* frame_ = nullptr;
 };
@@ -372,6 +379,65 @@ TEST_F(LogonServerTest, TheServerSettingsMessageOpensTheDialogOverTheFrame) {
     EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDCANCEL);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(app_.IsServerConnected());
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+// The program started with a screen to open shows it once the user has logged on.
+class OpenScreenOnLogonTest : public LogonServerTest {
+protected:
+    OpenScreenOnLogonTest() : LogonServerTest({"TovrikWorkstation", "-openScreen", "42:1"}) {}
+    void SetUp() override {
+        server_.Screens().AddFixtureScreens();
+        LogonServerTest::SetUp();
+    }
+};
+
+TEST_F(OpenScreenOnLogonTest, TheScreenOpensInAnImageFrameAfterTheLogon) {
+    CommandLineInfo info;
+    app_.ParseCommandLine(info);
+    ASSERT_TRUE(app_.GetScreenToOpen().has_value());
+    Start([&](platform::Window& window) { LogOnScript(window, "secret"); });
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (ImageChildFrame* frame : ImageChildFrame::AllFrames())
+            if (auto* shown = dynamic_cast<TovrikView*>(frame->GetView()); shown && shown->GetUpdateSequence() > 0)
+                view = shown;
+        return view != nullptr;
+    }));
+    EXPECT_FALSE(app_.GetScreenToOpen().has_value());
+    EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
+    EXPECT_EQ(view->GetDisplayFieldList(), view->GetImageFields());
+    BaseField* bid = view->GetImageFields()->FindField(testing::FixtureScreens::kBidField);
+    ASSERT_NE(bid, nullptr);
+    EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.25);
+    EXPECT_EQ(server_.GetImageGuids().size(), 1u);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST(ScreenRequestTest, OnlySidColonVersionNamesAScreen) {
+    struct Case {
+        const char* text;
+        bool valid;
+        int32_t screenId;
+        int32_t version;
+    };
+    const Case cases[] = {{"42:1", true, 42, 1}, {"7:0", true, 7, 0},  {"42", false, 0, 0},
+                          {"0:1", false, 0, 0},  {"-3:1", false, 0, 0}, {"42:x", false, 0, 0},
+                          {":1", false, 0, 0},   {"42:1:2", false, 0, 0}, {"", false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<ScreenRequest> parsed = ScreenRequest::Parse(c.text);
+        ASSERT_EQ(parsed.has_value(), c.valid);
+        if (parsed) {
+            EXPECT_EQ(parsed->screenId, c.screenId);
+            EXPECT_EQ(parsed->version, c.version);
+        }
+    }
 }
 
 } // namespace

@@ -68,10 +68,10 @@ void Offer(ImageHost& host, int32_t screenId, int32_t version, const std::string
 class TovrikViewManagerTest : public ::testing::Test {
 protected:
     TovrikViewManagerTest() { directory_.manager = &manager_; }
-    ~TovrikViewManagerTest() override { directory_.manager = &directory_.application; }
+    ~TovrikViewManagerTest() override { directory_.manager = nullptr; }
 
     platform::testing::SettingsTestFolder cacheFolder_;
-    HostDirectory directory_{cacheFolder_.Folder() + "/cache"};
+    HostedSession directory_{cacheFolder_.Folder() + "/cache"};
     Journal journal_;
     FakeViewShell shell_{journal_, {12, 0}};
     TovrikViewManager manager_{shell_};
@@ -139,8 +139,8 @@ TEST_F(TovrikViewManagerTest, MissingWorkspaceScreenIsRecordedWithItsNumbers) {
 // The application's view manager against the scripted test server.
 class TovrikViewManagerServerTest : public HostedServerTest {
 protected:
-    TovrikViewManagerServerTest() { directory_->manager = &manager_; }
-    ~TovrikViewManagerServerTest() override { directory_->manager = &directory_->application; }
+    TovrikViewManagerServerTest() { session_->manager = &manager_; }
+    ~TovrikViewManagerServerTest() override { session_->manager = nullptr; }
 
     FakeViewShell shell_{journal_, {0}};
     TovrikViewManager manager_{shell_};

@@ -86,7 +86,7 @@ TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGo
     DropAndLogOnAgain([&] {
         ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
         ASSERT_NE(restore, nullptr);
-        EXPECT_EQ(directory_->manager, restore->GetRestoreManager()) << "filed as the server's view manager";
+        EXPECT_EQ(session_->manager, restore->GetRestoreManager()) << "filed as the server's view manager";
         EXPECT_FALSE(restore->IsRunning()) << "it waits for the next logon";
         std::vector<ImageUI*> views;
         restore->GetRestoreManager()->CopyViewList(views);
@@ -119,7 +119,7 @@ TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGo
 
     EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
     EXPECT_TRUE(window_.sent.empty()) << "no message box";
-    EXPECT_EQ(directory_->manager, &directory_->application) << "the application's manager is back";
+    EXPECT_EQ(session_->manager, &application_) << "the application's manager is back";
     EXPECT_FALSE(first.closed || second.closed || third.closed);
 }
 
@@ -213,7 +213,8 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
 // Without a session: the restore's own rules.
 class RestoreRulesTest : public ::testing::Test {
 protected:
-    RestoreRulesTest() : directory_(cacheFolder_.Folder() + "/cache") {}
+    RestoreRulesTest() : directory_(cacheFolder_.Folder() + "/cache") { directory_.manager = &application_; }
+    ~RestoreRulesTest() override { ServerConversationRestore::Discard(); }
 
     void OfferScreen(int32_t screenId, int32_t version) {
         StockImages& stock = directory_.host.GetStockImages();
@@ -233,7 +234,8 @@ protected:
     }
 
     platform::testing::SettingsTestFolder cacheFolder_;
-    HostDirectory directory_;
+    HostedSession directory_;
+    BaseViewManager application_{ImageHost::kApplicationServer};
     Journal journal_;
 };
 
@@ -242,7 +244,7 @@ TEST_F(RestoreRulesTest, NoViewsNoRestore) {
     EXPECT_EQ(ServerConversationRestore::GetCurrent(), nullptr);
     EXPECT_FALSE(ServerConversationRestore::Resume());
     EXPECT_FALSE(ServerConversationRestore::Pause());
-    EXPECT_EQ(directory_.manager, &directory_.application);
+    EXPECT_EQ(directory_.manager, &application_);
 }
 
 TEST_F(RestoreRulesTest, WithoutTheActiveListTheRestoreStartsAfterABoundedWait) {
@@ -283,7 +285,7 @@ TEST_F(RestoreRulesTest, ScreenGoneInEveryVersionIsAFailureTheOthersStillRestore
     EXPECT_EQ(failures[0].imageGuid, gone.GetImageGuid());
     EXPECT_EQ(failures[0].text, " SID 9 does not exists.");
     EXPECT_EQ(directory_.host.GetUsedImages().GetImageState(&gone), UsedImages::kRegistered);
-    directory_.manager = &directory_.application;
+    directory_.manager = &application_;
 }
 
 } // namespace
