@@ -46,6 +46,14 @@ namespace {
 using platform::ModalLoop;
 using platform::ScriptedInput;
 
+// The image view of a frame that has had its first update; null when none has.
+TovrikView* FindLiveImageView() {
+    for (ImageChildFrame* frame : ImageChildFrame::AllFrames())
+        if (auto* shown = dynamic_cast<TovrikView*>(frame->GetView()); shown && shown->GetUpdateSequence() > 0)
+            return shown;
+    return nullptr;
+}
+
 // Handles messages until done answers true; false after a generous bound, so that a fault fails
 // the test instead of hanging it.
 bool WaitUntil(const std::function<bool()>& done) {
@@ -406,12 +414,7 @@ TEST_F(OpenScreenOnLogonTest, TheScreenOpensInAnImageFrameAfterTheLogon) {
     ASSERT_TRUE(app_.GetScreenToOpen().has_value());
     Start([&](platform::Window& window) { LogOnScript(window, "secret"); });
     TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (ImageChildFrame* frame : ImageChildFrame::AllFrames())
-            if (auto* shown = dynamic_cast<TovrikView*>(frame->GetView()); shown && shown->GetUpdateSequence() > 0)
-                view = shown;
-        return view != nullptr;
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return (view = FindLiveImageView()) != nullptr; }));
     EXPECT_FALSE(app_.GetScreenToOpen().has_value());
     EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
     EXPECT_EQ(view->GetDisplayFieldList(), view->GetImageFields());
@@ -441,12 +444,7 @@ TEST_F(ServerAsksForAScreenTest, ImageCreateRequestOpensTheScreenInAnImageFrame)
     ASSERT_TRUE(server_.SendImageCreateRequest(testing::FixtureScreens::kQuoteScreen,
                                                testing::FixtureScreens::kVersion, "Desk 7", ""));
     TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (ImageChildFrame* frame : ImageChildFrame::AllFrames())
-            if (auto* shown = dynamic_cast<TovrikView*>(frame->GetView()); shown && shown->GetUpdateSequence() > 0)
-                view = shown;
-        return view != nullptr;
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return (view = FindLiveImageView()) != nullptr; }));
     EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
     EXPECT_EQ(view->GetVersion(), testing::FixtureScreens::kVersion);
     EXPECT_EQ(host->GetUsedImages().GetImageState(view), UsedImages::kActive);

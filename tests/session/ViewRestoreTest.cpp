@@ -11,6 +11,8 @@
 namespace TheTovrik::testing {
 namespace {
 
+const std::string kAllRestored = "All images were restored on 127.0.0.1 successfully.";
+
 // Views of the application's server through a drop of the scripted test server and the logon after.
 class ViewRestoreTest : public HostedServerTest {
 protected:
@@ -117,7 +119,7 @@ TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGo
     EXPECT_NE(restores[0].body.find(thirdImage.GetText()), std::string::npos) << restores[0].body;
     EXPECT_TRUE(server_.HasImage(thirdImage));
 
-    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
     EXPECT_TRUE(window_.sent.empty()) << "no message box";
     EXPECT_EQ(session_->manager, &application_) << "the application's manager is back";
     EXPECT_FALSE(first.closed || second.closed || third.closed);
@@ -143,7 +145,7 @@ TEST_F(ViewRestoreTest, EveryViewIsRestoredWhenAllImagesDiedAndTheActiveListIsEm
     EXPECT_EQ(Requests(ImageRequestCode::RestoreImage).size(), 2u);
     EXPECT_TRUE(server_.HasImage(first.GetImageGuid()));
     EXPECT_TRUE(server_.HasImage(second.GetImageGuid()));
-    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
 
 TEST_F(ViewRestoreTest, AScreenNoLongerOfferedIsReportedInOneBoxAndItsViewClosed) {
@@ -193,7 +195,7 @@ TEST_F(ViewRestoreTest, AViewStillOpeningIsLoggedAndWaitedFor) {
         server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest, ImageRequestCode::OpenImage, 1));
     EXPECT_GT(server_.ReleaseHeld(), 0);
     ASSERT_TRUE(TickUntilDone());
-    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
 
 TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
@@ -207,7 +209,7 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
     ServerConversationRestore::GetCurrent()->GetRestoreManager()->CopyViewList(views);
     EXPECT_EQ(views, std::vector<ImageUI*>{&other});
     ASSERT_TRUE(TickUntilDone());
-    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
 
 // Without a session: the restore's own rules.
