@@ -112,8 +112,10 @@ TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGo
         EXPECT_EQ(Host().GetUsedImages().GetImageState(view), UsedImages::kActive) << view->GetTitle();
     const std::vector<TranscriptEntry> opens = Requests(ImageRequestCode::OpenImage);
     ASSERT_EQ(opens.size(), 2u) << server_.GetTranscript().Describe();
-    EXPECT_NE(opens[0].body.find(firstImage.GetText()), std::string::npos) << opens[0].body;
-    EXPECT_NE(opens[1].body.find(shared.GetText()), std::string::npos) << opens[1].body;
+    // The views go in the registry's order, which is not the order they were opened in.
+    const std::string openBodies = opens[0].body + opens[1].body;
+    EXPECT_NE(openBodies.find(firstImage.GetText()), std::string::npos) << openBodies;
+    EXPECT_NE(openBodies.find(shared.GetText()), std::string::npos) << openBodies;
     const std::vector<TranscriptEntry> restores = Requests(ImageRequestCode::RestoreImage);
     ASSERT_EQ(restores.size(), 1u);
     EXPECT_NE(restores[0].body.find(thirdImage.GetText()), std::string::npos) << restores[0].body;
