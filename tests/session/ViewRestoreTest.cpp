@@ -292,5 +292,29 @@ TEST_F(RestoreRulesTest, ScreenGoneInEveryVersionIsAFailureTheOthersStillRestore
     directory_.manager = &application_;
 }
 
+TEST_F(RestoreRulesTest, AViewDroppedWithItsStatusShownLeavesTheRestoreAsAFailure) {
+    ClosingView dropped(journal_, "dropped", "Desk A");
+    ClosingView kept(journal_, "kept", "Desk B");
+    ASSERT_NO_FATAL_FAILURE(Show(dropped, 12, 1));
+    ASSERT_NO_FATAL_FAILURE(Show(kept, 12, 1));
+    ASSERT_TRUE(directory_.host.GetUsedImages().SetImageState(&dropped, UsedImages::kRegistered));
+    dropped.SetFailureText("Screen not available");
+    ViewRestoreManager manager({&dropped, &kept}, ImageHost::kApplicationServer);
+    directory_.manager = &manager;
+    ImageHostViewServices services(&directory_.host);
+    // A view closing while its request status shows leaves the registry by itself.
+    services.DropImageUI(&dropped);
+    std::vector<ImageUI*> views;
+    manager.CopyViewList(views);
+    EXPECT_EQ(views, std::vector<ImageUI*>{&kept});
+    std::vector<ViewRestoreManager::FAILED_DATA> failures;
+    ASSERT_TRUE(manager.CollectRestoreData(failures));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].name, "Title dropped");
+    EXPECT_EQ(failures[0].text, "Screen not available");
+    EXPECT_EQ(directory_.host.GetUsedImages().GetImageState(&dropped), 0);
+    directory_.manager = &application_;
+}
+
 } // namespace
 } // namespace TheTovrik::testing
