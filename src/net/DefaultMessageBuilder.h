@@ -3,6 +3,7 @@
 #include "net/MessageObject.h"
 #include "net/StackElement.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -49,7 +50,8 @@ private:
     uint32_t expectedSize_ = 0;
     uint8_t header_[MessageObject::kHeaderSize] = {};
     int32_t headerFill_ = 0;
-    uint32_t protocolServer_ = 0;
+    // Written by the connection's own thread at a disconnect while a sender may be stamping it.
+    std::atomic<uint32_t> protocolServer_{0};
     MessageTypeRegistryList* registryList_ = nullptr;
 };
 
