@@ -1,22 +1,30 @@
 #include "app/AppImageViewServices.h"
 
-#include "app/ScreenOpener.h"
-#include "app/MainFrame.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikViewManager.h"
 #include "dialogs/KQ_MsgBox.h"
+#include "lists/StringMapping.h"
 
 namespace TheTovrik {
 
+namespace {
+
+BaseViewManager* ApplicationViewManager() {
+    TovrikApp* app = TovrikApp::Get();
+    return app ? app->GetViewManager(BaseApp::kDefaultServer) : nullptr;
+}
+
+} // namespace
+
 bool AppImageViewServices::OpenImageWithValues(int32_t screenId, int32_t version, const std::string& values) {
-    return OpenStockImage(screenId, version, values);
+    BaseViewManager* manager = ApplicationViewManager();
+    return manager && manager->OpenImageWithValues(screenId, version, StringMapping(values.c_str()), true);
 }
 
 bool AppImageViewServices::OpenStockImage(int32_t screenId, int32_t version, const std::string& values) {
-    TovrikApp* app = TovrikApp::Get();
-    if (!app)
-        return false;
-    return OpenScreenImage(app->GetImageTemplate(), app->GetFrame(), ScreenRequest{screenId, version}, values) !=
-           nullptr;
+    // The values name the new image; its fields start as the server makes them.
+    BaseViewManager* manager = ApplicationViewManager();
+    return manager && manager->OpenStockImage(screenId, version, 0, 0, true, values.c_str(), std::string());
 }
 
 void AppImageViewServices::ShowMessage(const std::string& text, const std::string& caption,

@@ -1,5 +1,6 @@
 #include "app/TovrikApp.h"
 
+#include "app/ApplicationViewShell.h"
 #include "app/BaseStatusBar.h"
 #include "app/CSplashWnd.h"
 #include "app/MainFrame.h"
@@ -12,6 +13,7 @@
 #include "app/AppImageViewServices.h"
 #include "app/TovrikDocTemplate.h"
 #include "app/TovrikImageView.h"
+#include "app/TovrikViewManager.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
@@ -160,6 +162,10 @@ bool TovrikApp::InitInstance() {
         floatingMode_ = ReadFloatingMode();
         SetSingleServer(true);
         AddImageHost(kDefaultServer, imageHost_.get());
+        viewShell_ = std::make_unique<ApplicationViewShell>();
+        viewShell_->AddTemplate(*imageTemplate_);
+        viewManager_ = std::make_unique<TovrikViewManager>(*viewShell_);
+        AddViewManager(kDefaultServer, viewManager_.get());
         statusBarLink = std::make_unique<DefaultServerLink>(*this);
         BaseStatusBar::SetLinkSource(statusBarLink.get());
         workspaceManager_ = std::make_unique<WorkspaceManager>();

@@ -13,10 +13,12 @@
 namespace TheTovrik {
 
 class AppImageViewServices;
+class ApplicationViewShell;
 class MainFrame;
 class ServerHost;
 class WorkspaceManager;
 class TovrikDocTemplate;
+class TovrikViewManager;
 
 namespace platform {
 class InstanceServer;
@@ -82,6 +84,9 @@ public:
     MainFrame* GetFrame() const { return mainFrame_.get(); }
     // Null before InitInstance made it.
     WorkspaceManager* GetWorkspaceManager() const { return workspaceManager_.get(); }
+    // The view manager of the application's server and the shell that makes its views.
+    TovrikViewManager* GetTovrikViewManager() const { return viewManager_.get(); }
+    ApplicationViewShell* GetViewShell() const { return viewShell_.get(); }
 
     void CloseSplashIfShown() override;
     BaseFrame* GetMainFrame() override;
@@ -106,6 +111,8 @@ private:
     std::unique_ptr<WorkspaceManager> workspaceManager_;
     std::unique_ptr<AppImageViewServices> viewServices_;
     std::unique_ptr<TovrikDocTemplate> imageTemplate_;
+    std::unique_ptr<ApplicationViewShell> viewShell_;
+    std::unique_ptr<TovrikViewManager> viewManager_;
     std::optional<ScreenRequest> openScreen_;
     std::unique_ptr<MainFrame> mainFrame_;
     std::unique_ptr<platform::InstanceServer> instanceServer_;

@@ -3,6 +3,7 @@
 #include "net/GuidString.h"
 #include "platform/gui/MessageBox.h"
 #include "session/AsyncCommand.h"
+#include "session/BaseViewManager.h"
 #include "session/ImageHost.h"
 #include "session/ServerConnection.h"
 #include "session/ServerConnectionDirectory.h"
@@ -24,13 +25,22 @@ bool ImageHostViewServices::FindActiveImage(const GuidString& image, ActiveImage
     row.ownerName = list.GetString(found, list.OwnerNameColumn());
     row.version = list.GetInt(found, list.VersionColumn());
     row.information = list.GetString(found, list.InformationColumn());
-    row.instanceId = list.GetInt(found, list.FindColumnStorageIndex("Instance ID"));
+    row.instanceId = list.GetInt(found, list.InstanceIdColumn());
     row.hostAbbreviation = list.GetString(found, list.HostAbbreviationColumn());
     return true;
 }
 
-bool ImageHostViewServices::FindStockImage(int32_t, int32_t, StockImageRow&) {
-    return false;
+bool ImageHostViewServices::FindStockImage(int32_t screenId, int32_t version, StockImageRow& row) {
+    ImageHost* host = Host();
+    if (!host)
+        return false;
+    const StockImages& list = host->GetStockImages();
+    const int found = list.FindRowBySidVersion(screenId, version);
+    if (found < 0)
+        return false;
+    row.screenName = list.GetString(found, list.ScreenNameColumn());
+    row.userRights = list.GetInt(found, list.UserRightsColumn());
+    return true;
 }
 
 std::string ImageHostViewServices::GetHostAbbreviation(const std::string& hostName) {
@@ -74,14 +84,24 @@ void ImageHostViewServices::DropImageUI(ImageUI* view) {
     ImageHost* host = Host();
     if (!host)
         return;
+    // A restore must not wait for a view that is gone.
+    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ImageHost::kApplicationServer))
+        manager->ForgetView(view);
     if (ServerConnection* connection = host->GetConnection())
         connection->CancelCommandsOf(view);
     host->GetUsedImages().RemoveImageUI(view);
 }
 
 void ImageHostViewServices::ReleaseImage(ImageUI* view) {
-    if (ImageHost* host = Host())
+    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ImageHost::kApplicationServer))
+        manager->ReleaseImage(view);
+    else if (ImageHost* host = Host())
         host->ReleaseImage(view);
+}
+
+void ImageHostViewServices::AddFailedImage(ImageUI* view) {
+    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ImageHost::kApplicationServer))
+        manager->AddFailedImage(view);
 }
 
 } // namespace TheTovrik

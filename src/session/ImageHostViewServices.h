@@ -15,7 +15,6 @@ public:
     explicit ImageHostViewServices(ImageHost* host = nullptr) : host_(host) {}
 
     bool FindActiveImage(const GuidString& image, ActiveImageRow& row) override;
-    // No stock list is kept here: false.
     bool FindStockImage(int32_t screenId, int32_t version, StockImageRow& row) override;
     std::string GetHostAbbreviation(const std::string& hostName) override;
     std::string GetUserName() override;
@@ -29,9 +28,10 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption, platform::Window* parent) override;
     void ForgetImageUI(ImageUI* view) override;
     void DropImageUI(ImageUI* view) override;
+    // Through the server's view manager, which may be restoring the views; the host without one.
     void ReleaseImage(ImageUI* view) override;
-    // Nothing keeps failed images here.
-    void AddFailedImage(ImageUI*) override {}
+    // The server's view manager keeps it for its report.
+    void AddFailedImage(ImageUI* view) override;
 
 protected:
     ImageHost* Host() const;

@@ -1,3 +1,4 @@
+#include "app/ApplicationViewShell.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
 #include "app/ProgramVersion.h"
@@ -20,7 +21,9 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
+#include "session/ImageHost.h"
 #include "session/ServerConnection.h"
+#include "session/ServerConnectionDirectory.h"
 #include "support/FixtureScreens.h"
 #include "support/ScriptedServer.h"
 #include "views/TovrikView.h"
@@ -50,6 +53,15 @@ using testing::FieldOf;
 using testing::Press;
 using testing::Type;
 using testing::WaitUntil;
+
+// The image view of a frame that has had its first update; null when none has.
+TovrikView* FindLiveImageView() {
+    for (ImageChildFrame* frame : ImageChildFrame::AllFrames())
+        if (auto* shown = dynamic_cast<TovrikView*>(frame->GetView()); shown && shown->GetUpdateSequence() > 0)
+            return shown;
+    return nullptr;
+}
+
 
 std::string ValueOf(BaseDialog& dialog, int32_t id) {
     const char* text = FieldOf(dialog, id).GetStringValue();
@@ -476,12 +488,7 @@ TEST_F(OpenScreenOnLogonTest, TheScreenOpensInAnImageFrameAfterTheLogon) {
     ASSERT_TRUE(app_.GetScreenToOpen().has_value());
     Start([&](platform::Window& window) { LogOnScript(window, "secret"); });
     TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (ImageChildFrame* frame : ImageChildFrame::AllFrames())
-            if (auto* shown = dynamic_cast<TovrikView*>(frame->GetView()); shown && shown->GetUpdateSequence() > 0)
-                view = shown;
-        return view != nullptr;
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return (view = FindLiveImageView()) != nullptr; }));
     EXPECT_FALSE(app_.GetScreenToOpen().has_value());
     EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
     EXPECT_EQ(view->GetDisplayFieldList(), view->GetImageFields());
@@ -489,6 +496,36 @@ TEST_F(OpenScreenOnLogonTest, TheScreenOpensInAnImageFrameAfterTheLogon) {
     ASSERT_NE(bid, nullptr);
     EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.25);
     EXPECT_EQ(server_.GetImageGuids().size(), 1u);
+    EXPECT_TRUE(boxes().empty());
+}
+
+// The server asks the logged-on program to show a screen: its view manager opens an image view.
+class ServerAsksForAScreenTest : public LogonServerTest {
+protected:
+    void SetUp() override {
+        server_.Screens().AddFixtureScreens();
+        LogonServerTest::SetUp();
+    }
+};
+
+TEST_F(ServerAsksForAScreenTest, ImageCreateRequestOpensTheScreenInAnImageFrame) {
+    Start([&](platform::Window& window) { LogOnScript(window, "secret"); });
+    ImageHost* host = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        host = ServerConnectionDirectory::FindImageHost(ImageHost::kApplicationServer);
+        return host && host->GetStockImages().GetRowCount() > 0;
+    }));
+    ASSERT_TRUE(server_.SendImageCreateRequest(testing::FixtureScreens::kQuoteScreen,
+                                               testing::FixtureScreens::kVersion, "Desk 7", ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = FindLiveImageView()) != nullptr; }));
+    EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
+    EXPECT_EQ(view->GetVersion(), testing::FixtureScreens::kVersion);
+    EXPECT_EQ(host->GetUsedImages().GetImageState(view), UsedImages::kActive);
+    ImageChildFrame* frame = ApplicationViewShell::FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(server_.GetImageGuids(), std::vector<GuidString>{view->GetImageGuid()});
     EXPECT_TRUE(boxes().empty());
 }
 

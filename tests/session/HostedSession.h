@@ -5,6 +5,7 @@
 #include "../platform/SettingsTestFolder.h"
 #include "interface/KQInterfaceList.h"
 #include "platform/ThreadTaskQueue.h"
+#include "session/BaseViewManager.h"
 #include "session/ImageHost.h"
 #include "session/ServerConnectionDirectory.h"
 #include "support/ScriptedServer.h"
@@ -16,7 +17,8 @@
 
 namespace TheTovrik::testing {
 
-// The session and the image host of the application's server, an interface cache of their own.
+// The session, the image host and the view manager of the application's server, an interface
+// cache of their own.
 class HostedSession final : public ServerConnectionDirectory {
 public:
     explicit HostedSession(const std::string& cacheFolder) : cache(cacheFolder, false) { Install(this); }
@@ -24,9 +26,13 @@ public:
     CommandConnection* GetServerConnection(const ServerKey&) override { return host.GetConnection(); }
     ImageHost* GetImageHost(const ServerKey&) override { return &host; }
     KQInterfaceList& GetInterfaceCache() override { return cache; }
+    BaseViewManager* GetViewManager(const ServerKey&) override { return manager; }
+    void SetViewManager(BaseViewManager* next, const ServerKey&) override { manager = next; }
 
     KQInterfaceList cache;
     ImageHost host;
+    // None unless a test files one.
+    BaseViewManager* manager = nullptr;
 };
 
 // A session and image host on a bank of one server, the scripted test server, with a clock the
