@@ -29,6 +29,8 @@ public:
     virtual ValueWidget* CreateListWidget(WidgetHost&, bool /*multiSelect*/) { return nullptr; }
     // The combo editor takes its items, free text and pattern with SetCombo.
     virtual ValueWidget* CreateComboWidget(WidgetHost&) { return nullptr; }
+    // The popup of a popup button; it is filled with LoadFromPopupButton.
+    virtual ValueWidget* CreatePopupWidget(WidgetHost&) { return nullptr; }
     // The screen's own list: from the field's list up through the popup editors that host lists.
     virtual FieldList* GetTopLevelFieldList(BaseField& field) = 0;
 };
