@@ -9,6 +9,7 @@
 #include "controls/KeyPadWidget.h"
 #include "controls/ListWidget.h"
 #include "controls/MultiSelectListWidget.h"
+#include "controls/PopupWidget.h"
 #include "controls/PriceWidget.h"
 #include "controls/TermWidget.h"
 #include "fields/BaseField.h"
@@ -60,6 +61,10 @@ ValueWidget* PopupEditorFactory::CreateListWidget(WidgetHost& host, bool multiSe
 
 ValueWidget* PopupEditorFactory::CreateComboWidget(WidgetHost& host) {
     return new ComboWidget(&host);
+}
+
+ValueWidget* PopupEditorFactory::CreatePopupWidget(WidgetHost& host) {
+    return new PopupWidget(&host);
 }
 
 FieldList* PopupEditorFactory::GetTopLevelFieldList(BaseField& field) {

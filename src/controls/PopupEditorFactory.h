@@ -16,6 +16,7 @@ public:
     ValueWidget* CreateBinaryEditorWidget(WidgetHost& host) override;
     ValueWidget* CreateListWidget(WidgetHost& host, bool multiSelect) override;
     ValueWidget* CreateComboWidget(WidgetHost& host) override;
+    ValueWidget* CreatePopupWidget(WidgetHost& host) override;
     ValueWidget* CreateBasisWidget(WidgetHost& host) override;
     ValueWidget* CreateTermWidget(WidgetHost& host) override;
     FieldList* GetTopLevelFieldList(BaseField& field) override;
