@@ -124,17 +124,7 @@ bool DynamicListField::SetListDataId(int32_t id) {
 }
 
 bool DynamicListField::SetDefaultString(const char* text) {
-    const std::string value = text ? text : "";
-    const bool changed = value != defaultString_;
-    if (changed) {
-        defaultString_ = value;
-        StartBlinking();
-        FormatText();
-        Invalidate();
-    }
-    MarkChange(F_DEFAULTSTRING, changed);
-    ClearState();
-    return changed;
+    return StoreDefaultString(defaultString_, text, F_DEFAULTSTRING);
 }
 
 bool DynamicListField::SelectIndex(int row) {

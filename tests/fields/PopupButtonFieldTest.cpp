@@ -8,10 +8,6 @@
 #include "fields/ListField.h"
 #include "fields/PopupButtonField.h"
 #include "fields/ValueField.h"
-#include "platform/gui/Bitmap.h"
-#include "platform/gui/Brush.h"
-#include "platform/gui/ColorManager.h"
-#include "platform/gui/DC.h"
 #include "util/KQDate.h"
 
 #include <gtest/gtest.h>
@@ -252,16 +248,7 @@ TEST(PopupButtonPaintTest, PopupButtonsDrawTheirArrowAtTheRight) {
     for (int i = 0; i < list.GetFieldCount(); ++i)
         list.GetFieldAt(i)->SetEnabled(list.GetFieldAt(i) != disabled);
 
-    constexpr int kWidth = 230;
-    constexpr int kHeight = 80;
-    auto bitmap = platform::Bitmap::CreateCompatible(kWidth, kHeight);
-    std::unique_ptr<platform::DC> dc = platform::DC::CreateCompatibleDC();
-    dc->SelectBitmap(bitmap.get());
-    dc->FillRect(platform::RECT{0, 0, kWidth, kHeight},
-                 platform::Brush(ColorManager::Instance().GetColor(list.GetBackgroundColorIndex())));
-    list.Paint(*dc);
-    dc->SelectBitmap(nullptr);
-    EXPECT_TRUE(testing::MatchesReferencePicture(*bitmap, "gui/popup-buttons.png"));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*testing::PaintList(list, 230, 80), "gui/popup-buttons.png"));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "../common/ReferencePicture.h"
 #include "FieldTestSupport.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
@@ -89,6 +90,24 @@ TEST_F(URLButtonFieldTest, ADoubleClickMarksAndReportsButOpensNothing) {
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(button->GetChangeFlags().Test(FieldFlags::F_VALUE));
     EXPECT_EQ(container.buttons, (std::vector<BaseField*>{button}));
+}
+
+TEST(URLButtonPaintTest, LinksShowTheirItemsUnderlinedInTheSelectionColour) {
+    FieldList list(1);
+    auto* docs = new URLButtonField(1, &list);
+    docs->SetTitle("Docs~Manual");
+    docs->SetRect(10, 10, 150, 25);
+    auto* plain = new URLButtonField(2, &list);
+    plain->SetTitle("Rates");
+    plain->SetRect(170, 10, 100, 25);
+    auto* off = new URLButtonField(3, &list);
+    off->SetTitle("Closed");
+    off->SetRect(10, 45, 100, 25);
+    off->SetEnabled(false);
+    auto* bare = new URLButtonField(4, &list);
+    bare->SetListText("=0");
+    bare->SetRect(170, 45, 100, 25);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*testing::PaintList(list, 280, 80), "gui/url-buttons.png"));
 }
 
 } // namespace
