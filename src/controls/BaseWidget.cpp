@@ -149,14 +149,17 @@ int BaseWidget::ShownNumber(const ButtonField& button) {
 ValueWidget* BaseWidget::OpenNestedKeyPad(int buttonId) {
     ButtonField* button = FindButton(buttonId);
     WidgetFactory* factory = GetWidgetFactory();
-    ValueWidget* pad = button && factory ? factory->CreateKeyPadWidget(*button) : nullptr;
-    if (!pad)
+    return SetUpNested(button && factory ? factory->CreateKeyPadWidget(*button) : nullptr);
+}
+
+ValueWidget* BaseWidget::SetUpNested(ValueWidget* nested) const {
+    if (!nested)
         return nullptr;
-    pad->SetBlankable(blankable_);
-    pad->SetManual(manual_);
-    pad->SetState(state_);
-    pad->SetManualSupportMask(manualSupportMask_);
-    return pad;
+    nested->SetBlankable(blankable_);
+    nested->SetManual(manual_);
+    nested->SetState(state_);
+    nested->SetManualSupportMask(manualSupportMask_);
+    return nested;
 }
 
 } // namespace TheTovrik

@@ -90,6 +90,8 @@ protected:
     // Opens a key pad on a button of this editor with the editor's parameters; the button reports
     // itself when the key pad closes with OK.
     ValueWidget* OpenNestedKeyPad(int buttonId);
+    // Gives an editor opened on a field of this one this editor's parameters; null passes.
+    ValueWidget* SetUpNested(ValueWidget* nested) const;
     void OnKillFocus(platform::Window* newFocus) override;
 
     int32_t state_ = 0;

@@ -4,6 +4,7 @@
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "fields/ValueField.h"
+#include "fields/WidgetFactory.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/MessageBox.h"
 
@@ -109,14 +110,20 @@ void ComboWidget::Insert(char c) {
     ShowText();
 }
 
-void ComboWidget::Enter() {
+bool ComboWidget::SelectChoiceNamed(const std::string& text) {
     FieldList* fields = GetFieldList();
     auto* items = fields ? dynamic_cast<ListField*>(fields->FindField(kItems)) : nullptr;
     const StringMapping* mapping = items ? items->GetStringMapping() : nullptr;
-    const int row = mapping ? mapping->FindRowByShortName(text_) : -1;
-    if (row >= 0) {
-        selection_ = mapping->GetValue(row);
-        items->SetIntValue(selection_);
+    const int row = mapping ? mapping->FindRowByShortName(text) : -1;
+    if (row < 0)
+        return false;
+    selection_ = mapping->GetValue(row);
+    items->SetIntValue(selection_);
+    return true;
+}
+
+void ComboWidget::Enter() {
+    if (SelectChoiceNamed(text_)) {
         Close(IDOK);
         return;
     }
@@ -182,9 +189,38 @@ void ComboWidget::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     }
 }
 
+void ComboWidget::OpenKeyboard(ValueField& line) {
+    // The keyboard registers itself as the open editor of the combo's list.
+    WidgetFactory* factory = GetWidgetFactory();
+    SetUpNested(factory ? factory->CreateKeyBoardWidget(line, kKeyboardName) : nullptr);
+}
+
+void ComboWidget::TakeKeyboardText(ValueWidget& keyboard) {
+    const std::string text = keyboard.GetStringValue();
+    if (!SelectChoiceNamed(text)) {
+        text_ = text;
+        caret_ = static_cast<int>(text_.size());
+        replaceNext_ = false;
+        selection_ = kFreeText;
+        state_ = keyboard.GetState();
+        manual_ = keyboard.GetManual();
+        ShowText();
+    }
+    Close(IDOK);
+}
+
 void ComboWidget::OnFieldEvent(BaseField* field) {
-    if (!field || field->GetId() == kText)
+    if (!field)
         return;
+    if (field->GetId() == kText) {
+        FieldList* fields = GetFieldList();
+        auto* keyboard = fields ? dynamic_cast<ValueWidget*>(fields->GetActiveWidget()) : nullptr;
+        if (keyboard)
+            TakeKeyboardText(*keyboard);
+        else if (auto* line = dynamic_cast<ValueField*>(field))
+            OpenKeyboard(*line);
+        return;
+    }
     selection_ = field->GetId() - kItems;
     ListWidget::OnFieldEvent(field);
 }

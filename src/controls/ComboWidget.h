@@ -15,6 +15,7 @@ public:
     static constexpr int kText = 4;
     static constexpr int kItems = 10;
     static constexpr int kFreeText = -1;
+    static constexpr const char* kKeyboardName = "KeyBoardWidget";
 
     explicit ComboWidget(WidgetHost* host);
 
@@ -38,6 +39,13 @@ protected:
 
 private:
     ValueField* TextField() const;
+    // The text line was pressed: a keyboard opens on it, set up like the combo.
+    void OpenKeyboard(ValueField& line);
+    // The keyboard on the text line closed with OK: a choice's name selects it, any other text
+    // stands as the free text; the combo closes with OK.
+    void TakeKeyboardText(ValueWidget& keyboard);
+    // The choice whose name is the text, selected; false when none has it.
+    bool SelectChoiceNamed(const std::string& text);
     void ShowText();
     void Enter();
     void Insert(char c);

@@ -22,6 +22,8 @@ constexpr int32_t kAmountKeyColor = 37;
 constexpr int kKeyHeight = 50;
 constexpr int kPadKeyWidth = 100;
 constexpr int kPadKeyFont = 32;
+// Bold and underlined.
+constexpr int32_t kComboKeyFontStyle = 10;
 
 void RegisterSimpleKeyPad() {
     L layout(L::kEditorKind, "Keypad Widget");
@@ -405,11 +407,15 @@ void RegisterBinaryEditor() {
 void RegisterCombo() {
     L layout(L::kEditorKind, "Combo Widget");
     layout.Int(L::kTitleForeColor, kTitleForeColor).Int(L::kTitleBackColor, kTitleBackColor);
-    layout.Add(4, FT_STRING, 5, 7, 200, 20).Int(L::kJustify, L::kJustifyLeft).Int(L::kPaintFrame, L::kSunkenFrame);
+    // The text line opens no editor of its own: the combo opens a keyboard set up like itself.
+    layout.Add(4, FT_STRING, 5, 7, 200, 20)
+        .Int(L::kJustify, L::kJustifyLeft)
+        .Int(L::kPaintFrame, L::kSunkenFrame)
+        .Disabled();
     layout.Add(10, FT_SELECTBUTTON, 3, 42, 100, 25).List("Template").Enabled();
-    layout.Add(1, FT_SELECTBUTTON, 3, 69, 100, 25).List("CLEAR").Enabled();
-    layout.Add(2, FT_CYCLEBUTTON, 3, 96, 100, 25).List("NEXT").Enabled();
-    layout.Add(3, FT_CYCLEBUTTON, 3, 125, 100, 25).List("PREV").Enabled();
+    layout.Add(1, FT_SELECTBUTTON, 3, 69, 100, 25).List("CLEAR").Enabled().Int(L::kFontStyle, kComboKeyFontStyle);
+    layout.Add(2, FT_CYCLEBUTTON, 3, 96, 100, 25).List("NEXT").Enabled().Int(L::kFontStyle, kComboKeyFontStyle);
+    layout.Add(3, FT_CYCLEBUTTON, 3, 125, 100, 25).List("PREV").Enabled().Int(L::kFontStyle, kComboKeyFontStyle);
     layout.Register(EditorLayouts::kCombo);
 }
 

@@ -22,6 +22,7 @@ public:
     static constexpr int32_t kVisible = 8;
     static constexpr int32_t kEnabled = 9;
     static constexpr int32_t kFontSize = 14;
+    static constexpr int32_t kFontStyle = 15;
     static constexpr int32_t kForeColor = 16;
     static constexpr int32_t kBackColor = 17;
     static constexpr int32_t kTitleForeColor = 18;

@@ -10,6 +10,7 @@
 #include "controls/KeyPadWidget.h"
 #include "controls/ListWidget.h"
 #include "controls/MultiSelectListWidget.h"
+#include "controls/PopupWidget.h"
 #include "controls/PriceWidget.h"
 #include "controls/TermWidget.h"
 #include "fields/BaseField.h"
@@ -65,6 +66,10 @@ ValueWidget* PopupEditorFactory::CreateComboWidget(WidgetHost& host) {
 
 ValueWidget* PopupEditorFactory::CreateFileWidget(WidgetHost& host, int actionType) {
     return new FileWidget(&host, actionType);
+}
+
+ValueWidget* PopupEditorFactory::CreatePopupWidget(WidgetHost& host) {
+    return new PopupWidget(&host);
 }
 
 FieldList* PopupEditorFactory::GetTopLevelFieldList(BaseField& field) {

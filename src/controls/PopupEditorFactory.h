@@ -17,6 +17,7 @@ public:
     ValueWidget* CreateListWidget(WidgetHost& host, bool multiSelect) override;
     ValueWidget* CreateComboWidget(WidgetHost& host) override;
     ValueWidget* CreateFileWidget(WidgetHost& host, int actionType) override;
+    ValueWidget* CreatePopupWidget(WidgetHost& host) override;
     ValueWidget* CreateBasisWidget(WidgetHost& host) override;
     ValueWidget* CreateTermWidget(WidgetHost& host) override;
     FieldList* GetTopLevelFieldList(BaseField& field) override;

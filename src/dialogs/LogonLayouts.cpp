@@ -60,7 +60,8 @@ void LogonLayout::Register() {
         layout.Add(kStatusLine, kCaptionType, -2, 196, 581, 24).Title("Trying to Connect ");
         layout.Int(kFontStyleProperty, kSmallStyle);
         layout.Add(kBankSelector, kListType, 334, 298, 240, 20).Title("System").Int(L::kTitleWidth, 56);
-        layout.Add(kForgotPassword, kUrlButtonType, 10, 298, 120, kDefaultHeight).Title("Forgot password?");
+        // A link shows its items: its Title property is never read.
+        layout.Add(kForgotPassword, kUrlButtonType, 10, 298, 120, kDefaultHeight).List("Forgot password?");
         layout.Int(kFontStyleProperty, kSmallStyle);
         layout.Int(L::kTitleForeColor, -1);
         layout.Add(kUnused, kStringType, 0, 0, 0, 0).Hidden();

@@ -83,22 +83,28 @@ std::unique_ptr<BaseField> ButtonField::Clone() const {
     return std::unique_ptr<BaseField>(new ButtonField(*this));
 }
 
+const std::string& ButtonField::ListTextTitle() const {
+    GetListText(titleCache_);
+    if (titleCache_ == kEmptyListText)
+        titleCache_.clear();
+    return titleCache_;
+}
+
+bool ButtonField::SetListTextTitle(const char* title) {
+    const bool changed = SetListText(title);
+    UpdateFromList();
+    return changed;
+}
+
 const std::string& ButtonField::GetTitle() const {
+    if (TitleIsListText(GetType()))
+        return ListTextTitle();
     titleCache_.clear();
-    if (TitleIsListText(GetType())) {
-        GetListText(titleCache_);
-        if (titleCache_ == kEmptyListText)
-            titleCache_.clear();
-    }
     return titleCache_;
 }
 
 bool ButtonField::SetTitle(const char* title) {
-    if (!TitleIsListText(GetType()))
-        return false;
-    const bool changed = SetListText(title);
-    UpdateFromList();
-    return changed;
+    return TitleIsListText(GetType()) && SetListTextTitle(title);
 }
 
 int32_t ButtonField::GetFontStyle() const {

@@ -89,6 +89,11 @@ protected:
     void DrawCaptionLines(platform::DC& dc, const platform::RECT& area,
                           const std::vector<std::string>& lines);
     void SetIndicator(bool indicator) { indicator_ = indicator; }
+    bool HasIndicator() const { return indicator_; }
+    // The title of the classes whose title is their items: the list text, none for "=0".
+    const std::string& ListTextTitle() const;
+    // Those classes' title setter: the items, then the face of the items.
+    bool SetListTextTitle(const char* title);
 
 private:
     // What a click does to the value, by kind.

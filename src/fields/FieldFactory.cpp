@@ -9,7 +9,12 @@
 #include "fields/CheckboxField.h"
 #include "fields/ComboBoxField.h"
 #include "fields/ComboField.h"
+#include "fields/CurrencyField.h"
+#include "fields/CurveField.h"
+#include "fields/DoubleButtonField.h"
 #include "fields/DragLine.h"
+#include "fields/DynamicListField.h"
+#include "fields/DynamicPopupButtonField.h"
 #include "fields/EditField.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/ExportImportFileField.h"
@@ -17,6 +22,7 @@
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"
+#include "fields/PopupButtonField.h"
 #include "fields/ListField.h"
 #include "fields/PageField.h"
 #include "fields/RadioButtonField.h"
@@ -28,6 +34,7 @@
 #include "fields/TermField.h"
 #include "fields/TimerField.h"
 #include "fields/TreeField.h"
+#include "fields/URLButtonField.h"
 #include "fields/ValueField.h"
 #include "fields/WebBrowserField.h"
 
@@ -118,6 +125,27 @@ BaseField* BaseField::Create(int32_t type, int32_t id, FieldList* list) {
     case FT_TOGGLEBUTTON:
     case FT_COMMANDBUTTON:
         field = new ButtonField(id, list, type);
+        break;
+    case FT_CURRENCY:
+        field = new CurrencyField(id, list);
+        break;
+    case FT_CURVE:
+        field = new CurveField(id, list);
+        break;
+    case FT_DOUBLEBUTTON:
+        field = new DoubleButtonField(id, list);
+        break;
+    case FT_POPUPBUTTON:
+        field = new PopupButtonField(id, list);
+        break;
+    case FT_DYNAMICPOPUPBUTTON:
+        field = new DynamicPopupButtonField(id, list);
+        break;
+    case FT_DYNAMICLIST:
+        field = new DynamicListField(id, list);
+        break;
+    case FT_URLBUTTON:
+        field = new URLButtonField(id, list);
         break;
     case FT_EDIT:
         field = new EditField(id, list, type);

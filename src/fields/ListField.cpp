@@ -158,17 +158,7 @@ bool ListField::SetIntValue(int32_t value) {
 }
 
 bool ListField::SetDefaultString(const char* text) {
-    const std::string value = text ? text : "";
-    const bool changed = value != defaultString_;
-    if (changed) {
-        defaultString_ = value;
-        StartBlinking();
-        FormatText();
-        Invalidate();
-    }
-    MarkChange(F_DEFAULTSTRING, changed);
-    ClearState();
-    return changed;
+    return StoreDefaultString(defaultString_, text, F_DEFAULTSTRING);
 }
 
 bool ListField::SetId(int32_t id) {

@@ -657,6 +657,20 @@ void ValueField::Click() {
     }
 }
 
+bool ValueField::StoreDefaultString(std::string& member, const char* text, int bit) {
+    const std::string value = text ? text : "";
+    const bool changed = value != member;
+    if (changed) {
+        member = value;
+        StartBlinking();
+        FormatText();
+        Invalidate();
+    }
+    MarkChange(bit, changed);
+    ClearState();
+    return changed;
+}
+
 void ValueField::GiveCommonParameters(ValueWidget& editor) {
     editor.SetBlankable(IsBlankable());
     editor.SetManual(GetManual());

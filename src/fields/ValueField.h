@@ -112,6 +112,8 @@ protected:
     ValueField(const ValueField& other);
     // Stores the value alone: no text, repaint, change mark or State.
     void StoreValueOnly(double value) { value_ = value; }
+    // The default string of the list-like classes: the text shown for a value no item has.
+    bool StoreDefaultString(std::string& member, const char* text, int bit);
 
     // The String Length of a string field.
     int StringLength() const;

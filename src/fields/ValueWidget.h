@@ -7,6 +7,8 @@
 
 namespace TheTovrik {
 
+class FieldListValueAccessor;
+
 // The value side of a popup value editor: what a field gives the editor it opens and reads back
 // from it when the editor closes with OK. The editors themselves are windows of the controls
 // layer; a field reaches this part of one through the window the list hands to AcceptWidgetValue.
@@ -41,6 +43,11 @@ public:
     // The combo editor: the items as list text, the value chosen (-1 for a free text), the free
     // text and the pattern a typed text must match.
     virtual void SetCombo(const char* /*list*/, int32_t /*value*/, const char* /*text*/, const char* /*pattern*/) {}
+    // The popup of a popup button: fills itself with copies of the button's popup fields and shows
+    // itself.
+    virtual void LoadFromPopupButton() {}
+    // The popup's values, which the popup button copies back; null for other editors.
+    virtual FieldListValueAccessor* GetValueAccessor() { return nullptr; }
 };
 
 } // namespace TheTovrik

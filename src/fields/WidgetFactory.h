@@ -32,6 +32,8 @@ public:
     // The file editor opens, attaches or mails the file of a file field; the action type is the
     // field's.
     virtual ValueWidget* CreateFileWidget(WidgetHost&, int /*actionType*/) { return nullptr; }
+    // The popup of a popup button; it is filled with LoadFromPopupButton.
+    virtual ValueWidget* CreatePopupWidget(WidgetHost&) { return nullptr; }
     // The screen's own list: from the field's list up through the popup editors that host lists.
     virtual FieldList* GetTopLevelFieldList(BaseField& field) = 0;
 };

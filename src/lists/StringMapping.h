@@ -60,7 +60,10 @@ public:
     bool SetRowValue(int row, int32_t value);
     void SetSourceText(std::string_view text);
 
+    // Whether a field list's registry writes the mapping into an interface; mappings the program
+    // makes for itself are kept out.
     bool GetRegistryFlag() const { return registryFlag_; }
+    void SetPersistent(bool persistent) { registryFlag_ = persistent; }
     bool IsModified() const { return modified_; }
 
 private:

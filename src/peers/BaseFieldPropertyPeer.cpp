@@ -10,6 +10,10 @@
 #include "peers/ButtonFieldPropertyPeer.h"
 #include "peers/ChartFieldPropertyPeer.h"
 #include "peers/CheckboxFieldPropertyPeer.h"
+#include "peers/CurrencyFieldPropertyPeer.h"
+#include "peers/DoubleButtonFieldPropertyPeer.h"
+#include "peers/DynamicListFieldPropertyPeer.h"
+#include "peers/DynamicPopupButtonFieldPropertyPeer.h"
 #include "peers/EditFieldPropertyPeer.h"
 #include "peers/ElapsedTimeFieldPropertyPeer.h"
 #include "peers/ExportImportFileFieldPropertyPeer.h"
@@ -24,6 +28,7 @@
 #include "peers/StringOverrideFieldPropertyPeer.h"
 #include "peers/TermFieldPropertyPeer.h"
 #include "peers/TreeFieldPropertyPeer.h"
+#include "peers/URLButtonFieldPropertyPeer.h"
 #include "peers/ValueFieldPropertyPeer.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
@@ -122,7 +127,20 @@ std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer
     case FT_PUSHBUTTON:
     case FT_TOGGLEBUTTON:
     case FT_COMMANDBUTTON:
+    case FT_POPUPBUTTON:
         return std::make_unique<ButtonFieldPropertyPeer>(field);
+    case FT_DOUBLEBUTTON:
+        return std::make_unique<DoubleButtonFieldPropertyPeer>(field);
+    case FT_DYNAMICPOPUPBUTTON:
+        return std::make_unique<DynamicPopupButtonFieldPropertyPeer>(field);
+    case FT_CURRENCY:
+        return std::make_unique<CurrencyFieldPropertyPeer>(field);
+    case FT_CURVE:
+        return std::make_unique<CurveFieldPropertyPeer>(field);
+    case FT_DYNAMICLIST:
+        return std::make_unique<DynamicListFieldPropertyPeer>(field);
+    case FT_URLBUTTON:
+        return std::make_unique<URLButtonFieldPropertyPeer>(field);
     case FT_LIST:
     case FT_TABCTRL:
         return std::make_unique<ListFieldPropertyPeer>(field);

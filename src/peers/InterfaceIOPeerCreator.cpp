@@ -10,6 +10,9 @@
 #include "peers/BinaryFieldInterfaceIOPeer.h"
 #include "peers/ButtonFieldInterfaceIOPeer.h"
 #include "peers/ChartFieldInterfaceIOPeer.h"
+#include "peers/CurrencyFieldInterfaceIOPeer.h"
+#include "peers/DynamicListFieldInterfaceIOPeer.h"
+#include "peers/DynamicPopupButtonFieldInterfaceIOPeer.h"
 #include "peers/CheckBoxFieldInterfaceIOPeer.h"
 #include "peers/EditFieldInterfaceIOPeer.h"
 #include "peers/ElapsedTimeFieldInterfaceIOPeer.h"
@@ -17,6 +20,7 @@
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/ListFieldInterfaceIOPeer.h"
 #include "peers/PageFieldInterfaceIOPeer.h"
+#include "peers/PopupButtonFieldInterfaceIOPeer.h"
 #include "peers/SignalFieldInterfaceIOPeer.h"
 #include "peers/SpinButtonFieldInterfaceIOPeer.h"
 #include "peers/StringOverrideFieldInterfaceIOPeer.h"
@@ -24,6 +28,7 @@
 #include "peers/TermFieldInterfaceIOPeer.h"
 #include "peers/TimerFieldInterfaceIOPeer.h"
 #include "peers/TreeFieldInterfaceIOPeer.h"
+#include "peers/URLButtonFieldInterfaceIOPeer.h"
 #include "peers/ValueFieldInterfaceIOPeer.h"
 
 #include <map>
@@ -56,7 +61,20 @@ std::unique_ptr<FieldIOPeer> InterfaceIOPeerCreator::CreatePeer(BaseField* field
     case FT_DOUBLE:
     case FT_DATE:
     case FT_STRING:
+    case FT_DOUBLEBUTTON:
         return std::make_unique<ValueFieldInterfaceIOPeer>(field);
+    case FT_POPUPBUTTON:
+        return std::make_unique<PopupButtonFieldInterfaceIOPeer>(field);
+    case FT_DYNAMICPOPUPBUTTON:
+        return std::make_unique<DynamicPopupButtonFieldInterfaceIOPeer>(field);
+    case FT_CURRENCY:
+        return std::make_unique<CurrencyFieldInterfaceIOPeer>(field);
+    case FT_CURVE:
+        return std::make_unique<CurveFieldInterfaceIOPeer>(field);
+    case FT_DYNAMICLIST:
+        return std::make_unique<DynamicListFieldInterfaceIOPeer>(field);
+    case FT_URLBUTTON:
+        return std::make_unique<URLButtonFieldInterfaceIOPeer>(field);
     case FT_BINARY:
     case FT_FILE:
         return std::make_unique<BinaryFieldInterfaceIOPeer>(field);

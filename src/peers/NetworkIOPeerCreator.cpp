@@ -6,6 +6,9 @@
 #include "peers/BaseFieldNetworkIOPeer.h"
 #include "peers/BinaryFieldNetworkIOPeer.h"
 #include "peers/ChartFieldNetworkIOPeer.h"
+#include "peers/CurrencyFieldNetworkIOPeer.h"
+#include "peers/DynamicListFieldNetworkIOPeer.h"
+#include "peers/DynamicPopupButtonFieldNetworkIOPeer.h"
 #include "peers/CheckBoxFieldNetworkIOPeer.h"
 #include "peers/ElapsedTimeFieldNetworkIOPeer.h"
 #include "peers/ExportImportFileFieldNetworkIOPeer.h"
@@ -57,7 +60,17 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
     case FT_ARROW:
     case FT_BASIS:
     case FT_STRINGOVERRIDE:
+    case FT_DOUBLEBUTTON:
         return std::make_unique<ValueFieldNetworkIOPeer>(field);
+    case FT_DYNAMICPOPUPBUTTON:
+        return std::make_unique<DynamicPopupButtonFieldNetworkIOPeer>(field);
+    case FT_DYNAMICLIST:
+        return std::make_unique<DynamicListFieldNetworkIOPeer>(field);
+    case FT_CURRENCY:
+        return std::make_unique<CurrencyFieldNetworkIOPeer>(field);
+    case FT_URLBUTTON:
+        // A link never travels in image updates.
+        return nullptr;
     case FT_3DTOGGLEBUTTON:
     case FT_LIST:
     case FT_TABCTRL:
@@ -66,6 +79,8 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
     case FT_PUSHBUTTON:
     case FT_TOGGLEBUTTON:
     case FT_COMMANDBUTTON:
+    case FT_POPUPBUTTON:
+    case FT_CURVE:
         return std::make_unique<ListFieldNetworkIOPeer>(field);
     case FT_CHART:
         return std::make_unique<ChartFieldNetworkIOPeer>(field);

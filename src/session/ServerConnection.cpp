@@ -1,5 +1,6 @@
 #include "session/ServerConnection.h"
 
+#include "fields/DynamicListField.h"
 #include "fields/RequestListNotify.h"
 #include "lists/ListDefinition.h"
 #include "lists/ListTransportSink.h"
@@ -100,6 +101,8 @@ ServerConnection::~ServerConnection() {
         command->DeleteOutermost();
     UnregisterHandlers();
     ClearLogon();
+    // The server's lists end with the session that fed them.
+    DynamicListField::ClearRegistry();
 }
 
 void ServerConnection::ReadSettings() {

@@ -4,11 +4,13 @@
 #include "../platform/SettingsTestFolder.h"
 #include "controls/BaseDialog.h"
 #include "controls/DateWidget.h"
+#include "controls/PopupWidget.h"
 #include "controls/PriceWidget.h"
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "fields/PopupButtonField.h"
 #include "fields/ValueField.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Desktop.h"
@@ -106,6 +108,32 @@ TEST_F(EditorPictureTest, ThePriceEditorMatchesItsPicture) {
     auto* editor = Open<PriceWidget>(field);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/price-editor.png"));
+}
+
+TEST_F(EditorPictureTest, ThePopupOfAPopupButtonMatchesItsPicture) {
+    auto list = std::make_unique<FieldList>(1);
+    auto* button = new PopupButtonField(5, list.get());
+    button->SetTitle("Terms");
+    button->SetRect(20, 20, 100, 25);
+    button->SetEnabled(true);
+    auto* note = new BaseField(10, list.get(), FT_CAPTION);
+    note->SetTitle("Settlement");
+    note->SetRect(200, 60, 120, 20);
+    auto* days = new ValueField(11, list.get(), FT_INTEGER);
+    days->SetTitle("Days");
+    days->SetTitleWidth(50);
+    days->SetIntValue(2);
+    days->SetRect(200, 84, 120, 20);
+    days->SetVisible(false);
+    button->AddPopupFieldId(10);
+    button->AddPopupFieldId(11);
+    screen_.SetFieldList(std::move(list));
+    screen_.CreateIndirect(nullptr);
+    auto* popup = screen_.GetFieldList()->ActivateField(button)
+                      ? dynamic_cast<PopupWidget*>(screen_.GetFieldList()->GetActiveWidget())
+                      : nullptr;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*popup), "gui/popup-widget.png"));
 }
 
 } // namespace

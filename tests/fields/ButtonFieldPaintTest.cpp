@@ -1,11 +1,9 @@
 #include "../common/ReferencePicture.h"
+#include "FieldTestSupport.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "platform/gui/Bitmap.h"
-#include "platform/gui/Brush.h"
-#include "platform/gui/ColorManager.h"
-#include "platform/gui/DC.h"
 
 #include <gtest/gtest.h>
 
@@ -41,16 +39,7 @@ TEST(ButtonFieldPaintTest, EachKindPaintsItsFace) {
     Add(list, 7, FT_PUSHBUTTON, "Send\nnow~all", {10, 80, 150, 40});
     Add(list, 8, FT_PUSHBUTTON, "Off", {180, 80, 100, 25})->SetEnabled(false);
 
-    constexpr int kWidth = 340;
-    constexpr int kHeight = 130;
-    auto bitmap = platform::Bitmap::CreateCompatible(kWidth, kHeight);
-    std::unique_ptr<platform::DC> dc = platform::DC::CreateCompatibleDC();
-    dc->SelectBitmap(bitmap.get());
-    dc->FillRect(platform::RECT{0, 0, kWidth, kHeight},
-                 platform::Brush(ColorManager::Instance().GetColor(list.GetBackgroundColorIndex())));
-    list.Paint(*dc);
-    dc->SelectBitmap(nullptr);
-    EXPECT_TRUE(testing::MatchesReferencePicture(*bitmap, "gui/button-kinds.png"));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*testing::PaintList(list, 340, 130), "gui/button-kinds.png"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "../platform/SettingsTestFolder.h"
 #include "platform/Clock.h"
 #include "platform/gui/Brush.h"
+#include "platform/gui/ColorManager.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/TimerManagerWindow.h"
@@ -87,6 +88,17 @@ ProbeField* AddField(FieldList& list, int32_t id, platform::RECT rect, int32_t t
     field->SetEnabled(true);
     field->GetChangeFlags().Clear();
     return field;
+}
+
+std::unique_ptr<platform::Bitmap> PaintList(FieldList& list, int width, int height) {
+    auto bitmap = platform::Bitmap::CreateCompatible(width, height);
+    std::unique_ptr<platform::DC> dc = platform::DC::CreateCompatibleDC();
+    dc->SelectBitmap(bitmap.get());
+    dc->FillRect(platform::RECT{0, 0, width, height},
+                 platform::Brush(ColorManager::Instance().GetColor(list.GetBackgroundColorIndex())));
+    list.Paint(*dc);
+    dc->SelectBitmap(nullptr);
+    return bitmap;
 }
 
 } // namespace TheTovrik::testing

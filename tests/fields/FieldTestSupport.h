@@ -114,6 +114,9 @@ public:
     int closes = 0;
 };
 
+// The list painted over its background colour into a new picture of that size.
+std::unique_ptr<platform::Bitmap> PaintList(FieldList& list, int width, int height);
+
 // A visible, enabled probe at a rectangle.
 ProbeField* AddField(FieldList& list, int32_t id, platform::RECT rect, int32_t type = FT_CAPTION);
 

@@ -4,6 +4,7 @@
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
+#include "fields/FieldListValueAccessor.h"
 #include "fields/ValueWidget.h"
 #include "fields/WidgetFactory.h"
 #include "fields/WidgetHost.h"
@@ -51,8 +52,15 @@ public:
         calls.push_back("Binary=" + std::to_string(length) + (data ? "" : "/none"));
     }
     void SetTitle(const char* title) override { calls.push_back(std::string("Title=") + title); }
+    void SetList(const char* text, int32_t value) override {
+        calls.push_back(std::string("List=") + text + "/" + std::to_string(value));
+    }
+    void LoadFromPopupButton() override { calls.push_back("LoadFromPopupButton"); }
+    FieldListValueAccessor* GetValueAccessor() override { return accessor.get(); }
 
     std::string kind;
+    // A popup's values, when a test gives it some.
+    std::unique_ptr<FieldListValueAccessor> accessor;
     std::vector<std::string> calls;
     int32_t state = 0;
     int32_t manual = 0;
@@ -91,6 +99,10 @@ public:
     ValueWidget* CreateBinaryEditorWidget(WidgetHost& host) override { return Make(host, "BinaryEditor"); }
     ValueWidget* CreateTermWidget(WidgetHost& host) override { return Make(host, "Term"); }
     ValueWidget* CreateBasisWidget(WidgetHost& host) override { return Make(host, "Basis"); }
+    ValueWidget* CreateListWidget(WidgetHost& host, bool multiSelect) override {
+        return Make(host, multiSelect ? "MultiSelectList" : "List");
+    }
+    ValueWidget* CreatePopupWidget(WidgetHost& host) override { return Make(host, "Popup"); }
     FieldList* GetTopLevelFieldList(BaseField& field) override {
         return topLevel ? topLevel : field.GetFieldList();
     }

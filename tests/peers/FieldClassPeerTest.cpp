@@ -4,11 +4,15 @@
 #include "fields/ButtonField.h"
 #include "fields/ComboBoxField.h"
 #include "fields/ComboField.h"
+#include "fields/DynamicListField.h"
+#include "fields/DynamicPopupButtonField.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/ListField.h"
 #include "fields/SpinButtonField.h"
 #include "fields/TermField.h"
 #include "interface/KQInterface.h"
+#include "lists/StringMapping.h"
+#include "util/KQMarket.h"
 #include "peers/ArrowAndDoubleFieldInterfaceIOPeer.h"
 #include "peers/ArrowAndDoubleFieldNetworkIOPeer.h"
 #include "peers/ArrowAndDoubleFieldPropertyPeer.h"
@@ -20,6 +24,16 @@
 #include "peers/ChartFieldInterfaceIOPeer.h"
 #include "peers/ChartFieldNetworkIOPeer.h"
 #include "peers/ChartFieldPropertyPeer.h"
+#include "peers/CurrencyFieldInterfaceIOPeer.h"
+#include "peers/CurrencyFieldNetworkIOPeer.h"
+#include "peers/CurrencyFieldPropertyPeer.h"
+#include "peers/DoubleButtonFieldPropertyPeer.h"
+#include "peers/DynamicListFieldInterfaceIOPeer.h"
+#include "peers/DynamicListFieldNetworkIOPeer.h"
+#include "peers/DynamicListFieldPropertyPeer.h"
+#include "peers/DynamicPopupButtonFieldInterfaceIOPeer.h"
+#include "peers/DynamicPopupButtonFieldNetworkIOPeer.h"
+#include "peers/DynamicPopupButtonFieldPropertyPeer.h"
 #include "peers/CheckBoxFieldInterfaceIOPeer.h"
 #include "peers/CheckBoxFieldNetworkIOPeer.h"
 #include "peers/CheckboxFieldPropertyPeer.h"
@@ -35,6 +49,7 @@
 #include "peers/ListFieldNetworkIOPeer.h"
 #include "peers/ListFieldPropertyPeer.h"
 #include "peers/NetworkIOPeerCreator.h"
+#include "peers/PopupButtonFieldInterfaceIOPeer.h"
 #include "peers/SignalFieldInterfaceIOPeer.h"
 #include "peers/SpinButtonFieldInterfaceIOPeer.h"
 #include "peers/SpinButtonFieldNetworkIOPeer.h"
@@ -43,6 +58,9 @@
 #include "peers/StringOverrideFieldPropertyPeer.h"
 #include "peers/TermFieldInterfaceIOPeer.h"
 #include "peers/TermFieldPropertyPeer.h"
+#include "peers/URLButtonFieldInterfaceIOPeer.h"
+#include "peers/URLButtonFieldPropertyPeer.h"
+#include "peers/ValueFieldInterfaceIOPeer.h"
 #include "peers/ValueFieldNetworkIOPeer.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +194,14 @@ uint64_t Bits(std::initializer_list<int> bits) {
     for (const int bit : bits)
         mask |= uint64_t{1} << bit;
     return mask;
+}
+
+// The market list of a filter as a mapping writes it.
+std::string MarketListText(int filter) {
+    StringMapping markets(KQMarket::GetListText(filter).c_str());
+    std::string text;
+    markets.GetText(text);
+    return text;
 }
 
 std::string ListTextOf(const BaseField& field) {
@@ -478,6 +504,99 @@ const ClassCase kCases[] = {
      Bits({0}),
      {0x01, 0x02},
      [](const BaseField& f) { EXPECT_EQ(f.GetDoubleValue(), 2.0); }},
+    {"DoubleButton",
+     FT_DOUBLEBUTTON,
+     [](KQInterface& i) { i.SetDouble(kFieldId, 2000, 2.5); },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetDoubleValue(), 2.5);
+         EXPECT_EQ(dynamic_cast<const ButtonField&>(f).GetCaptionLines(), std::vector<std::string>{f.GetText()});
+     },
+     // The value as a double.
+     Bits({0}),
+     {0x01, 0x03},
+     [](const BaseField& f) { EXPECT_EQ(f.GetDoubleValue(), 3.0); },
+     -1,
+     nullptr,
+     nullptr,
+     nullptr},
+    {"PopupButton",
+     FT_POPUPBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 2); },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 2);
+         EXPECT_EQ(f.GetText(), "Pick");
+     },
+     // The value 1, the items "X|Y", the default string "?".
+     Bits({0, 5, 6}),
+     {0x61, 0x01, 0x03, 'X', '|', 'Y', 0x01, '?'},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetTitle(), "X|Y");
+         EXPECT_EQ(f.GetText(), "X");
+         EXPECT_EQ(f.GetIntValue(), 1);
+     },
+     -1,
+     nullptr,
+     "Pick~Choose",
+     "Pick~Choose"},
+    {"DynamicPopupButton",
+     FT_DYNAMICPOPUPBUTTON,
+     [](KQInterface& i) { i.SetInt(kFieldId, 60, 300); },
+     [](const BaseField& f) {
+         EXPECT_EQ(dynamic_cast<const DynamicPopupButtonField&>(f).GetPopupButtonFieldId(), 300);
+     },
+     // The popup button 12, then the state 2.
+     Bits({5, 6}),
+     {0x60, 0x0C, 0x02},
+     [](const BaseField& f) {
+         const auto& button = dynamic_cast<const DynamicPopupButtonField&>(f);
+         EXPECT_EQ(button.GetPopupButtonFieldId(), 12);
+         EXPECT_EQ(button.GetPopupState(), DynamicPopupButtonField::kPrepared);
+     },
+     -1,
+     nullptr,
+     "Go",
+     "Go"},
+    {"DynamicList",
+     FT_DYNAMICLIST,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 4); },
+     [](const BaseField& f) {
+         const auto& field = dynamic_cast<const DynamicListField&>(f);
+         EXPECT_EQ(field.GetIntValue(), 4);
+         EXPECT_EQ(field.GetListDataId(), 42);
+         EXPECT_EQ(field.GetFormat(), 42);
+         EXPECT_EQ(field.GetDefaultString(), "none");
+     },
+     // The value 3, the list 7, the default string "x".
+     Bits({0, 5, 6}),
+     {0x61, 0x03, 0x07, 0x01, 'x'},
+     [](const BaseField& f) {
+         const auto& field = dynamic_cast<const DynamicListField&>(f);
+         EXPECT_EQ(field.GetIntValue(), 3);
+         EXPECT_EQ(field.GetListDataId(), 7);
+         EXPECT_EQ(field.GetDefaultString(), "x");
+     },
+     42,
+     nullptr,
+     nullptr,
+     "Bid",
+     [](KQInterface& i) { i.SetString(kFieldId, 8001, "none"); }},
+    {"Currency",
+     FT_CURRENCY,
+     [](KQInterface& i) { i.SetInt(kFieldId, 22, 21); },
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 21);
+         EXPECT_EQ(f.GetFormat(), 2);
+         EXPECT_EQ(ListTextOf(f), MarketListText(2));
+     },
+     // The value 11; the items' group carries nothing; the default string "?".
+     Bits({0, 5, 6}),
+     {0x61, 0x0B, 0x01, '?'},
+     [](const BaseField& f) {
+         EXPECT_EQ(f.GetIntValue(), 11);
+         EXPECT_EQ(ListTextOf(f), MarketListText(2));
+         EXPECT_EQ(dynamic_cast<const ListField&>(f).GetDefaultString(), "?");
+     },
+     2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, FieldClassPeerTest, ::testing::ValuesIn(kCases),
@@ -752,6 +871,17 @@ TEST(ClassPeerCreatorTest, EachCodeGetsThePeersOfItsClass) {
          typeid(BasisFieldPropertyPeer)},
         {FT_STRINGOVERRIDE, typeid(StringOverrideFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
          typeid(StringOverrideFieldPropertyPeer)},
+        {FT_CURRENCY, typeid(CurrencyFieldInterfaceIOPeer), typeid(CurrencyFieldNetworkIOPeer),
+         typeid(CurrencyFieldPropertyPeer)},
+        {FT_CURVE, typeid(CurveFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer), typeid(CurveFieldPropertyPeer)},
+        {FT_DOUBLEBUTTON, typeid(ValueFieldInterfaceIOPeer), typeid(ValueFieldNetworkIOPeer),
+         typeid(DoubleButtonFieldPropertyPeer)},
+        {FT_POPUPBUTTON, typeid(PopupButtonFieldInterfaceIOPeer), typeid(ListFieldNetworkIOPeer),
+         typeid(ButtonFieldPropertyPeer)},
+        {FT_DYNAMICPOPUPBUTTON, typeid(DynamicPopupButtonFieldInterfaceIOPeer),
+         typeid(DynamicPopupButtonFieldNetworkIOPeer), typeid(DynamicPopupButtonFieldPropertyPeer)},
+        {FT_DYNAMICLIST, typeid(DynamicListFieldInterfaceIOPeer), typeid(DynamicListFieldNetworkIOPeer),
+         typeid(DynamicListFieldPropertyPeer)},
     };
     InterfaceIOPeerCreator interfacePeers;
     NetworkIOPeerCreator networkPeers;

@@ -3,7 +3,10 @@
 #include "SessionTestSupport.h"
 
 #include "../platform/SettingsTestFolder.h"
+#include "fields/DynamicListField.h"
+#include "fields/FieldList.h"
 #include "interface/KQInterfaceList.h"
+#include "lists/StringMapping.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
 #include "platform/ThreadTaskQueue.h"
@@ -158,6 +161,29 @@ TEST_F(SessionScriptedServerTest, RestoreRefusedForAScreenConflictAsksAndCreates
         host.ReleaseImage(&view);
         window_.Pump();
     }
+}
+
+TEST_F(SessionScriptedServerTest, DynamicListsAreAskedForOnceAndFollowTheServersRows) {
+    server_.SetRequestList(7, {{"Short Name", ListColumnType::kString}, {"Value", ListColumnType::kInt}},
+                           {{std::string("EUR"), 1}, {std::string("USD"), 2}});
+    LogOn();
+    FieldList firstScreen(1);
+    FieldList secondScreen(2);
+    auto* first = new DynamicListField(5, &firstScreen);
+    auto* second = new DynamicListField(5, &secondScreen);
+    first->SetIntValue(2);
+    second->SetIntValue(1);
+    first->SetListDataId(7);
+    second->SetListDataId(7);
+    ASSERT_TRUE(window_.PumpUntil([&] { return first->GetText() == "USD" && second->GetText() == "EUR"; }))
+        << server_.GetTranscript().Describe();
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::ListRequest).size(),
+              1u);
+
+    // The lists end with the session; the fields keep their ids.
+    session_.reset();
+    EXPECT_EQ(first->GetDynamicList(), nullptr);
+    EXPECT_EQ(first->GetListDataId(), 7);
 }
 
 } // namespace

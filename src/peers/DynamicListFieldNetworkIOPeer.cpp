@@ -1,0 +1,48 @@
+#include "peers/DynamicListFieldNetworkIOPeer.h"
+
+#include "fields/DynamicListField.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "util/MemberwisePack.h"
+#include "util/MemberwiseUnpack.h"
+
+#include <string>
+
+namespace TheTovrik {
+
+using Field = DynamicListField;
+
+void DynamicListFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+    auto* field = dynamic_cast<Field*>(GetField());
+    if (!unpack || !field || (bit != Field::F_LISTDATAID && bit != Field::F_DEFAULTSTRING)) {
+        ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
+        return;
+    }
+    if (bit == Field::F_LISTDATAID) {
+        const int32_t id = unpack->ReadInt();
+        if (apply)
+            field->SetListDataId(id);
+        return;
+    }
+    std::string text;
+    unpack->ReadLongStringTo(text);
+    if (apply)
+        field->SetDefaultString(text.c_str());
+}
+
+void DynamicListFieldNetworkIOPeer::SaveProperty(int bit) {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwisePack* pack = list ? list->GetCurrentPack() : nullptr;
+    const auto* field = dynamic_cast<const Field*>(GetField());
+    if (!pack || !field || (bit != Field::F_LISTDATAID && bit != Field::F_DEFAULTSTRING)) {
+        ValueFieldNetworkIOPeer::SaveProperty(bit);
+        return;
+    }
+    if (bit == Field::F_LISTDATAID)
+        pack->WriteInt(field->GetListDataId());
+    else
+        pack->WriteLongString(field->GetDefaultString());
+}
+
+} // namespace TheTovrik

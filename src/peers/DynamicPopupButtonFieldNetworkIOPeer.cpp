@@ -1,0 +1,51 @@
+#include "peers/DynamicPopupButtonFieldNetworkIOPeer.h"
+
+#include "fields/DynamicPopupButtonField.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "util/MemberwisePack.h"
+#include "util/MemberwiseUnpack.h"
+
+namespace TheTovrik {
+
+using Field = DynamicPopupButtonField;
+
+namespace {
+
+bool IsClassBit(int bit) {
+    return bit == Field::F_POPUPBUTTONFIELDID || bit == Field::F_POPUPSTATE;
+}
+
+} // namespace
+
+void DynamicPopupButtonFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+    if (!IsClassBit(bit) || !unpack || !GetField()) {
+        ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
+        return;
+    }
+    const int32_t value = unpack->ReadInt();
+    auto* field = dynamic_cast<Field*>(GetField());
+    if (!apply || !field)
+        return;
+    if (bit == Field::F_POPUPBUTTONFIELDID)
+        field->SetPopupButtonFieldId(value);
+    else
+        field->SetPopupState(value);
+}
+
+void DynamicPopupButtonFieldNetworkIOPeer::SaveProperty(int bit) {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwisePack* pack = list ? list->GetCurrentPack() : nullptr;
+    if (!IsClassBit(bit) || !pack || !GetField()) {
+        ValueFieldNetworkIOPeer::SaveProperty(bit);
+        return;
+    }
+    const auto* field = dynamic_cast<const Field*>(GetField());
+    int32_t value = 0;
+    if (field)
+        value = bit == Field::F_POPUPBUTTONFIELDID ? field->GetPopupButtonFieldId() : field->GetPopupState();
+    pack->WriteInt(value);
+}
+
+} // namespace TheTovrik
