@@ -37,6 +37,8 @@ bool ItemSelectDialog::OnInitDialog() {
         EndDialog(platform::IDCANCEL);
         return false;
     }
+    if (BaseField* mode = Field(L::kMode))
+        mode->SetIntValue(kDefaultMode);
     const bool result = BaseDialog::OnInitDialog();
     ShowPage();
     return result;
