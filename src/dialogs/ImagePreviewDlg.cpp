@@ -231,11 +231,17 @@ void ImagePreviewDlg::OnFieldEvent(BaseField* field) {
 }
 
 void ImagePreviewDlg::SetScreenDefinition(const KQInterface* definition, const FieldList* fields) {
-    if (!definition || !fields)
+    if (!definition)
+        return;
+    auto live = std::make_unique<KQInterface>(*definition);
+    // A cache without a builder hands over no fields: they are built here.
+    std::unique_ptr<FieldList> delivered =
+        fields ? std::make_unique<FieldList>(*fields) : InterfaceIOPeerCreator().BuildImage(live.get(), false);
+    if (!delivered)
         return;
     requestFields_.reset();
-    liveDefinition_ = std::make_unique<KQInterface>(*definition);
-    deliveredFields_ = std::make_unique<FieldList>(*fields);
+    liveDefinition_ = std::move(live);
+    deliveredFields_ = std::move(delivered);
     if (!showingRequests_)
         ShowFields(deliveredFields_.get());
     else

@@ -24,7 +24,9 @@ public:
         limit = AddIntColumn(kSharedColumnKey, -1, "Instance Limit");
         AddIntColumn(kSharedColumnKey, 0, "Load Factor");
         rights = AddIntColumn(kSharedColumnKey, 0, "User Rights");
+        SetListId(kListId);
     }
+    static constexpr int kListId = 1;
     struct Row {
         int32_t screenId;
         int32_t version;

@@ -1,0 +1,233 @@
+#include "../common/GuiTestApplication.h"
+#include "../common/QuietProcessLogger.h"
+#include "../session/RecordingImageUI.h"
+#include "../session/SessionTestSupport.h"
+
+#include "../platform/SettingsTestFolder.h"
+#include "OpenImageTestSupport.h"
+#include "dialogs/ImagePreview.h"
+#include "dialogs/ImagePreviewDlg.h"
+#include "dialogs/OpenDialog.h"
+#include "dialogs/OpenImageLayouts.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "interface/KQInterfaceList.h"
+#include "peers/FieldPeerRegistration.h"
+#include "platform/ThreadTaskQueue.h"
+#include "platform/gui/ModalLoop.h"
+#include "session/CreateImageCommand.h"
+#include "session/ImageHost.h"
+#include "support/FixtureScreens.h"
+#include "support/ScriptedServer.h"
+#include "util/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::testing {
+namespace {
+
+namespace L = OpenDialogLayout;
+namespace P = ImagePreviewLayout;
+
+class ServerEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        StartTestGuiApplication();
+        FieldPeerRegistration::RegisterPropertyPeers();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const serverEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ServerEnvironment());
+
+// The shell's side of the dialog over a real session: the server's lists, and images opened by
+// recording views through the image host.
+class SessionServices final : public OpenImageServices, public ServerConnectionDirectory {
+public:
+    SessionServices(const std::string& cacheFolder, Journal& journal) : cache(cacheFolder, false), journal_(journal) {
+        Install(this);
+    }
+    ~SessionServices() override {
+        for (auto& view : views)
+            host.ReleaseImage(view.get());
+        Install(nullptr);
+    }
+
+    // ServerConnectionDirectory.
+    CommandConnection* GetServerConnection(const ServerKey&) override { return host.GetConnection(); }
+    ImageHost* GetImageHost(const ServerKey&) override { return &host; }
+    KQInterfaceList& GetInterfaceCache() override { return cache; }
+
+    // OpenImageServices.
+    StockList* GetStockImages() override { return &stock; }
+    ActiveImages* GetActiveImages() override { return &host.GetActiveImages(); }
+    ImageHost* GetImageHost() override { return &host; }
+    std::string GetLogonUserName() override { return "trader"; }
+    bool IsShownOnCurrentTab(const GuidString&) override { return false; }
+    bool IsImageUsed(const GuidString& image) override { return host.GetUsedImages().HasImageGuid(image); }
+    void RefreshCaptions(const GuidString& image) override { host.GetUsedImages().RefreshCaptions(image); }
+    bool OpenStockImage(int screenId, int version, int visibility) override {
+        views.push_back(std::make_unique<RecordingImageUI>(journal_, "view" + std::to_string(views.size())));
+        RecordingImageUI* view = views.back().get();
+        return host.AddImageUI(view) &&
+               host.OpenNewImage(view, ImageParameters{screenId, 0, version, visibility, "", ""});
+    }
+    bool ActivateImageByGuid(const GuidString&) override { return false; }
+    bool DeleteImage(const GuidString&) override { return false; }
+
+    KQInterfaceList cache;
+    ImageHost host;
+    TestStockImages stock;
+    std::vector<std::unique_ptr<RecordingImageUI>> views;
+
+private:
+    Journal& journal_;
+};
+
+class OpenDialogServerTest : public ::testing::Test {
+protected:
+    OpenDialogServerTest() {
+        server_.Screens().AddFixtureScreens();
+        EXPECT_TRUE(server_.Start());
+        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"Name\"=\"Scripted\"\n" + ServerKeyOf(0, 0) +
+                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetPort()) +
+                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
+        services_ = std::make_unique<SessionServices>(files_.Folder() + "/cache", journal_);
+        window_.session = services_->host.CreateConnection(&window_, nullptr);
+        window_.session->RegisterListSink(&services_->stock, &services_->stock);
+        platform::ModalLoop::SetScript([](platform::Window&) {});
+    }
+    ~OpenDialogServerTest() override {
+        platform::ModalLoop::SetScript(nullptr);
+        services_.reset();
+        platform::ThreadTaskQueue::Current().RunPending();
+        server_.Stop();
+    }
+
+    void LogOn() {
+        std::string password = "secret";
+        window_.session->SetLogon("trader", PasswordDigest(password, 0));
+        ASSERT_TRUE(window_.session->Connect(-1, 0));
+        ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+        ASSERT_TRUE(window_.PumpUntil([&] { return services_->stock.GetRowCount() > 0; }));
+    }
+    bool PumpUntilJournal(const std::string& start) {
+        return window_.PumpUntil([&] {
+            return std::any_of(journal_.lines.begin(), journal_.lines.end(),
+                               [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+        });
+    }
+    // A running image of the quote screen, opened by a view of its own.
+    GuidString RunQuote() {
+        EXPECT_TRUE(services_->OpenStockImage(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion, 0));
+        EXPECT_TRUE(PumpUntilJournal("view0: full"));
+        const GuidString guid = services_->views.front()->GetImageGuid();
+        EXPECT_TRUE(window_.PumpUntil([&] { return services_->host.GetActiveImages().FindRowByGuid(guid) >= 0; }));
+        return guid;
+    }
+    static std::string NameOf(int32_t screenId) {
+        for (const auto& screen : FixtureScreens::All())
+            if (screen.screenId == screenId)
+                return screen.build()->GetTitle();
+        return {};
+    }
+
+    platform::ScopedClock installedClock_{nettest::SharedManualClock()};
+    platform::testing::SettingsTestFolder files_;
+    ServerBankTestFolder folder_;
+    ScriptedServer server_;
+    FakeSessionWindow window_;
+    Journal journal_;
+    std::unique_ptr<SessionServices> services_;
+};
+
+TEST_F(OpenDialogServerTest, CreatingAScreenThroughTheDialogOpensItLive) {
+    LogOn();
+    OpenDialog dialog(*services_, nullptr);
+    const auto& screens = dialog.GetSubGroups();
+    const auto quote = std::find_if(screens.begin(), screens.end(), [](const OpenDialog::SubGroupInfo& s) {
+        return s.screenId == FixtureScreens::kQuoteScreen;
+    });
+    ASSERT_NE(quote, screens.end());
+    dialog.OnFieldEvent(dialog.GetFieldList()->FindField(L::kFirstScreen + static_cast<int>(quote - screens.begin())));
+    ASSERT_EQ(dialog.GetCurrentScheme().GetSubGroup(), FixtureScreens::kQuoteScreen);
+    dialog.OnFieldEvent(dialog.GetFieldList()->FindField(L::kCreateNew));
+    EXPECT_TRUE(dialog.IsEnded());
+    ASSERT_TRUE(PumpUntilJournal("view0: full"));
+    const GuidString guid = services_->views.front()->GetImageGuid();
+    EXPECT_TRUE(server_.HasImage(guid));
+    // The new instance joins the screen's column while the dialog is up.
+    ASSERT_TRUE(window_.PumpUntil([&] { return dialog.GetItems().size() == 1; }));
+    EXPECT_EQ(dialog.GetSubGroups()[static_cast<size_t>(quote - screens.begin())].count, 1);
+    EXPECT_TRUE(dialog.GetFieldList()->FindField(L::kFirstItem)->IsVisible());
+}
+
+TEST_F(OpenDialogServerTest, PreviewOfARunningImageTakesOneFullUpdateAndLeavesTheImageRunning) {
+    LogOn();
+    const GuidString guid = RunQuote();
+    const std::string screens = files_.Folder() + "/screens";
+    std::filesystem::create_directories(screens);
+    ASSERT_TRUE(FixtureScreens::WriteAll(screens));
+    WriteProfileString(KQInterfaceList::kPathsSection, KQInterfaceList::kCacheFolderEntry, screens.c_str());
+    ASSERT_TRUE(server_.SetFieldValue(guid, FixtureScreens::kBidField, 99.5));
+
+    ImagePreviewDlg preview(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion, guid, *services_, nullptr);
+    preview.Setup();
+    ASSERT_NE(preview.GetImageFields(), nullptr);
+    EXPECT_TRUE(preview.IsAttached());
+    BaseField* bid = preview.GetImageFields()->FindField(FixtureScreens::kBidField);
+    ASSERT_NE(bid, nullptr);
+    EXPECT_EQ(preview.GetTitleText(), NameOf(FixtureScreens::kQuoteScreen) + " t:1");
+    ASSERT_TRUE(window_.PumpUntil([&] { return preview.IsUpToDate(); }));
+    EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.5);
+    EXPECT_FALSE(preview.IsAttached());
+    EXPECT_EQ(services_->host.GetUsedImages().GetImageState(&preview), 0);
+
+    // Released without a close: the image runs on, and later updates do not reach the preview.
+    ASSERT_TRUE(server_.SetFieldValue(guid, FixtureScreens::kBidField, 101.25));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(guid));
+    ASSERT_TRUE(PumpUntilJournal("view0: incremental"));
+    EXPECT_TRUE(server_.HasImage(guid));
+    EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.5);
+}
+
+TEST_F(OpenDialogServerTest, PreviewWithoutTheFileMarksItMissingAndFetchesItFromTheServer) {
+    LogOn();
+    WriteProfileString(KQInterfaceList::kPathsSection, KQInterfaceList::kCacheFolderEntry,
+                       (files_.Folder() + "/empty").c_str());
+    ImagePreviewDlg preview(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion, GuidString(0), *services_,
+                            nullptr);
+    preview.Setup();
+    BaseField* area = preview.GetFieldList()->FindField(P::kPreview);
+    EXPECT_EQ(area->GetTitle(), ImagePreview::kNotFound);
+    EXPECT_EQ(area->GetTitleBackColor(), ImagePreview::kMissingBack);
+    EXPECT_EQ(area->GetTitleForeColor(), ImagePreview::kMissingFore);
+    EXPECT_EQ(preview.GetImageFields(), nullptr);
+    ASSERT_TRUE(window_.PumpUntil([&] { return preview.GetImageFields() != nullptr; }));
+    EXPECT_NE(preview.GetImageFields()->FindField(FixtureScreens::kBidField), nullptr);
+    EXPECT_FALSE(preview.IsShowingRequests());
+    EXPECT_FALSE(preview.IsAttached());
+    EXPECT_EQ(preview.GetTitleText(), NameOf(FixtureScreens::kQuoteScreen));
+}
+
+TEST_F(OpenDialogServerTest, PreviewOfAnUnknownScreenShowsTheFailedRequest) {
+    LogOn();
+    WriteProfileString(KQInterfaceList::kPathsSection, KQInterfaceList::kCacheFolderEntry,
+                       (files_.Folder() + "/empty").c_str());
+    ImagePreviewDlg preview(9999, 1, GuidString(0), *services_, nullptr);
+    preview.Setup();
+    ASSERT_TRUE(window_.PumpUntil([&] { return preview.IsShowingRequests(); }));
+    FieldList* requests = preview.GetImageFields();
+    ASSERT_NE(requests, nullptr);
+    EXPECT_EQ(requests->FindField(ImagePreviewDlg::kStatusCaption + 1)->GetIntValue(), ImageUI::kStatusFailed);
+    EXPECT_EQ(requests->FindField(ImagePreviewDlg::kCancelButton)->GetTitle(), "Close");
+    EXPECT_FALSE(requests->FindField(ImagePreviewDlg::kMessageCaption)->GetTitle().empty());
+}
+
+} // namespace
+} // namespace TheTovrik::testing
