@@ -59,7 +59,11 @@ BaseViewManager* BaseApp::GetViewManager(const ServerKey& key) const {
 }
 
 void BaseApp::SetViewManager(BaseViewManager* manager, const ServerKey& key) {
-    if (!singleServer_)
+    // In single-server mode every key answers with the first entry: that is the one replaced, so
+    // that a restore manager filed for the server does hear of the views that go away.
+    if (singleServer_ && !viewManagers_.empty())
+        viewManagers_.begin()->second = manager;
+    else
         viewManagers_[key] = manager;
 }
 

@@ -37,7 +37,8 @@ public:
     ServerHost* GetImageHost(const ServerKey& key) const;
     ServerConnection* GetServerConnection(const ServerKey& key) const;
     BaseViewManager* GetViewManager(const ServerKey& key) const;
-    // Does nothing in single-server mode; null keeps the key with no manager.
+    // In single-server mode it replaces the manager every key answers with; null keeps the key
+    // with no manager.
     void SetViewManager(BaseViewManager* manager, const ServerKey& key);
 
 protected:

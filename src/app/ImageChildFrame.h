@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik {
@@ -72,6 +73,9 @@ public:
     void SetCustomCaption(bool custom) override { customCaption_ = custom; }
     void PaintCaption() override { RepaintCaption(); }
     void SetLockOptions(bool lockable, bool forceLock) override;
+    // From the screen's "User Rights" bits 0x100 and 0x200.
+    void SetCaptionFlags(bool first, bool second) { captionFlags_ = {first, second}; }
+    std::pair<bool, bool> GetCaptionFlags() const { return captionFlags_; }
     void ForwardPaletteChanged(platform::HWND) override {}
     int ForwardQueryNewPalette() override { return 0; }
 
@@ -137,6 +141,7 @@ private:
     bool scaleMode_ = true;
     bool sizedInNormalMode_ = false;
     bool customCaption_ = false;
+    std::pair<bool, bool> captionFlags_{false, false};
     bool active_ = false;
     bool forceLock_ = false;
     bool lockable_ = false;

@@ -1,5 +1,7 @@
 #include "app/SessionServerHost.h"
 
+#include "app/BaseApp.h"
+
 #include "platform/gui/Window.h"
 #include "session/ServerConnection.h"
 #include "session/SessionWindow.h"
@@ -104,6 +106,16 @@ void SessionServerHost::ResetLinkStatistics() {
 CommandConnection* SessionServerHost::GetServerConnection(const ServerKey&) {
     // One server: every key, the session's connection ids among them, names the default one.
     return imageHost_.GetConnection();
+}
+
+BaseViewManager* SessionServerHost::GetViewManager(const ServerKey& key) {
+    BaseApp* app = BaseApp::Get();
+    return app ? app->GetViewManager(key) : nullptr;
+}
+
+void SessionServerHost::SetViewManager(BaseViewManager* manager, const ServerKey& key) {
+    if (BaseApp* app = BaseApp::Get())
+        app->SetViewManager(manager, key);
 }
 
 } // namespace TheTovrik

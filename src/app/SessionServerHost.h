@@ -35,6 +35,9 @@ public:
     // ServerConnectionDirectory.
     CommandConnection* GetServerConnection(const ServerKey& key) override;
     ImageHost* GetImageHost(const ServerKey&) override { return &imageHost_; }
+    // The application's.
+    BaseViewManager* GetViewManager(const ServerKey& key) override;
+    void SetViewManager(BaseViewManager* manager, const ServerKey& key) override;
 
 private:
     class WindowAdapter;

@@ -1,5 +1,6 @@
 #include "app/TovrikApp.h"
 
+#include "app/ApplicationViewShell.h"
 #include "app/BaseStatusBar.h"
 #include "app/CSplashWnd.h"
 #include "app/MainFrame.h"
@@ -7,6 +8,7 @@
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
 #include "app/SessionServerHost.h"
+#include "app/TovrikViewManager.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/DialogServices.h"
@@ -27,6 +29,7 @@
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "util/TextCase.h"
+#include "views/ViewManagerLink.h"
 
 #include <unistd.h>
 
@@ -82,6 +85,7 @@ TovrikApp::TovrikApp(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)), imageHost_(std::make_unique<SessionServerHost>()) {}
 
 TovrikApp::~TovrikApp() {
+    ViewManagerLink::SetFinder({});
     KQ_MsgBox::SetHost(nullptr);
     CSplashWnd::HideSplashScreen();
     platform::ModalLoop::SetMainWindow(nullptr);
@@ -133,6 +137,10 @@ bool TovrikApp::InitInstance() {
         floatingMode_ = ReadFloatingMode();
         SetSingleServer(true);
         AddImageHost(kDefaultServer, imageHost_.get());
+        viewShell_ = std::make_unique<ApplicationViewShell>();
+        viewManager_ = std::make_unique<TovrikViewManager>(*viewShell_);
+        AddViewManager(kDefaultServer, viewManager_.get());
+        ViewManagerLink::SetFinder([this] { return GetViewManager(kDefaultServer); });
         statusBarLink = std::make_unique<DefaultServerLink>(*this);
         BaseStatusBar::SetLinkSource(statusBarLink.get());
 

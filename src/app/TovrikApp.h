@@ -10,8 +10,10 @@
 
 namespace TheTovrik {
 
+class ApplicationViewShell;
 class MainFrame;
 class ServerHost;
+class TovrikViewManager;
 
 namespace platform {
 class InstanceServer;
@@ -66,6 +68,9 @@ public:
     int GetSelectedServerBank() const { return selectedServerBank_; }
     const std::string& GetSelectedServerBankName() const { return selectedServerBankName_; }
     MainFrame* GetFrame() const { return mainFrame_.get(); }
+    // The view manager of the application's server and the shell that makes its views.
+    TovrikViewManager* GetTovrikViewManager() const { return viewManager_.get(); }
+    ApplicationViewShell* GetViewShell() const { return viewShell_.get(); }
 
     void CloseSplashIfShown() override;
     BaseFrame* GetMainFrame() override;
@@ -85,6 +90,8 @@ private:
     std::vector<std::string> arguments_;
     std::string instanceName_ = kInstanceName;
     std::unique_ptr<ServerHost> imageHost_;
+    std::unique_ptr<ApplicationViewShell> viewShell_;
+    std::unique_ptr<TovrikViewManager> viewManager_;
     std::unique_ptr<MainFrame> mainFrame_;
     std::unique_ptr<platform::InstanceServer> instanceServer_;
     int selectedServerBank_ = 0;

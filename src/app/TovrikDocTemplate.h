@@ -38,6 +38,9 @@ public:
     // A new document, view and frame; null when the frame cannot be made. mdiParent is the main
     // frame in MDI mode. The template keeps the frame until its window is gone.
     ImageChildFrame* OpenImage(platform::Window* mdiParent, const platform::RECT& rect, std::string_view title);
+    // The screen the template makes images of; 0 when it is free for any.
+    int GetBoundScreenId() const { return boundScreenId_; }
+    void SetBoundScreenId(int screenId) { boundScreenId_ = screenId; }
     // "Open Other Document": the document cannot be shown here, so this reports the failure and
     // makes nothing.
     ImageChildFrame* OpenDocumentFile(std::string_view path);
@@ -45,6 +48,7 @@ public:
 private:
     ViewFactory viewFactory_;
     std::vector<std::unique_ptr<ImageChildFrame>> frames_;
+    int boundScreenId_ = 0;
 };
 
 } // namespace TheTovrik

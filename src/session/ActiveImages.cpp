@@ -7,26 +7,9 @@
 
 namespace TheTovrik {
 
-ActiveImages::ActiveImages() {
-    screenId_ = AddIntColumn(kSharedColumnKey, 0, "Screen ID");
-    version_ = AddIntColumn(kSharedColumnKey, 0, "Version");
-    AddIntColumn(kSharedColumnKey, 0, "Server Flags");
-    AddIntColumn(kSharedColumnKey, 0, "Life Cycle Flags");
-    AddIntColumn(kSharedColumnKey, 0, "Instance ID");
-    information_ = AddStringColumn(kSharedColumnKey, "", "Information");
-    hostMachine_ = AddStringColumn(kSharedColumnKey, "", "Host Machine");
-    globalId_ = AddStringColumn(kSharedColumnKey, "", "Global ID");
-    AddIntColumn(kSharedColumnKey, 0, "Market");
-    AddIntColumn(kSharedColumnKey, 0, "InRecovery");
-    AddIntColumn(kSharedColumnKey, 0, "Owner ID");
-    ownerName_ = AddStringColumn(kSharedColumnKey, "", "Owner Name");
-    AddIntColumn(kSharedColumnKey, 0, "Creator ID");
-    AddStringColumn(kSharedColumnKey, "", "CreatorUserName");
-    processId_ = AddIntColumn(kSharedColumnKey, 0, "Process ID");
+ActiveImages::ActiveImages()
+    : BaseAvailableImageListInterface(kOwnerId | kOwnerName | kCreatorId | kCreatorUserName | kProcessId) {
     hostAbbreviation_ = AddStringColumn(kSharedColumnKey, "", "Host Abrv");
-    AddIntIndex(screenId_);
-    AddStringIndex(globalId_);
-    SetListId(kListId);
 }
 
 int ActiveImages::AddHostName(std::string_view host) {
@@ -61,22 +44,6 @@ int ActiveImages::DeleteRows(int firstRow, int count) {
     const int removed = ColumnInfoListBase::DeleteRows(firstRow, count);
     Unlock();
     return removed;
-}
-
-void ActiveImages::EndUpdate() {
-    Lock();
-    ColumnInfoListBase::EndUpdate();
-    Unlock();
-}
-
-int ActiveImages::FindRowByGuid(const GuidString& image) const {
-    return FindRowByString(image.GetText(), globalId_, -1);
-}
-
-GuidString ActiveImages::GetRowGuid(int row) const {
-    GuidString guid;
-    guid.SetFromString(GetString(row, globalId_));
-    return guid;
 }
 
 void ActiveImagesListUpdateNotification::OnEndUpdate() {

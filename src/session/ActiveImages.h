@@ -1,8 +1,7 @@
 #pragma once
 
-#include "lists/ColumnInfoListBase.h"
 #include "lists/ListUpdateNotification.h"
-#include "util/Locks.h"
+#include "session/BaseImageListInterface.h"
 
 #include <string>
 #include <string_view>
@@ -10,15 +9,12 @@
 
 namespace TheTovrik {
 
-class GuidString;
 class UsedImages;
 
 // The images that run on the server for the user, as the server publishes them, with a short
 // abbreviation of each row's host that the server does not send.
-class ActiveImages : public ColumnInfoListBase<KQLocal_Lock> {
+class ActiveImages : public BaseAvailableImageListInterface {
 public:
-    static constexpr int kListId = 2;
-
     ActiveImages();
 
     // -1 when the host is known already; otherwise it is appended and its position returned.
@@ -32,31 +28,10 @@ public:
     // The views of each removed row's image learn that it is gone, then the rows go; -1 when
     // there is nobody to tell.
     int DeleteRows(int firstRow, int count) override;
-    // The end of a batch is announced with the list lock held: the listener writes cells then, and
-    // the list lock always comes before the listeners' lock.
-    void EndUpdate() override;
 
-    int FindRowByGuid(const GuidString& image) const;
-    GuidString GetRowGuid(int row) const;
-
-    // Storage indexes of the columns the workstation reads.
-    int ScreenIdColumn() const { return screenId_; }
-    int VersionColumn() const { return version_; }
-    int InformationColumn() const { return information_; }
-    int HostMachineColumn() const { return hostMachine_; }
-    int GlobalIdColumn() const { return globalId_; }
-    int OwnerNameColumn() const { return ownerName_; }
-    int ProcessIdColumn() const { return processId_; }
     int HostAbbreviationColumn() const { return hostAbbreviation_; }
 
 private:
-    int screenId_;
-    int version_;
-    int information_;
-    int hostMachine_;
-    int globalId_;
-    int ownerName_;
-    int processId_;
     int hostAbbreviation_;
     std::vector<std::string> hostNames_;
     UsedImages* usedImages_ = nullptr;

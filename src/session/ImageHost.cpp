@@ -1,11 +1,15 @@
 #include "session/ImageHost.h"
 
 #include "net/ImageStatusMessage.h"
+#include "net/ImageClientRequestMessage.h"
 #include "net/ImageUpdateMessage.h"
+#include "session/BaseViewManager.h"
 #include "session/CommandNotificationAdaptor.h"
 #include "session/ImageCommandChains.h"
 #include "session/ManualUpdateCommand.h"
 #include "session/ServerConnection.h"
+#include "session/ServerConnectionDirectory.h"
+#include "session/ServerConversationRestore.h"
 #include "session/SimpleImageCommand.h"
 #include "views/ImageUI.h"
 
@@ -25,12 +29,15 @@ ServerConnection* ImageHost::CreateConnection(SessionWindow* window, ConnectionN
     connection_ = std::make_unique<ServerConnection>(window, sink);
     connection_->SetImageSink(this);
     connection_->RegisterListSink(&activeImages_, &activeImages_);
+    connection_->RegisterListSink(&stockImages_, &stockImages_);
     return connection_.get();
 }
 
 void ImageHost::DestroyConnection() {
     if (!connection_)
         return;
+    // A restore waiting for this session's next logon has nothing left to wait for.
+    ServerConversationRestore::Discard();
     connection_->CancelCommandsOf(nullptr);
     connection_.reset();
 }
@@ -60,6 +67,32 @@ bool ImageHost::OpenNewImage(ImageUI* view, const ImageParameters& parameters) {
     if (usedImages_.GetImageState(view) != UsedImages::kRegistered)
         return false;
     return StartOpenChain(view, false, GuidString(), parameters);
+}
+
+bool ImageHost::OpenImageFromList(ImageUI* view, const GuidString& imageGuid) {
+    if (usedImages_.GetImageState(view) != UsedImages::kRegistered)
+        return false;
+    const int row = activeImages_.FindRowByGuid(imageGuid);
+    if (row < 0)
+        return false;
+    ImageParameters parameters;
+    parameters.screenId = activeImages_.GetInt(row, activeImages_.ScreenIdColumn());
+    parameters.version = activeImages_.GetInt(row, activeImages_.VersionColumn());
+    return StartOpenChain(view, true, imageGuid, parameters);
+}
+
+bool ImageHost::SendForListedImage(int32_t requestCode, const GuidString& imageGuid) {
+    if (activeImages_.FindRowByGuid(imageGuid) < 0)
+        return false;
+    return (new SimpleImageCommand(nullptr, requestCode, imageGuid, 0, 0, nullptr, GetCommandKey()))->Execute();
+}
+
+bool ImageHost::DeleteImage(const GuidString& imageGuid) {
+    return SendForListedImage(ImageRequestCode::DeleteImage, imageGuid);
+}
+
+bool ImageHost::SaveImage(const GuidString& imageGuid) {
+    return SendForListedImage(ImageRequestCode::SaveImage, imageGuid);
 }
 
 bool ImageHost::CloseImage(ImageUI* view) {
@@ -139,8 +172,10 @@ void ImageHost::OnImageStatus(MessageObject& message) {
 }
 
 void ImageHost::OnImageCreateRequest(const ImageCreateRecord& record) {
-    if (createRequestHandler_)
-        createRequestHandler_(record);
+    // The record's first 16-bit field is the image parameter; its two numbers the screen and version.
+    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(kApplicationServer))
+        manager->OpenStockImage(static_cast<int32_t>(record.value1), static_cast<int32_t>(record.value2),
+                                record.screenId, 0, true, record.text.c_str(), std::string());
 }
 
 void ImageHost::OnConnectionLost() {

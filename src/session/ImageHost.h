@@ -4,9 +4,9 @@
 #include "net/ServerKey.h"
 #include "session/ActiveImages.h"
 #include "session/ServerImageSink.h"
+#include "session/StockImages.h"
 #include "session/UsedImages.h"
 
-#include <functional>
 #include <memory>
 
 namespace TheTovrik {
@@ -44,6 +44,12 @@ public:
     virtual bool ReleaseImage(ImageUI* view);
     // A registered view: loads the definition and creates an image with a new GUID.
     virtual bool OpenNewImage(ImageUI* view, const ImageParameters& parameters);
+    // A registered view of an image in the active list: opens that running image.
+    virtual bool OpenImageFromList(ImageUI* view, const GuidString& imageGuid);
+    // An image in the active list: "Delete Image", without an owner.
+    virtual bool DeleteImage(const GuidString& imageGuid);
+    // An image in the active list: "Save Image", without an owner.
+    virtual bool SaveImage(const GuidString& imageGuid);
     // An active view, while connected: "Close Image".
     virtual bool CloseImage(ImageUI* view);
     // An opening view goes to the released set: false. Any other: true.
@@ -59,31 +65,30 @@ public:
 
     void OnImageUpdate(MessageObject& message) override;
     void OnImageStatus(MessageObject& message) override;
+    // The server's view manager opens the screen the server asks for.
     void OnImageCreateRequest(const ImageCreateRecord& record) override;
     void OnConnectionLost() override;
     void SetConnectionId(ConnectionId id) override { connectionId_ = id; }
 
-    // Who opens the images the server asks for: the view manager.
-    void SetCreateRequestHandler(std::function<void(const ImageCreateRecord&)> handler) {
-        createRequestHandler_ = std::move(handler);
-    }
-
     ServerConnection* GetConnection() const { return connection_.get(); }
     UsedImages& GetUsedImages() { return usedImages_; }
     ActiveImages& GetActiveImages() { return activeImages_; }
+    StockImages& GetStockImages() { return stockImages_; }
     // The key of the host's commands: its session's current connection.
     ServerKey GetCommandKey() const;
 
 private:
+    // "Delete Image" or "Save Image" of an image the active list holds.
+    bool SendForListedImage(int32_t requestCode, const GuidString& imageGuid);
     bool StartOpenChain(ImageUI* view, bool openExisting, const GuidString& imageGuid,
                         const ImageParameters& parameters);
 
     std::unique_ptr<ServerConnection> connection_;
     UsedImages usedImages_;
     ActiveImages activeImages_;
+    StockImages stockImages_;
     ActiveImagesListUpdateNotification activeImagesListener_{activeImages_, usedImages_};
     ConnectionId connectionId_;
-    std::function<void(const ImageCreateRecord&)> createRequestHandler_;
 };
 
 } // namespace TheTovrik

@@ -32,4 +32,13 @@ ImageHost* ServerConnectionDirectory::FindImageHost(const ServerKey& key) {
     return installed ? installed->GetImageHost(key) : nullptr;
 }
 
+BaseViewManager* ServerConnectionDirectory::FindViewManager(const ServerKey& key) {
+    return installed ? installed->GetViewManager(key) : nullptr;
+}
+
+void ServerConnectionDirectory::StoreViewManager(BaseViewManager* manager, const ServerKey& key) {
+    if (installed)
+        installed->SetViewManager(manager, key);
+}
+
 } // namespace TheTovrik

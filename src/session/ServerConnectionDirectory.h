@@ -4,6 +4,7 @@
 
 namespace TheTovrik {
 
+class BaseViewManager;
 class CommandConnection;
 class ImageHost;
 class KQInterfaceList;
@@ -21,6 +22,10 @@ public:
     virtual CommandConnection* GetServerConnection(const ServerKey& key) = 0;
     // The image host of the server; null when there is none.
     virtual ImageHost* GetImageHost(const ServerKey&) { return nullptr; }
+    // The view manager that opens the server's screens into views; null when there is none.
+    virtual BaseViewManager* GetViewManager(const ServerKey&) { return nullptr; }
+    // Files the manager under the key; null leaves the key without one.
+    virtual void SetViewManager(BaseViewManager*, const ServerKey&) {}
     // The cache of screen definitions the image commands use; the process-wide one unless the
     // application names another.
     virtual KQInterfaceList& GetInterfaceCache();
@@ -33,6 +38,8 @@ public:
     // Resolves through the installed directory; null when none is installed.
     static CommandConnection* Find(const ServerKey& key);
     static ImageHost* FindImageHost(const ServerKey& key);
+    static BaseViewManager* FindViewManager(const ServerKey& key);
+    static void StoreViewManager(BaseViewManager* manager, const ServerKey& key);
     static KQInterfaceList& FindInterfaceCache();
 };
 

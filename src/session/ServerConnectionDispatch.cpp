@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/ThreadTaskQueue.h"
 #include "session/AsyncCommand.h"
+#include "session/ServerConversationRestore.h"
 #include "session/ServerImageSink.h"
 #include "session/SessionWindow.h"
 #include "util/KQException.h"
@@ -333,6 +334,9 @@ bool ServerConnection::HandleDisconnect(MessageObject* notice) {
     Notify(SessionNotice::kConnectionLost, 0, 0);
     if (imageSink_)
         imageSink_->OnConnectionLost();
+    // The open views come back after the next logon; a restore already waiting only waits longer.
+    if (!ServerConversationRestore::Pause())
+        ServerConversationRestore::Start();
     Notify(SessionNotice::kLinkIndicator, 3, 0, true);
     return BasicClient::HandleDisconnect(notice);
 }

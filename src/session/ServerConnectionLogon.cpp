@@ -5,6 +5,7 @@
 #include "platform/gui/GuiTimerQueue.h"
 #include "session/CommandNotificationAdaptor.h"
 #include "session/LogonCommand.h"
+#include "session/ServerConversationRestore.h"
 #include "session/ServerImageSink.h"
 #include "session/SessionWindow.h"
 #include "util/TextCase.h"
@@ -95,6 +96,8 @@ bool ServerConnection::OnLogonReply(MessageObject* message) {
         Notify(SessionNotice::kLogonStatus,
                clientLoadRequested_ ? LogonStatus::kLoggedOnClientLoad : LogonStatus::kLoggedOn, 0);
         Notify(SessionNotice::kLoggedOn, 0, 0);
+        if (!clientLoadRequested_)
+            ServerConversationRestore::Resume();
         break;
     case TransactionResult::Failed: {
         OnCommandReply(reply);

@@ -252,6 +252,8 @@ std::optional<ScriptedServer::Step> ScriptedServer::TakeStep(int32_t type, int32
 
 int ScriptedServer::ReleaseHeld() {
     Lock guard(lock_);
+    // Released, they go out; what follows them is no longer held.
+    holding_ = false;
     auto held = std::move(held_);
     held_.clear();
     for (auto& [id, message] : held)
@@ -291,6 +293,29 @@ bool ScriptedServer::RemoveStockScreen(int32_t screenId, int32_t version) {
     withdrawnScreens_.emplace_back(screenId, version);
     const auto index = static_cast<int32_t>(row - before.begin());
     SendListChange(kStockImagesListId, [&](ListUpdateWriter& writer) { writer.Delete(index, 1); });
+    return true;
+}
+
+GuidString ScriptedServer::StartImage(int32_t screenId, int32_t version, const std::string& information,
+                                      int32_t serverFlags) {
+    Lock guard(lock_);
+    const ServedScreen* screen = screens_.Find(screenId, version);
+    if (!screen)
+        return GuidString(0);
+    const GuidString guid;
+    images_.push_back(std::make_unique<ServedImage>(guid, *screen, information, nextInstanceId_++));
+    serverFlags_[guid.GetText()] = serverFlags;
+    const ListRow row = ActiveRow(*images_.back());
+    const auto position = static_cast<int32_t>(images_.size() - 1);
+    SendListChange(kActiveImagesListId, [&](ListUpdateWriter& writer) { writer.Insert(position, {row}); });
+    return guid;
+}
+
+bool ScriptedServer::KillImage(const GuidString& guid) {
+    Lock guard(lock_);
+    if (!FindImage(guid))
+        return false;
+    EndImage(guid);
     return true;
 }
 
@@ -798,7 +823,8 @@ std::vector<ListRow> ScriptedServer::StockRows() const {
 }
 
 ListRow ScriptedServer::ActiveRow(const ServedImage& image) const {
-    return {image.GetScreenId(), image.GetVersion(), 0, 0, image.GetInstanceId(), image.GetName(),
+    const auto flags = serverFlags_.find(image.GetGuid().GetText());
+    return {image.GetScreenId(), image.GetVersion(), flags == serverFlags_.end() ? 0 : flags->second, 0, image.GetInstanceId(), image.GetName(),
             options_.hostName, image.GetGuid().GetText(), 0, 0, 0, std::string(), 1, options_.user,
             image.GetInstanceId()};
 }

@@ -150,6 +150,11 @@ public:
     void Restart(RestartMode mode);
     // The screen leaves the stock list (rows deleted at the clients); its images keep running.
     bool RemoveStockScreen(int32_t screenId, int32_t version);
+    // An image the server starts of itself, with its information text and "Server Flags"; its
+    // GUID, the zero GUID for a screen it does not know.
+    GuidString StartImage(int32_t screenId, int32_t version, const std::string& information, int32_t serverFlags);
+    // The server ends the image; false for an unknown one.
+    bool KillImage(const GuidString& guid);
     // Asks every logged-on client to show a new image of the screen ("Image Create Request").
     bool SendImageCreateRequest(int32_t screenId, int32_t version, const std::string& name,
                                 const std::string& values);
@@ -264,6 +269,8 @@ private:
     std::vector<std::pair<ConnectionId, std::unique_ptr<MessageObject>>> held_;
     std::vector<std::unique_ptr<ServedImage>> images_;
     std::vector<std::pair<int32_t, int32_t>> withdrawnScreens_;
+    // "Server Flags" of the images started with flags, by GUID text.
+    std::map<std::string, int32_t> serverFlags_;
     int32_t nextInstanceId_ = 1;
     struct StoredObject {
         std::vector<uint8_t> data;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/ImageViewShell.h"
+
+#include <memory>
+#include <vector>
+
+namespace TheTovrik {
+
+class ImageChildFrame;
+class TovrikDocTemplate;
+
+// The program's shell for the view manager: its document templates make the image frames in
+// the main frame (or floating ones), and, until the workspace tabs exist, the one workspace is
+// every image frame there is.
+class ApplicationViewShell final : public ImageViewShell {
+public:
+    // The size of a new image frame before its image places it.
+    static constexpr int kNewFrameWidth = 640;
+    static constexpr int kNewFrameHeight = 480;
+
+    ApplicationViewShell();
+    ~ApplicationViewShell() override;
+
+    void AddTemplate(std::unique_ptr<TovrikDocTemplate> docTemplate);
+
+    int GetTemplateCount() override { return static_cast<int>(templates_.size()); }
+    int GetBoundScreenId(int templateIndex) override;
+    void SetBoundScreenId(int templateIndex, int screenId) override;
+    ImageUI* OpenDocument(int templateIndex, const std::string& title, bool show) override;
+    void SetCaptionFlags(ImageUI* view, bool first, bool second) override;
+    void HideFrame(ImageUI* view) override;
+
+    bool AddImageWindow(ImageUI* view, int tab, clsWorkspaceImageConfiguration* configuration) override;
+    ImageUI* FindWindowByImageGuid(const GuidString& image) override;
+    // Matching field values needs the workspace's view of the fields: none here.
+    ImageUI* FindWindowByFieldValues(int, const StringMapping&) override { return nullptr; }
+    void RestoreImageWindow(ImageUI* view) override;
+
+    // The frame around the view; null when none.
+    static ImageChildFrame* FrameOf(ImageUI* view);
+
+private:
+    std::vector<std::unique_ptr<TovrikDocTemplate>> templates_;
+};
+
+} // namespace TheTovrik

@@ -1,0 +1,80 @@
+#include "session/BaseViewManager.h"
+
+#include "session/ImageHost.h"
+#include "session/ServerConnection.h"
+#include "session/ServerConnectionDirectory.h"
+#include "session/SessionWindow.h"
+#include "views/ImageUI.h"
+
+namespace TheTovrik {
+
+std::string ServerHostName(ServerConnection* connection) {
+    std::string host;
+    std::string urlString;
+    int port = 0;
+    if (connection)
+        connection->GetServerAddress(host, urlString, port);
+    return host;
+}
+
+std::string FillPlaceholder(std::string text, const std::string& value) {
+    const size_t at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+ImageHost* BaseViewManager::GetImageHost() const {
+    return ServerConnectionDirectory::FindImageHost(serverKey_);
+}
+
+ServerConnection* BaseViewManager::GetServerConnection() const {
+    ImageHost* host = GetImageHost();
+    return host ? host->GetConnection() : nullptr;
+}
+
+void BaseViewManager::ReportRestoreFailures(int32_t) {
+    reCreatedImages_.clear();
+    if (failedImages_.empty())
+        return;
+    ServerConnection* connection = GetServerConnection();
+    std::string text = FillPlaceholder(kFailuresHeading, ServerHostName(connection));
+    for (const FailedImage& image : failedImages_)
+        text += "\n" + image.name + image.reason;
+    text += "\n";
+    text += kRestoreErrorLine;
+    if (connection)
+        connection->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+    failedImages_.clear();
+}
+
+void BaseViewManager::ReleaseImage(ImageUI* view) {
+    if (ImageHost* host = GetImageHost())
+        host->ReleaseImage(view);
+}
+
+void BaseViewManager::DeleteImage(const GuidString& image) {
+    if (ImageHost* host = GetImageHost())
+        host->DeleteImage(image);
+}
+
+void BaseViewManager::CollectUsedImages() {
+    ImageHost* host = GetImageHost();
+    if (!host)
+        return;
+    std::vector<ImageUI*> views;
+    host->GetUsedImages().CollectImages(views,
+                                        UsedImages::kRegistered | UsedImages::kOpening | UsedImages::kActive);
+    for (auto view = views.rbegin(); view != views.rend(); ++view)
+        (*view)->CloseView();
+}
+
+void BaseViewManager::AddFailedImage(ImageUI* view) {
+    failedImages_.push_back({view->GetTitle(), view->GetImageGuid(), ":\n" + view->GetFailureText()});
+}
+
+void BaseViewManager::AddReCreatedImage(ImageUI* view) {
+    reCreatedImages_.push_back({view->GetImageGuid(), view});
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "net/GuidString.h"
+#include "net/ServerKey.h"
+#include "platform/gui/GuiTypes.h"
+#include "views/ViewManagerLink.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+
+class ImageHost;
+class ImageUI;
+class ServerConnection;
+class clsWorkspaceImageConfiguration;
+
+// Per server key, the object through which the shell, the dialogs and the session open screens
+// into views and through which views report that they go away or could not be opened. It keeps
+// the images a workspace load or a restore could not open, for one report to the user. It never
+// owns views. Window thread only.
+class BaseViewManager : public ViewManagerLink {
+public:
+    static constexpr const char* kFailuresHeading = "The following Images could not be loaded\n on server %1:";
+    static constexpr const char* kRestoreErrorLine = "Server Connection Restore Error";
+    static constexpr const char* kMissingScreenFormat = "SID:%d:V%d";
+    static constexpr const char* kDoesNotExist = " Does not exist.";
+
+    struct FailedImage {
+        std::string name;
+        GuidString imageGuid;
+        // Starts with its own separator.
+        std::string reason;
+    };
+    struct ReCreatedImage {
+        GuidString imageGuid;
+        ImageUI* image = nullptr;
+    };
+
+    explicit BaseViewManager(const ServerKey& key) : serverKey_(key) {}
+    ~BaseViewManager() override = default;
+    BaseViewManager(const BaseViewManager&) = delete;
+    BaseViewManager& operator=(const BaseViewManager&) = delete;
+
+    // The base opens nothing.
+    bool OpenStockImage(int, int, int, int, bool, const char*, const std::string&) override { return false; }
+    bool OpenImageWithValues(int, int, const StringMapping&, bool) override { return false; }
+    virtual bool ActivateImageByGuid(const GuidString&, bool) { return false; }
+    // Tells the user which images failed, then forgets them; the argument is not read.
+    virtual void ReportRestoreFailures(int32_t unused);
+    // The image host of the manager's server releases the view.
+    void ReleaseImage(ImageUI* view) override;
+    // Opens a document and places the active image frame; false here, where there are none.
+    virtual bool PlaceActiveImage(const std::string&, const platform::POINT&, const platform::SIZE&) {
+        return false;
+    }
+    virtual bool OpenConfiguredImage(clsWorkspaceImageConfiguration*, int, bool) { return false; }
+    virtual void DeleteImage(const GuidString& image);
+    // Closes every view of the server's images, the last registered first.
+    virtual void CollectUsedImages();
+    void AddFailedImage(ImageUI* view) override;
+    virtual void AddReCreatedImage(ImageUI* view);
+
+    const ServerKey& GetServerKey() const { return serverKey_; }
+    const std::vector<FailedImage>& GetFailedImages() const { return failedImages_; }
+    const std::vector<ReCreatedImage>& GetReCreatedImages() const { return reCreatedImages_; }
+
+protected:
+    ImageHost* GetImageHost() const;
+    ServerConnection* GetServerConnection() const;
+    void AppendFailedImage(FailedImage image) { failedImages_.push_back(std::move(image)); }
+
+private:
+    std::vector<FailedImage> failedImages_;
+    std::vector<ReCreatedImage> reCreatedImages_;
+    ServerKey serverKey_;
+};
+
+// The host name of the session's current server, empty without a session.
+std::string ServerHostName(ServerConnection* connection);
+// The text with its first "%1" replaced by the value.
+std::string FillPlaceholder(std::string text, const std::string& value);
+
+} // namespace TheTovrik

@@ -1,0 +1,118 @@
+#include "session/ViewRestoreManager.h"
+
+#include "session/ImageCommandChains.h"
+#include "session/ImageHost.h"
+#include "views/ImageUI.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace TheTovrik {
+
+ViewRestoreManager::ViewRestoreManager(std::vector<RESTORE_DATA> views, const ServerKey& key)
+    : BaseViewManager(key) {
+    std::lock_guard guard(lock_);
+    views_ = std::move(views);
+}
+
+bool ViewRestoreManager::RestoreViews() {
+    std::lock_guard guard(lock_);
+    failedRestores_.clear();
+    ImageHost* host = GetImageHost();
+    if (!host)
+        return false;
+    bool allFound = true;
+    // A copy: a view whose chain fails at once leaves the list meanwhile.
+    const std::vector<RESTORE_DATA> views = views_;
+    for (ImageUI* view : views) {
+        if (std::find(views_.begin(), views_.end(), view) != views_.end() && !RestoreView(*host, view))
+            allFound = false;
+    }
+    return allFound;
+}
+
+bool ViewRestoreManager::RestoreView(ImageHost& host, ImageUI* view) {
+    bool loadDefinition = false;
+    if (view->IsStatusShown()) {
+        view->SetStatusShown(false);
+        loadDefinition = true;
+    }
+    host.AddImageUI(view);
+    const int32_t screenId = view->GetScreenId();
+    StockImages& stock = host.GetStockImages();
+    if (stock.FindRowBySidVersion(screenId, view->GetVersion()) < 0) {
+        const int latest = stock.FindLatestVersionRow(screenId);
+        if (latest < 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, kScreenGoneFormat, screenId);
+            failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), text});
+            view->SetFailureText(text);
+            return false;
+        }
+        view->SetVersion(stock.GetInt(latest, stock.VersionColumn()));
+        view->SetHideOnClose(stock.GetInt(latest, stock.LifeCycleFlagsColumn()) != 0);
+        loadDefinition = true;
+    }
+    ActiveImages& active = host.GetActiveImages();
+    // Its own image still runs; or another of the screen and information that may be shared.
+    int row = active.FindRowByGuid(view->GetImageGuid());
+    if (row < 0) {
+        row = active.FindBySidAndInformation(screenId, view->GetText() ? view->GetText() : "");
+        if (row >= 0 && (active.GetInt(row, active.ServerFlagsColumn()) & kSharedImageFlag) == 0)
+            row = -1;
+    }
+    ImageParameters parameters;
+    OpenImageCommandChain* chain;
+    if (row < 0) {
+        parameters.screenId = screenId;
+        parameters.version = view->GetVersion();
+        chain = new RestoreImageCommandChain(view, view->GetImageGuid(), parameters, loadDefinition,
+                                             GetServerKey());
+    } else {
+        const GuidString image = active.GetRowGuid(row);
+        parameters.screenId = active.GetInt(row, active.ScreenIdColumn());
+        parameters.version = active.GetInt(row, active.VersionColumn());
+        view->SetImage(parameters.screenId, &image.GetGuid());
+        view->SetVersion(parameters.version);
+        view->SetHideOnClose(active.GetInt(row, active.LifeCycleFlagsColumn()) != 0);
+        chain = new OpenImageCommandChain(true, view, image, parameters, loadDefinition, GetServerKey());
+    }
+    chain->SetQuietOnConnectionLoss(true);
+    // Opening before Execute: a chain that ends at once moves the view on itself.
+    host.GetUsedImages().SetImageState(view, UsedImages::kOpening);
+    chain->Execute();
+    return true;
+}
+
+void ViewRestoreManager::ReleaseImage(ImageUI* view) {
+    {
+        std::lock_guard guard(lock_);
+        const auto found = std::find(views_.rbegin(), views_.rend(), view);
+        if (found != views_.rend()) {
+            ImageHost* host = GetImageHost();
+            if (host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered)
+                failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
+            views_.erase(std::next(found).base());
+        }
+    }
+    BaseViewManager::ReleaseImage(view);
+}
+
+bool ViewRestoreManager::CollectRestoreData(std::vector<FAILED_DATA>& out) {
+    std::lock_guard guard(lock_);
+    out = failedRestores_;
+    ImageHost* host = GetImageHost();
+    for (ImageUI* view : views_) {
+        if (host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered &&
+            view->GetFailureText().empty())
+            out.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
+    }
+    return !out.empty();
+}
+
+void ViewRestoreManager::CopyViewList(std::vector<ImageUI*>& out) {
+    std::lock_guard guard(lock_);
+    out = views_;
+}
+
+} // namespace TheTovrik

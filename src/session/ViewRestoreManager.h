@@ -1,0 +1,48 @@
+#pragma once
+
+#include "net/GuidString.h"
+#include "session/BaseViewManager.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+
+// The view manager of a server while its views are brought back after a reconnection: re-attaches
+// each view to its own running image, to a shared running image of the same screen and
+// information, or to a re-created one, and keeps what could not be restored. While it is the
+// server's view manager, views that go away leave its list.
+class ViewRestoreManager : public BaseViewManager {
+public:
+    static constexpr const char* kScreenGoneFormat = " SID %d does not exists.";
+    // "Server Flags" of a running image other views may attach to.
+    static constexpr int32_t kSharedImageFlag = 0x2;
+
+    using RESTORE_DATA = ImageUI*;
+    struct FAILED_DATA {
+        std::string name;
+        GuidString imageGuid;
+        std::string text;
+    };
+
+    ViewRestoreManager(std::vector<RESTORE_DATA> views, const ServerKey& key);
+
+    // True when every view's screen is still offered.
+    virtual bool RestoreViews();
+    void ReleaseImage(ImageUI* view) override;
+    // The failures to report; true when there is one.
+    bool CollectRestoreData(std::vector<FAILED_DATA>& out);
+    void CopyViewList(std::vector<ImageUI*>& out);
+
+private:
+    // False when the server no longer offers the view's screen.
+    bool RestoreView(ImageHost& host, ImageUI* view);
+
+    std::vector<RESTORE_DATA> views_;
+    std::vector<FAILED_DATA> failedRestores_;
+    // A chain that fails at once can release its view inside RestoreViews.
+    std::recursive_mutex lock_;
+};
+
+} // namespace TheTovrik

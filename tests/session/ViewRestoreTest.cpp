@@ -1,0 +1,372 @@
+#include "RecordingImageUI.h"
+#include "SessionTestSupport.h"
+
+#include "../platform/SettingsTestFolder.h"
+#include "../util/ClockDriver.h"
+#include "../util/RecordingLogSink.h"
+#include "interface/KQInterfaceList.h"
+#include "net/ImageClientRequestMessage.h"
+#include "net/MessageTypes.h"
+#include "platform/ThreadTaskQueue.h"
+#include "session/CreateImageCommand.h"
+#include "session/ImageHost.h"
+#include "session/ServerConversationRestore.h"
+#include "session/ViewRestoreManager.h"
+#include "support/FixtureScreens.h"
+#include "support/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+namespace TheTovrik::testing {
+namespace {
+
+// The session, image host and view manager of the application's server, as the application
+// files them, with an interface cache of their own. The views find their manager through it.
+class RestoreDirectory final : public ServerConnectionDirectory {
+public:
+    explicit RestoreDirectory(const std::string& cacheFolder) : cache(cacheFolder, false) {
+        Install(this);
+        ViewManagerLink::SetFinder([this]() -> ViewManagerLink* { return manager; });
+    }
+    ~RestoreDirectory() override {
+        ServerConversationRestore::Discard();
+        ViewManagerLink::SetFinder({});
+        Install(nullptr);
+    }
+    CommandConnection* GetServerConnection(const ServerKey&) override { return host.GetConnection(); }
+    ImageHost* GetImageHost(const ServerKey&) override { return &host; }
+    KQInterfaceList& GetInterfaceCache() override { return cache; }
+    BaseViewManager* GetViewManager(const ServerKey&) override { return manager; }
+    void SetViewManager(BaseViewManager* next, const ServerKey&) override { manager = next; }
+
+    KQInterfaceList cache;
+    ImageHost host;
+    BaseViewManager application{ImageHost::kApplicationServer};
+    BaseViewManager* manager = &application;
+};
+
+// A view that, closed, goes away as an image view does: it tells its view manager.
+class ClosingView final : public RecordingImageUI {
+public:
+    ClosingView(Journal& journal, std::string name, std::string text) : RecordingImageUI(journal, name) {
+        SetTitle("Title " + name);
+        SetText(text.c_str());
+    }
+    void CloseView() override {
+        RecordingImageUI::CloseView();
+        if (closed)
+            return;
+        closed = true;
+        if (ViewManagerLink* manager = ViewManagerLink::OfApplicationServer())
+            manager->ReleaseImage(this);
+    }
+    bool closed = false;
+};
+
+// Views of the application's server through a drop of the scripted test server and the logon after.
+class ViewRestoreTest : public ::testing::Test {
+protected:
+    ViewRestoreTest() {
+        server_.Screens().AddFixtureScreens();
+        EXPECT_TRUE(server_.Start());
+        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"Name\"=\"Scripted\"\n" + ServerKeyOf(0, 0) +
+                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetPort()) +
+                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
+        directory_ = std::make_unique<RestoreDirectory>(cacheFolder_.Folder() + "/cache");
+        window_.session = directory_->host.CreateConnection(&window_, nullptr);
+    }
+    ~ViewRestoreTest() override {
+        directory_.reset();
+        platform::ThreadTaskQueue::Current().RunPending();
+        server_.Stop();
+    }
+
+    ImageHost& Host() { return directory_->host; }
+    void LogOn() {
+        std::string password = "secret";
+        window_.session->SetLogon("trader", PasswordDigest(password, 0));
+        ASSERT_TRUE(window_.session->Connect(-1, 0));
+        ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+    }
+    void Open(ClosingView& view, int32_t screenId) {
+        ASSERT_TRUE(Host().AddImageUI(&view));
+        view.SetVersion(FixtureScreens::kVersion);
+        ImageParameters parameters{screenId, 0, FixtureScreens::kVersion, 0, view.GetText(), ""};
+        ASSERT_TRUE(Host().OpenNewImage(&view, parameters));
+        ASSERT_TRUE(window_.PumpUntil([&] { return Host().GetUsedImages().GetImageState(&view) == UsedImages::kActive; }));
+    }
+    // The server drops the client (the script runs meanwhile); the session logs on again.
+    void DropAndLogOnAgain(const std::function<void()>& whileAway) {
+        server_.Restart(RestartMode::KeepImages);
+        ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kConnectionLost, 0));
+        whileAway();
+        AdvanceUntil(nettest::SharedManualClock(), [&] {
+            window_.Pump();
+            return window_.Only({SessionNotice::kLoggedOn}).size() == 2;
+        });
+    }
+    // Timer ticks of the restore until it has gone, the window's posts handled between them.
+    bool TickUntilDone() {
+        if (!window_.PumpUntil([&] {
+                return Host().GetStockImages().GetRowCount() > 0 && Host().GetActiveImages().IsReceived();
+            }))
+            return false;
+        for (int tick = 0; tick < 200 && ServerConversationRestore::GetCurrent(); ++tick) {
+            window_.Pump();
+            ServerConversationRestore::GetCurrent()->CheckProgress();
+            if (ServerConversationRestore::GetCurrent() && !window_.PumpUntil([&] { return OpeningCount() == 0; }))
+                return false;
+        }
+        window_.Pump();
+        if (ServerConversationRestore* restore = ServerConversationRestore::GetCurrent()) {
+            std::vector<ImageUI*> views;
+            restore->GetRestoreManager()->CopyViewList(views);
+            for (ImageUI* view : views)
+                ADD_FAILURE() << view->GetTitle() << " in state " << Host().GetUsedImages().GetImageState(view)
+                              << (restore->IsStarted() ? " (started)" : " (waiting)");
+        }
+        return !ServerConversationRestore::GetCurrent();
+    }
+    int OpeningCount() {
+        std::vector<ImageUI*> opening;
+        Host().GetUsedImages().CollectImages(opening, UsedImages::kOpening);
+        return static_cast<int>(opening.size());
+    }
+    std::vector<TranscriptEntry> Requests(int32_t code) {
+        return server_.GetTranscript().Of(MessageType::kImageClientRequest, code);
+    }
+    std::vector<std::string> StatusTexts() {
+        std::vector<std::string> texts;
+        for (const Notice& notice : window_.Only({SessionNotice::kStatusText}))
+            if (notice.wParam == SessionNotice::kTextAttempt && notice.text.rfind("Attempting", 0) != 0)
+                texts.push_back(notice.text);
+        return texts;
+    }
+
+    platform::ScopedClock installedClock_{nettest::SharedManualClock()};
+    platform::testing::SettingsTestFolder cacheFolder_;
+    ServerBankTestFolder folder_;
+    ScriptedServer server_;
+    FakeSessionWindow window_;
+    std::unique_ptr<RestoreDirectory> directory_;
+    Journal journal_;
+};
+
+TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGoneOne) {
+    LogOn();
+    ClosingView first(journal_, "first", "Desk A");
+    ClosingView second(journal_, "second", "Desk B");
+    ClosingView third(journal_, "third", "Desk C");
+    ASSERT_NO_FATAL_FAILURE(Open(first, FixtureScreens::kQuoteScreen));
+    ASSERT_NO_FATAL_FAILURE(Open(second, FixtureScreens::kQuoteScreen));
+    ASSERT_NO_FATAL_FAILURE(Open(third, FixtureScreens::kChartScreen));
+    const GuidString firstImage = first.GetImageGuid();
+    const GuidString thirdImage = third.GetImageGuid();
+    GuidString shared{0};
+    GuidString unshared{0};
+
+    DropAndLogOnAgain([&] {
+        ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+        ASSERT_NE(restore, nullptr);
+        EXPECT_EQ(directory_->manager, restore->GetRestoreManager()) << "filed as the server's view manager";
+        EXPECT_FALSE(restore->IsRunning()) << "it waits for the next logon";
+        std::vector<ImageUI*> views;
+        restore->GetRestoreManager()->CopyViewList(views);
+        EXPECT_EQ(views.size(), 3u);
+        ASSERT_TRUE(server_.KillImage(second.GetImageGuid()));
+        ASSERT_TRUE(server_.KillImage(thirdImage));
+        // The same screen and information, one that may be shared and one that may not.
+        unshared = server_.StartImage(FixtureScreens::kChartScreen, FixtureScreens::kVersion, "desk c", 0);
+        shared = server_.StartImage(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion, "DESK B", 2);
+    });
+    ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+    ASSERT_NE(restore, nullptr);
+    EXPECT_TRUE(restore->IsRunning());
+    EXPECT_EQ(restore->GetInterval(), ServerConversationRestore::kInterval);
+    ASSERT_TRUE(TickUntilDone());
+
+    EXPECT_EQ(first.GetImageGuid(), firstImage);
+    EXPECT_EQ(second.GetImageGuid(), shared);
+    EXPECT_EQ(third.GetImageGuid(), thirdImage);
+    for (ClosingView* view : {&first, &second, &third})
+        EXPECT_EQ(Host().GetUsedImages().GetImageState(view), UsedImages::kActive) << view->GetTitle();
+    const std::vector<TranscriptEntry> opens = Requests(ImageRequestCode::OpenImage);
+    ASSERT_EQ(opens.size(), 2u) << server_.GetTranscript().Describe();
+    EXPECT_NE(opens[0].body.find(firstImage.GetText()), std::string::npos) << opens[0].body;
+    EXPECT_NE(opens[1].body.find(shared.GetText()), std::string::npos) << opens[1].body;
+    const std::vector<TranscriptEntry> restores = Requests(ImageRequestCode::RestoreImage);
+    ASSERT_EQ(restores.size(), 1u);
+    EXPECT_NE(restores[0].body.find(thirdImage.GetText()), std::string::npos) << restores[0].body;
+    EXPECT_TRUE(server_.HasImage(thirdImage));
+
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+    EXPECT_TRUE(window_.sent.empty()) << "no message box";
+    EXPECT_EQ(directory_->manager, &directory_->application) << "the application's manager is back";
+    EXPECT_FALSE(first.closed || second.closed || third.closed);
+}
+
+TEST_F(ViewRestoreTest, EveryViewIsRestoredWhenAllImagesDiedAndTheActiveListIsEmpty) {
+    LogOn();
+    ClosingView first(journal_, "first", "Desk A");
+    ClosingView second(journal_, "second", "Desk B");
+    ASSERT_NO_FATAL_FAILURE(Open(first, FixtureScreens::kQuoteScreen));
+    ASSERT_NO_FATAL_FAILURE(Open(second, FixtureScreens::kChartScreen));
+
+    DropAndLogOnAgain([&] {
+        for (const GuidString& image : server_.GetImageGuids())
+            ASSERT_TRUE(server_.KillImage(image));
+    });
+    ASSERT_TRUE(window_.PumpUntil([&] { return Host().GetActiveImages().IsReceived(); }));
+    EXPECT_EQ(Host().GetActiveImages().GetRowCount(), 0);
+    ServerConversationRestore::GetCurrent()->CheckProgress();
+    EXPECT_TRUE(ServerConversationRestore::GetCurrent()->IsStarted()) << "an empty active list is a list";
+    ASSERT_TRUE(TickUntilDone());
+
+    EXPECT_EQ(Requests(ImageRequestCode::RestoreImage).size(), 2u);
+    EXPECT_TRUE(server_.HasImage(first.GetImageGuid()));
+    EXPECT_TRUE(server_.HasImage(second.GetImageGuid()));
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+}
+
+TEST_F(ViewRestoreTest, AScreenNoLongerOfferedIsReportedInOneBoxAndItsViewClosed) {
+    LogOn();
+    ClosingView kept(journal_, "kept", "Desk A");
+    ClosingView gone(journal_, "gone", "Desk B");
+    ASSERT_NO_FATAL_FAILURE(Open(kept, FixtureScreens::kQuoteScreen));
+    ASSERT_NO_FATAL_FAILURE(Open(gone, FixtureScreens::kChartScreen));
+
+    DropAndLogOnAgain([&] {
+        ASSERT_TRUE(server_.RemoveStockScreen(FixtureScreens::kChartScreen, FixtureScreens::kVersion));
+    });
+    ASSERT_TRUE(TickUntilDone());
+
+    ASSERT_EQ(window_.sent.size(), 1u);
+    EXPECT_EQ(window_.sent[0].message, SessionNotice::kMessageBox);
+    EXPECT_EQ(window_.sent[0].text, "The folllowing images could not be opened\n on server 127.0.0.1:\nTitle gone"
+                                    " SID 46 does not exists.\nServer Connection Restore Error");
+    EXPECT_TRUE(gone.closed);
+    EXPECT_EQ(gone.GetFailureText(), " SID 46 does not exists.");
+    EXPECT_EQ(Host().GetUsedImages().GetImageState(&gone), 0);
+    EXPECT_FALSE(kept.closed);
+    EXPECT_EQ(Host().GetUsedImages().GetImageState(&kept), UsedImages::kActive);
+    EXPECT_TRUE(StatusTexts().empty());
+}
+
+TEST_F(ViewRestoreTest, AViewStillOpeningIsLoggedAndWaitedFor) {
+    RecordingLogSink log;
+    LogOn();
+    ClosingView view(journal_, "view", "Desk A");
+    ASSERT_NO_FATAL_FAILURE(Open(view, FixtureScreens::kQuoteScreen));
+    DropAndLogOnAgain([] {});
+    ASSERT_TRUE(window_.PumpUntil([&] { return Host().GetActiveImages().IsReceived(); }))
+        << Host().GetActiveImages().GetRowCount() << " " << Host().GetStockImages().GetRowCount() << " "
+        << Host().GetStockImages().IsReceived();
+    server_.HoldNext(MessageType::kImageClientRequest, ImageRequestCode::OpenImage);
+    ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+    restore->CheckProgress();
+    ASSERT_TRUE(restore->IsStarted());
+    EXPECT_EQ(Host().GetUsedImages().GetImageState(&view), UsedImages::kOpening);
+    restore->CheckProgress();
+    EXPECT_EQ(ServerConversationRestore::GetCurrent(), restore);
+    EXPECT_EQ(log.Count("Image  Title view is not handled"), 1u);
+    EXPECT_EQ(log.Count("NOT ALL IMAGES ARE HANDLED "), 1u);
+
+    ASSERT_TRUE(
+        server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest, ImageRequestCode::OpenImage, 1));
+    EXPECT_GT(server_.ReleaseHeld(), 0);
+    ASSERT_TRUE(TickUntilDone());
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+}
+
+TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
+    LogOn();
+    ClosingView closing(journal_, "closing", "Desk A");
+    ClosingView other(journal_, "other", "Desk B");
+    ASSERT_NO_FATAL_FAILURE(Open(closing, FixtureScreens::kQuoteScreen));
+    ASSERT_NO_FATAL_FAILURE(Open(other, FixtureScreens::kQuoteScreen));
+    DropAndLogOnAgain([&] { closing.CloseView(); });
+    std::vector<ImageUI*> views;
+    ServerConversationRestore::GetCurrent()->GetRestoreManager()->CopyViewList(views);
+    EXPECT_EQ(views, std::vector<ImageUI*>{&other});
+    ASSERT_TRUE(TickUntilDone());
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+}
+
+// Without a session: the restore's own rules.
+class RestoreRulesTest : public ::testing::Test {
+protected:
+    RestoreRulesTest() : directory_(cacheFolder_.Folder() + "/cache") {}
+
+    void OfferScreen(int32_t screenId, int32_t version) {
+        StockImages& stock = directory_.host.GetStockImages();
+        stock.BeginUpdate();
+        const int row = stock.InsertRows(-1, 1);
+        stock.UpdateInt(screenId, row, stock.ScreenIdColumn());
+        stock.UpdateInt(version, row, stock.VersionColumn());
+        stock.EndInsertRow(row);
+        stock.EndUpdate();
+    }
+    void Show(ClosingView& view, int32_t screenId, int32_t version) {
+        const GuidString image;
+        view.SetImage(screenId, &image.GetGuid());
+        view.SetVersion(version);
+        ASSERT_TRUE(directory_.host.AddImageUI(&view));
+        ASSERT_TRUE(directory_.host.GetUsedImages().SetImageState(&view, UsedImages::kActive));
+    }
+
+    platform::testing::SettingsTestFolder cacheFolder_;
+    RestoreDirectory directory_;
+    Journal journal_;
+};
+
+TEST_F(RestoreRulesTest, NoViewsNoRestore) {
+    EXPECT_FALSE(ServerConversationRestore::Start());
+    EXPECT_EQ(ServerConversationRestore::GetCurrent(), nullptr);
+    EXPECT_FALSE(ServerConversationRestore::Resume());
+    EXPECT_FALSE(ServerConversationRestore::Pause());
+    EXPECT_EQ(directory_.manager, &directory_.application);
+}
+
+TEST_F(RestoreRulesTest, WithoutTheActiveListTheRestoreStartsAfterABoundedWait) {
+    ClosingView view(journal_, "view", "Desk A");
+    ASSERT_NO_FATAL_FAILURE(Show(view, 9, 3));
+    ASSERT_TRUE(ServerConversationRestore::Start());
+    ASSERT_TRUE(ServerConversationRestore::Resume());
+    ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+    // No stock rows: the restore waits however long it takes.
+    for (int tick = 0; tick < 2 * ServerConversationRestore::kActiveListWaitTicks; ++tick)
+        restore->CheckProgress();
+    EXPECT_FALSE(restore->IsStarted());
+
+    OfferScreen(9, 4);
+    for (int tick = 1; tick < ServerConversationRestore::kActiveListWaitTicks; ++tick)
+        restore->CheckProgress();
+    EXPECT_FALSE(restore->IsStarted());
+    restore->CheckProgress();
+    EXPECT_TRUE(restore->IsStarted());
+    // Version 3 is gone, version 4 offered: the view takes it.
+    EXPECT_EQ(view.GetVersion(), 4);
+}
+
+TEST_F(RestoreRulesTest, ScreenGoneInEveryVersionIsAFailureTheOthersStillRestore) {
+    ClosingView gone(journal_, "gone", "Desk A");
+    ClosingView kept(journal_, "kept", "Desk B");
+    ASSERT_NO_FATAL_FAILURE(Show(gone, 9, 3));
+    ASSERT_NO_FATAL_FAILURE(Show(kept, 12, 1));
+    OfferScreen(12, 1);
+    ViewRestoreManager manager({&gone, &kept}, ImageHost::kApplicationServer);
+    directory_.manager = &manager;
+    directory_.host.GetUsedImages().RemoveAll();
+    EXPECT_FALSE(manager.RestoreViews());
+    std::vector<ViewRestoreManager::FAILED_DATA> failures;
+    EXPECT_TRUE(manager.CollectRestoreData(failures));
+    ASSERT_FALSE(failures.empty());
+    EXPECT_EQ(failures[0].name, "Title gone");
+    EXPECT_EQ(failures[0].imageGuid, gone.GetImageGuid());
+    EXPECT_EQ(failures[0].text, " SID 9 does not exists.");
+    EXPECT_EQ(directory_.host.GetUsedImages().GetImageState(&gone), UsedImages::kRegistered);
+    directory_.manager = &directory_.application;
+}
+
+} // namespace
+} // namespace TheTovrik::testing
