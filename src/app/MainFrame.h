@@ -30,6 +30,7 @@ public:
     // Commands of this Part's menus and of the toolbar.
     enum Command : platform::UINT {
         ID_FILE_OPEN = 57600,
+        ID_FILE_OPEN_SECOND = 57601,
         ID_FILE_CLOSE = 57602,
         ID_APP_EXIT = 57665,
         ID_HELP = 57670,
@@ -93,6 +94,9 @@ public:
     platform::RECT GetMDIClientRect() const;
     // Packs the image frames against the top-left of their area without resizing them.
     void TileImages();
+    // The Open command: the open-image dialog while connected; with "Administrative" set, Shift+Alt
+    // opens every stock screen and Ctrl+Alt brings up every running image instead.
+    void OnFileOpen();
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;

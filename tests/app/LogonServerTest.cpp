@@ -7,6 +7,8 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/LogonLayouts.h"
+#include "dialogs/OpenDialog.h"
+#include "dialogs/OpenImageLayouts.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "fields/BaseField.h"
@@ -16,7 +18,9 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
+#include "session/ImageHost.h"
 #include "session/ServerConnection.h"
+#include "session/ServerConnectionDirectory.h"
 #include "support/ScriptedServer.h"
 #include "util/MD5.h"
 
@@ -372,6 +376,34 @@ TEST_F(LogonServerTest, TheServerSettingsMessageOpensTheDialogOverTheFrame) {
     EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDCANCEL);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(app_.IsServerConnected());
+}
+
+// The server offers its fixture screens.
+class OpenCommandServerTest : public LogonServerTest {
+protected:
+    void SetUp() override {
+        server_.Screens().AddFixtureScreens();
+        LogonServerTest::SetUp();
+    }
+};
+
+TEST_F(OpenCommandServerTest, TheOpenCommandShowsTheServersScreensInTheOpenDialog) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    std::vector<std::string> screens;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<OpenDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        for (const OpenDialog::SubGroupInfo& screen : dialog->GetSubGroups())
+            screens.push_back(screen.text);
+        Press(*dialog, OpenDialogLayout::kCancel);
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_OPEN);
+    EXPECT_EQ(static_cast<int>(screens.size()), host->GetStockImages().GetRowCount());
+    EXPECT_TRUE(boxes().empty());
 }
 
 } // namespace
