@@ -4,6 +4,8 @@
 #include "../session/SessionTestSupport.h"
 
 #include "../platform/SettingsTestFolder.h"
+#include "../common/ReferencePicture.h"
+#include "DialogPicture.h"
 #include "OpenImageTestSupport.h"
 #include "dialogs/ImagePreview.h"
 #include "dialogs/ImagePreviewDlg.h"
@@ -187,6 +189,15 @@ TEST_F(OpenDialogServerTest, PreviewOfARunningImageTakesOneFullUpdateAndLeavesTh
     EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.5);
     EXPECT_FALSE(preview.IsAttached());
     EXPECT_EQ(services_->host.GetUsedImages().GetImageState(&preview), 0);
+    const platform::SIZE extent = preview.GetFieldList()->GetExtent();
+    auto picture = PaintedDialog(preview, extent.cx + 10, extent.cy + 10);
+    {
+        std::unique_ptr<platform::DC> dc = platform::DC::CreateCompatibleDC();
+        dc->SelectBitmap(picture.get());
+        preview.GetImageFields()->Paint(*dc);
+        dc->SelectBitmap(nullptr);
+    }
+    EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/image-preview.png"));
 
     // Released without a close: the image runs on, and later updates do not reach the preview.
     ASSERT_TRUE(server_.SetFieldValue(guid, FixtureScreens::kBidField, 101.25));
