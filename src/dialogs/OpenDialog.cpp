@@ -276,6 +276,31 @@ void OpenDialog::DisplayAll() {
     InvalidateArea(nullptr);
 }
 
+void OpenDialog::ShowColumn(int32_t firstId, int perPage, int start, int count, int32_t backId,
+                            const std::function<ButtonFace(size_t index)>& face) {
+    for (int k = 0; k < perPage; ++k) {
+        BaseField* button = Field(firstId + k);
+        if (!button)
+            continue;
+        const int index = start + k;
+        if (index >= count) {
+            button->SetVisible(false);
+            continue;
+        }
+        const ButtonFace shown = face(static_cast<size_t>(index));
+        button->SetVisible(true);
+        button->SetTitle(shown.caption.c_str());
+        button->SetTitleBackColor(shown.color);
+    }
+    // A paging button that was just pressed loses its highlight before it hides.
+    for (const auto& [id, visible] : {std::pair{backId + 1, start + perPage < count}, std::pair{backId, start != 0}})
+        if (BaseField* paging = Field(id)) {
+            if (paging->IsHighlighted())
+                paging->SetHighlighted(false, nullptr);
+            paging->SetVisible(visible);
+        }
+}
+
 void OpenDialog::SelectScheme() {
     const int32_t value = ValueOf(L::kOpenBy);
     current_ = value >= 0 && value < static_cast<int32_t>(schemes_.size()) ? value : 0;
@@ -725,39 +750,12 @@ void OpenDialog::OpenScheme::BuildItems() {
 
 void OpenDialog::OpenScheme::DisplayGroups() {
     const auto& groups = dialog_.groups_;
-    const int count = static_cast<int>(groups.size());
-    const int start = groupPage_ * groupsPerPage_;
-    for (int k = 0; k < groupsPerPage_; ++k) {
-        BaseField* button = dialog_.Field(L::kFirstGroup + k);
-        if (!button)
-            continue;
-        const int index = start + k;
-        if (index < count) {
-            const GroupInfo& group = groups[static_cast<size_t>(index)];
-            button->SetVisible(true);
-            button->SetTitle(group.caption.c_str());
-            button->SetTitleBackColor(group.value == group_ ? kColorSelected : kColorNormal);
-        } else {
-            button->SetVisible(false);
-        }
-    }
-    if (BaseField* forward = dialog_.Field(L::kGroupForward))
-        forward->SetVisible(start + groupsPerPage_ < count);
-    if (BaseField* back = dialog_.Field(L::kGroupBack))
-        back->SetVisible(start != 0);
+    dialog_.ShowColumn(L::kFirstGroup, groupsPerPage_, groupPage_ * groupsPerPage_, static_cast<int>(groups.size()),
+                       L::kGroupBack, [&](size_t index) {
+                           const GroupInfo& group = groups[index];
+                           return ButtonFace{group.caption, group.value == group_ ? kColorSelected : kColorNormal};
+                       });
 }
-
-namespace {
-
-void ShowPaging(BaseField* button, bool visible) {
-    if (!button)
-        return;
-    if (button->IsHighlighted())
-        button->SetHighlighted(false, nullptr);
-    button->SetVisible(visible);
-}
-
-} // namespace
 
 void OpenDialog::OpenScheme::DisplaySubGroups() {
     const auto& screens = dialog_.subGroups_;
@@ -767,24 +765,12 @@ void OpenDialog::OpenScheme::DisplaySubGroups() {
             subGroupPage_ = index / subGroupsPerPage_;
             break;
         }
-    const int start = subGroupPage_ * subGroupsPerPage_;
-    for (int k = 0; k < subGroupsPerPage_; ++k) {
-        BaseField* button = dialog_.Field(L::kFirstScreen + k);
-        if (!button)
-            continue;
-        const int index = start + k;
-        if (index < count) {
-            const SubGroupInfo& screen = screens[static_cast<size_t>(index)];
-            const bool selected = screen.screenId == screenId_ && screen.version == version_;
-            button->SetVisible(true);
-            button->SetTitle(screen.caption.c_str());
-            button->SetTitleBackColor(selected ? kColorSelected : kColorNormal);
-        } else {
-            button->SetVisible(false);
-        }
-    }
-    ShowPaging(dialog_.Field(L::kScreenForward), start + subGroupsPerPage_ < count);
-    ShowPaging(dialog_.Field(L::kScreenBack), start != 0);
+    dialog_.ShowColumn(L::kFirstScreen, subGroupsPerPage_, subGroupPage_ * subGroupsPerPage_, count, L::kScreenBack,
+                       [&](size_t index) {
+                           const SubGroupInfo& screen = screens[index];
+                           const bool selected = screen.screenId == screenId_ && screen.version == version_;
+                           return ButtonFace{screen.caption, selected ? kColorSelected : kColorNormal};
+                       });
     dialog_.UpdateCreateAs(screenId_, version_);
 }
 
@@ -793,31 +779,18 @@ void OpenDialog::OpenScheme::DisplayItems() {
     const int count = static_cast<int>(items.size());
     while (itemPage_ > 0 && itemPage_ * itemsPerPage_ >= count)
         --itemPage_;
-    const int start = itemPage_ * itemsPerPage_;
-    for (int k = 0; k < itemsPerPage_; ++k) {
-        BaseField* button = dialog_.Field(L::kFirstItem + k);
-        if (!button)
-            continue;
-        const int index = start + k;
-        if (index < count) {
-            ItemInfo& item = items[static_cast<size_t>(index)];
-            item.caption = dialog_.ItemCaption(item);
-            int32_t color = kColorNormal;
-            if (item.inRecovery)
-                color = kColorRecovery;
-            else if (item.openHere)
-                color = kColorSelected;
-            else if (item.used)
-                color = kColorUsed;
-            button->SetVisible(true);
-            button->SetTitle(item.caption.c_str());
-            button->SetTitleBackColor(color);
-        } else {
-            button->SetVisible(false);
-        }
-    }
-    ShowPaging(dialog_.Field(L::kItemForward), start + itemsPerPage_ < count);
-    ShowPaging(dialog_.Field(L::kItemBack), start >= itemsPerPage_);
+    dialog_.ShowColumn(L::kFirstItem, itemsPerPage_, itemPage_ * itemsPerPage_, count, L::kItemBack, [&](size_t index) {
+        ItemInfo& item = items[index];
+        item.caption = dialog_.ItemCaption(item);
+        int32_t color = kColorNormal;
+        if (item.inRecovery)
+            color = kColorRecovery;
+        else if (item.openHere)
+            color = kColorSelected;
+        else if (item.used)
+            color = kColorUsed;
+        return ButtonFace{item.caption, color};
+    });
 }
 
 void OpenDialog::OpenScheme::PageGroups(int delta) {

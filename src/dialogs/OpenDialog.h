@@ -151,7 +151,14 @@ private:
     // Consecutive fields from the id.
     int CountFields(int32_t firstId) const;
     void DisplayAll();
-    // Screen id, version and the stock row of the active row; false without both lists.
+    struct ButtonFace {
+        std::string caption;
+        int32_t color;
+    };
+    // One page of a column of buttons: the faces of the records on it, the other buttons hidden,
+    // then the paging pair from backId.
+    void ShowColumn(int32_t firstId, int perPage, int start, int count, int32_t backId,
+                    const std::function<ButtonFace(size_t index)>& face);
     void SortGroups();
     void SortSubGroups();
     void SortItems(int32_t code);

@@ -11,18 +11,12 @@ namespace {
 
 using L = LayoutBuilder;
 
-constexpr int32_t kTitleBackColor = 71;
-constexpr int32_t kTitleForeColor = 79;
 // Height of a field the layout leaves to the field's class.
 constexpr int kButtonHeight = 25;
 constexpr int kListHeight = 20;
 constexpr int kPagingFontSize = 28;
 constexpr int kRowPitch = 27;
 constexpr int kRowTop = 52;
-
-void RootColours(L& layout) {
-    layout.Int(L::kTitleBackColor, kTitleBackColor).Int(L::kTitleForeColor, kTitleForeColor);
-}
 
 void ButtonColumn(L& layout, int32_t firstId, int count, int left, int width) {
     for (int k = 0; k < count; ++k)
@@ -41,7 +35,7 @@ void OpenDialogLayout::Register() {
     static std::once_flag once;
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Open Dialog");
-        RootColours(layout);
+        layout.DialogTitleColours();
         // The frames first, so that the buttons paint over them.
         layout.Add(64002, FT_FRAME, 5, 25, 192, 470).Title("Category");
         layout.Add(64001, FT_FRAME, 200, 25, 436, 470).Title("Available Screens");
@@ -78,7 +72,7 @@ void ItemSelectLayout::Register() {
     static std::once_flag once;
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Item Select");
-        RootColours(layout);
+        layout.DialogTitleColours();
         layout.Add(kMode, FT_LIST, 10, 10, 290, kListHeight).List(kModeList);
         layout.Add(11, FT_HORZLINE, 5, 38, 304, 2);
         for (int k = 0; k < kRows; ++k)
@@ -96,7 +90,7 @@ void ImagePreviewLayout::Register() {
     static std::once_flag once;
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Image Preview");
-        RootColours(layout);
+        layout.DialogTitleColours();
         layout.Add(kTitle, FT_PUSHBUTTON, 10, 10, 200, 15).Hidden();
         layout.Add(kPreview, FT_PUSHBUTTON, 10, 25, 200, 140).Title("").Disabled();
         layout.Add(kClose, FT_PUSHBUTTON, 60, 175, 100, 30).Title("Close");

@@ -17,8 +17,6 @@ namespace {
 
 using L = LayoutBuilder;
 
-constexpr int32_t kTitleBackColor = 71;
-constexpr int32_t kTitleForeColor = 79;
 constexpr int kWidth = 490;
 
 void SplitLines(const std::string& text, platform::ListControl& list) {
@@ -45,7 +43,7 @@ void ImageStatusDlg::RegisterLayout() {
     static std::once_flag once;
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Image status");
-        layout.Int(L::kTitleBackColor, kTitleBackColor).Int(L::kTitleForeColor, kTitleForeColor);
+        layout.DialogTitleColours();
         layout.Add(kNameField, FT_STRING, 10, 10, kWidth - 20, 22).Title("ImageName").Disabled();
         layout.Int(L::kJustify, L::kJustifyLeft);
         layout.Add(kStatusField, FT_STRING, 10, 38, kWidth - 20, 22).Title("ImageStatus").Disabled();

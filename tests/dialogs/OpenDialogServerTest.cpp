@@ -96,9 +96,7 @@ protected:
     OpenDialogServerTest() {
         server_.Screens().AddFixtureScreens();
         EXPECT_TRUE(server_.Start());
-        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"Name\"=\"Scripted\"\n" + ServerKeyOf(0, 0) +
-                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetPort()) +
-                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
+        folder_.WriteUser(QuietApplication() + LoopbackBank("Scripted", server_.GetPort()));
         services_ = std::make_unique<SessionServices>(files_.Folder() + "/cache", journal_);
         window_.session = services_->host.CreateConnection(&window_, nullptr);
         window_.session->RegisterListSink(&services_->stock, &services_->stock);
@@ -112,17 +110,11 @@ protected:
     }
 
     void LogOn() {
-        std::string password = "secret";
-        window_.session->SetLogon("trader", PasswordDigest(password, 0));
-        ASSERT_TRUE(window_.session->Connect(-1, 0));
-        ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+        ASSERT_TRUE(LogOnAsTrader(window_));
         ASSERT_TRUE(window_.PumpUntil([&] { return services_->stock.GetRowCount() > 0; }));
     }
     bool PumpUntilJournal(const std::string& start) {
-        return window_.PumpUntil([&] {
-            return std::any_of(journal_.lines.begin(), journal_.lines.end(),
-                               [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-        });
+        return window_.PumpUntil([&] { return journal_.HasLineStarting(start); });
     }
     // A running image of the quote screen, opened by a view of its own.
     GuidString RunQuote() {

@@ -36,9 +36,7 @@ protected:
     SessionScriptedServerTest() {
         server_.Screens().AddFixtureScreens();
         EXPECT_TRUE(server_.Start());
-        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"Name\"=\"Scripted\"\n" + ServerKeyOf(0, 0) +
-                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetPort()) +
-                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
+        folder_.WriteUser(QuietApplication() + LoopbackBank("Scripted", server_.GetPort()));
         session_ = std::make_unique<HostedSession>(cacheFolder_.Folder() + "/cache");
         window_.session = session_->host.CreateConnection(&window_, nullptr);
     }
@@ -49,10 +47,7 @@ protected:
     }
 
     void LogOn() {
-        std::string password = "secret";
-        window_.session->SetLogon("trader", PasswordDigest(password, 0));
-        ASSERT_TRUE(window_.session->Connect(-1, 0));
-        ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+        ASSERT_TRUE(LogOnAsTrader(window_));
     }
     // A new image of the quote screen for the view, opened to the end.
     void OpenQuote(RecordingImageUI& view, const std::string& name) {
@@ -63,10 +58,7 @@ protected:
     }
     // Pumps until a journal line starts with the text.
     bool PumpUntilJournal(const std::string& start) {
-        return window_.PumpUntil([&] {
-            return std::any_of(journal_.lines.begin(), journal_.lines.end(),
-                               [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-        });
+        return window_.PumpUntil([&] { return journal_.HasLineStarting(start); });
     }
     std::vector<TranscriptEntry> Creates() {
         return server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::CreateImage);
