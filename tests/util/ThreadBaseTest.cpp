@@ -323,24 +323,31 @@ TEST(ThreadBaseTest, TasksLeftWhenRunReturnsRunDuringCleanUp) {
     EXPECT_TRUE(log.Contains("THREADBASE:IO Completions Successfully Fired during Thread Cleanup"));
 }
 
-// Deletes its own object as the last act of its Run.
+// Deletes its own object as the last act of its Run, once the test has read its id.
 class SelfDeletingThread : public ThreadBase {
 public:
-    explicit SelfDeletingThread(WaitableEvent& deleted) : ThreadBase("Self Deleting"), deleted_(deleted) {}
+    SelfDeletingThread(WaitableEvent& go, WaitableEvent& deleted)
+        : ThreadBase("Self Deleting"), go_(go), deleted_(deleted) {}
     ~SelfDeletingThread() override { deleted_.Set(); }
 
 protected:
-    void Run() override { delete this; }
+    void Run() override {
+        go_.Wait(-1);
+        delete this;
+    }
 
 private:
+    WaitableEvent& go_;
     WaitableEvent& deleted_;
 };
 
 TEST(ThreadBaseTest, ARunMayDeleteItsOwnObject) {
+    WaitableEvent go(true, false);
     WaitableEvent deleted(true, false);
-    auto* thread = new SelfDeletingThread(deleted);
+    auto* thread = new SelfDeletingThread(go, deleted);
     ASSERT_TRUE(thread->Start());
     uint32_t id = thread->GetThreadId();
+    go.Set();
     deleted.Wait(-1);
     while (ThreadBase::FromThreadId(id) != nullptr)
         std::this_thread::yield();
