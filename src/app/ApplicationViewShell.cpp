@@ -10,14 +10,6 @@
 
 namespace TheTovrik {
 
-ApplicationViewShell::ApplicationViewShell() = default;
-
-ApplicationViewShell::~ApplicationViewShell() = default;
-
-void ApplicationViewShell::AddTemplate(std::unique_ptr<TovrikDocTemplate> docTemplate) {
-    templates_.push_back(std::move(docTemplate));
-}
-
 int ApplicationViewShell::GetBoundScreenId(int templateIndex) {
     return templates_.at(static_cast<size_t>(templateIndex))->GetBoundScreenId();
 }

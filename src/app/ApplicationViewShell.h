@@ -2,7 +2,6 @@
 
 #include "app/ImageViewShell.h"
 
-#include <memory>
 #include <vector>
 
 namespace TheTovrik {
@@ -19,10 +18,8 @@ public:
     static constexpr int kNewFrameWidth = 640;
     static constexpr int kNewFrameHeight = 480;
 
-    ApplicationViewShell();
-    ~ApplicationViewShell() override;
-
-    void AddTemplate(std::unique_ptr<TovrikDocTemplate> docTemplate);
+    // The caller keeps the template alive as long as the shell.
+    void AddTemplate(TovrikDocTemplate& docTemplate) { templates_.push_back(&docTemplate); }
 
     int GetTemplateCount() override { return static_cast<int>(templates_.size()); }
     int GetBoundScreenId(int templateIndex) override;
@@ -41,7 +38,7 @@ public:
     static ImageChildFrame* FrameOf(ImageUI* view);
 
 private:
-    std::vector<std::unique_ptr<TovrikDocTemplate>> templates_;
+    std::vector<TovrikDocTemplate*> templates_;
 };
 
 } // namespace TheTovrik

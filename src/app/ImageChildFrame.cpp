@@ -181,6 +181,23 @@ void ImageChildFrame::SetTitle(std::string_view title) {
         RepaintCaption();
 }
 
+void ImageChildFrame::SetStaleMark(bool stale) {
+    staleMark_ = stale;
+    RepaintCaption();
+}
+
+void ImageChildFrame::SetImageTitle(std::string_view title) {
+    if (auto* document = dynamic_cast<BaseImageDoc*>(document_.get()))
+        document->SetTitle(title);
+    SetTitle(title);
+}
+
+void ImageChildFrame::BringToAttention() {
+    if (IsIconic())
+        ShowRestored();
+    Activate();
+}
+
 RECT ImageChildFrame::GetCaptionRect() const {
     const RECT client = GetClientRect();
     return RECT{kFrameBorder, kFrameBorder, client.right - kFrameBorder,

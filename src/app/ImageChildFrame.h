@@ -5,6 +5,7 @@
 #include "app/clsCaptionManager.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/Menu.h"
+#include "views/ImageViewFrame.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ class ImageFrameView;
 // aspect rule of Scale mode and the track limits apply on every step. Coordinates of placement
 // are those of GetWindowRect: the parent's client area for a child frame, the screen for a
 // top-level one. GUI thread only.
-class ImageChildFrame : public platform::FrameWnd, public ChildFrame {
+class ImageChildFrame : public platform::FrameWnd, public ChildFrame, public ImageViewFrame {
 public:
     // System menu commands.
     static constexpr platform::UINT ID_SIZING_NORMAL = 50;
@@ -78,6 +79,14 @@ public:
     std::pair<bool, bool> GetCaptionFlags() const { return captionFlags_; }
     void ForwardPaletteChanged(platform::HWND) override {}
     int ForwardQueryNewPalette() override { return 0; }
+
+    // ImageViewFrame: the display flag is the scale mode.
+    bool GetDisplayFlag() const override { return scaleMode_; }
+    void SetDisplayFlag(bool display) override { scaleMode_ = display; }
+    bool GetStaleMark() const override { return staleMark_; }
+    void SetStaleMark(bool stale) override;
+    void SetImageTitle(std::string_view title) override;
+    void BringToAttention() override;
 
     // What the caption manager asks of its frame.
     void RepaintCaption();
@@ -144,6 +153,7 @@ private:
     std::pair<bool, bool> captionFlags_{false, false};
     bool active_ = false;
     bool forceLock_ = false;
+    bool staleMark_ = false;
     bool lockable_ = false;
     platform::SIZE normalSize_;
     platform::SIZE maxTrackSize_;

@@ -502,7 +502,10 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
     case SessionNotice::kOnlineServiceHost:
     case SessionNotice::kPasswordChanged:
     case SessionNotice::kConnectionLost:
+        return 0;
     case SessionNotice::kLoggedOn:
+        if (TovrikApp* app = TovrikApp::Get())
+            app->OnLoggedOn();
         return 0;
     default:
         break;

@@ -8,6 +8,9 @@
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
 #include "app/SessionServerHost.h"
+#include "app/AppImageViewServices.h"
+#include "app/TovrikDocTemplate.h"
+#include "app/TovrikImageView.h"
 #include "app/TovrikViewManager.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
@@ -29,7 +32,6 @@
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "util/TextCase.h"
-#include "views/ViewManagerLink.h"
 
 #include <unistd.h>
 
@@ -38,6 +40,7 @@ namespace TheTovrik {
 namespace {
 
 constexpr const char* kServerBankSwitch = "serverBank";
+constexpr const char* kOpenScreenSwitch = "openScreen";
 constexpr const char* kFloatingMode = "FloatingMode";
 constexpr const char* kGlobalMappings = "GlobalStringMappingList";
 constexpr int kInstanceTimeoutMs = 2000;
@@ -82,10 +85,15 @@ TovrikApp* TovrikApp::Get() {
 }
 
 TovrikApp::TovrikApp(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)), imageHost_(std::make_unique<SessionServerHost>()) {}
+    : arguments_(std::move(arguments)), imageHost_(std::make_unique<SessionServerHost>()),
+      viewServices_(std::make_unique<AppImageViewServices>()),
+      imageTemplate_(std::make_unique<TovrikDocTemplate>([] { return std::make_unique<TovrikImageView>(); })) {
+    ImageViewServices::Install(viewServices_.get());
+}
 
 TovrikApp::~TovrikApp() {
-    ViewManagerLink::SetFinder({});
+    // The image views leave the session's registry while it still exists.
+    imageTemplate_.reset();
     KQ_MsgBox::SetHost(nullptr);
     CSplashWnd::HideSplashScreen();
     platform::ModalLoop::SetMainWindow(nullptr);
@@ -94,6 +102,15 @@ TovrikApp::~TovrikApp() {
         BaseStatusBar::SetLinkSource(nullptr);
         statusBarLink.reset();
     }
+    ImageViewServices::Install(nullptr);
+}
+
+void TovrikApp::OnLoggedOn() {
+    if (!openScreen_ || !mainFrame_)
+        return;
+    const ScreenRequest screen = *openScreen_;
+    openScreen_.reset();
+    OpenScreenImage(*imageTemplate_, mainFrame_.get(), screen);
 }
 
 void TovrikApp::SetServerHost(std::unique_ptr<ServerHost> host) {
@@ -138,9 +155,9 @@ bool TovrikApp::InitInstance() {
         SetSingleServer(true);
         AddImageHost(kDefaultServer, imageHost_.get());
         viewShell_ = std::make_unique<ApplicationViewShell>();
+        viewShell_->AddTemplate(*imageTemplate_);
         viewManager_ = std::make_unique<TovrikViewManager>(*viewShell_);
         AddViewManager(kDefaultServer, viewManager_.get());
-        ViewManagerLink::SetFinder([this] { return GetViewManager(kDefaultServer); });
         statusBarLink = std::make_unique<DefaultServerLink>(*this);
         BaseStatusBar::SetLinkSource(statusBarLink.get());
 
@@ -208,6 +225,15 @@ void TovrikApp::ParseCommandLine(CommandLineInfo& info) {
         if (flag)
             text.erase(0, 1);
         const bool last = i + 1 == count;
+        if (flag && EqualsIgnoringCase(text, kOpenScreenSwitch)) {
+            if (last)
+                break;
+            openScreen_ = ScreenRequest::Parse(arguments_[++i]);
+            if (!openScreen_)
+                LogMessage(LogId::Information, __FILE_NAME__, __LINE__,
+                           "The screen to open is not SID:VERSION: " + arguments_[i]);
+            continue;
+        }
         if (!EqualsIgnoringCase(text, kServerBankSwitch)) {
             info.ParseParam(text, flag, last);
             continue;

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "app/BaseApp.h"
+#include "app/ScreenOpener.h"
 #include "dialogs/MsgBoxHost.h"
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace TheTovrik {
 
+class AppImageViewServices;
 class ApplicationViewShell;
 class MainFrame;
 class ServerHost;
+class TovrikDocTemplate;
 class TovrikViewManager;
 
 namespace platform {
@@ -65,6 +69,12 @@ public:
     // InitInstance ended because the user kept to the running instance.
     bool WasSecondInstanceDeclined() const { return secondInstanceDeclined_; }
 
+    // The session has logged on: the screen the command line names (-openScreen SID:VERSION)
+    // opens, once.
+    void OnLoggedOn();
+    const std::optional<ScreenRequest>& GetScreenToOpen() const { return openScreen_; }
+    TovrikDocTemplate& GetImageTemplate() { return *imageTemplate_; }
+
     int GetSelectedServerBank() const { return selectedServerBank_; }
     const std::string& GetSelectedServerBankName() const { return selectedServerBankName_; }
     MainFrame* GetFrame() const { return mainFrame_.get(); }
@@ -90,8 +100,11 @@ private:
     std::vector<std::string> arguments_;
     std::string instanceName_ = kInstanceName;
     std::unique_ptr<ServerHost> imageHost_;
+    std::unique_ptr<AppImageViewServices> viewServices_;
+    std::unique_ptr<TovrikDocTemplate> imageTemplate_;
     std::unique_ptr<ApplicationViewShell> viewShell_;
     std::unique_ptr<TovrikViewManager> viewManager_;
+    std::optional<ScreenRequest> openScreen_;
     std::unique_ptr<MainFrame> mainFrame_;
     std::unique_ptr<platform::InstanceServer> instanceServer_;
     int selectedServerBank_ = 0;

@@ -5,6 +5,7 @@
 #include "fields/BaseField.h"
 #include "platform/gui/MessageBox.h"
 #include "fields/FieldList.h"
+#include "views/SelectionItemViewContainer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,12 +25,12 @@ BaseField* ItemSelectDialog::Field(int32_t id) const {
 
 void ItemSelectDialog::AddItem(SelectionItem* item) {
     if (item)
-        entries_.push_back({item, item->IsSelected()});
+        entries_.push_back({item, item->selected});
 }
 
 void ItemSelectDialog::SortByName() {
     std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.item->GetName() < b.item->GetName(); });
+                     [](const Entry& a, const Entry& b) { return a.item->name < b.item->name; });
 }
 
 bool ItemSelectDialog::OnInitDialog() {
@@ -60,7 +61,7 @@ void ItemSelectDialog::ShowPage() {
         } else if (base + i < n) {
             const Entry& entry = entries_[static_cast<size_t>(base + i)];
             button->SetVisible(true);
-            button->SetTitle(entry.item->GetName().c_str());
+            button->SetTitle(entry.item->name.c_str());
             button->SetIntValue(entry.selected ? 1 : 0);
         } else {
             button->SetVisible(false);
@@ -121,7 +122,7 @@ void ItemSelectDialog::Accept() {
 
 void ItemSelectDialog::ApplySelection() {
     for (Entry& entry : entries_)
-        entry.item->SetSelected(entry.selected);
+        entry.item->selected = entry.selected;
 }
 
 } // namespace TheTovrik

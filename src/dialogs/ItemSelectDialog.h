@@ -8,9 +8,12 @@
 
 namespace TheTovrik {
 
+class SelectionItem;
+
 // The picker of screens for sending and printing: ten toggle rows, nine items a page and a
 // "More..." row when there are more than ten, "Invert Selection", "Select All" and a send mode.
-// The choices go into the items only when the dialog ends with OK. GUI thread only.
+// The choices go into the items (owned by the caller, outliving the dialog) only when the dialog
+// ends with OK. GUI thread only.
 class ItemSelectDialog : public BaseDialog {
 public:
     static constexpr const char* kCaption = "Item Selection";
@@ -18,15 +21,6 @@ public:
     static constexpr const char* kMoreFormat = "More... (Page %d of %d Shown)";
     static constexpr int kItemsPerPage = 9;
     static constexpr int32_t kDefaultMode = 10;
-
-    // One thing to pick, owned by the caller and outliving the dialog.
-    class SelectionItem {
-    public:
-        virtual ~SelectionItem() = default;
-        virtual std::string GetName() const = 0;
-        virtual bool IsSelected() const = 0;
-        virtual void SetSelected(bool selected) = 0;
-    };
 
     explicit ItemSelectDialog(platform::Window* parent);
 

@@ -3,7 +3,6 @@
 #include "net/GuidString.h"
 #include "net/ServerKey.h"
 #include "platform/gui/GuiTypes.h"
-#include "views/ViewManagerLink.h"
 
 #include <cstdint>
 #include <string>
@@ -14,13 +13,14 @@ namespace TheTovrik {
 class ImageHost;
 class ImageUI;
 class ServerConnection;
+class StringMapping;
 class clsWorkspaceImageConfiguration;
 
 // Per server key, the object through which the shell, the dialogs and the session open screens
 // into views and through which views report that they go away or could not be opened. It keeps
 // the images a workspace load or a restore could not open, for one report to the user. It never
 // owns views. Window thread only.
-class BaseViewManager : public ViewManagerLink {
+class BaseViewManager {
 public:
     static constexpr const char* kFailuresHeading = "The following Images could not be loaded\n on server %1:";
     static constexpr const char* kRestoreErrorLine = "Server Connection Restore Error";
@@ -39,18 +39,19 @@ public:
     };
 
     explicit BaseViewManager(const ServerKey& key) : serverKey_(key) {}
-    ~BaseViewManager() override = default;
+    virtual ~BaseViewManager() = default;
     BaseViewManager(const BaseViewManager&) = delete;
     BaseViewManager& operator=(const BaseViewManager&) = delete;
 
-    // The base opens nothing.
-    bool OpenStockImage(int, int, int, int, bool, const char*, const std::string&) override { return false; }
-    bool OpenImageWithValues(int, int, const StringMapping&, bool) override { return false; }
+    // A new image of a stock screen (version -1: its latest); the base opens nothing.
+    virtual bool OpenStockImage(int, int, int, int, bool, const char*, const std::string&) { return false; }
+    // Activates a view of the screen showing these values, or opens one.
+    virtual bool OpenImageWithValues(int, int, const StringMapping&, bool) { return false; }
     virtual bool ActivateImageByGuid(const GuidString&, bool) { return false; }
     // Tells the user which images failed, then forgets them; the argument is not read.
     virtual void ReportRestoreFailures(int32_t unused);
     // The image host of the manager's server releases the view.
-    void ReleaseImage(ImageUI* view) override;
+    virtual void ReleaseImage(ImageUI* view);
     // Opens a document and places the active image frame; false here, where there are none.
     virtual bool PlaceActiveImage(const std::string&, const platform::POINT&, const platform::SIZE&) {
         return false;
@@ -59,7 +60,8 @@ public:
     virtual void DeleteImage(const GuidString& image);
     // Closes every view of the server's images, the last registered first.
     virtual void CollectUsedImages();
-    void AddFailedImage(ImageUI* view) override;
+    // A view destroyed before its image opened.
+    virtual void AddFailedImage(ImageUI* view);
     virtual void AddReCreatedImage(ImageUI* view);
 
     const ServerKey& GetServerKey() const { return serverKey_; }

@@ -36,10 +36,10 @@ ServerConnection* ImageHost::CreateConnection(SessionWindow* window, ConnectionN
 void ImageHost::DestroyConnection() {
     if (!connection_)
         return;
-    // A restore waiting for this session's next logon has nothing left to wait for.
-    ServerConversationRestore::Discard();
     connection_->CancelCommandsOf(nullptr);
     connection_.reset();
+    // A restore waiting for this session's next logon has nothing left to wait for.
+    ServerConversationRestore::Discard();
 }
 
 ServerKey ImageHost::GetCommandKey() const {

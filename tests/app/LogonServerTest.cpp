@@ -1,5 +1,8 @@
+#include "app/ApplicationViewShell.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
+#include "app/ImageChildFrame.h"
+#include "app/ScreenOpener.h"
 #include "app/TovrikApp.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
@@ -21,7 +24,9 @@
 #include "session/ImageHost.h"
 #include "session/ServerConnection.h"
 #include "session/ServerConnectionDirectory.h"
+#include "support/FixtureScreens.h"
 #include "support/ScriptedServer.h"
+#include "views/TovrikView.h"
 #include "util/MD5.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +47,14 @@ namespace {
 
 using platform::ModalLoop;
 using platform::ScriptedInput;
+
+// The image view of a frame that has had its first update; null when none has.
+TovrikView* FindLiveImageView() {
+    for (ImageChildFrame* frame : ImageChildFrame::AllFrames())
+        if (auto* shown = dynamic_cast<TovrikView*>(frame->GetView()); shown && shown->GetUpdateSequence() > 0)
+            return shown;
+    return nullptr;
+}
 
 // Handles messages until done answers true; false after a generous bound, so that a fault fails
 // the test instead of hanging it.
@@ -104,6 +117,9 @@ std::string Hex(const std::vector<uint8_t>& bytes, bool upper) {
 
 class LogonServerTest : public ::testing::Test {
 protected:
+    explicit LogonServerTest(std::vector<std::string> arguments = {"TovrikWorkstation"})
+        : program_(std::make_unique<TovrikApp>(std::move(arguments))) {}
+
     void SetUp() override {
         platform::SetDesktopRectForTesting(&screen_);
         platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view,
@@ -176,7 +192,7 @@ protected:
     testing::ServerBankTestFolder settings_;
     platform::RECT screen_{0, 0, 1280, 1024};
     testing::ScriptedServer server_;
-    std::unique_ptr<TovrikApp> program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
+    std::unique_ptr<TovrikApp> program_;
     TovrikApp& app_ = *program_;
     MainFrame* frame_ = nullptr;
 };
@@ -378,8 +394,41 @@ TEST_F(LogonServerTest, TheServerSettingsMessageOpensTheDialogOverTheFrame) {
     EXPECT_TRUE(app_.IsServerConnected());
 }
 
-// The server offers its fixture screens.
-class OpenCommandServerTest : public LogonServerTest {
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+// The program started with a screen to open shows it once the user has logged on.
+class OpenScreenOnLogonTest : public LogonServerTest {
+protected:
+    OpenScreenOnLogonTest() : LogonServerTest({"TovrikWorkstation", "-openScreen", "42:1"}) {}
+    void SetUp() override {
+        server_.Screens().AddFixtureScreens();
+        LogonServerTest::SetUp();
+    }
+};
+
+TEST_F(OpenScreenOnLogonTest, TheScreenOpensInAnImageFrameAfterTheLogon) {
+    CommandLineInfo info;
+    app_.ParseCommandLine(info);
+    ASSERT_TRUE(app_.GetScreenToOpen().has_value());
+    Start([&](platform::Window& window) { LogOnScript(window, "secret"); });
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = FindLiveImageView()) != nullptr; }));
+    EXPECT_FALSE(app_.GetScreenToOpen().has_value());
+    EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
+    EXPECT_EQ(view->GetDisplayFieldList(), view->GetImageFields());
+    BaseField* bid = view->GetImageFields()->FindField(testing::FixtureScreens::kBidField);
+    ASSERT_NE(bid, nullptr);
+    EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.25);
+    EXPECT_EQ(server_.GetImageGuids().size(), 1u);
+    EXPECT_TRUE(boxes().empty());
+}
+
+// The server asks the logged-on program to show a screen: its view manager opens an image view.
+class ServerAsksForAScreenTest : public LogonServerTest {
 protected:
     void SetUp() override {
         server_.Screens().AddFixtureScreens();
@@ -387,23 +436,83 @@ protected:
     }
 };
 
-TEST_F(OpenCommandServerTest, TheOpenCommandShowsTheServersScreensInTheOpenDialog) {
+TEST_F(ServerAsksForAScreenTest, ImageCreateRequestOpensTheScreenInAnImageFrame) {
+    Start([&](platform::Window& window) { LogOnScript(window, "secret"); });
+    ImageHost* host = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        host = ServerConnectionDirectory::FindImageHost(ImageHost::kApplicationServer);
+        return host && host->GetStockImages().GetRowCount() > 0;
+    }));
+    ASSERT_TRUE(server_.SendImageCreateRequest(testing::FixtureScreens::kQuoteScreen,
+                                               testing::FixtureScreens::kVersion, "Desk 7", ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = FindLiveImageView()) != nullptr; }));
+    EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
+    EXPECT_EQ(view->GetVersion(), testing::FixtureScreens::kVersion);
+    EXPECT_EQ(host->GetUsedImages().GetImageState(view), UsedImages::kActive);
+    ImageChildFrame* frame = ApplicationViewShell::FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(server_.GetImageGuids(), std::vector<GuidString>{view->GetImageGuid()});
+    EXPECT_TRUE(boxes().empty());
+}
+
+// The user opens a screen through the open-image dialog: a live image view in its frame.
+using OpenCommandServerTest = ServerAsksForAScreenTest;
+
+TEST_F(OpenCommandServerTest, ScreenCreatedThroughTheOpenDialogAppearsLiveInAFrame) {
     Start([](platform::Window& window) { LogOnScript(window, "secret"); });
     ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
     ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    std::vector<std::string> screens;
+    std::vector<int32_t> screens;
     ModalLoop::SetScript([&](platform::Window& window) {
         auto* dialog = dynamic_cast<OpenDialog*>(&window);
         ASSERT_NE(dialog, nullptr);
-        for (const OpenDialog::SubGroupInfo& screen : dialog->GetSubGroups())
-            screens.push_back(screen.text);
-        Press(*dialog, OpenDialogLayout::kCancel);
+        const auto& offered = dialog->GetSubGroups();
+        for (const OpenDialog::SubGroupInfo& screen : offered)
+            screens.push_back(screen.screenId);
+        const auto quote = std::find(screens.begin(), screens.end(), testing::FixtureScreens::kQuoteScreen);
+        ASSERT_NE(quote, screens.end());
+        Press(*dialog, OpenDialogLayout::kFirstScreen + static_cast<int32_t>(quote - screens.begin()));
+        Press(*dialog, OpenDialogLayout::kCreateNew);
     });
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_OPEN);
     EXPECT_EQ(static_cast<int>(screens.size()), host->GetStockImages().GetRowCount());
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = FindLiveImageView()) != nullptr; }));
+    EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
+    EXPECT_EQ(host->GetUsedImages().GetImageState(view), UsedImages::kActive);
+    ImageChildFrame* frame = ApplicationViewShell::FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    BaseField* bid = view->GetImageFields()->FindField(testing::FixtureScreens::kBidField);
+    ASSERT_NE(bid, nullptr);
+    EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.25);
+    EXPECT_EQ(server_.GetImageGuids(), std::vector<GuidString>{view->GetImageGuid()});
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST(ScreenRequestTest, OnlySidColonVersionNamesAScreen) {
+    struct Case {
+        const char* text;
+        bool valid;
+        int32_t screenId;
+        int32_t version;
+    };
+    const Case cases[] = {{"42:1", true, 42, 1}, {"7:0", true, 7, 0},  {"42", false, 0, 0},
+                          {"0:1", false, 0, 0},  {"-3:1", false, 0, 0}, {"42:x", false, 0, 0},
+                          {":1", false, 0, 0},   {"42:1:2", false, 0, 0}, {"", false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<ScreenRequest> parsed = ScreenRequest::Parse(c.text);
+        ASSERT_EQ(parsed.has_value(), c.valid);
+        if (parsed) {
+            EXPECT_EQ(parsed->screenId, c.screenId);
+            EXPECT_EQ(parsed->version, c.version);
+        }
+    }
 }
 
 } // namespace

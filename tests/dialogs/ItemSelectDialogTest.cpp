@@ -8,6 +8,7 @@
 #include "fields/FieldList.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/ModalLoop.h"
+#include "views/SelectionItemViewContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,6 @@ public:
 [[maybe_unused]] ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
 
-class Item final : public ItemSelectDialog::SelectionItem {
-public:
-    Item(std::string name, bool selected) : name_(std::move(name)), selected_(selected) {}
-    std::string GetName() const override { return name_; }
-    bool IsSelected() const override { return selected_; }
-    void SetSelected(bool selected) override { selected_ = selected; }
-
-private:
-    std::string name_;
-    bool selected_;
-};
-
 class ItemSelectDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::SetDesktopRectForTesting(&screen_); }
@@ -53,7 +42,7 @@ protected:
         for (int i = count; i >= 1; --i) {
             char name[32];
             std::snprintf(name, sizeof name, "Screen %02d", i);
-            items_.push_back(std::make_unique<Item>(name, i % 3 == 0));
+            items_.push_back(std::make_unique<SelectionItem>(name, i % 3 == 0));
         }
         for (auto& item : items_)
             dialog_.AddItem(item.get());
@@ -69,10 +58,10 @@ protected:
                 shown.push_back(Row(k).GetTitle() + (Row(k).GetIntValue() ? " *" : ""));
         return shown;
     }
-    const Item& ItemNamed(int number) { return *items_[items_.size() - static_cast<size_t>(number)]; }
+    const SelectionItem& ItemNamed(int number) { return *items_[items_.size() - static_cast<size_t>(number)]; }
 
     platform::RECT screen_{0, 0, 1280, 1024};
-    std::vector<std::unique_ptr<Item>> items_;
+    std::vector<std::unique_ptr<SelectionItem>> items_;
     ItemSelectDialog dialog_{nullptr};
 };
 
@@ -119,13 +108,13 @@ TEST_F(ItemSelectDialogTest, InvertOnTheSecondPageFlipsTheFirstPageToo) {
     EXPECT_TRUE(dialog_.IsEntrySelected(0));
     EXPECT_FALSE(dialog_.IsEntrySelected(2));
     // The items themselves learn nothing before OK.
-    EXPECT_TRUE(ItemNamed(3).IsSelected());
-    EXPECT_FALSE(ItemNamed(1).IsSelected());
+    EXPECT_TRUE(ItemNamed(3).selected);
+    EXPECT_FALSE(ItemNamed(1).selected);
     Press(L::kOk);
     EXPECT_EQ(dialog_.GetResult(), 1);
     EXPECT_EQ(dialog_.GetMode(), ItemSelectDialog::kDefaultMode);
-    EXPECT_FALSE(ItemNamed(3).IsSelected());
-    EXPECT_TRUE(ItemNamed(1).IsSelected());
+    EXPECT_FALSE(ItemNamed(3).selected);
+    EXPECT_TRUE(ItemNamed(1).selected);
 }
 
 TEST_F(ItemSelectDialogTest, CancelAfterTogglingLeavesTheItems) {
@@ -138,7 +127,7 @@ TEST_F(ItemSelectDialogTest, CancelAfterTogglingLeavesTheItems) {
     Press(L::kCancel);
     EXPECT_EQ(dialog_.GetResult(), 2);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(ItemNamed(i).IsSelected(), i == 3) << i;
+        EXPECT_EQ(ItemNamed(i).selected, i == 3) << i;
 }
 
 TEST_F(ItemSelectDialogTest, OkWithoutSelectionIsRefusedUnlessNotRequired) {

@@ -1,16 +1,15 @@
 #include "../common/GuiTestApplication.h"
 #include "../common/QuietProcessLogger.h"
 #include "../session/RecordingImageUI.h"
-#include "../session/SessionTestSupport.h"
+#include "../session/HostedSession.h"
 
-#include "../platform/SettingsTestFolder.h"
 #include "../common/ReferencePicture.h"
 #include "DialogPicture.h"
-#include "OpenImageTestSupport.h"
 #include "dialogs/ImagePreview.h"
 #include "dialogs/ImagePreviewDlg.h"
 #include "dialogs/OpenDialog.h"
 #include "dialogs/OpenImageLayouts.h"
+#include "dialogs/OpenImageServices.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "interface/KQInterfaceList.h"
@@ -49,69 +48,49 @@ public:
 
 // The shell's side of the dialog over a real session: the server's lists, and images opened by
 // recording views through the image host.
-class SessionServices final : public OpenImageServices, public ServerConnectionDirectory {
+class SessionServices final : public OpenImageServices {
 public:
-    SessionServices(const std::string& cacheFolder, Journal& journal) : cache(cacheFolder, false), journal_(journal) {
-        Install(this);
-    }
+    SessionServices(ImageHost& host, Journal& journal) : host_(host), journal_(journal) {}
     ~SessionServices() override {
         for (auto& view : views)
-            host.ReleaseImage(view.get());
-        Install(nullptr);
+            host_.ReleaseImage(view.get());
     }
 
-    // ServerConnectionDirectory.
-    CommandConnection* GetServerConnection(const ServerKey&) override { return host.GetConnection(); }
-    ImageHost* GetImageHost(const ServerKey&) override { return &host; }
-    KQInterfaceList& GetInterfaceCache() override { return cache; }
-
-    // OpenImageServices.
-    StockList* GetStockImages() override { return &stock; }
-    ActiveImages* GetActiveImages() override { return &host.GetActiveImages(); }
-    ImageHost* GetImageHost() override { return &host; }
+    StockList* GetStockImages() override { return &host_.GetStockImages(); }
+    ActiveImages* GetActiveImages() override { return &host_.GetActiveImages(); }
+    ImageHost* GetImageHost() override { return &host_; }
     std::string GetLogonUserName() override { return "trader"; }
     bool IsShownOnCurrentTab(const GuidString&) override { return false; }
-    bool IsImageUsed(const GuidString& image) override { return host.GetUsedImages().HasImageGuid(image); }
-    void RefreshCaptions(const GuidString& image) override { host.GetUsedImages().RefreshCaptions(image); }
+    bool IsImageUsed(const GuidString& image) override { return host_.GetUsedImages().HasImageGuid(image); }
+    void RefreshCaptions(const GuidString& image) override { host_.GetUsedImages().RefreshCaptions(image); }
     bool OpenStockImage(int screenId, int version, int visibility) override {
         views.push_back(std::make_unique<RecordingImageUI>(journal_, "view" + std::to_string(views.size())));
         RecordingImageUI* view = views.back().get();
-        return host.AddImageUI(view) &&
-               host.OpenNewImage(view, ImageParameters{screenId, 0, version, visibility, "", ""});
+        return host_.AddImageUI(view) &&
+               host_.OpenNewImage(view, ImageParameters{screenId, 0, version, visibility, "", ""});
     }
     bool ActivateImageByGuid(const GuidString&) override { return false; }
     bool DeleteImage(const GuidString&) override { return false; }
 
-    KQInterfaceList cache;
-    ImageHost host;
-    TestStockImages stock;
     std::vector<std::unique_ptr<RecordingImageUI>> views;
 
 private:
+    ImageHost& host_;
     Journal& journal_;
 };
 
-class OpenDialogServerTest : public ::testing::Test {
+class OpenDialogServerTest : public ScriptedSessionTest {
 protected:
-    OpenDialogServerTest() {
-        server_.Screens().AddFixtureScreens();
-        EXPECT_TRUE(server_.Start());
-        folder_.WriteUser(QuietApplication() + LoopbackBank("Scripted", server_.GetPort()));
-        services_ = std::make_unique<SessionServices>(files_.Folder() + "/cache", journal_);
-        window_.session = services_->host.CreateConnection(&window_, nullptr);
-        window_.session->RegisterListSink(&services_->stock, &services_->stock);
-        platform::ModalLoop::SetScript([](platform::Window&) {});
-    }
+    OpenDialogServerTest() { platform::ModalLoop::SetScript([](platform::Window&) {}); }
     ~OpenDialogServerTest() override {
         platform::ModalLoop::SetScript(nullptr);
         services_.reset();
-        platform::ThreadTaskQueue::Current().RunPending();
-        server_.Stop();
     }
 
-    void LogOn() {
-        ASSERT_TRUE(LogOnAsTrader(window_));
-        ASSERT_TRUE(window_.PumpUntil([&] { return services_->stock.GetRowCount() > 0; }));
+    // Logged on, with the server's stock list received.
+    void LogOnForScreens() {
+        ASSERT_NO_FATAL_FAILURE(LogOn());
+        ASSERT_TRUE(window_.PumpUntil([&] { return session_->host.GetStockImages().GetRowCount() > 0; }));
     }
     bool PumpUntilJournal(const std::string& start) {
         return window_.PumpUntil([&] { return journal_.HasLineStarting(start); });
@@ -121,7 +100,7 @@ protected:
         EXPECT_TRUE(services_->OpenStockImage(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion, 0));
         EXPECT_TRUE(PumpUntilJournal("view0: full"));
         const GuidString guid = services_->views.front()->GetImageGuid();
-        EXPECT_TRUE(window_.PumpUntil([&] { return services_->host.GetActiveImages().FindRowByGuid(guid) >= 0; }));
+        EXPECT_TRUE(window_.PumpUntil([&] { return session_->host.GetActiveImages().FindRowByGuid(guid) >= 0; }));
         return guid;
     }
     static std::string NameOf(int32_t screenId) {
@@ -130,18 +109,17 @@ protected:
                 return screen.build()->GetTitle();
         return {};
     }
+    // The preview's screen files come from this folder.
+    void UseScreenFolder(const std::string& folder) {
+        WriteProfileString(KQInterfaceList::kPathsSection, KQInterfaceList::kCacheFolderEntry, folder.c_str());
+    }
 
-    platform::ScopedClock installedClock_{nettest::SharedManualClock()};
-    platform::testing::SettingsTestFolder files_;
-    ServerBankTestFolder folder_;
-    ScriptedServer server_;
-    FakeSessionWindow window_;
     Journal journal_;
-    std::unique_ptr<SessionServices> services_;
+    std::unique_ptr<SessionServices> services_ = std::make_unique<SessionServices>(session_->host, journal_);
 };
 
 TEST_F(OpenDialogServerTest, CreatingAScreenThroughTheDialogOpensItLive) {
-    LogOn();
+    LogOnForScreens();
     OpenDialog dialog(*services_, nullptr);
     const auto& screens = dialog.GetSubGroups();
     const auto quote = std::find_if(screens.begin(), screens.end(), [](const OpenDialog::SubGroupInfo& s) {
@@ -162,12 +140,12 @@ TEST_F(OpenDialogServerTest, CreatingAScreenThroughTheDialogOpensItLive) {
 }
 
 TEST_F(OpenDialogServerTest, PreviewOfARunningImageTakesOneFullUpdateAndLeavesTheImageRunning) {
-    LogOn();
+    LogOnForScreens();
     const GuidString guid = RunQuote();
-    const std::string screens = files_.Folder() + "/screens";
+    const std::string screens = cacheFolder_.Folder() + "/screens";
     std::filesystem::create_directories(screens);
     ASSERT_TRUE(FixtureScreens::WriteAll(screens));
-    WriteProfileString(KQInterfaceList::kPathsSection, KQInterfaceList::kCacheFolderEntry, screens.c_str());
+    UseScreenFolder(screens);
     ASSERT_TRUE(server_.SetFieldValue(guid, FixtureScreens::kBidField, 99.5));
 
     ImagePreviewDlg preview(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion, guid, *services_, nullptr);
@@ -180,7 +158,7 @@ TEST_F(OpenDialogServerTest, PreviewOfARunningImageTakesOneFullUpdateAndLeavesTh
     ASSERT_TRUE(window_.PumpUntil([&] { return preview.IsUpToDate(); }));
     EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.5);
     EXPECT_FALSE(preview.IsAttached());
-    EXPECT_EQ(services_->host.GetUsedImages().GetImageState(&preview), 0);
+    EXPECT_EQ(session_->host.GetUsedImages().GetImageState(&preview), 0);
     const platform::SIZE extent = preview.GetFieldList()->GetExtent();
     auto picture = PaintedDialog(preview, extent.cx + 10, extent.cy + 10);
     {
@@ -200,9 +178,8 @@ TEST_F(OpenDialogServerTest, PreviewOfARunningImageTakesOneFullUpdateAndLeavesTh
 }
 
 TEST_F(OpenDialogServerTest, PreviewWithoutTheFileMarksItMissingAndFetchesItFromTheServer) {
-    LogOn();
-    WriteProfileString(KQInterfaceList::kPathsSection, KQInterfaceList::kCacheFolderEntry,
-                       (files_.Folder() + "/empty").c_str());
+    LogOnForScreens();
+    UseScreenFolder(cacheFolder_.Folder() + "/empty");
     ImagePreviewDlg preview(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion, GuidString(0), *services_,
                             nullptr);
     preview.Setup();
@@ -219,9 +196,8 @@ TEST_F(OpenDialogServerTest, PreviewWithoutTheFileMarksItMissingAndFetchesItFrom
 }
 
 TEST_F(OpenDialogServerTest, PreviewOfAnUnknownScreenShowsTheFailedRequest) {
-    LogOn();
-    WriteProfileString(KQInterfaceList::kPathsSection, KQInterfaceList::kCacheFolderEntry,
-                       (files_.Folder() + "/empty").c_str());
+    LogOnForScreens();
+    UseScreenFolder(cacheFolder_.Folder() + "/empty");
     ImagePreviewDlg preview(9999, 1, GuidString(0), *services_, nullptr);
     preview.Setup();
     ASSERT_TRUE(window_.PumpUntil([&] { return preview.IsShowingRequests(); }));

@@ -25,7 +25,6 @@ namespace {
 
 namespace L = OpenDialogLayout;
 using testing::FakeOpenImageServices;
-using Row = testing::TestStockImages::Row;
 
 class GuiEnvironment final : public ::testing::Environment {
 public:
@@ -88,7 +87,7 @@ protected:
     }
     // Screens 1 to n of one category, each with the given instances on host "alpha".
     void FillQuotes(int instances) {
-        services_.stock.Add({{310, 1, "Quotes", 1}});
+        services_.AddStock({{310, 1, "Quotes", 1}});
         std::vector<FakeOpenImageServices::Instance> rows;
         for (int i = 1; i <= instances; ++i)
             rows.push_back({310, 1, i, "alpha", "info " + std::to_string(100 + i)});
@@ -123,7 +122,7 @@ TEST_F(OpenDialogTest, WithoutStockImagesEveryCategoryStaysAndNothingCanBeCreate
 }
 
 TEST_F(OpenDialogTest, CategoryFilterKeepsOnlyCategoriesWithScreensAndThePreferredList) {
-    services_.stock.Add({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 8 | 16}, {312, 1, "Swaption", 4 | 1}});
+    services_.AddStock({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 8 | 16}, {312, 1, "Swaption", 4 | 1}});
     OpenDialog dialog(services_, nullptr);
     EXPECT_TRUE(dialog.IsCategoryListFiltered());
     EXPECT_EQ(ListText(dialog, L::kCategories),
@@ -140,7 +139,7 @@ TEST_F(OpenDialogTest, CategoryFilterKeepsOnlyCategoriesWithScreensAndThePreferr
 }
 
 TEST_F(OpenDialogTest, TwoVersionsOfAScreenShowTheirVersionsAndInstanceCounts) {
-    services_.stock.Add({{310, 2, "Quotes", 1}, {310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
+    services_.AddStock({{310, 2, "Quotes", 1}, {310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
     services_.AddInstances({{310, 1, 1, "alpha"}, {310, 1, 2, "alpha"}, {310, 2, 3, "beta"}});
     OpenDialog dialog(services_, nullptr);
     EXPECT_EQ(Titles(dialog, L::kFirstScreen, 30),
@@ -151,7 +150,7 @@ TEST_F(OpenDialogTest, TwoVersionsOfAScreenShowTheirVersionsAndInstanceCounts) {
 }
 
 TEST_F(OpenDialogTest, SortingByServerOrdersByHostThenInstance) {
-    services_.stock.Add({{310, 1, "Quotes", 1}});
+    services_.AddStock({{310, 1, "Quotes", 1}});
     services_.AddInstances({{310, 1, 7, "beta", "c"},
                             {310, 1, 3, "alpha", "b"},
                             {310, 1, 9, "alpha", "a"},
@@ -191,7 +190,7 @@ TEST_F(OpenDialogTest, SixteenInstancesMakeTwoPagesAndAnEmptiedPageStepsBack) {
 }
 
 TEST_F(OpenDialogTest, ANameStartingWithAHighByteFormsItsOwnGroup) {
-    services_.stock.Add({{310, 1, "Quotes", 1}, {311, 1, "\xC9tudes", 1}, {312, 1, "\xE9t\xE9", 1}, {313, 1, "", 1}});
+    services_.AddStock({{310, 1, "Quotes", 1}, {311, 1, "\xC9tudes", 1}, {312, 1, "\xE9t\xE9", 1}, {313, 1, "", 1}});
     OpenDialog dialog(services_, nullptr);
     Choose(dialog, L::kOpenBy, 1);
     ASSERT_EQ(dialog.GetGroups().size(), 3u);
@@ -217,12 +216,12 @@ TEST_F(OpenDialogTest, CreateAsFollowsServerFlagsAndUserRights) {
     };
     for (const Case& c : cases) {
         FakeOpenImageServices services;
-        services.stock.Add({{310, 1, "Quotes", 1, -1, c.flags, c.rights}});
+        services.AddStock({{310, 1, "Quotes", 1, -1, c.flags, c.rights}});
         OpenDialog dialog(services, nullptr);
         EXPECT_EQ(ListText(dialog, L::kCreateAs), c.list) << c.flags << " " << c.rights;
     }
     FakeOpenImageServices services;
-    services.stock.Add({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
+    services.AddStock({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
     OpenDialog dialog(services, nullptr);
     // The chosen entry stays while the list does not change.
     F(dialog, L::kCreateAs).SetIntValue(2);
@@ -234,7 +233,7 @@ TEST_F(OpenDialogTest, CreateAsFollowsServerFlagsAndUserRights) {
 }
 
 TEST_F(OpenDialogTest, CreateAsPrivateHoldsForOneCreationInMultipleMode) {
-    services_.stock.Add({{310, 1, "Quotes", 1}});
+    services_.AddStock({{310, 1, "Quotes", 1}});
     OpenDialog dialog(services_, nullptr);
     Choose(dialog, L::kMode, 1);
     F(dialog, L::kCreateAs).SetIntValue(2);
@@ -250,7 +249,7 @@ TEST_F(OpenDialogTest, CreateAsPrivateHoldsForOneCreationInMultipleMode) {
 }
 
 TEST_F(OpenDialogTest, InstanceLimitReachedDisablesCreateAndADoubleClickOnlySelects) {
-    services_.stock.Add({{310, 1, "Quotes", 1, -1}, {311, 1, "Rates", 1, 1}});
+    services_.AddStock({{310, 1, "Quotes", 1, -1}, {311, 1, "Rates", 1, 1}});
     services_.AddInstances({{311, 1, 4, "alpha"}});
     OpenDialog dialog(services_, nullptr);
     EXPECT_TRUE(F(dialog, L::kCreateNew).IsEnabled());
@@ -267,7 +266,7 @@ TEST_F(OpenDialogTest, InstanceLimitReachedDisablesCreateAndADoubleClickOnlySele
 
 TEST_F(OpenDialogTest, OpenByNameMatchesAnAbbreviationEndingInTheHostInAnyCase) {
     PopupEditorFactory::Install();
-    services_.stock.Add({{310, 1, "Quotes", 1}});
+    services_.AddStock({{310, 1, "Quotes", 1}});
     const std::string wanted = "6b2e0a11-42c4-4f5e-9d1a-0c3f5e7a9b21";
     services_.AddInstances({{310, 1, 12, "xNz", "", "", "0d4c7e22-1a3b-4c5d-8e6f-7a8b9c0d1e2f"},
                             {310, 1, 12, "xNy7", "", "", wanted}});
@@ -297,7 +296,7 @@ TEST_F(OpenDialogTest, OpenByNameMatchesAnAbbreviationEndingInTheHostInAnyCase) 
 
 TEST_F(OpenDialogTest, InstanceClicksBringUpDeleteOrPreview) {
     const std::string first = "6b2e0a11-42c4-4f5e-9d1a-0c3f5e7a9b21";
-    services_.stock.Add({{310, 1, "Quotes", 1}});
+    services_.AddStock({{310, 1, "Quotes", 1}});
     services_.AddInstances({{310, 1, 1, "alpha", "a", "trader", first}, {310, 1, 2, "alpha", "b", "someone"}});
     {
         OpenDialog dialog(services_, nullptr);
@@ -335,7 +334,7 @@ TEST_F(OpenDialogTest, InstanceClicksBringUpDeleteOrPreview) {
 }
 
 TEST_F(OpenDialogTest, PreferredListKeepsOneEntryPerScreenAndRemovesOnlyInItsGroup) {
-    services_.stock.Add({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
+    services_.AddStock({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
     {
         OpenDialog dialog(services_, nullptr);
         Press(dialog, L::kFirstScreen + 1);
@@ -367,7 +366,7 @@ TEST_F(OpenDialogTest, MyListTextKeepsOnlyEntriesEndedByABar) {
 
 TEST_F(OpenDialogTest, ChoicesAreStoredPerSchemeAndComeBack) {
     settings_.WriteUser(kOpenDialogKey + "\"My List\"=\"1,311|\"\n");
-    services_.stock.Add({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}, {320, 1, "Rates", 4}});
+    services_.AddStock({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}, {320, 1, "Rates", 4}});
     {
         OpenDialog dialog(services_, nullptr);
         EXPECT_EQ(dialog.GetPreferredList(), (std::vector<OpenDialog::SIDKey>{{311, 1}}));
@@ -394,7 +393,7 @@ TEST_F(OpenDialogTest, ChoicesAreStoredPerSchemeAndComeBack) {
 }
 
 TEST_F(OpenDialogTest, ServerSchemeGroupsTheInstancesByHost) {
-    services_.stock.Add({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
+    services_.AddStock({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
     services_.AddInstances({{310, 1, 5, "beta"}, {311, 1, 2, "alpha"}, {310, 1, 1, "alpha"}, {999, 1, 3, "alpha"}});
     OpenDialog dialog(services_, nullptr);
     Choose(dialog, L::kOpenBy, 2);
@@ -414,7 +413,7 @@ TEST_F(OpenDialogTest, InstancesShowWhereTheyAreOpen) {
     const std::string recovering = "1d4c7e22-1a3b-4c5d-8e6f-7a8b9c0d1e2f";
     services_.shownHere.insert(here);
     services_.used.insert(used);
-    services_.stock.Add({{310, 1, "Quotes", 1}});
+    services_.AddStock({{310, 1, "Quotes", 1}});
     services_.AddInstances({{310, 1, 1, "alpha", "a", "", here},
                             {310, 1, 2, "alpha", "b", "", used},
                             {310, 1, 3, "alpha", "c", "", recovering, 1},
@@ -430,7 +429,7 @@ TEST_F(OpenDialogTest, ClearedListsEmptyTheColumnsAndDisableTheButtons) {
     FillQuotes(2);
     OpenDialog dialog(services_, nullptr);
     ASSERT_EQ(dialog.GetItems().size(), 2u);
-    services_.stock.ClearRows();
+    services_.host.GetStockImages().ClearRows();
     EXPECT_TRUE(dialog.GetSubGroups().empty());
     EXPECT_TRUE(dialog.GetItems().empty());
     for (int32_t id : {L::kCreateNew, L::kOpenByName, L::kPreferred})
@@ -447,7 +446,7 @@ TEST_F(OpenDialogTest, ButtonsEndTheDialog) {
 }
 
 TEST_F(OpenDialogTest, PictureOfTheDialogWithAFixtureList) {
-    services_.stock.Add({{310, 1, "Quotes", 1},
+    services_.AddStock({{310, 1, "Quotes", 1},
                          {311, 1, "Bond Monitor", 8},
                          {312, 1, "FX Spot", 16},
                          {312, 2, "FX Spot", 16},

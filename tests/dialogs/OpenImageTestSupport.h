@@ -4,6 +4,7 @@
 #include "net/GuidString.h"
 #include "session/ActiveImages.h"
 #include "session/ImageHost.h"
+#include "session/StockImages.h"
 
 #include <set>
 #include <string>
@@ -11,50 +12,35 @@
 
 namespace TheTovrik::testing {
 
-// The server's stock list as the dialog reads it.
-class TestStockImages final : public OpenImageServices::StockList {
-public:
-    TestStockImages() {
-        screenId = AddIntColumn(kSharedColumnKey, 0, "Screen ID");
-        version = AddIntColumn(kSharedColumnKey, 0, "Version");
-        flags = AddIntColumn(kSharedColumnKey, 0, "Server Flags");
-        AddIntColumn(kSharedColumnKey, 0, "Life Cycle Flags");
-        name = AddStringColumn(kSharedColumnKey, "", "Screen Name");
-        category = AddIntColumn(kSharedColumnKey, 0, "Category");
-        limit = AddIntColumn(kSharedColumnKey, -1, "Instance Limit");
-        AddIntColumn(kSharedColumnKey, 0, "Load Factor");
-        rights = AddIntColumn(kSharedColumnKey, 0, "User Rights");
-        SetListId(kListId);
-    }
-    static constexpr int kListId = 1;
-    struct Row {
-        int32_t screenId;
-        int32_t version;
-        std::string name;
-        int32_t category = 1;
-        int32_t limit = -1;
-        int32_t flags = 0;
-        int32_t rights = 0x1800;
-    };
-    // One batch of rows, as the list transport delivers them.
-    void Add(const std::vector<Row>& rows) {
-        BeginUpdate();
-        for (const Row& r : rows) {
-            const int row = InsertRows(-1, 1);
-            UpdateInt(r.screenId, row, screenId);
-            UpdateInt(r.version, row, version);
-            UpdateString(r.name, row, name);
-            UpdateInt(r.category, row, category);
-            UpdateInt(r.limit, row, limit);
-            UpdateInt(r.flags, row, flags);
-            UpdateInt(r.rights, row, rights);
-            EndInsertRow(row);
-        }
-        EndUpdate();
-    }
-
-    int screenId, version, flags, name, category, limit, rights;
+// One stock row as the server sends it.
+struct StockRow {
+    int32_t screenId;
+    int32_t version;
+    std::string name;
+    int32_t category = 1;
+    int32_t limit = -1;
+    int32_t flags = 0;
+    int32_t rights = 0x1800;
 };
+
+// One batch of rows, as the list transport delivers them.
+inline void AddStockRows(StockImages& stock, const std::vector<StockRow>& rows) {
+    const int category = stock.FindColumnStorageIndex("Category");
+    const int limit = stock.FindColumnStorageIndex("Instance Limit");
+    stock.BeginUpdate();
+    for (const StockRow& r : rows) {
+        const int row = stock.InsertRows(-1, 1);
+        stock.UpdateInt(r.screenId, row, stock.ScreenIdColumn());
+        stock.UpdateInt(r.version, row, stock.VersionColumn());
+        stock.UpdateString(r.name, row, stock.ScreenNameColumn());
+        stock.UpdateInt(r.category, row, category);
+        stock.UpdateInt(r.limit, row, limit);
+        stock.UpdateInt(r.flags, row, stock.ServerFlagsColumn());
+        stock.UpdateInt(r.rights, row, stock.UserRightsColumn());
+        stock.EndInsertRow(row);
+    }
+    stock.EndUpdate();
+}
 
 // What the shell gives the dialog, with the calls it receives recorded.
 class FakeOpenImageServices final : public OpenImageServices {
@@ -70,7 +56,7 @@ public:
         int32_t inRecovery = 0;
     };
 
-    StockList* GetStockImages() override { return &stock; }
+    StockList* GetStockImages() override { return &host.GetStockImages(); }
     ActiveImages* GetActiveImages() override { return &host.GetActiveImages(); }
     ImageHost* GetImageHost() override { return &host; }
     std::string GetLogonUserName() override { return user; }
@@ -91,6 +77,7 @@ public:
         return true;
     }
 
+    void AddStock(const std::vector<StockRow>& rows) { AddStockRows(host.GetStockImages(), rows); }
     // One batch of running images.
     void AddInstances(const std::vector<Instance>& instances) {
         ActiveImages& list = host.GetActiveImages();
@@ -112,7 +99,7 @@ public:
         list.EndUpdate();
     }
 
-    TestStockImages stock;
+    // Its stock and active lists stand for the server's.
     ImageHost host;
     std::set<std::string> shownHere;
     std::set<std::string> used;

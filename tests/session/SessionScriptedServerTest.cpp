@@ -1,3 +1,4 @@
+#include "HostedSession.h"
 #include "RecordingImageUI.h"
 #include "SessionTestSupport.h"
 
@@ -17,38 +18,9 @@
 namespace TheTovrik::testing {
 namespace {
 
-// The session and the image host of the application's server, an interface cache of their own.
-class HostedSession final : public ServerConnectionDirectory {
-public:
-    explicit HostedSession(const std::string& cacheFolder) : cache(cacheFolder, false) { Install(this); }
-    ~HostedSession() override { Install(nullptr); }
-    CommandConnection* GetServerConnection(const ServerKey&) override { return host.GetConnection(); }
-    ImageHost* GetImageHost(const ServerKey&) override { return &host; }
-    KQInterfaceList& GetInterfaceCache() override { return cache; }
-
-    KQInterfaceList cache;
-    ImageHost host;
-};
-
 // The workstation's session and image host against the scripted test server.
-class SessionScriptedServerTest : public ::testing::Test {
+class SessionScriptedServerTest : public ScriptedSessionTest {
 protected:
-    SessionScriptedServerTest() {
-        server_.Screens().AddFixtureScreens();
-        EXPECT_TRUE(server_.Start());
-        folder_.WriteUser(QuietApplication() + LoopbackBank("Scripted", server_.GetPort()));
-        session_ = std::make_unique<HostedSession>(cacheFolder_.Folder() + "/cache");
-        window_.session = session_->host.CreateConnection(&window_, nullptr);
-    }
-    ~SessionScriptedServerTest() override {
-        session_.reset();
-        platform::ThreadTaskQueue::Current().RunPending();
-        server_.Stop();
-    }
-
-    void LogOn() {
-        ASSERT_TRUE(LogOnAsTrader(window_));
-    }
     // A new image of the quote screen for the view, opened to the end.
     void OpenQuote(RecordingImageUI& view, const std::string& name) {
         ImageHost& host = session_->host;
@@ -64,13 +36,6 @@ protected:
         return server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::CreateImage);
     }
 
-    platform::ScopedClock installedClock_{nettest::SharedManualClock()};
-    // A folder for the interface cache; the settings then move to the bank's folder.
-    platform::testing::SettingsTestFolder cacheFolder_;
-    ServerBankTestFolder folder_;
-    ScriptedServer server_;
-    FakeSessionWindow window_;
-    std::unique_ptr<HostedSession> session_;
     Journal journal_;
     ImageParameters quote_{FixtureScreens::kQuoteScreen, 0, FixtureScreens::kVersion, 0, "Quotes", ""};
 };

@@ -1,99 +1,27 @@
-#include "RecordingImageUI.h"
-#include "SessionTestSupport.h"
+#include "HostedServerTest.h"
 
-#include "../platform/SettingsTestFolder.h"
 #include "../util/ClockDriver.h"
 #include "../util/RecordingLogSink.h"
-#include "interface/KQInterfaceList.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
-#include "platform/ThreadTaskQueue.h"
-#include "session/CreateImageCommand.h"
-#include "session/ImageHost.h"
-#include "session/ServerConversationRestore.h"
 #include "session/ViewRestoreManager.h"
-#include "support/FixtureScreens.h"
-#include "support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
 namespace TheTovrik::testing {
 namespace {
 
-// The session, image host and view manager of the application's server, as the application
-// files them, with an interface cache of their own. The views find their manager through it.
-class RestoreDirectory final : public ServerConnectionDirectory {
-public:
-    explicit RestoreDirectory(const std::string& cacheFolder) : cache(cacheFolder, false) {
-        Install(this);
-        ViewManagerLink::SetFinder([this]() -> ViewManagerLink* { return manager; });
-    }
-    ~RestoreDirectory() override {
-        ServerConversationRestore::Discard();
-        ViewManagerLink::SetFinder({});
-        Install(nullptr);
-    }
-    CommandConnection* GetServerConnection(const ServerKey&) override { return host.GetConnection(); }
-    ImageHost* GetImageHost(const ServerKey&) override { return &host; }
-    KQInterfaceList& GetInterfaceCache() override { return cache; }
-    BaseViewManager* GetViewManager(const ServerKey&) override { return manager; }
-    void SetViewManager(BaseViewManager* next, const ServerKey&) override { manager = next; }
-
-    KQInterfaceList cache;
-    ImageHost host;
-    BaseViewManager application{ImageHost::kApplicationServer};
-    BaseViewManager* manager = &application;
-};
-
-// A view that, closed, goes away as an image view does: it tells its view manager.
-class ClosingView final : public RecordingImageUI {
-public:
-    ClosingView(Journal& journal, std::string name, std::string text) : RecordingImageUI(journal, name) {
-        SetTitle("Title " + name);
-        SetText(text.c_str());
-    }
-    void CloseView() override {
-        RecordingImageUI::CloseView();
-        if (closed)
-            return;
-        closed = true;
-        if (ViewManagerLink* manager = ViewManagerLink::OfApplicationServer())
-            manager->ReleaseImage(this);
-    }
-    bool closed = false;
-};
+const std::string kAllRestored = "All images were restored on 127.0.0.1 successfully.";
 
 // Views of the application's server through a drop of the scripted test server and the logon after.
-class ViewRestoreTest : public ::testing::Test {
+class ViewRestoreTest : public HostedServerTest {
 protected:
-    ViewRestoreTest() {
-        server_.Screens().AddFixtureScreens();
-        EXPECT_TRUE(server_.Start());
-        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"Name\"=\"Scripted\"\n" + ServerKeyOf(0, 0) +
-                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetPort()) +
-                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
-        directory_ = std::make_unique<RestoreDirectory>(cacheFolder_.Folder() + "/cache");
-        window_.session = directory_->host.CreateConnection(&window_, nullptr);
-    }
-    ~ViewRestoreTest() override {
-        directory_.reset();
-        platform::ThreadTaskQueue::Current().RunPending();
-        server_.Stop();
-    }
-
-    ImageHost& Host() { return directory_->host; }
-    void LogOn() {
-        std::string password = "secret";
-        window_.session->SetLogon("trader", PasswordDigest(password, 0));
-        ASSERT_TRUE(window_.session->Connect(-1, 0));
-        ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kLoggedOn, 0));
-    }
     void Open(ClosingView& view, int32_t screenId) {
         ASSERT_TRUE(Host().AddImageUI(&view));
         view.SetVersion(FixtureScreens::kVersion);
         ImageParameters parameters{screenId, 0, FixtureScreens::kVersion, 0, view.GetText(), ""};
         ASSERT_TRUE(Host().OpenNewImage(&view, parameters));
-        ASSERT_TRUE(window_.PumpUntil([&] { return Host().GetUsedImages().GetImageState(&view) == UsedImages::kActive; }));
+        ASSERT_TRUE(PumpUntilActive(view));
     }
     // The server drops the client (the script runs meanwhile); the session logs on again.
     void DropAndLogOnAgain(const std::function<void()>& whileAway) {
@@ -142,14 +70,6 @@ protected:
                 texts.push_back(notice.text);
         return texts;
     }
-
-    platform::ScopedClock installedClock_{nettest::SharedManualClock()};
-    platform::testing::SettingsTestFolder cacheFolder_;
-    ServerBankTestFolder folder_;
-    ScriptedServer server_;
-    FakeSessionWindow window_;
-    std::unique_ptr<RestoreDirectory> directory_;
-    Journal journal_;
 };
 
 TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGoneOne) {
@@ -168,7 +88,7 @@ TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGo
     DropAndLogOnAgain([&] {
         ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
         ASSERT_NE(restore, nullptr);
-        EXPECT_EQ(directory_->manager, restore->GetRestoreManager()) << "filed as the server's view manager";
+        EXPECT_EQ(session_->manager, restore->GetRestoreManager()) << "filed as the server's view manager";
         EXPECT_FALSE(restore->IsRunning()) << "it waits for the next logon";
         std::vector<ImageUI*> views;
         restore->GetRestoreManager()->CopyViewList(views);
@@ -199,9 +119,9 @@ TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGo
     EXPECT_NE(restores[0].body.find(thirdImage.GetText()), std::string::npos) << restores[0].body;
     EXPECT_TRUE(server_.HasImage(thirdImage));
 
-    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
     EXPECT_TRUE(window_.sent.empty()) << "no message box";
-    EXPECT_EQ(directory_->manager, &directory_->application) << "the application's manager is back";
+    EXPECT_EQ(session_->manager, &application_) << "the application's manager is back";
     EXPECT_FALSE(first.closed || second.closed || third.closed);
 }
 
@@ -225,7 +145,7 @@ TEST_F(ViewRestoreTest, EveryViewIsRestoredWhenAllImagesDiedAndTheActiveListIsEm
     EXPECT_EQ(Requests(ImageRequestCode::RestoreImage).size(), 2u);
     EXPECT_TRUE(server_.HasImage(first.GetImageGuid()));
     EXPECT_TRUE(server_.HasImage(second.GetImageGuid()));
-    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
 
 TEST_F(ViewRestoreTest, AScreenNoLongerOfferedIsReportedInOneBoxAndItsViewClosed) {
@@ -275,7 +195,7 @@ TEST_F(ViewRestoreTest, AViewStillOpeningIsLoggedAndWaitedFor) {
         server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest, ImageRequestCode::OpenImage, 1));
     EXPECT_GT(server_.ReleaseHeld(), 0);
     ASSERT_TRUE(TickUntilDone());
-    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
 
 TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
@@ -289,13 +209,14 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
     ServerConversationRestore::GetCurrent()->GetRestoreManager()->CopyViewList(views);
     EXPECT_EQ(views, std::vector<ImageUI*>{&other});
     ASSERT_TRUE(TickUntilDone());
-    EXPECT_EQ(StatusTexts(), std::vector<std::string>{"All images were restored on 127.0.0.1 successfully."});
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
 
 // Without a session: the restore's own rules.
 class RestoreRulesTest : public ::testing::Test {
 protected:
-    RestoreRulesTest() : directory_(cacheFolder_.Folder() + "/cache") {}
+    RestoreRulesTest() : directory_(cacheFolder_.Folder() + "/cache") { directory_.manager = &application_; }
+    ~RestoreRulesTest() override { ServerConversationRestore::Discard(); }
 
     void OfferScreen(int32_t screenId, int32_t version) {
         StockImages& stock = directory_.host.GetStockImages();
@@ -315,7 +236,8 @@ protected:
     }
 
     platform::testing::SettingsTestFolder cacheFolder_;
-    RestoreDirectory directory_;
+    HostedSession directory_;
+    BaseViewManager application_{ImageHost::kApplicationServer};
     Journal journal_;
 };
 
@@ -324,7 +246,7 @@ TEST_F(RestoreRulesTest, NoViewsNoRestore) {
     EXPECT_EQ(ServerConversationRestore::GetCurrent(), nullptr);
     EXPECT_FALSE(ServerConversationRestore::Resume());
     EXPECT_FALSE(ServerConversationRestore::Pause());
-    EXPECT_EQ(directory_.manager, &directory_.application);
+    EXPECT_EQ(directory_.manager, &application_);
 }
 
 TEST_F(RestoreRulesTest, WithoutTheActiveListTheRestoreStartsAfterABoundedWait) {
@@ -365,7 +287,7 @@ TEST_F(RestoreRulesTest, ScreenGoneInEveryVersionIsAFailureTheOthersStillRestore
     EXPECT_EQ(failures[0].imageGuid, gone.GetImageGuid());
     EXPECT_EQ(failures[0].text, " SID 9 does not exists.");
     EXPECT_EQ(directory_.host.GetUsedImages().GetImageState(&gone), UsedImages::kRegistered);
-    directory_.manager = &directory_.application;
+    directory_.manager = &application_;
 }
 
 } // namespace

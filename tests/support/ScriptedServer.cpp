@@ -16,6 +16,7 @@
 #include "support/QueuedSender.h"
 #include "util/BufferStream.h"
 #include "util/KQException.h"
+#include "util/MemberwiseUnpack.h"
 #include "util/PasswordDigest.h"
 
 #include <algorithm>
@@ -33,6 +34,17 @@ constexpr uint32_t kInterfaceWanted = 0x8;
 std::vector<uint8_t> DigestOf(std::string password) {
     PasswordDigest digest(password, 0);
     return std::vector<uint8_t>(digest.GetDigest(), digest.GetDigest() + digest.GetLength());
+}
+
+// The stamp at the start of a manual update's body; the values follow it. Empty when short.
+std::optional<int32_t> ReadManualUpdateStamp(ImageClientRequestMessage& request) {
+    request.SeekToBody();
+    try {
+        MemberwiseUnpack unpack(&request);
+        return unpack.ReadInt();
+    } catch (const KQException&) {
+        return std::nullopt;
+    }
 }
 
 // The selector of a retrieve that asks for the list of a class's objects.
@@ -532,6 +544,9 @@ std::string ScriptedServer::Describe(MessageObject& message) const {
                 const uint32_t screenId = image->ReadU32();
                 text += " sid " + std::to_string(screenId) + " version " + std::to_string(image->ReadU32());
             }
+        } else if (code == ImageRequestCode::ManualUpdate) {
+            if (const std::optional<int32_t> stamp = ReadManualUpdateStamp(*image))
+                text += " stamp " + std::to_string(*stamp);
         } else if (code == ImageRequestCode::ListRequest) {
             text = "List Request list " + std::to_string(image->GetImageGuid().GetGuid().Data1);
         }
@@ -615,8 +630,8 @@ void ScriptedServer::OnImageRequest(ConnectionId id, ImageClientRequestMessage& 
         return;
     }
     case ImageRequestCode::ManualUpdate: {
-        request.SeekToBody();
-        if (!image->ApplyFieldValues(request)) {
+        // The values follow the stamp of the last update the client had applied.
+        if (!ReadManualUpdateStamp(request) || !image->ApplyFieldValues(request)) {
             Refuse(id, request, 1, "Field values could not be read");
             return;
         }

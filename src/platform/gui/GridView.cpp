@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -550,7 +551,8 @@ bool GridViewParts::CellEvent(QEvent* event) {
 
 void GridViewParts::ShowHint(bool shown, const std::string& text, const QPoint& global) {
     if (shown && !text.empty())
-        QToolTip::showText(global, ToQString(text), table);
+        // Cell texts come from the server: shown as they stand, never read as markup.
+        QToolTip::showText(global, Qt::convertFromPlainText(ToQString(text), Qt::WhiteSpaceNoWrap), table);
     else
         QToolTip::hideText();
 }

@@ -31,6 +31,8 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, U
     if (handler)
         return handler(owner, text, caption, style);
     QMessageBox box(IconOf(style), ToQString(caption), ToQString(text));
+    // Texts come from servers and users: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     switch (style & 0x0F) {
     case MB_OKCANCEL:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -275,6 +275,18 @@ std::vector<Window*> Window::GetTopLevelWindows() {
     return windows;
 }
 
+std::vector<Window*> Window::GetSiblingsBottomFirst() const {
+    if (!parent_ || !widget_ || !widget_->parentWidget())
+        return GetTopLevelWindows();
+    // A parent lists its child widgets in stacking order, the topmost last.
+    std::vector<Window*> siblings;
+    for (QObject* child : widget_->parentWidget()->children()) {
+        if (auto* sibling = dynamic_cast<WindowWidget*>(child))
+            siblings.push_back(sibling->Owner());
+    }
+    return siblings;
+}
+
 Window* Window::FromHandle(HWND hwnd) {
     return Lookup(hwnd);
 }

@@ -48,6 +48,10 @@ public:
     Window* GetOwner() const { return owner_; }
     // The top-level windows of the program that have a screen presence, in no particular order.
     static std::vector<Window*> GetTopLevelWindows();
+    // The window and its siblings (child windows of the same parent) from the bottom of their
+    // stacking order to its top. Top-level windows have no stacking order to ask for here: they
+    // come in the order of GetTopLevelWindows.
+    std::vector<Window*> GetSiblingsBottomFirst() const;
     // A window without a screen presence: it receives posted, sent and timer messages only.
     bool CreateMessageOnly(std::string_view caption);
     // Sends WM_DESTROY, kills the window's timers and drops the messages still queued for it.

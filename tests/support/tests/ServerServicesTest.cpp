@@ -17,6 +17,7 @@
 #include "support/FixtureScreens.h"
 #include "support/ScriptedServer.h"
 #include "util/Locks.h"
+#include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 #include "util/PasswordDigest.h"
 
@@ -327,9 +328,14 @@ TEST_F(ServerServicesTest, ManualUpdatesStatusNoticesAndUnknownCommandsTravelBot
     NetworkIOPeerCreator creator;
     std::unique_ptr<FieldIOPeerList> peers = creator.CreatePeerList(fields.get());
     ImageClientRequestMessage manual(ImageRequestCode::ManualUpdate, image);
+    manual.SeekToBody();
+    MemberwisePack(&manual).WriteInt(1);
     ASSERT_TRUE(peers->StoreAll(&manual, nullptr));
     ASSERT_TRUE(client->Send(manual));
     ASSERT_TRUE(client->Take(MessageType::kImageClientRequest, 0));
+    const auto received = server->GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_NE(received[0].body.find(" stamp 1"), std::string::npos) << received[0].body;
     auto update = client->TakeAs<ImageUpdateMessage>(MessageType::kImageUpdate, ImageUpdateMessage::kIncrementalUpdate);
     ASSERT_TRUE(update);
     update->SeekToBody();

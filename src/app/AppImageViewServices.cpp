@@ -1,0 +1,36 @@
+#include "app/AppImageViewServices.h"
+
+#include "app/TovrikApp.h"
+#include "app/TovrikViewManager.h"
+#include "dialogs/KQ_MsgBox.h"
+#include "lists/StringMapping.h"
+
+namespace TheTovrik {
+
+namespace {
+
+BaseViewManager* ApplicationViewManager() {
+    TovrikApp* app = TovrikApp::Get();
+    return app ? app->GetViewManager(BaseApp::kDefaultServer) : nullptr;
+}
+
+} // namespace
+
+bool AppImageViewServices::OpenImageWithValues(int32_t screenId, int32_t version, const std::string& values) {
+    BaseViewManager* manager = ApplicationViewManager();
+    return manager && manager->OpenImageWithValues(screenId, version, StringMapping(values.c_str()), true);
+}
+
+bool AppImageViewServices::OpenStockImage(int32_t screenId, int32_t version, const std::string& values) {
+    // The values name the new image; its fields start as the server makes them.
+    BaseViewManager* manager = ApplicationViewManager();
+    return manager && manager->OpenStockImage(screenId, version, 0, 0, true, values.c_str(), std::string());
+}
+
+void AppImageViewServices::ShowMessage(const std::string& text, const std::string& caption,
+                                       platform::Window* parent) {
+    KQ_MsgBox box(text, caption, parent);
+    box.DoModal();
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "net/GuidString.h"
+#include "views/BaseView.h"
+#include "views/ImageUI.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace TheTovrik {
+
+class FieldNetworkIOPeerList;
+class FieldViewActionPeerList;
+class ImageViewFrame;
+class ImageViewServices;
+class KQInterface;
+class StringMapping;
+class ViewActionList;
+
+// The view base of image windows: the field-list view joined with the interface through which
+// the server side talks to the window. Gives every slot a plain behaviour; the image view
+// overrides nearly all of them. Keeps the image's fields, their view actions, network peers and
+// definition copy, whether they are displayed or parked behind a status list. GUI thread only.
+class BaseImageView : public BaseView, public ImageUI {
+public:
+    // Field ids and geometry of the status lists shown in place of the image.
+    static constexpr int32_t kStatusTitleField = 100;
+    static constexpr int32_t kStatusListField = 200;
+    static constexpr int32_t kStatusMessageField = 300;
+    static constexpr int32_t kStatusButtonField = 400;
+    static constexpr int kStatusNameX = 10;
+    static constexpr int kStatusNameWidth = 305;
+    static constexpr int kStatusValueX = 320;
+    static constexpr int kStatusValueWidth = 100;
+    static constexpr int kStatusRowHeight = 16;
+    static constexpr int kStatusFooterHeight = 22;
+    static constexpr int kStatusRowStep = 20;
+    static constexpr const char* kInterfaceLoadTitle = "Loading Interface File Status";
+    static constexpr const char* kInterfaceLoadItems = "Pending|Succeeded|Failed";
+    static constexpr const char* kRequestItems = "Pending|In Progress|Succeeded|Failed|Retrying";
+    static constexpr const char* kCancelText = "Cancel";
+    static constexpr const char* kCloseText = "Close";
+    // The interface property of an element's initial state.
+    static constexpr int32_t kStateProperty = 21;
+
+    BaseImageView();
+    ~BaseImageView() override;
+
+    // ImageUI, in slot order.
+    void SetScreenDefinition(const KQInterface* definition, const FieldList* fields) override;
+    void SetImage(int screenId, const platform::GUID* imageGuid) override;
+    void SetText(const char* text) override { text_ = text ? text : ""; }
+    void RefreshCaption() override {}
+    void SetImageGuid(const platform::GUID* imageGuid) override;
+    void SetFailureText(std::string text) override { failureText_ = std::move(text); }
+    int GetScreenId() override { return screenId_; }
+    std::string GetImageName() override;
+    const char* GetText() override { return text_.c_str(); }
+    const GuidString& GetImageGuid() override { return imageGuid_; }
+    std::string GetTitle() override { return title_; }
+    std::string GetFailureText() override { return failureText_; }
+    void OnOwnerChanged(const GuidString&) override {}
+    bool WriteChangedFields(NetworkStream& values) override;
+    void OnIncrementalUpdate(ImageUpdateMessage* update) override;
+    void OnFullUpdate(ImageUpdateMessage* update) override;
+    void SetStale(bool) override {}
+    bool IsStale() override { return false; }
+    void OnUpdateRequestDone(AsyncCommand*) override {}
+    void CloseView() override {}
+    void SetLocked(bool locked) override { BaseView::SetLocked(locked); }
+    void SetOwned(bool owned) override;
+    bool IsLocked() override { return BaseView::IsLocked(); }
+    bool IsOwned() override { return BaseView::IsOwned(); }
+    bool IsOwned() const override { return BaseView::IsOwned(); }
+    void CountOwnershipRequest(bool up) override { ownershipRequests_ += up ? 1 : -1; }
+    int GetOwnershipRequestCount() override { return ownershipRequests_; }
+    void CountReleaseRequest(bool up) override { releaseRequests_ += up ? 1 : -1; }
+    int GetReleaseRequestCount() override { return releaseRequests_; }
+    void ShowRequestStatus(int count) override;
+    void SetRequestName(int, const char*) override {}
+    void SetRequestStatus(int, int, const char*) override {}
+    void EndRequestStatus(int result, const char* message) override;
+    void OnReleaseOwnershipDone(AsyncCommand*) override {}
+    void OnTakeOwnershipDone(AsyncCommand*) override {}
+    bool IsUpToDate() override { return false; }
+    void SetRequestFlags(int flags) override { requestFlags_ = flags; }
+    int GetRequestFlags() override { return requestFlags_; }
+    void OnInterfaceFileRequestDone(AsyncCommand*) override {}
+    void ShowInterfaceLoadStatus() override;
+    void EndInterfaceLoadStatus(bool succeeded) override;
+    void ShowPendingTitle(int, std::string) override {}
+    bool IsStatusShown() override { return statusShown_; }
+    void SetStatusShown(bool shown) override { statusShown_ = shown; }
+    void SetVersion(int version) override { version_ = version; }
+    int GetVersion() override { return version_; }
+    void MarkStaleAndResetSequence() override {}
+    void ClearStaleMark() override {}
+    void SetHideOnClose(bool hide) override { hideOnClose_ = hide; }
+
+    bool IsHideOnClose() const { return hideOnClose_; }
+    void OnInitialUpdate();
+
+    // FieldListContainer: a changed field runs its view actions or its commands, or goes to the
+    // server.
+    void OnFieldEvent(BaseField* field) override;
+    // The rows of an activated command list: the command, the screen id, the version and the
+    // field values to open it with.
+    virtual void ExecuteCommand(const StringMapping&) {}
+
+    // The image's fields, displayed or parked behind a status list; null before a definition.
+    FieldList* GetImageFields() const { return fields_; }
+    FieldNetworkIOPeerList* GetNetworkPeers() const { return networkPeers_.get(); }
+    const KQInterface* GetDefinition() const { return definition_.get(); }
+    int32_t GetUpdateSequence() const { return updateSequence_; }
+    int32_t GetUpdateStamp() const { return updateStamp_; }
+    bool IsFullUpdateRequested() const { return fullUpdateRequested_; }
+
+    // The status lists, as they are shown in place of the image.
+    static std::unique_ptr<FieldList> BuildInterfaceLoadList();
+    static std::unique_ptr<FieldList> BuildRequestStatusList(int count);
+
+protected:
+    // Reads the sequence number and stamp at the start of an update's body; false when short.
+    static bool ReadSequence(ImageUpdateMessage* update, int32_t& sequence, int32_t& stamp);
+    static ImageViewServices* Services();
+    // The frame around the view when it is an image frame.
+    ImageViewFrame* GetImageFrame() const;
+
+    // Builds the fields, peers and actions from copies of the definition and the cached list (or
+    // the definition alone without one); false when the fields cannot be built.
+    bool BuildImage(const KQInterface& definition, const FieldList* fields);
+    // Deletes the network peers, the actions, the fields and the definition copy, in this order.
+    void DropImage();
+    // The image's fields become the displayed list; a shown status list goes.
+    void DisplayImage();
+    // The image's fields leave the view and wait, owned by the view.
+    void ParkImage();
+    bool IsImageDisplayed() const;
+    // Parks the image unless a status list is shown already, then displays the list.
+    void ShowStatusList(std::unique_ptr<FieldList> list);
+    void CreateControls();
+    void SetAllFieldsState(int32_t state);
+    // Loads a full update's values into the fields; true when something was loaded.
+    bool LoadFullImage(ImageUpdateMessage* update);
+    // Writes the stamp and the changed fields and sends them; false when nothing changed.
+    bool SendManualUpdate();
+    // The image host is asked once for a full update until one arrives.
+    void RequestFullUpdateOnce();
+    // Owned follows the value in both copies, without the in-flight rule.
+    void ForceOwned(bool owned) { BaseView::SetOwned(owned); }
+    void SetTitleText(std::string title);
+
+    FieldViewActionPeerList* actionPeers_ = nullptr;
+    int screenId_ = 0;
+    int version_ = 0;
+    GuidString imageGuid_;
+    std::string text_;
+    std::string failureText_;
+    std::string title_;
+    bool statusShown_ = false;
+    int32_t updateSequence_ = 0;
+    int32_t updateStamp_ = 0;
+    bool fullUpdateRequested_ = false;
+    int ownershipRequests_ = 0;
+    int releaseRequests_ = 0;
+    int requestFlags_ = 0;
+    bool hideOnClose_ = false;
+
+private:
+    FieldList* fields_ = nullptr;
+    // The image while a status list is displayed in its place.
+    std::unique_ptr<FieldList> parkedFields_;
+    std::unique_ptr<ViewActionList> parkedActions_;
+    std::unique_ptr<FieldNetworkIOPeerList> networkPeers_;
+    std::unique_ptr<KQInterface> definition_;
+};
+
+} // namespace TheTovrik

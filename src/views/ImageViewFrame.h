@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace TheTovrik {
+
+// What an image view asks of the frame around it. A view in a plain frame skips these requests.
+class ImageViewFrame {
+public:
+    virtual ~ImageViewFrame() = default;
+
+    // Set: the frame scales the image to its size; clear: the view scrolls it.
+    virtual bool GetDisplayFlag() const = 0;
+    virtual void SetDisplayFlag(bool display) = 0;
+    // The mark of an image whose values the server no longer keeps current; the caption repaints.
+    virtual bool GetStaleMark() const = 0;
+    virtual void SetStaleMark(bool stale) = 0;
+    // The document's title, as the caption shows it.
+    virtual void SetImageTitle(std::string_view title) = 0;
+    // The server asks the user to look at the image: the frame is restored and activated.
+    virtual void BringToAttention() = 0;
+    // The caption shows a button for the image's status field, known by the key.
+    virtual void CreateCaptionManager(uintptr_t buttonKey) = 0;
+    virtual void SetCaptionButtonValue(uintptr_t buttonKey, int value) = 0;
+};
+
+} // namespace TheTovrik

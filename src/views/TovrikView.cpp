@@ -1,0 +1,598 @@
+#include "views/TovrikView.h"
+
+#include "controls/GridField.h"
+#include "fields/BaseField.h"
+#include "fields/FieldType.h"
+#include "fields/FieldList.h"
+#include "interface/KQInterface.h"
+#include "lists/StringMapping.h"
+#include "net/ImageUpdateMessage.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "peers/FieldViewActionPeerList.h"
+#include "platform/gui/ColorManager.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/FrameWnd.h"
+#include "util/KQException.h"
+#include "views/ImageViewFrame.h"
+#include "views/ImageViewServices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace TheTovrik {
+
+using platform::DC;
+using platform::RECT;
+using platform::SIZE;
+
+namespace {
+
+// "Screen Background1" to "Screen Background8" of the colour table.
+constexpr int kScreenBackgroundBase = 71;
+constexpr int kScreenBackgroundCount = 8;
+constexpr int kScrollBarSize = 16;
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+std::string ImageCaption(const ImageViewServices::ActiveImageRow& row) {
+    return row.hostAbbreviation + ":" + std::to_string(row.instanceId);
+}
+
+// A field of the list whose State the server set to 3 to ask for the field's side effect; the
+// state goes back to normal.
+BaseField* TakeSignal(FieldList* fields, int32_t id) {
+    BaseField* field = fields ? fields->FindField(id) : nullptr;
+    if (!field || field->GetState() != BaseField::kStateError)
+        return nullptr;
+    field->SetState(BaseField::kStateNormal);
+    return field;
+}
+
+} // namespace
+
+TovrikView::TovrikView() : GridFieldNotifications(nullptr) {}
+
+TovrikView::~TovrikView() {
+    // The window goes while this class is still whole, so its destruction runs our own part.
+    DestroyWindow();
+    Closing();
+}
+
+// ---- Building the fields ----
+
+void TovrikView::SetScreenDefinition(const KQInterface* definition, const FieldList* fields) {
+    firstUpdatePending_ = true;
+    // A status list that was taken down already goes; the image is dropped below.
+    if (!statusShown_ && GetDisplayFieldList() && GetDisplayFieldList() != GetImageFields())
+        TakeDisplayFieldList(nullptr);
+    SetFieldList(nullptr);
+    DropImage();
+    if (!definition || !BuildImage(*definition, fields)) {
+        Invalidate(true);
+        return;
+    }
+    GetNetworkPeers()->SetMarkSentChanges(true);
+    ApplyUserRights();
+    if (!statusShown_)
+        DisplayImage();
+    CreateControls();
+    FieldList* built = GetImageFields();
+    SetFieldList(built);
+    for (int i = 0; i < built->GetFieldCount(); ++i)
+        if (auto* grid = dynamic_cast<GridField*>(built->GetFieldAt(i)))
+            grid->Grid().SetGridContainer(this);
+    FitFrameToImage(0);
+    if (ImageViewFrame* frame = GetImageFrame(); frame && built->FindField(kCaptionField))
+        frame->CreateCaptionManager(reinterpret_cast<uintptr_t>(built->FindField(kCaptionField)));
+    SetAllFieldsState(BaseField::kStateBlank);
+    Invalidate(true);
+}
+
+void TovrikView::ApplyUserRights() {
+    ImageViewServices* services = Services();
+    ImageViewServices::StockImageRow stock;
+    if (!services || !services->FindStockImage(screenId_, version_, stock))
+        return;
+    const int32_t rights = (stock.userRights >> 14) & 7;
+    auto* definition = const_cast<KQInterface*>(GetDefinition());
+    FieldList* fields = GetImageFields();
+    for (int i = 0; i < fields->GetFieldCount(); ++i) {
+        BaseField* field = fields->GetFieldAt(i);
+        int32_t value = 0;
+        if (!definition->GetInt(field->GetId(), kRightsProperty, &value))
+            continue;
+        const int32_t required = (value >> 3) & 7;
+        if ((required & ~rights) == 0 || !field->IsEnabled())
+            continue;
+        definition->SetInt(field->GetId(), kHeightProperty, field->GetHeight() - 2);
+        field->SetEnabled(false);
+        definition->SetInt(field->GetId(), kEnabledProperty, 0);
+    }
+}
+
+void TovrikView::FitFrameToImage(int capHeight) {
+    if (editMode_)
+        return;
+    ImageViewFrame* imageFrame = GetImageFrame();
+    if (!imageFrame || imageFrame->GetDisplayFlag()) {
+        BaseView::FitFrameToImage(0);
+        return;
+    }
+    FieldList* shown = GetDisplayFieldList();
+    platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this);
+    if (!shown || !frame)
+        return;
+    SIZE extent = shown->GetExtent();
+    if (extent.cx == 0 && extent.cy == 0)
+        extent = kEmptyImageSize;
+    SIZE size = shown->ScaleToDevice(extent);
+    const RECT frameRect = frame->IsIconic() ? frame->GetNormalWindowRect() : frame->GetWindowRect();
+    const RECT client = GetClientRect();
+    size.cx += frameRect.Width() - client.Width();
+    size.cy += frameRect.Height() - client.Height();
+    if (size.cy > client.Height())
+        size.cx += kScrollBarSize;
+    if (size.cx > client.Width())
+        size.cy += kScrollBarSize;
+    SetScrollSizes(platform::MM_ANISOTROPIC, size);
+    if (capHeight && size.cy > kMaxFittedHeight && !frame->IsIconic())
+        frame->MoveWindow(RECT{frameRect.left, frameRect.top, frameRect.right, frameRect.top + kMaxFittedHeight});
+}
+
+void TovrikView::OnDraw(DC& dc) {
+    if (editMode_)
+        return;
+    BaseView::OnDraw(dc);
+    if (GetDisplayFieldList())
+        return;
+    // Still opening: the screen's own background.
+    RECT box = dc.GetClipBox();
+    box = RECT{box.left - 1, box.top - 1, box.right + 1, box.bottom + 1};
+    const int entry = kScreenBackgroundBase + ((screenId_ % kScreenBackgroundCount) + kScreenBackgroundCount) %
+                                                  kScreenBackgroundCount;
+    dc.SetBkColor(ColorManager::Instance().GetColor(entry));
+    dc.ExtTextOut(0, 0, platform::ETO_OPAQUE, &box, "");
+}
+
+// ---- Identity and captions ----
+
+bool TovrikView::ReadOwnership() {
+    ImageViewServices* services = Services();
+    ImageViewServices::ActiveImageRow row;
+    if (!services || !services->FindActiveImage(imageGuid_, row))
+        return false;
+    const bool mine = SameName(row.ownerName, services->GetUserName());
+    SetLocked(!row.ownerName.empty() && !mine);
+    SetOwned(mine);
+    version_ = row.version;
+    return true;
+}
+
+void TovrikView::SetImage(int screenId, const platform::GUID* imageGuid) {
+    screenId_ = screenId;
+    SetImageGuid(imageGuid);
+    ReadOwnership();
+    RefreshCaption();
+}
+
+void TovrikView::OnOwnerChanged(const GuidString&) {
+    ReadOwnership();
+    RefreshCaption();
+}
+
+void TovrikView::RefreshCaption() {
+    ImageViewServices* services = Services();
+    ImageViewServices::ActiveImageRow row;
+    if (!services || !services->FindActiveImage(imageGuid_, row))
+        return;
+    text_ = row.information;
+    ImageViewServices::StockImageRow stock;
+    if (!services->FindStockImage(screenId_, row.version, stock))
+        return;
+    std::string title;
+    if (BaseView::IsOwned())
+        title = "(+) ";
+    else if (BaseView::IsLocked())
+        title = "(" + row.ownerName + ") ";
+    SetTitleText(title + stock.screenName + " " + ImageCaption(row));
+}
+
+void TovrikView::ShowPendingTitle(int instance, std::string hostName) {
+    ImageViewServices* services = Services();
+    if (!services)
+        return;
+    const std::string text = " " + services->GetHostAbbreviation(hostName) + ":" + std::to_string(instance);
+    ImageViewServices::StockImageRow stock;
+    if (services->FindStockImage(screenId_, version_, stock))
+        SetTitleText(stock.screenName + " " + text);
+}
+
+// ---- Updates ----
+
+void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
+    int32_t sequence = 0;
+    int32_t stamp = 0;
+    if (editMode_ || !ReadSequence(update, sequence, stamp))
+        return;
+    if (!fullUpdateRequested_ && sequence != 0 && sequence == updateSequence_)
+        return;
+    updateSequence_ = sequence;
+    updateStamp_ = stamp;
+    fullUpdateRequested_ = false;
+    FieldList* fields = GetImageFields();
+    if (firstUpdatePending_ && fields) {
+        for (int i = 0; i < fields->GetFieldCount(); ++i) {
+            BaseField* field = fields->GetFieldAt(i);
+            field->SetState(GetDefinition()->GetIntOr(field->GetId(), kStateProperty, BaseField::kStateNormal));
+        }
+    }
+    if (GetNetworkPeers() && LoadFullImage(update)) {
+        if (actionPeers_ && actionPeers_->UpdateAll(true))
+            BaseView::FitFrameToImage(0);
+        UpdateCaptionData();
+        ApplyFrameModeField();
+        Invalidate(true);
+    }
+    if (ImageViewFrame* frame = GetImageFrame(); !upToDate_ || (frame && frame->GetStaleMark()))
+        ClearStaleMark();
+    upToDate_ = true;
+    firstUpdatePending_ = false;
+}
+
+void TovrikView::OnIncrementalUpdate(ImageUpdateMessage* update) {
+    int32_t sequence = 0;
+    int32_t stamp = 0;
+    if (editMode_ || !ReadSequence(update, sequence, stamp))
+        return;
+    if (sequence != updateSequence_ + 1) {
+        RequestFullUpdateOnce();
+        return;
+    }
+    updateSequence_ = sequence;
+    updateStamp_ = stamp;
+    FieldList* fields = GetImageFields();
+    FieldNetworkIOPeerList* peers = GetNetworkPeers();
+    if (!fields || !peers)
+        return;
+    fields->SetApplyingUpdate(true);
+    bool loaded = false;
+    try {
+        loaded = peers->LoadAll(update, nullptr);
+    } catch (const KQException&) {
+        // What loaded before the fault stays.
+        loaded = true;
+    }
+    if (loaded) {
+        if (actionPeers_ && actionPeers_->UpdateAll(true))
+            FitFrameToImage(0);
+        if (peers->IsCaptionReceived())
+            UpdateCaptionData();
+        ApplySpecialFields();
+        Invalidate(true);
+    }
+    fields->SetApplyingUpdate(false);
+}
+
+void TovrikView::UpdateCaptionData() {
+    BaseField* caption = GetImageFields()->FindField(kCaptionField);
+    if (!caption)
+        return;
+    if (ImageViewFrame* frame = GetImageFrame())
+        frame->SetCaptionButtonValue(reinterpret_cast<uintptr_t>(caption), GetNetworkPeers()->GetCurrentData());
+    GetNetworkPeers()->SetCaptionReceived(false);
+}
+
+void TovrikView::ApplyFrameModeField() {
+    if (!TakeSignal(GetImageFields(), kFrameModeField))
+        return;
+    ImageViewFrame* frame = GetImageFrame();
+    if (frame && !frameModeChanged_)
+        frame->SetDisplayFlag(GetImageFields()->GetExtent().cy <= kMaxFittedHeight);
+    FitFrameToImage(1);
+}
+
+void TovrikView::ApplySpecialFields() {
+    FieldList* fields = GetImageFields();
+    if (BaseField* title = TakeSignal(fields, kTitleField)) {
+        const std::string text = title->GetText();
+        if (text.empty()) {
+            RefreshCaption();
+        } else {
+            SetTitleText(text);
+            if (ImageViewFrame* frame = GetImageFrame())
+                frame->BringToAttention();
+        }
+    }
+    ApplyFrameModeField();
+    if (BaseField* message = TakeSignal(fields, kMessageField)) {
+        const std::string text = message->GetText();
+        if (!text.empty())
+            PostClientCommand(text.c_str(), title_.c_str());
+    }
+}
+
+// ---- Stale images ----
+
+void TovrikView::SetStale(bool stale) {
+    stale_ = stale;
+    if (ImageViewFrame* frame = GetImageFrame())
+        frame->SetStaleMark(stale);
+}
+
+void TovrikView::MarkStaleAndResetSequence() {
+    updateSequence_ = 0;
+    updateStamp_ = 0;
+    if (!GetImageFields())
+        return;
+    if (ImageViewFrame* frame = GetImageFrame())
+        frame->SetStaleMark(true);
+}
+
+void TovrikView::ClearStaleMark() {
+    if (!GetImageFields())
+        return;
+    if (ImageViewFrame* frame = GetImageFrame())
+        frame->SetStaleMark(false);
+}
+
+// ---- Requests and messages ----
+
+bool TovrikView::HasOpenPopupEditor() const {
+    FieldList* shown = GetDisplayFieldList();
+    return shown && shown->GetActiveWidget();
+}
+
+void TovrikView::PostClientCommand(const char* text, const char* caption) {
+    messageText_ = text ? text : "";
+    messageTitle_ = caption ? caption : "";
+    PostMessage(kDeferredMessageBox, 0);
+}
+
+void TovrikView::ShowMessage(bool thenFullUpdate) {
+    if (HasOpenPopupEditor()) {
+        PostMessage(kDeferredMessageBox, thenFullUpdate ? 1 : 0);
+        return;
+    }
+    ShowMessageNow(thenFullUpdate);
+}
+
+void TovrikView::ShowMessageNow(bool thenFullUpdate) {
+    ImageViewServices* services = Services();
+    if (services)
+        services->ShowMessage(messageText_, messageTitle_, this);
+    if (!thenFullUpdate)
+        return;
+    // The rejected edit gives way to the server's values.
+    if (services)
+        services->RequestFullUpdate(this, imageGuid_);
+    fullUpdateRequested_ = true;
+}
+
+void TovrikView::OnUpdateRequestDone(AsyncCommand* command) {
+    ImageViewServices* services = Services();
+    if (!services)
+        return;
+    const ImageViewServices::CommandOutcome outcome = services->GetOutcome(command);
+    if (outcome.state == kStatusSucceeded)
+        return;
+    messageText_ = outcome.errorText;
+    messageTitle_ = kUpdateRequestTitle;
+    ShowMessage(true);
+}
+
+void TovrikView::OnTakeOwnershipDone(AsyncCommand* command) {
+    CountOwnershipRequest(false);
+    ImageViewServices* services = Services();
+    const ImageViewServices::CommandOutcome outcome =
+        services ? services->GetOutcome(command) : ImageViewServices::CommandOutcome{};
+    if (outcome.state == kStatusSucceeded) {
+        ForceOwned(true);
+    } else {
+        messageText_ = outcome.errorText;
+        messageTitle_ = kOwnershipRequestTitle;
+        ShowMessage(false);
+    }
+    RefreshCaption();
+}
+
+void TovrikView::OnReleaseOwnershipDone(AsyncCommand* command) {
+    CountReleaseRequest(false);
+    ImageViewServices* services = Services();
+    const ImageViewServices::CommandOutcome outcome =
+        services ? services->GetOutcome(command) : ImageViewServices::CommandOutcome{};
+    if (outcome.state == kStatusFailed) {
+        messageText_ = outcome.errorText;
+        messageTitle_ = kOwnershipReleaseTitle;
+        ShowMessage(false);
+    } else {
+        ForceOwned(false);
+    }
+    RefreshCaption();
+}
+
+// ---- Status lists ----
+
+void TovrikView::ShowInterfaceLoadStatus() {
+    if (ImageViewFrame* frame = GetImageFrame())
+        frame->SetDisplayFlag(true);
+    ShowStatusList(BuildInterfaceLoadList());
+}
+
+void TovrikView::ShowRequestStatus(int count) {
+    if (ImageViewFrame* frame = GetImageFrame())
+        frame->SetDisplayFlag(true);
+    ShowStatusList(BuildRequestStatusList(count));
+}
+
+void TovrikView::SetRequestName(int row, const char* name) {
+    if (!statusShown_)
+        return;
+    if (BaseField* field = GetFieldById(kStatusTitleField + 1 + row))
+        field->SetStringValue(name ? name : "");
+}
+
+void TovrikView::SetRequestStatus(int row, int status, const char* message) {
+    if (!statusShown_)
+        return;
+    if (BaseField* field = GetFieldById(kStatusListField + 1 + row))
+        field->SetIntValue(status);
+    if (BaseField* line = GetFieldById(kStatusMessageField); line && message)
+        line->SetTitle(message);
+}
+
+void TovrikView::EndRequestStatus(int result, const char* message) {
+    // The list stays until the view closes, so that the user can read it.
+    if (!statusShown_ || result == kStatusSucceeded)
+        return;
+    if (BaseField* line = GetFieldById(kStatusMessageField); line && message)
+        line->SetTitle(message);
+    if (BaseField* button = GetFieldById(kStatusButtonField))
+        button->SetTitle(kCloseText);
+}
+
+// ---- Field events ----
+
+void TovrikView::OnFieldEvent(BaseField* field) {
+    if (statusShown_) {
+        if (field && field->GetId() == kStatusButtonField)
+            if (platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this))
+                frame->PostMessage(platform::WM_CLOSE);
+        return;
+    }
+    BaseImageView::OnFieldEvent(field);
+}
+
+void TovrikView::PostStatusFieldText(const std::string& text) {
+    pendingStatusTexts_.push_back(text);
+    PostMessage(kStatusFieldText);
+}
+
+// ---- Commands of command lists ----
+
+void TovrikView::ShowCommandError(const std::string& text) {
+    if (ImageViewServices* services = Services())
+        services->ShowMessage(text, kCommandErrorTitle, this);
+}
+
+void TovrikView::ExecuteCommand(const StringMapping& rows) {
+    constexpr int kFirstValueRow = 3;
+    if (rows.GetRowCount() <= kFirstValueRow)
+        return;
+    const auto shortName = [&rows](int row) {
+        const std::string* text = rows.GetShortName(row);
+        return text ? *text : std::string();
+    };
+    const std::string command = shortName(0);
+    const auto screenId = static_cast<int32_t>(std::strtol(shortName(1).c_str(), nullptr, 10));
+    const auto version = static_cast<int32_t>(std::strtol(shortName(2).c_str(), nullptr, 10));
+    std::string values;
+    for (int row = kFirstValueRow; row < rows.GetRowCount(); ++row)
+        values += (row == kFirstValueRow ? "" : "|") + shortName(row) + "=" + std::to_string(rows.GetValue(row));
+    const auto describe = [&](const char* text) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s sid: %d, version: %d", text, screenId, version);
+        return std::string(line);
+    };
+    ImageViewServices* services = Services();
+    if (command == kOpenAppCommand) {
+        if (screenId > 0 && (!services || !services->OpenImageWithValues(screenId, version, values)))
+            ShowCommandError(describe("Failed to Open or Create Application."));
+    } else if (command == kCreateAppCommand) {
+        if (screenId < 1)
+            ShowCommandError(describe("Invalid sid or version."));
+        else if (!services || !services->OpenStockImage(screenId, version, values))
+            ShowCommandError(describe("Failed to Create Application."));
+    } else {
+        ShowCommandError("Invalid Command: " + command);
+    }
+}
+
+// ---- Closing ----
+
+void TovrikView::CloseView() {
+    if (FieldList* shown = GetDisplayFieldList())
+        shown->CloseActiveWidget(false);
+    if (statusShown_) {
+        if (!closeTimer_.IsRunning())
+            closeTimer_.Start(kCloseDelayTicks, true);
+        return;
+    }
+    OnCloseTimer();
+}
+
+void TovrikView::OnCloseTimer() {
+    if (platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this))
+        frame->PostMessage(platform::WM_CLOSE);
+}
+
+void TovrikView::OnDestroy() {
+    Closing();
+    BaseImageView::OnDestroy();
+}
+
+void TovrikView::Closing() {
+    if (closed_)
+        return;
+    closed_ = true;
+    closeTimer_.Stop();
+    ImageViewServices* services = Services();
+    if (!services)
+        return;
+    services->ForgetImageUI(this);
+    if (statusShown_) {
+        if (configurationWaiting_)
+            services->AddFailedImage(this);
+        services->DropImageUI(this);
+    } else {
+        services->ReleaseImage(this);
+    }
+}
+
+// ---- Messages ----
+
+platform::LRESULT TovrikView::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    if (message == kDeferredMessageBox) {
+        if (HasOpenPopupEditor()) {
+            // The box waits until the editor has gone.
+            deferredFullUpdate_ = deferredFullUpdate_ || wParam != 0;
+            if (!messageTimer_.IsRunning())
+                messageTimer_.Start(1, false);
+            return 0;
+        }
+        ShowMessageNow(wParam != 0);
+        return 0;
+    }
+    if (message == kStatusFieldText) {
+        ApplyStatusFieldTexts();
+        return 0;
+    }
+    return BaseImageView::WindowProc(message, wParam, lParam);
+}
+
+void TovrikView::OnMessageTimer() {
+    if (HasOpenPopupEditor())
+        return;
+    messageTimer_.Stop();
+    const bool thenFullUpdate = deferredFullUpdate_;
+    deferredFullUpdate_ = false;
+    ShowMessageNow(thenFullUpdate);
+}
+
+void TovrikView::ApplyStatusFieldTexts() {
+    std::vector<std::string> texts;
+    texts.swap(pendingStatusTexts_);
+    for (const std::string& text : texts) {
+        BaseField* field = GetImageFields() ? GetImageFields()->FindField(kStatusTextField) : nullptr;
+        if (!field)
+            return;
+        field->SetStringValue(text.c_str());
+        if (text.empty())
+            field->SetState(BaseField::kStateBlank);
+        OnFieldEvent(field);
+    }
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,242 @@
+#include "HostedSession.h"
+
+#include "../common/ReferencePicture.h"
+
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "net/ImageClientRequestMessage.h"
+#include "net/MessageTypes.h"
+#include "peers/FieldPeerRegistration.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/FrameWnd.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/TimerManagerWindow.h"
+#include "session/CreateImageCommand.h"
+#include "session/ImageHostViewServices.h"
+#include "support/FixtureScreens.h"
+#include "views/TovrikView.h"
+
+#include <gtest/gtest.h>
+
+namespace TheTovrik::testing {
+namespace {
+
+using platform::RECT;
+
+// The boxes the view showed, as "caption: text".
+std::vector<std::string>& Boxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+}
+
+int RecordBox(platform::Window*, std::string_view text, std::string_view caption, platform::UINT) {
+    Boxes().push_back(std::string(caption) + ": " + std::string(text));
+    return platform::IDOK;
+}
+
+class ViewFrame final : public platform::FrameWnd {
+public:
+    ~ViewFrame() override { DestroyWindow(); }
+    void RecalcLayout() override {
+        if (platform::Window* view = GetActiveView())
+            view->MoveWindow(GetClientRect());
+    }
+};
+
+ScriptedServerOptions WithoutUpdateAfterOpen() {
+    ScriptedServerOptions options;
+    options.fullUpdateAfterOpen = false;
+    return options;
+}
+
+// The image view against the scripted test server, through the real image host.
+class TovrikViewScriptedServerTest : public ScriptedSessionTest {
+protected:
+    TovrikViewScriptedServerTest() : ScriptedSessionTest(WithoutUpdateAfterOpen()) {
+        FieldPeerRegistration::RegisterFieldListBuilder(session_->cache);
+        ImageViewServices::Install(&services_);
+        Boxes().clear();
+        platform::SetMessageBoxHandler(&RecordBox);
+        EXPECT_TRUE(frame_.Create(nullptr, RECT{0, 0, 400, 300}, "frame", true));
+        EXPECT_TRUE(view_->Create(&frame_, RECT{0, 0, 400, 300}, "view", true));
+        frame_.SetActiveView(view_.get());
+    }
+    ~TovrikViewScriptedServerTest() override {
+        view_.reset();
+        platform::SetMessageBoxHandler(nullptr);
+        ImageViewServices::Install(nullptr);
+    }
+
+    // Opens a quote image in the view and waits until its fields are built.
+    void OpenQuote() {
+        ASSERT_NO_FATAL_FAILURE(LogOn());
+        ImageHost& host = session_->host;
+        ASSERT_TRUE(host.AddImageUI(view_.get()));
+        ASSERT_TRUE(host.OpenNewImage(view_.get(), quote_));
+        ASSERT_TRUE(window_.PumpUntil([&] {
+            return host.GetUsedImages().GetImageState(view_.get()) == UsedImages::kActive;
+        }));
+        guid_ = view_->GetImageGuid();
+    }
+    void FullUpdate() {
+        const int32_t before = view_->GetUpdateSequence();
+        ASSERT_TRUE(server_.SendFullUpdate(guid_));
+        ASSERT_TRUE(window_.PumpUntil([&] { return view_->GetUpdateSequence() != before; }));
+    }
+    BaseField* Field(int32_t id) const { return view_->GetImageFields()->FindField(id); }
+    size_t Requests(int32_t code) {
+        return server_.GetTranscript().Of(MessageType::kImageClientRequest, code).size();
+    }
+    size_t UpdatesDispatched() const {
+        return static_cast<size_t>(
+            std::count(window_.dispatchedTypes.begin(), window_.dispatchedTypes.end(), MessageType::kImageUpdate));
+    }
+
+    ImageHostViewServices services_;
+    ViewFrame frame_;
+    std::unique_ptr<TovrikView> view_ = std::make_unique<TovrikView>();
+    ImageParameters quote_{FixtureScreens::kQuoteScreen, 0, FixtureScreens::kVersion, 0, "Quotes", ""};
+    GuidString guid_{0};
+};
+
+TEST_F(TovrikViewScriptedServerTest, BlankUntilTheFullUpdateThenUpdatesInSequenceAndOneRequestPerGap) {
+    ASSERT_NO_FATAL_FAILURE(OpenQuote());
+    FieldList* fields = view_->GetImageFields();
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(view_->GetDisplayFieldList(), fields);
+    ASSERT_EQ(fields->GetFieldCount(), 6);
+    for (int i = 0; i < fields->GetFieldCount(); ++i)
+        EXPECT_EQ(fields->GetFieldAt(i)->GetState(), BaseField::kStateBlank) << i;
+
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    EXPECT_FALSE(view_->IsFirstUpdatePending());
+    EXPECT_EQ(Field(FixtureScreens::kBidField)->GetState(), BaseField::kStateNormal);
+    EXPECT_DOUBLE_EQ(Field(FixtureScreens::kBidField)->GetDoubleValue(), 99.25);
+    EXPECT_EQ(Field(FixtureScreens::kVolumeField)->GetIntValue(), 2500);
+    EXPECT_STREQ(Field(FixtureScreens::kCurrencyField)->GetStringValue(), "EUR");
+
+    ASSERT_TRUE(server_.SetFieldValue(guid_, FixtureScreens::kBidField, 100.5));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(guid_));
+    const int32_t sequence = view_->GetUpdateSequence();
+    ASSERT_TRUE(window_.PumpUntil([&] { return view_->GetUpdateSequence() == sequence + 1; }));
+    EXPECT_DOUBLE_EQ(Field(FixtureScreens::kBidField)->GetDoubleValue(), 100.5);
+
+    // A lost update: the next two are not applied, and one full update is asked for.
+    server_.HoldNext(MessageType::kImageClientRequest, ImageRequestCode::RequestFullUpdate);
+    const size_t dispatched = UpdatesDispatched();
+    ASSERT_TRUE(server_.SkipSequence(guid_));
+    ASSERT_TRUE(server_.SetFieldValue(guid_, FixtureScreens::kAskField, 101.0));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(guid_));
+    ASSERT_TRUE(server_.SetFieldValue(guid_, FixtureScreens::kLastField, 102.0));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(guid_));
+    ASSERT_TRUE(window_.PumpUntil([&] { return UpdatesDispatched() == dispatched + 2; }));
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::RequestFullUpdate, 1));
+    EXPECT_EQ(view_->GetUpdateSequence(), sequence + 1);
+    EXPECT_TRUE(view_->IsFullUpdateRequested());
+    EXPECT_DOUBLE_EQ(Field(FixtureScreens::kAskField)->GetDoubleValue(), 99.5);
+    EXPECT_DOUBLE_EQ(Field(FixtureScreens::kLastField)->GetDoubleValue(), 99.375);
+
+    server_.ReleaseHeld();
+    ASSERT_TRUE(window_.PumpUntil([&] { return !view_->IsFullUpdateRequested(); }));
+    EXPECT_DOUBLE_EQ(Field(FixtureScreens::kAskField)->GetDoubleValue(), 101.0);
+    EXPECT_DOUBLE_EQ(Field(FixtureScreens::kLastField)->GetDoubleValue(), 102.0);
+    EXPECT_EQ(Requests(ImageRequestCode::RequestFullUpdate), 1u) << server_.GetTranscript().Describe();
+}
+
+TEST_F(TovrikViewScriptedServerTest, TheLiveQuoteScreenAfterAFullAndAnIncrementalUpdate) {
+    ASSERT_NO_FATAL_FAILURE(OpenQuote());
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    ASSERT_TRUE(server_.SetFieldValue(guid_, FixtureScreens::kBidField, 100.125));
+    ASSERT_TRUE(server_.SetFieldValue(guid_, FixtureScreens::kVolumeField, 3100));
+    ASSERT_TRUE(server_.SetFieldValue(guid_, FixtureScreens::kCurrencyField, std::string("USD")));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(guid_));
+    const int32_t sequence = view_->GetUpdateSequence();
+    ASSERT_TRUE(window_.PumpUntil([&] { return view_->GetUpdateSequence() == sequence + 1; }));
+    platform::GuiApplication::ProcessPendingMessages();
+
+    const RECT client = view_->GetClientRect();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(view_->PrintWindow(*picture));
+    EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/quote-screen-live.png"));
+}
+
+TEST_F(TovrikViewScriptedServerTest, AnEditGoesOutWithTheStampAndAFailureWaitsForTheEditorToClose) {
+    ASSERT_NO_FATAL_FAILURE(OpenQuote());
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    const std::string stamp = " stamp " + std::to_string(view_->GetUpdateStamp());
+
+    BaseField* bid = Field(FixtureScreens::kBidField);
+    bid->SetDoubleValue(98.0);
+    view_->OnFieldEvent(bid);
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::ManualUpdate, 1));
+    const auto manual = server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate);
+    EXPECT_NE(manual[0].body.find(stamp), std::string::npos) << manual[0].body;
+    EXPECT_EQ(bid->GetManual(), BaseField::kManualLocal);
+    // The server takes the value and sends it back as an update.
+    const int32_t sequence = view_->GetUpdateSequence();
+    ASSERT_TRUE(window_.PumpUntil([&] { return view_->GetUpdateSequence() == sequence + 1; }));
+    EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 98.0);
+    EXPECT_TRUE(Boxes().empty());
+
+    // Refused while a popup editor is open: the box waits until the editor has gone, then the
+    // server's values come back with a full update.
+    platform::Window editor;
+    ASSERT_TRUE(editor.Create(nullptr, RECT{0, 0, 10, 10}, "editor", false));
+    view_->GetDisplayFieldList()->SetActiveWidget(&editor);
+    server_.RefuseNext(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate, 1, "Price <b>limit</b>");
+    BaseField* ask = Field(FixtureScreens::kAskField);
+    ask->SetDoubleValue(1.0);
+    view_->OnFieldEvent(ask);
+    ASSERT_TRUE(window_.PumpUntil([&] { return window_.session->GetPendingCount() == 0; }));
+    platform::GuiApplication::ProcessPendingMessages();
+    TimerManagerWindow::Instance().OnTick();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Requests(ImageRequestCode::RequestFullUpdate), 0u);
+
+    view_->GetDisplayFieldList()->SetActiveWidget(nullptr);
+    TimerManagerWindow::Instance().OnTick();
+    ASSERT_EQ(Boxes(), std::vector<std::string>{"Update Request: Price <b>limit</b>"});
+    EXPECT_TRUE(view_->IsFullUpdateRequested());
+    ASSERT_TRUE(window_.PumpUntil([&] { return !view_->IsFullUpdateRequested(); }));
+    EXPECT_DOUBLE_EQ(ask->GetDoubleValue(), 99.5);
+    EXPECT_EQ(Requests(ImageRequestCode::RequestFullUpdate), 1u);
+}
+
+TEST_F(TovrikViewScriptedServerTest, ARefusedTakeLeavesTheViewUnownedWithABoxAndATakeMakesItOwned) {
+    ASSERT_NO_FATAL_FAILURE(OpenQuote());
+    ImageHost& host = session_->host;
+    server_.RefuseNext(MessageType::kImageClientRequest, ImageRequestCode::TakeOwnership, 1, "Owned elsewhere");
+    ASSERT_TRUE(host.ToggleOwnership(view_.get(), false));
+    EXPECT_EQ(view_->GetOwnershipRequestCount(), 1);
+    ASSERT_TRUE(window_.PumpUntil([&] { return view_->GetOwnershipRequestCount() == 0; }));
+    EXPECT_FALSE(view_->IsOwned());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Ownership Request: Owned elsewhere"});
+
+    ASSERT_TRUE(host.ToggleOwnership(view_.get(), false));
+    ASSERT_TRUE(window_.PumpUntil([&] { return view_->GetOwnershipRequestCount() == 0 && view_->IsOwned(); }));
+    ActiveImages& active = host.GetActiveImages();
+    ASSERT_TRUE(window_.PumpUntil([&] {
+        const int row = active.FindRowByGuid(guid_);
+        return row >= 0 && active.GetString(row, active.OwnerNameColumn()) == "trader";
+    }));
+    EXPECT_TRUE(view_->IsOwned());
+    EXPECT_FALSE(view_->IsLocked());
+    EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(TovrikViewScriptedServerTest, ClosingTheViewClosesItsImageOnTheServer) {
+    ASSERT_NO_FATAL_FAILURE(OpenQuote());
+    ImageUI* gone = view_.get();
+    view_.reset();
+    EXPECT_EQ(session_->host.GetUsedImages().GetImageState(gone), 0);
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::CloseImage, 1));
+    ASSERT_TRUE(window_.PumpUntil([&] { return window_.session->GetPendingCount() == 0; }));
+    EXPECT_FALSE(server_.HasImage(guid_));
+}
+
+} // namespace
+} // namespace TheTovrik::testing

@@ -1,0 +1,515 @@
+#include "ViewsTestSupport.h"
+
+#include "fields/BaseField.h"
+#include "fields/FieldFlags.h"
+#include "fields/FieldList.h"
+#include "fields/FieldType.h"
+#include "interface/KQInterface.h"
+#include "lists/StringMapping.h"
+#include "net/GuidString.h"
+#include "net/ImageUpdateMessage.h"
+#include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "peers/FieldPeerRegistration.h"
+#include "peers/InterfaceIOPeerCreator.h"
+#include "peers/NetworkIOPeerCreator.h"
+#include "platform/gui/FrameWnd.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/TimerManagerWindow.h"
+#include "util/MemberwisePack.h"
+#include "util/MemberwiseUnpack.h"
+#include "util/NetworkStream.h"
+#include "views/ImageViewFrame.h"
+#include "views/ImageViewServices.h"
+#include "views/TovrikView.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::testing {
+namespace {
+
+using platform::RECT;
+
+constexpr int32_t kPriceField = 10;
+constexpr int32_t kNoteField = 11;
+constexpr int32_t kSucceeded = 2;
+constexpr int32_t kFailed = 3;
+
+// The server side as the view sees it: rows and outcomes the test sets, requests and boxes it
+// records.
+class FakeServices final : public ImageViewServices {
+public:
+    bool FindActiveImage(const GuidString&, ActiveImageRow& row) override {
+        if (!active)
+            return false;
+        row = *active;
+        return true;
+    }
+    bool FindStockImage(int32_t, int32_t, StockImageRow& row) override {
+        row.screenName = "Quotes";
+        return true;
+    }
+    std::string GetHostAbbreviation(const std::string& hostName) override { return hostName.substr(0, 1); }
+    std::string GetUserName() override { return "trader"; }
+    bool RequestFullUpdate(ImageUI*, const GuidString&) override {
+        journal.push_back("full update");
+        return true;
+    }
+    bool ManualUpdate(ImageUI*, NetworkStream& values) override {
+        values.Seek(0);
+        MemberwiseUnpack unpack(&values);
+        journal.push_back("manual stamp " + std::to_string(unpack.ReadInt()));
+        return true;
+    }
+    CommandOutcome GetOutcome(AsyncCommand*) override { return outcome; }
+    bool OpenImageWithValues(int32_t screenId, int32_t version, const std::string& values) override {
+        journal.push_back("open " + std::to_string(screenId) + ":" + std::to_string(version) + " " + values);
+        return opens;
+    }
+    bool OpenStockImage(int32_t screenId, int32_t version, const std::string& values) override {
+        journal.push_back("create " + std::to_string(screenId) + ":" + std::to_string(version) + " " + values);
+        return opens;
+    }
+    void ShowMessage(const std::string& text, const std::string& caption, platform::Window*) override {
+        journal.push_back("box " + caption + ": " + text);
+    }
+    void ForgetImageUI(ImageUI*) override { journal.push_back("forget"); }
+    void DropImageUI(ImageUI*) override { journal.push_back("drop"); }
+    void ReleaseImage(ImageUI*) override { journal.push_back("release"); }
+    void AddFailedImage(ImageUI*) override { journal.push_back("failed"); }
+
+    std::optional<ActiveImageRow> active;
+    CommandOutcome outcome;
+    bool opens = true;
+    std::vector<std::string> journal;
+};
+
+// An image frame that records what the view asks of it and counts its closes.
+class ClosingFrame final : public platform::FrameWnd, public ImageViewFrame {
+public:
+    ~ClosingFrame() override { DestroyWindow(); }
+    void RecalcLayout() override {
+        if (platform::Window* view = GetActiveView())
+            view->MoveWindow(GetClientRect());
+    }
+    void OnClose() override { ++closes; }
+
+    bool GetDisplayFlag() const override { return displayFlag; }
+    void SetDisplayFlag(bool display) override { displayFlag = display; }
+    bool GetStaleMark() const override { return staleMark; }
+    void SetStaleMark(bool stale) override { staleMark = stale; }
+    void SetImageTitle(std::string_view text) override { title = text; }
+    void BringToAttention() override { ++attention; }
+    void CreateCaptionManager(uintptr_t key) override { captionKey = key; }
+    void SetCaptionButtonValue(uintptr_t, int value) override { captionValue = value; }
+
+    int closes = 0;
+    bool displayFlag = true;
+    bool staleMark = false;
+    std::string title;
+    int attention = 0;
+    uintptr_t captionKey = 0;
+    int captionValue = -1;
+};
+
+// The server's copy of a small image: a price and a note, whose changes go out as updates.
+class ServerImage {
+public:
+    ServerImage() {
+        BaseField::Create(FT_DOUBLE, kPriceField, &fields)->SetRect(10, 10, 100, 16);
+        BaseField::Create(FT_STRING, kNoteField, &fields)->SetRect(10, 30, 100, 16);
+        fields.FindField(kPriceField)->SetDoubleValue(1.5);
+        fields.FindField(kNoteField)->SetStringValue("open");
+        Describe();
+    }
+    ~ServerImage() { peers.reset(); }
+
+    // The definition of the fields as they are, and their network peers.
+    void Describe() {
+        peers.reset();
+        InterfaceIOPeerCreator creator;
+        std::unique_ptr<FieldInterfaceIOPeerList> interfacePeers = creator.CreateInterfacePeerList(&fields, false);
+        definition = interfacePeers->BuildInterface(false);
+        interfacePeers->StoreAllTo(definition.get(), nullptr);
+        peers.reset(static_cast<FieldNetworkIOPeerList*>(NetworkIOPeerCreator().CreatePeerList(&fields).release()));
+    }
+
+    std::unique_ptr<ImageUpdateMessage> Update(int32_t command, int32_t sequence, int32_t stamp) {
+        auto message = std::make_unique<ImageUpdateMessage>(command, GuidString(0));
+        {
+            MemberwisePack pack(message.get());
+            pack.WriteInt(sequence);
+            pack.WriteInt(stamp);
+        }
+        // A full update carries every field's value and state.
+        if (command == ImageUpdateMessage::kFullUpdate) {
+            for (int i = 0; i < fields.GetFieldCount(); ++i)
+                fields.GetFieldAt(i)->GetChangeFlags().Set(FieldFlags::F_VALUE).Set(FieldFlags::F_STATE);
+            peers->SetFullImage(true);
+        }
+        peers->StoreAll(message.get(), nullptr);
+        peers->SetFullImage(false);
+        message->Pack();
+        return message;
+    }
+    void SetPrice(double price) { fields.FindField(kPriceField)->SetDoubleValue(price); }
+
+    FieldList fields{1};
+    std::unique_ptr<KQInterface> definition;
+    std::unique_ptr<FieldNetworkIOPeerList> peers;
+};
+
+class TovrikViewTest : public ::testing::Test {
+protected:
+    TovrikViewTest() {
+        FieldPeerRegistration::RegisterPropertyPeers();
+        ImageViewServices::Install(&services_);
+        EXPECT_TRUE(frame_.Create(nullptr, RECT{0, 0, 500, 300}, "frame", false));
+        EXPECT_TRUE(view_->Create(&frame_, RECT{0, 0, 500, 300}, "view", true));
+        frame_.SetActiveView(view_.get());
+    }
+    ~TovrikViewTest() override {
+        view_.reset();
+        ImageViewServices::Install(nullptr);
+    }
+
+    void Define() { view_->SetScreenDefinition(server_.definition.get(), nullptr); }
+    void Full(int32_t sequence, int32_t stamp = 77) {
+        view_->OnFullUpdate(server_.Update(ImageUpdateMessage::kFullUpdate, sequence, stamp).get());
+    }
+    void Incremental(int32_t sequence, double price) {
+        server_.SetPrice(price);
+        view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, sequence, 77).get());
+    }
+    double Price() const { return view_->GetImageFields()->FindField(kPriceField)->GetDoubleValue(); }
+    BaseField* Shown(int32_t id) const { return view_->GetDisplayFieldList()->FindField(id); }
+    size_t Count(const std::string& line) const {
+        return static_cast<size_t>(std::count(services_.journal.begin(), services_.journal.end(), line));
+    }
+    static void Tick(int ticks) {
+        for (int i = 0; i < ticks; ++i)
+            TimerManagerWindow::Instance().OnTick();
+    }
+
+    FakeServices services_;
+    ServerImage server_;
+    ClosingFrame frame_;
+    std::unique_ptr<TovrikView> view_ = std::make_unique<TovrikView>();
+};
+
+TEST_F(TovrikViewTest, FieldsAreBlankUntilTheFirstFullUpdate) {
+    Define();
+    FieldList* fields = view_->GetImageFields();
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(view_->GetDisplayFieldList(), fields);
+    ASSERT_EQ(fields->GetFieldCount(), 2);
+    EXPECT_EQ(fields->GetFieldAt(0)->GetState(), BaseField::kStateBlank);
+    EXPECT_EQ(fields->GetFieldAt(1)->GetState(), BaseField::kStateBlank);
+    Full(0);
+    EXPECT_EQ(fields->FindField(kPriceField)->GetState(), BaseField::kStateNormal);
+    EXPECT_DOUBLE_EQ(Price(), 1.5);
+    EXPECT_STREQ(fields->FindField(kNoteField)->GetStringValue(), "open");
+    EXPECT_FALSE(view_->IsFirstUpdatePending());
+}
+
+TEST_F(TovrikViewTest, AGapAsksForOneFullUpdateAndNothingLoadsUntilItArrives) {
+    Define();
+    Full(6);
+    Incremental(7, 2.0);
+    Incremental(8, 3.0);
+    EXPECT_DOUBLE_EQ(Price(), 3.0);
+    Incremental(10, 4.0);
+    Incremental(11, 5.0);
+    EXPECT_DOUBLE_EQ(Price(), 3.0);
+    EXPECT_EQ(view_->GetUpdateSequence(), 8);
+    EXPECT_EQ(Count("full update"), 1u);
+    EXPECT_TRUE(view_->IsFullUpdateRequested());
+
+    // The full update resumes at any sequence; the next in order applies again.
+    Full(40, 90);
+    EXPECT_DOUBLE_EQ(Price(), 5.0);
+    EXPECT_FALSE(view_->IsFullUpdateRequested());
+    Incremental(41, 6.0);
+    EXPECT_DOUBLE_EQ(Price(), 6.0);
+    EXPECT_EQ(view_->GetUpdateStamp(), 77);
+    EXPECT_EQ(Count("full update"), 1u);
+}
+
+TEST_F(TovrikViewTest, ARepeatedFullUpdateIsIgnoredUnlessOneWasAskedFor) {
+    Define();
+    Full(5);
+    server_.SetPrice(9.0);
+    Full(5);
+    EXPECT_DOUBLE_EQ(Price(), 1.5);
+    // Sequence 0 always applies.
+    Full(0);
+    EXPECT_DOUBLE_EQ(Price(), 9.0);
+    // A short body is dropped.
+    ImageUpdateMessage empty(ImageUpdateMessage::kFullUpdate, GuidString(0));
+    empty.Pack();
+    view_->OnFullUpdate(&empty);
+    view_->OnIncrementalUpdate(&empty);
+    EXPECT_EQ(view_->GetUpdateSequence(), 0);
+    EXPECT_TRUE(services_.journal.empty());
+}
+
+TEST_F(TovrikViewTest, AnEditSendsItsChangesAfterTheStampUnlessTheImageIsLocked) {
+    Define();
+    Full(3, 1234);
+    BaseField* price = view_->GetImageFields()->FindField(kPriceField);
+    price->SetDoubleValue(2.25);
+    view_->OnFieldEvent(price);
+    EXPECT_EQ(services_.journal, std::vector<std::string>{"manual stamp 1234"});
+    EXPECT_EQ(price->GetManual(), BaseField::kManualLocal);
+
+    services_.journal.clear();
+    view_->SetLocked(true);
+    price->SetDoubleValue(2.5);
+    view_->OnFieldEvent(price);
+    EXPECT_TRUE(services_.journal.empty());
+}
+
+TEST_F(TovrikViewTest, AFailedTakeCountsBackAndShowsTheBox) {
+    Define();
+    view_->CountOwnershipRequest(true);
+    services_.outcome = {kFailed, "Image owned by ops"};
+    view_->OnTakeOwnershipDone(nullptr);
+    EXPECT_EQ(view_->GetOwnershipRequestCount(), 0);
+    EXPECT_FALSE(view_->IsOwned());
+    EXPECT_EQ(services_.journal, std::vector<std::string>{"box Ownership Request: Image owned by ops"});
+}
+
+TEST_F(TovrikViewTest, AListUpdateNamingTheUserDuringATakeWaitsForTheReply) {
+    Define();
+    view_->CountOwnershipRequest(true);
+    services_.active = ImageViewServices::ActiveImageRow{"TRADER", 1, "info", 7, "t"};
+    view_->OnOwnerChanged(view_->GetImageGuid());
+    EXPECT_FALSE(view_->IsOwned());
+    EXPECT_FALSE(view_->IsLocked());
+    EXPECT_EQ(view_->GetTitle(), "Quotes t:7");
+
+    services_.outcome = {kSucceeded, ""};
+    view_->OnTakeOwnershipDone(nullptr);
+    EXPECT_TRUE(view_->IsOwned());
+    EXPECT_EQ(view_->GetTitle(), "(+) Quotes t:7");
+
+    // A release that did not fail gives the ownership up; another owner locks the view.
+    view_->CountReleaseRequest(true);
+    view_->OnReleaseOwnershipDone(nullptr);
+    EXPECT_FALSE(view_->IsOwned());
+    services_.active->ownerName = "ops";
+    view_->OnOwnerChanged(view_->GetImageGuid());
+    EXPECT_TRUE(view_->IsLocked());
+    EXPECT_EQ(view_->GetTitle(), "(ops) Quotes t:7");
+}
+
+TEST_F(TovrikViewTest, RequestStatusRowsAndFooterStandWhereTheyShould) {
+    Define();
+    view_->ShowRequestStatus(3);
+    ASSERT_TRUE(view_->IsStatusShown());
+    FieldList* status = view_->GetDisplayFieldList();
+    ASSERT_NE(status, view_->GetImageFields());
+    struct Place {
+        int32_t id;
+        int32_t type;
+        RECT rect;
+    };
+    const Place places[] = {
+        {100, FT_CAPTION, {10, 10, 315, 26}},   {200, FT_CAPTION, {320, 10, 420, 26}},
+        {101, FT_STRING, {10, 30, 315, 46}},    {201, FT_LIST, {320, 30, 420, 46}},
+        {102, FT_STRING, {10, 50, 315, 66}},    {202, FT_LIST, {320, 50, 420, 66}},
+        {103, FT_STRING, {10, 70, 315, 86}},    {203, FT_LIST, {320, 70, 420, 86}},
+        {300, FT_CAPTION, {10, 100, 315, 122}}, {400, FT_PUSHBUTTON, {320, 100, 420, 122}},
+    };
+    EXPECT_EQ(status->GetFieldCount(), static_cast<int>(std::size(places)));
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.id);
+        BaseField* field = status->FindField(place.id);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetType(), place.type);
+        EXPECT_EQ(field->GetRect(), place.rect);
+    }
+    EXPECT_EQ(Shown(100)->GetTitle(), "Request");
+    EXPECT_EQ(Shown(400)->GetTitle(), "Cancel");
+
+    view_->SetRequestName(0, "Load Screen Definition");
+    view_->SetRequestStatus(0, 2, nullptr);
+    view_->SetRequestName(1, "Create Application");
+    view_->SetRequestStatus(1, 3, "Screen not available");
+    EXPECT_STREQ(Shown(101)->GetStringValue(), "Load Screen Definition");
+    EXPECT_EQ(Shown(201)->GetIntValue(), 2);
+    EXPECT_EQ(Shown(202)->GetIntValue(), 3);
+    EXPECT_EQ(Shown(300)->GetTitle(), "Screen not available");
+    view_->EndRequestStatus(kSucceeded, "ignored");
+    EXPECT_EQ(Shown(300)->GetTitle(), "Screen not available");
+    EXPECT_EQ(Shown(400)->GetTitle(), "Cancel");
+    view_->EndRequestStatus(kFailed, "Create Application failed");
+    EXPECT_EQ(Shown(300)->GetTitle(), "Create Application failed");
+    EXPECT_EQ(Shown(400)->GetTitle(), "Close");
+    EXPECT_TRUE(view_->IsStatusShown());
+
+    // Closing waits until the list has been readable for 200 ticks.
+    view_->CloseView();
+    Tick(TovrikView::kCloseDelayTicks - 1);
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(frame_.closes, 0);
+    Tick(1);
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(frame_.closes, 1);
+
+    // The view goes with its open unfinished: its requests are dropped, not the image released.
+    view_.reset();
+    EXPECT_EQ(services_.journal, (std::vector<std::string>{"forget", "drop"}));
+}
+
+TEST_F(TovrikViewTest, StatusRowsChangeNothingOnceTheListIsDown) {
+    Define();
+    view_->ShowInterfaceLoadStatus();
+    EXPECT_EQ(Shown(100)->GetTitle(), "Loading Interface File Status");
+    view_->EndInterfaceLoadStatus(true);
+    EXPECT_EQ(Shown(200)->GetIntValue(), 1);
+    EXPECT_FALSE(view_->IsStatusShown());
+    view_->SetRequestStatus(0, 3, "late");
+    EXPECT_EQ(view_->GetDisplayFieldList()->FindField(300), nullptr);
+
+    // The definition that follows shows the image again.
+    Define();
+    EXPECT_EQ(view_->GetDisplayFieldList(), view_->GetImageFields());
+    view_->CloseView();
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(frame_.closes, 1);
+    view_.reset();
+    EXPECT_EQ(services_.journal, (std::vector<std::string>{"forget", "release"}));
+}
+
+TEST_F(TovrikViewTest, AFailedEditWaitsForThePopupEditorThenAsksForTheServersValues) {
+    Define();
+    Full(1);
+    platform::Window editor;
+    ASSERT_TRUE(editor.Create(nullptr, RECT{0, 0, 10, 10}, "editor", false));
+    view_->GetDisplayFieldList()->SetActiveWidget(&editor);
+    services_.outcome = {kFailed, "Price <b>limit</b>"};
+    view_->OnUpdateRequestDone(nullptr);
+    platform::GuiApplication::ProcessPendingMessages();
+    Tick(3);
+    EXPECT_TRUE(services_.journal.empty());
+
+    view_->GetDisplayFieldList()->SetActiveWidget(nullptr);
+    Tick(1);
+    EXPECT_EQ(services_.journal,
+              (std::vector<std::string>{"box Update Request: Price <b>limit</b>", "full update"}));
+    EXPECT_TRUE(view_->IsFullUpdateRequested());
+}
+
+TEST_F(TovrikViewTest, TheMessageFieldOfAnUpdateShowsItsTextCaptionedWithTheTitle) {
+    BaseField* message = BaseField::Create(FT_STRING, TovrikView::kMessageField, &server_.fields);
+    message->SetRect(10, 50, 100, 16);
+    server_.Describe();
+    Define();
+    services_.active = ImageViewServices::ActiveImageRow{"", 1, "info", 7, "t"};
+    view_->RefreshCaption();
+    Full(1);
+    message->SetStringValue("Market closed");
+    message->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_EQ(view_->GetImageFields()->FindField(TovrikView::kMessageField)->GetState(), BaseField::kStateNormal);
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(services_.journal, std::vector<std::string>{"box Quotes t:7: Market closed"});
+}
+
+TEST_F(TovrikViewTest, CommandListsOpenAndCreateApplicationsOrSayWhatWentWrong) {
+    struct Case {
+        const char* rows;
+        bool opens;
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {"OpenApp|42|1", true, {}},
+        {"OpenApp|42|1|Desk=5|Book=7", true, {"open 42:1 Desk=5|Book=7"}},
+        {"OpenApp|0|1|Desk=5", true, {}},
+        {"OpenApp|42|1|Desk=5", false,
+         {"open 42:1 Desk=5", "box Command Error: Failed to Open or Create Application. sid: 42, version: 1"}},
+        {"CreateApp|42|2|Desk=5", true, {"create 42:2 Desk=5"}},
+        {"CreateApp|0|3|Desk=5", true, {"box Command Error: Invalid sid or version. sid: 0, version: 3"}},
+        {"CreateApp|42|2|Desk=5", false,
+         {"create 42:2 Desk=5", "box Command Error: Failed to Create Application. sid: 42, version: 2"}},
+        {"Bogus|42|2|Desk=5", true, {"box Command Error: Invalid Command: Bogus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        services_.journal.clear();
+        services_.opens = c.opens;
+        view_->ExecuteCommand(StringMapping(c.rows));
+        EXPECT_EQ(services_.journal, c.journal);
+    }
+}
+
+TEST_F(TovrikViewTest, TheFrameModeFieldScrollsATallImageInACappedFrame) {
+    BaseField* mode = BaseField::Create(FT_STRING, TovrikView::kFrameModeField, &server_.fields);
+    mode->SetRect(10, 50, 100, 16);
+    server_.fields.GetRootField().SetRect(0, 0, 300, 900);
+    server_.Describe();
+    frame_.MoveWindow(RECT{0, 0, 300, 400});
+    Define();
+    Full(1);
+    frame_.displayFlag = true;
+    mode->SetStringValue("scroll");
+    mode->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_FALSE(frame_.displayFlag);
+    EXPECT_EQ(frame_.GetWindowRect().Height(), TovrikView::kMaxFittedHeight);
+    EXPECT_EQ(view_->GetImageFields()->FindField(TovrikView::kFrameModeField)->GetState(), BaseField::kStateNormal);
+}
+
+TEST_F(TovrikViewTest, TheFrameModeFieldScalesAnImageOfOrdinaryHeight) {
+    BaseField* mode = BaseField::Create(FT_STRING, TovrikView::kFrameModeField, &server_.fields);
+    mode->SetRect(10, 50, 100, 16);
+    server_.fields.GetRootField().SetRect(0, 0, 300, 800);
+    server_.Describe();
+    Define();
+    frame_.displayFlag = false;
+    mode->SetState(BaseField::kStateError);
+    Full(1);
+    EXPECT_TRUE(frame_.displayFlag);
+
+    // The user's own choice of mode stays.
+    view_->MarkFrameModeChanged();
+    frame_.displayFlag = false;
+    mode->SetStringValue("again");
+    mode->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_FALSE(frame_.displayFlag);
+}
+
+TEST_F(TovrikViewTest, TheTitleFieldRetitlesTheImageAndAsksForAttention) {
+    BaseField* title = BaseField::Create(FT_STRING, TovrikView::kTitleField, &server_.fields);
+    title->SetRect(10, 50, 100, 16);
+    server_.Describe();
+    Define();
+    Full(1);
+    title->SetStringValue("Fill received");
+    title->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_EQ(frame_.title, "Fill received");
+    EXPECT_EQ(view_->GetTitle(), "Fill received");
+    EXPECT_EQ(frame_.attention, 1);
+}
+
+TEST_F(TovrikViewTest, StaleImagesAreMarkedUntilTheNextFullUpdate) {
+    Define();
+    Full(4);
+    view_->SetStale(true);
+    EXPECT_TRUE(frame_.staleMark);
+    EXPECT_TRUE(view_->IsStale());
+    view_->MarkStaleAndResetSequence();
+    EXPECT_EQ(view_->GetUpdateSequence(), 0);
+    Full(1);
+    EXPECT_FALSE(frame_.staleMark);
+}
+
+} // namespace
+} // namespace TheTovrik::testing
