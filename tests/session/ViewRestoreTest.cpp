@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace TheTovrik::testing {
 namespace {
 
@@ -112,8 +114,11 @@ TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGo
         EXPECT_EQ(Host().GetUsedImages().GetImageState(view), UsedImages::kActive) << view->GetTitle();
     const std::vector<TranscriptEntry> opens = Requests(ImageRequestCode::OpenImage);
     ASSERT_EQ(opens.size(), 2u) << server_.GetTranscript().Describe();
-    EXPECT_NE(opens[0].body.find(firstImage.GetText()), std::string::npos) << opens[0].body;
-    EXPECT_NE(opens[1].body.find(shared.GetText()), std::string::npos) << opens[1].body;
+    // The two opens may go out in either order.
+    for (const GuidString& image : {firstImage, shared})
+        EXPECT_TRUE(std::any_of(opens.begin(), opens.end(),
+                                [&](const TranscriptEntry& open) { return open.body.find(image.GetText()) != std::string::npos; }))
+            << image.GetText() << "\n" << server_.GetTranscript().Describe();
     const std::vector<TranscriptEntry> restores = Requests(ImageRequestCode::RestoreImage);
     ASSERT_EQ(restores.size(), 1u);
     EXPECT_NE(restores[0].body.find(thirdImage.GetText()), std::string::npos) << restores[0].body;
