@@ -12,6 +12,7 @@
 #include "fields/ValueField.h"
 #include "platform/gui/MessageBox.h"
 #include "session/ServerConnection.h"
+#include "session/ServerConversationRestore.h"
 #include "util/TextCase.h"
 
 #include <algorithm>
@@ -250,6 +251,9 @@ void ServerConfigDlg::Reconnect() {
     if (!session_)
         return;
     session_->SetLogon(userName_, digest_);
+    // The open views come back after the logon on the changed settings.
+    if (!ServerConversationRestore::Pause())
+        ServerConversationRestore::Start();
     session_->Disconnect();
     session_->Connect(-1, selectedBank_);
 }

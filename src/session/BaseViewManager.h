@@ -62,6 +62,8 @@ public:
     virtual void CollectUsedImages();
     // A view destroyed before its image opened.
     virtual void AddFailedImage(ImageUI* view);
+    // The view is being destroyed and has left the registry by itself; nothing here.
+    virtual void ForgetView(ImageUI*) {}
     virtual void AddReCreatedImage(ImageUI* view);
 
     const ServerKey& GetServerKey() const { return serverKey_; }

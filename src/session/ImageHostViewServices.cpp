@@ -84,6 +84,9 @@ void ImageHostViewServices::DropImageUI(ImageUI* view) {
     ImageHost* host = Host();
     if (!host)
         return;
+    // A restore must not wait for a view that is gone.
+    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ImageHost::kApplicationServer))
+        manager->ForgetView(view);
     if (ServerConnection* connection = host->GetConnection())
         connection->CancelCommandsOf(view);
     host->GetUsedImages().RemoveImageUI(view);

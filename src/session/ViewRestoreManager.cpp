@@ -85,17 +85,19 @@ bool ViewRestoreManager::RestoreView(ImageHost& host, ImageUI* view) {
 }
 
 void ViewRestoreManager::ReleaseImage(ImageUI* view) {
-    {
-        std::lock_guard guard(lock_);
-        const auto found = std::find(views_.rbegin(), views_.rend(), view);
-        if (found != views_.rend()) {
-            ImageHost* host = GetImageHost();
-            if (host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered)
-                failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
-            views_.erase(std::next(found).base());
-        }
-    }
+    ForgetView(view);
     BaseViewManager::ReleaseImage(view);
+}
+
+void ViewRestoreManager::ForgetView(ImageUI* view) {
+    std::lock_guard guard(lock_);
+    const auto found = std::find(views_.rbegin(), views_.rend(), view);
+    if (found == views_.rend())
+        return;
+    ImageHost* host = GetImageHost();
+    if (host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered)
+        failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
+    views_.erase(std::next(found).base());
 }
 
 bool ViewRestoreManager::CollectRestoreData(std::vector<FAILED_DATA>& out) {

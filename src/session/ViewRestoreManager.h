@@ -31,6 +31,8 @@ public:
     // True when every view's screen is still offered.
     virtual bool RestoreViews();
     void ReleaseImage(ImageUI* view) override;
+    // Off the list; a view that was waiting for its restore counts as failed.
+    void ForgetView(ImageUI* view) override;
     // The failures to report; true when there is one.
     bool CollectRestoreData(std::vector<FAILED_DATA>& out);
     void CopyViewList(std::vector<ImageUI*>& out);

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace TheTovrik::testing {
 namespace {
 
@@ -114,11 +112,10 @@ TEST_F(ViewRestoreTest, ReopensARunningImageAttachesToASharedOneAndRestoresTheGo
         EXPECT_EQ(Host().GetUsedImages().GetImageState(view), UsedImages::kActive) << view->GetTitle();
     const std::vector<TranscriptEntry> opens = Requests(ImageRequestCode::OpenImage);
     ASSERT_EQ(opens.size(), 2u) << server_.GetTranscript().Describe();
-    // The two opens may go out in either order.
-    for (const GuidString& image : {firstImage, shared})
-        EXPECT_TRUE(std::any_of(opens.begin(), opens.end(),
-                                [&](const TranscriptEntry& open) { return open.body.find(image.GetText()) != std::string::npos; }))
-            << image.GetText() << "\n" << server_.GetTranscript().Describe();
+    // The views go in the registry's order, which is not the order they were opened in.
+    const std::string openBodies = opens[0].body + opens[1].body;
+    EXPECT_NE(openBodies.find(firstImage.GetText()), std::string::npos) << openBodies;
+    EXPECT_NE(openBodies.find(shared.GetText()), std::string::npos) << openBodies;
     const std::vector<TranscriptEntry> restores = Requests(ImageRequestCode::RestoreImage);
     ASSERT_EQ(restores.size(), 1u);
     EXPECT_NE(restores[0].body.find(thirdImage.GetText()), std::string::npos) << restores[0].body;
@@ -292,6 +289,30 @@ TEST_F(RestoreRulesTest, ScreenGoneInEveryVersionIsAFailureTheOthersStillRestore
     EXPECT_EQ(failures[0].imageGuid, gone.GetImageGuid());
     EXPECT_EQ(failures[0].text, " SID 9 does not exists.");
     EXPECT_EQ(directory_.host.GetUsedImages().GetImageState(&gone), UsedImages::kRegistered);
+    directory_.manager = &application_;
+}
+
+TEST_F(RestoreRulesTest, AViewDroppedWithItsStatusShownLeavesTheRestoreAsAFailure) {
+    ClosingView dropped(journal_, "dropped", "Desk A");
+    ClosingView kept(journal_, "kept", "Desk B");
+    ASSERT_NO_FATAL_FAILURE(Show(dropped, 12, 1));
+    ASSERT_NO_FATAL_FAILURE(Show(kept, 12, 1));
+    ASSERT_TRUE(directory_.host.GetUsedImages().SetImageState(&dropped, UsedImages::kRegistered));
+    dropped.SetFailureText("Screen not available");
+    ViewRestoreManager manager({&dropped, &kept}, ImageHost::kApplicationServer);
+    directory_.manager = &manager;
+    ImageHostViewServices services(&directory_.host);
+    // A view closing while its request status shows leaves the registry by itself.
+    services.DropImageUI(&dropped);
+    std::vector<ImageUI*> views;
+    manager.CopyViewList(views);
+    EXPECT_EQ(views, std::vector<ImageUI*>{&kept});
+    std::vector<ViewRestoreManager::FAILED_DATA> failures;
+    ASSERT_TRUE(manager.CollectRestoreData(failures));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].name, "Title dropped");
+    EXPECT_EQ(failures[0].text, "Screen not available");
+    EXPECT_EQ(directory_.host.GetUsedImages().GetImageState(&dropped), 0);
     directory_.manager = &application_;
 }
 
