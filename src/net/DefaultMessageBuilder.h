@@ -3,6 +3,7 @@
 #include "net/MessageObject.h"
 #include "net/StackElement.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -49,7 +50,9 @@ private:
     uint32_t expectedSize_ = 0;
     uint8_t header_[MessageObject::kHeaderSize] = {};
     int32_t headerFill_ = 0;
-    uint32_t protocolServer_ = 0;
+    // Cleared by the disconnect on the reading thread while a sender may still be stamping an
+    // outgoing message.
+    std::atomic<uint32_t> protocolServer_ = 0;
     MessageTypeRegistryList* registryList_ = nullptr;
 };
 
