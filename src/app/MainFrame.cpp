@@ -1,5 +1,8 @@
 #include "app/MainFrame.h"
 
+#include "app/ApplicationOpenImageServices.h"
+#include "app/ApplicationViewShell.h"
+#include "app/BaseImageDoc.h"
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
 #include "app/CSplashWnd.h"
@@ -21,6 +24,7 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/ProxyCredentialsDlg.h"
+#include "dialogs/OpenDialog.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/ShortcutMap.h"
@@ -31,14 +35,17 @@
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/DesktopOpener.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/WindowStacking.h"
-#include "session/ImageHost.h"
+#include "session/BaseViewManager.h"
 #include "session/CommandNotification.h"
+#include "session/ImageHost.h"
 #include "session/RequestClientVersionInfoCommand.h"
 #include "session/ServerConnection.h"
+#include "session/ServerConnectionDirectory.h"
 #include "session/SessionWindow.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
@@ -611,6 +618,11 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_DEFAULT_HELP:
         ShowHelp();
         return true;
+    case ID_FILE_OPEN:
+    case ID_FILE_OPEN_SECOND:
+    case ID_TRAY_OPEN:
+        OnFileOpen();
+        return true;
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);
         CloseNow();
@@ -1034,6 +1046,52 @@ bool MainFrame::PumpMessages(bool wait) {
     closeDuringLoad_ = false;
     PostMessage(platform::WM_CLOSE, closeWParam_, closeLParam_);
     return false;
+}
+
+namespace {
+
+// Lets the frames of what was just opened come up before the next one.
+void ProcessWaitingMessages() {
+    if (platform::GuiApplication::IsInitialised())
+        platform::GuiApplication::ProcessPendingMessages();
+}
+
+} // namespace
+
+void MainFrame::OnFileOpen() {
+    TovrikApp* app = TovrikApp::Get();
+    if (!app || !app->IsServerConnected())
+        return;
+    BaseViewManager* manager = app->GetViewManager(BaseApp::kDefaultServer);
+    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    const bool administrative = GetProfileInt("", "Administrative", 0) != 0;
+    const bool alt = platform::IsKeyDown(platform::VK_MENU);
+    if (administrative && alt && manager && host && platform::IsKeyDown(platform::VK_SHIFT)) {
+        StockImages& stock = host->GetStockImages();
+        for (int row = 0; row < stock.GetRowCount(); ++row) {
+            manager->OpenStockImage(stock.GetInt(row, stock.ScreenIdColumn()), stock.GetInt(row, stock.VersionColumn()),
+                                    0, 0, true, nullptr, "");
+            ProcessWaitingMessages();
+        }
+        return;
+    }
+    if (administrative && alt && manager && host && platform::IsKeyDown(platform::VK_CONTROL)) {
+        ActiveImages& active = host->GetActiveImages();
+        for (int row = 0; row < active.GetRowCount(); ++row) {
+            manager->ActivateImageByGuid(active.GetRowGuid(row), true);
+            ProcessWaitingMessages();
+        }
+        return;
+    }
+    ApplicationOpenImageServices services(manager, app->GetViewShell());
+    int result = platform::IDCANCEL;
+    {
+        OpenDialog dialog(services, this);
+        result = dialog.DoModal();
+    }
+    // Other programs' documents have no object server here: opening one reports the failure.
+    if (result == OpenDialog::kOtherDocumentResult)
+        BaseImageDoc().OnOpenDocument({});
 }
 
 } // namespace TheTovrik

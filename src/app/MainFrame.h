@@ -36,6 +36,7 @@ public:
     // Commands of this Part's menus and of the toolbar.
     enum Command : platform::UINT {
         ID_FILE_OPEN = 57600,
+        ID_FILE_OPEN_SECOND = 57601,
         ID_FILE_CLOSE = 57602,
         ID_APP_EXIT = 57665,
         ID_HELP_INDEX = 57667,
@@ -127,6 +128,9 @@ public:
     void SetImageOpener(WorkspaceImageOpener* opener) { imageOpener_ = opener; }
     // Empties the workspace list and asks the server for it again.
     void RequestWorkspaceList();
+    // The Open command: the open-image dialog while connected; with "Administrative" set, Shift+Alt
+    // opens every stock screen and Ctrl+Alt brings up every running image instead.
+    void OnFileOpen();
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;

@@ -32,6 +32,10 @@ public:
     static constexpr int32_t kTitle = 8000;
     static constexpr int32_t kListData = 8003;
 
+    // The title colours of the program's dialogs (colour table entries).
+    static constexpr int32_t kDialogTitleBack = 71;
+    static constexpr int32_t kDialogTitleFore = 79;
+
     static constexpr int32_t kJustifyLeft = -1;
     static constexpr int32_t kJustifyRight = 1;
     static constexpr int32_t kSunkenFrame = 2;
@@ -54,6 +58,9 @@ public:
     LayoutBuilder& Disabled() { return Int(kEnabled, 0); }
     LayoutBuilder& Enabled() { return Int(kEnabled, 1); }
     LayoutBuilder& Hidden() { return Int(kVisible, 0); }
+    LayoutBuilder& DialogTitleColours() {
+        return Int(kTitleBackColor, kDialogTitleBack).Int(kTitleForeColor, kDialogTitleFore);
+    }
 
     // Adds the layout to the program's resources under the name; the bytes live for the process.
     void Register(const char* name) const;

@@ -12,6 +12,8 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/LogonLayouts.h"
+#include "dialogs/OpenDialog.h"
+#include "dialogs/OpenImageLayouts.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "fields/BaseField.h"
@@ -525,6 +527,43 @@ TEST_F(ServerAsksForAScreenTest, ImageCreateRequestOpensTheScreenInAnImageFrame)
     ImageChildFrame* frame = ApplicationViewShell::FrameOf(view);
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(server_.GetImageGuids(), std::vector<GuidString>{view->GetImageGuid()});
+    EXPECT_TRUE(boxes().empty());
+}
+
+// The user opens a screen through the open-image dialog: a live image view in its frame.
+using OpenCommandServerTest = ServerAsksForAScreenTest;
+
+TEST_F(OpenCommandServerTest, ScreenCreatedThroughTheOpenDialogAppearsLiveInAFrame) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    std::vector<int32_t> screens;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<OpenDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        const auto& offered = dialog->GetSubGroups();
+        for (const OpenDialog::SubGroupInfo& screen : offered)
+            screens.push_back(screen.screenId);
+        const auto quote = std::find(screens.begin(), screens.end(), testing::FixtureScreens::kQuoteScreen);
+        ASSERT_NE(quote, screens.end());
+        Press(*dialog, OpenDialogLayout::kFirstScreen + static_cast<int32_t>(quote - screens.begin()));
+        Press(*dialog, OpenDialogLayout::kCreateNew);
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_OPEN);
+    EXPECT_EQ(static_cast<int>(screens.size()), host->GetStockImages().GetRowCount());
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = FindLiveImageView()) != nullptr; }));
+    EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
+    EXPECT_EQ(host->GetUsedImages().GetImageState(view), UsedImages::kActive);
+    ImageChildFrame* frame = ApplicationViewShell::FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    BaseField* bid = view->GetImageFields()->FindField(testing::FixtureScreens::kBidField);
+    ASSERT_NE(bid, nullptr);
+    EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.25);
     EXPECT_EQ(server_.GetImageGuids(), std::vector<GuidString>{view->GetImageGuid()});
     EXPECT_TRUE(boxes().empty());
 }

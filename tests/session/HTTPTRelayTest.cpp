@@ -317,10 +317,8 @@ TEST_F(HTTPTRelayTest, AnUnreachableProxyIsReportedWithTheProxyHintAndDropsTheCo
 class TunnelledSessionTest : public ::testing::Test {
 protected:
     TunnelledSessionTest() {
-        folder_.WriteUser(QuietApplication("\"HTTPT URL\"=\"" + service_.Url() + "\"\n") + BankKey(0) +
-                          "\"Name\"=\"Tunnel\"\n\"Use HTTP Tunnel\"=dword:00000001\n" + ServerKeyOf(0, 0) +
-                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetListenPort()) +
-                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
+        folder_.WriteUser(QuietApplication("\"HTTPT URL\"=\"" + service_.Url() + "\"\n") +
+                          LoopbackBank("Tunnel", server_.GetListenPort(), "\"Use HTTP Tunnel\"=dword:00000001\n"));
         session_ = std::make_unique<ServerConnection>(&window_, nullptr);
         window_.session = session_.get();
         session_->SetImageSink(&images_);

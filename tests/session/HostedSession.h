@@ -42,9 +42,7 @@ protected:
     explicit ScriptedSessionTest(ScriptedServerOptions options = {}) : server_(std::move(options)) {
         server_.Screens().AddFixtureScreens();
         EXPECT_TRUE(server_.Start());
-        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"Name\"=\"Scripted\"\n" + ServerKeyOf(0, 0) +
-                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetPort()) +
-                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
+        folder_.WriteUser(QuietApplication() + LoopbackBank("Scripted", server_.GetPort()));
         session_ = std::make_unique<HostedSession>(cacheFolder_.Folder() + "/cache");
         window_.session = session_->host.CreateConnection(&window_, nullptr);
     }
@@ -54,12 +52,7 @@ protected:
         server_.Stop();
     }
 
-    void LogOn() {
-        std::string password = "secret";
-        window_.session->SetLogon("trader", PasswordDigest(password, 0));
-        ASSERT_TRUE(window_.session->Connect(-1, 0));
-        ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kLoggedOn, 0));
-    }
+    void LogOn() { ASSERT_TRUE(LogOnAsTrader(window_)); }
 
     platform::ScopedClock installedClock_{nettest::SharedManualClock()};
     // A folder for the interface cache; the settings then move to the bank's folder.

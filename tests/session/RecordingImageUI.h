@@ -5,6 +5,7 @@
 #include "session/AsyncCommand.h"
 #include "views/ImageUI.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ inline GuidString GuidOf(const char* text) {
 struct Journal {
     std::vector<std::string> lines;
     void Add(std::string line) { lines.push_back(std::move(line)); }
+    bool HasLineStarting(const std::string& start) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    }
 };
 
 // An image window as the server side sees it: keeps what it is given and writes every call that

@@ -52,9 +52,7 @@ protected:
     }
 
     void Configure() {
-        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"Name\"=\"Loop\"\n" + ServerKeyOf(0, 0) +
-                          "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(server_.GetListenPort()) +
-                          "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n");
+        folder_.WriteUser(QuietApplication() + LoopbackBank("Loop", server_.GetListenPort()));
     }
     ServerConnection& Make() {
         directory_.reset();

@@ -33,10 +33,7 @@ protected:
     }
     // Pumps until a journal line starts with the text.
     bool PumpUntilJournal(const std::string& start) {
-        return window_.PumpUntil([&] {
-            return std::any_of(journal_.lines.begin(), journal_.lines.end(),
-                               [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-        });
+        return window_.PumpUntil([&] { return journal_.HasLineStarting(start); });
     }
     std::vector<TranscriptEntry> Creates() {
         return server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::CreateImage);

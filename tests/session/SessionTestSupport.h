@@ -35,6 +35,12 @@ inline std::string ServerKeyOf(int bank, int server) {
     return "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank" + std::to_string(bank) + "\\Server" +
            std::to_string(server) + "]\n";
 }
+// Bank 0 with one server on the loopback interface at the port, retried every second without end;
+// bankValues go into the bank's key.
+inline std::string LoopbackBank(const std::string& name, uint16_t port, const std::string& bankValues = {}) {
+    return BankKey(0) + "\"Name\"=\"" + name + "\"\n" + bankValues + ServerKeyOf(0, 0) +
+           "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" + std::to_string(port) + "\"\n\"Retry\"=\"-1\"\n\"RetryDelay\"=\"1\"\n";
+}
 // Application values that keep the framework's own timers out of a test.
 inline std::string QuietApplication(const std::string& more = {}) {
     return AppKey() + "\"HeartBeatInterval\"=dword:00000000\n\"ServerHeartBeatInterval\"=dword:00000000\n" +
@@ -179,6 +185,13 @@ private:
     std::condition_variable changed_;
     std::deque<Posted> queue_;
 };
+
+// Logs the window's session on as "trader" with the password "secret"; false when that fails.
+inline bool LogOnAsTrader(FakeSessionWindow& window) {
+    std::string password = "secret";
+    window.session->SetLogon("trader", PasswordDigest(password, 0));
+    return window.session->Connect(-1, 0) && window.PumpUntilNotice(SessionNotice::kLoggedOn, 0);
+}
 
 // Files the session under every server key, as the application does in single-server mode.
 class SessionDirectory final : public ServerConnectionDirectory {

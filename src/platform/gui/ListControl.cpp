@@ -110,6 +110,11 @@ void ListControl::ReportSelectionChange(const std::vector<int>& deselected, cons
         OnItemChanged(row, true);
 }
 
+void ListControl::SetHeadingsVisible(bool visible) {
+    if (QWidget* control = GetControl())
+        List(control)->setHeaderHidden(!visible);
+}
+
 int ListControl::InsertColumn(int column, std::string_view heading, int width, int format) {
     QTreeWidget* list = List(GetControl());
     const int count = list->columnCount();

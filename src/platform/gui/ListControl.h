@@ -25,6 +25,8 @@ public:
 
     bool CreateList(Window* parent, const RECT& rect, int controlId, bool multipleSelection);
     int InsertColumn(int column, std::string_view heading, int width, int format = LVCFMT_LEFT);
+    // A list of plain rows shows no headings.
+    void SetHeadingsVisible(bool visible);
     int GetColumnCount() const;
     std::string GetColumnHeading(int column) const;
     int GetColumnWidth(int column) const;

@@ -1,0 +1,61 @@
+#include "app/ApplicationOpenImageServices.h"
+
+#include "app/BaseApp.h"
+#include "app/ImageViewShell.h"
+#include "session/BaseViewManager.h"
+#include "session/ImageHost.h"
+#include "session/ServerConnection.h"
+#include "session/ServerConnectionDirectory.h"
+
+namespace TheTovrik {
+
+ImageHost* ApplicationOpenImageServices::GetImageHost() {
+    return ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+}
+
+OpenImageServices::StockList* ApplicationOpenImageServices::GetStockImages() {
+    ImageHost* host = GetImageHost();
+    return host ? &host->GetStockImages() : nullptr;
+}
+
+ActiveImages* ApplicationOpenImageServices::GetActiveImages() {
+    ImageHost* host = GetImageHost();
+    return host ? &host->GetActiveImages() : nullptr;
+}
+
+std::string ApplicationOpenImageServices::GetLogonUserName() {
+    ImageHost* host = GetImageHost();
+    ServerConnection* connection = host ? host->GetConnection() : nullptr;
+    return connection ? connection->GetUserName() : std::string();
+}
+
+bool ApplicationOpenImageServices::IsShownOnCurrentTab(const GuidString& image) {
+    return shell_ && shell_->FindWindowByImageGuid(image) != nullptr;
+}
+
+bool ApplicationOpenImageServices::IsImageUsed(const GuidString& image) {
+    ImageHost* host = GetImageHost();
+    return host && host->GetUsedImages().HasImageGuid(image);
+}
+
+void ApplicationOpenImageServices::RefreshCaptions(const GuidString& image) {
+    if (ImageHost* host = GetImageHost())
+        host->GetUsedImages().RefreshCaptions(image);
+}
+
+bool ApplicationOpenImageServices::OpenStockImage(int screenId, int version, int visibility) {
+    return viewManager_ && viewManager_->OpenStockImage(screenId, version, 0, visibility, true, nullptr, "");
+}
+
+bool ApplicationOpenImageServices::ActivateImageByGuid(const GuidString& image) {
+    return viewManager_ && viewManager_->ActivateImageByGuid(image, true);
+}
+
+bool ApplicationOpenImageServices::DeleteImage(const GuidString& image) {
+    if (!viewManager_)
+        return false;
+    viewManager_->DeleteImage(image);
+    return true;
+}
+
+} // namespace TheTovrik
