@@ -53,6 +53,8 @@ public:
     LayoutBuilder& Disabled() { return Int(kEnabled, 0); }
     LayoutBuilder& Enabled() { return Int(kEnabled, 1); }
     LayoutBuilder& Hidden() { return Int(kVisible, 0); }
+    // The colours every dialog of the program gives its root: title, background and text.
+    LayoutBuilder& DialogColors();
 
     // Adds the layout to the program's resources under the name; the bytes live for the process.
     void Register(const char* name) const;
