@@ -1,6 +1,5 @@
 #include "dialogs/PreferredCurrDialog.h"
 
-#include "dialogs/MessageBoxBitmaps.h"
 #include "dialogs/PreferenceLayouts.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldList.h"
@@ -38,10 +37,9 @@ std::string TextOrEmpty(const std::string* text) {
 } // namespace
 
 PreferredCurrDialog::PreferredCurrDialog()
-    : BaseDialog(nullptr), selectedAvailable_(L::kAvailableFirst), selectedPreferred_(L::kPreferredFirst) {
+    : SettingsDialog(nullptr), selectedAvailable_(L::kAvailableFirst), selectedPreferred_(L::kPreferredFirst) {
     L::Register();
-    MessageBoxBitmaps::Register();
-    LoadFieldList(L::kName, nullptr);
+    LoadLayout(L::kName);
     // Each column's buttons show the rows of one shared list, held by one of them.
     if (ButtonField* holder = Button(L::kAvailableItems))
         holder->SetListText("=0");
@@ -78,26 +76,11 @@ PreferredCurrDialog::PreferredCurrDialog()
 PreferredCurrDialog::~PreferredCurrDialog() = default;
 
 ButtonField* PreferredCurrDialog::Button(int32_t id) const {
-    FieldList* list = GetFieldList();
-    return list ? dynamic_cast<ButtonField*>(list->FindField(id)) : nullptr;
-}
-
-void PreferredCurrDialog::Show(int32_t id, bool visible) const {
-    if (FieldList* list = GetFieldList())
-        if (BaseField* field = list->FindField(id))
-            field->SetVisible(visible);
-}
-
-void PreferredCurrDialog::Enable(int32_t id, bool enabled) const {
-    if (FieldList* list = GetFieldList())
-        if (BaseField* field = list->FindField(id))
-            field->SetEnabled(enabled);
+    return dynamic_cast<ButtonField*>(Field(id));
 }
 
 int PreferredCurrDialog::GetCurrentGroup() const {
-    FieldList* list = GetFieldList();
-    BaseField* choice = list ? list->FindField(L::kChooseList) : nullptr;
-    const int group = choice ? choice->GetIntValue() : 0;
+    const int group = IntValue(L::kChooseList);
     return group >= 0 && group < kPreferredCurrencyListCount ? group : 0;
 }
 

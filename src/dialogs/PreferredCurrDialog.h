@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/BaseDialog.h"
+#include "dialogs/SettingsDialog.h"
 #include "fields/PreferredCurrencies.h"
 
 #include <array>
@@ -17,7 +17,7 @@ class StringMapping;
 // Edits the five preferred-currency lists: for the chosen group the group's markets on the left,
 // the preferred ones on the right, twenty a page each. Works on copies and hands them back only
 // on OK. GUI thread only.
-class PreferredCurrDialog : public BaseDialog {
+class PreferredCurrDialog : public SettingsDialog {
 public:
     PreferredCurrDialog();
     ~PreferredCurrDialog() override;
@@ -34,8 +34,6 @@ public:
 
 private:
     ButtonField* Button(int32_t id) const;
-    void Show(int32_t id, bool visible) const;
-    void Enable(int32_t id, bool enabled) const;
     std::vector<int32_t>& CurrentList();
     // "short~long=value%bitmap" of an available row.
     std::string ItemText(int row) const;
