@@ -9,6 +9,7 @@
 #include "app/SessionServerHost.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
+#include "dialogs/ApplDefaultsDlg.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ServerBankRegistry.h"
@@ -154,6 +155,7 @@ bool TovrikApp::InitInstance() {
             }
         }
         LoadPreferredCurrencies();
+        ApplDefaultsDlg::LoadDefaultsText();
     }
     if (!InstallApplicationLog())
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");
