@@ -217,13 +217,34 @@ void ColorManagerLayout::Register() {
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Color Manager");
         layout.DialogColors();
-        layout.Add(6, FT_CAPTION, 10, 10, 60, kRowHeight).Title("Scheme :");
-        layout.Add(kScheme, FT_LIST, 75, 10, 180, kRowHeight);
-        layout.Add(7, FT_CAPTION, 10, 40, 60, kRowHeight).Title("Item :");
-        layout.Add(kItem, FT_LIST, 75, 40, 180, kRowHeight);
+        layout.Add(6, FT_CAPTION, 5, 10, 70, kRowHeight).Title("Scheme :");
+        layout.Add(kScheme, FT_LIST, 80, 10, 180, kRowHeight).Int(L::kJustify, L::kJustifyLeft);
+        layout.Add(7, FT_CAPTION, 5, 40, 70, kRowHeight).Title("Item :");
+        layout.Add(kItem, FT_LIST, 80, 40, 180, kRowHeight).Int(L::kJustify, L::kJustifyLeft);
         layout.Add(kPreview, FT_PUSHBUTTON, 10, 76, 110, 40).Title("Preview");
         layout.Add(kChangeScreenColor, FT_PUSHBUTTON, 130, 76, 243, 40).Title("Change Active Screen Color");
         OkCancel(layout, kOk, kCancel, 148, 126);
+        layout.Register(kName);
+    });
+}
+
+void ScreenColorLayout::Register() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        L layout(L::kScreenKind, "Screen Color Configuration");
+        layout.DialogColors();
+        layout.Add(kBackgroundFrame, FT_FRAME, 5, 6, 380, 140).Title("Background for Active Screen");
+        layout.Add(kForegroundFrame, FT_FRAME, 5, 156, 380, 140).Title("Foreground for Active Screen");
+        // Each button shows its own colour behind a title in the matching colour of the other row.
+        for (int k = 0; k < kColorCount; ++k) {
+            const int left = 15 + 90 * (k % 4);
+            const int row = 30 + 52 * (k / 4);
+            layout.Add(kFirstBackground + k, FT_PUSHBUTTON, left, row, 85, 46);
+            layout.Int(L::kTitleBackColor, kFirstBackgroundColor + k).Int(L::kTitleForeColor, kFirstForegroundColor + k);
+            layout.Add(kFirstForeground + k, FT_PUSHBUTTON, left, row + 150, 85, 46);
+            layout.Int(L::kTitleBackColor, kFirstForegroundColor + k).Int(L::kTitleForeColor, kFirstBackgroundColor + k);
+        }
+        OkCancel(layout, kOk, kCancel, 160, kButtonTopWithColors);
         layout.Register(kName);
     });
 }

@@ -129,4 +129,22 @@ inline constexpr int32_t kChangeScreenColor = 8;
 void Register();
 } // namespace ColorManagerLayout
 
+namespace ScreenColorLayout {
+inline constexpr const char* kName = "ScreenColorDlg";
+inline constexpr int32_t kBackgroundFrame = 3;
+inline constexpr int32_t kForegroundFrame = 4;
+inline constexpr int32_t kOk = 10;
+inline constexpr int32_t kCancel = 11;
+// Button k of a row stands for the colour-table entry first + k.
+inline constexpr int32_t kFirstBackground = 200;
+inline constexpr int32_t kFirstForeground = 300;
+inline constexpr int kColorCount = 8;
+inline constexpr int32_t kFirstBackgroundColor = 71;
+inline constexpr int32_t kFirstForegroundColor = 79;
+inline constexpr int kButtonTopWithColors = 312;
+inline constexpr int kButtonTopWithout = 88;
+
+void Register();
+} // namespace ScreenColorLayout
+
 } // namespace TheTovrik

@@ -48,6 +48,8 @@ public:
     Window* GetOwner() const { return owner_; }
     // The top-level windows of the program that have a screen presence, in no particular order.
     static std::vector<Window*> GetTopLevelWindows();
+    // Every window of the program, top-level or child, repaints.
+    static void InvalidateAll();
     // A window without a screen presence: it receives posted, sent and timer messages only.
     bool CreateMessageOnly(std::string_view caption);
     // Sends WM_DESTROY, kills the window's timers and drops the messages still queued for it.
