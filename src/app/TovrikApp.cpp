@@ -24,6 +24,7 @@
 #include "platform/gui/WindowStacking.h"
 #include "util/ApplicationLog.h"
 #include "util/CrashReporter.h"
+#include "util/HolidayCalendar.h"
 #include "util/KQException.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
@@ -155,6 +156,7 @@ bool TovrikApp::InitInstance() {
             }
         }
         LoadPreferredCurrencies();
+        HolidayCalendar::LoadCalendarResources();
         ApplDefaultsDlg::LoadDefaultsText();
     }
     if (!InstallApplicationLog())
