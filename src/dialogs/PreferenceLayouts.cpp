@@ -89,15 +89,15 @@ void MonitorLayout::Register() {
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Monitor Configuration");
         layout.DialogColors();
-        Labelled(layout, 100, "Twin Horizontal Monitors", kTwinHorizontal, FT_CYCLEBUTTON, 10, 170, 80);
+        Labelled(layout, 100, "Twin Horizontal Monitors", kTwinHorizontal, FT_CYCLEBUTTON, 10, 200, 80);
         layout.List(kNoYes);
-        Labelled(layout, 101, "Preferred Side", kHorizontalSide, FT_CYCLEBUTTON, 36, 170, 80);
+        Labelled(layout, 101, "Preferred Side", kHorizontalSide, FT_CYCLEBUTTON, 36, 200, 80);
         layout.List("Left|Right");
-        Labelled(layout, 102, "Twin Vertical Monitors", kTwinVertical, FT_CYCLEBUTTON, 72, 170, 80);
+        Labelled(layout, 102, "Twin Vertical Monitors", kTwinVertical, FT_CYCLEBUTTON, 72, 200, 80);
         layout.List(kNoYes);
-        Labelled(layout, 103, "Preferred Side", kVerticalSide, FT_CYCLEBUTTON, 98, 170, 80);
+        Labelled(layout, 103, "Preferred Side", kVerticalSide, FT_CYCLEBUTTON, 98, 200, 80);
         layout.List("Up|Down");
-        OkCancel(layout, kOk, kCancel, 45, 134);
+        OkCancel(layout, kOk, kCancel, 75, 134);
         layout.Register(kName);
     });
 }
@@ -107,16 +107,16 @@ void StatusBarLayout::Register() {
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Status Bar Configuration");
         layout.DialogColors();
-        Labelled(layout, 101, "Background Color", kBackColor, FT_CYCLEBUTTON, 10, 170, 100);
+        Labelled(layout, 101, "Background Color", kBackColor, FT_CYCLEBUTTON, 10, 220, 100);
         layout.List(kColorItems);
-        Labelled(layout, 102, "Foreground Color", kForeColor, FT_CYCLEBUTTON, 36, 170, 100);
+        Labelled(layout, 102, "Foreground Color", kForeColor, FT_CYCLEBUTTON, 36, 220, 100);
         layout.List(kColorItems);
-        Labelled(layout, 114, "Font", kFont, FT_CYCLEBUTTON, 62, 170, 100);
+        Labelled(layout, 114, "Font", kFont, FT_CYCLEBUTTON, 62, 220, 100);
         layout.List("Bold|Default");
-        Labelled(layout, 113, "Scroll", kScroll, FT_CYCLEBUTTON, 88, 170, 100);
+        Labelled(layout, 113, "Scroll", kScroll, FT_CYCLEBUTTON, 88, 220, 100);
         layout.List(kNoYes);
-        Labelled(layout, 103, "Scroll Delay", kScrollDelay, FT_INTEGER, 114, 170, 100);
-        layout.Add(100, FT_FRAME, 5, 144, 290, 292).Title("Display");
+        Labelled(layout, 103, "Scroll Delay", kScrollDelay, FT_INTEGER, 114, 220, 100);
+        layout.Add(100, FT_FRAME, 5, 144, 340, 292).Title("Display");
         constexpr struct {
             int32_t caption;
             const char* text;
@@ -133,11 +133,11 @@ void StatusBarLayout::Register() {
                       {112, "Number Of Open Windows", kNumWindows}};
         int top = 166;
         for (const auto& item : kItems) {
-            Labelled(layout, item.caption, item.text, item.id, FT_CYCLEBUTTON, top, 170, 100);
+            Labelled(layout, item.caption, item.text, item.id, FT_CYCLEBUTTON, top, 220, 100);
             layout.List(kNoYes);
             top += 26;
         }
-        OkCancel(layout, kOk, kCancel, 70, 446);
+        OkCancel(layout, kOk, kCancel, 120, 446);
         layout.Register(kName);
     });
 }
@@ -166,11 +166,11 @@ void WidgetLayout::Register() {
                                                        "Price Widget (others)",
                                                        "Number Widget"};
         for (int k = 0; k < kChoiceCount; ++k) {
-            layout.Add(kFirstChoice + k, FT_LIST, 10, 10 + 26 * k, 480, kRowHeight).Title(kTitles[k]);
-            layout.Int(L::kTitleWidth, 180);
+            layout.Add(kFirstChoice + k, FT_LIST, 10, 10 + 26 * k, 520, kRowHeight).Title(kTitles[k]);
+            layout.Int(L::kTitleWidth, 220);
             layout.List("Large~Seperate Dialog Useable on Touchscreen|Small~Inplace Editing with Keyboard+Mouse");
         }
-        OkCancel(layout, kOk, kCancel, 265, 170);
+        OkCancel(layout, kOk, kCancel, 305, 170);
         layout.Register(kName);
     });
 }
@@ -180,8 +180,8 @@ void ApplDefaultsLayout::Register() {
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Application Defaults");
         layout.DialogColors();
-        layout.Add(10, FT_CAPTION, 10, 8, 200, 20).Title("Default Item");
-        layout.Add(11, FT_CAPTION, 220, 8, 200, 20).Title("Value");
+        layout.Add(10, FT_CAPTION, 10, 8, 230, 20).Title("Default Item");
+        layout.Add(11, FT_CAPTION, 250, 8, 200, 20).Title("Value");
         // The currency values are lists of the group's markets, valued by market id.
         constexpr struct {
             int32_t toggle;
@@ -198,8 +198,8 @@ void ApplDefaultsLayout::Register() {
                      {1300, "Stock Ticker Symbol", FT_STRING, 0, 0, "IBM"}};
         int top = 32;
         for (const auto& row : kRows) {
-            layout.Add(row.toggle, FT_TOGGLEBUTTON, 10, top, 200, kRowHeight).Title(row.text);
-            layout.Add(row.toggle - kToggleOffset, row.type, 220, top, 200, kRowHeight).Title("None");
+            layout.Add(row.toggle, FT_TOGGLEBUTTON, 10, top, 230, kRowHeight).Title(row.text);
+            layout.Add(row.toggle - kToggleOffset, row.type, 250, top, 200, kRowHeight).Title("None");
             if (row.string) {
                 layout.Text(kStringValue, row.string);
             } else {
@@ -207,7 +207,7 @@ void ApplDefaultsLayout::Register() {
             }
             top += 26;
         }
-        OkCancel(layout, kOk, kCancel, 195, top + 8);
+        OkCancel(layout, kOk, kCancel, 225, top + 8);
         layout.Register(kName);
     });
 }

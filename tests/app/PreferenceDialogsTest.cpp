@@ -7,6 +7,8 @@
 #include "app/MainFrame.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
+#include "../common/ReferencePicture.h"
+#include "../dialogs/DialogPicture.h"
 #include "../dialogs/ServerBankTestFolder.h"
 #include "dialogs/ApplDefaultsDlg.h"
 #include "dialogs/KQ_MsgBox.h"
@@ -169,6 +171,25 @@ TEST_F(PreferenceDialogsTest, StatusBarCancelChangesNothing) {
     EXPECT_EQ(dialog.GetResult(), 2);
     EXPECT_TRUE(BaseStatusBar::GetInstance().GetDisplaySettings().ShowDateTime);
     EXPECT_EQ(GetProfileInt("WorkspaceSettings", "StatusBarShowDateTime", -1), -1);
+}
+
+TEST_F(PreferenceDialogsTest, LookAsTheyShould) {
+    OwnedWorkstationSettings owner;
+    {
+        ZoomConfigDialog dialog(&owner, nullptr);
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+            *::TheTovrik::testing::PaintedDialog(dialog, 340, 232), "gui/zoom-config-dialog.png"));
+    }
+    {
+        StatusBarConfigDlg dialog(&owner, nullptr);
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+            *::TheTovrik::testing::PaintedDialog(dialog, 350, 502), "gui/status-bar-config-dialog.png"));
+    }
+    {
+        WorkstationConfigDlg dialog(nullptr);
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+            *::TheTovrik::testing::PaintedDialog(dialog, 245, 104), "gui/workstation-config-dialog.png"));
+    }
 }
 
 class RunningProgramTest : public PreferenceDialogsTest {

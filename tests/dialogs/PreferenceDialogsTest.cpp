@@ -2,7 +2,10 @@
 #include "dialogs/MonitorConfigDlg.h"
 #include "dialogs/WidgetConfigDlg.h"
 #include "../common/GuiTestApplication.h"
+#include "../common/ReferencePicture.h"
 #include "../platform/SettingsTestFolder.h"
+
+#include "DialogPicture.h"
 
 #include "dialogs/PreferenceLayouts.h"
 #include "fields/BaseField.h"
@@ -134,6 +137,25 @@ TEST_F(PreferenceDialogsTest, ApplicationDefaultsTextIsBuiltStoredAndReadBack) {
     Click(dialog, L::kCancel);
     EXPECT_EQ(dialog.GetResult(), 2);
     EXPECT_EQ(ApplDefaultsDlg::GetDefaultsText(), "121=2|7=50|IBM=200");
+}
+
+TEST_F(PreferenceDialogsTest, LookAsTheyShould) {
+    {
+        MonitorConfigDlg dialog;
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+            *::TheTovrik::testing::PaintedDialog(dialog, 330, 190), "gui/monitor-config-dialog.png"));
+    }
+    {
+        WidgetConfigDlg dialog;
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+            *::TheTovrik::testing::PaintedDialog(dialog, 540, 226), "gui/widget-config-dialog.png"));
+    }
+    {
+        ApplDefaultsDlg::SetDefaultsText("121=2|IBM=200");
+        ApplDefaultsDlg dialog;
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+            *::TheTovrik::testing::PaintedDialog(dialog, 460, 250), "gui/application-defaults-dialog.png"));
+    }
 }
 
 } // namespace
