@@ -35,7 +35,7 @@ constexpr Flag kFlags[] = {
 } // namespace
 
 StatusBarConfigDlg::StatusBarConfigDlg(WorkstationSettingsOwner* owner, platform::Window* parent)
-    : SettingsDialog(parent), owner_(owner) {
+    : SettingsDialog(parent, L::kOk, L::kCancel), owner_(owner) {
     L::Register();
     LoadLayout(L::kName);
     ShowSettings(owner_ ? owner_->GetSettings().GetStatusBarSettings()
@@ -62,21 +62,10 @@ StatusBarDisplaySettings StatusBarConfigDlg::ReadFields() const {
 }
 
 void StatusBarConfigDlg::OnFieldEvent(BaseField* field) {
-    if (!field)
+    if (!field || EndsDialog(*field))
         return;
-    switch (field->GetId()) {
-    case L::kScroll:
+    if (field->GetId() == L::kScroll)
         Enable(L::kScrollDelay, field->GetIntValue() != 0);
-        break;
-    case L::kOk:
-        OnOK();
-        break;
-    case L::kCancel:
-        OnCancel();
-        break;
-    default:
-        break;
-    }
 }
 
 void StatusBarConfigDlg::OnOK() {

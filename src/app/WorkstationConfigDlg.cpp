@@ -30,7 +30,7 @@ void WorkstationConfigDlg::SetWorkspaceSaver(WorkspaceSaver saver) {
 }
 
 WorkstationConfigDlg::WorkstationConfigDlg(platform::Window* parent)
-    : SettingsDialog(parent), floatingMode_(TovrikApp::Get() && TovrikApp::Get()->IsFloatingMode()) {
+    : SettingsDialog(parent, L::kOk, L::kCancel), floatingMode_(TovrikApp::Get() && TovrikApp::Get()->IsFloatingMode()) {
     L::Register();
     LoadLayout(L::kName);
 }
@@ -45,12 +45,8 @@ bool WorkstationConfigDlg::OnInitDialog() {
 }
 
 void WorkstationConfigDlg::OnFieldEvent(BaseField* field) {
-    if (!field)
-        return;
-    if (field->GetId() == L::kOk)
-        OnOK();
-    else if (field->GetId() == L::kCancel)
-        OnCancel();
+    if (field)
+        EndsDialog(*field);
 }
 
 void WorkstationConfigDlg::OnOK() {

@@ -18,7 +18,7 @@ constexpr double kPercent = 100.0;
 } // namespace
 
 ZoomConfigDialog::ZoomConfigDialog(WorkstationSettingsOwner* owner, platform::Window* parent)
-    : SettingsDialog(parent), owner_(owner) {
+    : SettingsDialog(parent, L::kOk, L::kCancel), owner_(owner) {
     L::Register();
     LoadLayout(L::kName);
 }
@@ -71,26 +71,21 @@ bool ZoomConfigDialog::OnInitDialog() {
     return result;
 }
 
+// Choosing in the lists changes nothing until OK.
 void ZoomConfigDialog::OnFieldEvent(BaseField* field) {
-    if (!field)
-        return;
-    switch (field->GetId()) {
-    case L::kOk:
-        if (owner_) {
-            WorkstationSettings settings = owner_->GetSettings();
-            settings.ZoomDefault = ReadFactor(L::kDefault);
-            settings.ZoomFactor1 = ReadFactor(L::kFactor1);
-            settings.ZoomFactor2 = ReadFactor(L::kFactor2);
-            owner_->SaveSettings(settings);
-        }
-        EndDialog(1);
-        break;
-    case L::kCancel:
-        EndDialog(2);
-        break;
-    default:
-        break;
+    if (field)
+        EndsDialog(*field);
+}
+
+void ZoomConfigDialog::OnOK() {
+    if (owner_) {
+        WorkstationSettings settings = owner_->GetSettings();
+        settings.ZoomDefault = ReadFactor(L::kDefault);
+        settings.ZoomFactor1 = ReadFactor(L::kFactor1);
+        settings.ZoomFactor2 = ReadFactor(L::kFactor2);
+        owner_->SaveSettings(settings);
     }
+    EndDialog(1);
 }
 
 } // namespace TheTovrik

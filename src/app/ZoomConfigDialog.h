@@ -18,6 +18,7 @@ public:
 
     bool OnInitDialog() override;
     void OnFieldEvent(BaseField* field) override;
+    void OnOK() override;
 
     // A list value as a zoom factor, and the list value that shows a factor.
     static double FactorOfListValue(int32_t value);

@@ -67,7 +67,7 @@ void ApplDefaultsDlg::LoadDefaultsText() {
     DefaultsText() = GetProfileString(kRootSection, kProfileValue, "");
 }
 
-ApplDefaultsDlg::ApplDefaultsDlg() : SettingsDialog(nullptr) {
+ApplDefaultsDlg::ApplDefaultsDlg() : SettingsDialog(nullptr, L::kOk, L::kCancel) {
     L::Register();
     LoadLayout(L::kName);
     FieldList* list = GetFieldList();
@@ -140,17 +140,8 @@ std::string ApplDefaultsDlg::BuildDefaultsText() const {
 }
 
 void ApplDefaultsDlg::OnFieldEvent(BaseField* field) {
-    if (!field)
-        return;
-    const int32_t id = field->GetId();
-    if (IsToggle(id)) {
-        UpdatePair(id);
-        return;
-    }
-    if (id == L::kCancel)
-        OnCancel();
-    else if (id == L::kOk)
-        OnOK();
+    if (field && !EndsDialog(*field) && IsToggle(field->GetId()))
+        UpdatePair(field->GetId());
 }
 
 void ApplDefaultsDlg::OnOK() {

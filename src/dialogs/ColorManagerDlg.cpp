@@ -40,7 +40,7 @@ void ColorManagerDlg::SetImageRepainter(Repainter repainter) {
 }
 
 ColorManagerDlg::ColorManagerDlg()
-    : SettingsDialog(nullptr), chosenTable_(ColorManager::Instance().GetActiveTable()),
+    : SettingsDialog(nullptr, L::kOk, L::kCancel), chosenTable_(ColorManager::Instance().GetActiveTable()),
       openingTable_(chosenTable_) {
     L::Register();
     LoadLayout(L::kName);
@@ -108,7 +108,7 @@ void ColorManagerDlg::RepaintAllImages() {
 }
 
 void ColorManagerDlg::OnFieldEvent(BaseField* field) {
-    if (!field)
+    if (!field || EndsDialog(*field))
         return;
     switch (field->GetId()) {
     case L::kScheme:
@@ -127,12 +127,6 @@ void ColorManagerDlg::OnFieldEvent(BaseField* field) {
         if (button_)
             ColorManager::Instance().SetColor(selectedEntry_, button_->GetColor());
         RepaintAllImages();
-        break;
-    case L::kOk:
-        OnOK();
-        break;
-    case L::kCancel:
-        OnCancel();
         break;
     case L::kChangeScreenColor: {
         ScreenColorDlg screen;

@@ -7,7 +7,7 @@ namespace TheTovrik {
 
 namespace L = MonitorLayout;
 
-MonitorConfigDlg::MonitorConfigDlg() : SettingsDialog(nullptr), settings_(TwinMonitorSettings::Read()) {
+MonitorConfigDlg::MonitorConfigDlg() : SettingsDialog(nullptr, L::kOk, L::kCancel), settings_(TwinMonitorSettings::Read()) {
     L::Register();
     LoadLayout(L::kName);
     SetIntValue(L::kTwinHorizontal, settings_.twinHorizontal);
@@ -19,7 +19,7 @@ MonitorConfigDlg::MonitorConfigDlg() : SettingsDialog(nullptr), settings_(TwinMo
 }
 
 void MonitorConfigDlg::OnFieldEvent(BaseField* field) {
-    if (!field)
+    if (!field || EndsDialog(*field))
         return;
     const int32_t value = field->GetIntValue();
     switch (field->GetId()) {
@@ -37,16 +37,14 @@ void MonitorConfigDlg::OnFieldEvent(BaseField* field) {
     case L::kVerticalSide:
         settings_.verticalPreferredSide = value;
         break;
-    case L::kOk:
-        settings_.Write();
-        EndDialog(1);
-        break;
-    case L::kCancel:
-        EndDialog(2);
-        break;
     default:
         break;
     }
+}
+
+void MonitorConfigDlg::OnOK() {
+    settings_.Write();
+    EndDialog(1);
 }
 
 } // namespace TheTovrik

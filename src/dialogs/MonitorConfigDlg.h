@@ -12,6 +12,7 @@ public:
     MonitorConfigDlg();
 
     void OnFieldEvent(BaseField* field) override;
+    void OnOK() override;
     const TwinMonitorSettings& GetSettings() const { return settings_; }
 
 private:

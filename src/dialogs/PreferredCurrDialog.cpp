@@ -37,7 +37,7 @@ std::string TextOrEmpty(const std::string* text) {
 } // namespace
 
 PreferredCurrDialog::PreferredCurrDialog()
-    : SettingsDialog(nullptr), selectedAvailable_(L::kAvailableFirst), selectedPreferred_(L::kPreferredFirst) {
+    : SettingsDialog(nullptr, L::kOk, L::kCancel), selectedAvailable_(L::kAvailableFirst), selectedPreferred_(L::kPreferredFirst) {
     L::Register();
     LoadLayout(L::kName);
     // Each column's buttons show the rows of one shared list, held by one of them.
@@ -261,7 +261,7 @@ void PreferredCurrDialog::RemoveAll() {
 }
 
 void PreferredCurrDialog::OnFieldEvent(BaseField* field) {
-    if (!field)
+    if (!field || EndsDialog(*field))
         return;
     const int32_t id = field->GetId();
     if (IsAvailableButton(id)) {
@@ -273,12 +273,6 @@ void PreferredCurrDialog::OnFieldEvent(BaseField* field) {
         return;
     }
     switch (id) {
-    case L::kCancel:
-        OnCancel();
-        break;
-    case L::kOk:
-        OnOK();
-        break;
     case L::kAdd:
         Add();
         break;

@@ -25,7 +25,7 @@ ScreenColors* GetActiveScreen() {
     return InstalledSource() ? InstalledSource()() : nullptr;
 }
 
-ScreenColorDlg::ScreenColorDlg() : SettingsDialog(nullptr), view_(GetActiveScreen()) {
+ScreenColorDlg::ScreenColorDlg() : SettingsDialog(nullptr, L::kOk, L::kCancel), view_(GetActiveScreen()) {
     L::Register();
     LoadLayout(L::kName);
     if (view_) {
@@ -64,17 +64,9 @@ void ScreenColorDlg::Refresh() const {
 }
 
 void ScreenColorDlg::OnFieldEvent(BaseField* field) {
-    if (!field)
+    if (!field || EndsDialog(*field))
         return;
     const int32_t id = field->GetId();
-    if (id == L::kOk) {
-        EndDialog(1);
-        return;
-    }
-    if (id == L::kCancel) {
-        OnCancel();
-        return;
-    }
     const bool background = id >= L::kFirstBackground && id < L::kFirstBackground + L::kColorCount;
     const bool foreground = id >= L::kFirstForeground && id < L::kFirstForeground + L::kColorCount;
     if ((!background && !foreground) || !ViewIsActive()) {

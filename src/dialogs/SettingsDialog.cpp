@@ -11,6 +11,16 @@ void SettingsDialog::LoadLayout(const char* name) {
     LoadFieldList(name, nullptr);
 }
 
+bool SettingsDialog::EndsDialog(const BaseField& field) {
+    if (field.GetId() == okId_)
+        OnOK();
+    else if (field.GetId() == cancelId_)
+        OnCancel();
+    else
+        return false;
+    return true;
+}
+
 BaseField* SettingsDialog::Field(int32_t id) const {
     FieldList* list = GetFieldList();
     return list ? list->FindField(id) : nullptr;

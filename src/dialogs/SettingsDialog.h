@@ -12,9 +12,13 @@ class BaseField;
 // call on a missing field does nothing (and reads 0). GUI thread only.
 class SettingsDialog : public BaseDialog {
 public:
-    explicit SettingsDialog(platform::Window* parent) : BaseDialog(parent) {}
+    // The fields that end the dialog through OnOK and OnCancel.
+    SettingsDialog(platform::Window* parent, int32_t okId, int32_t cancelId)
+        : BaseDialog(parent), okId_(okId), cancelId_(cancelId) {}
 
 protected:
+    // Runs OnOK or OnCancel for the dialog's OK and Cancel fields; false for any other field.
+    bool EndsDialog(const BaseField& field);
     // Loads the layout after its registration and the bitmaps of its OK and Cancel buttons.
     void LoadLayout(const char* name);
     BaseField* Field(int32_t id) const;
@@ -22,6 +26,10 @@ protected:
     void Enable(int32_t id, bool enabled) const;
     int32_t IntValue(int32_t id) const;
     void SetIntValue(int32_t id, int32_t value) const;
+
+private:
+    int32_t okId_;
+    int32_t cancelId_;
 };
 
 } // namespace TheTovrik

@@ -20,7 +20,7 @@ constexpr int32_t kSmallIndex = 1;
 
 } // namespace
 
-WidgetConfigDlg::WidgetConfigDlg() : SettingsDialog(nullptr) {
+WidgetConfigDlg::WidgetConfigDlg() : SettingsDialog(nullptr, L::kOk, L::kCancel) {
     L::Register();
     LoadLayout(L::kName);
     for (int k = 0; k < L::kChoiceCount; ++k) {
@@ -34,21 +34,15 @@ WidgetConfigDlg::WidgetConfigDlg() : SettingsDialog(nullptr) {
 }
 
 void WidgetConfigDlg::OnFieldEvent(BaseField* field) {
-    if (!field)
-        return;
-    switch (field->GetId()) {
-    case L::kOk:
-        for (int k = 0; k < L::kChoiceCount; ++k)
-            WriteProfileString(ValueField::kSmallWidgetsSection, kEntries[k],
-                               IntValue(L::kFirstChoice + k) != 0 ? kSmall : kLarge);
-        EndDialog(1);
-        break;
-    case L::kCancel:
-        EndDialog(2);
-        break;
-    default:
-        break;
-    }
+    if (field)
+        EndsDialog(*field);
+}
+
+void WidgetConfigDlg::OnOK() {
+    for (int k = 0; k < L::kChoiceCount; ++k)
+        WriteProfileString(ValueField::kSmallWidgetsSection, kEntries[k],
+                           IntValue(L::kFirstChoice + k) != 0 ? kSmall : kLarge);
+    EndDialog(1);
 }
 
 } // namespace TheTovrik

@@ -15,6 +15,7 @@ public:
     WidgetConfigDlg();
 
     void OnFieldEvent(BaseField* field) override;
+    void OnOK() override;
 };
 
 } // namespace TheTovrik

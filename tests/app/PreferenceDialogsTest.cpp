@@ -8,6 +8,7 @@
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
 #include "../common/ReferencePicture.h"
+#include "../dialogs/DialogFields.h"
 #include "../dialogs/DialogPicture.h"
 #include "../dialogs/ServerBankTestFolder.h"
 #include "dialogs/ApplDefaultsDlg.h"
@@ -35,13 +36,11 @@ namespace {
 using platform::ModalLoop;
 
 BaseField& F(const BaseDialog& dialog, int32_t id) {
-    BaseField* field = dialog.GetFieldList()->FindField(id);
-    EXPECT_NE(field, nullptr) << id;
-    return *field;
+    return ::TheTovrik::testing::FieldOf(dialog, id);
 }
 
 void Click(const BaseDialog& dialog, int32_t id) {
-    ASSERT_TRUE(dialog.GetFieldList()->ActivateField(&F(dialog, id))) << id;
+    ::TheTovrik::testing::ClickField(dialog, id);
 }
 
 // Presses the message box's button that answers with the result.

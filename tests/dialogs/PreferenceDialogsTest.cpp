@@ -5,6 +5,7 @@
 #include "../common/ReferencePicture.h"
 #include "../platform/SettingsTestFolder.h"
 
+#include "DialogFields.h"
 #include "DialogPicture.h"
 
 #include "dialogs/PreferenceLayouts.h"
@@ -28,14 +29,11 @@ public:
     ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
 
 BaseField& F(const BaseDialog& dialog, int32_t id) {
-    BaseField* field = dialog.GetFieldList()->FindField(id);
-    EXPECT_NE(field, nullptr) << id;
-    return *field;
+    return ::TheTovrik::testing::FieldOf(dialog, id);
 }
 
-// A click as the user makes it: the field acts, then the dialog hears of it.
 void Click(const BaseDialog& dialog, int32_t id) {
-    ASSERT_TRUE(dialog.GetFieldList()->ActivateField(&F(dialog, id))) << id;
+    ::TheTovrik::testing::ClickField(dialog, id);
 }
 
 class PreferenceDialogsTest : public ::testing::Test {
