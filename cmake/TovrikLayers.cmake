@@ -78,8 +78,8 @@ function(tovrik_tests)
   endforeach()
   list(REMOVE_DUPLICATES folders)
   # tests/common holds what every test program shares, not a program of its own; tests/support
-  # is a library with its own program (tovrik_test_support).
-  list(FILTER folders EXCLUDE REGEX "^(common|support)(/|$)")
+  # is a library with its own program (tovrik_test_support); tests/e2e starts the programs.
+  list(FILTER folders EXCLUDE REGEX "^(common|support|e2e)(/|$)")
   foreach(folder IN LISTS folders)
     string(REPLACE "/" "_" name ${folder})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -168,5 +168,21 @@ function(tovrik_test_support)
     add_test(NAME support COMMAND support_tests)
     set_tests_properties(support PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+
+    # The end-to-end tests start the real program against the test server and drive it through
+    # its test control line.
+    if(TOVRIK_TEST_CONTROL)
+      file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+      add_executable(e2e_tests ${e2e_sources})
+      target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+      target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main)
+      target_compile_definitions(e2e_tests PRIVATE
+        TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}"
+        TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
+        TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
+      add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer)
+      add_test(NAME e2e COMMAND e2e_tests)
+      set_tests_properties(e2e PROPERTIES TIMEOUT 600 ENVIRONMENT "LC_ALL=C.UTF-8")
+    endif()
   endif()
 endfunction()

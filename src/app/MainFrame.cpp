@@ -12,6 +12,7 @@
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
+#include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/ServerBankRegistry.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/ShortcutMap.h"
@@ -23,6 +24,8 @@
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/CommandNotification.h"
+#include "session/RequestClientVersionInfoCommand.h"
 #include "session/ServerConnection.h"
 #include "session/SessionWindow.h"
 #include "util/Logger.h"
@@ -79,6 +82,7 @@ MainFrame::MainFrame() {
 }
 
 MainFrame::~MainFrame() {
+    *self_ = nullptr;
     DestroyWindow();
 }
 
@@ -267,6 +271,15 @@ int MainFrame::OnCreate() {
         host->CreateConnection(*this, bank);
         serverConnection_ = host->GetServerConnection();
     }
+    if (serverConnection_) {
+        // The tunnel asks from its relay thread; the user answers on this one.
+        const platform::HWND hwnd = GetSafeHwnd();
+        serverConnection_->SetTunnelCredentialPrompt([hwnd](std::string& user, std::string& password) {
+            MainFrameMessage::ProxyCredentialsRequest request{&user, &password};
+            return platform::SendMessage(hwnd, MainFrameMessage::ProxyCredentials,
+                                         reinterpret_cast<platform::WPARAM>(&request)) != 0;
+        });
+    }
     if (serverConnection_)
         SetTimer(kTaskTimer, kTaskTimerMs);
     PostMessage(MainFrameMessage::StartLogon);
@@ -358,8 +371,8 @@ void MainFrame::ShowTrayMenu() {
 }
 
 void MainFrame::QuitWithQuestion() {
-    if (platform::MessageBox(this, "Do you really want to quit The TOVRIK?", "Quit TOVRIK",
-                             platform::MB_OKCANCEL) != platform::IDOK)
+    KQ_MsgBox box("Do you really want to quit The TOVRIK?", "Quit TOVRIK", false, false, true, true, this);
+    if (box.DoModal() != platform::IDOK)
         return;
     quitting_ = true;
     CloseNow();
@@ -480,6 +493,10 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         return ShowLogonDialog();
     case M::ServerSettings:
         return RunServerSettings();
+    case M::ProxyCredentials: {
+        auto* request = reinterpret_cast<M::ProxyCredentialsRequest*>(wParam);
+        return request && ProxyCredentialsDlg::Ask(*request->user, *request->password) ? 1 : 0;
+    }
     case M::NetworkMessage: {
         std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));
         if (received && serverConnection_)
@@ -605,9 +622,77 @@ int MainFrame::RunChangePassword() {
     return result;
 }
 
+class MainFrame::VersionCompletion final : public CommandNotification {
+public:
+    explicit VersionCompletion(std::shared_ptr<MainFrame*> frame) : frame_(std::move(frame)) {}
+    void Notify(AsyncCommand* command) override {
+        if (*frame_)
+            (*frame_)->OnVersionInfo(command);
+    }
+
+private:
+    std::shared_ptr<MainFrame*> frame_;
+};
+
 void MainFrame::RunFirstLogonSteps() {
-    // The client version check, the workspace list and the workspace load follow the first
-    // logon once the program has them.
+    // A development server accepts any client.
+    const bool check = !serverConnection_ || serverConnection_->GetCheckClientVersion();
+    if (!check) {
+        RunWorkspaceListSteps();
+        return;
+    }
+    GuidString application;
+    application.SetFromString(kApplicationGuidText);
+    auto* command = new RequestClientVersionInfoCommand(application, ServerKey(1, 0));
+    command->SetNotification(std::make_unique<VersionCompletion>(self_));
+    // The command reports through the notification, also when it cannot be sent.
+    command->Execute();
+}
+
+void MainFrame::OnVersionInfo(AsyncCommand* command) {
+    if (command->GetState() == AsyncCommandState::Failed) {
+        platform::MessageBox(this, "Version info for TovrikWorkstation is not found. Exiting!", kApplicationName,
+                             platform::MB_OK);
+        PostClose(true);
+        return;
+    }
+    auto* versions = static_cast<RequestClientVersionInfoCommand*>(command);
+    std::string newest;
+    std::string own;
+    const int comparison = versions->CompareVersions(KnownClientVersions(), newest, own);
+    enum class Answer { No, Yes, Close } answer = Answer::No;
+    if (comparison == RequestClientVersionInfoCommand::kNotAccepted) {
+        const std::string text = "This is version " + own + ".\nYou need version " + newest +
+                                 " to be compatible.\nWould you like to download now?";
+        answer = platform::MessageBox(this, text, kApplicationName, platform::MB_YESNO) == platform::IDYES
+                     ? Answer::Yes
+                     : Answer::Close;
+    } else if (comparison == RequestClientVersionInfoCommand::kAcceptedNotNewest) {
+        const std::string text = "This is version " + own + ".\nThe most recent version on the session server is " +
+                                 newest + ".\nWould you like to download?";
+        if (platform::MessageBox(this, text, kApplicationName, platform::MB_YESNO) == platform::IDYES)
+            answer = Answer::Yes;
+    }
+    switch (answer) {
+    case Answer::Yes:
+        downloadVersion_ = newest;
+        if (serverConnection_) {
+            GuidString installer;
+            installer.SetFromString(kInstallerGuidText);
+            serverConnection_->LoadClient(installer);
+        }
+        break;
+    case Answer::Close:
+        PostClose(true);
+        break;
+    case Answer::No:
+        RunWorkspaceListSteps();
+        break;
+    }
+}
+
+void MainFrame::RunWorkspaceListSteps() {
+    // The workspace list and Load Workspace follow once the program has workspaces.
 }
 
 } // namespace TheTovrik

@@ -11,6 +11,8 @@
 
 namespace TheTovrik {
 
+class AsyncCommand;
+
 class CScalableToolBar;
 
 namespace platform {
@@ -126,6 +128,12 @@ private:
     int RunChangePassword() override;
     void RunFirstLogonSteps() override;
 
+    class VersionCompletion;
+    // The client version check of the first logon has its answer.
+    void OnVersionInfo(AsyncCommand* command);
+    // The workspace list follows the version check.
+    void RunWorkspaceListSteps();
+
     std::unique_ptr<CScalableToolBar> toolBar_;
     int toolbarId_ = kInitialToolbarId;
     std::map<int, cToolbarInfo> toolbarInfo_;
@@ -138,6 +146,8 @@ private:
     // The user name and password digest of the last logon.
     std::string userName_;
     PasswordDigest digest_;
+    // Completions that arrive after the frame is gone find null here.
+    std::shared_ptr<MainFrame*> self_ = std::make_shared<MainFrame*>(this);
 };
 
 } // namespace TheTovrik

@@ -2,7 +2,14 @@
 
 #include "platform/gui/GuiTypes.h"
 
+#include <string>
+
 namespace TheTovrik::MainFrameMessage {
+
+struct ProxyCredentialsRequest {
+    std::string* user;
+    std::string* password;
+};
 
 // The main frame's private window messages.
 inline constexpr platform::UINT LogonStatus = 0x400;
@@ -26,6 +33,8 @@ inline constexpr platform::UINT DownloadProgress = 0x413;
 inline constexpr platform::UINT StatusStatistics = 0x416;
 inline constexpr platform::UINT InstanceProbe = 0x41D;
 inline constexpr platform::UINT TrayNotify = 0x422;
+// Sent by the tunnel's relay thread: wParam a ProxyCredentialsRequest*; 1 when the user gave them.
+inline constexpr platform::UINT ProxyCredentials = 0x430;
 inline constexpr platform::UINT NetworkMessage = 0x2B10;
 
 } // namespace TheTovrik::MainFrameMessage

@@ -6,6 +6,10 @@ std::string ProgramVersion() {
     return TOVRIK_VERSION;
 }
 
+std::vector<std::string> KnownClientVersions() {
+    return {ProgramVersion()};
+}
+
 std::string BuildDate() {
     return __DATE__;
 }

@@ -7,6 +7,7 @@
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
 #include "app/SessionServerHost.h"
+#include "app/TestControlCommands.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/ApplDefaultsDlg.h"
@@ -21,6 +22,7 @@
 #include "platform/gui/InstanceChannel.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/TestControl.h"
 #include "platform/gui/WindowStacking.h"
 #include "util/ApplicationLog.h"
 #include "util/CrashReporter.h"
@@ -124,6 +126,7 @@ bool TovrikApp::InitInstance() {
         result = false;
     } else {
         ListenForOtherInstances();
+        ListenForTestControl();
         CommandLineInfo info;
         ParseCommandLine(info);
         CSplashWnd::EnableSplashScreen(info.showSplash);
@@ -245,6 +248,18 @@ bool TovrikApp::CheckOtherInstance() {
         return false;
     other.Raise(kInstanceTimeoutMs);
     return true;
+}
+
+void TovrikApp::ListenForTestControl() {
+    const std::string path = platform::TestControlServer::RequestedPath();
+    if (path.empty())
+        return;
+    testControl_ = std::make_unique<platform::TestControlServer>();
+    AddProgramTestCommands(*testControl_, *this);
+    if (!testControl_->Listen(path, static_cast<uint32_t>(::getuid()))) {
+        LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The test control socket cannot be opened");
+        testControl_.reset();
+    }
 }
 
 void TovrikApp::ListenForOtherInstances() {

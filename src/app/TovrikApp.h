@@ -15,6 +15,7 @@ class ServerHost;
 
 namespace platform {
 class InstanceServer;
+class TestControlServer;
 }
 
 // The framework's standard switches of the command line.
@@ -81,12 +82,15 @@ public:
 private:
     static void InstallFieldAndDialogServices();
     void ListenForOtherInstances();
+    // Test builds: the line end-to-end tests drive the program through, when the environment names it.
+    void ListenForTestControl();
 
     std::vector<std::string> arguments_;
     std::string instanceName_ = kInstanceName;
     std::unique_ptr<ServerHost> imageHost_;
     std::unique_ptr<MainFrame> mainFrame_;
     std::unique_ptr<platform::InstanceServer> instanceServer_;
+    std::unique_ptr<platform::TestControlServer> testControl_;
     int selectedServerBank_ = 0;
     std::string selectedServerBankName_;
     bool floatingMode_ = false;

@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
+#include "app/ProgramVersion.h"
 #include "app/TovrikApp.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
@@ -41,8 +42,8 @@ using platform::ScriptedInput;
 
 // Handles messages until done answers true; false after a generous bound, so that a fault fails
 // the test instead of hanging it.
-bool WaitUntil(const std::function<bool()>& done) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    const auto bound = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > bound)
             return false;
@@ -105,15 +106,12 @@ protected:
         platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view,
                                           platform::UINT) {
             boxes().emplace_back(text);
-            return platform::IDOK;
+            return boxAnswer();
         });
         boxes().clear();
+        boxAnswer() = platform::IDOK;
         ASSERT_TRUE(server_.Start());
-        settings_.WriteUser("\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"Server Bank\"=dword:00000000\n"
-                            "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0]\n\"Name\"=\"Test server\"\n"
-                            "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0\\Server0]\n"
-                            "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" +
-                            std::to_string(server_.GetPort()) + "\"\n");
+        WriteBank(server_.GetPort());
         app_.SetInstanceName("logon-test-" + std::to_string(::getpid()));
     }
     void TearDown() override {
@@ -126,6 +124,10 @@ protected:
         platform::SetMessageBoxHandler(nullptr);
         platform::SetDesktopRectForTesting(nullptr);
     }
+    static int& boxAnswer() {
+        static int answer = platform::IDOK;
+        return answer;
+    }
     static std::vector<std::string>& boxes() {
         static std::vector<std::string> shown;
         return shown;
@@ -133,6 +135,9 @@ protected:
 
     // Starts the program; the script plays the user in each dialog it opens.
     void Start(std::function<void(platform::Window&)> script) {
+        // The first logon checks this program's version against what the server accepts.
+        if (serveVersions_)
+            server_.PutClientVersions(ApplicationGuid(), serverVersions_);
         ModalLoop::SetScript(std::move(script));
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();
@@ -169,6 +174,23 @@ protected:
         EXPECT_GT(seen, 0u);
     }
 
+    // One server bank naming the server on that port.
+    void WriteBank(uint16_t port) {
+        settings_.WriteUser("\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"Server Bank\"=dword:00000000\n"
+                            "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0]\n\"Name\"=\"Test server\"\n"
+                            "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0\\Server0]\n"
+                            "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" +
+                            std::to_string(port) + "\"\n");
+    }
+
+    static GuidString ApplicationGuid() {
+        GuidString guid;
+        guid.SetFromString(kApplicationGuidText);
+        return guid;
+    }
+
+    bool serveVersions_ = true;
+    std::vector<std::string> serverVersions_ = KnownClientVersions();
     testing::ServerBankTestFolder settings_;
     platform::RECT screen_{0, 0, 1280, 1024};
     testing::ScriptedServer server_;
@@ -256,6 +278,85 @@ void LogOnScript(platform::Window& window, const std::string& password) {
     Type(*dialog, LogonLayout::kPassword, password);
     Press(*dialog, LogonLayout::kConnect);
     ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); }));
+}
+
+TEST_F(LogonServerTest, TheFirstLogonChecksTheClientVersionAndAsksOrCloses) {
+    const std::string own = ProgramVersion();
+    struct Case {
+        bool serve;
+        std::vector<std::string> versions;
+        std::string box;
+        bool closes;
+    };
+    // The box answers OK, which is no Yes: a newer version is declined, a missing one closes.
+    const Case cases[] = {
+        {true, {own}, "", false},
+        {true, {"DEVELOPMENT", "0.0.1"}, "", false},
+        {true, {"99.0.0", own},
+         "This is version " + own + ".\nThe most recent version on the session server is 99.0.0.\n"
+         "Would you like to download?", false},
+        {true, {"99.0.0"},
+         "This is version " + own + ".\nYou need version 99.0.0 to be compatible.\nWould you like to download now?",
+         true},
+        {false, {}, "Version info for TovrikWorkstation is not found. Exiting!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.versions));
+        boxes().clear();
+        program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
+        program_->SetInstanceName("version-test-" + std::to_string(::getpid()));
+        TovrikApp& app = *program_;
+        testing::ScriptedServer server;
+        ASSERT_TRUE(server.Start());
+        WriteBank(server.GetPort());
+        if (c.serve)
+            server.PutClientVersions(ApplicationGuid(), c.versions);
+        ModalLoop::SetScript([](platform::Window& window) { LogOnScript(window, "secret"); });
+        ASSERT_TRUE(app.InitInstance());
+        const platform::HWND frame = app.GetFrame()->GetSafeHwnd();
+        ASSERT_TRUE(WaitUntil([&] {
+            return server.GetTranscript().Size() > 0 &&
+                   !server.GetTranscript().Of(MessageType::kPersistentObjectRequest).empty();
+        }));
+        if (c.box.empty()) {
+            EXPECT_TRUE(WaitUntil([&] { return app.IsServerConnected(); }));
+            for (int i = 0; i < 5; ++i)
+                platform::GuiApplication::ProcessPendingMessages();
+            EXPECT_TRUE(boxes().empty()) << boxes().front();
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return !boxes().empty(); }));
+            EXPECT_EQ(boxes(), std::vector<std::string>{c.box});
+        }
+        EXPECT_EQ(WaitUntil([&] { return !platform::Window::IsWindow(frame); }, std::chrono::seconds(c.closes ? 10 : 1)),
+                  c.closes);
+        ModalLoop::SetScript(nullptr);
+        program_.reset();
+        EXPECT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 0; }));
+    }
+}
+
+TEST_F(LogonServerTest, ANewerClientIsDownloadedUnderTheProgressWindowAndSavedNeverStarted) {
+    serverVersions_ = {"99.0.0", ProgramVersion()};
+    GuidString installer;
+    installer.SetFromString(kInstallerGuidText);
+    std::vector<std::vector<uint8_t>> parts;
+    for (int k = 0; k < 25; ++k)
+        parts.push_back(std::vector<uint8_t>(100, static_cast<uint8_t>(k)));
+    server_.PutInstaller(installer, parts);
+    boxAnswer() = platform::IDYES;
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return boxes().size() >= 2; }, std::chrono::seconds(30))) << boxes().size();
+    EXPECT_EQ(boxes()[0], "This is version " + ProgramVersion() +
+                              ".\nThe most recent version on the session server is 99.0.0.\nWould you like to download?");
+    EXPECT_EQ(boxes()[1].rfind("The new client was saved as\n", 0), 0u) << boxes()[1];
+    // The progress window came and went; the frame is the user's again and stays open.
+    EXPECT_EQ(frame_->GetDownloadProgress(), nullptr);
+    EXPECT_TRUE(frame_->IsWindowEnabled());
+    EXPECT_TRUE(platform::Window::IsWindow(frame_->GetSafeHwnd()));
+    const std::string saved = boxes()[1].substr(std::string("The new client was saved as\n").size());
+    const std::string path = saved.substr(0, saved.find('\n'));
+    EXPECT_EQ(std::filesystem::file_size(path), 2500u);
+    std::filesystem::remove(path);
 }
 
 TEST_F(LogonServerTest, APasswordChangeTheServerRefusesShowsItsTextAndKeepsTheDialog) {

@@ -5,13 +5,16 @@
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
 #include "dialogs/KQ_MsgBox.h"
+#include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/PreferredCurrencies.h"
+#include "session/ProgressCtlDlg.h"
 #include "util/Profile.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
+#include "../common/ReferencePicture.h"
 #include "platform/Clock.h"
 #include "platform/WallClock.h"
 #include "platform/gui/Bitmap.h"
@@ -20,15 +23,18 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
+#include "platform/gui/TemplateDialog.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace TheTovrik {
@@ -66,6 +72,15 @@ protected:
                 ++askedCount;
                 return answer;
             });
+        // The program's own box asks the quit question: it answers the same way.
+        platform::ModalLoop::SetScript([](platform::Window& window) {
+            if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+                if (BaseField* field = box->GetFieldList()->FindField(MessageBoxLayout::kText))
+                    asked = field->GetTitle();
+                ++askedCount;
+                box->EndDialog(answer);
+            }
+        });
         // A name of its own per test: a server of an earlier test still closing would otherwise
         // answer as a running instance.
         static int run = 0;
@@ -77,6 +92,7 @@ protected:
         platform::GuiApplication::ProcessPendingMessages();
     }
     void TearDown() override {
+        platform::ModalLoop::SetScript(nullptr);
         platform::SetMessageBoxHandler(nullptr);
         platform::SetClock(nullptr);
     }
@@ -150,6 +166,36 @@ TEST_F(MainFrameTest, PrivateMessagesReachTheStatusBarAndTheProbe) {
     EXPECT_EQ(BaseStatusBar::GetInstance().GetPaneIcon(BaseStatusBar::kConnectionPane),
               BaseStatusBar::kIconNegotiating);
     EXPECT_EQ(frame_->SendMessage(MainFrameMessage::InstanceProbe), 0);
+}
+
+TEST_F(MainFrameTest, TheDownloadProgressWindowCountsAndCancelStopsTheDownload) {
+    using M = platform::UINT;
+    const M progress = MainFrameMessage::DownloadProgress;
+    EXPECT_EQ(frame_->SendMessage(progress, 0, 30), 1);
+    ProgressCtlDlg* window = frame_->GetDownloadProgress();
+    ASSERT_NE(window, nullptr);
+    platform::TemplateDialog& dialog = window->GetDialog();
+    EXPECT_FALSE(frame_->IsWindowEnabled());
+    EXPECT_EQ(dialog.GetItemText(ProgressCtlDlg::kTitleText), "Downloading Client Version ");
+    EXPECT_EQ(dialog.GetItemText(ProgressCtlDlg::kStatusText), "Estimated Time Left: ");
+
+    EXPECT_EQ(frame_->SendMessage(progress, 10, 30), 1);
+    EXPECT_EQ(dialog.GetProgressPos(ProgressCtlDlg::kProgress), 10);
+    EXPECT_EQ(dialog.GetItemText(ProgressCtlDlg::kStatusText).rfind("Estimated Time Left : ", 0), 0u);
+    dialog.SetItemText(ProgressCtlDlg::kStatusText, "Estimated Time Left : 1 minutes and 30 seconds");
+    const platform::RECT client = dialog.GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(dialog.PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/download-progress.png"));
+
+    const platform::RECT cancel = dialog.GetItemRect(ProgressCtlDlg::kCancel);
+    platform::ScriptedInput::Click(dialog, platform::POINT{(cancel.left + cancel.right) / 2,
+                                                           (cancel.top + cancel.bottom) / 2});
+    // The next report finds the user's cancel: the sender stops, the frame is the user's again.
+    EXPECT_EQ(frame_->SendMessage(progress, 20, 30), 0);
+    EXPECT_EQ(frame_->GetDownloadProgress(), nullptr);
+    EXPECT_TRUE(frame_->IsWindowEnabled());
+    EXPECT_EQ(frame_->SendMessage(progress, -1, -1), 0);
 }
 
 TEST_F(MainFrameTest, TheTrayCallbackOpensTheTrayMenu) {
@@ -316,6 +362,83 @@ TEST_F(MainFrameTest, PressingOneButtonAndReleasingOnAnotherRunsTheOtherOnce) {
     bar.ReleaseMouse(exit);
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(askedCount, 1);
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+TEST(EstimatedTimeLeftTest, WholeMinutesAndCeiledSeconds) {
+    struct Case {
+        int64_t received, total, elapsedMs;
+        const char* text;
+    };
+    const Case cases[] = {
+        {10, 30, 5000, "Estimated Time Left : 10 seconds"},
+        {10, 30, 4001, "Estimated Time Left : 9 seconds"},
+        {10, 20, 90000, "Estimated Time Left : 1 minutes and 30 seconds"},
+        {10, 20, 120000, "Estimated Time Left : 2 minutes"},
+        // 59.5 s left rounds up to a whole minute.
+        {10, 20, 59500, "Estimated Time Left : 1 minutes"},
+        {20, 20, 1000, "Estimated Time Left : 0 seconds"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BaseImageMainFrame::EstimatedTimeLeft(c.received, c.total, c.elapsedMs), c.text) << c.elapsedMs;
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+TEST_F(MainFrameTest, TheTunnelsProxyCredentialsAreAskedOnTheGuiThreadWithTheTypedPasswordHidden) {
+    bool hidden = false;
+    int asked = 0;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<platform::TemplateDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        ++asked;
+        EXPECT_EQ(dialog->GetWindowText(), ProxyCredentialsDlg::kCaption);
+        EXPECT_EQ(dialog->GetItemText(ProxyCredentialsDlg::kUserName), "old");
+        hidden = dialog->IsPasswordItem(ProxyCredentialsDlg::kPassword);
+        dialog->SetItemText(ProxyCredentialsDlg::kUserName, "proxyuser");
+        dialog->SetItemText(ProxyCredentialsDlg::kPassword, "pa55");
+        if (asked == 1) {
+            const platform::RECT client = dialog->GetClientRect();
+            auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+            ASSERT_TRUE(dialog->PrintWindow(*painted));
+            EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/proxy-credentials.png"));
+        }
+        const platform::RECT button = dialog->GetItemRect(asked == 1 ? ModalDialog::IDOK : ModalDialog::IDCANCEL);
+        platform::ScriptedInput::Click(*dialog, platform::POINT{(button.left + button.right) / 2,
+                                                                (button.top + button.bottom) / 2});
+    });
+    for (int round = 1; round <= 2; ++round) {
+        std::string user = "old";
+        std::string password;
+        std::atomic<int> answer{-1};
+        std::thread relay([&] {
+            MainFrameMessage::ProxyCredentialsRequest request{&user, &password};
+            answer = static_cast<int>(platform::SendMessage(frame_->GetSafeHwnd(), MainFrameMessage::ProxyCredentials,
+                                                            reinterpret_cast<platform::WPARAM>(&request)));
+        });
+        while (answer < 0)
+            platform::GuiApplication::WaitAndProcessMessages();
+        relay.join();
+        if (round == 1) {
+            EXPECT_EQ(answer, 1);
+            EXPECT_EQ(user, "proxyuser");
+            EXPECT_EQ(password, "pa55");
+        } else {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(user, "old");
+        }
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(hidden);
 }
 
 } // namespace

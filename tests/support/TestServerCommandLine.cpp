@@ -1,5 +1,8 @@
 #include "support/TestServerCommandLine.h"
 
+#include "platform/Guid.h"
+
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -81,6 +84,24 @@ TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>&
                 line.error = "--port needs a number from 0 to 65535, not " + value;
         } else if (option == "--port-file") {
             line.portFile = value;
+        } else if (option == "--client-versions") {
+            const size_t colon = value.find(':');
+            platform::GUID guid;
+            if (colon == std::string::npos || !platform::UuidFromString(value.substr(0, colon), guid) ||
+                colon + 1 == value.size()) {
+                line.error = "--client-versions needs GUID:VERSION[,VERSION...], not " + value;
+                return line;
+            }
+            std::vector<std::string> versions;
+            std::string rest = value.substr(colon + 1);
+            for (size_t at = 0; at <= rest.size();) {
+                const size_t comma = std::min(rest.find(',', at), rest.size());
+                versions.push_back(rest.substr(at, comma - at));
+                at = comma + 1;
+            }
+            line.clientVersions.emplace_back(GuidString(guid), std::move(versions));
+        } else if (option == "--transcript") {
+            line.transcriptFile = value;
         } else if (option == "--screens") {
             line.screenFolder = value;
         } else if (option == "--user") {

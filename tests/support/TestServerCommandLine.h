@@ -3,6 +3,7 @@
 #include "support/ScriptedServer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik::testing {
@@ -14,7 +15,11 @@ struct TestServerCommandLine {
     std::string screenFolder;
     // Where the chosen port is written, for scripts that start the server on port 0.
     std::string portFile;
+    // Where every received message is written as it arrives, one "type/command body" line each.
+    std::string transcriptFile;
     std::vector<ScriptedServer::ScriptStep> updates;
+    // The client versions served per application object.
+    std::vector<std::pair<GuidString, std::vector<std::string>>> clientVersions;
     int tickMs = 1000;
     bool help = false;
     // Set when the arguments cannot be used; says why.
@@ -26,6 +31,7 @@ inline constexpr const char* kTestServerUsage =
     "Serves the workstation's protocol for tests, on 127.0.0.1 only.\n"
     "  --port N             listen on port N (0, the default: a free port)\n"
     "  --port-file FILE     write the port listened on into FILE\n"
+    "  --transcript FILE    add every message received to FILE, one line each\n"
     "  --screens DIR        serve the Screen*.sif files of DIR (default: the fixture screens)\n"
     "  --user NAME          the user who may log on (default: trader)\n"
     "  --password-file FILE the password, the first line of FILE (default: secret; also\n"
@@ -33,6 +39,8 @@ inline constexpr const char* kTestServerUsage =
     "  --compress           expect compressed connections\n"
     "  --encrypt            expect encrypted connections\n"
     "  --heartbeat SECONDS  send heartbeats every SECONDS\n"
+    "  --client-versions GUID:V1,V2\n"
+    "                       the client versions served for the application object GUID\n"
     "  --updates FILE       update script: lines \"screen field delta\", one step per tick\n"
     "  --tick-ms N          milliseconds between update steps (default: 1000)\n"
     "  --help               show this text\n"

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,6 +44,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "TovrikTestServer: no screen files (Screen*.sif) in %s\n", line.screenFolder.c_str());
         return 1;
     }
+    for (const auto& [application, versions] : line.clientVersions)
+        server.PutClientVersions(application, versions);
     if (!server.Start()) {
         std::fprintf(stderr, "TovrikTestServer: cannot listen on %s:%u\n", ScriptedServer::kListenHost,
                      line.server.port);
@@ -61,15 +62,43 @@ int main(int argc, char** argv) {
     std::printf("TovrikTestServer listening on %s:%u\n", ScriptedServer::kListenHost, server.GetPort());
     std::fflush(stdout);
 
-    const timespec tick{line.tickMs / 1000, static_cast<long>(line.tickMs % 1000) * 1000000L};
+    std::ofstream transcript;
+    if (!line.transcriptFile.empty()) {
+        transcript.open(line.transcriptFile, std::ios::app);
+        if (!transcript) {
+            std::fprintf(stderr, "TovrikTestServer: cannot write %s\n", line.transcriptFile.c_str());
+            return 1;
+        }
+    }
+    size_t written = 0;
+    // The transcript follows closely; the update script keeps its own pace.
+    auto writeTranscript = [&] {
+        if (!transcript.is_open())
+            return;
+        const std::vector<TranscriptEntry> entries = server.GetTranscript().Entries();
+        for (; written < entries.size(); ++written) {
+            const TranscriptEntry& e = entries[written];
+            transcript << e.type << "/" << e.command << " " << e.body << "\n";
+        }
+        transcript.flush();
+    };
+    constexpr int kPollMs = 50;
+    const timespec poll{0, kPollMs * 1000000L};
+    int sinceStep = 0;
     for (;;) {
-        const int signal = sigtimedwait(&stopSignals, nullptr, &tick);
+        const int signal = sigtimedwait(&stopSignals, nullptr, &poll);
         if (signal == SIGINT || signal == SIGTERM)
             break;
-        if (!line.updates.empty())
-            server.RunUpdateStep(line.updates);
+        writeTranscript();
+        sinceStep += kPollMs;
+        if (sinceStep >= line.tickMs) {
+            sinceStep = 0;
+            if (!line.updates.empty())
+                server.RunUpdateStep(line.updates);
+        }
     }
     server.Stop();
+    writeTranscript();
     std::printf("TovrikTestServer stopped\n");
     return 0;
 }

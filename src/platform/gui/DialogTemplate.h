@@ -6,7 +6,8 @@
 namespace TheTovrik::platform {
 
 // A classic dialog template: the dialog's caption, font and size and its controls, all in dialog
-// units. Control classes are "static", "button" and "edit"; the style picks the kind.
+// units. Control classes are "static", "button", "edit" and "msctls_progress32"; the style picks
+// the kind.
 struct DialogControl {
     int id;
     const char* windowClass;
@@ -38,6 +39,7 @@ inline constexpr uint32_t BS_AUTOCHECKBOX = 0x00000003;
 inline constexpr uint32_t BS_GROUPBOX = 0x00000007;
 inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x00000009;
 inline constexpr uint32_t BS_TYPEMASK = 0x0000000F;
+inline constexpr uint32_t ES_PASSWORD = 0x00000020;
 inline constexpr uint32_t ES_AUTOHSCROLL = 0x00000080;
 } // namespace DialogStyle
 

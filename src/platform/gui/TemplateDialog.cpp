@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -63,6 +64,26 @@ int TemplateDialog::DoModal(Window* parent) {
     if (!Create(nullptr, size, template_.caption, false))
         return -1;
     client_.OnInitDialog(*this);
+    CentreOverOwner();
+    ModalLoop::Run(*this, [this] { return ended_; });
+    DestroyWindow();
+    return result_;
+}
+
+bool TemplateDialog::CreateModeless(Window* owner) {
+    ended_ = false;
+    result_ = IDCANCEL;
+    SetOwner(owner);
+    const RECT size{0, 0, ToPixelsX(template_.cx), ToPixelsY(template_.cy)};
+    if (!Create(nullptr, size, template_.caption, false))
+        return false;
+    client_.OnInitDialog(*this);
+    CentreOverOwner();
+    ShowWindow(true);
+    return true;
+}
+
+void TemplateDialog::CentreOverOwner() {
     if (QWidget* widget = GetWidget()) {
         // Centred over the owner, or on the screen without one.
         const QRect area = ToQRect(GetOwner() ? GetOwner()->GetWindowRect() : GetDesktopRect());
@@ -70,9 +91,6 @@ int TemplateDialog::DoModal(Window* parent) {
         frame.moveCenter(area.center());
         widget->setGeometry(frame);
     }
-    ModalLoop::Run(*this, [this] { return ended_; });
-    DestroyWindow();
-    return result_;
 }
 
 void TemplateDialog::EndDialog(int result) {
@@ -109,6 +127,8 @@ QWidget* TemplateDialog::MakeControl(const DialogControl& control) {
     const int id = control.id;
     if (IsClass(control, "edit")) {
         auto* edit = new QLineEdit(text, parent);
+        if (control.style & ES_PASSWORD)
+            edit->setEchoMode(QLineEdit::Password);
         lastEdit_ = edit;
         return edit;
     }
@@ -138,6 +158,13 @@ QWidget* TemplateDialog::MakeControl(const DialogControl& control) {
         else
             label->setText(text);
         return label;
+    }
+    if (IsClass(control, "msctls_progress32")) {
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(false);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        return bar;
     }
     if (!IsClass(control, "button"))
         return nullptr;
@@ -230,6 +257,11 @@ void TemplateDialog::SetItemText(int controlId, std::string_view text) {
         group->setTitle(ToQString(text));
 }
 
+bool TemplateDialog::IsPasswordItem(int controlId) const {
+    auto* edit = qobject_cast<QLineEdit*>(Item(controlId));
+    return edit && edit->echoMode() == QLineEdit::Password;
+}
+
 int TemplateDialog::IsDlgButtonChecked(int controlId) const {
     auto* button = qobject_cast<QAbstractButton*>(Item(controlId));
     return button && button->isChecked() ? 1 : 0;
@@ -269,6 +301,21 @@ void TemplateDialog::StepSpin(int controlId, int delta) {
         value = spin.lower - delta;
     const long long next = std::clamp<long long>(static_cast<long long>(value) + delta, spin.lower, spin.upper);
     edit->setText(QString::number(next));
+}
+
+void TemplateDialog::SetProgressRange(int controlId, int low, int high) {
+    if (auto* bar = qobject_cast<QProgressBar*>(Item(controlId)))
+        bar->setRange(low, std::max(low, high));
+}
+
+void TemplateDialog::SetProgressPos(int controlId, int position) {
+    if (auto* bar = qobject_cast<QProgressBar*>(Item(controlId)))
+        bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+}
+
+int TemplateDialog::GetProgressPos(int controlId) const {
+    auto* bar = qobject_cast<QProgressBar*>(Item(controlId));
+    return bar ? bar->value() : 0;
 }
 
 RECT TemplateDialog::GetItemRect(int controlId) const {

@@ -38,14 +38,24 @@ public:
     // Runs the dialog over the window parent belongs to; returns IDOK, IDCANCEL or -1 when no
     // window could be made.
     int DoModal(Window* parent);
+    // Shows the dialog without a loop of its own, centred over the owner; false when no window
+    // could be made. Its buttons end it as in a modal run (IsEnded tells).
+    bool CreateModeless(Window* owner);
     void EndDialog(int result);
+    bool IsEnded() const { return ended_; }
 
     std::string GetItemText(int controlId) const;
+    // An edit that hides what is typed.
+    bool IsPasswordItem(int controlId) const;
     void SetItemText(int controlId, std::string_view text);
     int IsDlgButtonChecked(int controlId) const;
     void CheckDlgButton(int controlId, int state);
     bool IsItemEnabled(int controlId) const;
     void EnableItem(int controlId, bool enable);
+    // Progress controls.
+    void SetProgressRange(int controlId, int low, int high);
+    void SetProgressPos(int controlId, int position);
+    int GetProgressPos(int controlId) const;
     // The control's rectangle in the client area, empty for an unknown id.
     RECT GetItemRect(int controlId) const;
     // An up-down control ("msctls_updown32") steps the integer of its buddy, the edit control
@@ -65,6 +75,7 @@ protected:
 
 private:
     QWidget* MakeControl(const DialogControl& control);
+    void CentreOverOwner();
     void OnButton(int controlId);
     QWidget* Item(int controlId) const;
 

@@ -34,6 +34,9 @@ TEST(TestServerCommandLineTest, BadArgumentsAreNamed) {
         {{"--heartbeat", "-1"}, "--heartbeat needs seconds from 0 to 3600, not -1"},
         {{"--password-file", "/nonexistent/tovrik"}, "cannot read the password file /nonexistent/tovrik"},
         {{"--user", ""}, "--user needs a name"},
+        {{"--client-versions", "x:1.0"}, "--client-versions needs GUID:VERSION[,VERSION...], not x:1.0"},
+        {{"--client-versions", "5C1E7B9A-3D42-4F6B-9A8E-2B7D4C0F1A63:"},
+         "--client-versions needs GUID:VERSION[,VERSION...], not 5C1E7B9A-3D42-4F6B-9A8E-2B7D4C0F1A63:"},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.arguments.front());

@@ -1,0 +1,43 @@
+#include "dialogs/ProxyCredentialsDlg.h"
+
+namespace TheTovrik {
+
+namespace {
+
+using namespace platform::DialogStyle;
+
+constexpr int kStaticId = -1;
+
+constexpr platform::DialogControl kControls[] = {
+    {kStaticId, "static", "The proxy server of the HTTP tunnel needs your user name and password.", 7, 7, 200, 18,
+     SS_NOPREFIX},
+    {kStaticId, "static", "User name:", 7, 32, 50, 8, SS_NOPREFIX},
+    {ProxyCredentialsDlg::kUserName, "edit", "", 60, 30, 147, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+    {kStaticId, "static", "Password:", 7, 50, 50, 8, SS_NOPREFIX},
+    {ProxyCredentialsDlg::kPassword, "edit", "", 60, 48, 147, 12, ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP},
+    {ModalDialog::IDOK, "button", "OK", 100, 68, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {ModalDialog::IDCANCEL, "button", "Cancel", 157, 68, 50, 14, WS_TABSTOP},
+};
+
+constexpr platform::DialogTemplate kTemplate = {
+    ProxyCredentialsDlg::kCaption, "MS Sans Serif", 8, 214, 89,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kControls,
+};
+
+} // namespace
+
+const platform::DialogTemplate& ProxyCredentialsDlg::Template() {
+    return kTemplate;
+}
+
+bool ProxyCredentialsDlg::Ask(std::string& user, std::string& password) {
+    ProxyCredentialsDlg dialog;
+    dialog.SetItemText(kUserName, user);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    user = dialog.GetItemText(kUserName);
+    password = dialog.GetItemText(kPassword);
+    return true;
+}
+
+} // namespace TheTovrik

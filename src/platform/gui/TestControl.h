@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TheTovrik::platform {
+
+// The line an end-to-end test drives a running program through, as a user at the keyboard would,
+// and reads back what the program shows. Test builds only: the program opens it when it was built
+// with it and TOVRIK_TEST_CONTROL names the socket; only a process of the same user is heard.
+//
+// A request is one line: a command name and its words. The answer is zero or more lines, then a
+// line holding only ".". An answer that starts with "ERR " says why the request failed. Input
+// (clicks, keys, text, the close box) is queued and answered at once, then delivered by the loop,
+// so that a modal window it opens does not hold the answer back.
+//
+// Commands every program has:
+//   windows                 one line per shown top-level window: "<hwnd> <enabled> <title>"
+//   focus                   "<hwnd>" of the window with the keyboard focus, or "0"
+//   title <hwnd>            the window's text
+//   click <hwnd> <x> <y>    a left click at a point of the window's client area
+//   key <hwnd> <vk>         a key pressed and released (decimal virtual-key code)
+//   type <hwnd> <text...>   the rest of the line typed as by its keys
+//   closebox <hwnd>         the close box of a top-level window
+//   grab <hwnd> <file>      the window as it looks now, as a PNG file
+// A <hwnd> of "focus" means the window with the keyboard focus.
+class TestControlServer {
+public:
+    using Handler = std::function<std::vector<std::string>(const std::vector<std::string>& words)>;
+
+    TestControlServer();
+    ~TestControlServer();
+    TestControlServer(const TestControlServer&) = delete;
+    TestControlServer& operator=(const TestControlServer&) = delete;
+
+    // Adds a command of the program's own; the words include the command name.
+    void AddCommand(std::string name, Handler handler);
+    // Listens at the socket path; false when it cannot.
+    bool Listen(const std::string& path, uint32_t acceptedUid);
+    // The answer to one request line, as the socket gives it (for the channel's own tests).
+    std::vector<std::string> Execute(std::string_view line);
+
+    // The socket path the environment names, empty when this build has no test control or the
+    // variable is unset.
+    static std::string RequestedPath();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace TheTovrik::platform

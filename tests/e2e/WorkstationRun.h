@@ -1,0 +1,121 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace TheTovrik::e2e {
+
+// A program started as a separate process, its output kept in a file. Killed when still running
+// as it goes.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+               const std::string& outputFile);
+    bool IsRunning();
+    // The exit code (128 + signal when a signal ended it); nothing when it still runs at the limit.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+    void Signal(int signal);
+    pid_t GetPid() const { return pid_; }
+
+private:
+    pid_t pid_ = 0;
+    std::optional<int> exitCode_;
+};
+
+// The test control line of a running workstation.
+class ControlLine {
+public:
+    ~ControlLine();
+    bool Connect(const std::string& path);
+    // The answer lines; empty with an "ERR" line when the line broke.
+    std::vector<std::string> Ask(const std::string& request);
+    void Close();
+
+private:
+    int fd_ = -1;
+    std::string pending_;
+};
+
+// A shown top-level window of the program.
+struct ShownWindow {
+    std::string hwnd;
+    bool enabled = false;
+    std::string title;
+};
+
+// A field of a dialog or view, its rectangle in the window's client coordinates.
+struct ShownField {
+    int id = 0;
+    int type = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::string text;
+};
+
+// One run of the workstation against the scripted test server, each in private temporary
+// folders: settings profile, XDG folders and home, removed at the end. Stops whatever it started.
+class WorkstationRun {
+public:
+    static constexpr std::chrono::seconds kWait{30};
+
+    WorkstationRun();
+    ~WorkstationRun();
+    WorkstationRun(const WorkstationRun&) = delete;
+    WorkstationRun& operator=(const WorkstationRun&) = delete;
+
+    const std::string& Folder() const { return folder_; }
+    // Starts TovrikTestServer with the extra arguments and writes a server bank naming it; started
+    // again, it listens on the same port.
+    bool StartServer(const std::vector<std::string>& arguments = {});
+    // Stops the server (SIGTERM) and waits for it; true when it ended cleanly.
+    bool StopServer();
+    int GetServerPort() const { return port_; }
+    // Starts TovrikWorkstation and connects to its control line.
+    bool StartProgram(const std::vector<std::string>& arguments = {});
+    // The program's exit code once it has ended, nothing when it still runs at the limit.
+    std::optional<int> WaitForProgramExit(std::chrono::milliseconds limit = kWait);
+    bool IsProgramRunning() { return program_.IsRunning(); }
+
+    std::vector<std::string> Ask(const std::string& request) { return control_.Ask(request); }
+    std::vector<ShownWindow> Windows();
+    // The first shown window whose title holds the text; empty when none.
+    std::string FindWindow(const std::string& titlePart);
+    std::vector<ShownField> Fields(const std::string& hwnd);
+    std::optional<ShownField> Field(const std::string& hwnd, int id);
+    // The status bar's pane texts; the last entry is "connected 0|1".
+    std::vector<std::string> Status();
+    bool IsConnected();
+    // Clicks the middle of a field of the window.
+    bool ClickField(const std::string& hwnd, int id);
+    // Clicks the field, types into the editor it opens and takes the text with Enter.
+    bool TypeIntoField(const std::string& hwnd, int id, const std::string& text);
+    bool PressKey(const std::string& hwnd, int virtualKey);
+
+    // What reached the server, one "type/command body" line per message.
+    std::vector<std::string> Transcript() const;
+    std::string ProgramOutput() const;
+    std::string ServerOutput() const;
+
+    // Polls until the condition holds; false at the limit.
+    static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWait);
+
+private:
+    std::vector<std::string> Environment() const;
+
+    std::string folder_;
+    int port_ = 0;
+    ChildProcess server_;
+    ChildProcess program_;
+    ControlLine control_;
+};
+
+} // namespace TheTovrik::e2e
