@@ -35,6 +35,18 @@ ScreenColorDlg::ScreenColorDlg() : SettingsDialog(nullptr, L::kOk, L::kCancel), 
     Refresh();
 }
 
+bool ScreenColorDlg::OnInitDialog() {
+    const bool result = SettingsDialog::OnInitDialog();
+    SetTimer(kRefreshTimer, kRefreshMs);
+    return result;
+}
+
+// Another image activated meanwhile hides the colours; its own coming back shows them again.
+void ScreenColorDlg::OnTimer(platform::UINT id) {
+    if (id == kRefreshTimer)
+        Refresh();
+}
+
 bool ScreenColorDlg::ViewIsActive() const {
     return view_ && GetActiveScreen() == view_;
 }

@@ -12,13 +12,20 @@ class ScreenColors;
 class ScreenColorDlg : public SettingsDialog {
 public:
     static constexpr const char* kSelected = "Selected";
+    // While open, the dialog looks this often whether its view is still the active one.
+    static constexpr platform::UINT kRefreshTimer = 1;
+    static constexpr platform::UINT kRefreshMs = 250;
 
     ScreenColorDlg();
 
+    bool OnInitDialog() override;
     void OnFieldEvent(BaseField* field) override;
     void OnCancel() override;
     // Shows the colour buttons, and which are chosen, while the view is active.
     void Refresh() const;
+
+protected:
+    void OnTimer(platform::UINT id) override;
 
 private:
     bool ViewIsActive() const;

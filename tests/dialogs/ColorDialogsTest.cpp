@@ -121,7 +121,7 @@ TEST_F(ColorDialogsTest, AnOtherColourSelectsItsCellOrReplacesTheLeastRecent) {
     EXPECT_EQ(Palette::Colors()[10], RGB(1, 2, 3));
     EXPECT_EQ(Palette::Recency()[10], 1);
     EXPECT_EQ(Palette::Recency()[13], 2);
-    // Now cell 12 is the least recent (it was 16 and moved down twice... to 18? no: 11 was 18).
+    // The next new colour goes to whichever cell is now the least recently used.
     const auto& recency = Palette::Recency();
     const size_t oldest = static_cast<size_t>(std::find(recency.begin(), recency.end(), 20) - recency.begin());
     EXPECT_EQ(Palette::TakeOtherColor(RGB(4, 5, 6)), static_cast<int>(oldest));
@@ -264,7 +264,12 @@ TEST_F(ColorDialogsTest, ScreenColoursFollowTheActiveViewAndCancelRestoresThem) 
     EXPECT_EQ(screen.foreground, 80);
     EXPECT_FALSE(F(dialog, L::kFirstForeground).IsVisible());
     EXPECT_EQ(F(dialog, L::kCancel).GetTop(), 88);
+    // The dialog looks again by itself while it is open.
     active = &screen;
+    ASSERT_TRUE(dialog.CreateIndirect(nullptr));
+    dialog.SendMessage(platform::WM_TIMER, ScreenColorDlg::kRefreshTimer);
+    EXPECT_TRUE(F(dialog, L::kFirstForeground).IsVisible());
+    EXPECT_EQ(F(dialog, L::kCancel).GetTop(), 312);
     Click(dialog, L::kCancel);
     EXPECT_EQ(screen.background, 71);
     EXPECT_EQ(dialog.GetResult(), 2);
