@@ -16,6 +16,7 @@
 #include "app/TovrikViewManager.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
+#include "dialogs/ApplDefaultsDlg.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ServerBankRegistry.h"
@@ -32,6 +33,7 @@
 #include "session/ImageHost.h"
 #include "util/ApplicationLog.h"
 #include "util/CrashReporter.h"
+#include "util/HolidayCalendar.h"
 #include "util/KQException.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
@@ -194,6 +196,8 @@ bool TovrikApp::InitInstance() {
             }
         }
         LoadPreferredCurrencies();
+        HolidayCalendar::LoadCalendarResources();
+        ApplDefaultsDlg::LoadDefaultsText();
     }
     if (!InstallApplicationLog())
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");

@@ -70,24 +70,6 @@ double TextToDouble(const std::string& text) {
     return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
-void SetStatusBarDefaults(WorkstationSettings& settings, const StatusBarDisplaySettings& bar) {
-    settings.StatusBarBackColor = bar.BackColor;
-    settings.StatusBarForeColor = bar.ForeColor;
-    settings.StatusBarScrollDelay = bar.ScrollDelay;
-    settings.StatusBarShowDateTime = bar.ShowDateTime;
-    settings.StatusBarShowCurrRate = bar.ShowCurrRate;
-    settings.StatusBarShowMaxRate = bar.ShowMaxRate;
-    settings.StatusBarShowAvgRate = bar.ShowAvgRate;
-    settings.StatusBarShowAvgRespTime = bar.ShowAvgRespTime;
-    settings.StatusBarShowCurRespTime = bar.ShowCurRespTime;
-    settings.StatusBarShowMaxRespTime = bar.ShowMaxRespTime;
-    settings.StatusBarShowMinRespTime = bar.ShowMinRespTime;
-    settings.StatusBarShowLostConn = bar.ShowLostConn;
-    settings.StatusBarShowNumWindows = bar.ShowNumWindows;
-    settings.StatusBarScroll = bar.Scroll;
-    settings.StatusBarUseDefaultFont = bar.UseDefaultFont;
-}
-
 } // namespace
 
 WorkstationSettings::WorkstationSettings() {
@@ -104,7 +86,7 @@ void WorkstationSettings::Load() {
     MaxOnViews = false;
     EnableMail = true;
     TrackMail = true;
-    SetStatusBarDefaults(*this, BaseStatusBar::GetInstance().GetDisplaySettings());
+    SetStatusBarSettings(BaseStatusBar::GetInstance().GetDisplaySettings());
 
     for (const Field& field : kFields) {
         const std::string key = AppStrings::Load(field.keyId);
@@ -136,6 +118,44 @@ void WorkstationSettings::Save(const WorkstationSettings& other) {
         else if (const auto* member = std::get_if<BoolField>(&field.member))
             WriteProfileInt(kSection, key, this->*(*member) ? 1 : 0);
     }
+}
+
+StatusBarDisplaySettings WorkstationSettings::GetStatusBarSettings() const {
+    StatusBarDisplaySettings bar;
+    bar.BackColor = StatusBarBackColor;
+    bar.ForeColor = StatusBarForeColor;
+    bar.ScrollDelay = StatusBarScrollDelay;
+    bar.ShowDateTime = StatusBarShowDateTime;
+    bar.ShowCurrRate = StatusBarShowCurrRate;
+    bar.ShowMaxRate = StatusBarShowMaxRate;
+    bar.ShowAvgRate = StatusBarShowAvgRate;
+    bar.ShowAvgRespTime = StatusBarShowAvgRespTime;
+    bar.ShowCurRespTime = StatusBarShowCurRespTime;
+    bar.ShowMaxRespTime = StatusBarShowMaxRespTime;
+    bar.ShowMinRespTime = StatusBarShowMinRespTime;
+    bar.ShowLostConn = StatusBarShowLostConn;
+    bar.ShowNumWindows = StatusBarShowNumWindows;
+    bar.Scroll = StatusBarScroll;
+    bar.UseDefaultFont = StatusBarUseDefaultFont;
+    return bar;
+}
+
+void WorkstationSettings::SetStatusBarSettings(const StatusBarDisplaySettings& bar) {
+    StatusBarBackColor = bar.BackColor;
+    StatusBarForeColor = bar.ForeColor;
+    StatusBarScrollDelay = bar.ScrollDelay;
+    StatusBarShowDateTime = bar.ShowDateTime;
+    StatusBarShowCurrRate = bar.ShowCurrRate;
+    StatusBarShowMaxRate = bar.ShowMaxRate;
+    StatusBarShowAvgRate = bar.ShowAvgRate;
+    StatusBarShowAvgRespTime = bar.ShowAvgRespTime;
+    StatusBarShowCurRespTime = bar.ShowCurRespTime;
+    StatusBarShowMaxRespTime = bar.ShowMaxRespTime;
+    StatusBarShowMinRespTime = bar.ShowMinRespTime;
+    StatusBarShowLostConn = bar.ShowLostConn;
+    StatusBarShowNumWindows = bar.ShowNumWindows;
+    StatusBarScroll = bar.Scroll;
+    StatusBarUseDefaultFont = bar.UseDefaultFont;
 }
 
 } // namespace TheTovrik

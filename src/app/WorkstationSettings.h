@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/StatusBarDisplaySettings.h"
+
 #include <cstdint>
 
 namespace TheTovrik {
@@ -22,6 +24,9 @@ public:
     void CopyFrom(const WorkstationSettings& other);
     // Takes other's fields and writes them all; a zoom value keeps two decimals.
     void Save(const WorkstationSettings& other);
+    // The status-bar fields, as the status bar takes them.
+    StatusBarDisplaySettings GetStatusBarSettings() const;
+    void SetStatusBarSettings(const StatusBarDisplaySettings& bar);
 
     double ZoomDefault = 1.0;
     double ZoomMax = 1.0;

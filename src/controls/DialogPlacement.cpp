@@ -29,6 +29,13 @@ TwinMonitorSettings TwinMonitorSettings::Read() {
     return settings;
 }
 
+void TwinMonitorSettings::Write() const {
+    WriteProfileInt(kSection, kTwinHorizontal, twinHorizontal);
+    WriteProfileInt(kSection, kHorizontalPreferredSide, horizontalPreferredSide);
+    WriteProfileInt(kSection, kTwinVertical, twinVertical);
+    WriteProfileInt(kSection, kVerticalPreferredSide, verticalPreferredSide);
+}
+
 std::optional<double> FitZoom(SIZE needed, const RECT& screen) {
     if (needed.cx < screen.Width() && needed.cy < screen.Height())
         return std::nullopt;

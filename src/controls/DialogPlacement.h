@@ -20,6 +20,7 @@ struct TwinMonitorSettings {
     int verticalPreferredSide = 0;
 
     static TwinMonitorSettings Read();
+    void Write() const;
 };
 
 // The zoom that makes a window of the needed size fit the screen, when it does not: the ratio of

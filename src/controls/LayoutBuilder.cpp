@@ -16,6 +16,9 @@ constexpr int32_t kRootId = 0;
 constexpr int32_t kListRootType = 4;
 constexpr int kOrderStep = 10;
 
+constexpr int32_t kDialogBackColor = 43;
+constexpr int32_t kDialogForeColor = 51;
+
 } // namespace
 
 LayoutBuilder::LayoutBuilder(int32_t kind, const char* rootTitle) : iface_(kind, 0) {
@@ -46,6 +49,11 @@ LayoutBuilder& LayoutBuilder::Int(int32_t property, int32_t value) {
 LayoutBuilder& LayoutBuilder::Text(int32_t property, const char* text) {
     iface_.SetString(current_, property, text);
     return *this;
+}
+
+LayoutBuilder& LayoutBuilder::DialogColors() {
+    DialogTitleColours();
+    return Int(kBackColor, kDialogBackColor).Int(kForeColor, kDialogForeColor);
 }
 
 void LayoutBuilder::Register(const char* name) const {

@@ -61,6 +61,8 @@ public:
     LayoutBuilder& DialogTitleColours() {
         return Int(kTitleBackColor, kDialogTitleBack).Int(kTitleForeColor, kDialogTitleFore);
     }
+    // The colours every dialog of the program gives its root: title, background and text.
+    LayoutBuilder& DialogColors();
 
     // Adds the layout to the program's resources under the name; the bytes live for the process.
     void Register(const char* name) const;

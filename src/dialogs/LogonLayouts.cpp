@@ -23,19 +23,12 @@ constexpr int32_t kUrlButtonType = 57;
 
 constexpr int32_t kTitleBackColor = 71;
 constexpr int32_t kTitleForeColor = 79;
-constexpr int32_t kBackColor = 43;
-constexpr int32_t kForeColor = 51;
 constexpr int32_t kPictureBackColor = 19;
 // The font style property and the small style some texts use.
 constexpr int32_t kFontStyleProperty = 15;
 constexpr int32_t kSmallStyle = 8;
 // Height of a field the layout leaves to the field's class.
 constexpr int kDefaultHeight = 20;
-
-void RootColours(L& layout) {
-    layout.Int(L::kTitleBackColor, kTitleBackColor).Int(L::kTitleForeColor, kTitleForeColor);
-    layout.Int(L::kBackColor, kBackColor).Int(L::kForeColor, kForeColor);
-}
 
 void Picture(L& layout, int32_t id, int left, int top, int width, int height) {
     layout.Add(id, kPushButtonType, left, top, width, height).Title("%splash");
@@ -48,7 +41,7 @@ void LogonLayout::Register() {
     static std::once_flag once;
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Logon");
-        RootColours(layout);
+        layout.DialogColors();
         layout.Add(kUserName, kStringType, 81, 230, 171, 24).Title("NameVal");
         layout.Add(kPassword, kStringType, 81, 262, 171, 24).Title("PasswordVal");
         layout.Add(kNameLabel, kCaptionType, 27, 232, 41, 20).Title("  Name");
@@ -73,7 +66,7 @@ void ChangePasswordLayout::Register() {
     static std::once_flag once;
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Change Password");
-        RootColours(layout);
+        layout.DialogColors();
         layout.Add(kUserName, kStringType, 155, 221, 151, 24).Title("NameVal").Order(kUserName * 10);
         layout.Add(kOldPassword, kStringType, 155, 253, 151, 24).Title("PasswordVal").Order(kOldPassword * 10);
         layout.Add(kNewPassword, kStringType, 155, 285, 151, 24).Title("NewPassVal").Order(kNewPassword * 10);

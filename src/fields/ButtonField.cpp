@@ -309,6 +309,13 @@ void ButtonField::LoadBitmap(const std::string& name) {
     bitmapName_ = name;
 }
 
+void ButtonField::SetColumnWidths(int caption, int secondCaption, int bitmap) {
+    captionWidth_ = caption;
+    secondCaptionWidth_ = secondCaption;
+    bitmapWidth_ = bitmap;
+    Invalidate();
+}
+
 void ButtonField::GetBitmapSize(int& width, int& height) const {
     width = bitmapW_;
     height = bitmapH_;

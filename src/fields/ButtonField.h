@@ -72,6 +72,8 @@ public:
     bool HasBitmap() const { return bitmap_ != nullptr; }
     const std::vector<std::string>& GetCaptionLines() const { return captionLines_; }
     const std::vector<std::string>& GetSecondCaptionLines() const { return secondCaptionLines_; }
+    // Fixed widths of the face's caption, second caption and bitmap areas; -1 measures each.
+    void SetColumnWidths(int caption, int secondCaption, int bitmap);
     // The row whose look the button shows.
     int GetButtonRow() const;
     // Drawn as chosen: a select button on its row, a toggle button with the value 1.

@@ -1,6 +1,7 @@
 #include "util/HolidayCalendar.h"
 
 #include "platform/Paths.h"
+#include "platform/EmbeddedResources.h"
 #include "util/BufferStream.h"
 #include "util/EmbeddedHolidays.h"
 #include "util/FileStream.h"
@@ -89,12 +90,43 @@ std::string HolidayCalendar::HolidayFolder() {
     return platform::DataFolder();
 }
 
+namespace {
+
+// Whether the market is one of list 0, which holds every listed market; an item starts with its
+// code followed by "~".
+bool IsListed(const std::string& markets, const MarketRecord& m) {
+    const std::string item = std::string(m.code) + "~";
+    return markets.rfind(item, 0) == 0 || markets.find("|" + item) != std::string::npos;
+}
+
+} // namespace
+
+void HolidayCalendar::LoadCalendarResources() {
+    const std::string& markets = KQMarket::GetListText(0);
+    for (const MarketRecord& m : MarketTable) {
+        if (!IsListed(markets, m))
+            continue;
+        const std::span<const uint8_t> bytes =
+            platform::EmbeddedResources::Program().Find(kCalendarResourceType, m.code);
+        if (bytes.empty())
+            continue;
+        HolidayCalendar& calendar = ForMarket(KQMarket(m.id));
+        calendar.MarkLoaded();
+        try {
+            calendar.LoadFromBuffer(bytes.data(), bytes.size());
+        } catch (const KQException& e) {
+            calendar.Clear();
+            calendar.MarkLoaded();
+            KQ_LOG(LogId::Error,
+                   "Holiday calendar resource " + std::string(m.code) + " not loaded: " + FormatException(e));
+        }
+    }
+}
+
 void HolidayCalendar::LoadEmbeddedCalendars() {
     const std::string& markets = KQMarket::GetListText(0);
     for (const MarketRecord& m : MarketTable) {
-        // List 0 holds every listed market; an item starts with its code followed by "~".
-        const std::string item = std::string(m.code) + "~";
-        if (markets.rfind(item, 0) != 0 && markets.find("|" + item) == std::string::npos)
+        if (!IsListed(markets, m))
             continue;
         const std::vector<HolidayCalcDef>* rules = EmbeddedHolidayRules(m.code);
         if (!rules)

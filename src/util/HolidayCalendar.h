@@ -21,8 +21,15 @@ public:
     explicit HolidayCalendar(const KQMarket& market);
 
     static HolidayCalendar& ForMarket(const KQMarket& market);
+    // The program's resources of this type hold calendars in their stored form, named by the
+    // market's code.
+    static constexpr uint16_t kCalendarResourceType = 1000;
+
     // Loads the calendars the program carries, for the markets of list 0.
     static void LoadEmbeddedCalendars();
+    // Loads the calendars of the markets of list 0 that the program carries as resources; a
+    // malformed one leaves its market with an empty calendar, never read from its file.
+    static void LoadCalendarResources();
     // The folder of the ".hdf" holiday files.
     static std::string HolidayFolder();
 

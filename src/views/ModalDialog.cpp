@@ -25,6 +25,10 @@ bool HasText(const platform::DialogControl& control) {
     return std::string_view(control.windowClass) == "edit";
 }
 
+bool IsSpin(const platform::DialogControl& control) {
+    return std::string_view(control.windowClass) == "msctls_updown32";
+}
+
 // Keeps the dialog's controls and the window's the same: the window shows the dialog's state after
 // each handler, and the dialog reads the user's before it.
 class WindowBridge final : public platform::TemplateDialogClient {
@@ -56,6 +60,10 @@ private:
                 window.SetItemText(control.id, dialog_.GetItemText(control.id));
             if (HasCheck(control))
                 window.CheckDlgButton(control.id, dialog_.IsDlgButtonChecked(control.id));
+            if (IsSpin(control)) {
+                const auto [lower, upper] = dialog_.GetSpinRange(control.id);
+                window.SetSpinRange(control.id, lower, upper);
+            }
             window.EnableItem(control.id, dialog_.IsItemEnabled(control.id));
         }
     }
@@ -119,6 +127,17 @@ bool ModalDialog::IsItemEnabled(int controlId) const {
 
 void ModalDialog::EnableItem(int controlId, bool enable) {
     ControlOf(controlId).enabled = enable;
+}
+
+void ModalDialog::SetSpinRange(int controlId, int lower, int upper) {
+    Control& control = ControlOf(controlId);
+    control.lower = lower;
+    control.upper = upper;
+}
+
+std::pair<int, int> ModalDialog::GetSpinRange(int controlId) const {
+    const Control* control = FindControl(controlId);
+    return control ? std::pair{control->lower, control->upper} : std::pair{0, 100};
 }
 
 } // namespace TheTovrik

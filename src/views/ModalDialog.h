@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace TheTovrik {
 
@@ -48,12 +49,17 @@ public:
     void CheckDlgButton(int controlId, int state);
     bool IsItemEnabled(int controlId) const;
     void EnableItem(int controlId, bool enable);
+    // The range an up-down control steps its buddy's integer in.
+    void SetSpinRange(int controlId, int lower, int upper);
+    std::pair<int, int> GetSpinRange(int controlId) const;
 
 private:
     struct Control {
         std::string text;
         int checked = BST_UNCHECKED;
         bool enabled = true;
+        int lower = 0;
+        int upper = 100;
     };
 
     Control& ControlOf(int controlId) { return controls_[controlId]; }

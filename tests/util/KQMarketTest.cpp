@@ -6,6 +6,7 @@
 #include "util/MemberwisePack.h"
 #include "util/TimeZone.h"
 
+#include "platform/EmbeddedResources.h"
 #include "platform/WallClock.h"
 
 #include "../common/FuzzCorpus.h"
@@ -301,6 +302,42 @@ TEST_F(MarketTest, ABadRuleRefusesTheWholeFileWithOneLogLine) {
         calendar.GetHolidays(2022, out);
         EXPECT_EQ(log.Count(std::string(c.code) + ".hdf not loaded"), 1u) << c.code;
     }
+}
+
+// Calendars the program carries as resources load at start-up; a malformed one leaves its market
+// with an empty calendar that is never read from its file, and a market without one reads its file.
+TEST_F(MarketTest, CalendarResourcesLoadWithoutTheirFiles) {
+    // January 1, and December 25 with a Sunday moving to Monday.
+    static const std::vector<uint8_t> rules = Packed(2, [](MemberwisePack& pack) {
+        for (int32_t v : {0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 11, 24, 0, 7, 1, 0})
+            pack.WriteInt(v);
+    });
+    // Its second rule has no kind 17.
+    static const std::vector<uint8_t> broken = Packed(2, [](MemberwisePack& pack) {
+        for (int32_t v : {0, 0, 0, 4, 16, 0, 7, 0, 0, 0, 0, 0, 17, 0, 0, 7, 0, 0})
+            pack.WriteInt(v);
+    });
+    platform::EmbeddedResources::Program().AddNamed(HolidayCalendar::kCalendarResourceType, "CZK", rules);
+    platform::EmbeddedResources::Program().AddNamed(HolidayCalendar::kCalendarResourceType, "dkk", broken);
+    // Files that must not be read for either.
+    WriteHolidayFile("CZK", {});
+    WriteHolidayFile("DKK", rules);
+    testing::RecordingLogSink log;
+    HolidayCalendar::LoadCalendarResources();
+
+    HolidayCalendar& czk = HolidayCalendar::ForMarket(KQMarket(2205));
+    EXPECT_TRUE(czk.IsLoaded());
+    EXPECT_EQ(czk.GetRules().size(), 2u);
+    std::vector<KQDate> holidays;
+    czk.GetHolidays(2022, holidays);
+    EXPECT_EQ(holidays, (std::vector<KQDate>{KQDate(2022, 0, 1), KQDate(2022, 11, 26)}));
+
+    HolidayCalendar& dkk = HolidayCalendar::ForMarket(KQMarket(807));
+    EXPECT_TRUE(dkk.IsLoaded());
+    dkk.GetHolidays(2021, holidays);
+    EXPECT_TRUE(holidays.empty());
+    EXPECT_TRUE(dkk.GetRules().empty());
+    log.WaitFor("Holiday calendar resource DKK not loaded");
 }
 
 } // namespace

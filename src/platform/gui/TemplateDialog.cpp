@@ -14,8 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <charconv>
 
 namespace TheTovrik::platform {
 
@@ -126,7 +129,24 @@ QWidget* TemplateDialog::MakeControl(const DialogControl& control) {
         auto* edit = new QLineEdit(text, parent);
         if (control.style & ES_PASSWORD)
             edit->setEchoMode(QLineEdit::Password);
+        lastEdit_ = edit;
         return edit;
+    }
+    if (IsClass(control, "msctls_updown32")) {
+        auto* spin = new QWidget(parent);
+        auto* arrows = new QVBoxLayout(spin);
+        arrows->setContentsMargins(0, 0, 0, 0);
+        arrows->setSpacing(0);
+        for (const auto& [arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+            auto* button = new QToolButton(spin);
+            button->setArrowType(arrow);
+            button->setAutoRepeat(true);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            arrows->addWidget(button);
+            QObject::connect(button, &QAbstractButton::clicked, button, [this, id, step = delta] { StepSpin(id, step); });
+        }
+        spins_[id].buddy = lastEdit_;
+        return spin;
     }
     if (IsClass(control, "static")) {
         auto* label = new QLabel(parent);
@@ -260,6 +280,27 @@ bool TemplateDialog::IsItemEnabled(int controlId) const {
 void TemplateDialog::EnableItem(int controlId, bool enable) {
     if (QWidget* item = Item(controlId))
         item->setEnabled(enable);
+}
+
+void TemplateDialog::SetSpinRange(int controlId, int lower, int upper) {
+    Spin& spin = spins_[controlId];
+    spin.lower = lower;
+    spin.upper = upper;
+}
+
+void TemplateDialog::StepSpin(int controlId, int delta) {
+    const auto found = spins_.find(controlId);
+    auto* edit = found == spins_.end() ? nullptr : qobject_cast<QLineEdit*>(found->second.buddy);
+    if (!edit)
+        return;
+    const Spin& spin = found->second;
+    const std::string text = edit->text().trimmed().toStdString();
+    int value = spin.lower;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        value = spin.lower - delta;
+    const long long next = std::clamp<long long>(static_cast<long long>(value) + delta, spin.lower, spin.upper);
+    edit->setText(QString::number(next));
 }
 
 void TemplateDialog::SetProgressRange(int controlId, int low, int high) {

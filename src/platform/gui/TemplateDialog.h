@@ -58,6 +58,11 @@ public:
     int GetProgressPos(int controlId) const;
     // The control's rectangle in the client area, empty for an unknown id.
     RECT GetItemRect(int controlId) const;
+    // An up-down control ("msctls_updown32") steps the integer of its buddy, the edit control
+    // made just before it, within its range; text that is no integer steps from the lower bound.
+    void SetSpinRange(int controlId, int lower, int upper);
+    // As a click on its up (delta 1) or down (delta -1) arrow.
+    void StepSpin(int controlId, int delta);
 
     // One dialog unit in pixels, across and down, times four and eight.
     static constexpr int kBaseUnitX = 6;
@@ -76,7 +81,15 @@ private:
 
     const DialogTemplate& template_;
     TemplateDialogClient& client_;
+    struct Spin {
+        QWidget* buddy = nullptr;
+        int lower = 0;
+        int upper = 100;
+    };
+
     std::map<int, QWidget*> items_;
+    std::map<int, Spin> spins_;
+    QWidget* lastEdit_ = nullptr;
     bool ended_ = false;
     int result_ = IDCANCEL;
 };

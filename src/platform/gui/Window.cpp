@@ -287,6 +287,17 @@ std::vector<Window*> Window::GetSiblingsBottomFirst() const {
     return siblings;
 }
 
+void Window::InvalidateAll() {
+    std::vector<Window*> windows;
+    {
+        std::lock_guard guard(registryLock);
+        for (const auto& [handle, window] : registry)
+            windows.push_back(window);
+    }
+    for (Window* window : windows)
+        window->Invalidate();
+}
+
 Window* Window::FromHandle(HWND hwnd) {
     return Lookup(hwnd);
 }

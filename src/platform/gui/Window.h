@@ -52,6 +52,8 @@ public:
     // stacking order to its top. Top-level windows have no stacking order to ask for here: they
     // come in the order of GetTopLevelWindows.
     std::vector<Window*> GetSiblingsBottomFirst() const;
+    // Every window of the program, top-level or child, repaints.
+    static void InvalidateAll();
     // A window without a screen presence: it receives posted, sent and timer messages only.
     bool CreateMessageOnly(std::string_view caption);
     // Sends WM_DESTROY, kills the window's timers and drops the messages still queued for it.

@@ -1,0 +1,72 @@
+#include "app/WorkstationConfigDlg.h"
+
+#include "app/MainFrame.h"
+#include "app/ProgramVersion.h"
+#include "app/TovrikApp.h"
+#include "dialogs/KQ_MsgBox.h"
+#include "dialogs/PreferenceLayouts.h"
+#include "fields/BaseField.h"
+#include "platform/gui/MessageBox.h"
+#include "util/Logger.h"
+#include "util/Profile.h"
+
+namespace TheTovrik {
+
+namespace L = WorkstationLayout;
+
+namespace {
+
+constexpr const char* kFloatingModeValue = "FloatingMode";
+
+WorkstationConfigDlg::WorkspaceSaver& InstalledSaver() {
+    static WorkstationConfigDlg::WorkspaceSaver saver;
+    return saver;
+}
+
+} // namespace
+
+void WorkstationConfigDlg::SetWorkspaceSaver(WorkspaceSaver saver) {
+    InstalledSaver() = std::move(saver);
+}
+
+WorkstationConfigDlg::WorkstationConfigDlg(platform::Window* parent)
+    : SettingsDialog(parent, L::kOk, L::kCancel), floatingMode_(TovrikApp::Get() && TovrikApp::Get()->IsFloatingMode()) {
+    L::Register();
+    LoadLayout(L::kName);
+}
+
+bool WorkstationConfigDlg::OnInitDialog() {
+    const bool result = SettingsDialog::OnInitDialog();
+    if (BaseField* box = Field(L::kFloatingMode)) {
+        box->CreateControl(false);
+        box->SetIntValue(floatingMode_ ? 1 : 0);
+    }
+    return result;
+}
+
+void WorkstationConfigDlg::OnFieldEvent(BaseField* field) {
+    if (field)
+        EndsDialog(*field);
+}
+
+void WorkstationConfigDlg::OnOK() {
+    const bool floating = IntValue(L::kFloatingMode) != 0;
+    if (floating == floatingMode_) {
+        EndDialog(1);
+        return;
+    }
+    WriteProfileInt("", kFloatingModeValue, floating ? 1 : 0);
+    KQ_MsgBox question(kRestartText, kApplicationName, false, false, true, true, this);
+    if (question.DoModal() != platform::IDOK)
+        return;
+    if (InstalledSaver())
+        InstalledSaver()(kLastWorkspace);
+    else
+        LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "No workspace code to save \"Last\" before the restart");
+    if (TovrikApp* app = TovrikApp::Get())
+        if (MainFrame* frame = app->GetFrame())
+            frame->PostMessage(platform::WM_CLOSE, 0, 1);
+    EndDialog(1);
+}
+
+} // namespace TheTovrik

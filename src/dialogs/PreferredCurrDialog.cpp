@@ -1,0 +1,338 @@
+#include "dialogs/PreferredCurrDialog.h"
+
+#include "dialogs/PreferenceLayouts.h"
+#include "fields/ButtonField.h"
+#include "fields/FieldList.h"
+#include "fields/FontSelection.h"
+#include "lists/StringMapping.h"
+#include "platform/gui/DC.h"
+#include "util/KQMarket.h"
+
+#include <algorithm>
+
+namespace TheTovrik {
+
+namespace L = CurrencyLayout;
+
+namespace {
+
+constexpr int kPage = L::kPageSize;
+// No market has this value: select buttons holding it show nothing chosen.
+constexpr int32_t kNoSelection = -1;
+constexpr int kColumnPadding = 4;
+constexpr const char* kSecondCaptionGap = ": ";
+
+bool IsAvailableButton(int32_t id) {
+    return id >= L::kAvailableFirst && id < L::kAvailableFirst + kPage;
+}
+
+bool IsPreferredButton(int32_t id) {
+    return id >= L::kPreferredFirst && id < L::kPreferredFirst + kPage;
+}
+
+std::string TextOrEmpty(const std::string* text) {
+    return text ? *text : std::string();
+}
+
+} // namespace
+
+PreferredCurrDialog::PreferredCurrDialog()
+    : SettingsDialog(nullptr, L::kOk, L::kCancel), selectedAvailable_(L::kAvailableFirst), selectedPreferred_(L::kPreferredFirst) {
+    L::Register();
+    LoadLayout(L::kName);
+    // Each column's buttons show the rows of one shared list, held by one of them.
+    if (ButtonField* holder = Button(L::kAvailableItems))
+        holder->SetListText("=0");
+    if (ButtonField* holder = Button(L::kPreferredItems))
+        holder->SetListText("=0");
+    const std::string availableRef = "@" + std::to_string(L::kAvailableItems);
+    const std::string preferredRef = "@" + std::to_string(L::kPreferredItems);
+    for (int k = 0; k < kPage; ++k) {
+        if (ButtonField* button = Button(L::kAvailableFirst + k); button && k != L::kAvailableItems - L::kAvailableFirst)
+            button->SetListText(availableRef.c_str());
+        if (ButtonField* button = Button(L::kPreferredFirst + k); button && k != L::kPreferredItems - L::kPreferredFirst)
+            button->SetListText(preferredRef.c_str());
+    }
+
+    for (int i = 0; i < kPreferredCurrencyListCount; ++i)
+        GetPreferredCurrencyList(i, lists_[static_cast<size_t>(i)]);
+    FillAvailable(0);
+    Enable(L::kAdd, false);
+    Enable(L::kRemove, false);
+    // A user without preferences starts from every market of the group.
+    if (lists_[0].empty()) {
+        Enable(L::kRemoveAll, false);
+        for (int row = 0; row < availableCount_; ++row)
+            lists_[0].push_back(available_->GetValue(row));
+    }
+    MeasureColumns();
+    RefreshPreferred();
+    selectedAvailable_ = L::kAvailableFirst;
+    selectedPreferred_ = L::kPreferredFirst;
+    preferredPage_ = 0;
+    availablePage_ = 0;
+}
+
+PreferredCurrDialog::~PreferredCurrDialog() = default;
+
+ButtonField* PreferredCurrDialog::Button(int32_t id) const {
+    return dynamic_cast<ButtonField*>(Field(id));
+}
+
+int PreferredCurrDialog::GetCurrentGroup() const {
+    const int group = IntValue(L::kChooseList);
+    return group >= 0 && group < kPreferredCurrencyListCount ? group : 0;
+}
+
+std::vector<int32_t>& PreferredCurrDialog::CurrentList() {
+    return lists_[static_cast<size_t>(GetCurrentGroup())];
+}
+
+std::string PreferredCurrDialog::ItemText(int row) const {
+    return TextOrEmpty(available_->GetShortName(row)) + "~" + TextOrEmpty(available_->GetLongName(row)) + "=" +
+           std::to_string(available_->GetValue(row)) + "%" + TextOrEmpty(available_->GetBitmapResourceName(row));
+}
+
+void PreferredCurrDialog::FillAvailable(int group) {
+    availableText_ = KQMarket::GetListText(group);
+    if (ButtonField* first = Button(L::kAvailableFirst))
+        first->SetListText(availableText_.c_str());
+    available_ = std::make_unique<StringMapping>(availableText_.c_str());
+    availableCount_ = available_->GetRowCount();
+    // The column shows the new group from its first item on.
+    availablePage_ = 0;
+    ShowAvailableButtons(availableCount_);
+    Show(L::kAvailableNext, availableCount_ > kPage);
+    Show(L::kAvailablePrevious, false);
+}
+
+void PreferredCurrDialog::ShowAvailableButtons(int count) const {
+    for (int k = 0; k < kPage; ++k)
+        Show(L::kAvailableFirst + k, k < count);
+}
+
+void PreferredCurrDialog::PageAvailable(int step) {
+    availablePage_ = std::max(0, availablePage_ + step);
+    const int first = availablePage_ * kPage;
+    size_t start = 0;
+    for (int separators = 0; separators < first && start != std::string::npos; ++separators) {
+        start = availableText_.find('|', start);
+        if (start != std::string::npos)
+            ++start;
+    }
+    const std::string pageText = start == std::string::npos ? std::string() : availableText_.substr(start);
+    if (ButtonField* button = Button(L::kAvailableFirst))
+        button->SetListText(pageText.c_str());
+    Show(L::kAvailableNext, first + kPage < availableCount_);
+    Show(L::kAvailablePrevious, availablePage_ != 0);
+    ShowAvailableButtons(availableCount_ - first);
+}
+
+// The current page of the right column: the items of the page's values that the group offers,
+// on the first buttons, the other buttons hidden.
+void PreferredCurrDialog::ShowPreferredPage() const {
+    const std::vector<int32_t>& list = lists_[static_cast<size_t>(GetCurrentGroup())];
+    const size_t first = static_cast<size_t>(preferredPage_) * kPage;
+    std::string text;
+    int shown = 0;
+    for (size_t index = first; index < list.size() && index < first + kPage; ++index) {
+        const int row = available_->FindRowByValue(list[index]);
+        if (row < 0)
+            continue;
+        text += (shown == 0 ? "" : "|") + ItemText(row);
+        ++shown;
+    }
+    if (ButtonField* holder = Button(L::kPreferredFirst))
+        holder->SetListText(shown == 0 ? "=0" : text.c_str());
+    for (int k = 0; k < kPage; ++k)
+        Show(L::kPreferredFirst + k, k < shown);
+}
+
+void PreferredCurrDialog::RefreshPreferred() {
+    const int count = static_cast<int>(CurrentList().size());
+    if (preferredPage_ * kPage == count && count != 0)
+        --preferredPage_;
+    // A group with fewer items than the page shown before starts on its last page.
+    while (preferredPage_ > 0 && preferredPage_ * kPage > count)
+        --preferredPage_;
+    ShowPreferredPage();
+    const int first = preferredPage_ * kPage;
+    Show(L::kPreferredNext, first + kPage < count);
+    Show(L::kPreferredPrevious, preferredPage_ != 0);
+    Enable(L::kAdd, false);
+    Enable(L::kRemove, false);
+    Enable(L::kRemoveAll, count != 0);
+}
+
+void PreferredCurrDialog::MeasureColumns() {
+    std::unique_ptr<platform::DC> dc = platform::DC::CreateCompatibleDC();
+    int shortWidth = 0;
+    int longWidth = 0;
+    int bitmapWidth = 0;
+    int gapWidth = 0;
+    for (int k = 0; k < kPage; ++k) {
+        ButtonField* button = Button(L::kAvailableFirst + k);
+        if (!button)
+            continue;
+        const FontSelection font = button->SelectFont(*dc);
+        gapWidth = std::max(gapWidth, static_cast<int>(dc->GetTextExtent(kSecondCaptionGap).cx));
+        if (k < availableCount_) {
+            shortWidth = std::max(shortWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetShortName(k))).cx));
+            longWidth = std::max(longWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetLongName(k))).cx));
+        }
+        int width = 0;
+        int height = 0;
+        button->GetBitmapSize(width, height);
+        bitmapWidth = std::max(bitmapWidth, width);
+    }
+    if (shortWidth != 0)
+        shortWidth += kColumnPadding;
+    if (longWidth != 0)
+        longWidth += gapWidth + kColumnPadding;
+    for (int k = 0; k < kPage; ++k) {
+        if (ButtonField* button = Button(L::kAvailableFirst + k))
+            button->SetColumnWidths(shortWidth, longWidth, bitmapWidth);
+        if (ButtonField* button = Button(L::kPreferredFirst + k))
+            button->SetColumnWidths(shortWidth, longWidth, bitmapWidth);
+    }
+}
+
+void PreferredCurrDialog::SelectAvailable(int32_t id) {
+    selectedAvailable_ = id;
+    Enable(L::kAdd, true);
+    Enable(L::kRemove, false);
+    if (ButtonField* right = Button(L::kPreferredFirst))
+        right->UpdateSelectGroup(kNoSelection, right->GetStringMappingRef());
+}
+
+void PreferredCurrDialog::SelectPreferred(int32_t id) {
+    selectedPreferred_ = id;
+    Enable(L::kAdd, false);
+    Enable(L::kRemove, true);
+    if (ButtonField* left = Button(L::kAvailableFirst))
+        left->UpdateSelectGroup(kNoSelection, left->GetStringMappingRef());
+}
+
+void PreferredCurrDialog::Add() {
+    ButtonField* left = Button(L::kAvailableFirst);
+    const StringMapping* shown = left ? left->GetStringMapping() : nullptr;
+    const int row = selectedAvailable_ - L::kAvailableFirst;
+    if (!shown || row >= shown->GetRowCount())
+        return;
+    const int32_t value = shown->GetValue(row);
+    std::vector<int32_t>& list = CurrentList();
+    if (std::find(list.begin(), list.end(), value) != list.end())
+        return;
+    list.push_back(value);
+    const int index = static_cast<int>(list.size()) - 1;
+    if (index >= (preferredPage_ + 1) * kPage) {
+        ++preferredPage_;
+        RefreshPreferred();
+        return;
+    }
+    ShowPreferredPage();
+    Enable(L::kRemoveAll, true);
+}
+
+void PreferredCurrDialog::AddAll() {
+    std::vector<int32_t>& list = CurrentList();
+    list.clear();
+    for (int row = 0; row < availableCount_; ++row)
+        list.push_back(available_->GetValue(row));
+    preferredPage_ = 0;
+    RefreshPreferred();
+}
+
+void PreferredCurrDialog::Remove() {
+    ButtonField* button = Button(selectedPreferred_);
+    if (!button)
+        return;
+    std::vector<int32_t>& list = CurrentList();
+    const auto found = std::find(list.begin(), list.end(), button->GetIntValue());
+    if (found != list.end())
+        list.erase(found);
+    RefreshPreferred();
+}
+
+void PreferredCurrDialog::RemoveAll() {
+    CurrentList().clear();
+    preferredPage_ = 0;
+    RefreshPreferred();
+}
+
+void PreferredCurrDialog::OnFieldEvent(BaseField* field) {
+    if (!field || EndsDialog(*field))
+        return;
+    const int32_t id = field->GetId();
+    if (IsAvailableButton(id)) {
+        SelectAvailable(id);
+        return;
+    }
+    if (IsPreferredButton(id)) {
+        SelectPreferred(id);
+        return;
+    }
+    switch (id) {
+    case L::kAdd:
+        Add();
+        break;
+    case L::kAddAll:
+        AddAll();
+        break;
+    case L::kRemove:
+        Remove();
+        break;
+    case L::kRemoveAll:
+        RemoveAll();
+        break;
+    case L::kChooseList:
+        FillAvailable(GetCurrentGroup());
+        RefreshPreferred();
+        break;
+    case L::kAvailableNext:
+        PageAvailable(1);
+        break;
+    case L::kAvailablePrevious:
+        PageAvailable(-1);
+        break;
+    case L::kPreferredPrevious:
+        if (preferredPage_ > 0)
+            --preferredPage_;
+        RefreshPreferred();
+        break;
+    case L::kPreferredNext:
+        ++preferredPage_;
+        RefreshPreferred();
+        break;
+    default:
+        break;
+    }
+}
+
+bool PreferredCurrDialog::OnFieldButton(BaseField* field) {
+    const int32_t id = field ? field->GetId() : 0;
+    if (IsAvailableButton(id)) {
+        SelectAvailable(id);
+        Add();
+        return false;
+    }
+    if (IsPreferredButton(id)) {
+        SelectPreferred(id);
+        Remove();
+        return false;
+    }
+    return true;
+}
+
+void PreferredCurrDialog::OnOK() {
+    // Nothing is stored while the shown group still prefers exactly all its markets.
+    std::vector<int32_t> all;
+    for (int row = 0; row < availableCount_; ++row)
+        all.push_back(available_->GetValue(row));
+    if (CurrentList() != all)
+        for (int i = 0; i < kPreferredCurrencyListCount; ++i)
+            SetPreferredCurrencyList(lists_[static_cast<size_t>(i)], i);
+    EndDialog(1);
+}
+
+} // namespace TheTovrik
