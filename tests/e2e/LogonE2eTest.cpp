@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,11 @@ TEST(WorkstationE2eTest, TheUserLogsOnThroughTheDialogAndQuits) {
     Quit(run);
     EXPECT_FALSE(run.IsProgramRunning());
     EXPECT_TRUE(run.StopServer()) << run.ServerOutput();
+    // Both processes are gone (reaped), and what the program keeps went to the run's own folders.
+    EXPECT_NE(::kill(run.GetProgramPid(), 0), 0);
+    EXPECT_NE(::kill(run.GetServerPid(), 0), 0);
+    EXPECT_TRUE(std::filesystem::exists(run.Folder() + "/user.reg"));
+    EXPECT_TRUE(std::filesystem::exists(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log"));
 }
 
 TEST(WorkstationE2eTest, ALostConnectionShowsAndTheProgramLogsOnAgainByItself) {

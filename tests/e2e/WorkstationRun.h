@@ -95,6 +95,8 @@ public:
     // The program's exit code once it has ended, nothing when it still runs at the limit.
     std::optional<int> WaitForProgramExit(std::chrono::milliseconds limit = kWait);
     bool IsProgramRunning() { return program_.IsRunning(); }
+    pid_t GetProgramPid() const { return program_.GetPid(); }
+    pid_t GetServerPid() const { return server_.GetPid(); }
 
     std::vector<std::string> Ask(const std::string& request) { return control_.Ask(request); }
     std::vector<ShownWindow> Windows();
