@@ -38,6 +38,16 @@ ShownView LiveQuoteView(WorkstationRun& run) {
     return live;
 }
 
+// Starts the server and the program, which opens the quote screen from its command line once the
+// user has logged on.
+void StartWithLiveQuote(WorkstationRun& run, ShownView& view) {
+    ASSERT_TRUE(run.StartServer(kScriptedQuotes)) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    view = LiveQuoteView(run);
+    ASSERT_FALSE(view.hwnd.empty());
+}
+
 std::map<int, std::string> TextsOf(WorkstationRun& run, const std::string& view) {
     std::map<int, std::string> texts;
     for (const ShownField& field : run.Fields(view))
@@ -47,11 +57,8 @@ std::map<int, std::string> TextsOf(WorkstationRun& run, const std::string& view)
 
 TEST(WorkstationE2eTest, TheQuoteScreenOpensLiveAndAnUpdateChangesExactlyItsCells) {
     WorkstationRun run;
-    ASSERT_TRUE(run.StartServer(kScriptedQuotes)) << run.ServerOutput();
-    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
-    LogOn(run);
-    const ShownView view = LiveQuoteView(run);
-    ASSERT_FALSE(view.hwnd.empty());
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
 
     const std::string painted = run.Folder() + "/quote.png";
     ASSERT_EQ(run.Ask("grab " + view.hwnd + " " + painted), std::vector<std::string>{"OK"});
@@ -78,11 +85,8 @@ TEST(WorkstationE2eTest, TheQuoteScreenOpensLiveAndAnUpdateChangesExactlyItsCell
 
 TEST(WorkstationE2eTest, AValueTheUserTypesReachesTheServer) {
     WorkstationRun run;
-    ASSERT_TRUE(run.StartServer(kScriptedQuotes)) << run.ServerOutput();
-    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
-    LogOn(run);
-    const ShownView view = LiveQuoteView(run);
-    ASSERT_FALSE(view.hwnd.empty());
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
 
     ASSERT_TRUE(run.TypeIntoField(view.hwnd, kBid, "98.5"));
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "values 10=98.5"); }))
@@ -92,11 +96,8 @@ TEST(WorkstationE2eTest, AValueTheUserTypesReachesTheServer) {
 
 TEST(WorkstationE2eTest, AfterTheServerComesBackTheScreenIsLiveAgain) {
     WorkstationRun run;
-    ASSERT_TRUE(run.StartServer(kScriptedQuotes)) << run.ServerOutput();
-    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
-    LogOn(run);
-    const ShownView view = LiveQuoteView(run);
-    ASSERT_FALSE(view.hwnd.empty());
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
 
     ASSERT_TRUE(run.StopServer()) << run.ServerOutput();
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !run.IsConnected(); }));
