@@ -27,7 +27,11 @@ public:
     bool IsKept() const override { return kept_; }
     void SetKept(bool kept) override { kept_ = kept; }
     void ApplyImageConfiguration(clsWorkspaceImageConfiguration& image) override;
-    void SetImageConfiguration(clsWorkspaceImageConfiguration* image) override { configuration_ = image; }
+    // A window opened for a record of the workspace being loaded is one the load keeps.
+    void SetImageConfiguration(clsWorkspaceImageConfiguration* image) override {
+        configuration_ = image;
+        kept_ = kept_ || image != nullptr;
+    }
     int GetDataNormalColor() override;
     int GetDataBackgroundColor() override;
     int GetScreenForegroundColor() override;
