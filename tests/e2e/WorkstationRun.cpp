@@ -347,6 +347,19 @@ std::vector<ShownField> WorkstationRun::Fields(const std::string& hwnd) {
     return fields;
 }
 
+std::vector<ShownView> WorkstationRun::Views() {
+    std::vector<ShownView> views;
+    for (const std::string& line : Ask("views")) {
+        std::istringstream in(line);
+        ShownView view;
+        if (!(in >> view.hwnd >> view.frame >> view.screenId >> view.updates))
+            continue;
+        std::getline(in >> std::ws, view.title);
+        views.push_back(view);
+    }
+    return views;
+}
+
 std::optional<ShownField> WorkstationRun::Field(const std::string& hwnd, int id) {
     for (const ShownField& field : Fields(hwnd)) {
         if (field.id == id)

@@ -61,6 +61,15 @@ struct ShownField {
     std::string text;
 };
 
+// An image view of the program.
+struct ShownView {
+    std::string hwnd;
+    std::string frame;
+    int screenId = 0;
+    int updates = 0;
+    std::string title;
+};
+
 // One run of the workstation against the scripted test server, each in private temporary
 // folders: settings profile, XDG folders and home, removed at the end. Stops whatever it started.
 class WorkstationRun {
@@ -92,6 +101,7 @@ public:
     // The first shown window whose title holds the text; empty when none.
     std::string FindWindow(const std::string& titlePart);
     std::vector<ShownField> Fields(const std::string& hwnd);
+    std::vector<ShownView> Views();
     std::optional<ShownField> Field(const std::string& hwnd, int id);
     // The status bar's pane texts; the last entry is "connected 0|1".
     std::vector<std::string> Status();
