@@ -4,6 +4,9 @@
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
 #include "app/TovrikDocTemplate.h"
+#include "app/TovrikImageView.h"
+#include "app/WorkspaceManager.h"
+#include "app/WorkspaceSite.h"
 #include "net/GuidString.h"
 #include "views/BaseView.h"
 #include "views/ImageUI.h"
@@ -53,25 +56,42 @@ void ApplicationViewShell::HideFrame(ImageUI* view) {
         frame->ShowWindow(false);
 }
 
-bool ApplicationViewShell::AddImageWindow(ImageUI* view, int, clsWorkspaceImageConfiguration*) {
+WorkspaceManager* ApplicationViewShell::Workspaces() {
+    // The program's manager outlives the main frame, whose windows leave their tabs as it goes.
+    if (TovrikApp* app = TovrikApp::Get(); app && app->GetWorkspaceManager())
+        return app->GetWorkspaceManager();
+    WorkspaceSite* site = WorkspaceSite::Get();
+    return site ? &site->GetWorkspaceManager() : nullptr;
+}
+
+bool ApplicationViewShell::AddImageWindow(ImageUI* view, int tab, clsWorkspaceImageConfiguration* configuration) {
     ImageChildFrame* frame = FrameOf(view);
+    auto* window = dynamic_cast<WorkspaceWindow*>(view);
+    WorkspaceManager* workspaces = Workspaces();
     if (!frame)
         return false;
-    frame->ShowWindow(true);
+    if (!window || !workspaces) {
+        frame->ShowWindow(true);
+        return true;
+    }
+    if (!workspaces->AddImageWindow(window, tab, configuration))
+        return false;
+    // Only the current tab's windows show.
+    frame->ShowWindow(workspaces->FindTabOfWindow(window) == workspaces->GetCurrentTab());
     return true;
 }
 
 ImageUI* ApplicationViewShell::FindWindowByImageGuid(const GuidString& image) {
-    for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
-        auto* view = dynamic_cast<ImageUI*>(frame->GetView());
-        if (view && view->GetImageGuid() == image)
-            return view;
-    }
-    return nullptr;
+    WorkspaceManager* workspaces = Workspaces();
+    return workspaces ? dynamic_cast<ImageUI*>(workspaces->FindWindowByImageGuid(image)) : nullptr;
 }
 
 void ApplicationViewShell::RestoreImageWindow(ImageUI* view) {
-    if (ImageChildFrame* frame = FrameOf(view)) {
+    WorkspaceManager* workspaces = Workspaces();
+    auto* window = dynamic_cast<WorkspaceWindow*>(view);
+    if (workspaces && window) {
+        workspaces->RestoreImageWindow(window);
+    } else if (ImageChildFrame* frame = FrameOf(view)) {
         frame->ShowWindow(true);
         frame->Activate();
     }

@@ -8,10 +8,10 @@ namespace TheTovrik {
 
 class ImageChildFrame;
 class TovrikDocTemplate;
+class WorkspaceManager;
 
 // The program's shell for the view manager: its document templates make the image frames in
-// the main frame (or floating ones), and, until the workspace tabs exist, the one workspace is
-// every image frame there is.
+// the main frame (or floating ones), and the workspace tabs hold the windows.
 class ApplicationViewShell final : public ImageViewShell {
 public:
     // The size of a new image frame before its image places it.
@@ -36,6 +36,8 @@ public:
 
     // The frame around the view; null when none.
     static ImageChildFrame* FrameOf(ImageUI* view);
+    // The program's workspace tabs; null before the program has them.
+    static WorkspaceManager* Workspaces();
 
 private:
     std::vector<TovrikDocTemplate*> templates_;

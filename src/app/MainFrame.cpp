@@ -30,6 +30,7 @@
 #include "dialogs/ShortcutMap.h"
 #include "dialogs/WorkspaceDialogs.h"
 #include "net/MessageObject.h"
+#include "lists/StringMapping.h"
 #include "platform/Paths.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
@@ -53,6 +54,8 @@
 #include "views/PropertiesDialogBar.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
@@ -976,9 +979,28 @@ bool MainFrame::AskWorkspaceQuestion(const std::string& text, const std::string&
 }
 
 bool MainFrame::OpenStartUpImages() {
-    // Nothing to open is no failure. Named images cannot be opened before the view manager
-    // exists, which counts as one: the user learns that there was no workspace either.
-    return GetProfileString("", kStartUpImagesEntry, "").empty();
+    // Nothing to open is no failure. Named images cannot be opened without the view manager,
+    // which counts as one: the user learns that there was no workspace either.
+    const StringMapping screens(GetProfileString("", kStartUpImagesEntry, "").c_str());
+    if (screens.GetRowCount() == 0)
+        return true;
+    TovrikApp* app = TovrikApp::Get();
+    BaseViewManager* manager = app ? app->GetViewManager(BaseApp::kDefaultServer) : nullptr;
+    if (!manager)
+        return false;
+    if (!LoadWorkspaceCommand::WaitForActiveImages(*this))
+        return true;
+    const StringMapping noValues;
+    for (int row = 0; row < screens.GetRowCount(); ++row) {
+        const std::string* name = screens.GetShortName(row);
+        const int screenId = name ? std::atoi(name->c_str()) : 0;
+        if (screenId <= 0 || manager->OpenImageWithValues(screenId, -1, noValues, true))
+            continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "Failed to Create Application. sid: %d, version: %d", screenId, -1);
+        platform::MessageBox(this, text, "Startup Error", platform::MB_OK);
+    }
+    return true;
 }
 
 std::string MainFrame::GetSessionUserName() {

@@ -14,6 +14,9 @@
 #include "app/TovrikDocTemplate.h"
 #include "app/TovrikImageView.h"
 #include "app/TovrikViewManager.h"
+#include "app/PersistentWorkspace.h"
+#include "app/ViewManagerImageOpener.h"
+#include "app/WorkstationConfigDlg.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "dialogs/ApplDefaultsDlg.h"
@@ -107,6 +110,7 @@ TovrikApp::~TovrikApp() {
     platform::ModalLoop::SetMainWindow(nullptr);
     mainFrame_.reset();
     workspaceManager_.reset();
+    WorkstationConfigDlg::SetWorkspaceSaver(nullptr);
     if (statusBarLink) {
         BaseStatusBar::SetLinkSource(nullptr);
         statusBarLink.reset();
@@ -168,6 +172,9 @@ bool TovrikApp::InitInstance() {
         viewShell_->AddTemplate(*imageTemplate_);
         viewManager_ = std::make_unique<TovrikViewManager>(*viewShell_);
         AddViewManager(kDefaultServer, viewManager_.get());
+        imageOpener_ = std::make_unique<ViewManagerImageOpener>(*viewManager_);
+        WorkstationConfigDlg::SetWorkspaceSaver(
+            [](const std::string& name) { PersistentWorkspace::SaveAs(name.c_str()); });
         statusBarLink = std::make_unique<DefaultServerLink>(*this);
         BaseStatusBar::SetLinkSource(statusBarLink.get());
         workspaceManager_ = std::make_unique<WorkspaceManager>();
@@ -179,6 +186,7 @@ bool TovrikApp::InitInstance() {
             mainFrame_.reset();
             return false;
         }
+        mainFrame_->SetImageOpener(imageOpener_.get());
         KQ_MsgBox::SetHost(this);
         platform::ModalLoop::SetMainWindow(mainFrame_.get());
         platform::GuiApplication::SetIdleHandler([] {

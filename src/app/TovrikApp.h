@@ -19,6 +19,7 @@ class ServerHost;
 class WorkspaceManager;
 class TovrikDocTemplate;
 class TovrikViewManager;
+class WorkspaceImageOpener;
 
 namespace platform {
 class InstanceServer;
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<TovrikDocTemplate> imageTemplate_;
     std::unique_ptr<ApplicationViewShell> viewShell_;
     std::unique_ptr<TovrikViewManager> viewManager_;
+    std::unique_ptr<WorkspaceImageOpener> imageOpener_;
     std::optional<ScreenRequest> openScreen_;
     std::unique_ptr<MainFrame> mainFrame_;
     std::unique_ptr<platform::InstanceServer> instanceServer_;

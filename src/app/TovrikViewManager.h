@@ -38,6 +38,9 @@ public:
 
     // The name of an image opened without one.
     void SetDefaultImageName(std::string name) { defaultImageName_ = std::move(name); }
+    // A workspace load took an image from a shared-image entry of older workspace data.
+    void SetSharedImageUsed(bool used) { sharedImageUsed_ = used; }
+    bool IsSharedImageUsed() const { return sharedImageUsed_; }
 
 private:
     // Version -1 becomes the latest offered; the life-cycle flags of that stock row, 0 without one.
@@ -49,6 +52,7 @@ private:
 
     ImageViewShell& shell_;
     std::string defaultImageName_;
+    bool sharedImageUsed_ = false;
 };
 
 } // namespace TheTovrik

@@ -188,16 +188,21 @@ LoadWorkspaceCommand::LoadWorkspaceCommand(const GuidString& id, bool shared)
 
 LoadWorkspaceCommand::~LoadWorkspaceCommand() = default;
 
+bool LoadWorkspaceCommand::WaitForActiveImages(WorkspaceSite& site) {
+    if (GetProfileInt("", kCheckActiveListEntry, 0) == 0)
+        return true;
+    while (site.GetActiveImages() && site.GetActiveImages()->GetRowCount() == 0) {
+        if (!site.PumpMessages(true))
+            return false;
+    }
+    return true;
+}
+
 bool LoadWorkspaceCommand::Execute() {
     WorkspaceSite* site = WorkspaceSite::Get();
-    if (site && GetProfileInt("", kCheckActiveListEntry, 0) != 0) {
-        // The workspace waits for the server's running images, so that its windows attach to them.
-        while (site->GetActiveImages() && site->GetActiveImages()->GetRowCount() == 0) {
-            if (!site->PumpMessages(true)) {
-                delete this;
-                return false;
-            }
-        }
+    if (site && !WaitForActiveImages(*site)) {
+        delete this;
+        return false;
     }
     if (site)
         site->EnableWorkspaceCommands(false);

@@ -15,6 +15,7 @@ namespace TheTovrik {
 
 class KQStream;
 class QueryResultList;
+class WorkspaceSite;
 class clsWorkspaceConfiguration;
 class clsWorkspaceImageConfiguration;
 
@@ -84,6 +85,9 @@ public:
     static constexpr int kSettleTicks = 20;
 
     LoadWorkspaceCommand(const GuidString& id, bool shared);
+    // When the profile asks for it, waits until the server's running images are listed, so that
+    // the windows opened next attach to them. False when the main frame began to close meanwhile.
+    static bool WaitForActiveImages(WorkspaceSite& site);
     ~LoadWorkspaceCommand() override;
 
     std::string GetName() override { return "Load workspace command"; }

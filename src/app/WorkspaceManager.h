@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WorkstationSettings.h"
+#include "app/WorkstationSettingsOwner.h"
 #include "dialogs/ViewManagerTabs.h"
 
 #include <memory>
@@ -41,7 +41,7 @@ private:
 
 // Which image windows are open on which workspace tab. Only the current tab's windows are shown.
 // Also owns the workstation settings and the name of the workspace last applied. GUI thread only.
-class WorkspaceManager : public ViewManagerTabs {
+class WorkspaceManager : public ViewManagerTabs, public WorkstationSettingsOwner {
 public:
     static constexpr const char* kBlankTabName = "Blank Workspace";
     static constexpr const char* kDefaultTabNames[] = {"One", "Two", "Three", "Four"};
@@ -86,8 +86,9 @@ public:
     int GetTotalWindowCount() const;
     void RestoreImageWindow(WorkspaceWindow* window);
 
-    WorkstationSettings& GetSettings() { return *settings_; }
-    void SaveSettings(const WorkstationSettings& settings);
+    // WorkstationSettingsOwner.
+    const WorkstationSettings& GetSettings() const override { return *settings_; }
+    void SaveSettings(const WorkstationSettings& settings) override;
 
     // Workspace operations.
     bool CaptureConfiguration(clsWorkspaceConfiguration& configuration);

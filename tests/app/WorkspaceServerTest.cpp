@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikViewManager.h"
+#include "app/WorkspaceWindow.h"
 #include "ScriptedDialogInput.h"
 #include "WorkspaceTestSupport.h"
 
@@ -28,10 +30,13 @@
 #include "platform/gui/ScriptedInput.h"
 #include "session/ActiveImages.h"
 #include "session/ImageHost.h"
+#include "session/StockImages.h"
+#include "support/FixtureScreens.h"
 #include "support/ScriptedServer.h"
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
 #include "util/Profile.h"
+#include "views/TovrikView.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +61,21 @@ using testing::FieldOf;
 using testing::Press;
 using testing::Type;
 using testing::WaitUntil;
+
+// The image view on a workspace tab that has had its first update; null when none has.
+TovrikView* LiveViewOnTab(WorkspaceManager& manager, int tab) {
+    for (WorkspaceWindow* window : manager.GetTab(tab)->GetWindows()) {
+        if (auto* view = dynamic_cast<TovrikView*>(window); view && view->GetUpdateSequence() > 0)
+            return view;
+    }
+    return nullptr;
+}
+
+double BidOf(TovrikView& view) {
+    const BaseField* bid = view.GetImageFields() ? view.GetImageFields()->FindField(testing::FixtureScreens::kBidField)
+                                                 : nullptr;
+    return bid ? bid->GetDoubleValue() : 0.0;
+}
 
 GuidString Guid(const std::string& text) {
     GuidString guid;
@@ -105,7 +125,12 @@ protected:
             return platform::IDOK;
         });
         ASSERT_TRUE(server_.Start());
-        settings_.WriteUser("\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"Server Bank\"=dword:00000000\n"
+        WriteSettings("");
+    }
+    // The user's settings: the test server's bank, and the values given of the application key.
+    void WriteSettings(const std::string& applicationValues) {
+        settings_.WriteUser("\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"Server Bank\"=dword:00000000\n" +
+                            applicationValues +
                             "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0]\n\"Name\"=\"Test server\"\n"
                             "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0\\Server0]\n"
                             "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" +
@@ -120,8 +145,9 @@ protected:
         platform::SetDesktopRectForTesting(nullptr);
     }
 
-    // Starts a program that logs on; the dialogs after the logon go to onDialog.
-    void Start() {
+    // Starts a program that logs on; the dialogs after the logon go to onDialog. The images of a
+    // load go to the recording opener, or with realImages to the program's view manager.
+    void Start(bool realImages = false) {
         program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
         program_->SetInstanceName("workspace-test-" + std::to_string(::getpid()));
         ModalLoop::SetScript([this](platform::Window& window) {
@@ -144,7 +170,8 @@ protected:
         ASSERT_TRUE(program_->InitInstance());
         frame_ = program_->GetFrame();
         ASSERT_NE(frame_, nullptr);
-        frame_->SetImageOpener(&opener_);
+        if (!realImages)
+            frame_->SetImageOpener(&opener_);
         ASSERT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived(); }));
         // The first load runs on the next commands; the images are opened by then.
         ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled() && loadSettled(); }));
@@ -264,6 +291,80 @@ TEST_F(WorkspaceServerTest, QuittingSavesLastBeforeTheConnectionGoesAndTheNextSt
     EXPECT_EQ(c.tab, 2);
     EXPECT_EQ(c.screenId, 12);
     EXPECT_TRUE(c.minimized);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// The real program end to end: a screen opened on tab Two is saved in "Last" on the quit and
+// comes back live on tab Two at the next start.
+TEST_F(WorkspaceServerTest, AScreenOnTabTwoComesBackLiveOnTabTwoAfterQuittingAndStartingAgain) {
+    using testing::FixtureScreens::kQuoteScreen;
+    using testing::FixtureScreens::kVersion;
+    server_.Screens().AddFixtureScreens();
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(Manager().SwitchToTab(1));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(kQuoteScreen, kVersion, 0, 0, true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
+    const GuidString opened = view->GetImageGuid();
+    ASSERT_TRUE(WaitUntil([&] { return Active().FindRowByGuid(opened) >= 0; }));
+
+    frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Quit TOVRIK: Do you really want to quit The TOVRIK?"});
+    boxes_.clear();
+    // The closed frame has left its tab.
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 0);
+    const std::optional<GuidString> last = server_.FindObjectByName(kWorkspaceType, "Last");
+    ASSERT_TRUE(last.has_value());
+    KQRef_Ptr<clsWorkspaceConfiguration> stored = ReadStored(*server_.GetObject(kWorkspaceType, *last));
+    ASSERT_EQ(stored->Sheets.size(), 4u);
+    EXPECT_EQ(stored->ActiveTab, 1);
+    ASSERT_EQ(stored->Sheets[1]->Images.size(), 1u);
+    EXPECT_EQ(stored->Sheets[1]->Images[0]->ScreenId, kQuoteScreen);
+    EXPECT_EQ(stored->Sheets[1]->Images[0]->ImageId, opened);
+    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+
+    program_.reset();
+    Start(true);
+    view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+    EXPECT_EQ(Manager().GetCurrentTabIndex(), 1);
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
+    EXPECT_EQ(view->GetScreenId(), kQuoteScreen);
+    auto* window = dynamic_cast<WorkspaceWindow*>(view);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetFrameWindow(), nullptr);
+    EXPECT_TRUE(window->GetFrameWindow()->IsWindowVisible());
+    EXPECT_DOUBLE_EQ(BidOf(*view), 99.25);
+    // Live: the server's next update reaches it.
+    const GuidString restored = view->GetImageGuid();
+    ASSERT_TRUE(server_.SetFieldValue(restored, testing::FixtureScreens::kBidField, 99.5));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(restored));
+    ASSERT_TRUE(WaitUntil([&] { return BidOf(*view) == 99.5; }));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// Without a stored workspace the first logon opens the screens the profile names; an unknown
+// screen is reported.
+TEST_F(WorkspaceServerTest, WithoutAWorkspaceTheStartUpImagesOpen) {
+    server_.Screens().AddFixtureScreens();
+    WriteSettings("\"StartUpImages\"=\"42|777\"\n");
+    static std::vector<std::string> notices;
+    notices.clear();
+    platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view caption,
+                                      platform::UINT) {
+        notices.push_back(std::string(caption) + ": " + std::string(text));
+        return platform::IDOK;
+    });
+    Start(true);
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    EXPECT_EQ(view->GetScreenId(), testing::FixtureScreens::kQuoteScreen);
+    EXPECT_DOUBLE_EQ(BidOf(*view), 99.25);
+    EXPECT_EQ(notices, std::vector<std::string>{"Startup Error: Failed to Create Application. sid: 777, version: -1"});
     EXPECT_TRUE(boxes_.empty());
 }
 
