@@ -695,10 +695,6 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
     case SessionNotice::kPasswordChanged:
     case SessionNotice::kConnectionLost:
         return 0;
-    case SessionNotice::kLoggedOn:
-        if (TovrikApp* app = TovrikApp::Get())
-            app->OnLoggedOn();
-        return 0;
     default:
         break;
     }
@@ -981,10 +977,12 @@ bool MainFrame::AskWorkspaceQuestion(const std::string& text, const std::string&
 bool MainFrame::OpenStartUpImages() {
     // Nothing to open is no failure. Named images cannot be opened without the view manager,
     // which counts as one: the user learns that there was no workspace either.
+    TovrikApp* app = TovrikApp::Get();
+    if (app)
+        app->OpenRequestedScreen();
     const StringMapping screens(GetProfileString("", kStartUpImagesEntry, "").c_str());
     if (screens.GetRowCount() == 0)
         return true;
-    TovrikApp* app = TovrikApp::Get();
     BaseViewManager* manager = app ? app->GetViewManager(BaseApp::kDefaultServer) : nullptr;
     if (!manager)
         return false;

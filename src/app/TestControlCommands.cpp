@@ -4,6 +4,8 @@
 #include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
+#include "app/WorkspaceManager.h"
+#include "app/WorkspaceWindow.h"
 #include "controls/BaseDialog.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
@@ -66,16 +68,20 @@ Lines Editor(const Lines& words) {
     return {std::to_string(editor ? editor->GetSafeHwnd() : 0)};
 }
 
-// One line per image view: "<hwnd> <frame hwnd> <screen id> <updates applied> <title>".
-Lines Views(const Lines&) {
+// One line per image view: "<hwnd> <frame hwnd> <screen id> <updates applied> <tab> <title>",
+// the tab by name, "-" when the view is on none.
+Lines Views(TovrikApp& app) {
     Lines lines;
+    WorkspaceManager* workspaces = app.GetWorkspaceManager();
     for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
         auto* view = dynamic_cast<BaseImageView*>(frame->GetView());
         if (!view || !view->GetSafeHwnd())
             continue;
+        const WorkspaceTab* tab =
+            workspaces ? workspaces->FindTabOfWindow(dynamic_cast<WorkspaceWindow*>(view)) : nullptr;
         lines.push_back(std::to_string(view->GetSafeHwnd()) + " " + std::to_string(frame->GetSafeHwnd()) + " " +
                         std::to_string(view->GetScreenId()) + " " + std::to_string(view->GetUpdateSequence()) +
-                        " " + view->GetTitle());
+                        " " + (tab && !tab->GetName().empty() ? tab->GetName() : "-") + " " + view->GetTitle());
     }
     return lines;
 }
@@ -93,7 +99,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app)
     });
     server.AddCommand("fields", Fields);
     server.AddCommand("editor", Editor);
-    server.AddCommand("views", Views);
+    server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("command", [&app](const Lines& words) -> Lines {
         long long id = 0;
         if (words.size() != 2 || !ParseNumber(words[1], id) || id <= 0 || id > 0xFFFF)

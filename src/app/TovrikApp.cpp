@@ -25,6 +25,7 @@
 #include "dialogs/ServerBankRegistry.h"
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
+#include "lists/StringMapping.h"
 #include "lists/StringMappingRegistry.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/gui/GuiApplication.h"
@@ -33,6 +34,7 @@
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/TestControl.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/BaseViewManager.h"
 #include "session/ImageHost.h"
 #include "util/ApplicationLog.h"
 #include "util/CrashReporter.h"
@@ -43,6 +45,7 @@
 #include "util/TextCase.h"
 #include "views/BaseView.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace TheTovrik {
@@ -118,12 +121,19 @@ TovrikApp::~TovrikApp() {
     ImageViewServices::Install(nullptr);
 }
 
-void TovrikApp::OnLoggedOn() {
-    if (!openScreen_ || !mainFrame_)
+void TovrikApp::OpenRequestedScreen() {
+    if (!openScreen_)
         return;
     const ScreenRequest screen = *openScreen_;
     openScreen_.reset();
-    OpenScreenImage(*imageTemplate_, mainFrame_.get(), screen);
+    // Through the view manager, like the start-up images: the screen joins the current tab.
+    BaseViewManager* manager = GetViewManager(kDefaultServer);
+    if (manager && manager->OpenImageWithValues(screen.screenId, screen.version, StringMapping(), true))
+        return;
+    char text[96];
+    std::snprintf(text, sizeof text, "Failed to Create Application. sid: %d, version: %d", screen.screenId,
+                  screen.version);
+    platform::MessageBox(mainFrame_.get(), text, "Startup Error", platform::MB_OK);
 }
 
 void TovrikApp::SetServerHost(std::unique_ptr<ServerHost> host) {

@@ -74,9 +74,9 @@ public:
     // InitInstance ended because the user kept to the running instance.
     bool WasSecondInstanceDeclined() const { return secondInstanceDeclined_; }
 
-    // The session has logged on: the screen the command line names (-openScreen SID:VERSION)
-    // opens, once.
-    void OnLoggedOn();
+    // The screen the command line names (-openScreen SID:VERSION) opens, once, with the start-up
+    // images after the first logon's workspace load.
+    void OpenRequestedScreen();
     const std::optional<ScreenRequest>& GetScreenToOpen() const { return openScreen_; }
     TovrikDocTemplate& GetImageTemplate() { return *imageTemplate_; }
 

@@ -119,5 +119,23 @@ TEST(WorkstationE2eTest, AfterTheServerComesBackTheScreenIsLiveAgain) {
     Quit(run);
 }
 
+TEST(WorkstationE2eTest, QuittingSavesLastAndTheNextStartBringsTheScreensBackOnTheirTabs) {
+    WorkstationRun run;
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
+    EXPECT_EQ(view.tab, "One");
+    Quit(run);
+    // "Last" reached the server before the program ended.
+    EXPECT_TRUE(Contains(run.Transcript(), "UpdateObject class 103")) << ::testing::PrintToString(run.Transcript());
+
+    // Started again as the user starts it, without naming a screen.
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    LogOn(run);
+    const ShownView back = LiveQuoteView(run);
+    EXPECT_EQ(back.tab, "One");
+    EXPECT_EQ(run.Views().size(), 1u);
+    Quit(run);
+}
+
 } // namespace
 } // namespace TheTovrik::e2e

@@ -353,7 +353,7 @@ std::vector<ShownView> WorkstationRun::Views() {
     for (const std::string& line : Ask("views")) {
         std::istringstream in(line);
         ShownView view;
-        if (!(in >> view.hwnd >> view.frame >> view.screenId >> view.updates))
+        if (!(in >> view.hwnd >> view.frame >> view.screenId >> view.updates >> view.tab))
             continue;
         std::getline(in >> std::ws, view.title);
         views.push_back(view);

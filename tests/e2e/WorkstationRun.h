@@ -67,6 +67,8 @@ struct ShownView {
     std::string frame;
     int screenId = 0;
     int updates = 0;
+    // The workspace tab's name, "-" for none.
+    std::string tab;
     std::string title;
 };
 
