@@ -19,6 +19,7 @@
 #include "app/WorkspaceControlWnd.h"
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
+#include "app/WorkstationConfigDlg.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
@@ -331,6 +332,7 @@ bool MainFrame::CreateTabBar() {
         manager.AddTab(index, WorkspaceManager::kDefaultTabNames[index]);
     manager.SwitchToTab(0);
     WorkspaceSite::Set(this);
+    WorkstationConfigDlg::SetWorkspaceSaver([](const std::string& name) { PersistentWorkspace::SaveAs(name.c_str()); });
     return true;
 }
 
@@ -790,9 +792,10 @@ int MainFrame::RunServerSettings() {
 int MainFrame::RunOptions() {
     OptionsDialog hub(this, serverConnection_);
     const int result = hub.DoModal();
-    // The workspace configuration the hub may ask for comes with the workspace dialogs.
     if (result == OptionsDialog::kResultVersion)
         CSplashWnd::ShowSplashScreen(this);
+    else if (result == OptionsDialog::kResultWorkspaceConfiguration)
+        WorkspaceFlows::ConfigureWorkspaces();
     return result;
 }
 

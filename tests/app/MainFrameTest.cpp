@@ -5,12 +5,18 @@
 #include "app/OptionsDialog.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
+#include "app/WorkspaceManager.h"
+#include "app/WorkspaceSite.h"
+#include "app/ZoomConfigDialog.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/MessageBoxLayout.h"
+#include "dialogs/PreferenceLayouts.h"
+#include "dialogs/WorkspaceDialogs.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "fields/ListField.h"
 #include "fields/PreferredCurrencies.h"
 #include "session/ProgressCtlDlg.h"
 #include "util/Profile.h"
@@ -442,6 +448,42 @@ TEST_F(MainFrameTest, TheOptionsCommandRunsTheHub) {
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
     platform::ModalLoop::SetScript(nullptr);
     EXPECT_EQ(caption, "Options Dialog");
+}
+
+TEST_F(MainFrameTest, TheHubsWorkspaceConfigurationOpensTheWorkspaceDialog) {
+    std::vector<std::string> seen;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
+            hub->OnFieldEvent(hub->GetFieldList()->FindField(OptionsDialog::kWorkspaceConfiguration));
+            return;
+        }
+        auto& dialog = dynamic_cast<WorkspaceConfigDlg&>(window);
+        seen.push_back(dialog.GetWindowText());
+        dialog.EndDialog(2);
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_EQ(seen, std::vector<std::string>{"WorkSpace Configuration"});
+}
+
+TEST_F(MainFrameTest, TheHubsZoomDialogEditsTheWorkspaceManagersRecord) {
+    double chosen = 0;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
+            hub->OnFieldEvent(hub->GetFieldList()->FindField(OptionsDialog::kZoomConfiguration));
+            hub->OnFieldEvent(hub->GetFieldList()->FindField(OptionsDialog::kOk));
+            return;
+        }
+        auto& zoom = dynamic_cast<ZoomConfigDialog&>(window);
+        auto& second = dynamic_cast<ListField&>(*zoom.GetFieldList()->FindField(ZoomLayout::kFactor2));
+        second.SelectIndex(3);
+        chosen = ZoomConfigDialog::FactorOfListValue(second.GetIntValue());
+        zoom.OnFieldEvent(zoom.GetFieldList()->FindField(ZoomLayout::kOk));
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+    platform::ModalLoop::SetScript(nullptr);
+    ASSERT_GT(chosen, 0);
+    EXPECT_EQ(WorkspaceSite::Get()->GetWorkspaceManager().GetSettings().ZoomFactor2, chosen);
 }
 
 } // namespace
