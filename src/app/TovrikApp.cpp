@@ -168,6 +168,7 @@ bool TovrikApp::InitInstance() {
         viewShell_->AddTemplate(*imageTemplate_);
         viewManager_ = std::make_unique<TovrikViewManager>(*viewShell_);
         AddViewManager(kDefaultServer, viewManager_.get());
+        TovrikImageView::InstallColorServices();
         statusBarLink = std::make_unique<DefaultServerLink>(*this);
         BaseStatusBar::SetLinkSource(statusBarLink.get());
         workspaceManager_ = std::make_unique<WorkspaceManager>();

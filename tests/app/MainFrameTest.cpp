@@ -5,6 +5,7 @@
 #include "app/OptionsDialog.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikImageView.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceSite.h"
 #include "app/ZoomConfigDialog.h"
@@ -448,6 +449,20 @@ TEST_F(MainFrameTest, TheOptionsCommandRunsTheHub) {
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
     platform::ModalLoop::SetScript(nullptr);
     EXPECT_EQ(caption, "Options Dialog");
+}
+
+TEST_F(MainFrameTest, TheColourDialogsFollowTheActiveImageView) {
+    EXPECT_EQ(GetActiveScreen(), nullptr);
+    auto view = std::make_unique<TovrikImageView>();
+    ASSERT_TRUE(view->Create(frame_, platform::RECT{0, 0, 300, 200}, "view", true));
+    view->SetDisplayFieldList(std::make_unique<FieldList>(31), nullptr);
+    frame_->SetActiveView(view.get());
+    ScreenColors* screen = GetActiveScreen();
+    ASSERT_EQ(screen, static_cast<ScreenColors*>(view.get()));
+    screen->SetScreenBackgroundColor(74);
+    EXPECT_EQ(view->GetDisplayFieldList()->GetBackgroundColorIndex(), 74);
+    frame_->SetActiveView(nullptr);
+    EXPECT_EQ(GetActiveScreen(), nullptr);
 }
 
 TEST_F(MainFrameTest, TheHubsWorkspaceConfigurationOpensTheWorkspaceDialog) {
