@@ -205,6 +205,10 @@ bool TovrikApp::InitInstance() {
     return result;
 }
 
+bool TovrikApp::HasOpenPopupWidget() const {
+    return TovrikImageView::IsAnyPopupEditorOpen();
+}
+
 void TovrikApp::OnIdle() {
     platform::FrameWnd* frame = mainFrame_ ? mainFrame_->GetActiveFrame() : nullptr;
     if (auto* view = frame ? dynamic_cast<BaseView*>(frame->GetActiveView()) : nullptr)

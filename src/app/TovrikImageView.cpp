@@ -55,6 +55,15 @@ void TovrikImageView::InstallColorServices() {
     });
 }
 
+bool TovrikImageView::IsAnyPopupEditorOpen() {
+    for (const TovrikImageView* view : LiveViews()) {
+        const FieldList* shown = view->GetDisplayFieldList();
+        if (shown && shown->GetActiveWidget())
+            return true;
+    }
+    return false;
+}
+
 void TovrikImageView::ShowImageStatus(uintptr_t, platform::POINT screen) {
     // The window deletes itself once it closes.
     std::unique_ptr<ImageStatusDlg> status = MakeImageStatus(screen);

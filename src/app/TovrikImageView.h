@@ -20,6 +20,8 @@ public:
     // Points the colour dialogs at the image view active in the main frame, and their repaints at
     // every image view.
     static void InstallColorServices();
+    // Whether any image view has a popup value editor open.
+    static bool IsAnyPopupEditorOpen();
 
     void ForwardFrameClick(platform::POINT) override {}
     // Opens the status window at the point; the button is not needed.
