@@ -175,7 +175,8 @@ function(tovrik_test_support)
       file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
       add_executable(e2e_tests ${e2e_sources})
       target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-      target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main)
+      # The programs run as processes; the GUI layer only reads the pictures they paint.
+      target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
       target_compile_definitions(e2e_tests PRIVATE
         TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}"
         TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"

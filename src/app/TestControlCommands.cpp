@@ -1,6 +1,7 @@
 #include "app/TestControlCommands.h"
 
 #include "app/BaseStatusBar.h"
+#include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
 #include "controls/BaseDialog.h"
@@ -8,6 +9,7 @@
 #include "fields/FieldList.h"
 #include "platform/gui/TestControl.h"
 #include "platform/gui/Window.h"
+#include "views/BaseImageView.h"
 #include "views/BaseView.h"
 
 #include <charconv>
@@ -64,6 +66,20 @@ Lines Editor(const Lines& words) {
     return {std::to_string(editor ? editor->GetSafeHwnd() : 0)};
 }
 
+// One line per image view: "<hwnd> <frame hwnd> <screen id> <updates applied> <title>".
+Lines Views(const Lines&) {
+    Lines lines;
+    for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
+        auto* view = dynamic_cast<BaseImageView*>(frame->GetView());
+        if (!view || !view->GetSafeHwnd())
+            continue;
+        lines.push_back(std::to_string(view->GetSafeHwnd()) + " " + std::to_string(frame->GetSafeHwnd()) + " " +
+                        std::to_string(view->GetScreenId()) + " " + std::to_string(view->GetUpdateSequence()) +
+                        " " + view->GetTitle());
+    }
+    return lines;
+}
+
 } // namespace
 
 void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app) {
@@ -77,6 +93,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app)
     });
     server.AddCommand("fields", Fields);
     server.AddCommand("editor", Editor);
+    server.AddCommand("views", Views);
     server.AddCommand("command", [&app](const Lines& words) -> Lines {
         long long id = 0;
         if (words.size() != 2 || !ParseNumber(words[1], id) || id <= 0 || id > 0xFFFF)

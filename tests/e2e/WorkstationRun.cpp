@@ -181,7 +181,7 @@ WorkstationRun::WorkstationRun() {
     std::string pattern = (fs::temp_directory_path() / "tovrik-e2e.XXXXXX").string();
     if (::mkdtemp(pattern.data()))
         folder_ = pattern;
-    for (const char* sub : {"home", "config", "state", "cache", "data", "runtime"})
+    for (const char* sub : {"home", "config", "state", "cache", "data", "runtime", "tmp"})
         fs::create_directories(fs::path(folder_) / sub);
     ::chmod((folder_ + "/runtime").c_str(), 0700);
     // The program's font library keeps caches for the life of the process.
@@ -233,6 +233,7 @@ std::vector<std::string> WorkstationRun::Environment() const {
     env.push_back("XDG_CACHE_HOME=" + folder_ + "/cache");
     env.push_back("XDG_DATA_HOME=" + folder_ + "/data");
     env.push_back("XDG_RUNTIME_DIR=" + folder_ + "/runtime");
+    env.push_back("TMPDIR=" + folder_ + "/tmp");
     // No desktop bus: secrets go to the profile's encrypted file, never the tester's keyring.
     env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
     env.push_back("TOVRIK_USER_SETTINGS=" + folder_ + "/user.reg");
@@ -345,6 +346,19 @@ std::vector<ShownField> WorkstationRun::Fields(const std::string& hwnd) {
         fields.push_back(field);
     }
     return fields;
+}
+
+std::vector<ShownView> WorkstationRun::Views() {
+    std::vector<ShownView> views;
+    for (const std::string& line : Ask("views")) {
+        std::istringstream in(line);
+        ShownView view;
+        if (!(in >> view.hwnd >> view.frame >> view.screenId >> view.updates))
+            continue;
+        std::getline(in >> std::ws, view.title);
+        views.push_back(view);
+    }
+    return views;
 }
 
 std::optional<ShownField> WorkstationRun::Field(const std::string& hwnd, int id) {

@@ -61,6 +61,15 @@ struct ShownField {
     std::string text;
 };
 
+// An image view of the program.
+struct ShownView {
+    std::string hwnd;
+    std::string frame;
+    int screenId = 0;
+    int updates = 0;
+    std::string title;
+};
+
 // One run of the workstation against the scripted test server, each in private temporary
 // folders: settings profile, XDG folders and home, removed at the end. Stops whatever it started.
 class WorkstationRun {
@@ -86,12 +95,15 @@ public:
     // The program's exit code once it has ended, nothing when it still runs at the limit.
     std::optional<int> WaitForProgramExit(std::chrono::milliseconds limit = kWait);
     bool IsProgramRunning() { return program_.IsRunning(); }
+    pid_t GetProgramPid() const { return program_.GetPid(); }
+    pid_t GetServerPid() const { return server_.GetPid(); }
 
     std::vector<std::string> Ask(const std::string& request) { return control_.Ask(request); }
     std::vector<ShownWindow> Windows();
     // The first shown window whose title holds the text; empty when none.
     std::string FindWindow(const std::string& titlePart);
     std::vector<ShownField> Fields(const std::string& hwnd);
+    std::vector<ShownView> Views();
     std::optional<ShownField> Field(const std::string& hwnd, int id);
     // The status bar's pane texts; the last entry is "connected 0|1".
     std::vector<std::string> Status();

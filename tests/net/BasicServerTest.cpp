@@ -223,9 +223,11 @@ TEST(BasicServerTest, StoppingTheListenerEndsAcceptingWithCodeZeroAndNoRestart) 
         EXPECT_TRUE(client.SeesClose());
         EXPECT_TRUE(log.Contains(kAcceptEndPosted));
         EXPECT_TRUE(log.Contains("TCP Server Shutting Down Thread Terminated gracefully"));
-        // Listening again is allowed once the listener has gone.
+        // Listening again is allowed once the listener has gone. (The first listener may have
+        // been stopped before it called accept again for the next client.)
+        const size_t accepts = log.Count(kCallingAccept);
         ASSERT_TRUE(server.Listen(nullptr));
-        log.WaitForCount(kCallingAccept, 3);
+        log.WaitForCount(kCallingAccept, accepts + 1);
     }
     EXPECT_EQ(log.Count(kAcceptEndPosted), 2u);
     EXPECT_FALSE(log.Contains("AcceptIt Returned Error Code"));

@@ -268,7 +268,16 @@ protected:
         }
     }
 
-    platform::ManualClock clock_;
+    // One clock for every fixture, never destroyed: the timer thread may still be reading it as a
+    // fixture ends. Each fixture starts it over.
+    static platform::ManualClock& SharedClock() {
+        static auto* clock = new platform::ManualClock();
+        return *clock;
+    }
+    platform::ManualClock& clock_ = [] () -> platform::ManualClock& {
+        SharedClock().Set(1000);
+        return SharedClock();
+    }();
     platform::ScopedClock installed_{clock_};
     RecordingLogSink log_;
     std::list<Stack> stacks_;

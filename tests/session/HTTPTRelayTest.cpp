@@ -13,6 +13,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace TheTovrik::testing {
@@ -181,11 +182,12 @@ TEST_F(HTTPTRelayTest, HundredBytesGoAsWritesOfFortyFortyAndTwentyInUpperCaseHex
 }
 
 TEST_F(HTTPTRelayTest, ALoneTrailingDigitWaitsForTheNextReadAndLowerCaseIsSkipped) {
-    std::atomic<int> reads{0};
-    service_.SetOverride([&](const TunnelRequest& request, TunnelAnswer& answer) {
+    // The service's thread may still ask after the test body has ended: the count lives with it.
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    service_.SetOverride([reads](const TunnelRequest& request, TunnelAnswer& answer) {
         if (request.command != "DoRead")
             return false;
-        const int n = ++reads;
+        const int n = ++*reads;
         answer.body = n == 1 ? "00414" : n == 2 ? "002a43" : "00";
         return true;
     });
@@ -204,10 +206,10 @@ TEST_F(HTTPTRelayTest, FailingStatusByteOrShortConnectAnswerDropsTheLocalConnect
     Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        service_.SetOverride([&](const TunnelRequest& request, TunnelAnswer& answer) {
+        service_.SetOverride([body = c.connectAnswer](const TunnelRequest& request, TunnelAnswer& answer) {
             if (request.command != "DoConnect")
                 return false;
-            answer.body = c.connectAnswer;
+            answer.body = body;
             return true;
         });
         ConnectLocal();
@@ -341,9 +343,9 @@ protected:
 
 TEST_F(TunnelledSessionTest, LogsOnThroughTheRelayAndReconnectsUnderANewTunnelAfterAnAbort) {
     // The first tunnel gets too short an answer: the relay drops the session's connection.
-    std::atomic<int> connects{0};
-    service_.SetOverride([&](const TunnelRequest& request, TunnelAnswer& answer) {
-        if (request.command != "DoConnect" || ++connects > 1)
+    auto connects = std::make_shared<std::atomic<int>>(0);
+    service_.SetOverride([connects](const TunnelRequest& request, TunnelAnswer& answer) {
+        if (request.command != "DoConnect" || ++*connects > 1)
             return false;
         answer.body = "00X\r\n";
         return true;

@@ -470,7 +470,9 @@ bool ScriptedServer::OnMessage(MessageObject* message) {
                           Describe(*message)};
     {
         Lock guard(lock_);
+        handledNote_.clear();
         Handle(id, message);
+        entry.body += handledNote_;
     }
     // Written once handled, so that a test waiting for the entry sees what the request did.
     transcript_.Add(std::move(entry));
@@ -635,6 +637,7 @@ void ScriptedServer::OnImageRequest(ConnectionId id, ImageClientRequestMessage& 
             Refuse(id, request, 1, "Field values could not be read");
             return;
         }
+        handledNote_ = " values" + image->DescribeChangedValues();
         AcceptImageRequest(id, request, *image, false);
         SendIncrementalUpdateLocked(*image);
         return;

@@ -259,6 +259,9 @@ private:
     const ScriptedServerOptions options_;
     ScreenCatalogue screens_;
     Transcript transcript_;
+    // What handling the current message adds to its transcript entry (the values a manual update
+    // applied), under lock_.
+    std::string handledNote_;
     mutable std::recursive_mutex lock_;
     std::unique_ptr<Endpoint> endpoint_;
     std::vector<uint8_t> passwordDigest_;

@@ -11,6 +11,8 @@
 #include "support/ScreenCatalogue.h"
 #include "util/MemberwisePack.h"
 
+#include <cstdio>
+
 namespace TheTovrik::testing {
 
 ServedImage::ServedImage(const GuidString& guid, const ServedScreen& screen, std::string name, int32_t instanceId)
@@ -92,6 +94,34 @@ bool ServedImage::ApplyFieldValues(KQStream& stream) {
     const bool loaded = peers_->LoadAll(&stream, nullptr);
     peers_->SetClearChangesAfterLoad(true);
     return loaded;
+}
+
+std::string ServedImage::DescribeChangedValues() const {
+    std::string text;
+    for (int i = 0; i < fields_->GetFieldCount(); ++i) {
+        const BaseField* field = fields_->GetFieldAt(i);
+        if (!field->GetChangeFlags().Test(FieldFlags::F_VALUE))
+            continue;
+        text += " " + std::to_string(field->GetId()) + "=";
+        switch (field->GetValueType()) {
+        case BaseField::kValueInteger:
+            text += std::to_string(field->GetIntValue());
+            break;
+        case BaseField::kValueDouble: {
+            char number[32];
+            std::snprintf(number, sizeof number, "%g", field->GetDoubleValue());
+            text += number;
+            break;
+        }
+        case BaseField::kValueString:
+            text += field->GetStringValue() ? field->GetStringValue() : "";
+            break;
+        default:
+            text += "?";
+            break;
+        }
+    }
+    return text;
 }
 
 } // namespace TheTovrik::testing

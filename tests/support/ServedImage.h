@@ -51,6 +51,8 @@ public:
     void SkipSequence() { ++sequence_; }
     // Field values a client sent (an image record stream); false when they cannot be read.
     bool ApplyFieldValues(KQStream& stream);
+    // " id=value" for each field whose value is marked changed, for the transcript.
+    std::string DescribeChangedValues() const;
 
 private:
     std::unique_ptr<ImageUpdateMessage> MakeUpdate(int32_t command, uint32_t stamp);

@@ -1,0 +1,67 @@
+#include "e2e/E2eSteps.h"
+
+#include "dialogs/LogonLayouts.h"
+#include "dialogs/MessageBoxLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace TheTovrik::e2e {
+
+namespace {
+
+constexpr int kExitCommand = 57665;
+
+} // namespace
+
+std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids) {
+    for (const ShownWindow& window : run.Windows()) {
+        const std::vector<ShownField> fields = run.Fields(window.hwnd);
+        const bool all = std::all_of(ids.begin(), ids.end(), [&](int id) {
+            return std::any_of(fields.begin(), fields.end(), [&](const ShownField& f) { return f.id == id; });
+        });
+        if (all && window.enabled)
+            return window.hwnd;
+    }
+    return {};
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+void LogOn(WorkstationRun& run) {
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
+        return !dialog.empty();
+    })) << run.ProgramOutput();
+    ASSERT_TRUE(run.TypeIntoField(dialog, LogonLayout::kUserName, "trader"));
+    ASSERT_TRUE(run.TypeIntoField(dialog, LogonLayout::kPassword, "secret"));
+    ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
+        << "transcript:\n" << ::testing::PrintToString(run.Transcript()) << "\nprogram:\n" << run.ProgramOutput();
+}
+
+void Quit(WorkstationRun& run) {
+    ASSERT_EQ(run.Ask("command " + std::to_string(kExitCommand)), std::vector<std::string>{"OK"});
+    std::string box;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        box = WindowWithFields(run, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
+        return !box.empty();
+    }));
+    const std::optional<ShownField> text = run.Field(box, MessageBoxLayout::kText);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->text, "Do you really want to quit The TOVRIK?");
+    ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
+    const std::optional<int> code = run.WaitForProgramExit();
+    ASSERT_TRUE(code.has_value()) << "the program did not end; windows:\n"
+                                  << ::testing::PrintToString(run.Ask("windows")) << "\ntranscript:\n"
+                                  << ::testing::PrintToString(run.Transcript());
+    EXPECT_EQ(*code, 0) << run.ProgramOutput();
+}
+
+} // namespace TheTovrik::e2e

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "e2e/WorkstationRun.h"
+
+#include <string>
+#include <vector>
+
+namespace TheTovrik::e2e {
+
+// The shown, enabled window whose fields include all the ids; empty when none.
+std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids);
+bool Contains(const std::vector<std::string>& lines, const std::string& text);
+// Logs on through the logon dialog as the user does.
+void LogOn(WorkstationRun& run);
+// Quits through the Exit command and its question, as the user does; the program ends cleanly.
+void Quit(WorkstationRun& run);
+
+} // namespace TheTovrik::e2e

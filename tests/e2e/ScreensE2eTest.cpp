@@ -1,0 +1,123 @@
+#include "e2e/E2eSteps.h"
+#include "e2e/WorkstationRun.h"
+
+#include "common/ReferencePicture.h"
+#include "platform/gui/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::e2e {
+namespace {
+
+constexpr int kQuoteScreen = 42;
+constexpr int kBid = 10;
+constexpr int kAsk = 11;
+constexpr int kLast = 12;
+
+// The server moves bid, ask and last at each step of its script, and only when told to.
+const std::vector<std::string> kScriptedQuotes = {"--updates", std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates",
+                                                  "--tick-ms", "3600000"};
+
+// The quote screen's view once its first full update is in.
+ShownView LiveQuoteView(WorkstationRun& run) {
+    ShownView live;
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        for (const ShownView& view : run.Views()) {
+            if (view.screenId == kQuoteScreen && view.updates > 0) {
+                live = view;
+                return true;
+            }
+        }
+        return false;
+    })) << ::testing::PrintToString(run.Ask("views"));
+    return live;
+}
+
+// Starts the server and the program, which opens the quote screen from its command line once the
+// user has logged on.
+void StartWithLiveQuote(WorkstationRun& run, ShownView& view) {
+    ASSERT_TRUE(run.StartServer(kScriptedQuotes)) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    view = LiveQuoteView(run);
+    ASSERT_FALSE(view.hwnd.empty());
+}
+
+std::map<int, std::string> TextsOf(WorkstationRun& run, const std::string& view) {
+    std::map<int, std::string> texts;
+    for (const ShownField& field : run.Fields(view))
+        texts[field.id] = field.text;
+    return texts;
+}
+
+TEST(WorkstationE2eTest, TheQuoteScreenOpensLiveAndAnUpdateChangesExactlyItsCells) {
+    WorkstationRun run;
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
+
+    const std::string painted = run.Folder() + "/quote.png";
+    ASSERT_EQ(run.Ask("grab " + view.hwnd + " " + painted), std::vector<std::string>{"OK"});
+    auto picture = platform::Bitmap::LoadFromFile(painted);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*picture, "gui/e2e-quote-screen.png"));
+
+    const std::map<int, std::string> before = TextsOf(run, view.hwnd);
+    run.StepServerUpdates();
+    std::map<int, std::string> after;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        after = TextsOf(run, view.hwnd);
+        return after[kLast] != before.at(kLast);
+    }));
+    std::vector<int> changed;
+    for (const auto& [id, text] : after) {
+        if (before.count(id) == 0 || before.at(id) != text)
+            changed.push_back(id);
+    }
+    EXPECT_EQ(changed, (std::vector<int>{kBid, kAsk, kLast}))
+        << ::testing::PrintToString(before) << "\n" << ::testing::PrintToString(after);
+    Quit(run);
+}
+
+TEST(WorkstationE2eTest, AValueTheUserTypesReachesTheServer) {
+    WorkstationRun run;
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
+
+    ASSERT_TRUE(run.TypeIntoField(view.hwnd, kBid, "98.5"));
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "values 10=98.5"); }))
+        << ::testing::PrintToString(run.Transcript());
+    Quit(run);
+}
+
+TEST(WorkstationE2eTest, AfterTheServerComesBackTheScreenIsLiveAgain) {
+    WorkstationRun run;
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
+
+    ASSERT_TRUE(run.StopServer()) << run.ServerOutput();
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !run.IsConnected(); }));
+    ASSERT_TRUE(run.StartServer(kScriptedQuotes)) << run.ServerOutput();
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }, std::chrono::seconds(90)));
+    // The view asks the restarted server to restore its image and follows its updates again.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "Restore Image"); },
+                                          std::chrono::seconds(90)))
+        << ::testing::PrintToString(run.Transcript());
+    std::map<int, std::string> before;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        before = TextsOf(run, view.hwnd);
+        return before[kLast] == "99.38";
+    }));
+    run.StepServerUpdates();
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return TextsOf(run, view.hwnd)[kLast] != before[kLast]; }))
+        << ::testing::PrintToString(run.Status());
+    EXPECT_EQ(run.Views().size(), 1u);
+    Quit(run);
+}
+
+} // namespace
+} // namespace TheTovrik::e2e
