@@ -303,6 +303,7 @@ int MainFrame::OnCreate() {
 
     SetMenu(&FrameMenu());
     platform::InstallAccelerators(*this, Accelerators());
+    platform::GuiApplication::SetKeyFilter(&OpenShortcutScreen);
     if (ServerHost* host = app ? app->GetImageHost(BaseApp::kDefaultServer) : nullptr) {
         host->CreateConnection(*this, bank);
         serverConnection_ = host->GetServerConnection();
@@ -539,6 +540,7 @@ void MainFrame::OnDestroy() {
     KillTimer(kTaskTimer);
     KillTimer(kLoadRetryTimer);
     KillTimer(kCloseAfterSaveTimer);
+    platform::GuiApplication::SetKeyFilter(nullptr);
     // Commands that end from here on find no frame to report to.
     if (WorkspaceSite::Get() == this)
         WorkspaceSite::Set(nullptr);
@@ -786,12 +788,25 @@ int MainFrame::RunServerSettings() {
     return settings.DoModal();
 }
 
+bool MainFrame::OpenShortcutScreen(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+    TovrikApp* app = TovrikApp::Get();
+    const std::string key = GetShortcutKeyText(message, wParam, lParam);
+    if (!app || key.empty() || app->HasOpenPopupWidget())
+        return false;
+    const auto bound = GetShortcutMap().find(key);
+    BaseViewManager* views = app->GetViewManager(BaseApp::kDefaultServer);
+    if (bound != GetShortcutMap().end() && views)
+        views->OpenStockImage(bound->second.ScreenId, bound->second.Version, 0, 0, true, nullptr, "");
+    return false;
+}
+
 int MainFrame::RunOptions() {
     OptionsDialog hub(this, serverConnection_);
     const int result = hub.DoModal();
-    // The workspace configuration the hub may ask for comes with the workspace dialogs.
     if (result == OptionsDialog::kResultVersion)
         CSplashWnd::ShowSplashScreen(this);
+    else if (result == OptionsDialog::kResultWorkspaceConfiguration)
+        WorkspaceFlows::ConfigureWorkspaces();
     return result;
 }
 

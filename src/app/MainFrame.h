@@ -77,6 +77,9 @@ public:
     static const std::vector<platform::MenuItem>& TrayMenu();
     static const std::vector<platform::Accelerator>& Accelerators();
     static const std::vector<std::pair<platform::UINT, const char*>>& ToolbarButtons();
+    // A key bound in the shortcut map opens its screen, unless a popup editor is open; the key
+    // goes on to its window either way.
+    static bool OpenShortcutScreen(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam);
 
     void EnterFloatingMode();
     bool IsFloating() const { return floating_; }

@@ -1,10 +1,24 @@
 #include "app/OptionsDialog.h"
 #include "app/LogDialog.h"
+#include "app/BaseApp.h"
 #include "app/MainFrame.h"
+#include "app/StatusBarConfigDlg.h"
+#include "app/WorkspaceManager.h"
+#include "app/WorkspaceSite.h"
+#include "app/WorkstationConfigDlg.h"
+#include "app/WorkstationSettingsOwner.h"
+#include "app/ZoomConfigDialog.h"
 #include "controls/LayoutBuilder.h"
+#include "dialogs/ApplDefaultsDlg.h"
+#include "dialogs/ColorManagerDlg.h"
 #include "dialogs/KeyboardDlg.h"
+#include "dialogs/MonitorConfigDlg.h"
+#include "dialogs/PreferredCurrDialog.h"
 #include "dialogs/ServerConfigDlg.h"
+#include "dialogs/WidgetConfigDlg.h"
 #include "fields/BaseField.h"
+#include "session/ImageHost.h"
+#include "session/ServerConnectionDirectory.h"
 
 #include <map>
 #include <mutex>
@@ -72,14 +86,58 @@ int RunConnectionSettings(OptionsDialog& hub) {
 // The screens to bind come from the session's stock image list once it has one; until then the
 // dialog offers the categories without screens.
 int RunKeyboard(OptionsDialog&) {
-    KeyboardDlg keyboard(nullptr, nullptr, &MainFrame::Accelerators());
+    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    KeyboardDlg keyboard(host ? &host->GetStockImages() : nullptr, nullptr, &MainFrame::Accelerators());
     return keyboard.DoModal();
+}
+
+// The workspace manager keeps the program's record; without a main frame (a hub run on its own)
+// a record loaded from the profile serves.
+class WorkspaceSettingsOwner final : public WorkstationSettingsOwner {
+public:
+    explicit WorkspaceSettingsOwner(WorkspaceManager& manager) : manager_(manager) {}
+    const WorkstationSettings& GetSettings() const override { return manager_.GetSettings(); }
+    void SaveSettings(const WorkstationSettings& settings) override { manager_.SaveSettings(settings); }
+
+private:
+    WorkspaceManager& manager_;
+};
+
+template <typename Dialog>
+int RunSettingsOwnerDialog(OptionsDialog& hub) {
+    if (WorkspaceSite* site = WorkspaceSite::Get()) {
+        WorkspaceSettingsOwner owner(site->GetWorkspaceManager());
+        Dialog dialog(&owner, &hub);
+        return dialog.DoModal();
+    }
+    OwnedWorkstationSettings owner;
+    Dialog dialog(&owner, &hub);
+    return dialog.DoModal();
+}
+
+template <typename Dialog>
+int RunPlainDialog(OptionsDialog&) {
+    Dialog dialog;
+    return dialog.DoModal();
+}
+
+int RunWorkstationSettings(OptionsDialog& hub) {
+    WorkstationConfigDlg dialog(&hub);
+    return dialog.DoModal();
 }
 
 std::map<int32_t, OptionsDialog::SubDialog>& SubDialogs() {
     static std::map<int32_t, OptionsDialog::SubDialog> dialogs{
+        {OptionsDialog::kZoomConfiguration, &RunSettingsOwnerDialog<ZoomConfigDialog>},
+        {OptionsDialog::kCurrencyConfiguration, &RunPlainDialog<PreferredCurrDialog>},
         {OptionsDialog::kConnectionConfiguration, &RunConnectionSettings},
+        {OptionsDialog::kMonitorConfiguration, &RunPlainDialog<MonitorConfigDlg>},
+        {OptionsDialog::kColorManager, &RunPlainDialog<ColorManagerDlg>},
+        {OptionsDialog::kStatusBarConfiguration, &RunSettingsOwnerDialog<StatusBarConfigDlg>},
+        {OptionsDialog::kApplicationDefaults, &RunPlainDialog<ApplDefaultsDlg>},
+        {OptionsDialog::kWidgetConfiguration, &RunPlainDialog<WidgetConfigDlg>},
         {OptionsDialog::kKeyboard, &RunKeyboard},
+        {OptionsDialog::kWorkstationSettings, &RunWorkstationSettings},
     };
     return dialogs;
 }
@@ -103,6 +161,11 @@ void OptionsDialog::SetSubDialog(int32_t button, SubDialog run) {
 
 bool OptionsDialog::HasSubDialog(int32_t button) {
     return SubDialogs().contains(button);
+}
+
+OptionsDialog::SubDialog OptionsDialog::GetSubDialog(int32_t button) {
+    const auto found = SubDialogs().find(button);
+    return found == SubDialogs().end() ? SubDialog() : found->second;
 }
 
 void OptionsDialog::OnFieldEvent(BaseField* field) {

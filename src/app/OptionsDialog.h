@@ -52,6 +52,8 @@ public:
     // there from the start; the others join as they are built.
     static void SetSubDialog(int32_t button, SubDialog run);
     static bool HasSubDialog(int32_t button);
+    // Empty when the button has none.
+    static SubDialog GetSubDialog(int32_t button);
 
     void OnFieldEvent(BaseField* field) override;
     ServerConnection* GetSession() const { return session_; }

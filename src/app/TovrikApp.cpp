@@ -185,6 +185,7 @@ bool TovrikApp::InitInstance() {
         imageOpener_ = std::make_unique<ViewManagerImageOpener>(*viewManager_);
         WorkstationConfigDlg::SetWorkspaceSaver(
             [](const std::string& name) { PersistentWorkspace::SaveAs(name.c_str()); });
+        TovrikImageView::InstallColorServices();
         statusBarLink = std::make_unique<DefaultServerLink>(*this);
         BaseStatusBar::SetLinkSource(statusBarLink.get());
         workspaceManager_ = std::make_unique<WorkspaceManager>();
@@ -220,6 +221,10 @@ bool TovrikApp::InitInstance() {
     if (!InstallApplicationLog())
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");
     return result;
+}
+
+bool TovrikApp::HasOpenPopupWidget() const {
+    return TovrikImageView::IsAnyPopupEditorOpen();
 }
 
 void TovrikApp::OnIdle() {

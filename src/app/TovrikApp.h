@@ -70,6 +70,8 @@ public:
     bool CheckOtherInstance();
     static bool ReadFloatingMode();
     bool IsFloatingMode() const { return floatingMode_; }
+    // Whether an image view has a popup value editor open.
+    bool HasOpenPopupWidget() const;
     bool IsServerConnected() const;
     // InitInstance ended because the user kept to the running instance.
     bool WasSecondInstanceDeclined() const { return secondInstanceDeclined_; }

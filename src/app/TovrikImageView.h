@@ -2,22 +2,47 @@
 
 #include "app/ImageFrameView.h"
 #include "app/WorkspaceWindow.h"
+#include "dialogs/ScreenColors.h"
 #include "views/TovrikView.h"
+
+#include <memory>
 
 namespace TheTovrik {
 
-// The image view as the image frames host it: answers what a frame asks of its view, and is the
-// window a workspace tab holds. It leaves its tab when it goes.
-class TovrikImageView final : public TovrikView, public ImageFrameView, public WorkspaceWindow {
+class ImageStatusDlg;
+
+// The image view as the image frames host it: answers what a frame asks of its view, is the
+// window a workspace tab holds (it leaves its tab when it goes), and gives the colour dialogs its
+// screen colours.
+class TovrikImageView final : public TovrikView, public ImageFrameView, public WorkspaceWindow, public ScreenColors {
 public:
+    TovrikImageView();
+    ~TovrikImageView() override;
+
+    // Points the colour dialogs at the image view active in the main frame, and their repaints at
+    // every image view.
+    static void InstallColorServices();
+    // Whether any image view has a popup value editor open.
+    static bool IsAnyPopupEditorOpen();
+
     void ForwardFrameClick(platform::POINT) override {}
-    void ShowImageStatus(uintptr_t, platform::POINT) override {}
+    // Opens the status window at the point; the button is not needed.
+    void ShowImageStatus(uintptr_t buttonKey, platform::POINT screen) override;
+    // The status window filled from the image, not yet shown.
+    std::unique_ptr<ImageStatusDlg> MakeImageStatus(platform::POINT screen);
     void MarkFrameModeChanged() override { TovrikView::MarkFrameModeChanged(); }
     bool IsHideOnClose() const override { return TovrikView::IsHideOnClose(); }
     int GetScreenId() const override { return screenId_; }
     int GetScreenId() override { return screenId_; }
     bool IsEditMode() const override { return TovrikView::IsEditMode(); }
     void SetEditMode(bool, bool) override {}
+
+    // ScreenColors: the field list's colour-table indexes, 0 without one.
+    int GetScreenBackgroundColor() const override;
+    int GetScreenForegroundColor() const override;
+    void SetScreenBackgroundColor(int index) override;
+    void SetScreenForegroundColor(int index) override;
+    void RepaintNow() override;
 
     // WorkspaceWindow.
     const GuidString& GetImageGuid() override { return TovrikView::GetImageGuid(); }

@@ -25,7 +25,8 @@ public:
     static constexpr int32_t kStatusTextField = 99999996;
     static constexpr int32_t kFrameModeField = 99999994;
     static constexpr int32_t kStatusInfoField = 99999991;
-    // Messages the view posts itself.
+    // Messages the view posts itself; the image status window also posts it the second, with the
+    // new description (a std::string the view deletes) as WPARAM.
     static constexpr platform::UINT kDeferredMessageBox = platform::WM_USER + 8;
     static constexpr platform::UINT kStatusFieldText = platform::WM_USER + 11;
     // A status list stays readable this long (ticks of 100 ms) before the frame closes.

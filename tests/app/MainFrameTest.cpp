@@ -5,13 +5,22 @@
 #include "app/OptionsDialog.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikImageView.h"
+#include "app/WorkspaceManager.h"
+#include "app/WorkspaceSite.h"
+#include "app/ZoomConfigDialog.h"
 #include "dialogs/AboutDialog.h"
+#include "dialogs/ShortcutMap.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/MessageBoxLayout.h"
+#include "dialogs/PreferenceLayouts.h"
+#include "dialogs/WorkspaceDialogs.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "fields/ListField.h"
 #include "fields/PreferredCurrencies.h"
+#include "session/BaseViewManager.h"
 #include "session/ProgressCtlDlg.h"
 #include "util/Profile.h"
 #include "views/BaseDoc.h"
@@ -27,6 +36,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/DesktopOpener.h"
 #include "platform/gui/GuiTimerQueue.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
@@ -442,6 +452,101 @@ TEST_F(MainFrameTest, TheOptionsCommandRunsTheHub) {
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
     platform::ModalLoop::SetScript(nullptr);
     EXPECT_EQ(caption, "Options Dialog");
+}
+
+// Records the screens it is asked to open.
+class RecordingViewManager final : public BaseViewManager {
+public:
+    RecordingViewManager() : BaseViewManager(BaseApp::kDefaultServer) {}
+    bool OpenStockImage(int screenId, int version, int firstParameter, int requestFlags, bool show, const char* name,
+                        const std::string& values) override {
+        opened.push_back(std::to_string(screenId) + " V" + std::to_string(version) + " " +
+                         std::to_string(firstParameter) + " " + std::to_string(requestFlags) + (show ? " shown" : "") +
+                         (name ? " named" : "") + values);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+bool ControlHeld(platform::UINT key) {
+    return key == platform::VK_CONTROL;
+}
+
+TEST_F(MainFrameTest, ABoundShortcutKeyOpensItsScreenUnlessAPopupEditorIsOpen) {
+    RecordingViewManager recorder;
+    BaseViewManager* kept = app_.GetViewManager(BaseApp::kDefaultServer);
+    app_.SetViewManager(&recorder, BaseApp::kDefaultServer);
+    const ShortcutMap keptMap = GetShortcutMap();
+    GetShortcutMap() = {{"F5", {4711, 3}}, {"CTRL + K", {12, 0}}};
+    platform::SetKeyStateReader([](platform::UINT) { return false; });
+
+    platform::ScriptedInput::PressKey(*frame_, platform::VK_F1 + 4);
+    // Unbound, and a plain letter is no shortcut.
+    platform::ScriptedInput::PressKey(*frame_, platform::VK_F1 + 5);
+    platform::ScriptedInput::PressKey(*frame_, 'K');
+    platform::SetKeyStateReader(&ControlHeld);
+    platform::ScriptedInput::PressKey(*frame_, 'K');
+    // An open popup editor keeps the keys to itself.
+    auto view = std::make_unique<TovrikImageView>();
+    view->SetDisplayFieldList(std::make_unique<FieldList>(31), nullptr);
+    view->GetDisplayFieldList()->SetActiveWidget(frame_);
+    platform::ScriptedInput::PressKey(*frame_, 'K');
+    view->GetDisplayFieldList()->SetActiveWidget(nullptr);
+
+    platform::SetKeyStateReader(nullptr);
+    GetShortcutMap() = keptMap;
+    app_.SetViewManager(kept, BaseApp::kDefaultServer);
+    EXPECT_EQ(recorder.opened, (std::vector<std::string>{"4711 V3 0 0 shown", "12 V0 0 0 shown"}));
+}
+
+TEST_F(MainFrameTest, TheColourDialogsFollowTheActiveImageView) {
+    EXPECT_EQ(GetActiveScreen(), nullptr);
+    auto view = std::make_unique<TovrikImageView>();
+    ASSERT_TRUE(view->Create(frame_, platform::RECT{0, 0, 300, 200}, "view", true));
+    view->SetDisplayFieldList(std::make_unique<FieldList>(31), nullptr);
+    frame_->SetActiveView(view.get());
+    ScreenColors* screen = GetActiveScreen();
+    ASSERT_EQ(screen, static_cast<ScreenColors*>(view.get()));
+    screen->SetScreenBackgroundColor(74);
+    EXPECT_EQ(view->GetDisplayFieldList()->GetBackgroundColorIndex(), 74);
+    frame_->SetActiveView(nullptr);
+    EXPECT_EQ(GetActiveScreen(), nullptr);
+}
+
+TEST_F(MainFrameTest, TheHubsWorkspaceConfigurationOpensTheWorkspaceDialog) {
+    std::vector<std::string> seen;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
+            hub->OnFieldEvent(hub->GetFieldList()->FindField(OptionsDialog::kWorkspaceConfiguration));
+            return;
+        }
+        auto& dialog = dynamic_cast<WorkspaceConfigDlg&>(window);
+        seen.push_back(dialog.GetWindowText());
+        dialog.EndDialog(2);
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_EQ(seen, std::vector<std::string>{"WorkSpace Configuration"});
+}
+
+TEST_F(MainFrameTest, TheHubsZoomDialogEditsTheWorkspaceManagersRecord) {
+    double chosen = 0;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
+            hub->OnFieldEvent(hub->GetFieldList()->FindField(OptionsDialog::kZoomConfiguration));
+            hub->OnFieldEvent(hub->GetFieldList()->FindField(OptionsDialog::kOk));
+            return;
+        }
+        auto& zoom = dynamic_cast<ZoomConfigDialog&>(window);
+        auto& second = dynamic_cast<ListField&>(*zoom.GetFieldList()->FindField(ZoomLayout::kFactor2));
+        second.SelectIndex(3);
+        chosen = ZoomConfigDialog::FactorOfListValue(second.GetIntValue());
+        zoom.OnFieldEvent(zoom.GetFieldList()->FindField(ZoomLayout::kOk));
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+    platform::ModalLoop::SetScript(nullptr);
+    ASSERT_GT(chosen, 0);
+    EXPECT_EQ(WorkspaceSite::Get()->GetWorkspaceManager().GetSettings().ZoomFactor2, chosen);
 }
 
 } // namespace

@@ -24,11 +24,13 @@ protected:
     void SetUp() override {
         FieldPeerRegistration::RegisterAll();
         InstallDialogServices();
+        for (int32_t button : kReplaced)
+            kept_.push_back(OptionsDialog::GetSubDialog(button));
     }
     void TearDown() override {
         platform::ModalLoop::SetScript(nullptr);
-        OptionsDialog::SetSubDialog(OptionsDialog::kWorkstationSettings, nullptr);
-        OptionsDialog::SetSubDialog(OptionsDialog::kCurrencyConfiguration, nullptr);
+        for (size_t i = 0; i < kept_.size(); ++i)
+            OptionsDialog::SetSubDialog(kReplaced[i], kept_[i]);
         LogDialog::CloseLog();
         platform::GuiApplication::ProcessPendingMessages();
     }
@@ -51,6 +53,12 @@ protected:
         });
         return hub.DoModal();
     }
+
+private:
+    // The buttons whose dialogs the tests replace, and the program's dialogs they put back.
+    static constexpr int32_t kReplaced[] = {OptionsDialog::kWorkstationSettings, OptionsDialog::kCurrencyConfiguration,
+                                            OptionsDialog::kZoomConfiguration, OptionsDialog::kColorManager};
+    std::vector<OptionsDialog::SubDialog> kept_;
 };
 
 TEST_F(OptionsDialogTest, TheLayoutCarriesEveryButtonWithItsCaption) {
@@ -138,11 +146,47 @@ TEST_F(OptionsDialogTest, TheCurrencyDialogOpensOverTheVisibleHubAndMissingDialo
         hubShown.push_back(hub.IsWindowVisible());
         return 1;
     });
+    OptionsDialog::SetSubDialog(OptionsDialog::kZoomConfiguration, nullptr);
+    OptionsDialog::SetSubDialog(OptionsDialog::kColorManager, nullptr);
     ASSERT_FALSE(OptionsDialog::HasSubDialog(OptionsDialog::kZoomConfiguration));
     EXPECT_EQ(Run({OptionsDialog::kCurrencyConfiguration, OptionsDialog::kZoomConfiguration,
                    OptionsDialog::kColorManager, OptionsDialog::kVersion}),
               10);
     EXPECT_EQ(hubShown, std::vector<bool>{true});
+}
+
+TEST_F(OptionsDialogTest, EachConfigurationButtonOpensItsDialogOverTheHub) {
+    struct Case {
+        int32_t button;
+        const char* caption;
+        bool hubShown;
+    };
+    const Case cases[] = {
+        {OptionsDialog::kZoomConfiguration, "Zoom Configuration", false},
+        {OptionsDialog::kCurrencyConfiguration, "Currency Configuration", true},
+        {OptionsDialog::kMonitorConfiguration, "Monitor Configuration", false},
+        {OptionsDialog::kColorManager, "Color Manager", false},
+        {OptionsDialog::kStatusBarConfiguration, "Status Bar Configuration", false},
+        {OptionsDialog::kApplicationDefaults, "Application Defaults", false},
+        {OptionsDialog::kWidgetConfiguration, "Interface Configuration", false},
+        {OptionsDialog::kWorkstationSettings, "WorkSpace Configuration", false},
+    };
+    for (const Case& c : cases) {
+        OptionsDialog hub(nullptr, nullptr);
+        std::vector<std::string> seen;
+        platform::ModalLoop::SetScript([&](platform::Window& window) {
+            if (&window == &hub) {
+                Press(hub, c.button);
+                Press(hub, OptionsDialog::kVersion);
+                return;
+            }
+            seen.push_back(window.GetWindowText() + (hub.IsWindowVisible() ? " over a shown hub" : ""));
+            dynamic_cast<BaseDialog&>(window).EndDialog(2);
+        });
+        // Cancelled, each dialog gives the hub back, which then ends by its own button.
+        EXPECT_EQ(hub.DoModal(), 10) << c.caption;
+        EXPECT_EQ(seen, std::vector<std::string>{std::string(c.caption) + (c.hubShown ? " over a shown hub" : "")});
+    }
 }
 
 TEST_F(OptionsDialogTest, TheHubIsPaintedAsDesigned) {

@@ -125,14 +125,19 @@ TEST(EventQueueTest, FrontPostsWhileBusyComeBeforeEverythingQueued) {
 TEST(EventQueueTest, ShutdownWithDrainProcessesEveryItem) {
     testing::RecordingLogSink log;
     std::atomic<int> destroyed{0};
+    // The first item shuts the queue down once every other item is in it.
+    WaitableEvent allPosted(true, false);
     {
-        RecordingQueue queue([](RecordingQueue& self, Item* item) {
-            if (item->id == 0)
+        RecordingQueue queue([&allPosted](RecordingQueue& self, Item* item) {
+            if (item->id == 0) {
+                allPosted.Wait(-1);
                 self.Shutdown(true, 0);
+            }
         });
         ASSERT_TRUE(queue.Post(new Item(0, destroyed)));
         for (int id = 1; id <= 100; ++id)
             queue.Post(new Item(id, destroyed), true);
+        allPosted.Set();
         log.WaitFor("EQ<T>::MsglProc: ShutdownEvent signalled EXITING");
         EXPECT_EQ(queue.GetQueueLength(), 0);
     }

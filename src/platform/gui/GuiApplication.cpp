@@ -1,8 +1,10 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
+#include "platform/gui/WindowWidget.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <atomic>
 #include <thread>
@@ -15,6 +17,7 @@ std::atomic<bool> haveGuiThread{false};
 std::thread::id guiThread;
 std::exception_ptr escaped;
 GuiApplication::PressFilter pressFilter = nullptr;
+GuiApplication::KeyFilter keyFilter = nullptr;
 GuiApplication::IdleHandler idleHandler = nullptr;
 bool idleConnected = false;
 
@@ -29,6 +32,16 @@ bool IsPress(const QEvent& event) {
     }
 }
 
+bool FilterKey(const QEvent& event) {
+    if (!keyFilter || event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const UINT vk = WindowWidget::VirtualKey(key.key());
+    // Bit 30 of the key flags: the key was already down (auto-repeat).
+    const LPARAM keyData = 1 | (key.isAutoRepeat() ? (1 << 30) : 0);
+    return vk && keyFilter(WM_KEYDOWN, vk, keyData);
+}
+
 // Every event passes notify: an exception out of one of our handlers stops here, before it could
 // cross the loop, and ends the loop so that the application decides what follows.
 class GuardedApplication final : public QApplication {
@@ -38,6 +51,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override {
         try {
             if (pressFilter && IsPress(*event) && receiver->isWidgetType() && pressFilter())
+                return true;
+            if (receiver->isWidgetType() && FilterKey(*event))
                 return true;
             return QApplication::notify(receiver, event);
         } catch (...) {
@@ -76,6 +91,10 @@ int GuiApplication::Run() {
 
 void GuiApplication::SetPressFilter(PressFilter filter) {
     pressFilter = filter;
+}
+
+void GuiApplication::SetKeyFilter(KeyFilter filter) {
+    keyFilter = filter;
 }
 
 void GuiApplication::SetIdleHandler(IdleHandler handler) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/GuiTypes.h"
+
 #include <exception>
 #include <memory>
 
@@ -21,6 +23,10 @@ public:
     // Null removes it.
     using PressFilter = bool (*)();
     static void SetPressFilter(PressFilter filter);
+    // Called with every key press, as the WM_KEYDOWN message it becomes, before its window sees
+    // it; true consumes the key. Null removes it.
+    using KeyFilter = bool (*)(UINT message, WPARAM wParam, LPARAM lParam);
+    static void SetKeyFilter(KeyFilter filter);
     // Called each time the loop has handled everything pending and is about to wait (the idle
     // time); the handler must not wait itself. Null removes it.
     using IdleHandler = void (*)();
