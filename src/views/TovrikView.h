@@ -3,6 +3,7 @@
 #include "controls/GridFieldNotifications.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "platform/gui/KQTimer.h"
+#include "platform/gui/Menu.h"
 #include "views/BaseImageView.h"
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace TheTovrik {
+
+class FieldFilter;
 
 // The window that shows one running image: builds its fields from the screen definition, applies
 // the server's full and incremental updates in sequence, sends the user's edits as manual
@@ -25,6 +28,8 @@ public:
     static constexpr int32_t kStatusTextField = 99999996;
     static constexpr int32_t kFrameModeField = 99999994;
     static constexpr int32_t kStatusInfoField = 99999991;
+    // Takes the code of every key pressed in the view.
+    static constexpr int32_t kKeyCodeField = 99999993;
     // Messages the view posts itself.
     static constexpr platform::UINT kDeferredMessageBox = platform::WM_USER + 8;
     static constexpr platform::UINT kStatusFieldText = platform::WM_USER + 11;
@@ -42,6 +47,17 @@ public:
     static constexpr const char* kCommandErrorTitle = "Command Error";
     static constexpr const char* kOpenAppCommand = "OpenApp";
     static constexpr const char* kCreateAppCommand = "CreateApp";
+    // The context menu and its commands.
+    static constexpr platform::UINT ID_EDIT_PASTE_FIELD = 32928;
+    static constexpr platform::UINT ID_EDIT_COPY_IMAGE = 32929;
+    static constexpr platform::UINT ID_EDIT_COPY_VERTICAL = 32930;
+    static constexpr platform::UINT ID_EDIT_COPY_HORIZONTAL = 32931;
+    static constexpr platform::UINT ID_EDIT_PASTE_VERTICAL = 32932;
+    static constexpr platform::UINT ID_EDIT_PASTE_HORIZONTAL = 32933;
+    static constexpr platform::UINT ID_EDIT_COPY_FIELD = 32934;
+    // The back colour that marks a paste target while the user is asked about it.
+    static constexpr int32_t kPasteMarkColor = 45;
+    static constexpr const char* kWarningTitle = "Warning";
 
     TovrikView();
     ~TovrikView() override;
@@ -75,6 +91,24 @@ public:
 
     void ExecuteCommand(const StringMapping& rows) override;
 
+    // Grid notifications: command texts of grid cells and rows run as client commands.
+    void OnCellTextEdited(int col, long row, std::string text, int gridId) override;
+    int OnGridDoubleClick(int col, long row, platform::RECT* rect, platform::POINT* point, bool processed,
+                          int gridId) override;
+    void OnSideHeadingDoubleClick(int col, long row, platform::RECT* rect, platform::POINT* point, bool processed,
+                                  int gridId) override;
+
+    // The context menu's commands, acting at the point of the right click that opened it.
+    void OnCopyField();
+    void OnCopyAsImage();
+    void OnCopyArray(bool vertical);
+    void OnPasteField();
+    void OnPasteArray(bool vertical);
+    platform::POINT GetContextPoint() const { return contextPoint_; }
+    void SetContextPoint(platform::POINT point) { contextPoint_ = point; }
+    // The menu the right button opens.
+    static std::vector<platform::MenuItem> ContextMenuItems();
+
     // Fits the frame to the image; with capHeight a tall image gets a frame of the capped height.
     void FitFrameToImage(int capHeight) override;
     void OnDraw(platform::DC& dc) override;
@@ -90,6 +124,11 @@ public:
 protected:
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
     void OnDestroy() override;
+    void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    void OnKeyUp(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    void OnLButtonDblClk(platform::UINT flags, platform::POINT point) override;
+    void OnRButtonDown(platform::UINT flags, platform::POINT point) override;
+    bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
 
 private:
     // Locked and owned from the image's "ActiveImages" row; false without a row.
@@ -108,6 +147,19 @@ private:
     // Shows the deferred box once no popup editor is open any more.
     void OnMessageTimer();
     void ApplyStatusFieldTexts();
+    // Runs the command text of the row's "_Client_Command_Action" cell, when the grid has one.
+    void RunRowCommand(int gridId, long row);
+    // The field under the context point, in list device units.
+    BaseField* FieldAtContextPoint(const FieldFilter* filter) const;
+    void Warn(const std::string& text);
+    // A box while the field (when there is one) shows in the marking colour.
+    int AskMarked(BaseField* marked, const std::string& text, platform::UINT style);
+    // Yes continues; the field is marked while the question is up.
+    bool AskToSkip(BaseField* marked, const std::string& text);
+    // The field takes the pasted text by its class; false for a class that takes no paste.
+    static bool PasteInto(BaseField& field, const std::string& text, bool array);
+    static std::string CopyText(const BaseField& field, bool array);
+
     // Leaves the server side's bookkeeping; runs once, from the window's destruction or ours.
     void Closing();
 
@@ -118,6 +170,10 @@ private:
     bool editMode_ = false;
     bool configurationWaiting_ = false;
     bool closed_ = false;
+    platform::POINT contextPoint_{};
+    BaseField* contextField_ = nullptr;
+    BaseField* pasteField_ = nullptr;
+    std::string clipboardText_;
     std::string messageText_;
     std::string messageTitle_;
     bool deferredFullUpdate_ = false;

@@ -13,14 +13,21 @@
 #include "peers/FieldPeerRegistration.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "peers/NetworkIOPeerCreator.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/TimerManagerWindow.h"
+#include "util/KQDate.h"
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 #include "util/NetworkStream.h"
+#include "views/CCopyPasteSettingsDlg.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
+#include "views/ModalDialog.h"
 #include "views/TovrikView.h"
 
 #include <gtest/gtest.h>
@@ -540,6 +547,187 @@ TEST_F(TovrikViewTest, StaleImagesAreMarkedUntilTheNextFullUpdate) {
     EXPECT_EQ(view_->GetUpdateSequence(), 0);
     Full(1);
     EXPECT_FALSE(frame_.staleMark);
+}
+
+TEST_F(TovrikViewTest, AKeyGoesToTheKeyFieldAsOneManualUpdateWhenTheImageHasOne) {
+    Define();
+    Full(1);
+    view_->SendMessage(platform::WM_KEYDOWN, 'A', 0);
+    EXPECT_TRUE(services_.journal.empty());
+
+    BaseField::Create(FT_INTEGER, TovrikView::kKeyCodeField, &server_.fields)->SetRect(10, 50, 40, 16);
+    server_.Describe();
+    Define();
+    Full(2);
+    view_->SendMessage(platform::WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(view_->GetImageFields()->FindField(TovrikView::kKeyCodeField)->GetIntValue(), 'A');
+    EXPECT_EQ(services_.journal, std::vector<std::string>{"manual stamp 77"});
+}
+
+TEST_F(TovrikViewTest, ADoubleClickOnALockedImageReachesNoField) {
+    Define();
+    Full(1);
+    view_->SetLocked(true);
+    view_->SendMessage(platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON, platform::MakeLParam(20, 15));
+    EXPECT_EQ(view_->GetDisplayFieldList()->GetActiveWidget(), nullptr);
+    EXPECT_TRUE(services_.journal.empty());
+}
+
+// An image with a row of integers, a date and a column of doubles, whose copy and paste
+// commands the test runs with its own answers to the boxes.
+class TovrikViewClipboardTest : public TovrikViewTest {
+protected:
+    static constexpr int32_t kFirst = 20;
+    static constexpr int32_t kSecond = 21;
+    static constexpr int32_t kBlank = 22;
+    static constexpr int32_t kDate = 23;
+    static constexpr int32_t kColumn = 30;
+
+    TovrikViewClipboardTest() {
+        const auto add = [this](int32_t type, int32_t id, int x, int y) {
+            BaseField::Create(type, id, &server_.fields)->SetRect(x, y, 100, 16);
+        };
+        add(FT_INTEGER, kFirst, 10, 60);
+        add(FT_INTEGER, kSecond, 120, 60);
+        add(FT_INTEGER, kBlank, 230, 60);
+        add(FT_DATE, kDate, 10, 90);
+        for (int i = 0; i < 3; ++i)
+            add(FT_DOUBLE, kColumn + i, 360, 150 + 30 * i);
+        server_.fields.FindField(kFirst)->SetIntValue(1);
+        server_.fields.FindField(kSecond)->SetIntValue(2);
+        server_.fields.FindField(kDate)->SetDateValue(KQDate(2018, 2, 5));
+        server_.Describe();
+        Define();
+        Full(1);
+        Field(kBlank)->SetState(BaseField::kStateBlank);
+        boxes().clear();
+        platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view caption,
+                                          platform::UINT) {
+            boxes().push_back(std::string(caption) + ": " + std::string(text));
+            return platform::IDYES;
+        });
+        // The count dialog is cancelled: the count set here stays.
+        ModalDialog::SetRunner([](ModalDialog&) { return ModalDialog::IDCANCEL; });
+    }
+    ~TovrikViewClipboardTest() override {
+        platform::SetMessageBoxHandler(nullptr);
+        ModalDialog::SetRunner(nullptr);
+        CCopyPasteSettingsDlg::SetCopyPasteCount(0);
+    }
+
+    static std::vector<std::string>& boxes() {
+        static std::vector<std::string> shown;
+        return shown;
+    }
+    BaseField* Field(int32_t id) const { return view_->GetImageFields()->FindField(id); }
+    // The context menu opened over the field.
+    void PointAt(int32_t id) const {
+        const RECT& rect = Field(id)->GetRect();
+        view_->SetContextPoint(platform::POINT{rect.left + 5, rect.top + 5});
+    }
+};
+
+TEST_F(TovrikViewClipboardTest, CopiesGiveTheTextOfTheFieldsClass) {
+    PointAt(kBlank);
+    view_->OnCopyField();
+    EXPECT_EQ(platform::Clipboard::GetText(), "");
+    PointAt(kDate);
+    view_->OnCopyField();
+    EXPECT_EQ(platform::Clipboard::GetText(), "5/3/2018");
+    PointAt(kColumn);
+    Field(kColumn)->SetDoubleValue(1.25);
+    view_->OnCopyField();
+    EXPECT_EQ(platform::Clipboard::GetText(), "1.250000");
+
+    CCopyPasteSettingsDlg::SetCopyPasteCount(3);
+    PointAt(kFirst);
+    view_->OnCopyArray(false);
+    EXPECT_EQ(platform::Clipboard::GetText(), "1\t2\t\t");
+    EXPECT_TRUE(boxes().empty());
+
+    // An empty area copies nothing and says so as the words stand.
+    platform::Clipboard::SetText("kept");
+    view_->SetContextPoint(platform::POINT{480, 280});
+    view_->OnCopyField();
+    EXPECT_EQ(platform::Clipboard::GetText(), "kept");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Please select valid area.\nCopy operation doesn not support!"});
+}
+
+TEST_F(TovrikViewClipboardTest, AnArrayCopyThatRunsOutOfFieldsPutsWhatItBuilt) {
+    CCopyPasteSettingsDlg::SetCopyPasteCount(5);
+    Field(kColumn + 1)->SetDoubleValue(1.5);
+    Field(kColumn + 2)->SetState(BaseField::kStateBlank);
+    PointAt(kColumn + 1);
+    view_->OnCopyArray(false);
+    EXPECT_EQ(platform::Clipboard::GetText(), "1.500000\t\t");
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Warning: There are no more fields to copy.\nOnly 2 fields are copied! "});
+}
+
+TEST_F(TovrikViewClipboardTest, PastesSetTheValueAndSendItOrRefuseTextThatIsNoNumber) {
+    PointAt(kColumn);
+    platform::Clipboard::SetText("\r\n");
+    view_->OnPasteField();
+    EXPECT_EQ(Field(kColumn)->GetState(), BaseField::kStateBlank);
+    EXPECT_EQ(Count("manual stamp 77"), 1u);
+
+    PointAt(kFirst);
+    platform::Clipboard::SetText("12abc");
+    view_->OnPasteField();
+    EXPECT_EQ(Field(kFirst)->GetIntValue(), 12);
+    EXPECT_EQ(Count("manual stamp 77"), 2u);
+
+    platform::Clipboard::SetText("abc");
+    view_->OnPasteField();
+    EXPECT_EQ(Field(kFirst)->GetIntValue(), 12);
+    EXPECT_EQ(Count("manual stamp 77"), 2u);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Destination field does not support paste operation!"});
+
+    // A date takes no single paste.
+    boxes().clear();
+    PointAt(kDate);
+    view_->OnPasteField();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Destination field does not support paste operation!"});
+}
+
+TEST_F(TovrikViewClipboardTest, AVerticalPasteOfTwoLinesFillsTwoOfThreeFields) {
+    CCopyPasteSettingsDlg::SetCopyPasteCount(3);
+    Field(kColumn + 2)->SetDoubleValue(9.0);
+    platform::Clipboard::SetText("1\r\n2");
+    PointAt(kColumn);
+    view_->OnPasteArray(true);
+    EXPECT_DOUBLE_EQ(Field(kColumn)->GetDoubleValue(), 1.0);
+    EXPECT_DOUBLE_EQ(Field(kColumn + 1)->GetDoubleValue(), 2.0);
+    EXPECT_DOUBLE_EQ(Field(kColumn + 2)->GetDoubleValue(), 9.0);
+    EXPECT_EQ(Count("manual stamp 77"), 2u);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(TovrikViewClipboardTest, CopyAsImageTakesTheFieldAsItIsSeenZoomedAndScrolled) {
+    view_->SetZoom(2.0);
+    view_->SetScrollSizes(platform::MM_TEXT, platform::SIZE{1200, 800});
+    view_->ScrollToPosition(platform::POINT{100, 50});
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(view_->GetScrollPosition(), (platform::POINT{100, 50}));
+    // The second integer lies at 240,120 .. 440,152 at this zoom, so at 140,70 in the window.
+    view_->SetContextPoint(platform::POINT{150, 80});
+    view_->OnCopyAsImage();
+    std::unique_ptr<platform::Bitmap> copied = platform::Clipboard::GetBitmap();
+    ASSERT_TRUE(copied);
+
+    const RECT client = view_->GetClientRect();
+    auto seen = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(view_->PrintWindow(*seen));
+    auto expected = platform::Bitmap::CreateCompatible(200, 32);
+    auto source = platform::DC::CreateCompatibleDC();
+    auto target = platform::DC::CreateCompatibleDC();
+    source->SelectBitmap(seen.get());
+    target->SelectBitmap(expected.get());
+    target->BitBlt(0, 0, 200, 32, *source, 140, 70);
+    target->SelectBitmap(nullptr);
+    source->SelectBitmap(nullptr);
+    EXPECT_TRUE(copied->SamePixels(*expected));
+    EXPECT_EQ(expected->GetPixel(0, 0), copied->GetPixel(0, 0));
 }
 
 } // namespace
