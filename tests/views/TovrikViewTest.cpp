@@ -1,5 +1,6 @@
 #include "ViewsTestSupport.h"
 
+#include "controls/GridField.h"
 #include "fields/BaseField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
@@ -18,6 +19,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/TimerManagerWindow.h"
 #include "util/KQDate.h"
@@ -571,6 +573,38 @@ TEST_F(TovrikViewTest, ADoubleClickOnALockedImageReachesNoField) {
     view_->SendMessage(platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON, platform::MakeLParam(20, 15));
     EXPECT_EQ(view_->GetDisplayFieldList()->GetActiveWidget(), nullptr);
     EXPECT_TRUE(services_.journal.empty());
+}
+
+TEST_F(TovrikViewTest, ARowsClientCommandRunsOnADoubleClickOfTheRowOrItsHeading) {
+    Define();
+    Full(1);
+    constexpr int32_t kGridId = 70;
+    auto* grid = new GridField(kGridId, view_->GetImageFields(), FT_GRIDCONTROL);
+    grid->SetNumberCols(2);
+    grid->SetNumberRows(2);
+    grid->Grid().SetGridContainer(view_.get());
+    grid->Grid().SetColumnHeadingHeight(20);
+    grid->SetColHeadings("Bid|_CLIENT_command_Action");
+    grid->SetCellText(1, 1, "OpenApp|42|1|Desk=5");
+    grid->Grid().OnDClicked(0, 1, nullptr, nullptr, false);
+    EXPECT_EQ(services_.journal, std::vector<std::string>{"open 42:1 Desk=5"});
+    view_->OnSideHeadingDoubleClick(-1, 1, nullptr, nullptr, false, kGridId);
+    EXPECT_EQ(Count("open 42:1 Desk=5"), 2u);
+    // Without the column nothing runs.
+    grid->SetColHeadings("Bid|Ask");
+    grid->Grid().OnDClicked(0, 1, nullptr, nullptr, false);
+    EXPECT_EQ(services_.journal.size(), 2u);
+}
+
+TEST_F(TovrikViewTest, TheRightButtonOpensTheCopyAndPasteMenuAtThePoint) {
+    Define();
+    Full(1);
+    view_->SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(30, 40));
+    EXPECT_EQ(view_->GetContextPoint(), (platform::POINT{30, 40}));
+    EXPECT_EQ(platform::OpenPopupMenuTexts(),
+              (std::vector<std::string>{"Copy", "Paste", "Copy As Image", "Copy Vertical Array",
+                                        "Copy Horrizontal  Array", "Paste Vertical Array", "Paste Horizontal Array"}));
+    platform::CloseOpenPopupMenu();
 }
 
 // An image with a row of integers, a date and a column of doubles, whose copy and paste
