@@ -15,7 +15,7 @@ public:
     int GetScreenId() const override { return screenId_; }
     int GetScreenId() override { return screenId_; }
     bool IsEditMode() const override { return TovrikView::IsEditMode(); }
-    void SetEditMode(bool, bool) override {}
+    void SetEditMode(bool edit, bool save) override { TovrikView::SetEditMode(edit, save); }
 };
 
 } // namespace TheTovrik

@@ -227,6 +227,7 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
         }
     }
     if (GetNetworkPeers() && LoadFullImage(update)) {
+        ApplySavedEditCopy();
         if (actionPeers_ && actionPeers_->UpdateAll(true))
             BaseView::FitFrameToImage(0);
         UpdateCaptionData();

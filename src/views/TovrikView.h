@@ -7,6 +7,7 @@
 #include "views/BaseImageView.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,18 @@ public:
     void OnDraw(platform::DC& dc) override;
 
     bool IsEditMode() const { return editMode_; }
+    // Entering takes the layout at entry; leaving saves the layout as the screen's edit copy, or
+    // puts the entry layout back.
+    void SetEditMode(bool on, bool save);
+    // The edit copy of the screen in the interface cache folder; empty without fields.
+    std::string GetEditCopyPath() const;
+    // Only layout properties may change in a live image.
+    bool IsPropertyLocked(int bit) const override;
+    // The field flag bit of a layout property; -1 for any other property.
+    static int LayoutPropertyBit(int32_t property);
+    // Lays the unlocked properties of copy that differ from base over the fields.
+    void ApplyEditCopy(const KQInterface& base, const KQInterface& copy);
+    void OnIdleRefresh();
     bool IsFirstUpdatePending() const { return firstUpdatePending_; }
     bool IsCloseTimerRunning() const { return closeTimer_.IsRunning(); }
     // The user chose the frame's display mode; updates no longer pick it.
@@ -127,6 +140,10 @@ protected:
     void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
     void OnKeyUp(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
     void OnLButtonDblClk(platform::UINT flags, platform::POINT point) override;
+    void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
+    void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
+    void OnMouseMove(platform::UINT flags, platform::POINT point) override;
+    void OnSetFocus(platform::Window* previous) override;
     void OnRButtonDown(platform::UINT flags, platform::POINT point) override;
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
 
@@ -138,6 +155,8 @@ private:
     void ShowMessageNow(bool thenFullUpdate);
     bool HasOpenPopupEditor() const;
     void ApplyUserRights();
+    // The saved edit copy of the screen over the fields, when there is one.
+    void ApplySavedEditCopy();
     void ApplyFrameModeField();
     void ApplySpecialFields();
     // The caption button of the status field takes the value the peers read.
@@ -174,6 +193,8 @@ private:
     BaseField* contextField_ = nullptr;
     BaseField* pasteField_ = nullptr;
     std::string clipboardText_;
+    std::unique_ptr<KQInterface> entryLayout_;
+    std::unique_ptr<KQInterface> editedLayout_;
     std::string messageText_;
     std::string messageTitle_;
     bool deferredFullUpdate_ = false;

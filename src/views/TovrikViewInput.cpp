@@ -11,6 +11,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/MessageBox.h"
 #include "util/KQDate.h"
+#include "views/BaseFrame.h"
 #include "views/CCopyPasteSettingsDlg.h"
 
 #include <algorithm>
@@ -84,6 +85,37 @@ void TovrikView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 void TovrikView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
     if (editMode_)
         BaseImageView::OnKeyUp(key, repeat, flags);
+}
+
+void TovrikView::OnLButtonDown(UINT flags, POINT point) {
+    if (editMode_)
+        OnDesignMouseDown(flags, point.x, point.y);
+    else
+        BaseImageView::OnLButtonDown(flags, point);
+}
+
+void TovrikView::OnLButtonUp(UINT flags, POINT point) {
+    if (editMode_)
+        OnDesignMouseUp(flags, point.x, point.y);
+    else
+        BaseImageView::OnLButtonUp(flags, point);
+}
+
+void TovrikView::OnMouseMove(UINT flags, POINT point) {
+    if (editMode_)
+        OnDesignMouseMove(flags, point.x, point.y);
+    else
+        BaseImageView::OnMouseMove(flags, point);
+}
+
+void TovrikView::OnSetFocus(platform::Window* previous) {
+    if (BaseFrame* frame = GetBaseFrame())
+        frame->ShowPropertiesBar(editMode_);
+    if (editMode_) {
+        RequestPropertiesRefresh(0);
+        RequestFieldListRefresh();
+    }
+    BaseImageView::OnSetFocus(previous);
 }
 
 void TovrikView::OnLButtonDblClk(UINT flags, POINT point) {

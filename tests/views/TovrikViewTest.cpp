@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -762,6 +764,79 @@ TEST_F(TovrikViewClipboardTest, CopyAsImageTakesTheFieldAsItIsSeenZoomedAndScrol
     source->SelectBitmap(nullptr);
     EXPECT_TRUE(copied->SamePixels(*expected));
     EXPECT_EQ(expected->GetPixel(0, 0), copied->GetPixel(0, 0));
+}
+
+// Edit copies go to an interface cache folder of the test's own.
+class TovrikViewEditTest : public TovrikViewTest {
+protected:
+    TovrikViewEditTest() {
+        const char* previous = std::getenv("XDG_CACHE_HOME");
+        previousCacheHome_ = previous ? previous : "";
+        hadCacheHome_ = previous != nullptr;
+        char pattern[] = "/tmp/tovrik-edit-XXXXXX";
+        cacheHome_ = mkdtemp(pattern);
+        setenv("XDG_CACHE_HOME", cacheHome_.c_str(), 1);
+        Define();
+        Full(1);
+    }
+    ~TovrikViewEditTest() override {
+        std::filesystem::remove_all(cacheHome_);
+        if (hadCacheHome_)
+            setenv("XDG_CACHE_HOME", previousCacheHome_.c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+    }
+    BaseField* Note() const { return view_->GetImageFields()->FindField(kNoteField); }
+
+    std::string cacheHome_;
+    std::string previousCacheHome_;
+    bool hadCacheHome_ = false;
+};
+
+TEST_F(TovrikViewEditTest, LeavingWithYesKeepsMovedFieldsOverLaterFullUpdates) {
+    view_->SetEditMode(true, false);
+    EXPECT_TRUE(view_->IsEditMode());
+    Note()->SetRect(200, 120, 100, 16);
+    // Updates wait until edit mode ends.
+    server_.SetPrice(7.0);
+    Full(0);
+    EXPECT_DOUBLE_EQ(Price(), 1.5);
+    view_->SetEditMode(false, true);
+    EXPECT_FALSE(view_->IsEditMode());
+    const std::string path = view_->GetEditCopyPath();
+    EXPECT_EQ(path.substr(path.size() - 12), "Edit0001.sif");
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    // A new definition puts the field back until the full update lays the edit copy over it.
+    Define();
+    EXPECT_EQ(Note()->GetRect(), (RECT{10, 30, 110, 46}));
+    Full(0);
+    EXPECT_DOUBLE_EQ(Price(), 7.0);
+    EXPECT_EQ(Note()->GetRect(), (RECT{200, 120, 300, 136}));
+}
+
+TEST_F(TovrikViewEditTest, LeavingWithNoPutsTheFieldsBack) {
+    view_->SetEditMode(true, false);
+    Note()->SetRect(200, 120, 100, 16);
+    view_->SetEditMode(false, false);
+    EXPECT_EQ(Note()->GetRect(), (RECT{10, 30, 110, 46}));
+    EXPECT_FALSE(std::filesystem::exists(view_->GetEditCopyPath()));
+}
+
+TEST_F(TovrikViewEditTest, AnEditCopyChangesOnlyUnlockedPropertiesThatDiffer) {
+    EXPECT_FALSE(view_->IsPropertyLocked(FieldFlags::F_LEFT));
+    EXPECT_FALSE(view_->IsPropertyLocked(FieldFlags::F_FONTNAME));
+    EXPECT_TRUE(view_->IsPropertyLocked(FieldFlags::F_FORMAT));
+    EXPECT_TRUE(view_->IsPropertyLocked(TovrikView::LayoutPropertyBit(5)));
+
+    KQInterface copy(*view_->GetDefinition());
+    copy.SetInt(kNoteField, 2, 99);
+    copy.SetInt(kNoteField, 5, 12345);
+    Note()->SetRect(10, 60, 100, 16);
+    view_->ApplyEditCopy(*view_->GetDefinition(), copy);
+    // The top differs and is unlocked; the format is locked.
+    EXPECT_EQ(Note()->GetRect().top, 99);
+    EXPECT_NE(Note()->GetFormat(), 12345);
 }
 
 } // namespace
