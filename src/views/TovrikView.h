@@ -144,6 +144,8 @@ protected:
     void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
     void OnMouseMove(platform::UINT flags, platform::POINT point) override;
     void OnSetFocus(platform::Window* previous) override;
+    // In edit mode sizing the window sizes the image.
+    void OnSize(platform::UINT type, int cx, int cy) override;
     void OnRButtonDown(platform::UINT flags, platform::POINT point) override;
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
 

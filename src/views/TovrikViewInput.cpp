@@ -118,6 +118,13 @@ void TovrikView::OnSetFocus(platform::Window* previous) {
     BaseImageView::OnSetFocus(previous);
 }
 
+void TovrikView::OnSize(UINT type, int cx, int cy) {
+    if (editMode_)
+        SetImageExtent(cx, cy);
+    else
+        BaseImageView::OnSize(type, cx, cy);
+}
+
 void TovrikView::OnLButtonDblClk(UINT flags, POINT point) {
     if (IsLocked())
         return;
