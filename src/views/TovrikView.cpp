@@ -143,6 +143,12 @@ void TovrikView::FitFrameToImage(int capHeight) {
 
 void TovrikView::OnDraw(DC& dc) {
     BaseView::OnDraw(dc);
+    if (editMode_) {
+        if (OnUpdateEditTabOrder())
+            PaintTabOrder(&dc);
+        else if (!dc.IsPrinting())
+            PaintSelectionHandles(&dc);
+    }
     if (GetDisplayFieldList())
         return;
     // Still opening: the screen's own background.

@@ -1,9 +1,12 @@
 #include "ViewsTestSupport.h"
 
+#include "../common/ReferencePicture.h"
+
 #include "controls/GridField.h"
 #include "fields/BaseField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
+#include "fields/FieldSelection.h"
 #include "fields/FieldType.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMapping.h"
@@ -26,6 +29,7 @@
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 #include "util/NetworkStream.h"
+#include "views/BaseDoc.h"
 #include "views/CCopyPasteSettingsDlg.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
@@ -837,6 +841,33 @@ TEST_F(TovrikViewEditTest, AnEditCopyChangesOnlyUnlockedPropertiesThatDiffer) {
     // The top differs and is unlocked; the format is locked.
     EXPECT_EQ(Note()->GetRect().top, 99);
     EXPECT_NE(Note()->GetFormat(), 12345);
+}
+
+// The designer works on the view's own fields, as the image document gives them in edit mode.
+class EditDocument final : public BaseDoc {
+public:
+    explicit EditDocument(TovrikView& view) : view_(view) {}
+    FieldList* GetFieldList() override { return view_.IsEditMode() ? view_.GetDisplayFieldList() : nullptr; }
+
+private:
+    TovrikView& view_;
+};
+
+TEST_F(TovrikViewEditTest, InEditModeTheSelectedFieldShowsItsHandles) {
+    EditDocument document(*view_);
+    view_->SetDocument(&document);
+    view_->SetEditMode(true, false);
+    document.GetSelection()->Clear();
+    document.GetSelection()->Add(Note());
+    view_->Invalidate(true);
+    platform::GuiApplication::ProcessPendingMessages();
+    const RECT client = view_->GetClientRect();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(view_->PrintWindow(*picture));
+    EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/image-view-edit-mode.png"));
+    document.GetSelection()->Clear();
+    view_->SetEditMode(false, false);
+    view_->SetDocument(nullptr);
 }
 
 } // namespace
