@@ -126,7 +126,8 @@ public:
     static int LayoutPropertyBit(int32_t property);
     // Lays the unlocked properties of copy that differ from base over the fields.
     void ApplyEditCopy(const KQInterface& base, const KQInterface& copy);
-    void OnIdleRefresh();
+    // The bar follows a live image only while the user edits its layout.
+    void RefreshPropertiesBar() override;
     bool IsFirstUpdatePending() const { return firstUpdatePending_; }
     bool IsCloseTimerRunning() const { return closeTimer_.IsRunning(); }
     // The user chose the frame's display mode; updates no longer pick it.

@@ -137,9 +137,9 @@ void TovrikView::ApplySavedEditCopy() {
     Invalidate(true);
 }
 
-void TovrikView::OnIdleRefresh() {
+void TovrikView::RefreshPropertiesBar() {
     if (editMode_)
-        RefreshPropertiesBar();
+        BaseImageView::RefreshPropertiesBar();
 }
 
 } // namespace TheTovrik
