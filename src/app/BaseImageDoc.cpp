@@ -1,6 +1,7 @@
 #include "app/BaseImageDoc.h"
 
 #include "platform/gui/MessageBox.h"
+#include "views/TovrikView.h"
 
 namespace TheTovrik {
 
@@ -11,6 +12,11 @@ bool BaseImageDoc::OnOpenDocument(std::string_view) {
 
 bool BaseImageDoc::OnSaveDocument(std::string_view) {
     return false;
+}
+
+FieldList* BaseImageDoc::GetFieldList() {
+    auto* view = dynamic_cast<TovrikView*>(GetFirstView());
+    return view && view->IsEditMode() ? view->GetDisplayFieldList() : nullptr;
 }
 
 } // namespace TheTovrik

@@ -25,6 +25,8 @@ public:
     bool IsOpenedFromFile() const { return openedFromFile_; }
     const std::string& GetTitle() const { return title_; }
     void SetTitle(std::string_view title) { title_ = std::string(title); }
+    // The designer works on a live image only while its view is in edit mode.
+    FieldList* GetFieldList() override;
 
 private:
     bool openedFromFile_ = false;

@@ -84,8 +84,8 @@ bool ImageChildFrame::CreateFrame(platform::Window* parent, const RECT& rect, st
     liveFrames.push_back(this);
     if (view) {
         view_ = std::move(view);
-        if (document_)
-            document_->AddView(view_.get());
+        // The document also gives the designer the image's fields in edit mode.
+        view_->SetDocument(document_.get());
         if (!view_->Create(this, GetViewRect(), "", true))
             return false;
         SetActiveView(view_.get());
@@ -556,8 +556,8 @@ void ImageChildFrame::OnDestroy() {
     if (activeFrame == this)
         activeFrame = nullptr;
     std::erase(liveFrames, this);
-    if (document_ && view_)
-        document_->RemoveView(view_.get());
+    if (view_)
+        view_->SetDocument(nullptr);
     view_.reset();
 }
 

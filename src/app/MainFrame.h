@@ -113,7 +113,7 @@ public:
     // The layout designer's bar; hidden until a view enters edit mode.
     PropertiesDialogBar* GetPropertiesBar() override;
     // On: shows the bar with the designer menu as the frame's menu; off: hides both.
-    void ShowPropertiesBar(bool show);
+    void ShowPropertiesBar(bool show) override;
     bool IsPropertiesBarOn() const { return propertiesBarOn_; }
     static const std::vector<platform::MenuItem>& DesignerMenu();
     void RecalcLayout() override;

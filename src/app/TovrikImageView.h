@@ -10,6 +10,7 @@
 namespace TheTovrik {
 
 class ImageStatusDlg;
+class TextCanvas;
 
 // The image view as the image frames host it: answers what a frame asks of its view, is the
 // window a workspace tab holds (it leaves its tab when it goes), and gives the colour dialogs its
@@ -25,6 +26,13 @@ public:
     // Whether any image view has a popup value editor open.
     static bool IsAnyPopupEditorOpen();
 
+    // One text column and one text row in list units.
+    static constexpr double kTextColumnWidth = 6.2;
+    static constexpr int kTextRowHeight = 16;
+
+    // The image as plain text (for mail); null without fields or for an empty image.
+    std::unique_ptr<TextCanvas> RenderAsText();
+
     void ForwardFrameClick(platform::POINT) override {}
     // Opens the status window at the point; the button is not needed.
     void ShowImageStatus(uintptr_t buttonKey, platform::POINT screen) override;
@@ -35,7 +43,7 @@ public:
     int GetScreenId() const override { return screenId_; }
     int GetScreenId() override { return screenId_; }
     bool IsEditMode() const override { return TovrikView::IsEditMode(); }
-    void SetEditMode(bool, bool) override {}
+    void SetEditMode(bool edit, bool save) override { TovrikView::SetEditMode(edit, save); }
 
     // ScreenColors: the field list's colour-table indexes, 0 without one.
     int GetScreenBackgroundColor() const override;

@@ -16,6 +16,8 @@ public:
     void CloseActivePopupWidget();
     // The layout designer's properties bar of the frame; none here.
     virtual PropertiesDialogBar* GetPropertiesBar() { return nullptr; }
+    // Shows or hides the properties bar; without one nothing happens.
+    virtual void ShowPropertiesBar(bool) {}
 
 protected:
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;

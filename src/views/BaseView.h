@@ -15,6 +15,7 @@
 namespace TheTovrik {
 
 class BaseDoc;
+class BaseFrame;
 class BaseField;
 class FieldList;
 class FieldSelection;
@@ -98,6 +99,8 @@ public:
     virtual void RefreshPropertiesBar();
     // The bar of the frame the view lives in, looked up through its frames; null when none has one.
     virtual PropertiesDialogBar* GetPropertiesBar() const;
+    // The main frame the view lives in, also from a floating image frame; null outside one.
+    BaseFrame* GetBaseFrame() const;
     // Empty for an index outside the rows (the id row among them).
     std::string GetPropertyName(int row) const;
     std::string GetPropertyValue(int row) const;

@@ -29,14 +29,19 @@ const std::vector<PropertySource*>& SourcesOf(BaseDoc& document) {
 
 } // namespace
 
-PropertiesDialogBar* BaseView::GetPropertiesBar() const {
+BaseFrame* BaseView::GetBaseFrame() const {
     // Image frames float on their own in floating mode: their owner is the main frame.
     for (const platform::Window* window = this; window;
          window = window->GetParent() ? window->GetParent() : window->GetOwner()) {
         if (auto* frame = dynamic_cast<const BaseFrame*>(window))
-            return const_cast<BaseFrame*>(frame)->GetPropertiesBar();
+            return const_cast<BaseFrame*>(frame);
     }
     return nullptr;
+}
+
+PropertiesDialogBar* BaseView::GetPropertiesBar() const {
+    BaseFrame* frame = GetBaseFrame();
+    return frame ? frame->GetPropertiesBar() : nullptr;
 }
 
 void BaseView::MarkSelectionInPropertiesBar() {

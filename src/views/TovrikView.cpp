@@ -144,6 +144,12 @@ void TovrikView::FitFrameToImage(int capHeight) {
 
 void TovrikView::OnDraw(DC& dc) {
     BaseView::OnDraw(dc);
+    if (editMode_) {
+        if (OnUpdateEditTabOrder())
+            PaintTabOrder(&dc);
+        else if (!dc.IsPrinting())
+            PaintSelectionHandles(&dc);
+    }
     if (GetDisplayFieldList())
         return;
     // Still opening: the screen's own background.
@@ -228,6 +234,7 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
         }
     }
     if (GetNetworkPeers() && LoadFullImage(update)) {
+        ApplySavedEditCopy();
         if (actionPeers_ && actionPeers_->UpdateAll(true))
             BaseView::FitFrameToImage(0);
         UpdateCaptionData();

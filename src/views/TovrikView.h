@@ -3,13 +3,17 @@
 #include "controls/GridFieldNotifications.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "platform/gui/KQTimer.h"
+#include "platform/gui/Menu.h"
 #include "views/BaseImageView.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace TheTovrik {
+
+class FieldFilter;
 
 // The window that shows one running image: builds its fields from the screen definition, applies
 // the server's full and incremental updates in sequence, sends the user's edits as manual
@@ -25,6 +29,8 @@ public:
     static constexpr int32_t kStatusTextField = 99999996;
     static constexpr int32_t kFrameModeField = 99999994;
     static constexpr int32_t kStatusInfoField = 99999991;
+    // Takes the code of every key pressed in the view.
+    static constexpr int32_t kKeyCodeField = 99999993;
     // Messages the view posts itself; the image status window also posts it the second, with the
     // new description (a std::string the view deletes) as WPARAM.
     static constexpr platform::UINT kDeferredMessageBox = platform::WM_USER + 8;
@@ -43,6 +49,17 @@ public:
     static constexpr const char* kCommandErrorTitle = "Command Error";
     static constexpr const char* kOpenAppCommand = "OpenApp";
     static constexpr const char* kCreateAppCommand = "CreateApp";
+    // The context menu and its commands.
+    static constexpr platform::UINT ID_EDIT_PASTE_FIELD = 32928;
+    static constexpr platform::UINT ID_EDIT_COPY_IMAGE = 32929;
+    static constexpr platform::UINT ID_EDIT_COPY_VERTICAL = 32930;
+    static constexpr platform::UINT ID_EDIT_COPY_HORIZONTAL = 32931;
+    static constexpr platform::UINT ID_EDIT_PASTE_VERTICAL = 32932;
+    static constexpr platform::UINT ID_EDIT_PASTE_HORIZONTAL = 32933;
+    static constexpr platform::UINT ID_EDIT_COPY_FIELD = 32934;
+    // The back colour that marks a paste target while the user is asked about it.
+    static constexpr int32_t kPasteMarkColor = 45;
+    static constexpr const char* kWarningTitle = "Warning";
 
     TovrikView();
     ~TovrikView() override;
@@ -76,11 +93,42 @@ public:
 
     void ExecuteCommand(const StringMapping& rows) override;
 
+    // Grid notifications: command texts of grid cells and rows run as client commands.
+    void OnCellTextEdited(int col, long row, std::string text, int gridId) override;
+    int OnGridDoubleClick(int col, long row, platform::RECT* rect, platform::POINT* point, bool processed,
+                          int gridId) override;
+    void OnSideHeadingDoubleClick(int col, long row, platform::RECT* rect, platform::POINT* point, bool processed,
+                                  int gridId) override;
+
+    // The context menu's commands, acting at the point of the right click that opened it.
+    void OnCopyField();
+    void OnCopyAsImage();
+    void OnCopyArray(bool vertical);
+    void OnPasteField();
+    void OnPasteArray(bool vertical);
+    platform::POINT GetContextPoint() const { return contextPoint_; }
+    void SetContextPoint(platform::POINT point) { contextPoint_ = point; }
+    // The menu the right button opens.
+    static std::vector<platform::MenuItem> ContextMenuItems();
+
     // Fits the frame to the image; with capHeight a tall image gets a frame of the capped height.
     void FitFrameToImage(int capHeight) override;
     void OnDraw(platform::DC& dc) override;
 
     bool IsEditMode() const { return editMode_; }
+    // Entering takes the layout at entry; leaving saves the layout as the screen's edit copy, or
+    // puts the entry layout back.
+    void SetEditMode(bool on, bool save);
+    // The edit copy of the screen in the interface cache folder; empty without fields.
+    std::string GetEditCopyPath() const;
+    // Only layout properties may change in a live image.
+    bool IsPropertyLocked(int bit) const override;
+    // The field flag bit of a layout property; -1 for any other property.
+    static int LayoutPropertyBit(int32_t property);
+    // Lays the unlocked properties of copy that differ from base over the fields.
+    void ApplyEditCopy(const KQInterface& base, const KQInterface& copy);
+    // The bar follows a live image only while the user edits its layout.
+    void RefreshPropertiesBar() override;
     bool IsFirstUpdatePending() const { return firstUpdatePending_; }
     bool IsCloseTimerRunning() const { return closeTimer_.IsRunning(); }
     // The user chose the frame's display mode; updates no longer pick it.
@@ -91,6 +139,17 @@ public:
 protected:
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
     void OnDestroy() override;
+    void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    void OnKeyUp(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    void OnLButtonDblClk(platform::UINT flags, platform::POINT point) override;
+    void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
+    void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
+    void OnMouseMove(platform::UINT flags, platform::POINT point) override;
+    void OnSetFocus(platform::Window* previous) override;
+    // In edit mode sizing the window sizes the image.
+    void OnSize(platform::UINT type, int cx, int cy) override;
+    void OnRButtonDown(platform::UINT flags, platform::POINT point) override;
+    bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
 
 private:
     // Locked and owned from the image's "ActiveImages" row; false without a row.
@@ -100,6 +159,8 @@ private:
     void ShowMessageNow(bool thenFullUpdate);
     bool HasOpenPopupEditor() const;
     void ApplyUserRights();
+    // The saved edit copy of the screen over the fields, when there is one.
+    void ApplySavedEditCopy();
     void ApplyFrameModeField();
     void ApplySpecialFields();
     // The caption button of the status field takes the value the peers read.
@@ -109,6 +170,19 @@ private:
     // Shows the deferred box once no popup editor is open any more.
     void OnMessageTimer();
     void ApplyStatusFieldTexts();
+    // Runs the command text of the row's "_Client_Command_Action" cell, when the grid has one.
+    void RunRowCommand(int gridId, long row);
+    // The field under the context point, in list device units.
+    BaseField* FieldAtContextPoint(const FieldFilter* filter) const;
+    void Warn(const std::string& text);
+    // A box while the field (when there is one) shows in the marking colour.
+    int AskMarked(BaseField* marked, const std::string& text, platform::UINT style);
+    // Yes continues; the field is marked while the question is up.
+    bool AskToSkip(BaseField* marked, const std::string& text);
+    // The field takes the pasted text by its class; false for a class that takes no paste.
+    static bool PasteInto(BaseField& field, const std::string& text, bool array);
+    static std::string CopyText(const BaseField& field, bool array);
+
     // Leaves the server side's bookkeeping; runs once, from the window's destruction or ours.
     void Closing();
 
@@ -119,6 +193,12 @@ private:
     bool editMode_ = false;
     bool configurationWaiting_ = false;
     bool closed_ = false;
+    platform::POINT contextPoint_{};
+    BaseField* contextField_ = nullptr;
+    BaseField* pasteField_ = nullptr;
+    std::string clipboardText_;
+    std::unique_ptr<KQInterface> entryLayout_;
+    std::unique_ptr<KQInterface> editedLayout_;
     std::string messageText_;
     std::string messageTitle_;
     bool deferredFullUpdate_ = false;

@@ -8,13 +8,17 @@
 #include "net/MessageTypes.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/TimerManagerWindow.h"
 #include "session/CreateImageCommand.h"
 #include "session/ImageHostViewServices.h"
 #include "support/FixtureScreens.h"
+#include "views/CCopyPasteSettingsDlg.h"
+#include "views/ModalDialog.h"
 #include "views/TovrikView.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +244,57 @@ TEST_F(TovrikViewScriptedServerTest, ClosingTheViewClosesItsImageOnTheServer) {
                                                         ImageRequestCode::CloseImage, 1));
     ASSERT_TRUE(window_.PumpUntil([&] { return window_.session->GetPendingCount() == 0; }));
     EXPECT_FALSE(server_.HasImage(guid_));
+}
+
+// The view as it looked while the last question was up.
+std::unique_ptr<platform::Bitmap>& QuestionPicture() {
+    static std::unique_ptr<platform::Bitmap> picture;
+    return picture;
+}
+
+TovrikView*& QuestionView() {
+    static TovrikView* view = nullptr;
+    return view;
+}
+
+int AnswerYesAndLook(platform::Window*, std::string_view text, std::string_view caption, platform::UINT) {
+    Boxes().push_back(std::string(caption) + ": " + std::string(text));
+    const RECT client = QuestionView()->GetClientRect();
+    QuestionPicture() = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    QuestionView()->PrintWindow(*QuestionPicture());
+    return platform::IDYES;
+}
+
+TEST_F(TovrikViewScriptedServerTest, AVerticalPasteSendsEachFieldAndMarksTheOneItSkips) {
+    ASSERT_NO_FATAL_FAILURE(OpenQuote());
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    Field(FixtureScreens::kVolumeField)->SetEnabled(false);
+    QuestionView() = view_.get();
+    platform::SetMessageBoxHandler(&AnswerYesAndLook);
+    ModalDialog::SetRunner([](ModalDialog&) { return ModalDialog::IDCANCEL; });
+    CCopyPasteSettingsDlg::SetCopyPasteCount(6);
+    platform::Clipboard::SetText("98.5\r\n99\r\n\r\n2600\r\n1/1/2020\r\nGBP");
+
+    view_->SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(150, 15));
+    platform::CloseOpenPopupMenu();
+    view_->SendMessage(platform::WM_COMMAND, TovrikView::ID_EDIT_PASTE_VERTICAL, 0);
+    ModalDialog::SetRunner(nullptr);
+    CCopyPasteSettingsDlg::SetCopyPasteCount(0);
+
+    EXPECT_EQ(Boxes(), std::vector<std::string>{
+                           "Warning: Destination field is not Enabled/Visible!.\n Do you want to skip the field and continue?"});
+    ASSERT_TRUE(QuestionPicture());
+    EXPECT_TRUE(MatchesReferencePicture(*QuestionPicture(), "gui/quote-paste-skip-question.png"));
+    // Bid, ask, last, the trade date (which takes no value) and the currency each went out.
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::ManualUpdate, 5));
+    ASSERT_TRUE(window_.PumpUntil([&] { return window_.session->GetPendingCount() == 0; }));
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    EXPECT_DOUBLE_EQ(Field(FixtureScreens::kBidField)->GetDoubleValue(), 98.5);
+    EXPECT_DOUBLE_EQ(Field(FixtureScreens::kAskField)->GetDoubleValue(), 99.0);
+    EXPECT_STREQ(Field(FixtureScreens::kCurrencyField)->GetStringValue(), "GBP");
+    EXPECT_EQ(Field(FixtureScreens::kVolumeField)->GetIntValue(), 2500);
+    EXPECT_EQ(Requests(ImageRequestCode::ManualUpdate), 5u);
 }
 
 } // namespace

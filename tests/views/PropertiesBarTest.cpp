@@ -3,6 +3,9 @@
 #include "fields/FieldList.h"
 #include "fields/FieldSelection.h"
 #include "fields/FrameField.h"
+#include "interface/KQInterface.h"
+#include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/InterfaceIOPeerCreator.h"
 #include "peers/BaseFieldPropertyPeer.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/Clock.h"
@@ -12,6 +15,7 @@
 #include "views/BaseFrame.h"
 #include "views/PropertiesDialogBar.h"
 #include "views/SelectionProperties.h"
+#include "views/TovrikView.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +473,43 @@ TEST_F(PropertiesBarTest, PictureOfTheBarWithTwoSelectedFields) {
     std::unique_ptr<platform::Bitmap> painted = Bar().PrintBar();
     ASSERT_NE(painted, nullptr);
     EXPECT_TRUE(MatchesReferencePicture(*painted, "gui/PropertiesBar.png"));
+}
+
+TEST_F(PropertiesBarTest, ALiveImageFillsTheBarOnlyInEditModeAndLetsOnlyItsLayoutChange) {
+    InterfaceIOPeerCreator creator;
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(list, false);
+    std::unique_ptr<KQInterface> definition = peers->BuildInterface(false);
+    peers->StoreAllTo(definition.get(), nullptr);
+    TovrikView image;
+    ASSERT_TRUE(image.Create(&frame, RECT{0, 0, 400, 300}, "image", true));
+    image.SetScreenDefinition(definition.get(), nullptr);
+    document.view = &image;
+    image.SetDocument(&document);
+    frame.SetActiveView(&image);
+    BaseField* shownBid = image.GetImageFields()->FindField(11);
+
+    // Outside edit mode the bar does not follow the image.
+    Select({shownBid});
+    image.RequestPropertiesRefresh(0);
+    image.RequestFieldListRefresh();
+    image.RefreshPropertiesBar();
+    EXPECT_EQ(ItemNamed("Title"), -1);
+
+    image.SetEditMode(true, false);
+    image.RequestPropertiesRefresh(0);
+    image.RefreshPropertiesBar();
+    ChooseRow("Title");
+    EXPECT_EQ(Bar().GetTextEditor().GetText(), "CAN NOT EDIT VALUE");
+    ChooseRow("Left");
+    TypeAndPress("40", platform::VK_RETURN);
+    EXPECT_EQ(shownBid->GetLeft(), 40);
+
+    Selection().Clear();
+    image.SetEditMode(false, false);
+    EXPECT_EQ(shownBid->GetLeft(), 10);
+    image.SetDocument(nullptr);
+    document.view = &view;
+    frame.SetActiveView(&view);
 }
 
 } // namespace

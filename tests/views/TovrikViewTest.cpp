@@ -1,8 +1,12 @@
 #include "ViewsTestSupport.h"
 
+#include "../common/ReferencePicture.h"
+
+#include "controls/GridField.h"
 #include "fields/BaseField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
+#include "fields/FieldSelection.h"
 #include "fields/FieldType.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMapping.h"
@@ -13,18 +17,29 @@
 #include "peers/FieldPeerRegistration.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "peers/NetworkIOPeerCreator.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/TimerManagerWindow.h"
+#include "util/KQDate.h"
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 #include "util/NetworkStream.h"
+#include "views/BaseDoc.h"
+#include "views/CCopyPasteSettingsDlg.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
+#include "views/ModalDialog.h"
 #include "views/TovrikView.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -540,6 +555,319 @@ TEST_F(TovrikViewTest, StaleImagesAreMarkedUntilTheNextFullUpdate) {
     EXPECT_EQ(view_->GetUpdateSequence(), 0);
     Full(1);
     EXPECT_FALSE(frame_.staleMark);
+}
+
+TEST_F(TovrikViewTest, AKeyGoesToTheKeyFieldAsOneManualUpdateWhenTheImageHasOne) {
+    Define();
+    Full(1);
+    view_->SendMessage(platform::WM_KEYDOWN, 'A', 0);
+    EXPECT_TRUE(services_.journal.empty());
+
+    BaseField::Create(FT_INTEGER, TovrikView::kKeyCodeField, &server_.fields)->SetRect(10, 50, 40, 16);
+    server_.Describe();
+    Define();
+    Full(2);
+    view_->SendMessage(platform::WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(view_->GetImageFields()->FindField(TovrikView::kKeyCodeField)->GetIntValue(), 'A');
+    EXPECT_EQ(services_.journal, std::vector<std::string>{"manual stamp 77"});
+}
+
+TEST_F(TovrikViewTest, ADoubleClickOnALockedImageReachesNoField) {
+    Define();
+    Full(1);
+    view_->SetLocked(true);
+    view_->SendMessage(platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON, platform::MakeLParam(20, 15));
+    EXPECT_EQ(view_->GetDisplayFieldList()->GetActiveWidget(), nullptr);
+    EXPECT_TRUE(services_.journal.empty());
+}
+
+TEST_F(TovrikViewTest, ARowsClientCommandRunsOnADoubleClickOfTheRowOrItsHeading) {
+    Define();
+    Full(1);
+    constexpr int32_t kGridId = 70;
+    auto* grid = new GridField(kGridId, view_->GetImageFields(), FT_GRIDCONTROL);
+    grid->SetNumberCols(2);
+    grid->SetNumberRows(2);
+    grid->Grid().SetGridContainer(view_.get());
+    grid->Grid().SetColumnHeadingHeight(20);
+    grid->SetColHeadings("Bid|_CLIENT_command_Action");
+    grid->SetCellText(1, 1, "OpenApp|42|1|Desk=5");
+    grid->Grid().OnDClicked(0, 1, nullptr, nullptr, false);
+    EXPECT_EQ(services_.journal, std::vector<std::string>{"open 42:1 Desk=5"});
+    view_->OnSideHeadingDoubleClick(-1, 1, nullptr, nullptr, false, kGridId);
+    EXPECT_EQ(Count("open 42:1 Desk=5"), 2u);
+    // Without the column nothing runs.
+    grid->SetColHeadings("Bid|Ask");
+    grid->Grid().OnDClicked(0, 1, nullptr, nullptr, false);
+    EXPECT_EQ(services_.journal.size(), 2u);
+}
+
+TEST_F(TovrikViewTest, TheRightButtonOpensTheCopyAndPasteMenuAtThePoint) {
+    Define();
+    Full(1);
+    view_->SendMessage(platform::WM_RBUTTONDOWN, 0, platform::MakeLParam(30, 40));
+    EXPECT_EQ(view_->GetContextPoint(), (platform::POINT{30, 40}));
+    EXPECT_EQ(platform::OpenPopupMenuTexts(),
+              (std::vector<std::string>{"Copy", "Paste", "Copy As Image", "Copy Vertical Array",
+                                        "Copy Horrizontal  Array", "Paste Vertical Array", "Paste Horizontal Array"}));
+    platform::CloseOpenPopupMenu();
+}
+
+// An image with a row of integers, a date and a column of doubles, whose copy and paste
+// commands the test runs with its own answers to the boxes.
+class TovrikViewClipboardTest : public TovrikViewTest {
+protected:
+    static constexpr int32_t kFirst = 20;
+    static constexpr int32_t kSecond = 21;
+    static constexpr int32_t kBlank = 22;
+    static constexpr int32_t kDate = 23;
+    static constexpr int32_t kColumn = 30;
+
+    TovrikViewClipboardTest() {
+        const auto add = [this](int32_t type, int32_t id, int x, int y) {
+            BaseField::Create(type, id, &server_.fields)->SetRect(x, y, 100, 16);
+        };
+        add(FT_INTEGER, kFirst, 10, 60);
+        add(FT_INTEGER, kSecond, 120, 60);
+        add(FT_INTEGER, kBlank, 230, 60);
+        add(FT_DATE, kDate, 10, 90);
+        for (int i = 0; i < 3; ++i)
+            add(FT_DOUBLE, kColumn + i, 360, 150 + 30 * i);
+        server_.fields.FindField(kFirst)->SetIntValue(1);
+        server_.fields.FindField(kSecond)->SetIntValue(2);
+        server_.fields.FindField(kDate)->SetDateValue(KQDate(2018, 2, 5));
+        server_.Describe();
+        Define();
+        Full(1);
+        Field(kBlank)->SetState(BaseField::kStateBlank);
+        boxes().clear();
+        platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view caption,
+                                          platform::UINT) {
+            boxes().push_back(std::string(caption) + ": " + std::string(text));
+            return platform::IDYES;
+        });
+        // The count dialog is cancelled: the count set here stays.
+        ModalDialog::SetRunner([](ModalDialog&) { return ModalDialog::IDCANCEL; });
+    }
+    ~TovrikViewClipboardTest() override {
+        platform::SetMessageBoxHandler(nullptr);
+        ModalDialog::SetRunner(nullptr);
+        CCopyPasteSettingsDlg::SetCopyPasteCount(0);
+    }
+
+    static std::vector<std::string>& boxes() {
+        static std::vector<std::string> shown;
+        return shown;
+    }
+    BaseField* Field(int32_t id) const { return view_->GetImageFields()->FindField(id); }
+    // The context menu opened over the field.
+    void PointAt(int32_t id) const {
+        const RECT& rect = Field(id)->GetRect();
+        view_->SetContextPoint(platform::POINT{rect.left + 5, rect.top + 5});
+    }
+};
+
+TEST_F(TovrikViewClipboardTest, CopiesGiveTheTextOfTheFieldsClass) {
+    PointAt(kBlank);
+    view_->OnCopyField();
+    EXPECT_EQ(platform::Clipboard::GetText(), "");
+    PointAt(kDate);
+    view_->OnCopyField();
+    EXPECT_EQ(platform::Clipboard::GetText(), "5/3/2018");
+    PointAt(kColumn);
+    Field(kColumn)->SetDoubleValue(1.25);
+    view_->OnCopyField();
+    EXPECT_EQ(platform::Clipboard::GetText(), "1.250000");
+
+    CCopyPasteSettingsDlg::SetCopyPasteCount(3);
+    PointAt(kFirst);
+    view_->OnCopyArray(false);
+    EXPECT_EQ(platform::Clipboard::GetText(), "1\t2\t\t");
+    EXPECT_TRUE(boxes().empty());
+
+    // An empty area copies nothing and says so as the words stand.
+    platform::Clipboard::SetText("kept");
+    view_->SetContextPoint(platform::POINT{480, 280});
+    view_->OnCopyField();
+    EXPECT_EQ(platform::Clipboard::GetText(), "kept");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Please select valid area.\nCopy operation doesn not support!"});
+}
+
+TEST_F(TovrikViewClipboardTest, AnArrayCopyThatRunsOutOfFieldsPutsWhatItBuilt) {
+    CCopyPasteSettingsDlg::SetCopyPasteCount(5);
+    Field(kColumn + 1)->SetDoubleValue(1.5);
+    Field(kColumn + 2)->SetState(BaseField::kStateBlank);
+    PointAt(kColumn + 1);
+    view_->OnCopyArray(false);
+    EXPECT_EQ(platform::Clipboard::GetText(), "1.500000\t\t");
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Warning: There are no more fields to copy.\nOnly 2 fields are copied! "});
+}
+
+TEST_F(TovrikViewClipboardTest, PastesSetTheValueAndSendItOrRefuseTextThatIsNoNumber) {
+    PointAt(kColumn);
+    platform::Clipboard::SetText("\r\n");
+    view_->OnPasteField();
+    EXPECT_EQ(Field(kColumn)->GetState(), BaseField::kStateBlank);
+    EXPECT_EQ(Count("manual stamp 77"), 1u);
+
+    PointAt(kFirst);
+    platform::Clipboard::SetText("12abc");
+    view_->OnPasteField();
+    EXPECT_EQ(Field(kFirst)->GetIntValue(), 12);
+    EXPECT_EQ(Count("manual stamp 77"), 2u);
+
+    platform::Clipboard::SetText("abc");
+    view_->OnPasteField();
+    EXPECT_EQ(Field(kFirst)->GetIntValue(), 12);
+    EXPECT_EQ(Count("manual stamp 77"), 2u);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Destination field does not support paste operation!"});
+
+    // A date takes no single paste.
+    boxes().clear();
+    PointAt(kDate);
+    view_->OnPasteField();
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Destination field does not support paste operation!"});
+}
+
+TEST_F(TovrikViewClipboardTest, AVerticalPasteOfTwoLinesFillsTwoOfThreeFields) {
+    CCopyPasteSettingsDlg::SetCopyPasteCount(3);
+    Field(kColumn + 2)->SetDoubleValue(9.0);
+    platform::Clipboard::SetText("1\r\n2");
+    PointAt(kColumn);
+    view_->OnPasteArray(true);
+    EXPECT_DOUBLE_EQ(Field(kColumn)->GetDoubleValue(), 1.0);
+    EXPECT_DOUBLE_EQ(Field(kColumn + 1)->GetDoubleValue(), 2.0);
+    EXPECT_DOUBLE_EQ(Field(kColumn + 2)->GetDoubleValue(), 9.0);
+    EXPECT_EQ(Count("manual stamp 77"), 2u);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(TovrikViewClipboardTest, CopyAsImageTakesTheFieldAsItIsSeenZoomedAndScrolled) {
+    view_->SetZoom(2.0);
+    view_->SetScrollSizes(platform::MM_TEXT, platform::SIZE{1200, 800});
+    view_->ScrollToPosition(platform::POINT{100, 50});
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(view_->GetScrollPosition(), (platform::POINT{100, 50}));
+    // The second integer lies at 240,120 .. 440,152 at this zoom, so at 140,70 in the window.
+    view_->SetContextPoint(platform::POINT{150, 80});
+    view_->OnCopyAsImage();
+    std::unique_ptr<platform::Bitmap> copied = platform::Clipboard::GetBitmap();
+    ASSERT_TRUE(copied);
+
+    const RECT client = view_->GetClientRect();
+    auto seen = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(view_->PrintWindow(*seen));
+    auto expected = platform::Bitmap::CreateCompatible(200, 32);
+    auto source = platform::DC::CreateCompatibleDC();
+    auto target = platform::DC::CreateCompatibleDC();
+    source->SelectBitmap(seen.get());
+    target->SelectBitmap(expected.get());
+    target->BitBlt(0, 0, 200, 32, *source, 140, 70);
+    target->SelectBitmap(nullptr);
+    source->SelectBitmap(nullptr);
+    EXPECT_TRUE(copied->SamePixels(*expected));
+    EXPECT_EQ(expected->GetPixel(0, 0), copied->GetPixel(0, 0));
+}
+
+// Edit copies go to an interface cache folder of the test's own.
+class TovrikViewEditTest : public TovrikViewTest {
+protected:
+    TovrikViewEditTest() {
+        const char* previous = std::getenv("XDG_CACHE_HOME");
+        previousCacheHome_ = previous ? previous : "";
+        hadCacheHome_ = previous != nullptr;
+        char pattern[] = "/tmp/tovrik-edit-XXXXXX";
+        cacheHome_ = mkdtemp(pattern);
+        setenv("XDG_CACHE_HOME", cacheHome_.c_str(), 1);
+        Define();
+        Full(1);
+    }
+    ~TovrikViewEditTest() override {
+        std::filesystem::remove_all(cacheHome_);
+        if (hadCacheHome_)
+            setenv("XDG_CACHE_HOME", previousCacheHome_.c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+    }
+    BaseField* Note() const { return view_->GetImageFields()->FindField(kNoteField); }
+
+    std::string cacheHome_;
+    std::string previousCacheHome_;
+    bool hadCacheHome_ = false;
+};
+
+TEST_F(TovrikViewEditTest, LeavingWithYesKeepsMovedFieldsOverLaterFullUpdates) {
+    view_->SetEditMode(true, false);
+    EXPECT_TRUE(view_->IsEditMode());
+    Note()->SetRect(200, 120, 100, 16);
+    // Updates wait until edit mode ends.
+    server_.SetPrice(7.0);
+    Full(0);
+    EXPECT_DOUBLE_EQ(Price(), 1.5);
+    view_->SetEditMode(false, true);
+    EXPECT_FALSE(view_->IsEditMode());
+    const std::string path = view_->GetEditCopyPath();
+    EXPECT_EQ(path.substr(path.size() - 12), "Edit0001.sif");
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    // A new definition puts the field back until the full update lays the edit copy over it.
+    Define();
+    EXPECT_EQ(Note()->GetRect(), (RECT{10, 30, 110, 46}));
+    Full(0);
+    EXPECT_DOUBLE_EQ(Price(), 7.0);
+    EXPECT_EQ(Note()->GetRect(), (RECT{200, 120, 300, 136}));
+}
+
+TEST_F(TovrikViewEditTest, LeavingWithNoPutsTheFieldsBack) {
+    view_->SetEditMode(true, false);
+    Note()->SetRect(200, 120, 100, 16);
+    view_->SetEditMode(false, false);
+    EXPECT_EQ(Note()->GetRect(), (RECT{10, 30, 110, 46}));
+    EXPECT_FALSE(std::filesystem::exists(view_->GetEditCopyPath()));
+}
+
+TEST_F(TovrikViewEditTest, AnEditCopyChangesOnlyUnlockedPropertiesThatDiffer) {
+    EXPECT_FALSE(view_->IsPropertyLocked(FieldFlags::F_LEFT));
+    EXPECT_FALSE(view_->IsPropertyLocked(FieldFlags::F_FONTNAME));
+    EXPECT_TRUE(view_->IsPropertyLocked(FieldFlags::F_FORMAT));
+    EXPECT_TRUE(view_->IsPropertyLocked(TovrikView::LayoutPropertyBit(5)));
+
+    KQInterface copy(*view_->GetDefinition());
+    copy.SetInt(kNoteField, 2, 99);
+    copy.SetInt(kNoteField, 5, 12345);
+    Note()->SetRect(10, 60, 100, 16);
+    view_->ApplyEditCopy(*view_->GetDefinition(), copy);
+    // The top differs and is unlocked; the format is locked.
+    EXPECT_EQ(Note()->GetRect().top, 99);
+    EXPECT_NE(Note()->GetFormat(), 12345);
+}
+
+// The designer works on the view's own fields, as the image document gives them in edit mode.
+class EditDocument final : public BaseDoc {
+public:
+    explicit EditDocument(TovrikView& view) : view_(view) {}
+    FieldList* GetFieldList() override { return view_.IsEditMode() ? view_.GetDisplayFieldList() : nullptr; }
+
+private:
+    TovrikView& view_;
+};
+
+TEST_F(TovrikViewEditTest, InEditModeTheSelectedFieldShowsItsHandles) {
+    EditDocument document(*view_);
+    view_->SetDocument(&document);
+    view_->SetEditMode(true, false);
+    document.GetSelection()->Clear();
+    document.GetSelection()->Add(Note());
+    view_->Invalidate(true);
+    platform::GuiApplication::ProcessPendingMessages();
+    const RECT client = view_->GetClientRect();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(view_->PrintWindow(*picture));
+    EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/image-view-edit-mode.png"));
+    document.GetSelection()->Clear();
+    view_->SetEditMode(false, false);
+    view_->SetDocument(nullptr);
 }
 
 } // namespace

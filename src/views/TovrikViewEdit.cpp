@@ -1,0 +1,145 @@
+#include "views/TovrikView.h"
+
+#include "fields/BaseField.h"
+#include "fields/FieldFlags.h"
+#include "fields/FieldList.h"
+#include "interface/KQInterface.h"
+#include "interface/KQInterfaceList.h"
+#include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/InterfaceIOPeerCreator.h"
+#include "platform/Paths.h"
+#include "platform/gui/MessageBox.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace TheTovrik {
+
+namespace {
+
+constexpr unsigned kFolderMode = 0700;
+
+// The properties a user may rearrange in a live image, with their field flag bits.
+struct LayoutProperty {
+    int32_t property;
+    int bit;
+};
+constexpr LayoutProperty kLayoutProperties[] = {
+    {1, FieldFlags::F_LEFT},       {2, FieldFlags::F_TOP},         {3, FieldFlags::F_WIDTH},
+    {4, FieldFlags::F_HEIGHT},     {8, FieldFlags::F_VISIBLE},     {13, FieldFlags::F_FONTTYPE},
+    {14, FieldFlags::F_FONTSIZE},  {15, FieldFlags::F_FONTSTYLE},  {16, FieldFlags::F_FORECOLOR},
+    {17, FieldFlags::F_BACKCOLOR}, {18, FieldFlags::F_TITLEFORECOLOR}, {19, FieldFlags::F_TITLEBACKCOLOR},
+    {8002, FieldFlags::F_FONTNAME},
+};
+
+std::unique_ptr<FieldInterfaceIOPeerList> InterfacePeers(FieldList* fields) {
+    return std::unique_ptr<FieldInterfaceIOPeerList>(static_cast<FieldInterfaceIOPeerList*>(
+        InterfaceIOPeerCreator().CreateInterfacePeerList(fields, false).release()));
+}
+
+// Every field's properties as the interface file of the screen holds them.
+std::unique_ptr<KQInterface> LayoutOf(FieldList* fields) {
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = InterfacePeers(fields);
+    std::unique_ptr<KQInterface> layout = peers->BuildInterface(false);
+    peers->StoreAllTo(layout.get(), nullptr);
+    return layout;
+}
+
+} // namespace
+
+int TovrikView::LayoutPropertyBit(int32_t property) {
+    for (const LayoutProperty& entry : kLayoutProperties)
+        if (entry.property == property)
+            return entry.bit;
+    return -1;
+}
+
+bool TovrikView::IsPropertyLocked(int bit) const {
+    if (bit < 0)
+        return true;
+    for (const LayoutProperty& entry : kLayoutProperties)
+        if (entry.bit == bit)
+            return false;
+    return true;
+}
+
+std::string TovrikView::GetEditCopyPath() const {
+    FieldList* fields = GetImageFields();
+    if (!fields)
+        return {};
+    char name[32];
+    std::snprintf(name, sizeof name, "Edit%.4d.sif", fields->GetListId());
+    return KQInterfaceList::ResolveCacheFolder() + name;
+}
+
+void TovrikView::SetEditMode(bool on, bool save) {
+    FieldList* fields = GetImageFields();
+    if (editMode_ && !on) {
+        editMode_ = false;
+        editedLayout_ = fields ? LayoutOf(fields) : nullptr;
+        if (editedLayout_ && save) {
+            const std::string path = GetEditCopyPath();
+            platform::MakeFolders(KQInterfaceList::ResolveCacheFolder(), kFolderMode);
+            if (!editedLayout_->SaveToFile(path.c_str()))
+                platform::MessageBox(this, "The layout could not be saved to " + path + ".", kWarningTitle,
+                                     platform::MB_OK | platform::MB_ICONWARNING);
+        } else if (editedLayout_ && entryLayout_) {
+            ApplyEditCopy(*editedLayout_, *entryLayout_);
+        }
+        FitFrameToImage(0);
+        Invalidate(true);
+        return;
+    }
+    if (!editMode_ && on) {
+        editMode_ = true;
+        entryLayout_ = fields ? LayoutOf(fields) : nullptr;
+    }
+}
+
+void TovrikView::ApplyEditCopy(const KQInterface& base, const KQInterface& copy) {
+    FieldList* fields = GetImageFields();
+    if (!fields)
+        return;
+    // Only the unlocked properties that differ from the base are laid over, so that later
+    // changes of the screen's other properties stay visible.
+    KQInterface overlay(copy);
+    for (int32_t index = 0; index < copy.GetElementCount(); ++index) {
+        const int32_t id = copy.GetElementIdAt(index);
+        std::vector<int32_t> dropped;
+        KQInterface::PropertyCursor cursor = copy.GetFirstProperty(id);
+        while (cursor) {
+            const int32_t property = copy.NextProperty(&cursor);
+            if (property == 0)
+                continue;
+            std::string mine;
+            std::string theirs;
+            copy.FormatPropertyText(id, property, &mine);
+            const bool inBase = base.FormatPropertyText(id, property, &theirs);
+            if (IsPropertyLocked(LayoutPropertyBit(property)) || (inBase && mine == theirs))
+                dropped.push_back(property);
+        }
+        for (int32_t property : dropped)
+            overlay.RemoveProperty(id, property);
+    }
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = InterfacePeers(fields);
+    peers->SetPartialLoad(true);
+    peers->LoadAllFrom(&overlay, nullptr);
+}
+
+void TovrikView::ApplySavedEditCopy() {
+    const std::string path = GetEditCopyPath();
+    if (path.empty() || !GetDefinition())
+        return;
+    KQInterface copy(1, 0);
+    if (!copy.LoadFromFile(path.c_str()))
+        return;
+    ApplyEditCopy(*GetDefinition(), copy);
+    Invalidate(true);
+}
+
+void TovrikView::RefreshPropertiesBar() {
+    if (editMode_)
+        BaseImageView::RefreshPropertiesBar();
+}
+
+} // namespace TheTovrik

@@ -1,0 +1,457 @@
+#include "views/TovrikView.h"
+
+#include "controls/GridField.h"
+#include "fields/BaseField.h"
+#include "fields/FieldFilterGeneral.h"
+#include "fields/FieldList.h"
+#include "fields/FieldType.h"
+#include "lists/StringMapping.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/MessageBox.h"
+#include "util/KQDate.h"
+#include "views/BaseFrame.h"
+#include "views/CCopyPasteSettingsDlg.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace TheTovrik {
+
+using platform::POINT;
+using platform::RECT;
+using platform::UINT;
+
+namespace {
+
+// Copies see visible fields; pastes need them enabled as well.
+class ShownFilter : public FieldFilterGeneral {
+public:
+    explicit ShownFilter(bool enabled) {
+        GetPrototype().SetVisible(true);
+        if (enabled)
+            GetPrototype().SetEnabled(true);
+    }
+};
+
+const FieldFilter& VisibleFilter() {
+    static const ShownFilter filter(false);
+    return filter;
+}
+
+const FieldFilter& EnabledFilter() {
+    static const ShownFilter filter(true);
+    return filter;
+}
+
+bool IsInteger(int32_t type) { return type == FT_INTEGER; }
+bool IsDouble(int32_t type) { return type == FT_DOUBLE || type == FT_DOUBLEBUTTON; }
+bool IsString(int32_t type) { return type == FT_STRING || type == FT_STRINGOVERRIDE; }
+bool IsTitled(int32_t type) { return type == FT_PUSHBUTTON || type == FT_TOGGLEBUTTON || type == FT_ELAPSEDTIME; }
+
+// Types an array paste walks over without giving them a value.
+bool IsPassedOver(int32_t type) {
+    switch (type) {
+    case 7: case 8: case 9: case 16: case 17: case 18: case FT_DYNAMICPOPUPBUTTON: case FT_BITMAP:
+        return true;
+    default:
+        return type == FT_CAPTION || type > FT_TIMERCONTROL;
+    }
+}
+
+bool IsBlankText(const std::string& text) { return text.empty() || text == "\r\n"; }
+
+} // namespace
+
+// ---- Keyboard and mouse ----
+
+void TovrikView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    if (editMode_) {
+        OnDesignKeyDown(key, repeat, flags);
+        return;
+    }
+    if (GetDisplayFieldList()) {
+        if (BaseField* keys = GetDisplayFieldList()->FindField(kKeyCodeField)) {
+            keys->SetIntValue(static_cast<int32_t>(key));
+            OnFieldEvent(keys);
+        }
+    }
+    BaseImageView::OnKeyDown(key, repeat, flags);
+}
+
+void TovrikView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+    if (editMode_)
+        BaseImageView::OnKeyUp(key, repeat, flags);
+}
+
+void TovrikView::OnLButtonDown(UINT flags, POINT point) {
+    if (editMode_)
+        OnDesignMouseDown(flags, point.x, point.y);
+    else
+        BaseImageView::OnLButtonDown(flags, point);
+}
+
+void TovrikView::OnLButtonUp(UINT flags, POINT point) {
+    if (editMode_)
+        OnDesignMouseUp(flags, point.x, point.y);
+    else
+        BaseImageView::OnLButtonUp(flags, point);
+}
+
+void TovrikView::OnMouseMove(UINT flags, POINT point) {
+    if (editMode_)
+        OnDesignMouseMove(flags, point.x, point.y);
+    else
+        BaseImageView::OnMouseMove(flags, point);
+}
+
+void TovrikView::OnSetFocus(platform::Window* previous) {
+    if (BaseFrame* frame = GetBaseFrame())
+        frame->ShowPropertiesBar(editMode_);
+    if (editMode_) {
+        RequestPropertiesRefresh(0);
+        RequestFieldListRefresh();
+    }
+    BaseImageView::OnSetFocus(previous);
+}
+
+void TovrikView::OnSize(UINT type, int cx, int cy) {
+    if (editMode_)
+        SetImageExtent(cx, cy);
+    else
+        BaseImageView::OnSize(type, cx, cy);
+}
+
+void TovrikView::OnLButtonDblClk(UINT flags, POINT point) {
+    if (IsLocked())
+        return;
+    BaseImageView::OnLButtonDblClk(flags, point);
+}
+
+void TovrikView::OnRButtonDown(UINT flags, POINT point) {
+    BaseImageView::OnRButtonDown(flags, point);
+    contextPoint_ = point;
+    platform::TrackPopupMenu(*this, ContextMenuItems(), ClientToScreen(point));
+}
+
+std::vector<platform::MenuItem> TovrikView::ContextMenuItems() {
+    return {{ID_EDIT_COPY_FIELD, "Copy", {}},
+            {ID_EDIT_PASTE_FIELD, "Paste", {}},
+            {ID_EDIT_COPY_IMAGE, "Copy As Image", {}},
+            {ID_EDIT_COPY_VERTICAL, "Copy Vertical Array", {}},
+            {ID_EDIT_COPY_HORIZONTAL, "Copy Horrizontal  Array", {}},
+            {ID_EDIT_PASTE_VERTICAL, "Paste Vertical Array", {}},
+            {ID_EDIT_PASTE_HORIZONTAL, "Paste Horizontal Array", {}}};
+}
+
+bool TovrikView::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
+    switch (static_cast<UINT>(wParam & 0xFFFF)) {
+    case ID_EDIT_COPY_FIELD:
+        OnCopyField();
+        return true;
+    case ID_EDIT_PASTE_FIELD:
+        OnPasteField();
+        return true;
+    case ID_EDIT_COPY_IMAGE:
+        OnCopyAsImage();
+        return true;
+    case ID_EDIT_COPY_VERTICAL:
+        OnCopyArray(true);
+        return true;
+    case ID_EDIT_COPY_HORIZONTAL:
+        OnCopyArray(false);
+        return true;
+    case ID_EDIT_PASTE_VERTICAL:
+        OnPasteArray(true);
+        return true;
+    case ID_EDIT_PASTE_HORIZONTAL:
+        OnPasteArray(false);
+        return true;
+    default:
+        return BaseImageView::OnCommand(wParam, lParam);
+    }
+}
+
+// ---- Grid notifications ----
+
+void TovrikView::OnCellTextEdited(int, long, std::string text, int gridId) {
+    FieldList* fields = GetImageFields();
+    if (!fields || !dynamic_cast<GridField*>(fields->FindField(gridId)))
+        return;
+    ExecuteCommand(StringMapping(text.c_str()));
+}
+
+int TovrikView::OnGridDoubleClick(int, long row, RECT*, POINT*, bool, int gridId) {
+    RunRowCommand(gridId, row);
+    // The grid's own double-click editing still applies.
+    return 0;
+}
+
+void TovrikView::OnSideHeadingDoubleClick(int, long row, RECT*, POINT*, bool, int gridId) {
+    RunRowCommand(gridId, row);
+}
+
+void TovrikView::RunRowCommand(int gridId, long row) {
+    FieldList* fields = GetImageFields();
+    auto* grid = fields ? dynamic_cast<GridField*>(fields->FindField(gridId)) : nullptr;
+    if (!grid)
+        return;
+    for (int col = 0; col < grid->GetNumberCols(); ++col)
+        if (strcasecmp(grid->GetColHeading(col).c_str(), kRowCommandHeading) == 0) {
+            ExecuteCommand(StringMapping(grid->GetCellText(col, row).c_str()));
+            return;
+        }
+}
+
+// ---- Copy and paste ----
+
+BaseField* TovrikView::FieldAtContextPoint(const FieldFilter* filter) const {
+    FieldList* shown = GetDisplayFieldList();
+    if (!shown)
+        return nullptr;
+    const POINT scroll = GetScrollPosition();
+    return shown->HitTest(POINT{contextPoint_.x + scroll.x, contextPoint_.y + scroll.y}, filter);
+}
+
+void TovrikView::Warn(const std::string& text) {
+    platform::MessageBox(this, text, kWarningTitle, platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+int TovrikView::AskMarked(BaseField* marked, const std::string& text, UINT style) {
+    const int32_t color = marked ? marked->GetBackColor() : 0;
+    if (marked) {
+        marked->SetBackColor(kPasteMarkColor);
+        InvalidateField(marked);
+        UpdateWindow();
+    }
+    const int answer = platform::MessageBox(this, text, kWarningTitle, style);
+    if (marked) {
+        marked->SetBackColor(color);
+        InvalidateField(marked);
+    }
+    return answer;
+}
+
+bool TovrikView::AskToSkip(BaseField* marked, const std::string& text) {
+    return AskMarked(marked, text, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+}
+
+std::string TovrikView::CopyText(const BaseField& field, bool array) {
+    const int32_t type = field.GetType();
+    const bool blank = field.GetState() == BaseField::kStateBlank;
+    char text[64];
+    if (IsInteger(type)) {
+        if (blank)
+            return {};
+        std::snprintf(text, sizeof text, "%d", field.GetIntValue());
+        return text;
+    }
+    if (IsDouble(type)) {
+        if (blank)
+            return {};
+        std::snprintf(text, sizeof text, "%lf", field.GetDoubleValue());
+        return text;
+    }
+    if (type == FT_DATE && !array) {
+        if (blank)
+            return {};
+        const KQDate date = field.GetDateValue();
+        std::snprintf(text, sizeof text, "%d/%d/%d", date.GetDay(), date.GetMonth() + 1, date.GetYear());
+        return text;
+    }
+    if (IsString(type)) {
+        const char* value = field.GetStringValue();
+        return value ? value : "";
+    }
+    if (IsTitled(type))
+        return field.GetTitle();
+    return field.GetText();
+}
+
+bool TovrikView::PasteInto(BaseField& field, const std::string& text, bool array) {
+    const int32_t type = field.GetType();
+    if (IsInteger(type) || IsDouble(type)) {
+        if (array ? text.empty() : IsBlankText(text)) {
+            field.SetState(BaseField::kStateBlank);
+            return true;
+        }
+        // A text without a leading number is refused rather than pasted as 0.
+        char* end = nullptr;
+        if (IsInteger(type)) {
+            const long value = std::strtol(text.c_str(), &end, 10);
+            if (end == text.c_str())
+                return false;
+            field.SetIntValue(static_cast<int32_t>(value));
+        } else {
+            const double value = std::strtod(text.c_str(), &end);
+            if (end == text.c_str())
+                return false;
+            field.SetDoubleValue(value);
+        }
+        field.SetState(BaseField::kStateNormal);
+        return true;
+    }
+    if (IsString(type)) {
+        field.SetStringValue(text.c_str());
+        field.SetState(BaseField::kStateNormal);
+        return true;
+    }
+    return false;
+}
+
+void TovrikView::OnCopyField() {
+    if (GetDisplayFieldList()) {
+        contextField_ = FieldAtContextPoint(&VisibleFilter());
+        if (!contextField_) {
+            Warn("Please select valid area.\nCopy operation doesn not support!");
+            return;
+        }
+        if (contextField_->GetType() == FT_FRAME) {
+            Warn("FrameField is found on the top.\n Copy operation does not support!");
+            return;
+        }
+        clipboardText_ = CopyText(*contextField_, false);
+    }
+    platform::Clipboard::SetText(clipboardText_);
+}
+
+void TovrikView::OnCopyAsImage() {
+    FieldList* shown = GetDisplayFieldList();
+    if (!shown)
+        return;
+    BaseField* field = FieldAtContextPoint(nullptr);
+    if (!field) {
+        Warn("There is nothing to copy.\nPlease select valid area!");
+        return;
+    }
+    // The field as the user sees it: zoomed, moved by the scroll position, cut to the window.
+    const RECT device = shown->LogicalToDeviceRect(field->GetRect());
+    const POINT scroll = GetScrollPosition();
+    const RECT client = GetClientRect();
+    const RECT rect{std::max(std::min(device.left, device.right) - scroll.x, 0),
+                    std::max(std::min(device.top, device.bottom) - scroll.y, 0),
+                    std::min(std::max(device.left, device.right) - scroll.x, client.right),
+                    std::min(std::max(device.top, device.bottom) - scroll.y, client.bottom)};
+    if (rect.IsEmpty())
+        return;
+    std::unique_ptr<platform::Bitmap> view = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    if (!view || !PrintWindow(*view))
+        return;
+    std::unique_ptr<platform::Bitmap> picture = platform::Bitmap::CreateCompatible(rect.Width(), rect.Height());
+    std::unique_ptr<platform::DC> source = platform::DC::CreateCompatibleDC();
+    std::unique_ptr<platform::DC> target = platform::DC::CreateCompatibleDC();
+    source->SelectBitmap(view.get());
+    target->SelectBitmap(picture.get());
+    target->BitBlt(0, 0, rect.Width(), rect.Height(), *source, rect.left, rect.top);
+    target->SelectBitmap(nullptr);
+    source->SelectBitmap(nullptr);
+    platform::Clipboard::SetBitmap(*picture);
+}
+
+void TovrikView::OnCopyArray(bool vertical) {
+    FieldList* shown = GetDisplayFieldList();
+    if (!shown) {
+        platform::Clipboard::SetText(clipboardText_);
+        return;
+    }
+    BaseField* current = FieldAtContextPoint(&VisibleFilter());
+    clipboardText_.clear();
+    CCopyPasteSettingsDlg::AskCopyPasteCount();
+    const int count = CCopyPasteSettingsDlg::GetCopyPasteCount();
+    std::string built;
+    for (int i = 0; i < count; ++i) {
+        if (!current) {
+            char text[128];
+            std::snprintf(text, sizeof text,
+                          vertical ? "There are no more fields to copy. Only  %d fields are copied!!!! "
+                                   : "There are no more fields to copy.\nOnly %d fields are copied! ",
+                          i);
+            Warn(text);
+            break;
+        }
+        if (!current->IsVisible()) {
+            if (!AskToSkip(nullptr, "Source field is not visible.\n Do you want to skip the field and continue?"))
+                return;
+        } else if (current->GetType() == FT_FRAME) {
+            Warn("FrameField is found on the top.\nCopy operation does not support!");
+            return;
+        } else {
+            built += CopyText(*current, true) + (vertical ? "\r\n" : "\t");
+        }
+        current = vertical ? shown->FindVerticalNeighbour(current, false, nullptr)
+                           : shown->FindHorizontalNeighbour(current, false, nullptr);
+        if (vertical)
+            contextField_ = current;
+    }
+    clipboardText_ = built;
+    platform::Clipboard::SetText(clipboardText_);
+}
+
+void TovrikView::OnPasteField() {
+    if (!GetDisplayFieldList())
+        return;
+    BaseField* field = FieldAtContextPoint(&EnabledFilter());
+    if (!field) {
+        Warn("Destination field is not Enabled/Visible. \nPaste operation does not support!");
+        return;
+    }
+    const std::string text = platform::Clipboard::GetText();
+    pasteField_ = field;
+    if (!PasteInto(*field, text, false)) {
+        Warn("Destination field does not support paste operation!");
+        return;
+    }
+    OnFieldEvent(field);
+}
+
+void TovrikView::OnPasteArray(bool vertical) {
+    FieldList* shown = GetDisplayFieldList();
+    if (!shown)
+        return;
+    const std::string separator = vertical ? "\r\n" : "\t";
+    const std::string text = platform::Clipboard::GetText();
+    std::vector<std::string> items;
+    for (size_t start = 0;;) {
+        const size_t at = text.find(separator, start);
+        items.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos)
+            break;
+        start = at + separator.size();
+    }
+    BaseField* current = FieldAtContextPoint(&EnabledFilter());
+    if (!current) {
+        AskMarked(FieldAtContextPoint(nullptr),
+                  "Destination field is not Enabled/Visible. \nPaste operation does not support!",
+                  platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    }
+    CCopyPasteSettingsDlg::AskCopyPasteCount();
+    const int count = CCopyPasteSettingsDlg::GetCopyPasteCount();
+    for (int i = 0; i < count && i < static_cast<int>(items.size()); ++i) {
+        if (!current) {
+            char line[96];
+            std::snprintf(line, sizeof line, "There are no more fields to paste. Only %d fields are pasted!", i);
+            Warn(line);
+            return;
+        }
+        const int32_t type = current->GetType();
+        if (!current->IsVisible() || !current->IsEnabled()) {
+            if (!AskToSkip(current,
+                           "Destination field is not Enabled/Visible!.\n Do you want to skip the field and continue?"))
+                return;
+        } else if (type == FT_DATE || IsPassedOver(type) || PasteInto(*current, items[i], true)) {
+            OnFieldEvent(current);
+        } else if (!AskToSkip(current,
+                              "Destination field does not support paste operation!.\n Do you want to skip the field "
+                              "and continue?")) {
+            return;
+        }
+        current = vertical ? shown->FindVerticalNeighbour(current, false, nullptr)
+                           : shown->FindHorizontalNeighbour(current, false, nullptr);
+    }
+}
+
+} // namespace TheTovrik
