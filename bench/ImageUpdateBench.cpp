@@ -14,7 +14,8 @@
 // it already shows a later update, so whatever it changed reached the screen only merged into a
 // later frame.
 //
-// applied_mean_us: the same, up to the update applied to the fields, before any paint.
+// applied_mean_us: the same, up to the update applied to the fields, before any paint; draw_*:
+// the time the view's own drawing took, per update or per paint.
 // The send call's own time (the server building and writing the message) is part of each figure.
 #include "session/HostedSession.h"
 
@@ -51,8 +52,11 @@ public:
     };
 
     void OnDraw(platform::DC& dc) override {
+        const Clock::time_point start = Clock::now();
         TovrikView::OnDraw(dc);
-        paints.push_back({GetUpdateSequence(), Clock::now()});
+        const Clock::time_point end = Clock::now();
+        drawing += end - start;
+        paints.push_back({GetUpdateSequence(), end});
     }
     void OnFullUpdate(ImageUpdateMessage* update) override {
         TovrikView::OnFullUpdate(update);
@@ -66,6 +70,8 @@ public:
     std::vector<Paint> paints;
     // When each update had been applied, before any paint.
     std::vector<Paint> applied;
+    // Time spent in the view's own drawing.
+    Clock::duration drawing{};
 };
 
 // The scripted server serving the wide quote screen, a session logged on to it and one view
@@ -182,6 +188,7 @@ void BM_FullUpdateToRepaint(benchmark::State& state) {
     std::vector<double> latencies;
     // Up to the update applied to the fields, before the paint.
     double appliedTotal = 0;
+    double drawTotal = 0;
     int64_t step = 0;
     for (auto _ : state) {
         ++step;
@@ -197,11 +204,15 @@ void BM_FullUpdateToRepaint(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(taken).count());
         latencies.push_back(Microseconds(taken));
         appliedTotal += Microseconds(view.applied.back().at - start);
+        drawTotal += Microseconds(view.drawing);
+        view.drawing = {};
         view.paints.clear();
         view.applied.clear();
     }
-    if (!latencies.empty())
+    if (!latencies.empty()) {
         state.counters["applied_mean_us"] = appliedTotal / static_cast<double>(latencies.size());
+        state.counters["draw_mean_us"] = drawTotal / static_cast<double>(latencies.size());
+    }
     ReportPercentiles(state, std::move(latencies));
 }
 BENCHMARK(BM_FullUpdateToRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -216,6 +227,7 @@ void BM_IncrementalUpdates1000PerSecond(benchmark::State& state) {
     for (auto _ : state) {
         view.paints.clear();
         view.applied.clear();
+        view.drawing = {};
         const int32_t first = view.GetUpdateSequence() + 1;
         std::vector<Clock::time_point> sent(kUpdates);
         std::atomic<bool> sendFailed{false};
@@ -275,6 +287,8 @@ void BM_IncrementalUpdates1000PerSecond(benchmark::State& state) {
         state.counters["dropped_pct"] = 100.0 * static_cast<double>(dropped) / kUpdates;
         state.counters["mean_us"] = total / kUpdates;
         state.counters["applied_mean_us"] = appliedTotal / std::max(1, appliedCount);
+        state.counters["draw_per_paint_us"] =
+            Microseconds(view.drawing) / static_cast<double>(std::max<size_t>(1, view.paints.size()));
         state.counters["elapsed_s"] = std::chrono::duration<double>(elapsed).count();
         ReportPercentiles(state, std::move(latencies));
         view.paints.clear();
