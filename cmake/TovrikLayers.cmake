@@ -123,16 +123,23 @@ function(tovrik_fuzzers)
   endforeach()
 endfunction()
 
-# bench/*.cpp: one Google Benchmark program each, linked to every layer.
+# bench/*.cpp: one Google Benchmark program each, linked to every layer. The image update bench
+# runs a view against the scripted test server and the session tests' helpers: built with the
+# tests only.
 function(tovrik_benchmarks)
   file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
   foreach(src IN LISTS bench_sources)
     get_filename_component(name ${src} NAME_WE)
+    if(name STREQUAL "ImageUpdateBench" AND NOT (TARGET tovrik_test_support AND TARGET GTest::gtest))
+      continue()
+    endif()
     add_executable(bench_${name} ${src})
     target_link_libraries(bench_${name} PRIVATE ${TOVRIK_LAYER_TARGETS} benchmark::benchmark)
     if(name STREQUAL "GridBench")
       # Measured next to a plain table view of the toolkit.
       target_link_libraries(bench_${name} PRIVATE Qt6::Widgets)
+    elseif(name STREQUAL "ImageUpdateBench")
+      target_link_libraries(bench_${name} PRIVATE tovrik_test_support GTest::gtest)
     endif()
   endforeach()
 endfunction()

@@ -5,6 +5,7 @@
 #include "../platform/SettingsTestFolder.h"
 #include "interface/KQInterfaceList.h"
 #include "platform/ThreadTaskQueue.h"
+#include "platform/gui/FrameWnd.h"
 #include "session/BaseViewManager.h"
 #include "session/ImageHost.h"
 #include "session/ServerConnectionDirectory.h"
@@ -33,6 +34,16 @@ public:
     ImageHost host;
     // None unless a test files one.
     BaseViewManager* manager = nullptr;
+};
+
+// A frame whose one view fills it.
+class ViewFrame final : public platform::FrameWnd {
+public:
+    ~ViewFrame() override { DestroyWindow(); }
+    void RecalcLayout() override {
+        if (platform::Window* view = GetActiveView())
+            view->MoveWindow(GetClientRect());
+    }
 };
 
 // A session and image host on a bank of one server, the scripted test server, with a clock the

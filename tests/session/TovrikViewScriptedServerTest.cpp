@@ -9,7 +9,6 @@
 #include "peers/FieldPeerRegistration.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
-#include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
@@ -38,15 +37,6 @@ int RecordBox(platform::Window*, std::string_view text, std::string_view caption
     Boxes().push_back(std::string(caption) + ": " + std::string(text));
     return platform::IDOK;
 }
-
-class ViewFrame final : public platform::FrameWnd {
-public:
-    ~ViewFrame() override { DestroyWindow(); }
-    void RecalcLayout() override {
-        if (platform::Window* view = GetActiveView())
-            view->MoveWindow(GetClientRect());
-    }
-};
 
 ScriptedServerOptions WithoutUpdateAfterOpen() {
     ScriptedServerOptions options;

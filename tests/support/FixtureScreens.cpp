@@ -28,6 +28,7 @@
 #include "util/KQDate.h"
 
 #include <cstdio>
+#include <string>
 #include <fstream>
 
 namespace TheTovrik::testing::FixtureScreens {
@@ -40,9 +41,10 @@ constexpr int32_t kDateFormat = 2232;
 constexpr int kRowHeight = 20;
 constexpr int kTitleWidth = 80;
 
-ValueField* AddValue(FieldList& list, int32_t id, int32_t type, const char* title, int row, int32_t format) {
+ValueField* AddValue(FieldList& list, int32_t id, int32_t type, const char* title, int row, int32_t format,
+                     int column = 0) {
     auto* field = new ValueField(id, &list, type);
-    field->SetRect(10, 10 + row * kRowHeight, 200, ValueField::kValueFieldHeight);
+    field->SetRect(10 + column * 210, 10 + row * kRowHeight, 200, ValueField::kValueFieldHeight);
     field->SetTitle(title);
     field->SetTitleWidth(kTitleWidth);
     if (format != 0)
@@ -73,6 +75,24 @@ std::unique_ptr<FieldList> BuildQuoteScreen() {
     AddValue(*list, kVolumeField, FT_INTEGER, "Volume", 3, kIntegerFormat)->SetIntValue(2500);
     AddValue(*list, kTradeDateField, FT_DATE, "Trade Date", 4, kDateFormat)->SetDateValue(kTradeDate);
     AddValue(*list, kCurrencyField, FT_STRING, "Currency", 5, 0)->SetStringValue("EUR");
+    return list;
+}
+
+std::unique_ptr<FieldList> BuildWideQuoteScreen() {
+    constexpr int kColumns = 4;
+    auto list = std::make_unique<FieldList>(kWideQuoteScreen);
+    list->SetTitle("Wide Quotes");
+    for (int i = 0; i < kWideFieldCount; ++i) {
+        const std::string title = "Quote " + std::to_string(i);
+        const int row = i / kColumns;
+        const int column = i % kColumns;
+        if (i % 2 == 0)
+            AddValue(*list, kWideFirstField + i, FT_DOUBLE, title.c_str(), row, kPriceFormat, column)
+                ->SetDoubleValue(100.0 + i * 0.25);
+        else
+            AddValue(*list, kWideFirstField + i, FT_INTEGER, title.c_str(), row, kIntegerFormat, column)
+                ->SetIntValue(1000 * i);
+    }
     return list;
 }
 

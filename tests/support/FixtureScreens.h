@@ -22,6 +22,8 @@ inline constexpr int32_t kGridScreen = 44;
 inline constexpr int32_t kControlsScreen = 45;
 inline constexpr int32_t kChartScreen = 46;
 inline constexpr int32_t kButtonsScreen = 47;
+// A screen of many value fields for the update benchmarks; not among All().
+inline constexpr int32_t kWideQuoteScreen = 48;
 inline constexpr int32_t kVersion = 1;
 
 // Field ids of the quote screen.
@@ -56,6 +58,9 @@ inline constexpr int32_t kTenorListField = 60;
 inline constexpr int32_t kTenorCycleField = 61;
 inline constexpr int32_t kSendButtonField = 62;
 inline constexpr int32_t kAutoToggleField = 63;
+// The wide quote screen: 200 value fields, ids from 1000, alternately price and integer.
+inline constexpr int32_t kWideFirstField = 1000;
+inline constexpr int kWideFieldCount = 200;
 
 struct Screen {
     int32_t screenId;
@@ -86,6 +91,10 @@ const std::vector<double>& ChartVolumes();
 
 // A list field, a cycle button sharing its items, a push and a toggle button, all with titles.
 std::unique_ptr<FieldList> BuildButtonsScreen();
+
+// kWideFieldCount value fields in four columns; even offsets from kWideFirstField are prices,
+// odd ones integers.
+std::unique_ptr<FieldList> BuildWideQuoteScreen();
 
 // "Screen0042_v1.sif": the name a client's loader looks for.
 std::string FileName(int32_t screenId, int32_t version);

@@ -1,0 +1,323 @@
+// From an image update leaving the scripted server to the image view repainted with it, for a
+// screen of 200 value fields, on the real path: the server writes the update to its loopback
+// socket, the session's reader thread decodes it and posts it to the window thread, the image
+// host hands it to the TovrikView, which applies it and is painted by the toolkit (offscreen).
+//
+// BM_FullUpdateToRepaint: one full update of all 200 fields (every value changed beforehand,
+// outside the measured time), from the server's send call until the view's first paint showing
+// that update.
+//
+// BM_IncrementalUpdates1000PerSecond: a server thread sends incremental updates of one field each
+// at 1,000 a second for three seconds while the window thread pumps as the program does. Each
+// update's latency runs from its send call to the first paint of the view showing it (or a later
+// update). A frame is dropped when an update is never painted on its own: the first paint after
+// it already shows a later update, so whatever it changed reached the screen only merged into a
+// later frame.
+//
+// applied_mean_us: the same, up to the update applied to the fields, before any paint; draw_*:
+// the time the view's own drawing took, per update or per paint.
+// The send call's own time (the server building and writing the message) is part of each figure.
+#include "session/HostedSession.h"
+
+#include "fields/FieldList.h"
+#include "peers/FieldPeerRegistration.h"
+#include "platform/gui/GuiApplication.h"
+#include "session/CreateImageCommand.h"
+#include "session/ImageHostViewServices.h"
+#include "support/FixtureScreens.h"
+#include "views/TovrikView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace TheTovrik;
+using namespace TheTovrik::testing;
+using Clock = std::chrono::steady_clock;
+
+// The image view, noting each paint and the update sequence it showed.
+class TimedView final : public TovrikView {
+public:
+    struct Paint {
+        int32_t sequence;
+        Clock::time_point at;
+    };
+
+    void OnDraw(platform::DC& dc) override {
+        const Clock::time_point start = Clock::now();
+        TovrikView::OnDraw(dc);
+        const Clock::time_point end = Clock::now();
+        drawing += end - start;
+        paints.push_back({GetUpdateSequence(), end});
+    }
+    void OnFullUpdate(ImageUpdateMessage* update) override {
+        TovrikView::OnFullUpdate(update);
+        applied.push_back({GetUpdateSequence(), Clock::now()});
+    }
+    void OnIncrementalUpdate(ImageUpdateMessage* update) override {
+        TovrikView::OnIncrementalUpdate(update);
+        applied.push_back({GetUpdateSequence(), Clock::now()});
+    }
+
+    std::vector<Paint> paints;
+    // When each update had been applied, before any paint.
+    std::vector<Paint> applied;
+    // Time spent in the view's own drawing.
+    Clock::duration drawing{};
+};
+
+// The scripted server serving the wide quote screen, a session logged on to it and one view
+// showing an image of the screen in a frame: the setting of a test of the session, built once.
+class ViewSession {
+public:
+    ViewSession() {
+        server_.Screens().AddFile(FixtureScreens::SaveInterfaceFile(*FixtureScreens::BuildWideQuoteScreen(),
+                                                                    FixtureScreens::kWideQuoteScreen,
+                                                                    FixtureScreens::kVersion));
+        ok_ = server_.Start();
+        folder_.WriteUser(QuietApplication() + LoopbackBank("Scripted", server_.GetPort()));
+        session_ = std::make_unique<HostedSession>(cacheFolder_.Folder() + "/cache");
+        window_.session = session_->host.CreateConnection(&window_, nullptr);
+        FieldPeerRegistration::RegisterFieldListBuilder(session_->cache);
+        ImageViewServices::Install(&services_);
+        constexpr platform::RECT kArea{0, 0, 880, 840};
+        ok_ = ok_ && frame_.Create(nullptr, kArea, "frame", true) && view_->Create(&frame_, kArea, "view", true);
+        frame_.SetActiveView(view_.get());
+        ok_ = ok_ && Open();
+    }
+    ~ViewSession() {
+        view_.reset();
+        ImageViewServices::Install(nullptr);
+        session_.reset();
+        platform::ThreadTaskQueue::Current().RunPending();
+        server_.Stop();
+    }
+
+    bool Ok() const { return ok_; }
+    ScriptedServer& Server() { return server_; }
+    TimedView& View() { return *view_; }
+    const GuidString& Image() const { return guid_; }
+
+    // Handles what the session posted and the toolkit's events, as the program's loop does,
+    // until the predicate holds; false after a minute without it.
+    template <class Done> bool PumpUntil(Done done) {
+        const Clock::time_point deadline = Clock::now() + std::chrono::minutes(1);
+        while (!done()) {
+            if (Clock::now() > deadline)
+                return false;
+            window_.Pump();
+            platform::GuiApplication::ProcessPendingMessages();
+        }
+        return true;
+    }
+
+    // Pumps until the view has painted the update of that sequence or a later one.
+    bool PumpUntilPainted(int32_t sequence) {
+        return PumpUntil([&] { return !view_->paints.empty() && view_->paints.back().sequence >= sequence; });
+    }
+
+private:
+    bool Open() {
+        if (!LogOnAsTrader(window_))
+            return false;
+        ImageHost& host = session_->host;
+        const ImageParameters wide{FixtureScreens::kWideQuoteScreen, 0, FixtureScreens::kVersion, 0, "Wide Quotes", ""};
+        if (!host.AddImageUI(view_.get()) || !host.OpenNewImage(view_.get(), wide))
+            return false;
+        if (!PumpUntil([&] { return host.GetUsedImages().GetImageState(view_.get()) == UsedImages::kActive; }))
+            return false;
+        guid_ = view_->GetImageGuid();
+        // The first full update ends the blank state the image opens in.
+        const int32_t next = view_->GetUpdateSequence() + 1;
+        return server_.SendFullUpdate(guid_) && PumpUntilPainted(next);
+    }
+
+    platform::testing::SettingsTestFolder cacheFolder_;
+    ServerBankTestFolder folder_;
+    ScriptedServer server_{[] {
+        ScriptedServerOptions options;
+        options.fullUpdateAfterOpen = false;
+        return options;
+    }()};
+    FakeSessionWindow window_;
+    std::unique_ptr<HostedSession> session_;
+    ImageHostViewServices services_;
+    ViewFrame frame_;
+    std::unique_ptr<TimedView> view_ = std::make_unique<TimedView>();
+    GuidString guid_{0};
+    bool ok_ = false;
+};
+
+ViewSession* theSession = nullptr;
+
+double Microseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::micro>(duration).count();
+}
+
+// The value a field takes at a step: each step moves every field.
+FieldValue StepValue(int field, int64_t step) {
+    if (field % 2 == 0)
+        return 100.0 + field * 0.25 + static_cast<double>(step % 1000) / 64;
+    return static_cast<int32_t>(1000 * field + step % 1000);
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double> latencies) {
+    if (latencies.empty())
+        return;
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double share) {
+        return latencies[std::min(latencies.size() - 1, static_cast<size_t>(share * latencies.size()))];
+    };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = latencies.back();
+}
+
+void BM_FullUpdateToRepaint(benchmark::State& state) {
+    ViewSession& session = *theSession;
+    TimedView& view = session.View();
+    ScriptedServer& server = session.Server();
+    std::vector<double> latencies;
+    // Up to the update applied to the fields, before the paint.
+    double appliedTotal = 0;
+    double drawTotal = 0;
+    int64_t step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (int i = 0; i < FixtureScreens::kWideFieldCount; ++i)
+            server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + i, StepValue(i, step));
+        const int32_t next = view.GetUpdateSequence() + 1;
+        const Clock::time_point start = Clock::now();
+        if (!server.SendFullUpdate(session.Image()) || !session.PumpUntilPainted(next)) {
+            state.SkipWithError("the full update was not painted");
+            return;
+        }
+        const Clock::duration taken = view.paints.back().at - start;
+        state.SetIterationTime(std::chrono::duration<double>(taken).count());
+        latencies.push_back(Microseconds(taken));
+        appliedTotal += Microseconds(view.applied.back().at - start);
+        drawTotal += Microseconds(view.drawing);
+        view.drawing = {};
+        view.paints.clear();
+        view.applied.clear();
+    }
+    if (!latencies.empty()) {
+        state.counters["applied_mean_us"] = appliedTotal / static_cast<double>(latencies.size());
+        state.counters["draw_mean_us"] = drawTotal / static_cast<double>(latencies.size());
+    }
+    ReportPercentiles(state, std::move(latencies));
+}
+BENCHMARK(BM_FullUpdateToRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_IncrementalUpdates1000PerSecond(benchmark::State& state) {
+    constexpr int kRate = 1000;
+    constexpr int kSeconds = 3;
+    constexpr int kUpdates = kRate * kSeconds;
+    ViewSession& session = *theSession;
+    TimedView& view = session.View();
+    ScriptedServer& server = session.Server();
+    for (auto _ : state) {
+        view.paints.clear();
+        view.applied.clear();
+        view.drawing = {};
+        const int32_t first = view.GetUpdateSequence() + 1;
+        std::vector<Clock::time_point> sent(kUpdates);
+        std::atomic<bool> sendFailed{false};
+        const Clock::time_point start = Clock::now();
+        std::thread sender([&] {
+            for (int k = 0; k < kUpdates; ++k) {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / kRate) * k);
+                const int field = k % FixtureScreens::kWideFieldCount;
+                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, StepValue(field, k));
+                sent[k] = Clock::now();
+                if (!server.SendIncrementalUpdate(session.Image()))
+                    sendFailed = true;
+            }
+        });
+        const bool painted = session.PumpUntilPainted(first + kUpdates - 1);
+        sender.join();
+        if (sendFailed || !painted) {
+            state.SkipWithError("the updates were not all painted");
+            return;
+        }
+        const Clock::duration elapsed = Clock::now() - start;
+
+        // Each update against the first paint showing it or a later one.
+        std::vector<double> latencies;
+        latencies.reserve(kUpdates);
+        int64_t dropped = 0;
+        int64_t paintsWithNews = 0;
+        int32_t lastShown = first - 1;
+        for (const TimedView::Paint& paint : view.paints)
+            if (paint.sequence > lastShown) {
+                ++paintsWithNews;
+                lastShown = paint.sequence;
+            }
+        size_t paint = 0;
+        for (int k = 0; k < kUpdates; ++k) {
+            const int32_t sequence = first + k;
+            while (view.paints[paint].sequence < sequence)
+                ++paint;
+            latencies.push_back(Microseconds(view.paints[paint].at - sent[k]));
+            if (view.paints[paint].sequence > sequence)
+                ++dropped;
+        }
+        double total = 0;
+        for (double latency : latencies)
+            total += latency;
+        double appliedTotal = 0;
+        int appliedCount = 0;
+        for (const TimedView::Paint& applied : view.applied)
+            if (applied.sequence >= first && applied.sequence < first + kUpdates) {
+                appliedTotal += Microseconds(applied.at - sent[applied.sequence - first]);
+                ++appliedCount;
+            }
+        state.counters["updates"] = kUpdates;
+        state.counters["paints"] = static_cast<double>(view.paints.size());
+        state.counters["frames_shown"] = static_cast<double>(paintsWithNews);
+        state.counters["dropped_frames"] = static_cast<double>(dropped);
+        state.counters["dropped_pct"] = 100.0 * static_cast<double>(dropped) / kUpdates;
+        state.counters["mean_us"] = total / kUpdates;
+        state.counters["applied_mean_us"] = appliedTotal / std::max(1, appliedCount);
+        state.counters["draw_per_paint_us"] =
+            Microseconds(view.drawing) / static_cast<double>(std::max<size_t>(1, view.paints.size()));
+        state.counters["elapsed_s"] = std::chrono::duration<double>(elapsed).count();
+        ReportPercentiles(state, std::move(latencies));
+        view.paints.clear();
+        view.applied.clear();
+    }
+}
+BENCHMARK(BM_IncrementalUpdates1000PerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::GuiApplication::Initialise(argc, argv);
+    FieldPeerRegistration::RegisterPropertyPeers();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    int result = 0;
+    {
+        ViewSession session;
+        if (!session.Ok()) {
+            std::fprintf(stderr, "the view did not open against the scripted server\n");
+            result = 1;
+        } else {
+            theSession = &session;
+            benchmark::RunSpecifiedBenchmarks();
+            theSession = nullptr;
+        }
+    }
+    benchmark::Shutdown();
+    return result;
+}
