@@ -16,6 +16,7 @@
 #include "app/Tiler.h"
 #include "app/TovrikApp.h"
 #include "app/WorkspaceCommands.h"
+#include "app/ScreenCommands.h"
 #include "app/WorkspaceControlWnd.h"
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
@@ -606,6 +607,15 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     }
     case ID_OPTIONS:
         RunOptions();
+        return true;
+    case ID_SEND:
+        SendScreens(*this, GetWorkspaceManager().GetSettings());
+        return true;
+    case ID_EMAIL:
+        OpenMailProgram(GetWorkspaceManager().GetSettings());
+        return true;
+    case ID_PRINT:
+        PrintScreens(*this);
         return true;
     case ID_APP_ABOUT: {
         AboutDialog about;
