@@ -310,6 +310,11 @@ void PrintManager::DrawImage(platform::PrinterPage& page, const platform::RECT& 
         const platform::RECT frame = map(ScreenRectOf(*FrameOf(view)));
         const platform::RECT client = map(ScreenRectOf(view));
         dc.FillRect(frame, platform::Brush(job_.monochrome ? colors.GetPrintColor(kPrintPaper) : platform::RGB(255, 255, 255)));
+        const platform::RECT screen = ScreenRectOf(view);
+        std::unique_ptr<platform::Bitmap> pixels = platform::Bitmap::CreateCompatible(screen.Width(), screen.Height());
+        if (pixels && view.PrintWindow(*pixels))
+            page.DrawBitmap(client, *pixels);
+        // The border goes over the contents, which fill the frame to its edges.
         dc.FrameRect(frame, kBlack);
         platform::RECT caption{frame.left, frame.top, frame.right, client.top};
         if (caption.Height() > 0) {
@@ -319,10 +324,6 @@ void PrintManager::DrawImage(platform::PrinterPage& page, const platform::RECT& 
             dc.SetTextColor(colors.GetPrintColor(kPrintPaper));
             dc.DrawText(view.GetTitle(), caption, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
         }
-        const platform::RECT screen = ScreenRectOf(view);
-        std::unique_ptr<platform::Bitmap> pixels = platform::Bitmap::CreateCompatible(screen.Width(), screen.Height());
-        if (pixels && view.PrintWindow(*pixels))
-            page.DrawBitmap(client, *pixels);
     }
     dc.SelectFont(previous);
 }
