@@ -8,6 +8,7 @@
 #include "app/CSplashWnd.h"
 #include "app/ImageChildFrame.h"
 #include "app/LogDialog.h"
+#include "app/MailConfigDlg.h"
 #include "app/MainFrameMessage.h"
 #include "app/OptionsDialog.h"
 #include "app/ProgramVersion.h"
@@ -798,6 +799,9 @@ int MainFrame::RunServerSettings() {
 }
 
 int MainFrame::RunOptions() {
+    OptionsDialog::SetSubDialog(OptionsDialog::kMailConfiguration, [this](OptionsDialog&) {
+        return RunMailConfiguration(GetWorkspaceManager().GetSettings());
+    });
     OptionsDialog hub(this, serverConnection_);
     const int result = hub.DoModal();
     // The workspace configuration the hub may ask for comes with the workspace dialogs.

@@ -7,6 +7,9 @@
 
 namespace TheTovrik::platform {
 
+// The full path of a program from the absolute folders of PATH, or empty.
+std::string FindOnPath(const std::string& name);
+
 // A message handed to the user's mail program, which shows it for the user to address and send.
 struct MailMessage {
     std::string subject;
@@ -38,10 +41,18 @@ public:
     ProcessHandle Open(int& error) override;
 
     // The full path of xdg-email from PATH, or empty.
-    static std::string FindProgram();
+    static std::string FindProgram() { return FindOnPath(kProgramName); }
     // The argument vector that hands the message over (the program path first).
     static std::vector<std::string> ComposeArguments(const std::string& program, const MailMessage& message);
 };
+
+// The desktop entries (file names such as "thunderbird.desktop") of the installed programs that
+// handle mailto addresses, sorted; the user's own entries included.
+std::vector<std::string> ListMailPrograms();
+// The user's default mail program as xdg-mime reports it; empty when none is set.
+std::string DefaultMailProgram();
+// Makes the entry the user's default mail program (per user, through xdg-mime).
+bool SetDefaultMailProgram(const std::string& entry);
 
 // The mail program in use: xdg-email unless a test put another in place (null restores it).
 MailProgram& GetMailProgram();

@@ -1,5 +1,8 @@
 #include "app/MailManager.h"
 
+#include "app/MailConfigDlg.h"
+#include "app/WorkstationSettingsOwner.h"
+
 #include "ScriptedDialogInput.h"
 #include "app/WorkstationSettings.h"
 #include "dialogs/ItemSelectDialog.h"
@@ -204,6 +207,71 @@ TEST_F(MailManagerTest, CancelledSelectionSendsAndCopiesNothing) {
     EXPECT_FALSE(mail.SendImages(Views()));
     EXPECT_EQ(platform::GetClipboardText(), "before");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "argv.txt"));
+}
+
+// Three mail programs installed, the user's default the second; xdg-mime is a stand-in that
+// answers the query and records a new default.
+class MailConfigDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / ("mail-config-" + std::to_string(::getpid()));
+        const std::filesystem::path apps = folder_ / "share" / "applications";
+        std::filesystem::create_directories(apps);
+        for (const char* name : {"b-mail", "a-mail", "c-mail"})
+            std::ofstream(apps / (std::string(name) + ".desktop")) << "[Desktop Entry]\nMimeType=text/html;x-scheme-handler/mailto;\n";
+        std::ofstream(apps / "viewer.desktop") << "[Desktop Entry]\nMimeType=text/html;\n";
+        const std::string bin = (folder_ / "bin").string();
+        std::filesystem::create_directories(bin);
+        const std::string stub = bin + "/xdg-mime";
+        std::ofstream(stub) << "#!/bin/sh\nif [ \"$1\" = query ]; then echo b-mail.desktop; else echo \"$2\" > '"
+                            << (folder_ / "default.txt").string() << "'; fi\n";
+        ::chmod(stub.c_str(), 0700);
+        saved_ = {std::getenv("PATH") ? std::getenv("PATH") : "", std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : ""};
+        ::setenv("PATH", (bin + ":" + saved_[0]).c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", (folder_ / "share").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder_ / "none").c_str(), 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", saved_[0].c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", saved_[1].c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        MailManager::DeleteInstance();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    static void Set(MailConfigDlg& dialog, int32_t id, int32_t value) {
+        BaseField* field = dialog.GetFieldList()->FindField(id);
+        field->SetIntValue(value);
+        dialog.OnFieldEvent(field);
+    }
+
+    std::filesystem::path folder_;
+    std::vector<std::string> saved_;
+    OwnedWorkstationSettings owner_;
+};
+
+TEST_F(MailConfigDlgTest, ListsTheMailProgramsWithTheDefaultChosenAndMakesTheChoiceTheDefault) {
+    MailConfigDlg dialog(&owner_, nullptr);
+    EXPECT_EQ(dialog.GetClientList(), "a-mail.desktop=0|b-mail.desktop=1|c-mail.desktop=2");
+    EXPECT_EQ(dialog.GetClientIndex(), 1);
+    EXPECT_FALSE(dialog.GetFieldList()->FindField(MailConfigLayout::kTrackMail)->IsEnabled());
+    Set(dialog, MailConfigLayout::kClient, 2);
+    Set(dialog, MailConfigLayout::kPollDelay, 450);
+    dialog.OnOK();
+    EXPECT_EQ(ReadFile((folder_ / "default.txt").string()), "c-mail.desktop\n");
+    EXPECT_EQ(owner_.GetSettings().MailPoleDelay, 450);
+    EXPECT_NE(MailManager::GetInstance(), nullptr);
+}
+
+TEST_F(MailConfigDlgTest, TurningMailOffDeletesTheManager) {
+    WorkstationSettings settings;
+    ASSERT_NE(MailManager::GetInstance(true, false, settings), nullptr);
+    MailConfigDlg dialog(&owner_, nullptr);
+    Set(dialog, MailConfigLayout::kEnableMail, 0);
+    dialog.OnOK();
+    EXPECT_EQ(MailManager::GetInstance(), nullptr);
+    EXPECT_FALSE(owner_.GetSettings().EnableMail);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "default.txt")) << "the default program stays";
 }
 
 } // namespace
