@@ -166,10 +166,8 @@ void MailManager::Track(platform::ProcessHandle process) {
 void MailManager::OnMailProcessEnded(ProcessWatch& watch, int stopped) {
     if (stopped)
         return;
-    {
-        std::lock_guard<std::mutex> hold(trackedLock_);
-        std::erase(tracked_, watch.GetProcess());
-    }
+    std::lock_guard<std::mutex> hold(trackedLock_);
+    std::erase(tracked_, watch.GetProcess());
     endedPrograms_.fetch_add(1);
 }
 
