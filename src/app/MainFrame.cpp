@@ -8,6 +8,7 @@
 #include "app/CSplashWnd.h"
 #include "app/ImageChildFrame.h"
 #include "app/LogDialog.h"
+#include "app/MailConfigDlg.h"
 #include "app/MainFrameMessage.h"
 #include "app/OptionsDialog.h"
 #include "app/ProgramVersion.h"
@@ -16,6 +17,7 @@
 #include "app/Tiler.h"
 #include "app/TovrikApp.h"
 #include "app/WorkspaceCommands.h"
+#include "app/ScreenCommands.h"
 #include "app/WorkspaceControlWnd.h"
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
@@ -612,6 +614,15 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_OPTIONS:
         RunOptions();
         return true;
+    case ID_SEND:
+        SendScreens(*this, GetWorkspaceManager().GetSettings());
+        return true;
+    case ID_EMAIL:
+        OpenMailProgram(GetWorkspaceManager().GetSettings());
+        return true;
+    case ID_PRINT:
+        PrintScreens(*this);
+        return true;
     case ID_APP_ABOUT: {
         AboutDialog about;
         about.DoModal();
@@ -801,6 +812,9 @@ bool MainFrame::OpenShortcutScreen(platform::UINT message, platform::WPARAM wPar
 }
 
 int MainFrame::RunOptions() {
+    OptionsDialog::SetSubDialog(OptionsDialog::kMailConfiguration, [this](OptionsDialog&) {
+        return RunMailConfiguration(GetWorkspaceManager());
+    });
     OptionsDialog hub(this, serverConnection_);
     const int result = hub.DoModal();
     if (result == OptionsDialog::kResultVersion)

@@ -52,6 +52,9 @@ public:
         ID_VIEW_MANAGER = 32802,
         ID_SAVE_WORKSPACE = 32804,
         ID_OPTIONS = 32797,
+        ID_SEND = 32782,
+        ID_PRINT = 32787,
+        ID_EMAIL = 32795,
         ID_APP_ABOUT = 57664,
     };
 

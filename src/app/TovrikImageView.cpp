@@ -259,7 +259,13 @@ void DrawValue(TextCanvas& canvas, BaseField& field, Cells cells) {
 } // namespace
 
 std::unique_ptr<TextCanvas> TovrikImageView::RenderAsText() {
-    FieldList* fields = GetImageFields();
+    return RenderImageAsText(*this);
+}
+
+std::unique_ptr<TextCanvas> RenderImageAsText(BaseImageView& view) {
+    constexpr double kTextColumnWidth = TovrikImageView::kTextColumnWidth;
+    constexpr int kTextRowHeight = TovrikImageView::kTextRowHeight;
+    FieldList* fields = view.GetImageFields();
     if (!fields)
         return nullptr;
     const platform::SIZE extent = fields->GetExtent();

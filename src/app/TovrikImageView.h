@@ -85,4 +85,7 @@ private:
     clsWorkspaceImageConfiguration* configuration_ = nullptr;
 };
 
+// Any image view's fields as plain text (for mail); null without fields or for an empty image.
+std::unique_ptr<TextCanvas> RenderImageAsText(BaseImageView& view);
+
 } // namespace TheTovrik

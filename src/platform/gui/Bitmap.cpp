@@ -129,6 +129,10 @@ bool Bitmap::SaveAsPng(const std::string& path) const {
     return data_->image.save(QString::fromStdString(path), "PNG");
 }
 
+bool Bitmap::SaveAsJpeg(const std::string& path) const {
+    return data_->image.save(QString::fromStdString(path), "JPEG");
+}
+
 bool Bitmap::SamePixels(const Bitmap& other) const {
     const QImage a = data_->image.convertToFormat(QImage::Format_RGB32);
     const QImage b = other.data_->image.convertToFormat(QImage::Format_RGB32);

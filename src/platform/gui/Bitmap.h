@@ -53,6 +53,7 @@ public:
     COLORREF GetPixel(int x, int y) const;
 
     bool SaveAsPng(const std::string& path) const;
+    bool SaveAsJpeg(const std::string& path) const;
     // True when both have the same size and every pixel has the same colour.
     bool SamePixels(const Bitmap& other) const;
 

@@ -1,0 +1,101 @@
+#include "platform/gui/Printer.h"
+
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/BitmapData.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/QtBridge.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+std::string pdfPrinter;
+
+class QtPrinterPage final : public PrinterPage {
+public:
+    QtPrinterPage(QPainter& painter, SIZE pageSize, int x, int y) : painter_(painter), dc_(painter, true) {
+        size = pageSize;
+        dpiX = x;
+        dpiY = y;
+    }
+    DC& GetDC() override { return dc_; }
+    void DrawBitmap(const RECT& target, const Bitmap& bitmap) override {
+        painter_.drawImage(ToQRect(target), bitmap.GetData().image);
+    }
+
+private:
+    QPainter& painter_;
+    DC dc_;
+};
+
+} // namespace
+
+std::string DefaultPrinterName() {
+    if (!pdfPrinter.empty())
+        return "PDF";
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    return info.isNull() ? std::string{} : FromQString(info.printerName());
+}
+
+bool ChoosePrinter(std::string& printerName) {
+    QPrinter printer;
+    if (!printerName.empty())
+        printer.setPrinterName(ToQString(printerName));
+    QPrintDialog dialog(&printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    printerName = FromQString(printer.printerName());
+    return true;
+}
+
+PrintOutcome PrintOnePage(const PrintTarget& target, const PagePainter& paint) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!pdfPrinter.empty() && target.printerName.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdfPrinter));
+    } else {
+        const std::string name = target.printerName.empty() ? DefaultPrinterName() : target.printerName;
+        if (name.empty())
+            return PrintOutcome::kNoPrinter;
+        printer.setPrinterName(ToQString(name));
+    }
+    printer.setDocName(ToQString(target.documentName));
+    printer.setPageOrientation(target.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return PrintOutcome::kNotStarted;
+    const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
+    {
+        QtPrinterPage sheet(painter, SIZE{page.width(), page.height()}, printer.logicalDpiX(), printer.logicalDpiY());
+        paint(sheet);
+    }
+    painter.end();
+    return PrintOutcome::kPrinted;
+}
+
+std::unique_ptr<Bitmap> PaintPagePicture(SIZE size, int dpi, const PagePainter& paint) {
+    std::unique_ptr<Bitmap> picture = Bitmap::CreateCompatible(size.cx, size.cy);
+    QImage& image = picture->GetData().image;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    {
+        QtPrinterPage sheet(painter, size, dpi, dpi);
+        paint(sheet);
+    }
+    painter.end();
+    return picture;
+}
+
+void SetPdfPrinterForTesting(const std::string& path) {
+    pdfPrinter = path;
+}
+
+} // namespace TheTovrik::platform

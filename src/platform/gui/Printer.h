@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/gui/GuiTypes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace TheTovrik::platform {
+
+class Bitmap;
+class DC;
+
+// One printed page as the drawing code sees it: a DC in device pixels marked as printing, the
+// page's size and resolution.
+class PrinterPage {
+public:
+    virtual ~PrinterPage() = default;
+    virtual DC& GetDC() = 0;
+    SIZE size{0, 0};
+    int dpiX = 72;
+    int dpiY = 72;
+    // Draws the bitmap scaled into the device rectangle.
+    virtual void DrawBitmap(const RECT& target, const Bitmap& bitmap) = 0;
+};
+
+// Where and how a page is printed. An empty printer name is the default printer.
+struct PrintTarget {
+    std::string printerName;
+    std::string documentName;
+    bool landscape = false;
+};
+
+enum class PrintOutcome { kPrinted, kNoPrinter, kNotStarted };
+
+using PagePainter = std::function<void(PrinterPage& page)>;
+
+// The name of the default printer; empty when there is none.
+std::string DefaultPrinterName();
+// The printer dialog: true, with the name, when the user chose a printer.
+bool ChoosePrinter(std::string& printerName);
+// Prints one page through Qt Print Support.
+PrintOutcome PrintOnePage(const PrintTarget& target, const PagePainter& paint);
+// The same page painted into a white picture of the given size and resolution.
+std::unique_ptr<Bitmap> PaintPagePicture(SIZE size, int dpi, const PagePainter& paint);
+
+// Tests print into a PDF file instead: it stands in for the default printer; empty restores the
+// real printers.
+void SetPdfPrinterForTesting(const std::string& path);
+
+} // namespace TheTovrik::platform

@@ -1,0 +1,194 @@
+#include "dialogs/PrintManager.h"
+#include "../common/GuiTestApplication.h"
+#include "../common/ReferencePicture.h"
+
+#include "dialogs/ItemSelectDialog.h"
+#include "dialogs/OpenImageLayouts.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/ModalLoop.h"
+#include "platform/gui/Printer.h"
+#include "platform/gui/Window.h"
+#include "views/BaseImageView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace TheTovrik {
+namespace {
+
+using platform::RECT;
+namespace L = PrintDialogLayout;
+
+class GuiEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+
+class TitledView final : public BaseImageView {
+public:
+    explicit TitledView(std::string title) : title_(std::move(title)) {}
+    std::string GetTitle() override { return title_; }
+
+private:
+    std::string title_;
+};
+
+// Five screens, the given ones picked.
+void Fill(PrintJob& job, const std::vector<bool>& picked) {
+    for (size_t i = 0; i < picked.size(); ++i)
+        job.views.Add(std::make_unique<SelectionItemView>("Screen " + std::to_string(i + 1), picked[i], nullptr));
+}
+
+TEST(PrintChoiceTest, SubjectAndImageTextFollowTheScreensChosen) {
+    struct Case {
+        std::vector<bool> picked;
+        std::string imageText;
+        std::string subject;
+    };
+    const std::vector<Case> cases{
+        {{false, false, false, false, false}, "None", "No Subject"},
+        {{false, true, false, false, false}, "Screen 2", "TOVRIK: Screen 2"},
+        {{true, true, true, true, true}, "All Screens in Current View", "TOVRIK: (All Screens)"},
+        {{true, false, true, false, true}, "(3 Screens)", "TOVRIK: (3 Screens)"},
+    };
+    for (const Case& c : cases) {
+        PrintJob job;
+        Fill(job, c.picked);
+        const PrintChoiceText text = DescribePrintChoice(job.views);
+        EXPECT_EQ(text.imageText, c.imageText);
+        EXPECT_EQ(text.subject, c.subject);
+    }
+}
+
+class PrintDialogTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::ModalLoop::SetScript(nullptr); }
+    void Open() {
+        dialog_ = std::make_unique<PrintDialog>(job_, nullptr);
+        ASSERT_TRUE(dialog_->OnInitDialog());
+    }
+    BaseField& Field(int32_t id) { return *dialog_->GetFieldList()->FindField(id); }
+    void Press(int32_t id) { dialog_->OnFieldEvent(&Field(id)); }
+    // The item selection dialog flips its first row and takes it.
+    void FlipFirstScreen() {
+        platform::ModalLoop::SetScript([](platform::Window& window) {
+            auto* select = dynamic_cast<ItemSelectDialog*>(&window);
+            if (!select)
+                return;
+            select->OnFieldEvent(select->GetFieldList()->FindField(ItemSelectLayout::kFirstRow));
+            select->OnFieldEvent(select->GetFieldList()->FindField(ItemSelectLayout::kOk));
+        });
+        Press(L::kImageSelect);
+    }
+
+    PrintJob job_;
+    std::unique_ptr<PrintDialog> dialog_;
+};
+
+TEST_F(PrintDialogTest, ATypedSubjectSurvivesAChangeOfScreensUntilItIsCleared) {
+    Fill(job_, {true, true, true, true, true});
+    Open();
+    EXPECT_EQ(Field(L::kSubject).GetText(), "TOVRIK: (All Screens)");
+    EXPECT_EQ(Field(L::kImageText).GetText(), "All Screens in Current View");
+
+    Field(L::kSubject).SetStringValue("Morning book");
+    Press(L::kSubject);
+    FlipFirstScreen();
+    EXPECT_EQ(Field(L::kImageText).GetText(), "(4 Screens)");
+    EXPECT_EQ(Field(L::kSubject).GetText(), "Morning book");
+
+    Field(L::kSubject).SetStringValue("");
+    Press(L::kSubject);
+    EXPECT_EQ(Field(L::kSubject).GetText(), "TOVRIK: (4 Screens)");
+    FlipFirstScreen();
+    EXPECT_EQ(Field(L::kSubject).GetText(), "TOVRIK: (All Screens)");
+}
+
+TEST_F(PrintDialogTest, TheColourButtonTogglesToMonochrome) {
+    Open();
+    EXPECT_EQ(Field(L::kColor).GetTitle(), "Color");
+    EXPECT_EQ(Field(L::kPrinterText).GetText(), "Default Printer");
+    Press(L::kColor);
+    EXPECT_EQ(Field(L::kColor).GetTitle(), "Monochrome");
+    EXPECT_TRUE(dialog_->GetJobCopy().monochrome);
+}
+
+TEST_F(PrintDialogTest, WithoutADefaultPrinterOkSaysSoAndPrintsNothing) {
+    if (!platform::DefaultPrinterName().empty())
+        GTEST_SKIP() << "this machine has a default printer";
+    Fill(job_, {true});
+    Open();
+    std::string shown;
+    platform::ModalLoop::SetScript([&](platform::Window& window) { shown = window.GetWindowText(); });
+    Press(L::kOk);
+    EXPECT_TRUE(dialog_->IsEnded());
+    EXPECT_EQ(dialog_->GetResult(), PrintDialog::kNoPrinterResult);
+    EXPECT_EQ(shown, PrintDialog::kCaption);
+    EXPECT_EQ(job_.subject, "TOVRIK: Screen 1");
+}
+
+// Two frames side by side on a desk, 500 and 300 wide with a gap of 20, their views under a title
+// bar of 20.
+class PrintPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        ASSERT_TRUE(desk.Create(nullptr, RECT{0, 0, 1000, 600}, "desk", true));
+        ASSERT_TRUE(leftFrame.Create(&desk, RECT{100, 50, 600, 450}, "left", true));
+        ASSERT_TRUE(rightFrame.Create(&desk, RECT{620, 50, 920, 450}, "right", true));
+        ASSERT_TRUE(left.Create(&leftFrame, RECT{0, 20, 500, 400}, "left view", true));
+        ASSERT_TRUE(right.Create(&rightFrame, RECT{0, 20, 300, 400}, "right view", true));
+        pdf_ = (std::filesystem::temp_directory_path() / ("print-test-" + std::to_string(::getpid()) + ".pdf")).string();
+    }
+    void TearDown() override {
+        platform::SetPdfPrinterForTesting({});
+        std::filesystem::remove(pdf_);
+    }
+
+    platform::Window desk;
+    platform::Window leftFrame;
+    platform::Window rightFrame;
+    TitledView left{"Rates"};
+    TitledView right{"Quotes"};
+    std::string pdf_;
+};
+
+TEST_F(PrintPageTest, TwoScreensSideBySidePrintOnOneLandscapePageAsTheyLie) {
+    PrintManager printing({&left, &right}, "jdoe", "The Tovrik Apps Desktop");
+    printing.GetJob().subject = "TOVRIK: (All Screens)";
+    printing.SetHeaderTime(1700000000);
+    EXPECT_TRUE(printing.IsLandscape());
+
+    platform::SetPdfPrinterForTesting(pdf_);
+    ASSERT_TRUE(printing.PrintImages());
+    std::ifstream in(pdf_, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string pdf = bytes.str();
+    ASSERT_EQ(pdf.rfind("%PDF", 0), 0u);
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(pdf, box, std::regex(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])")));
+    EXPECT_GT(std::stod(box[1]), std::stod(box[2])) << "landscape";
+    const std::regex page(R"(/Type /Page\b)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 1);
+
+    // The same page, painted at 100 dpi on US letter turned sideways.
+    std::unique_ptr<platform::Bitmap> picture = platform::PaintPagePicture(
+        platform::SIZE{1100, 850}, 100, [&](platform::PrinterPage& sheet) { printing.PaintPage(sheet); });
+    EXPECT_TRUE(testing::MatchesReferencePicture(*picture, "gui/print-two-screens.png"));
+}
+
+} // namespace
+} // namespace TheTovrik
