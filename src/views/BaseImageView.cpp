@@ -1,6 +1,7 @@
 #include "views/BaseImageView.h"
 
 #include "fields/BaseField.h"
+#include "fields/DynamicPopupButtonField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "fields/ListField.h"
@@ -397,6 +398,9 @@ void BaseImageView::OnFieldEvent(BaseField* field) {
     }
     if (BaseView::IsLocked())
         return;
+    if (const auto* popup = dynamic_cast<const DynamicPopupButtonField*>(field);
+        popup && popup->GetPopupState() == DynamicPopupButtonField::kRequested)
+        pendingPopupId_ = popup->GetId();
     field->SetManual(BaseField::kManualLocal);
     SendManualUpdate();
 }

@@ -167,6 +167,9 @@ protected:
     int32_t updateSequence_ = 0;
     int32_t updateStamp_ = 0;
     bool fullUpdateRequested_ = false;
+    // The dynamic popup button whose list the server was asked for (0 for none): an update that
+    // finds it answered opens its popup.
+    int32_t pendingPopupId_ = 0;
     int ownershipRequests_ = 0;
     int releaseRequests_ = 0;
     int requestFlags_ = 0;

@@ -2,6 +2,7 @@
 
 #include "controls/GridField.h"
 #include "fields/BaseField.h"
+#include "fields/DynamicPopupButtonField.h"
 #include "fields/FieldType.h"
 #include "fields/FieldList.h"
 #include "interface/KQInterface.h"
@@ -294,6 +295,19 @@ void TovrikView::ApplySpecialFields() {
         if (!text.empty())
             PostClientCommand(text.c_str(), title_.c_str());
     }
+    OpenPendingPopup();
+}
+
+void TovrikView::OpenPendingPopup() {
+    if (pendingPopupId_ == 0)
+        return;
+    auto* popup = dynamic_cast<DynamicPopupButtonField*>(GetImageFields()->FindField(pendingPopupId_));
+    // Cancelled on the server's side: the button waits for the next answer.
+    if (popup && popup->GetPopupState() == DynamicPopupButtonField::kCancelled)
+        return;
+    pendingPopupId_ = 0;
+    if (popup)
+        popup->ShowPopup();
 }
 
 // ---- Stale images ----

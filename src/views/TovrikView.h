@@ -163,6 +163,8 @@ private:
     void ApplySavedEditCopy();
     void ApplyFrameModeField();
     void ApplySpecialFields();
+    // Opens the popup of the dynamic popup button whose list the server has answered.
+    void OpenPendingPopup();
     // The caption button of the status field takes the value the peers read.
     void UpdateCaptionData();
     void ShowCommandError(const std::string& text);

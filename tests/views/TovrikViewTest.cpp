@@ -4,10 +4,12 @@
 
 #include "controls/GridField.h"
 #include "fields/BaseField.h"
+#include "fields/DynamicPopupButtonField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
 #include "fields/FieldSelection.h"
 #include "fields/FieldType.h"
+#include "fields/PopupButtonField.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMapping.h"
 #include "net/GuidString.h"
@@ -868,6 +870,45 @@ TEST_F(TovrikViewEditTest, InEditModeTheSelectedFieldShowsItsHandles) {
     document.GetSelection()->Clear();
     view_->SetEditMode(false, false);
     view_->SetDocument(nullptr);
+}
+
+} // namespace
+} // namespace TheTovrik::testing
+
+namespace TheTovrik::testing {
+namespace {
+
+constexpr int32_t kPopupField = 60;
+constexpr int32_t kDynamicField = 61;
+
+TEST_F(TovrikViewTest, ADynamicPopupButtonOpensItsPopupWhenTheServersAnswerArrives) {
+    BaseField::Create(FT_POPUPBUTTON, kPopupField, &server_.fields)->SetRect(10, 50, 80, 20);
+    auto* serverButton =
+        static_cast<DynamicPopupButtonField*>(BaseField::Create(FT_DYNAMICPOPUPBUTTON, kDynamicField, &server_.fields));
+    serverButton->SetRect(100, 50, 80, 20);
+    serverButton->SetPopupButtonFieldId(kPopupField);
+    server_.Describe();
+    Define();
+    Full(1);
+    auto* button = dynamic_cast<DynamicPopupButtonField*>(Shown(kDynamicField));
+    auto* popup = dynamic_cast<PopupButtonField*>(Shown(kPopupField));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(popup, nullptr);
+
+    // The user asks for the list: the request goes out, nothing opens yet.
+    button->SetPopupState(DynamicPopupButtonField::kRequested);
+    view_->OnFieldEvent(button);
+    EXPECT_EQ(Count("manual stamp 77"), 1u);
+    EXPECT_EQ(popup->GetOwnerField(), nullptr);
+
+    // An update that leaves the button cancelled keeps it waiting; the prepared answer opens it.
+    serverButton->SetPopupState(DynamicPopupButtonField::kCancelled);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_EQ(popup->GetOwnerField(), nullptr);
+    serverButton->SetPopupState(DynamicPopupButtonField::kPrepared);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 3, 77).get());
+    EXPECT_EQ(button->GetPopupState(), DynamicPopupButtonField::kPrepared);
+    EXPECT_EQ(popup->GetOwnerField(), button);
 }
 
 } // namespace
