@@ -149,6 +149,11 @@ bool MailManager::Logon() {
     return loggedOn_;
 }
 
+bool MailManager::LogonQuietly() {
+    loggedOn_ = IsMailClientInstalled();
+    return loggedOn_;
+}
+
 void MailManager::ShowError(const std::string& text) const {
     MessageBox(text, clientName_);
 }

@@ -81,6 +81,8 @@ public:
     static bool IsMailClientInstalled();
     bool IsLoggedOn() const { return loggedOn_; }
     bool Logon();
+    // The same without a box: at start-up a missing mail program is told only when mail is used.
+    bool LogonQuietly();
     void Logoff() { loggedOn_ = false; }
     bool HasNewMail() const { return false; }
     bool IsTrackMail() const { return trackMail_; }

@@ -9,6 +9,7 @@
 #include "app/ImageChildFrame.h"
 #include "app/LogDialog.h"
 #include "app/MailConfigDlg.h"
+#include "app/MailManager.h"
 #include "app/MainFrameMessage.h"
 #include "app/OptionsDialog.h"
 #include "app/ProgramVersion.h"
@@ -1001,6 +1002,20 @@ void MainFrame::ShowWorkspaceBox(const std::string& text, const std::string& cap
 bool MainFrame::AskWorkspaceQuestion(const std::string& text, const std::string& caption) {
     KQ_MsgBox box(text, caption, true, true, false, false, this);
     return box.DoModal() == platform::IDYES;
+}
+
+void MainFrame::OnWorkspaceListReceived() {
+    workspaceListReceived_ = true;
+    LogonMailOnce();
+}
+
+void MainFrame::LogonMailOnce() {
+    if (mailLogonDone_)
+        return;
+    mailLogonDone_ = true;
+    MailManager* mail = MailManager::GetInstance(true, false, GetWorkspaceManager().GetSettings());
+    if (mail && !mail->IsLoggedOn())
+        mail->LogonQuietly();
 }
 
 bool MainFrame::OpenStartUpImages() {

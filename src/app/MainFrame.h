@@ -73,6 +73,8 @@ public:
     MainFrame();
     // Frees the heap payload of a private message whose window is gone before it arrives.
     static void RegisterDroppedMessageRules();
+    // Tests start the process's first workspace list (and its mail logon) over.
+    static void ForgetMailLogonForTesting() { mailLogonDone_ = false; }
     ~MainFrame() override;
 
     // The menus and the accelerator table of the program's resources.
@@ -177,7 +179,9 @@ private:
     QueryResultList& GetWorkspaceList() override { return workspaceList_; }
     std::string& GetWorkspaceMapping() override { return workspaceMapping_; }
     void SetWorkspaceList(const QueryResultList& list, const std::string& mapping) override;
-    void OnWorkspaceListReceived() override { workspaceListReceived_ = true; }
+    void OnWorkspaceListReceived() override;
+    // The first time the list arrives in the process, the mail manager is made and logged on.
+    void LogonMailOnce();
     void EnableWorkspaceCommands(bool enable) override;
     void SetStatusText(const std::string& text) override;
     bool IsQuietLoad() const override { return quietLoad_; }
@@ -241,6 +245,7 @@ private:
     // The user name and password digest of the last logon.
     std::string userName_;
     PasswordDigest digest_;
+    static inline bool mailLogonDone_ = false;
     // Completions that arrive after the frame is gone find null here.
     std::shared_ptr<MainFrame*> self_ = std::make_shared<MainFrame*>(this);
 };

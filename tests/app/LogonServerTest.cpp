@@ -1,5 +1,6 @@
 #include "app/ApplicationViewShell.h"
 #include "app/MainFrame.h"
+#include "app/MailManager.h"
 #include "app/MainFrameMessage.h"
 #include "app/ProgramVersion.h"
 #include "app/ImageChildFrame.h"
@@ -326,6 +327,18 @@ TEST_F(LogonServerTest, TheFirstLogonChecksTheClientVersionAndAsksOrCloses) {
         program_.reset();
         EXPECT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 0; }));
     }
+}
+
+TEST_F(LogonServerTest, TheFirstWorkspaceListMakesTheMailManagerWithoutAskingAnything) {
+    MailManager::DeleteInstance();
+    MainFrame::ForgetMailLogonForTesting();
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived(); }));
+    MailManager* mail = MailManager::GetInstance();
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->IsLoggedOn(), MailManager::IsMailClientInstalled());
+    EXPECT_TRUE(boxes().empty());
+    MailManager::DeleteInstance();
 }
 
 TEST_F(LogonServerTest, ANewerClientIsDownloadedUnderTheProgressWindowAndSavedNeverStarted) {

@@ -77,6 +77,8 @@ private:
 class MailManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The program's first logon in an earlier test may have made one.
+        MailManager::DeleteInstance();
         folder_ = std::filesystem::temp_directory_path() / ("mail-test-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         ASSERT_TRUE(desk_.Create(nullptr, RECT{0, 0, 800, 400}, "desk", true));
