@@ -1,11 +1,14 @@
 #include "app/ImageChildFrame.h"
 
+#include "app/ApplicationViewShell.h"
 #include "app/BaseImageDoc.h"
 #include "app/CMotionSensor.h"
 #include "app/FrameMetrics.h"
 #include "app/ImageFrameView.h"
 #include "app/MainFrame.h"
 #include "app/ScaleSizing.h"
+#include "app/WorkspaceManager.h"
+#include "app/WorkspaceWindow.h"
 #include "platform/gui/Brush.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
@@ -13,6 +16,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Pen.h"
+#include "platform/gui/WindowStacking.h"
 #include "util/Profile.h"
 #include "views/BaseDoc.h"
 #include "views/BaseView.h"
@@ -194,9 +198,21 @@ void ImageChildFrame::SetImageTitle(std::string_view title) {
 }
 
 void ImageChildFrame::BringToAttention() {
+    // The tab that holds the image comes to the front first, so the frame can show.
+    auto* window = dynamic_cast<WorkspaceWindow*>(GetView());
+    if (WorkspaceManager* workspaces = window ? ApplicationViewShell::Workspaces() : nullptr) {
+        for (int index = 0; index < workspaces->GetTabCount(); ++index) {
+            if (workspaces->GetTab(index) == workspaces->FindTabOfWindow(window)) {
+                workspaces->SwitchToTab(index);
+                break;
+            }
+        }
+    }
     if (IsIconic())
         ShowRestored();
     Activate();
+    constexpr int kFlashes = 5;
+    platform::FlashWindow(*this, kFlashes);
 }
 
 RECT ImageChildFrame::GetCaptionRect() const {

@@ -1,3 +1,4 @@
+#include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
 #include "app/TovrikViewManager.h"
@@ -296,6 +297,27 @@ TEST_F(WorkspaceServerTest, QuittingSavesLastBeforeTheConnectionGoesAndTheNextSt
 
 // The real program end to end: a screen opened on tab Two is saved in "Last" on the quit and
 // comes back live on tab Two at the next start.
+TEST_F(WorkspaceServerTest, AnImageCallingForAttentionBringsItsTabToTheFront) {
+    using testing::FixtureScreens::kQuoteScreen;
+    using testing::FixtureScreens::kVersion;
+    server_.Screens().AddFixtureScreens();
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(Manager().SwitchToTab(1));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(kQuoteScreen, kVersion, 0, 0, true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+    auto* frame = dynamic_cast<ImageChildFrame*>(dynamic_cast<WorkspaceWindow*>(view)->GetFrameWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(Manager().SwitchToTab(0));
+    EXPECT_FALSE(frame->IsWindowVisible());
+
+    frame->BringToAttention();
+    EXPECT_EQ(Manager().GetCurrentTabIndex(), 1);
+    EXPECT_TRUE(frame->IsWindowVisible());
+}
+
 TEST_F(WorkspaceServerTest, AScreenOnTabTwoComesBackLiveOnTabTwoAfterQuittingAndStartingAgain) {
     using testing::FixtureScreens::kQuoteScreen;
     using testing::FixtureScreens::kVersion;

@@ -2,6 +2,10 @@
 
 #include "platform/gui/WindowWidget.h"
 
+#include <QApplication>
+
+#include <algorithm>
+
 namespace TheTovrik::platform {
 
 void BringWindowToTop(Window& window) {
@@ -24,6 +28,12 @@ void RaiseChildWindow(Window& window) {
 void ShowMaximized(Window& window) {
     if (WindowWidget* widget = WindowWidget::Of(window))
         widget->window()->showMaximized();
+}
+
+void FlashWindow(Window& window, int flashes) {
+    constexpr int kFlashMs = 500;
+    if (WindowWidget* widget = WindowWidget::Of(window))
+        QApplication::alert(widget->window(), std::max(1, flashes) * kFlashMs);
 }
 
 } // namespace TheTovrik::platform

@@ -10,5 +10,8 @@ void BringWindowToTop(Window& window);
 void RaiseChildWindow(Window& window);
 // Shows a top-level window over the whole work area of its screen.
 void ShowMaximized(Window& window);
+// Draws the user's attention to the window's top-level window, for about the given number of
+// flashes, unless it is the active one.
+void FlashWindow(Window& window, int flashes);
 
 } // namespace TheTovrik::platform
