@@ -979,6 +979,14 @@ void MainFrame::SetWorkspaceList(const QueryResultList& list, const std::string&
     workspaceMapping_ = mapping;
 }
 
+void MainFrame::UpdateCommandStates() {
+    if (!toolBar_)
+        return;
+    const bool mail = MailManager::GetInstance() && GetWorkspaceManager().GetSettings().EnableMail &&
+                      MailManager::IsMailClientInstalled();
+    toolBar_->EnableButton(ID_EMAIL, mail);
+}
+
 void MainFrame::EnableWorkspaceCommands(bool enable) {
     workspaceCommandsEnabled_ = enable;
     if (toolBar_) {

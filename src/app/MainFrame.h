@@ -96,6 +96,9 @@ public:
     const std::vector<platform::MenuItem>* GetMenu() const { return menu_; }
     void SetMenu(const std::vector<platform::MenuItem>* menu) { menu_ = menu; }
     platform::ToolBarControl* GetToolBar() const;
+    // The commands whose state follows the program's (at idle time): the Email button is enabled
+    // while there is a mail manager, mail is enabled and a mail program is installed.
+    void UpdateCommandStates();
     CScalableToolBar* GetScalableToolBar() const { return toolBar_.get(); }
     int GetToolbarId() const { return toolbarId_; }
     const cToolbarInfo& GetToolbarInfo(int toolbarId);

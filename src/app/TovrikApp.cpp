@@ -228,6 +228,8 @@ bool TovrikApp::HasOpenPopupWidget() const {
 }
 
 void TovrikApp::OnIdle() {
+    if (mainFrame_)
+        mainFrame_->UpdateCommandStates();
     platform::FrameWnd* frame = mainFrame_ ? mainFrame_->GetActiveFrame() : nullptr;
     if (auto* view = frame ? dynamic_cast<BaseView*>(frame->GetActiveView()) : nullptr)
         view->RefreshPropertiesBar();

@@ -1,10 +1,12 @@
 #include "app/MainFrame.h"
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
+#include "app/MailManager.h"
 #include "app/MainFrameMessage.h"
 #include "app/OptionsDialog.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
+#include "app/WorkstationSettings.h"
 #include "app/TovrikImageView.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceSite.h"
@@ -680,6 +682,40 @@ TEST_F(MainFrameTest, TheAboutCommandShowsTheAboutBox) {
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_APP_ABOUT, 0);
     ModalDialog::SetRunner(&ModalDialog::RunInWindow);
     EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+TEST_F(MainFrameTest, TheEmailButtonIsEnabledOnlyWithAMailManagerAndAMailProgram) {
+    MailManager::DeleteInstance();
+    platform::ToolBarControl* bar = frame_->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(bar->IsButtonEnabled(MainFrame::ID_EMAIL));
+
+    // A mail program on the PATH and a mail manager: the button can be used.
+    const std::filesystem::path bin = std::filesystem::temp_directory_path() /
+                                      ("mail-button-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(bin);
+    std::ofstream((bin / "xdg-email").string()) << "#!/bin/sh\n";
+    std::filesystem::permissions(bin / "xdg-email", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    WorkstationSettings settings;
+    ASSERT_NE(MailManager::GetInstance(true, true, settings), nullptr);
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(bar->IsButtonEnabled(MainFrame::ID_EMAIL));
+
+    // Without the program it is not.
+    ::setenv("PATH", path.c_str(), 1);
+    std::filesystem::remove_all(bin);
+    frame_->UpdateCommandStates();
+    EXPECT_EQ(bar->IsButtonEnabled(MainFrame::ID_EMAIL), MailManager::IsMailClientInstalled());
+    MailManager::DeleteInstance();
 }
 
 } // namespace

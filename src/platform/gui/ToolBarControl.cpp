@@ -172,6 +172,11 @@ void ToolBarControl::EnableButton(UINT command, bool enable) {
         action->setEnabled(enable);
 }
 
+bool ToolBarControl::IsButtonEnabled(UINT command) const {
+    const QAction* action = FindAction(GetControl(), command);
+    return action && action->isEnabled();
+}
+
 void ToolBarControl::SetButtonSize(SIZE size) {
     buttonSize_ = size;
     auto* bar = static_cast<QToolBar*>(GetControl());

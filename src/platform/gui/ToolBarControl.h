@@ -33,6 +33,8 @@ public:
     bool IsChecked(UINT command) const;
     void SetChecked(UINT command, bool checked);
     void EnableButton(UINT command, bool enable);
+    // False also for a command the bar has no button for.
+    bool IsButtonEnabled(UINT command) const;
     // Every button gets at least this size; a text that needs more keeps its own.
     void SetButtonSize(SIZE size);
     SIZE GetButtonSize() const { return buttonSize_; }
