@@ -6,6 +6,7 @@
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "platform/gui/ModalLoop.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
@@ -221,9 +222,16 @@ bool PrintManager::PrintImages() {
     const platform::RECT source = job_.views.GetBoundingRect(true);
     if (source.Width() <= 0 || source.Height() <= 0)
         return false;
+    statusDialog_ = std::make_unique<PrintStatusDialog>(job_.subject);
+    statusDialog_->SetStatus(PrintStatusDialog::kLookingForPrinter);
+    const std::string printer = job_.printerName.empty() ? std::string(kDefaultPrinter) : job_.printerName;
+    statusDialog_->SetPrinterName(printer);
+    statusDialog_->SetPortName(printer);
+    statusDialog_->SetStatus(PrintStatusDialog::kPrinting);
     platform::PrintTarget target{job_.printerName, kDocumentName, IsLandscape()};
     const platform::PrintOutcome outcome =
         platform::PrintOnePage(target, [this](platform::PrinterPage& page) { PaintPage(page); });
+    statusDialog_.reset();
     if (outcome == platform::PrintOutcome::kNotStarted) {
         KQ_MsgBox box(kNotStarted, PrintDialog::kCaption, nullptr);
         box.DoModal();
@@ -307,6 +315,8 @@ void PrintManager::DrawImage(platform::PrinterPage& page, const platform::RECT& 
     const platform::Font previous = dc.SelectFont(platform::Font::Create(logFont));
     for (const auto& item : job_.views.GetItems()) {
         BaseImageView& view = *item->data;
+        if (statusDialog_)
+            statusDialog_->SetImageName(view.GetTitle());
         const platform::RECT frame = map(ScreenRectOf(*FrameOf(view)));
         const platform::RECT client = map(ScreenRectOf(view));
         dc.FillRect(frame, platform::Brush(job_.monochrome ? colors.GetPrintColor(kPrintPaper) : platform::RGB(255, 255, 255)));
@@ -326,6 +336,59 @@ void PrintManager::DrawImage(platform::PrinterPage& page, const platform::RECT& 
         }
     }
     dc.SelectFont(previous);
+}
+
+namespace {
+
+using namespace platform::DialogStyle;
+
+constexpr platform::DialogControl kStatusControls[] = {
+    {-1, "static", "Printer Name:", 7, 7, 60, 9, SS_NOPREFIX},
+    {PrintManager::PrintStatusDialog::kPrinterName, "static", "", 70, 7, 150, 9, SS_NOPREFIX},
+    {-1, "static", "Document Name:", 7, 19, 60, 9, SS_NOPREFIX},
+    {PrintManager::PrintStatusDialog::kDocumentName, "static", "", 70, 19, 150, 9, SS_NOPREFIX},
+    {-1, "static", "Port Name:", 7, 31, 60, 9, SS_NOPREFIX},
+    {PrintManager::PrintStatusDialog::kPortName, "static", "", 70, 31, 150, 9, SS_NOPREFIX},
+    {-1, "static", "Image Name:", 7, 43, 60, 9, SS_NOPREFIX},
+    {PrintManager::PrintStatusDialog::kImageName, "static", "", 70, 43, 150, 9, SS_NOPREFIX},
+    {-1, "static", "Status:", 7, 55, 60, 9, SS_NOPREFIX},
+    {PrintManager::PrintStatusDialog::kStatus, "static", "", 70, 55, 150, 9, SS_NOPREFIX},
+};
+
+constexpr platform::DialogTemplate kStatusTemplate{"Print Status", "MS Sans Serif", 8, 228, 72,
+                                                   WS_POPUP | WS_CAPTION, kStatusControls};
+
+} // namespace
+
+PrintManager::PrintStatusDialog::PrintStatusDialog(const std::string& documentName)
+    : dialog_(kStatusTemplate, *this) {
+    if (dialog_.CreateModeless(platform::ModalLoop::FindOwner(nullptr)))
+        Set(kDocumentName, documentName);
+}
+
+PrintManager::PrintStatusDialog::~PrintStatusDialog() {
+    dialog_.DestroyWindow();
+}
+
+void PrintManager::PrintStatusDialog::Set(int control, const std::string& text) {
+    if (dialog_.GetSafeHwnd())
+        dialog_.SetItemText(control, text);
+}
+
+void PrintManager::PrintStatusDialog::SetPrinterName(const std::string& name) {
+    Set(kPrinterName, name);
+}
+
+void PrintManager::PrintStatusDialog::SetPortName(const std::string& port) {
+    Set(kPortName, "on " + port);
+}
+
+void PrintManager::PrintStatusDialog::SetImageName(const std::string& name) {
+    Set(kImageName, name);
+}
+
+void PrintManager::PrintStatusDialog::SetStatus(const std::string& status) {
+    Set(kStatus, status);
 }
 
 } // namespace TheTovrik

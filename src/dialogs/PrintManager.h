@@ -2,6 +2,7 @@
 
 #include "controls/BaseDialog.h"
 #include "platform/gui/GuiTypes.h"
+#include "platform/gui/TemplateDialog.h"
 #include "views/SelectionItemViewContainer.h"
 
 #include <memory>
@@ -84,6 +85,36 @@ private:
 // header with the subject, the user and the date and time. GUI thread, modal.
 class PrintManager {
 public:
+    // The progress of a print: printer, document, port, the image being drawn and the status.
+    // Modeless over the main window while the page prints; setters do nothing without a window.
+    class PrintStatusDialog : private platform::TemplateDialogClient {
+    public:
+        static constexpr int kPrinterName = 1005;
+        static constexpr int kDocumentName = 1006;
+        static constexpr int kPortName = 1007;
+        static constexpr int kImageName = 1008;
+        static constexpr int kStatus = 1009;
+        static constexpr const char* kLookingForPrinter = "Looking for Printer";
+        static constexpr const char* kPrinting = "Printing";
+
+        explicit PrintStatusDialog(const std::string& documentName);
+        ~PrintStatusDialog() override;
+        void SetPrinterName(const std::string& name);
+        // Shown as "on <port>".
+        void SetPortName(const std::string& port);
+        void SetImageName(const std::string& name);
+        void SetStatus(const std::string& status);
+        platform::TemplateDialog& GetDialog() { return dialog_; }
+
+    private:
+        void OnInitDialog(platform::TemplateDialog&) override {}
+        void OnClicked(platform::TemplateDialog&, int) override {}
+        bool OnOK(platform::TemplateDialog&) override { return false; }
+        void Set(int control, const std::string& text);
+
+        platform::TemplateDialog dialog_;
+    };
+
     static constexpr const char* kNotStarted = "Could not start print job.";
     static constexpr const char* kDocumentName = "Tovrik Images";
     static constexpr const char* kFontFace = "Arial";
@@ -111,6 +142,8 @@ private:
     std::string DateText() const;
 
     PrintJob job_;
+    // Present only while the page prints.
+    std::unique_ptr<PrintStatusDialog> statusDialog_;
     std::string userName_;
     std::string title_;
     int64_t headerTime_ = -1;

@@ -9,6 +9,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/Printer.h"
+#include "platform/gui/TemplateDialog.h"
 #include "platform/gui/Window.h"
 #include "views/BaseImageView.h"
 
@@ -188,6 +189,26 @@ TEST_F(PrintPageTest, TwoScreensSideBySidePrintOnOneLandscapePageAsTheyLie) {
     std::unique_ptr<platform::Bitmap> picture = platform::PaintPagePicture(
         platform::SIZE{1100, 850}, 100, [&](platform::PrinterPage& sheet) { printing.PaintPage(sheet); });
     EXPECT_TRUE(testing::MatchesReferencePicture(*picture, "gui/print-two-screens.png"));
+
+    // The status window came and went with the page.
+    for (platform::Window* window : platform::Window::GetTopLevelWindows())
+        EXPECT_NE(window->GetWindowText(), "Print Status");
+}
+
+TEST(PrintStatusDialogTest, ThePrintsProgressShowsInItsLabelledTexts) {
+    PrintManager::PrintStatusDialog status("TOVRIK: (All Screens)");
+    status.SetPrinterName("Office Laser");
+    status.SetPortName("Office Laser");
+    status.SetImageName("EUR/USD Quotes");
+    status.SetStatus(PrintManager::PrintStatusDialog::kPrinting);
+    platform::TemplateDialog& dialog = status.GetDialog();
+    ASSERT_TRUE(dialog.IsWindowVisible());
+    EXPECT_EQ(dialog.GetWindowText(), "Print Status");
+    EXPECT_EQ(dialog.GetItemText(PrintManager::PrintStatusDialog::kPortName), "on Office Laser");
+    const platform::RECT client = dialog.GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(dialog.PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/print-status.png"));
 }
 
 } // namespace
