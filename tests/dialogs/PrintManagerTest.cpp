@@ -185,6 +185,14 @@ TEST_F(PrintPageTest, TwoScreensSideBySidePrintOnOneLandscapePageAsTheyLie) {
     const std::regex page(R"(/Type /Page\b)");
     EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()), 1);
 
+    // The printed page itself, rendered from the PDF at 100 dpi.
+    const std::string rendered = pdf_.substr(0, pdf_.size() - 4) + "-page";
+    ASSERT_EQ(std::system(("pdftoppm -r 100 -png -singlefile '" + pdf_ + "' '" + rendered + "'").c_str()), 0);
+    std::unique_ptr<platform::Bitmap> printed = platform::Bitmap::LoadFromFile(rendered + ".png");
+    std::filesystem::remove(rendered + ".png");
+    ASSERT_NE(printed, nullptr);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*printed, "gui/print-two-screens-pdf.png"));
+
     // The same page, painted at 100 dpi on US letter turned sideways.
     std::unique_ptr<platform::Bitmap> picture = platform::PaintPagePicture(
         platform::SIZE{1100, 850}, 100, [&](platform::PrinterPage& sheet) { printing.PaintPage(sheet); });
