@@ -184,6 +184,21 @@ protected:
     }
 
     WorkspaceManager& Manager() { return *program_->GetWorkspaceManager(); }
+    // Starts the program and opens the quote screen through the view manager on tab Two; the
+    // live view, or null (with a failure) when it did not come.
+    TovrikView* OpenQuoteOnTabTwo() {
+        server_.Screens().AddFixtureScreens();
+        Start(true);
+        ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+        EXPECT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+        EXPECT_TRUE(Manager().SwitchToTab(1));
+        EXPECT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(testing::FixtureScreens::kQuoteScreen,
+                                                                     testing::FixtureScreens::kVersion, 0, 0, true,
+                                                                     nullptr, ""));
+        TovrikView* view = nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+        return view;
+    }
     ActiveImages& Active() { return program_->GetImageHost(BaseApp::kDefaultServer)->GetImages()->GetActiveImages(); }
 
     void AddActiveRow(const GuidString& guid, int screenId, const char* information) {
@@ -295,19 +310,9 @@ TEST_F(WorkspaceServerTest, QuittingSavesLastBeforeTheConnectionGoesAndTheNextSt
     EXPECT_TRUE(boxes_.empty());
 }
 
-// The real program end to end: a screen opened on tab Two is saved in "Last" on the quit and
-// comes back live on tab Two at the next start.
 TEST_F(WorkspaceServerTest, AnImageCallingForAttentionBringsItsTabToTheFront) {
-    using testing::FixtureScreens::kQuoteScreen;
-    using testing::FixtureScreens::kVersion;
-    server_.Screens().AddFixtureScreens();
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(Manager().SwitchToTab(1));
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(kQuoteScreen, kVersion, 0, 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
     auto* frame = dynamic_cast<ImageChildFrame*>(dynamic_cast<WorkspaceWindow*>(view)->GetFrameWindow());
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(Manager().SwitchToTab(0));
@@ -318,17 +323,12 @@ TEST_F(WorkspaceServerTest, AnImageCallingForAttentionBringsItsTabToTheFront) {
     EXPECT_TRUE(frame->IsWindowVisible());
 }
 
+// The real program end to end: a screen opened on tab Two is saved in "Last" on the quit and
+// comes back live on tab Two at the next start.
 TEST_F(WorkspaceServerTest, AScreenOnTabTwoComesBackLiveOnTabTwoAfterQuittingAndStartingAgain) {
     using testing::FixtureScreens::kQuoteScreen;
-    using testing::FixtureScreens::kVersion;
-    server_.Screens().AddFixtureScreens();
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(Manager().SwitchToTab(1));
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(kQuoteScreen, kVersion, 0, 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
     EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
     const GuidString opened = view->GetImageGuid();
     ASSERT_TRUE(WaitUntil([&] { return Active().FindRowByGuid(opened) >= 0; }));
