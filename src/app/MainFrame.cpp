@@ -35,6 +35,7 @@
 #include "net/MessageObject.h"
 #include "lists/StringMapping.h"
 #include "platform/Paths.h"
+#include "platform/Clock.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/DesktopOpener.h"
@@ -982,8 +983,15 @@ void MainFrame::SetWorkspaceList(const QueryResultList& list, const std::string&
 void MainFrame::UpdateCommandStates() {
     if (!toolBar_)
         return;
-    const bool mail = MailManager::GetInstance() && GetWorkspaceManager().GetSettings().EnableMail &&
-                      MailManager::IsMailClientInstalled();
+    bool mail = MailManager::GetInstance() && GetWorkspaceManager().GetSettings().EnableMail;
+    if (mail) {
+        const int64_t now = platform::GetClock().NowMs();
+        if (mailProgramCheckedMs_ == INT64_MIN || now - mailProgramCheckedMs_ >= kMailProgramCheckMs) {
+            mailProgramCheckedMs_ = now;
+            mailProgramFound_ = MailManager::IsMailClientInstalled();
+        }
+        mail = mailProgramFound_;
+    }
     toolBar_->EnableButton(ID_EMAIL, mail);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gui/Menu.h"
 #include "util/PasswordDigest.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -99,6 +100,8 @@ public:
     // The commands whose state follows the program's (at idle time): the Email button is enabled
     // while there is a mail manager, mail is enabled and a mail program is installed.
     void UpdateCommandStates();
+    // How often idle time looks for the mail program on the PATH again.
+    static constexpr int64_t kMailProgramCheckMs = 5000;
     CScalableToolBar* GetScalableToolBar() const { return toolBar_.get(); }
     int GetToolbarId() const { return toolbarId_; }
     const cToolbarInfo& GetToolbarInfo(int toolbarId);
@@ -249,6 +252,9 @@ private:
     std::string userName_;
     PasswordDigest digest_;
     static inline bool mailLogonDone_ = false;
+    // The last look for the mail program: idle time is too frequent to search the PATH each time.
+    int64_t mailProgramCheckedMs_ = INT64_MIN;
+    bool mailProgramFound_ = false;
     // Completions that arrive after the frame is gone find null here.
     std::shared_ptr<MainFrame*> self_ = std::make_shared<MainFrame*>(this);
 };

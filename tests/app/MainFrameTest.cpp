@@ -710,9 +710,10 @@ TEST_F(MainFrameTest, TheEmailButtonIsEnabledOnlyWithAMailManagerAndAMailProgram
     frame_->UpdateCommandStates();
     EXPECT_TRUE(bar->IsButtonEnabled(MainFrame::ID_EMAIL));
 
-    // Without the program it is not.
+    // Without the program it is not, once idle time looks again.
     ::setenv("PATH", path.c_str(), 1);
     std::filesystem::remove_all(bin);
+    clock_.Advance(MainFrame::kMailProgramCheckMs);
     frame_->UpdateCommandStates();
     EXPECT_EQ(bar->IsButtonEnabled(MainFrame::ID_EMAIL), MailManager::IsMailClientInstalled());
     MailManager::DeleteInstance();
