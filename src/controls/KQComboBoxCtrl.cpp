@@ -28,6 +28,8 @@ bool KQComboBoxCtrl::Create(const RECT& rect, Window* parent, DWORD) {
     creationRect_ = rect;
     if (!CreateComboBox(parent, rect, kControlId))
         return false;
+    // The rectangle's height is that of the open list; the closed box keeps its own.
+    PlaceInDropRect(rect, 0);
     RebuildItems();
     SetCurSel(0);
     ClearEditSel();
@@ -67,8 +69,7 @@ void KQComboBoxCtrl::SelectByValue(int32_t value) {
 }
 
 void KQComboBoxCtrl::SetBounds(const RECT& rect) {
-    MoveWindow(rect);
-    SetSelectionHeight(ScaledItemHeight(rect.Height(), creationRect_.Height(), createdWindowRect_.Height()));
+    PlaceInDropRect(rect, ScaledItemHeight(rect.Height(), creationRect_.Height(), createdWindowRect_.Height()));
     ClearEditSel();
 }
 

@@ -167,6 +167,18 @@ TEST_F(ControlFieldWindowsTest, ANewTabListRebuildsTheTabsAndSelectsTheFirst) {
     EXPECT_EQ(container.events, std::vector<BaseField*>{field});
 }
 
+TEST_F(ControlFieldWindowsTest, AValueFromThePeersSelectsItsTab) {
+    auto* field = Make<TabField>(FT_TABCTRL, 1);
+    field->SetListText("Quotes|Trades|Orders");
+    ASSERT_TRUE(field->CreateControl(false));
+    auto* tabs = dynamic_cast<KQTabCtrl*>(field->GetControlWindow());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(field->SetIntValue(2));
+    EXPECT_EQ(tabs->GetCurSel(), 2);
+    EXPECT_FALSE(field->SetIntValue(2));
+    EXPECT_TRUE(container.events.empty());
+}
+
 // A dialog built from a definition that holds tabs for field 1.
 class DefinedContainer : public testing::RecordingContainer {
 public:

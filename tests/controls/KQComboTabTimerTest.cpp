@@ -71,6 +71,23 @@ TEST_F(KQComboBoxCtrlTest, TheDropDownIsAsWideAsTheWidestItem) {
     EXPECT_EQ(combo.GetDroppedWidth(), combo.GetTextExtent("A much longer item") + combo.GetTextExtent("0"));
 }
 
+TEST_F(KQComboBoxCtrlTest, TheClosedBoxSitsAtTheTopOfItsListsRectangleAndScalesWithIt) {
+    field = container.AddField(1);
+    container.GetFieldList()->GetStringMappings().SetAt(1, MakeStringMappingCell(std::make_unique<StringMapping>("A=1")));
+    combo.SetOwner(field);
+    ASSERT_TRUE(combo.Create(RECT{10, 10, 110, 110}, &container, 0));
+    const RECT closed = combo.GetWindowRect();
+    EXPECT_EQ(closed.left, 10);
+    EXPECT_EQ(closed.top, 10);
+    EXPECT_EQ(closed.right, 110);
+    EXPECT_LT(closed.Height(), 40);
+    combo.SetBounds(RECT{10, 10, 110, 110});
+    EXPECT_EQ(combo.GetWindowRect(), closed);
+    // Twice the zoom: twice the box.
+    combo.SetBounds(RECT{20, 20, 220, 220});
+    EXPECT_EQ(combo.GetWindowRect(), (RECT{20, 20, 220, 20 + 2 * closed.Height()}));
+}
+
 TEST(KQComboBoxCtrlScaleTest, SelectionHeightFollowsTheZoom) {
     EXPECT_EQ(KQComboBoxCtrl::ScaledItemHeight(40, 20, 100), 194);
     EXPECT_EQ(KQComboBoxCtrl::ScaledItemHeight(20, 20, 21), 15);

@@ -9,6 +9,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <algorithm>
+#include <utility>
+
 namespace TheTovrik::platform {
 
 // Tells its owner when the list opens and closes, which the toolkit has no signals for.
@@ -18,18 +21,25 @@ public:
     void Detach() { owner_ = nullptr; }
 
     void showPopup() override {
-        if (owner_)
+        if (Attached())
             owner_->OnDropDown();
         QComboBox::showPopup();
+        open_ = true;
     }
+    // Hiding the box hides the list too, also while its window goes: only a list that was open
+    // closes up, and only to a window that still has the box.
     void hidePopup() override {
         QComboBox::hidePopup();
-        if (owner_)
+        const bool wasOpen = std::exchange(open_, false);
+        if (wasOpen && Attached())
             owner_->OnCloseUp();
     }
 
 private:
+    bool Attached() const { return owner_ && owner_->GetControl() == this; }
+
     ComboBoxControl* owner_;
+    bool open_ = false;
 };
 
 namespace {
@@ -128,9 +138,15 @@ int ComboBoxControl::GetVerticalScrollBarWidth() {
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
-void ComboBoxControl::SetSelectionHeight(int height) {
-    if (height > 0)
-        Box(GetControl())->setMinimumHeight(height);
+void ComboBoxControl::PlaceInDropRect(const RECT& rect, int selectionHeight) {
+    // What the box draws around its selection field, above and below.
+    constexpr int kSelectionFrame = 6;
+    auto* box = Box(GetControl());
+    const int height = selectionHeight > 0 ? selectionHeight + kSelectionFrame : box->sizeHint().height();
+    MoveWindow(RECT{rect.left, rect.top, rect.right, rect.top + height});
+    const int rowHeight = box->view()->sizeHintForRow(0) > 0 ? box->view()->sizeHintForRow(0)
+                                                               : box->fontMetrics().height();
+    box->setMaxVisibleItems(std::max(1, (rect.Height() - height) / std::max(1, rowHeight)));
 }
 
 void ComboBoxControl::ShowDropDown(bool show) {
