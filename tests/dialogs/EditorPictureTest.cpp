@@ -8,8 +8,10 @@
 #include "controls/PriceWidget.h"
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
+#include "controls/ListWidget.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "fields/ListField.h"
 #include "fields/PopupButtonField.h"
 #include "fields/ValueField.h"
 #include "platform/gui/Bitmap.h"
@@ -108,6 +110,25 @@ TEST_F(EditorPictureTest, ThePriceEditorMatchesItsPicture) {
     auto* editor = Open<PriceWidget>(field);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/price-editor.png"));
+}
+
+// Short and long names line up in two columns, each wide enough for its longest text.
+TEST_F(EditorPictureTest, TheListEditorMatchesItsPicture) {
+    auto list = std::make_unique<FieldList>(1);
+    auto* currency = new ListField(5, list.get());
+    currency->SetRect(20, 20, 120, 20);
+    currency->SetEnabled(true);
+    currency->SetBlankable(true);
+    currency->SetListText("EUR=1~Euro|USD=2~US Dollar|JPY=3~Japanese Yen|GBP=4~Pound Sterling|CHF=5~Swiss Franc|"
+                          "HKD=6~Hong Kong Dollar");
+    currency->SetIntValue(3);
+    screen_.SetFieldList(std::move(list));
+    screen_.CreateIndirect(nullptr);
+    auto* editor = screen_.GetFieldList()->ActivateField(currency)
+                       ? dynamic_cast<ListWidget*>(screen_.GetFieldList()->GetActiveWidget())
+                       : nullptr;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/list-editor.png"));
 }
 
 TEST_F(EditorPictureTest, ThePopupOfAPopupButtonMatchesItsPicture) {
