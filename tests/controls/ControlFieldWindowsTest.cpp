@@ -151,6 +151,11 @@ TEST_F(ControlFieldWindowsTest, ANewTabListRebuildsTheTabsAndSelectsTheFirst) {
     EXPECT_TRUE(field->SelectIndex(1));
     EXPECT_EQ(tabs->GetCurSel(), 1);
     EXPECT_EQ(field->GetSelectedIndex(), 1);
+    // A value from the server selects its tab as well.
+    EXPECT_TRUE(field->SetIntValue(0));
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_FALSE(field->SetIntValue(0));
+    EXPECT_TRUE(field->SelectIndex(1));
 
     field->GetChangeFlags().Clear();
     EXPECT_TRUE(field->SetListText("Bid|Ask|Last"));
@@ -165,18 +170,6 @@ TEST_F(ControlFieldWindowsTest, ANewTabListRebuildsTheTabsAndSelectsTheFirst) {
     field->OnTabChanged(2);
     EXPECT_EQ(field->GetIntValue(), 2);
     EXPECT_EQ(container.events, std::vector<BaseField*>{field});
-}
-
-TEST_F(ControlFieldWindowsTest, AValueFromThePeersSelectsItsTab) {
-    auto* field = Make<TabField>(FT_TABCTRL, 1);
-    field->SetListText("Quotes|Trades|Orders");
-    ASSERT_TRUE(field->CreateControl(false));
-    auto* tabs = dynamic_cast<KQTabCtrl*>(field->GetControlWindow());
-    ASSERT_NE(tabs, nullptr);
-    EXPECT_TRUE(field->SetIntValue(2));
-    EXPECT_EQ(tabs->GetCurSel(), 2);
-    EXPECT_FALSE(field->SetIntValue(2));
-    EXPECT_TRUE(container.events.empty());
 }
 
 // A dialog built from a definition that holds tabs for field 1.

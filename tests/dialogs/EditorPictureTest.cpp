@@ -50,11 +50,14 @@ protected:
         auto* field = new ValueField(5, list.get(), type);
         field->SetRect(20, 20, 120, 20);
         field->SetEnabled(true);
-        screen_.SetFieldList(std::move(list));
-        screen_.CreateIndirect(nullptr);
+        ShowScreen(std::move(list));
         return field;
     }
-    template <class Editor> Editor* Open(ValueField* field) {
+    void ShowScreen(std::unique_ptr<FieldList> list) {
+        screen_.SetFieldList(std::move(list));
+        screen_.CreateIndirect(nullptr);
+    }
+    template <class Editor> Editor* Open(BaseField* field) {
         return screen_.GetFieldList()->ActivateField(field)
                    ? dynamic_cast<Editor*>(screen_.GetFieldList()->GetActiveWidget())
                    : nullptr;
@@ -122,11 +125,8 @@ TEST_F(EditorPictureTest, TheListEditorMatchesItsPicture) {
     currency->SetListText("EUR=1~Euro|USD=2~US Dollar|JPY=3~Japanese Yen|GBP=4~Pound Sterling|CHF=5~Swiss Franc|"
                           "HKD=6~Hong Kong Dollar");
     currency->SetIntValue(3);
-    screen_.SetFieldList(std::move(list));
-    screen_.CreateIndirect(nullptr);
-    auto* editor = screen_.GetFieldList()->ActivateField(currency)
-                       ? dynamic_cast<ListWidget*>(screen_.GetFieldList()->GetActiveWidget())
-                       : nullptr;
+    ShowScreen(std::move(list));
+    auto* editor = Open<ListWidget>(currency);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/list-editor.png"));
 }
@@ -148,11 +148,8 @@ TEST_F(EditorPictureTest, ThePopupOfAPopupButtonMatchesItsPicture) {
     days->SetVisible(false);
     button->AddPopupFieldId(10);
     button->AddPopupFieldId(11);
-    screen_.SetFieldList(std::move(list));
-    screen_.CreateIndirect(nullptr);
-    auto* popup = screen_.GetFieldList()->ActivateField(button)
-                      ? dynamic_cast<PopupWidget*>(screen_.GetFieldList()->GetActiveWidget())
-                      : nullptr;
+    ShowScreen(std::move(list));
+    auto* popup = Open<PopupWidget>(button);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*popup), "gui/popup-widget.png"));
 }
