@@ -24,9 +24,9 @@ int KQComboBoxCtrl::ScaledItemHeight(int newHeight, int creationHeight, int crea
     return static_cast<int>(static_cast<double>(newHeight) / creationHeight * createdWindowHeight - 5.5);
 }
 
-bool KQComboBoxCtrl::Create(const RECT& rect, Window* parent, DWORD) {
+bool KQComboBoxCtrl::Create(const RECT& rect, Window* parent, DWORD extraStyle) {
     creationRect_ = rect;
-    if (!CreateComboBox(parent, rect, kControlId))
+    if (!CreateComboBox(parent, rect, kControlId, (extraStyle & kKindMask) != kDropDownList))
         return false;
     // The rectangle's height is that of the open list; the closed box keeps its own.
     PlaceInDropRect(rect, 0);

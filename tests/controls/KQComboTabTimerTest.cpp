@@ -65,6 +65,20 @@ TEST_F(KQComboBoxCtrlTest, TypingGoesToTheFieldAndEnterSendsOnlyFreeText) {
     EXPECT_EQ(container.events.size(), 1u);
 }
 
+TEST(KQComboBoxCtrlKindTest, ADropDownListTakesNoTypedText) {
+    testing::RecordingContainer container;
+    testing::ControlProbeField* field = container.AddField(1);
+    container.GetFieldList()->GetStringMappings().SetAt(1, MakeStringMappingCell(std::make_unique<StringMapping>("A=1|B=2")));
+    KQComboBoxCtrl list;
+    list.SetOwner(field);
+    ASSERT_TRUE(list.Create(RECT{10, 10, 110, 30}, &container, KQComboBoxCtrl::kDropDownList));
+    list.TypeText("Other");
+    EXPECT_TRUE(field->strings.empty());
+    EXPECT_EQ(list.GetText(), "A");
+    list.ChooseItem(1);
+    EXPECT_EQ(field->ints, std::vector<int32_t>{2});
+}
+
 TEST_F(KQComboBoxCtrlTest, TheDropDownIsAsWideAsTheWidestItem) {
     Make("A=1|A much longer item=2", 1);
     combo.AdjustDropWidth();
