@@ -15,6 +15,7 @@
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
 #include "app/clsWorkspaceConfiguration.h"
+#include "controls/ComboWidget.h"
 #include "controls/KQComboBoxCtrl.h"
 #include "controls/KQEditCtrl.h"
 #include "controls/KQTabCtrl.h"
@@ -387,6 +388,16 @@ TEST_F(WorkspaceServerTest, TheControlsScreenShowsItsWindowControlsAndSendsTheUs
     EXPECT_NE(manual[0].body.find(" 41=Desk C"), std::string::npos) << manual[0].body;
     EXPECT_NE(manual[1].body.find(" 42=1"), std::string::npos) << manual[1].body;
     EXPECT_EQ(fields.FindField(Screens::kComboBoxField)->GetIntValue(), 1);
+
+    // The combo list paints itself and opens its editor; the item chosen there goes out too.
+    ASSERT_TRUE(fields.ActivateField(fields.FindField(Screens::kComboListField)));
+    auto* editor = dynamic_cast<ComboWidget*>(fields.GetActiveWidget());
+    ASSERT_NE(editor, nullptr);
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(editor->GetFieldList()->ActivateField(editor->GetFieldList()->FindField(ComboWidget::kFirstItem + 2)));
+    ASSERT_TRUE(transcript.WaitForMessages(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate, 3));
+    const auto third = transcript.Of(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate)[2];
+    EXPECT_NE(third.body.find(" 45=3"), std::string::npos) << third.body;
 }
 
 // The real program end to end: a screen opened on tab Two is saved in "Last" on the quit and
