@@ -9,6 +9,7 @@
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
 #include "controls/ListWidget.h"
+#include "controls/MultiSelectListWidget.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "fields/ListField.h"
@@ -129,6 +130,20 @@ TEST_F(EditorPictureTest, TheListEditorMatchesItsPicture) {
     auto* editor = Open<ListWidget>(currency);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/list-editor.png"));
+}
+
+TEST_F(EditorPictureTest, TheMultiSelectListEditorMatchesItsPicture) {
+    auto list = std::make_unique<FieldList>(1);
+    auto* days = new ListField(5, list.get());
+    days->SetRect(20, 20, 120, 20);
+    days->SetEnabled(true);
+    days->SetFormat(ListField::kMultiSelectFormat);
+    days->SetListText("All=-1|Mon=2~Monday|Tue=4~Tuesday|Wed=8~Wednesday|Thu=16~Thursday|Fri=32~Friday");
+    days->SetIntValue(2 | 8);
+    ShowScreen(std::move(list));
+    auto* editor = Open<MultiSelectListWidget>(days);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/multi-select-list-editor.png"));
 }
 
 TEST_F(EditorPictureTest, ThePopupOfAPopupButtonMatchesItsPicture) {
