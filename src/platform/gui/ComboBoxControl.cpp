@@ -56,6 +56,13 @@ ComboBoxControl::~ComboBoxControl() {
     DestroyWindow();
 }
 
+void ComboBoxControl::OnDestroy() {
+    // Hiding the window closes an open list, which must not report to a control that is going.
+    if (auto* box = Box(GetControl()))
+        box->Detach();
+    NativeControl::OnDestroy();
+}
+
 bool ComboBoxControl::CreateComboBox(Window* parent, const RECT& rect, int controlId, bool editable) {
     auto* box = new NotifyingComboBox(this);
     box->setEditable(editable);

@@ -49,6 +49,7 @@ protected:
     virtual void OnCloseUp() {}
     virtual void OnEditChange() {}
     virtual void OnDropDown() {}
+    void OnDestroy() override;
 
 private:
     friend class NotifyingComboBox;
