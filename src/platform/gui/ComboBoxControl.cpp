@@ -21,23 +21,21 @@ public:
     void Detach() { owner_ = nullptr; }
 
     void showPopup() override {
-        if (Attached())
+        if (owner_)
             owner_->OnDropDown();
         QComboBox::showPopup();
         open_ = true;
     }
-    // Hiding the box hides the list too, also while its window goes: only a list that was open
-    // closes up, and only to a window that still has the box.
+    // Hiding the box hides its list too: only a list that was open closes up, so that hiding a
+    // box gives the field no item it did not choose.
     void hidePopup() override {
         QComboBox::hidePopup();
         const bool wasOpen = std::exchange(open_, false);
-        if (wasOpen && Attached())
+        if (wasOpen && owner_)
             owner_->OnCloseUp();
     }
 
 private:
-    bool Attached() const { return owner_ && owner_->GetControl() == this; }
-
     ComboBoxControl* owner_;
     bool open_ = false;
 };
