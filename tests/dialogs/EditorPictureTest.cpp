@@ -46,9 +46,10 @@ protected:
         platform::SetDesktopRectForTesting(nullptr);
     }
 
-    ValueField* AddField(int32_t type) {
+    // One enabled field of the class, made with the arguments after its id and list.
+    template <class Field = ValueField, class... Args> Field* AddField(Args... args) {
         auto list = std::make_unique<FieldList>(1);
-        auto* field = new ValueField(5, list.get(), type);
+        auto* field = new Field(5, list.get(), args...);
         field->SetRect(20, 20, 120, 20);
         field->SetEnabled(true);
         ShowScreen(std::move(list));
@@ -118,29 +119,21 @@ TEST_F(EditorPictureTest, ThePriceEditorMatchesItsPicture) {
 
 // Short and long names line up in two columns, each wide enough for its longest text.
 TEST_F(EditorPictureTest, TheListEditorMatchesItsPicture) {
-    auto list = std::make_unique<FieldList>(1);
-    auto* currency = new ListField(5, list.get());
-    currency->SetRect(20, 20, 120, 20);
-    currency->SetEnabled(true);
+    auto* currency = AddField<ListField>();
     currency->SetBlankable(true);
     currency->SetListText("EUR=1~Euro|USD=2~US Dollar|JPY=3~Japanese Yen|GBP=4~Pound Sterling|CHF=5~Swiss Franc|"
                           "HKD=6~Hong Kong Dollar");
     currency->SetIntValue(3);
-    ShowScreen(std::move(list));
     auto* editor = Open<ListWidget>(currency);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/list-editor.png"));
 }
 
 TEST_F(EditorPictureTest, TheMultiSelectListEditorMatchesItsPicture) {
-    auto list = std::make_unique<FieldList>(1);
-    auto* days = new ListField(5, list.get());
-    days->SetRect(20, 20, 120, 20);
-    days->SetEnabled(true);
+    auto* days = AddField<ListField>();
     days->SetFormat(ListField::kMultiSelectFormat);
     days->SetListText("All=-1|Mon=2~Monday|Tue=4~Tuesday|Wed=8~Wednesday|Thu=16~Thursday|Fri=32~Friday");
     days->SetIntValue(2 | 8);
-    ShowScreen(std::move(list));
     auto* editor = Open<MultiSelectListWidget>(days);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/multi-select-list-editor.png"));
