@@ -54,9 +54,10 @@ int CUGCtrl::PrintInit(platform::DC*, bool, int startCol, long startRow, int end
     int roomX = INT_MAX;
     int roomY = INT_MAX;
     if (window_) {
+        // The closing grid line takes a pixel of its own.
         const platform::RECT client = window_->GetClientRect();
-        roomX = client.Width() - (PrintGetOption(kPrintSideHeading) ? GetRowHeadingWidth() : 0);
-        roomY = client.Height() - (PrintGetOption(kPrintTopHeading) ? GetColumnHeadingHeight() : 0);
+        roomX = client.Width() - 1 - (PrintGetOption(kPrintSideHeading) ? GetRowHeadingWidth() : 0);
+        roomY = client.Height() - 1 - (PrintGetOption(kPrintTopHeading) ? GetColumnHeadingHeight() : 0);
     }
     print_.colBands = Bands(widths, roomX);
     print_.rowBands = Bands(heights, roomY);
