@@ -1,6 +1,7 @@
 #include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikDocTemplate.h"
 #include "app/TovrikViewManager.h"
 #include "app/WorkspaceWindow.h"
 #include "ScriptedDialogInput.h"
@@ -222,8 +223,13 @@ protected:
         return names;
     }
 
-    // Runs the Save Workspace command with the name typed into the dialog.
+    // Runs the Save Workspace command with the name typed into the dialog. The command needs an
+    // open document: one without an image is opened first when there is none.
     void SaveThroughDialog(const std::string& name) {
+        if (ImageChildFrame::AllFrames().empty()) {
+            ASSERT_NE(program_->GetImageTemplate().OpenImage(frame_, platform::RECT{10, 10, 210, 110}, "Document"),
+                      nullptr);
+        }
         onDialog_ = [name](platform::Window& window) {
             auto* dialog = dynamic_cast<SaveWorkspaceDlg*>(&window);
             ASSERT_NE(dialog, nullptr);
