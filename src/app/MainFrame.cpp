@@ -62,6 +62,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <utility>
 
 namespace TheTovrik {
 
@@ -657,8 +658,10 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         return true;
     case ID_FILE_OPEN:
     case ID_FILE_OPEN_SECOND:
-    case ID_TRAY_OPEN:
         OnFileOpen();
+        return true;
+    case ID_TRAY_OPEN:
+        OnFileOpen(true);
         return true;
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);
@@ -1178,7 +1181,7 @@ void ProcessWaitingMessages() {
 
 } // namespace
 
-void MainFrame::OnFileOpen() {
+void MainFrame::OnFileOpen(bool fromTray) {
     TovrikApp* app = TovrikApp::Get();
     if (!app || !app->IsServerConnected())
         return;
@@ -1203,11 +1206,17 @@ void MainFrame::OnFileOpen() {
         }
         return;
     }
+    if (fromTray && openDialog_) {
+        platform::BringWindowToTop(*openDialog_);
+        return;
+    }
     ApplicationOpenImageServices services(manager, app->GetViewShell());
     int result = platform::IDCANCEL;
     {
         OpenDialog dialog(services, this);
+        platform::Window* const outer = std::exchange(openDialog_, &dialog);
         result = dialog.DoModal();
+        openDialog_ = outer;
     }
     // Other programs' documents have no object server here: opening one reports the failure.
     if (result == OpenDialog::kOtherDocumentResult)

@@ -152,8 +152,9 @@ public:
     // Empties the workspace list and asks the server for it again.
     void RequestWorkspaceList();
     // The Open command: the open-image dialog while connected; with "Administrative" set, Shift+Alt
-    // opens every stock screen and Ctrl+Alt brings up every running image instead.
-    void OnFileOpen();
+    // opens every stock screen and Ctrl+Alt brings up every running image instead. From the tray,
+    // an open-image dialog already running is brought forward instead of a second one.
+    void OnFileOpen(bool fromTray = false);
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
@@ -258,6 +259,7 @@ private:
     const std::vector<platform::MenuItem>* menu_ = nullptr;
     bool quitting_ = false;
     bool floating_ = false;
+    platform::Window* openDialog_ = nullptr;
     LogonFlow logon_{*this};
     // The user name and password digest of the last logon.
     std::string userName_;

@@ -18,6 +18,7 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/LogonLayouts.h"
+#include "dialogs/OpenDialog.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/WorkspaceDialogs.h"
 #include "dialogs/WorkspaceLayouts.h"
@@ -735,6 +736,20 @@ TEST_F(WorkspaceServerTest, F7HandsTheInstrumentOfScreen1301ToScreen2005AndAltXA
     frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_ACT_ON_SCREEN_1301));
     ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
                                                         ImageRequestCode::ManualUpdate, before + 2));
+}
+
+TEST_F(WorkspaceServerTest, TheTraysOpenBringsForwardTheOpenDialogThatRunsRatherThanASecondOne) {
+    Start();
+    int openDialogs = 0;
+    onDialog_ = [&](platform::Window& window) {
+        if (!dynamic_cast<OpenDialog*>(&window) || ++openDialogs > 1)
+            return;
+        frame_->PostMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_OPEN);
+        platform::GuiApplication::ProcessPendingMessages();
+    };
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_OPEN);
+    EXPECT_EQ(openDialogs, 1);
+    onDialog_ = nullptr;
 }
 
 } // namespace
