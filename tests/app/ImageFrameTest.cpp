@@ -180,6 +180,19 @@ TEST_F(ImageFrameTest, TileImagesPacksThreeEqualWindowsAsTheTilerDoes) {
     EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), a);
 }
 
+TEST_F(ImageFrameTest, TheCloseCommandClosesTheActiveImage) {
+    ImageChildFrame* first = Open(RECT{10, 10, 311, 211}, "First");
+    ImageChildFrame* second = Open(RECT{20, 20, 321, 221}, "Second");
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), second);
+    const platform::HWND closed = second->GetSafeHwnd();
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_CLOSE);
+    EXPECT_TRUE(platform::Window::IsWindow(closed));
+    PutWindowOnCurrentTab();
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_CLOSE);
+    EXPECT_FALSE(platform::Window::IsWindow(closed));
+    EXPECT_TRUE(platform::Window::IsWindow(first->GetSafeHwnd()));
+}
+
 TEST_F(ImageFrameTest, AnOversizeWindowStandsAloneAndTheNextLayerIsOffset) {
     ImageChildFrame* big = Open(RECT{10, 10, 811, 611}, "Big");
     ImageChildFrame* small = Open(RECT{20, 20, 321, 221}, "Small");
