@@ -63,6 +63,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <utility>
 
 namespace TheTovrik {
 
@@ -483,7 +484,8 @@ bool MainFrame::HasTrayIcon() const {
 }
 
 void MainFrame::ShowTrayMenu() {
-    platform::TrackPopupMenu(*this, TrayMenu(), platform::GetCursorPos());
+    platform::TrackPopupMenu(*this, TrayMenu(), platform::GetCursorPos(),
+                             [this](UINT command) { return IsCommandEnabled(command); });
 }
 
 void MainFrame::QuitWithQuestion() {
@@ -540,7 +542,8 @@ platform::LRESULT MainFrame::WindowProc(UINT message, platform::WPARAM wParam, p
         CloseNow();
     } else if (floating_) {
         ShowWindow(false);
-    } else {
+    } else if (!closeAfterSave_) {
+        // While a save ends in a close, the close box has nothing to ask.
         QuitWithQuestion();
     }
     return 0;
@@ -590,7 +593,10 @@ void MainFrame::OnSize(UINT type, int cx, int cy) {
 }
 
 bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
-    switch (static_cast<UINT>(wParam & 0xFFFF)) {
+    const UINT command = static_cast<UINT>(wParam & 0xFFFF);
+    if (!IsCommandEnabled(command))
+        return true;
+    switch (command) {
     case ID_APP_EXIT:
         QuitWithQuestion();
         return true;
@@ -606,13 +612,27 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         TileImages();
         return true;
     case ID_LOAD_WORKSPACE:
-        // While a load or a save runs, the commands (and their keys) do nothing.
-        if (workspaceCommandsEnabled_)
-            OnLoadWorkspaceCommand();
+        OnLoadWorkspaceCommand();
         return true;
     case ID_SAVE_WORKSPACE:
-        if (workspaceCommandsEnabled_)
-            OnSaveWorkspaceCommand(false);
+        OnSaveWorkspaceCommand(false);
+        return true;
+    case ID_FILE_CLOSE:
+        // No image took it: the active image closes, as from its own menu.
+        if (ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame())
+            frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::SC_CLOSE);
+        return true;
+    case ID_COPY_IMAGE:
+        CopyActiveImage();
+        return true;
+    case ID_SCREEN_1304:
+    case ID_SCREEN_2005:
+    case ID_SCREEN_1302:
+    case ID_SCREEN_1301:
+    case ID_ACT_ON_SCREEN_1301:
+        if (BaseViewManager* views = TovrikApp::Get() ? TovrikApp::Get()->GetViewManager(BaseApp::kDefaultServer)
+                                                      : nullptr)
+            RunFixedScreenCommand(*views, GetWorkspaceManager(), static_cast<int>(command));
         return true;
     case ID_VIEW_MANAGER: {
         ViewManagerDlg dialog(GetWorkspaceManager(), this);
@@ -644,8 +664,10 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         return true;
     case ID_FILE_OPEN:
     case ID_FILE_OPEN_SECOND:
-    case ID_TRAY_OPEN:
         OnFileOpen();
+        return true;
+    case ID_TRAY_OPEN:
+        OnFileOpen(true);
         return true;
     case ID_TRAY_EXIT:
         TrayIcon(kTrayRemove);
@@ -986,27 +1008,48 @@ void MainFrame::SetWorkspaceList(const QueryResultList& list, const std::string&
     workspaceMapping_ = mapping;
 }
 
+bool MainFrame::IsMailAvailable() {
+    if (!MailManager::GetInstance() || !GetWorkspaceManager().GetSettings().EnableMail)
+        return false;
+    const int64_t now = platform::GetClock().NowMs();
+    if (mailProgramCheckedMs_ == INT64_MIN || now - mailProgramCheckedMs_ >= kMailProgramCheckMs) {
+        mailProgramCheckedMs_ = now;
+        mailProgramFound_ = MailManager::IsMailClientInstalled();
+    }
+    return mailProgramFound_;
+}
+
+CommandConditions MainFrame::GetCommandConditions() {
+    CommandConditions conditions;
+    conditions.loadWorkspaceAllowed = workspaceCommandsEnabled_;
+    conditions.saveWorkspaceAllowed = workspaceCommandsEnabled_;
+    conditions.sessionLoggedOn =
+        serverConnection_ && serverConnection_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
+    conditions.sessionReady = TovrikApp::Get() && TovrikApp::Get()->IsServerConnected();
+    const WorkspaceTab* tab = GetWorkspaceManager().GetCurrentTab();
+    conditions.currentTabHasWindows = tab && tab->GetWindowCount() > 0;
+    conditions.hasOpenDocuments = !ImageChildFrame::AllFrames().empty();
+    conditions.mailAvailable = IsMailAvailable();
+    return conditions;
+}
+
+bool MainFrame::IsCommandEnabled(UINT command) {
+    return !HasEnableRule(command) || TheTovrik::IsCommandEnabled(command, GetCommandConditions());
+}
+
 void MainFrame::UpdateCommandStates() {
     if (!toolBar_)
         return;
-    bool mail = MailManager::GetInstance() && GetWorkspaceManager().GetSettings().EnableMail;
-    if (mail) {
-        const int64_t now = platform::GetClock().NowMs();
-        if (mailProgramCheckedMs_ == INT64_MIN || now - mailProgramCheckedMs_ >= kMailProgramCheckMs) {
-            mailProgramCheckedMs_ = now;
-            mailProgramFound_ = MailManager::IsMailClientInstalled();
-        }
-        mail = mailProgramFound_;
+    const CommandConditions conditions = GetCommandConditions();
+    for (const auto& [command, text] : ToolbarButtons()) {
+        if (HasEnableRule(command))
+            toolBar_->EnableButton(command, TheTovrik::IsCommandEnabled(command, conditions));
     }
-    toolBar_->EnableButton(ID_EMAIL, mail);
 }
 
 void MainFrame::EnableWorkspaceCommands(bool enable) {
     workspaceCommandsEnabled_ = enable;
-    if (toolBar_) {
-        for (UINT command : {ID_LOAD_WORKSPACE, ID_SAVE_WORKSPACE})
-            toolBar_->EnableButton(command, enable);
-    }
+    UpdateCommandStates();
 }
 
 void MainFrame::SetStatusText(const std::string& text) {
@@ -1144,7 +1187,7 @@ void ProcessWaitingMessages() {
 
 } // namespace
 
-void MainFrame::OnFileOpen() {
+void MainFrame::OnFileOpen(bool fromTray) {
     TovrikApp* app = TovrikApp::Get();
     if (!app || !app->IsServerConnected())
         return;
@@ -1169,11 +1212,17 @@ void MainFrame::OnFileOpen() {
         }
         return;
     }
+    if (fromTray && openDialog_) {
+        platform::BringWindowToTop(*openDialog_);
+        return;
+    }
     ApplicationOpenImageServices services(manager, app->GetViewShell());
     int result = platform::IDCANCEL;
     {
         OpenDialog dialog(services, this);
+        platform::Window* const outer = std::exchange(openDialog_, &dialog);
         result = dialog.DoModal();
+        openDialog_ = outer;
     }
     // Other programs' documents have no object server here: opening one reports the failure.
     if (result == OpenDialog::kOtherDocumentResult)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BaseImageMainFrame.h"
+#include "app/CommandRules.h"
 #include "app/LogonFlow.h"
 #include "app/WorkspaceSite.h"
 #include "lists/QueryResultList.h"
@@ -57,6 +58,12 @@ public:
         ID_PRINT = 32787,
         ID_EMAIL = 32795,
         ID_APP_ABOUT = 57664,
+        ID_COPY_IMAGE = 32803,
+        ID_SCREEN_1304 = 59160,
+        ID_SCREEN_2005 = 59161,
+        ID_SCREEN_1302 = 59162,
+        ID_SCREEN_1301 = 59163,
+        ID_ACT_ON_SCREEN_1301 = 59164,
     };
 
     // The four toolbar sizes, largest first, and the one loaded at start.
@@ -97,9 +104,11 @@ public:
     const std::vector<platform::MenuItem>* GetMenu() const { return menu_; }
     void SetMenu(const std::vector<platform::MenuItem>* menu) { menu_ = menu; }
     platform::ToolBarControl* GetToolBar() const;
-    // The commands whose state follows the program's (at idle time): the Email button is enabled
-    // while there is a mail manager, mail is enabled and a mail program is installed.
+    // The toolbar buttons of the commands with an enable rule follow it (at idle time).
     void UpdateCommandStates();
+    CommandConditions GetCommandConditions();
+    // A disabled command does nothing, whether it comes from a key, a menu or a message.
+    bool IsCommandEnabled(platform::UINT command);
     // How often idle time looks for the mail program on the PATH again.
     static constexpr int64_t kMailProgramCheckMs = 5000;
     CScalableToolBar* GetScalableToolBar() const { return toolBar_.get(); }
@@ -143,8 +152,9 @@ public:
     // Empties the workspace list and asks the server for it again.
     void RequestWorkspaceList();
     // The Open command: the open-image dialog while connected; with "Administrative" set, Shift+Alt
-    // opens every stock screen and Ctrl+Alt brings up every running image instead.
-    void OnFileOpen();
+    // opens every stock screen and Ctrl+Alt brings up every running image instead. From the tray,
+    // an open-image dialog already running is brought forward instead of a second one.
+    void OnFileOpen(bool fromTray = false);
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
@@ -214,6 +224,8 @@ private:
     // Saves the open images (as "Last", or quietly under the current name) and closes once the
     // save has ended; false when no save could start.
     bool SaveAndClose(bool asLast);
+    // A mail manager, mail enabled and a mail program found by the last look.
+    bool IsMailAvailable();
 
     class VersionCompletion;
     // The client version check of the first logon has its answer.
@@ -247,6 +259,7 @@ private:
     const std::vector<platform::MenuItem>* menu_ = nullptr;
     bool quitting_ = false;
     bool floating_ = false;
+    platform::Window* openDialog_ = nullptr;
     LogonFlow logon_{*this};
     // The user name and password digest of the last logon.
     std::string userName_;

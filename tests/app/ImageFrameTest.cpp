@@ -15,6 +15,8 @@
 #include "app/WorkstationSettings.h"
 #include "app/clsCaptionManager.h"
 
+#include "WorkspaceTestSupport.h"
+
 #include "../common/ReferencePicture.h"
 #include "../dialogs/ServerBankTestFolder.h"
 #include "platform/Clock.h"
@@ -105,9 +107,19 @@ protected:
         SizeImageArea(700, 500);
     }
     void TearDown() override {
+        if (tabWindow_)
+            app_.GetWorkspaceManager()->RemoveWindowFromTabs(tabWindow_.get());
         platform::SetMessageBoxHandler(nullptr);
         platform::SetKeyStateReader(nullptr);
         platform::SetClock(nullptr);
+    }
+
+    // Tiling needs windows on the current workspace tab; the frames of these tests have views of
+    // their own, so one workspace window stands on the tab for them.
+    void PutWindowOnCurrentTab() {
+        tabWindow_ = std::make_unique<testing::FakeWorkspaceWindow>(nullptr, RECT{0, 0, 10, 10}, 1234, GuidString());
+        ASSERT_TRUE(app_.GetWorkspaceManager()->AddImageWindow(
+            tabWindow_.get(), app_.GetWorkspaceManager()->GetCurrentTabIndex(), nullptr));
     }
 
     // Makes the main frame's image area exactly that size.
@@ -151,6 +163,7 @@ protected:
     TovrikApp app_{{"TovrikWorkstation"}};
     MainFrame* frame_ = nullptr;
     TovrikDocTemplate template_{[] { return std::make_unique<RecordingImageView>(); }};
+    std::unique_ptr<testing::FakeWorkspaceWindow> tabWindow_;
 };
 
 RECT PlacedAt(ImageChildFrame* frame) {
@@ -163,7 +176,11 @@ TEST_F(ImageFrameTest, TileImagesPacksThreeEqualWindowsAsTheTilerDoes) {
     ImageChildFrame* a = Open(RECT{50, 50, 351, 251}, "A");
     ImageChildFrame* b = Open(RECT{60, 60, 361, 261}, "B");
     ImageChildFrame* c = Open(RECT{70, 70, 371, 271}, "C");
-    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
+    // With no window on the current tab the command, and its key, do nothing.
+    frame_->SendMessage(platform::WM_COMMAND, (1u << 16) | MainFrame::ID_TILE_IMAGES);
+    EXPECT_EQ(PlacedAt(c), (RECT{70, 70, 371, 271}));
+    PutWindowOnCurrentTab();
+    frame_->SendMessage(platform::WM_COMMAND, (1u << 16) | MainFrame::ID_TILE_IMAGES);
     EXPECT_EQ(PlacedAt(c), (RECT{-1, -1, 300, 200}));
     EXPECT_EQ(PlacedAt(b), (RECT{-1, 199, 300, 400}));
     EXPECT_EQ(PlacedAt(a), (RECT{299, -1, 600, 200}));
@@ -171,9 +188,23 @@ TEST_F(ImageFrameTest, TileImagesPacksThreeEqualWindowsAsTheTilerDoes) {
     EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), a);
 }
 
+TEST_F(ImageFrameTest, TheCloseCommandClosesTheActiveImage) {
+    ImageChildFrame* first = Open(RECT{10, 10, 311, 211}, "First");
+    ImageChildFrame* second = Open(RECT{20, 20, 321, 221}, "Second");
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), second);
+    const platform::HWND closed = second->GetSafeHwnd();
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_CLOSE);
+    EXPECT_TRUE(platform::Window::IsWindow(closed));
+    PutWindowOnCurrentTab();
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_CLOSE);
+    EXPECT_FALSE(platform::Window::IsWindow(closed));
+    EXPECT_TRUE(platform::Window::IsWindow(first->GetSafeHwnd()));
+}
+
 TEST_F(ImageFrameTest, AnOversizeWindowStandsAloneAndTheNextLayerIsOffset) {
     ImageChildFrame* big = Open(RECT{10, 10, 811, 611}, "Big");
     ImageChildFrame* small = Open(RECT{20, 20, 321, 221}, "Small");
+    PutWindowOnCurrentTab();
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
     EXPECT_EQ(PlacedAt(big), (RECT{-1, -1, 800, 600}));
     EXPECT_EQ(PlacedAt(small), (RECT{24, 24, 325, 225}));
@@ -530,6 +561,7 @@ TEST_F(ImageFrameTest, TheMainFrameWithTwoTiledImagesMatchesItsPicture) {
     Open(RECT{150, 120, 401, 321}, "Deal Blotter");
     quotes->CreateCaptionManager(1);
     quotes->SetCaptionButtonValue(1, 250);
+    PutWindowOnCurrentTab();
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
     platform::GuiApplication::ProcessPendingMessages();
     const RECT client = frame_->GetClientRect();

@@ -5,7 +5,9 @@
 #include "app/MainFrameMessage.h"
 #include "app/OptionsDialog.h"
 #include "app/OfflineServerHost.h"
+#include "app/ImageChildFrame.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikDocTemplate.h"
 #include "app/WorkstationSettings.h"
 #include "app/TovrikImageView.h"
 #include "app/WorkspaceManager.h"
@@ -30,6 +32,8 @@
 #include "views/PropertiesDialogBar.h"
 #include "views/ViewActionList.h"
 
+#include "WorkspaceTestSupport.h"
+
 #include "../dialogs/ServerBankTestFolder.h"
 #include "../common/ReferencePicture.h"
 #include "platform/Clock.h"
@@ -39,6 +43,7 @@
 #include "platform/gui/DesktopOpener.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
@@ -487,6 +492,10 @@ public:
                          (name ? " named" : "") + values);
         return true;
     }
+    bool ActivateImageByGuid(const GuidString& image, bool show) override {
+        opened.push_back("activate " + image.GetText() + (show ? " shown" : ""));
+        return true;
+    }
     std::vector<std::string> opened;
 };
 
@@ -737,6 +746,127 @@ TEST_F(MainFrameTest, TheEmailButtonIsEnabledOnlyWithAMailManagerAndAMailProgram
     frame_->UpdateCommandStates();
     EXPECT_EQ(bar->IsButtonEnabled(MainFrame::ID_EMAIL), MailManager::IsMailClientInstalled());
     MailManager::DeleteInstance();
+}
+
+// What an accelerator sends: the command with 1 in the high word.
+constexpr platform::WPARAM Key(platform::UINT command) {
+    return (platform::WPARAM{1} << 16) | command;
+}
+
+TEST_F(MainFrameTest, TheAcceleratorTableBindsEachKeyToItsCommand) {
+    const std::vector<std::pair<std::string, platform::WPARAM>> expected{
+        {"Ctrl+C", Key(32803)}, {"Ctrl+E", Key(32782)},   {"Ctrl+L", Key(32783)}, {"Ctrl+M", Key(32795)},
+        {"Ctrl+N", Key(32797)}, {"Ctrl+O", Key(57601)},   {"Ctrl+P", Key(32787)}, {"Ctrl+Q", Key(57665)},
+        {"Ctrl+S", Key(32804)}, {"Ctrl+T", Key(32790)},   {"Ctrl+V", Key(32802)}, {"F1", Key(57670)},
+        {"Shift+F1", Key(57669)}, {"Ctrl+W", Key(32777)}, {"Ctrl+Z", Key(32791)}, {"F3", Key(59160)},
+        {"F7", Key(59161)},     {"F8", Key(59162)},       {"Num++", Key(59163)},  {"+", Key(59163)},
+        {"Alt+X", Key(59164)},
+    };
+    // Ctrl+O is in the table twice; the first entry wins.
+    EXPECT_EQ(platform::InstalledAccelerators(*frame_), expected);
+}
+
+TEST_F(MainFrameTest, DisabledCommandsGreyTheirButtonsAndMenuItemsAndTheirKeysDoNothing) {
+    platform::ToolBarControl* bar = frame_->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    auto enabledButtons = [&] {
+        frame_->UpdateCommandStates();
+        std::vector<std::string> names;
+        for (const auto& [command, text] : MainFrame::ToolbarButtons()) {
+            if (bar->IsButtonEnabled(command))
+                names.push_back(text);
+        }
+        return names;
+    };
+    // Not connected, no window on the tab, no document, no mail.
+    EXPECT_EQ(enabledButtons(), (std::vector<std::string>{"Lock Image", "Move Images", "Size Images", "Toggle Zoom",
+                                                          "View Manager", "Options", "Exit", "Help"}));
+    frame_->SendMessage(MainFrameMessage::TrayNotify, MainFrame::kTrayIconId, platform::WM_CONTEXTMENU);
+    EXPECT_EQ(platform::OpenPopupMenuTexts(true), (std::vector<std::string>{"Show ToollBar", "Hide ToolBar", "Exit"}));
+    platform::CloseOpenPopupMenu();
+
+    WorkspaceManager& workspaces = *app_.GetWorkspaceManager();
+    testing::FakeWorkspaceWindow window(nullptr, platform::RECT{0, 0, 10, 10}, 7, GuidString());
+    ASSERT_TRUE(workspaces.AddImageWindow(&window, 1, nullptr));
+    ASSERT_TRUE(workspaces.SwitchToTab(1));
+    EXPECT_EQ(enabledButtons(),
+              (std::vector<std::string>{"Close", "Lock Image", "Move Images", "Size Images", "Tile Images",
+                                        "Toggle Zoom", "Send", "Print", "View Manager", "Options", "Exit", "Help"}));
+    // Another tab, another set of windows.
+    ASSERT_TRUE(workspaces.SwitchToTab(2));
+    EXPECT_FALSE(frame_->IsCommandEnabled(MainFrame::ID_SEND));
+    workspaces.RemoveWindowFromTabs(&window);
+
+    // Save Workspace needs an open document and the workspace commands; its key does nothing
+    // without them.
+    int saveDialogs = 0;
+    platform::ModalLoop::SetScript([&](platform::Window& shown) {
+        if (auto* dialog = dynamic_cast<SaveWorkspaceDlg*>(&shown)) {
+            ++saveDialogs;
+            dialog->EndDialog(platform::IDCANCEL);
+        }
+    });
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SAVE_WORKSPACE));
+    EXPECT_EQ(saveDialogs, 0);
+    ImageChildFrame* document = app_.GetImageTemplate().OpenImage(frame_, platform::RECT{0, 0, 200, 100}, "Doc");
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(frame_->IsCommandEnabled(MainFrame::ID_SAVE_WORKSPACE));
+    WorkspaceSite::Get()->EnableWorkspaceCommands(false);
+    EXPECT_FALSE(bar->IsButtonEnabled(MainFrame::ID_SAVE_WORKSPACE));
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SAVE_WORKSPACE));
+    EXPECT_EQ(saveDialogs, 0);
+    WorkspaceSite::Get()->EnableWorkspaceCommands(true);
+    EXPECT_TRUE(bar->IsButtonEnabled(MainFrame::ID_SAVE_WORKSPACE));
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SAVE_WORKSPACE));
+    EXPECT_EQ(saveDialogs, 1);
+    // Load Workspace stays off without a logged-on session.
+    EXPECT_FALSE(bar->IsButtonEnabled(MainFrame::ID_LOAD_WORKSPACE));
+    platform::ModalLoop::SetScript(nullptr);
+    document->DestroyWindow();
+}
+
+TEST_F(MainFrameTest, TheScreenKeysBringUpTheScreenOnTheTabOrOpenIt) {
+    RecordingViewManager recorder;
+    BaseViewManager* kept = app_.GetViewManager(BaseApp::kDefaultServer);
+    app_.SetViewManager(&recorder, BaseApp::kDefaultServer);
+    GuidString guid;
+    guid.SetFromString("13041304-0000-0000-0000-000000000001");
+    testing::FakeWorkspaceWindow window(nullptr, platform::RECT{0, 0, 10, 10}, 1304, guid);
+    WorkspaceManager& workspaces = *app_.GetWorkspaceManager();
+
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_1304));
+    ASSERT_TRUE(workspaces.AddImageWindow(&window, workspaces.GetCurrentTabIndex(), nullptr));
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_1304));
+    workspaces.RemoveWindowFromTabs(&window);
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_1301));
+    // Without an image of screen 1301 there is no value to hand on: the screens open for none.
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_2005));
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_1302));
+    // Alt+X needs the active image to be screen 1301.
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_ACT_ON_SCREEN_1301));
+
+    app_.SetViewManager(kept, BaseApp::kDefaultServer);
+    EXPECT_EQ(recorder.opened,
+              (std::vector<std::string>{"1304 V-1 0 0 shown", "activate " + guid.GetText() + " shown",
+                                        "1301 V-1 0 0 shown", "2005 V-1 0 0 shown named", "1302 V-1 0 0 shown named"}));
+}
+
+TEST_F(MainFrameTest, WithoutASessionACloseAfterSavingClosesAtOnceWithoutAsking) {
+    askedCount = 0;
+    const platform::HWND hwnd = frame_->GetSafeHwnd();
+    frame_->SendMessage(platform::WM_CLOSE, 1, 0);
+    EXPECT_EQ(askedCount, 0);
+    EXPECT_FALSE(platform::Window::IsWindow(hwnd));
+}
+
+TEST_F(MainFrameTest, TheTrayExitClosesWithoutTheQuitQuestion) {
+    frame_->EnterFloatingMode();
+    askedCount = 0;
+    const platform::HWND hwnd = frame_->GetSafeHwnd();
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_EXIT);
+    EXPECT_EQ(askedCount, 0);
+    EXPECT_FALSE(platform::Window::IsWindow(hwnd));
+    EXPECT_FALSE(frame_->HasTrayIcon());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikDocTemplate.h"
 #include "app/TovrikViewManager.h"
 #include "app/WorkspaceWindow.h"
 #include "../common/ReferencePicture.h"
@@ -22,15 +23,20 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/LogonLayouts.h"
+#include "dialogs/OpenDialog.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/WorkspaceDialogs.h"
 #include "dialogs/WorkspaceLayouts.h"
 #include "fields/BaseField.h"
+#include "fields/ButtonField.h"
+#include "fields/FieldType.h"
+#include "fields/ValueField.h"
 #include "fields/FieldList.h"
-#include "net/MessageTypes.h"
 #include "net/ImageClientRequestMessage.h"
+#include "net/MessageTypes.h"
 #include "net/PersistentObjectRequestMessage.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
@@ -49,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -228,8 +235,13 @@ protected:
         return names;
     }
 
-    // Runs the Save Workspace command with the name typed into the dialog.
+    // Runs the Save Workspace command with the name typed into the dialog. The command needs an
+    // open document: one without an image is opened first when there is none.
     void SaveThroughDialog(const std::string& name) {
+        if (ImageChildFrame::AllFrames().empty()) {
+            ASSERT_NE(program_->GetImageTemplate().OpenImage(frame_, platform::RECT{10, 10, 210, 110}, "Document"),
+                      nullptr);
+        }
         onDialog_ = [name](platform::Window& window) {
             auto* dialog = dynamic_cast<SaveWorkspaceDlg*>(&window);
             ASSERT_NE(dialog, nullptr);
@@ -660,6 +672,159 @@ TEST_F(WorkspaceServerTest, ClosingDuringALoadStopsAfterTheImageInHand) {
     ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
     EXPECT_EQ(opener_.opened.size(), 1u);
     EXPECT_EQ(opener_.reports, 0);
+}
+
+constexpr platform::WPARAM Key(platform::UINT command) {
+    return (platform::WPARAM{1} << 16) | command;
+}
+
+TEST_F(WorkspaceServerTest, AConnectedCloseSavesQuietlyAndClosesWhenTheSaveHasEnded) {
+    Start();
+    boxes_.clear();
+    server_.HoldNext(MessageType::kPersistentObjectRequest, PersistentObjectOp::UpdateObject);
+    frame_->PostMessage(platform::WM_CLOSE, 1, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ObjectRequests(PersistentObjectOp::UpdateObject) == 1; }));
+    platform::GuiApplication::ProcessPendingMessages();
+    // The frame waits for the answer; meanwhile the close box has nothing to ask.
+    EXPECT_NE(frame_->GetSafeHwnd(), 0u);
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::InstanceProbe), 1);
+    frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_NE(frame_->GetSafeHwnd(), 0u);
+    EXPECT_GT(server_.ReleaseHeld(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(server_.FindObjectByName(kWorkspaceType, WorkspaceFlows::kDefaultName).has_value());
+    EXPECT_FALSE(server_.FindObjectByName(kWorkspaceType, WorkspaceFlows::kLastName).has_value());
+}
+
+TEST_F(WorkspaceServerTest, CancelInTheQuitQuestionKeepsTheProgramRunningAndACloseAtOnceSavesNothing) {
+    Start();
+    boxes_.clear();
+    answer_ = platform::IDCANCEL;
+    frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return boxes_.size() == 1; }));
+    EXPECT_EQ(boxes_[0], "Quit TOVRIK: Do you really want to quit The TOVRIK?");
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_NE(frame_->GetSafeHwnd(), 0u);
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::InstanceProbe), 0);
+    EXPECT_TRUE(program_->IsServerConnected());
+
+    frame_->PostMessage(platform::WM_CLOSE, 0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(ObjectRequests(PersistentObjectOp::UpdateObject), 0u);
+}
+
+TEST_F(WorkspaceServerTest, CopyImagePutsAPictureOfTheActiveImageOnTheClipboardAndWritesNoFile) {
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
+    auto* frame = dynamic_cast<ImageChildFrame*>(view->GetParent());
+    ASSERT_NE(frame, nullptr);
+    frame->Activate();
+    ASSERT_TRUE(platform::Clipboard::SetText("before"));
+    const std::filesystem::path file = std::filesystem::current_path() / "TovrikImage.jpg";
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_COPY_IMAGE));
+    std::unique_ptr<platform::Bitmap> picture = platform::Clipboard::GetBitmap();
+    ASSERT_NE(picture, nullptr);
+    // The view with its title bar under the caption and the header.
+    const platform::RECT shown = frame->GetWindowRect();
+    EXPECT_GE(picture->GetWidth(), view->GetClientRect().Width());
+    EXPECT_GT(picture->GetHeight(), shown.Height());
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Screen 1301 names an instrument in field 100 and has a push button 5352; screen 2005 takes
+// an instrument in field 150.
+void AddInstrumentScreens(testing::ScriptedServer& server) {
+    FieldList instrument(1301);
+    instrument.SetTitle("Instrument");
+    auto* name = new ValueField(100, &instrument, FT_STRING);
+    name->SetRect(10, 10, 200, ValueField::kValueFieldHeight);
+    name->SetStringValue("EUR/USD");
+    auto* act = new ButtonField(5352, &instrument, FT_PUSHBUTTON);
+    act->SetRect(10, 40, 90, 23);
+    act->SetTitle("Go");
+    act->SetEnabled(true);
+    ASSERT_TRUE(server.Screens().AddFile(testing::FixtureScreens::SaveInterfaceFile(instrument, 1301, 1)));
+    FieldList detail(2005);
+    detail.SetTitle("Detail");
+    auto* target = new ValueField(150, &detail, FT_STRING);
+    target->SetRect(10, 10, 200, ValueField::kValueFieldHeight);
+    target->SetStringValue("none");
+    ASSERT_TRUE(server.Screens().AddFile(testing::FixtureScreens::SaveInterfaceFile(detail, 2005, 1)));
+}
+
+TovrikView* LiveViewOfScreen(WorkspaceManager& manager, int tab, int screenId) {
+    for (WorkspaceWindow* window : manager.GetTab(tab)->GetWindows()) {
+        if (auto* view = dynamic_cast<TovrikView*>(window);
+            view && view->GetScreenId() == screenId && view->GetUpdateSequence() > 0)
+            return view;
+    }
+    return nullptr;
+}
+
+TEST_F(WorkspaceServerTest, F7HandsTheInstrumentOfScreen1301ToScreen2005AndAltXActsOnScreen1301) {
+    ASSERT_NO_FATAL_FAILURE(AddInstrumentScreens(server_));
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_1301));
+    TovrikView* instrument = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (instrument = LiveViewOfScreen(Manager(), 0, 1301)) != nullptr; }));
+    // '+' again brings up the one on the tab rather than opening another.
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_1301));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(Manager().GetTab(0)->GetWindowCount(), 1);
+
+    // No image of 2005 yet: one opens for the instrument.
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_2005));
+    TovrikView* detail = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (detail = LiveViewOfScreen(Manager(), 0, 2005)) != nullptr; }));
+    const BaseField* target = detail->GetImageFields()->FindField(150);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetText(), "none");
+
+    // Now it runs: the instrument goes into its field and out to the server, which sends it back.
+    const size_t before = server_.GetTranscript().Of(MessageType::kImageClientRequest,
+                                                     ImageRequestCode::ManualUpdate).size();
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_2005));
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::ManualUpdate, before + 1));
+    EXPECT_EQ(target->GetText(), "EUR/USD");
+    EXPECT_EQ(Manager().GetTab(0)->GetWindowCount(), 2);
+
+    // Alt+X presses the button of the active screen 1301, and only of that one.
+    auto* detailFrame = dynamic_cast<ImageChildFrame*>(detail->GetParent());
+    ASSERT_NE(detailFrame, nullptr);
+    detailFrame->Activate();
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_ACT_ON_SCREEN_1301));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate).size(),
+              before + 1);
+    auto* instrumentFrame = dynamic_cast<ImageChildFrame*>(instrument->GetParent());
+    ASSERT_NE(instrumentFrame, nullptr);
+    instrumentFrame->Activate();
+    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_ACT_ON_SCREEN_1301));
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::ManualUpdate, before + 2));
+}
+
+TEST_F(WorkspaceServerTest, TheTraysOpenBringsForwardTheOpenDialogThatRunsRatherThanASecondOne) {
+    Start();
+    int openDialogs = 0;
+    onDialog_ = [&](platform::Window& window) {
+        if (!dynamic_cast<OpenDialog*>(&window) || ++openDialogs > 1)
+            return;
+        frame_->PostMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_OPEN);
+        platform::GuiApplication::ProcessPendingMessages();
+    };
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_OPEN);
+    EXPECT_EQ(openDialogs, 1);
+    onDialog_ = nullptr;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QShortcut>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -15,22 +16,25 @@ namespace TheTovrik::platform {
 namespace {
 
 constexpr UINT kAcceleratorSource = 1;
+constexpr const char* kCommandProperty = "tovrikCommand";
 constexpr UINT VK_ADD = 0x6B;
 constexpr UINT VK_OEM_PLUS = 0xBB;
 
 QPointer<QMenu> openPopup;
 
-void AddItems(QMenu& menu, Window& owner, const std::vector<MenuItem>& items) {
+void AddItems(QMenu& menu, Window& owner, const std::vector<MenuItem>& items,
+              const std::function<bool(UINT)>& enabled) {
     for (const MenuItem& item : items) {
         if (!item.popup.empty()) {
-            AddItems(*menu.addMenu(ToQString(item.text)), owner, item.popup);
+            AddItems(*menu.addMenu(ToQString(item.text)), owner, item.popup, enabled);
         } else if (item.id == 0) {
             menu.addSeparator();
         } else {
             const HWND target = owner.GetSafeHwnd();
             const UINT id = item.id;
-            QObject::connect(menu.addAction(ToQString(item.text)), &QAction::triggered, &menu,
-                             [target, id] { PostMessage(target, WM_COMMAND, id, 0); });
+            QAction* action = menu.addAction(ToQString(item.text));
+            action->setEnabled(!enabled || enabled(id));
+            QObject::connect(action, &QAction::triggered, &menu, [target, id] { PostMessage(target, WM_COMMAND, id, 0); });
         }
     }
 }
@@ -72,20 +76,23 @@ QKeySequence Sequence(const Accelerator& accelerator) {
 
 } // namespace
 
-void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT screen) {
+void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT screen,
+                    const std::function<bool(UINT)>& enabled) {
     CloseOpenPopupMenu();
     auto* menu = new QMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    AddItems(*menu, owner, items);
+    AddItems(*menu, owner, items, enabled);
     openPopup = menu;
     menu->popup(QPoint(screen.x, screen.y));
 }
 
-std::vector<std::string> OpenPopupMenuTexts() {
+std::vector<std::string> OpenPopupMenuTexts(bool enabledOnly) {
     std::vector<std::string> texts;
     if (openPopup && openPopup->isVisible()) {
-        for (QAction* action : openPopup->actions())
-            texts.push_back(FromQString(action->text()));
+        for (QAction* action : openPopup->actions()) {
+            if (!enabledOnly || action->isEnabled())
+                texts.push_back(FromQString(action->text()));
+        }
     }
     return texts;
 }
@@ -111,9 +118,21 @@ void InstallAccelerators(Window& frame, const std::vector<Accelerator>& table) {
         auto* shortcut = new QShortcut(sequence, top);
         const HWND target = frame.GetSafeHwnd();
         const WPARAM wParam = (kAcceleratorSource << 16) | accelerator.command;
+        shortcut->setProperty(kCommandProperty, QVariant::fromValue<qulonglong>(wParam));
         QObject::connect(shortcut, &QShortcut::activated, shortcut,
                          [target, wParam] { SendMessage(target, WM_COMMAND, wParam, 0); });
     }
+}
+
+std::vector<std::pair<std::string, WPARAM>> InstalledAccelerators(Window& frame) {
+    std::vector<std::pair<std::string, WPARAM>> bound;
+    WindowWidget* widget = WindowWidget::Of(frame);
+    if (!widget)
+        return bound;
+    for (QShortcut* shortcut : widget->window()->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+        bound.emplace_back(FromQString(shortcut->key().toString(QKeySequence::PortableText)),
+                           static_cast<WPARAM>(shortcut->property(kCommandProperty).toULongLong()));
+    return bound;
 }
 
 } // namespace TheTovrik::platform

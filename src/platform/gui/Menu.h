@@ -3,7 +3,9 @@
 #include "platform/gui/GuiTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik::platform {
@@ -18,10 +20,13 @@ struct MenuItem {
 };
 
 // Shows the items as a popup menu at a screen point; the item the user picks reaches the owner
-// as WM_COMMAND with its id. Returns at once; the menu closes itself.
-void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT screen);
-// The popup menu shown last, while it is open: its item texts, for tests; empty when none is open.
-std::vector<std::string> OpenPopupMenuTexts();
+// as WM_COMMAND with its id. Items the predicate refuses are greyed. Returns at once; the menu
+// closes itself.
+void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT screen,
+                    const std::function<bool(UINT)>& enabled = {});
+// The popup menu shown last, while it is open: its item texts (only the enabled ones when asked),
+// for tests; empty when none is open.
+std::vector<std::string> OpenPopupMenuTexts(bool enabledOnly = false);
 void CloseOpenPopupMenu();
 
 // A key accelerator as the platform's tables hold one.
@@ -41,5 +46,8 @@ inline constexpr uint8_t FALT = 0x10;
 // WM_COMMAND with the command id (1 in the high word, as from an accelerator). Earlier bindings of
 // the window are replaced; the first entry of a key wins.
 void InstallAccelerators(Window& frame, const std::vector<Accelerator>& table);
+// The keys bound to the window as "Ctrl+O", "Shift+F1", "Num++", with the WM_COMMAND wParam
+// each sends, in the table's order; for tests.
+std::vector<std::pair<std::string, WPARAM>> InstalledAccelerators(Window& frame);
 
 } // namespace TheTovrik::platform
