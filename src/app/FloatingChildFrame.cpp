@@ -1,5 +1,6 @@
 #include "app/FloatingChildFrame.h"
 
+#include "app/MainFrame.h"
 #include "app/TovrikApp.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/WindowStacking.h"
@@ -26,6 +27,12 @@ platform::RECT FloatingChildFrame::GetArea() const {
 }
 
 void FloatingChildFrame::PlaceOnTop() {
+    // A floating frame is no child of the main frame, yet the main frame's commands and keys
+    // (Close, Toggle Zoom, Lock Image) are meant for the image the user works with.
+    if (TovrikApp* app = TovrikApp::Get()) {
+        if (MainFrame* main = app->GetFrame())
+            main->SetActiveChild(this);
+    }
     platform::BringWindowToTop(*this);
 }
 

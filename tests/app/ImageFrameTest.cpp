@@ -666,6 +666,24 @@ TEST_F(ImageViewFrameTest, CtrlZStepsThroughTheWorkstationsZoomPresets) {
     EXPECT_EQ(frame->GetWindowRect(), normal);
 }
 
+// The toolbar and the keys belong to the main frame; their image commands reach the floating
+// frame the user works with.
+TEST_F(FloatingFrameTest, TheMainFramesImageCommandsReachTheActiveFloatingFrame) {
+    TovrikDocTemplate images{[] { return std::make_unique<TovrikImageView>(); }};
+    ImageChildFrame* first = images.OpenImage(frame_, RECT{100, 100, 400, 300}, "First");
+    ImageChildFrame* second = images.OpenImage(frame_, RECT{500, 100, 800, 300}, "Second");
+    ASSERT_NE(dynamic_cast<FloatingChildFrame*>(second), nullptr);
+    EXPECT_EQ(frame_->GetActiveFrame(), second);
+    first->Activate();
+    ASSERT_EQ(frame_->GetActiveFrame(), first);
+    auto* view = dynamic_cast<TovrikImageView*>(first->GetView());
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayFieldList(std::make_unique<FieldList>(42), nullptr);
+    view->GetDisplayFieldList()->GetRootField().SetRect(0, 0, 200, 100);
+    frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    EXPECT_EQ(view->GetZoomPreset(), 1);
+}
+
 TEST_F(FloatingFrameTest, AZoomPresetRestoresAMaximizedFloatingFrameAndMinimizingIsAPreset) {
     TovrikDocTemplate images{[] { return std::make_unique<TovrikImageView>(); }};
     ImageChildFrame* frame = images.OpenImage(frame_, RECT{100, 100, 400, 300}, "Floating");
