@@ -210,12 +210,19 @@ public:
     }
 };
 
+// A second registry of the stack, whose type 2002 cannot be read.
+struct ThrowingRegistry {
+    MessageTypeRegistry registry;
+    explicit ThrowingRegistry(BuilderStack& stack) {
+        registry.Register(std::make_unique<ThrowingPrototype>());
+        stack.registry.List().Add(&registry);
+    }
+};
+
 TEST(DefaultMessageBuilderTest, AFrameTheRegistryCannotReadIsLoggedAndDropped) {
     RecordingLog log;
     BuilderStack stack;
-    MessageTypeRegistry throwing;
-    throwing.Register(std::make_unique<ThrowingPrototype>());
-    stack.registry.List().Add(&throwing);
+    ThrowingRegistry throwing(stack);
     EXPECT_TRUE(stack.wire->Receive(Concat(Frame(2002, 0), Frame(2000, 0))));
     auto got = stack.entry.Take();
     ASSERT_EQ(got.size(), 1u);
@@ -230,9 +237,7 @@ TEST(DefaultMessageBuilderTest, AFrameTheRegistryCannotReadIsLoggedAndDropped) {
 TEST(DefaultMessageBuilderTest, FramesLargerThanAReadArriveIntact) {
     RecordingLog log;
     BuilderStack stack;
-    MessageTypeRegistry throwing;
-    throwing.Register(std::make_unique<ThrowingPrototype>());
-    stack.registry.List().Add(&throwing);
+    ThrowingRegistry throwing(stack);
     const std::vector<Bytes> frames = {Frame(2000, 1, Body(200'000, 3)), Frame(2001, 2, Body(600, 4)),
                                        Frame(2002, 3, Body(90'000, 5)), Frame(3999, 4, Body(70'000, 6)),
                                        Frame(2000, 5, Body(5, 7))};
