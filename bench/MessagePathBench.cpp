@@ -1,7 +1,8 @@
 // The whole message path, BasicClient to BasicServer over loopback TCP, side by side with ZeroMQ
 // in the same run: one-way messages (our stack against PUSH/PULL) at 64 B, 1 KB, 16 KB and 256 KB,
-// and a 100 B request/reply (against REQ/REP) with its median and 99th percentile. The ratios
-// are printed at the end. Without ZeroMQ (libzmq3-dev) only our figures are measured.
+// the same through our encryption against PUSH/PULL with CURVE, and a 100 B request/reply
+// (against REQ/REP) with its median and 99th percentile. The ratios are printed at the end.
+// Without ZeroMQ (libzmq3-dev) only our figures are measured.
 #include "net/BasicClient.h"
 #include "net/BasicServer.h"
 #include "net/RegularDispatchEntry.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace TheTovrik {
@@ -54,14 +56,22 @@ void WaitFor(platform::WaitableEvent& event) {
     TimedWaitForMultipleObjects(events, platform::kInfinite, true);
 }
 
+// The filters both ends add to the transport: none, or the session handshake and encryption.
+struct Filters {
+    const char* suffix;
+    bool session;
+};
+constexpr Filters kPlain{"", false};
+constexpr Filters kEncrypted{"|S_SECURE_C", true};
+
 class BenchServer final : public BasicServer {
 public:
-    BenchServer() : BasicServer(nullptr, false) {
+    explicit BenchServer(Filters filters = kPlain) : BasicServer(nullptr, filters.session) {
         using Entry = RegularDispatchEntry<BenchServer, MessageObject*>;
         GetDispatcher().RegisterAnyCommand(kDataType, std::make_unique<Entry>(this, &BenchServer::OnData));
         GetDispatcher().RegisterAnyCommand(kRequestType, std::make_unique<Entry>(this, &BenchServer::OnRequest));
         SetPlainMessageFallback(true);
-        Listen("TCP:0:127.0.0.1");
+        Listen((std::string("TCP:0:127.0.0.1") + filters.suffix).c_str());
     }
     ~BenchServer() override { Shutdown(false); }
 
@@ -91,8 +101,9 @@ private:
 
 class BenchClient final : public BasicClient {
 public:
-    explicit BenchClient(uint16_t port)
-        : BasicClient(nullptr, ("TCP:127.0.0.1:" + std::to_string(port)).c_str(), false) {
+    explicit BenchClient(uint16_t port, Filters filters = kPlain)
+        : BasicClient(nullptr, ("TCP:127.0.0.1:" + std::to_string(port) + filters.suffix).c_str(),
+                      filters.session) {
         GetDispatcher().RegisterAnyCommand(
             kReplyType, std::make_unique<RegularDispatchEntry<BenchClient, MessageObject*>>(this, &BenchClient::OnReply));
         SetPlainMessageFallback(true);
@@ -127,11 +138,11 @@ void SetLatencies(benchmark::State& state, std::vector<double>& microseconds) {
     state.counters["p99_us"] = microseconds[microseconds.size() * 99 / 100];
 }
 
-void BM_StackOneWay(benchmark::State& state) {
+void RunStackOneWay(benchmark::State& state, Filters filters) {
     const auto size = static_cast<size_t>(state.range(0));
     const size_t count = MessagesPerIteration(size);
-    BenchServer server;
-    BenchClient client(server.GetListenPort());
+    BenchServer server(filters);
+    BenchClient client(server.GetListenPort(), filters);
     MessageObject message = MakeMessage(kDataType, size);
     const ConnectionId id = client.GetConnectionId();
     for (auto _ : state) {
@@ -141,6 +152,14 @@ void BM_StackOneWay(benchmark::State& state) {
         WaitFor(server.allReceived);
     }
     SetMessages(state, count, size);
+}
+
+void BM_StackOneWay(benchmark::State& state) {
+    RunStackOneWay(state, kPlain);
+}
+
+void BM_StackOneWayEncrypted(benchmark::State& state) {
+    RunStackOneWay(state, kEncrypted);
 }
 
 void BM_StackRequestReply(benchmark::State& state) {
@@ -167,13 +186,24 @@ std::string BoundEndpoint(void* socket) {
     return endpoint;
 }
 
-void BM_ZmqPushPull(benchmark::State& state) {
+void RunZmqPushPull(benchmark::State& state, bool curve) {
     const auto size = static_cast<size_t>(state.range(0));
     const size_t count = MessagesPerIteration(size);
     void* context = zmq_ctx_new();
     void* pull = zmq_socket(context, ZMQ_PULL);
-    zmq_bind(pull, "tcp://127.0.0.1:*");
     void* push = zmq_socket(context, ZMQ_PUSH);
+    if (curve) {
+        char serverPublic[41], serverSecret[41], clientPublic[41], clientSecret[41];
+        zmq_curve_keypair(serverPublic, serverSecret);
+        zmq_curve_keypair(clientPublic, clientSecret);
+        const int on = 1;
+        zmq_setsockopt(pull, ZMQ_CURVE_SERVER, &on, sizeof on);
+        zmq_setsockopt(pull, ZMQ_CURVE_SECRETKEY, serverSecret, 40);
+        zmq_setsockopt(push, ZMQ_CURVE_SERVERKEY, serverPublic, 40);
+        zmq_setsockopt(push, ZMQ_CURVE_PUBLICKEY, clientPublic, 40);
+        zmq_setsockopt(push, ZMQ_CURVE_SECRETKEY, clientSecret, 40);
+    }
+    zmq_bind(pull, "tcp://127.0.0.1:*");
     zmq_connect(push, BoundEndpoint(pull).c_str());
     platform::WaitableEvent allReceived{false, false};
     std::atomic<size_t> expected{0};
@@ -202,6 +232,18 @@ void BM_ZmqPushPull(benchmark::State& state) {
     zmq_close(pull);
     zmq_ctx_term(context);
     SetMessages(state, count, size);
+}
+
+void BM_ZmqPushPull(benchmark::State& state) {
+    RunZmqPushPull(state, false);
+}
+
+void BM_ZmqCurvePushPull(benchmark::State& state) {
+    if (!zmq_has("curve")) {
+        state.SkipWithError("this libzmq has no CURVE");
+        return;
+    }
+    RunZmqPushPull(state, true);
 }
 
 void BM_ZmqRequestReply(benchmark::State& state) {
@@ -247,9 +289,11 @@ void OneWaySizes(benchmark::internal::Benchmark* bench) {
 }
 
 BENCHMARK(BM_StackOneWay)->Apply(OneWaySizes);
+BENCHMARK(BM_StackOneWayEncrypted)->Apply(OneWaySizes);
 BENCHMARK(BM_StackRequestReply)->Iterations(kRoundTrips)->UseRealTime()->Unit(benchmark::kMicrosecond);
 #ifdef TOVRIK_HAVE_ZMQ
 BENCHMARK(BM_ZmqPushPull)->Apply(OneWaySizes);
+BENCHMARK(BM_ZmqCurvePushPull)->Apply(OneWaySizes);
 BENCHMARK(BM_ZmqRequestReply)->Iterations(kRoundTrips)->UseRealTime()->Unit(benchmark::kMicrosecond);
 #endif
 
@@ -267,11 +311,16 @@ public:
     void PrintRatios() const {
         std::printf("\nOur stack against ZeroMQ (messages per second: ours / theirs, higher is better;\n"
                     "latency: ours / theirs, lower is better)\n");
-        for (const char* size : {"64", "1024", "16384", "262144"}) {
-            const double ours = Value("BM_StackOneWay/" + std::string(size) + "/real_time", "items_per_second");
-            const double theirs = Value("BM_ZmqPushPull/" + std::string(size) + "/real_time", "items_per_second");
-            if (ours > 0 && theirs > 0)
-                std::printf("  one-way %7s B: %8.0f vs %8.0f msg/s  ratio %.2f\n", size, ours, theirs, ours / theirs);
+        for (const auto& [label, ourRun, theirRun] :
+             {std::tuple{"one-way", "BM_StackOneWay/", "BM_ZmqPushPull/"},
+              std::tuple{"encrypted vs CURVE", "BM_StackOneWayEncrypted/", "BM_ZmqCurvePushPull/"}}) {
+            for (const char* size : {"64", "1024", "16384", "262144"}) {
+                const double ours = Value(ourRun + std::string(size) + "/real_time", "items_per_second");
+                const double theirs = Value(theirRun + std::string(size) + "/real_time", "items_per_second");
+                if (ours > 0 && theirs > 0)
+                    std::printf("  %s %7s B: %8.0f vs %8.0f msg/s  ratio %.2f\n", label, size, ours, theirs,
+                                ours / theirs);
+            }
         }
         for (const char* percentile : {"p50_us", "p99_us"}) {
             const double ours = Value("BM_StackRequestReply/iterations:20000/real_time", percentile);

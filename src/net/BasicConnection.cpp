@@ -399,6 +399,10 @@ StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* liste
         KQ_LOG(LogId::ErrorDetail, "NET: Invalid URL detected: " + url);
     if (!bottom)
         return nullptr;
+    // Received messages go to the dispatcher: an accepted stack whose reads complete on the
+    // dispatcher thread hands them over without waking a second thread for each.
+    if (auto* protocol = dynamic_cast<ProtocolImpl*>(bottom.get()); protocol && listener && !window_)
+        protocol->CompleteReadsOn(GetDispatcher().GetTaskQueue());
     // From here on the transport owns the stack and deletes it some time after Destroy.
     StackElement* transport = bottom.release();
     if (!transport->IsValid() || !transport->Start()) {

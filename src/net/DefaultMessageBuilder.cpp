@@ -5,6 +5,7 @@
 #include "util/Logger.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -95,7 +96,9 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
                 StartHeader();
                 continue;
             }
+            // The checked size bounds the room taken; the frame's bytes never move once written.
             frame_.SetSize(0);
+            frame_.Reserve(static_cast<int32_t>(expectedSize_));
             frame_.Write(header_, MessageObject::kHeaderSize);
         }
         const int32_t wanted = static_cast<int32_t>(expectedSize_) - frame_.GetSize();
@@ -103,7 +106,7 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
         frame_.Write(data + position, n);
         position += n;
         if (n == wanted) {
-            ConstructMessage(frame_.GetBuffer(), synch);
+            ConstructAssembledMessage(synch);
             StartHeader();
         }
     }
@@ -113,16 +116,40 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
     return true;
 }
 
-void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, bool synch) {
-    if (!registryList_)
-        return;
-    std::unique_ptr<MessageObject> message;
-    try {
-        message = registryList_->CreateMessage(frame, static_cast<int32_t>(expectedSize_));
-    } catch (...) {
-        KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
+// A frame gathered from several blocks: its message takes the frame's block rather than a copy.
+void DefaultMessageBuilder::ConstructAssembledMessage(bool synch) {
+    const int32_t size = frame_.GetSize();
+    uint8_t* block = frame_.TakeHeapBlock();
+    if (!block) {
+        ConstructMessage(frame_.GetBuffer(), synch);
         return;
     }
+    std::unique_ptr<MessageObject> message;
+    {
+        ReceivedFrameLease lease(block, size);
+        message = MakeMessage(block);
+        if (!lease.Taken())
+            std::free(block);
+    }
+    PassUp(std::move(message), synch);
+}
+
+std::unique_ptr<MessageObject> DefaultMessageBuilder::MakeMessage(const uint8_t* frame) {
+    if (!registryList_)
+        return nullptr;
+    try {
+        return registryList_->CreateMessage(frame, static_cast<int32_t>(expectedSize_));
+    } catch (...) {
+        KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
+        return nullptr;
+    }
+}
+
+void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, bool synch) {
+    PassUp(MakeMessage(frame), synch);
+}
+
+void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool synch) {
     if (!message)
         return;
     const std::string name = GetName();

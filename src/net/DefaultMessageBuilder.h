@@ -41,6 +41,10 @@ private:
     bool CheckHeader(const MessageHeader& header, int32_t blockSize);
     // Makes the message of one whole frame and passes it up; unknown and broken frames are dropped.
     void ConstructMessage(const uint8_t* frame, bool synch);
+    void ConstructAssembledMessage(bool synch);
+    // Null (after a log) for a frame that cannot be made into a message.
+    std::unique_ptr<MessageObject> MakeMessage(const uint8_t* frame);
+    void PassUp(std::unique_ptr<MessageObject> message, bool synch);
     void StartHeader();
     // Packs and stamps an outgoing message; null (after a log) when it cannot be sent.
     MessageObject* PrepareOutgoing(NetworkStream* stream, bool synch);

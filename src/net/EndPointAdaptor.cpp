@@ -16,9 +16,12 @@ EndPointAdaptor::EndPointAdaptor(DispatchEntryBase<MessageObject*>& deliveryEntr
                                  std::unique_ptr<StackCookieJar> jar)
     : StackElement(std::move(jar)), deliveryEntry_(deliveryEntry) {}
 
+// Runs for every received message: one cheap clock read, and the jar (with its lock) touched
+// once a second at most.
 void EndPointAdaptor::RefreshHeartbeat() {
-    const auto seconds = static_cast<uint32_t>(platform::GetWallClock().NowUtcMs() / 1000);
-    if (lastHeartbeat_.exchange(seconds) == seconds)
+    const auto seconds = static_cast<uint32_t>(platform::GetWallClock().NowCoarseUtcMs() / 1000);
+    if (lastHeartbeat_.load(std::memory_order_relaxed) == seconds ||
+        lastHeartbeat_.exchange(seconds) == seconds)
         return;
     if (!GetCookieJar().Change(StackCookie::kLastHeartbeat, reinterpret_cast<void*>(uintptr_t{seconds}),
                                true))

@@ -18,7 +18,27 @@ void* Frame(const void* bytes, int32_t length) {
     return const_cast<void*>(bytes);
 }
 
+thread_local ReceivedFrameLease* currentLease = nullptr;
+
 } // namespace
+
+ReceivedFrameLease::ReceivedFrameLease(uint8_t* block, int32_t length)
+    : block_(block), length_(length), outer_(currentLease) {
+    currentLease = this;
+}
+
+ReceivedFrameLease::~ReceivedFrameLease() {
+    currentLease = outer_;
+}
+
+bool ReceivedFrameLease::Take(const void* bytes, int32_t length) {
+    ReceivedFrameLease* lease = currentLease;
+    if (!lease || lease->taken_ || bytes != lease->block_ || length != lease->length_ ||
+        length < MessageObject::kHeaderSize)
+        return false;
+    lease->taken_ = true;
+    return true;
+}
 
 bool ReadMessageHeader(KQStream& stream, MessageHeader& header) {
     if (stream.GetSize() < MessageObject::kHeaderSize)
@@ -52,7 +72,7 @@ MessageObject::MessageObject(int32_t type, int32_t cmd, int32_t version, bool wr
 }
 
 MessageObject::MessageObject(const void* bytes, int32_t length)
-    : NetworkStream(Frame(bytes, length), length, true, true) {
+    : NetworkStream(Frame(bytes, length), length, !ReceivedFrameLease::Take(bytes, length), true) {
     MessageHeader header;
     ReadMessageHeader(*this, header);
     if (header.size != static_cast<uint32_t>(length))

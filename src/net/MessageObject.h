@@ -25,6 +25,29 @@ struct MessageHeader {
 // shorter than a header.
 bool ReadMessageHeader(KQStream& stream, MessageHeader& header);
 
+// A received frame in a heap block of its own, lent while a message is made from it: the one
+// message this thread constructs from exactly these bytes meanwhile takes the block as its
+// storage instead of copying it (and frees it later). Large frames are then copied only once,
+// from the socket's buffer into the block.
+class ReceivedFrameLease {
+public:
+    ReceivedFrameLease(uint8_t* block, int32_t length);
+    ~ReceivedFrameLease();
+    ReceivedFrameLease(const ReceivedFrameLease&) = delete;
+    ReceivedFrameLease& operator=(const ReceivedFrameLease&) = delete;
+
+    // A message owns the block now; otherwise it is still the lender's.
+    bool Taken() const { return taken_; }
+    // For the constructor of a received message: true when it may keep bytes without copying.
+    static bool Take(const void* bytes, int32_t length);
+
+private:
+    uint8_t* const block_;
+    const int32_t length_;
+    bool taken_ = false;
+    ReceivedFrameLease* const outer_;
+};
+
 // One protocol message: the 10-byte big-endian header (size, version, flags, type, command)
 // followed by the body, plus what never goes on the wire: where it came from or goes to, its
 // kind and its sender's name. Also serves as the prototype that makes typed messages from frames.

@@ -172,6 +172,7 @@ bool ProtocolImpl::PostAsynchRead() {
     std::memset(readBuffer_.get(), 0, static_cast<size_t>(lastRead_));
     int32_t length = kReadSize;
     auto* op = new AsynchOp(this, AsynchOp::Read);
+    op->completionQueue = readQueue_;
     // A read still pending when this thread ends is never completed; nothing else holds it.
     op->lost = &AsynchOp::ReadLost;
     // Counted before it can complete: its completion runs on this thread, later.

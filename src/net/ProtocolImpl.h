@@ -30,7 +30,8 @@ class ProtocolServer;
 // primitives.
 //
 // Completions run on the thread that started the I/O, during its alertable waits: the reads on
-// the thread that called Start, each write on the thread that issued it. Destroy closes the
+// the thread that called Start (or the one chosen with CompleteReadsOn), each write on the
+// thread that issued it. Destroy closes the
 // socket once and leaves the deletion to a timer that fires kCollectDelaySeconds later, when no
 // I/O is outstanding any more; the whole stack goes with the transport.
 class ProtocolImpl : public Shuttable, public StackElement, public virtual ErrorStatus {
@@ -112,6 +113,9 @@ public:
     // transport no longer closes it.
     int ReleaseHandle() { return TakeHandle(); }
     int32_t GetReadsInFlight() const { return readsInFlight_.load(); }
+    // Before Start: the reads complete on the thread of this queue instead of the one that
+    // starts reading, and each next read is posted there.
+    void CompleteReadsOn(std::shared_ptr<platform::ThreadTaskQueue> queue) { readQueue_ = std::move(queue); }
     size_t GetQueuedCount();
 
 protected:
@@ -163,6 +167,7 @@ private:
     KQLocal_Lock writeLock_; // guards writeQueue_ and the issued writes
     KQLocal_Lock destroyLock_; // makes Destroy happen once
     std::atomic<bool> collect_{true};
+    std::shared_ptr<platform::ThreadTaskQueue> readQueue_;
 };
 
 } // namespace TheTovrik

@@ -11,9 +11,9 @@ namespace TheTovrik::platform {
 
 namespace {
 
-// A completion routine goes to the issuing thread's queue. A thread that has ended has closed
-// its queue and loses the completion, as a thread that ends with I/O pending does; the block's
-// lost handler then frees what it owns.
+// A completion routine goes to the queue of the thread that is to run it. A thread that has
+// ended has closed its queue and loses the completion, as a thread that ends with I/O pending
+// does; the block's lost handler then frees what it owns.
 void QueueRoutine(ThreadTaskQueue& queue, CompletionRoutine routine, Overlapped* block, int error,
                   size_t transferred) {
     void (*lost)(Overlapped*) = block->lost;
@@ -28,7 +28,7 @@ void RecordOutcome(Overlapped* block, int error, size_t transferred) {
 }
 
 bool StartOverlapped(Reactor::Outcome outcome, size_t moved, size_t& transferred, Overlapped* block,
-                     CompletionRoutine routine, const std::shared_ptr<ThreadTaskQueue>& queue) {
+                     CompletionRoutine routine) {
     switch (outcome) {
     case Reactor::Outcome::Completed:
         transferred = moved;
@@ -36,7 +36,7 @@ bool StartOverlapped(Reactor::Outcome outcome, size_t moved, size_t& transferred
         block->complete = true;
         block->finishedAtOnce = true;
         if (routine && block->queueImmediate)
-            QueueRoutine(*queue, routine, block, 0, moved);
+            QueueRoutine(*block->completionQueue, routine, block, 0, moved);
         return true;
     case Reactor::Outcome::Pending:
         errno = kIoPending;
@@ -47,10 +47,12 @@ bool StartOverlapped(Reactor::Outcome outcome, size_t moved, size_t& transferred
     return false;
 }
 
-Reactor::Completion MakeCompletion(Overlapped* block, CompletionRoutine routine,
-                                   std::shared_ptr<ThreadTaskQueue> queue) {
+// Small enough to live inside the std::function: a request costs no allocation of its own.
+Reactor::Completion MakeCompletion(Overlapped* block, CompletionRoutine routine) {
     if (routine) {
-        return [queue = std::move(queue), routine, block](int error, size_t transferred) {
+        return [routine, block](int error, size_t transferred) {
+            // The routine may free the block as soon as it is queued.
+            const std::shared_ptr<ThreadTaskQueue> queue = block->completionQueue;
             RecordOutcome(block, error, transferred);
             QueueRoutine(*queue, routine, block, error, transferred);
         };
@@ -62,30 +64,33 @@ Reactor::Completion MakeCompletion(Overlapped* block, CompletionRoutine routine,
     };
 }
 
+// A request with a routine reports to the block's queue, the issuing thread's unless set.
+void PrepareBlock(Overlapped* block, CompletionRoutine routine) {
+    if (routine && !block->completionQueue)
+        block->completionQueue = ThreadTaskQueue::CurrentShared();
+    block->complete = false;
+    block->finishedAtOnce = false;
+    block->error = 0;
+}
+
 } // namespace
 
 bool ReceiveOverlapped(int socket, void* buffer, size_t length, size_t& transferred, Overlapped* block,
                        CompletionRoutine routine) {
-    std::shared_ptr<ThreadTaskQueue> queue = routine ? ThreadTaskQueue::CurrentShared() : nullptr;
-    block->complete = false;
-    block->finishedAtOnce = false;
-    block->error = 0;
+    PrepareBlock(block, routine);
     size_t moved = 0;
-    Reactor::Outcome outcome = Reactor::Instance().Receive(
-        socket, buffer, length, moved, MakeCompletion(block, routine, queue), block->request);
-    return StartOverlapped(outcome, moved, transferred, block, routine, queue);
+    Reactor::Outcome outcome = Reactor::Instance().Receive(socket, buffer, length, moved,
+                                                           MakeCompletion(block, routine), block->request);
+    return StartOverlapped(outcome, moved, transferred, block, routine);
 }
 
 bool SendOverlapped(int socket, const void* buffer, size_t length, size_t& transferred, Overlapped* block,
                     CompletionRoutine routine) {
-    std::shared_ptr<ThreadTaskQueue> queue = routine ? ThreadTaskQueue::CurrentShared() : nullptr;
-    block->complete = false;
-    block->finishedAtOnce = false;
-    block->error = 0;
+    PrepareBlock(block, routine);
     size_t moved = 0;
-    Reactor::Outcome outcome = Reactor::Instance().Send(
-        socket, buffer, length, moved, MakeCompletion(block, routine, queue), block->request);
-    return StartOverlapped(outcome, moved, transferred, block, routine, queue);
+    Reactor::Outcome outcome = Reactor::Instance().Send(socket, buffer, length, moved,
+                                                        MakeCompletion(block, routine), block->request);
+    return StartOverlapped(outcome, moved, transferred, block, routine);
 }
 
 bool GetOverlappedResult(const Overlapped* block, size_t& transferred) {

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace TheTovrik::platform {
 
+class ThreadTaskQueue;
 class WaitableEvent;
 
 // errno of a request that was started and will finish later.
@@ -29,10 +31,13 @@ struct Overlapped {
     // Called instead of the routine when the issuing thread has ended before the request
     // finished, so that a block the routine would have freed is not lost with it.
     void (*lost)(Overlapped* block) = nullptr;
+    // With a routine: the thread whose queue runs it, when not the issuing thread. Also where
+    // a started request keeps the queue it reports to.
+    std::shared_ptr<ThreadTaskQueue> completionQueue;
 };
 
-// Called on the thread that started the request, during one of its alertable waits, also when
-// the request finished at once. error is 0 or an errno value.
+// Called on the thread that started the request (or the block's completion queue's), during one
+// of its alertable waits, also when the request finished at once. error is 0 or an errno value.
 using CompletionRoutine = void (*)(int error, size_t transferred, Overlapped* block);
 
 // One overlapped read (write) of one buffer, which must stay alive until the request finishes.

@@ -1,5 +1,6 @@
 #include "platform/Reactor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace TheTovrik::platform {
@@ -36,6 +38,8 @@ struct Reactor::Channel {
 namespace {
 
 constexpr int kEventsPerWait = 64;
+// Queued writes of one socket sent by one system call.
+constexpr size_t kWritesPerGather = 64;
 
 bool WouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
@@ -45,6 +49,17 @@ ssize_t Transfer(int socket, bool write, uint8_t* buffer, size_t length) {
     for (;;) {
         ssize_t n = write ? ::send(socket, buffer, length, MSG_DONTWAIT | MSG_NOSIGNAL)
                           : ::recv(socket, buffer, length, MSG_DONTWAIT);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+ssize_t TransferGathered(int socket, iovec* parts, size_t count) {
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = count;
+    for (;;) {
+        ssize_t n = ::sendmsg(socket, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n >= 0 || errno != EINTR)
             return n;
     }
@@ -246,21 +261,40 @@ void Reactor::ServiceReads(Channel& channel) {
     }
 }
 
+// The queued writes go out together, one system call per batch; each completes, in order, once
+// its last byte is sent.
 void Reactor::ServiceWrites(Channel& channel) {
+    iovec parts[kWritesPerGather];
     while (!channel.writes.empty()) {
-        Request& front = channel.writes.front();
-        ssize_t n = Transfer(channel.socket, true, front.buffer + front.done, front.length - front.done);
+        size_t count = 0;
+        for (const Request& request : channel.writes) {
+            if (count == kWritesPerGather)
+                break;
+            parts[count++] = iovec{request.buffer + request.done, request.length - request.done};
+        }
+        ssize_t n = TransferGathered(channel.socket, parts, count);
         if (n < 0 && WouldBlock(errno))
             return;
-        if (n >= 0) {
-            front.done += static_cast<size_t>(n);
-            if (front.done < front.length)
-                continue;
+        if (n < 0) {
+            const int error = errno;
+            Request request = std::move(channel.writes.front());
+            channel.writes.pop_front();
+            request.completion(error, request.done);
+            continue;
         }
-        const int error = n < 0 ? errno : 0;
-        Request request = std::move(front);
-        channel.writes.pop_front();
-        request.completion(error, request.done);
+        // A write of no bytes is done as soon as its turn comes.
+        auto moved = static_cast<size_t>(n);
+        while (!channel.writes.empty()) {
+            Request& front = channel.writes.front();
+            const size_t take = std::min(moved, front.length - front.done);
+            front.done += take;
+            moved -= take;
+            if (front.done < front.length)
+                break;
+            Request request = std::move(front);
+            channel.writes.pop_front();
+            request.completion(0, request.done);
+        }
     }
 }
 

@@ -16,6 +16,12 @@ int64_t SystemWallClock::NowUtcMs() const {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+int64_t SystemWallClock::NowCoarseUtcMs() const {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 const WallClock& GetWallClock() {
     return *currentWallClock.load(std::memory_order_acquire);
 }

@@ -12,11 +12,15 @@ public:
     virtual ~WallClock() = default;
     // Milliseconds since 1970-01-01 00:00:00 UTC.
     virtual int64_t NowUtcMs() const = 0;
+    // The same time read cheaply, a few milliseconds coarse: for stamps of whole seconds taken
+    // on paths too hot for the precise clock.
+    virtual int64_t NowCoarseUtcMs() const { return NowUtcMs(); }
 };
 
 class SystemWallClock final : public WallClock {
 public:
     int64_t NowUtcMs() const override;
+    int64_t NowCoarseUtcMs() const override;
 };
 
 class ManualWallClock final : public WallClock {

@@ -94,6 +94,26 @@ uint8_t* BufferStream::DetachBuffer() {
     return out;
 }
 
+void BufferStream::Reserve(int32_t capacity) {
+    RequireStorage();
+    if (capacity <= capacity_)
+        return;
+    if (growth_ == 0 || !Reallocate(capacity))
+        KQ_THROW_STREAM(kStreamWriteFailure);
+}
+
+uint8_t* BufferStream::TakeHeapBlock() {
+    RequireStorage();
+    if (IsInline())
+        return nullptr;
+    uint8_t* out = buffer_;
+    buffer_ = inline_;
+    capacity_ = kInlineSize;
+    length_ = 0;
+    cursor_ = 0;
+    return out;
+}
+
 int32_t BufferStream::RoundCapacity(int32_t n) const {
     if (n == 0)
         n = 1;

@@ -80,6 +80,11 @@ public:
     void Adopt(void* data, int32_t length, bool growable);
     // Hands the bytes to the caller (free() them) and leaves the stream empty, without storage.
     uint8_t* DetachBuffer();
+    // Room for capacity bytes in all, so that writing up to it never moves the bytes again.
+    void Reserve(int32_t capacity);
+    // Hands a heap block to the caller (free() it; it holds at least the stream's bytes) and
+    // leaves the stream empty, ready for use again; null, changing nothing, for inline bytes.
+    uint8_t* TakeHeapBlock();
     uint8_t* GetBuffer() {
         RequireStorage();
         return buffer_;

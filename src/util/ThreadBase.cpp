@@ -52,6 +52,11 @@ void ThreadBase::StopBeforeDestruction(int64_t timeoutMs) {
     }
 }
 
+std::shared_ptr<platform::ThreadTaskQueue> ThreadBase::GetTaskQueue() const {
+    std::lock_guard state(stateLock_);
+    return handle_ ? handle_->tasks : nullptr;
+}
+
 bool ThreadBase::Start() {
     {
         std::lock_guard state(stateLock_);

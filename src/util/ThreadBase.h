@@ -13,6 +13,10 @@
 
 namespace TheTovrik {
 
+namespace platform {
+class ThreadTaskQueue;
+} // namespace platform
+
 // One framework worker thread. Subclasses override ThreadInit and Run; a Run loop waits
 // (alertably) on the shutdown event and returns once it is signalled.
 //
@@ -66,6 +70,8 @@ public:
 
     // The kernel's id of the thread, 0 before the first Start.
     uint32_t GetThreadId() const { return threadId_.load(); }
+    // The tasks the thread runs in its alertable waits; null while the thread is not started.
+    std::shared_ptr<platform::ThreadTaskQueue> GetTaskQueue() const;
 
     static ThreadBase* FromThreadId(uint32_t threadId);
 

@@ -2,9 +2,12 @@
 
 #include "../util/RecordingLogSink.h"
 #include "net/LowLevelProtocolMsg.h"
+#include "net/MessageTypeRegistry.h"
 #include "net/MessageTypes.h"
 #include "net/ModuleToken.h"
 #include "net/PipeServer.h"
+#include "net/RegularDispatchEntry.h"
+#include "platform/Process.h"
 #include "platform/WaitableEvent.h"
 
 #include <gtest/gtest.h>
@@ -316,6 +319,82 @@ TEST(BasicServerTest, AnAcceptFailureDispatchedWhileShuttingDownRestartsNoListen
     EXPECT_TRUE(log.Contains("NET: Accepting of Connections on TCP:0:127.0.0.1|RAW Failed Reason(24) while "
                              "shutting down; not restarting"));
     EXPECT_FALSE(log.Contains(kRestarting));
+}
+
+// Notes the thread that cuts the frames: the one on which the transport's reads complete.
+class ThreadNotingPrototype final : public MessageObject {
+public:
+    explicit ThreadNotingPrototype(std::vector<uint32_t>& threads) : MessageObject(2000, 0, 0, true), threads_(threads) {}
+    std::unique_ptr<MessageObject> Create(const void* bytes, int32_t length) const override {
+        threads_.push_back(platform::CurrentThreadId());
+        return MessageObject::Create(bytes, length);
+    }
+
+private:
+    std::vector<uint32_t>& threads_;
+};
+
+class DispatchRecorder {
+public:
+    bool OnData(MessageObject* message) {
+        std::lock_guard guard(lock_);
+        dispatched_.push_back({platform::CurrentThreadId(), message->GetCmd()});
+        changed_.notify_all();
+        return false;
+    }
+    std::vector<std::pair<uint32_t, int32_t>> WaitFor(size_t count) {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return dispatched_.size() >= count; });
+        return dispatched_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::pair<uint32_t, int32_t>> dispatched_;
+};
+
+// An accepted stack's reads complete on the server's dispatcher thread, which then dispatches
+// what they bring without a second thread in between, every message in the order sent.
+TEST(BasicServerTest, AcceptedStacksAreReadAndDispatchedOnTheDispatcherThreadInOrder) {
+    std::vector<uint32_t> cutOn; // written on the reading thread only, read once all is dispatched
+    MessageTypeRegistry registry;
+    registry.Register(std::make_unique<ThreadNotingPrototype>(cutOn));
+    DispatchRecorder recorder;
+    TestServer server(nullptr);
+    server.GetRegistryList().Add(&registry);
+    server.GetDispatcher().RegisterAnyCommand(
+        2000, std::make_unique<RegularDispatchEntry<DispatchRecorder, MessageObject*>>(&recorder, &DispatchRecorder::OnData));
+    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1"));
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(server.GetListenPort());
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    constexpr int kMessages = 200;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < kMessages; ++i) {
+        const uint8_t frame[12] = {0, 0, 0, 12, 0, 0, 0x07, 0xD0, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i), 0xAB, 0xCD};
+        bytes.insert(bytes.end(), frame, frame + sizeof frame);
+    }
+    // In pieces, so that frames are cut across reads too.
+    for (size_t at = 0; at < bytes.size(); at += 1000)
+        ASSERT_GT(::send(fd, bytes.data() + at, std::min<size_t>(1000, bytes.size() - at), MSG_NOSIGNAL), 0);
+
+    const auto dispatched = recorder.WaitFor(kMessages);
+    server.WaitForConnected(1);
+    const uint32_t dispatcherThread = server.GetDispatcher().GetThreadId();
+    ASSERT_EQ(dispatched.size(), static_cast<size_t>(kMessages));
+    for (int i = 0; i < kMessages; ++i) {
+        EXPECT_EQ(dispatched[i].first, dispatcherThread);
+        EXPECT_EQ(dispatched[i].second, i);
+    }
+    ASSERT_EQ(cutOn.size(), static_cast<size_t>(kMessages));
+    EXPECT_TRUE(std::all_of(cutOn.begin(), cutOn.end(), [&](uint32_t t) { return t == dispatcherThread; }));
+    ::close(fd);
+    server.Shutdown(false);
 }
 
 TEST(BasicServerTest, AnOutboundHeartbeatWithoutClientsIsEatenAndNotDispatched) {

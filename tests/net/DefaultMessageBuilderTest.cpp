@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,18 +210,77 @@ public:
     }
 };
 
+// A second registry of the stack, whose type 2002 cannot be read.
+struct ThrowingRegistry {
+    MessageTypeRegistry registry;
+    explicit ThrowingRegistry(BuilderStack& stack) {
+        registry.Register(std::make_unique<ThrowingPrototype>());
+        stack.registry.List().Add(&registry);
+    }
+};
+
 TEST(DefaultMessageBuilderTest, AFrameTheRegistryCannotReadIsLoggedAndDropped) {
     RecordingLog log;
     BuilderStack stack;
-    MessageTypeRegistry throwing;
-    throwing.Register(std::make_unique<ThrowingPrototype>());
-    stack.registry.List().Add(&throwing);
+    ThrowingRegistry throwing(stack);
     EXPECT_TRUE(stack.wire->Receive(Concat(Frame(2002, 0), Frame(2000, 0))));
     auto got = stack.entry.Take();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->GetType(), 2000);
     EXPECT_TRUE(log.Contains("DEFMSGBUILDER: ConstructMessage Threw an exception on Proto TCP:PEER:5000",
                              LogId::Error));
+}
+
+// Frames larger than the transport's 64 KB reads are gathered in one block that becomes the
+// message's own storage; typed, plain, refused and throwing frames alike arrive intact or are
+// dropped without a leak, and the frame after each one is cut correctly.
+TEST(DefaultMessageBuilderTest, FramesLargerThanAReadArriveIntact) {
+    RecordingLog log;
+    BuilderStack stack;
+    ThrowingRegistry throwing(stack);
+    const std::vector<Bytes> frames = {Frame(2000, 1, Body(200'000, 3)), Frame(2001, 2, Body(600, 4)),
+                                       Frame(2002, 3, Body(90'000, 5)), Frame(3999, 4, Body(70'000, 6)),
+                                       Frame(2000, 5, Body(5, 7))};
+    Bytes all;
+    for (const Bytes& frame : frames)
+        all = Concat(all, frame);
+    for (size_t at = 0; at < all.size(); at += 65536)
+        ASSERT_TRUE(stack.wire->Receive(all.data() + at, std::min<size_t>(65536, all.size() - at)));
+    auto got = stack.entry.Take();
+    // The throwing type and the unknown one are dropped.
+    const std::vector<Bytes> delivered = {frames[0], frames[1], frames[4]};
+    ExpectFrames(got, delivered);
+    EXPECT_EQ(got[0]->GetType(), 2000);
+    EXPECT_EQ(got[0]->Tell(), MessageObject::kHeaderSize);
+
+    // The message owns its bytes: it can grow and change like any other.
+    got[0]->Seek(got[0]->GetSize());
+    got[0]->WriteU32(7);
+    got[0]->Pack();
+    EXPECT_EQ(got[0]->GetSize(), static_cast<int32_t>(frames[0].size() + 4));
+}
+
+TEST(MessageObjectLeaseTest, OnlyTheFirstMessageOfTheLeasedBytesTakesTheBlock) {
+    const Bytes frame = Frame(2000, 1, Body(1000, 9));
+    const auto size = static_cast<int32_t>(frame.size());
+    auto* block = static_cast<uint8_t*>(std::malloc(frame.size()));
+    std::memcpy(block, frame.data(), frame.size());
+    std::unique_ptr<MessageObject> taken;
+    {
+        ReceivedFrameLease lease(block, size);
+        MessageObject other(frame.data(), size);
+        EXPECT_NE(other.GetBuffer(), frame.data());
+        EXPECT_THROW(MessageObject(block, size - 1), StreamException);
+        EXPECT_FALSE(lease.Taken());
+        taken = std::make_unique<MessageObject>(block, size);
+        EXPECT_TRUE(lease.Taken());
+        MessageObject second(block, size);
+        EXPECT_NE(second.GetBuffer(), block);
+    }
+    EXPECT_EQ(taken->GetBuffer(), block);
+    EXPECT_EQ(BytesOf(*taken), frame);
+    MessageObject afterwards(block, size);
+    EXPECT_NE(afterwards.GetBuffer(), block);
 }
 
 TEST(DefaultMessageBuilderTest, WithoutARegistryFramesAreDropped) {

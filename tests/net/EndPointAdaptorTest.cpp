@@ -70,6 +70,24 @@ TEST(EndPointAdaptorTest, EveryReceivedMessageRefreshesTheHeartbeatAlsoWhenRefus
     EXPECT_EQ(stack.entry.Count(), 0u);
 }
 
+// The stamp costs one cheap clock read per message; the jar is written once a second at most.
+TEST(EndPointAdaptorTest, HeartbeatStampIsWrittenOncePerSecond) {
+    platform::ManualWallClock clock(7'000'000);
+    platform::ScopedWallClock scoped(clock);
+    AdaptorStack stack;
+    stack.wire->Start();
+    EXPECT_EQ(stack.LastHeartbeat(), 7000u);
+    // Whoever else writes the cookie keeps its value while the second has not moved on.
+    stack.adaptor->GetCookieJar().Change(StackCookie::kLastHeartbeat, reinterpret_cast<void*>(uintptr_t{1}), false);
+    clock.Advance(999);
+    EXPECT_TRUE(stack.wire->Receive(Frame(2000, 1)));
+    EXPECT_EQ(stack.LastHeartbeat(), 1u);
+    clock.Advance(1);
+    EXPECT_TRUE(stack.wire->Receive(Frame(2000, 2)));
+    EXPECT_EQ(stack.LastHeartbeat(), 7001u);
+    EXPECT_EQ(stack.entry.Take().size(), 3u);
+}
+
 TEST(EndPointAdaptorTest, DisconnectCarriesTheIdOfTheConnect) {
     AdaptorStack stack;
     stack.wire->Start();

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <sys/socket.h>
 #include <thread>
 
@@ -99,6 +101,34 @@ TEST(OverlappedTest, APendingRequestsRoutineRunsOnTheThreadThatStartedIt) {
     EXPECT_EQ(block.thread, std::this_thread::get_id());
     EXPECT_EQ(block.transferred, 5u);
     EXPECT_EQ(std::string(buffer, 5), "later");
+}
+
+// A block may name another thread to run its routine: for a request done at once and for one
+// that finishes later alike.
+TEST(OverlappedTest, ARoutineRunsOnTheThreadOfTheBlocksCompletionQueue) {
+    LoopbackPair pair;
+    std::promise<std::shared_ptr<ThreadTaskQueue>> queued;
+    Recorded later;
+    Recorded atOnce;
+    std::thread other([&] {
+        queued.set_value(ThreadTaskQueue::CurrentShared());
+        while (later.calls == 0 || atOnce.calls == 0)
+            SleepEx(-1, true);
+    });
+    const std::shared_ptr<ThreadTaskQueue> queue = queued.get_future().get();
+    later.completionQueue = queue;
+    atOnce.completionQueue = queue;
+    char buffer[16];
+    size_t transferred = 0;
+    EXPECT_FALSE(ReceiveOverlapped(pair.client, buffer, sizeof buffer, transferred, &later, Record));
+    EXPECT_TRUE(SendOverlapped(pair.client, "x", 1, transferred, &atOnce, Record));
+    ASSERT_TRUE(SendAll(pair.server, "later", 5));
+    const std::thread::id otherId = other.get_id();
+    other.join();
+    EXPECT_EQ(later.thread, otherId);
+    EXPECT_EQ(later.transferred, 5u);
+    EXPECT_EQ(atOnce.thread, otherId);
+    EXPECT_EQ(atOnce.transferred, 1u);
 }
 
 TEST(OverlappedTest, ARequestWithoutRoutineSetsItsEventAndLeavesTheOutcome) {

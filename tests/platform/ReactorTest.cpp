@@ -154,6 +154,42 @@ TEST(ReactorTest, WritesThatWaitForTheSocketKeepTheirOrderAndCompleteWhole) {
     }
 }
 
+// Writes queued behind a blocked one leave in batches: more than one batch's worth of small
+// writes, one of them empty, each arriving whole, in order, and completing with its own size.
+TEST(ReactorTest, QueuedSmallWritesGoOutTogetherWholeAndInOrder) {
+    LoopbackPair pair;
+    const std::vector<uint8_t> blocker = Pattern(32 << 20, 99);
+    std::vector<std::vector<uint8_t>> messages;
+    for (uint32_t i = 0; i < 200; ++i)
+        messages.push_back(Pattern(i == 100 ? 0 : i * 7 + 1, i));
+
+    Outcomes outcomes;
+    size_t transferred = 0;
+    uint64_t id = 0;
+    ASSERT_EQ(Reactor::Instance().Send(pair.client, blocker.data(), blocker.size(), transferred,
+                                       outcomes.Record(-1), id),
+              Reactor::Outcome::Pending);
+    std::vector<uint8_t> expected = blocker;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        ASSERT_EQ(Reactor::Instance().Send(pair.client, messages[i].data(), messages[i].size(), transferred,
+                                           outcomes.Record(static_cast<int>(i)), id),
+                  Reactor::Outcome::Pending)
+            << "queued behind the blocked write";
+        expected.insert(expected.end(), messages[i].begin(), messages[i].end());
+    }
+
+    ASSERT_EQ(ReceiveExactly(pair.server, expected.size()), expected);
+    auto results = outcomes.WaitFor(messages.size() + 1);
+    ASSERT_EQ(results.size(), messages.size() + 1);
+    EXPECT_EQ(results[0].tag, -1);
+    EXPECT_EQ(results[0].transferred, blocker.size());
+    for (size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(results[i + 1].tag, static_cast<int>(i));
+        EXPECT_EQ(results[i + 1].error, 0);
+        EXPECT_EQ(results[i + 1].transferred, messages[i].size());
+    }
+}
+
 TEST(ReactorTest, AWaitingWriteFailsWithTheErrorOfAResetConnection) {
     LoopbackPair pair;
     std::vector<uint8_t> bytes(32 << 20, 0x33);

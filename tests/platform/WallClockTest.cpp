@@ -15,6 +15,15 @@ TEST(WallClockTest, SystemClockIsInstalledByDefault) {
     EXPECT_LT(now, before + 60000);
 }
 
+TEST(WallClockTest, CoarseReadingIsTheSameCalendarTime) {
+    const int64_t precise = GetWallClock().NowUtcMs();
+    const int64_t coarse = GetWallClock().NowCoarseUtcMs();
+    // A few milliseconds of resolution at most, never a different second by much.
+    EXPECT_LT(std::llabs(coarse - precise), 1000);
+    ManualWallClock manual(1532088000123);
+    EXPECT_EQ(manual.NowCoarseUtcMs(), 1532088000123);
+}
+
 TEST(WallClockTest, ScopedClockInstallsAndRestores) {
     const WallClock* system = &GetWallClock();
     {

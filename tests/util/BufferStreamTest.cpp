@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace TheTovrik {
 namespace {
@@ -49,6 +50,31 @@ TEST(BufferStreamTest, GrowableStreamStaysInlineUpTo512BytesThenGrowsInSteps) {
     s.SetSize(10);
     EXPECT_EQ(s.GetBuffer(), inlineStorage) << "shrinking to 512 or less returns inline";
     EXPECT_EQ(std::memcmp(s.GetBuffer(), bytes.data(), 10), 0);
+}
+
+TEST(BufferStreamTest, ReservedRoomKeepsTheBytesInPlaceAndTheHeapBlockCanBeTaken) {
+    NetworkStream stream;
+    EXPECT_EQ(stream.TakeHeapBlock(), nullptr) << "inline bytes stay";
+    stream.Reserve(100'000);
+    stream.WriteByte(1);
+    const uint8_t* start = stream.GetBuffer();
+    std::vector<uint8_t> bytes(99'999, 7);
+    stream.Write(bytes.data(), static_cast<int32_t>(bytes.size()));
+    EXPECT_EQ(stream.GetBuffer(), start);
+    EXPECT_EQ(stream.GetSize(), 100'000);
+
+    uint8_t* block = stream.TakeHeapBlock();
+    ASSERT_EQ(block, start);
+    EXPECT_EQ(block[0], 1);
+    EXPECT_EQ(block[99'999], 7);
+    std::free(block);
+    // Empty and usable again.
+    EXPECT_EQ(stream.GetSize(), 0);
+    stream.Write(bytes.data(), 3);
+    EXPECT_EQ(stream.GetSize(), 3);
+
+    BufferStream fixed(HeapBlock({1, 2}), 2, false, false);
+    EXPECT_EQ(StreamErrorOf([&] { fixed.Reserve(10); }), kStreamWriteFailure);
 }
 
 TEST(BufferStreamTest, StreamMadeForNBytesHoldsThem) {
