@@ -6,9 +6,12 @@
 #include "interface/KQInterface.h"
 #include "interface/KQInterfaceList.h"
 #include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/FieldViewActionPeerList.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "platform/Paths.h"
 #include "platform/gui/MessageBox.h"
+#include "util/KQException.h"
+#include "util/KQStream.h"
 
 #include <cstdio>
 #include <vector>
@@ -135,6 +138,36 @@ void TovrikView::ApplySavedEditCopy() {
         return;
     ApplyEditCopy(*GetDefinition(), copy);
     Invalidate(true);
+}
+
+bool TovrikView::WriteInterface(KQStream& stream) {
+    FieldList* fields = GetImageFields();
+    if (!actionPeers_ || !fields)
+        return false;
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = InterfacePeers(fields);
+    actionPeers_->SelectSourcePeers(peers.get());
+    try {
+        return peers->StoreAll(&stream, nullptr);
+    } catch (const KQException&) {
+        return false;
+    }
+}
+
+bool TovrikView::ApplyStoredFieldValues(KQStream& stream) {
+    FieldList* fields = GetImageFields();
+    if (!fields || !stream.CanTell())
+        return false;
+    const int32_t start = stream.Tell();
+    bool loaded = false;
+    try {
+        loaded = InterfacePeers(fields)->LoadAll(&stream, nullptr);
+    } catch (const KQException&) {
+        loaded = false;
+    }
+    if (loaded && actionPeers_)
+        actionPeers_->UpdateAll(false);
+    stream.Seek(start);
+    return loaded;
 }
 
 void TovrikView::RefreshPropertiesBar() {

@@ -1,6 +1,7 @@
 #include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikImageView.h"
 #include "app/TovrikViewManager.h"
 #include "app/WorkspaceWindow.h"
 #include "ScriptedDialogInput.h"
@@ -70,6 +71,20 @@ TovrikView* LiveViewOnTab(WorkspaceManager& manager, int tab) {
             return view;
     }
     return nullptr;
+}
+
+// The image views on a workspace tab that have had their first update.
+std::vector<TovrikView*> LiveViewsOnTab(WorkspaceManager& manager, int tab) {
+    std::vector<TovrikView*> views;
+    for (WorkspaceWindow* window : manager.GetTab(tab)->GetWindows()) {
+        if (auto* view = dynamic_cast<TovrikView*>(window); view && view->GetUpdateSequence() > 0)
+            views.push_back(view);
+    }
+    return views;
+}
+
+ImageChildFrame* FrameOf(TovrikView* view) {
+    return dynamic_cast<ImageChildFrame*>(dynamic_cast<WorkspaceWindow*>(view)->GetFrameWindow());
 }
 
 double BidOf(TovrikView& view) {
@@ -366,6 +381,80 @@ TEST_F(WorkspaceServerTest, AScreenOnTabTwoComesBackLiveOnTabTwoAfterQuittingAnd
     ASSERT_TRUE(server_.SetFieldValue(restored, testing::FixtureScreens::kBidField, 99.5));
     ASSERT_TRUE(server_.SendIncrementalUpdate(restored));
     ASSERT_TRUE(WaitUntil([&] { return BidOf(*view) == 99.5; }));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// The real program in floating mode, where a frame can be minimised: one screen sized by hand,
+// one scaled with its own zoom and colours and one minimised are saved on the quit, and each comes
+// back when its image arrives at its place with its size, zoom, colours and state.
+TEST_F(WorkspaceServerTest, EachImageComesBackWithItsPlaceSizeZoomColoursAndState) {
+    using testing::FixtureScreens::kQuoteScreen;
+    WriteSettings("\"FloatingMode\"=dword:00000001\n");
+    server_.Screens().AddFixtureScreens();
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(kQuoteScreen, testing::FixtureScreens::kVersion,
+                                                                     0, 0, true, nullptr, ""));
+    ASSERT_TRUE(WaitUntil([&] { return LiveViewsOnTab(Manager(), 0).size() == 3; }));
+    const std::vector<TovrikView*> opened = LiveViewsOnTab(Manager(), 0);
+    ImageChildFrame* sized = FrameOf(opened[0]);
+    sized->SetDisplayFlag(false);
+    sized->MoveWindow(platform::RECT{40, 60, 540, 360});
+    TovrikView* scaledView = opened[1];
+    scaledView->SetZoom(4.0);
+    scaledView->FitFrameToImage(0);
+    ImageChildFrame* scaled = FrameOf(scaledView);
+    const platform::RECT fitted = scaled->GetWindowRect();
+    scaled->MoveWindow(platform::RECT{600, 80, 600 + fitted.Width(), 80 + fitted.Height()});
+    auto* colours = dynamic_cast<TovrikImageView*>(scaledView);
+    colours->SetScreenBackgroundColor(73);
+    colours->GetDisplayFieldList()->SetForeColor(52);
+    const double sizedZoom = opened[0]->GetZoom();
+    const double scaledZoom = scaledView->GetZoom();
+    ImageChildFrame* minimised = FrameOf(opened[2]);
+    minimised->MoveWindow(platform::RECT{300, 500, 300 + fitted.Width(), 500 + fitted.Height()});
+    minimised->ShowMinimized();
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(minimised->IsIconic());
+
+    // A floating main frame only hides on WM_CLOSE; the tray menu's exit asks the quit question.
+    frame_->QuitWithQuestion();
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    boxes_.clear();
+    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+    program_.reset();
+
+    Start(true);
+    ASSERT_TRUE(WaitUntil([&] { return LiveViewsOnTab(Manager(), 0).size() == 3; }));
+    platform::GuiApplication::ProcessPendingMessages();
+    TovrikView* sizedAgain = nullptr;
+    TovrikView* scaledAgain = nullptr;
+    TovrikView* minimisedAgain = nullptr;
+    for (TovrikView* view : LiveViewsOnTab(Manager(), 0)) {
+        const platform::RECT normal = FrameOf(view)->GetNormalWindowRect();
+        (normal.left == 40 ? sizedAgain : normal.left == 600 ? scaledAgain : minimisedAgain) = view;
+        EXPECT_TRUE(view->IsConfigurationApplied());
+    }
+    ASSERT_NE(sizedAgain, nullptr);
+    ASSERT_NE(scaledAgain, nullptr);
+    ASSERT_NE(minimisedAgain, nullptr);
+    EXPECT_EQ(FrameOf(sizedAgain)->GetWindowRect(), (platform::RECT{40, 60, 540, 360}));
+    EXPECT_FALSE(FrameOf(sizedAgain)->GetDisplayFlag());
+    EXPECT_FALSE(FrameOf(sizedAgain)->IsIconic());
+    // A scaled frame is stored without a size: it fits its image at the stored zoom.
+    const platform::RECT scaledRect = FrameOf(scaledAgain)->GetWindowRect();
+    EXPECT_EQ((platform::POINT{scaledRect.left, scaledRect.top}), (platform::POINT{600, 80}));
+    EXPECT_TRUE(FrameOf(scaledAgain)->GetDisplayFlag());
+    EXPECT_DOUBLE_EQ(scaledAgain->GetZoom(), scaledZoom);
+    EXPECT_DOUBLE_EQ(sizedAgain->GetZoom(), sizedZoom);
+    auto* coloured = dynamic_cast<TovrikImageView*>(scaledAgain);
+    EXPECT_EQ(coloured->GetScreenBackgroundColor(), 73);
+    EXPECT_EQ(coloured->GetDataNormalColor(), 52);
+    EXPECT_TRUE(FrameOf(minimisedAgain)->IsIconic());
+    EXPECT_EQ(FrameOf(minimisedAgain)->GetNormalWindowRect().top, 500);
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 3);
     EXPECT_TRUE(boxes_.empty());
 }
 
