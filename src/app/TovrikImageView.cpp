@@ -166,9 +166,6 @@ void TovrikImageView::SetImageConfiguration(clsWorkspaceImageConfiguration* imag
 }
 
 void TovrikImageView::LayConfiguration(clsWorkspaceImageConfiguration& image) {
-    // The stored values first: loading them gives the list root the screen's colours again.
-    if (image.ViewState)
-        ApplyStoredFieldValues(*image.ViewState);
     if (FieldList* fields = GetImageFields()) {
         fields->SetForeColor(image.DataNormalColor);
         fields->SetBackColor(image.DataBackgroundColor);
@@ -177,6 +174,8 @@ void TovrikImageView::LayConfiguration(clsWorkspaceImageConfiguration& image) {
         if (image.Zoom > 0)
             fields->SetZoom(image.Zoom);
     }
+    if (image.ViewState)
+        ApplyStoredFieldValues(*image.ViewState);
 }
 
 namespace {

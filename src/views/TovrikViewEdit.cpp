@@ -35,9 +35,9 @@ constexpr LayoutProperty kLayoutProperties[] = {
     {8002, FieldFlags::F_FONTNAME},
 };
 
-std::unique_ptr<FieldInterfaceIOPeerList> InterfacePeers(FieldList* fields) {
+std::unique_ptr<FieldInterfaceIOPeerList> InterfacePeers(FieldList* fields, bool withIdMap = false) {
     return std::unique_ptr<FieldInterfaceIOPeerList>(static_cast<FieldInterfaceIOPeerList*>(
-        InterfaceIOPeerCreator().CreateInterfacePeerList(fields, false).release()));
+        InterfaceIOPeerCreator().CreateInterfacePeerList(fields, withIdMap).release()));
 }
 
 // Every field's properties as the interface file of the screen holds them.
@@ -144,10 +144,15 @@ bool TovrikView::WriteInterface(KQStream& stream) {
     FieldList* fields = GetImageFields();
     if (!actionPeers_ || !fields)
         return false;
-    std::unique_ptr<FieldInterfaceIOPeerList> peers = InterfacePeers(fields);
+    // The actions find their fields' peers by id.
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = InterfacePeers(fields, true);
     actionPeers_->SelectSourcePeers(peers.get());
+    // A value equal to the field's default is a value too: it is laid over what the server gives.
+    peers->SetStoreAllProperties(true);
     try {
-        return peers->StoreAll(&stream, nullptr);
+        // Only the selected fields: a field without an element keeps its value when loaded.
+        std::unique_ptr<KQInterface> values = peers->BuildInterface(true);
+        return peers->StoreAllTo(values.get(), nullptr) && values->SaveToStream(&stream, -1);
     } catch (const KQException&) {
         return false;
     }
@@ -160,7 +165,10 @@ bool TovrikView::ApplyStoredFieldValues(KQStream& stream) {
     const int32_t start = stream.Tell();
     bool loaded = false;
     try {
-        loaded = InterfacePeers(fields)->LoadAll(&stream, nullptr);
+        // Only what was stored: the other properties keep what the server gave them.
+        std::unique_ptr<FieldInterfaceIOPeerList> peers = InterfacePeers(fields);
+        peers->SetPartialLoad(true);
+        loaded = peers->LoadAll(&stream, nullptr);
     } catch (const KQException&) {
         loaded = false;
     }

@@ -12,6 +12,7 @@
 #include "app/PersistentWorkspace.h"
 #include "app/PersistentWorkspaceLinks.h"
 #include "app/ServerHost.h"
+#include "app/WorkspaceCommands.h"
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
 #include "app/clsWorkspaceConfiguration.h"
@@ -30,6 +31,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
+#include "platform/gui/TimerManagerWindow.h"
 #include "session/ActiveImages.h"
 #include "session/ImageHost.h"
 #include "session/StockImages.h"
@@ -456,6 +458,9 @@ TEST_F(WorkspaceServerTest, EachImageComesBackWithItsPlaceSizeZoomColoursAndStat
     EXPECT_EQ(FrameOf(minimisedAgain)->GetNormalWindowRect().top, 500);
     EXPECT_EQ(Manager().GetTotalWindowCount(), 3);
     EXPECT_TRUE(boxes_.empty());
+    // The load settles (and goes) before the program does, so that no later test meets it.
+    for (int tick = 0; tick < LoadWorkspaceCommand::kSettleTicks; ++tick)
+        TimerManagerWindow::Instance().OnTick();
 }
 
 // Without a stored workspace the first logon opens the screens the profile names; an unknown

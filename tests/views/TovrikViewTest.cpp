@@ -17,6 +17,8 @@
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/FieldPeerRegistration.h"
+#include "peers/FieldViewActionPeerList.h"
+#include "peers/ViewActionKind.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "peers/NetworkIOPeerCreator.h"
 #include "platform/gui/Bitmap.h"
@@ -27,6 +29,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/TimerManagerWindow.h"
+#include "util/BufferStream.h"
 #include "util/KQDate.h"
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
@@ -912,4 +915,49 @@ TEST_F(TovrikViewTest, ADynamicPopupButtonOpensItsPopupWhenTheServersAnswerArriv
 }
 
 } // namespace
+
+
+// A workspace keeps the values of the fields that drive the view's actions and lays them over the
+// image when it comes back, running the actions; other fields keep the server's values.
+TEST_F(TovrikViewTest, TheActionFieldsValuesGoIntoAStreamAndComeBackRunningTheirActions) {
+    constexpr int32_t kSwitch = 5;
+    constexpr int32_t kShown = 6;
+    BaseField::Create(FT_INTEGER, kSwitch, &server_.fields)->SetRect(10, 50, 100, 16);
+    BaseField::Create(FT_INTEGER, kShown, &server_.fields)->SetRect(10, 70, 100, 16);
+    server_.Describe();
+    KQInterface& definition = *server_.definition;
+    definition.SetInt(kSwitch, FieldViewActionPeerList::kPropActionType, VAK_SHOWHIDEFIELDS);
+    definition.SetInt(kSwitch, FieldViewActionPeerList::kPropActionLink, -1);
+    definition.SetInt(kSwitch, FieldViewActionPeerList::kPropActionIdLower, kShown);
+    definition.SetInt(kSwitch, FieldViewActionPeerList::kPropActionIdUpper, kShown);
+    Define();
+    Full(1);
+    BaseField* switchField = view_->GetImageFields()->FindField(kSwitch);
+    BaseField* shown = view_->GetImageFields()->FindField(kShown);
+    switchField->SetIntValue(1);
+    BufferStream on(0, true);
+    ASSERT_TRUE(view_->WriteInterface(on));
+    EXPECT_TRUE(view_->MatchesFieldValues(StringMapping("5=1")));
+    EXPECT_FALSE(view_->MatchesFieldValues(StringMapping("5=2")));
+    EXPECT_FALSE(view_->MatchesFieldValues(StringMapping("5=1|99=1")));
+    switchField->SetIntValue(0);
+    BufferStream off(0, true);
+    ASSERT_TRUE(view_->WriteInterface(off));
+
+    view_->GetImageFields()->FindField(kPriceField)->SetDoubleValue(7.25);
+    on.Seek(0);
+    EXPECT_TRUE(view_->ApplyStoredFieldValues(on));
+    EXPECT_EQ(on.Tell(), 0);
+    EXPECT_EQ(switchField->GetIntValue(), 1);
+    EXPECT_TRUE(shown->IsVisible());
+    off.Seek(0);
+    EXPECT_TRUE(view_->ApplyStoredFieldValues(off));
+    EXPECT_EQ(switchField->GetIntValue(), 0);
+    EXPECT_FALSE(shown->IsVisible());
+    EXPECT_DOUBLE_EQ(Price(), 7.25);
+
+    BufferStream empty(0, true);
+    EXPECT_FALSE(view_->ApplyStoredFieldValues(empty));
+}
+
 } // namespace TheTovrik::testing
