@@ -386,6 +386,24 @@ TEST_F(WorkspaceServerTest, AScreenOnTabTwoComesBackLiveOnTabTwoAfterQuittingAnd
     EXPECT_TRUE(boxes_.empty());
 }
 
+// A running image has one window: bringing it up while another tab is current shows its tab
+// instead of opening a second window.
+TEST_F(WorkspaceServerTest, ActivatingAnImageOfAnotherTabShowsThatTabInsteadOfASecondWindow) {
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
+    const GuidString image = view->GetImageGuid();
+    ASSERT_TRUE(WaitUntil([&] { return Active().FindRowByGuid(image) >= 0; }));
+    ASSERT_TRUE(Manager().SwitchToTab(0));
+    EXPECT_FALSE(FrameOf(view)->IsWindowVisible());
+
+    EXPECT_TRUE(program_->GetTovrikViewManager()->ActivateImageByGuid(image, true));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(Manager().GetCurrentTabIndex(), 1);
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
+    EXPECT_TRUE(FrameOf(view)->IsWindowVisible());
+    EXPECT_TRUE(boxes_.empty());
+}
+
 // The real program in floating mode, where a frame can be minimised: one screen sized by hand,
 // one scaled with its own zoom and colours and one minimised are saved on the quit, and each comes
 // back when its image arrives at its place with its size, zoom, colours and state.
