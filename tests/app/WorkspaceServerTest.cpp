@@ -8,6 +8,7 @@
 #include "WorkspaceTestSupport.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
+#include "app/BaseStatusBar.h"
 #include "app/MainFrameMessage.h"
 #include "app/PersistentWorkspace.h"
 #include "app/PersistentWorkspaceLinks.h"
@@ -34,12 +35,15 @@
 #include "platform/gui/TimerManagerWindow.h"
 #include "session/ActiveImages.h"
 #include "session/ImageHost.h"
+#include "session/ServerConversationRestore.h"
 #include "session/StockImages.h"
+#include "session/ViewRestoreManager.h"
 #include "support/FixtureScreens.h"
 #include "support/ScriptedServer.h"
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
 #include "util/Profile.h"
+#include "views/ImageUI.h"
 #include "views/TovrikView.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +230,13 @@ protected:
         list.UpdateString(information, row, list.InformationColumn());
         list.UpdateString(guid.GetText(), row, list.GlobalIdColumn());
         list.EndInsertRow(row);
+    }
+
+    // A load of the program's settles (and goes) before the program does, so that no later test
+    // meets it.
+    static void SettleLoads() {
+        for (int tick = 0; tick < LoadWorkspaceCommand::kSettleTicks; ++tick)
+            TimerManagerWindow::Instance().OnTick();
     }
 
     size_t ObjectRequests(int32_t command) {
@@ -476,9 +487,7 @@ TEST_F(WorkspaceServerTest, EachImageComesBackWithItsPlaceSizeZoomColoursAndStat
     EXPECT_EQ(FrameOf(minimisedAgain)->GetNormalWindowRect().top, 500);
     EXPECT_EQ(Manager().GetTotalWindowCount(), 3);
     EXPECT_TRUE(boxes_.empty());
-    // The load settles (and goes) before the program does, so that no later test meets it.
-    for (int tick = 0; tick < LoadWorkspaceCommand::kSettleTicks; ++tick)
-        TimerManagerWindow::Instance().OnTick();
+    SettleLoads();
 }
 
 // Without a stored workspace the first logon opens the screens the profile names; an unknown
@@ -629,6 +638,49 @@ TEST_F(WorkspaceServerTest, ApplyAndReconnectSavesLastAndResetsTheTabs) {
     ASSERT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived() && opener_.reports == 1; }));
     EXPECT_EQ(frame_->GetWorkspaceMappingText(), "Last=0");
     EXPECT_TRUE(boxes_.empty());
+}
+
+// Apply & Reconnect with the images revived: the open view is collected for a restore before the
+// session goes, and after the new logon it is restored and follows its image again.
+TEST_F(WorkspaceServerTest, ApplyAndReconnectRevivingTheImagesRestoresTheOpenView) {
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
+    onDialog_ = [](platform::Window& window) {
+        auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        FieldOf(*dialog, ServerConfigLayout::kReviveImages).SetIntValue(1);
+        Press(*dialog, ServerConfigLayout::kApplyAndReconnect);
+    };
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDOK);
+    ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+    ASSERT_NE(restore, nullptr) << "the open view was collected before the session went";
+    std::vector<ImageUI*> collected;
+    restore->GetRestoreManager()->CopyViewList(collected);
+    EXPECT_EQ(collected, std::vector<ImageUI*>{view});
+
+    const std::string restored = "All images were restored on 127.0.0.1 successfully.";
+    // The session's texts go to the first pane of the status bar.
+    constexpr int kMessagePane = 0;
+    const auto reported = [&] {
+        return BaseStatusBar::GetInstance().GetPaneText(kMessagePane) == restored;
+    };
+    bool seen = false;
+    // The restore's timer is driven here instead of waiting 2 seconds a step.
+    ASSERT_TRUE(WaitUntil([&] {
+        TimerManagerWindow::Instance().OnTick();
+        seen = seen || reported();
+        return ServerConversationRestore::GetCurrent() == nullptr;
+    }));
+    // The text is posted to the main frame.
+    EXPECT_TRUE(seen || WaitUntil(reported)) << BaseStatusBar::GetInstance().GetPaneText(kMessagePane);
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
+    EXPECT_EQ(Manager().FindTabOfWindow(dynamic_cast<WorkspaceWindow*>(view)), Manager().GetTab(1));
+    const GuidString image = view->GetImageGuid();
+    ASSERT_TRUE(server_.SetFieldValue(image, testing::FixtureScreens::kBidField, 98.5));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(image));
+    ASSERT_TRUE(WaitUntil([&] { return BidOf(*view) == 98.5; }));
+    EXPECT_TRUE(boxes_.empty());
+    SettleLoads();
 }
 
 TEST_F(WorkspaceServerTest, NoRowsMatchedShowsNoWorkspaceToLoad) {
