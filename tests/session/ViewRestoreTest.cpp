@@ -216,27 +216,33 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
     EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
 
+void ShowOn(ImageHost& host, ClosingView& view, int32_t screenId, int32_t version) {
+    const GuidString image;
+    view.SetImage(screenId, &image.GetGuid());
+    view.SetVersion(version);
+    ASSERT_TRUE(host.AddImageUI(&view));
+    ASSERT_TRUE(host.GetUsedImages().SetImageState(&view, UsedImages::kActive));
+}
+
+void OfferOn(ImageHost& host, int32_t screenId, int32_t version) {
+    StockImages& stock = host.GetStockImages();
+    stock.BeginUpdate();
+    const int row = stock.InsertRows(-1, 1);
+    stock.UpdateInt(screenId, row, stock.ScreenIdColumn());
+    stock.UpdateInt(version, row, stock.VersionColumn());
+    stock.EndInsertRow(row);
+    stock.EndUpdate();
+}
+
 // Without a session: the restore's own rules.
 class RestoreRulesTest : public ::testing::Test {
 protected:
     RestoreRulesTest() : directory_(cacheFolder_.Folder() + "/cache") { directory_.manager = &application_; }
     ~RestoreRulesTest() override { ServerConversationRestore::Discard(); }
 
-    void OfferScreen(int32_t screenId, int32_t version) {
-        StockImages& stock = directory_.host.GetStockImages();
-        stock.BeginUpdate();
-        const int row = stock.InsertRows(-1, 1);
-        stock.UpdateInt(screenId, row, stock.ScreenIdColumn());
-        stock.UpdateInt(version, row, stock.VersionColumn());
-        stock.EndInsertRow(row);
-        stock.EndUpdate();
-    }
+    void OfferScreen(int32_t screenId, int32_t version) { OfferOn(directory_.host, screenId, version); }
     void Show(ClosingView& view, int32_t screenId, int32_t version) {
-        const GuidString image;
-        view.SetImage(screenId, &image.GetGuid());
-        view.SetVersion(version);
-        ASSERT_TRUE(directory_.host.AddImageUI(&view));
-        ASSERT_TRUE(directory_.host.GetUsedImages().SetImageState(&view, UsedImages::kActive));
+        ASSERT_NO_FATAL_FAILURE(ShowOn(directory_.host, view, screenId, version));
     }
 
     platform::testing::SettingsTestFolder cacheFolder_;
@@ -339,24 +345,6 @@ public:
     ImageHost second;
     std::map<ServerKey, BaseViewManager*> managers;
 };
-
-void ShowOn(ImageHost& host, ClosingView& view, int32_t screenId, int32_t version) {
-    const GuidString image;
-    view.SetImage(screenId, &image.GetGuid());
-    view.SetVersion(version);
-    ASSERT_TRUE(host.AddImageUI(&view));
-    ASSERT_TRUE(host.GetUsedImages().SetImageState(&view, UsedImages::kActive));
-}
-
-void OfferOn(ImageHost& host, int32_t screenId, int32_t version) {
-    StockImages& stock = host.GetStockImages();
-    stock.BeginUpdate();
-    const int row = stock.InsertRows(-1, 1);
-    stock.UpdateInt(screenId, row, stock.ScreenIdColumn());
-    stock.UpdateInt(version, row, stock.VersionColumn());
-    stock.EndInsertRow(row);
-    stock.EndUpdate();
-}
 
 // The per-server form works only the current server's manager, stops its timer at the end and
 // stays; its registration goes with it.
