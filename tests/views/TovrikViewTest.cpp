@@ -875,6 +875,29 @@ TEST_F(TovrikViewEditTest, InEditModeTheSelectedFieldShowsItsHandles) {
     view_->SetDocument(nullptr);
 }
 
+// A view whose workspace record still waits for the definition when it closes with its request
+// status showing is an image the load could not restore; once the definition came it is not.
+class WaitingView final : public TovrikView {
+public:
+    void WaitForConfiguration() { SetConfigurationWaiting(true); }
+};
+
+TEST_F(TovrikViewTest, AViewClosedBeforeItsWorkspaceRecordWasAppliedIsReportedAsFailed) {
+    for (const bool defined : {false, true}) {
+        services_.journal.clear();
+        auto view = std::make_unique<WaitingView>();
+        ASSERT_TRUE(view->Create(&frame_, RECT{0, 0, 500, 300}, "view", true));
+        view->WaitForConfiguration();
+        if (defined)
+            view->SetScreenDefinition(server_.definition.get(), nullptr);
+        EXPECT_EQ(view->IsConfigurationApplied(), defined);
+        view->ShowRequestStatus(1);
+        view.reset();
+        EXPECT_EQ(Count("failed"), defined ? 0u : 1u) << (defined ? "defined" : "waiting");
+        EXPECT_EQ(Count("drop"), 1u);
+    }
+}
+
 } // namespace
 } // namespace TheTovrik::testing
 
