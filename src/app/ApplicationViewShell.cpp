@@ -37,6 +37,10 @@ ImageUI* ApplicationViewShell::OpenDocument(int templateIndex, const std::string
     return view;
 }
 
+platform::Window* ApplicationViewShell::OpenDocumentFile(const std::string& path) {
+    return templates_.empty() ? nullptr : templates_.front()->OpenDocumentFile(path);
+}
+
 ImageChildFrame* ApplicationViewShell::FrameOf(ImageUI* view) {
     auto* baseView = dynamic_cast<BaseView*>(view);
     for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
@@ -83,7 +87,12 @@ bool ApplicationViewShell::AddImageWindow(ImageUI* view, int tab, clsWorkspaceIm
 
 ImageUI* ApplicationViewShell::FindWindowByImageGuid(const GuidString& image) {
     WorkspaceManager* workspaces = Workspaces();
-    return workspaces ? dynamic_cast<ImageUI*>(workspaces->FindWindowByImageGuid(image)) : nullptr;
+    return workspaces ? dynamic_cast<ImageUI*>(workspaces->FindWindowOfImage(image)) : nullptr;
+}
+
+ImageUI* ApplicationViewShell::FindWindowByFieldValues(int screenId, const StringMapping& values) {
+    WorkspaceManager* workspaces = Workspaces();
+    return workspaces ? dynamic_cast<ImageUI*>(workspaces->FindWindowByFieldValues(screenId, values)) : nullptr;
 }
 
 void ApplicationViewShell::RestoreImageWindow(ImageUI* view) {

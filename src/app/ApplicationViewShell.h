@@ -25,13 +25,15 @@ public:
     int GetBoundScreenId(int templateIndex) override;
     void SetBoundScreenId(int templateIndex, int screenId) override;
     ImageUI* OpenDocument(int templateIndex, const std::string& title, bool show) override;
+    platform::Window* OpenDocumentFile(const std::string& path) override;
     void SetCaptionFlags(ImageUI* view, bool first, bool second) override;
     void HideFrame(ImageUI* view) override;
 
     bool AddImageWindow(ImageUI* view, int tab, clsWorkspaceImageConfiguration* configuration) override;
+    // A running image has one window: one on another tab is found too, and restoring it shows
+    // that tab.
     ImageUI* FindWindowByImageGuid(const GuidString& image) override;
-    // Matching field values needs the workspace's view of the fields: none here.
-    ImageUI* FindWindowByFieldValues(int, const StringMapping&) override { return nullptr; }
+    ImageUI* FindWindowByFieldValues(int screenId, const StringMapping& values) override;
     void RestoreImageWindow(ImageUI* view) override;
 
     // The frame around the view; null when none.

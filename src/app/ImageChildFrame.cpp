@@ -309,15 +309,32 @@ RECT ImageChildFrame::OnSizing(int edge, const RECT& proposed) {
     return result.rect;
 }
 
+namespace {
+
+// The workspace snaps a frame whose view is on one of its tabs.
+WorkspaceManager* SnappingWorkspace(BaseView* view) {
+    auto* window = dynamic_cast<WorkspaceWindow*>(view);
+    WorkspaceManager* workspaces = window ? ApplicationViewShell::Workspaces() : nullptr;
+    return workspaces && workspaces->FindTabOfWindow(window) ? workspaces : nullptr;
+}
+
+} // namespace
+
 RECT ImageChildFrame::OnMoving(const RECT& proposed, POINT cursor) const {
     if (platform::IsKeyDown(platform::VK_CONTROL))
         return proposed;
     const int dx = cursor.x + grabOffset_.x - proposed.left;
     const int dy = cursor.y + grabOffset_.y - proposed.top;
+    if (WorkspaceManager* workspaces = SnappingWorkspace(view_.get()))
+        return workspaces->SnapRect(Offset(proposed, dx, dy));
     return snap_.Snap(Offset(proposed, dx, dy), true);
 }
 
 void ImageChildFrame::PrepareSnap() {
+    if (WorkspaceManager* workspaces = SnappingWorkspace(view_.get())) {
+        workspaces->PrepareSnap(dynamic_cast<WorkspaceWindow*>(view_.get()));
+        return;
+    }
     snap_.Reset();
     snap_.SetSnapDistance(2 * kCaptionHeight);
     RECT area = GetArea();

@@ -165,7 +165,7 @@ private:
     int sizeEdge_ = 0;
     platform::RECT dragStart_;
     platform::POINT pressCursor_;
-    // In place of the workspace's snap geometry: the other image frames of the same area.
+    // For a frame whose view is on no workspace tab: the other image frames of the same area.
     SnapPolicy snap_;
     std::string title_;
     std::unique_ptr<BaseDoc> document_;

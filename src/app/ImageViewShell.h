@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/GuiTypes.h"
+
 #include <string>
 
 namespace TheTovrik {
@@ -8,6 +10,9 @@ class GuidString;
 class ImageUI;
 class StringMapping;
 class clsWorkspaceImageConfiguration;
+namespace platform {
+class Window;
+}
 
 // What the view manager asks of the shell around its views: the application's document
 // templates, each bound to a screen (0 when free), which make a document, its image view and its
@@ -22,6 +27,8 @@ public:
     // A new untitled document of the template, titled, in a frame shown or hidden; its first view.
     // Null, with nothing left behind, when the template makes no image view.
     virtual ImageUI* OpenDocument(int templateIndex, const std::string& title, bool show) = 0;
+    // Opens a document file through the application; the frame it made, null when none.
+    virtual platform::Window* OpenDocumentFile(const std::string& path) = 0;
     virtual void SetCaptionFlags(ImageUI* view, bool first, bool second) = 0;
     virtual void HideFrame(ImageUI* view) = 0;
 

@@ -162,29 +162,56 @@ int TovrikImageView::GetScreenBackgroundColor() {
     return fields ? fields->GetBackgroundColorIndex() : 0;
 }
 
-void TovrikImageView::ApplyImageConfiguration(clsWorkspaceImageConfiguration& image) {
-    if (FieldList* fields = GetDisplayFieldList()) {
+void TovrikImageView::SetImageConfiguration(clsWorkspaceImageConfiguration* image) {
+    configuration_ = image;
+    kept_ = kept_ || image != nullptr;
+    SetConfigurationWaiting(image != nullptr);
+}
+
+void TovrikImageView::LayConfiguration(clsWorkspaceImageConfiguration& image) {
+    if (FieldList* fields = GetImageFields()) {
         fields->SetForeColor(image.DataNormalColor);
         fields->SetBackColor(image.DataBackgroundColor);
         fields->SetForegroundColorIndex(image.ScreenForegroundColor);
         fields->SetBackgroundColorIndex(image.ScreenBackgroundColor);
+        if (image.Zoom > 0)
+            fields->SetZoom(image.Zoom);
     }
-    if (image.Zoom > 0)
-        SetZoom(image.Zoom);
-    if (platform::Window* frame = GetFrameWindow()) {
-        const platform::RECT r = frame->GetWindowRect();
-        // A scaled image was stored without a size: it keeps the one it has.
-        const int width = image.Width > 0 ? image.Width : r.Width();
-        const int height = image.Height > 0 ? image.Height : r.Height();
-        frame->MoveWindow(platform::RECT{image.Left, image.Top, image.Left + width, image.Top + height});
-        if (image.Minimized)
-            frame->ShowMinimized();
-    }
+    if (image.ViewState)
+        ApplyStoredFieldValues(*image.ViewState);
+}
+
+namespace {
+
+TovrikView::FramePlacement PlacementOf(const clsWorkspaceImageConfiguration& image) {
+    TovrikView::FramePlacement placement;
+    placement.position = platform::POINT{image.Left, image.Top};
+    placement.size = platform::SIZE{image.Width, image.Height};
+    placement.minimized = image.Minimized;
+    placement.zoom = image.Zoom;
+    return placement;
+}
+
+} // namespace
+
+TovrikView::FramePlacement TovrikImageView::TakeWaitingConfiguration() {
+    const KQRef_Ptr<clsWorkspaceImageConfiguration> image = std::move(configuration_);
+    configuration_ = nullptr;
+    if (!image)
+        return {};
+    LayConfiguration(*image);
+    return PlacementOf(*image);
+}
+
+void TovrikImageView::ApplyImageConfiguration(clsWorkspaceImageConfiguration& image) {
+    LayConfiguration(image);
+    PlaceFrame(PlacementOf(image));
     if (WorkspaceManager* workspaces = ApplicationViewShell::Workspaces()) {
         workspaces->BringWindowToFront(this);
         if (!image.Minimized && workspaces->FindTabOfWindow(this) == workspaces->GetCurrentTab())
             workspaces->RestoreImageWindow(this);
     }
+    Invalidate(true);
     SetKept(true);
 }
 

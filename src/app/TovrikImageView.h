@@ -2,6 +2,7 @@
 
 #include "app/ImageFrameView.h"
 #include "app/WorkspaceWindow.h"
+#include "app/clsWorkspaceImageConfiguration.h"
 #include "dialogs/ScreenColors.h"
 #include "views/TovrikView.h"
 
@@ -61,22 +62,21 @@ public:
     bool IsKept() const override { return kept_; }
     void SetKept(bool kept) override { kept_ = kept; }
     void ApplyImageConfiguration(clsWorkspaceImageConfiguration& image) override;
-    // A window opened for a record of the workspace being loaded is one the load keeps.
-    void SetImageConfiguration(clsWorkspaceImageConfiguration* image) override {
-        configuration_ = image;
-        kept_ = kept_ || image != nullptr;
-    }
+    // A window opened for a record of the workspace being loaded is one the load keeps; the
+    // record waits for the image's definition.
+    void SetImageConfiguration(clsWorkspaceImageConfiguration* image) override;
     int GetDataNormalColor() override;
     int GetDataBackgroundColor() override;
     int GetScreenForegroundColor() override;
     int GetScreenBackgroundColor() override;
     double GetZoom() override { return BaseView::GetZoom(); }
-    // The view keeps no interface form of its fields; the workspace stores the image without one.
-    bool WriteInterface(KQStream&) override { return false; }
+    bool WriteInterface(KQStream& stream) override { return TovrikView::WriteInterface(stream); }
+    bool MatchesFieldValues(const StringMapping& values) override { return TovrikView::MatchesFieldValues(values); }
     bool IsLocalDocument() override { return false; }
     std::string GetDocumentPathName() override { return {}; }
 
-    clsWorkspaceImageConfiguration* GetImageConfiguration() const { return configuration_; }
+    // The record still waiting for the image's definition; null when none waits.
+    clsWorkspaceImageConfiguration* GetImageConfiguration() const { return configuration_.Raw(); }
 
 protected:
     void OnDestroy() override;
@@ -85,12 +85,16 @@ protected:
     // A floating frame is maximized or minimized as a window; a frame in the main frame's image
     // area is maximized to fill that area and has no minimized form.
     void ShowFrame(FrameShow show) override;
+    FramePlacement TakeWaitingConfiguration() override;
 
 private:
+    // Colours, zoom and stored values of the record onto the image's fields.
+    void LayConfiguration(clsWorkspaceImageConfiguration& image);
+
     bool kept_ = false;
     // The rectangle of a frame maximized in the image area, to come back to.
     std::optional<platform::RECT> normalFrameRect_;
-    clsWorkspaceImageConfiguration* configuration_ = nullptr;
+    KQRef_Ptr<clsWorkspaceImageConfiguration> configuration_;
 };
 
 // Any image view's fields as plain text (for mail); null without fields or for an empty image.

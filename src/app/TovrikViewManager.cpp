@@ -3,6 +3,7 @@
 #include "app/ImageViewShell.h"
 #include "app/clsWorkspaceImageConfiguration.h"
 #include "lists/StringMapping.h"
+#include "platform/gui/Window.h"
 #include "session/ImageCommandChains.h"
 #include "session/ImageHost.h"
 #include "views/ImageUI.h"
@@ -228,6 +229,16 @@ bool TovrikViewManager::OpenConfiguredImage(clsWorkspaceImageConfiguration* conf
     chain->Execute();
     if (writeBack && IsRegistered(*host, view))
         configuration->ImageId = view->GetImageGuid();
+    return true;
+}
+
+bool TovrikViewManager::PlaceActiveImage(const std::string& path, const platform::POINT& position,
+                                         const platform::SIZE& size) {
+    platform::Window* frame = shell_.OpenDocumentFile(path);
+    if (!frame)
+        return false;
+    frame->MoveWindow(platform::RECT{position.x, position.y, position.x + size.cx, position.y + size.cy});
+    frame->Invalidate();
     return true;
 }
 

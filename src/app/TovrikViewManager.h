@@ -30,6 +30,10 @@ public:
     bool OpenImageWithValues(int screenId, int version, const StringMapping& values, bool show) override;
     bool ActivateImageByGuid(const GuidString& image, bool show) override;
     bool OpenConfiguredImage(clsWorkspaceImageConfiguration* configuration, int tab, bool restore) override;
+    // Opens the document through the application and places the frame it made; false, with
+    // nothing moved, when the document could not be opened.
+    bool PlaceActiveImage(const std::string& path, const platform::POINT& position,
+                          const platform::SIZE& size) override;
 
     // The document and view of a new image of a stock screen; null when the screen is not offered
     // or no template makes a view.

@@ -2,11 +2,13 @@
 
 #include "app/BaseStatusBar.h"
 #include "app/ChildFrame.h"
+#include "app/FrameMetrics.h"
 #include "app/ImageChildFrame.h"
 #include "app/WorkspaceControlWnd.h"
 #include "app/WorkspaceWindow.h"
 #include "app/clsWorkspaceConfiguration.h"
 #include "net/GuidString.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/Window.h"
 #include "session/ActiveImages.h"
 #include "util/BufferStream.h"
@@ -107,7 +109,9 @@ bool WorkspaceTab::Capture(clsWorkspaceSheetConfiguration& sheet, const ActiveIm
     return true;
 }
 
-WorkspaceManager::WorkspaceManager() : settings_(std::make_unique<WorkstationSettings>()) {}
+WorkspaceManager::WorkspaceManager() : settings_(std::make_unique<WorkstationSettings>()) {
+    snap_.SetSnapDistance(2 * FrameMetrics::kCaptionHeight);
+}
 
 WorkspaceManager::~WorkspaceManager() {
     if (tabBar_)
@@ -279,6 +283,28 @@ WorkspaceWindow* WorkspaceManager::FindWindowByImageGuid(const GuidString& guid)
     return nullptr;
 }
 
+WorkspaceWindow* WorkspaceManager::FindWindowOfImage(const GuidString& guid) const {
+    if (WorkspaceWindow* window = FindWindowByImageGuid(guid))
+        return window;
+    for (const auto& tab : tabs_) {
+        for (WorkspaceWindow* window : tab->GetWindows()) {
+            if (window->GetImageGuid() == guid)
+                return window;
+        }
+    }
+    return nullptr;
+}
+
+WorkspaceWindow* WorkspaceManager::FindWindowByFieldValues(int screenId, const StringMapping& values) const {
+    if (WorkspaceTab* tab = GetCurrentTab()) {
+        for (WorkspaceWindow* window : tab->GetWindows()) {
+            if (window->GetScreenId() == screenId && window->MatchesFieldValues(values))
+                return window;
+        }
+    }
+    return nullptr;
+}
+
 WorkspaceWindow* WorkspaceManager::FindWindowByScreenId(int screenId) const {
     if (WorkspaceTab* tab = GetCurrentTab()) {
         for (WorkspaceWindow* window : tab->GetWindows()) {
@@ -297,9 +323,33 @@ int WorkspaceManager::GetTotalWindowCount() const {
 }
 
 void WorkspaceManager::RestoreImageWindow(WorkspaceWindow* window) {
+    // A frame shows only with its tab.
+    if (WorkspaceTab* tab = FindTabOfWindow(window); tab && tab != GetCurrentTab()) {
+        const auto found = std::find_if(tabs_.begin(), tabs_.end(), [tab](const auto& t) { return t.get() == tab; });
+        SwitchToTab(static_cast<int>(found - tabs_.begin()));
+    }
     if (platform::Window* frame = window->GetFrameWindow()) {
         frame->ShowRestored();
         ActivateFrame(*window);
+    }
+}
+
+void WorkspaceManager::PrepareSnap(WorkspaceWindow* moving) {
+    snap_.Reset();
+    platform::Window* frame = moving ? moving->GetFrameWindow() : nullptr;
+    // The area the frames live in: the image area of the main frame, or the desktop.
+    platform::RECT area = platform::GetDesktopRect();
+    if (auto* imageFrame = dynamic_cast<ImageChildFrame*>(frame))
+        area = imageFrame->GetArea();
+    else if (frame && frame->GetParent())
+        area = frame->GetParent()->GetClientRect();
+    snap_.SetBounds(platform::RECT{area.left + 2, area.top + 2, area.right - 2, area.bottom - 2});
+    if (WorkspaceTab* tab = GetCurrentTab()) {
+        for (WorkspaceWindow* window : tab->GetWindows()) {
+            platform::Window* other = window->GetFrameWindow();
+            if (window != moving && other)
+                snap_.AddObstacle(other->GetWindowRect());
+        }
     }
 }
 

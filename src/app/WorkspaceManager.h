@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SnapPolicy.h"
 #include "app/WorkstationSettingsOwner.h"
 #include "dialogs/ViewManagerTabs.h"
 
@@ -11,6 +12,7 @@ namespace TheTovrik {
 
 class ActiveImages;
 class GuidString;
+class StringMapping;
 class WorkspaceControlWnd;
 class WorkspaceWindow;
 class clsWorkspaceConfiguration;
@@ -81,10 +83,21 @@ public:
     bool RemoveWindowFromTabs(WorkspaceWindow* window);
     void BringWindowToFront(WorkspaceWindow* window);
     WorkspaceTab* FindTabOfWindow(WorkspaceWindow* window) const;
+    // On the current tab.
     WorkspaceWindow* FindWindowByImageGuid(const GuidString& guid) const;
+    // A window of the image on the current tab, else on the first other tab that has one.
+    WorkspaceWindow* FindWindowOfImage(const GuidString& guid) const;
     WorkspaceWindow* FindWindowByScreenId(int screenId) const;
+    // On the current tab, the first window of the screen whose fields show the values.
+    WorkspaceWindow* FindWindowByFieldValues(int screenId, const StringMapping& values) const;
     int GetTotalWindowCount() const;
+    // Shows the window's tab when another one is current, then restores and activates the frame.
     void RestoreImageWindow(WorkspaceWindow* window);
+
+    // A drag of the window's frame begins: the borders of its area and the other windows of the
+    // current tab are what it snaps to.
+    void PrepareSnap(WorkspaceWindow* moving);
+    platform::RECT SnapRect(const platform::RECT& rect) const { return snap_.Snap(rect, true); }
 
     // WorkstationSettingsOwner.
     const WorkstationSettings& GetSettings() const override { return *settings_; }
@@ -104,6 +117,7 @@ private:
     void UpdateWindowCount() const;
     static void ShowTabWindows(const WorkspaceTab& tab, bool show);
 
+    SnapPolicy snap_;
     WorkspaceControlWnd* tabBar_ = nullptr;
     const ActiveImages* active_ = nullptr;
     std::unique_ptr<WorkstationSettings> settings_;

@@ -7,6 +7,7 @@ namespace TheTovrik {
 class ChildFrame;
 class GuidString;
 class KQStream;
+class StringMapping;
 class clsWorkspaceImageConfiguration;
 namespace platform {
 class Window;
@@ -44,6 +45,8 @@ public:
     virtual double GetZoom() = 0;
     // The view's fields as an interface in stream form; false when they cannot be written.
     virtual bool WriteInterface(KQStream& stream) = 0;
+    // Every row's field (its short name is the field id) has the row's value.
+    virtual bool MatchesFieldValues(const StringMapping& values) = 0;
     // A screen opened from a local document, without a server image, and that document's path.
     virtual bool IsLocalDocument() = 0;
     virtual std::string GetDocumentPathName() = 0;

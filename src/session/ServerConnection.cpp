@@ -340,7 +340,8 @@ bool ServerConnection::Connect(int reserved, int bankIndex) {
 }
 
 bool ServerConnection::Disconnect() {
-    KQLock_Guard guard(sessionLock_);
+    // Not under the session lock: the image lists' subscribers ask the session for its user while
+    // they hold a list's lock, and resetting the lists takes those locks.
     SetFlags(0);
     if (!IsConnected(GetConnectionId())) {
         BasicClient::Disconnect(false);

@@ -6,6 +6,7 @@
 #include "platform/RegistryCodes.h"
 #include "session/CommandConnection.h"
 #include "session/QDSRequestListNotify.h"
+#include "session/ServerConversationRestore.h"
 #include "util/Locks.h"
 #include "util/PasswordDigest.h"
 
@@ -151,6 +152,7 @@ public:
     // What the commands need.
     void LogMessage(MessageObject& message, bool outgoing) override;
     int32_t GetRequestTimeOut() const override { return requestTimeOut_; }
+    MultiServerConversationRestore& GetMultiServerRestore() { return multiServerRestore_; }
     ConnectionId GetConnectionId() override { return BasicClient::GetConnectionId(); }
     bool SendTransaction(MessageObject* message, ConnectionId id, std::unique_ptr<DispatchEntry>&& entry,
                          int32_t timeoutSeconds) override;
@@ -297,6 +299,8 @@ private:
     QDSRequestListNotify requestListNotifier_;
     std::function<bool(std::string&, std::string&)> tunnelPrompt_;
     std::unique_ptr<HTTPTRelay> relay_;
+    // The per-server restore; idle while the program runs single-server.
+    MultiServerConversationRestore multiServerRestore_;
 };
 
 } // namespace TheTovrik

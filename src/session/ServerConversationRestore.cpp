@@ -22,6 +22,76 @@ ImageHost* DefaultHost() {
     return ServerConnectionDirectory::FindImageHost(kServer);
 }
 
+// The server's stock list has rows and its active list came, or was waited for long enough.
+bool ListsArrived(ImageHost* host, int& waitedTicks) {
+    if (!host || host->GetStockImages().GetRowCount() == 0)
+        return false;
+    // An empty active list is a list too: every image may have died with the server.
+    return host->GetActiveImages().IsReceived() || ++waitedTicks >= ServerConversationRestore::kActiveListWaitTicks;
+}
+
+// Every view of the restore is known and none is still opening; the first that is not is logged.
+bool AllViewsHandled(ImageHost* host, ViewRestoreManager& manager) {
+    std::vector<ImageUI*> views;
+    manager.CopyViewList(views);
+    for (ImageUI* view : views) {
+        const int state = host ? host->GetUsedImages().GetImageState(view) : 0;
+        if (state == 0 || state == UsedImages::kOpening) {
+            KQ_LOG(LogId::MessagingTrace,
+                   ServerConversationRestore::kNotHandledPrefix + view->GetTitle() +
+                       ServerConversationRestore::kNotHandledSuffix);
+            KQ_LOG(LogId::MessagingTrace, ServerConversationRestore::kNotAllHandled);
+            return false;
+        }
+    }
+    return true;
+}
+
+void BeginRestoreOf(ImageHost* host, ViewRestoreManager& manager) {
+    if (host)
+        host->GetUsedImages().RemoveAll();
+    manager.RestoreViews();
+}
+
+// Tells the user what could not be restored on the server, or that everything was; nothing
+// without a session.
+void ReportRestore(ImageHost* host, ViewRestoreManager& manager) {
+    ServerConnection* connection = host ? host->GetConnection() : nullptr;
+    if (!connection)
+        return;
+    const std::string hostName = ServerHostName(connection);
+    std::vector<ViewRestoreManager::FAILED_DATA> failures;
+    if (!manager.CollectRestoreData(failures)) {
+        connection->NotifyText(SessionNotice::kStatusText, SessionNotice::kTextAttempt,
+                               FillPlaceholder(ServerConversationRestore::kAllRestoredFormat, hostName), false);
+        return;
+    }
+    std::string text = FillPlaceholder(ServerConversationRestore::kFailuresHeading, hostName);
+    for (const ViewRestoreManager::FAILED_DATA& failure : failures) {
+        text += "\n" + failure.name + failure.text;
+        if (ImageUI* view = host->GetUsedImages().FindImageUI(failure.imageGuid))
+            view->CloseView();
+    }
+    text += "\n";
+    text += BaseViewManager::kRestoreErrorLine;
+    connection->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+}
+
+// Runs one step; an exception escaping it is logged. False when one did.
+template <class Step> bool Guarded(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        KQ_LOG(LogId::MessagingTrace, std::string("Unhandled exception ") + e.what());
+    } catch (const KQException& e) {
+        KQ_LOG(LogId::MessagingTrace, "Unhandled exception " + FormatCaughtException(e));
+    } catch (...) {
+        KQ_LOG(LogId::MessagingTrace, "Unhandled exception ");
+    }
+    return false;
+}
+
 } // namespace
 
 bool ServerConversationRestore::Start() {
@@ -86,9 +156,7 @@ bool ServerConversationRestore::Prepare() {
 }
 
 bool ServerConversationRestore::BeginRestore() {
-    if (ImageHost* host = DefaultHost())
-        host->GetUsedImages().RemoveAll();
-    restoreManager_->RestoreViews();
+    BeginRestoreOf(DefaultHost(), *restoreManager_);
     return true;
 }
 
@@ -96,70 +164,24 @@ void ServerConversationRestore::OnTimer() {
     CheckProgress();
 }
 
-bool ServerConversationRestore::ListsArrived() {
-    ImageHost* host = DefaultHost();
-    if (!host || host->GetStockImages().GetRowCount() == 0)
-        return false;
-    // An empty active list is a list too: every image may have died with the server.
-    return host->GetActiveImages().IsReceived() || ++waitedTicks_ >= kActiveListWaitTicks;
-}
-
 void ServerConversationRestore::CheckProgress() {
-    try {
+    bool done = false;
+    const bool clean = Guarded([&] {
         if (!started_) {
-            if (ListsArrived()) {
+            if (ListsArrived(DefaultHost(), waitedTicks_)) {
                 started_ = true;
                 BeginRestore();
             }
             return;
         }
-        ImageHost* host = DefaultHost();
-        std::vector<ImageUI*> views;
-        restoreManager_->CopyViewList(views);
-        for (ImageUI* view : views) {
-            const int state = host ? host->GetUsedImages().GetImageState(view) : 0;
-            if (state == 0 || state == UsedImages::kOpening) {
-                KQ_LOG(LogId::MessagingTrace, kNotHandledPrefix + view->GetTitle() + kNotHandledSuffix);
-                KQ_LOG(LogId::MessagingTrace, kNotAllHandled);
-                return;
-            }
-        }
+        if (!AllViewsHandled(DefaultHost(), *restoreManager_))
+            return;
         Stop();
-        Report();
+        ReportRestore(DefaultHost(), *restoreManager_);
+        done = true;
+    });
+    if (done || !clean)
         End();
-    } catch (const std::exception& e) {
-        KQ_LOG(LogId::MessagingTrace, std::string("Unhandled exception ") + e.what());
-        End();
-    } catch (const KQException& e) {
-        KQ_LOG(LogId::MessagingTrace, "Unhandled exception " + FormatCaughtException(e));
-        End();
-    } catch (...) {
-        KQ_LOG(LogId::MessagingTrace, "Unhandled exception ");
-        End();
-    }
-}
-
-void ServerConversationRestore::Report() {
-    ImageHost* host = DefaultHost();
-    ServerConnection* connection = host ? host->GetConnection() : nullptr;
-    if (!connection)
-        return;
-    const std::string hostName = ServerHostName(connection);
-    std::vector<ViewRestoreManager::FAILED_DATA> failures;
-    if (!restoreManager_->CollectRestoreData(failures)) {
-        connection->NotifyText(SessionNotice::kStatusText, SessionNotice::kTextAttempt,
-                               FillPlaceholder(kAllRestoredFormat, hostName), false);
-        return;
-    }
-    std::string text = FillPlaceholder(kFailuresHeading, hostName);
-    for (const ViewRestoreManager::FAILED_DATA& failure : failures) {
-        text += "\n" + failure.name + failure.text;
-        if (ImageUI* view = host->GetUsedImages().FindImageUI(failure.imageGuid))
-            view->CloseView();
-    }
-    text += "\n";
-    text += BaseViewManager::kRestoreErrorLine;
-    connection->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
 }
 
 void ServerConversationRestore::End() {
@@ -167,6 +189,43 @@ void ServerConversationRestore::End() {
     if (current == this)
         current = nullptr;
     delete this;
+}
+
+MultiServerConversationRestore::~MultiServerConversationRestore() {
+    ViewRestoreManager* manager = CurrentManager();
+    if (manager && ServerConnectionDirectory::FindViewManager(currentKey_) == manager)
+        ServerConnectionDirectory::StoreViewManager(nullptr, currentKey_);
+}
+
+ViewRestoreManager* MultiServerConversationRestore::CurrentManager() const {
+    const auto found = managers_.find(currentKey_);
+    return found == managers_.end() ? nullptr : found->second;
+}
+
+void MultiServerConversationRestore::Resume() {
+    started_ = false;
+    waitedTicks_ = 0;
+    timer_.Start(ServerConversationRestore::kInterval, false);
+}
+
+void MultiServerConversationRestore::CheckProgress() {
+    ViewRestoreManager* manager = CurrentManager();
+    if (!manager)
+        return;
+    ImageHost* host = ServerConnectionDirectory::FindImageHost(currentKey_);
+    Guarded([&] {
+        if (!started_) {
+            if (ListsArrived(host, waitedTicks_)) {
+                started_ = true;
+                BeginRestoreOf(host, *manager);
+            }
+            return;
+        }
+        if (!AllViewsHandled(host, *manager))
+            return;
+        timer_.Stop();
+        ReportRestore(host, *manager);
+    });
 }
 
 } // namespace TheTovrik

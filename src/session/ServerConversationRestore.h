@@ -3,12 +3,14 @@
 #include "platform/gui/KQTimer.h"
 #include "session/ViewRestoreManager.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
 namespace TheTovrik {
 
 class BaseViewManager;
+class ImageHost;
 
 // Brings the views of the application's server back after its connection was lost: made at the
 // loss with the views then open, woken every 2 seconds after the next logon, it waits for the
@@ -52,9 +54,6 @@ public:
 
 private:
     ServerConversationRestore() = default;
-    // The lists are there, or the active list was waited for long enough.
-    bool ListsArrived();
-    void Report();
     // Deletes this object.
     void End();
 
@@ -62,6 +61,40 @@ private:
     // The view manager the restore manager stands in for while it runs.
     BaseViewManager* previousManager_ = nullptr;
     bool started_ = false;
+    int waitedTicks_ = 0;
+};
+
+// The per-server form of the controller: a restore manager for each server key, of which the
+// current key's is worked every 2 seconds as above; at the end the timer only stops. Each session
+// holds one. The program runs single-server: nothing files managers with it, sets its key or
+// starts it. Window thread only.
+class MultiServerConversationRestore {
+public:
+    MultiServerConversationRestore() = default;
+    virtual ~MultiServerConversationRestore();
+    MultiServerConversationRestore(const MultiServerConversationRestore&) = delete;
+    MultiServerConversationRestore& operator=(const MultiServerConversationRestore&) = delete;
+
+    virtual void OnTimer() { CheckProgress(); }
+    // One step of the current server's restore.
+    virtual void CheckProgress();
+
+    // The caller keeps the manager alive while it is filed here.
+    void SetRestoreManager(const ServerKey& key, ViewRestoreManager* manager) { managers_[key] = manager; }
+    void SetCurrentServer(const ServerKey& key) { currentKey_ = key; }
+    const ServerKey& GetCurrentServer() const { return currentKey_; }
+    // The current server's restore waits for its lists again.
+    void Resume();
+    bool IsStarted() const { return started_; }
+    bool IsRunning() const { return timer_.IsRunning(); }
+
+private:
+    ViewRestoreManager* CurrentManager() const;
+
+    std::map<ServerKey, ViewRestoreManager*> managers_;
+    KQTimerAdaptor<MultiServerConversationRestore> timer_{*this, &MultiServerConversationRestore::OnTimer};
+    bool started_ = true;
+    ServerKey currentKey_{0, 0};
     int waitedTicks_ = 0;
 };
 

@@ -79,6 +79,12 @@ void TovrikView::SetScreenDefinition(const KQInterface* definition, const FieldL
     }
     GetNetworkPeers()->SetMarkSentChanges(true);
     ApplyUserRights();
+    const bool configured = configurationWaiting_;
+    if (configured) {
+        configurationWaiting_ = false;
+        configurationApplied_ = true;
+        configuredPlacement_ = TakeWaitingConfiguration();
+    }
     if (!statusShown_)
         DisplayImage();
     CreateControls();
@@ -87,7 +93,10 @@ void TovrikView::SetScreenDefinition(const KQInterface* definition, const FieldL
     for (int i = 0; i < built->GetFieldCount(); ++i)
         if (auto* grid = dynamic_cast<GridField*>(built->GetFieldAt(i)))
             grid->Grid().SetGridContainer(this);
-    FitFrameToImage(0);
+    if (configured)
+        PlaceFrame(configuredPlacement_);
+    else
+        FitFrameToImage(0);
     if (ImageViewFrame* frame = GetImageFrame(); frame && built->FindField(kCaptionField))
         frame->CreateCaptionManager(reinterpret_cast<uintptr_t>(built->FindField(kCaptionField)));
     SetAllFieldsState(BaseField::kStateBlank);
@@ -164,6 +173,61 @@ void TovrikView::OnDraw(DC& dc) {
     dc.ExtTextOut(0, 0, platform::ETO_OPAQUE, &box, "");
 }
 
+void TovrikView::PlaceFrame(const FramePlacement& placement) {
+    ImageViewFrame* imageFrame = GetImageFrame();
+    const bool sized = placement.size.cx > 0 && placement.size.cy > 0;
+    if (sized && imageFrame)
+        imageFrame->SetDisplayFlag(false);
+    else
+        FitFrameToImage(0);
+    platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this);
+    if (!frame)
+        return;
+    const RECT now = frame->GetNormalWindowRect();
+    const SIZE size = sized ? placement.size : SIZE{now.Width(), now.Height()};
+    frame->MoveWindow(RECT{placement.position.x, placement.position.y, placement.position.x + size.cx,
+                           placement.position.y + size.cy});
+    // Sizing the view zooms the image to its width: the record's zoom is the one the user had.
+    if (placement.zoom > 0 && GetImageFields())
+        GetImageFields()->SetZoom(placement.zoom);
+    // The scroll sizes follow the frame's new size.
+    if (sized)
+        FitFrameToImage(0);
+    if (placement.minimized)
+        frame->SetMinimized();
+}
+
+void TovrikView::RestoreConfiguredSize() {
+    ImageViewFrame* imageFrame = GetImageFrame();
+    const FramePlacement& placement = configuredPlacement_;
+    if (!firstUpdatePending_ || !configurationApplied_ || !imageFrame || imageFrame->GetDisplayFlag() ||
+        placement.size.cx <= 0 || placement.size.cy <= 0)
+        return;
+    if (placement.zoom > 0)
+        GetImageFields()->SetZoom(placement.zoom);
+    if (platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this))
+        frame->MoveWindow(RECT{placement.position.x, placement.position.y, placement.position.x + placement.size.cx,
+                               placement.position.y + placement.size.cy});
+    FitFrameToImage(0);
+}
+
+bool TovrikView::MatchesFieldValues(const StringMapping& values) const {
+    const FieldList* fields = GetImageFields();
+    if (!fields)
+        return false;
+    for (int row = 0; row < values.GetRowCount(); ++row) {
+        const std::string* name = values.GetShortName(row);
+        char* end = nullptr;
+        const long id = name ? std::strtol(name->c_str(), &end, 10) : 0;
+        if (!name || name->empty() || *end != '\0')
+            return false;
+        const BaseField* field = fields->FindField(static_cast<int32_t>(id));
+        if (!field || field->GetIntValue() != values.GetValue(row))
+            return false;
+    }
+    return true;
+}
+
 // ---- Identity and captions ----
 
 bool TovrikView::ReadOwnership() {
@@ -236,12 +300,25 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
             field->SetState(GetDefinition()->GetIntOr(field->GetId(), kStateProperty, BaseField::kStateNormal));
         }
     }
+    // The screen's own colours must not replace those a workspace record gave.
+    const int background = fields ? fields->GetBackgroundColorIndex() : 0;
+    const int foreground = fields ? fields->GetForegroundColorIndex() : 0;
+    const int dataBackground = fields ? fields->GetBackColor() : 0;
+    const int dataNormal = fields ? fields->GetForeColor() : 0;
     if (GetNetworkPeers() && LoadFullImage(update)) {
         ApplySavedEditCopy();
-        if (actionPeers_ && actionPeers_->UpdateAll(true))
+        if (actionPeers_ && actionPeers_->UpdateAll(true)) {
             BaseView::FitFrameToImage(0);
+            RestoreConfiguredSize();
+        }
         UpdateCaptionData();
         ApplyFrameModeField();
+        if (configurationApplied_) {
+            fields->SetBackgroundColorIndex(background);
+            fields->SetForegroundColorIndex(foreground);
+            fields->SetBackColor(dataBackground);
+            fields->SetForeColor(dataNormal);
+        }
         Invalidate(true);
     }
     if (ImageViewFrame* frame = GetImageFrame(); !upToDate_ || (frame && frame->GetStaleMark()))

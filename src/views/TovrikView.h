@@ -15,6 +15,7 @@
 namespace TheTovrik {
 
 class FieldFilter;
+class KQStream;
 
 // The window that shows one running image: builds its fields from the screen definition, applies
 // the server's full and incremental updates in sequence, sends the user's edits as manual
@@ -69,6 +70,16 @@ public:
     // Preset values that show the frame maximized or minimized instead of zooming.
     static constexpr double kMaximizePreset = -1;
     static constexpr double kMinimizePreset = -2;
+
+    // Where a workspace record puts the frame.
+    struct FramePlacement {
+        platform::POINT position{};
+        // 0 by 0: the frame fits the image.
+        platform::SIZE size{};
+        bool minimized = false;
+        // 0: the zoom the image has.
+        double zoom = 0;
+    };
 
     TovrikView();
     ~TovrikView() override;
@@ -158,6 +169,20 @@ public:
     // The text the status dialog gives the status field: set, sent to the server as an edit.
     void PostStatusFieldText(const std::string& text);
 
+    // The values and states of the fields that drive the view's actions, as an interface in stream
+    // form; false without actions or when they cannot be written.
+    bool WriteInterface(KQStream& stream);
+    // Loads what WriteInterface wrote into the fields and runs the actions when anything loaded;
+    // the stream is left where it was. False when nothing could be read.
+    bool ApplyStoredFieldValues(KQStream& stream);
+    // True when, for every row, the field whose id is the row's short name has the row's value.
+    bool MatchesFieldValues(const StringMapping& values) const;
+    // Fits the frame to the image, or with a size leaves scaling and takes that size, at the
+    // position; a minimised frame shows minimised.
+    void PlaceFrame(const FramePlacement& placement);
+    // The colours of the fields came from a workspace record.
+    bool IsConfigurationApplied() const { return configurationApplied_; }
+
 protected:
     enum class FrameShow { Maximized, Minimized, Restored };
     // The value of a zoom preset: a zoom factor, kMaximizePreset or kMinimizePreset. Without the
@@ -166,6 +191,13 @@ protected:
     // Maximized and minimized frames of the presets; Restored brings a maximized or minimized
     // frame back to its normal size and does nothing to others. A plain frame has none of these.
     virtual void ShowFrame(FrameShow) {}
+    // A workspace record waits for the image's definition; a view that closes before it arrived
+    // is reported as an image that could not be restored.
+    void SetConfigurationWaiting(bool waiting) { configurationWaiting_ = waiting; }
+    bool IsConfigurationWaiting() const { return configurationWaiting_; }
+    // Called once the definition's fields exist while a record waits: lays the record's colours,
+    // zoom and stored values over the fields, lets the record go and tells where the frame goes.
+    virtual FramePlacement TakeWaitingConfiguration() { return {}; }
 
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
     void OnDestroy() override;
@@ -192,6 +224,9 @@ private:
     // The saved edit copy of the screen over the fields, when there is one.
     void ApplySavedEditCopy();
     void ApplyFrameModeField();
+    // An action that changed the layout on the first update fitted the frame to the image: a
+    // workspace record's size and zoom come back.
+    void RestoreConfiguredSize();
     void ApplySpecialFields();
     // Opens the popup of the dynamic popup button whose list the server has answered.
     void OpenPendingPopup();
@@ -225,6 +260,8 @@ private:
     bool frameModeChanged_ = false;
     bool editMode_ = false;
     bool configurationWaiting_ = false;
+    bool configurationApplied_ = false;
+    FramePlacement configuredPlacement_;
     bool closed_ = false;
     bool initialUpdateDone_ = false;
     int zoomPreset_ = 0;

@@ -6,9 +6,12 @@
 #include "interface/KQInterface.h"
 #include "interface/KQInterfaceList.h"
 #include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/FieldViewActionPeerList.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "platform/Paths.h"
 #include "platform/gui/MessageBox.h"
+#include "util/KQException.h"
+#include "util/KQStream.h"
 
 #include <cstdio>
 #include <vector>
@@ -32,9 +35,9 @@ constexpr LayoutProperty kLayoutProperties[] = {
     {8002, FieldFlags::F_FONTNAME},
 };
 
-std::unique_ptr<FieldInterfaceIOPeerList> InterfacePeers(FieldList* fields) {
+std::unique_ptr<FieldInterfaceIOPeerList> InterfacePeers(FieldList* fields, bool withIdMap = false) {
     return std::unique_ptr<FieldInterfaceIOPeerList>(static_cast<FieldInterfaceIOPeerList*>(
-        InterfaceIOPeerCreator().CreateInterfacePeerList(fields, false).release()));
+        InterfaceIOPeerCreator().CreateInterfacePeerList(fields, withIdMap).release()));
 }
 
 // Every field's properties as the interface file of the screen holds them.
@@ -135,6 +138,44 @@ void TovrikView::ApplySavedEditCopy() {
         return;
     ApplyEditCopy(*GetDefinition(), copy);
     Invalidate(true);
+}
+
+bool TovrikView::WriteInterface(KQStream& stream) {
+    FieldList* fields = GetImageFields();
+    if (!actionPeers_ || !fields)
+        return false;
+    // The actions find their fields' peers by id.
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = InterfacePeers(fields, true);
+    actionPeers_->SelectSourcePeers(peers.get());
+    // A value equal to the field's default is a value too: it is laid over what the server gives.
+    peers->SetStoreAllProperties(true);
+    try {
+        // Only the selected fields: a field without an element keeps its value when loaded.
+        std::unique_ptr<KQInterface> values = peers->BuildInterface(true);
+        return peers->StoreAllTo(values.get(), nullptr) && values->SaveToStream(&stream, -1);
+    } catch (const KQException&) {
+        return false;
+    }
+}
+
+bool TovrikView::ApplyStoredFieldValues(KQStream& stream) {
+    FieldList* fields = GetImageFields();
+    if (!fields || !stream.CanTell())
+        return false;
+    const int32_t start = stream.Tell();
+    bool loaded = false;
+    try {
+        // Only what was stored: the other properties keep what the server gave them.
+        std::unique_ptr<FieldInterfaceIOPeerList> peers = InterfacePeers(fields);
+        peers->SetPartialLoad(true);
+        loaded = peers->LoadAll(&stream, nullptr);
+    } catch (const KQException&) {
+        loaded = false;
+    }
+    if (loaded && actionPeers_)
+        actionPeers_->UpdateAll(false);
+    stream.Seek(start);
+    return loaded;
 }
 
 void TovrikView::RefreshPropertiesBar() {

@@ -5,6 +5,7 @@
 #include "app/clsWorkspaceImageConfiguration.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
+#include "platform/gui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,10 @@ public:
         views.back()->SetTitle(title);
         return views.back().get();
     }
+    platform::Window* OpenDocumentFile(const std::string& path) override {
+        journal_.Add("open document " + path);
+        return document;
+    }
     void SetCaptionFlags(ImageUI*, bool first, bool second) override {
         journal_.Add("caption flags " + std::to_string(first) + " " + std::to_string(second));
     }
@@ -45,6 +50,8 @@ public:
 
     const std::vector<int>& Bound() const { return bound_; }
     std::vector<std::unique_ptr<ClosingView>> views;
+    // The frame a document file opens into; null when it cannot be opened.
+    platform::Window* document = nullptr;
 
 private:
     Journal& journal_;
@@ -134,6 +141,21 @@ TEST_F(TovrikViewManagerTest, MissingWorkspaceScreenIsRecordedWithItsNumbers) {
     EXPECT_EQ(manager_.GetFailedImages()[0].reason, " Does not exist.");
     EXPECT_EQ(manager_.GetFailedImages()[0].imageGuid, missing.ImageId);
     EXPECT_TRUE(shell_.views.empty());
+}
+
+TEST_F(TovrikViewManagerTest, ADocumentOfAWorkspaceIsPlacedOnlyWhenItOpened) {
+    platform::Window frame;
+    ASSERT_TRUE(frame.Create(nullptr, platform::RECT{0, 0, 200, 100}, "document"));
+    const platform::RECT before = frame.GetWindowRect();
+    EXPECT_FALSE(manager_.PlaceActiveImage("/tmp/sheet.qmox", platform::POINT{40, 50}, platform::SIZE{300, 250}));
+    EXPECT_EQ(frame.GetWindowRect(), before);
+
+    shell_.document = &frame;
+    EXPECT_TRUE(manager_.PlaceActiveImage("/tmp/sheet.qmox", platform::POINT{40, 50}, platform::SIZE{300, 250}));
+    EXPECT_EQ(frame.GetWindowRect(), (platform::RECT{40, 50, 340, 300}));
+    EXPECT_EQ(journal_.lines,
+              (std::vector<std::string>{"open document /tmp/sheet.qmox", "open document /tmp/sheet.qmox"}));
+    frame.DestroyWindow();
 }
 
 // The application's view manager against the scripted test server.

@@ -5,6 +5,7 @@
 #include "app/WorkspaceCommands.h"
 #include "app/WorkspaceControlWnd.h"
 #include "lists/QueryResultList.h"
+#include "lists/StringMapping.h"
 #include "app/clsWorkspaceConfiguration.h"
 #include "platform/gui/GuiApplication.h"
 #include "session/ActiveImages.h"
@@ -227,6 +228,58 @@ TEST_F(WorkspaceManagerTest, ACaptureTakesEachServerImageOnceAndApplyingLaysTheT
     EXPECT_EQ(first->applied, &image);
     EXPECT_TRUE(first->IsKept());
     manager_.SetActiveImages(nullptr);
+}
+
+TEST_F(WorkspaceManagerTest, WindowsAreFoundByFieldValuesOnTheCurrentTabAndByImageOnAnyTab) {
+    manager_.ResetTabs();
+    auto quotes = Window(5, kImageA);
+    auto other = Window(5, kImageB);
+    auto deals = Window(6, kImageB);
+    quotes->matches = true;
+    deals->matches = true;
+    ASSERT_TRUE(manager_.AddImageWindow(other.get(), 0, nullptr));
+    ASSERT_TRUE(manager_.AddImageWindow(deals.get(), 0, nullptr));
+    ASSERT_TRUE(manager_.AddImageWindow(quotes.get(), 1, nullptr));
+    const StringMapping values("10=1");
+    EXPECT_EQ(manager_.FindWindowByFieldValues(6, values), deals.get());
+    EXPECT_EQ(manager_.FindWindowByFieldValues(5, values), nullptr) << "the matching window is on tab Two";
+
+    EXPECT_EQ(manager_.FindWindowByImageGuid(kImageA), nullptr);
+    ASSERT_EQ(manager_.FindWindowOfImage(kImageA), quotes.get());
+    EXPECT_EQ(manager_.FindWindowOfImage(kImageB), other.get()) << "the current tab comes first";
+    manager_.RestoreImageWindow(quotes.get());
+    EXPECT_EQ(manager_.GetCurrentTabIndex(), 1);
+    EXPECT_TRUE(quotes->Frame().IsWindowVisible());
+    EXPECT_FALSE(other->Frame().IsWindowVisible());
+    EXPECT_EQ(manager_.FindWindowOfImage(kImageA), quotes.get());
+    EXPECT_EQ(manager_.FindWindowOfImage(kImageB), other.get()) << "from tab One, in its window order";
+    for (FakeWorkspaceWindow* window : {quotes.get(), other.get(), deals.get()})
+        manager_.RemoveWindowFromTabs(window);
+}
+
+// A frame dragged on a tab snaps to the borders of its area and to the other windows of the tab,
+// not to those of other tabs.
+TEST_F(WorkspaceManagerTest, ADraggedFrameSnapsToTheOtherWindowsOfItsTab) {
+    manager_.ResetTabs();
+    auto moving = Window(5, kImageA);
+    auto neighbour = Window(6, kImageB);
+    auto elsewhere = Window(7, kImageB);
+    neighbour->Frame().MoveWindow(platform::RECT{300, 100, 500, 300});
+    elsewhere->Frame().MoveWindow(platform::RECT{600, 100, 700, 300});
+    ASSERT_TRUE(manager_.AddImageWindow(moving.get(), 0, nullptr));
+    ASSERT_TRUE(manager_.AddImageWindow(neighbour.get(), 0, nullptr));
+    ASSERT_TRUE(manager_.AddImageWindow(elsewhere.get(), 1, nullptr));
+    manager_.PrepareSnap(moving.get());
+    const platform::RECT client = frame_.GetClientRect();
+    // Beside the neighbour within twice the caption height: pulled against its left side.
+    EXPECT_EQ(manager_.SnapRect(platform::RECT{190, 150, 290, 250}), (platform::RECT{200, 150, 300, 250}));
+    // Near the left border of the area.
+    EXPECT_EQ(manager_.SnapRect(platform::RECT{20, 150, 120, 250}), (platform::RECT{2, 150, 102, 250}));
+    // Beside the window of tab Two: nothing there to snap to.
+    EXPECT_EQ(manager_.SnapRect(platform::RECT{490, 400, 590, 480}), (platform::RECT{490, 400, 590, 480}));
+    EXPECT_GT(client.bottom, 480 + 40);
+    for (FakeWorkspaceWindow* window : {moving.get(), neighbour.get(), elsewhere.get()})
+        manager_.RemoveWindowFromTabs(window);
 }
 
 TEST(WorkspaceMappingTest, NamesPairWithTheirRowsAndBlankNamesAreSkipped) {

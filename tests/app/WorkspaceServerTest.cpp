@@ -2,6 +2,7 @@
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
 #include "app/TovrikDocTemplate.h"
+#include "app/TovrikImageView.h"
 #include "app/TovrikViewManager.h"
 #include "app/WorkspaceWindow.h"
 #include "../common/ReferencePicture.h"
@@ -9,10 +10,12 @@
 #include "WorkspaceTestSupport.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
+#include "app/BaseStatusBar.h"
 #include "app/MainFrameMessage.h"
 #include "app/PersistentWorkspace.h"
 #include "app/PersistentWorkspaceLinks.h"
 #include "app/ServerHost.h"
+#include "app/WorkspaceCommands.h"
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
 #include "app/clsWorkspaceConfiguration.h"
@@ -42,14 +45,18 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
+#include "platform/gui/TimerManagerWindow.h"
 #include "session/ActiveImages.h"
 #include "session/ImageHost.h"
+#include "session/ServerConversationRestore.h"
 #include "session/StockImages.h"
+#include "session/ViewRestoreManager.h"
 #include "support/FixtureScreens.h"
 #include "support/ScriptedServer.h"
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
 #include "util/Profile.h"
+#include "views/ImageUI.h"
 #include "views/TovrikView.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +91,20 @@ TovrikView* LiveViewOnTab(WorkspaceManager& manager, int tab) {
             return view;
     }
     return nullptr;
+}
+
+// The image views on a workspace tab that have had their first update.
+std::vector<TovrikView*> LiveViewsOnTab(WorkspaceManager& manager, int tab) {
+    std::vector<TovrikView*> views;
+    for (WorkspaceWindow* window : manager.GetTab(tab)->GetWindows()) {
+        if (auto* view = dynamic_cast<TovrikView*>(window); view && view->GetUpdateSequence() > 0)
+            views.push_back(view);
+    }
+    return views;
+}
+
+ImageChildFrame* FrameOf(TovrikView* view) {
+    return dynamic_cast<ImageChildFrame*>(dynamic_cast<WorkspaceWindow*>(view)->GetFrameWindow());
 }
 
 double BidOf(TovrikView& view) {
@@ -222,6 +243,13 @@ protected:
         list.UpdateString(information, row, list.InformationColumn());
         list.UpdateString(guid.GetText(), row, list.GlobalIdColumn());
         list.EndInsertRow(row);
+    }
+
+    // A load of the program's settles (and goes) before the program does, so that no later test
+    // meets it.
+    static void SettleLoads() {
+        for (int tick = 0; tick < LoadWorkspaceCommand::kSettleTicks; ++tick)
+            TimerManagerWindow::Instance().OnTick();
     }
 
     size_t ObjectRequests(int32_t command) {
@@ -458,6 +486,99 @@ TEST_F(WorkspaceServerTest, AScreenOnTabTwoComesBackLiveOnTabTwoAfterQuittingAnd
     EXPECT_TRUE(boxes_.empty());
 }
 
+// A running image has one window: bringing it up while another tab is current shows its tab
+// instead of opening a second window.
+TEST_F(WorkspaceServerTest, ActivatingAnImageOfAnotherTabShowsThatTabInsteadOfASecondWindow) {
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
+    const GuidString image = view->GetImageGuid();
+    ASSERT_TRUE(WaitUntil([&] { return Active().FindRowByGuid(image) >= 0; }));
+    ASSERT_TRUE(Manager().SwitchToTab(0));
+    EXPECT_FALSE(FrameOf(view)->IsWindowVisible());
+
+    EXPECT_TRUE(program_->GetTovrikViewManager()->ActivateImageByGuid(image, true));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(Manager().GetCurrentTabIndex(), 1);
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
+    EXPECT_TRUE(FrameOf(view)->IsWindowVisible());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// The real program in floating mode, where a frame can be minimised: one screen sized by hand,
+// one scaled with its own zoom and colours and one minimised are saved on the quit, and each comes
+// back when its image arrives at its place with its size, zoom, colours and state.
+TEST_F(WorkspaceServerTest, EachImageComesBackWithItsPlaceSizeZoomColoursAndState) {
+    using testing::FixtureScreens::kQuoteScreen;
+    WriteSettings("\"FloatingMode\"=dword:00000001\n");
+    server_.Screens().AddFixtureScreens();
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(kQuoteScreen, testing::FixtureScreens::kVersion,
+                                                                     0, 0, true, nullptr, ""));
+    ASSERT_TRUE(WaitUntil([&] { return LiveViewsOnTab(Manager(), 0).size() == 3; }));
+    const std::vector<TovrikView*> opened = LiveViewsOnTab(Manager(), 0);
+    ImageChildFrame* sized = FrameOf(opened[0]);
+    sized->SetDisplayFlag(false);
+    sized->MoveWindow(platform::RECT{40, 60, 540, 360});
+    TovrikView* scaledView = opened[1];
+    scaledView->SetZoom(4.0);
+    scaledView->FitFrameToImage(0);
+    ImageChildFrame* scaled = FrameOf(scaledView);
+    const platform::RECT fitted = scaled->GetWindowRect();
+    scaled->MoveWindow(platform::RECT{600, 80, 600 + fitted.Width(), 80 + fitted.Height()});
+    auto* colours = dynamic_cast<TovrikImageView*>(scaledView);
+    colours->SetScreenBackgroundColor(73);
+    colours->GetDisplayFieldList()->SetForeColor(52);
+    const double sizedZoom = opened[0]->GetZoom();
+    const double scaledZoom = scaledView->GetZoom();
+    ImageChildFrame* minimised = FrameOf(opened[2]);
+    minimised->MoveWindow(platform::RECT{300, 500, 300 + fitted.Width(), 500 + fitted.Height()});
+    minimised->ShowMinimized();
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(minimised->IsIconic());
+
+    // A floating main frame only hides on WM_CLOSE; the tray menu's exit asks the quit question.
+    frame_->QuitWithQuestion();
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    boxes_.clear();
+    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+    program_.reset();
+
+    Start(true);
+    ASSERT_TRUE(WaitUntil([&] { return LiveViewsOnTab(Manager(), 0).size() == 3; }));
+    platform::GuiApplication::ProcessPendingMessages();
+    TovrikView* sizedAgain = nullptr;
+    TovrikView* scaledAgain = nullptr;
+    TovrikView* minimisedAgain = nullptr;
+    for (TovrikView* view : LiveViewsOnTab(Manager(), 0)) {
+        const platform::RECT normal = FrameOf(view)->GetNormalWindowRect();
+        (normal.left == 40 ? sizedAgain : normal.left == 600 ? scaledAgain : minimisedAgain) = view;
+        EXPECT_TRUE(view->IsConfigurationApplied());
+    }
+    ASSERT_NE(sizedAgain, nullptr);
+    ASSERT_NE(scaledAgain, nullptr);
+    ASSERT_NE(minimisedAgain, nullptr);
+    EXPECT_EQ(FrameOf(sizedAgain)->GetWindowRect(), (platform::RECT{40, 60, 540, 360}));
+    EXPECT_FALSE(FrameOf(sizedAgain)->GetDisplayFlag());
+    EXPECT_FALSE(FrameOf(sizedAgain)->IsIconic());
+    // A scaled frame is stored without a size: it fits its image at the stored zoom.
+    const platform::RECT scaledRect = FrameOf(scaledAgain)->GetWindowRect();
+    EXPECT_EQ((platform::POINT{scaledRect.left, scaledRect.top}), (platform::POINT{600, 80}));
+    EXPECT_TRUE(FrameOf(scaledAgain)->GetDisplayFlag());
+    EXPECT_DOUBLE_EQ(scaledAgain->GetZoom(), scaledZoom);
+    EXPECT_DOUBLE_EQ(sizedAgain->GetZoom(), sizedZoom);
+    auto* coloured = dynamic_cast<TovrikImageView*>(scaledAgain);
+    EXPECT_EQ(coloured->GetScreenBackgroundColor(), 73);
+    EXPECT_EQ(coloured->GetDataNormalColor(), 52);
+    EXPECT_TRUE(FrameOf(minimisedAgain)->IsIconic());
+    EXPECT_EQ(FrameOf(minimisedAgain)->GetNormalWindowRect().top, 500);
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 3);
+    EXPECT_TRUE(boxes_.empty());
+    SettleLoads();
+}
+
 // Without a stored workspace the first logon opens the screens the profile names; an unknown
 // screen is reported.
 TEST_F(WorkspaceServerTest, WithoutAWorkspaceTheStartUpImagesOpen) {
@@ -606,6 +727,49 @@ TEST_F(WorkspaceServerTest, ApplyAndReconnectSavesLastAndResetsTheTabs) {
     ASSERT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived() && opener_.reports == 1; }));
     EXPECT_EQ(frame_->GetWorkspaceMappingText(), "Last=0");
     EXPECT_TRUE(boxes_.empty());
+}
+
+// Apply & Reconnect with the images revived: the open view is collected for a restore before the
+// session goes, and after the new logon it is restored and follows its image again.
+TEST_F(WorkspaceServerTest, ApplyAndReconnectRevivingTheImagesRestoresTheOpenView) {
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
+    onDialog_ = [](platform::Window& window) {
+        auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        FieldOf(*dialog, ServerConfigLayout::kReviveImages).SetIntValue(1);
+        Press(*dialog, ServerConfigLayout::kApplyAndReconnect);
+    };
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDOK);
+    ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+    ASSERT_NE(restore, nullptr) << "the open view was collected before the session went";
+    std::vector<ImageUI*> collected;
+    restore->GetRestoreManager()->CopyViewList(collected);
+    EXPECT_EQ(collected, std::vector<ImageUI*>{view});
+
+    const std::string restored = "All images were restored on 127.0.0.1 successfully.";
+    // The session's texts go to the first pane of the status bar.
+    constexpr int kMessagePane = 0;
+    const auto reported = [&] {
+        return BaseStatusBar::GetInstance().GetPaneText(kMessagePane) == restored;
+    };
+    bool seen = false;
+    // The restore's timer is driven here instead of waiting 2 seconds a step.
+    ASSERT_TRUE(WaitUntil([&] {
+        TimerManagerWindow::Instance().OnTick();
+        seen = seen || reported();
+        return ServerConversationRestore::GetCurrent() == nullptr;
+    }));
+    // The text is posted to the main frame.
+    EXPECT_TRUE(seen || WaitUntil(reported)) << BaseStatusBar::GetInstance().GetPaneText(kMessagePane);
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
+    EXPECT_EQ(Manager().FindTabOfWindow(dynamic_cast<WorkspaceWindow*>(view)), Manager().GetTab(1));
+    const GuidString image = view->GetImageGuid();
+    ASSERT_TRUE(server_.SetFieldValue(image, testing::FixtureScreens::kBidField, 98.5));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(image));
+    ASSERT_TRUE(WaitUntil([&] { return BidOf(*view) == 98.5; }));
+    EXPECT_TRUE(boxes_.empty());
+    SettleLoads();
 }
 
 TEST_F(WorkspaceServerTest, NoRowsMatchedShowsNoWorkspaceToLoad) {

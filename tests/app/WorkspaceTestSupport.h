@@ -48,6 +48,7 @@ public:
         stream.Write(state, 4);
         return true;
     }
+    bool MatchesFieldValues(const StringMapping&) override { return matches; }
     bool IsLocalDocument() override { return !document.empty(); }
     std::string GetDocumentPathName() override { return document; }
 
@@ -69,6 +70,7 @@ public:
 
     int closeRequests = 0;
     bool scale = false;
+    bool matches = false;
     std::string document;
     clsWorkspaceImageConfiguration* applied = nullptr;
     clsWorkspaceImageConfiguration* configuration = nullptr;

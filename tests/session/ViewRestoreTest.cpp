@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace TheTovrik::testing {
 namespace {
 
@@ -214,27 +216,33 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
     EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
 
+void ShowOn(ImageHost& host, ClosingView& view, int32_t screenId, int32_t version) {
+    const GuidString image;
+    view.SetImage(screenId, &image.GetGuid());
+    view.SetVersion(version);
+    ASSERT_TRUE(host.AddImageUI(&view));
+    ASSERT_TRUE(host.GetUsedImages().SetImageState(&view, UsedImages::kActive));
+}
+
+void OfferOn(ImageHost& host, int32_t screenId, int32_t version) {
+    StockImages& stock = host.GetStockImages();
+    stock.BeginUpdate();
+    const int row = stock.InsertRows(-1, 1);
+    stock.UpdateInt(screenId, row, stock.ScreenIdColumn());
+    stock.UpdateInt(version, row, stock.VersionColumn());
+    stock.EndInsertRow(row);
+    stock.EndUpdate();
+}
+
 // Without a session: the restore's own rules.
 class RestoreRulesTest : public ::testing::Test {
 protected:
     RestoreRulesTest() : directory_(cacheFolder_.Folder() + "/cache") { directory_.manager = &application_; }
     ~RestoreRulesTest() override { ServerConversationRestore::Discard(); }
 
-    void OfferScreen(int32_t screenId, int32_t version) {
-        StockImages& stock = directory_.host.GetStockImages();
-        stock.BeginUpdate();
-        const int row = stock.InsertRows(-1, 1);
-        stock.UpdateInt(screenId, row, stock.ScreenIdColumn());
-        stock.UpdateInt(version, row, stock.VersionColumn());
-        stock.EndInsertRow(row);
-        stock.EndUpdate();
-    }
+    void OfferScreen(int32_t screenId, int32_t version) { OfferOn(directory_.host, screenId, version); }
     void Show(ClosingView& view, int32_t screenId, int32_t version) {
-        const GuidString image;
-        view.SetImage(screenId, &image.GetGuid());
-        view.SetVersion(version);
-        ASSERT_TRUE(directory_.host.AddImageUI(&view));
-        ASSERT_TRUE(directory_.host.GetUsedImages().SetImageState(&view, UsedImages::kActive));
+        ASSERT_NO_FATAL_FAILURE(ShowOn(directory_.host, view, screenId, version));
     }
 
     platform::testing::SettingsTestFolder cacheFolder_;
@@ -314,6 +322,75 @@ TEST_F(RestoreRulesTest, AViewDroppedWithItsStatusShownLeavesTheRestoreAsAFailur
     EXPECT_EQ(failures[0].text, "Screen not available");
     EXPECT_EQ(directory_.host.GetUsedImages().GetImageState(&dropped), 0);
     directory_.manager = &application_;
+}
+
+// Two servers without sessions, the application's and a second one, each with its image host and
+// view manager.
+class TwoServers final : public ServerConnectionDirectory {
+public:
+    static constexpr ServerKey kFirst = ImageHost::kApplicationServer;
+    static constexpr ServerKey kSecond{2, 0};
+
+    explicit TwoServers(const std::string& cacheFolder) : cache(cacheFolder, false) { Install(this); }
+    ~TwoServers() override { Install(nullptr); }
+    CommandConnection* GetServerConnection(const ServerKey& key) override { return Host(key).GetConnection(); }
+    ImageHost* GetImageHost(const ServerKey& key) override { return &Host(key); }
+    KQInterfaceList& GetInterfaceCache() override { return cache; }
+    BaseViewManager* GetViewManager(const ServerKey& key) override { return managers[key]; }
+    void SetViewManager(BaseViewManager* next, const ServerKey& key) override { managers[key] = next; }
+    ImageHost& Host(const ServerKey& key) { return key == kSecond ? second : first; }
+
+    KQInterfaceList cache;
+    ImageHost first;
+    ImageHost second;
+    std::map<ServerKey, BaseViewManager*> managers;
+};
+
+// The per-server form works only the current server's manager, stops its timer at the end and
+// stays; its registration goes with it.
+TEST(MultiServerRestoreTest, OnlyTheCurrentServersViewsAreRestoredAndTheTimerStopsAtTheEnd) {
+    platform::testing::SettingsTestFolder cacheFolder;
+    TwoServers servers(cacheFolder.Folder() + "/cache");
+    Journal journal;
+    ClosingView onFirst(journal, "first", "Desk A");
+    ClosingView onSecond(journal, "second", "Desk B");
+    ASSERT_NO_FATAL_FAILURE(ShowOn(servers.first, onFirst, 12, 1));
+    ASSERT_NO_FATAL_FAILURE(ShowOn(servers.second, onSecond, 9, 3));
+    // The second server offers screens, but no longer screen 9.
+    OfferOn(servers.first, 12, 1);
+    OfferOn(servers.second, 12, 1);
+    ViewRestoreManager firstManager({&onFirst}, TwoServers::kFirst);
+    ViewRestoreManager secondManager({&onSecond}, TwoServers::kSecond);
+    BaseViewManager application(TwoServers::kFirst);
+    servers.managers[TwoServers::kFirst] = &application;
+    servers.managers[TwoServers::kSecond] = &secondManager;
+    {
+        MultiServerConversationRestore restore;
+        EXPECT_FALSE(restore.IsRunning()) << "idle until it is given work";
+        EXPECT_EQ(restore.GetCurrentServer(), ServerKey(0, 0));
+        restore.SetRestoreManager(TwoServers::kFirst, &firstManager);
+        restore.SetRestoreManager(TwoServers::kSecond, &secondManager);
+        restore.SetCurrentServer(TwoServers::kSecond);
+        restore.Resume();
+        EXPECT_TRUE(restore.IsRunning());
+        for (int tick = 1; tick < ServerConversationRestore::kActiveListWaitTicks; ++tick)
+            restore.CheckProgress();
+        EXPECT_FALSE(restore.IsStarted()) << "waiting for the active list";
+        restore.CheckProgress();
+        ASSERT_TRUE(restore.IsStarted());
+        EXPECT_EQ(servers.second.GetUsedImages().GetImageState(&onSecond), UsedImages::kRegistered);
+        EXPECT_EQ(servers.first.GetUsedImages().GetImageState(&onFirst), UsedImages::kActive) << "not the current server";
+        restore.CheckProgress();
+        EXPECT_FALSE(restore.IsRunning());
+        std::vector<ViewRestoreManager::FAILED_DATA> failures;
+        ASSERT_TRUE(secondManager.CollectRestoreData(failures));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].text, " SID 9 does not exists.");
+        std::vector<ViewRestoreManager::FAILED_DATA> none;
+        EXPECT_FALSE(firstManager.CollectRestoreData(none));
+    }
+    EXPECT_EQ(servers.managers[TwoServers::kSecond], nullptr);
+    EXPECT_EQ(servers.managers[TwoServers::kFirst], &application);
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/FieldPeerRegistration.h"
+#include "peers/FieldViewActionPeerList.h"
+#include "peers/ViewActionKind.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "peers/NetworkIOPeerCreator.h"
 #include "platform/gui/Bitmap.h"
@@ -30,6 +32,7 @@
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/TimerManagerWindow.h"
 #include "platform/gui/ToolTip.h"
+#include "util/BufferStream.h"
 #include "util/KQDate.h"
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
@@ -876,6 +879,29 @@ TEST_F(TovrikViewEditTest, InEditModeTheSelectedFieldShowsItsHandles) {
     view_->SetDocument(nullptr);
 }
 
+// A view whose workspace record still waits for the definition when it closes with its request
+// status showing is an image the load could not restore; once the definition came it is not.
+class WaitingView final : public TovrikView {
+public:
+    void WaitForConfiguration() { SetConfigurationWaiting(true); }
+};
+
+TEST_F(TovrikViewTest, AViewClosedBeforeItsWorkspaceRecordWasAppliedIsReportedAsFailed) {
+    for (const bool defined : {false, true}) {
+        services_.journal.clear();
+        auto view = std::make_unique<WaitingView>();
+        ASSERT_TRUE(view->Create(&frame_, RECT{0, 0, 500, 300}, "view", true));
+        view->WaitForConfiguration();
+        if (defined)
+            view->SetScreenDefinition(server_.definition.get(), nullptr);
+        EXPECT_EQ(view->IsConfigurationApplied(), defined);
+        view->ShowRequestStatus(1);
+        view.reset();
+        EXPECT_EQ(Count("failed"), defined ? 0u : 1u) << (defined ? "defined" : "waiting");
+        EXPECT_EQ(Count("drop"), 1u);
+    }
+}
+
 } // namespace
 } // namespace TheTovrik::testing
 
@@ -916,6 +942,51 @@ TEST_F(TovrikViewTest, ADynamicPopupButtonOpensItsPopupWhenTheServersAnswerArriv
 }
 
 } // namespace
+
+
+// A workspace keeps the values of the fields that drive the view's actions and lays them over the
+// image when it comes back, running the actions; other fields keep the server's values.
+TEST_F(TovrikViewTest, TheActionFieldsValuesGoIntoAStreamAndComeBackRunningTheirActions) {
+    constexpr int32_t kSwitch = 5;
+    constexpr int32_t kShown = 6;
+    BaseField::Create(FT_INTEGER, kSwitch, &server_.fields)->SetRect(10, 50, 100, 16);
+    BaseField::Create(FT_INTEGER, kShown, &server_.fields)->SetRect(10, 70, 100, 16);
+    server_.Describe();
+    KQInterface& definition = *server_.definition;
+    definition.SetInt(kSwitch, FieldViewActionPeerList::kPropActionType, VAK_SHOWHIDEFIELDS);
+    definition.SetInt(kSwitch, FieldViewActionPeerList::kPropActionLink, -1);
+    definition.SetInt(kSwitch, FieldViewActionPeerList::kPropActionIdLower, kShown);
+    definition.SetInt(kSwitch, FieldViewActionPeerList::kPropActionIdUpper, kShown);
+    Define();
+    Full(1);
+    BaseField* switchField = view_->GetImageFields()->FindField(kSwitch);
+    BaseField* shown = view_->GetImageFields()->FindField(kShown);
+    switchField->SetIntValue(1);
+    BufferStream on(0, true);
+    ASSERT_TRUE(view_->WriteInterface(on));
+    EXPECT_TRUE(view_->MatchesFieldValues(StringMapping("5=1")));
+    EXPECT_FALSE(view_->MatchesFieldValues(StringMapping("5=2")));
+    EXPECT_FALSE(view_->MatchesFieldValues(StringMapping("5=1|99=1")));
+    switchField->SetIntValue(0);
+    BufferStream off(0, true);
+    ASSERT_TRUE(view_->WriteInterface(off));
+
+    view_->GetImageFields()->FindField(kPriceField)->SetDoubleValue(7.25);
+    on.Seek(0);
+    EXPECT_TRUE(view_->ApplyStoredFieldValues(on));
+    EXPECT_EQ(on.Tell(), 0);
+    EXPECT_EQ(switchField->GetIntValue(), 1);
+    EXPECT_TRUE(shown->IsVisible());
+    off.Seek(0);
+    EXPECT_TRUE(view_->ApplyStoredFieldValues(off));
+    EXPECT_EQ(switchField->GetIntValue(), 0);
+    EXPECT_FALSE(shown->IsVisible());
+    EXPECT_DOUBLE_EQ(Price(), 7.25);
+
+    BufferStream empty(0, true);
+    EXPECT_FALSE(view_->ApplyStoredFieldValues(empty));
+}
+
 } // namespace TheTovrik::testing
 
 namespace TheTovrik::testing {

@@ -547,6 +547,11 @@ void Window::ShowMinimized() {
         widget_->showMinimized();
 }
 
+void Window::SetMinimized() {
+    if (widget_ && widget_->isWindow())
+        widget_->setWindowState(widget_->windowState() | Qt::WindowMinimized);
+}
+
 void Window::ShowRestored() {
     if (widget_ && widget_->isWindow())
         widget_->showNormal();

@@ -122,6 +122,8 @@ public:
     // Minimises, or brings back from minimised or maximised to the normal size (top-level windows).
     void ShowMinimized();
     void ShowRestored();
+    // Minimised without being shown: a hidden window shows minimised when it is next shown.
+    void SetMinimized();
     // The rectangle the window has when not minimised.
     RECT GetNormalWindowRect() const;
     // The smallest size the user can drag the window to (WM_GETMINMAXINFO's tracking minimum).
