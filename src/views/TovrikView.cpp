@@ -13,6 +13,7 @@
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/FrameWnd.h"
+#include "views/BaseFrame.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
 
@@ -534,6 +535,11 @@ void TovrikView::Closing() {
         return;
     closed_ = true;
     closeTimer_.Stop();
+    // The Lock Image button does not stay checked for an image that is gone.
+    if (IsOwned() || IsLocked()) {
+        if (BaseFrame* main = GetBaseFrame())
+            main->SetToolbarButtonStyle(BaseFrame::ID_LOCK_IMAGE, BaseFrame::kButtonStyleCheckBox);
+    }
     ImageViewServices* services = Services();
     if (!services)
         return;
