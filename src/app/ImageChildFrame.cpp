@@ -384,13 +384,15 @@ void ImageChildFrame::OnLButtonDown(UINT, POINT point) {
     BeginDrag(hit, point);
 }
 
-platform::LRESULT ImageChildFrame::WindowProc(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+platform::LRESULT ImageChildFrame::WindowProc(UINT message, platform::WPARAM wParam,
+                                              platform::LPARAM lParam) {
     if (message != platform::WM_NCLBUTTONDOWN)
         return platform::FrameWnd::WindowProc(message, wParam, lParam);
     const POINT origin = ClientToScreen(POINT{0, 0});
     const POINT point{platform::LoWordSigned(lParam) - origin.x, platform::HiWordSigned(lParam) - origin.y};
     if (wParam == platform::HTCAPTION || wParam == platform::HTBOTTOMRIGHT) {
-        const int hit = wParam == platform::HTCAPTION ? static_cast<int>(kHitCaption) : ScaleSizing::kBottomRight;
+        const int hit =
+            wParam == platform::HTCAPTION ? static_cast<int>(kHitCaption) : ScaleSizing::kBottomRight;
         Activate();
         BeginDrag(hit, point);
     }

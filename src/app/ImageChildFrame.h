@@ -141,7 +141,8 @@ protected:
     void OnRButtonUp(platform::UINT flags, platform::POINT point) override;
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
     // A press the view hands over (WM_NCLBUTTONDOWN): the caption's or the bottom-right grip's.
-    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
+    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                                 platform::LPARAM lParam) override;
     // Places the frame on screen and lifts it above its siblings.
     virtual void PlaceOnTop() = 0;
 

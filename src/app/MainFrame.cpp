@@ -1045,7 +1045,8 @@ void MainFrame::UpdateImageCommands() {
         toolBar_->SetChecked(command, command == ID_MOVE_IMAGES ? moveImages_ : sizeImages_);
     }
     ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame();
-    const ImageChildFrame::CommandState lock = frame ? frame->GetLockImageState() : ImageChildFrame::CommandState{};
+    const ImageChildFrame::CommandState lock =
+        frame ? frame->GetLockImageState() : ImageChildFrame::CommandState{};
     toolBar_->EnableButton(ID_LOCK_IMAGE, lock.enabled);
     toolBar_->SetChecked(ID_LOCK_IMAGE, lock.checked);
 }

@@ -157,8 +157,8 @@ void TovrikView::ForwardFrameClick(POINT screen) {
     const RECT client = GetClientRect();
     if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom)
         return;
-    main->SendMessage(platform::WM_COMMAND, main->IsSizeImagesMode() ? BaseFrame::ID_SIZE_IMAGES
-                                                                      : BaseFrame::ID_MOVE_IMAGES);
+    main->SendMessage(platform::WM_COMMAND,
+                      main->IsSizeImagesMode() ? BaseFrame::ID_SIZE_IMAGES : BaseFrame::ID_MOVE_IMAGES);
     UINT keys = 0;
     if (platform::IsKeyDown(platform::VK_CONTROL))
         keys |= platform::MK_CONTROL;

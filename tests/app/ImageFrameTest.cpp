@@ -1,5 +1,6 @@
 #include "app/BaseImageDoc.h"
 #include "app/CMotionSensor.h"
+#include "app/CScalableToolBar.h"
 #include "app/FloatingChildFrame.h"
 #include "app/FrameMetrics.h"
 #include "app/ImageChildFrame.h"
@@ -13,18 +14,17 @@
 #include "app/TovrikDocTemplate.h"
 #include "app/TovrikImageView.h"
 #include "app/WorkspaceManager.h"
-#include "app/CScalableToolBar.h"
 #include "app/clsCaptionManager.h"
 
 #include "../common/ReferencePicture.h"
+#include "../dialogs/ServerBankTestFolder.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxLayout.h"
-#include "../dialogs/ServerBankTestFolder.h"
-#include "platform/Clock.h"
-#include "platform/gui/Bitmap.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "platform/Clock.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/Cursor.h"
 #include "platform/gui/Desktop.h"
@@ -576,7 +576,8 @@ protected:
     void Mouse(TovrikImageView& view, platform::UINT message, platform::UINT flags, POINT at) const {
         const POINT main = frame_->ClientToScreen(POINT{0, 0});
         const POINT origin = view.ClientToScreen(POINT{0, 0});
-        view.SendMessage(message, flags, platform::MakeLParam(at.x + main.x - origin.x, at.y + main.y - origin.y));
+        view.SendMessage(message, flags,
+                         platform::MakeLParam(at.x + main.x - origin.x, at.y + main.y - origin.y));
     }
     // Where a point of the view lies in the main frame's client area.
     POINT InMainFrame(TovrikImageView& view, POINT client) const {
@@ -792,8 +793,9 @@ TEST_F(LockImageTest, CtrlLAsksTheDefaultServersImageHostToToggleTheImage) {
     TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
     ASSERT_NE(view, nullptr);
     FrameOf(*view).SetLockOptions(true, true);
-    const auto lock = std::find_if(MainFrame::Accelerators().begin(), MainFrame::Accelerators().end(),
-                                   [](const platform::Accelerator& a) { return a.command == BaseFrame::ID_LOCK_IMAGE; });
+    const auto lock =
+        std::find_if(MainFrame::Accelerators().begin(), MainFrame::Accelerators().end(),
+                     [](const platform::Accelerator& a) { return a.command == BaseFrame::ID_LOCK_IMAGE; });
     ASSERT_NE(lock, MainFrame::Accelerators().end());
     EXPECT_EQ(lock->key, static_cast<platform::UINT>('L'));
     frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_LOCK_IMAGE);
@@ -809,7 +811,8 @@ TEST_F(LockImageTest, CtrlLAsksTheDefaultServersImageHostToToggleTheImage) {
 TEST_F(LockImageTest, ClosingAnOwnedImageLeavesTheLockButtonAnUncheckedCheckBox) {
     TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
     ASSERT_NE(view, nullptr);
-    Bar().SetButtonStyle(BaseFrame::ID_LOCK_IMAGE, BaseFrame::kButtonStyleCheckBox | BaseFrame::kButtonStateChecked);
+    Bar().SetButtonStyle(BaseFrame::ID_LOCK_IMAGE,
+                         BaseFrame::kButtonStyleCheckBox | BaseFrame::kButtonStateChecked);
     ASSERT_TRUE(Bar().IsChecked(BaseFrame::ID_LOCK_IMAGE));
     view->SetOwned(true);
     FrameOf(*view).DestroyWindow();
