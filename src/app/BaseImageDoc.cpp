@@ -1,6 +1,7 @@
 #include "app/BaseImageDoc.h"
 
 #include "platform/gui/MessageBox.h"
+#include "views/ImageViewFrame.h"
 #include "views/TovrikView.h"
 
 namespace TheTovrik {
@@ -17,6 +18,13 @@ bool BaseImageDoc::OnSaveDocument(std::string_view) {
 FieldList* BaseImageDoc::GetFieldList() {
     auto* view = dynamic_cast<TovrikView*>(GetFirstView());
     return view && view->IsEditMode() ? view->GetDisplayFieldList() : nullptr;
+}
+
+void BaseImageDoc::RenewCaptions() {
+    for (BaseView* view : GetViews()) {
+        if (auto* frame = dynamic_cast<ImageViewFrame*>(view->GetParent()))
+            frame->SetImageTitle(title_);
+    }
 }
 
 } // namespace TheTovrik

@@ -27,6 +27,8 @@ public:
     void SetTitle(std::string_view title) { title_ = std::string(title); }
     // The designer works on a live image only while its view is in edit mode.
     FieldList* GetFieldList() override;
+    // The frames of the document's views show its title again.
+    void RenewCaptions() override;
 
 private:
     bool openedFromFile_ = false;

@@ -616,6 +616,7 @@ void ImageChildFrame::OnDestroy() {
     if (imageView && imageView->IsEditMode()) {
         // Closing cannot be cancelled: Cancel counts as No.
         const int answer = platform::MessageBox(this, "Save UI changes?", "", platform::MB_YESNOCANCEL);
+        ShowDesignerBar(false);
         imageView->SetEditMode(false, answer == platform::IDYES);
     }
     motionSensor_.reset();

@@ -38,6 +38,7 @@
 #include "platform/Clock.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/DesktopOpener.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
@@ -449,6 +450,11 @@ void MainFrame::EnterFloatingMode() {
         !CreateToolBar(*frame, false))
         return;
     toolBarFrame_ = std::move(frame);
+    // The window holds every button in one row, as far as the screen is wide.
+    const platform::RECT desktop = platform::GetDesktopRect();
+    const int width = std::min(toolBar_->GetLength(), std::max(desktop.Width(), 1));
+    toolBarFrame_->MoveWindow(platform::RECT{desktop.left, desktop.top, desktop.left + width,
+                                             desktop.top + toolBar_->GetThickness()});
     toolBar_->MoveWindow(toolBarFrame_->GetClientRect());
     if (!TrayIcon(kTrayAdd))
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__,

@@ -4,7 +4,7 @@
 #include "app/FloatingChildFrame.h"
 #include "app/MDIChildFrame.h"
 #include "app/TovrikApp.h"
-#include "views/BaseView.h"
+#include "views/BaseImageView.h"
 
 namespace TheTovrik {
 
@@ -39,6 +39,8 @@ ImageChildFrame* TovrikDocTemplate::OpenImage(platform::Window* mdiParent, const
         frames_.pop_back();
         return nullptr;
     }
+    if (auto* imageView = dynamic_cast<BaseImageView*>(frames_.back()->GetView()))
+        imageView->OnInitialUpdate();
     return frames_.back().get();
 }
 

@@ -3,9 +3,11 @@
 #include "app/ApplicationViewShell.h"
 #include "app/BaseImageDoc.h"
 #include "app/ChildFrame.h"
+#include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
 #include "app/WorkspaceManager.h"
+#include "app/WorkstationSettings.h"
 #include "app/clsWorkspaceImageConfiguration.h"
 #include "controls/GridField.h"
 #include "dialogs/ColorManagerDlg.h"
@@ -15,6 +17,7 @@
 #include "fields/FieldType.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "platform/gui/FrameWnd.h"
+#include "platform/gui/WindowStacking.h"
 #include "views/ImageStatusDlg.h"
 #include "views/ImageViewFrame.h"
 
@@ -183,6 +186,40 @@ void TovrikImageView::ApplyImageConfiguration(clsWorkspaceImageConfiguration& im
             workspaces->RestoreImageWindow(this);
     }
     SetKept(true);
+}
+
+double TovrikImageView::GetZoomPresetValue(int preset) const {
+    const WorkspaceManager* workspaces = ApplicationViewShell::Workspaces();
+    if (!workspaces)
+        return TovrikView::GetZoomPresetValue(preset);
+    const WorkstationSettings& settings = workspaces->GetSettings();
+    return preset == 1 ? settings.ZoomFactor1 : preset == 2 ? settings.ZoomFactor2 : settings.ZoomDefault;
+}
+
+void TovrikImageView::ShowFrame(FrameShow show) {
+    auto* frame = dynamic_cast<ImageChildFrame*>(GetImageFrame());
+    if (!frame)
+        return;
+    if (!frame->GetParent()) {
+        if (show == FrameShow::Maximized)
+            platform::ShowMaximized(*frame);
+        else if (show == FrameShow::Minimized)
+            frame->ShowMinimized();
+        else if (frame->IsIconic() || frame->IsZoomed())
+            frame->ShowRestored();
+        return;
+    }
+    const platform::RECT area = frame->GetArea();
+    if (show == FrameShow::Maximized) {
+        if (frame->GetWindowRect() != area)
+            normalFrameRect_ = frame->GetWindowRect();
+        frame->MoveWindow(area);
+    } else if (show == FrameShow::Restored) {
+        // Moved or sized since, the frame is no longer maximized.
+        if (normalFrameRect_ && frame->GetWindowRect() == area)
+            frame->MoveWindow(*normalFrameRect_);
+        normalFrameRect_.reset();
+    }
 }
 
 void TovrikImageView::OnDestroy() {

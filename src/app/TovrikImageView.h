@@ -6,6 +6,7 @@
 #include "views/TovrikView.h"
 
 #include <memory>
+#include <optional>
 
 namespace TheTovrik {
 
@@ -79,9 +80,16 @@ public:
 
 protected:
     void OnDestroy() override;
+    // The zoom presets of the workstation settings: ZoomDefault, ZoomFactor1, ZoomFactor2.
+    double GetZoomPresetValue(int preset) const override;
+    // A floating frame is maximized or minimized as a window; a frame in the main frame's image
+    // area is maximized to fill that area and has no minimized form.
+    void ShowFrame(FrameShow show) override;
 
 private:
     bool kept_ = false;
+    // The rectangle of a frame maximized in the image area, to come back to.
+    std::optional<platform::RECT> normalFrameRect_;
     clsWorkspaceImageConfiguration* configuration_ = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "controls/EditorLayouts.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldList.h"
-#include "fields/ListField.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/MessageBox.h"
 #include "util/ValueFormat.h"
@@ -37,12 +36,12 @@ DateWidget::DateWidget(WidgetHost* host, const KQMarket& market) : BaseWidget(ho
         for (int c = 0; c < kColumns; ++c)
             if (ButtonField* cell = FindButton(CellId(r, c)))
                 cell->SetFormat(r * kColumns + c);
+    // The market fields are currency fields: their items are the markets, and a click opens
+    // their own list editor.
     if (FieldList* list = GetFieldList())
         for (int k = 0; k < kMarketCount; ++k)
-            if (auto* market = dynamic_cast<ListField*>(list->FindField(kFirstMarket + k))) {
-                market->SetListText(KQMarket::GetListText(0).c_str());
+            if (BaseField* market = list->FindField(kFirstMarket + k))
                 market->SetBlankable(true);
-            }
     CreateAndShow(false);
 }
 

@@ -214,8 +214,7 @@ void RegisterDate() {
     for (int c = 0; c < 7; ++c)
         layout.Add(64004 + c, FT_CAPTION, 138 + 55 * c, 85, 30, 16).Title(kDayNames[c]).Hidden();
     for (int k = 0; k < 3; ++k) {
-        // No currency field kind is built yet: a list of the markets stands in.
-        layout.Add(120 + k, FT_LIST, 256 + 86 * k, 49, 80, 20).Int(L::kBackColor, 34 + k);
+        layout.Add(120 + k, FT_CURRENCY, 256 + 86 * k, 49, 80, 20).Int(L::kBackColor, 34 + k);
         layout.Int(L::kForeColor, kValueColor).Int(L::kJustify, 0).Enabled();
     }
     for (int r = 0; r < 6; ++r) {

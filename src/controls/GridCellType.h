@@ -2,6 +2,8 @@
 
 #include "platform/gui/GuiTypes.h"
 
+#include <string>
+
 namespace TheTovrik {
 
 namespace platform {
@@ -26,14 +28,19 @@ public:
 
     // Non-zero when the click was processed.
     virtual int OnLClicked(int col, long row, int updn, platform::RECT* rect, platform::POINT* point);
-    // Fills the cell with its back colour and writes its text.
+    // Fills the cell with its back colour and writes its text by its alignment.
     virtual void OnDraw(platform::DC* dc, platform::RECT* rect, int col, long row, CUGCell* cell,
                         int selected, int current);
+    // The DrawText flags of the cell's alignment.
+    static platform::UINT TextFormat(const CUGCell& cell);
 
 protected:
     // The inner rectangle after the cell's border.
     static platform::RECT InnerRect(const platform::RECT& rect);
     static void DrawBackground(platform::DC& dc, const platform::RECT& rect, const CUGCell& cell);
+    // Writes the text in the cell's font and text colour, by its alignment.
+    static void DrawCellText(platform::DC& dc, const platform::RECT& rect, const CUGCell& cell,
+                             const std::string& text);
 
 private:
     CUGCtrl* grid_ = nullptr;
@@ -51,6 +58,9 @@ class CUGCheckBoxType : public CUGCellType {
 public:
     static constexpr long UGCT_CHECKBOXSET = 53;
     int OnLClicked(int col, long row, int updn, platform::RECT* rect, platform::POINT* point) override;
+    // A box, crossed when checked, before the cell's label.
+    void OnDraw(platform::DC* dc, platform::RECT* rect, int col, long row, CUGCell* cell, int selected,
+                int current) override;
 };
 
 // A push button: raises cell type events 1 (down) and 2 (up, the click).

@@ -9,6 +9,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/GridView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -874,6 +875,43 @@ int CUGCtrl::SetColTranslation(int col, int position) {
     if (!record)
         return 1;
     record->translation = position;
+    Relayout();
+    return 0;
+}
+
+int CUGCtrl::GetColumnAtOrder(int position) const {
+    for (int col = 0; col < GetNumberCols(); ++col)
+        if (cols_[static_cast<size_t>(col)].translation == position)
+            return col;
+    return position;
+}
+
+std::vector<int> CUGCtrl::ColumnsInOrder() const {
+    std::vector<int> order(cols_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return cols_[static_cast<size_t>(a)].translation < cols_[static_cast<size_t>(b)].translation;
+    });
+    return order;
+}
+
+int CUGCtrl::GetColPlace(int col) const {
+    const std::vector<int> order = ColumnsInOrder();
+    const auto found = std::find(order.begin(), order.end(), col);
+    return found == order.end() ? -1 : static_cast<int>(found - order.begin());
+}
+
+int CUGCtrl::MoveColumn(int col, int place) {
+    if (!Column(col) || place < 0 || place >= GetNumberCols())
+        return 1;
+    // Positions set one by one may leave gaps or ties: the order shown is made whole again.
+    std::vector<int> order = ColumnsInOrder();
+    order.erase(std::find(order.begin(), order.end(), col));
+    order.insert(order.begin() + place, col);
+    for (size_t i = 0; i < order.size(); ++i)
+        cols_[static_cast<size_t>(order[i])].translation = static_cast<int>(i);
+    Relayout();
     return 0;
 }
 
@@ -1076,6 +1114,18 @@ int CUGCtrl::GotoCell(int col, long row) {
     MoveCurrent(col, row);
     MarkCurrentInView();
     return 0;
+}
+
+void CUGCtrl::ClearCurrentRow() {
+    const long old = currentRow_;
+    currentRow_ = -1;
+    if (window_)
+        window_->ClearCurrentCell();
+    RedrawRow(old);
+}
+
+bool CUGCtrl::IsRowSelected(long row) const {
+    return Row(row) && selectedRange_.top >= 0 && row >= selectedRange_.top && row <= selectedRange_.bottom;
 }
 
 void CUGCtrl::MoveCurrent(int col, long row) {
@@ -1312,12 +1362,11 @@ const CUGCtrl::ViewIndex& CUGCtrl::View() {
     }
     view.cols.clear();
     view.colOf.assign(cols_.size(), -1);
-    for (int col = 0; col < GetNumberCols(); ++col) {
-        if (!GetColFlagA(col))
-            continue;
-        view.colOf[static_cast<size_t>(col)] = static_cast<int>(view.cols.size());
-        view.cols.push_back(col);
-    }
+    for (const int col : ColumnsInOrder())
+        if (GetColFlagA(col))
+            view.cols.push_back(col);
+    for (size_t i = 0; i < view.cols.size(); ++i)
+        view.colOf[static_cast<size_t>(view.cols[i])] = static_cast<int>(i);
     viewStale_ = false;
     return view_;
 }

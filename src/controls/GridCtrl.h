@@ -4,12 +4,14 @@
 #include "controls/GridSortFilter.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/GuiTypes.h"
+#include "platform/gui/Pen.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik {
@@ -233,9 +235,17 @@ public:
     int GetColFlagA(int col) const;
     int GetColFlagB(int col) const;
     int GetColFlagC(int col) const;
-    // The column position a column record displays; -1 out of range.
+    // The column position a column record displays; -1 out of range. The window shows the
+    // columns by position, a tie by column number.
     int GetColTranslation(int col) const;
     int SetColTranslation(int col, int position);
+    // The column displayed at the position; the position itself when none is.
+    int GetColumnAtOrder(int position) const;
+    // The column's place among all columns in the order shown; -1 out of range.
+    int GetColPlace(int col) const;
+    // Moves the column to the place; the columns between shift by one, and every column's
+    // position becomes its place. 1 when either is out of range.
+    int MoveColumn(int col, int place);
 
     // Row properties; setters return 1 for a row out of range.
     int SetRowTextColor(long row, platform::COLORREF color);
@@ -256,8 +266,11 @@ public:
     void SetGroupHeader(long row, bool header);
     // Shown, not filtered out, and a group header or expanded.
     bool IsRowVisible(long row) const;
-    // The data row a row record names; -1 out of range.
+    // The data row a row record names, which is its place in the displayed order (hidden and
+    // filtered rows keep theirs); -1 out of range.
     long GetRowTranslation(long row) const;
+    // The row displayed at the place; the place itself when no row is.
+    long GetRowAtOrder(long order) const { return RowOfDataRow(order); }
     void SetRowTranslation(long row, long dataRow);
     // The sort moved data rows: moved[old data row] is the new one. Each row record follows its
     // data, and so do the edited cells.
@@ -299,14 +312,37 @@ public:
     void AddMenuItem(int id, const std::string& text);
     void EmptyMenu();
 
-    // Current cell.
+    // Current cell; the row is -1 after ClearCurrentRow until a cell is made current.
     int GetCurrentCol() const { return currentCol_; }
     long GetCurrentRow() const { return currentRow_; }
+    void ClearCurrentRow();
+    // Whether the row lies in the selected range: the program's, or the one that bounds what the
+    // user selected.
+    bool IsRowSelected(long row) const;
     // Asks OnCanMove first, then scrolls the window to show the cell; 1 when refused or out of
     // range.
     int GotoCell(int col, long row);
 
     void EnableRedraw(bool on);
+    // Cell tool tips of the window; off until switched on.
+    void EnableToolTips(bool on) { toolTips_ = on; }
+    bool ToolTipsEnabled() const { return toolTips_; }
+
+    // Printing: a range of cells laid out in pages of the window's size (the whole range without
+    // a window), drawn with their headings as the options ask.
+    static constexpr int kPrintTopHeading = 1;
+    static constexpr int kPrintSideHeading = 2;
+    static constexpr int kPrintFrame = 10;
+    // Returns the number of pages.
+    int PrintInit(platform::DC* dc, bool dialog, int startCol, long startRow, int endCol, long endRow);
+    // Options 1 to 6 and 10; 1 for another.
+    int PrintSetOption(int option, int value);
+    int PrintGetOption(int option) const;
+    // Page 1 first; 1 when the page does not exist or nothing was prepared.
+    int PrintPage(platform::DC* dc, int page, int left, int top, double xScale, double yScale);
+    // The pen of the grid lines drawn by the grid itself.
+    platform::Pen SetLinePen(const platform::Pen& pen) { return std::exchange(linePen_, pen); }
+    const platform::Pen& GetLinePen() const { return linePen_; }
     bool IsRedrawEnabled() const { return redraw_; }
     void RedrawAll();
     void RedrawCell(int col, long row);
@@ -482,6 +518,8 @@ private:
     void MoveCurrentRowOffHidden(long row);
     void Relayout();
     void RebuildRowIndex() const;
+    // Every column, by display position, a tie by column number.
+    std::vector<int> ColumnsInOrder() const;
     // Keeps the edited-cell map on the data rows after data rows moved: newRow gives each old data
     // row its new number, -1 drops its entries.
     void RenumberEditedRows(const std::function<long(long)>& newRow);
@@ -538,6 +576,21 @@ private:
     const ViewIndex& View();
     bool editing_ = false;
     std::string dragText_;
+    bool toolTips_ = false;
+    platform::Pen linePen_{platform::PS_SOLID, 1, 0xC0C0C0};
+    // The prepared print: shown columns and visible rows of the range, in display order, cut into
+    // bands that fit a page.
+    struct PrintLayout {
+        std::vector<int> cols;
+        std::vector<long> rows;
+        std::vector<size_t> colBands;
+        std::vector<size_t> rowBands;
+        bool prepared = false;
+    };
+    PrintLayout print_;
+    int printOptions_[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    static std::vector<size_t> Bands(const std::vector<int>& sizes, int room);
+    void PrintCell(platform::DC& dc, const platform::RECT& rect, int col, long row);
 
     int groupKey1_ = -1;
     int groupKey2_ = -1;

@@ -317,6 +317,13 @@ int GridField::GetCellTypeEx(int col, long row) {
     return cell ? cell->GetCellTypeEx() : 0;
 }
 
+bool GridField::GetCellWithDefaults(int col, long row, CUGCell* cell) {
+    if (!InGrid(col, row))
+        return false;
+    grid_.GetCell(col, row, cell);
+    return true;
+}
+
 int GridField::GetColCellTypeEx(int col) {
     if (col < 0 || col >= colCount_)
         return 0;
@@ -441,6 +448,39 @@ void GridField::GetSelectedRows(long* first, long* last) const {
     const platform::RECT range = grid_.GetSelectedRange();
     *first = range.top;
     *last = range.bottom;
+}
+
+void GridField::ClearCurrentRow() {
+    if (controlCreated_)
+        grid_.ClearCurrentRow();
+}
+
+bool GridField::IsRowSelected(long row) const {
+    return row >= 0 && row < rowCount_ && grid_.IsRowSelected(row);
+}
+
+int GridField::GetColumnAtOrder(int order) {
+    return controlCreated_ && order >= 0 && order <= colCount_ ? grid_.GetColumnAtOrder(order) : 0;
+}
+
+int GridField::GetColOrder(int col) {
+    return controlCreated_ ? grid_.GetColTranslation(col) : -1;
+}
+
+bool GridField::SetColOrder(int col, int order) {
+    return controlCreated_ && col >= 0 && col < colCount_ && grid_.SetColTranslation(col, order) == 0;
+}
+
+bool GridField::MoveColumn(int col, int to) {
+    return col >= 0 && col < colCount_ && grid_.MoveColumn(col, to) == 0;
+}
+
+long GridField::GetRowAtOrder(long order) {
+    return controlCreated_ && order >= 0 && order <= rowCount_ ? grid_.GetRowAtOrder(order) : 0;
+}
+
+long GridField::GetRowOrder(long row) {
+    return controlCreated_ ? grid_.GetRowTranslation(row) : -1;
 }
 
 void GridField::ClearGridChanges() {
@@ -974,7 +1014,9 @@ bool GridField::CreateControl(bool inert) {
             grid_.GetGridWindow()->ShowWindow(IsVisible());
     }
     controlInert_ = inert;
-    if (controlCreated_ && controlInert_)
+    if (!controlInert_)
+        grid_.EnableToolTips(true);
+    else if (controlCreated_)
         grid_.GetGridWindow()->EnableWindow(false);
     return created;
 }
@@ -1038,8 +1080,25 @@ void GridField::SetFocusMark(bool, platform::DC*) {
         grid_.GetGridWindow()->SetFocus();
 }
 
-// The window draws itself on the screen.
-void GridField::Paint(platform::DC&) {}
+// The window draws itself on the screen; on paper the grid prints its cells from the first one,
+// at the field's own rectangle, unzoomed.
+void GridField::Paint(platform::DC& dc) {
+    if (!dc.IsPrinting() || !controlCreated_)
+        return;
+    const platform::RECT rect = GetRect();
+    MoveControl(rect.left, rect.top, rect.right, rect.bottom);
+    grid_.PrintInit(&dc, false, 0, 0, GetNumberCols() - 1, GetNumberRows() - 1);
+    grid_.PrintSetOption(CUGCtrl::kPrintTopHeading, 1);
+    grid_.PrintSetOption(CUGCtrl::kPrintSideHeading, 1);
+    const platform::Pen screenPen = grid_.SetLinePen(platform::Pen());
+    const int saved = dc.SaveDC();
+    // A column wider than the field would print across its neighbours.
+    dc.IntersectClipRect(rect);
+    grid_.PrintPage(&dc, 1, rect.left, rect.top, 1.0, 1.0);
+    dc.RestoreDC(saved);
+    grid_.SetLinePen(screenPen);
+    MoveControlToZoomedRect();
+}
 
 long GridField::FindFrom(long first, int col, const std::function<bool(long row)>& matches) {
     lastFound_ = -1;

@@ -87,6 +87,17 @@ public:
     int GetCellTypeEx(int col, long row);
     int GetColCellTypeEx(int col);
 
+    // The stored cell as it is, without index checks; true when the control reports an error.
+    bool GetCell(int col, long row, CUGCell* cell) { return grid_.GetCellCopy(col, row, cell) != 0; }
+    // Writes the cell back without index checks or marks; true always.
+    bool SetCell(int col, long row, const CUGCell* cell) {
+        grid_.SetCell(col, row, cell);
+        return true;
+    }
+    // The cell as it is drawn, the grid, row and column defaults under its own properties; false,
+    // and the cell untouched, outside the counts.
+    bool GetCellWithDefaults(int col, long row, CUGCell* cell);
+
     bool SetColDataType(int col, int type);
     int GetColDataType(int col);
 
@@ -202,6 +213,23 @@ public:
     }
     // 0 without a window.
     long GetCurrentRow() const { return controlCreated_ ? grid_.GetCurrentRow() : 0; }
+    // No current row; only while the window exists.
+    void ClearCurrentRow();
+    // Whether the row lies in the selection; false outside the counts.
+    bool IsRowSelected(long row) const;
+    void EnableToolTips(bool on) { grid_.EnableToolTips(on); }
+
+    // The order the window shows columns and rows in. Column positions and row places count
+    // hidden ones too; a row's place is where sorting put it. Nothing is marked: the order is the
+    // window's, not the table's. Without a window GetColumnAtOrder and GetRowAtOrder give 0,
+    // GetColOrder and GetRowOrder -1 and SetColOrder false.
+    int GetColumnAtOrder(int order);
+    int GetColOrder(int col);
+    bool SetColOrder(int col, int order);
+    // Moves the column to the place among the columns in the order shown; the ones between shift.
+    bool MoveColumn(int col, int to);
+    long GetRowAtOrder(long order);
+    long GetRowOrder(long row);
 
     // The change codes the control keeps per column, per row and for the grid; they pass to the
     // control without index checks.

@@ -13,16 +13,6 @@ namespace TheTovrik {
 
 namespace {
 
-platform::UINT TextFlags(const CUGCell& cell) {
-    const int16_t alignment = cell.IsPropertySet(CUGCell::UGCELL_ALIGNMENT_SET) ? cell.GetAlignment() : 0;
-    platform::UINT flags = platform::DT_LEFT;
-    if (alignment & CUGCell::UG_ALIGNRIGHT)
-        flags = platform::DT_RIGHT;
-    else if (alignment & CUGCell::UG_ALIGNCENTER)
-        flags = platform::DT_CENTER;
-    return flags | ((alignment & CUGCell::UG_ALIGNBOTTOM) ? platform::DT_BOTTOM : platform::DT_VCENTER);
-}
-
 // A progress cell shows its number (0 to 100) as the filled share.
 int ProgressPercent(const CUGCell& cell) {
     const double value = cell.IsPropertySet(CUGCell::UGCELL_DOUBLEVALUE_SET) ? cell.GetDoubleValue()
@@ -61,7 +51,7 @@ void GridWindow::ViewCell(int col, int row, platform::GridCellLook& look) {
     look.highlightTextColor = cell.GetHTextColor();
     look.highlightBackColor = cell.GetHBackColor();
     look.font = cell.IsPropertySet(CUGCell::UGCELL_FONT_SET) ? cell.GetFont() : platform::Font();
-    look.alignment = TextFlags(cell);
+    look.alignment = CUGCellType::TextFormat(cell);
     if (col < 0 || row < 0)
         return;
     switch (cell.GetCellType()) {
@@ -260,12 +250,8 @@ bool GridWindow::OnViewCanMoveColumn(int from, int to) {
 }
 
 void GridWindow::OnViewColumnMoved(int from, int to) {
-    // The column records now display at the positions their heading was dragged to.
-    const int step = from < to ? 1 : -1;
-    const int moved = GridCol(from);
-    for (int position = from; position != to; position += step)
-        grid_.SetColTranslation(GridCol(position + step), position);
-    grid_.SetColTranslation(moved, to);
+    // The column takes the place of the shown column it was dropped on.
+    grid_.MoveColumn(GridCol(from), grid_.GetColPlace(GridCol(to)));
 }
 
 void GridWindow::OnViewSelected(int left, int top, int right, int bottom) {
@@ -314,7 +300,7 @@ void GridWindow::OnViewMenuItem(int col, int row, int section, int item) {
 }
 
 bool GridWindow::OnViewHint(int col, int row, int section, std::string* text) {
-    return grid_.OnHint(GridCol(col), GridRow(row), section, text) != 0;
+    return grid_.ToolTipsEnabled() && grid_.OnHint(GridCol(col), GridRow(row), section, text) != 0;
 }
 
 bool GridWindow::OnViewScrollHint(bool vertical, int index, std::string* text) {

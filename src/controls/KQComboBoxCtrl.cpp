@@ -24,10 +24,12 @@ int KQComboBoxCtrl::ScaledItemHeight(int newHeight, int creationHeight, int crea
     return static_cast<int>(static_cast<double>(newHeight) / creationHeight * createdWindowHeight - 5.5);
 }
 
-bool KQComboBoxCtrl::Create(const RECT& rect, Window* parent, DWORD) {
+bool KQComboBoxCtrl::Create(const RECT& rect, Window* parent, DWORD extraStyle) {
     creationRect_ = rect;
-    if (!CreateComboBox(parent, rect, kControlId))
+    if (!CreateComboBox(parent, rect, kControlId, (extraStyle & kKindMask) != kDropDownList))
         return false;
+    // The rectangle's height is that of the open list; the closed box keeps its own.
+    PlaceInDropRect(rect, 0);
     RebuildItems();
     SetCurSel(0);
     ClearEditSel();
@@ -67,8 +69,7 @@ void KQComboBoxCtrl::SelectByValue(int32_t value) {
 }
 
 void KQComboBoxCtrl::SetBounds(const RECT& rect) {
-    MoveWindow(rect);
-    SetSelectionHeight(ScaledItemHeight(rect.Height(), creationRect_.Height(), createdWindowRect_.Height()));
+    PlaceInDropRect(rect, ScaledItemHeight(rect.Height(), creationRect_.Height(), createdWindowRect_.Height()));
     ClearEditSel();
 }
 

@@ -16,6 +16,9 @@ public:
     static constexpr int kControlId = 14;
     static constexpr platform::DWORD kStyle = 0x50200000;
     static constexpr size_t kMaxText = 100;
+    // The low bits of the combo style give the kind of box; a drop-down list has no edit part.
+    static constexpr platform::DWORD kKindMask = 3;
+    static constexpr platform::DWORD kDropDownList = 3;
 
     KQComboBoxCtrl();
     ~KQComboBoxCtrl() override;

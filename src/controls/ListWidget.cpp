@@ -23,7 +23,6 @@ namespace {
 constexpr int kLabelPadding = 4;
 constexpr int kItemPaddingWidth = 20;
 constexpr int kItemPaddingHeight = 10;
-constexpr const char* kLongNameSeparator = ": ";
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
@@ -45,6 +44,48 @@ std::pair<int, int> MeasureLines(const DC& dc, std::string_view text) {
 }
 
 } // namespace
+
+void ItemButtonMeasure::Add(const ButtonField& button, const std::string* shortName, const std::string* longName,
+                            bool splitLines) {
+    std::unique_ptr<DC> dc = DC::CreateCompatibleDC();
+    const FieldList* list = button.GetFieldList();
+    const FontSelection listFont = list ? list->SelectListFont(*dc) : FontSelection{};
+    const FontSelection buttonFont = button.SelectFont(*dc);
+    auto measure = [&](std::string_view text) {
+        return splitLines ? MeasureLines(*dc, text) : std::pair<int, int>{static_cast<int>(dc->GetTextExtent(text).cx), 1};
+    };
+    int lines = 1;
+    if (shortName) {
+        const auto [width, count] = measure(*shortName);
+        widestShort_ = std::max(widestShort_, width);
+        lines = std::max(lines, count);
+    }
+    if (longName && !longName->empty()) {
+        const auto [width, count] = measure(*longName);
+        widestLong_ = std::max(widestLong_, width);
+        lines = std::max(lines, count);
+        separatorWidth_ = std::max(separatorWidth_, static_cast<int>(dc->GetTextExtent(ButtonField::kSecondCaptionPrefix).cx));
+    }
+    textHeight_ = std::max(textHeight_, static_cast<int>(dc->GetTextExtent("X").cy) * lines);
+    int bitmapWidth = 0;
+    int bitmapHeight = 0;
+    button.GetBitmapSize(bitmapWidth, bitmapHeight);
+    largestBitmapWidth_ = std::max(largestBitmapWidth_, bitmapWidth);
+    largestBitmapHeight_ = std::max(largestBitmapHeight_, bitmapHeight);
+    BaseField::RestoreFont(*dc, buttonFont);
+    FieldList::RestoreFont(*dc, listFont);
+}
+
+void ItemButtonMeasure::Finish() {
+    if (widestShort_ > 0)
+        widestShort_ += kLabelPadding;
+    if (widestLong_ > 0)
+        widestLong_ += separatorWidth_ + kLabelPadding;
+}
+
+void ItemButtonMeasure::ApplyColumns(ButtonField& button) const {
+    button.SetColumnWidths(widestShort_, widestLong_, largestBitmapWidth_);
+}
 
 ListWidget::ListWidget(WidgetHost* host, bool loadLayout) : BaseWidget(host) {
     if (loadLayout) {
@@ -134,43 +175,19 @@ void ListWidget::BuildItemButtons() {
 
 void ListWidget::MeasureItems() {
     FieldList* list = GetFieldList();
-    std::unique_ptr<DC> dc = DC::CreateCompatibleDC();
-    const int textHeight = dc->GetTextExtent("X").cy;
+    measure_ = ItemButtonMeasure();
     for (int i = 0; i < list->GetFieldCount(); ++i) {
-        auto* button = dynamic_cast<ListField*>(list->GetFieldAt(i));
+        auto* button = dynamic_cast<ButtonField*>(list->GetFieldAt(i));
         if (!button || (button->GetId() == kClear && !blankable_))
             continue;
         const StringMapping* mapping = button->GetStringMapping();
         const int row = button->GetFormat();
-        const std::string* shortName = mapping ? mapping->GetShortName(row) : nullptr;
-        const std::string* longName = mapping ? mapping->GetLongName(row) : nullptr;
-        int shortLines = 0;
-        if (shortName) {
-            const auto [width, lines] = MeasureLines(*dc, *shortName);
-            shortLines = lines;
-            if (width > widestShort_) {
-                widestShort_ = width;
-                itemHeight_ = textHeight * lines;
-            }
-        }
-        if (longName && !longName->empty()) {
-            const auto [width, lines] = MeasureLines(*dc, *longName);
-            widestLong_ = std::max(widestLong_, width);
-            if (lines > shortLines)
-                itemHeight_ = textHeight * lines;
-        }
-        const RECT& rect = button->GetRect();
-        largestFieldHeight_ = std::max(largestFieldHeight_, rect.Height());
-        largestFieldWidth_ = std::max(largestFieldWidth_, rect.Width());
+        measure_.Add(*button, mapping ? mapping->GetShortName(row) : nullptr,
+                     mapping ? mapping->GetLongName(row) : nullptr, true);
     }
-    if (widestShort_ > 0)
-        widestShort_ += kLabelPadding;
-    if (widestLong_ > 0)
-        widestLong_ += dc->GetTextExtent(kLongNameSeparator).cx + kLabelPadding;
-    itemWidth_ = widestShort_ + widestLong_ + largestFieldWidth_;
-    itemHeight_ = std::max(itemHeight_, largestFieldHeight_);
-    itemWidth_ += kItemPaddingWidth;
-    itemHeight_ += kItemPaddingHeight;
+    measure_.Finish();
+    itemWidth_ = measure_.WidestShort() + measure_.WidestLong() + measure_.LargestBitmapWidth() + kItemPaddingWidth;
+    itemHeight_ = std::max(measure_.TextHeight(), measure_.LargestBitmapHeight()) + kItemPaddingHeight;
     itemWidth_ = std::max(itemWidth_, header_.Width());
 }
 
@@ -210,8 +227,11 @@ void ListWidget::LayoutPage(int cells) {
     FieldList* list = GetFieldList();
     const int rowsOfItems = ItemCount();
     for (int id = kFirstItem; id < kFirstItem + rowsOfItems; ++id) {
-        if (BaseField* button = list->FindField(id))
-            button->SetVisible(id >= firstId_ && id <= lastId_);
+        auto* button = dynamic_cast<ButtonField*>(list->FindField(id));
+        if (!button)
+            continue;
+        button->SetVisible(id >= firstId_ && id <= lastId_);
+        measure_.ApplyColumns(*button);
     }
     const auto [columns, rows] =
         cells == capacity_ ? std::pair<int, int>{maxColumns_, maxRows_} : ComputeGrid(cells);

@@ -3,15 +3,46 @@
 #include "controls/BaseWidget.h"
 #include "platform/gui/GuiTypes.h"
 
+#include <string>
 #include <utility>
 
 namespace TheTovrik {
 
+class ButtonField;
 class ListField;
 
 // Columns and rows of a grid for n cells of an item size: columns are added while a column is
 // less than half as wide as high, then while the rows exceed the maximum.
 std::pair<int, int> ComputeListGrid(int n, int itemWidth, int itemHeight, int maxRows);
+
+// What the item buttons of a list editor need: the widest short and long name, each measured in
+// the font its button draws it in, and the largest bitmap. The three widths become every item
+// button's display columns, so that short names, long names and bitmaps line up in columns.
+class ItemButtonMeasure {
+public:
+    // Adds one button showing the names; with splitLines a name of several lines ("\n") counts
+    // by its widest line and its line count.
+    void Add(const ButtonField& button, const std::string* shortName, const std::string* longName, bool splitLines);
+    // The columns' padding; the long name's column also holds the ": " before it.
+    void Finish();
+    // Text columns, bitmap column.
+    void ApplyColumns(ButtonField& button) const;
+
+    int WidestShort() const { return widestShort_; }
+    int WidestLong() const { return widestLong_; }
+    int LargestBitmapWidth() const { return largestBitmapWidth_; }
+    int LargestBitmapHeight() const { return largestBitmapHeight_; }
+    // The height of the most lines of any name.
+    int TextHeight() const { return textHeight_; }
+
+private:
+    int widestShort_ = 0;
+    int widestLong_ = 0;
+    int largestBitmapWidth_ = 0;
+    int largestBitmapHeight_ = 0;
+    int textHeight_ = 0;
+    int separatorWidth_ = 0;
+};
 
 // Picks one item of a field's list: one select button per item in a grid sized to the texts,
 // with NEXT and PREV pages when the items do not fit on the desktop and CLEAR for a blankable
@@ -71,10 +102,7 @@ protected:
 private:
     int itemWidth_ = 0;
     int itemHeight_ = 0;
-    int widestShort_ = 0;
-    int widestLong_ = 0;
-    int largestFieldHeight_ = 0;
-    int largestFieldWidth_ = 0;
+    ItemButtonMeasure measure_;
     int firstId_ = kFirstItem;
     int lastId_ = kFirstItem;
     int capacity_ = 0;

@@ -5,7 +5,6 @@
 #include "fields/ButtonField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
-#include "platform/gui/DC.h"
 #include "platform/gui/MessageBox.h"
 
 #include <algorithm>
@@ -19,7 +18,6 @@ using namespace platform;
 namespace {
 
 constexpr int kGap = 5;
-constexpr int kLabelPadding = 4;
 constexpr int kItemPaddingHeight = 10;
 constexpr int kIndent = 6;
 constexpr int kBits = 32;
@@ -79,31 +77,21 @@ void MultiSelectListWidget::SetIntValue(int32_t mask) {
 
 void MultiSelectListWidget::MeasureItems() {
     FieldList* list = GetFieldList();
-    std::unique_ptr<DC> dc = DC::CreateCompatibleDC();
-    const int textHeight = dc->GetTextExtent("X").cy;
+    measure_ = ItemButtonMeasure();
     for (int row = 0; row < items_.GetRowCount(); ++row) {
-        BaseField* button = list->FindField(kFirstItem + row);
-        if (!button)
-            continue;
-        const std::string* shortName = items_.GetShortName(row);
-        const std::string* longName = items_.GetLongName(row);
-        if (shortName)
-            widestShort_ = std::max(widestShort_, static_cast<int>(dc->GetTextExtent(*shortName).cx));
-        if (longName && !longName->empty())
-            widestLong_ = std::max(widestLong_, static_cast<int>(dc->GetTextExtent(*longName).cx));
-        itemHeight_ = std::max(itemHeight_, textHeight);
-        largestFieldHeight_ = std::max(largestFieldHeight_, button->GetRect().Height());
-        largestFieldWidth_ = std::max(largestFieldWidth_, button->GetRect().Width());
+        if (auto* button = dynamic_cast<ButtonField*>(list->FindField(kFirstItem + row)))
+            measure_.Add(*button, items_.GetShortName(row), items_.GetLongName(row), false);
     }
-    if (widestShort_ > 0)
-        widestShort_ += kLabelPadding;
-    if (widestLong_ > 0)
-        widestLong_ += dc->GetTextExtent(ButtonField::kSecondCaptionPrefix).cx + kLabelPadding;
-    itemWidth_ = widestShort_ + widestLong_ + largestFieldWidth_;
-    itemHeight_ = std::max(itemHeight_, largestFieldHeight_);
+    measure_.Finish();
+    itemWidth_ = measure_.WidestShort() + measure_.WidestLong() + measure_.LargestBitmapWidth();
+    itemHeight_ = std::max(measure_.TextHeight(), measure_.LargestBitmapHeight());
     if (BaseField* ok = list->FindField(kOk))
         itemWidth_ = std::max(itemWidth_, ok->GetRect().Width());
     itemHeight_ += kItemPaddingHeight;
+    for (int row = 0; row < items_.GetRowCount(); ++row) {
+        if (auto* button = dynamic_cast<ButtonField*>(list->FindField(kFirstItem + row)))
+            measure_.ApplyColumns(*button);
+    }
 }
 
 void MultiSelectListWidget::LayoutButtons(int n) {

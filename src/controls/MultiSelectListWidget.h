@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/BaseWidget.h"
+#include "controls/ListWidget.h"
 #include "lists/StringMapping.h"
 
 namespace TheTovrik {
@@ -35,10 +36,7 @@ private:
 
     int itemWidth_ = 0;
     int itemHeight_ = 0;
-    int widestShort_ = 0;
-    int widestLong_ = 0;
-    int largestFieldHeight_ = 0;
-    int largestFieldWidth_ = 0;
+    ItemButtonMeasure measure_;
     int32_t mask_ = 0;
     StringMapping items_;
 };

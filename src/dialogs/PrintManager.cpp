@@ -50,6 +50,34 @@ const platform::Window* FrameOf(const BaseImageView& view) {
     return view.GetParent() ? view.GetParent() : &view;
 }
 
+// A grid prints its cells from the first one at its own rectangle, not the part its window shows:
+// over the screen's picture, the grids draw themselves on paper the way the screen's fields are
+// laid out at its zoom and scroll position, scaled as the picture is.
+void PrintGrids(platform::DC& dc, const BaseImageView& view, const platform::RECT& client, double scaleX,
+                double scaleY, const platform::Brush& paper) {
+    FieldList* list = view.GetDisplayFieldList();
+    if (!list)
+        return;
+    constexpr int kExtent = 10000;
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(client);
+    dc.SetMapMode(platform::MM_ANISOTROPIC);
+    dc.SetWindowExt(kExtent, kExtent);
+    dc.SetViewportExt(static_cast<int>(kExtent * list->GetZoom() * scaleX + 0.5),
+                      static_cast<int>(kExtent * list->GetZoom() * scaleY + 0.5));
+    const platform::POINT scroll = list->GetScrollOffset();
+    dc.SetViewportOrg(client.left + static_cast<int>(scroll.x * scaleX),
+                      client.top + static_cast<int>(scroll.y * scaleY));
+    for (int i = 0; i < list->GetFieldCount(); ++i) {
+        BaseField* field = list->GetFieldAt(i);
+        if (field->GetType() != FT_GRIDCONTROL || !field->IsVisible() || !field->HasControl())
+            continue;
+        dc.FillRect(field->GetRect(), paper);
+        field->Paint(dc);
+    }
+    dc.RestoreDC(saved);
+}
+
 } // namespace
 
 PrintJob& PrintJob::operator=(const PrintJob& other) {
@@ -319,11 +347,14 @@ void PrintManager::DrawImage(platform::PrinterPage& page, const platform::RECT& 
             statusDialog_->SetImageName(view.GetTitle());
         const platform::RECT frame = map(ScreenRectOf(*FrameOf(view)));
         const platform::RECT client = map(ScreenRectOf(view));
-        dc.FillRect(frame, platform::Brush(job_.monochrome ? colors.GetPrintColor(kPrintPaper) : platform::RGB(255, 255, 255)));
+        const platform::Brush paper(job_.monochrome ? colors.GetPrintColor(kPrintPaper)
+                                                    : platform::RGB(255, 255, 255));
+        dc.FillRect(frame, paper);
         const platform::RECT screen = ScreenRectOf(view);
         std::unique_ptr<platform::Bitmap> pixels = platform::Bitmap::CreateCompatible(screen.Width(), screen.Height());
         if (pixels && view.PrintWindow(*pixels))
             page.DrawBitmap(client, *pixels);
+        PrintGrids(dc, view, client, scaleX, scaleY, paper);
         // The border goes over the contents, which fill the frame to its edges.
         dc.FrameRect(frame, kBlack);
         platform::RECT caption{frame.left, frame.top, frame.right, client.top};

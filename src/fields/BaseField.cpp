@@ -698,6 +698,10 @@ void BaseField::PrintControl(DC& dc) {
     }
     RestoreFont(dc, font);
     dc.RestoreDC(saved);
+    MoveControlToZoomedRect();
+}
+
+void BaseField::MoveControlToZoomedRect() {
     const double zoom = list_ ? list_->GetZoom() : 1.0;
     auto scaled = [zoom](int edge) { return static_cast<int>(edge * zoom + 0.5); };
     MoveControl(scaled(rect_.left), scaled(rect_.top), scaled(rect_.right), scaled(rect_.bottom));

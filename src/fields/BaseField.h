@@ -273,6 +273,8 @@ protected:
     void SetHighlightFlag(bool highlighted) { highlighted_ = highlighted; }
     const std::string& DisplayText() const { return text_; }
     void SetDisplayText(std::string text) { text_ = std::move(text); }
+    // After printing: the control window goes back to the field's rectangle times the list's zoom.
+    void MoveControlToZoomedRect();
     // Colours of -1 fall back to the list's defaults, or to the built-in ones outside a list.
     int32_t TitleForeColorOrDefault() const;
     int32_t TitleBackColorOrDefault() const;

@@ -112,9 +112,7 @@ void SpinButtonField::Paint(platform::DC& dc) {
     }
     RestoreFont(dc, font);
     dc.RestoreDC(saved);
-    const double zoom = GetFieldList() ? GetFieldList()->GetZoom() : 1.0;
-    auto scaled = [zoom](int edge) { return static_cast<int>(edge * zoom + 0.5); };
-    MoveControl(scaled(rect.left), scaled(rect.top), scaled(rect.right), scaled(rect.bottom));
+    MoveControlToZoomedRect();
 }
 
 void SpinButtonField::PrintWindowAt(platform::DC& dc, platform::Window& window, int width, int height,

@@ -64,6 +64,13 @@ bool TabField::SelectIndex(int index) {
     return changed;
 }
 
+bool TabField::SetIntValue(int32_t value) {
+    const bool changed = ControlField::SetIntValue(value);
+    if (changed && IsControlCreated())
+        GetControl()->SetCurSel(GetIntValue());
+    return changed;
+}
+
 void TabField::OnTabChanged(int index) {
     SelectIndex(index);
     NotifyContainer();

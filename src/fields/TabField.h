@@ -25,6 +25,8 @@ public:
     int GetSelectedIndex() const override { return GetIntValue(); }
     // No range check: an index without a tab is stored and the strip shows no selection.
     bool SelectIndex(int index) override;
+    // A value from the server or a peer selects its tab as well.
+    bool SetIntValue(int32_t value) override;
     // The tab strip does not take the keyboard focus.
     void SetFocusMark(bool focus, platform::DC* dc) override { BaseField::SetFocusMark(focus, dc); }
     void Paint(platform::DC& dc) override;

@@ -99,7 +99,8 @@ public:
     void SetHideOnClose(bool hide) override { hideOnClose_ = hide; }
 
     bool IsHideOnClose() const { return hideOnClose_; }
-    void OnInitialUpdate();
+    // The frame around the view is made: the scroll sizes become the image's.
+    virtual void OnInitialUpdate();
 
     // FieldListContainer: a changed field runs its view actions or its commands, or goes to the
     // server.

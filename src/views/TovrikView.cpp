@@ -55,7 +55,9 @@ BaseField* TakeSignal(FieldList* fields, int32_t id) {
 
 } // namespace
 
-TovrikView::TovrikView() : GridFieldNotifications(nullptr) {}
+TovrikView::TovrikView() : GridFieldNotifications(nullptr) {
+    EnableToolTips();
+}
 
 TovrikView::~TovrikView() {
     // The window goes while this class is still whole, so its destruction runs our own part.
@@ -523,6 +525,11 @@ void TovrikView::CloseView() {
 void TovrikView::OnCloseTimer() {
     if (platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this))
         frame->PostMessage(platform::WM_CLOSE);
+}
+
+void TovrikView::OnInitialUpdate() {
+    initialUpdateDone_ = true;
+    BaseImageView::OnInitialUpdate();
 }
 
 void TovrikView::OnDestroy() {

@@ -4,6 +4,7 @@
 #include "peers/FieldNetworkIOPeerList.h"
 #include "platform/gui/KQTimer.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/ToolTip.h"
 #include "views/BaseImageView.h"
 
 #include <cstdint>
@@ -60,6 +61,14 @@ public:
     // The back colour that marks a paste target while the user is asked about it.
     static constexpr int32_t kPasteMarkColor = 45;
     static constexpr const char* kWarningTitle = "Warning";
+    // Tool tips of fields wrap at this width (pixels).
+    static constexpr int kToolTipMaxWidth = 300;
+    // "Toggle Zoom": the next of the three zoom presets.
+    static constexpr platform::UINT ID_TOGGLE_ZOOM = 32791;
+    static constexpr int kZoomPresetCount = 3;
+    // Preset values that show the frame maximized or minimized instead of zooming.
+    static constexpr double kMaximizePreset = -1;
+    static constexpr double kMinimizePreset = -2;
 
     TovrikView();
     ~TovrikView() override;
@@ -111,6 +120,19 @@ public:
     // The menu the right button opens.
     static std::vector<platform::MenuItem> ContextMenuItems();
 
+    // A field's tool tip: the visible field under the point, when its tip text is not empty.
+    intptr_t OnToolHitTest(platform::POINT point, platform::ToolInfo& tool) override;
+    std::string OnToolTipText(intptr_t id, int& maxWidth) override;
+
+    // Registration in its frame; from then on focus tells the main frame that no image view has
+    // it.
+    void OnInitialUpdate() override;
+    bool IsInitialUpdateDone() const { return initialUpdateDone_; }
+
+    // Steps to the next zoom preset (with advance) and applies it; refused in edit mode.
+    void CycleZoomPreset(bool advance);
+    int GetZoomPreset() const { return zoomPreset_; }
+
     // Fits the frame to the image; with capHeight a tall image gets a frame of the capped height.
     void FitFrameToImage(int capHeight) override;
     void OnDraw(platform::DC& dc) override;
@@ -140,6 +162,14 @@ public:
     void PostStatusFieldText(const std::string& text);
 
 protected:
+    enum class FrameShow { Maximized, Minimized, Restored };
+    // The value of a zoom preset: a zoom factor, kMaximizePreset or kMinimizePreset. Without the
+    // program's settings every preset is the zoom 1.
+    virtual double GetZoomPresetValue(int /*preset*/) const { return 1.0; }
+    // Maximized and minimized frames of the presets; Restored brings a maximized or minimized
+    // frame back to its normal size and does nothing to others. A plain frame has none of these.
+    virtual void ShowFrame(FrameShow) {}
+
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
     void OnDestroy() override;
     void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
@@ -177,7 +207,8 @@ private:
     void ApplyStatusFieldTexts();
     // Runs the command text of the row's "_Client_Command_Action" cell, when the grid has one.
     void RunRowCommand(int gridId, long row);
-    // The field under the context point, in list device units.
+    // The field under a client point (the context point), in list device units.
+    BaseField* FieldAtClientPoint(platform::POINT point, const FieldFilter* filter) const;
     BaseField* FieldAtContextPoint(const FieldFilter* filter) const;
     void Warn(const std::string& text);
     // A box while the field (when there is one) shows in the marking colour.
@@ -202,6 +233,8 @@ private:
     bool editMode_ = false;
     bool configurationWaiting_ = false;
     bool closed_ = false;
+    bool initialUpdateDone_ = false;
+    int zoomPreset_ = 0;
     // A press was handed to the frame: the mouse goes on to it until the button is up.
     bool frameDrag_ = false;
     platform::POINT contextPoint_{};

@@ -142,4 +142,22 @@ void TovrikView::RefreshPropertiesBar() {
         BaseImageView::RefreshPropertiesBar();
 }
 
+void TovrikView::CycleZoomPreset(bool advance) {
+    // An image being rearranged keeps its zoom.
+    if (editMode_)
+        return;
+    if (advance)
+        zoomPreset_ = (zoomPreset_ + 1) % kZoomPresetCount;
+    const double preset = GetZoomPresetValue(zoomPreset_);
+    if (preset == kMaximizePreset) {
+        ShowFrame(FrameShow::Maximized);
+    } else if (preset == kMinimizePreset) {
+        ShowFrame(FrameShow::Minimized);
+    } else {
+        ShowFrame(FrameShow::Restored);
+        SetZoom(preset);
+        FitFrameToImage(0);
+    }
+}
+
 } // namespace TheTovrik

@@ -50,6 +50,16 @@ const FieldFilter& EnabledFilter() {
     return filter;
 }
 
+class ChartOnlyFilter : public FieldFilter {
+public:
+    bool Accept(const BaseField& field) const override { return field.GetType() == FT_CHART; }
+};
+
+const FieldFilter& ChartFilter() {
+    static const ChartOnlyFilter filter;
+    return filter;
+}
+
 bool IsInteger(int32_t type) { return type == FT_INTEGER; }
 bool IsDouble(int32_t type) { return type == FT_DOUBLE || type == FT_DOUBLEBUTTON; }
 bool IsString(int32_t type) { return type == FT_STRING || type == FT_STRINGOVERRIDE; }
@@ -105,10 +115,20 @@ void TovrikView::OnLButtonUp(UINT flags, POINT point) {
         ForwardToFrame(platform::WM_LBUTTONUP, flags, point);
         return;
     }
-    if (editMode_)
+    if (editMode_) {
         OnDesignMouseUp(flags, point.x, point.y);
-    else
-        BaseImageView::OnLButtonUp(flags, point);
+        return;
+    }
+    BaseImageView::OnLButtonUp(flags, point);
+    // Moves do not carry the press here: a press released away from its field would stay drawn
+    // pressed.
+    FieldList* shown = GetDisplayFieldList();
+    BaseField* pressed = shown ? shown->GetPressedField() : nullptr;
+    if (pressed && pressed->IsHighlighted()) {
+        std::unique_ptr<platform::DC> dc = shown->GetDC();
+        pressed->SetHighlighted(false, dc.get());
+        shown->ReleaseDC(std::move(dc));
+    }
 }
 
 void TovrikView::OnMouseMove(UINT flags, POINT point) {
@@ -120,10 +140,20 @@ void TovrikView::OnMouseMove(UINT flags, POINT point) {
     const BaseFrame* main = GetBaseFrame();
     const bool modes = main && (main->IsMoveImagesMode() || main->IsSizeImagesMode());
     platform::SetWindowCursor(*this, modes ? platform::CursorShape::SizeAll : platform::CursorShape::Arrow);
-    if (editMode_)
+    if (editMode_) {
         OnDesignMouseMove(flags, point.x, point.y);
-    else
-        BaseImageView::OnMouseMove(flags, point);
+        return;
+    }
+    // Only a pressed chart follows the mouse (its cursor); other fields take no moves.
+    FieldList* shown = GetDisplayFieldList();
+    BaseField* chart = shown ? FieldAtClientPoint(point, &ChartFilter()) : nullptr;
+    if (!chart || !chart->IsHighlighted())
+        return;
+    const POINT scroll = GetScrollPosition();
+    if (std::unique_ptr<platform::DC> dc = shown->GetDC()) {
+        chart->OnMouseMove(*dc, POINT{point.x + scroll.x, point.y + scroll.y});
+        shown->ReleaseDC(std::move(dc));
+    }
 }
 
 bool TovrikView::HandOverToFrame(POINT point) {
@@ -170,13 +200,37 @@ void TovrikView::ForwardFrameClick(POINT screen) {
 }
 
 void TovrikView::OnSetFocus(platform::Window* previous) {
-    if (BaseFrame* frame = GetBaseFrame())
+    BaseFrame* frame = GetBaseFrame();
+    if (frame)
         frame->ShowPropertiesBar(editMode_);
     if (editMode_) {
         RequestPropertiesRefresh(0);
         RequestFieldListRefresh();
+    } else if (frame && initialUpdateDone_) {
+        // The main frame's own view is never an image view: command routing goes through the
+        // active image frame.
+        frame->SetActiveView(nullptr);
     }
     BaseImageView::OnSetFocus(previous);
+}
+
+// ---- Tool tips ----
+
+intptr_t TovrikView::OnToolHitTest(POINT point, platform::ToolInfo& tool) {
+    BaseField* field = GetDisplayFieldList() ? FieldAtClientPoint(point, &VisibleFilter()) : nullptr;
+    if (!field || field->GetToolTip().empty())
+        return -1;
+    tool.id = field->GetId();
+    // Any move takes the tip away; the next rest asks again.
+    tool.rect = RECT{point.x - 1, point.y - 1, point.x + 1, point.y + 1};
+    return (static_cast<intptr_t>(point.y) << 16) | point.x;
+}
+
+std::string TovrikView::OnToolTipText(intptr_t id, int& maxWidth) {
+    FieldList* shown = GetDisplayFieldList();
+    BaseField* field = shown ? shown->FindField(static_cast<int32_t>(id)) : nullptr;
+    maxWidth = kToolTipMaxWidth;
+    return field ? field->GetToolTip() : std::string();
 }
 
 void TovrikView::OnSize(UINT type, int cx, int cy) {
@@ -231,6 +285,9 @@ bool TovrikView::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_EDIT_PASTE_HORIZONTAL:
         OnPasteArray(false);
         return true;
+    case ID_TOGGLE_ZOOM:
+        CycleZoomPreset(true);
+        return true;
     default:
         return BaseImageView::OnCommand(wParam, lParam);
     }
@@ -269,12 +326,16 @@ void TovrikView::RunRowCommand(int gridId, long row) {
 
 // ---- Copy and paste ----
 
-BaseField* TovrikView::FieldAtContextPoint(const FieldFilter* filter) const {
+BaseField* TovrikView::FieldAtClientPoint(POINT point, const FieldFilter* filter) const {
     FieldList* shown = GetDisplayFieldList();
     if (!shown)
         return nullptr;
     const POINT scroll = GetScrollPosition();
-    return shown->HitTest(POINT{contextPoint_.x + scroll.x, contextPoint_.y + scroll.y}, filter);
+    return shown->HitTest(POINT{point.x + scroll.x, point.y + scroll.y}, filter);
+}
+
+BaseField* TovrikView::FieldAtContextPoint(const FieldFilter* filter) const {
+    return FieldAtClientPoint(contextPoint_, filter);
 }
 
 void TovrikView::Warn(const std::string& text) {

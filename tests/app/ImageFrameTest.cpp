@@ -14,6 +14,7 @@
 #include "app/TovrikDocTemplate.h"
 #include "app/TovrikImageView.h"
 #include "app/WorkspaceManager.h"
+#include "app/WorkstationSettings.h"
 #include "app/clsCaptionManager.h"
 
 #include "../common/ReferencePicture.h"
@@ -31,8 +32,10 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/WindowStacking.h"
 #include "session/ImageHost.h"
 #include "util/Profile.h"
 #include "views/BaseView.h"
@@ -851,6 +854,126 @@ TEST_F(ImageFrameTest, StaleImagesMatchTheirPicture) {
     auto painted = platform::Bitmap::CreateCompatible(area.Width(), area.Height());
     ASSERT_TRUE(frame_->PrintWindow(*painted));
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/image-frames-stale.png"));
+}
+
+} // namespace
+} // namespace TheTovrik
+
+namespace TheTovrik {
+namespace {
+
+TEST_F(ImageFrameTest, ClosingAFrameInEditModeTakesTheDesignersBarDown) {
+    ImageChildFrame* frame = Open(RECT{0, 0, 300, 200});
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_EDIT_MODE, 0);
+    ASSERT_TRUE(frame_->IsPropertiesBarOn());
+    shown.clear();
+    frame->DestroyWindow();
+    EXPECT_EQ(shown, "Save UI changes?");
+    EXPECT_FALSE(frame_->IsPropertiesBarOn());
+}
+
+// Frames around the program's own image view, with a field list of 200 x 100.
+class ImageViewFrameTest : public ImageFrameTest {
+protected:
+    TovrikImageView* OpenView(const RECT& rect, const char* title = "Quotes") {
+        frame = images_.OpenImage(frame_, rect, title);
+        view = frame ? dynamic_cast<TovrikImageView*>(frame->GetView()) : nullptr;
+        if (!view)
+            return nullptr;
+        auto list = std::make_unique<FieldList>(42);
+        list->GetRootField().SetRect(0, 0, 200, 100);
+        view->SetDisplayFieldList(std::move(list), nullptr);
+        return view;
+    }
+    void SetPresets(double zoomDefault, double factor1, double factor2) {
+        WorkstationSettings settings;
+        settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
+        settings.ZoomDefault = zoomDefault;
+        settings.ZoomFactor1 = factor1;
+        settings.ZoomFactor2 = factor2;
+        app_.GetWorkspaceManager()->SaveSettings(settings);
+    }
+
+    TovrikDocTemplate images_{[] { return std::make_unique<TovrikImageView>(); }};
+    ImageChildFrame* frame = nullptr;
+    TovrikImageView* view = nullptr;
+};
+
+TEST_F(ImageViewFrameTest, TheTemplateRegistersTheViewAndItsFocusClearsTheMainFramesView) {
+    ASSERT_NE(OpenView(RECT{0, 0, 300, 200}), nullptr);
+    EXPECT_TRUE(view->IsInitialUpdateDone());
+    frame_->SetActiveView(view);
+    view->SendMessage(platform::WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(frame_->GetActiveView(), nullptr);
+    // Commands still reach the image through its frame.
+    EXPECT_EQ(frame_->GetActiveFrame(), frame);
+    EXPECT_EQ(frame->GetActiveView(), view);
+}
+
+TEST_F(ImageViewFrameTest, RenewingCaptionsShowsTheDocumentsTitleAgain) {
+    ASSERT_NE(OpenView(RECT{0, 0, 300, 200}, "Rates NY"), nullptr);
+    auto* document = dynamic_cast<BaseImageDoc*>(frame->GetDocument());
+    ASSERT_NE(document, nullptr);
+    document->SetTitle("Rates LN");
+    EXPECT_EQ(frame->GetWindowText(), "Rates NY");
+    document->RenewCaptions();
+    EXPECT_EQ(frame->GetWindowText(), "Rates LN");
+    EXPECT_EQ(frame->GetCaptionTitle(), "Rates LN");
+}
+
+TEST_F(ImageViewFrameTest, CtrlZStepsThroughTheWorkstationsZoomPresets) {
+    const auto& keys = MainFrame::Accelerators();
+    EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const platform::Accelerator& key) {
+        return key.flags == (platform::FVIRTKEY | platform::FCONTROL) && key.key == 'Z' &&
+               key.command == TovrikView::ID_TOGGLE_ZOOM;
+    }));
+    SetPresets(1.0, -1.0, 2.0);
+    ASSERT_NE(OpenView(RECT{50, 40, 350, 240}), nullptr);
+    view->FitFrameToImage(0);
+    const RECT normal = frame->GetWindowRect();
+    auto toggle = [&] { frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0); };
+
+    // Maximized: the frame fills the image area.
+    toggle();
+    EXPECT_EQ(view->GetZoomPreset(), 1);
+    EXPECT_EQ(frame->GetWindowRect(), frame->GetArea());
+    // A zoom preset brings it back first, then zooms and fits it.
+    toggle();
+    EXPECT_EQ(view->GetZoomPreset(), 2);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 2.0);
+    EXPECT_EQ(frame->GetWindowRect().left, normal.left);
+    EXPECT_EQ(frame->GetWindowRect().top, normal.top);
+    EXPECT_EQ(view->GetClientRect().Width(), 400);
+    EXPECT_EQ(view->GetClientRect().Height(), 200);
+    toggle();
+    EXPECT_EQ(view->GetZoomPreset(), 0);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 1.0);
+    EXPECT_EQ(frame->GetWindowRect(), normal);
+}
+
+TEST_F(FloatingFrameTest, AZoomPresetRestoresAMaximizedFloatingFrameAndMinimizingIsAPreset) {
+    TovrikDocTemplate images{[] { return std::make_unique<TovrikImageView>(); }};
+    ImageChildFrame* frame = images.OpenImage(frame_, RECT{100, 100, 400, 300}, "Floating");
+    ASSERT_NE(dynamic_cast<FloatingChildFrame*>(frame), nullptr);
+    auto* view = dynamic_cast<TovrikImageView*>(frame->GetView());
+    ASSERT_NE(view, nullptr);
+    view->SetDisplayFieldList(std::make_unique<FieldList>(42), nullptr);
+    view->GetDisplayFieldList()->GetRootField().SetRect(0, 0, 200, 100);
+    WorkstationSettings settings;
+    settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
+    settings.ZoomFactor1 = 1.5;
+    settings.ZoomFactor2 = -2.0;
+    app_.GetWorkspaceManager()->SaveSettings(settings);
+
+    platform::ShowMaximized(*frame);
+    ASSERT_TRUE(frame->IsZoomed());
+    frame->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    EXPECT_FALSE(frame->IsZoomed());
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 1.5);
+    frame->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    EXPECT_TRUE(frame->IsIconic());
+    frame->ShowRestored();
 }
 
 } // namespace

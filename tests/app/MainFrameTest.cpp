@@ -46,6 +46,9 @@
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 
+
+#include "platform/gui/Desktop.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -259,6 +262,23 @@ TEST_F(MainFrameTest, WithoutATrayTheFloatingToolbarStaysReachable) {
     EXPECT_FALSE(frame_->IsWindowVisible());
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_HIDE_TOOLBAR);
     EXPECT_FALSE(frame_->GetToolBarFrame()->IsWindowVisible());
+}
+
+// On a screen too narrow for every button the floating toolbar shows whole labels and moves the
+// rest into its extension menu.
+TEST_F(MainFrameTest, TheFloatingToolbarFitsItsButtonsToTheScreen) {
+    const platform::RECT narrow{0, 0, 800, 600};
+    platform::SetDesktopRectForTesting(&narrow);
+    frame_->EnterFloatingMode();
+    platform::SetDesktopRectForTesting(nullptr);
+    platform::Window* window = frame_->GetToolBarFrame();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetClientRect().Width(), 800);
+    platform::GuiApplication::ProcessPendingMessages();
+    const platform::RECT client = window->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(window->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/floating-toolbar.png"));
 }
 
 TEST_F(MainFrameTest, TheMainFrameMatchesItsPicture) {

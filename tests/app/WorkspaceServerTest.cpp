@@ -3,6 +3,7 @@
 #include "app/TovrikApp.h"
 #include "app/TovrikViewManager.h"
 #include "app/WorkspaceWindow.h"
+#include "../common/ReferencePicture.h"
 #include "ScriptedDialogInput.h"
 #include "WorkspaceTestSupport.h"
 
@@ -14,6 +15,10 @@
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
 #include "app/clsWorkspaceConfiguration.h"
+#include "controls/ComboWidget.h"
+#include "controls/KQComboBoxCtrl.h"
+#include "controls/KQEditCtrl.h"
+#include "controls/KQTabCtrl.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/LogonLayouts.h"
@@ -23,7 +28,9 @@
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "net/MessageTypes.h"
+#include "net/ImageClientRequestMessage.h"
 #include "net/PersistentObjectRequestMessage.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
@@ -184,17 +191,16 @@ protected:
     }
 
     WorkspaceManager& Manager() { return *program_->GetWorkspaceManager(); }
-    // Starts the program and opens the quote screen through the view manager on tab Two; the
-    // live view, or null (with a failure) when it did not come.
-    TovrikView* OpenQuoteOnTabTwo() {
+    // Starts the program and opens a fixture screen (the quote screen unless named) through the
+    // view manager on tab Two; the live view, or null (with a failure) when it did not come.
+    TovrikView* OpenQuoteOnTabTwo(int32_t screenId = testing::FixtureScreens::kQuoteScreen) {
         server_.Screens().AddFixtureScreens();
         Start(true);
         ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
         EXPECT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
         EXPECT_TRUE(Manager().SwitchToTab(1));
-        EXPECT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(testing::FixtureScreens::kQuoteScreen,
-                                                                     testing::FixtureScreens::kVersion, 0, 0, true,
-                                                                     nullptr, ""));
+        EXPECT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(screenId, testing::FixtureScreens::kVersion, 0,
+                                                                     0, true, nullptr, ""));
         TovrikView* view = nullptr;
         EXPECT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
         return view;
@@ -321,6 +327,77 @@ TEST_F(WorkspaceServerTest, AnImageCallingForAttentionBringsItsTabToTheFront) {
     frame->BringToAttention();
     EXPECT_EQ(Manager().GetCurrentTabIndex(), 1);
     EXPECT_TRUE(frame->IsWindowVisible());
+}
+
+// The controls screen live in the program: each control field shows its window over the image,
+// the server's values reach the windows, and what the user types or chooses goes back to the
+// server as a manual update.
+TEST_F(WorkspaceServerTest, TheControlsScreenShowsItsWindowControlsAndSendsTheUsersChanges) {
+    namespace Screens = testing::FixtureScreens;
+    TovrikView* view = OpenQuoteOnTabTwo(Screens::kControlsScreen);
+    ASSERT_NE(view, nullptr);
+    FieldList& fields = *view->GetImageFields();
+    auto control = [&](int32_t id) {
+        BaseField* field = fields.FindField(id);
+        return field ? field->GetControlWindow() : nullptr;
+    };
+    for (const int32_t id : {Screens::kTabField, Screens::kEditField, Screens::kComboBoxField, Screens::kTimerField,
+                             Screens::kBrowserField}) {
+        platform::Window* window = control(id);
+        ASSERT_NE(window, nullptr) << id;
+        EXPECT_EQ(window->GetParent(), view) << id;
+        EXPECT_TRUE(window->IsWindowVisible()) << id;
+    }
+    EXPECT_EQ(control(Screens::kComboListField), nullptr);
+    auto* edit = dynamic_cast<KQEditCtrl*>(control(Screens::kEditField));
+    auto* combo = dynamic_cast<KQComboBoxCtrl*>(control(Screens::kComboBoxField));
+    auto* tabs = dynamic_cast<KQTabCtrl*>(control(Screens::kTabField));
+    ASSERT_TRUE(edit && combo && tabs);
+    EXPECT_EQ(edit->GetText(), "Desk A");
+    EXPECT_EQ(combo->GetLBText(combo->GetCurSel()), "Forward");
+
+    // The timer runs out at once, so that the picture does not depend on the time it takes; the
+    // painted combo list keeps its value, whose change mark would fade while the test runs.
+    const GuidString guid = view->GetImageGuid();
+    ASSERT_TRUE(server_.SetFieldValue(guid, Screens::kEditField, std::string("Desk B")));
+    ASSERT_TRUE(server_.SetFieldValue(guid, Screens::kComboBoxField, 3));
+    ASSERT_TRUE(server_.SetFieldValue(guid, Screens::kTabField, 2));
+    ASSERT_TRUE(server_.SetFieldValue(guid, Screens::kTimerField, 0));
+    const int32_t sequence = view->GetUpdateSequence();
+    ASSERT_TRUE(server_.SendIncrementalUpdate(guid));
+    ASSERT_TRUE(WaitUntil([&] { return view->GetUpdateSequence() > sequence; }));
+    EXPECT_EQ(edit->GetText(), "Desk B");
+    EXPECT_EQ(combo->GetLBText(combo->GetCurSel()), "Swap");
+    EXPECT_EQ(tabs->GetCurSel(), 2);
+    EXPECT_EQ(control(Screens::kTimerField)->GetWindowText(), "Time Out");
+    EXPECT_EQ(fields.FindField(Screens::kComboListField)->GetIntValue(), 2);
+    platform::GuiApplication::ProcessPendingMessages();
+    const platform::RECT client = view->GetClientRect();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(view->PrintWindow(*picture));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*picture, "gui/controls-screen-live.png"));
+
+    // Typing, then leaving the box, sends the text; a chosen item sends its value.
+    edit->EditControl::SetText("Desk C");
+    edit->SendMessage(platform::WM_KILLFOCUS);
+    testing::Transcript& transcript = server_.GetTranscript();
+    ASSERT_TRUE(transcript.WaitForMessages(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate, 1));
+    combo->ChooseItem(0);
+    ASSERT_TRUE(transcript.WaitForMessages(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate, 2));
+    const auto manual = transcript.Of(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate);
+    EXPECT_NE(manual[0].body.find(" 41=Desk C"), std::string::npos) << manual[0].body;
+    EXPECT_NE(manual[1].body.find(" 42=1"), std::string::npos) << manual[1].body;
+    EXPECT_EQ(fields.FindField(Screens::kComboBoxField)->GetIntValue(), 1);
+
+    // The combo list paints itself and opens its editor; the item chosen there goes out too.
+    ASSERT_TRUE(fields.ActivateField(fields.FindField(Screens::kComboListField)));
+    auto* editor = dynamic_cast<ComboWidget*>(fields.GetActiveWidget());
+    ASSERT_NE(editor, nullptr);
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(editor->GetFieldList()->ActivateField(editor->GetFieldList()->FindField(ComboWidget::kFirstItem + 2)));
+    ASSERT_TRUE(transcript.WaitForMessages(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate, 3));
+    const auto third = transcript.Of(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate)[2];
+    EXPECT_NE(third.body.find(" 45=3"), std::string::npos) << third.body;
 }
 
 // The real program end to end: a screen opened on tab Two is saved in "Last" on the quit and

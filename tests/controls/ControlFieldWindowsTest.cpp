@@ -133,6 +133,14 @@ TEST_F(ControlFieldWindowsTest, AComboBoxTakesFreeTextAsNoItem) {
     EXPECT_EQ(field->GetText(), "Swap");
     EXPECT_TRUE(field->GetChangeFlags().Test(FieldFlags::F_VALUE));
     EXPECT_FALSE(field->SetStringValue("Swap"));
+    // Hiding the box, whose list never opened, gives the field no item.
+    container.ShowWindow(true);
+    EXPECT_TRUE(box->IsWindowVisible());
+    EXPECT_TRUE(field->SetVisible(false));
+    EXPECT_FALSE(box->IsWindowVisible());
+    EXPECT_EQ(field->GetIntValue(), -1);
+    EXPECT_TRUE(container.events.empty());
+    EXPECT_TRUE(field->SetVisible(true));
 
     EXPECT_TRUE(field->SetStringValue("Spot"));
     EXPECT_EQ(field->GetIntValue(), 1);
@@ -151,6 +159,11 @@ TEST_F(ControlFieldWindowsTest, ANewTabListRebuildsTheTabsAndSelectsTheFirst) {
     EXPECT_TRUE(field->SelectIndex(1));
     EXPECT_EQ(tabs->GetCurSel(), 1);
     EXPECT_EQ(field->GetSelectedIndex(), 1);
+    // A value from the server selects its tab as well.
+    EXPECT_TRUE(field->SetIntValue(0));
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_FALSE(field->SetIntValue(0));
+    EXPECT_TRUE(field->SelectIndex(1));
 
     field->GetChangeFlags().Clear();
     EXPECT_TRUE(field->SetListText("Bid|Ask|Last"));

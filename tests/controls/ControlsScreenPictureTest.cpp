@@ -36,7 +36,7 @@ public:
     explicit ScreenDialog(std::unique_ptr<FieldList> fields) : BaseDialog(nullptr) {
         SetFieldList(std::move(fields));
         CreateIndirect(nullptr);
-        MoveWindow(platform::RECT{0, 0, 300, 205});
+        MoveWindow(platform::RECT{0, 0, 300, 240});
     }
 };
 
@@ -55,12 +55,30 @@ TEST(ControlsScreenPictureTest, EachControlFieldShowsItsWindowInPlace) {
     for (int i = 0; i < list.GetFieldCount(); ++i) {
         BaseField& field = *list.GetFieldAt(i);
         types.insert(field.GetType());
+        // The combo list paints itself: no window.
+        if (field.GetType() == FT_COMBOLIST) {
+            EXPECT_FALSE(field.CreateControl(false));
+            EXPECT_EQ(field.GetControlWindow(), nullptr);
+            continue;
+        }
         ASSERT_TRUE(field.CreateControl(false)) << field.GetType();
         platform::Window* window = field.GetControlWindow();
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->GetWindowRect(), field.GetRect()) << field.GetType();
+        const platform::RECT placed = window->GetWindowRect();
+        const platform::RECT& rect = field.GetRect();
+        if (field.GetType() != FT_COMBOBOXCONTROL) {
+            EXPECT_EQ(placed, rect) << field.GetType();
+            continue;
+        }
+        // The combo box's height is that of its open list: the closed box sits at its top.
+        EXPECT_EQ(placed.left, rect.left);
+        EXPECT_EQ(placed.top, rect.top);
+        EXPECT_EQ(placed.right, rect.right);
+        EXPECT_GT(placed.Height(), 10);
+        EXPECT_LT(placed.Height(), 40);
     }
-    EXPECT_EQ(types, (std::set<int32_t>{FT_TABCTRL, FT_EDIT, FT_COMBOBOXCONTROL, FT_TIMERCONTROL, FT_WEBBROWSER}));
+    EXPECT_EQ(types, (std::set<int32_t>{FT_TABCTRL, FT_EDIT, FT_COMBOBOXCONTROL, FT_COMBOLIST, FT_TIMERCONTROL,
+                                        FT_WEBBROWSER}));
 
     const platform::RECT client = screen.GetClientRect();
     auto painted = platform::Bitmap::CreateCompatible(client.right, client.bottom);

@@ -1,6 +1,8 @@
 #include "controls/DateWidget.h"
 #include "EditorTestSupport.h"
+#include "controls/ListWidget.h"
 #include "fields/ButtonField.h"
+#include "fields/CurrencyField.h"
 #include "lists/StringMapping.h"
 #include "util/HolidayCalendar.h"
 
@@ -155,6 +157,40 @@ TEST_F(DateWidgetTest, AHolidayOfTheSecondMarketShowsTheMiddleBar) {
     editor->HandleField(DateWidget::kFirstMarket + 1);
     EXPECT_FALSE(Visible(*editor, cell + 200));
     EXPECT_NE(Button(*editor, cell)->GetTitleBackColor(), DateWidget::kHolidayColor);
+}
+
+// The market fields are currency fields: a click opens their own list of markets over the date
+// editor, and the market chosen there shows its holidays.
+TEST_F(DateWidgetTest, AMarketChosenInTheMarketFieldsOwnEditorShowsItsHolidays) {
+    HolidayCalendar::LoadEmbeddedCalendars();
+    std::vector<KQDate> holidays;
+    KQMarket(kLondon).GetHolidays(2018, holidays);
+    ASSERT_FALSE(holidays.empty());
+    const KQDate holiday = holidays.front();
+    DateWidget* editor = Open(holiday);
+    ASSERT_NE(editor, nullptr);
+    FieldList& fields = *editor->GetFieldList();
+    auto* market = dynamic_cast<CurrencyField*>(fields.FindField(DateWidget::kFirstMarket + 2));
+    ASSERT_NE(market, nullptr);
+    ASSERT_TRUE(market->GetStringMapping());
+    const int londonRow = market->GetStringMapping()->FindRowByValue(kLondon);
+    ASSERT_GE(londonRow, 0);
+
+    ASSERT_TRUE(fields.ActivateField(market));
+    auto* markets = dynamic_cast<ListWidget*>(fields.GetActiveWidget());
+    ASSERT_NE(markets, nullptr);
+    // The list takes the focus as it shows, before the user chooses.
+    testing::PumpMessages();
+    BaseField* london = markets->GetFieldList()->FindField(ListWidget::kFirstItem + londonRow);
+    ASSERT_NE(london, nullptr);
+    ASSERT_TRUE(markets->GetFieldList()->ActivateField(london));
+    testing::PumpMessages();
+
+    EXPECT_EQ(market->GetIntValue(), kLondon);
+    EXPECT_EQ(market->GetState(), BaseField::kStateNormal);
+    EXPECT_EQ(screen_->List().GetActiveWidget(), editor);
+    const int item = KQDate(holiday.GetYear(), holiday.GetMonth(), 1).DayOfWeek() + holiday.GetDay() - 1;
+    EXPECT_TRUE(Visible(*editor, DateWidget::CellId(item / 7, item % 7) + 300));
 }
 
 TEST_F(DateWidgetTest, OkGivesTheFieldTheChosenDay) {

@@ -358,6 +358,10 @@ TEST_F(GridKitTest, CellSlotsAreRaisedByTheUsersActions) {
     EXPECT_TRUE(slots.Saw("OnGridKeyDown " + std::to_string(platform::VK_DOWN)));
     View().TypeText("q");
     EXPECT_TRUE(slots.Saw("OnGridChar " + std::to_string('q')));
+    // Tips are asked for only once they are switched on.
+    View().HoverCell(1, 2);
+    EXPECT_FALSE(slots.Saw("OnCellHint 1 2 0"));
+    grid.EnableToolTips(true);
     View().HoverCell(1, 2);
     EXPECT_TRUE(slots.Saw("OnCellHint 1 2 0"));
     View().DragVerticalScrollBar(5);

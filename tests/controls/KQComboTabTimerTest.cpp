@@ -65,10 +65,41 @@ TEST_F(KQComboBoxCtrlTest, TypingGoesToTheFieldAndEnterSendsOnlyFreeText) {
     EXPECT_EQ(container.events.size(), 1u);
 }
 
+TEST(KQComboBoxCtrlKindTest, ADropDownListTakesNoTypedText) {
+    testing::RecordingContainer container;
+    testing::ControlProbeField* field = container.AddField(1);
+    container.GetFieldList()->GetStringMappings().SetAt(1, MakeStringMappingCell(std::make_unique<StringMapping>("A=1|B=2")));
+    KQComboBoxCtrl list;
+    list.SetOwner(field);
+    ASSERT_TRUE(list.Create(RECT{10, 10, 110, 30}, &container, KQComboBoxCtrl::kDropDownList));
+    list.TypeText("Other");
+    EXPECT_TRUE(field->strings.empty());
+    EXPECT_EQ(list.GetText(), "A");
+    list.ChooseItem(1);
+    EXPECT_EQ(field->ints, std::vector<int32_t>{2});
+}
+
 TEST_F(KQComboBoxCtrlTest, TheDropDownIsAsWideAsTheWidestItem) {
     Make("A=1|A much longer item=2", 1);
     combo.AdjustDropWidth();
     EXPECT_EQ(combo.GetDroppedWidth(), combo.GetTextExtent("A much longer item") + combo.GetTextExtent("0"));
+}
+
+TEST_F(KQComboBoxCtrlTest, TheClosedBoxSitsAtTheTopOfItsListsRectangleAndScalesWithIt) {
+    field = container.AddField(1);
+    container.GetFieldList()->GetStringMappings().SetAt(1, MakeStringMappingCell(std::make_unique<StringMapping>("A=1")));
+    combo.SetOwner(field);
+    ASSERT_TRUE(combo.Create(RECT{10, 10, 110, 110}, &container, 0));
+    const RECT closed = combo.GetWindowRect();
+    EXPECT_EQ(closed.left, 10);
+    EXPECT_EQ(closed.top, 10);
+    EXPECT_EQ(closed.right, 110);
+    EXPECT_LT(closed.Height(), 40);
+    combo.SetBounds(RECT{10, 10, 110, 110});
+    EXPECT_EQ(combo.GetWindowRect(), closed);
+    // Twice the zoom: twice the box.
+    combo.SetBounds(RECT{20, 20, 220, 220});
+    EXPECT_EQ(combo.GetWindowRect(), (RECT{20, 20, 220, 20 + 2 * closed.Height()}));
 }
 
 TEST(KQComboBoxCtrlScaleTest, SelectionHeightFollowsTheZoom) {

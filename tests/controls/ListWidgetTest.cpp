@@ -1,5 +1,6 @@
 #include "controls/ListWidget.h"
 #include "EditorTestSupport.h"
+#include "fields/ButtonField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "fields/ListField.h"
@@ -88,7 +89,7 @@ TEST(ListWidgetTest, AnItemClickTakesItsValueAndClearBlanks) {
 
 TEST(ListWidgetTest, ThreePagesStepForwardAndBack) {
     // Room for only a few cells: 25 items need several pages.
-    ListScreen screen(Items(25), false, RECT{0, 0, 400, 420});
+    ListScreen screen(Items(25), false, RECT{0, 0, 240, 240});
     ListWidget* editor = screen.Open();
     ASSERT_NE(editor, nullptr);
     const int capacity = editor->GetCapacity();
@@ -124,6 +125,21 @@ TEST(ListWidgetTest, ThreePagesStepForwardAndBack) {
     EXPECT_TRUE(editor->IsPrevShown());
     EXPECT_FALSE(Find(*editor, ListWidget::kNext)->IsVisible());
     EXPECT_EQ(seen.size(), 25u);
+}
+
+// Items are as wide as their names' columns: a button's default width adds no empty column.
+TEST(ListWidgetTest, ItemsAreAsWideAsTheirNamesColumns) {
+    ListScreen shortNames("A=1~B|C=2~D", false);
+    ListWidget* narrow = shortNames.Open();
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_LT(narrow->GetItemWidth(), ButtonField::kDefaultWidth);
+    const int narrowWidth = narrow->GetItemWidth();
+    ListScreen longNames("A=1~A much longer long name|C=2~D", false);
+    ListWidget* wide = longNames.Open();
+    ASSERT_NE(wide, nullptr);
+    EXPECT_GT(wide->GetItemWidth(), narrowWidth + 100);
+    EXPECT_EQ(Find(*wide, 10)->GetRect().Width(), wide->GetItemWidth());
+    EXPECT_EQ(Find(*wide, 11)->GetRect().Width(), wide->GetItemWidth());
 }
 
 TEST(ListWidgetTest, CapacityIsAtLeastFour) {

@@ -8,8 +8,11 @@
 #include "controls/PriceWidget.h"
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
+#include "controls/ListWidget.h"
+#include "controls/MultiSelectListWidget.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "fields/ListField.h"
 #include "fields/PopupButtonField.h"
 #include "fields/ValueField.h"
 #include "platform/gui/Bitmap.h"
@@ -43,16 +46,20 @@ protected:
         platform::SetDesktopRectForTesting(nullptr);
     }
 
-    ValueField* AddField(int32_t type) {
+    // One enabled field of the class, made with the arguments after its id and list.
+    template <class Field = ValueField, class... Args> Field* AddField(Args... args) {
         auto list = std::make_unique<FieldList>(1);
-        auto* field = new ValueField(5, list.get(), type);
+        auto* field = new Field(5, list.get(), args...);
         field->SetRect(20, 20, 120, 20);
         field->SetEnabled(true);
-        screen_.SetFieldList(std::move(list));
-        screen_.CreateIndirect(nullptr);
+        ShowScreen(std::move(list));
         return field;
     }
-    template <class Editor> Editor* Open(ValueField* field) {
+    void ShowScreen(std::unique_ptr<FieldList> list) {
+        screen_.SetFieldList(std::move(list));
+        screen_.CreateIndirect(nullptr);
+    }
+    template <class Editor> Editor* Open(BaseField* field) {
         return screen_.GetFieldList()->ActivateField(field)
                    ? dynamic_cast<Editor*>(screen_.GetFieldList()->GetActiveWidget())
                    : nullptr;
@@ -110,6 +117,28 @@ TEST_F(EditorPictureTest, ThePriceEditorMatchesItsPicture) {
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/price-editor.png"));
 }
 
+// Short and long names line up in two columns, each wide enough for its longest text.
+TEST_F(EditorPictureTest, TheListEditorMatchesItsPicture) {
+    auto* currency = AddField<ListField>();
+    currency->SetBlankable(true);
+    currency->SetListText("EUR=1~Euro|USD=2~US Dollar|JPY=3~Japanese Yen|GBP=4~Pound Sterling|CHF=5~Swiss Franc|"
+                          "HKD=6~Hong Kong Dollar");
+    currency->SetIntValue(3);
+    auto* editor = Open<ListWidget>(currency);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/list-editor.png"));
+}
+
+TEST_F(EditorPictureTest, TheMultiSelectListEditorMatchesItsPicture) {
+    auto* days = AddField<ListField>();
+    days->SetFormat(ListField::kMultiSelectFormat);
+    days->SetListText("All=-1|Mon=2~Monday|Tue=4~Tuesday|Wed=8~Wednesday|Thu=16~Thursday|Fri=32~Friday");
+    days->SetIntValue(2 | 8);
+    auto* editor = Open<MultiSelectListWidget>(days);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*editor), "gui/multi-select-list-editor.png"));
+}
+
 TEST_F(EditorPictureTest, ThePopupOfAPopupButtonMatchesItsPicture) {
     auto list = std::make_unique<FieldList>(1);
     auto* button = new PopupButtonField(5, list.get());
@@ -127,11 +156,8 @@ TEST_F(EditorPictureTest, ThePopupOfAPopupButtonMatchesItsPicture) {
     days->SetVisible(false);
     button->AddPopupFieldId(10);
     button->AddPopupFieldId(11);
-    screen_.SetFieldList(std::move(list));
-    screen_.CreateIndirect(nullptr);
-    auto* popup = screen_.GetFieldList()->ActivateField(button)
-                      ? dynamic_cast<PopupWidget*>(screen_.GetFieldList()->GetActiveWidget())
-                      : nullptr;
+    ShowScreen(std::move(list));
+    auto* popup = Open<PopupWidget>(button);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(testing::MatchesReferencePicture(*Paint(*popup), "gui/popup-widget.png"));
 }

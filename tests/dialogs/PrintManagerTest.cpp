@@ -2,16 +2,20 @@
 #include "../common/GuiTestApplication.h"
 #include "../common/ReferencePicture.h"
 
+#include "controls/GridField.h"
 #include "dialogs/ItemSelectDialog.h"
 #include "dialogs/OpenImageLayouts.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/GridView.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/Printer.h"
 #include "platform/gui/TemplateDialog.h"
 #include "platform/gui/Window.h"
 #include "views/BaseImageView.h"
+#include "views/ViewActionList.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +205,32 @@ TEST_F(PrintPageTest, TwoScreensSideBySidePrintOnOneLandscapePageAsTheyLie) {
     // The status window came and went with the page.
     for (platform::Window* window : platform::Window::GetTopLevelWindows())
         EXPECT_NE(window->GetWindowText(), "Print Status");
+}
+
+TEST_F(PrintPageTest, AGridPrintsItsCellsFromTheFirstRowWhereverItsWindowIsScrolled) {
+    auto list = std::make_unique<FieldList>(1);
+    auto* grid = new GridField(5, list.get(), FT_GRIDCONTROL);
+    grid->SetRect(20, 20, 300, 200);
+    grid->SetNumberCols(2);
+    grid->SetNumberRows(30);
+    for (long row = 0; row < 30; ++row) {
+        grid->SetCellText(0, row, "Bond " + std::to_string(row));
+        grid->SetCellText(1, row, std::to_string(4.0 + row / 100.0).substr(0, 4));
+    }
+    left.SetDisplayFieldList(std::move(list), nullptr);
+    ASSERT_TRUE(grid->CreateControl(false));
+    grid->SetColHeadings("Bond|Yield");
+    grid->Grid().GotoCell(0, 29);
+    ASSERT_GT(grid->Grid().GetGridWindow()->GetFirstVisibleRow(), 0);
+
+    PrintManager printing({&left}, "jdoe", "The Tovrik Apps Desktop");
+    printing.GetJob().subject = "TOVRIK: Rates";
+    printing.SetHeaderTime(1700000000);
+    std::unique_ptr<platform::Bitmap> picture = platform::PaintPagePicture(
+        platform::SIZE{1100, 850}, 100, [&](platform::PrinterPage& sheet) { printing.PaintPage(sheet); });
+    EXPECT_TRUE(testing::MatchesReferencePicture(*picture, "gui/print-grid-cells.png"));
+    // The window shows what it showed before.
+    EXPECT_GT(grid->Grid().GetGridWindow()->GetFirstVisibleRow(), 0);
 }
 
 TEST(PrintStatusDialogTest, ThePrintsProgressShowsInItsLabelledTexts) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -117,6 +118,33 @@ TEST(WorkstationE2eTest, AfterTheServerComesBackTheScreenIsLiveAgain) {
         << ::testing::PrintToString(run.Status());
     EXPECT_EQ(run.Views().size(), 1u);
     Quit(run);
+}
+
+// Every kind of field the test server's screens hold, live in the real program, and the program
+// still ends cleanly with them open.
+TEST(WorkstationE2eTest, EachScreenOfTheServerOpensLiveAndTheProgramEndsCleanly) {
+    const struct {
+        int screenId;
+        std::vector<int> fields;
+    } kScreens[] = {{43, {20, 23, 24, 25, 26}}, {44, {30}}, {45, {40, 41, 42, 43, 44}}, {46, {50}}, {47, {60, 61, 62, 63}}};
+    for (const auto& screen : kScreens) {
+        SCOPED_TRACE(screen.screenId);
+        WorkstationRun run;
+        ASSERT_TRUE(run.StartServer(kScriptedQuotes)) << run.ServerOutput();
+        ASSERT_TRUE(run.StartProgram({"-openScreen", std::to_string(screen.screenId) + ":1"})) << run.ProgramOutput();
+        LogOn(run);
+        std::vector<ShownView> views;
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            views = run.Views();
+            return views.size() == 1 && views[0].screenId == screen.screenId && views[0].updates > 0;
+        })) << ::testing::PrintToString(run.Ask("views"));
+        std::vector<int> shown;
+        for (const ShownField& field : run.Fields(views[0].hwnd))
+            shown.push_back(field.id);
+        for (int id : screen.fields)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), id), shown.end()) << id;
+        Quit(run);
+    }
 }
 
 TEST(WorkstationE2eTest, QuittingSavesLastAndTheNextStartBringsTheScreensBackOnTheirTabs) {

@@ -86,20 +86,34 @@ TEST_P(ClassPropertyListTest, TheClassOffersItsProperties) {
     }
 }
 
-const Names kCheckState = Joined(
-    Without(kCommon, {"Alignment", "Title Fore Color", "Title Back Color", "Blink Interval", "Tool Tip"}),
-    {"Value"});
 
 const Names kButtonCommon = Without(kCommon, {"Title Justification"});
 const Names kUntitledButtonCommon = Without(kButtonCommon, {"Title"});
 
+const Names kControlCommon =
+    Without(kCommon, {"Alignment", "Title Fore Color", "Title Back Color", "Blink Interval", "Tool Tip"});
+
+const Names kListNames =
+    Joined(kCommon, {"State", "Blankable", "Manual", "Manual Support Mask", "Round To Format", "Justification",
+                     "Reset Time", "Fore Color", "Back Color", "Title Width", "List Data", "Value", "Format",
+                     "Default String"});
+
 const ListCase kListCases[] = {
     {"List",
      FT_LIST,
-     Joined(kCommon, {"State", "Blankable", "Manual", "Manual Support Mask", "Round To Format",
-                      "Justification", "Reset Time", "Fore Color", "Back Color", "Title Width", "List Data",
-                      "Value", "Format", "Default String"}),
+     kListNames,
      {{"List Data", 5, 0, 0}, {"Value", 0, 2, 0}, {"Format", 8, 0, 0}, {"Default String", 6, 0, 0}}},
+    {"Edit",
+     FT_EDIT,
+     // A new edit field holds a string: the value part offers the string's length and filter.
+     {"Left", "Top", "Visible", "Enable", "Alignment", "Width", "Height", "Font Type", "Font Size", "Font Name",
+      "Font Style", "Value", "Format", "String Length", "Filter String", "Round To Format", "Justification",
+      "Fore Color", "Back Color", "Edit Style", "Data Type"},
+     {{"Value", 0, 0, 0}, {"Edit Style", 36, 1, 28}, {"Data Type", 39, 1, 32}}},
+    // A tab strip is edited as a list field.
+    {"Tab", FT_TABCTRL, kListNames, {{"List Data", 5, 0, 0}, {"Value", 0, 2, 0}}},
+    {"Timer", FT_TIMERCONTROL, Joined(kControlCommon, {"Value"}), {{"Value", 0, 0, -1}}},
+    {"WebBrowser", FT_WEBBROWSER, kControlCommon, {{"Title", 13, 0, 0}}},
     {"ComboList",
      FT_COMBOLIST,
      Joined(kCommon, {"State", "Blankable", "Manual", "Manual Support Mask", "Round To Format",
@@ -189,8 +203,8 @@ const ListCase kListCases[] = {
      Joined(kCommon, {"State", "Blankable", "Manual", "Manual Support Mask", "Round To Format",
                       "Justification", "Reset Time", "Fore Color", "Back Color", "Format"}),
      {{"Format", 8, 0, 0}}},
-    {"CheckBox", FT_CHECKBOX, kCheckState, {{"Value", 0, 1, 19}}},
-    {"RadioButton", FT_RADIOBUTTON, kCheckState, {{"Value", 0, 1, 19}}},
+    {"CheckBox", FT_CHECKBOX, Joined(kControlCommon, {"Value"}), {{"Value", 0, 1, 19}}},
+    {"RadioButton", FT_RADIOBUTTON, Joined(kControlCommon, {"Value"}), {{"Value", 0, 1, 19}}},
     {"SpinButton",
      FT_SPINCONTROL,
      {"Left", "Top", "Visible", "Enable", "Width", "Height", "Font Type", "Font Size", "Font Name",

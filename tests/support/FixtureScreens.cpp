@@ -9,6 +9,7 @@
 #include "fields/ButtonField.h"
 #include "fields/ChartField.h"
 #include "fields/ComboBoxField.h"
+#include "fields/ComboField.h"
 #include "fields/EditField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
@@ -161,8 +162,15 @@ std::unique_ptr<FieldList> BuildControlsScreen() {
     timer->SetRect(10, 80, 130, 23);
     timer->SetIntValue(90);
     timer->SetEnabled(true);
+    auto* venue = new ComboField(kComboListField, list.get());
+    venue->SetRect(10, 115, 130, 20);
+    venue->SetTitle("Venue");
+    venue->SetTitleWidth(50);
+    venue->SetListText("LDN=1|NYC=2|TKY=3");
+    venue->SetIntValue(2);
+    venue->SetEnabled(true);
     auto* browser = new WebBrowserField(kBrowserField, list.get(), FT_WEBBROWSER);
-    browser->SetRect(10, 115, 280, 80);
+    browser->SetRect(10, 150, 280, 80);
     browser->SetEnabled(true);
     return list;
 }

@@ -51,6 +51,7 @@ inline constexpr int32_t kEditField = 41;
 inline constexpr int32_t kComboBoxField = 42;
 inline constexpr int32_t kTimerField = 43;
 inline constexpr int32_t kBrowserField = 44;
+inline constexpr int32_t kComboListField = 45;
 // The chart screen: one chart of a price and a volume series.
 inline constexpr int32_t kChartField = 50;
 // Field ids of the buttons screen; the cycle button shares the list field's items.
@@ -79,7 +80,7 @@ std::unique_ptr<FieldList> BuildBlotterScreen();
 std::unique_ptr<FieldList> BuildGridScreen();
 
 // One field of each window-control class: tabs, an edit box, a combo box, a count-down and a
-// browser without an address.
+// browser without an address; and a combo list, which paints itself and opens its editor.
 std::unique_ptr<FieldList> BuildControlsScreen();
 
 // One chart field whose chart, a line plot of prices and volumes over two axes, is loaded by the

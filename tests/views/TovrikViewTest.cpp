@@ -4,6 +4,7 @@
 
 #include "controls/GridField.h"
 #include "fields/BaseField.h"
+#include "fields/ChartField.h"
 #include "fields/DynamicPopupButtonField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
@@ -26,12 +27,15 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/ScriptedInput.h"
 #include "platform/gui/TimerManagerWindow.h"
+#include "platform/gui/ToolTip.h"
 #include "util/KQDate.h"
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 #include "util/NetworkStream.h"
 #include "views/BaseDoc.h"
+#include "views/BaseFrame.h"
 #include "views/CCopyPasteSettingsDlg.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
@@ -909,6 +913,185 @@ TEST_F(TovrikViewTest, ADynamicPopupButtonOpensItsPopupWhenTheServersAnswerArriv
     view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 3, 77).get());
     EXPECT_EQ(button->GetPopupState(), DynamicPopupButtonField::kPrepared);
     EXPECT_EQ(popup->GetOwnerField(), button);
+}
+
+} // namespace
+} // namespace TheTovrik::testing
+
+namespace TheTovrik::testing {
+namespace {
+
+constexpr int32_t kChartField = 80;
+
+platform::POINT CentreOf(const FieldList& list, const BaseField& field) {
+    const RECT device = list.LogicalToDeviceRect(field.GetRect());
+    return platform::POINT{(device.left + device.right) / 2, (device.top + device.bottom) / 2};
+}
+
+TEST_F(TovrikViewTest, AFieldsToolTipShowsItsTextAsItStandsWrappedAt300Pixels) {
+    Define();
+    Full(1);
+    FieldList& shown = *view_->GetDisplayFieldList();
+    BaseField& note = *Shown(kNoteField);
+    note.SetToolTip("<i>Closing</i> price & \"size\"\r\nfrom the desk");
+    ASSERT_TRUE(view_->AreToolTipsEnabled());
+
+    platform::ScriptedInput::Hover(*view_, CentreOf(shown, note));
+    EXPECT_EQ(platform::ToolTip::GetShownText(), "<i>Closing</i> price & \"size\"\nfrom the desk");
+    std::unique_ptr<platform::Bitmap> tip = platform::ToolTip::GrabShown();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(MatchesReferencePicture(*tip, "gui/image-view-tool-tip.png"));
+
+    // A field without a tip, a hidden field and the empty background show none.
+    platform::ScriptedInput::Hover(*view_, CentreOf(shown, *Shown(kPriceField)));
+    EXPECT_EQ(platform::ToolTip::GetShownText(), "");
+    note.SetVisible(false);
+    platform::ScriptedInput::Hover(*view_, CentreOf(shown, note));
+    EXPECT_EQ(platform::ToolTip::GetShownText(), "");
+    note.SetVisible(true);
+    platform::ScriptedInput::Hover(*view_, platform::POINT{400, 250});
+    EXPECT_EQ(platform::ToolTip::GetShownText(), "");
+
+    const std::string longTip = "Indicative only: the dealer confirms the price, the size and the settlement date "
+                                "before the trade is booked, and may decline it";
+    note.SetToolTip(longTip.c_str());
+    platform::ScriptedInput::Hover(*view_, CentreOf(shown, note));
+    const std::string wrapped = platform::ToolTip::GetShownText();
+    EXPECT_EQ(wrapped, platform::ToolTip::WrapToWidth(longTip, TovrikView::kToolTipMaxWidth));
+    EXPECT_NE(wrapped.find('\n'), std::string::npos);
+    platform::ToolTip::Hide();
+}
+
+// A real chart field that notes the moves it is given.
+class RecordingChart final : public ChartField {
+public:
+    RecordingChart(int32_t id, FieldList* list) : ChartField(id, list) {}
+    void OnMouseMove(platform::DC& dc, platform::POINT point) override {
+        moves.push_back(point);
+        ChartField::OnMouseMove(dc, point);
+    }
+    std::vector<platform::POINT> moves;
+};
+
+TEST_F(TovrikViewTest, MouseMovesReachOnlyAHighlightedChart) {
+    Define();
+    Full(1);
+    FieldList& shown = *view_->GetDisplayFieldList();
+    auto* chart = new RecordingChart(kChartField, &shown);
+    chart->SetRect(150, 10, 200, 100);
+    const platform::POINT overChart = CentreOf(shown, *chart);
+    const platform::LPARAM at = platform::MakeLParam(overChart.x, overChart.y);
+
+    view_->SendMessage(platform::WM_MOUSEMOVE, 0, at);
+    EXPECT_TRUE(chart->moves.empty());
+    chart->SetHighlighted(true, nullptr);
+    view_->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, at);
+    ASSERT_EQ(chart->moves.size(), 1u);
+    EXPECT_EQ(chart->moves[0], overChart);
+    chart->SetHighlighted(false, nullptr);
+
+    // A pressed price keeps its highlight when the mouse leaves it: no other field follows moves.
+    const platform::POINT overPrice = CentreOf(shown, *Shown(kPriceField));
+    view_->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(overPrice.x, overPrice.y));
+    ASSERT_TRUE(Shown(kPriceField)->IsHighlighted());
+    view_->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, platform::MakeLParam(400, 250));
+    EXPECT_TRUE(Shown(kPriceField)->IsHighlighted());
+    EXPECT_EQ(chart->moves.size(), 1u);
+    view_->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(400, 250));
+    EXPECT_FALSE(Shown(kPriceField)->IsHighlighted());
+    EXPECT_TRUE(services_.journal.empty());
+}
+
+// The main frame as the image view sees it: it notes the bar's state.
+class RecordingMainFrame final : public BaseFrame {
+public:
+    void ShowPropertiesBar(bool show) override { bar.push_back(show); }
+    std::vector<bool> bar;
+};
+
+TEST_F(TovrikViewTest, FocusAfterTheInitialUpdateTellsTheMainFrameNoImageViewHasIt) {
+    RecordingMainFrame main;
+    ASSERT_TRUE(main.Create(nullptr, RECT{0, 0, 800, 600}, "main", false));
+    ClosingFrame frame;
+    ASSERT_TRUE(frame.Create(&main, RECT{0, 0, 400, 300}, "frame", false));
+    TovrikView view;
+    ASSERT_TRUE(view.Create(&frame, RECT{0, 0, 400, 300}, "view", true));
+    view.SetScreenDefinition(server_.definition.get(), nullptr);
+    platform::Window other;
+    ASSERT_TRUE(other.Create(&main, RECT{0, 0, 10, 10}, "other", false));
+    main.SetActiveView(&other);
+
+    view.SendMessage(platform::WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(main.GetActiveView(), &other);
+    EXPECT_EQ(main.bar, std::vector<bool>{false});
+    view.OnInitialUpdate();
+    EXPECT_TRUE(view.IsInitialUpdateDone());
+    view.SendMessage(platform::WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(main.GetActiveView(), nullptr);
+    EXPECT_EQ(main.bar, (std::vector<bool>{false, false}));
+
+    // In edit mode focus brings the bar up and leaves the main frame's view alone.
+    main.SetActiveView(&other);
+    view.SetEditMode(true, false);
+    view.SendMessage(platform::WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(main.bar, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(main.GetActiveView(), &other);
+    view.SetEditMode(false, false);
+}
+
+// An image view whose presets are a zoom of 1, a maximized frame and a zoom of 2, and that
+// notes what it asks of its frame.
+class PresetView final : public TovrikView {
+public:
+    std::vector<std::string> shows;
+
+protected:
+    double GetZoomPresetValue(int preset) const override {
+        static constexpr double kPresets[] = {1.0, kMaximizePreset, 2.0};
+        return kPresets[preset];
+    }
+    void ShowFrame(FrameShow show) override {
+        shows.push_back(show == FrameShow::Maximized ? "max" : show == FrameShow::Minimized ? "min" : "restore");
+    }
+};
+
+TEST_F(TovrikViewTest, ToggleZoomStepsThroughThreePresetsButNotInEditMode) {
+    // A scrolled image: the zoom is the preset's, not the window's.
+    ClosingFrame frame;
+    frame.displayFlag = false;
+    ASSERT_TRUE(frame.Create(nullptr, RECT{0, 0, 400, 300}, "frame", false));
+    PresetView view;
+    ASSERT_TRUE(view.Create(&frame, RECT{0, 0, 400, 300}, "view", true));
+    frame.SetActiveView(&view);
+    view.SetScreenDefinition(server_.definition.get(), nullptr);
+    const platform::SIZE extent = view.GetDisplayFieldList()->GetExtent();
+    const platform::SIZE fitted = view.GetTotalSize();
+    const RECT before = frame.GetWindowRect();
+
+    auto toggle = [&] { frame.SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0); };
+    toggle();
+    EXPECT_EQ(view.GetZoomPreset(), 1);
+    EXPECT_EQ(view.shows, std::vector<std::string>{"max"});
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 1.0);
+    EXPECT_EQ(frame.GetWindowRect(), before);
+
+    toggle();
+    EXPECT_EQ(view.GetZoomPreset(), 2);
+    EXPECT_EQ(view.shows, (std::vector<std::string>{"max", "restore"}));
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 2.0);
+    // Fitted to the doubled image.
+    EXPECT_EQ(view.GetTotalSize().cx, fitted.cx + extent.cx);
+    EXPECT_EQ(view.GetTotalSize().cy, fitted.cy + extent.cy);
+
+    toggle();
+    EXPECT_EQ(view.GetZoomPreset(), 0);
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 1.0);
+
+    view.SetEditMode(true, false);
+    toggle();
+    EXPECT_EQ(view.GetZoomPreset(), 0);
+    EXPECT_EQ(view.shows.size(), 3u);
+    view.SetEditMode(false, false);
 }
 
 } // namespace

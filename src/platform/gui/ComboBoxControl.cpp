@@ -9,6 +9,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <algorithm>
+#include <utility>
+
 namespace TheTovrik::platform {
 
 // Tells its owner when the list opens and closes, which the toolkit has no signals for.
@@ -21,15 +24,20 @@ public:
         if (owner_)
             owner_->OnDropDown();
         QComboBox::showPopup();
+        open_ = true;
     }
+    // Hiding the box hides its list too: only a list that was open closes up, so that hiding a
+    // box gives the field no item it did not choose.
     void hidePopup() override {
         QComboBox::hidePopup();
-        if (owner_)
+        const bool wasOpen = std::exchange(open_, false);
+        if (wasOpen && owner_)
             owner_->OnCloseUp();
     }
 
 private:
     ComboBoxControl* owner_;
+    bool open_ = false;
 };
 
 namespace {
@@ -44,6 +52,13 @@ ComboBoxControl::~ComboBoxControl() {
     if (auto* box = Box(GetControl()))
         box->Detach();
     DestroyWindow();
+}
+
+void ComboBoxControl::OnDestroy() {
+    // Hiding the window closes an open list, which must not report to a control that is going.
+    if (auto* box = Box(GetControl()))
+        box->Detach();
+    NativeControl::OnDestroy();
 }
 
 bool ComboBoxControl::CreateComboBox(Window* parent, const RECT& rect, int controlId, bool editable) {
@@ -128,9 +143,15 @@ int ComboBoxControl::GetVerticalScrollBarWidth() {
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
-void ComboBoxControl::SetSelectionHeight(int height) {
-    if (height > 0)
-        Box(GetControl())->setMinimumHeight(height);
+void ComboBoxControl::PlaceInDropRect(const RECT& rect, int selectionHeight) {
+    // What the box draws around its selection field, above and below.
+    constexpr int kSelectionFrame = 6;
+    auto* box = Box(GetControl());
+    const int height = selectionHeight > 0 ? selectionHeight + kSelectionFrame : box->sizeHint().height();
+    MoveWindow(RECT{rect.left, rect.top, rect.right, rect.top + height});
+    const int rowHeight = box->view()->sizeHintForRow(0) > 0 ? box->view()->sizeHintForRow(0)
+                                                               : box->fontMetrics().height();
+    box->setMaxVisibleItems(std::max(1, (rect.Height() - height) / std::max(1, rowHeight)));
 }
 
 void ComboBoxControl::ShowDropDown(bool show) {

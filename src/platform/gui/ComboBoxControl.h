@@ -35,8 +35,10 @@ public:
     // Whether the open list can be scrolled away from its top.
     bool HasVerticalScrollPosition() const;
     static int GetVerticalScrollBarWidth();
-    // The height of the selection field.
-    void SetSelectionHeight(int height);
+    // Lays the box out as a combo box of a screen: the selection field at the top of the
+    // rectangle, `selectionHeight` high plus the box's frame (the box's own height when 0 or
+    // less), and the open list reaching down to the rectangle's bottom.
+    void PlaceInDropRect(const RECT& rect, int selectionHeight);
     // As the user's actions: opening and closing the list, choosing an item, typing a text.
     void ShowDropDown(bool show);
     void ChooseItem(int index);
@@ -47,6 +49,7 @@ protected:
     virtual void OnCloseUp() {}
     virtual void OnEditChange() {}
     virtual void OnDropDown() {}
+    void OnDestroy() override;
 
 private:
     friend class NotifyingComboBox;

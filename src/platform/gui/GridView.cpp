@@ -880,13 +880,11 @@ bool GridView::CreateGridView(Window* parent, const RECT& rect, int controlId) {
                          if (parts->programmatic)
                              return;
                          QHeaderView* header = parts->table->horizontalHeader();
-                         if (!OnViewCanMoveColumn(from, to)) {
-                             parts->programmatic = true;
-                             header->moveSection(to, from);
-                             parts->programmatic = false;
-                             return;
-                         }
-                         OnViewColumnMoved(from, to);
+                         parts->programmatic = true;
+                         header->moveSection(to, from);
+                         parts->programmatic = false;
+                         if (OnViewCanMoveColumn(from, to))
+                             OnViewColumnMoved(from, to);
                      });
     ResetView();
     return true;
@@ -965,6 +963,18 @@ void GridView::SetCurrentCell(int col, int row) {
     parts_->table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     parts_->table->scrollTo(index, QAbstractItemView::EnsureVisible);
     parts_->movingCurrent = false;
+    parts_->programmatic = was;
+}
+
+void GridView::ClearCurrentCell() {
+    if (!parts_ || !parts_->table)
+        return;
+    const bool was = parts_->programmatic;
+    parts_->programmatic = true;
+    QItemSelectionModel* selection = parts_->table->selectionModel();
+    if (parts_->table->selectionMode() == QAbstractItemView::SingleSelection)
+        selection->clearSelection();
+    selection->clearCurrentIndex();
     parts_->programmatic = was;
 }
 

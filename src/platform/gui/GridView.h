@@ -77,6 +77,8 @@ public:
     void SetViewBackground(COLORREF color);
     // Moves the current cell without asking the owner, and scrolls it into sight.
     void SetCurrentCell(int col, int row);
+    // No current cell; in single selection the selected cell goes with it.
+    void ClearCurrentCell();
     int GetFirstVisibleRow() const;
     int GetFirstVisibleCol() const;
     // The rows that fit the cell area from the first visible one.
@@ -166,6 +168,8 @@ protected:
     virtual void OnViewHeadingSizing(bool, int*, bool) {}
     virtual bool OnViewCanDragColumn(int) { return true; }
     virtual bool OnViewCanMoveColumn(int, int) { return true; }
+    // The user dragged a column heading from one place to another. The heading goes back: the
+    // owner shows the columns in its new order.
     virtual void OnViewColumnMoved(int, int) {}
     // The user's selection changed: the range that bounds it.
     virtual void OnViewSelected(int, int, int, int) {}

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -99,6 +100,15 @@ void ScriptedInput::Click(Window& window, POINT point) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
+}
+
+void ScriptedInput::Hover(Window& window, POINT point) {
+    QWidget* widget = window.widget_;
+    if (!widget)
+        return;
+    const QPoint at(point.x, point.y);
+    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &help);
 }
 
 void ScriptedInput::CloseBox(Window& window) {

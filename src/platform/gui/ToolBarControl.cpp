@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace TheTovrik::platform {
@@ -183,8 +184,13 @@ void ToolBarControl::SetButtonSize(SIZE size) {
     if (!bar)
         return;
     for (QAction* action : bar->actions()) {
-        if (QWidget* button = bar->widgetForAction(action))
-            button->setMinimumSize(size.cx, size.cy);
+        // Never narrower than its label: a short bar moves the buttons that do not fit into its
+        // extension menu instead of drawing labels over each other.
+        if (QWidget* button = bar->widgetForAction(action)) {
+            button->setMinimumSize(0, 0);
+            const QSize hint = button->sizeHint();
+            button->setMinimumSize(std::max<int>(size.cx, hint.width()), std::max<int>(size.cy, hint.height()));
+        }
     }
     bar->adjustSize();
 }

@@ -5,11 +5,13 @@
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/ToolTip.h"
 #include "platform/gui/WindowWidget.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QWindow>
@@ -536,6 +538,10 @@ bool Window::IsIconic() const {
     return widget_ && widget_->isWindow() && widget_->isMinimized();
 }
 
+bool Window::IsZoomed() const {
+    return widget_ && widget_->isWindow() && widget_->isMaximized();
+}
+
 void Window::ShowMinimized() {
     if (widget_ && widget_->isWindow())
         widget_->showMinimized();
@@ -670,6 +676,15 @@ WindowWidget::WindowWidget(Window* owner, QWidget* parent) : QWidget(parent), ow
 
 LRESULT WindowWidget::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
     return owner_ ? owner_->WindowProc(message, wParam, lParam) : 0;
+}
+
+bool WindowWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && owner_ && owner_->AreToolTipsEnabled()) {
+        const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+        ToolTip::ShowFor(*owner_, POINT{at.x(), at.y()});
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void WindowWidget::paintEvent(QPaintEvent*) {

@@ -13,6 +13,7 @@ namespace TheTovrik::platform {
 class Bitmap;
 class DC;
 class WindowWidget;
+struct ToolInfo;
 
 // Packs two signed 16-bit values the way mouse and size messages carry them.
 constexpr LPARAM MakeLParam(int low, int high) {
@@ -115,8 +116,9 @@ public:
     static Window* GetCapture();
     static void ReleaseCapture();
 
-    // Minimised (top-level windows only).
+    // Minimised, maximised (top-level windows only).
     bool IsIconic() const;
+    bool IsZoomed() const;
     // Minimises, or brings back from minimised or maximised to the normal size (top-level windows).
     void ShowMinimized();
     void ShowRestored();
@@ -126,6 +128,15 @@ public:
     virtual SIZE GetMinTrackSize() const;
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Tool tips: once enabled, a mouse resting over the window asks OnToolHitTest for the tool
+    // under it, then OnToolTipText for the tool's text (ToolTip.h).
+    void EnableToolTips(bool enable = true) { toolTips_ = enable; }
+    bool AreToolTipsEnabled() const { return toolTips_; }
+    // The hit code of the tool under the client point, the tool filled in; -1 for none.
+    virtual intptr_t OnToolHitTest(POINT, ToolInfo&) { return -1; }
+    // The text of the tool; a maxWidth set above 0 breaks lines wider than that many pixels.
+    virtual std::string OnToolTipText(intptr_t /*id*/, int& /*maxWidth*/) { return {}; }
 
 protected:
     // The Qt side of the window, for the control wrappers of this folder.
@@ -174,6 +185,7 @@ private:
     bool eraseRequested_ = true;
     bool keepBackground_ = false;
     bool captionless_ = false;
+    bool toolTips_ = false;
     std::map<UINT, int> timers_;
     // What client DCs drew on; shown instead of a repaint while surfaceCurrent_.
     std::unique_ptr<Bitmap> surface_;

@@ -24,6 +24,8 @@ public:
     static UINT VirtualKey(int qtKey);
 
 protected:
+    // Tool-tip requests go to the window when it has enabled them.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

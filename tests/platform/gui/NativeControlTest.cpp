@@ -49,6 +49,7 @@ class ProbeCombo : public ComboBoxControl {
 public:
     void OnSelEndOk() override { events.push_back("selendok"); }
     void OnEditChange() override { events.push_back("edit:" + GetText()); }
+    void OnCloseUp() override { events.push_back("closeup:" + std::to_string(GetCurSel())); }
     std::vector<std::string> events;
 };
 
@@ -146,6 +147,20 @@ TEST(NativeControlTest, ComboBoxKeepsItemsWithValuesAndReportsTheUser) {
     combo.ChooseItem(1);
     combo.TypeText("free");
     EXPECT_EQ(combo.events, (std::vector<std::string>{"selendok", "edit:free"}));
+}
+
+// Closing the program hides the windows of a view after its controls are gone: an open list
+// closing then must not reach the control.
+TEST(NativeControlTest, AComboBoxWhoseWindowIsGoneReportsNothing) {
+    Parent parent;
+    ProbeCombo combo;
+    ASSERT_TRUE(combo.CreateComboBox(&parent, RECT{0, 0, 100, 20}, 14));
+    combo.AddString("One", 10);
+    combo.ShowDropDown(true);
+    combo.events.clear();
+    combo.DestroyWindow();
+    parent.DestroyWindow();
+    EXPECT_TRUE(combo.events.empty()) << ::testing::PrintToString(combo.events);
 }
 
 TEST(NativeControlTest, TabsReportOnlyTheUsersChoice) {

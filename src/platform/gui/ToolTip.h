@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/gui/GuiTypes.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace TheTovrik::platform {
+
+class Bitmap;
+class Window;
+
+// One tool of a window's tool tips: the id its text is asked for by, and the client rectangle
+// the tip belongs to; the tip goes once the mouse leaves it.
+struct ToolInfo {
+    intptr_t id = 0;
+    RECT rect{};
+};
+
+// The tip shown over a window whose tool tips are enabled (Window::EnableToolTips). Texts are
+// shown as they stand, never read as markup. GUI thread only.
+namespace ToolTip {
+
+// Asks the window for the tool under the client point and shows its text there; hides the tip
+// when there is no tool or the text is empty. Returns whether a tip shows.
+bool ShowFor(Window& window, POINT point);
+// The text of the tip that shows now, line breaks included; empty when none shows.
+std::string GetShownText();
+// A picture of the tip that shows now; null when none shows.
+std::unique_ptr<Bitmap> GrabShown();
+void Hide();
+// The text broken at blanks into lines no wider than maxWidth pixels in the tips' font; a word
+// wider than that keeps a line of its own. The text's own line breaks stay.
+std::string WrapToWidth(std::string_view text, int maxWidth);
+
+} // namespace ToolTip
+
+} // namespace TheTovrik::platform
