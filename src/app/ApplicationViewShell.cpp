@@ -52,7 +52,7 @@ ImageChildFrame* ApplicationViewShell::FrameOf(ImageUI* view) {
 
 void ApplicationViewShell::SetCaptionFlags(ImageUI* view, bool first, bool second) {
     if (ImageChildFrame* frame = FrameOf(view))
-        frame->SetCaptionFlags(first, second);
+        frame->SetLockOptions(first, second);
 }
 
 void ApplicationViewShell::HideFrame(ImageUI* view) {

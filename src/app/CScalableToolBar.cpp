@@ -1,5 +1,7 @@
 #include "app/CScalableToolBar.h"
 
+#include "views/BaseFrame.h"
+
 #include <algorithm>
 
 namespace TheTovrik {
@@ -69,6 +71,12 @@ bool CScalableToolBar::IsShowingAlternate(int command) const {
     return std::any_of(blinking_.begin(), blinking_.end(), [command](const BUTTON_BLINK_DESCRIPTION& d) {
         return d.command == command && d.showingAlternate;
     });
+}
+
+void CScalableToolBar::SetButtonStyle(platform::UINT command, platform::UINT style) {
+    SetCheckButton(command, (style & 0xFFFF) == BaseFrame::kButtonStyleCheckBox);
+    SetChecked(command, (style & BaseFrame::kButtonStateChecked) != 0);
+    EnableButton(command, (style & BaseFrame::kButtonStateDisabled) == 0);
 }
 
 void CScalableToolBar::OnTimer(platform::UINT id) {

@@ -33,6 +33,9 @@ public:
     bool IsBlinking(int command) const;
     bool IsShowingAlternate(int command) const;
     const std::vector<BUTTON_BLINK_DESCRIPTION>& GetBlinking() const { return blinking_; }
+    // The button's kind (low word) and state (high word) in one value, as BaseFrame names them.
+    // Nothing for a command without a button.
+    void SetButtonStyle(platform::UINT command, platform::UINT style);
     float GetMinScale() const { return minScale_; }
     float GetMaxScale() const { return maxScale_; }
 

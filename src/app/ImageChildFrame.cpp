@@ -7,6 +7,8 @@
 #include "app/ImageFrameView.h"
 #include "app/MainFrame.h"
 #include "app/ScaleSizing.h"
+#include "app/ServerHost.h"
+#include "app/TovrikApp.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceWindow.h"
 #include "platform/gui/Brush.h"
@@ -17,9 +19,11 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Pen.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/ImageHost.h"
 #include "util/Profile.h"
 #include "views/BaseDoc.h"
 #include "views/BaseView.h"
+#include "views/ImageUI.h"
 
 #include <algorithm>
 #include <string>
@@ -159,6 +163,31 @@ void ImageChildFrame::SetLockOptions(bool lockable, bool forceLock) {
     forceLock_ = forceLock;
 }
 
+ImageChildFrame::CommandState ImageChildFrame::GetLockImageState() const {
+    WorkspaceManager* workspaces = ApplicationViewShell::Workspaces();
+    auto* image = dynamic_cast<ImageUI*>(view_.get());
+    if (!image || !workspaces || !workspaces->CurrentTabHoldsWindows())
+        return {};
+    CommandState state;
+    state.enabled = lockable_ && (forceLock_ || !image->IsLocked());
+    // A request on its way shows what it asks for.
+    if (image->GetOwnershipRequestCount() > 0)
+        state.checked = !image->IsOwned();
+    else if (image->GetReleaseRequestCount() > 0)
+        state.checked = image->IsOwned();
+    else
+        state.checked = image->IsOwned() || image->IsLocked();
+    return state;
+}
+
+void ImageChildFrame::OnLockImage() {
+    auto* image = dynamic_cast<ImageUI*>(view_.get());
+    TovrikApp* app = TovrikApp::Get();
+    ServerHost* server = app ? app->GetImageHost(BaseApp::kDefaultServer) : nullptr;
+    if (ImageHost* host = server ? server->GetImages() : nullptr; host && image)
+        host->ToggleOwnership(image, forceLock_);
+}
+
 void ImageChildFrame::RepaintCaption() {
     InvalidateRect(GetCaptionRect(), false);
 }
@@ -187,7 +216,7 @@ void ImageChildFrame::SetTitle(std::string_view title) {
 }
 
 void ImageChildFrame::SetStaleMark(bool stale) {
-    staleMark_ = stale;
+    SetCustomCaption(stale);
     RepaintCaption();
 }
 
@@ -369,6 +398,25 @@ void ImageChildFrame::OnLButtonDown(UINT, POINT point) {
         SetCapture();
         return;
     }
+    BeginDrag(hit, point);
+}
+
+platform::LRESULT ImageChildFrame::WindowProc(UINT message, platform::WPARAM wParam,
+                                              platform::LPARAM lParam) {
+    if (message != platform::WM_NCLBUTTONDOWN)
+        return platform::FrameWnd::WindowProc(message, wParam, lParam);
+    const POINT origin = ClientToScreen(POINT{0, 0});
+    const POINT point{platform::LoWordSigned(lParam) - origin.x, platform::HiWordSigned(lParam) - origin.y};
+    if (wParam == platform::HTCAPTION || wParam == platform::HTBOTTOMRIGHT) {
+        const int hit =
+            wParam == platform::HTCAPTION ? static_cast<int>(kHitCaption) : ScaleSizing::kBottomRight;
+        Activate();
+        BeginDrag(hit, point);
+    }
+    return 0;
+}
+
+void ImageChildFrame::BeginDrag(int hit, POINT point) {
     const RECT window = GetWindowRect();
     const RECT view = GetViewRect();
     pressCursor_ = ToPlacement(point);
@@ -494,6 +542,9 @@ bool ImageChildFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam
     case SC_RESTORE:
     case SC_CLOSE:
         OnSysCommand(command);
+        return true;
+    case ID_LOCK_IMAGE:
+        OnLockImage();
         return true;
     default:
         return platform::FrameWnd::OnCommand(wParam, lParam);

@@ -5,6 +5,7 @@
 #include "app/clsCaptionManager.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/Menu.h"
+#include "views/BaseFrame.h"
 #include "views/ImageViewFrame.h"
 
 #include <memory>
@@ -34,7 +35,7 @@ public:
     static constexpr platform::UINT ID_EDIT_MODE = 52;
     static constexpr platform::UINT SC_RESTORE = 0xF120;
     static constexpr platform::UINT SC_CLOSE = 0xF060;
-    static constexpr platform::UINT ID_LOCK_IMAGE = 32783;
+    static constexpr platform::UINT ID_LOCK_IMAGE = BaseFrame::ID_LOCK_IMAGE;
     // Thresholds of the motion sensor of a caption press.
     static constexpr int kClickSlopX = 3;
     static constexpr int kClickSlopY = 2;
@@ -73,20 +74,27 @@ public:
     bool IsCustomCaption() const override { return customCaption_; }
     void SetCustomCaption(bool custom) override { customCaption_ = custom; }
     void PaintCaption() override { RepaintCaption(); }
-    void SetLockOptions(bool lockable, bool forceLock) override;
     // From the screen's "User Rights" bits 0x100 and 0x200.
-    void SetCaptionFlags(bool first, bool second) { captionFlags_ = {first, second}; }
-    std::pair<bool, bool> GetCaptionFlags() const { return captionFlags_; }
+    void SetLockOptions(bool lockable, bool forceLock) override;
     void ForwardPaletteChanged(platform::HWND) override {}
     int ForwardQueryNewPalette() override { return 0; }
 
     // ImageViewFrame: the display flag is the scale mode.
     bool GetDisplayFlag() const override { return scaleMode_; }
     void SetDisplayFlag(bool display) override { scaleMode_ = display; }
-    bool GetStaleMark() const override { return staleMark_; }
+    // A stale image shows in the custom caption.
+    bool GetStaleMark() const override { return customCaption_; }
     void SetStaleMark(bool stale) override;
     void SetImageTitle(std::string_view title) override;
     void BringToAttention() override;
+
+    // Lock Image takes or gives up the ownership of the frame's image on the server.
+    struct CommandState {
+        bool enabled = false;
+        bool checked = false;
+    };
+    CommandState GetLockImageState() const;
+    void OnLockImage();
 
     // What the caption manager asks of its frame.
     void RepaintCaption();
@@ -132,6 +140,9 @@ protected:
     void OnLButtonDblClk(platform::UINT flags, platform::POINT point) override;
     void OnRButtonUp(platform::UINT flags, platform::POINT point) override;
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
+    // A press the view hands over (WM_NCLBUTTONDOWN): the caption's or the bottom-right grip's.
+    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
+                                 platform::LPARAM lParam) override;
     // Places the frame on screen and lifts it above its siblings.
     virtual void PlaceOnTop() = 0;
 
@@ -143,6 +154,8 @@ private:
     void PrepareSnap();
     void SetActive(bool active);
     void PaintFrameParts(platform::DC& dc);
+    // A move or a resize from the part hit, pressed at the client point.
+    void BeginDrag(int hit, platform::POINT point);
 
     std::unique_ptr<CMotionSensor> motionSensor_;
     std::unique_ptr<clsCaptionManager<ImageChildFrame>> captionManager_;
@@ -152,10 +165,8 @@ private:
     bool scaleMode_ = true;
     bool sizedInNormalMode_ = false;
     bool customCaption_ = false;
-    std::pair<bool, bool> captionFlags_{false, false};
     bool active_ = false;
     bool forceLock_ = false;
-    bool staleMark_ = false;
     bool lockable_ = false;
     platform::SIZE normalSize_;
     platform::SIZE maxTrackSize_;

@@ -611,6 +611,15 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_TILE_IMAGES:
         TileImages();
         return true;
+    case ID_MOVE_IMAGES:
+    case ID_SIZE_IMAGES:
+        ToggleImageMode(static_cast<UINT>(wParam & 0xFFFF));
+        return true;
+    case ID_LOCK_IMAGE:
+        // A floating image frame is no child of this frame: the command goes to the one in use.
+        if (ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame())
+            frame->SendMessage(platform::WM_COMMAND, wParam, lParam);
+        return true;
     case ID_LOAD_WORKSPACE:
         OnLoadWorkspaceCommand();
         return true;
@@ -1045,6 +1054,58 @@ void MainFrame::UpdateCommandStates() {
         if (HasEnableRule(command))
             toolBar_->EnableButton(command, TheTovrik::IsCommandEnabled(command, conditions));
     }
+    UpdateImageCommands();
+}
+
+void MainFrame::ToggleImageMode(UINT command) {
+    const bool move = command == ID_MOVE_IMAGES && !moveImages_;
+    const bool size = command == ID_SIZE_IMAGES && !sizeImages_;
+    // Without images on the tab there is nothing to move or size.
+    const bool windows = GetWorkspaceManager().CurrentTabHoldsWindows();
+    SetImageModes(move && windows, size && windows);
+}
+
+void MainFrame::SetImageModes(bool move, bool size) {
+    moveImages_ = move;
+    sizeImages_ = size;
+    if (!toolBar_)
+        return;
+    const cToolbarInfo& info = GetToolbarInfo(toolbarId_);
+    const struct {
+        UINT command;
+        bool on;
+        int bitmap;
+    } modes[] = {{ID_MOVE_IMAGES, move, info.blinkBitmaps[0]}, {ID_SIZE_IMAGES, size, info.blinkBitmaps[1]}};
+    // The mode going off stops first: its last blink step would flip the other button too.
+    for (const auto& mode : modes) {
+        toolBar_->SetChecked(mode.command, mode.on);
+        if (!mode.on)
+            toolBar_->StopBlink(static_cast<int>(mode.command), true);
+    }
+    for (const auto& mode : modes) {
+        if (mode.on)
+            toolBar_->StartBlink(static_cast<int>(mode.command), mode.bitmap, kBlinkPeriodMs);
+    }
+}
+
+void MainFrame::UpdateImageCommands() {
+    const bool windows = GetWorkspaceManager().CurrentTabHoldsWindows();
+    if (!windows && (moveImages_ || sizeImages_))
+        SetImageModes(false, false);
+    for (UINT command : {ID_MOVE_IMAGES, ID_SIZE_IMAGES}) {
+        toolBar_->EnableButton(command, windows);
+        toolBar_->SetChecked(command, command == ID_MOVE_IMAGES ? moveImages_ : sizeImages_);
+    }
+    ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame();
+    const ImageChildFrame::CommandState lock =
+        frame ? frame->GetLockImageState() : ImageChildFrame::CommandState{};
+    toolBar_->EnableButton(ID_LOCK_IMAGE, lock.enabled);
+    toolBar_->SetChecked(ID_LOCK_IMAGE, lock.checked);
+}
+
+void MainFrame::SetToolbarButtonStyle(UINT command, UINT style) {
+    if (toolBar_)
+        toolBar_->SetButtonStyle(command, style);
 }
 
 void MainFrame::EnableWorkspaceCommands(bool enable) {

@@ -109,6 +109,11 @@ public:
     CommandConditions GetCommandConditions();
     // A disabled command does nothing, whether it comes from a key, a menu or a message.
     bool IsCommandEnabled(platform::UINT command);
+    // The Move Images and Size Images modes exclude each other; the button of the mode that is
+    // on blinks.
+    bool IsMoveImagesMode() const override { return moveImages_; }
+    bool IsSizeImagesMode() const override { return sizeImages_; }
+    void SetToolbarButtonStyle(platform::UINT command, platform::UINT style) override;
     // How often idle time looks for the mail program on the PATH again.
     static constexpr int64_t kMailProgramCheckMs = 5000;
     CScalableToolBar* GetScalableToolBar() const { return toolBar_.get(); }
@@ -174,6 +179,10 @@ private:
     class FloatingToolBarFrame;
 
     bool CreateToolBar(platform::Window& parent, bool vertical);
+    void ToggleImageMode(platform::UINT command);
+    void SetImageModes(bool move, bool size);
+    // Lock Image follows the image frame the user works in; the modes need images on the tab.
+    void UpdateImageCommands();
     bool CreatePropertiesBar();
     // The width the docked properties bar takes at the left, 0 when it floats or is hidden.
     int DockedPropertiesBarWidth() const;
@@ -258,6 +267,8 @@ private:
     bool propertiesBarOn_ = false;
     const std::vector<platform::MenuItem>* menu_ = nullptr;
     bool quitting_ = false;
+    bool moveImages_ = false;
+    bool sizeImages_ = false;
     bool floating_ = false;
     platform::Window* openDialog_ = nullptr;
     LogonFlow logon_{*this};

@@ -35,7 +35,7 @@ public:
     // The image as plain text (for mail); null without fields or for an empty image.
     std::unique_ptr<TextCanvas> RenderAsText();
 
-    void ForwardFrameClick(platform::POINT) override {}
+    void ForwardFrameClick(platform::POINT screen) override { TovrikView::ForwardFrameClick(screen); }
     // Opens the status window at the point; the button is not needed.
     void ShowImageStatus(uintptr_t buttonKey, platform::POINT screen) override;
     // The status window filled from the image, not yet shown.

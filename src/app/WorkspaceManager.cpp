@@ -214,6 +214,11 @@ WorkspaceTab* WorkspaceManager::GetCurrentTab() const {
     return GetTab(GetCurrentTabIndex());
 }
 
+bool WorkspaceManager::CurrentTabHoldsWindows() const {
+    const WorkspaceTab* tab = GetCurrentTab();
+    return tab && tab->GetWindowCount() > 0;
+}
+
 int WorkspaceManager::GetCurrentTabIndex() const {
     return tabBar_ ? tabBar_->GetCurrentTab() : -1;
 }

@@ -71,6 +71,8 @@ public:
     // False for an index that is not a tab; switching to the current tab changes nothing.
     bool SwitchToTab(int index) override;
     WorkspaceTab* GetCurrentTab() const;
+    // What the commands that act on the tab's images need before they are enabled.
+    bool CurrentTabHoldsWindows() const;
     // -1 when none is current.
     int GetCurrentTabIndex() const override;
     int GetTabCount() const override { return static_cast<int>(tabs_.size()); }

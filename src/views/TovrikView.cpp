@@ -3,8 +3,8 @@
 #include "controls/GridField.h"
 #include "fields/BaseField.h"
 #include "fields/DynamicPopupButtonField.h"
-#include "fields/FieldType.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMapping.h"
 #include "net/ImageUpdateMessage.h"
@@ -13,6 +13,7 @@
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/FrameWnd.h"
+#include "views/BaseFrame.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
 
@@ -618,6 +619,11 @@ void TovrikView::Closing() {
         return;
     closed_ = true;
     closeTimer_.Stop();
+    // The Lock Image button does not stay checked for an image that is gone.
+    if (IsOwned() || IsLocked()) {
+        if (BaseFrame* main = GetBaseFrame())
+            main->SetToolbarButtonStyle(BaseFrame::ID_LOCK_IMAGE, BaseFrame::kButtonStyleCheckBox);
+    }
     ImageViewServices* services = Services();
     if (!services)
         return;

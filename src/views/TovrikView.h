@@ -164,6 +164,9 @@ public:
     void RefreshPropertiesBar() override;
     bool IsFirstUpdatePending() const { return firstUpdatePending_; }
     bool IsCloseTimerRunning() const { return closeTimer_.IsRunning(); }
+    // A click on the frame's caption that was no drag: in the main window's Move Images or Size
+    // Images mode, at a point of the view, it ends the mode and reaches the view as a click.
+    void ForwardFrameClick(platform::POINT screen);
     // The user chose the frame's display mode; updates no longer pick it.
     void MarkFrameModeChanged() { frameModeChanged_ = true; }
     // The text the status dialog gives the status field: set, sent to the server as an edit.
@@ -251,6 +254,10 @@ private:
     static bool PasteInto(BaseField& field, const std::string& text, bool array);
     static std::string CopyText(const BaseField& field, bool array);
 
+    // The main window's Move Images or Size Images mode hands a press to the frame, which then
+    // follows the mouse until the button is up; false outside those modes.
+    bool HandOverToFrame(platform::POINT point);
+    void ForwardToFrame(platform::UINT message, platform::UINT flags, platform::POINT point);
     // Leaves the server side's bookkeeping; runs once, from the window's destruction or ours.
     void Closing();
 
@@ -265,6 +272,8 @@ private:
     bool closed_ = false;
     bool initialUpdateDone_ = false;
     int zoomPreset_ = 0;
+    // A press was handed to the frame: the mouse goes on to it until the button is up.
+    bool frameDrag_ = false;
     platform::POINT contextPoint_{};
     BaseField* contextField_ = nullptr;
     BaseField* pasteField_ = nullptr;

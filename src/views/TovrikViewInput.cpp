@@ -8,7 +8,10 @@
 #include "lists/StringMapping.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/gui/Cursor.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/FrameWnd.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
 #include "util/KQDate.h"
 #include "views/BaseFrame.h"
@@ -98,6 +101,8 @@ void TovrikView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
 }
 
 void TovrikView::OnLButtonDown(UINT flags, POINT point) {
+    if (HandOverToFrame(point))
+        return;
     if (editMode_)
         OnDesignMouseDown(flags, point.x, point.y);
     else
@@ -105,6 +110,11 @@ void TovrikView::OnLButtonDown(UINT flags, POINT point) {
 }
 
 void TovrikView::OnLButtonUp(UINT flags, POINT point) {
+    if (frameDrag_) {
+        frameDrag_ = false;
+        ForwardToFrame(platform::WM_LBUTTONUP, flags, point);
+        return;
+    }
     if (editMode_) {
         OnDesignMouseUp(flags, point.x, point.y);
         return;
@@ -122,6 +132,14 @@ void TovrikView::OnLButtonUp(UINT flags, POINT point) {
 }
 
 void TovrikView::OnMouseMove(UINT flags, POINT point) {
+    if (frameDrag_) {
+        ForwardToFrame(platform::WM_MOUSEMOVE, flags, point);
+        return;
+    }
+    // The pointer tells that a press moves or sizes the image.
+    const BaseFrame* main = GetBaseFrame();
+    const bool modes = main && (main->IsMoveImagesMode() || main->IsSizeImagesMode());
+    platform::SetWindowCursor(*this, modes ? platform::CursorShape::SizeAll : platform::CursorShape::Arrow);
     if (editMode_) {
         OnDesignMouseMove(flags, point.x, point.y);
         return;
@@ -136,6 +154,49 @@ void TovrikView::OnMouseMove(UINT flags, POINT point) {
         chart->OnMouseMove(*dc, POINT{point.x + scroll.x, point.y + scroll.y});
         shown->ReleaseDC(std::move(dc));
     }
+}
+
+bool TovrikView::HandOverToFrame(POINT point) {
+    const BaseFrame* main = GetBaseFrame();
+    platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this);
+    if (!main || !frame || !(main->IsMoveImagesMode() || main->IsSizeImagesMode()))
+        return false;
+    const POINT screen = ClientToScreen(point);
+    frameDrag_ = true;
+    frame->SendMessage(platform::WM_NCLBUTTONDOWN,
+                       main->IsMoveImagesMode() ? platform::HTCAPTION : platform::HTBOTTOMRIGHT,
+                       platform::MakeLParam(screen.x, screen.y));
+    return true;
+}
+
+void TovrikView::ForwardToFrame(UINT message, UINT flags, POINT point) {
+    platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this);
+    if (!frame)
+        return;
+    const POINT screen = ClientToScreen(point);
+    const POINT origin = frame->ClientToScreen(POINT{0, 0});
+    frame->SendMessage(message, flags, platform::MakeLParam(screen.x - origin.x, screen.y - origin.y));
+}
+
+void TovrikView::ForwardFrameClick(POINT screen) {
+    BaseFrame* main = GetBaseFrame();
+    if (!main || !(main->IsMoveImagesMode() || main->IsSizeImagesMode()))
+        return;
+    const POINT origin = ClientToScreen(POINT{0, 0});
+    const POINT point{screen.x - origin.x, screen.y - origin.y};
+    const RECT client = GetClientRect();
+    if (point.x < client.left || point.x >= client.right || point.y < client.top || point.y >= client.bottom)
+        return;
+    main->SendMessage(platform::WM_COMMAND,
+                      main->IsSizeImagesMode() ? BaseFrame::ID_SIZE_IMAGES : BaseFrame::ID_MOVE_IMAGES);
+    UINT keys = 0;
+    if (platform::IsKeyDown(platform::VK_CONTROL))
+        keys |= platform::MK_CONTROL;
+    if (platform::IsKeyDown(platform::VK_SHIFT))
+        keys |= platform::MK_SHIFT;
+    const platform::LPARAM at = platform::MakeLParam(point.x, point.y);
+    SendMessage(platform::WM_LBUTTONDOWN, keys | platform::MK_LBUTTON, at);
+    SendMessage(platform::WM_LBUTTONUP, keys, at);
 }
 
 void TovrikView::OnSetFocus(platform::Window* previous) {

@@ -1,5 +1,6 @@
 #include "app/BaseImageDoc.h"
 #include "app/CMotionSensor.h"
+#include "app/CScalableToolBar.h"
 #include "app/FloatingChildFrame.h"
 #include "app/FrameMetrics.h"
 #include "app/ImageChildFrame.h"
@@ -8,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "app/OfflineServerHost.h"
 #include "app/ScaleSizing.h"
+#include "app/ServerHost.h"
 #include "app/TovrikApp.h"
 #include "app/TovrikDocTemplate.h"
 #include "app/TovrikImageView.h"
@@ -19,18 +21,25 @@
 
 #include "../common/ReferencePicture.h"
 #include "../dialogs/ServerBankTestFolder.h"
+#include "dialogs/KQ_MsgBox.h"
+#include "dialogs/MessageBoxLayout.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "platform/Clock.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorManager.h"
+#include "platform/gui/Cursor.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/ModalLoop.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/ImageHost.h"
 #include "util/Profile.h"
-#include "fields/BaseField.h"
-#include "fields/FieldList.h"
 #include "views/BaseView.h"
 #include "views/ViewActionList.h"
 
@@ -98,7 +107,7 @@ protected:
         static int run = 0;
         app_.SetInstanceName("image-frame-test-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
         // The frames need no server; a session would bring up the logon dialog.
-        app_.SetServerHost(std::make_unique<OfflineServerHost>());
+        app_.SetServerHost(MakeServerHost());
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();
         ASSERT_NE(frame_, nullptr);
@@ -121,6 +130,7 @@ protected:
         ASSERT_TRUE(app_.GetWorkspaceManager()->AddImageWindow(
             tabWindow_.get(), app_.GetWorkspaceManager()->GetCurrentTabIndex(), nullptr));
     }
+    virtual std::unique_ptr<ServerHost> MakeServerHost() { return std::make_unique<OfflineServerHost>(); }
 
     // Makes the main frame's image area exactly that size.
     void SizeImageArea(int width, int height) {
@@ -568,6 +578,313 @@ TEST_F(ImageFrameTest, TheMainFrameWithTwoTiledImagesMatchesItsPicture) {
     auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
     ASSERT_TRUE(frame_->PrintWindow(*painted));
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-tiled-images.png"));
+}
+
+// ---- Move Images and Size Images ----
+
+class ImageModesTest : public ImageFrameTest {
+protected:
+    // An image view in a frame on the current workspace tab, with one text field to click on.
+    TovrikImageView* OpenImageView(const RECT& rect) {
+        ImageChildFrame* frame = images_.OpenImage(frame_, rect, "Image");
+        auto* view = frame ? dynamic_cast<TovrikImageView*>(frame->GetView()) : nullptr;
+        if (!view)
+            return nullptr;
+        auto fields = std::make_unique<FieldList>(5);
+        fields->GetRootField().SetRect(0, 0, 300, 200);
+        BaseField::Create(FT_STRING, kTextField, fields.get())->SetRect(10, 10, 100, 16);
+        view->SetDisplayFieldList(std::move(fields), nullptr);
+        app_.GetWorkspaceManager()->AddImageWindow(view, -1, nullptr);
+        return view;
+    }
+    static ImageChildFrame& FrameOf(TovrikImageView& view) {
+        return *dynamic_cast<ImageChildFrame*>(view.GetFrameWindow());
+    }
+    CScalableToolBar& Bar() const { return *frame_->GetScalableToolBar(); }
+    void Blink() {
+        clock_.Advance(MainFrame::kBlinkPeriodMs);
+        platform::GuiTimerQueue::Instance().RunDue();
+    }
+    // The view's mouse at a point of the main frame's client area, as the toolkit gives it to
+    // the view wherever the view is now.
+    void Mouse(TovrikImageView& view, platform::UINT message, platform::UINT flags, POINT at) const {
+        const POINT main = frame_->ClientToScreen(POINT{0, 0});
+        const POINT origin = view.ClientToScreen(POINT{0, 0});
+        view.SendMessage(message, flags,
+                         platform::MakeLParam(at.x + main.x - origin.x, at.y + main.y - origin.y));
+    }
+    // Where a point of the view lies in the main frame's client area.
+    POINT InMainFrame(TovrikImageView& view, POINT client) const {
+        const POINT main = frame_->ClientToScreen(POINT{0, 0});
+        const POINT origin = view.ClientToScreen(POINT{0, 0});
+        return POINT{client.x + origin.x - main.x, client.y + origin.y - main.y};
+    }
+
+    static constexpr int32_t kTextField = 10;
+    TovrikDocTemplate images_{[] { return std::make_unique<TovrikImageView>(); }};
+};
+
+TEST_F(ImageModesTest, TheModesExcludeEachOtherAndOnlyTheButtonOfTheModeOnBlinks) {
+    ASSERT_NE(OpenImageView(RECT{200, 150, 400, 300}), nullptr);
+    const MainFrame::cToolbarInfo& info = frame_->GetToolbarInfo(frame_->GetToolbarId());
+    frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_MOVE_IMAGES);
+    EXPECT_TRUE(frame_->IsMoveImagesMode());
+    EXPECT_FALSE(frame_->IsSizeImagesMode());
+    EXPECT_TRUE(Bar().IsChecked(BaseFrame::ID_MOVE_IMAGES));
+    ASSERT_EQ(Bar().GetBlinking().size(), 1u);
+    EXPECT_EQ(Bar().GetBlinking()[0].command, static_cast<int>(BaseFrame::ID_MOVE_IMAGES));
+    EXPECT_EQ(Bar().GetBlinking()[0].alternateBitmap, info.blinkBitmaps[0]);
+    Blink();
+    EXPECT_TRUE(Bar().IsButtonInverted(BaseFrame::ID_MOVE_IMAGES));
+
+    // Size Images while Move Images is on: move mode ends with its own look, size mode blinks.
+    frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_SIZE_IMAGES);
+    EXPECT_FALSE(frame_->IsMoveImagesMode());
+    EXPECT_TRUE(frame_->IsSizeImagesMode());
+    EXPECT_FALSE(Bar().IsChecked(BaseFrame::ID_MOVE_IMAGES));
+    EXPECT_TRUE(Bar().IsChecked(BaseFrame::ID_SIZE_IMAGES));
+    EXPECT_FALSE(Bar().IsButtonInverted(BaseFrame::ID_MOVE_IMAGES));
+    ASSERT_EQ(Bar().GetBlinking().size(), 1u);
+    EXPECT_EQ(Bar().GetBlinking()[0].command, static_cast<int>(BaseFrame::ID_SIZE_IMAGES));
+    EXPECT_EQ(Bar().GetBlinking()[0].alternateBitmap, info.blinkBitmaps[1]);
+    const bool looks[] = {true, false, true};
+    for (bool inverted : looks) {
+        Blink();
+        EXPECT_EQ(Bar().IsButtonInverted(BaseFrame::ID_SIZE_IMAGES), inverted);
+        EXPECT_FALSE(Bar().IsButtonInverted(BaseFrame::ID_MOVE_IMAGES));
+    }
+
+    // Off again, caught showing the other look: unchecked, its own look, and the blinking stops.
+    frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_SIZE_IMAGES);
+    EXPECT_FALSE(frame_->IsSizeImagesMode());
+    EXPECT_FALSE(Bar().IsChecked(BaseFrame::ID_SIZE_IMAGES));
+    EXPECT_TRUE(Bar().GetBlinking().empty());
+    EXPECT_FALSE(Bar().IsButtonInverted(BaseFrame::ID_SIZE_IMAGES));
+    Blink();
+    EXPECT_FALSE(Bar().IsButtonInverted(BaseFrame::ID_SIZE_IMAGES));
+}
+
+TEST_F(ImageModesTest, ATabWithoutImagesEndsTheModesAndDisablesTheirButtons) {
+    ASSERT_NE(OpenImageView(RECT{200, 150, 400, 300}), nullptr);
+    frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_MOVE_IMAGES);
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(frame_->IsMoveImagesMode());
+    EXPECT_TRUE(Bar().IsButtonEnabled(BaseFrame::ID_MOVE_IMAGES));
+    EXPECT_TRUE(Bar().IsButtonEnabled(BaseFrame::ID_SIZE_IMAGES));
+
+    ASSERT_TRUE(app_.GetWorkspaceManager()->SwitchToTab(1));
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(frame_->IsMoveImagesMode());
+    EXPECT_FALSE(Bar().IsChecked(BaseFrame::ID_MOVE_IMAGES));
+    EXPECT_TRUE(Bar().GetBlinking().empty());
+    EXPECT_FALSE(Bar().IsButtonEnabled(BaseFrame::ID_MOVE_IMAGES));
+    EXPECT_FALSE(Bar().IsButtonEnabled(BaseFrame::ID_SIZE_IMAGES));
+    // Its key or a stray command changes nothing there.
+    frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_SIZE_IMAGES);
+    EXPECT_FALSE(frame_->IsSizeImagesMode());
+    EXPECT_TRUE(Bar().GetBlinking().empty());
+}
+
+TEST_F(ImageModesTest, InMoveModeAPressInTheViewDragsTheFrameAndAPlainClickEndsTheMode) {
+    TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
+    ASSERT_NE(view, nullptr);
+    ImageChildFrame& frame = FrameOf(*view);
+    frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_MOVE_IMAGES);
+    Mouse(*view, platform::WM_MOUSEMOVE, 0, POINT{260, 220});
+    EXPECT_EQ(platform::GetWindowCursor(*view), platform::CursorShape::SizeAll);
+
+    Mouse(*view, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, POINT{260, 220});
+    Mouse(*view, platform::WM_MOUSEMOVE, platform::MK_LBUTTON, POINT{290, 240});
+    Mouse(*view, platform::WM_LBUTTONUP, 0, POINT{290, 240});
+    EXPECT_EQ(frame.GetWindowRect(), (RECT{230, 170, 430, 320}));
+    EXPECT_TRUE(frame_->IsMoveImagesMode());
+    EXPECT_EQ(view->GetDisplayFieldList()->GetActiveWidget(), nullptr);
+
+    // A press and release on the field without moving: the mode ends and the field has the click,
+    // which opens its editor.
+    const POINT onField = InMainFrame(*view, POINT{20, 15});
+    Mouse(*view, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, onField);
+    Mouse(*view, platform::WM_LBUTTONUP, 0, onField);
+    EXPECT_FALSE(frame_->IsMoveImagesMode());
+    EXPECT_TRUE(Bar().GetBlinking().empty());
+    EXPECT_EQ(frame.GetWindowRect(), (RECT{230, 170, 430, 320}));
+    EXPECT_NE(view->GetDisplayFieldList()->GetActiveWidget(), nullptr);
+    view->GetDisplayFieldList()->CloseActiveWidget(false);
+    Mouse(*view, platform::WM_MOUSEMOVE, 0, onField);
+    EXPECT_EQ(platform::GetWindowCursor(*view), platform::CursorShape::Arrow);
+}
+
+TEST_F(ImageModesTest, InSizeModeAPressAnywhereInTheViewSizesFromTheBottomRight) {
+    TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
+    ASSERT_NE(view, nullptr);
+    ImageChildFrame& frame = FrameOf(*view);
+    frame.SetScaleMode(false);
+    frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_SIZE_IMAGES);
+    Mouse(*view, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, POINT{260, 220});
+    Mouse(*view, platform::WM_MOUSEMOVE, platform::MK_LBUTTON, POINT{280, 230});
+    Mouse(*view, platform::WM_LBUTTONUP, 0, POINT{280, 230});
+    EXPECT_EQ(frame.GetWindowRect(), (RECT{200, 150, 420, 310}));
+    EXPECT_TRUE(frame_->IsSizeImagesMode());
+    EXPECT_EQ(view->GetDisplayFieldList()->GetActiveWidget(), nullptr);
+}
+
+// ---- Lock Image ----
+
+// The real image host, noting what the frames ask of it.
+class RecordingImageHost final : public ImageHost {
+public:
+    bool ToggleOwnership(ImageUI* view, bool force) override {
+        toggles.push_back({view, force});
+        return ImageHost::ToggleOwnership(view, force);
+    }
+    std::vector<std::pair<ImageUI*, bool>> toggles;
+};
+
+class ImageHostWithoutSession final : public ServerHost {
+public:
+    explicit ImageHostWithoutSession(RecordingImageHost& images) : images_(images) {}
+    void CreateConnection(platform::Window&, int) override {}
+    void DestroyConnection() override {}
+    ServerConnection* GetServerConnection() override { return nullptr; }
+    StatusBarLink* GetStatusBarLink() override { return nullptr; }
+    bool IsConnected() override { return false; }
+    ImageHost* GetImages() override { return &images_; }
+
+private:
+    RecordingImageHost& images_;
+};
+
+std::vector<std::string> boxes;
+
+class LockImageTest : public ImageModesTest {
+protected:
+    void SetUp() override {
+        boxes.clear();
+        platform::ModalLoop::SetScript([](platform::Window& window) {
+            if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+                const BaseField* text = box->GetFieldList()->FindField(MessageBoxLayout::kText);
+                boxes.push_back(text ? text->GetTitle() : std::string());
+                box->EndDialog(platform::IDOK);
+            }
+        });
+        ImageModesTest::SetUp();
+    }
+    void TearDown() override {
+        ImageModesTest::TearDown();
+        platform::ModalLoop::SetScript(nullptr);
+    }
+    std::unique_ptr<ServerHost> MakeServerHost() override {
+        return std::make_unique<ImageHostWithoutSession>(images_);
+    }
+
+    RecordingImageHost images_;
+};
+
+TEST_F(LockImageTest, TheButtonFollowsTheLockOptionsAndTheOwnershipOfTheActiveImage) {
+    struct Case {
+        const char* what;
+        bool lockable, force, locked, owned;
+        int takes, releases;
+        bool enabled, checked;
+    };
+    const Case cases[] = {
+        {"not lockable", false, false, false, false, 0, 0, false, false},
+        {"free", true, false, false, false, 0, 0, true, false},
+        {"owned", true, false, false, true, 0, 0, true, true},
+        {"locked by another", true, false, true, false, 0, 0, false, true},
+        {"locked, forced", true, true, true, false, 0, 0, true, true},
+        {"take on its way", true, false, false, false, 1, 0, true, true},
+        {"take on its way, owned", true, false, false, true, 1, 0, true, false},
+        {"release on its way", true, false, false, true, 0, 1, true, true},
+        {"release on its way, not owned", true, false, false, false, 0, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
+        ASSERT_NE(view, nullptr);
+        ImageChildFrame& frame = FrameOf(*view);
+        frame.SetLockOptions(c.lockable, c.force);
+        view->SetLocked(c.locked);
+        view->SetOwned(c.owned);
+        for (int i = 0; i < c.takes; ++i)
+            view->CountOwnershipRequest(true);
+        for (int i = 0; i < c.releases; ++i)
+            view->CountReleaseRequest(true);
+        frame_->UpdateCommandStates();
+        EXPECT_EQ(Bar().IsButtonEnabled(BaseFrame::ID_LOCK_IMAGE), c.enabled) << c.what;
+        EXPECT_EQ(Bar().IsChecked(BaseFrame::ID_LOCK_IMAGE), c.checked) << c.what;
+
+        // Not on the current tab: nothing to lock.
+        ASSERT_TRUE(app_.GetWorkspaceManager()->SwitchToTab(1));
+        frame_->UpdateCommandStates();
+        EXPECT_FALSE(Bar().IsButtonEnabled(BaseFrame::ID_LOCK_IMAGE)) << c.what;
+        EXPECT_FALSE(Bar().IsChecked(BaseFrame::ID_LOCK_IMAGE)) << c.what;
+        ASSERT_TRUE(app_.GetWorkspaceManager()->SwitchToTab(0));
+        frame.DestroyWindow();
+    }
+}
+
+TEST_F(LockImageTest, CtrlLAsksTheDefaultServersImageHostToToggleTheImage) {
+    TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
+    ASSERT_NE(view, nullptr);
+    FrameOf(*view).SetLockOptions(true, true);
+    const auto lock =
+        std::find_if(MainFrame::Accelerators().begin(), MainFrame::Accelerators().end(),
+                     [](const platform::Accelerator& a) { return a.command == BaseFrame::ID_LOCK_IMAGE; });
+    ASSERT_NE(lock, MainFrame::Accelerators().end());
+    EXPECT_EQ(lock->key, static_cast<platform::UINT>('L'));
+    frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_LOCK_IMAGE);
+    ASSERT_EQ(images_.toggles.size(), 1u);
+    EXPECT_EQ(images_.toggles[0].first, static_cast<ImageUI*>(view));
+    EXPECT_TRUE(images_.toggles[0].second);
+    // Without a session the take fails at once: counted back, and the user is told.
+    EXPECT_EQ(view->GetOwnershipRequestCount(), 0);
+    EXPECT_FALSE(view->IsOwned());
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(LockImageTest, ClosingAnOwnedImageLeavesTheLockButtonAnUncheckedCheckBox) {
+    TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
+    ASSERT_NE(view, nullptr);
+    Bar().SetButtonStyle(BaseFrame::ID_LOCK_IMAGE,
+                         BaseFrame::kButtonStyleCheckBox | BaseFrame::kButtonStateChecked);
+    ASSERT_TRUE(Bar().IsChecked(BaseFrame::ID_LOCK_IMAGE));
+    view->SetOwned(true);
+    FrameOf(*view).DestroyWindow();
+    EXPECT_FALSE(Bar().IsChecked(BaseFrame::ID_LOCK_IMAGE));
+    EXPECT_TRUE(Bar().IsButtonEnabled(BaseFrame::ID_LOCK_IMAGE));
+    Bar().SetButtonStyle(BaseFrame::ID_LOCK_IMAGE, BaseFrame::kButtonStateDisabled);
+    EXPECT_FALSE(Bar().IsButtonEnabled(BaseFrame::ID_LOCK_IMAGE));
+}
+
+// ---- Stale images ----
+
+TEST_F(ImageModesTest, AStaleImageShowsTheCustomCaptionUntilItIsLiveAgain) {
+    TovrikImageView* view = OpenImageView(RECT{20, 20, 320, 170});
+    ASSERT_NE(view, nullptr);
+    ImageChildFrame& frame = FrameOf(*view);
+    EXPECT_FALSE(frame.IsCustomCaption());
+    view->SetStale(true);
+    EXPECT_TRUE(frame.IsCustomCaption());
+    EXPECT_TRUE(frame.GetStaleMark());
+    view->SetStale(false);
+    EXPECT_FALSE(frame.IsCustomCaption());
+}
+
+TEST_F(ImageFrameTest, StaleImagesMatchTheirPicture) {
+    ImageChildFrame* live = Open(RECT{10, 10, 311, 131}, "EUR/USD Quotes");
+    ImageChildFrame* staleInactive = Open(RECT{10, 150, 311, 271}, "Deal Blotter");
+    ImageChildFrame* staleActive = Open(RECT{330, 10, 631, 131}, "Rates NY");
+    staleInactive->SetStaleMark(true);
+    staleActive->SetStaleMark(true);
+    staleActive->CreateCaptionManager(1);
+    staleActive->SetCaptionButtonValue(1, 150);
+    staleActive->Activate();
+    EXPECT_FALSE(live->GetStaleMark());
+    platform::GuiApplication::ProcessPendingMessages();
+    const RECT area = frame_->GetMDIClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(area.Width(), area.Height());
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/image-frames-stale.png"));
 }
 
 } // namespace

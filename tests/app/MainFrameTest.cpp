@@ -778,9 +778,9 @@ TEST_F(MainFrameTest, DisabledCommandsGreyTheirButtonsAndMenuItemsAndTheirKeysDo
         }
         return names;
     };
-    // Not connected, no window on the tab, no document, no mail.
-    EXPECT_EQ(enabledButtons(), (std::vector<std::string>{"Lock Image", "Move Images", "Size Images", "Toggle Zoom",
-                                                          "View Manager", "Options", "Exit", "Help"}));
+    // Not connected, no window on the tab, no document, no mail: nothing to move, size or lock.
+    EXPECT_EQ(enabledButtons(),
+              (std::vector<std::string>{"Toggle Zoom", "View Manager", "Options", "Exit", "Help"}));
     frame_->SendMessage(MainFrameMessage::TrayNotify, MainFrame::kTrayIconId, platform::WM_CONTEXTMENU);
     EXPECT_EQ(platform::OpenPopupMenuTexts(true), (std::vector<std::string>{"Show ToollBar", "Hide ToolBar", "Exit"}));
     platform::CloseOpenPopupMenu();
@@ -790,8 +790,8 @@ TEST_F(MainFrameTest, DisabledCommandsGreyTheirButtonsAndMenuItemsAndTheirKeysDo
     ASSERT_TRUE(workspaces.AddImageWindow(&window, 1, nullptr));
     ASSERT_TRUE(workspaces.SwitchToTab(1));
     EXPECT_EQ(enabledButtons(),
-              (std::vector<std::string>{"Close", "Lock Image", "Move Images", "Size Images", "Tile Images",
-                                        "Toggle Zoom", "Send", "Print", "View Manager", "Options", "Exit", "Help"}));
+              (std::vector<std::string>{"Close", "Move Images", "Size Images", "Tile Images", "Toggle Zoom", "Send",
+                                        "Print", "View Manager", "Options", "Exit", "Help"}));
     // Another tab, another set of windows.
     ASSERT_TRUE(workspaces.SwitchToTab(2));
     EXPECT_FALSE(frame_->IsCommandEnabled(MainFrame::ID_SEND));

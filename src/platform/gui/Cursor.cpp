@@ -1,5 +1,8 @@
 #include "platform/gui/Cursor.h"
 
+#include "platform/gui/Window.h"
+#include "platform/gui/WindowWidget.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -21,6 +24,8 @@ Qt::CursorShape ToQtShape(CursorShape shape) {
         return Qt::SizeBDiagCursor;
     case CursorShape::SizeWE:
         return Qt::SizeHorCursor;
+    case CursorShape::SizeAll:
+        return Qt::SizeAllCursor;
     case CursorShape::Arrow:
         break;
     }
@@ -49,6 +54,28 @@ void SetCursor(CursorShape shape) {
 
 CursorShape GetCursor() {
     return currentShape;
+}
+
+void SetWindowCursor(Window& window, CursorShape shape) {
+    QWidget* widget = WindowWidget::Of(window);
+    if (!widget)
+        return;
+    if (shape == CursorShape::Arrow)
+        widget->unsetCursor();
+    else
+        widget->setCursor(QCursor(ToQtShape(shape)));
+}
+
+CursorShape GetWindowCursor(const Window& window) {
+    const QWidget* widget = WindowWidget::Of(window);
+    if (!widget || !widget->testAttribute(Qt::WA_SetCursor))
+        return CursorShape::Arrow;
+    for (CursorShape shape : {CursorShape::SizeNWSE, CursorShape::SizeNS, CursorShape::SizeNESW,
+                              CursorShape::SizeWE, CursorShape::SizeAll}) {
+        if (widget->cursor().shape() == ToQtShape(shape))
+            return shape;
+    }
+    return CursorShape::Arrow;
 }
 
 } // namespace TheTovrik::platform
