@@ -50,9 +50,9 @@ ImageChildFrame* ApplicationViewShell::FrameOf(ImageUI* view) {
     return nullptr;
 }
 
-void ApplicationViewShell::SetCaptionFlags(ImageUI* view, bool first, bool second) {
+void ApplicationViewShell::SetLockOptions(ImageUI* view, bool lockable, bool forceLock) {
     if (ImageChildFrame* frame = FrameOf(view))
-        frame->SetLockOptions(first, second);
+        frame->SetLockOptions(lockable, forceLock);
 }
 
 void ApplicationViewShell::HideFrame(ImageUI* view) {

@@ -26,7 +26,7 @@ public:
     void SetBoundScreenId(int templateIndex, int screenId) override;
     ImageUI* OpenDocument(int templateIndex, const std::string& title, bool show) override;
     platform::Window* OpenDocumentFile(const std::string& path) override;
-    void SetCaptionFlags(ImageUI* view, bool first, bool second) override;
+    void SetLockOptions(ImageUI* view, bool lockable, bool forceLock) override;
     void HideFrame(ImageUI* view) override;
 
     bool AddImageWindow(ImageUI* view, int tab, clsWorkspaceImageConfiguration* configuration) override;

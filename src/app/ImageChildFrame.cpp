@@ -544,7 +544,9 @@ bool ImageChildFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam
         OnSysCommand(command);
         return true;
     case ID_LOCK_IMAGE:
-        OnLockImage();
+        // A disabled command does nothing, from the key as from the button.
+        if (GetLockImageState().enabled)
+            OnLockImage();
         return true;
     default:
         return platform::FrameWnd::OnCommand(wParam, lParam);

@@ -29,7 +29,7 @@ public:
     virtual ImageUI* OpenDocument(int templateIndex, const std::string& title, bool show) = 0;
     // Opens a document file through the application; the frame it made, null when none.
     virtual platform::Window* OpenDocumentFile(const std::string& path) = 0;
-    virtual void SetCaptionFlags(ImageUI* view, bool first, bool second) = 0;
+    virtual void SetLockOptions(ImageUI* view, bool lockable, bool forceLock) = 0;
     virtual void HideFrame(ImageUI* view) = 0;
 
     // Workspace: the view joins a tab (-1: the current one) and shows when that tab is current.

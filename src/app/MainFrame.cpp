@@ -57,6 +57,7 @@
 #include "util/Profile.h"
 #include "views/DesignerCommand.h"
 #include "views/PropertiesDialogBar.h"
+#include "views/TovrikView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -527,8 +528,8 @@ platform::LRESULT MainFrame::WindowProc(UINT message, platform::WPARAM wParam, p
         closeLParam_ = lParam;
         return 0;
     }
-    if (!IsIconic()) {
-        const platform::RECT r = GetNormalWindowRect();
+    if (!IsIconic() && !IsZoomed()) {
+        const platform::RECT r = GetWindowRect();
         StorePlacement(platform::POINT{r.left, r.top}, platform::SIZE{r.Width(), r.Height()});
     }
     if (wParam != 0 && lParam == 0) {
@@ -1101,6 +1102,9 @@ void MainFrame::UpdateImageCommands() {
         frame ? frame->GetLockImageState() : ImageChildFrame::CommandState{};
     toolBar_->EnableButton(ID_LOCK_IMAGE, lock.enabled);
     toolBar_->SetChecked(ID_LOCK_IMAGE, lock.checked);
+    // Toggle Zoom shows pressed while the active image is away from its first zoom preset.
+    const auto* view = frame ? dynamic_cast<const TovrikView*>(frame->GetView()) : nullptr;
+    toolBar_->SetChecked(TovrikView::ID_TOGGLE_ZOOM, view && view->GetZoomPreset() != 0);
 }
 
 void MainFrame::SetToolbarButtonStyle(UINT command, UINT style) {

@@ -205,7 +205,7 @@ TovrikView::FramePlacement TovrikImageView::TakeWaitingConfiguration() {
 
 void TovrikImageView::ApplyImageConfiguration(clsWorkspaceImageConfiguration& image) {
     LayConfiguration(image);
-    PlaceFrame(PlacementOf(image));
+    PlaceReconfiguredFrame(PlacementOf(image));
     if (WorkspaceManager* workspaces = ApplicationViewShell::Workspaces()) {
         workspaces->BringWindowToFront(this);
         if (!image.Minimized && workspaces->FindTabOfWindow(this) == workspaces->GetCurrentTab())

@@ -73,7 +73,7 @@ ImageUI* TovrikViewManager::FindImageDocument(int screenId, int version, bool sh
     if (bindFree)
         shell_.SetBoundScreenId(chosen, 0);
     if (view)
-        shell_.SetCaptionFlags(view, (rights & kCaptionRight1) != 0, (rights & kCaptionRight2) != 0);
+        shell_.SetLockOptions(view, (rights & kLockableRight) != 0, (rights & kForceLockRight) != 0);
     return view;
 }
 

@@ -15,9 +15,9 @@ class ImageViewShell;
 // the shell's document templates. Window thread only.
 class TovrikViewManager : public BaseViewManager {
 public:
-    // "User Rights" bits that become the frame's caption flags.
-    static constexpr int32_t kCaptionRight1 = 0x100;
-    static constexpr int32_t kCaptionRight2 = 0x200;
+    // "User Rights" bits that become the frame's Lock Image options.
+    static constexpr int32_t kLockableRight = 0x100;
+    static constexpr int32_t kForceLockRight = 0x200;
     // "Server Flags" of a stock screen whose images are opened, never re-created, from a workspace.
     static constexpr int32_t kOpenOnlyFlag = 0x2;
     // Request flags of an image opened with preset values.

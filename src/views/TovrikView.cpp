@@ -198,6 +198,13 @@ void TovrikView::PlaceFrame(const FramePlacement& placement) {
         frame->SetMinimized();
 }
 
+void TovrikView::PlaceReconfiguredFrame(const FramePlacement& placement) {
+    firstUpdatePending_ = true;
+    configurationApplied_ = true;
+    configuredPlacement_ = placement;
+    PlaceFrame(placement);
+}
+
 void TovrikView::RestoreConfiguredSize() {
     ImageViewFrame* imageFrame = GetImageFrame();
     const FramePlacement& placement = configuredPlacement_;

@@ -183,6 +183,9 @@ public:
     // Fits the frame to the image, or with a size leaves scaling and takes that size, at the
     // position; a minimised frame shows minimised.
     void PlaceFrame(const FramePlacement& placement);
+    // A workspace record given to a live view: the frame takes its place now, and the next full
+    // update counts as the first again, so it keeps that place and the record's colours.
+    void PlaceReconfiguredFrame(const FramePlacement& placement);
     // The colours of the fields came from a workspace record.
     bool IsConfigurationApplied() const { return configurationApplied_; }
 

@@ -37,6 +37,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/ToolBarControl.h"
 #include "platform/gui/WindowStacking.h"
 #include "session/ImageHost.h"
 #include "util/Profile.h"
@@ -826,6 +827,9 @@ TEST_F(LockImageTest, TheButtonFollowsTheLockOptionsAndTheOwnershipOfTheActiveIm
 TEST_F(LockImageTest, CtrlLAsksTheDefaultServersImageHostToToggleTheImage) {
     TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
     ASSERT_NE(view, nullptr);
+    // Not lockable, the command is disabled: the key asks nothing.
+    frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_LOCK_IMAGE);
+    EXPECT_TRUE(images_.toggles.empty());
     FrameOf(*view).SetLockOptions(true, true);
     const auto lock =
         std::find_if(MainFrame::Accelerators().begin(), MainFrame::Accelerators().end(),
@@ -964,23 +968,37 @@ TEST_F(ImageViewFrameTest, CtrlZStepsThroughTheWorkstationsZoomPresets) {
     view->FitFrameToImage(0);
     const RECT normal = frame->GetWindowRect();
     auto toggle = [&] { frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0); };
+    // The button shows pressed while the active image is away from its first preset, whatever
+    // a click on it did to it.
+    platform::ToolBarControl& bar = *frame_->GetToolBar();
+    auto pressed = [&] {
+        frame_->UpdateCommandStates();
+        return bar.IsChecked(TovrikView::ID_TOGGLE_ZOOM);
+    };
+    bar.SetChecked(TovrikView::ID_TOGGLE_ZOOM, true);
+    EXPECT_FALSE(pressed());
 
     // Maximized: the frame fills the image area.
     toggle();
     EXPECT_EQ(view->GetZoomPreset(), 1);
     EXPECT_EQ(frame->GetWindowRect(), frame->GetArea());
+    EXPECT_TRUE(pressed());
     // A zoom preset brings it back first, then zooms and fits it.
     toggle();
     EXPECT_EQ(view->GetZoomPreset(), 2);
+    EXPECT_TRUE(pressed());
     EXPECT_DOUBLE_EQ(view->GetZoom(), 2.0);
     EXPECT_EQ(frame->GetWindowRect().left, normal.left);
     EXPECT_EQ(frame->GetWindowRect().top, normal.top);
     EXPECT_EQ(view->GetClientRect().Width(), 400);
     EXPECT_EQ(view->GetClientRect().Height(), 200);
+    bar.SetChecked(TovrikView::ID_TOGGLE_ZOOM, false);
+    EXPECT_TRUE(pressed());
     toggle();
     EXPECT_EQ(view->GetZoomPreset(), 0);
     EXPECT_DOUBLE_EQ(view->GetZoom(), 1.0);
     EXPECT_EQ(frame->GetWindowRect(), normal);
+    EXPECT_FALSE(pressed());
 }
 
 // The toolbar and the keys belong to the main frame; their image commands reach the floating

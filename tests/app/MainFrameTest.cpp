@@ -250,6 +250,39 @@ TEST_F(MainFrameTest, TheCloseBoxAsksAndCancelKeepsTheFrame) {
     EXPECT_EQ(BaseStatusBar::GetInstance().GetWindow(), nullptr);
 }
 
+TEST_F(MainFrameTest, ClosingStoresTheFramesRectangleOnlyWhenItIsNeitherMaximisedNorMinimised) {
+    answer = platform::IDCANCEL;
+    auto stored = [] {
+        return std::vector<int>{GetProfileInt("WindowPlacement", "WindowPosX", -1),
+                                GetProfileInt("WindowPlacement", "WindowPosY", -1),
+                                GetProfileInt("WindowPlacement", "WindowSizeX", -1),
+                                GetProfileInt("WindowPlacement", "WindowSizeY", -1)};
+    };
+    const std::vector<int> before{7, 8, 900, 700};
+    WriteProfileInt("WindowPlacement", "WindowPosX", before[0]);
+    WriteProfileInt("WindowPlacement", "WindowPosY", before[1]);
+    WriteProfileInt("WindowPlacement", "WindowSizeX", before[2]);
+    WriteProfileInt("WindowPlacement", "WindowSizeY", before[3]);
+    ASSERT_TRUE(frame_->IsZoomed());
+    frame_->SendMessage(platform::WM_CLOSE);
+    EXPECT_EQ(stored(), before);
+
+    frame_->ShowMinimized();
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(frame_->IsIconic());
+    frame_->SendMessage(platform::WM_CLOSE);
+    EXPECT_EQ(stored(), before);
+
+    frame_->ShowRestored();
+    frame_->MoveWindow(platform::RECT{40, 30, 840, 630});
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_FALSE(frame_->IsZoomed());
+    const platform::RECT normal = frame_->GetWindowRect();
+    frame_->SendMessage(platform::WM_CLOSE);
+    EXPECT_EQ(stored(), (std::vector<int>{normal.left, normal.top, normal.Width(), normal.Height()}));
+    EXPECT_TRUE(platform::Window::IsWindow(frame_->GetSafeHwnd()));
+}
+
 TEST_F(MainFrameTest, WithoutATrayTheFloatingToolbarStaysReachable) {
     frame_->EnterFloatingMode();
     EXPECT_TRUE(frame_->IsFloating());

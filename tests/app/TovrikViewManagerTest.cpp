@@ -36,8 +36,8 @@ public:
         journal_.Add("open document " + path);
         return document;
     }
-    void SetCaptionFlags(ImageUI*, bool first, bool second) override {
-        journal_.Add("caption flags " + std::to_string(first) + " " + std::to_string(second));
+    void SetLockOptions(ImageUI*, bool lockable, bool forceLock) override {
+        journal_.Add("lock options " + std::to_string(lockable) + " " + std::to_string(forceLock));
     }
     void HideFrame(ImageUI*) override { journal_.Add("hide"); }
     bool AddImageWindow(ImageUI*, int tab, clsWorkspaceImageConfiguration* configuration) override {
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(TovrikViewManagerTest, LatestVersionIsOpenedIntoAFreeTemplatesView) {
     Offer(directory_.host, 30, 3, "Old Rates");
-    Offer(directory_.host, 30, 5, "Rates", TovrikViewManager::kCaptionRight2);
+    Offer(directory_.host, 30, 5, "Rates", TovrikViewManager::kForceLockRight);
     // No session: the view is made for version 5, then its request fails in the view.
     EXPECT_TRUE(manager_.OpenStockImage(30, -1, 0, 0, true, "Desk", ""));
     ASSERT_EQ(shell_.views.size(), 1u);
@@ -97,7 +97,7 @@ TEST_F(TovrikViewManagerTest, LatestVersionIsOpenedIntoAFreeTemplatesView) {
     EXPECT_NE(std::find(journal_.lines.begin(), journal_.lines.end(), "view0: show status 2"), journal_.lines.end());
     const std::vector<std::string> expected = {
         "open template 1 bound 30 \"Rates\" shown",
-        "caption flags 0 1",
+        "lock options 0 1",
         "hide",
         "add to tab -1",
         "view0: flags 0",
@@ -115,9 +115,9 @@ TEST_F(TovrikViewManagerTest, BoundTemplateServesItsScreenAndAFreeOneStaysFree) 
     EXPECT_EQ(shell_.Bound(), (std::vector<int>{12, 0}));
     EXPECT_EQ(journal_.lines, (std::vector<std::string>{
                                   "open template 0 bound 12 \"Bonds\" hidden",
-                                  "caption flags 0 0",
+                                  "lock options 0 0",
                                   "open template 1 bound 30 \"Rates\" shown",
-                                  "caption flags 0 0",
+                                  "lock options 0 0",
                               }));
 }
 

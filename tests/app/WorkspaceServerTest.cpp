@@ -19,6 +19,7 @@
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
 #include "app/clsWorkspaceConfiguration.h"
+#include "app/clsWorkspaceImageConfiguration.h"
 #include "controls/ComboWidget.h"
 #include "controls/KQComboBoxCtrl.h"
 #include "controls/KQEditCtrl.h"
@@ -46,6 +47,7 @@
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/TimerManagerWindow.h"
+#include "platform/gui/ToolBarControl.h"
 #include "session/ActiveImages.h"
 #include "session/ImageHost.h"
 #include "session/ServerConversationRestore.h"
@@ -56,6 +58,7 @@
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
 #include "util/Profile.h"
+#include "views/BaseFrame.h"
 #include "views/ImageUI.h"
 #include "views/TovrikView.h"
 
@@ -222,7 +225,8 @@ protected:
     // Starts the program and opens a fixture screen (the quote screen unless named) through the
     // view manager on tab Two; the live view, or null (with a failure) when it did not come.
     TovrikView* OpenQuoteOnTabTwo(int32_t screenId = testing::FixtureScreens::kQuoteScreen) {
-        server_.Screens().AddFixtureScreens();
+        if (server_.Screens().Empty())
+            server_.Screens().AddFixtureScreens();
         Start(true);
         ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
         EXPECT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
@@ -501,6 +505,98 @@ TEST_F(WorkspaceServerTest, ActivatingAnImageOfAnotherTabShowsThatTabInsteadOfAS
     EXPECT_EQ(Manager().GetCurrentTabIndex(), 1);
     EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
     EXPECT_TRUE(FrameOf(view)->IsWindowVisible());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// Lock Image on a live screen: its key asks the server for the image, the active-images list then
+// names this user as its owner and the button shows it checked; pressing the button gives it back.
+TEST_F(WorkspaceServerTest, LockImageTakesTheLiveImageAndItsButtonGivesItBack) {
+    namespace Screens = testing::FixtureScreens;
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().SetUserRights(Screens::kQuoteScreen, Screens::kVersion,
+                                                TovrikViewManager::kLockableRight));
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
+    ImageChildFrame* frame = FrameOf(view);
+    frame->Activate();
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), frame);
+    const GuidString guid = view->GetImageGuid();
+    ActiveImages& active = Active();
+    auto owner = [&] {
+        const int row = active.FindRowByGuid(guid);
+        return row < 0 ? std::string("no row") : active.GetString(row, active.OwnerNameColumn());
+    };
+    ASSERT_TRUE(WaitUntil([&] { return owner().empty(); }));
+    platform::ToolBarControl& bar = *frame_->GetToolBar();
+    auto checked = [&] {
+        frame_->UpdateCommandStates();
+        return bar.IsChecked(BaseFrame::ID_LOCK_IMAGE);
+    };
+    EXPECT_FALSE(checked());
+    EXPECT_TRUE(bar.IsButtonEnabled(BaseFrame::ID_LOCK_IMAGE));
+
+    // Ctrl+L, as its key sends the command: checked while the take is on its way and once owned.
+    frame_->SendMessage(platform::WM_COMMAND, (platform::WPARAM{1} << 16) | BaseFrame::ID_LOCK_IMAGE);
+    EXPECT_EQ(view->GetOwnershipRequestCount(), 1);
+    EXPECT_TRUE(checked());
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::TakeOwnership, 1));
+    ASSERT_TRUE(WaitUntil([&] { return view->GetOwnershipRequestCount() == 0 && owner() == "trader"; }));
+    EXPECT_TRUE(view->IsOwned());
+    EXPECT_FALSE(view->IsLocked());
+    EXPECT_TRUE(checked());
+
+    // The button again: released, the list names no owner and the button is up.
+    bar.Click(BaseFrame::ID_LOCK_IMAGE);
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(view->GetReleaseRequestCount(), 1);
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::ReleaseOwnership, 1));
+    ASSERT_TRUE(WaitUntil([&] { return view->GetReleaseRequestCount() == 0 && owner().empty(); }));
+    EXPECT_FALSE(view->IsOwned());
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::TakeOwnership).size(), 1u);
+
+    // Owned again, then closed: the button is left an unchecked check box.
+    bar.Click(BaseFrame::ID_LOCK_IMAGE);
+    ASSERT_TRUE(WaitUntil([&] { return view->IsOwned() && owner() == "trader"; }));
+    EXPECT_TRUE(checked());
+    frame->DestroyWindow();
+    EXPECT_FALSE(bar.IsChecked(BaseFrame::ID_LOCK_IMAGE));
+    EXPECT_TRUE(bar.IsButtonEnabled(BaseFrame::ID_LOCK_IMAGE));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// A load that finds the image already live on its tab gives the record to that window: it takes
+// the record's place and colours at once, and the next full update, counted as the first again,
+// keeps them.
+TEST_F(WorkspaceServerTest, AWindowReusedByALoadTakesTheRecordAndKeepsItThroughTheNextFullUpdate) {
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsFirstUpdatePending());
+    KQRef_Ptr<clsWorkspaceImageConfiguration> image(new clsWorkspaceImageConfiguration);
+    image->ImageId = view->GetImageGuid();
+    image->ScreenId = view->GetScreenId();
+    image->Left = 120;
+    image->Top = 90;
+    image->Width = 420;
+    image->Height = 260;
+    image->ScreenBackgroundColor = 73;
+    image->DataNormalColor = 52;
+    ASSERT_TRUE(Manager().ReuseWindow(*image, 1));
+    EXPECT_TRUE(view->IsFirstUpdatePending());
+    const platform::RECT placed{120, 90, 540, 350};
+    EXPECT_EQ(FrameOf(view)->GetWindowRect(), placed);
+
+    const int32_t sequence = view->GetUpdateSequence();
+    ASSERT_TRUE(server_.SendFullUpdate(view->GetImageGuid()));
+    ASSERT_TRUE(WaitUntil([&] { return !view->IsFirstUpdatePending() && view->GetUpdateSequence() != sequence; }));
+    EXPECT_EQ(FrameOf(view)->GetWindowRect(), placed);
+    auto* coloured = dynamic_cast<TovrikImageView*>(view);
+    ASSERT_NE(coloured, nullptr);
+    EXPECT_EQ(coloured->GetScreenBackgroundColor(), 73);
+    EXPECT_EQ(coloured->GetDataNormalColor(), 52);
+    EXPECT_DOUBLE_EQ(BidOf(*view), 99.25);
     EXPECT_TRUE(boxes_.empty());
 }
 

@@ -80,6 +80,14 @@ const ServedScreen* ScreenCatalogue::Find(int32_t screenId, int32_t version) con
     return found == screens_.end() ? nullptr : &found->second;
 }
 
+bool ScreenCatalogue::SetUserRights(int32_t screenId, int32_t version, int32_t rights) {
+    auto found = screens_.find({screenId, version});
+    if (found == screens_.end())
+        return false;
+    found->second.userRights = rights;
+    return true;
+}
+
 std::vector<const ServedScreen*> ScreenCatalogue::All() const {
     std::vector<const ServedScreen*> all;
     for (const auto& [key, screen] : screens_)

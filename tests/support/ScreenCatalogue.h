@@ -20,6 +20,8 @@ struct ServedScreen {
     int32_t screenId = 0;
     int32_t version = 0;
     std::string name;
+    // The stock list's "User Rights" of the screen.
+    int32_t userRights = 1;
     std::vector<uint8_t> file;
     std::shared_ptr<KQInterface> iface;
 
@@ -38,6 +40,8 @@ public:
     void AddFixtureScreens();
 
     const ServedScreen* Find(int32_t screenId, int32_t version) const;
+    // Set before the server sends its lists; false for a screen it does not know.
+    bool SetUserRights(int32_t screenId, int32_t version, int32_t rights);
     std::vector<const ServedScreen*> All() const;
     bool Empty() const { return screens_.empty(); }
 

@@ -835,7 +835,7 @@ std::vector<ListRow> ScriptedServer::StockRows() const {
         if (std::count(withdrawnScreens_.begin(), withdrawnScreens_.end(),
                        std::make_pair(screen->screenId, screen->version)) > 0)
             continue;
-        rows.push_back({screen->screenId, screen->version, 0, 0, screen->name, 1, 10, 1, 1});
+        rows.push_back({screen->screenId, screen->version, 0, 0, screen->name, 1, 10, 1, screen->userRights});
     }
     return rows;
 }
