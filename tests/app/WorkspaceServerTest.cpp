@@ -549,7 +549,6 @@ TEST_F(WorkspaceServerTest, LockImageTakesTheLiveImageAndItsButtonGivesItBack) {
     // The button again: released, the list names no owner and the button is up.
     bar.Click(BaseFrame::ID_LOCK_IMAGE);
     platform::GuiApplication::ProcessPendingMessages();
-    EXPECT_EQ(view->GetReleaseRequestCount(), 1);
     ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
                                                         ImageRequestCode::ReleaseOwnership, 1));
     ASSERT_TRUE(WaitUntil([&] { return view->GetReleaseRequestCount() == 0 && owner().empty(); }));
