@@ -310,6 +310,37 @@ TEST(EventQueueTest, ASlowQueueIsReportedAsAnError) {
     EXPECT_EQ(log.Count("EQINF:"), 0u);
 }
 
+// A clock whose coarse reading moves apart from the precise one.
+class SplitClock final : public platform::Clock {
+public:
+    int64_t NowMs() const override { return precise; }
+    int64_t NowCoarseMs() const override { return coarse; }
+    bool AdvancesByItself() const override { return false; }
+    std::atomic<int64_t> precise{1000};
+    std::atomic<int64_t> coarse{1000};
+};
+
+TEST(EventQueueTest, TheLatencyOfAQueuedItemIsTakenFromTheCoarseClock) {
+    SplitClock clock;
+    platform::ScopedClock installed(clock);
+    testing::RecordingLogSink log;
+    std::atomic<int> destroyed{0};
+    Blocker blocker;
+    RecordingQueue queue(blocker.Hook());
+    ASSERT_TRUE(queue.Post(new Item(0, destroyed)));
+    blocker.entered.Wait(-1);
+    ASSERT_TRUE(queue.Post(new Item(1, destroyed)));
+    ASSERT_TRUE(queue.Post(new Item(2, destroyed)));
+    clock.precise += 5000;
+    clock.coarse += 61000;
+    blocker.release.Set();
+    queue.WaitForProcessed(3);
+    queue.ShutdownDefault();
+    EXPECT_EQ(queue.Order(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(queue.GetLastLatency(), 61000u);
+    EXPECT_EQ(log.Count("EQERR:Recording Queue MsgCount=3 LastLatency=61000 ms"), 1u);
+}
+
 TEST(EventQueueTest, TheMonitorInTheCookieJarReportsTheQueue) {
     std::atomic<int> destroyed{0};
     RecordingQueue queue(nullptr, 7, nullptr);
