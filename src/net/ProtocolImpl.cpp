@@ -203,28 +203,28 @@ bool ProtocolImpl::DataBack(std::unique_ptr<NetworkStream> stream, bool) {
 bool ProtocolImpl::Queue(StreamPtr message) {
     if (!message || !IsValid() || state_ != Connected)
         return false;
-    bool queued = false;
-    {
-        KQLock_Guard guard(writeLock_);
-        if (writeQueue_.size() <= kMaxQueuedMessages) {
-            writeQueue_.push_back(std::move(message));
-            queued = true;
-        }
-    }
-    if (!queued) {
+    // One hold of the write lock queues the message and issues what may go.
+    KQLock_Guard guard(writeLock_);
+    if (writeQueue_.size() > kMaxQueuedMessages) {
+        guard.Release();
         KQ_LOG(LogId::MessagingTrace,
                "NET: WriteAsync TOO MANY WRITE ALREADY QUEUED Closing CONGESTED Connection for " + GetName());
         gracefulAllowed_ = false;
         Disconnected();
         return false;
     }
-    return FlushWriteQueue();
+    writeQueue_.push_back(std::move(message));
+    return FlushWriteQueueLocked(guard);
+}
+
+bool ProtocolImpl::FlushWriteQueue() {
+    KQLock_Guard guard(writeLock_);
+    return FlushWriteQueueLocked(guard);
 }
 
 // Each message is taken off the queue and issued under the write lock, so that two threads
 // flushing at once cannot swap messages on the wire. Issuing never waits and calls nothing back.
-bool ProtocolImpl::FlushWriteQueue() {
-    KQLock_Guard guard(writeLock_);
+bool ProtocolImpl::FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard) {
     if (state_ != Connected)
         return false;
     const size_t queued = writeQueue_.size();

@@ -137,6 +137,8 @@ private:
     bool MarkConnected();
     bool Queue(StreamPtr message);
     bool FlushWriteQueue();
+    // Issues queued writes while the caller holds the write lock; releases it before calling back.
+    bool FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard);
     // Under the write lock: what the socket never took, issued writes first, in the order sent.
     std::vector<StreamPtr> TakeUnsentLocked();
     // Each goes up as a failed write, so that its sender learns it was lost.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/WaitableEvent.h"
 #include "util/EventQueueExceptionLogger.h"
 #include "util/EventQueueMonitor.h"
@@ -38,7 +39,7 @@ public:
     // maxLength 0: unlimited; otherwise posts are refused while the write buffer holds that many.
     explicit EventQueue(int maxLength = 0, int comWord = kNoCom)
         : ThreadBase(RuntimeTypeName(typeid(EventQueue<T>)), comWord), maxLength_(maxLength),
-          lastReport_(GetTimeMs()),
+          lastReport_(platform::GetClock().NowCoarseMs()),
           monitor_(std::make_unique<EventQueueMonitorAdapter<EventQueue<T>>>(this)) {
         GetCookieJar().Set(kQueueMonitorCookie, static_cast<EventQueueMonitor*>(monitor_.get()));
     }
@@ -131,9 +132,11 @@ protected:
     }
 
 private:
+    // Stamped from the coarse clock: the latency is only reported in whole milliseconds against
+    // thresholds of seconds, and the precise clock costs a system call per item on a hot path.
     struct Entry {
         T item;
-        int64_t postedUs;
+        int64_t postedMs;
     };
     using Buffer = std::deque<Entry>;
 
@@ -144,7 +147,7 @@ private:
         const bool idle = !signalled_;
         if (maxLength_ != 0 && write_->size() >= static_cast<size_t>(maxLength_))
             return false;
-        Entry entry{item, GetTimeUs()};
+        Entry entry{item, platform::GetClock().NowCoarseMs()};
         if (front || idle) {
             KQLock_Guard consumer(consumerLock_);
             read_->push_front(entry);
@@ -174,7 +177,7 @@ private:
                     break;
                 Entry entry = read_->front();
                 read_->pop_front();
-                lastLatency_.store(static_cast<uint32_t>((GetTimeUs() - entry.postedUs) / 1000),
+                lastLatency_.store(static_cast<uint32_t>(platform::GetClock().NowCoarseMs() - entry.postedMs),
                                    std::memory_order_relaxed);
                 more = !read_->empty();
                 item = entry.item;
@@ -215,7 +218,7 @@ private:
     }
 
     void WriteStatistics() {
-        const int64_t now = GetTimeMs();
+        const int64_t now = platform::GetClock().NowCoarseMs();
         const int64_t since = now - lastReport_;
         const uint32_t latency = GetLastLatency();
         const bool slow = latency > kLatencyThresholdMs;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace TheTovrik {
 namespace {
@@ -147,6 +150,30 @@ TEST_F(ProtocolImplTest, WriteCompletionCodes) {
                   c.partialLogged)
             << c.name;
     }
+}
+
+TEST_F(ProtocolImplTest, MessagesSentFromManyThreadsAtOnceEachGoOutOnceInTheirSendersOrder) {
+    FakeTransport& t = Fake(Started());
+    constexpr int kThreads = 4;
+    constexpr int kEach = 200;
+    std::vector<std::thread> senders;
+    for (int k = 0; k < kThreads; ++k)
+        senders.emplace_back([&t, k] {
+            for (int i = 0; i < kEach; ++i)
+                EXPECT_TRUE(t.DataBack(MakeMessage(std::to_string(k) + ":" + std::to_string(i)), true));
+        });
+    for (std::thread& sender : senders)
+        sender.join();
+    ASSERT_EQ(t.writes.size(), static_cast<size_t>(kThreads * kEach));
+    EXPECT_EQ(t.GetQueuedCount(), 0u);
+    std::vector<int> next(kThreads, 0);
+    for (size_t w = 0; w < t.writes.size(); ++w) {
+        const std::string bytes = t.WrittenBytes(w);
+        const int k = std::stoi(bytes.substr(0, bytes.find(':')));
+        ASSERT_EQ(bytes, std::to_string(k) + ":" + std::to_string(next[k]));
+        ++next[k];
+    }
+    EXPECT_EQ(next, std::vector<int>(kThreads, kEach));
 }
 
 TEST_F(ProtocolImplTest, WritesBeyondTheFlightLimitWaitAndEachCompletionIssuesMore) {

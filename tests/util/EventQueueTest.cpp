@@ -286,6 +286,20 @@ TEST(EventQueueTest, StatisticsLinesFollowTheirIntervals) {
     EXPECT_EQ(log.Count("EQINF:"), 1u);
 }
 
+// Holds the queue inside item 0 while items 1 to later are posted and the clock is moved, then
+// lets it go and shuts it down once everything was processed.
+void ProcessAfterAHold(RecordingQueue& queue, Blocker& blocker, std::atomic<int>& destroyed, int later,
+                       const std::function<void()>& moveClock) {
+    ASSERT_TRUE(queue.Post(new Item(0, destroyed)));
+    blocker.entered.Wait(-1);
+    for (int id = 1; id <= later; ++id)
+        ASSERT_TRUE(queue.Post(new Item(id, destroyed)));
+    moveClock();
+    blocker.release.Set();
+    queue.WaitForProcessed(static_cast<size_t>(later) + 1);
+    queue.ShutdownDefault();
+}
+
 TEST(EventQueueTest, ASlowQueueIsReportedAsAnError) {
     platform::ManualClock clock;
     platform::ScopedClock installed(clock);
@@ -293,13 +307,7 @@ TEST(EventQueueTest, ASlowQueueIsReportedAsAnError) {
     std::atomic<int> destroyed{0};
     Blocker blocker;
     RecordingQueue queue(blocker.Hook());
-    ASSERT_TRUE(queue.Post(new Item(0, destroyed)));
-    blocker.entered.Wait(-1);
-    ASSERT_TRUE(queue.Post(new Item(1, destroyed)));
-    clock.Advance(61000);
-    blocker.release.Set();
-    queue.WaitForProcessed(2);
-    queue.ShutdownDefault();
+    ProcessAfterAHold(queue, blocker, destroyed, 1, [&] { clock.Advance(61000); });
     auto records = log.Records();
     auto line = std::find_if(records.begin(), records.end(),
                              [](const auto& r) { return r.text.rfind("EQERR:", 0) == 0; });
@@ -308,6 +316,32 @@ TEST(EventQueueTest, ASlowQueueIsReportedAsAnError) {
     EXPECT_EQ(line->id, LogId::ErrorDetail);
     EXPECT_EQ(log.Count("EQERR:"), 1u);
     EXPECT_EQ(log.Count("EQINF:"), 0u);
+}
+
+// A clock whose coarse reading moves apart from the precise one.
+class SplitClock final : public platform::Clock {
+public:
+    int64_t NowMs() const override { return precise; }
+    int64_t NowCoarseMs() const override { return coarse; }
+    bool AdvancesByItself() const override { return false; }
+    std::atomic<int64_t> precise{1000};
+    std::atomic<int64_t> coarse{1000};
+};
+
+TEST(EventQueueTest, TheLatencyOfAQueuedItemIsTakenFromTheCoarseClock) {
+    SplitClock clock;
+    platform::ScopedClock installed(clock);
+    testing::RecordingLogSink log;
+    std::atomic<int> destroyed{0};
+    Blocker blocker;
+    RecordingQueue queue(blocker.Hook());
+    ProcessAfterAHold(queue, blocker, destroyed, 2, [&] {
+        clock.precise += 5000;
+        clock.coarse += 61000;
+    });
+    EXPECT_EQ(queue.Order(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(queue.GetLastLatency(), 61000u);
+    EXPECT_EQ(log.Count("EQERR:Recording Queue MsgCount=3 LastLatency=61000 ms"), 1u);
 }
 
 TEST(EventQueueTest, TheMonitorInTheCookieJarReportsTheQueue) {
