@@ -838,6 +838,41 @@ TEST_F(WorkspaceServerTest, ClosingDuringALoadStopsAfterTheImageInHand) {
     EXPECT_EQ(opener_.reports, 0);
 }
 
+// A load still settling when its program quits ends with the frame: the next program's frame gets
+// no report and no start-up images of it.
+TEST_F(WorkspaceServerTest, ALoadSettlingWhenTheProgramQuitsEndsWithItsFrame) {
+    KQRef_Ptr<clsWorkspaceConfiguration> configuration(new clsWorkspaceConfiguration("Settling"));
+    clsWorkspaceSheetConfiguration* sheet = configuration->AddSheet();
+    sheet->Name = "One";
+    clsWorkspaceImageConfiguration* image = sheet->AddImage();
+    image->ScreenId = 20;
+    image->ImageId = Guid("44444444-0000-0000-0000-000000000001");
+    NoLinks links;
+    PersistentWorkspace writer(links);
+    writer.Write(*configuration);
+    NetworkStream stream;
+    ASSERT_TRUE(writer.GetInterface().SaveToStream(&stream));
+    server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"),
+                      std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize()), "Settling");
+    for (int start = 1; start <= 2; ++start) {
+        Start();
+        ASSERT_TRUE(WaitUntil([&] { return opener_.opened.size() == static_cast<size_t>(start); }));
+        ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled(); }));
+        EXPECT_EQ(opener_.reports, 0);
+        if (start == 2)
+            break;
+        frame_->PostMessage(platform::WM_CLOSE, 0, 1);
+        ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+        frame_ = nullptr;
+        program_.reset();
+        ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+    }
+    // Both settle times are over by now: only the running program's load reports.
+    SettleLoads();
+    EXPECT_EQ(opener_.reports, 1);
+    EXPECT_EQ(opener_.opened.size(), 2u);
+}
+
 constexpr platform::WPARAM Key(platform::UINT command) {
     return (platform::WPARAM{1} << 16) | command;
 }

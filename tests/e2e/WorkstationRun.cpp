@@ -46,6 +46,17 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The crash reports either program wrote under the folder, each headed by its path.
+std::string CrashReports(const std::string& folder) {
+    std::string reports;
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ignored)) {
+        if (entry.is_regular_file(ignored) && entry.path().filename().string().ends_with(".crash.log"))
+            reports += "[" + entry.path().string() + "]\n" + ReadWholeFile(entry.path().string()) + "\n";
+    }
+    return reports;
+}
+
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -200,6 +211,7 @@ WorkstationRun::~WorkstationRun() {
                 std::fprintf(stderr, "---- %s ----\n%s\n", entry.path().filename().c_str(),
                              ReadWholeFile(entry.path().string()).c_str());
         }
+        std::fprintf(stderr, "---- crash reports ----\n%s\n", CrashReports(folder_).c_str());
     }
     control_.Close();
     if (program_.IsRunning()) {
@@ -281,11 +293,7 @@ bool WorkstationRun::StopServer() {
     std::ofstream log(folder_ + "/server.log", std::ios::app);
     log << "\n[the server " << (code ? "ended with " + std::to_string(*code) : std::string("did not end")) << "]\n";
     // A crash report of either program says where.
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(folder_ + "/state", ignored)) {
-        if (entry.is_regular_file() && entry.path().filename().string().find("rash") != std::string::npos)
-            log << "[" << entry.path().string() << "]\n" << ReadWholeFile(entry.path().string()) << "\n";
-    }
+    log << CrashReports(folder_ + "/state");
     return false;
 }
 
