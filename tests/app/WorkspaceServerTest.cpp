@@ -252,6 +252,17 @@ protected:
             TimerManagerWindow::Instance().OnTick();
     }
 
+    // The workspace stored on the server under the name, as the program saves one.
+    void PutWorkspace(clsWorkspaceConfiguration& configuration, const std::string& name) {
+        NoLinks links;
+        PersistentWorkspace writer(links);
+        writer.Write(configuration);
+        NetworkStream stream;
+        ASSERT_TRUE(writer.GetInterface().SaveToStream(&stream));
+        server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"),
+                          std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize()), name);
+    }
+
     size_t ObjectRequests(int32_t command) {
         return server_.GetTranscript().Of(MessageType::kPersistentObjectRequest, command).size();
     }
@@ -812,13 +823,7 @@ TEST_F(WorkspaceServerTest, ClosingDuringALoadStopsAfterTheImageInHand) {
         image->ScreenId = 20 + i;
         image->ImageId = Guid("33333333-0000-0000-0000-00000000000" + std::to_string(i + 1));
     }
-    NoLinks links;
-    PersistentWorkspace writer(links);
-    writer.Write(*configuration);
-    NetworkStream stream;
-    ASSERT_TRUE(writer.GetInterface().SaveToStream(&stream));
-    server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"),
-                      std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize()), "Busy");
+    PutWorkspace(*configuration, "Busy");
     opener_.onOpen = [this] { frame_->PostMessage(platform::WM_CLOSE, 0, 1); };
     program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
     program_->SetInstanceName("workspace-test-" + std::to_string(::getpid()));
@@ -847,13 +852,7 @@ TEST_F(WorkspaceServerTest, ALoadSettlingWhenTheProgramQuitsEndsWithItsFrame) {
     clsWorkspaceImageConfiguration* image = sheet->AddImage();
     image->ScreenId = 20;
     image->ImageId = Guid("44444444-0000-0000-0000-000000000001");
-    NoLinks links;
-    PersistentWorkspace writer(links);
-    writer.Write(*configuration);
-    NetworkStream stream;
-    ASSERT_TRUE(writer.GetInterface().SaveToStream(&stream));
-    server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"),
-                      std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize()), "Settling");
+    PutWorkspace(*configuration, "Settling");
     for (int start = 1; start <= 2; ++start) {
         Start();
         ASSERT_TRUE(WaitUntil([&] { return opener_.opened.size() == static_cast<size_t>(start); }));
