@@ -231,11 +231,12 @@ std::vector<std::string> WorkstationRun::Environment() const {
             env.push_back(std::string(name) + "=" + value);
     }
     // The programs take their standard error for their own logs: sanitizer reports go to files
-    // the test shows when it fails.
+    // the test shows when it fails. An abort, which would end a program without a word, leaves
+    // the sanitizer's stack of it there too.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
         const char* value = std::getenv(name);
-        env.push_back(std::string(name) + "=" + (value ? std::string(value) + ":" : std::string()) + "log_path=" +
-                      folder_ + "/sanitizer");
+        env.push_back(std::string(name) + "=" + (value ? std::string(value) + ":" : std::string()) +
+                      "handle_abort=1:log_path=" + folder_ + "/sanitizer");
     }
     env.push_back("LSAN_OPTIONS=suppressions=" + folder_ + "/lsan.supp");
     env.push_back("QT_QPA_PLATFORM=offscreen");
