@@ -556,8 +556,10 @@ void MainFrame::OnDestroy() {
     KillTimer(kCloseAfterSaveTimer);
     platform::GuiApplication::SetKeyFilter(nullptr);
     // Commands that end from here on find no frame to report to.
-    if (WorkspaceSite::Get() == this)
+    if (WorkspaceSite::Get() == this) {
         WorkspaceSite::Set(nullptr);
+        LoadWorkspaceCommand::EndSettlingLoads();
+    }
     GetWorkspaceManager().SetTabBar(nullptr);
     tabBar_.reset();
     if (LogonProgress* dialog = logon_.GetDialog())

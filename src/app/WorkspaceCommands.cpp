@@ -186,7 +186,30 @@ void GetWorkspaceListCommand::TakeList(PersistentObjectRequestMessage& reply) {
 LoadWorkspaceCommand::LoadWorkspaceCommand(const GuidString& id, bool shared)
     : WorkspaceCommand(id, PersistentObjectOp::RetrieveObject, WorkspaceObject::kObjectMode), shared_(shared) {}
 
-LoadWorkspaceCommand::~LoadWorkspaceCommand() = default;
+namespace {
+
+// Loads whose settle time runs. GUI thread only.
+std::vector<LoadWorkspaceCommand*>& SettlingLoads() {
+    static std::vector<LoadWorkspaceCommand*> loads;
+    return loads;
+}
+
+} // namespace
+
+LoadWorkspaceCommand::~LoadWorkspaceCommand() {
+    std::erase(SettlingLoads(), this);
+}
+
+void LoadWorkspaceCommand::EndSettlingLoads() {
+    std::vector<LoadWorkspaceCommand*>& loads = SettlingLoads();
+    while (!loads.empty()) {
+        LoadWorkspaceCommand* load = loads.back();
+        loads.pop_back();
+        load->timer_.Stop();
+        load->SetNotification(nullptr);
+        load->DeleteOutermost();
+    }
+}
 
 bool LoadWorkspaceCommand::WaitForActiveImages(WorkspaceSite& site) {
     if (GetProfileInt("", kCheckActiveListEntry, 0) == 0)
@@ -266,6 +289,7 @@ void LoadWorkspaceCommand::OnSucceeded(MessageObject* reply) {
         return;
     }
     timer_.Start(kSettleTicks, true);
+    SettlingLoads().push_back(this);
     site->GetWorkspaceManager().CloseUnkeptWindows(*configuration_);
     site->EnableWorkspaceCommands(true);
 }
@@ -322,6 +346,7 @@ bool LoadWorkspaceCommand::ReattachImage(clsWorkspaceImageConfiguration& image, 
 
 void LoadWorkspaceCommand::OnSettled() {
     timer_.Stop();
+    std::erase(SettlingLoads(), this);
     if (WorkspaceSite* site = WorkspaceSite::Get()) {
         if (WorkspaceImageOpener* opener = site->GetImageOpener())
             opener->ReportRestoreFailures();

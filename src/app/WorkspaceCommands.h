@@ -101,6 +101,9 @@ public:
     // The settle time is over: the images that could not be restored are reported and the
     // command completes.
     void OnSettled();
+    // The main frame has gone: loads still settling end without reporting, so that nothing of
+    // theirs reaches a frame made later.
+    static void EndSettlingLoads();
 
 protected:
     // "No Error Details" for a refusal without a text; the server's "no rows" is "No Workspace To

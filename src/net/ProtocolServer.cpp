@@ -48,7 +48,7 @@ void ProtocolServer::AcceptLoop(platform::WaitableEvent& threadShutdown) {
     while (IsRunning()) {
         const platform::WaitResult r = TimedWaitForMultipleObjects(events, kAcceptWaitMs, true);
         if (r == platform::WaitObject0 + 1)
-            return;
+            break;
         if (r != platform::WaitObject0) {
             KQ_LOG(LogId::MessagingTrace, "NET: m_AcceptEvent WAIT TIMED OUT< READER IS HUNG, EXITING");
             throw -1;
@@ -58,7 +58,7 @@ void ProtocolServer::AcceptLoop(platform::WaitableEvent& threadShutdown) {
         const intptr_t handle = AcceptIt();
         if (handle == 0) {
             AcceptEnded(static_cast<uint32_t>(errno));
-            continue;
+            return;
         }
         auto item = std::make_unique<ProtocolListener>(handle);
         if (Post(item.get(), false)) {
@@ -74,6 +74,9 @@ void ProtocolServer::AcceptLoop(platform::WaitableEvent& threadShutdown) {
         KQ_LOG(LogId::MessagingTrace, kStars);
         CloseConnection(item->TakeHandle());
     }
+    // Stopped while it was not in accept (a stack still being built, say): the owner learns all
+    // the same that accepting ended and that nothing is to be restarted.
+    AcceptEnded(0);
 }
 
 void ProtocolServer::AcceptEnded(uint32_t code) {

@@ -256,6 +256,17 @@ protected:
             TimerManagerWindow::Instance().OnTick();
     }
 
+    // The workspace stored on the server under the name, as the program saves one.
+    void PutWorkspace(clsWorkspaceConfiguration& configuration, const std::string& name) {
+        NoLinks links;
+        PersistentWorkspace writer(links);
+        writer.Write(configuration);
+        NetworkStream stream;
+        ASSERT_TRUE(writer.GetInterface().SaveToStream(&stream));
+        server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"),
+                          std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize()), name);
+    }
+
     size_t ObjectRequests(int32_t command) {
         return server_.GetTranscript().Of(MessageType::kPersistentObjectRequest, command).size();
     }
@@ -907,13 +918,7 @@ TEST_F(WorkspaceServerTest, ClosingDuringALoadStopsAfterTheImageInHand) {
         image->ScreenId = 20 + i;
         image->ImageId = Guid("33333333-0000-0000-0000-00000000000" + std::to_string(i + 1));
     }
-    NoLinks links;
-    PersistentWorkspace writer(links);
-    writer.Write(*configuration);
-    NetworkStream stream;
-    ASSERT_TRUE(writer.GetInterface().SaveToStream(&stream));
-    server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"),
-                      std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize()), "Busy");
+    PutWorkspace(*configuration, "Busy");
     opener_.onOpen = [this] { frame_->PostMessage(platform::WM_CLOSE, 0, 1); };
     program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
     program_->SetInstanceName("workspace-test-" + std::to_string(::getpid()));
@@ -931,6 +936,35 @@ TEST_F(WorkspaceServerTest, ClosingDuringALoadStopsAfterTheImageInHand) {
     ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
     EXPECT_EQ(opener_.opened.size(), 1u);
     EXPECT_EQ(opener_.reports, 0);
+}
+
+// A load still settling when its program quits ends with the frame: the next program's frame gets
+// no report and no start-up images of it.
+TEST_F(WorkspaceServerTest, ALoadSettlingWhenTheProgramQuitsEndsWithItsFrame) {
+    KQRef_Ptr<clsWorkspaceConfiguration> configuration(new clsWorkspaceConfiguration("Settling"));
+    clsWorkspaceSheetConfiguration* sheet = configuration->AddSheet();
+    sheet->Name = "One";
+    clsWorkspaceImageConfiguration* image = sheet->AddImage();
+    image->ScreenId = 20;
+    image->ImageId = Guid("44444444-0000-0000-0000-000000000001");
+    PutWorkspace(*configuration, "Settling");
+    for (int start = 1; start <= 2; ++start) {
+        Start();
+        ASSERT_TRUE(WaitUntil([&] { return opener_.opened.size() == static_cast<size_t>(start); }));
+        ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled(); }));
+        EXPECT_EQ(opener_.reports, 0);
+        if (start == 2)
+            break;
+        frame_->PostMessage(platform::WM_CLOSE, 0, 1);
+        ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+        frame_ = nullptr;
+        program_.reset();
+        ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+    }
+    // Both settle times are over by now: only the running program's load reports.
+    SettleLoads();
+    EXPECT_EQ(opener_.reports, 1);
+    EXPECT_EQ(opener_.opened.size(), 2u);
 }
 
 constexpr platform::WPARAM Key(platform::UINT command) {

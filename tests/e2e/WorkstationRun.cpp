@@ -46,6 +46,17 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The crash reports either program wrote under the folder, each headed by its path.
+std::string CrashReports(const std::string& folder) {
+    std::string reports;
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, ignored)) {
+        if (entry.is_regular_file(ignored) && entry.path().filename().string().ends_with(".crash.log"))
+            reports += "[" + entry.path().string() + "]\n" + ReadWholeFile(entry.path().string()) + "\n";
+    }
+    return reports;
+}
+
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -200,6 +211,7 @@ WorkstationRun::~WorkstationRun() {
                 std::fprintf(stderr, "---- %s ----\n%s\n", entry.path().filename().c_str(),
                              ReadWholeFile(entry.path().string()).c_str());
         }
+        std::fprintf(stderr, "---- crash reports ----\n%s\n", CrashReports(folder_).c_str());
     }
     control_.Close();
     if (program_.IsRunning()) {
@@ -219,11 +231,12 @@ std::vector<std::string> WorkstationRun::Environment() const {
             env.push_back(std::string(name) + "=" + value);
     }
     // The programs take their standard error for their own logs: sanitizer reports go to files
-    // the test shows when it fails.
+    // the test shows when it fails. An abort, which would end a program without a word, leaves
+    // the sanitizer's stack of it there too.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
         const char* value = std::getenv(name);
-        env.push_back(std::string(name) + "=" + (value ? std::string(value) + ":" : std::string()) + "log_path=" +
-                      folder_ + "/sanitizer");
+        env.push_back(std::string(name) + "=" + (value ? std::string(value) + ":" : std::string()) +
+                      "handle_abort=1:log_path=" + folder_ + "/sanitizer");
     }
     env.push_back("LSAN_OPTIONS=suppressions=" + folder_ + "/lsan.supp");
     env.push_back("QT_QPA_PLATFORM=offscreen");
@@ -281,11 +294,7 @@ bool WorkstationRun::StopServer() {
     std::ofstream log(folder_ + "/server.log", std::ios::app);
     log << "\n[the server " << (code ? "ended with " + std::to_string(*code) : std::string("did not end")) << "]\n";
     // A crash report of either program says where.
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(folder_ + "/state", ignored)) {
-        if (entry.is_regular_file() && entry.path().filename().string().find("rash") != std::string::npos)
-            log << "[" << entry.path().string() << "]\n" << ReadWholeFile(entry.path().string()) << "\n";
-    }
+    log << CrashReports(folder_ + "/state");
     return false;
 }
 

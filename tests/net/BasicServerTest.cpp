@@ -237,6 +237,50 @@ TEST(BasicServerTest, StoppingTheListenerEndsAcceptingWithCodeZeroAndNoRestart) 
     EXPECT_FALSE(log.Contains(kRestarting));
 }
 
+// Holds the listener queue thread inside the stack builder until the test lets it go, so that
+// the accept thread waits for the hand-over instead of being in accept.
+class HeldBuildServer final : public BasicServer {
+public:
+    HeldBuildServer() : BasicServer(nullptr, false) {}
+    ~HeldBuildServer() override { Shutdown(false); }
+
+    void WaitForBuildEntered() { entered_.Wait(-1); }
+    void LetBuildEnd() { released_.Set(); }
+
+protected:
+    StackElement* CreateConnection(intptr_t, ProtocolServer*) override {
+        entered_.Set();
+        released_.Wait(-1);
+        return nullptr;
+    }
+
+private:
+    platform::WaitableEvent entered_{true, false};
+    platform::WaitableEvent released_{true, false};
+};
+
+TEST(BasicServerTest, AListenerStoppedWhileAStackIsBeingBuiltStillEndsAcceptingWithCodeZero) {
+    testing::RecordingLogSink log;
+    HeldBuildServer server;
+    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1|RAW"));
+    LoopbackClient client(server.GetListenPort());
+    server.WaitForBuildEntered();
+    constexpr const char* kStopping = "THREADBASE: Stop: method called on thread ";
+    const size_t stops = log.Count(kStopping);
+    // The accept thread is stopped first and the listener queue second; the build is let go only
+    // once the accept thread has ended, having never come back to accept.
+    std::thread releaser([&] {
+        log.WaitForCount(kStopping, stops + 2);
+        server.LetBuildEnd();
+    });
+    EXPECT_TRUE(server.CloseConnections(false));
+    releaser.join();
+    EXPECT_TRUE(client.SeesClose());
+    EXPECT_EQ(log.Count(kCallingAccept), 1u);
+    EXPECT_EQ(log.Count(kAcceptEndPosted), 1u);
+    EXPECT_FALSE(log.Contains(kRestarting));
+}
+
 TEST(BasicServerTest, AnAcceptFailureClosesEveryClientAndListensAgain) {
     testing::RecordingLogSink log;
     TestServer server(nullptr);
