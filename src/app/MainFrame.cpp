@@ -572,10 +572,10 @@ void MainFrame::OnDestroy() {
     serverConnection_ = nullptr;
     propertiesBar_.reset();
     LogDialog::CloseLog();
-    if (TovrikApp* app = TovrikApp::Get()) {
-        if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
-            host->DestroyConnection();
-    }
+    if (dispatchDepth_ > 0)
+        destroySessionAfterDispatch_ = true;
+    else
+        DestroySession();
     // What the session posted before it went carries memory the handlers free; without a
     // session they only free it.
     if (platform::GuiApplication::IsInitialised())
@@ -583,6 +583,13 @@ void MainFrame::OnDestroy() {
     BaseStatusBar::GetInstance().DestroyWindow();
     if (platform::GuiApplication::IsInitialised())
         platform::GuiApplication::Quit(0);
+}
+
+void MainFrame::DestroySession() {
+    if (TovrikApp* app = TovrikApp::Get()) {
+        if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
+            host->DestroyConnection();
+    }
 }
 
 void MainFrame::OnSize(UINT type, int cx, int cy) {
@@ -742,8 +749,13 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         // Only to the session that is alive now: one being destroyed hears nothing more.
         ServerHost* host = TovrikApp::Get() ? TovrikApp::Get()->GetImageHost(BaseApp::kDefaultServer) : nullptr;
         ServerConnection* session = host ? host->GetServerConnection() : nullptr;
-        if (received && session && session == serverConnection_)
+        if (received && session && session == serverConnection_) {
+            const std::shared_ptr<MainFrame*> alive = self_;
+            ++dispatchDepth_;
             session->DispatchPosted(received.get());
+            if (*alive && --dispatchDepth_ == 0 && std::exchange(destroySessionAfterDispatch_, false))
+                DestroySession();
+        }
         return 0;
     }
     case SessionNotice::kOnlineServiceHost:

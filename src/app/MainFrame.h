@@ -187,6 +187,7 @@ private:
     // The width the docked properties bar takes at the left, 0 when it floats or is hidden.
     int DockedPropertiesBarWidth() const;
     void CloseNow();
+    void DestroySession();
     int RunLogonDialog(const std::string& statusText, bool autoLogon);
     void OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam);
 
@@ -281,6 +282,10 @@ private:
     bool mailProgramFound_ = false;
     // Completions that arrive after the frame is gone find null here.
     std::shared_ptr<MainFrame*> self_ = std::make_shared<MainFrame*>(this);
+    // How deep the frame is inside the session's handling of a received message: a box shown
+    // there may see the frame destroyed, and the session goes only once that handling returned.
+    int dispatchDepth_ = 0;
+    bool destroySessionAfterDispatch_ = false;
 };
 
 } // namespace TheTovrik

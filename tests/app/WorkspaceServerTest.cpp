@@ -200,7 +200,11 @@ protected:
             if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
                 boxes_.push_back(box->GetFieldList()->GetRootField().GetTitle() + ": " +
                                  box->GetFieldList()->FindField(4)->GetTitle());
-                box->EndDialog(answer_);
+                const platform::HWND handle = box->GetSafeHwnd();
+                if (onBox_)
+                    onBox_();
+                if (platform::Window::IsWindow(handle))
+                    box->EndDialog(answer_);
                 return;
             }
             if (onDialog_)
@@ -311,6 +315,8 @@ protected:
     std::vector<std::string> boxes_;
     int answer_ = platform::IDOK;
     std::function<void(platform::Window&)> onDialog_;
+    // Runs while a box of the program is up, before it is answered.
+    std::function<void()> onBox_;
 };
 
 TEST_F(WorkspaceServerTest, QuittingSavesLastBeforeTheConnectionGoesAndTheNextStartLoadsIt) {
@@ -989,6 +995,25 @@ TEST_F(WorkspaceServerTest, AConnectedCloseSavesQuietlyAndClosesWhenTheSaveHasEn
     EXPECT_TRUE(boxes_.empty());
     EXPECT_TRUE(server_.FindObjectByName(kWorkspaceType, WorkspaceFlows::kDefaultName).has_value());
     EXPECT_FALSE(server_.FindObjectByName(kWorkspaceType, WorkspaceFlows::kLastName).has_value());
+}
+
+// The lost connection fails a save waiting for its reply, whose box is up when the program is
+// closed at once (as the close after the quit's save does): the session ends its handling of the
+// loss before it goes.
+TEST_F(WorkspaceServerTest, AProgramClosedFromABoxOfTheLostConnectionEndsTheSessionAfterItsHandling) {
+    Start();
+    server_.HoldNext(MessageType::kPersistentObjectRequest, PersistentObjectOp::UpdateObject);
+    SaveThroughDialog("Desk");
+    ASSERT_TRUE(WaitUntil([&] { return ObjectRequests(PersistentObjectOp::UpdateObject) == 1; }));
+    boxes_.clear();
+    onBox_ = [this] {
+        onBox_ = nullptr;
+        frame_->SendMessage(platform::WM_CLOSE, 0, 1);
+    };
+    server_.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    EXPECT_EQ(boxes_.size(), 1u) << ::testing::PrintToString(boxes_);
+    EXPECT_EQ(program_->GetImageHost(BaseApp::kDefaultServer)->GetServerConnection(), nullptr);
 }
 
 TEST_F(WorkspaceServerTest, CancelInTheQuitQuestionKeepsTheProgramRunningAndACloseAtOnceSavesNothing) {
