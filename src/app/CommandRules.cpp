@@ -18,6 +18,8 @@ std::optional<bool> Rule(platform::UINT command, const CommandConditions& c) {
     case MainFrame::ID_PRINT:
     case MainFrame::ID_TILE_IMAGES:
     case MainFrame::ID_FILE_CLOSE:
+    case MainFrame::ID_MOVE_IMAGES:
+    case MainFrame::ID_SIZE_IMAGES:
         return c.currentTabHasWindows;
     case MainFrame::ID_EMAIL:
         return c.mailAvailable;

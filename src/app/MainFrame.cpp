@@ -623,7 +623,7 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         return true;
     case ID_MOVE_IMAGES:
     case ID_SIZE_IMAGES:
-        ToggleImageMode(static_cast<UINT>(wParam & 0xFFFF));
+        ToggleImageMode(command);
         return true;
     case ID_LOCK_IMAGE:
         // A floating image frame is no child of this frame: the command goes to the one in use.
@@ -1050,8 +1050,7 @@ CommandConditions MainFrame::GetCommandConditions() {
     conditions.sessionLoggedOn =
         serverConnection_ && serverConnection_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
     conditions.sessionReady = TovrikApp::Get() && TovrikApp::Get()->IsServerConnected();
-    const WorkspaceTab* tab = GetWorkspaceManager().GetCurrentTab();
-    conditions.currentTabHasWindows = tab && tab->GetWindowCount() > 0;
+    conditions.currentTabHasWindows = GetWorkspaceManager().CurrentTabHoldsWindows();
     conditions.hasOpenDocuments = !ImageChildFrame::AllFrames().empty();
     conditions.mailAvailable = IsMailAvailable();
     return conditions;
@@ -1073,11 +1072,8 @@ void MainFrame::UpdateCommandStates() {
 }
 
 void MainFrame::ToggleImageMode(UINT command) {
-    const bool move = command == ID_MOVE_IMAGES && !moveImages_;
-    const bool size = command == ID_SIZE_IMAGES && !sizeImages_;
-    // Without images on the tab there is nothing to move or size.
-    const bool windows = GetWorkspaceManager().CurrentTabHoldsWindows();
-    SetImageModes(move && windows, size && windows);
+    // Without images on the tab the command is disabled: there is nothing to move or size.
+    SetImageModes(command == ID_MOVE_IMAGES && !moveImages_, command == ID_SIZE_IMAGES && !sizeImages_);
 }
 
 void MainFrame::SetImageModes(bool move, bool size) {
@@ -1104,13 +1100,11 @@ void MainFrame::SetImageModes(bool move, bool size) {
 }
 
 void MainFrame::UpdateImageCommands() {
-    const bool windows = GetWorkspaceManager().CurrentTabHoldsWindows();
-    if (!windows && (moveImages_ || sizeImages_))
+    // The modes end with the last image of the tab; their buttons' enabling is the rule table's.
+    if (!GetWorkspaceManager().CurrentTabHoldsWindows() && (moveImages_ || sizeImages_))
         SetImageModes(false, false);
-    for (UINT command : {ID_MOVE_IMAGES, ID_SIZE_IMAGES}) {
-        toolBar_->EnableButton(command, windows);
-        toolBar_->SetChecked(command, command == ID_MOVE_IMAGES ? moveImages_ : sizeImages_);
-    }
+    toolBar_->SetChecked(ID_MOVE_IMAGES, moveImages_);
+    toolBar_->SetChecked(ID_SIZE_IMAGES, sizeImages_);
     ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame();
     const ImageChildFrame::CommandState lock =
         frame ? frame->GetLockImageState() : ImageChildFrame::CommandState{};

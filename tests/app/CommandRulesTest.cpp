@@ -36,6 +36,8 @@ const RuleCase kRules[] = {
     {MainFrame::ID_PRINT, "Print", {"tab windows"}},
     {MainFrame::ID_TILE_IMAGES, "Tile Images", {"tab windows"}},
     {MainFrame::ID_FILE_CLOSE, "Close", {"tab windows"}},
+    {MainFrame::ID_MOVE_IMAGES, "Move Images", {"tab windows"}},
+    {MainFrame::ID_SIZE_IMAGES, "Size Images", {"tab windows"}},
     {MainFrame::ID_EMAIL, "Email", {"mail"}},
     {MainFrame::ID_FILE_OPEN, "Open", {"ready"}},
     {MainFrame::ID_FILE_OPEN_SECOND, "Open (second key)", {"ready"}},

@@ -60,10 +60,16 @@ void SetWindowCursor(Window& window, CursorShape shape) {
     QWidget* widget = WindowWidget::Of(window);
     if (!widget)
         return;
-    if (shape == CursorShape::Arrow)
-        widget->unsetCursor();
-    else
-        widget->setCursor(QCursor(ToQtShape(shape)));
+    // Called on every mouse move: only a change reaches the toolkit.
+    const bool own = widget->testAttribute(Qt::WA_SetCursor);
+    if (shape == CursorShape::Arrow) {
+        if (own)
+            widget->unsetCursor();
+        return;
+    }
+    const Qt::CursorShape wanted = ToQtShape(shape);
+    if (!own || widget->cursor().shape() != wanted)
+        widget->setCursor(QCursor(wanted));
 }
 
 CursorShape GetWindowCursor(const Window& window) {
