@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace TheTovrik {
 
@@ -24,6 +25,8 @@ struct MessageHeader {
 // Reads the header of any message stream without moving its cursor; false when the stream is
 // shorter than a header.
 bool ReadMessageHeader(KQStream& stream, MessageHeader& header);
+// The header at the start of at least 10 bytes of a frame.
+MessageHeader ParseMessageHeader(const uint8_t* bytes);
 
 // A received frame in a heap block of its own, lent while a message is made from it: the one
 // message this thread constructs from exactly these bytes meanwhile takes the block as its
@@ -72,6 +75,11 @@ public:
     MessageObject& operator=(const MessageObject&) = delete;
     ~MessageObject() override = default;
 
+    // Messages are made and dropped at the rate frames arrive: each thread keeps a few blocks of
+    // the sizes it freed last for the next ones instead of going to the heap every time.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
     virtual void SeekToBody();
     virtual int32_t GetBodyLength();
     virtual const ObjectId& GetTransactionId();
@@ -106,6 +114,7 @@ public:
     const char* GetSender() const { return sender_; }
     // Keeps at most 127 characters; null gives an empty sender.
     MessageObject& SetSender(const char* name);
+    MessageObject& SetSender(std::string_view name);
 
     // Body helpers; multi-byte values in network order.
     void WriteU32(uint32_t value);
@@ -125,6 +134,10 @@ protected:
     void SeekClamped(int64_t position);
 
 private:
+    void SetInternalSender();
+    // The 10 header bytes for a message of `size` bytes.
+    void EncodeHeader(uint8_t* to, uint32_t size) const;
+
     int32_t type_ = 0;
     int32_t version_ = 0;
     ConnectionId connectionId_;
@@ -132,9 +145,14 @@ private:
     MessageKind kind_ = MessageKind::Local;
     int32_t cmd_ = 0;
     int32_t failedType_ = 0;
-    char sender_[kSenderSize] = {};
+    char sender_[kSenderSize]; // every constructor terminates it
     int32_t flags_ = 0;
     bool contentsWithheld_ = false;
 };
+
+// The message a stream is, or null: what a dynamic cast would give, without its cost.
+inline MessageObject* AsMessage(NetworkStream* stream) {
+    return stream && stream->IsMessage() ? static_cast<MessageObject*>(stream) : nullptr;
+}
 
 } // namespace TheTovrik

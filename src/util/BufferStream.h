@@ -92,7 +92,7 @@ public:
     // Hexadecimal and character rows; never throws.
     std::string Dump(int32_t maximum, int32_t perRow);
 
-private:
+protected:
     // Copies of at most kInlineCopy bytes as two overlapping fixed-size moves.
     static void CopyShort(void* to, const void* from, int32_t n) {
         auto* d = static_cast<uint8_t*>(to);
@@ -109,6 +109,7 @@ private:
         }
     }
 
+private:
     int32_t RoundCapacity(int32_t n) const;
     bool Reallocate(int32_t n);
     void EnsureRoom(int32_t n);
