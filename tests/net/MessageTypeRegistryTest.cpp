@@ -36,6 +36,12 @@ std::vector<uint8_t> ImageUpdateFrame() {
     return Bytes(message);
 }
 
+std::vector<uint8_t> RequestFrame() {
+    ImageClientRequestMessage message(102, GuidString(6));
+    message.Pack();
+    return Bytes(message);
+}
+
 int32_t MarkOf(const std::unique_ptr<MessageObject>& message) {
     auto* marked = dynamic_cast<MarkedMessage*>(message.get());
     return marked ? marked->mark_ : -1;
@@ -95,6 +101,79 @@ TEST_F(RegistryListTest, PrototypeExceptionReachesTheCaller) {
     EXPECT_THROW(Create(frame), StreamException);
     // Both locks were released: the list still works.
     EXPECT_TRUE(Create(ImageUpdateFrame()));
+}
+
+// A reader that keeps its snapshot (as a stack's builder does) sees what the one-shot form sees.
+TEST_F(RegistryListTest, AMessageFromASnapshotKeepsEveryField) {
+    ImageUpdateMessage sent(1, GuidString(8));
+    sent.SetVersion(3).SetFlags(5);
+    sent.WriteU32(0xA1B2C3D4);
+    sent.Pack();
+    const std::vector<uint8_t> frame = Bytes(sent);
+
+    MessageTypeRegistryList::Snapshot snapshot;
+    for (int i = 0; i < 2; ++i) {
+        auto made = list.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), snapshot);
+        auto once = Create(frame);
+        ASSERT_TRUE(made);
+        ASSERT_TRUE(once);
+        EXPECT_EQ(typeid(*made), typeid(ImageUpdateMessage));
+        EXPECT_EQ(made->GetType(), 1001);
+        EXPECT_EQ(made->GetCmd(), 1);
+        EXPECT_EQ(made->GetVersion(), 3);
+        EXPECT_EQ(made->GetFlags(), 5);
+        EXPECT_EQ(made->GetKind(), MessageKind::Local);
+        EXPECT_EQ(made->GetConnectionId(), ConnectionId());
+        EXPECT_STREQ(made->GetSender(), "");
+        EXPECT_EQ(dynamic_cast<ImageUpdateMessage&>(*made).GetImageGuid(), GuidString(8));
+        EXPECT_EQ(Bytes(*made), frame);
+        EXPECT_EQ(made->Tell(), once->Tell());
+        EXPECT_EQ(made->ReadU32(), 0xA1B2C3D4u);
+    }
+}
+
+TEST_F(RegistryListTest, ASnapshotSeesRegistrationsAndAdditionsMadeAfterIt) {
+    MessageTypeRegistryList::Snapshot snapshot;
+    const auto create = [&](const std::vector<uint8_t>& frame) {
+        return list.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), snapshot);
+    };
+    EXPECT_EQ(typeid(*create(RequestFrame())), typeid(ImageClientRequestMessage));
+    session.Register(std::make_unique<MarkedMessage>(1003, 7));
+    EXPECT_EQ(MarkOf(create(Frame(1003))), 7);
+
+    MessageTypeRegistry first;
+    first.Register(std::make_unique<MarkedMessage>(108, 1));
+    list.Add(&first);
+    EXPECT_EQ(MarkOf(create(Frame(108))), -1); // control answers first
+    list.Add(&control);
+    EXPECT_EQ(MarkOf(create(Frame(108))), 1);
+
+    EXPECT_EQ(create(Frame(1099)), nullptr);
+    list.SetCreatePlainForUnknown(true);
+    EXPECT_EQ(create(Frame(1099))->GetType(), 1099);
+
+    auto shortFrame = Hex("00 00 00 09 00 00 03 E9 00");
+    EXPECT_THROW(list.CreateMessage(shortFrame.data(), 9, snapshot), StreamException);
+}
+
+TEST_F(RegistryListTest, ASnapshotOfOneListDoesNotServeAnother) {
+    MessageTypeRegistryList::Snapshot snapshot;
+    auto frame = RequestFrame();
+    EXPECT_TRUE(list.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), snapshot));
+    MessageTypeRegistryList other;
+    other.Add(&control);
+    EXPECT_EQ(other.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), snapshot), nullptr);
+}
+
+// The process-wide prototypes answer in the place of the first registry that lacks the type.
+TEST_F(RegistryListTest, GlobalPrototypesAnswerWhereTheFirstRegistryLacksTheType) {
+    GlobalMessagePrototypes()[1001] = std::make_unique<MarkedMessage>(1001, 9);
+    MessageTypeRegistryList::Snapshot snapshot;
+    const auto frame = ImageUpdateFrame();
+    EXPECT_EQ(MarkOf(Create(frame)), 9);
+    EXPECT_EQ(MarkOf(list.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), snapshot)), 9);
+    GlobalMessagePrototypes().erase(1001);
+    EXPECT_EQ(MarkOf(list.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), snapshot)), -1);
 }
 
 TEST(MessageTypeRegistryTest, SecondPrototypeReplacesTheFirst) {
