@@ -75,13 +75,20 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
     const uint8_t* data = block->GetBuffer();
     while (position < blockSize) {
         if (expectingHeader_) {
-            const int32_t take = std::min(MessageObject::kHeaderSize - headerFill_, blockSize - position);
-            std::memcpy(header_ + headerFill_, data + position, static_cast<size_t>(take));
-            headerFill_ += take;
+            // A header inside the block is read where it lies; one cut by the block's end is
+            // gathered first.
+            const uint8_t* headerBytes = data + position;
+            int32_t take = MessageObject::kHeaderSize;
+            if (headerFill_ != 0 || blockSize - position < MessageObject::kHeaderSize) {
+                take = std::min(MessageObject::kHeaderSize - headerFill_, blockSize - position);
+                std::memcpy(header_ + headerFill_, data + position, static_cast<size_t>(take));
+                headerFill_ += take;
+                headerBytes = header_;
+            }
             position += take;
-            if (headerFill_ < MessageObject::kHeaderSize)
+            if (headerBytes == header_ && headerFill_ < MessageObject::kHeaderSize)
                 break;
-            const MessageHeader header = ParseMessageHeader(header_);
+            const MessageHeader header = ParseMessageHeader(headerBytes);
             expectingHeader_ = false;
             expectedSize_ = header.size;
             if (!CheckHeader(header, blockSize)) {
@@ -99,7 +106,7 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
             // The checked size bounds the room taken; the frame's bytes never move once written.
             frame_.SetSize(0);
             frame_.Reserve(static_cast<int32_t>(expectedSize_));
-            frame_.Write(header_, MessageObject::kHeaderSize);
+            frame_.Write(headerBytes, MessageObject::kHeaderSize);
         }
         const int32_t wanted = static_cast<int32_t>(expectedSize_) - frame_.GetSize();
         const int32_t n = std::min(wanted, blockSize - position);

@@ -191,11 +191,8 @@ MessageObject::MessageObject(int32_t type, int32_t cmd, int32_t version, bool wr
     : type_(type), version_(version), cmd_(cmd) {
     MarkAsMessage();
     SetInternalSender();
-    if (writeHeader) {
-        uint8_t header[kHeaderSize];
-        EncodeHeader(header, kHeaderSize);
-        Write(header, kHeaderSize);
-    }
+    if (writeHeader)
+        EncodeHeader(WriteInPlace(kHeaderSize), kHeaderSize);
 }
 
 MessageObject::MessageObject(const void* bytes, int32_t length)
@@ -257,17 +254,15 @@ void MessageObject::Pack() {
     Seek(position);
 }
 
+// Two stores rather than ten, so that the copy of the message that soon follows reads them
+// straight from the store buffer.
 void MessageObject::EncodeHeader(uint8_t* to, uint32_t size) const {
-    to[0] = static_cast<uint8_t>(size >> 24);
-    to[1] = static_cast<uint8_t>(size >> 16);
-    to[2] = static_cast<uint8_t>(size >> 8);
-    to[3] = static_cast<uint8_t>(size);
-    to[4] = static_cast<uint8_t>(version_);
-    to[5] = static_cast<uint8_t>(flags_);
-    to[6] = static_cast<uint8_t>(type_ >> 8);
-    to[7] = static_cast<uint8_t>(type_);
-    to[8] = static_cast<uint8_t>(cmd_ >> 8);
-    to[9] = static_cast<uint8_t>(cmd_);
+    const uint8_t bytes[kHeaderSize] = {
+        static_cast<uint8_t>(size >> 24),     static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
+        static_cast<uint8_t>(size),           static_cast<uint8_t>(version_),   static_cast<uint8_t>(flags_),
+        static_cast<uint8_t>(type_ >> 8),     static_cast<uint8_t>(type_),      static_cast<uint8_t>(cmd_ >> 8),
+        static_cast<uint8_t>(cmd_)};
+    std::memcpy(to, bytes, sizeof bytes);
 }
 
 std::string MessageObject::Describe() {
@@ -287,51 +282,6 @@ bool MessageObject::CarriesCredentials() const {
         return type == MessageType::kLogon || type == MessageType::kChangePassword;
     };
     return contentsWithheld_ || credentials(type_) || (type_ == MessageType::kSendFailed && credentials(failedType_));
-}
-
-MessageObject& MessageObject::SetType(int32_t type) {
-    type_ = type;
-    return *this;
-}
-
-MessageObject& MessageObject::SetCmd(int32_t cmd) {
-    cmd_ = cmd;
-    return *this;
-}
-
-MessageObject& MessageObject::SetVersion(int32_t version) {
-    version_ = version;
-    return *this;
-}
-
-MessageObject& MessageObject::SetFlags(int32_t flags) {
-    flags_ = flags;
-    return *this;
-}
-
-MessageObject& MessageObject::SetConnectionId(uint32_t lowWord, uint32_t highWord) {
-    connectionId_ = ConnectionId(lowWord, highWord);
-    return *this;
-}
-
-MessageObject& MessageObject::SetConnectionId(ConnectionId id) {
-    connectionId_ = id;
-    return *this;
-}
-
-MessageObject& MessageObject::SetProtocolServer(uint32_t value) {
-    protocolServer_ = value;
-    return *this;
-}
-
-MessageObject& MessageObject::SetKind(MessageKind kind) {
-    kind_ = kind;
-    return *this;
-}
-
-MessageObject& MessageObject::SetFailedType(int32_t type) {
-    failedType_ = type;
-    return *this;
 }
 
 MessageObject& MessageObject::SetSender(const char* name) {

@@ -95,22 +95,49 @@ public:
     virtual int32_t GetHeaderSize() const { return kHeaderSize; }
 
     int32_t GetType() const { return type_; }
-    MessageObject& SetType(int32_t type);
+    MessageObject& SetType(int32_t type) {
+        type_ = type;
+        return *this;
+    }
     int32_t GetCmd() const { return cmd_; }
-    MessageObject& SetCmd(int32_t cmd);
+    MessageObject& SetCmd(int32_t cmd) {
+        cmd_ = cmd;
+        return *this;
+    }
     int32_t GetVersion() const { return version_; }
-    MessageObject& SetVersion(int32_t version);
+    MessageObject& SetVersion(int32_t version) {
+        version_ = version;
+        return *this;
+    }
     int32_t GetFlags() const { return flags_; }
-    MessageObject& SetFlags(int32_t flags);
+    MessageObject& SetFlags(int32_t flags) {
+        flags_ = flags;
+        return *this;
+    }
     ConnectionId GetConnectionId() const { return connectionId_; }
-    MessageObject& SetConnectionId(uint32_t lowWord, uint32_t highWord);
-    MessageObject& SetConnectionId(ConnectionId id);
+    MessageObject& SetConnectionId(uint32_t lowWord, uint32_t highWord) {
+        connectionId_ = ConnectionId(lowWord, highWord);
+        return *this;
+    }
+    MessageObject& SetConnectionId(ConnectionId id) {
+        connectionId_ = id;
+        return *this;
+    }
     uint32_t GetProtocolServer() const { return protocolServer_; }
-    MessageObject& SetProtocolServer(uint32_t value);
+    MessageObject& SetProtocolServer(uint32_t value) {
+        protocolServer_ = value;
+        return *this;
+    }
     MessageKind GetKind() const { return kind_; }
-    MessageObject& SetKind(MessageKind kind);
+    MessageObject& SetKind(MessageKind kind) {
+        kind_ = kind;
+        return *this;
+    }
     int32_t GetFailedType() const { return failedType_; }
-    MessageObject& SetFailedType(int32_t type);
+    MessageObject& SetFailedType(int32_t type) {
+        failedType_ = type;
+        return *this;
+    }
     const char* GetSender() const { return sender_; }
     // Keeps at most 127 characters; null gives an empty sender.
     MessageObject& SetSender(const char* name);

@@ -131,15 +131,21 @@ std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void
         if (!bytes || length < MessageObject::kHeaderSize)
             KQ_THROW_STREAM(kStreamBadFormat);
         const uint32_t type = ParseMessageHeader(static_cast<const uint8_t*>(bytes)).type;
-        const MessageObject* global = FindGlobalPrototype(type);
         auto entry = std::lower_bound(snapshot.entries_.begin(), snapshot.entries_.end(), type,
                                       [](const auto& e, uint32_t t) { return e.type < t; });
+        // Looked up only when a registry could not answer.
+        const MessageObject* global = nullptr;
+        bool globalLooked = false;
         for (uint32_t place = 0; place < snapshot.registryCount_; ++place) {
             if (entry != snapshot.entries_.end() && entry->type == type && entry->registry == place) {
                 std::unique_ptr<MessageObject> message = entry->prototype->Create(bytes, length);
                 ++entry;
                 if (message)
                     return message;
+            }
+            if (!globalLooked) {
+                global = FindGlobalPrototype(type);
+                globalLooked = true;
             }
             if (global) {
                 if (std::unique_ptr<MessageObject> message = global->Create(bytes, length))

@@ -205,6 +205,17 @@ void BufferStream::WriteGrowing(const void* data, int32_t length) {
     length_ = std::max(length_, cursor_);
 }
 
+uint8_t* BufferStream::WriteInPlaceGrowing(int32_t length) {
+    RequireStorage();
+    if (length < 0)
+        KQ_THROW_STREAM(kStreamWriteFailure);
+    EnsureRoom(length);
+    uint8_t* at = buffer_ + cursor_;
+    cursor_ += length;
+    length_ = std::max(length_, cursor_);
+    return at;
+}
+
 void BufferStream::Seek(int32_t position) {
     RequireStorage();
     if (position < 0 || position > length_)

@@ -93,6 +93,18 @@ public:
     std::string Dump(int32_t maximum, int32_t perRow);
 
 protected:
+    // Room for length bytes at the cursor, which moves behind them: the caller fills them in.
+    uint8_t* WriteInPlace(int32_t length) {
+        if (length >= 0 && growth_ != 0 && length <= capacity_ - cursor_) {
+            uint8_t* at = buffer_ + cursor_;
+            cursor_ += length;
+            if (cursor_ > length_)
+                length_ = cursor_;
+            return at;
+        }
+        return WriteInPlaceGrowing(length);
+    }
+
     // Copies of at most kInlineCopy bytes as two overlapping fixed-size moves.
     static void CopyShort(void* to, const void* from, int32_t n) {
         auto* d = static_cast<uint8_t*>(to);
@@ -120,6 +132,7 @@ private:
     [[noreturn]] static void ThrowNoStorage();
     int32_t ReadChecked(void* buffer, int32_t length);
     void WriteGrowing(const void* data, int32_t length);
+    uint8_t* WriteInPlaceGrowing(int32_t length);
     bool IsInline() const { return buffer_ == inline_; }
     [[noreturn]] uint8_t ReadByteAtEnd() const;
     void WriteByteGrowing(uint8_t byte);
