@@ -216,11 +216,9 @@ uint8_t* BufferStream::WriteInPlaceGrowing(int32_t length) {
     return at;
 }
 
-void BufferStream::Seek(int32_t position) {
+void BufferStream::SeekOutside(int32_t) const {
     RequireStorage();
-    if (position < 0 || position > length_)
-        KQ_THROW_STREAM(kStreamPastEnd);
-    cursor_ = position;
+    KQ_THROW_STREAM(kStreamPastEnd);
 }
 
 void BufferStream::SetSize(int32_t size) {

@@ -74,7 +74,13 @@ public:
         return cursor_;
     }
     bool CanSeek() const override { return true; }
-    void Seek(int32_t position) override;
+    void Seek(int32_t position) override {
+        if (buffer_ && position >= 0 && position <= length_) {
+            cursor_ = position;
+            return;
+        }
+        SeekOutside(position);
+    }
 
     // Takes over a malloc'ed block; one of at most 512 bytes is copied inline and freed.
     void Adopt(void* data, int32_t length, bool growable);
@@ -133,6 +139,8 @@ private:
     int32_t ReadChecked(void* buffer, int32_t length);
     void WriteGrowing(const void* data, int32_t length);
     uint8_t* WriteInPlaceGrowing(int32_t length);
+    // Throws for a position Seek refused: no storage, or outside the bytes.
+    [[noreturn]] void SeekOutside(int32_t position) const;
     bool IsInline() const { return buffer_ == inline_; }
     [[noreturn]] uint8_t ReadByteAtEnd() const;
     void WriteByteGrowing(uint8_t byte);
