@@ -35,9 +35,10 @@ void* Frame(const void* bytes, int32_t length) {
 
 thread_local ReceivedFrameLease* currentLease = nullptr;
 
-// Free message blocks of one thread, by size in steps of 64 bytes. A block is in at most one
-// list, and only while no message lives in it; under AddressSanitizer it is poisoned there, so a
-// use of a dropped message is still caught.
+// Free message blocks of one thread, by size in steps of 64 bytes. A block is kept at most once,
+// and only while no message lives in it. Each kept block is named right here (no links through
+// the blocks themselves), so the leak checker sees them all; under AddressSanitizer they are
+// poisoned meanwhile, so a use of a dropped message is still caught.
 class MessageBlockCache {
 public:
     static constexpr size_t kStep = 64;
@@ -47,36 +48,31 @@ public:
     static size_t ClassOf(size_t size) { return (size + kStep - 1) / kStep - 1; }
     static size_t SizeOf(size_t sizeClass) { return (sizeClass + 1) * kStep; }
 
+    MessageBlockCache() = default;
+    MessageBlockCache(const MessageBlockCache&) = delete;
+    MessageBlockCache& operator=(const MessageBlockCache&) = delete;
+
     ~MessageBlockCache() {
         gone_ = true;
-        for (FreeBlock*& head : heads_) {
-            while (head) {
-                Unpoison(head, sizeof(FreeBlock));
-                FreeBlock* next = head->next;
-                ::operator delete(head);
-                head = next;
-            }
+        for (size_t sizeClass = 0; sizeClass < kClasses; ++sizeClass) {
+            while (void* block = Take(sizeClass))
+                ::operator delete(block);
         }
     }
 
     void* Take(size_t sizeClass) {
-        FreeBlock* block = heads_[sizeClass];
-        if (!block)
+        if (counts_[sizeClass] == 0)
             return nullptr;
+        void* block = blocks_[sizeClass][--counts_[sizeClass]];
         Unpoison(block, SizeOf(sizeClass));
-        heads_[sizeClass] = block->next;
-        --counts_[sizeClass];
         return block;
     }
 
-    bool Keep(void* memory, size_t sizeClass) {
+    bool Keep(void* block, size_t sizeClass) {
         if (counts_[sizeClass] == kPerClass)
             return false;
-        auto* block = static_cast<FreeBlock*>(memory);
-        block->next = heads_[sizeClass];
-        heads_[sizeClass] = block;
-        ++counts_[sizeClass];
         Poison(block, SizeOf(sizeClass));
+        blocks_[sizeClass][counts_[sizeClass]++] = block;
         return true;
     }
 
@@ -89,10 +85,6 @@ public:
     }
 
 private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-
     static void Poison(void* block, size_t size) {
 #if TOVRIK_ASAN
         ASAN_POISON_MEMORY_REGION(block, size);
@@ -111,7 +103,7 @@ private:
     }
 
     static inline thread_local bool gone_ = false;
-    FreeBlock* heads_[kClasses] = {};
+    void* blocks_[kClasses][kPerClass] = {};
     uint32_t counts_[kClasses] = {};
 };
 
