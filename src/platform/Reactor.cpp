@@ -22,17 +22,23 @@ struct Reactor::Request {
 };
 
 struct Reactor::Channel {
-    Channel(int socket, uint32_t generation) : socket(socket), generation(generation) {}
+    explicit Channel(int socket) : socket(socket) {}
 
     uint64_t Key() const { return static_cast<uint64_t>(generation) << 32 | static_cast<uint32_t>(socket); }
 
     std::mutex lock; // guards everything below
     const int socket;
-    const uint32_t generation;
+    // Advanced by Forget: a report of the epoll set for an earlier socket of the number is stale.
+    uint32_t generation = 1;
     bool registered = false;
-    bool forgotten = false;
+    // What the socket is watched for until its next report.
+    uint32_t armed = 0;
     std::deque<Request> reads;
     std::deque<Request> writes;
+};
+
+struct Reactor::ChannelBlock {
+    std::atomic<Channel*> channels[kChannelsPerBlock] = {};
 };
 
 namespace {
@@ -72,7 +78,7 @@ Reactor& Reactor::Instance() {
     return *reactor;
 }
 
-Reactor::Reactor() {
+Reactor::Reactor() : blocks_(new std::atomic<ChannelBlock*>[kChannelBlocks]()) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) {
         // Without epoll no socket of the process could work; there is nothing to fall back to.
@@ -99,7 +105,12 @@ Reactor::Outcome Reactor::Send(int socket, const void* buffer, size_t length, si
 
 Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t length, size_t& transferred,
                                 Completion done, uint64_t& requestId) {
-    std::shared_ptr<Channel> channel = Obtain(socket);
+    Channel* channel = Obtain(socket);
+    if (!channel) {
+        transferred = 0;
+        errno = EBADF;
+        return Outcome::Failed;
+    }
     std::lock_guard guard(channel->lock);
     std::deque<Request>& queue = write ? channel->writes : channel->reads;
     size_t moved = 0;
@@ -132,14 +143,9 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
 }
 
 bool Reactor::Cancel(int socket, uint64_t requestId) {
-    std::shared_ptr<Channel> channel;
-    {
-        std::lock_guard guard(lock_);
-        auto it = channels_.find(socket);
-        if (it == channels_.end())
-            return false;
-        channel = it->second;
-    }
+    Channel* channel = Peek(socket);
+    if (!channel)
+        return false;
     std::lock_guard guard(channel->lock);
     for (std::deque<Request>* queue : {&channel->reads, &channel->writes}) {
         for (auto it = queue->begin(); it != queue->end(); ++it) {
@@ -153,19 +159,15 @@ bool Reactor::Cancel(int socket, uint64_t requestId) {
 }
 
 void Reactor::Forget(int socket) {
-    std::shared_ptr<Channel> channel;
-    {
-        std::lock_guard guard(lock_);
-        auto it = channels_.find(socket);
-        if (it == channels_.end())
-            return;
-        channel = std::move(it->second);
-        channels_.erase(it);
-    }
+    Channel* channel = Peek(socket);
+    if (!channel)
+        return;
     std::lock_guard guard(channel->lock);
-    channel->forgotten = true;
     if (channel->registered)
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+    channel->registered = false;
+    channel->armed = 0;
+    ++channel->generation;
     FailAll(*channel, ECANCELED);
 }
 
@@ -179,20 +181,28 @@ void Reactor::FailAll(Channel& channel, int error) {
     }
 }
 
-std::shared_ptr<Reactor::Channel> Reactor::Obtain(int socket) {
-    std::lock_guard guard(lock_);
-    std::shared_ptr<Channel>& channel = channels_[socket];
-    if (!channel)
-        channel = std::make_shared<Channel>(socket, nextGeneration_++);
-    return channel;
+Reactor::Channel* Reactor::Peek(int socket) const {
+    if (socket < 0 || static_cast<size_t>(socket) >= kChannelsPerBlock * kChannelBlocks)
+        return nullptr;
+    const ChannelBlock* block = blocks_[static_cast<size_t>(socket) / kChannelsPerBlock].load(std::memory_order_acquire);
+    if (!block)
+        return nullptr;
+    return block->channels[static_cast<size_t>(socket) % kChannelsPerBlock].load(std::memory_order_acquire);
 }
 
-std::shared_ptr<Reactor::Channel> Reactor::Find(int socket, uint32_t generation) {
-    std::lock_guard guard(lock_);
-    auto it = channels_.find(socket);
-    if (it == channels_.end() || it->second->generation != generation)
+Reactor::Channel* Reactor::Obtain(int socket) {
+    if (Channel* channel = Peek(socket))
+        return channel;
+    if (socket < 0 || static_cast<size_t>(socket) >= kChannelsPerBlock * kChannelBlocks)
         return nullptr;
-    return it->second;
+    std::lock_guard guard(growLock_);
+    std::atomic<ChannelBlock*>& block = blocks_[static_cast<size_t>(socket) / kChannelsPerBlock];
+    if (!block.load(std::memory_order_relaxed))
+        block.store(new ChannelBlock(), std::memory_order_release);
+    std::atomic<Channel*>& slot = block.load(std::memory_order_relaxed)->channels[static_cast<size_t>(socket) % kChannelsPerBlock];
+    if (!slot.load(std::memory_order_relaxed))
+        slot.store(new Channel(socket), std::memory_order_release);
+    return slot.load(std::memory_order_relaxed);
 }
 
 // One-shot: after each report the socket stays quiet until armed again, so that a socket with
@@ -203,20 +213,24 @@ bool Reactor::Arm(Channel& channel) {
         events |= EPOLLIN | EPOLLRDHUP;
     if (!channel.writes.empty())
         events |= EPOLLOUT;
-    if (events == 0)
+    if ((events & ~channel.armed) == 0)
         return true;
+    events |= channel.armed;
     epoll_event event{};
     event.events = events | EPOLLONESHOT;
     event.data.u64 = channel.Key();
     if (channel.registered) {
-        if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, channel.socket, &event) == 0)
+        if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, channel.socket, &event) == 0) {
+            channel.armed = events;
             return true;
+        }
         if (errno != ENOENT)
             return false;
     }
     if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, channel.socket, &event) != 0)
         return false;
     channel.registered = true;
+    channel.armed = events;
     return true;
 }
 
@@ -228,18 +242,17 @@ void Reactor::Run() {
             continue; // EINTR: a signal handler ran
         for (int i = 0; i < n; ++i) {
             const uint64_t key = events[i].data.u64;
-            std::shared_ptr<Channel> channel =
-                Find(static_cast<int>(static_cast<uint32_t>(key)), static_cast<uint32_t>(key >> 32));
-            if (channel)
-                Service(*channel, events[i].events);
+            if (Channel* channel = Peek(static_cast<int>(static_cast<uint32_t>(key))))
+                Service(*channel, static_cast<uint32_t>(key >> 32), events[i].events);
         }
     }
 }
 
-void Reactor::Service(Channel& channel, uint32_t events) {
+void Reactor::Service(Channel& channel, uint32_t generation, uint32_t events) {
     std::lock_guard guard(channel.lock);
-    if (channel.forgotten)
-        return;
+    if (channel.generation != generation)
+        return; // reported for a socket forgotten since
+    channel.armed = 0; // a report disarms the socket
     if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
         ServiceReads(channel);
     if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))

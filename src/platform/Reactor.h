@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 
 namespace TheTovrik::platform {
 
@@ -56,22 +55,29 @@ private:
     Reactor();
     ~Reactor() = delete;
 
-    std::shared_ptr<Channel> Obtain(int socket);
-    std::shared_ptr<Channel> Find(int socket, uint32_t generation);
+    // The socket's channel, made on first use; null for a number no descriptor can have.
+    Channel* Obtain(int socket);
+    // The channel if it was ever made, without making it.
+    Channel* Peek(int socket) const;
     Outcome Start(int socket, bool write, uint8_t* buffer, size_t length, size_t& transferred,
                   Completion done, uint64_t& requestId);
     // Watches the socket for what its pending requests need; false with errno when it cannot.
     bool Arm(Channel& channel);
     void Run();
-    void Service(Channel& channel, uint32_t events);
+    void Service(Channel& channel, uint32_t generation, uint32_t events);
     void ServiceReads(Channel& channel);
     void ServiceWrites(Channel& channel);
     void FailAll(Channel& channel, int error);
 
+    // One channel per descriptor number, found without a process-wide lock and kept for the
+    // life of the process; a generation tells the sockets that reuse a number apart.
+    static constexpr size_t kChannelsPerBlock = 4096;
+    static constexpr size_t kChannelBlocks = 1024;
+    struct ChannelBlock;
+
     int epoll_ = -1;
-    std::mutex lock_; // guards channels_ and nextGeneration_
-    std::unordered_map<int, std::shared_ptr<Channel>> channels_;
-    uint32_t nextGeneration_ = 1;
+    std::mutex growLock_; // serialises the making of blocks and channels
+    std::unique_ptr<std::atomic<ChannelBlock*>[]> blocks_;
     std::atomic<uint64_t> nextRequest_{1};
     std::thread thread_;
 };
