@@ -7,6 +7,7 @@
 #include <deque>
 #include <pthread.h>
 #include <sys/epoll.h>
+#include <sys/timerfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -44,8 +45,25 @@ struct Reactor::ChannelBlock {
 namespace {
 
 constexpr int kEventsPerWait = 64;
+// The epoll key of the timer of posted tasks; no channel has generation 0.
+constexpr uint64_t kTimerKey = 0;
+
+int64_t NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void SetTimer(int timer, int64_t dueNs) {
+    itimerspec when{};
+    // Zero would disarm it: a task already due fires a nanosecond after the epoch instead.
+    dueNs = std::max<int64_t>(dueNs, 1);
+    when.it_value.tv_sec = dueNs / 1'000'000'000;
+    when.it_value.tv_nsec = dueNs % 1'000'000'000;
+    ::timerfd_settime(timer, TFD_TIMER_ABSTIME, &when, nullptr);
+}
 // Queued writes of one socket sent by one system call.
-constexpr size_t kWritesPerGather = 64;
+constexpr size_t kWritesPerGather = 256;
 
 bool WouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
@@ -85,6 +103,14 @@ Reactor::Reactor() : blocks_(new std::atomic<ChannelBlock*>[kChannelBlocks]()) {
         std::perror("epoll_create1");
         std::abort();
     }
+    timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kTimerKey;
+    if (timer_ < 0 || ::epoll_ctl(epoll_, EPOLL_CTL_ADD, timer_, &event) != 0) {
+        std::perror("timerfd");
+        std::abort();
+    }
     thread_ = std::thread([this] { Run(); });
     ::pthread_setname_np(thread_.native_handle(), "IO Reactor");
     thread_.detach();
@@ -93,18 +119,67 @@ Reactor::Reactor() : blocks_(new std::atomic<ChannelBlock*>[kChannelBlocks]()) {
 Reactor::Outcome Reactor::Receive(int socket, void* buffer, size_t length, size_t& transferred,
                                   Completion done, uint64_t& requestId) {
     return Start(socket, false, static_cast<uint8_t*>(buffer), length, transferred, std::move(done),
-                 requestId);
+                 requestId, 0);
 }
 
 Reactor::Outcome Reactor::Send(int socket, const void* buffer, size_t length, size_t& transferred,
-                               Completion done, uint64_t& requestId) {
+                               Completion done, uint64_t& requestId, size_t sentBefore) {
     // The buffer is only read from; one request type serves both directions.
     return Start(socket, true, static_cast<uint8_t*>(const_cast<void*>(buffer)), length, transferred,
-                 std::move(done), requestId);
+                 std::move(done), requestId, sentBefore);
+}
+
+bool Reactor::SendGathered(int socket, const iovec* parts, size_t count, size_t& taken) {
+    taken = 0;
+    Channel* channel = Obtain(socket);
+    if (!channel) {
+        errno = EBADF;
+        return false;
+    }
+    std::lock_guard guard(channel->lock);
+    if (!channel->writes.empty())
+        return true;
+    ssize_t n = TransferGathered(socket, const_cast<iovec*>(parts), std::min(count, kWritesPerGather));
+    if (n < 0)
+        return WouldBlock(errno);
+    taken = static_cast<size_t>(n);
+    return true;
+}
+
+// The timer is set only when the new task is the first due, so tasks posted with one delay
+// cost no system call while one waits.
+void Reactor::Post(std::function<void()> task, int64_t delayNs) {
+    const int64_t due = NowNs() + delayNs;
+    std::lock_guard guard(postLock_);
+    auto at = posted_.end();
+    while (at != posted_.begin() && std::prev(at)->dueNs > due)
+        --at;
+    const bool first = at == posted_.begin();
+    posted_.insert(at, Posted{due, std::move(task)});
+    if (first)
+        SetTimer(timer_, due);
+}
+
+void Reactor::RunPosted() {
+    uint64_t expirations = 0;
+    [[maybe_unused]] ssize_t n = ::read(timer_, &expirations, sizeof expirations);
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard guard(postLock_);
+        const int64_t now = NowNs();
+        while (!posted_.empty() && posted_.front().dueNs <= now) {
+            due.push_back(std::move(posted_.front().task));
+            posted_.pop_front();
+        }
+        if (!posted_.empty())
+            SetTimer(timer_, posted_.front().dueNs);
+    }
+    for (std::function<void()>& task : due)
+        task();
 }
 
 Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t length, size_t& transferred,
-                                Completion done, uint64_t& requestId) {
+                                Completion done, uint64_t& requestId, size_t sentBefore) {
     Channel* channel = Obtain(socket);
     if (!channel) {
         transferred = 0;
@@ -113,7 +188,7 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
     }
     std::lock_guard guard(channel->lock);
     std::deque<Request>& queue = write ? channel->writes : channel->reads;
-    size_t moved = 0;
+    size_t moved = sentBefore;
     transferred = 0;
     // Behind requests already waiting the new one must wait too, or it would overtake them.
     while (queue.empty()) {
@@ -242,7 +317,9 @@ void Reactor::Run() {
             continue; // EINTR: a signal handler ran
         for (int i = 0; i < n; ++i) {
             const uint64_t key = events[i].data.u64;
-            if (Channel* channel = Peek(static_cast<int>(static_cast<uint32_t>(key))))
+            if (key == kTimerKey)
+                RunPosted();
+            else if (Channel* channel = Peek(static_cast<int>(static_cast<uint32_t>(key))))
                 Service(*channel, static_cast<uint32_t>(key >> 32), events[i].events);
         }
     }

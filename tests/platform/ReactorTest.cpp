@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <mutex>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -309,6 +310,59 @@ TEST(ReactorTest, SocketsOpenedAndForgottenOnSeveralThreadsKeepTheirOwnRequests)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(ReactorTest, PostedTasksRunOnTheReactorThreadInTheOrderTheyFallDue) {
+    std::mutex lock;
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    WaitableEvent done{true, false};
+    auto record = [&](int tag) {
+        return [&, tag] {
+            std::lock_guard guard(lock);
+            order.push_back(tag);
+            threads.push_back(std::this_thread::get_id());
+            if (order.size() == 4)
+                done.Set();
+        };
+    };
+    Reactor::Instance().Post(record(3), 50'000'000);
+    Reactor::Instance().Post(record(1), 0);
+    Reactor::Instance().Post(record(2), 0);
+    Reactor::Instance().Post(record(4), 60'000'000);
+    done.Wait(-1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    for (std::thread::id thread : threads)
+        EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+TEST(ReactorTest, AGatheredSendTakesThePartsInOrderButNeverOvertakesAWaitingWrite) {
+    LoopbackPair pair;
+    char a[] = "gath", b[] = "ered";
+    iovec parts[] = {{a, 4}, {b, 4}};
+    size_t taken = 0;
+    ASSERT_TRUE(Reactor::Instance().SendGathered(pair.client, parts, 2, taken));
+    EXPECT_EQ(taken, 8u);
+    const std::vector<uint8_t> first = ReceiveExactly(pair.server, 8);
+    EXPECT_EQ(std::string(first.begin(), first.end()), "gathered");
+
+    // Fill the socket until a write has to wait.
+    Outcomes outcomes;
+    const std::vector<uint8_t> big = Pattern(16 << 20, 7);
+    size_t transferred = 0;
+    uint64_t id = 0;
+    ASSERT_EQ(Reactor::Instance().Send(pair.client, big.data(), big.size(), transferred, outcomes.Record(1), id),
+              Reactor::Outcome::Pending);
+    ASSERT_TRUE(Reactor::Instance().SendGathered(pair.client, parts, 2, taken));
+    EXPECT_EQ(taken, 0u);
+    const std::vector<uint8_t> rest = ReceiveExactly(pair.server, big.size());
+    EXPECT_TRUE(rest == big);
+    EXPECT_EQ(outcomes.WaitFor(1)[0].transferred, big.size());
+
+    const int closed = pair.ReleaseClient();
+    CloseSocket(closed);
+    EXPECT_FALSE(Reactor::Instance().SendGathered(closed, parts, 2, taken));
+    EXPECT_EQ(errno, EBADF);
 }
 
 TEST(ReactorTest, ARequestOnAClosedDescriptorFailsAtOnce) {
