@@ -231,11 +231,13 @@ bool ProtocolImpl::Queue(StreamPtr message) {
         Disconnected();
         return false;
     }
+    const bool small = message->GetSize() <= kGatherMessageBytes;
     if (!GatherLocked(message)) {
         writeQueue_.push_back(std::move(message));
         return FlushWriteQueueLocked(guard);
     }
-    if (gathered_.size() < kGatherLimit && gatheredBytes_ < kGatherBytes && writesInFlight_ < kMaxGatheredInFlight)
+    if (small && gathered_.size() < kGatherLimit && gatheredBytes_ < kGatherBytes &&
+        writesInFlight_ < kMaxGatheredInFlight)
         return true;
     // Enough waits for a write of its own: this sender makes it rather than wait for the reactor.
     std::vector<StreamPtr> own;
@@ -260,7 +262,8 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
     if (!flushScheduled_) {
         const bool recent = now - lastWriteNs_ < gatherWindowNs_.load(std::memory_order_relaxed);
         lastWriteNs_ = now;
-        if (!recent || !writeQueue_.empty() || !issuedWrites_.empty() || writesInFlight_ >= kMaxGatheredInFlight)
+        if (!recent || message->GetSize() > kGatherMessageBytes || !writeQueue_.empty() || !issuedWrites_.empty() ||
+            writesInFlight_ >= kMaxGatheredInFlight)
             return false;
         flushScheduled_ = true;
         ++writesInFlight_;

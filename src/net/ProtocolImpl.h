@@ -59,6 +59,9 @@ public:
     // A sender that finds this many messages or bytes waiting sends them itself.
     static constexpr size_t kGatherLimit = 64;
     static constexpr int32_t kGatherBytes = 65536;
+    // A larger message gains nothing from waiting: it is written at once, together with what
+    // waits before it.
+    static constexpr int32_t kGatherMessageBytes = 4096;
     // Waiting messages count as writes in flight until their sender hears of them, and so does
     // a flush posted to the reactor until it has run; beyond this many, messages are written one
     // by one as they come.

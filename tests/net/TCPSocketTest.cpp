@@ -326,10 +326,11 @@ TEST_F(TCPSocketTest, MessagesWaitingToBeGatheredWhenTheConnectionClosesAreRepor
 }
 
 // Small socket buffers and a peer that reads only later: a gathered write stops part-way
-// through a message, and the rest goes on as ordinary writes.
+// through a message, and the rest goes on as ordinary writes. Every tenth message is too large
+// to wait and leaves with what waits before it.
 TEST_F(TCPSocketTest, GatheredMessagesTheSocketCannotTakeAtOnceGoOnWholeAndInOrder) {
-    constexpr uint32_t kMessages = 60;
-    constexpr size_t kSize = 5000;
+    constexpr uint32_t kMessages = 80;
+    constexpr size_t kSize = 4000;
     Stack& client = ConnectHere();
     int server = Accept();
     const int small = 16384;
@@ -340,7 +341,7 @@ TEST_F(TCPSocketTest, GatheredMessagesTheSocketCannotTakeAtOnceGoOnWholeAndInOrd
 
     std::string expected;
     for (uint32_t i = 0; i < kMessages; ++i) {
-        const std::vector<uint8_t> bytes = Pattern(kSize, i);
+        const std::vector<uint8_t> bytes = Pattern(i % 10 == 9 ? 5 * kSize : kSize, i);
         const std::string text(bytes.begin(), bytes.end());
         expected += text;
         ASSERT_TRUE(client.transport->DataBack(MakeMessage(text), true));
