@@ -258,8 +258,9 @@ bool ProtocolImpl::Queue(StreamPtr message) {
 bool ProtocolImpl::GatherLocked(StreamPtr& message) {
     if (!CanGatherWrites())
         return false;
-    const int64_t now = NowNs();
+    const uint64_t count = gatheredCount_.load(std::memory_order_relaxed) + 1;
     if (!flushScheduled_) {
+        const int64_t now = NowNs();
         const bool recent = now - lastWriteNs_ < gatherWindowNs_.load(std::memory_order_relaxed);
         lastWriteNs_ = now;
         if (!recent || message->GetSize() > kGatherMessageBytes || !writeQueue_.empty() || !issuedWrites_.empty() ||
@@ -267,11 +268,11 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
             return false;
         flushScheduled_ = true;
         ++writesInFlight_;
-        platform::Reactor::Instance().Post([this] { FlushGathered(); }, kGatherDelayNs);
+        platform::Reactor::Instance().Post([this, count] { FlushGathered(count); }, kGatherDelayNs);
     }
     if (gathered_.empty())
-        gatherStartNs_.store(now, std::memory_order_relaxed);
-    lastGatheredNs_.store(now, std::memory_order_relaxed);
+        gatherStartNs_.store(NowNs(), std::memory_order_relaxed);
+    gatheredCount_.store(count, std::memory_order_relaxed);
     ++writesInFlight_;
     bytesInFlight_ += message->GetSize();
     gatheredBytes_ += message->GetSize();
@@ -279,12 +280,11 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
     return true;
 }
 
-void ProtocolImpl::FlushGathered() {
+void ProtocolImpl::FlushGathered(uint64_t seen) {
     // While senders are still adding, one of them sends the lot when it is full.
-    const int64_t now = NowNs();
-    if (now - lastGatheredNs_.load(std::memory_order_relaxed) < gatherWindowNs_.load(std::memory_order_relaxed) &&
-        now - gatherStartNs_.load(std::memory_order_relaxed) < kGatherMaxWaitNs) {
-        platform::Reactor::Instance().Post([this] { FlushGathered(); }, kGatherRetryNs);
+    const uint64_t count = gatheredCount_.load(std::memory_order_relaxed);
+    if (count != seen && NowNs() - gatherStartNs_.load(std::memory_order_relaxed) < kGatherMaxWaitNs) {
+        platform::Reactor::Instance().Post([this, count] { FlushGathered(count); }, kGatherRetryNs);
         return;
     }
     std::shared_ptr<platform::ThreadTaskQueue> first;

@@ -173,8 +173,8 @@ private:
     // Under the write lock: true when the message waits for a gathered write instead of being
     // written at once.
     bool GatherLocked(StreamPtr& message);
-    // Run on the reactor thread: sends what waits.
-    void FlushGathered();
+    // Run on the reactor thread: sends what waits, unless more came since the count seen.
+    void FlushGathered(uint64_t seen);
     // Under the write lock: sends what waits with as few writes as the socket allows; what it does
     // not take at once goes on as ordinary writes. Completions for the calling thread are added to
     // own; false when the socket failed.
@@ -219,10 +219,10 @@ private:
     // Messages waiting for a gathered write, in the order sent; each counts as a write in flight.
     std::vector<Gathered> gathered_;
     int32_t gatheredBytes_ = 0;
-    // When the first and the last of them came; read by the reactor thread without the lock, so
-    // that it does not contend with senders still adding.
+    // When the first of them came, and how many ever did; read by the reactor thread without the
+    // lock, so that it does not contend with senders still adding.
     std::atomic<int64_t> gatherStartNs_{0};
-    std::atomic<int64_t> lastGatheredNs_{0};
+    std::atomic<uint64_t> gatheredCount_{0};
     bool flushScheduled_ = false;
     int64_t lastWriteNs_ = 0;
     std::atomic<int64_t> gatherWindowNs_{kGatherWindowNs};
