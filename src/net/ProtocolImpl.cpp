@@ -1,12 +1,18 @@
 #include "net/ProtocolImpl.h"
 
 #include "net/StackCookies.h"
+#include "platform/Reactor.h"
+#include "platform/ThreadTaskQueue.h"
 #include "util/KQException.h"
 #include "util/Logger.h"
 #include "util/Singleton.h"
 #include "util/TimerThread.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <sys/uio.h>
 #include <utility>
 
 namespace TheTovrik {
@@ -35,6 +41,12 @@ private:
 
 std::string Decimal(int64_t value) {
     return std::to_string(value);
+}
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -115,6 +127,12 @@ int ProtocolImpl::GetWriteBacklog(int32_t& bytes) {
 size_t ProtocolImpl::GetQueuedCount() {
     KQLock_Guard guard(writeLock_);
     return writeQueue_.size();
+}
+
+bool ProtocolImpl::WriteGatheredIO(const iovec*, size_t, size_t& taken) {
+    taken = 0;
+    errno = ENOTSUP;
+    return false;
 }
 
 bool ProtocolImpl::IsZeroReadAllowed() {
@@ -216,8 +234,240 @@ bool ProtocolImpl::Queue(StreamPtr message) {
         Disconnected();
         return false;
     }
+    const bool small = message->GetSize() <= kGatherMessageBytes;
+    if (!GatherLocked(message)) {
+        writeQueue_.push_back(std::move(message));
+        return FlushWriteQueueLocked(guard);
+    }
+    if (small && gathered_.size() < kGatherLimit && gatheredBytes_ < kGatherBytes &&
+        writesInFlight_ < kMaxGatheredInFlight)
+        return true;
+    // Enough waits for a write of its own: this sender makes it rather than wait for the reactor.
+    std::vector<StreamPtr> own;
+    const bool sent = SendGatheredLocked(own, &platform::ThreadTaskQueue::Current());
+    guard.Release();
+    for (StreamPtr& written : own)
+        WriteCompleted(std::move(written), kWriteSucceeded);
+    if (sent)
+        return true;
+    KQ_LOG(LogId::MessagingTrace, "NET: WriteAsync(ASYNCH) returned false. Closing Connection for " + GetName());
+    Disconnected();
+    return false;
+}
+
+// Messages sent close together wait for the reactor thread, which writes them in one go; a
+// message after a pause goes at once, on the sender's thread, as do all while writes are
+// pending or queued anyway.
+bool ProtocolImpl::GatherLocked(StreamPtr& message) {
+    if (!CanGatherWrites())
+        return false;
+    const uint64_t count = gatheredCount_.load(std::memory_order_relaxed) + 1;
+    if (!flushScheduled_) {
+        const int64_t now = NowNs();
+        const bool recent = now - lastWriteNs_ < gatherWindowNs_.load(std::memory_order_relaxed);
+        lastWriteNs_ = now;
+        if (!recent || message->GetSize() > kGatherMessageBytes || !writeQueue_.empty() || !issuedWrites_.empty() ||
+            writesInFlight_ >= kMaxGatheredInFlight)
+            return false;
+        flushScheduled_ = true;
+        ++writesInFlight_;
+        platform::Reactor::Instance().Post([this, count] { FlushGathered(count); }, kGatherDelayNs);
+    }
+    if (gathered_.empty())
+        gatherStartNs_.store(NowNs(), std::memory_order_relaxed);
+    gatheredCount_.store(count, std::memory_order_relaxed);
+    ++writesInFlight_;
+    bytesInFlight_ += message->GetSize();
+    gatheredBytes_ += message->GetSize();
+    gathered_.push_back(Gathered{std::move(message), platform::ThreadTaskQueue::CurrentShared()});
+    return true;
+}
+
+void ProtocolImpl::FlushGathered(uint64_t seen) {
+    // While senders are still adding, one of them sends the lot when it is full.
+    const uint64_t count = gatheredCount_.load(std::memory_order_relaxed);
+    if (count != seen && NowNs() - gatherStartNs_.load(std::memory_order_relaxed) < kGatherMaxWaitNs) {
+        platform::Reactor::Instance().Post([this, count] { FlushGathered(count); }, kGatherRetryNs);
+        return;
+    }
+    std::shared_ptr<platform::ThreadTaskQueue> first;
+    bool sent = true;
+    {
+        KQLock_Guard guard(writeLock_);
+        flushScheduled_ = false;
+        if (!gathered_.empty())
+            first = gathered_.front().sender;
+        std::vector<StreamPtr> own;
+        sent = SendGatheredLocked(own, nullptr);
+    }
+    // The failure is told on a sender's thread, as a write failing there would be.
+    if (!sent && first) {
+        ++writesInFlight_;
+        const bool queued = first->Queue([this] {
+            KQ_LOG(LogId::MessagingTrace,
+                   "NET: WriteAsync(ASYNCH) returned false. Closing Connection for " + GetName());
+            Disconnected();
+            --writesInFlight_;
+        });
+        if (!queued)
+            --writesInFlight_;
+    }
+    // Last: once no flush is pending the collector may take this object.
+    --writesInFlight_;
+}
+
+bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::ThreadTaskQueue* caller) {
+    if (gathered_.empty() || state_ != Connected)
+        return true;
+    std::vector<Gathered> batch;
+    batch.swap(gathered_);
+    gatheredBytes_ = 0;
+    // Behind messages queued at the flight limit they queue too, or they would overtake them.
+    if (!writeQueue_.empty()) {
+        for (Gathered& waiting : batch)
+            QueueGatheredLocked(std::move(waiting.message));
+        return true;
+    }
+    size_t next = 0;
+    size_t partial = 0; // bytes of batch[next] the socket took
+    bool sent = true;
+    iovec parts[kGatherLimit];
+    while (next < batch.size()) {
+        const size_t count = std::min(batch.size() - next, kGatherLimit);
+        for (size_t i = 0; i < count; ++i) {
+            const StreamPtr& message = batch[next + i].message;
+            parts[i] = iovec{const_cast<uint8_t*>(message->GetBuffer()), static_cast<size_t>(message->GetSize())};
+        }
+        size_t taken = 0;
+        if (!WriteGatheredIO(parts, count, taken)) {
+            sent = false;
+            break;
+        }
+        size_t i = 0;
+        while (i < count && taken >= parts[i].iov_len)
+            taken -= parts[i++].iov_len;
+        next += i;
+        if (i < count) {
+            partial = taken;
+            break;
+        }
+    }
+    lastWriteNs_ = NowNs();
+    std::vector<Gathered> done(std::make_move_iterator(batch.begin()),
+                               std::make_move_iterator(batch.begin() + static_cast<ptrdiff_t>(next)));
+
+    // What the socket did not take at once goes on as ordinary writes, in order; each completes
+    // on its own sender's thread.
+    for (; sent && next < batch.size(); ++next) {
+        Gathered& rest = batch[next];
+        const size_t before = std::exchange(partial, 0);
+        if (before == 0 && (!writeQueue_.empty() || writesInFlight_ > kMaxWritesInFlight)) {
+            QueueGatheredLocked(std::move(rest.message));
+            continue;
+        }
+        // It counts as an ordinary write from here on, unless it goes at once.
+        const int32_t size = rest.message->GetSize();
+        --writesInFlight_;
+        bytesInFlight_ -= size;
+        bool completed = false;
+        if (!IssueWriteLocked(rest.message, rest.sender, before, completed)) {
+            sent = false;
+            ++next;
+            break;
+        }
+        if (completed) {
+            ++writesInFlight_;
+            bytesInFlight_ += size;
+            done.push_back(std::move(rest));
+        }
+    }
+    // After a failure what is left is reported as unsent when the transport is destroyed.
+    for (; next < batch.size(); ++next)
+        QueueGatheredLocked(std::move(batch[next].message));
+    if (!sent)
+        state_ = Closing;
+    NotifyGatheredLocked(done, own, caller);
+    return sent;
+}
+
+void ProtocolImpl::QueueGatheredLocked(StreamPtr message) {
+    bytesInFlight_ -= message->GetSize();
+    --writesInFlight_;
     writeQueue_.push_back(std::move(message));
-    return FlushWriteQueueLocked(guard);
+}
+
+// The senders hear of their written messages on their own threads: the caller's at once, from
+// own; a run of another sender's messages with one task.
+void ProtocolImpl::NotifyGatheredLocked(std::vector<Gathered>& done, std::vector<StreamPtr>& own,
+                                        platform::ThreadTaskQueue* caller) {
+    size_t from = 0;
+    while (from < done.size()) {
+        size_t to = from + 1;
+        while (to < done.size() && done[to].sender == done[from].sender)
+            ++to;
+        std::vector<StreamPtr> run;
+        run.reserve(to - from);
+        int32_t bytes = 0;
+        for (size_t i = from; i < to; ++i) {
+            bytes += done[i].message->GetSize();
+            run.push_back(std::move(done[i].message));
+        }
+        const auto count = static_cast<int32_t>(run.size());
+        platform::ThreadTaskQueue* sender = done[from].sender.get();
+        if (sender == caller) {
+            bytesInFlight_ -= bytes;
+            writesInFlight_ -= count;
+            std::move(run.begin(), run.end(), std::back_inserter(own));
+        } else if (!sender ||
+                   !sender->Queue([this, run = std::move(run)]() mutable { NotifyGathered(std::move(run)); })) {
+            // Its thread has ended: nobody is left to hear of them.
+            bytesInFlight_ -= bytes;
+            writesInFlight_ -= count;
+        }
+        from = to;
+    }
+}
+
+void ProtocolImpl::NotifyGathered(std::vector<StreamPtr> written) {
+    // Each message counts until its own notice, and the last one's count goes last of all: the
+    // collector may take this object as soon as nothing counts.
+    const size_t count = written.size();
+    for (size_t i = 0; i < count; ++i) {
+        StreamPtr message = std::move(written[i]);
+        const int32_t size = message->GetSize();
+        const bool destroyed = state_ == Destroyed;
+        if (!destroyed) {
+            WriteCompleted(std::move(message), kWriteSucceeded);
+            // As a completion does, it lets what waited at the flight limit go.
+            if (i + 1 == count)
+                FlushWriteQueue();
+        }
+        message = StreamPtr();
+        bytesInFlight_ -= size;
+        --writesInFlight_;
+    }
+}
+
+bool ProtocolImpl::IssueWriteLocked(const StreamPtr& message, std::shared_ptr<platform::ThreadTaskQueue> sender,
+                                    size_t sentBefore, bool& completed) {
+    int32_t length = message->GetSize();
+    auto* op = new AsynchOp(this, AsynchOp::Write, message);
+    op->queueImmediate = false;
+    op->completionQueue = std::move(sender);
+    op->sentBefore = sentBefore;
+    if (!io_.WriteAsync(message->GetBuffer(), length, op))
+        return false;
+    completed = op->finishedAtOnce;
+    if (completed) {
+        delete op;
+        return true;
+    }
+    // Its completion runs on its sender's thread, in a later alertable wait: the op is still ours.
+    op->issued = ++nextWrite_;
+    issuedWrites_.emplace(op->issued, op);
+    ++writesInFlight_;
+    bytesInFlight_ += length;
+    return true;
 }
 
 bool ProtocolImpl::FlushWriteQueue() {
@@ -237,24 +487,13 @@ bool ProtocolImpl::FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard) {
     while (!writeQueue_.empty() && writesInFlight_ < kMaxWritesInFlight) {
         StreamPtr message = std::move(writeQueue_.front());
         writeQueue_.pop_front();
-        int32_t length = message->GetSize();
-        const void* bytes = message->GetBuffer();
-        auto* op = new AsynchOp(this, AsynchOp::Write, message);
-        op->queueImmediate = false;
-        if (!io_.WriteAsync(bytes, length, op)) {
+        bool completed = false;
+        if (!IssueWriteLocked(message, nullptr, 0, completed)) {
             failed = true;
             break;
         }
-        if (op->finishedAtOnce) {
-            delete op;
+        if (completed)
             written.push_back(std::move(message));
-            continue;
-        }
-        // Its completion runs on this thread, in a later alertable wait: the op is still ours.
-        op->issued = ++nextWrite_;
-        issuedWrites_.emplace(op->issued, op);
-        ++writesInFlight_;
-        bytesInFlight_ += length;
     }
     const bool cleared = queued > 1 && writeQueue_.empty();
     guard.Release();
@@ -416,6 +655,13 @@ std::vector<StreamPtr> ProtocolImpl::TakeUnsentLocked() {
     for (StreamPtr& message : writeQueue_)
         unsent.push_back(std::move(message));
     writeQueue_.clear();
+    for (Gathered& waiting : gathered_) {
+        bytesInFlight_ -= waiting.message->GetSize();
+        --writesInFlight_;
+        unsent.push_back(std::move(waiting.message));
+    }
+    gathered_.clear();
+    gatheredBytes_ = 0;
     return unsent;
 }
 

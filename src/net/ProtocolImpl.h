@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+struct iovec;
+
 namespace TheTovrik {
 
 class ProtocolServer;
@@ -45,6 +47,25 @@ public:
     static constexpr int kNoHandle = 0;
     static constexpr int kClosedHandle = -1;
     static constexpr const char* kGarbageCollectorName = "Protocol Garbage Collertor Adaptor";
+    // A message that follows the last write within this time waits a moment, so that the
+    // messages sent meanwhile leave with it in one gathered write.
+    static constexpr int64_t kGatherWindowNs = 10'000;
+    // The reactor thread sends what waits this long after the first of them, unless the senders
+    // are still adding to it; then it looks again kGatherRetryNs later, until the first has
+    // waited kGatherMaxWaitNs.
+    static constexpr int64_t kGatherDelayNs = 20'000;
+    static constexpr int64_t kGatherRetryNs = 50'000;
+    static constexpr int64_t kGatherMaxWaitNs = 200'000;
+    // A sender that finds this many messages or bytes waiting sends them itself.
+    static constexpr size_t kGatherLimit = 64;
+    static constexpr int32_t kGatherBytes = 65536;
+    // A larger message gains nothing from waiting: it is written at once, together with what
+    // waits before it.
+    static constexpr int32_t kGatherMessageBytes = 4096;
+    // Waiting messages count as writes in flight until their sender hears of them, and so does
+    // a flush posted to the reactor until it has run; beyond this many, messages are written one
+    // by one as they come.
+    static constexpr int32_t kMaxGatheredInFlight = kMaxWritesInFlight / 2;
 
     // One read or one write under way; the write holds its message until it completes.
     class AsynchOp final : public AsynchOpBase {
@@ -89,6 +110,10 @@ public:
                         AsynchOpBase* op) = 0;
     virtual bool WriteIO(const void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
                          AsynchOpBase* op) = 0;
+    // Several buffers in one write, at once: taken receives the bytes the socket took (maybe
+    // fewer than asked); false when the socket failed. Only where CanGatherWrites.
+    virtual bool WriteGatheredIO(const iovec* parts, size_t count, size_t& taken);
+    virtual bool CanGatherWrites() const { return false; }
     // One read that waits for its bytes; length receives how many came.
     virtual bool ReadBlocking(void* buffer, int32_t& length);
     // Closes the socket, shutting it down first when graceful.
@@ -117,6 +142,9 @@ public:
     // starts reading, and each next read is posted there.
     void CompleteReadsOn(std::shared_ptr<platform::ThreadTaskQueue> queue) { readQueue_ = std::move(queue); }
     size_t GetQueuedCount();
+    // How close after the last write a message must follow to wait for a gathered write; 0
+    // writes every message on its own. kGatherWindowNs unless set.
+    void SetGatherWindow(int64_t ns) { gatherWindowNs_ = ns; }
 
 protected:
     // Links itself below upper, whose stack it then owns, and publishes itself in the stack's
@@ -136,6 +164,31 @@ private:
     bool PostAsynchRead();
     bool MarkConnected();
     bool Queue(StreamPtr message);
+    // A message waiting to leave in a gathered write, and the queue of the thread that sent it,
+    // which hears of its completion.
+    struct Gathered {
+        StreamPtr message;
+        std::shared_ptr<platform::ThreadTaskQueue> sender;
+    };
+    // Under the write lock: true when the message waits for a gathered write instead of being
+    // written at once.
+    bool GatherLocked(StreamPtr& message);
+    // Run on the reactor thread: sends what waits, unless more came since the count seen.
+    void FlushGathered(uint64_t seen);
+    // Under the write lock: sends what waits with as few writes as the socket allows; what it does
+    // not take at once goes on as ordinary writes. Completions for the calling thread are added to
+    // own; false when the socket failed.
+    bool SendGatheredLocked(std::vector<StreamPtr>& own, platform::ThreadTaskQueue* caller);
+    // A gathered message that joins the write queue instead: it no longer counts as in flight.
+    void QueueGatheredLocked(StreamPtr message);
+    void NotifyGatheredLocked(std::vector<Gathered>& done, std::vector<StreamPtr>& own,
+                              platform::ThreadTaskQueue* caller);
+    // Issues one message as an ordinary write under the write lock; completed tells it went at
+    // once. sender: the thread that hears of a later completion, the calling one when none.
+    bool IssueWriteLocked(const StreamPtr& message, std::shared_ptr<platform::ThreadTaskQueue> sender,
+                          size_t sentBefore, bool& completed);
+    // Tells the senders, on their own threads, that their gathered messages were written.
+    void NotifyGathered(std::vector<StreamPtr> written);
     bool FlushWriteQueue();
     // Issues queued writes while the caller holds the write lock; releases it before calling back.
     bool FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard);
@@ -163,6 +216,16 @@ private:
     std::atomic<bool> gracefulAllowed_{true};
     const ConnectionId transportId_;
     std::deque<StreamPtr> writeQueue_;
+    // Messages waiting for a gathered write, in the order sent; each counts as a write in flight.
+    std::vector<Gathered> gathered_;
+    int32_t gatheredBytes_ = 0;
+    // When the first of them came, and how many ever did; read by the reactor thread without the
+    // lock, so that it does not contend with senders still adding.
+    std::atomic<int64_t> gatherStartNs_{0};
+    std::atomic<uint64_t> gatheredCount_{0};
+    bool flushScheduled_ = false;
+    int64_t lastWriteNs_ = 0;
+    std::atomic<int64_t> gatherWindowNs_{kGatherWindowNs};
     // Writes issued whose completion has not run yet, by issue order.
     std::map<uint64_t, AsynchOp*> issuedWrites_;
     uint64_t nextWrite_ = 0;

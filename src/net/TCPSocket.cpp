@@ -3,6 +3,7 @@
 #include "net/ModuleToken.h"
 #include "net/SocketInit.h"
 #include "platform/Overlapped.h"
+#include "platform/Reactor.h"
 #include "platform/Sockets.h"
 #include "util/Logger.h"
 
@@ -143,6 +144,10 @@ bool TCPSocket::WriteIO(const void* buffer, int32_t length, size_t& transferred,
     return platform::SendOverlapped(GetHandle(), buffer, size, transferred, op,
                                     &AsynchOpBase::CompletionRoutine) ||
            errno == platform::kIoPending;
+}
+
+bool TCPSocket::WriteGatheredIO(const iovec* parts, size_t count, size_t& taken) {
+    return platform::Reactor::Instance().SendGathered(GetHandle(), parts, count, taken);
 }
 
 bool TCPSocket::CloseIT(bool graceful) {

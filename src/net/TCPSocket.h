@@ -32,6 +32,8 @@ public:
                 AsynchOpBase* op) override;
     bool WriteIO(const void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
                  AsynchOpBase* op) override;
+    bool WriteGatheredIO(const iovec* parts, size_t count, size_t& taken) override;
+    bool CanGatherWrites() const override { return true; }
     bool CloseIT(bool graceful) override;
 
     uint16_t GetPort() const { return port_; }

@@ -89,7 +89,8 @@ bool SendOverlapped(int socket, const void* buffer, size_t length, size_t& trans
     PrepareBlock(block, routine);
     size_t moved = 0;
     Reactor::Outcome outcome = Reactor::Instance().Send(socket, buffer, length, moved,
-                                                        MakeCompletion(block, routine), block->request);
+                                                        MakeCompletion(block, routine), block->request,
+                                                        block->sentBefore);
     return StartOverlapped(outcome, moved, transferred, block, routine);
 }
 

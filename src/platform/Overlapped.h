@@ -28,6 +28,8 @@ struct Overlapped {
     // finishedAtOnce set and the routine not queued; only a request under way has its routine.
     bool queueImmediate = true;
     bool finishedAtOnce = false;
+    // A write whose first bytes an earlier gathered send took: they count as transferred.
+    size_t sentBefore = 0;
     // Called instead of the routine when the issuing thread has ended before the request
     // finished, so that a block the routine would have freed is not lost with it.
     void (*lost)(Overlapped* block) = nullptr;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <pthread.h>
 #include <sys/epoll.h>
+#include <sys/timerfd.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -22,24 +23,47 @@ struct Reactor::Request {
 };
 
 struct Reactor::Channel {
-    Channel(int socket, uint32_t generation) : socket(socket), generation(generation) {}
+    explicit Channel(int socket) : socket(socket) {}
 
     uint64_t Key() const { return static_cast<uint64_t>(generation) << 32 | static_cast<uint32_t>(socket); }
 
     std::mutex lock; // guards everything below
     const int socket;
-    const uint32_t generation;
+    // Advanced by Forget: a report of the epoll set for an earlier socket of the number is stale.
+    uint32_t generation = 1;
     bool registered = false;
-    bool forgotten = false;
+    // What the socket is watched for until its next report.
+    uint32_t armed = 0;
     std::deque<Request> reads;
     std::deque<Request> writes;
+};
+
+struct Reactor::ChannelBlock {
+    std::atomic<Channel*> channels[kChannelsPerBlock] = {};
 };
 
 namespace {
 
 constexpr int kEventsPerWait = 64;
+// The epoll key of the timer of posted tasks; no channel has generation 0.
+constexpr uint64_t kTimerKey = 0;
+
+int64_t NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void SetTimer(int timer, int64_t dueNs) {
+    itimerspec when{};
+    // Zero would disarm it: a task already due fires a nanosecond after the epoch instead.
+    dueNs = std::max<int64_t>(dueNs, 1);
+    when.it_value.tv_sec = dueNs / 1'000'000'000;
+    when.it_value.tv_nsec = dueNs % 1'000'000'000;
+    ::timerfd_settime(timer, TFD_TIMER_ABSTIME, &when, nullptr);
+}
 // Queued writes of one socket sent by one system call.
-constexpr size_t kWritesPerGather = 64;
+constexpr size_t kWritesPerGather = 256;
 
 bool WouldBlock(int error) {
     return error == EAGAIN || error == EWOULDBLOCK;
@@ -72,11 +96,19 @@ Reactor& Reactor::Instance() {
     return *reactor;
 }
 
-Reactor::Reactor() {
+Reactor::Reactor() : blocks_(new std::atomic<ChannelBlock*>[kChannelBlocks]()) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     if (epoll_ < 0) {
         // Without epoll no socket of the process could work; there is nothing to fall back to.
         std::perror("epoll_create1");
+        std::abort();
+    }
+    timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kTimerKey;
+    if (timer_ < 0 || ::epoll_ctl(epoll_, EPOLL_CTL_ADD, timer_, &event) != 0) {
+        std::perror("timerfd");
         std::abort();
     }
     thread_ = std::thread([this] { Run(); });
@@ -87,22 +119,76 @@ Reactor::Reactor() {
 Reactor::Outcome Reactor::Receive(int socket, void* buffer, size_t length, size_t& transferred,
                                   Completion done, uint64_t& requestId) {
     return Start(socket, false, static_cast<uint8_t*>(buffer), length, transferred, std::move(done),
-                 requestId);
+                 requestId, 0);
 }
 
 Reactor::Outcome Reactor::Send(int socket, const void* buffer, size_t length, size_t& transferred,
-                               Completion done, uint64_t& requestId) {
+                               Completion done, uint64_t& requestId, size_t sentBefore) {
     // The buffer is only read from; one request type serves both directions.
     return Start(socket, true, static_cast<uint8_t*>(const_cast<void*>(buffer)), length, transferred,
-                 std::move(done), requestId);
+                 std::move(done), requestId, sentBefore);
+}
+
+bool Reactor::SendGathered(int socket, const iovec* parts, size_t count, size_t& taken) {
+    taken = 0;
+    Channel* channel = Obtain(socket);
+    if (!channel) {
+        errno = EBADF;
+        return false;
+    }
+    std::lock_guard guard(channel->lock);
+    if (!channel->writes.empty())
+        return true;
+    ssize_t n = TransferGathered(socket, const_cast<iovec*>(parts), std::min(count, kWritesPerGather));
+    if (n < 0)
+        return WouldBlock(errno);
+    taken = static_cast<size_t>(n);
+    return true;
+}
+
+// The timer is set only when the new task is the first due, so tasks posted with one delay
+// cost no system call while one waits.
+void Reactor::Post(std::function<void()> task, int64_t delayNs) {
+    const int64_t due = NowNs() + delayNs;
+    std::lock_guard guard(postLock_);
+    auto at = posted_.end();
+    while (at != posted_.begin() && std::prev(at)->dueNs > due)
+        --at;
+    const bool first = at == posted_.begin();
+    posted_.insert(at, Posted{due, std::move(task)});
+    if (first)
+        SetTimer(timer_, due);
+}
+
+void Reactor::RunPosted() {
+    uint64_t expirations = 0;
+    [[maybe_unused]] ssize_t n = ::read(timer_, &expirations, sizeof expirations);
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard guard(postLock_);
+        const int64_t now = NowNs();
+        while (!posted_.empty() && posted_.front().dueNs <= now) {
+            due.push_back(std::move(posted_.front().task));
+            posted_.pop_front();
+        }
+        if (!posted_.empty())
+            SetTimer(timer_, posted_.front().dueNs);
+    }
+    for (std::function<void()>& task : due)
+        task();
 }
 
 Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t length, size_t& transferred,
-                                Completion done, uint64_t& requestId) {
-    std::shared_ptr<Channel> channel = Obtain(socket);
+                                Completion done, uint64_t& requestId, size_t sentBefore) {
+    Channel* channel = Obtain(socket);
+    if (!channel) {
+        transferred = 0;
+        errno = EBADF;
+        return Outcome::Failed;
+    }
     std::lock_guard guard(channel->lock);
     std::deque<Request>& queue = write ? channel->writes : channel->reads;
-    size_t moved = 0;
+    size_t moved = sentBefore;
     transferred = 0;
     // Behind requests already waiting the new one must wait too, or it would overtake them.
     while (queue.empty()) {
@@ -132,14 +218,9 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
 }
 
 bool Reactor::Cancel(int socket, uint64_t requestId) {
-    std::shared_ptr<Channel> channel;
-    {
-        std::lock_guard guard(lock_);
-        auto it = channels_.find(socket);
-        if (it == channels_.end())
-            return false;
-        channel = it->second;
-    }
+    Channel* channel = Peek(socket);
+    if (!channel)
+        return false;
     std::lock_guard guard(channel->lock);
     for (std::deque<Request>* queue : {&channel->reads, &channel->writes}) {
         for (auto it = queue->begin(); it != queue->end(); ++it) {
@@ -153,19 +234,15 @@ bool Reactor::Cancel(int socket, uint64_t requestId) {
 }
 
 void Reactor::Forget(int socket) {
-    std::shared_ptr<Channel> channel;
-    {
-        std::lock_guard guard(lock_);
-        auto it = channels_.find(socket);
-        if (it == channels_.end())
-            return;
-        channel = std::move(it->second);
-        channels_.erase(it);
-    }
+    Channel* channel = Peek(socket);
+    if (!channel)
+        return;
     std::lock_guard guard(channel->lock);
-    channel->forgotten = true;
     if (channel->registered)
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+    channel->registered = false;
+    channel->armed = 0;
+    ++channel->generation;
     FailAll(*channel, ECANCELED);
 }
 
@@ -179,20 +256,28 @@ void Reactor::FailAll(Channel& channel, int error) {
     }
 }
 
-std::shared_ptr<Reactor::Channel> Reactor::Obtain(int socket) {
-    std::lock_guard guard(lock_);
-    std::shared_ptr<Channel>& channel = channels_[socket];
-    if (!channel)
-        channel = std::make_shared<Channel>(socket, nextGeneration_++);
-    return channel;
+Reactor::Channel* Reactor::Peek(int socket) const {
+    if (socket < 0 || static_cast<size_t>(socket) >= kChannelsPerBlock * kChannelBlocks)
+        return nullptr;
+    const ChannelBlock* block = blocks_[static_cast<size_t>(socket) / kChannelsPerBlock].load(std::memory_order_acquire);
+    if (!block)
+        return nullptr;
+    return block->channels[static_cast<size_t>(socket) % kChannelsPerBlock].load(std::memory_order_acquire);
 }
 
-std::shared_ptr<Reactor::Channel> Reactor::Find(int socket, uint32_t generation) {
-    std::lock_guard guard(lock_);
-    auto it = channels_.find(socket);
-    if (it == channels_.end() || it->second->generation != generation)
+Reactor::Channel* Reactor::Obtain(int socket) {
+    if (Channel* channel = Peek(socket))
+        return channel;
+    if (socket < 0 || static_cast<size_t>(socket) >= kChannelsPerBlock * kChannelBlocks)
         return nullptr;
-    return it->second;
+    std::lock_guard guard(growLock_);
+    std::atomic<ChannelBlock*>& block = blocks_[static_cast<size_t>(socket) / kChannelsPerBlock];
+    if (!block.load(std::memory_order_relaxed))
+        block.store(new ChannelBlock(), std::memory_order_release);
+    std::atomic<Channel*>& slot = block.load(std::memory_order_relaxed)->channels[static_cast<size_t>(socket) % kChannelsPerBlock];
+    if (!slot.load(std::memory_order_relaxed))
+        slot.store(new Channel(socket), std::memory_order_release);
+    return slot.load(std::memory_order_relaxed);
 }
 
 // One-shot: after each report the socket stays quiet until armed again, so that a socket with
@@ -203,20 +288,24 @@ bool Reactor::Arm(Channel& channel) {
         events |= EPOLLIN | EPOLLRDHUP;
     if (!channel.writes.empty())
         events |= EPOLLOUT;
-    if (events == 0)
+    if ((events & ~channel.armed) == 0)
         return true;
+    events |= channel.armed;
     epoll_event event{};
     event.events = events | EPOLLONESHOT;
     event.data.u64 = channel.Key();
     if (channel.registered) {
-        if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, channel.socket, &event) == 0)
+        if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, channel.socket, &event) == 0) {
+            channel.armed = events;
             return true;
+        }
         if (errno != ENOENT)
             return false;
     }
     if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, channel.socket, &event) != 0)
         return false;
     channel.registered = true;
+    channel.armed = events;
     return true;
 }
 
@@ -228,18 +317,19 @@ void Reactor::Run() {
             continue; // EINTR: a signal handler ran
         for (int i = 0; i < n; ++i) {
             const uint64_t key = events[i].data.u64;
-            std::shared_ptr<Channel> channel =
-                Find(static_cast<int>(static_cast<uint32_t>(key)), static_cast<uint32_t>(key >> 32));
-            if (channel)
-                Service(*channel, events[i].events);
+            if (key == kTimerKey)
+                RunPosted();
+            else if (Channel* channel = Peek(static_cast<int>(static_cast<uint32_t>(key))))
+                Service(*channel, static_cast<uint32_t>(key >> 32), events[i].events);
         }
     }
 }
 
-void Reactor::Service(Channel& channel, uint32_t events) {
+void Reactor::Service(Channel& channel, uint32_t generation, uint32_t events) {
     std::lock_guard guard(channel.lock);
-    if (channel.forgotten)
-        return;
+    if (channel.generation != generation)
+        return; // reported for a socket forgotten since
+    channel.armed = 0; // a report disarms the socket
     if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
         ServiceReads(channel);
     if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))

@@ -3,11 +3,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
+#include <vector>
+
+struct iovec;
 
 namespace TheTovrik::platform {
 
@@ -40,8 +43,18 @@ public:
     // A read of at most length bytes; 0 bytes transferred means the peer closed the stream.
     Outcome Receive(int socket, void* buffer, size_t length, size_t& transferred, Completion done,
                     uint64_t& requestId);
+    // sentBefore: bytes of the buffer an earlier gathered send took already; they count in what
+    // the completion reports.
     Outcome Send(int socket, const void* buffer, size_t length, size_t& transferred, Completion done,
-                 uint64_t& requestId);
+                 uint64_t& requestId, size_t sentBefore = 0);
+    // Sends the parts in order with one system call, at once, on the caller's thread: taken
+    // receives the bytes the socket took, which may be fewer than asked (none while other writes
+    // of the socket wait). False with errno when the socket failed.
+    bool SendGathered(int socket, const iovec* parts, size_t count, size_t& taken);
+    // Runs the task on the reactor thread, with no lock held, once delayNs have passed; tasks
+    // due at the same time run in the order posted. It must not wait for long: every socket
+    // waits meanwhile.
+    void Post(std::function<void()> task, int64_t delayNs);
     // Withdraws a pending request without completing it. False when it is not pending any more:
     // its completion has then returned already.
     bool Cancel(int socket, uint64_t requestId);
@@ -56,22 +69,38 @@ private:
     Reactor();
     ~Reactor() = delete;
 
-    std::shared_ptr<Channel> Obtain(int socket);
-    std::shared_ptr<Channel> Find(int socket, uint32_t generation);
+    // The socket's channel, made on first use; null for a number no descriptor can have.
+    Channel* Obtain(int socket);
+    // The channel if it was ever made, without making it.
+    Channel* Peek(int socket) const;
     Outcome Start(int socket, bool write, uint8_t* buffer, size_t length, size_t& transferred,
-                  Completion done, uint64_t& requestId);
+                  Completion done, uint64_t& requestId, size_t sentBefore);
+    void RunPosted();
     // Watches the socket for what its pending requests need; false with errno when it cannot.
     bool Arm(Channel& channel);
     void Run();
-    void Service(Channel& channel, uint32_t events);
+    void Service(Channel& channel, uint32_t generation, uint32_t events);
     void ServiceReads(Channel& channel);
     void ServiceWrites(Channel& channel);
     void FailAll(Channel& channel, int error);
 
+    // One channel per descriptor number, found without a process-wide lock and kept for the
+    // life of the process; a generation tells the sockets that reuse a number apart.
+    static constexpr size_t kChannelsPerBlock = 4096;
+    static constexpr size_t kChannelBlocks = 1024;
+    struct ChannelBlock;
+
     int epoll_ = -1;
-    std::mutex lock_; // guards channels_ and nextGeneration_
-    std::unordered_map<int, std::shared_ptr<Channel>> channels_;
-    uint32_t nextGeneration_ = 1;
+    struct Posted {
+        int64_t dueNs;
+        std::function<void()> task;
+    };
+    int timer_ = -1; // timerfd, set to when the first posted task is due
+    std::mutex postLock_; // guards posted_
+    std::deque<Posted> posted_; // by the time they are due
+
+    std::mutex growLock_; // serialises the making of blocks and channels
+    std::unique_ptr<std::atomic<ChannelBlock*>[]> blocks_;
     std::atomic<uint64_t> nextRequest_{1};
     std::thread thread_;
 };

@@ -1,7 +1,9 @@
 #include "net/TCPSocket.h"
 
 #include "net/ModuleToken.h"
+#include "platform/Reactor.h"
 #include "platform/Sockets.h"
+#include "platform/WaitableEvent.h"
 
 #include "../platform/LoopbackPair.h"
 #include "TransportTestSupport.h"
@@ -9,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <set>
+#include <thread>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -19,6 +25,7 @@
 namespace TheTovrik {
 namespace {
 
+using testing::BytesText;
 using testing::Loopback;
 using testing::MakeMessage;
 using testing::Pattern;
@@ -26,14 +33,28 @@ using testing::PumpUntil;
 using testing::ReceiveExactly;
 using testing::SendAll;
 
+// Returns once the reactor thread has run every task posted to it before.
+void RoundTripToReactor() {
+    platform::WaitableEvent done{true, false};
+    platform::Reactor::Instance().Post([&done] { done.Set(); }, 0);
+    done.Wait(-1);
+}
+
+// Until the transport has no writes left (and, unless still reading, no reads): its completions
+// run on this thread, a gathered write the reactor thread still has to send on that one.
+void WaitUntilIdle(ProtocolImpl& transport, bool reading = false) {
+    int32_t bytes = 0;
+    while ((!reading && transport.GetReadsInFlight() != 0) || transport.GetWriteBacklog(bytes) != 0) {
+        platform::SleepEx(0, true);
+        RoundTripToReactor();
+    }
+}
+
 class TCPSocketTest : public testing::StackFixture {
 protected:
     ~TCPSocketTest() override { ::close(listener_); }
 
-    void Drain(ProtocolImpl& transport) override {
-        int32_t bytes = 0;
-        PumpUntil([&] { return transport.GetReadsInFlight() == 0 && transport.GetWriteBacklog(bytes) == 0; });
-    }
+    void Drain(ProtocolImpl& transport) override { WaitUntilIdle(transport); }
 
     Stack& Connect(const std::string& url) {
         return Build([url](std::unique_ptr<StackElement> top) {
@@ -198,6 +219,146 @@ TEST_F(TCPSocketTest, AGracefulCloseWhoseShutdownFailsStillClosesTheSocket) {
     ASSERT_TRUE(stack.transport->IsValid());
     EXPECT_FALSE(Tcp(stack).CloseIT(true));
     EXPECT_EQ(::fcntl(unconnected, F_GETFD), -1);
+}
+
+// Messages of 8 bytes naming their sender and their place in its sequence.
+std::string Numbered(int sender, int index) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%c%07d", 'A' + sender, index);
+    return std::string(text, 8);
+}
+
+TEST_F(TCPSocketTest, MessagesFromSeveralThreadsAtOnceLeaveInEachSendersOrderAndCompleteOnceOnTheirSender) {
+    constexpr int kSenders = 4;
+    constexpr int kEach = 1500;
+    Stack& client = ConnectHere();
+    int server = Accept();
+    ASSERT_TRUE(client.transport->Start());
+    // Every message but the first waits to be gathered, by the reactor or by a sender.
+    client.transport->SetGatherWindow(1'000'000'000);
+
+    std::vector<std::thread> senders;
+    std::vector<std::thread::id> ids(kSenders);
+    std::atomic<int> refused{0};
+    for (int t = 0; t < kSenders; ++t) {
+        senders.emplace_back([&, t] {
+            ids[static_cast<size_t>(t)] = std::this_thread::get_id();
+            for (int i = 0; i < kEach; ++i) {
+                if (!client.transport->DataBack(MakeMessage(Numbered(t, i)), true))
+                    ++refused;
+            }
+            PumpUntil([&] { return client.top->CompletionsOn(std::this_thread::get_id()) >= kEach; });
+        });
+    }
+    const std::vector<uint8_t> wire = ReceiveExactly(server, size_t{kSenders} * kEach * 8);
+    for (std::thread& sender : senders)
+        sender.join();
+    EXPECT_EQ(refused.load(), 0);
+
+    std::vector<int> next(kSenders, 0);
+    for (size_t at = 0; at + 8 <= wire.size(); at += 8) {
+        const std::string record(wire.begin() + static_cast<ptrdiff_t>(at), wire.begin() + static_cast<ptrdiff_t>(at + 8));
+        const int sender = record[0] - 'A';
+        ASSERT_TRUE(sender >= 0 && sender < kSenders) << record;
+        ASSERT_EQ(record, Numbered(sender, next[static_cast<size_t>(sender)]++));
+    }
+    EXPECT_EQ(next, std::vector<int>(kSenders, kEach));
+
+    // Each message completed once, on the thread that sent it.
+    ASSERT_EQ(client.top->completed.size(), size_t{kSenders} * kEach);
+    std::set<NetworkStream*> seen;
+    for (size_t i = 0; i < client.top->completed.size(); ++i) {
+        EXPECT_EQ(client.top->codes[i], StackElement::kWriteSucceeded);
+        const std::string text = BytesText(*client.top->completed[i]);
+        EXPECT_EQ(client.top->completedOn[i], ids[static_cast<size_t>(text[0] - 'A')]) << text;
+        EXPECT_TRUE(seen.insert(client.top->completed[i].Raw()).second) << text;
+    }
+    WaitUntilIdle(*client.transport, true);
+    int32_t bytes = 0;
+    client.transport->GetWriteBacklog(bytes);
+    EXPECT_EQ(bytes, 0);
+    Collect(client);
+    ::close(server);
+}
+
+// The reactor thread is kept busy, so that the gathered messages are still waiting when the
+// connection is closed.
+TEST_F(TCPSocketTest, MessagesWaitingToBeGatheredWhenTheConnectionClosesAreReportedUnsentInOrder) {
+    Stack& client = ConnectHere();
+    int server = Accept();
+    ASSERT_TRUE(client.transport->Start());
+    client.transport->SetGatherWindow(1'000'000'000);
+    platform::WaitableEvent entered{true, false};
+    platform::WaitableEvent release{true, false};
+    platform::Reactor::Instance().Post([&] {
+        entered.Set();
+        release.Wait(-1);
+    }, 0);
+    entered.Wait(-1);
+
+    const std::vector<std::string> texts = {"first", "second", "third", "fourth"};
+    std::vector<StreamPtr> messages;
+    for (const std::string& text : texts) {
+        messages.push_back(MakeMessage(text));
+        ASSERT_TRUE(client.transport->DataBack(messages.back(), true));
+    }
+    ASSERT_EQ(client.top->codes, std::vector<int>{StackElement::kWriteSucceeded}) << "the first went at once";
+    int32_t bytes = 0;
+    EXPECT_EQ(client.transport->GetWriteBacklog(bytes), 4) << "three waiting and the flush";
+    EXPECT_EQ(bytes, 6 + 5 + 6);
+
+    client.transport->Destroy(false);
+    EXPECT_EQ(client.top->codes, (std::vector<int>{StackElement::kWriteSucceeded, StackElement::kWriteFailed,
+                                                   StackElement::kWriteFailed, StackElement::kWriteFailed}));
+    ASSERT_EQ(client.top->completed.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(client.top->completed[i] == messages[i]) << i;
+    EXPECT_TRUE(log_.Contains("closed with 3 messages unsent"));
+    EXPECT_EQ(client.transport->GetWriteBacklog(bytes), 1) << "the flush still to run";
+
+    release.Set();
+    WaitUntilIdle(*client.transport);
+    EXPECT_EQ(client.top->codes.size(), 4u);
+    const std::vector<uint8_t> wire = ReceiveExactly(server, 64);
+    EXPECT_EQ(std::string(wire.begin(), wire.end()), "first");
+    Collect(client);
+    ::close(server);
+}
+
+// Small socket buffers and a peer that reads only later: a gathered write stops part-way
+// through a message, and the rest goes on as ordinary writes. Every tenth message is too large
+// to wait and leaves with what waits before it.
+TEST_F(TCPSocketTest, GatheredMessagesTheSocketCannotTakeAtOnceGoOnWholeAndInOrder) {
+    constexpr uint32_t kMessages = 80;
+    constexpr size_t kSize = 4000;
+    Stack& client = ConnectHere();
+    int server = Accept();
+    const int small = 16384;
+    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    ASSERT_TRUE(client.transport->Start());
+    client.transport->SetGatherWindow(1'000'000'000);
+
+    std::string expected;
+    for (uint32_t i = 0; i < kMessages; ++i) {
+        const std::vector<uint8_t> bytes = Pattern(i % 10 == 9 ? 5 * kSize : kSize, i);
+        const std::string text(bytes.begin(), bytes.end());
+        expected += text;
+        ASSERT_TRUE(client.transport->DataBack(MakeMessage(text), true));
+    }
+    std::vector<uint8_t> wire;
+    std::thread reader([&] { wire = ReceiveExactly(server, expected.size()); });
+    PumpUntil([&] { return client.top->codes.size() >= kMessages; });
+    reader.join();
+    EXPECT_TRUE(std::string(wire.begin(), wire.end()) == expected);
+    EXPECT_EQ(client.top->codes, std::vector<int>(kMessages, StackElement::kWriteSucceeded));
+    std::set<NetworkStream*> seen;
+    for (const StreamPtr& message : client.top->completed)
+        EXPECT_TRUE(seen.insert(message.Raw()).second);
+    EXPECT_FALSE(log_.Contains("PARTIAL WRITE"));
+    EXPECT_EQ(client.top->disconnects, 0);
+    Collect(client);
+    ::close(server);
 }
 
 TEST_F(TCPSocketTest, TheGarbageCollectorTakesTheWholeStack) {

@@ -17,9 +17,12 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <algorithm>
 #include <list>
+#include <mutex>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TheTovrik::testing {
@@ -59,9 +62,16 @@ public:
         ++disconnects;
         return true;
     }
+    // Senders on several threads may hear of their writes at once.
     void WriteCompleted(StreamPtr stream, int code) override {
+        std::lock_guard guard(completionLock_);
         completed.push_back(stream);
         codes.push_back(code);
+        completedOn.push_back(std::this_thread::get_id());
+    }
+    size_t CompletionsOn(std::thread::id thread) {
+        std::lock_guard guard(completionLock_);
+        return static_cast<size_t>(std::count(completedOn.begin(), completedOn.end(), thread));
     }
 
     void* Cookie(const char* name) {
@@ -79,8 +89,10 @@ public:
     int disconnects = 0;
     std::vector<StreamPtr> completed;
     std::vector<int> codes;
+    std::vector<std::thread::id> completedOn;
 
 private:
+    std::mutex completionLock_;
     std::function<void()> onDelete_;
 };
 

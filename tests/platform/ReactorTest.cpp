@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace TheTovrik::platform {
@@ -241,6 +244,125 @@ TEST(ReactorTest, ForgettingASocketCancelsWhatIsPending) {
     auto results = outcomes.WaitFor(1);
     EXPECT_EQ(results[0].error, ECANCELED);
     EXPECT_EQ(results[0].transferred, 0u);
+}
+
+TEST(ReactorTest, ADescriptorNumberUsedAgainAfterForgetStartsAfresh) {
+    Outcomes outcomes;
+    char old[8];
+    size_t transferred = 0;
+    uint64_t id = 0;
+    LoopbackPair first;
+    const int number = first.client;
+    ASSERT_EQ(Reactor::Instance().Receive(number, old, sizeof old, transferred, outcomes.Record(1), id),
+              Reactor::Outcome::Pending);
+    CloseSocket(first.ReleaseClient());
+    ASSERT_EQ(outcomes.WaitFor(1)[0].error, ECANCELED);
+
+    // The next socket takes the same number.
+    LoopbackPair second;
+    if (second.client != number) {
+        ASSERT_EQ(::dup2(second.client, number), number);
+        ::close(second.client);
+        second.client = number;
+    }
+    char fresh[8] = {};
+    ASSERT_EQ(Reactor::Instance().Receive(number, fresh, sizeof fresh, transferred, outcomes.Record(2), id),
+              Reactor::Outcome::Pending);
+    ASSERT_TRUE(SendAll(second.server, "new", 3));
+    auto results = outcomes.WaitFor(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[1].tag, 2);
+    EXPECT_EQ(results[1].error, 0);
+    EXPECT_EQ(results[1].transferred, 3u);
+    EXPECT_EQ(std::string(fresh, 3), "new");
+}
+
+// Threads open, use and close sockets at once, so that the numbers pass between them: every
+// request completes once, with its own socket's bytes.
+TEST(ReactorTest, SocketsOpenedAndForgottenOnSeveralThreadsKeepTheirOwnRequests) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int round = 0; round < kRounds; ++round) {
+                LoopbackPair pair;
+                Outcomes outcomes;
+                char buffer[8] = {};
+                size_t transferred = 0;
+                uint64_t id = 0;
+                const char mark[2] = {static_cast<char>('a' + t), static_cast<char>(round)};
+                if (Reactor::Instance().Receive(pair.client, buffer, sizeof buffer, transferred,
+                                                outcomes.Record(round), id) == Reactor::Outcome::Pending) {
+                    SendAll(pair.server, mark, 2);
+                    auto results = outcomes.WaitFor(1);
+                    transferred = results[0].transferred;
+                }
+                if (transferred != 2 || buffer[0] != mark[0] || buffer[1] != mark[1])
+                    ++wrong;
+                CloseSocket(pair.ReleaseClient());
+                if (outcomes.Count() > 1)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(ReactorTest, PostedTasksRunOnTheReactorThreadInTheOrderTheyFallDue) {
+    std::mutex lock;
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    WaitableEvent done{true, false};
+    auto record = [&](int tag) {
+        return [&, tag] {
+            std::lock_guard guard(lock);
+            order.push_back(tag);
+            threads.push_back(std::this_thread::get_id());
+            if (order.size() == 4)
+                done.Set();
+        };
+    };
+    Reactor::Instance().Post(record(3), 50'000'000);
+    Reactor::Instance().Post(record(1), 0);
+    Reactor::Instance().Post(record(2), 0);
+    Reactor::Instance().Post(record(4), 60'000'000);
+    done.Wait(-1);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    for (std::thread::id thread : threads)
+        EXPECT_NE(thread, std::this_thread::get_id());
+}
+
+TEST(ReactorTest, AGatheredSendTakesThePartsInOrderButNeverOvertakesAWaitingWrite) {
+    LoopbackPair pair;
+    char a[] = "gath", b[] = "ered";
+    iovec parts[] = {{a, 4}, {b, 4}};
+    size_t taken = 0;
+    ASSERT_TRUE(Reactor::Instance().SendGathered(pair.client, parts, 2, taken));
+    EXPECT_EQ(taken, 8u);
+    const std::vector<uint8_t> first = ReceiveExactly(pair.server, 8);
+    EXPECT_EQ(std::string(first.begin(), first.end()), "gathered");
+
+    // Fill the socket until a write has to wait.
+    Outcomes outcomes;
+    const std::vector<uint8_t> big = Pattern(16 << 20, 7);
+    size_t transferred = 0;
+    uint64_t id = 0;
+    ASSERT_EQ(Reactor::Instance().Send(pair.client, big.data(), big.size(), transferred, outcomes.Record(1), id),
+              Reactor::Outcome::Pending);
+    ASSERT_TRUE(Reactor::Instance().SendGathered(pair.client, parts, 2, taken));
+    EXPECT_EQ(taken, 0u);
+    const std::vector<uint8_t> rest = ReceiveExactly(pair.server, big.size());
+    EXPECT_TRUE(rest == big);
+    EXPECT_EQ(outcomes.WaitFor(1)[0].transferred, big.size());
+
+    const int closed = pair.ReleaseClient();
+    CloseSocket(closed);
+    EXPECT_FALSE(Reactor::Instance().SendGathered(closed, parts, 2, taken));
+    EXPECT_EQ(errno, EBADF);
 }
 
 TEST(ReactorTest, ARequestOnAClosedDescriptorFailsAtOnce) {
