@@ -184,6 +184,10 @@ void ScriptedServer::Stop() {
         endpoint->CloseConnections(true);
         endpoint->Shutdown(false);
     }
+    // The shutdown may stop the dispatcher before it hands on every loss: a stopped server has
+    // no connections.
+    Lock guard(lock_);
+    sessions_.clear();
 }
 
 uint16_t ScriptedServer::GetPort() const {
