@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -49,9 +50,16 @@ public:
     void OnClockMoved() override { Wake(); }
 
 private:
-    std::mutex lock_;
+    // Wakes the owner only when it sleeps: the flag it tests is set first, so a waker that finds
+    // it awake costs no lock at all. The notice goes out after the lock is released, or the
+    // woken thread would at once block again on the lock its waker still holds.
+    void Notify();
+
+    std::mutex lock_; // tasks_, closed_ and the sleep itself
     std::condition_variable wake_;
-    bool woken_ = false;
+    std::atomic<bool> woken_{false};
+    std::atomic<bool> sleeping_{false};
+    std::atomic<size_t> pending_{0}; // tasks_.size(), readable without the lock
     bool closed_ = false;
     std::deque<Task> tasks_;
 };

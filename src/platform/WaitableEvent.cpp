@@ -39,23 +39,29 @@ WaitableEvent::WaitableEvent(bool manualReset, bool initialState)
 
 WaitableEvent::~WaitableEvent() = default;
 
+// Set, Reset and every wait that consumes hold the lock: a waiter that saw the event set may
+// destroy it at once, so the setter must be done with it by then.
 void WaitableEvent::Set() {
     std::lock_guard guard(lock_);
-    state_ = true;
+    state_.store(true, std::memory_order_release);
     for (ThreadTaskQueue* waiter : waiters_)
         waiter->Wake();
 }
 
 void WaitableEvent::Reset() {
     std::lock_guard guard(lock_);
-    state_ = false;
+    state_.store(false, std::memory_order_release);
+}
+
+bool WaitableEvent::IsSignalled() const {
+    return state_.load(std::memory_order_acquire);
 }
 
 bool WaitableEvent::TryConsumeLocked() {
-    if (!state_)
+    if (!state_.load(std::memory_order_relaxed))
         return false;
     if (!manual_)
-        state_ = false;
+        state_.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -83,7 +89,9 @@ WaitResult WaitableEvent::WaitMultiple(std::span<WaitableEvent* const> events, i
     // A signalled event, or a mere test, needs no registration.
     if (int found = TryConsumeAny(events); found >= 0)
         return static_cast<WaitResult>(WaitObject0 + found);
-    if (timeoutMs == 0 && !alertable)
+    if (alertable && ThreadTaskQueue::Current().RunPending() > 0)
+        return WaitIoCompletion;
+    if (timeoutMs == 0)
         return WaitTimedOut;
     return WaitMultipleUntil(events, timeoutMs < 0 ? -1 : GetClock().NowMs() + timeoutMs, alertable);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/WaitResult.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -25,6 +26,9 @@ public:
     // timeoutMs < 0 waits without limit; false on time-out.
     bool Wait(int64_t timeoutMs);
     bool IsManualReset() const { return manual_; }
+    // A look at a manual-reset event without the lock, for flags tested on every call (a
+    // shutdown event); it consumes nothing and orders nothing beyond the state itself.
+    bool IsSignalled() const;
 
     // Waits until one of the events is signalled; returns its index (an auto-reset event is
     // consumed), or -1 on time-out. When several are signalled the lowest index wins.
@@ -47,7 +51,7 @@ private:
 
     const bool manual_;
     std::mutex lock_;
-    bool state_;
+    std::atomic<bool> state_; // written under the lock, read without it by IsSignalled
     std::vector<ThreadTaskQueue*> waiters_;
 };
 
