@@ -70,7 +70,7 @@ bool ThreadTaskQueue::Queue(Task task) {
         tasks_.push_back(std::move(task));
         pending_.store(tasks_.size());
     }
-    Notify();
+    Wake();
     return true;
 }
 
@@ -114,14 +114,20 @@ void ThreadTaskQueue::ClearWake() {
     woken_.store(false);
 }
 
+// Wakes the owner only when it sleeps: the flag it tests is set first, so a waker that finds it
+// awake costs no lock at all. The notice goes out after the lock is released, or the woken
+// thread would at once block again on the lock its waker still holds.
 void ThreadTaskQueue::Wake() {
-    Notify();
+    if (MarkWoken())
+        WakeSleeper();
 }
 
-void ThreadTaskQueue::Notify() {
+bool ThreadTaskQueue::MarkWoken() {
     woken_.store(true);
-    if (!sleeping_.load())
-        return;
+    return sleeping_.load();
+}
+
+void ThreadTaskQueue::WakeSleeper() {
     // The sleeper tests woken_ under the lock before it sleeps: passing through the lock makes
     // sure it either saw the flag or is asleep and gets the notice.
     { std::lock_guard guard(lock_); }

@@ -43,6 +43,12 @@ public:
     // The waiting side, used by the waits of this layer.
     void ClearWake();
     void Wake();
+    // Wake in two steps, for a waker that holds a lock the woken thread will want: the mark,
+    // which says whether the thread sleeps, under that lock; the notice after releasing it.
+    bool MarkWoken();
+    void WakeSleeper();
+    // The owner is blocked in Block.
+    bool IsSleeping() const { return sleeping_.load(); }
     // Blocks until woken, until a task is queued (alertable waits only) or until the installed
     // clock reaches the deadline (deadlineMs < 0: no deadline).
     void Block(int64_t deadlineMs, bool alertable);
@@ -50,11 +56,6 @@ public:
     void OnClockMoved() override { Wake(); }
 
 private:
-    // Wakes the owner only when it sleeps: the flag it tests is set first, so a waker that finds
-    // it awake costs no lock at all. The notice goes out after the lock is released, or the
-    // woken thread would at once block again on the lock its waker still holds.
-    void Notify();
-
     std::mutex lock_; // tasks_, closed_ and the sleep itself
     std::condition_variable wake_;
     std::atomic<bool> woken_{false};

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -52,7 +53,8 @@ private:
     const bool manual_;
     std::mutex lock_;
     std::atomic<bool> state_; // written under the lock, read without it by IsSignalled
-    std::vector<ThreadTaskQueue*> waiters_;
+    // Shared: a waiter woken by Set may end its thread before Set has sent its notice.
+    std::vector<std::shared_ptr<ThreadTaskQueue>> waiters_;
 };
 
 // Waits the given milliseconds (-1: without limit). An alertable sleep ends early, with
