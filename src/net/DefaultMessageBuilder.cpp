@@ -14,17 +14,6 @@ namespace TheTovrik {
 
 namespace {
 
-MessageHeader ParseHeader(const uint8_t* bytes) {
-    MessageHeader header;
-    header.size = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                  static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-    header.version = bytes[4];
-    header.flags = bytes[5];
-    header.type = static_cast<uint32_t>(bytes[6]) << 8 | bytes[7];
-    header.cmd = static_cast<uint32_t>(bytes[8]) << 8 | bytes[9];
-    return header;
-}
-
 const char* YesNo(bool synch) {
     return synch ? "Y" : "N";
 }
@@ -43,7 +32,18 @@ void DefaultMessageBuilder::StartHeader() {
     expectingHeader_ = true;
     expectedSize_ = 0;
     headerFill_ = 0;
-    frame_.SetSize(0);
+    if (frame_.GetSize() != 0)
+        frame_.SetSize(0);
+}
+
+const std::string& DefaultMessageBuilder::SenderName() {
+    const uint64_t generation = NameGeneration();
+    if (generation != nameGeneration_) {
+        // Read the counter first: a rename that lands meanwhile is taken at the next frame.
+        nameGeneration_ = generation;
+        name_ = GetName();
+    }
+    return name_;
 }
 
 bool DefaultMessageBuilder::CheckHeader(const MessageHeader& header, int32_t blockSize) {
@@ -75,13 +75,20 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
     const uint8_t* data = block->GetBuffer();
     while (position < blockSize) {
         if (expectingHeader_) {
-            const int32_t take = std::min(MessageObject::kHeaderSize - headerFill_, blockSize - position);
-            std::memcpy(header_ + headerFill_, data + position, static_cast<size_t>(take));
-            headerFill_ += take;
+            // A header inside the block is read where it lies; one cut by the block's end is
+            // gathered first.
+            const uint8_t* headerBytes = data + position;
+            int32_t take = MessageObject::kHeaderSize;
+            if (headerFill_ != 0 || blockSize - position < MessageObject::kHeaderSize) {
+                take = std::min(MessageObject::kHeaderSize - headerFill_, blockSize - position);
+                std::memcpy(header_ + headerFill_, data + position, static_cast<size_t>(take));
+                headerFill_ += take;
+                headerBytes = header_;
+            }
             position += take;
-            if (headerFill_ < MessageObject::kHeaderSize)
+            if (headerBytes == header_ && headerFill_ < MessageObject::kHeaderSize)
                 break;
-            const MessageHeader header = ParseHeader(header_);
+            const MessageHeader header = ParseMessageHeader(headerBytes);
             expectingHeader_ = false;
             expectedSize_ = header.size;
             if (!CheckHeader(header, blockSize)) {
@@ -99,7 +106,7 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
             // The checked size bounds the room taken; the frame's bytes never move once written.
             frame_.SetSize(0);
             frame_.Reserve(static_cast<int32_t>(expectedSize_));
-            frame_.Write(header_, MessageObject::kHeaderSize);
+            frame_.Write(headerBytes, MessageObject::kHeaderSize);
         }
         const int32_t wanted = static_cast<int32_t>(expectedSize_) - frame_.GetSize();
         const int32_t n = std::min(wanted, blockSize - position);
@@ -138,7 +145,7 @@ std::unique_ptr<MessageObject> DefaultMessageBuilder::MakeMessage(const uint8_t*
     if (!registryList_)
         return nullptr;
     try {
-        return registryList_->CreateMessage(frame, static_cast<int32_t>(expectedSize_));
+        return registryList_->CreateMessage(frame, static_cast<int32_t>(expectedSize_), registrySnapshot_);
     } catch (...) {
         KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
         return nullptr;
@@ -152,7 +159,7 @@ void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, bool synch) {
 void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool synch) {
     if (!message)
         return;
-    const std::string name = GetName();
+    const std::string& name = SenderName();
     const int32_t type = message->GetType();
     const bool localOnly = IsLocalOnlyType(type);
     if (type <= 107 || localOnly)
@@ -163,7 +170,7 @@ void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool 
     message->SetConnectionId(GetConnectionId());
     message->SetProtocolServer(protocolServer_);
     message->SetKind(MessageKind::Inbound);
-    message->SetSender(name.c_str());
+    message->SetSender(name);
     if (GetFront()) {
         GetFront()->DataForward(std::move(message), synch);
         return;
@@ -174,7 +181,7 @@ void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool 
 }
 
 MessageObject* DefaultMessageBuilder::PrepareOutgoing(NetworkStream* stream, bool synch) {
-    auto* message = dynamic_cast<MessageObject*>(stream);
+    MessageObject* message = AsMessage(stream);
     if (!message) {
         KQ_LOG(LogId::MessagingTrace,
                "DEFMSGBUILDER: " + GetName() +

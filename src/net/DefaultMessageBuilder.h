@@ -1,15 +1,15 @@
 #pragma once
 
 #include "net/MessageObject.h"
+#include "net/MessageTypeRegistry.h"
 #include "net/StackElement.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace TheTovrik {
-
-class MessageTypeRegistryList;
 
 // Cuts the received byte stream into frames by the header's size field, checks each header,
 // makes typed messages through the connection's type registry and passes them up; on the way
@@ -46,6 +46,8 @@ private:
     std::unique_ptr<MessageObject> MakeMessage(const uint8_t* frame);
     void PassUp(std::unique_ptr<MessageObject> message, bool synch);
     void StartHeader();
+    // The stack's name, read again only after a stack anywhere was renamed.
+    const std::string& SenderName();
     // Packs and stamps an outgoing message; null (after a log) when it cannot be sent.
     MessageObject* PrepareOutgoing(NetworkStream* stream, bool synch);
 
@@ -57,6 +59,9 @@ private:
     // Written by the connection's own thread at a disconnect while a sender may be stamping it.
     std::atomic<uint32_t> protocolServer_{0};
     MessageTypeRegistryList* registryList_ = nullptr;
+    MessageTypeRegistryList::Snapshot registrySnapshot_;
+    std::string name_;
+    uint64_t nameGeneration_ = 0;
 };
 
 } // namespace TheTovrik

@@ -30,7 +30,7 @@ void EndPointAdaptor::RefreshHeartbeat() {
 
 bool EndPointAdaptor::DataForward(std::unique_ptr<NetworkStream> stream, bool) {
     RefreshHeartbeat();
-    auto* message = dynamic_cast<MessageObject*>(stream.get());
+    MessageObject* message = AsMessage(stream.get());
     if (!message)
         return false;
     if (deliveryEntry_.Invoke(message)) {
@@ -80,7 +80,7 @@ void EndPointAdaptor::RetypeFailedWrite(MessageObject& message) {
 }
 
 void EndPointAdaptor::WriteCompleted(StreamPtr stream, int code) {
-    auto* message = dynamic_cast<MessageObject*>(stream.Raw());
+    MessageObject* message = AsMessage(stream.Raw());
     if (code != kWriteFailed || !message)
         return;
     RetypeFailedWrite(*message);
@@ -89,7 +89,7 @@ void EndPointAdaptor::WriteCompleted(StreamPtr stream, int code) {
 }
 
 void EndPointAdaptor::WriteCompletedStream(std::unique_ptr<NetworkStream> stream, int code) {
-    auto* message = dynamic_cast<MessageObject*>(stream.get());
+    MessageObject* message = AsMessage(stream.get());
     if (code != kWriteFailed || !message)
         return;
     RetypeFailedWrite(*message);

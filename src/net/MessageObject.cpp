@@ -6,6 +6,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVRIK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVRIK_ASAN 1
+#endif
+#endif
+#ifndef TOVRIK_ASAN
+#define TOVRIK_ASAN 0
+#endif
+#if TOVRIK_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace TheTovrik {
 
@@ -19,6 +34,78 @@ void* Frame(const void* bytes, int32_t length) {
 }
 
 thread_local ReceivedFrameLease* currentLease = nullptr;
+
+// Free message blocks of one thread, by size in steps of 64 bytes. A block is kept at most once,
+// and only while no message lives in it. Each kept block is named right here (no links through
+// the blocks themselves), so the leak checker sees them all; under AddressSanitizer they are
+// poisoned meanwhile, so a use of a dropped message is still caught.
+class MessageBlockCache {
+public:
+    static constexpr size_t kStep = 64;
+    static constexpr size_t kClasses = 32; // messages up to 2 KB; larger ones go to the heap
+    static constexpr uint32_t kPerClass = 16;
+
+    static size_t ClassOf(size_t size) { return (size + kStep - 1) / kStep - 1; }
+    static size_t SizeOf(size_t sizeClass) { return (sizeClass + 1) * kStep; }
+
+    MessageBlockCache() = default;
+    MessageBlockCache(const MessageBlockCache&) = delete;
+    MessageBlockCache& operator=(const MessageBlockCache&) = delete;
+
+    ~MessageBlockCache() {
+        gone_ = true;
+        for (size_t sizeClass = 0; sizeClass < kClasses; ++sizeClass) {
+            while (void* block = Take(sizeClass))
+                ::operator delete(block);
+        }
+    }
+
+    void* Take(size_t sizeClass) {
+        if (counts_[sizeClass] == 0)
+            return nullptr;
+        void* block = blocks_[sizeClass][--counts_[sizeClass]];
+        Unpoison(block, SizeOf(sizeClass));
+        return block;
+    }
+
+    bool Keep(void* block, size_t sizeClass) {
+        if (counts_[sizeClass] == kPerClass)
+            return false;
+        Poison(block, SizeOf(sizeClass));
+        blocks_[sizeClass][counts_[sizeClass]++] = block;
+        return true;
+    }
+
+    // Null once this thread's cache is destroyed (messages dropped later go to the heap).
+    static MessageBlockCache* OfThisThread() {
+        if (gone_)
+            return nullptr;
+        thread_local MessageBlockCache cache;
+        return gone_ ? nullptr : &cache;
+    }
+
+private:
+    static void Poison(void* block, size_t size) {
+#if TOVRIK_ASAN
+        ASAN_POISON_MEMORY_REGION(block, size);
+#else
+        (void)block;
+        (void)size;
+#endif
+    }
+    static void Unpoison(void* block, size_t size) {
+#if TOVRIK_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(block, size);
+#else
+        (void)block;
+        (void)size;
+#endif
+    }
+
+    static inline thread_local bool gone_ = false;
+    void* blocks_[kClasses][kPerClass] = {};
+    uint32_t counts_[kClasses] = {};
+};
 
 } // namespace
 
@@ -40,6 +127,17 @@ bool ReceivedFrameLease::Take(const void* bytes, int32_t length) {
     return true;
 }
 
+MessageHeader ParseMessageHeader(const uint8_t* bytes) {
+    MessageHeader header;
+    header.size = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                  static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+    header.version = bytes[4];
+    header.flags = bytes[5];
+    header.type = static_cast<uint32_t>(bytes[6]) << 8 | bytes[7];
+    header.cmd = static_cast<uint32_t>(bytes[8]) << 8 | bytes[9];
+    return header;
+}
+
 bool ReadMessageHeader(KQStream& stream, MessageHeader& header) {
     if (stream.GetSize() < MessageObject::kHeaderSize)
         return false;
@@ -48,36 +146,55 @@ bool ReadMessageHeader(KQStream& stream, MessageHeader& header) {
     uint8_t bytes[MessageObject::kHeaderSize];
     stream.Read(bytes, sizeof bytes);
     stream.Seek(position);
-    header.size = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                  static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-    header.version = bytes[4];
-    header.flags = bytes[5];
-    header.type = static_cast<uint32_t>(bytes[6]) << 8 | bytes[7];
-    header.cmd = static_cast<uint32_t>(bytes[8]) << 8 | bytes[9];
+    header = ParseMessageHeader(bytes);
     return true;
 }
 
+void* MessageObject::operator new(size_t size) {
+    const size_t sizeClass = MessageBlockCache::ClassOf(size);
+    if (sizeClass >= MessageBlockCache::kClasses)
+        return ::operator new(size);
+    if (MessageBlockCache* cache = MessageBlockCache::OfThisThread()) {
+        if (void* block = cache->Take(sizeClass))
+            return block;
+    }
+    // Whole steps, so that the block can serve any message of its class later.
+    return ::operator new(MessageBlockCache::SizeOf(sizeClass));
+}
+
+void MessageObject::operator delete(void* block, size_t size) {
+    if (!block)
+        return;
+    const size_t sizeClass = MessageBlockCache::ClassOf(size);
+    if (sizeClass < MessageBlockCache::kClasses) {
+        MessageBlockCache* cache = MessageBlockCache::OfThisThread();
+        if (cache && cache->Keep(block, sizeClass))
+            return;
+    }
+    ::operator delete(block);
+}
+
 MessageObject::MessageObject() {
-    SetSender(kInternalSender);
+    MarkAsMessage();
+    SetInternalSender();
 }
 
 MessageObject::MessageObject(int32_t type, int32_t cmd, int32_t version, bool writeHeader)
     : type_(type), version_(version), cmd_(cmd) {
-    SetSender(kInternalSender);
-    if (writeHeader) {
-        SetSize(kHeaderSize);
-        MessageObject::Pack();
-    }
-    Seek(GetSize());
+    MarkAsMessage();
+    SetInternalSender();
+    if (writeHeader)
+        EncodeHeader(WriteInPlace(kHeaderSize), kHeaderSize);
 }
 
 MessageObject::MessageObject(const void* bytes, int32_t length)
     : NetworkStream(Frame(bytes, length), length, !ReceivedFrameLease::Take(bytes, length), true) {
-    MessageHeader header;
-    ReadMessageHeader(*this, header);
+    MarkAsMessage();
+    sender_[0] = '\0';
+    const MessageHeader header = ParseMessageHeader(static_cast<const uint8_t*>(bytes));
     if (header.size != static_cast<uint32_t>(length))
         KQ_THROW_STREAM(kStreamBadFormat);
-    MessageObject::SeekToBody();
+    BufferStream::Seek(kHeaderSize);
     type_ = static_cast<int32_t>(header.type);
     version_ = static_cast<int32_t>(header.version);
     cmd_ = static_cast<int32_t>(header.cmd);
@@ -88,6 +205,7 @@ MessageObject::MessageObject(const MessageObject& other)
     : NetworkStream(), type_(other.type_), version_(other.version_), connectionId_(other.connectionId_),
       protocolServer_(other.protocolServer_), kind_(other.kind_), cmd_(other.cmd_),
       failedType_(other.failedType_), flags_(other.flags_), contentsWithheld_(other.contentsWithheld_) {
+    MarkAsMessage();
     std::memcpy(sender_, other.sender_, sizeof sender_);
     const int32_t size = other.GetSize();
     if (size > 0)
@@ -112,17 +230,31 @@ std::unique_ptr<MessageObject> MessageObject::Create(const void* bytes, int32_t 
 }
 
 void MessageObject::Pack() {
-    const int32_t position = Tell();
     const int32_t size = GetSize();
     if (size > kMaxPackedSize)
         KQ_THROW_STREAM(kStreamBadFormat);
+    if (size >= kHeaderSize) {
+        EncodeHeader(GetBuffer(), static_cast<uint32_t>(size));
+        return;
+    }
+    // A stream without its header yet grows one.
+    const int32_t position = Tell();
+    uint8_t header[kHeaderSize];
+    EncodeHeader(header, static_cast<uint32_t>(size));
     Rewind();
-    WriteU32(static_cast<uint32_t>(size));
-    WriteU8(static_cast<uint8_t>(version_));
-    WriteU8(static_cast<uint8_t>(flags_));
-    WriteU16(static_cast<uint16_t>(type_));
-    WriteU16(static_cast<uint16_t>(cmd_));
+    Write(header, kHeaderSize);
     Seek(position);
+}
+
+// Two stores rather than ten, so that the copy of the message that soon follows reads them
+// straight from the store buffer.
+void MessageObject::EncodeHeader(uint8_t* to, uint32_t size) const {
+    const uint8_t bytes[kHeaderSize] = {
+        static_cast<uint8_t>(size >> 24),     static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
+        static_cast<uint8_t>(size),           static_cast<uint8_t>(version_),   static_cast<uint8_t>(flags_),
+        static_cast<uint8_t>(type_ >> 8),     static_cast<uint8_t>(type_),      static_cast<uint8_t>(cmd_ >> 8),
+        static_cast<uint8_t>(cmd_)};
+    std::memcpy(to, bytes, sizeof bytes);
 }
 
 std::string MessageObject::Describe() {
@@ -144,58 +276,26 @@ bool MessageObject::CarriesCredentials() const {
     return contentsWithheld_ || credentials(type_) || (type_ == MessageType::kSendFailed && credentials(failedType_));
 }
 
-MessageObject& MessageObject::SetType(int32_t type) {
-    type_ = type;
-    return *this;
-}
-
-MessageObject& MessageObject::SetCmd(int32_t cmd) {
-    cmd_ = cmd;
-    return *this;
-}
-
-MessageObject& MessageObject::SetVersion(int32_t version) {
-    version_ = version;
-    return *this;
-}
-
-MessageObject& MessageObject::SetFlags(int32_t flags) {
-    flags_ = flags;
-    return *this;
-}
-
-MessageObject& MessageObject::SetConnectionId(uint32_t lowWord, uint32_t highWord) {
-    connectionId_ = ConnectionId(lowWord, highWord);
-    return *this;
-}
-
-MessageObject& MessageObject::SetConnectionId(ConnectionId id) {
-    connectionId_ = id;
-    return *this;
-}
-
-MessageObject& MessageObject::SetProtocolServer(uint32_t value) {
-    protocolServer_ = value;
-    return *this;
-}
-
-MessageObject& MessageObject::SetKind(MessageKind kind) {
-    kind_ = kind;
-    return *this;
-}
-
-MessageObject& MessageObject::SetFailedType(int32_t type) {
-    failedType_ = type;
-    return *this;
-}
-
 MessageObject& MessageObject::SetSender(const char* name) {
     if (!name)
         name = "";
-    const size_t n = strnlen(name, kSenderSize - 1);
-    std::memcpy(sender_, name, n);
+    return SetSender(std::string_view(name, strnlen(name, kSenderSize - 1)));
+}
+
+MessageObject& MessageObject::SetSender(std::string_view name) {
+    const size_t n = std::min(name.size(), kSenderSize - 1);
+    if (n <= static_cast<size_t>(kInlineCopy))
+        CopyShort(sender_, name.data(), static_cast<int32_t>(n));
+    else
+        std::memcpy(sender_, name.data(), n);
     sender_[n] = '\0';
     return *this;
+}
+
+void MessageObject::SetInternalSender() {
+    static constexpr char kText[] = "INTERNAL";
+    static_assert(std::string_view(kText) == kInternalSender);
+    std::memcpy(sender_, kText, sizeof kText);
 }
 
 void MessageObject::WriteU32(uint32_t value) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace TheTovrik {
 
@@ -24,6 +25,8 @@ struct MessageHeader {
 // Reads the header of any message stream without moving its cursor; false when the stream is
 // shorter than a header.
 bool ReadMessageHeader(KQStream& stream, MessageHeader& header);
+// The header at the start of at least 10 bytes of a frame.
+MessageHeader ParseMessageHeader(const uint8_t* bytes);
 
 // A received frame in a heap block of its own, lent while a message is made from it: the one
 // message this thread constructs from exactly these bytes meanwhile takes the block as its
@@ -72,6 +75,11 @@ public:
     MessageObject& operator=(const MessageObject&) = delete;
     ~MessageObject() override = default;
 
+    // Messages are made and dropped at the rate frames arrive: each thread keeps a few blocks of
+    // the sizes it freed last for the next ones instead of going to the heap every time.
+    static void* operator new(size_t size);
+    static void operator delete(void* block, size_t size);
+
     virtual void SeekToBody();
     virtual int32_t GetBodyLength();
     virtual const ObjectId& GetTransactionId();
@@ -87,25 +95,53 @@ public:
     virtual int32_t GetHeaderSize() const { return kHeaderSize; }
 
     int32_t GetType() const { return type_; }
-    MessageObject& SetType(int32_t type);
+    MessageObject& SetType(int32_t type) {
+        type_ = type;
+        return *this;
+    }
     int32_t GetCmd() const { return cmd_; }
-    MessageObject& SetCmd(int32_t cmd);
+    MessageObject& SetCmd(int32_t cmd) {
+        cmd_ = cmd;
+        return *this;
+    }
     int32_t GetVersion() const { return version_; }
-    MessageObject& SetVersion(int32_t version);
+    MessageObject& SetVersion(int32_t version) {
+        version_ = version;
+        return *this;
+    }
     int32_t GetFlags() const { return flags_; }
-    MessageObject& SetFlags(int32_t flags);
+    MessageObject& SetFlags(int32_t flags) {
+        flags_ = flags;
+        return *this;
+    }
     ConnectionId GetConnectionId() const { return connectionId_; }
-    MessageObject& SetConnectionId(uint32_t lowWord, uint32_t highWord);
-    MessageObject& SetConnectionId(ConnectionId id);
+    MessageObject& SetConnectionId(uint32_t lowWord, uint32_t highWord) {
+        connectionId_ = ConnectionId(lowWord, highWord);
+        return *this;
+    }
+    MessageObject& SetConnectionId(ConnectionId id) {
+        connectionId_ = id;
+        return *this;
+    }
     uint32_t GetProtocolServer() const { return protocolServer_; }
-    MessageObject& SetProtocolServer(uint32_t value);
+    MessageObject& SetProtocolServer(uint32_t value) {
+        protocolServer_ = value;
+        return *this;
+    }
     MessageKind GetKind() const { return kind_; }
-    MessageObject& SetKind(MessageKind kind);
+    MessageObject& SetKind(MessageKind kind) {
+        kind_ = kind;
+        return *this;
+    }
     int32_t GetFailedType() const { return failedType_; }
-    MessageObject& SetFailedType(int32_t type);
+    MessageObject& SetFailedType(int32_t type) {
+        failedType_ = type;
+        return *this;
+    }
     const char* GetSender() const { return sender_; }
     // Keeps at most 127 characters; null gives an empty sender.
     MessageObject& SetSender(const char* name);
+    MessageObject& SetSender(std::string_view name);
 
     // Body helpers; multi-byte values in network order.
     void WriteU32(uint32_t value);
@@ -125,6 +161,10 @@ protected:
     void SeekClamped(int64_t position);
 
 private:
+    void SetInternalSender();
+    // The 10 header bytes for a message of `size` bytes.
+    void EncodeHeader(uint8_t* to, uint32_t size) const;
+
     int32_t type_ = 0;
     int32_t version_ = 0;
     ConnectionId connectionId_;
@@ -132,9 +172,14 @@ private:
     MessageKind kind_ = MessageKind::Local;
     int32_t cmd_ = 0;
     int32_t failedType_ = 0;
-    char sender_[kSenderSize] = {};
+    char sender_[kSenderSize]; // every constructor terminates it
     int32_t flags_ = 0;
     bool contentsWithheld_ = false;
 };
+
+// The message a stream is, or null: what a dynamic cast would give, without its cost.
+inline MessageObject* AsMessage(NetworkStream* stream) {
+    return stream && stream->IsMessage() ? static_cast<MessageObject*>(stream) : nullptr;
+}
 
 } // namespace TheTovrik

@@ -7,16 +7,34 @@
 
 namespace TheTovrik {
 
+namespace {
+
+// Advanced by every registration, addition and new list: a snapshot taken at another value may
+// be out of date. Changes are rare (mostly while connections are set up), reads are per frame.
+std::atomic<uint64_t> registrationGeneration{1};
+
+void NoteRegistrationChange() {
+    registrationGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
+const MessageObject* FindGlobalPrototype(uint32_t type) {
+    GlobalPrototypeMap& prototypes = GlobalMessagePrototypes();
+    if (prototypes.empty())
+        return nullptr;
+    auto found = prototypes.find(type);
+    return found == prototypes.end() ? nullptr : found->second.get();
+}
+
+} // namespace
+
 GlobalPrototypeMap& GlobalMessagePrototypes() {
     return Singleton<GlobalPrototypeMap>::Instance();
 }
 
 std::unique_ptr<MessageObject> CreateFromGlobalPrototypes(uint32_t type, const void* bytes, int32_t length,
                                                           bool createPlain) {
-    GlobalPrototypeMap& prototypes = GlobalMessagePrototypes();
-    auto found = prototypes.find(type);
-    if (found != prototypes.end() && found->second)
-        return found->second->Create(bytes, length);
+    if (const MessageObject* prototype = FindGlobalPrototype(type))
+        return prototype->Create(bytes, length);
     if (createPlain)
         return std::make_unique<MessageObject>(bytes, length);
     return nullptr;
@@ -38,6 +56,7 @@ void MessageTypeRegistry::Register(std::unique_ptr<MessageObject> prototype) {
     const auto type = static_cast<uint32_t>(prototype->GetType());
     (*next)[type] = std::shared_ptr<MessageObject>(std::move(prototype));
     prototypes_.store(std::move(next));
+    NoteRegistrationChange();
 }
 
 std::unique_ptr<MessageObject> MessageTypeRegistry::CreateMessage(const void* bytes, int32_t length,
@@ -69,19 +88,74 @@ void MessageTypeRegistryList::Add(MessageTypeRegistry* registry) {
     std::erase(*next, registry);
     next->push_back(registry);
     registries_.store(std::move(next));
+    NoteRegistrationChange();
+}
+
+MessageTypeRegistryList::MessageTypeRegistryList() {
+    // A list may take the place of one that is gone: no snapshot of that one may serve it.
+    NoteRegistrationChange();
 }
 
 std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void* bytes, int32_t length) {
-    std::unique_ptr<MessageObject> message;
-    for (MessageTypeRegistry* registry : *registries_.load()) {
-        uint32_t type = 0;
-        message = registry->CreateMessage(bytes, length, type);
-        if (message)
-            break;
+    Snapshot snapshot;
+    return CreateMessage(bytes, length, snapshot);
+}
+
+void MessageTypeRegistryList::Refresh(Snapshot& snapshot) const {
+    // The counter first: a change that lands while the maps are read is seen at the next frame.
+    snapshot.generation_ = registrationGeneration.load(std::memory_order_acquire);
+    snapshot.list_ = this;
+    snapshot.entries_.clear();
+    snapshot.maps_.clear();
+    const std::shared_ptr<const RegistryVector> registries = registries_.load();
+    for (MessageTypeRegistry* registry : *registries) {
+        std::shared_ptr<const MessageTypeRegistry::PrototypeMap> map = registry->prototypes_.load();
+        const auto place = static_cast<uint32_t>(snapshot.maps_.size());
+        for (const auto& [type, prototype] : *map)
+            snapshot.entries_.push_back({type, place, prototype.get()});
+        snapshot.maps_.push_back(std::move(map));
     }
-    if (!message && createPlainForUnknown_)
-        message = std::make_unique<MessageObject>(bytes, length);
-    return message;
+    snapshot.registryCount_ = static_cast<uint32_t>(registries->size());
+    std::sort(snapshot.entries_.begin(), snapshot.entries_.end(), [](const auto& a, const auto& b) {
+        return a.type != b.type ? a.type < b.type : a.registry < b.registry;
+    });
+}
+
+// Asks the registries in order as MessageTypeRegistry::CreateMessage would, each in turn: its
+// prototype for the type, then the process-wide one.
+std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void* bytes, int32_t length,
+                                                                      Snapshot& snapshot) const {
+    if (snapshot.list_ != this || snapshot.generation_ != registrationGeneration.load(std::memory_order_acquire))
+        Refresh(snapshot);
+    if (snapshot.registryCount_ > 0) {
+        if (!bytes || length < MessageObject::kHeaderSize)
+            KQ_THROW_STREAM(kStreamBadFormat);
+        const uint32_t type = ParseMessageHeader(static_cast<const uint8_t*>(bytes)).type;
+        auto entry = std::lower_bound(snapshot.entries_.begin(), snapshot.entries_.end(), type,
+                                      [](const auto& e, uint32_t t) { return e.type < t; });
+        // Looked up only when a registry could not answer.
+        const MessageObject* global = nullptr;
+        bool globalLooked = false;
+        for (uint32_t place = 0; place < snapshot.registryCount_; ++place) {
+            if (entry != snapshot.entries_.end() && entry->type == type && entry->registry == place) {
+                std::unique_ptr<MessageObject> message = entry->prototype->Create(bytes, length);
+                ++entry;
+                if (message)
+                    return message;
+            }
+            if (!globalLooked) {
+                global = FindGlobalPrototype(type);
+                globalLooked = true;
+            }
+            if (global) {
+                if (std::unique_ptr<MessageObject> message = global->Create(bytes, length))
+                    return message;
+            }
+        }
+    }
+    if (createPlainForUnknown_)
+        return std::make_unique<MessageObject>(bytes, length);
+    return nullptr;
 }
 
 void MessageTypeRegistryList::SetCreatePlainForUnknown(bool createPlain) {

@@ -23,6 +23,8 @@ std::unique_ptr<MessageObject> CreateFromGlobalPrototypes(uint32_t type, const v
 // Maps a message type to the prototype that makes typed messages from received frames.
 class MessageTypeRegistry {
 public:
+    using PrototypeMap = std::map<uint32_t, std::shared_ptr<MessageObject>>;
+
     MessageTypeRegistry() = default;
     MessageTypeRegistry(const MessageTypeRegistry&) = delete;
     MessageTypeRegistry& operator=(const MessageTypeRegistry&) = delete;
@@ -37,7 +39,7 @@ public:
     std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length, uint32_t& type);
 
 private:
-    using PrototypeMap = std::map<uint32_t, std::shared_ptr<MessageObject>>;
+    friend class MessageTypeRegistryList;
 
     // Every received message reads the prototypes; registering is rare and mostly at start-up.
     // So readers take the current map without a lock, and a registration publishes a new one;
@@ -49,7 +51,30 @@ private:
 // The registries of one connection, asked in order.
 class MessageTypeRegistryList {
 public:
-    MessageTypeRegistryList() = default;
+    // What one reader (a stack's message builder) keeps between frames: the prototypes of the
+    // list's registries as they stood when it last looked, flattened and sorted by type. It is
+    // taken again only after a registration or an addition anywhere in the process, so a frame
+    // costs a counter read and a search instead of a load of every registry.
+    class Snapshot {
+    public:
+        Snapshot() = default;
+
+    private:
+        friend class MessageTypeRegistryList;
+        struct Entry {
+            uint32_t type;
+            uint32_t registry; // its place in the list
+            const MessageObject* prototype;
+        };
+        const MessageTypeRegistryList* list_ = nullptr;
+        uint64_t generation_ = 0;
+        uint32_t registryCount_ = 0;
+        std::vector<Entry> entries_; // by type, then by place in the list
+        // Keep the prototypes alive while they are looked at, whatever is registered meanwhile.
+        std::vector<std::shared_ptr<const MessageTypeRegistry::PrototypeMap>> maps_;
+    };
+
+    MessageTypeRegistryList();
     virtual ~MessageTypeRegistryList() = default;
     MessageTypeRegistryList(const MessageTypeRegistryList&) = delete;
     MessageTypeRegistryList& operator=(const MessageTypeRegistryList&) = delete;
@@ -59,11 +84,15 @@ public:
     // The first registry that knows the frame's type makes the message; when none does, a plain
     // MessageObject if SetCreatePlainForUnknown(true), else null.
     std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length);
+    // The same, for a reader that keeps its own snapshot of the prototypes.
+    std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length, Snapshot& snapshot) const;
 
     void SetCreatePlainForUnknown(bool createPlain);
 
 private:
     using RegistryVector = std::vector<MessageTypeRegistry*>;
+
+    void Refresh(Snapshot& snapshot) const;
 
     // Read without a lock for every received message, as the prototypes are.
     std::atomic<std::shared_ptr<const RegistryVector>> registries_{std::make_shared<const RegistryVector>()};

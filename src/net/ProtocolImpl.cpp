@@ -100,8 +100,11 @@ std::string ProtocolImpl::GetName() {
 }
 
 void ProtocolImpl::SetName(const std::string& name) {
-    std::lock_guard guard(nameLock_);
-    description_ = name;
+    {
+        std::lock_guard guard(nameLock_);
+        description_ = name;
+    }
+    NoteNameChange();
 }
 
 int ProtocolImpl::GetWriteBacklog(int32_t& bytes) {

@@ -42,7 +42,7 @@ bool RawMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bool s
 }
 
 MessageObject* RawMessageBuilder::PrepareOutgoing(NetworkStream* stream, bool synch) {
-    auto* message = dynamic_cast<MessageObject*>(stream);
+    MessageObject* message = AsMessage(stream);
     if (!message) {
         KQ_LOG(LogId::MessagingTrace, "RAWMSGBUILDER: Proto " + GetName() +
                                           " dynamic_cast Failied in DataBack synch =" + YesNo(synch));

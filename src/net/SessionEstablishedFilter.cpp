@@ -25,7 +25,8 @@ std::string WishText(int32_t wishes, bool trailingColon) {
 SessionEstablishedFilter::SessionEstablishedFilter(bool requiresSession, std::unique_ptr<StackElement> upper,
                                                    bool compressWanted, bool secureWanted,
                                                    TimerThreadInterface& timers)
-    : StackElement(std::move(upper)), established_(!requiresSession), compressWanted_(compressWanted),
+    : StackElement(std::move(upper)), established_(!requiresSession), open_(!requiresSession),
+      compressWanted_(compressWanted),
       secureWanted_(secureWanted), timers_(timers),
       timer_(this, &SessionEstablishedFilter::OnTimeout, kTimerName, false, false) {}
 
@@ -71,16 +72,18 @@ bool SessionEstablishedFilter::OnConnect(ConnectionId connectionId) {
 }
 
 bool SessionEstablishedFilter::DataForward(std::unique_ptr<NetworkStream> stream, bool synch) {
-    const auto* message = dynamic_cast<const MessageObject*>(stream.get());
+    const MessageObject* message = AsMessage(stream.get());
     const bool handshake = message && message->GetType() == MessageType::kSessionEstablished;
-    bool failed;
-    bool established;
-    {
+    bool failed = false;
+    bool established = open_.load(std::memory_order_acquire);
+    if (!established) {
         KQLock_Guard guard(lock_);
         failed = failed_;
         established = established_;
-        if (!failed && !established && handshake)
+        if (!failed && !established && handshake) {
             established_ = true;
+            open_.store(true, std::memory_order_release);
+        }
     }
     if (failed) {
         KQ_LOG(LogId::MessagingTrace, "NET: Received  SESSION_ESTABLISHED ON " + GetName() +

@@ -5,6 +5,7 @@
 #include "util/TimerAdaptor.h"
 #include "util/TimerThreadInterface.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -50,6 +51,9 @@ private:
     KQLocal_Lock lock_; // failed_, established_ and the timer
     bool failed_ = false;
     bool established_;
+    // Established for good (the session is up and can no longer fail): received messages then
+    // pass without the lock.
+    std::atomic<bool> open_;
     const bool compressWanted_;
     const bool secureWanted_;
     TimerThreadInterface& timers_;

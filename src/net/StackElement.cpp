@@ -95,6 +95,7 @@ int StackElement::GetWriteBacklog(int32_t& bytes) {
 void StackElement::SetName(const std::string& name) {
     if (back_)
         back_->SetName(name);
+    NoteNameChange();
 }
 
 uintptr_t StackElement::GetCookieValue(const char* name) const {

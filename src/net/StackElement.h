@@ -5,6 +5,7 @@
 #include "util/NetworkStream.h"
 #include "util/RefCounted.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,6 +54,11 @@ public:
     virtual int GetWriteBacklog(int32_t& bytes);
     virtual void SetName(const std::string& name);
 
+    // Advanced by every change of a stack's name anywhere in the process, so that an element may
+    // keep a name it read and read it again only after a change.
+    static uint64_t NameGeneration() { return nameGeneration_.load(std::memory_order_acquire); }
+    static void NoteNameChange() { nameGeneration_.fetch_add(1, std::memory_order_acq_rel); }
+
     StackElement* GetFront() const { return front_.get(); }
     StackElement* GetBack() const { return back_; }
     StackCookieJar& GetCookieJar() const { return *jar_; }
@@ -64,6 +70,8 @@ protected:
     uintptr_t GetCookieValue(const char* name) const;
 
 private:
+    static inline std::atomic<uint64_t> nameGeneration_{1};
+
     ConnectionId connectionId_;
     std::unique_ptr<StackElement> front_;
     StackElement* back_ = nullptr;

@@ -205,11 +205,20 @@ void BufferStream::WriteGrowing(const void* data, int32_t length) {
     length_ = std::max(length_, cursor_);
 }
 
-void BufferStream::Seek(int32_t position) {
+uint8_t* BufferStream::WriteInPlaceGrowing(int32_t length) {
     RequireStorage();
-    if (position < 0 || position > length_)
-        KQ_THROW_STREAM(kStreamPastEnd);
-    cursor_ = position;
+    if (length < 0)
+        KQ_THROW_STREAM(kStreamWriteFailure);
+    EnsureRoom(length);
+    uint8_t* at = buffer_ + cursor_;
+    cursor_ += length;
+    length_ = std::max(length_, cursor_);
+    return at;
+}
+
+void BufferStream::SeekOutside(int32_t) const {
+    RequireStorage();
+    KQ_THROW_STREAM(kStreamPastEnd);
 }
 
 void BufferStream::SetSize(int32_t size) {

@@ -74,7 +74,13 @@ public:
         return cursor_;
     }
     bool CanSeek() const override { return true; }
-    void Seek(int32_t position) override;
+    void Seek(int32_t position) override {
+        if (buffer_ && position >= 0 && position <= length_) {
+            cursor_ = position;
+            return;
+        }
+        SeekOutside(position);
+    }
 
     // Takes over a malloc'ed block; one of at most 512 bytes is copied inline and freed.
     void Adopt(void* data, int32_t length, bool growable);
@@ -92,7 +98,19 @@ public:
     // Hexadecimal and character rows; never throws.
     std::string Dump(int32_t maximum, int32_t perRow);
 
-private:
+protected:
+    // Room for length bytes at the cursor, which moves behind them: the caller fills them in.
+    uint8_t* WriteInPlace(int32_t length) {
+        if (length >= 0 && growth_ != 0 && length <= capacity_ - cursor_) {
+            uint8_t* at = buffer_ + cursor_;
+            cursor_ += length;
+            if (cursor_ > length_)
+                length_ = cursor_;
+            return at;
+        }
+        return WriteInPlaceGrowing(length);
+    }
+
     // Copies of at most kInlineCopy bytes as two overlapping fixed-size moves.
     static void CopyShort(void* to, const void* from, int32_t n) {
         auto* d = static_cast<uint8_t*>(to);
@@ -109,6 +127,7 @@ private:
         }
     }
 
+private:
     int32_t RoundCapacity(int32_t n) const;
     bool Reallocate(int32_t n);
     void EnsureRoom(int32_t n);
@@ -119,6 +138,9 @@ private:
     [[noreturn]] static void ThrowNoStorage();
     int32_t ReadChecked(void* buffer, int32_t length);
     void WriteGrowing(const void* data, int32_t length);
+    uint8_t* WriteInPlaceGrowing(int32_t length);
+    // Throws for a position Seek refused: no storage, or outside the bytes.
+    [[noreturn]] void SeekOutside(int32_t position) const;
     bool IsInline() const { return buffer_ == inline_; }
     [[noreturn]] uint8_t ReadByteAtEnd() const;
     void WriteByteGrowing(uint8_t byte);

@@ -30,6 +30,12 @@ public:
 
     void AddRef() { count_.Increment(); }
     long Release() {
+        // The last holder: no other thread can reach the count any more, so the object goes
+        // without a locked decrement (which would wait for every earlier store to drain).
+        if (count_.Value() == 1) {
+            delete this;
+            return 0;
+        }
         long remaining = count_.Decrement();
         if (remaining == 0)
             delete this;

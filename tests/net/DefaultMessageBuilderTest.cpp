@@ -104,6 +104,19 @@ TEST(DefaultMessageBuilderTest, ReceivedMessagesAreStampedInbound) {
     EXPECT_STREQ(got[0]->GetSender(), "TCP:PEER:5000");
 }
 
+TEST(DefaultMessageBuilderTest, ARenameReachesTheMessagesReceivedAfterIt) {
+    BuilderStack stack;
+    EXPECT_TRUE(stack.wire->Receive(Frame(2000, 1)));
+    stack.adaptor->SetName("SERVER B");
+    EXPECT_TRUE(stack.wire->Receive(Frame(2000, 2)));
+    EXPECT_TRUE(stack.wire->Receive(Frame(2000, 3)));
+    auto got = stack.entry.Take();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_STREQ(got[0]->GetSender(), "TCP:PEER:5000");
+    EXPECT_STREQ(got[1]->GetSender(), "SERVER B");
+    EXPECT_STREQ(got[2]->GetSender(), "SERVER B");
+}
+
 struct LimitCase {
     Bytes header;
     bool accepted;

@@ -1,11 +1,30 @@
 #include "net/MessageObject.h"
 
 #include "WireBytes.h"
+#include "net/GuidString.h"
+#include "net/ImageUpdateMessage.h"
 #include "net/ObjectId.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MESSAGE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MESSAGE_TEST_ASAN 1
+#endif
+#endif
+#ifdef MESSAGE_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace TheTovrik {
 namespace {
@@ -186,6 +205,96 @@ TEST(MessageObjectTest, CreateMakesThePrototypesClass) {
     ASSERT_TRUE(made);
     EXPECT_EQ(made->GetType(), 108);
     EXPECT_EQ(made->ReadU32(), 0x6543210Fu);
+}
+
+TEST(MessageObjectTest, AsMessageTellsMessagesFromOtherStreams) {
+    NetworkStream plain;
+    MessageObject message(2000, 0, 0, true);
+    ImageUpdateMessage update(1, GuidString(3));
+    EXPECT_EQ(AsMessage(&plain), nullptr);
+    EXPECT_EQ(AsMessage(nullptr), nullptr);
+    EXPECT_EQ(AsMessage(static_cast<NetworkStream*>(&message)), &message);
+    EXPECT_EQ(AsMessage(static_cast<NetworkStream*>(&update)), static_cast<MessageObject*>(&update));
+    MessageObject copy(message);
+    EXPECT_EQ(AsMessage(static_cast<NetworkStream*>(&copy)), &copy);
+}
+
+// The blocks of live messages, each [start, start + size).
+using Spans = std::vector<std::pair<uintptr_t, uintptr_t>>;
+
+template <class T> void Note(Spans& spans, const T* message) {
+    const auto start = reinterpret_cast<uintptr_t>(message);
+    spans.emplace_back(start, start + sizeof(T));
+}
+
+void ExpectDisjoint(Spans spans) {
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        EXPECT_LE(spans[i - 1].second, spans[i].first) << "two live messages share storage";
+}
+
+TEST(MessageObjectTest, LiveMessagesNeverShareStorage) {
+    std::vector<std::unique_ptr<MessageObject>> plain;
+    std::vector<std::unique_ptr<ImageUpdateMessage>> updates;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 40; ++i) {
+            plain.push_back(std::make_unique<MessageObject>(2000, i, 0, true));
+            updates.push_back(std::make_unique<ImageUpdateMessage>(0, GuidString(i)));
+        }
+        // Drop every other one: the next round takes their blocks again.
+        for (size_t i = 0; i < plain.size(); i += 2) {
+            plain[i].reset();
+            updates[i].reset();
+        }
+        std::erase(plain, nullptr);
+        std::erase(updates, nullptr);
+        Spans spans;
+        for (const auto& message : plain)
+            Note(spans, message.get());
+        for (const auto& message : updates)
+            Note(spans, message.get());
+        ExpectDisjoint(spans);
+    }
+    // Every message still holds what it was made with.
+    for (const auto& message : plain)
+        EXPECT_EQ(message->GetType(), 2000);
+}
+
+TEST(MessageObjectTest, ADroppedMessagesBlockServesTheNextOneOfItsSize) {
+    auto first = std::make_unique<MessageObject>(2000, 1, 0, true);
+    const void* block = first.get();
+    first.reset();
+#ifdef MESSAGE_TEST_ASAN
+    // Kept for reuse, but still out of bounds for anyone holding the old pointer.
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+#endif
+    auto second = std::make_unique<MessageObject>(2001, 2, 0, true);
+    EXPECT_EQ(static_cast<const void*>(second.get()), block);
+    EXPECT_EQ(second->GetType(), 2001);
+    EXPECT_STREQ(second->GetSender(), "INTERNAL");
+}
+
+TEST(MessageObjectTest, MessagesDroppedOnAnotherThreadAreNotSharedEither) {
+    std::vector<std::unique_ptr<MessageObject>> made;
+    for (int i = 0; i < 50; ++i)
+        made.push_back(std::make_unique<MessageObject>(2000, i, 0, true));
+    Spans otherThread;
+    std::thread consumer([&] {
+        // Drops what it was handed and makes its own from the blocks it now holds.
+        made.resize(25);
+        std::vector<std::unique_ptr<MessageObject>> own;
+        for (int i = 0; i < 50; ++i)
+            own.push_back(std::make_unique<MessageObject>(2002, i, 0, true));
+        for (const auto& message : own)
+            Note(otherThread, message.get());
+        Spans all = otherThread;
+        for (const auto& message : made)
+            Note(all, message.get());
+        ExpectDisjoint(all);
+    });
+    consumer.join();
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(made[static_cast<size_t>(i)]->GetCmd(), i);
 }
 
 } // namespace

@@ -36,12 +36,20 @@ std::vector<uint8_t> ImageUpdateFrame() {
     return Bytes(message);
 }
 
+std::vector<uint8_t> RequestFrame() {
+    ImageClientRequestMessage message(102, GuidString(6));
+    message.Pack();
+    return Bytes(message);
+}
+
 int32_t MarkOf(const std::unique_ptr<MessageObject>& message) {
     auto* marked = dynamic_cast<MarkedMessage*>(message.get());
     return marked ? marked->mark_ : -1;
 }
 
-class RegistryListTest : public ::testing::Test {
+// Every case runs twice: asking the list afresh for each frame, and through one snapshot kept
+// from frame to frame as a stack's builder keeps it.
+class RegistryListTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         control.Register(std::make_unique<MessageObject>(108, 0, 0, true));
@@ -53,15 +61,18 @@ protected:
     }
 
     std::unique_ptr<MessageObject> Create(const std::vector<uint8_t>& frame) {
+        if (GetParam())
+            return list.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), snapshot);
         return list.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()));
     }
 
     MessageTypeRegistry control;
     MessageTypeRegistry session;
     MessageTypeRegistryList list;
+    MessageTypeRegistryList::Snapshot snapshot;
 };
 
-TEST_F(RegistryListTest, KnownTypesTakeTheirClass) {
+TEST_P(RegistryListTest, KnownTypesTakeTheirClass) {
     auto update = Create(ImageUpdateFrame());
     ASSERT_TRUE(update);
     EXPECT_NE(dynamic_cast<ImageUpdateMessage*>(update.get()), nullptr);
@@ -72,7 +83,7 @@ TEST_F(RegistryListTest, KnownTypesTakeTheirClass) {
     EXPECT_EQ(heartbeat->GetType(), 108);
 }
 
-TEST_F(RegistryListTest, UnknownTypeGivesNothingOrAPlainMessage) {
+TEST_P(RegistryListTest, UnknownTypeGivesNothingOrAPlainMessage) {
     EXPECT_EQ(Create(Frame(1099)), nullptr);
     list.SetCreatePlainForUnknown(true);
     auto plain = Create(Frame(1099));
@@ -81,7 +92,7 @@ TEST_F(RegistryListTest, UnknownTypeGivesNothingOrAPlainMessage) {
     EXPECT_EQ(plain->GetType(), 1099);
 }
 
-TEST_F(RegistryListTest, AddingAListedRegistryMovesItToTheEnd) {
+TEST_P(RegistryListTest, AddingAListedRegistryMovesItToTheEnd) {
     MessageTypeRegistry first;
     first.Register(std::make_unique<MarkedMessage>(108, 1));
     list.Add(&first);
@@ -90,11 +101,73 @@ TEST_F(RegistryListTest, AddingAListedRegistryMovesItToTheEnd) {
     EXPECT_EQ(MarkOf(Create(Frame(108))), 1);
 }
 
-TEST_F(RegistryListTest, PrototypeExceptionReachesTheCaller) {
+TEST_P(RegistryListTest, PrototypeExceptionReachesTheCaller) {
     auto frame = Hex("00 00 00 0C 00 00 03 E9 00 00 01 02"); // 1001 without its record
     EXPECT_THROW(Create(frame), StreamException);
     // Both locks were released: the list still works.
     EXPECT_TRUE(Create(ImageUpdateFrame()));
+}
+
+TEST_P(RegistryListTest, AMessageKeepsEveryFieldOfItsFrame) {
+    ImageUpdateMessage sent(1, GuidString(8));
+    sent.SetVersion(3).SetFlags(5);
+    sent.WriteU32(0xA1B2C3D4);
+    sent.Pack();
+    const std::vector<uint8_t> frame = Bytes(sent);
+    for (int i = 0; i < 2; ++i) {
+        auto made = Create(frame);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(typeid(*made), typeid(ImageUpdateMessage));
+        EXPECT_EQ(made->GetType(), 1001);
+        EXPECT_EQ(made->GetCmd(), 1);
+        EXPECT_EQ(made->GetVersion(), 3);
+        EXPECT_EQ(made->GetFlags(), 5);
+        EXPECT_EQ(made->GetKind(), MessageKind::Local);
+        EXPECT_EQ(made->GetConnectionId(), ConnectionId());
+        EXPECT_STREQ(made->GetSender(), "");
+        EXPECT_EQ(dynamic_cast<ImageUpdateMessage&>(*made).GetImageGuid(), GuidString(8));
+        EXPECT_EQ(Bytes(*made), frame);
+        EXPECT_EQ(made->ReadU32(), 0xA1B2C3D4u);
+        EXPECT_TRUE(made->AtEnd());
+    }
+}
+
+TEST_P(RegistryListTest, APrototypeRegisteredLaterMakesTheNextFrames) {
+    EXPECT_EQ(typeid(*Create(RequestFrame())), typeid(ImageClientRequestMessage));
+    session.Register(std::make_unique<MarkedMessage>(1003, 7));
+    EXPECT_EQ(MarkOf(Create(Frame(1003))), 7);
+}
+
+TEST_P(RegistryListTest, AShortFrameThrowsBadFormat) {
+    auto shortFrame = Hex("00 00 00 09 00 00 03 E9 00");
+    EXPECT_THROW(Create(shortFrame), StreamException);
+}
+
+// The process-wide prototypes answer in the place of the first registry that lacks the type.
+TEST_P(RegistryListTest, GlobalPrototypesAnswerWhereTheFirstRegistryLacksTheType) {
+    GlobalMessagePrototypes()[1001] = std::make_unique<MarkedMessage>(1001, 9);
+    const auto frame = ImageUpdateFrame();
+    EXPECT_EQ(MarkOf(Create(frame)), 9);
+    GlobalMessagePrototypes().erase(1001);
+    EXPECT_EQ(MarkOf(Create(frame)), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfreshAndKept, RegistryListTest, ::testing::Bool());
+
+TEST(MessageTypeRegistryListTest, ASnapshotOfOneListDoesNotServeAnother) {
+    MessageTypeRegistry control;
+    control.Register(std::make_unique<MessageObject>(108, 0, 0, true));
+    MessageTypeRegistry session;
+    session.Register(std::make_unique<ImageClientRequestMessage>(0, GuidString(0)));
+    MessageTypeRegistryList list;
+    list.Add(&control);
+    list.Add(&session);
+    MessageTypeRegistryList::Snapshot snapshot;
+    auto frame = RequestFrame();
+    EXPECT_TRUE(list.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), snapshot));
+    MessageTypeRegistryList other;
+    other.Add(&control);
+    EXPECT_EQ(other.CreateMessage(frame.data(), static_cast<int32_t>(frame.size()), snapshot), nullptr);
 }
 
 TEST(MessageTypeRegistryTest, SecondPrototypeReplacesTheFirst) {

@@ -425,5 +425,13 @@ TEST_F(ProtocolImplTest, NamesAreKeptOnceAsked) {
     EXPECT_EQ(stack.top->GetName(), "server:1");
 }
 
+// Elements that keep the stack's name read it again after this.
+TEST_F(ProtocolImplTest, ARenameAdvancesTheNameGeneration) {
+    Stack& stack = Make();
+    const uint64_t before = StackElement::NameGeneration();
+    stack.transport->SetName("server:2");
+    EXPECT_GT(StackElement::NameGeneration(), before);
+}
+
 } // namespace
 } // namespace TheTovrik

@@ -146,6 +146,12 @@ TEST_F(SessionEstablishedFilterTest, ADisconnectBeforeTheHandshakeFailsTheSessio
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]->GetType(), 101);
     EXPECT_EQ(stack->wire->Destroyed().size(), 1u);
+    // Nothing received gets through any more, a late handshake included.
+    EXPECT_TRUE(stack->wire->Receive(Concat(Frame(109, 0), Frame(2000, 0))));
+    EXPECT_EQ(stack->entry.Count(), 0u);
+    EXPECT_TRUE(log_.Contains("NET: Received  SESSION_ESTABLISHED ON TCP:PEER:5000but Timeout already fired, "
+                              "discarding",
+                              LogId::MessagingTrace));
 }
 
 TEST_F(SessionEstablishedFilterTest, AFailedWriteBeforeTheHandshakeFailsTheSession) {

@@ -113,6 +113,7 @@ public:
         WriteCompleted(std::move(stream), kWriteFailed);
     }
     std::string GetName() override { return name_; }
+    void SetName(const std::string& name) override { name_ = name; }
     bool IsValid() override { return true; }
     int GetState() override { return Connected; }
     bool Start() override { return OnConnect(ConnectionId(7, 0)); }

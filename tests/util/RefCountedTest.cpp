@@ -22,6 +22,40 @@ struct Tracked : KQRef_Counted<> {
     int* deaths_;
 };
 
+// Holders on several threads letting go at once: each object goes exactly once, after every
+// holder is done with it.
+TEST(RefCountedTest, HoldersReleasingTogetherDestroyTheObjectOnce) {
+    struct Counted : KQRef_Counted<> {
+        explicit Counted(std::atomic<int>* deaths) : deaths_(deaths) {}
+        ~Counted() override { deaths_->fetch_add(1); }
+        std::atomic<int>* deaths_;
+        int value = 0;
+    };
+    constexpr int kObjects = 2000;
+    constexpr int kThreads = 4;
+    std::atomic<int> deaths{0};
+    std::vector<std::vector<KQRef_Ptr<Counted>>> held(kThreads);
+    for (int i = 0; i < kObjects; ++i) {
+        KQRef_Ptr<Counted> object(new Counted(&deaths));
+        for (auto& holder : held)
+            holder.push_back(object);
+    }
+    std::vector<std::thread> threads;
+    for (auto& holder : held) {
+        threads.emplace_back([&holder] {
+            long sum = 0;
+            for (auto& object : holder) {
+                sum += object->value; // a read before letting go
+                object = KQRef_Ptr<Counted>();
+            }
+            EXPECT_EQ(sum, 0);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(deaths.load(), kObjects);
+}
+
 TEST(RefCountedTest, SharedObjectIsDestroyedOnceWhenTheLastHolderGoes) {
     int deaths = 0;
     {
