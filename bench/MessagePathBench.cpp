@@ -11,6 +11,7 @@
 #include "util/TimedWait.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #ifdef TOVRIK_HAVE_ZMQ
 #include <zmq.h>
@@ -69,7 +70,8 @@ public:
     explicit BenchServer(Filters filters = kPlain) : BasicServer(nullptr, filters.session) {
         using Entry = RegularDispatchEntry<BenchServer, MessageObject*>;
         GetDispatcher().RegisterAnyCommand(kDataType, std::make_unique<Entry>(this, &BenchServer::OnData));
-        GetDispatcher().RegisterAnyCommand(kRequestType, std::make_unique<Entry>(this, &BenchServer::OnRequest));
+        GetDispatcher().RegisterAnyCommand(kRequestType,
+                                           std::make_unique<Entry>(this, &BenchServer::OnRequest));
         SetPlainMessageFallback(true);
         Listen((std::string("TCP:0:127.0.0.1") + filters.suffix).c_str());
     }
@@ -105,7 +107,8 @@ public:
         : BasicClient(nullptr, ("TCP:127.0.0.1:" + std::to_string(port) + filters.suffix).c_str(),
                       filters.session) {
         GetDispatcher().RegisterAnyCommand(
-            kReplyType, std::make_unique<RegularDispatchEntry<BenchClient, MessageObject*>>(this, &BenchClient::OnReply));
+            kReplyType,
+            std::make_unique<RegularDispatchEntry<BenchClient, MessageObject*>>(this, &BenchClient::OnReply));
         SetPlainMessageFallback(true);
         ConnectBlocking(nullptr);
     }
@@ -132,10 +135,18 @@ void SetMessages(benchmark::State& state, size_t messages, size_t size) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * messages * size));
 }
 
-void SetLatencies(benchmark::State& state, std::vector<double>& microseconds) {
+// Context switches of every thread of the process (both ends run here), voluntary or not.
+int64_t ContextSwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+void SetLatencies(benchmark::State& state, std::vector<double>& microseconds, int64_t switches) {
     std::sort(microseconds.begin(), microseconds.end());
     state.counters["p50_us"] = microseconds[microseconds.size() / 2];
     state.counters["p99_us"] = microseconds[microseconds.size() * 99 / 100];
+    state.counters["switches"] = static_cast<double>(switches) / static_cast<double>(microseconds.size());
 }
 
 void RunStackOneWay(benchmark::State& state, Filters filters) {
@@ -168,14 +179,16 @@ void BM_StackRequestReply(benchmark::State& state) {
     MessageObject request = MakeMessage(kRequestType, kRequestSize);
     const ConnectionId id = client.GetConnectionId();
     std::vector<double> latencies;
+    const int64_t switches = ContextSwitches();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         client.SendMessage(&request, id, 1);
         WaitFor(client.replied);
-        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     SetMessages(state, 1, kRequestSize);
-    SetLatencies(state, latencies);
+    SetLatencies(state, latencies, ContextSwitches() - switches);
 }
 
 #ifdef TOVRIK_HAVE_ZMQ
@@ -265,12 +278,15 @@ void BM_ZmqRequestReply(benchmark::State& state) {
     char request[kRequestSize] = {};
     char reply[kRequestSize];
     std::vector<double> latencies;
+    const int64_t switches = ContextSwitches();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         zmq_send(req, request, sizeof request, 0);
         zmq_recv(req, reply, sizeof reply, 0);
-        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
+    const int64_t used = ContextSwitches() - switches;
     zmq_send(req, "", 0, 0);
     zmq_recv(req, reply, sizeof reply, 0);
     replier.join();
@@ -278,7 +294,7 @@ void BM_ZmqRequestReply(benchmark::State& state) {
     zmq_close(rep);
     zmq_ctx_term(context);
     SetMessages(state, 1, kRequestSize);
-    SetLatencies(state, latencies);
+    SetLatencies(state, latencies, used);
 }
 #endif
 
@@ -322,12 +338,13 @@ public:
                                 ours / theirs);
             }
         }
-        for (const char* percentile : {"p50_us", "p99_us"}) {
-            const double ours = Value("BM_StackRequestReply/iterations:20000/real_time", percentile);
-            const double theirs = Value("BM_ZmqRequestReply/iterations:20000/real_time", percentile);
+        for (const auto& [counter, unit] : {std::pair{"p50_us", "us"}, std::pair{"p99_us", "us"},
+                                            std::pair{"switches", "context switches per round trip"}}) {
+            const double ours = Value("BM_StackRequestReply/iterations:20000/real_time", counter);
+            const double theirs = Value("BM_ZmqRequestReply/iterations:20000/real_time", counter);
             if (ours > 0 && theirs > 0)
-                std::printf("  request/reply 100 B %s: %6.1f vs %6.1f us  ratio %.2f\n", percentile, ours, theirs,
-                            ours / theirs);
+                std::printf("  request/reply 100 B %s: %6.1f vs %6.1f %s  ratio %.2f\n", counter, ours,
+                            theirs, unit, ours / theirs);
         }
     }
 

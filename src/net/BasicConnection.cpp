@@ -584,11 +584,12 @@ bool BasicConnection::SendCopy(ConnectionId id, ConnectionRecord& record, const 
 namespace {
 
 // Packs the message and makes the copy that goes down the stacks; null when it cannot be packed.
-StreamPtr PackedCopy(MessageObject* message, const std::string& name) {
+// The name is asked for only when there is a failure to report: it costs a lock and a copy.
+StreamPtr PackedCopy(MessageObject* message, BasicConnection& connection) {
     try {
         message->Pack();
     } catch (const KQException&) {
-        KQ_LOG(LogId::ErrorDetail, "BasicConn: URL: " + name +
+        KQ_LOG(LogId::ErrorDetail, "BasicConn: URL: " + connection.GetName() +
                                        " Unable to pack message Type=" + std::to_string(message->GetType()));
         return StreamPtr();
     }
@@ -598,7 +599,7 @@ StreamPtr PackedCopy(MessageObject* message, const std::string& name) {
 } // namespace
 
 bool BasicConnection::Send(ConnectionId id, MessageObject* message, bool synch) {
-    StreamPtr copy = PackedCopy(message, GetName());
+    StreamPtr copy = PackedCopy(message, *this);
     if (!copy)
         return false;
     KQLock_Guard guard(mapLock_);
@@ -607,7 +608,7 @@ bool BasicConnection::Send(ConnectionId id, MessageObject* message, bool synch) 
 }
 
 int32_t BasicConnection::SendToAll(MessageObject* message, bool synch) {
-    StreamPtr copy = PackedCopy(message, GetName());
+    StreamPtr copy = PackedCopy(message, *this);
     if (!copy)
         return 0;
     KQLock_Guard guard(mapLock_);

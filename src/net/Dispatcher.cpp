@@ -207,22 +207,29 @@ void Dispatcher::BeforeInvoke(MessageObject*) {}
 
 bool Dispatcher::DispatchHandlerKey(uint32_t type, uint32_t command, MessageObject* message, bool invoke,
                                     bool& handled, bool& stop) {
+    const auto sameKey = [&](Handlers::const_iterator it) {
+        return it != handlers_.end() && std::get<0>(it->first) == type && std::get<1>(it->first) == command;
+    };
     bool found = false;
     uint32_t sequence = 0;
     while (!stop) {
         DispatchEntry* entry;
+        bool last;
         {
             KQLock_Guard guard(handlerLock_);
             auto it = handlers_.lower_bound(HandlerKey{type, command, sequence});
-            if (it == handlers_.end() || std::get<0>(it->first) != type || std::get<1>(it->first) != command)
+            if (!sameKey(it))
                 return found;
             found = true;
             sequence = std::get<2>(it->first);
             entry = it->second.get();
+            // Entries are only ever added at sequence 0: when none follows this one now, none
+            // will be there to look for after the call, and the lock need not be taken again.
+            last = !sameKey(std::next(it));
         }
         if (invoke)
             InvokeEntry(*entry, message, handled, stop);
-        if (sequence == UINT32_MAX)
+        if (last || sequence == UINT32_MAX)
             break;
         ++sequence;
     }

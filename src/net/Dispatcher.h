@@ -112,7 +112,8 @@ private:
     KQLocal_Lock handlerLock_;
     KQLocal_Lock transactionLock_; // the transaction map and the deadlines
     std::unique_ptr<DispatchEntry> defaultEntry_;
-    std::map<HandlerKey, std::unique_ptr<DispatchEntry>> handlers_;
+    using Handlers = std::map<HandlerKey, std::unique_ptr<DispatchEntry>>;
+    Handlers handlers_;
     std::map<TransactionKey, std::unique_ptr<DispatchEntry>> transactions_;
     std::map<ObjectId, int64_t> deadlines_;
     TimerAdaptor<Dispatcher> timeoutTimer_;

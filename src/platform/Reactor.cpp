@@ -22,12 +22,21 @@ struct Reactor::Request {
     Completion completion;
 };
 
+struct Reactor::FinishedRead {
+    Request request;
+    int error;
+    size_t transferred;
+};
+
 struct Reactor::Channel {
     explicit Channel(int socket) : socket(socket) {}
 
     uint64_t Key() const { return static_cast<uint64_t>(generation) << 32 | static_cast<uint32_t>(socket); }
 
     std::mutex lock; // guards everything below
+    // Held, after lock, while read completions taken out of the queue run without lock: a
+    // woken reader that asks for its next read at once does not find the socket locked.
+    std::mutex completing;
     const int socket;
     // Advanced by Forget: a report of the epoll set for an earlier socket of the number is stale.
     uint32_t generation = 1;
@@ -221,15 +230,20 @@ bool Reactor::Cancel(int socket, uint64_t requestId) {
     Channel* channel = Peek(socket);
     if (!channel)
         return false;
-    std::lock_guard guard(channel->lock);
-    for (std::deque<Request>* queue : {&channel->reads, &channel->writes}) {
-        for (auto it = queue->begin(); it != queue->end(); ++it) {
-            if (it->id == requestId) {
-                queue->erase(it);
-                return true;
+    {
+        std::lock_guard guard(channel->lock);
+        for (std::deque<Request>* queue : {&channel->reads, &channel->writes}) {
+            for (auto it = queue->begin(); it != queue->end(); ++it) {
+                if (it->id == requestId) {
+                    queue->erase(it);
+                    return true;
+                }
             }
         }
     }
+    // Not pending any more: its completion may still be running; it has returned once this
+    // lock is ours.
+    std::lock_guard done(channel->completing);
     return false;
 }
 
@@ -238,6 +252,8 @@ void Reactor::Forget(int socket) {
     if (!channel)
         return;
     std::lock_guard guard(channel->lock);
+    // Reads finished earlier are handed on before the cancelled ones.
+    std::lock_guard done(channel->completing);
     if (channel->registered)
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
     channel->registered = false;
@@ -326,18 +342,36 @@ void Reactor::Run() {
 }
 
 void Reactor::Service(Channel& channel, uint32_t generation, uint32_t events) {
-    std::lock_guard guard(channel.lock);
-    if (channel.generation != generation)
-        return; // reported for a socket forgotten since
-    channel.armed = 0; // a report disarms the socket
-    if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
-        ServiceReads(channel);
-    if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))
-        ServiceWrites(channel);
-    if (!Arm(channel))
-        FailAll(channel, errno);
+    std::unique_lock completing(channel.completing, std::defer_lock);
+    {
+        std::lock_guard guard(channel.lock);
+        if (channel.generation != generation)
+            return; // reported for a socket forgotten since
+        channel.armed = 0; // a report disarms the socket
+        if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
+            ServiceReads(channel);
+        if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))
+            ServiceWrites(channel);
+        if (!Arm(channel)) {
+            const int error = errno;
+            // After the reads already finished, in order.
+            for (Request& request : channel.reads) {
+                const size_t done = request.done;
+                finishedReads_.push_back(FinishedRead{std::move(request), error, done});
+            }
+            channel.reads.clear();
+            FailAll(channel, error);
+        }
+        if (!finishedReads_.empty())
+            completing.lock();
+    }
+    for (FinishedRead& finished : finishedReads_)
+        finished.request.completion(finished.error, finished.transferred);
+    finishedReads_.clear();
 }
 
+// Finished reads are completed by Service once the socket's lock is released: the reader they
+// wake usually asks for its next read straight away.
 void Reactor::ServiceReads(Channel& channel) {
     while (!channel.reads.empty()) {
         Request& front = channel.reads.front();
@@ -345,9 +379,8 @@ void Reactor::ServiceReads(Channel& channel) {
         if (n < 0 && WouldBlock(errno))
             return;
         const int error = n < 0 ? errno : 0;
-        Request request = std::move(front);
+        finishedReads_.push_back(FinishedRead{std::move(front), error, n < 0 ? 0 : static_cast<size_t>(n)});
         channel.reads.pop_front();
-        request.completion(error, n < 0 ? 0 : static_cast<size_t>(n));
     }
 }
 

@@ -20,8 +20,8 @@ namespace TheTovrik::platform {
 // complete in the order they were made, each direction on its own; a write completes when all of
 // its bytes are sent or the socket failed.
 //
-// Completions are called on the reactor thread with the socket's lock held: they must only hand
-// the result on (queue a task, set an event), never call back into the reactor.
+// Completions are called on the reactor thread, of writes with the socket's lock held: they must
+// only hand the result on (queue a task, set an event), never call back into the reactor.
 class Reactor {
 public:
     // error is 0 or an errno value; transferred counts the bytes moved before the outcome.
@@ -103,6 +103,9 @@ private:
     std::unique_ptr<std::atomic<ChannelBlock*>[]> blocks_;
     std::atomic<uint64_t> nextRequest_{1};
     std::thread thread_;
+
+    struct FinishedRead;
+    std::vector<FinishedRead> finishedReads_; // the reactor thread's own, between lock and calls
 };
 
 } // namespace TheTovrik::platform

@@ -43,6 +43,9 @@ ThreadTaskQueue::~ThreadTaskQueue() {
 }
 
 ThreadTaskQueue& ThreadTaskQueue::Current() {
+    // Every wait asks: no count of the shared owner is touched for it.
+    if (!queueDestroyed && currentQueue.queue)
+        return *currentQueue.queue;
     return *CurrentShared();
 }
 
@@ -60,31 +63,41 @@ void ThreadTaskQueue::Adopt(std::shared_ptr<ThreadTaskQueue> queue) {
 }
 
 bool ThreadTaskQueue::Queue(Task task) {
-    std::lock_guard guard(lock_);
-    if (closed_)
-        return false;
-    tasks_.push_back(std::move(task));
-    woken_ = true;
-    wake_.notify_all();
+    {
+        std::lock_guard guard(lock_);
+        if (closed_)
+            return false;
+        tasks_.push_back(std::move(task));
+        pending_.store(tasks_.size());
+    }
+    Wake();
     return true;
 }
 
 size_t ThreadTaskQueue::RunPending() {
-    size_t count;
+    if (pending_.load() == 0)
+        return 0;
+    // Tasks queued while these run wait for the next alertable wait. The batch is taken under
+    // one lock; a task that throws puts the ones after it back in front, still queued.
+    std::deque<Task> batch;
     {
         std::lock_guard guard(lock_);
-        count = tasks_.size();
+        batch.swap(tasks_);
+        pending_.store(0);
     }
-    // Tasks queued while these run wait for the next alertable wait. One at a time, so that a
-    // task that throws leaves the others queued.
-    for (size_t i = 0; i < count; ++i) {
-        Task task;
-        {
+    const size_t count = batch.size();
+    while (!batch.empty()) {
+        Task task = std::move(batch.front());
+        batch.pop_front();
+        try {
+            task();
+        } catch (...) {
             std::lock_guard guard(lock_);
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            tasks_.insert(tasks_.begin(), std::make_move_iterator(batch.begin()),
+                          std::make_move_iterator(batch.end()));
+            pending_.store(tasks_.size());
+            throw;
         }
-        task();
     }
     return count;
 }
@@ -98,19 +111,37 @@ size_t ThreadTaskQueue::Close() {
 }
 
 void ThreadTaskQueue::ClearWake() {
-    std::lock_guard guard(lock_);
-    woken_ = false;
+    woken_.store(false);
 }
 
+// Wakes the owner only when it sleeps: the flag it tests is set first, so a waker that finds it
+// awake costs no lock at all. The notice goes out after the lock is released, or the woken
+// thread would at once block again on the lock its waker still holds.
 void ThreadTaskQueue::Wake() {
-    std::lock_guard guard(lock_);
-    woken_ = true;
+    if (MarkWoken())
+        WakeSleeper();
+}
+
+bool ThreadTaskQueue::MarkWoken() {
+    woken_.store(true);
+    return sleeping_.load();
+}
+
+void ThreadTaskQueue::WakeSleeper() {
+    // The sleeper tests woken_ under the lock before it sleeps: passing through the lock makes
+    // sure it either saw the flag or is asleep and gets the notice.
+    { std::lock_guard guard(lock_); }
     wake_.notify_all();
 }
 
 void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
     std::unique_lock guard(lock_);
-    while (!woken_ && !(alertable && !tasks_.empty())) {
+    sleeping_.store(true);
+    struct Awake {
+        std::atomic<bool>& sleeping;
+        ~Awake() { sleeping.store(false); }
+    } awake{sleeping_};
+    while (!woken_.load() && !(alertable && !tasks_.empty())) {
         if (deadlineMs < 0) {
             wake_.wait(guard);
             continue;

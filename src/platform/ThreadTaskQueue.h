@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -42,6 +43,12 @@ public:
     // The waiting side, used by the waits of this layer.
     void ClearWake();
     void Wake();
+    // Wake in two steps, for a waker that holds a lock the woken thread will want: the mark,
+    // which says whether the thread sleeps, under that lock; the notice after releasing it.
+    bool MarkWoken();
+    void WakeSleeper();
+    // The owner is blocked in Block.
+    bool IsSleeping() const { return sleeping_.load(); }
     // Blocks until woken, until a task is queued (alertable waits only) or until the installed
     // clock reaches the deadline (deadlineMs < 0: no deadline).
     void Block(int64_t deadlineMs, bool alertable);
@@ -49,9 +56,11 @@ public:
     void OnClockMoved() override { Wake(); }
 
 private:
-    std::mutex lock_;
+    std::mutex lock_; // tasks_, closed_ and the sleep itself
     std::condition_variable wake_;
-    bool woken_ = false;
+    std::atomic<bool> woken_{false};
+    std::atomic<bool> sleeping_{false};
+    std::atomic<size_t> pending_{0}; // tasks_.size(), readable without the lock
     bool closed_ = false;
     std::deque<Task> tasks_;
 };

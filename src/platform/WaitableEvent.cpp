@@ -11,8 +11,8 @@ namespace TheTovrik::platform {
 // Set between looking at the events and going to sleep still wakes it.
 class WaitableEvent::Registration {
 public:
-    Registration(std::span<WaitableEvent* const> events, ThreadTaskQueue* waiter)
-        : events_(events), waiter_(waiter) {
+    Registration(std::span<WaitableEvent* const> events, std::shared_ptr<ThreadTaskQueue> waiter)
+        : events_(events), waiter_(std::move(waiter)) {
         for (WaitableEvent* event : events_) {
             std::lock_guard guard(event->lock_);
             event->waiters_.push_back(waiter_);
@@ -31,7 +31,7 @@ public:
 
 private:
     std::span<WaitableEvent* const> events_;
-    ThreadTaskQueue* waiter_;
+    std::shared_ptr<ThreadTaskQueue> waiter_;
 };
 
 WaitableEvent::WaitableEvent(bool manualReset, bool initialState)
@@ -39,23 +39,46 @@ WaitableEvent::WaitableEvent(bool manualReset, bool initialState)
 
 WaitableEvent::~WaitableEvent() = default;
 
+// Set, Reset and every wait that consumes hold the lock: a waiter that saw the event set may
+// destroy it at once, so the setter must be done with it by then.
+//
+// The threads asleep on the event get their notice after the lock is released: each woken
+// thread takes the lock at once to leave the event's list.
 void WaitableEvent::Set() {
-    std::lock_guard guard(lock_);
-    state_ = true;
-    for (ThreadTaskQueue* waiter : waiters_)
-        waiter->Wake();
+    std::shared_ptr<ThreadTaskQueue> sleeper;
+    std::vector<std::shared_ptr<ThreadTaskQueue>> moreSleepers;
+    {
+        std::lock_guard guard(lock_);
+        state_.store(true, std::memory_order_release);
+        for (const std::shared_ptr<ThreadTaskQueue>& waiter : waiters_) {
+            if (!waiter->MarkWoken())
+                continue;
+            if (!sleeper)
+                sleeper = waiter;
+            else
+                moreSleepers.push_back(waiter);
+        }
+    }
+    if (sleeper)
+        sleeper->WakeSleeper();
+    for (const std::shared_ptr<ThreadTaskQueue>& waiter : moreSleepers)
+        waiter->WakeSleeper();
 }
 
 void WaitableEvent::Reset() {
     std::lock_guard guard(lock_);
-    state_ = false;
+    state_.store(false, std::memory_order_release);
+}
+
+bool WaitableEvent::IsSignalled() const {
+    return state_.load(std::memory_order_acquire);
 }
 
 bool WaitableEvent::TryConsumeLocked() {
-    if (!state_)
+    if (!state_.load(std::memory_order_relaxed))
         return false;
     if (!manual_)
-        state_ = false;
+        state_.store(false, std::memory_order_relaxed);
     return true;
 }
 
@@ -83,15 +106,18 @@ WaitResult WaitableEvent::WaitMultiple(std::span<WaitableEvent* const> events, i
     // A signalled event, or a mere test, needs no registration.
     if (int found = TryConsumeAny(events); found >= 0)
         return static_cast<WaitResult>(WaitObject0 + found);
-    if (timeoutMs == 0 && !alertable)
+    if (alertable && ThreadTaskQueue::Current().RunPending() > 0)
+        return WaitIoCompletion;
+    if (timeoutMs == 0)
         return WaitTimedOut;
     return WaitMultipleUntil(events, timeoutMs < 0 ? -1 : GetClock().NowMs() + timeoutMs, alertable);
 }
 
 WaitResult WaitableEvent::WaitMultipleUntil(std::span<WaitableEvent* const> events, int64_t deadline,
                                             bool alertable) {
-    ThreadTaskQueue& self = ThreadTaskQueue::Current();
-    Registration registration(events, &self);
+    std::shared_ptr<ThreadTaskQueue> shared = ThreadTaskQueue::CurrentShared();
+    ThreadTaskQueue& self = *shared;
+    Registration registration(events, std::move(shared));
     for (;;) {
         self.ClearWake();
         int found = TryConsumeAny(events);

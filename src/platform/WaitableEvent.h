@@ -2,7 +2,9 @@
 
 #include "platform/WaitResult.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -25,6 +27,9 @@ public:
     // timeoutMs < 0 waits without limit; false on time-out.
     bool Wait(int64_t timeoutMs);
     bool IsManualReset() const { return manual_; }
+    // A look at a manual-reset event without the lock, for flags tested on every call (a
+    // shutdown event); it consumes nothing and orders nothing beyond the state itself.
+    bool IsSignalled() const;
 
     // Waits until one of the events is signalled; returns its index (an auto-reset event is
     // consumed), or -1 on time-out. When several are signalled the lowest index wins.
@@ -47,8 +52,9 @@ private:
 
     const bool manual_;
     std::mutex lock_;
-    bool state_;
-    std::vector<ThreadTaskQueue*> waiters_;
+    std::atomic<bool> state_; // written under the lock, read without it by IsSignalled
+    // Shared: a waiter woken by Set may end its thread before Set has sent its notice.
+    std::vector<std::shared_ptr<ThreadTaskQueue>> waiters_;
 };
 
 // Waits the given milliseconds (-1: without limit). An alertable sleep ends early, with

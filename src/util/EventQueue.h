@@ -47,7 +47,7 @@ public:
     // Items still queued are disposed of, not processed.
     ~EventQueue() override {
         StopBeforeDestruction(kDefaultShutdownMs);
-        for (auto* buffer : {&buffer1_, &buffer2_}) {
+        for (auto* buffer : {&front_, &buffer1_, &buffer2_}) {
             for (const Entry& entry : *buffer)
                 DisposeItem(entry.item);
             buffer->clear();
@@ -75,7 +75,8 @@ public:
     int GetQueueLength() {
         KQLock_Guard producer(producerLock_);
         KQLock_Guard consumer(consumerLock_);
-        return static_cast<int>(buffer1_.size() + buffer2_.size());
+        return static_cast<int>(buffer1_.size() + buffer2_.size() + front_.size() +
+                                inHand_.load(std::memory_order_relaxed));
     }
     uint32_t GetProcessedCount() const { return processedCount_.load(std::memory_order_relaxed); }
     uint32_t GetLastLatency() const { return lastLatency_.load(std::memory_order_relaxed); }
@@ -148,46 +149,86 @@ private:
         if (maxLength_ != 0 && write_->size() >= static_cast<size_t>(maxLength_))
             return false;
         Entry entry{item, platform::GetClock().NowCoarseMs()};
-        if (front || idle) {
+        if (front) {
             KQLock_Guard consumer(consumerLock_);
-            read_->push_front(entry);
-            if (idle) {
-                signalled_ = true;
-                queueEvent_.Set();
-            }
+            front_.push_front(entry);
+            frontWaiting_.store(true, std::memory_order_release);
+        } else if (idle) {
+            KQLock_Guard consumer(consumerLock_);
+            read_->push_back(entry);
         } else {
             write_->push_back(entry);
+        }
+        if (idle) {
+            signalled_ = true;
+            queueEvent_.Set();
         }
         return true;
     }
 
+    // The next item: a front-posted one first, else the next of the batch in hand, which is
+    // refilled from the read buffer under one lock.
+    bool TakeNext(Buffer& batch, Entry& entry) {
+        if (frontWaiting_.load(std::memory_order_acquire)) {
+            KQLock_Guard consumer(consumerLock_);
+            if (!front_.empty()) {
+                entry = front_.front();
+                front_.pop_front();
+                frontWaiting_.store(!front_.empty(), std::memory_order_relaxed);
+                return true;
+            }
+        }
+        if (batch.empty()) {
+            KQLock_Guard consumer(consumerLock_);
+            batch.swap(*read_);
+            inHand_.store(batch.size(), std::memory_order_relaxed);
+        }
+        if (batch.empty())
+            return false;
+        entry = batch.front();
+        batch.pop_front();
+        inHand_.store(batch.size(), std::memory_order_relaxed);
+        return true;
+    }
+
+    // What a batch leaves unprocessed goes back to the front of the read buffer, still in order.
+    void GiveBack(Buffer& batch) {
+        if (batch.empty())
+            return;
+        KQLock_Guard consumer(consumerLock_);
+        read_->insert(read_->begin(), batch.begin(), batch.end());
+        batch.clear();
+        inHand_.store(0, std::memory_order_relaxed);
+    }
+
     // One batch: the read buffer, at most kBatchLimit items, then the swap and the statistics.
+    // The read buffer is taken in one piece; items posted in front overtake what is in hand.
     void ProcessQueue() {
+        Buffer batch;
         for (size_t done = 0;; ++done) {
             if (done == kBatchLimit) {
+                GiveBack(batch);
                 // The queue event stays signalled, so the loop comes straight back.
                 platform::SleepEx(0, true);
                 return;
             }
-            T item;
-            bool more;
-            {
-                KQLock_Guard consumer(consumerLock_);
-                if (read_->empty())
-                    break;
-                Entry entry = read_->front();
-                read_->pop_front();
-                lastLatency_.store(static_cast<uint32_t>(platform::GetClock().NowCoarseMs() - entry.postedMs),
-                                   std::memory_order_relaxed);
-                more = !read_->empty();
-                item = entry.item;
+            Entry entry;
+            if (!TakeNext(batch, entry))
+                break;
+            lastLatency_.store(static_cast<uint32_t>(platform::GetClock().NowCoarseMs() - entry.postedMs),
+                               std::memory_order_relaxed);
+            try {
+                ProcessOne(entry.item);
+            } catch (...) {
+                GiveBack(batch);
+                throw;
             }
-            ProcessOne(item);
             processedCount_.fetch_add(1, std::memory_order_relaxed);
             ++messageCount_;
-            if (!more || !drain_)
+            if (!drain_)
                 break;
         }
+        GiveBack(batch);
         SwapBuffers();
         WriteStatistics();
     }
@@ -207,7 +248,7 @@ private:
     void SwapBuffers() {
         KQLock_Guard producer(producerLock_);
         KQLock_Guard consumer(consumerLock_);
-        if (!read_->empty())
+        if (!read_->empty() || !front_.empty())
             return;
         if (write_->empty()) {
             signalled_ = false;
@@ -243,7 +284,10 @@ private:
     static void DisposeItem(T item) { delete item; }
 
     KQLocal_Lock producerLock_; // the write buffer, the swap and the idle test
-    KQLocal_Lock consumerLock_; // the read buffer
+    KQLocal_Lock consumerLock_; // the read buffer and the front items
+    Buffer front_;              // posted in front, newest first
+    std::atomic<bool> frontWaiting_{false};
+    std::atomic<size_t> inHand_{0}; // taken from the read buffer, not yet processed
     Buffer buffer1_;
     Buffer buffer2_;
     Buffer* write_ = &buffer1_;

@@ -61,16 +61,15 @@ void KQLockInfo::SetHolder(uint32_t processId, uint32_t threadId, uint16_t recur
 }
 
 void KQLockInfo::OnAcquire() {
-    processId_.store(platform::CurrentProcessId(), std::memory_order_relaxed);
-    threadId_.store(platform::CurrentThreadId(), std::memory_order_relaxed);
-    recursion_.fetch_add(1, std::memory_order_relaxed);
     // Read only when a report says how long the lock was held: the coarse clock does, and it
     // costs a fraction of the precise one on every acquisition.
-    acquireTick_.store(platform::GetCoarseTickCount(), std::memory_order_relaxed);
+    OnAcquire(platform::CurrentProcessId(), platform::CurrentThreadId(), platform::GetCoarseTickCount());
 }
 
 void KQLockInfo::OnRelease() {
-    if (recursion_.fetch_sub(1, std::memory_order_relaxed) == 1) {
+    const auto recursion = recursion_.load(std::memory_order_relaxed);
+    recursion_.store(static_cast<uint16_t>(recursion - 1), std::memory_order_relaxed);
+    if (recursion == 1) {
         processId_.store(0, std::memory_order_relaxed);
         threadId_.store(0, std::memory_order_relaxed);
         acquireTick_.store(0, std::memory_order_relaxed);
@@ -90,17 +89,16 @@ std::string KQLockInfo::Describe() const {
     return text;
 }
 
-int32_t KQLocal_Lock::Acquire(int64_t) {
-    mutex_.lock();
-    info_.OnAcquire();
-    return platform::WaitAcquired;
+uint32_t KQLocal_Lock::CurrentThread() {
+    return platform::CurrentThreadId();
 }
 
-int KQLocal_Lock::Release() {
-    int remaining = info_.GetRecursion() - 1;
-    info_.OnRelease();
-    mutex_.unlock();
-    return remaining;
+uint32_t KQLocal_Lock::CurrentProcess() {
+    return platform::CurrentProcessId();
+}
+
+uint32_t KQLocal_Lock::AcquireTick() {
+    return platform::GetCoarseTickCount();
 }
 
 KQMutex_Lock::KQMutex_Lock(const char* name) : info_(name), mutex_(info_.GetName()) {
@@ -159,8 +157,9 @@ bool Shuttable::Shutdown() {
     return true;
 }
 
+// Asked on every post to a queue: a look at the event, not a wait on it.
 bool Shuttable::IsRunning() {
-    return running_.load() && !shutdownEvent_.Wait(0);
+    return running_.load() && !shutdownEvent_.GetHandle()->IsSignalled();
 }
 
 } // namespace TheTovrik

@@ -28,6 +28,15 @@ public:
 
     void OnAcquire();
     void OnRelease();
+    // The same for a holder that knows its ids: only the holder writes the record, so plain
+    // stores do (no read-modify-write).
+    void OnAcquire(uint32_t processId, uint32_t threadId, uint32_t tick) {
+        processId_.store(processId, std::memory_order_relaxed);
+        threadId_.store(threadId, std::memory_order_relaxed);
+        recursion_.store(static_cast<uint16_t>(recursion_.load(std::memory_order_relaxed) + 1),
+                         std::memory_order_relaxed);
+        acquireTick_.store(tick, std::memory_order_relaxed);
+    }
     // "Lock: %s, pid: %d (%s),  thr_id: %d, thr. name: %s, recursion: %d, held for: %d milisec"
     std::string Describe() const;
 
@@ -60,22 +69,43 @@ public:
 };
 
 // Recursive in-process lock. It waits without limit whatever time-out it is given.
+//
+// The owner record doubles as the recursion test: only the holder writes its own thread id
+// there, so a thread that finds its id holds the lock and takes it again without touching the
+// mutex. Acquire and Release are inline; an uncontended pair costs one mutex lock and unlock
+// and a few plain stores.
 class KQLocal_Lock {
 public:
     explicit KQLocal_Lock(const char* name = nullptr) : info_(name) {}
     KQLocal_Lock(const KQLocal_Lock&) = delete;
     KQLocal_Lock& operator=(const KQLocal_Lock&) = delete;
 
-    int32_t Acquire(int64_t timeoutMs);
+    int32_t Acquire(int64_t) {
+        const uint32_t self = CurrentThread();
+        if (info_.GetThreadId() != self)
+            mutex_.lock();
+        info_.OnAcquire(CurrentProcess(), self, AcquireTick());
+        return platform::WaitAcquired;
+    }
     // Returns the recursion count left.
-    int Release();
+    int Release() {
+        const int remaining = info_.GetRecursion() - 1;
+        info_.OnRelease();
+        if (remaining == 0)
+            mutex_.unlock();
+        return remaining;
+    }
     const KQLockInfo& GetLockInfo() const { return info_; }
 
     void lock() { Acquire(platform::kInfinite); }
     void unlock() { Release(); }
 
 private:
-    std::recursive_mutex mutex_;
+    static uint32_t CurrentThread();
+    static uint32_t CurrentProcess();
+    static uint32_t AcquireTick();
+
+    std::mutex mutex_;
     KQLockInfo info_;
 };
 

@@ -231,6 +231,45 @@ TEST(ReactorTest, ACancelledReadIsNeverCompleted) {
     EXPECT_FALSE(Reactor::Instance().Cancel(pair.client, second));
 }
 
+// A read's completion runs with the socket free: while it runs, the same socket takes its next
+// read; and a cancel that finds the read gone returns only once its completion has returned.
+TEST(ReactorTest, AReadCompletionRunsWithTheSocketFreeAndACancelWaitsForIt) {
+    LoopbackPair pair;
+    char first[8] = {}, second[8] = {};
+    size_t transferred = 0;
+    uint64_t firstId = 0, secondId = 0;
+    WaitableEvent entered(true, false), nextAsked(true, false), release(true, false);
+    std::atomic<bool> returned{false};
+    Outcomes outcomes;
+    auto done = [&](int, size_t) {
+        entered.Set();
+        release.Wait(-1);
+        returned = true;
+    };
+    ASSERT_EQ(Reactor::Instance().Receive(pair.client, first, sizeof first, transferred, done, firstId),
+              Reactor::Outcome::Pending);
+    ASSERT_TRUE(SendAll(pair.server, "a", 1));
+    entered.Wait(-1);
+    // Would wait for the completion if it held the socket's lock.
+    ASSERT_EQ(Reactor::Instance().Receive(pair.client, second, sizeof second, transferred, outcomes.Record(2),
+                                          secondId),
+              Reactor::Outcome::Pending);
+    std::atomic<bool> cancelled{true};
+    std::thread canceller([&] {
+        nextAsked.Set();
+        cancelled = Reactor::Instance().Cancel(pair.client, firstId);
+        EXPECT_TRUE(returned);
+    });
+    nextAsked.Wait(-1);
+    release.Set();
+    canceller.join();
+    EXPECT_FALSE(cancelled);
+    ASSERT_TRUE(SendAll(pair.server, "b", 1));
+    EXPECT_EQ(outcomes.WaitFor(1)[0].transferred, 1u);
+    EXPECT_EQ(first[0], 'a');
+    EXPECT_EQ(second[0], 'b');
+}
+
 TEST(ReactorTest, ForgettingASocketCancelsWhatIsPending) {
     LoopbackPair pair;
     Outcomes outcomes;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace TheTovrik::platform {
 namespace {
@@ -44,6 +45,50 @@ TEST(ThreadTaskQueueTest, ATaskFromAnotherThreadWakesAnAlertableWait) {
     EXPECT_EQ(ranOn.load(), waiterId);
 }
 
+// Tasks from several threads reach one thread that keeps waiting alertably: each runs once, on
+// that thread, and each sender's tasks run in the order it queued them.
+TEST(ThreadTaskQueueTest, TasksFromManyThreadsRunOnceEachInTheirSendersOrder) {
+    constexpr int kSenders = 4;
+    constexpr int kPerSender = 2000;
+    std::shared_ptr<ThreadTaskQueue> queue = std::make_shared<ThreadTaskQueue>();
+    WaitableEvent adopted(true, false);
+    WaitableEvent allRan(true, false);
+    std::vector<std::vector<int>> seen(kSenders); // touched by the waiter only
+    int ran = 0;
+    bool wrongThread = false;
+    std::thread waiter([&] {
+        ThreadTaskQueue::Adopt(queue);
+        adopted.Set();
+        WaitableEvent* events[] = {&allRan};
+        while (WaitableEvent::WaitMultiple(events, -1, true) != WaitObject0) {
+        }
+    });
+    adopted.Wait(-1);
+    const std::thread::id waiterId = waiter.get_id();
+    std::vector<std::thread> senders;
+    for (int s = 0; s < kSenders; ++s) {
+        senders.emplace_back([&, s] {
+            for (int i = 0; i < kPerSender; ++i) {
+                ASSERT_TRUE(queue->Queue([&, s, i] {
+                    wrongThread = wrongThread || std::this_thread::get_id() != waiterId;
+                    seen[s].push_back(i);
+                    if (++ran == kSenders * kPerSender)
+                        allRan.Set();
+                }));
+            }
+        });
+    }
+    for (std::thread& sender : senders)
+        sender.join();
+    waiter.join();
+    EXPECT_FALSE(wrongThread);
+    for (int s = 0; s < kSenders; ++s) {
+        ASSERT_EQ(seen[s].size(), static_cast<size_t>(kPerSender));
+        for (int i = 0; i < kPerSender; ++i)
+            ASSERT_EQ(seen[s][i], i);
+    }
+}
+
 TEST(ThreadTaskQueueTest, AClosedQueueRefusesTasksAndRunsThoseLeft) {
     ThreadTaskQueue queue;
     int ran = 0;
@@ -62,6 +107,18 @@ TEST(ThreadTaskQueueTest, ATaskThatThrowsLeavesTheOthersQueued) {
     EXPECT_THROW(queue.RunPending(), int);
     EXPECT_EQ(queue.RunPending(), 1u);
     EXPECT_EQ(ran, 1);
+
+    // The ones after the thrower stay ahead of those queued while the batch ran.
+    std::vector<int> order;
+    ASSERT_TRUE(queue.Queue([&] { order.push_back(1); }));
+    ASSERT_TRUE(queue.Queue([&] {
+        queue.Queue([&] { order.push_back(4); });
+        throw 2;
+    }));
+    ASSERT_TRUE(queue.Queue([&] { order.push_back(3); }));
+    EXPECT_THROW(queue.RunPending(), int);
+    EXPECT_EQ(queue.RunPending(), 2u);
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 4}));
 }
 
 TEST(ThreadTaskQueueTest, TimedWaitsFollowAManualClock) {

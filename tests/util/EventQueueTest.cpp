@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace TheTovrik {
@@ -253,6 +255,88 @@ TEST(EventQueueTest, LargeLoadsAreProcessedInBatchesWithTasksServicedBetween) {
     std::lock_guard guard(lock);
     EXPECT_EQ(countsSeenByTasks, (std::vector<uint32_t>{10001, 20001, 25001}));
     EXPECT_EQ(destroyed, kItems + 1);
+}
+
+// Several producers at once, some of them posting in front: every item is processed exactly
+// once and each producer's ordinary posts come out in the order it made them.
+TEST(EventQueueTest, ConcurrentProducersLoseNothingAndKeepTheirOrder) {
+    constexpr int kProducers = 4;
+    constexpr int kPerProducer = 3000;
+    constexpr int kFrontPosts = 200;
+    std::atomic<int> destroyed{0};
+    {
+        RecordingQueue queue;
+        std::vector<std::thread> producers;
+        for (int p = 0; p < kProducers; ++p) {
+            producers.emplace_back([&, p] {
+                for (int i = 0; i < kPerProducer; ++i)
+                    ASSERT_TRUE(queue.Post(new Item(p * 100000 + i, destroyed)));
+            });
+        }
+        producers.emplace_back([&] {
+            for (int i = 0; i < kFrontPosts; ++i)
+                ASSERT_TRUE(queue.PostFront(new Item(-1000 - i, destroyed)));
+        });
+        for (std::thread& producer : producers)
+            producer.join();
+        queue.WaitForProcessed(kProducers * kPerProducer + kFrontPosts);
+        const std::vector<int> order = queue.Order();
+        ASSERT_EQ(order.size(), static_cast<size_t>(kProducers * kPerProducer + kFrontPosts));
+        std::vector<int> next(kProducers, 0);
+        std::set<int> fronts;
+        for (int id : order) {
+            if (id < 0) {
+                EXPECT_TRUE(fronts.insert(id).second) << id;
+                continue;
+            }
+            const int p = id / 100000;
+            EXPECT_EQ(id % 100000, next[p]) << "producer " << p;
+            next[p] = id % 100000 + 1;
+        }
+        EXPECT_EQ(fronts.size(), static_cast<size_t>(kFrontPosts));
+        EXPECT_EQ(queue.GetQueueLength(), 0);
+    }
+    EXPECT_EQ(destroyed, kProducers * kPerProducer + kFrontPosts);
+}
+
+// A shutdown without drain while producers still post: what was taken is processed once, what
+// is left is disposed of once by the destructor, and nothing else is touched.
+TEST(EventQueueTest, ShutdownWithItemsQueuedDisposesEachLeftItemOnce) {
+    constexpr int kProducers = 3;
+    constexpr int kPerProducer = 2000;
+    std::atomic<int> destroyed{0};
+    std::atomic<int> accepted{0};
+    uint32_t processed = 0;
+    {
+        WaitableEvent halfway(true, false);
+        RecordingQueue queue([&](RecordingQueue&, Item* item) {
+            if (item->id == 1000)
+                halfway.Set();
+        });
+        std::vector<std::thread> producers;
+        for (int p = 0; p < kProducers; ++p) {
+            producers.emplace_back([&, p] {
+                for (int i = 0; i < kPerProducer; ++i) {
+                    Item* item = new Item(p * 100000 + i, destroyed);
+                    if (queue.Post(item))
+                        ++accepted;
+                    else
+                        delete item;
+                }
+            });
+        }
+        halfway.Wait(-1);
+        queue.Shutdown(false, 60000);
+        for (std::thread& producer : producers)
+            producer.join();
+        processed = queue.GetProcessedCount();
+        const std::vector<int> order = queue.Order();
+        EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), order.size());
+        EXPECT_EQ(static_cast<int>(order.size() + static_cast<size_t>(queue.GetQueueLength())),
+                  accepted.load());
+    }
+    EXPECT_GE(processed, 1u);
+    EXPECT_EQ(destroyed, kProducers * kPerProducer);
 }
 
 TEST(EventQueueTest, AQueueIdleForThreeSecondsCallsOnIdle) {

@@ -1,14 +1,17 @@
 #include "util/Locks.h"
 
+#include "platform/Clock.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace TheTovrik {
 namespace {
@@ -71,6 +74,45 @@ TEST(LocksTest, LocalLockOwnerRecordFollowsRecursion) {
     EXPECT_EQ(info.GetRecursion(), 0);
     EXPECT_EQ(info.GetThreadId(), 0u);
     EXPECT_EQ(info.GetProcessId(), 0u);
+    EXPECT_EQ(info.GetAcquireTick(), 0u);
+}
+
+// Threads that take the lock, sometimes again inside, never hold it together; each holder sees
+// itself in the owner record with its own depth and a fresh tick, and the record is clear once
+// everybody is done.
+TEST(LocksTest, LocalLockExcludesOtherThreadsAndRecordsEachHolder) {
+    platform::ManualClock clock;
+    platform::ScopedClock installed(clock);
+    clock.Advance(5000);
+    KQLocal_Lock lock("Shared");
+    const KQLockInfo& info = lock.GetLockInfo();
+    int inside = 0;
+    long total = 0;
+    std::atomic<int> wrongRecords{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            const uint32_t self = platform::CurrentThreadId();
+            for (int i = 0; i < 2000; ++i) {
+                KQLock_Guard outer(lock);
+                if (++inside != 1 || info.GetThreadId() != self || info.GetRecursion() != 1)
+                    ++wrongRecords;
+                {
+                    KQLock_Guard inner(lock);
+                    if (info.GetRecursion() != 2 || info.GetAcquireTick() == 0)
+                        ++wrongRecords;
+                    ++total;
+                }
+                --inside;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrongRecords, 0);
+    EXPECT_EQ(total, 8000);
+    EXPECT_EQ(info.GetRecursion(), 0);
+    EXPECT_EQ(info.GetThreadId(), 0u);
     EXPECT_EQ(info.GetAcquireTick(), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include "RecordingLogSink.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
+#include "platform/ThreadTaskQueue.h"
 #include "util/OS.h"
 #include "util/ThreadApcBinder.h"
 #include "util/ThreadMap.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace TheTovrik {
@@ -204,6 +206,11 @@ TEST(ThreadBaseTest, AnAlertableWaitInterruptedByTasksStillLastsItsFullTimeOut) 
         }));
     }
     allRan.Wait(-1);
+    // The clock may move only once the thread waits again: moved while it still comes back from
+    // its tasks, less than the re-wait minimum would be left.
+    const std::shared_ptr<platform::ThreadTaskQueue> tasks = thread.GetTaskQueue();
+    while (!tasks->IsSleeping())
+        std::this_thread::yield();
     EXPECT_FALSE(done.Wait(0));
     clock.Advance(49);
     EXPECT_FALSE(done.Wait(0));
