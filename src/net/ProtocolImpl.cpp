@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <sys/uio.h>
 #include <utility>
@@ -41,12 +40,6 @@ private:
 
 std::string Decimal(int64_t value) {
     return std::to_string(value);
-}
-
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 } // namespace
@@ -263,7 +256,7 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
         return false;
     const uint64_t count = gatheredCount_.load(std::memory_order_relaxed) + 1;
     if (!flushScheduled_) {
-        const int64_t now = NowNs();
+        const int64_t now = platform::Reactor::NowNs();
         const bool recent = now - lastWriteNs_ < gatherWindowNs_.load(std::memory_order_relaxed);
         lastWriteNs_ = now;
         if (!recent || message->GetSize() > kGatherMessageBytes || !writeQueue_.empty() || !issuedWrites_.empty() ||
@@ -274,7 +267,7 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
         platform::Reactor::Instance().Post([this, count] { FlushGathered(count); }, kGatherDelayNs);
     }
     if (gathered_.empty())
-        gatherStartNs_.store(NowNs(), std::memory_order_relaxed);
+        gatherStartNs_.store(platform::Reactor::NowNs(), std::memory_order_relaxed);
     gatheredCount_.store(count, std::memory_order_relaxed);
     ++writesInFlight_;
     bytesInFlight_ += message->GetSize();
@@ -286,7 +279,7 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
 void ProtocolImpl::FlushGathered(uint64_t seen) {
     // While senders are still adding, one of them sends the lot when it is full.
     const uint64_t count = gatheredCount_.load(std::memory_order_relaxed);
-    if (count != seen && NowNs() - gatherStartNs_.load(std::memory_order_relaxed) < kGatherMaxWaitNs) {
+    if (count != seen && platform::Reactor::NowNs() - gatherStartNs_.load(std::memory_order_relaxed) < kGatherMaxWaitNs) {
         platform::Reactor::Instance().Post([this, count] { FlushGathered(count); }, kGatherRetryNs);
         return;
     }
@@ -352,7 +345,7 @@ bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::Thr
             break;
         }
     }
-    lastWriteNs_ = NowNs();
+    lastWriteNs_ = platform::Reactor::NowNs();
     std::vector<Gathered> done(std::make_move_iterator(batch.begin()),
                                std::make_move_iterator(batch.begin() + static_cast<ptrdiff_t>(next)));
 

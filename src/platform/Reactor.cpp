@@ -57,12 +57,6 @@ constexpr int kEventsPerWait = 64;
 // The epoll key of the timer of posted tasks; no channel has generation 0.
 constexpr uint64_t kTimerKey = 0;
 
-int64_t NowNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
 void SetTimer(int timer, int64_t dueNs) {
     itimerspec when{};
     // Zero would disarm it: a task already due fires a nanosecond after the epoch instead.
@@ -71,6 +65,7 @@ void SetTimer(int timer, int64_t dueNs) {
     when.it_value.tv_nsec = dueNs % 1'000'000'000;
     ::timerfd_settime(timer, TFD_TIMER_ABSTIME, &when, nullptr);
 }
+
 // Queued writes of one socket sent by one system call.
 constexpr size_t kWritesPerGather = 256;
 
@@ -153,6 +148,12 @@ bool Reactor::SendGathered(int socket, const iovec* parts, size_t count, size_t&
         return WouldBlock(errno);
     taken = static_cast<size_t>(n);
     return true;
+}
+
+int64_t Reactor::NowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 // The timer is set only when the new task is the first due, so tasks posted with one delay

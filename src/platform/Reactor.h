@@ -55,6 +55,9 @@ public:
     // due at the same time run in the order posted. It must not wait for long: every socket
     // waits meanwhile.
     void Post(std::function<void()> task, int64_t delayNs);
+    // The monotonic time Post measures delays on, in nanoseconds: the real time even where tests
+    // install a manual clock, since the reactor's timer runs on it.
+    static int64_t NowNs();
     // Withdraws a pending request without completing it. False when it is not pending any more:
     // its completion has then returned already.
     bool Cancel(int socket, uint64_t requestId);
