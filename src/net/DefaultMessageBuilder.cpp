@@ -49,13 +49,14 @@ const std::string& DefaultMessageBuilder::SenderName() {
 bool DefaultMessageBuilder::CheckHeader(const MessageHeader& header, int32_t blockSize) {
     // Every valid frame passes here: the texts are made only for one that is refused.
     const auto refuse = [&](const char* what, const std::string& detail) {
-        KQ_LOG(LogId::Error, std::string("DEFMSGBUILDER: Received BOGUS ") + what + " on Proto " + GetName() + detail +
-                                 " CLOSING CONNECTION");
+        KQ_LOG(LogId::Error, std::string("DEFMSGBUILDER: Received BOGUS ") + what + " on Proto " + GetName() +
+                                 detail + " CLOSING CONNECTION");
         return false;
     };
     // A size below the header's own can never complete a frame.
     if (header.size < static_cast<uint32_t>(MessageObject::kHeaderSize))
-        return refuse("Data", " MSG Size=" + std::to_string(header.size) + " Buffsize=" + std::to_string(blockSize));
+        return refuse("Data",
+                      " MSG Size=" + std::to_string(header.size) + " Buffsize=" + std::to_string(blockSize));
     if (header.size > kMaxReceivedSize)
         return refuse("Data", " MSG Size=" + std::to_string(header.size));
     if (header.version > kMaxVersion)

@@ -249,11 +249,11 @@ void MessageObject::Pack() {
 // Two stores rather than ten, so that the copy of the message that soon follows reads them
 // straight from the store buffer.
 void MessageObject::EncodeHeader(uint8_t* to, uint32_t size) const {
-    const uint8_t bytes[kHeaderSize] = {
-        static_cast<uint8_t>(size >> 24),     static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
-        static_cast<uint8_t>(size),           static_cast<uint8_t>(version_),   static_cast<uint8_t>(flags_),
-        static_cast<uint8_t>(type_ >> 8),     static_cast<uint8_t>(type_),      static_cast<uint8_t>(cmd_ >> 8),
-        static_cast<uint8_t>(cmd_)};
+    const uint8_t bytes[kHeaderSize] = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                                        static_cast<uint8_t>(size >> 8),  static_cast<uint8_t>(size),
+                                        static_cast<uint8_t>(version_),   static_cast<uint8_t>(flags_),
+                                        static_cast<uint8_t>(type_ >> 8), static_cast<uint8_t>(type_),
+                                        static_cast<uint8_t>(cmd_ >> 8),  static_cast<uint8_t>(cmd_)};
     std::memcpy(to, bytes, sizeof bytes);
 }
 
@@ -273,7 +273,8 @@ bool MessageObject::CarriesCredentials() const {
     const auto credentials = [](int32_t type) {
         return type == MessageType::kLogon || type == MessageType::kChangePassword;
     };
-    return contentsWithheld_ || credentials(type_) || (type_ == MessageType::kSendFailed && credentials(failedType_));
+    return contentsWithheld_ || credentials(type_) ||
+           (type_ == MessageType::kSendFailed && credentials(failedType_));
 }
 
 MessageObject& MessageObject::SetSender(const char* name) {

@@ -125,7 +125,8 @@ void MessageTypeRegistryList::Refresh(Snapshot& snapshot) const {
 // prototype for the type, then the process-wide one.
 std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void* bytes, int32_t length,
                                                                       Snapshot& snapshot) const {
-    if (snapshot.list_ != this || snapshot.generation_ != registrationGeneration.load(std::memory_order_acquire))
+    if (snapshot.list_ != this ||
+        snapshot.generation_ != registrationGeneration.load(std::memory_order_acquire))
         Refresh(snapshot);
     if (snapshot.registryCount_ > 0) {
         if (!bytes || length < MessageObject::kHeaderSize)

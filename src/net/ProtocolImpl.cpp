@@ -243,7 +243,8 @@ bool ProtocolImpl::Queue(StreamPtr message) {
         WriteCompleted(std::move(written), kWriteSucceeded);
     if (sent)
         return true;
-    KQ_LOG(LogId::MessagingTrace, "NET: WriteAsync(ASYNCH) returned false. Closing Connection for " + GetName());
+    KQ_LOG(LogId::MessagingTrace,
+           "NET: WriteAsync(ASYNCH) returned false. Closing Connection for " + GetName());
     Disconnected();
     return false;
 }
@@ -259,8 +260,8 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
         const int64_t now = platform::Reactor::NowNs();
         const bool recent = now - lastWriteNs_ < gatherWindowNs_.load(std::memory_order_relaxed);
         lastWriteNs_ = now;
-        if (!recent || message->GetSize() > kGatherMessageBytes || !writeQueue_.empty() || !issuedWrites_.empty() ||
-            writesInFlight_ >= kMaxGatheredInFlight)
+        if (!recent || message->GetSize() > kGatherMessageBytes || !writeQueue_.empty() ||
+            !issuedWrites_.empty() || writesInFlight_ >= kMaxGatheredInFlight)
             return false;
         flushScheduled_ = true;
         ++writesInFlight_;
@@ -279,7 +280,8 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
 void ProtocolImpl::FlushGathered(uint64_t seen) {
     // While senders are still adding, one of them sends the lot when it is full.
     const uint64_t count = gatheredCount_.load(std::memory_order_relaxed);
-    if (count != seen && platform::Reactor::NowNs() - gatherStartNs_.load(std::memory_order_relaxed) < kGatherMaxWaitNs) {
+    if (count != seen &&
+        platform::Reactor::NowNs() - gatherStartNs_.load(std::memory_order_relaxed) < kGatherMaxWaitNs) {
         platform::Reactor::Instance().Post([this, count] { FlushGathered(count); }, kGatherRetryNs);
         return;
     }
@@ -329,7 +331,8 @@ bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::Thr
         const size_t count = std::min(batch.size() - next, kGatherLimit);
         for (size_t i = 0; i < count; ++i) {
             const StreamPtr& message = batch[next + i].message;
-            parts[i] = iovec{const_cast<uint8_t*>(message->GetBuffer()), static_cast<size_t>(message->GetSize())};
+            parts[i] =
+                iovec{const_cast<uint8_t*>(message->GetBuffer()), static_cast<size_t>(message->GetSize())};
         }
         size_t taken = 0;
         if (!WriteGatheredIO(parts, count, taken)) {
@@ -411,8 +414,9 @@ void ProtocolImpl::NotifyGatheredLocked(std::vector<Gathered>& done, std::vector
             bytesInFlight_ -= bytes;
             writesInFlight_ -= count;
             std::move(run.begin(), run.end(), std::back_inserter(own));
-        } else if (!sender ||
-                   !sender->Queue([this, run = std::move(run)]() mutable { NotifyGathered(std::move(run)); })) {
+        } else if (!sender || !sender->Queue([this, run = std::move(run)]() mutable {
+                       NotifyGathered(std::move(run));
+                   })) {
             // Its thread has ended: nobody is left to hear of them.
             bytesInFlight_ -= bytes;
             writesInFlight_ -= count;
@@ -441,8 +445,9 @@ void ProtocolImpl::NotifyGathered(std::vector<StreamPtr> written) {
     }
 }
 
-bool ProtocolImpl::IssueWriteLocked(const StreamPtr& message, std::shared_ptr<platform::ThreadTaskQueue> sender,
-                                    size_t sentBefore, bool& completed) {
+bool ProtocolImpl::IssueWriteLocked(const StreamPtr& message,
+                                    std::shared_ptr<platform::ThreadTaskQueue> sender, size_t sentBefore,
+                                    bool& completed) {
     int32_t length = message->GetSize();
     auto* op = new AsynchOp(this, AsynchOp::Write, message);
     op->queueImmediate = false;
@@ -661,7 +666,8 @@ std::vector<StreamPtr> ProtocolImpl::TakeUnsentLocked() {
 void ProtocolImpl::ReportUnsent(std::vector<StreamPtr> unsent) {
     if (unsent.empty())
         return;
-    KQ_LOG(LogId::MessagingTrace, "NET: Protocol " + GetName() + " closed with " + Decimal(static_cast<int64_t>(unsent.size())) +
+    KQ_LOG(LogId::MessagingTrace, "NET: Protocol " + GetName() + " closed with " +
+                                      Decimal(static_cast<int64_t>(unsent.size())) +
                                       " messages unsent; reporting them as failed");
     for (StreamPtr& message : unsent)
         WriteCompleted(std::move(message), kWriteFailed);

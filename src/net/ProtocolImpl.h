@@ -229,7 +229,7 @@ private:
     // Writes issued whose completion has not run yet, by issue order.
     std::map<uint64_t, AsynchOp*> issuedWrites_;
     uint64_t nextWrite_ = 0;
-    KQLocal_Lock writeLock_; // guards writeQueue_ and the issued writes
+    KQLocal_Lock writeLock_;   // guards writeQueue_ and the issued writes
     KQLocal_Lock destroyLock_; // makes Destroy happen once
     std::atomic<bool> collect_{true};
     std::shared_ptr<platform::ThreadTaskQueue> readQueue_;

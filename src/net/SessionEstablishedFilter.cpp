@@ -26,8 +26,7 @@ SessionEstablishedFilter::SessionEstablishedFilter(bool requiresSession, std::un
                                                    bool compressWanted, bool secureWanted,
                                                    TimerThreadInterface& timers)
     : StackElement(std::move(upper)), established_(!requiresSession), open_(!requiresSession),
-      compressWanted_(compressWanted),
-      secureWanted_(secureWanted), timers_(timers),
+      compressWanted_(compressWanted), secureWanted_(secureWanted), timers_(timers),
       timer_(this, &SessionEstablishedFilter::OnTimeout, kTimerName, false, false) {}
 
 SessionEstablishedFilter::~SessionEstablishedFilter() {

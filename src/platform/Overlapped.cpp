@@ -88,9 +88,8 @@ bool SendOverlapped(int socket, const void* buffer, size_t length, size_t& trans
                     CompletionRoutine routine) {
     PrepareBlock(block, routine);
     size_t moved = 0;
-    Reactor::Outcome outcome = Reactor::Instance().Send(socket, buffer, length, moved,
-                                                        MakeCompletion(block, routine), block->request,
-                                                        block->sentBefore);
+    Reactor::Outcome outcome = Reactor::Instance().Send(
+        socket, buffer, length, moved, MakeCompletion(block, routine), block->request, block->sentBefore);
     return StartOverlapped(outcome, moved, transferred, block, routine);
 }
 

@@ -7,8 +7,8 @@
 #include <deque>
 #include <pthread.h>
 #include <sys/epoll.h>
-#include <sys/timerfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -276,7 +276,8 @@ void Reactor::FailAll(Channel& channel, int error) {
 Reactor::Channel* Reactor::Peek(int socket) const {
     if (socket < 0 || static_cast<size_t>(socket) >= kChannelsPerBlock * kChannelBlocks)
         return nullptr;
-    const ChannelBlock* block = blocks_[static_cast<size_t>(socket) / kChannelsPerBlock].load(std::memory_order_acquire);
+    const ChannelBlock* block =
+        blocks_[static_cast<size_t>(socket) / kChannelsPerBlock].load(std::memory_order_acquire);
     if (!block)
         return nullptr;
     return block->channels[static_cast<size_t>(socket) % kChannelsPerBlock].load(std::memory_order_acquire);
@@ -291,7 +292,8 @@ Reactor::Channel* Reactor::Obtain(int socket) {
     std::atomic<ChannelBlock*>& block = blocks_[static_cast<size_t>(socket) / kChannelsPerBlock];
     if (!block.load(std::memory_order_relaxed))
         block.store(new ChannelBlock(), std::memory_order_release);
-    std::atomic<Channel*>& slot = block.load(std::memory_order_relaxed)->channels[static_cast<size_t>(socket) % kChannelsPerBlock];
+    std::atomic<Channel*>& slot =
+        block.load(std::memory_order_relaxed)->channels[static_cast<size_t>(socket) % kChannelsPerBlock];
     if (!slot.load(std::memory_order_relaxed))
         slot.store(new Channel(socket), std::memory_order_release);
     return slot.load(std::memory_order_relaxed);
@@ -347,7 +349,7 @@ void Reactor::Service(Channel& channel, uint32_t generation, uint32_t events) {
     {
         std::lock_guard guard(channel.lock);
         if (channel.generation != generation)
-            return; // reported for a socket forgotten since
+            return;        // reported for a socket forgotten since
         channel.armed = 0; // a report disarms the socket
         if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
             ServiceReads(channel);

@@ -98,8 +98,8 @@ private:
         int64_t dueNs;
         std::function<void()> task;
     };
-    int timer_ = -1; // timerfd, set to when the first posted task is due
-    std::mutex postLock_; // guards posted_
+    int timer_ = -1;            // timerfd, set to when the first posted task is due
+    std::mutex postLock_;       // guards posted_
     std::deque<Posted> posted_; // by the time they are due
 
     std::mutex growLock_; // serialises the making of blocks and channels

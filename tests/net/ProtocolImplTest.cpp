@@ -324,7 +324,7 @@ TEST_F(ProtocolImplTest, DestroyReportsWhatTheSocketNeverTookAsFailedInTheOrderS
     const int32_t limit = ProtocolImpl::kMaxWritesInFlight;
     for (int32_t i = 0; i < limit + 2; ++i)
         ASSERT_TRUE(t.DataBack(MakeMessage("m" + std::to_string(i)), true));
-    t.SettleWrite(); // m0: taken by the socket, completion not run yet
+    t.SettleWrite();    // m0: taken by the socket, completion not run yet
     t.CompleteWrite(0); // m1: completed; m<limit> is issued in its place
     ASSERT_EQ(stack.top->codes, std::vector<int>{StackElement::kWriteSucceeded});
     stack.top->completed.clear();
@@ -335,7 +335,8 @@ TEST_F(ProtocolImplTest, DestroyReportsWhatTheSocketNeverTookAsFailedInTheOrderS
     ASSERT_EQ(stack.top->codes.size(), static_cast<size_t>(limit));
     EXPECT_EQ(stack.top->codes, std::vector<int>(static_cast<size_t>(limit), StackElement::kWriteFailed));
     for (int32_t i = 0; i < limit; ++i)
-        ASSERT_EQ(testing::BytesText(*stack.top->completed[static_cast<size_t>(i)]), "m" + std::to_string(i + 2));
+        ASSERT_EQ(testing::BytesText(*stack.top->completed[static_cast<size_t>(i)]),
+                  "m" + std::to_string(i + 2));
     EXPECT_EQ(t.GetQueuedCount(), 0u);
     EXPECT_TRUE(log_.Contains("NET: Protocol Unknown closed with " + std::to_string(limit) +
                               " messages unsent; reporting them as failed"));

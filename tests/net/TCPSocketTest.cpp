@@ -14,12 +14,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <set>
-#include <thread>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <set>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace TheTovrik {
@@ -257,7 +257,8 @@ TEST_F(TCPSocketTest, MessagesFromSeveralThreadsAtOnceLeaveInEachSendersOrderAnd
 
     std::vector<int> next(kSenders, 0);
     for (size_t at = 0; at + 8 <= wire.size(); at += 8) {
-        const std::string record(wire.begin() + static_cast<ptrdiff_t>(at), wire.begin() + static_cast<ptrdiff_t>(at + 8));
+        const std::string record(wire.begin() + static_cast<ptrdiff_t>(at),
+                                 wire.begin() + static_cast<ptrdiff_t>(at + 8));
         const int sender = record[0] - 'A';
         ASSERT_TRUE(sender >= 0 && sender < kSenders) << record;
         ASSERT_EQ(record, Numbered(sender, next[static_cast<size_t>(sender)]++));
@@ -290,10 +291,12 @@ TEST_F(TCPSocketTest, MessagesWaitingToBeGatheredWhenTheConnectionClosesAreRepor
     client.transport->SetGatherWindow(1'000'000'000);
     platform::WaitableEvent entered{true, false};
     platform::WaitableEvent release{true, false};
-    platform::Reactor::Instance().Post([&] {
-        entered.Set();
-        release.Wait(-1);
-    }, 0);
+    platform::Reactor::Instance().Post(
+        [&] {
+            entered.Set();
+            release.Wait(-1);
+        },
+        0);
     entered.Wait(-1);
 
     const std::vector<std::string> texts = {"first", "second", "third", "fourth"};

@@ -13,14 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <algorithm>
 #include <list>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,7 +203,8 @@ public:
 
 // A message of the given bytes, as the elements above hand it down.
 inline std::string BytesText(NetworkStream& stream) {
-    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), static_cast<size_t>(stream.GetSize()));
+    return std::string(reinterpret_cast<const char*>(stream.GetBuffer()),
+                       static_cast<size_t>(stream.GetSize()));
 }
 
 inline StreamPtr MakeMessage(const std::string& bytes) {
@@ -286,7 +287,7 @@ protected:
         static auto* clock = new platform::ManualClock();
         return *clock;
     }
-    platform::ManualClock& clock_ = [] () -> platform::ManualClock& {
+    platform::ManualClock& clock_ = []() -> platform::ManualClock& {
         SharedClock().Set(1000);
         return SharedClock();
     }();

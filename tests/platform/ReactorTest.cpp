@@ -390,8 +390,9 @@ TEST(ReactorTest, AGatheredSendTakesThePartsInOrderButNeverOvertakesAWaitingWrit
     const std::vector<uint8_t> big = Pattern(16 << 20, 7);
     size_t transferred = 0;
     uint64_t id = 0;
-    ASSERT_EQ(Reactor::Instance().Send(pair.client, big.data(), big.size(), transferred, outcomes.Record(1), id),
-              Reactor::Outcome::Pending);
+    ASSERT_EQ(
+        Reactor::Instance().Send(pair.client, big.data(), big.size(), transferred, outcomes.Record(1), id),
+        Reactor::Outcome::Pending);
     ASSERT_TRUE(Reactor::Instance().SendGathered(pair.client, parts, 2, taken));
     EXPECT_EQ(taken, 0u);
     const std::vector<uint8_t> rest = ReceiveExactly(pair.server, big.size());
