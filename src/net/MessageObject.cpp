@@ -1,26 +1,13 @@
 #include "net/MessageObject.h"
 
 #include "net/ObjectId.h"
+#include "util/AddressSanitizer.h"
 #include "util/KQException.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TOVRIK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TOVRIK_ASAN 1
-#endif
-#endif
-#ifndef TOVRIK_ASAN
-#define TOVRIK_ASAN 0
-#endif
-#if TOVRIK_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace TheTovrik {
 

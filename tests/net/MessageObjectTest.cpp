@@ -4,6 +4,7 @@
 #include "net/GuidString.h"
 #include "net/ImageUpdateMessage.h"
 #include "net/ObjectId.h"
+#include "util/AddressSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define MESSAGE_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MESSAGE_TEST_ASAN 1
-#endif
-#endif
-#ifdef MESSAGE_TEST_ASAN
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace TheTovrik {
 namespace {
@@ -264,7 +254,7 @@ TEST(MessageObjectTest, ADroppedMessagesBlockServesTheNextOneOfItsSize) {
     auto first = std::make_unique<MessageObject>(2000, 1, 0, true);
     const void* block = first.get();
     first.reset();
-#ifdef MESSAGE_TEST_ASAN
+#if TOVRIK_ASAN
     // Kept for reuse, but still out of bounds for anyone holding the old pointer.
     EXPECT_TRUE(__asan_address_is_poisoned(block));
 #endif
