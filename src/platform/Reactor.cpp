@@ -64,6 +64,11 @@ public:
     int sleep = -1; // the set and the wake descriptor: what the thread sleeps on
     int wake = -1;  // an eventfd
     std::atomic<int> sockets{0};
+    std::atomic<bool> asleep{false};
+    // Until then the thread leaves its reads to the reactor (NowNs).
+    std::atomic<int64_t> busyUntilNs{0};
+    // When data last came while the thread was awake.
+    std::atomic<int64_t> lastBusyNs{INT64_MIN / 2};
     std::mutex lock;      // guards the two below
     bool lent = false;    // the thread sleeps on the set: the reactor leaves it alone
     bool watched = false; // the reactor's watch of the set is armed
@@ -80,6 +85,11 @@ constexpr uint32_t kGenerationLimit = 0x80000000u;
 // The keys of what a home's thread sleeps on.
 constexpr uint64_t kWakeKey = 0;
 constexpr uint64_t kSetKey = 1;
+// Data that comes twice within kBusyGapNs while the home's thread is awake is a stream: the
+// thread leaves its reads to the reactor for kBusyWindowNs, long enough to span a stream's pauses.
+// Once alone it is an answer the thread was late for (it was preempted, say).
+constexpr int64_t kBusyGapNs = 1'000'000;
+constexpr int64_t kBusyWindowNs = 10'000'000;
 
 // Arms the socket in the set for the events (and what it is armed for already); one-shot.
 bool Watch(int set, int socket, uint64_t key, uint32_t events, uint32_t& armed, bool& registered) {
@@ -267,6 +277,9 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
         }
         moved += static_cast<size_t>(n);
         if (!write || moved == length) {
+            // Data that was there before its thread asked: a stream, not an answer awaited.
+            if (!write && channel->home)
+                MarkBusy(*channel->home);
             transferred = moved;
             return Outcome::Completed;
         }
@@ -344,6 +357,8 @@ std::shared_ptr<Reactor::Home> Reactor::MakeHome() {
         if (!freeHomes_.empty()) {
             home = freeHomes_.back();
             freeHomes_.pop_back();
+            home->busyUntilNs = 0;
+            home->lastBusyNs = INT64_MIN / 2;
         }
     }
     if (!home) {
@@ -387,8 +402,20 @@ void Reactor::Recycle(Home* home) {
     freeHomes_.push_back(home);
 }
 
-bool Reactor::HasSockets(const Home& home) {
-    return home.sockets.load(std::memory_order_relaxed) > 0;
+bool Reactor::ShouldLend(const Home& home) {
+    return home.sockets.load(std::memory_order_relaxed) > 0 &&
+           NowNs() >= home.busyUntilNs.load(std::memory_order_relaxed);
+}
+
+void Reactor::SetAsleep(Home& home, bool asleep) {
+    home.asleep.store(asleep, std::memory_order_relaxed);
+}
+
+void Reactor::MarkBusy(Home& home) {
+    const int64_t now = NowNs();
+    if (now - home.lastBusyNs.exchange(now, std::memory_order_relaxed) > kBusyGapNs)
+        return;
+    home.busyUntilNs.store(now + kBusyWindowNs, std::memory_order_relaxed);
 }
 
 void Reactor::Lend(Home& home) {
@@ -431,17 +458,18 @@ void Reactor::Wake(Home& home) {
     [[maybe_unused]] ssize_t n = ::write(home.wake, &one, sizeof one);
 }
 
-void Reactor::ServiceHome(Home& home) {
+bool Reactor::ServiceHome(Home& home) {
     epoll_event events[kEventsPerWait];
+    bool read = false;
     for (;;) {
         const int n = ::epoll_wait(home.set, events, kEventsPerWait, 0);
         for (int i = 0; i < n; ++i) {
             const uint64_t key = events[i].data.u64;
             if (Channel* channel = Peek(static_cast<int>(static_cast<uint32_t>(key))))
-                Service(*channel, static_cast<uint32_t>(key >> 32), events[i].events, true);
+                read = Service(*channel, static_cast<uint32_t>(key >> 32), events[i].events, true) || read;
         }
         if (n < kEventsPerWait)
-            return;
+            return read;
     }
 }
 
@@ -517,7 +545,8 @@ void Reactor::WatchHome(Home& home) {
         std::lock_guard guard(home.lock);
         home.watched = false; // a report disarms the watch
     }
-    ServiceHome(home);
+    if (ServiceHome(home) && !home.asleep.load(std::memory_order_relaxed))
+        MarkBusy(home);
     std::lock_guard guard(home.lock);
     if (home.lent || home.watched)
         return;
@@ -528,14 +557,14 @@ void Reactor::WatchHome(Home& home) {
         home.watched = true;
 }
 
-void Reactor::Service(Channel& channel, uint32_t generation, uint32_t events, bool fromHome) {
+bool Reactor::Service(Channel& channel, uint32_t generation, uint32_t events, bool fromHome) {
     // Each servicing thread's own, between lock and calls; completions never call back in here.
     thread_local std::vector<FinishedRead> finishedReads;
     std::unique_lock completing(channel.completing, std::defer_lock);
     {
         std::lock_guard guard(channel.lock);
         if (channel.generation != generation)
-            return; // reported for a socket forgotten since
+            return false; // reported for a socket forgotten since
         // A report disarms the socket in the set that made it.
         (fromHome ? channel.homeArmed : channel.armed) = 0;
         if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
@@ -555,9 +584,11 @@ void Reactor::Service(Channel& channel, uint32_t generation, uint32_t events, bo
         if (!finishedReads.empty())
             completing.lock();
     }
-    for (FinishedRead& read : finishedReads)
-        read.request.completion(read.error, read.transferred);
+    const bool read = !finishedReads.empty();
+    for (FinishedRead& finished : finishedReads)
+        finished.request.completion(finished.error, finished.transferred);
     finishedReads.clear();
+    return read;
 }
 
 // Finished reads are completed by Service once the socket's lock is released: the reader they

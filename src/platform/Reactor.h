@@ -76,15 +76,21 @@ public:
 
     // A home for the calling thread's sockets; null when the system gives no descriptors for it.
     std::shared_ptr<Home> MakeHome();
-    // Whether any socket is homed there: without, the thread sleeps as any other does.
-    static bool HasSockets(const Home& home);
+    // Whether the home's thread is to service its sockets' reads in its next alertable sleep:
+    // some socket is homed there, and none brought data lately while the thread was awake. A
+    // stream that keeps the thread busy is read by the reactor alongside it, as is any socket
+    // while the thread sleeps in another way.
+    static bool ShouldLend(const Home& home);
+    // The home's thread sleeps (in any wait) or is awake again.
+    static void SetAsleep(Home& home, bool asleep);
     // The home's thread sleeps: Lend takes the reads from the reactor, Sleep waits until a homed
     // socket is ready (true), Wake is called or timeoutMs (< 0: none) passed, Reclaim gives the
     // reads back. ServiceHome services the ready sockets, on the calling thread.
     void Lend(Home& home);
     bool Sleep(Home& home, int timeoutMs);
     static void Wake(Home& home);
-    void ServiceHome(Home& home);
+    // True when a read finished.
+    bool ServiceHome(Home& home);
     void Reclaim(Home& home);
 
 private:
@@ -109,7 +115,9 @@ private:
     bool Arm(Channel& channel);
     void Run();
     // fromHome: reported by a home's set, which watches the reads of homed sockets.
-    void Service(Channel& channel, uint32_t generation, uint32_t events, bool fromHome);
+    // True when a read finished.
+    bool Service(Channel& channel, uint32_t generation, uint32_t events, bool fromHome);
+    static void MarkBusy(Home& home);
     void ServiceReads(Channel& channel, std::vector<FinishedRead>& finished);
     void WatchHome(Home& home);
     void ServiceWrites(Channel& channel);

@@ -158,6 +158,7 @@ void ThreadTaskQueue::BlockAtHome(Reactor::Home& home, int64_t deadlineMs) {
     if (woken_.load() || pending_.load() != 0)
         return;
     Reactor& reactor = Reactor::Instance();
+    Reactor::SetAsleep(home, true);
     reactor.Lend(home);
     for (;;) {
         sleeping_.store(kSleepingAtHome);
@@ -179,11 +180,12 @@ void ThreadTaskQueue::BlockAtHome(Reactor::Home& home, int64_t deadlineMs) {
     }
     sleeping_.store(kAwake);
     reactor.Reclaim(home);
+    Reactor::SetAsleep(home, false);
 }
 
 void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
-    if (Reactor::Home* home = alertable ? home_.load(std::memory_order_acquire) : nullptr;
-        home && Reactor::HasSockets(*home)) {
+    Reactor::Home* home = home_.load(std::memory_order_acquire);
+    if (home && alertable && Reactor::ShouldLend(*home)) {
         BlockAtHome(*home, deadlineMs);
         return;
     }
@@ -191,8 +193,15 @@ void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
     sleeping_.store(kSleeping);
     struct Awake {
         std::atomic<Sleep>& sleeping;
-        ~Awake() { sleeping.store(kAwake); }
-    } awake{sleeping_};
+        Reactor::Home* home;
+        ~Awake() {
+            sleeping.store(kAwake);
+            if (home)
+                Reactor::SetAsleep(*home, false);
+        }
+    } awake{sleeping_, home};
+    if (home)
+        Reactor::SetAsleep(*home, true);
     while (!woken_.load() && !(alertable && !tasks_.empty())) {
         if (deadlineMs < 0) {
             wake_.wait(guard);
