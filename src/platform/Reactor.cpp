@@ -402,9 +402,12 @@ void Reactor::Recycle(Home* home) {
     freeHomes_.push_back(home);
 }
 
+bool Reactor::HasSockets(const Home& home) {
+    return home.sockets.load(std::memory_order_relaxed) > 0;
+}
+
 bool Reactor::ShouldLend(const Home& home) {
-    return home.sockets.load(std::memory_order_relaxed) > 0 &&
-           NowNs() >= home.busyUntilNs.load(std::memory_order_relaxed);
+    return HasSockets(home) && NowNs() >= home.busyUntilNs.load(std::memory_order_relaxed);
 }
 
 void Reactor::SetAsleep(Home& home, bool asleep) {

@@ -76,6 +76,8 @@ public:
 
     // A home for the calling thread's sockets; null when the system gives no descriptors for it.
     std::shared_ptr<Home> MakeHome();
+    // Whether any socket is homed there.
+    static bool HasSockets(const Home& home);
     // Whether the home's thread is to service its sockets' reads in its next alertable sleep:
     // some socket is homed there, and none brought data lately while the thread was awake. A
     // stream that keeps the thread busy is read by the reactor alongside it, as is any socket
