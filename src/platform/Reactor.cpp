@@ -82,6 +82,10 @@ constexpr uint64_t kTimerKey = 0;
 // Marks the key of a home's set, which is the home's address; generations stay below it.
 constexpr uint64_t kHomeMark = uint64_t{1} << 63;
 constexpr uint32_t kGenerationLimit = 0x80000000u;
+
+uint64_t HomeKey(const void* home) {
+    return kHomeMark | reinterpret_cast<uintptr_t>(home);
+}
 // The keys of what a home's thread sleeps on.
 constexpr uint64_t kWakeKey = 0;
 constexpr uint64_t kSetKey = 1;
@@ -383,7 +387,7 @@ std::shared_ptr<Reactor::Home> Reactor::MakeHome() {
         setEvent.data.u64 = kSetKey;
         epoll_event watchEvent{};
         watchEvent.events = EPOLLIN | EPOLLONESHOT;
-        watchEvent.data.u64 = kHomeMark | reinterpret_cast<uintptr_t>(made.get());
+        watchEvent.data.u64 = HomeKey(made.get());
         if (::epoll_ctl(sleep, EPOLL_CTL_ADD, wake, &wakeEvent) != 0 ||
             ::epoll_ctl(sleep, EPOLL_CTL_ADD, set, &setEvent) != 0 ||
             ::epoll_ctl(epoll_, EPOLL_CTL_ADD, set, &watchEvent) != 0) {
@@ -424,13 +428,17 @@ void Reactor::MarkBusy(Home& home) {
 void Reactor::Lend(Home& home) {
     std::lock_guard guard(home.lock);
     home.lent = true;
-    if (!home.watched)
-        return;
+    if (home.watched)
+        SetWatch(home, false);
+}
+
+// Under the home's lock. The watch stays registered, so that arming is one cheap change.
+void Reactor::SetWatch(Home& home, bool on) {
     epoll_event event{};
-    event.events = EPOLLONESHOT;
-    event.data.u64 = kHomeMark | reinterpret_cast<uintptr_t>(&home);
-    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, home.set, &event);
-    home.watched = false;
+    event.events = (on ? static_cast<uint32_t>(EPOLLIN) : 0u) | EPOLLONESHOT;
+    event.data.u64 = HomeKey(&home);
+    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, home.set, &event) == 0)
+        home.watched = on;
 }
 
 // Arming looks at the set at once: a socket that became ready after the thread last looked is
@@ -438,13 +446,8 @@ void Reactor::Lend(Home& home) {
 void Reactor::Reclaim(Home& home) {
     std::lock_guard guard(home.lock);
     home.lent = false;
-    if (home.watched)
-        return;
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLONESHOT;
-    event.data.u64 = kHomeMark | reinterpret_cast<uintptr_t>(&home);
-    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, home.set, &event) == 0)
-        home.watched = true;
+    if (!home.watched)
+        SetWatch(home, true);
 }
 
 bool Reactor::Sleep(Home& home, int timeoutMs) {
@@ -551,13 +554,8 @@ void Reactor::WatchHome(Home& home) {
     if (ServiceHome(home) && !home.asleep.load(std::memory_order_relaxed))
         MarkBusy(home);
     std::lock_guard guard(home.lock);
-    if (home.lent || home.watched)
-        return;
-    epoll_event event{};
-    event.events = EPOLLIN | EPOLLONESHOT;
-    event.data.u64 = kHomeMark | reinterpret_cast<uintptr_t>(&home);
-    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, home.set, &event) == 0)
-        home.watched = true;
+    if (!home.lent && !home.watched)
+        SetWatch(home, true);
 }
 
 bool Reactor::Service(Channel& channel, uint32_t generation, uint32_t events, bool fromHome) {

@@ -20,13 +20,15 @@ namespace TheTovrik::platform {
 // complete in the order they were made, each direction on its own; a write completes when all of
 // its bytes are sent or the socket failed.
 //
-// Completions are called on the reactor thread, of writes with the socket's lock held: they must
-// only hand the result on (queue a task, set an event), never call back into the reactor.
+// Completions are called on the reactor thread (those of a homed socket's reads on its home
+// thread too), of writes with the socket's lock held: they must only hand the result on (queue a
+// task, set an event), never call back into the reactor.
 //
 // A thread may be the home of sockets' reads: while it sleeps in an alertable wait it services
 // them itself, so that data arriving wakes that one thread instead of the reactor and then it.
 // The reads are lent to the thread for the sleep only; awake (busy, or in any other wait) it
-// leaves them to the reactor. Either way the reads of a socket complete one at a time, in order.
+// leaves them to the reactor. Either way the reads of a socket complete one at a time, in order,
+// and Cancel and Forget keep their promises whichever thread completes.
 class Reactor {
 public:
     // The sockets homed to one thread, and what that thread sleeps on. Kept for the life of the
@@ -122,6 +124,7 @@ private:
     static void MarkBusy(Home& home);
     void ServiceReads(Channel& channel, std::vector<FinishedRead>& finished);
     void WatchHome(Home& home);
+    void SetWatch(Home& home, bool on);
     void ServiceWrites(Channel& channel);
     void FailAll(Channel& channel, int error);
 
