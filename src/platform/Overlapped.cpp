@@ -79,8 +79,10 @@ bool ReceiveOverlapped(int socket, void* buffer, size_t length, size_t& transfer
                        CompletionRoutine routine) {
     PrepareBlock(block, routine);
     size_t moved = 0;
-    Reactor::Outcome outcome = Reactor::Instance().Receive(socket, buffer, length, moved,
-                                                           MakeCompletion(block, routine), block->request);
+    // The reads of a socket whose routines run on a home thread are serviced by that thread.
+    Reactor::Outcome outcome =
+        Reactor::Instance().Receive(socket, buffer, length, moved, MakeCompletion(block, routine),
+                                    block->request, routine ? block->completionQueue->GetHome() : nullptr);
     return StartOverlapped(outcome, moved, transferred, block, routine);
 }
 

@@ -7,6 +7,7 @@
 #include <deque>
 #include <pthread.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <sys/uio.h>
@@ -43,6 +44,10 @@ struct Reactor::Channel {
     bool registered = false;
     // What the socket is watched for until its next report.
     uint32_t armed = 0;
+    // A homed socket's reads are watched by its home's set, its writes by the reactor's.
+    std::shared_ptr<Home> home;
+    bool homeRegistered = false;
+    uint32_t homeArmed = 0;
     std::deque<Request> reads;
     std::deque<Request> writes;
 };
@@ -51,11 +56,74 @@ struct Reactor::ChannelBlock {
     std::atomic<Channel*> channels[kChannelsPerBlock] = {};
 };
 
+// The reactor watches the home's set of sockets while the thread is awake; while it sleeps the
+// thread watches the set itself, together with its wake descriptor.
+class Reactor::Home : public std::enable_shared_from_this<Home> {
+public:
+    int set = -1;   // the reads of the homed sockets
+    int sleep = -1; // the set and the wake descriptor: what the thread sleeps on
+    int wake = -1;  // an eventfd
+    std::atomic<int> sockets{0};
+    std::atomic<bool> asleep{false};
+    // Until then the thread leaves its reads to the reactor (NowNs).
+    std::atomic<int64_t> busyUntilNs{0};
+    // When data last came while the thread was awake.
+    std::atomic<int64_t> lastBusyNs{INT64_MIN / 2};
+    std::mutex lock;      // guards the two below
+    bool lent = false;    // the thread sleeps on the set: the reactor leaves it alone
+    bool watched = false; // the reactor's watch of the set is armed
+};
+
 namespace {
 
 constexpr int kEventsPerWait = 64;
 // The epoll key of the timer of posted tasks; no channel has generation 0.
 constexpr uint64_t kTimerKey = 0;
+// Marks the key of a home's set, which is the home's address; generations stay below it.
+constexpr uint64_t kHomeMark = uint64_t{1} << 63;
+constexpr uint32_t kGenerationLimit = 0x80000000u;
+
+uint64_t HomeKey(const void* home) {
+    return kHomeMark | reinterpret_cast<uintptr_t>(home);
+}
+// The keys of what a home's thread sleeps on.
+constexpr uint64_t kWakeKey = 0;
+constexpr uint64_t kSetKey = 1;
+// Data that comes twice within kBusyGapNs while the home's thread is awake is a stream: the
+// thread leaves its reads to the reactor for kBusyWindowNs, long enough to span a stream's pauses.
+// Once alone it is an answer the thread was late for (it was preempted, say).
+constexpr int64_t kBusyGapNs = 1'000'000;
+constexpr int64_t kBusyWindowNs = 10'000'000;
+
+// Arms the socket in the set for the events (and what it is armed for already); one-shot.
+bool Watch(int set, int socket, uint64_t key, uint32_t events, uint32_t& armed, bool& registered) {
+    if ((events & ~armed) == 0)
+        return true;
+    events |= armed;
+    epoll_event event{};
+    event.events = events | EPOLLONESHOT;
+    event.data.u64 = key;
+    if (registered) {
+        if (::epoll_ctl(set, EPOLL_CTL_MOD, socket, &event) == 0) {
+            armed = events;
+            return true;
+        }
+        if (errno != ENOENT)
+            return false;
+    }
+    if (::epoll_ctl(set, EPOLL_CTL_ADD, socket, &event) != 0)
+        return false;
+    registered = true;
+    armed = events;
+    return true;
+}
+
+void CloseAll(std::initializer_list<int> descriptors) {
+    for (int descriptor : descriptors) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+}
 
 void SetTimer(int timer, int64_t dueNs) {
     itimerspec when{};
@@ -121,16 +189,16 @@ Reactor::Reactor() : blocks_(new std::atomic<ChannelBlock*>[kChannelBlocks]()) {
 }
 
 Reactor::Outcome Reactor::Receive(int socket, void* buffer, size_t length, size_t& transferred,
-                                  Completion done, uint64_t& requestId) {
+                                  Completion done, uint64_t& requestId, Home* home) {
     return Start(socket, false, static_cast<uint8_t*>(buffer), length, transferred, std::move(done),
-                 requestId, 0);
+                 requestId, 0, home);
 }
 
 Reactor::Outcome Reactor::Send(int socket, const void* buffer, size_t length, size_t& transferred,
                                Completion done, uint64_t& requestId, size_t sentBefore) {
     // The buffer is only read from; one request type serves both directions.
     return Start(socket, true, static_cast<uint8_t*>(const_cast<void*>(buffer)), length, transferred,
-                 std::move(done), requestId, sentBefore);
+                 std::move(done), requestId, sentBefore, nullptr);
 }
 
 bool Reactor::SendGathered(int socket, const iovec* parts, size_t count, size_t& taken) {
@@ -189,7 +257,7 @@ void Reactor::RunPosted() {
 }
 
 Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t length, size_t& transferred,
-                                Completion done, uint64_t& requestId, size_t sentBefore) {
+                                Completion done, uint64_t& requestId, size_t sentBefore, Home* home) {
     Channel* channel = Obtain(socket);
     if (!channel) {
         transferred = 0;
@@ -197,6 +265,8 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
         return Outcome::Failed;
     }
     std::lock_guard guard(channel->lock);
+    if (home && channel->home.get() != home)
+        Rehome(*channel, home);
     std::deque<Request>& queue = write ? channel->writes : channel->reads;
     size_t moved = sentBefore;
     transferred = 0;
@@ -211,6 +281,9 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
         }
         moved += static_cast<size_t>(n);
         if (!write || moved == length) {
+            // Data that was there before its thread asked: a stream, not an answer awaited.
+            if (!write && channel->home)
+                MarkBusy(*channel->home);
             transferred = moved;
             return Outcome::Completed;
         }
@@ -259,8 +332,151 @@ void Reactor::Forget(int socket) {
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
     channel->registered = false;
     channel->armed = 0;
-    ++channel->generation;
+    if (channel->home)
+        Rehome(*channel, nullptr);
+    if (++channel->generation == kGenerationLimit)
+        channel->generation = 1;
     FailAll(*channel, ECANCELED);
+}
+
+// A report the old home's set still holds for the socket is stale: its generation check passes,
+// but it finds nothing to read or reads what is there, under the socket's lock as any report.
+void Reactor::Rehome(Channel& channel, Home* home) {
+    if (channel.home) {
+        if (channel.homeRegistered)
+            ::epoll_ctl(channel.home->set, EPOLL_CTL_DEL, channel.socket, nullptr);
+        channel.home->sockets.fetch_sub(1);
+    }
+    channel.homeRegistered = false;
+    channel.homeArmed = 0;
+    channel.home = home ? home->shared_from_this() : nullptr;
+    if (home)
+        home->sockets.fetch_add(1);
+}
+
+std::shared_ptr<Reactor::Home> Reactor::MakeHome() {
+    Home* home = nullptr;
+    {
+        std::lock_guard guard(homesLock_);
+        if (!freeHomes_.empty()) {
+            home = freeHomes_.back();
+            freeHomes_.pop_back();
+            home->busyUntilNs = 0;
+            home->lastBusyNs = INT64_MIN / 2;
+        }
+    }
+    if (!home) {
+        const int set = ::epoll_create1(EPOLL_CLOEXEC);
+        const int sleep = ::epoll_create1(EPOLL_CLOEXEC);
+        const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (set < 0 || sleep < 0 || wake < 0) {
+            CloseAll({set, sleep, wake});
+            return nullptr;
+        }
+        auto made = std::make_unique<Home>();
+        made->set = set;
+        made->sleep = sleep;
+        made->wake = wake;
+        made->watched = true;
+        // Edge-triggered: every wake is reported once, and the counter need never be read.
+        epoll_event wakeEvent{};
+        wakeEvent.events = EPOLLIN | EPOLLET;
+        wakeEvent.data.u64 = kWakeKey;
+        epoll_event setEvent{};
+        setEvent.events = EPOLLIN;
+        setEvent.data.u64 = kSetKey;
+        epoll_event watchEvent{};
+        watchEvent.events = EPOLLIN | EPOLLONESHOT;
+        watchEvent.data.u64 = HomeKey(made.get());
+        if (::epoll_ctl(sleep, EPOLL_CTL_ADD, wake, &wakeEvent) != 0 ||
+            ::epoll_ctl(sleep, EPOLL_CTL_ADD, set, &setEvent) != 0 ||
+            ::epoll_ctl(epoll_, EPOLL_CTL_ADD, set, &watchEvent) != 0) {
+            CloseAll({set, sleep, wake});
+            return nullptr;
+        }
+        home = made.release();
+    }
+    return std::shared_ptr<Home>(home, [this](Home* given) { Recycle(given); });
+}
+
+// No socket is homed there any more (each holds the home), so its set is empty; its watch by the
+// reactor stays, and a report still on its way finds nothing.
+void Reactor::Recycle(Home* home) {
+    std::lock_guard guard(homesLock_);
+    freeHomes_.push_back(home);
+}
+
+bool Reactor::HasSockets(const Home& home) {
+    return home.sockets.load(std::memory_order_relaxed) > 0;
+}
+
+bool Reactor::ShouldLend(const Home& home) {
+    return HasSockets(home) && NowNs() >= home.busyUntilNs.load(std::memory_order_relaxed);
+}
+
+void Reactor::SetAsleep(Home& home, bool asleep) {
+    home.asleep.store(asleep, std::memory_order_relaxed);
+}
+
+void Reactor::MarkBusy(Home& home) {
+    const int64_t now = NowNs();
+    if (now - home.lastBusyNs.exchange(now, std::memory_order_relaxed) > kBusyGapNs)
+        return;
+    home.busyUntilNs.store(now + kBusyWindowNs, std::memory_order_relaxed);
+}
+
+void Reactor::Lend(Home& home) {
+    std::lock_guard guard(home.lock);
+    home.lent = true;
+    if (home.watched)
+        SetWatch(home, false);
+}
+
+// Under the home's lock. The watch stays registered, so that arming is one cheap change.
+void Reactor::SetWatch(Home& home, bool on) {
+    epoll_event event{};
+    event.events = (on ? static_cast<uint32_t>(EPOLLIN) : 0u) | EPOLLONESHOT;
+    event.data.u64 = HomeKey(&home);
+    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, home.set, &event) == 0)
+        home.watched = on;
+}
+
+// Arming looks at the set at once: a socket that became ready after the thread last looked is
+// reported to the reactor.
+void Reactor::Reclaim(Home& home) {
+    std::lock_guard guard(home.lock);
+    home.lent = false;
+    if (!home.watched)
+        SetWatch(home, true);
+}
+
+bool Reactor::Sleep(Home& home, int timeoutMs) {
+    epoll_event events[2];
+    const int n = ::epoll_wait(home.sleep, events, 2, timeoutMs);
+    bool ready = false;
+    for (int i = 0; i < n; ++i)
+        ready = ready || events[i].data.u64 == kSetKey;
+    return ready;
+}
+
+void Reactor::Wake(Home& home) {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(home.wake, &one, sizeof one);
+}
+
+bool Reactor::ServiceHome(Home& home) {
+    epoll_event events[kEventsPerWait];
+    bool read = false;
+    for (;;) {
+        const int n = ::epoll_wait(home.set, events, kEventsPerWait, 0);
+        for (int i = 0; i < n; ++i) {
+            const uint64_t key = events[i].data.u64;
+            if (Channel* channel = Peek(static_cast<int>(static_cast<uint32_t>(key))))
+                read = Service(*channel, static_cast<uint32_t>(key >> 32), events[i].events, true) || read;
+        }
+        if (n < kEventsPerWait)
+            return read;
+    }
 }
 
 void Reactor::FailAll(Channel& channel, int error) {
@@ -302,30 +518,13 @@ Reactor::Channel* Reactor::Obtain(int socket) {
 // One-shot: after each report the socket stays quiet until armed again, so that a socket with
 // nothing pending (a hung-up peer, say) cannot make the loop spin.
 bool Reactor::Arm(Channel& channel) {
-    uint32_t events = 0;
-    if (!channel.reads.empty())
-        events |= EPOLLIN | EPOLLRDHUP;
-    if (!channel.writes.empty())
-        events |= EPOLLOUT;
-    if ((events & ~channel.armed) == 0)
-        return true;
-    events |= channel.armed;
-    epoll_event event{};
-    event.events = events | EPOLLONESHOT;
-    event.data.u64 = channel.Key();
-    if (channel.registered) {
-        if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, channel.socket, &event) == 0) {
-            channel.armed = events;
-            return true;
-        }
-        if (errno != ENOENT)
-            return false;
-    }
-    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, channel.socket, &event) != 0)
-        return false;
-    channel.registered = true;
-    channel.armed = events;
-    return true;
+    const uint32_t reads = channel.reads.empty() ? 0u : static_cast<uint32_t>(EPOLLIN | EPOLLRDHUP);
+    const uint32_t writes = channel.writes.empty() ? 0u : static_cast<uint32_t>(EPOLLOUT);
+    if (channel.home)
+        return Watch(channel.home->set, channel.socket, channel.Key(), reads, channel.homeArmed,
+                     channel.homeRegistered) &&
+               Watch(epoll_, channel.socket, channel.Key(), writes, channel.armed, channel.registered);
+    return Watch(epoll_, channel.socket, channel.Key(), reads | writes, channel.armed, channel.registered);
 }
 
 void Reactor::Run() {
@@ -338,21 +537,39 @@ void Reactor::Run() {
             const uint64_t key = events[i].data.u64;
             if (key == kTimerKey)
                 RunPosted();
+            else if (key & kHomeMark)
+                WatchHome(*reinterpret_cast<Home*>(static_cast<uintptr_t>(key & ~kHomeMark)));
             else if (Channel* channel = Peek(static_cast<int>(static_cast<uint32_t>(key))))
-                Service(*channel, static_cast<uint32_t>(key >> 32), events[i].events);
+                Service(*channel, static_cast<uint32_t>(key >> 32), events[i].events, false);
         }
     }
 }
 
-void Reactor::Service(Channel& channel, uint32_t generation, uint32_t events) {
+// The home's thread is awake (or was when its set reported): the reactor services its sockets.
+void Reactor::WatchHome(Home& home) {
+    {
+        std::lock_guard guard(home.lock);
+        home.watched = false; // a report disarms the watch
+    }
+    if (ServiceHome(home) && !home.asleep.load(std::memory_order_relaxed))
+        MarkBusy(home);
+    std::lock_guard guard(home.lock);
+    if (!home.lent && !home.watched)
+        SetWatch(home, true);
+}
+
+bool Reactor::Service(Channel& channel, uint32_t generation, uint32_t events, bool fromHome) {
+    // Each servicing thread's own, between lock and calls; completions never call back in here.
+    thread_local std::vector<FinishedRead> finishedReads;
     std::unique_lock completing(channel.completing, std::defer_lock);
     {
         std::lock_guard guard(channel.lock);
         if (channel.generation != generation)
-            return;        // reported for a socket forgotten since
-        channel.armed = 0; // a report disarms the socket
+            return false; // reported for a socket forgotten since
+        // A report disarms the socket in the set that made it.
+        (fromHome ? channel.homeArmed : channel.armed) = 0;
         if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
-            ServiceReads(channel);
+            ServiceReads(channel, finishedReads);
         if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))
             ServiceWrites(channel);
         if (!Arm(channel)) {
@@ -360,29 +577,31 @@ void Reactor::Service(Channel& channel, uint32_t generation, uint32_t events) {
             // After the reads already finished, in order.
             for (Request& request : channel.reads) {
                 const size_t done = request.done;
-                finishedReads_.push_back(FinishedRead{std::move(request), error, done});
+                finishedReads.push_back(FinishedRead{std::move(request), error, done});
             }
             channel.reads.clear();
             FailAll(channel, error);
         }
-        if (!finishedReads_.empty())
+        if (!finishedReads.empty())
             completing.lock();
     }
-    for (FinishedRead& finished : finishedReads_)
+    const bool read = !finishedReads.empty();
+    for (FinishedRead& finished : finishedReads)
         finished.request.completion(finished.error, finished.transferred);
-    finishedReads_.clear();
+    finishedReads.clear();
+    return read;
 }
 
 // Finished reads are completed by Service once the socket's lock is released: the reader they
 // wake usually asks for its next read straight away.
-void Reactor::ServiceReads(Channel& channel) {
+void Reactor::ServiceReads(Channel& channel, std::vector<FinishedRead>& finishedReads) {
     while (!channel.reads.empty()) {
         Request& front = channel.reads.front();
         ssize_t n = Transfer(channel.socket, false, front.buffer, front.length);
         if (n < 0 && WouldBlock(errno))
             return;
         const int error = n < 0 ? errno : 0;
-        finishedReads_.push_back(FinishedRead{std::move(front), error, n < 0 ? 0 : static_cast<size_t>(n)});
+        finishedReads.push_back(FinishedRead{std::move(front), error, n < 0 ? 0 : static_cast<size_t>(n)});
         channel.reads.pop_front();
     }
 }

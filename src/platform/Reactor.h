@@ -20,10 +20,20 @@ namespace TheTovrik::platform {
 // complete in the order they were made, each direction on its own; a write completes when all of
 // its bytes are sent or the socket failed.
 //
-// Completions are called on the reactor thread, of writes with the socket's lock held: they must
-// only hand the result on (queue a task, set an event), never call back into the reactor.
+// Completions are called on the reactor thread (those of a homed socket's reads on its home
+// thread too), of writes with the socket's lock held: they must only hand the result on (queue a
+// task, set an event), never call back into the reactor.
+//
+// A thread may be the home of sockets' reads: while it sleeps in an alertable wait it services
+// them itself, so that data arriving wakes that one thread instead of the reactor and then it.
+// The reads are lent to the thread for the sleep only; awake (busy, or in any other wait) it
+// leaves them to the reactor. Either way the reads of a socket complete one at a time, in order,
+// and Cancel and Forget keep their promises whichever thread completes.
 class Reactor {
 public:
+    // The sockets homed to one thread, and what that thread sleeps on. Kept for the life of the
+    // process: a home given up goes to the next thread that asks for one.
+    class Home;
     // error is 0 or an errno value; transferred counts the bytes moved before the outcome.
     using Completion = std::function<void(int error, size_t transferred)>;
 
@@ -41,8 +51,9 @@ public:
     Reactor& operator=(const Reactor&) = delete;
 
     // A read of at most length bytes; 0 bytes transferred means the peer closed the stream.
+    // home: the thread that is to service the socket's reads from now on (null: no change).
     Outcome Receive(int socket, void* buffer, size_t length, size_t& transferred, Completion done,
-                    uint64_t& requestId);
+                    uint64_t& requestId, Home* home = nullptr);
     // sentBefore: bytes of the buffer an earlier gathered send took already; they count in what
     // the completion reports.
     Outcome Send(int socket, const void* buffer, size_t length, size_t& transferred, Completion done,
@@ -65,9 +76,31 @@ public:
     // before the socket is closed, so that a descriptor number used again starts afresh.
     void Forget(int socket);
 
+    // A home for the calling thread's sockets; null when the system gives no descriptors for it.
+    std::shared_ptr<Home> MakeHome();
+    // Whether any socket is homed there.
+    static bool HasSockets(const Home& home);
+    // Whether the home's thread is to service its sockets' reads in its next alertable sleep:
+    // some socket is homed there, and none brought data lately while the thread was awake. A
+    // stream that keeps the thread busy is read by the reactor alongside it, as is any socket
+    // while the thread sleeps in another way.
+    static bool ShouldLend(const Home& home);
+    // The home's thread sleeps (in any wait) or is awake again.
+    static void SetAsleep(Home& home, bool asleep);
+    // The home's thread sleeps: Lend takes the reads from the reactor, Sleep waits until a homed
+    // socket is ready (true), Wake is called or timeoutMs (< 0: none) passed, Reclaim gives the
+    // reads back. ServiceHome services the ready sockets, on the calling thread.
+    void Lend(Home& home);
+    bool Sleep(Home& home, int timeoutMs);
+    static void Wake(Home& home);
+    // True when a read finished.
+    bool ServiceHome(Home& home);
+    void Reclaim(Home& home);
+
 private:
     struct Request;
     struct Channel;
+    struct FinishedRead;
 
     Reactor();
     ~Reactor() = delete;
@@ -77,13 +110,21 @@ private:
     // The channel if it was ever made, without making it.
     Channel* Peek(int socket) const;
     Outcome Start(int socket, bool write, uint8_t* buffer, size_t length, size_t& transferred,
-                  Completion done, uint64_t& requestId, size_t sentBefore);
+                  Completion done, uint64_t& requestId, size_t sentBefore, Home* home);
+    // Moves the socket's reads to the home; under the socket's lock.
+    void Rehome(Channel& channel, Home* home);
+    void Recycle(Home* home);
     void RunPosted();
     // Watches the socket for what its pending requests need; false with errno when it cannot.
     bool Arm(Channel& channel);
     void Run();
-    void Service(Channel& channel, uint32_t generation, uint32_t events);
-    void ServiceReads(Channel& channel);
+    // fromHome: reported by a home's set, which watches the reads of homed sockets.
+    // True when a read finished.
+    bool Service(Channel& channel, uint32_t generation, uint32_t events, bool fromHome);
+    static void MarkBusy(Home& home);
+    void ServiceReads(Channel& channel, std::vector<FinishedRead>& finished);
+    void WatchHome(Home& home);
+    void SetWatch(Home& home, bool on);
     void ServiceWrites(Channel& channel);
     void FailAll(Channel& channel, int error);
 
@@ -107,8 +148,8 @@ private:
     std::atomic<uint64_t> nextRequest_{1};
     std::thread thread_;
 
-    struct FinishedRead;
-    std::vector<FinishedRead> finishedReads_; // the reactor thread's own, between lock and calls
+    std::mutex homesLock_;
+    std::vector<Home*> freeHomes_; // given up, ready for the next thread
 };
 
 } // namespace TheTovrik::platform

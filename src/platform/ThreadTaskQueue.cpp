@@ -1,6 +1,8 @@
 #include "platform/ThreadTaskQueue.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -128,19 +130,78 @@ bool ThreadTaskQueue::MarkWoken() {
 }
 
 void ThreadTaskQueue::WakeSleeper() {
+    // A home sleeper sets the mark before it tests woken_: seeing the mark, the waker's
+    // notice reaches it whether it is already asleep or not yet.
+    if (sleeping_.load() == kSleepingAtHome) {
+        Reactor::Wake(*home_.load(std::memory_order_acquire));
+        return;
+    }
     // The sleeper tests woken_ under the lock before it sleeps: passing through the lock makes
     // sure it either saw the flag or is asleep and gets the notice.
     { std::lock_guard guard(lock_); }
     wake_.notify_all();
 }
 
+bool ThreadTaskQueue::HomeReads() {
+    std::lock_guard guard(lock_);
+    if (!homeOwner_) {
+        homeOwner_ = Reactor::Instance().MakeHome();
+        home_.store(homeOwner_.get(), std::memory_order_release);
+    }
+    return homeOwner_ != nullptr;
+}
+
+// The reads are lent to this thread only for the sleep: awake it may run anything for any
+// length of time, and the reactor services its sockets meanwhile. A read serviced here queues
+// its completion routine, which ends the sleep when it is this thread's.
+void ThreadTaskQueue::BlockAtHome(Reactor::Home& home, int64_t deadlineMs) {
+    if (woken_.load() || pending_.load() != 0)
+        return;
+    Reactor& reactor = Reactor::Instance();
+    Reactor::SetAsleep(home, true);
+    reactor.Lend(home);
+    for (;;) {
+        sleeping_.store(kSleepingAtHome);
+        if (woken_.load() || pending_.load() != 0)
+            break;
+        int timeoutMs = -1;
+        if (deadlineMs >= 0) {
+            const Clock& clock = GetClock();
+            const int64_t now = clock.NowMs();
+            if (now >= deadlineMs)
+                break;
+            if (clock.AdvancesByItself())
+                timeoutMs = static_cast<int>(std::min<int64_t>(deadlineMs - now, INT_MAX));
+        }
+        const bool ready = reactor.Sleep(home, timeoutMs);
+        sleeping_.store(kAwake);
+        if (ready)
+            reactor.ServiceHome(home);
+    }
+    sleeping_.store(kAwake);
+    reactor.Reclaim(home);
+    Reactor::SetAsleep(home, false);
+}
+
 void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
+    Reactor::Home* home = home_.load(std::memory_order_acquire);
+    if (home && alertable && Reactor::ShouldLend(*home)) {
+        BlockAtHome(*home, deadlineMs);
+        return;
+    }
     std::unique_lock guard(lock_);
-    sleeping_.store(true);
+    sleeping_.store(kSleeping);
     struct Awake {
-        std::atomic<bool>& sleeping;
-        ~Awake() { sleeping.store(false); }
-    } awake{sleeping_};
+        std::atomic<Sleep>& sleeping;
+        Reactor::Home* home;
+        ~Awake() {
+            sleeping.store(kAwake);
+            if (home)
+                Reactor::SetAsleep(*home, false);
+        }
+    } awake{sleeping_, home};
+    if (home)
+        Reactor::SetAsleep(*home, true);
     while (!woken_.load() && !(alertable && !tasks_.empty())) {
         if (deadlineMs < 0) {
             wake_.wait(guard);

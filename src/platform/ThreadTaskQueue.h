@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Reactor.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -48,18 +49,30 @@ public:
     bool MarkWoken();
     void WakeSleeper();
     // The owner is blocked in Block.
-    bool IsSleeping() const { return sleeping_.load(); }
+    bool IsSleeping() const { return sleeping_.load() != kAwake; }
     // Blocks until woken, until a task is queued (alertable waits only) or until the installed
-    // clock reaches the deadline (deadlineMs < 0: no deadline).
+    // clock reaches the deadline (deadlineMs < 0: no deadline). An alertable wait of a home
+    // thread with sockets services their reads meanwhile.
     void Block(int64_t deadlineMs, bool alertable);
+
+    // Makes the thread the home of the sockets whose reads complete on this queue: it services
+    // them itself while it sleeps alertably (see Reactor). False when no home could be made.
+    bool HomeReads();
+    Reactor::Home* GetHome() const { return home_.load(std::memory_order_acquire); }
 
     void OnClockMoved() override { Wake(); }
 
 private:
-    std::mutex lock_; // tasks_, closed_ and the sleep itself
+    enum Sleep : uint8_t { kAwake, kSleeping, kSleepingAtHome };
+
+    void BlockAtHome(Reactor::Home& home, int64_t deadlineMs);
+
+    std::mutex lock_; // tasks_, closed_, homeOwner_ and the sleep itself
     std::condition_variable wake_;
     std::atomic<bool> woken_{false};
-    std::atomic<bool> sleeping_{false};
+    std::atomic<Sleep> sleeping_{kAwake};
+    std::shared_ptr<Reactor::Home> homeOwner_;
+    std::atomic<Reactor::Home*> home_{nullptr};
     std::atomic<size_t> pending_{0}; // tasks_.size(), readable without the lock
     bool closed_ = false;
     std::deque<Task> tasks_;

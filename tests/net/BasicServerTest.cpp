@@ -1,5 +1,7 @@
 #include "net/BasicServer.h"
 
+#include "net/BasicClient.h"
+
 #include "../util/RecordingLogSink.h"
 #include "net/LowLevelProtocolMsg.h"
 #include "net/MessageTypeRegistry.h"
@@ -8,7 +10,10 @@
 #include "net/PipeServer.h"
 #include "net/RegularDispatchEntry.h"
 #include "platform/Process.h"
+#include "platform/Reactor.h"
+#include "platform/ThreadTaskQueue.h"
 #include "platform/WaitableEvent.h"
+#include "util/TimedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +443,76 @@ TEST(BasicServerTest, AcceptedStacksAreReadAndDispatchedOnTheDispatcherThreadInO
     ASSERT_EQ(cutOn.size(), static_cast<size_t>(kMessages));
     EXPECT_TRUE(std::all_of(cutOn.begin(), cutOn.end(), [&](uint32_t t) { return t == dispatcherThread; }));
     ::close(fd);
+    server.Shutdown(false);
+}
+
+// Answers each request from its dispatcher thread.
+class EchoServer final : public BasicServer {
+public:
+    EchoServer() : BasicServer(nullptr, false) {
+        GetDispatcher().RegisterAnyCommand(
+            2001,
+            std::make_unique<RegularDispatchEntry<EchoServer, MessageObject*>>(this, &EchoServer::OnRequest));
+        SetPlainMessageFallback(true);
+    }
+    ~EchoServer() override { Shutdown(false); }
+
+private:
+    bool OnRequest(MessageObject* request) {
+        request->SetType(2002);
+        request->Pack();
+        SendMessage(request, request->GetConnectionId(), 1);
+        return false;
+    }
+};
+
+class AskingClient final : public BasicClient {
+public:
+    explicit AskingClient(uint16_t port)
+        : BasicClient(nullptr, ("TCP:127.0.0.1:" + std::to_string(port)).c_str(), false) {
+        GetDispatcher().RegisterAnyCommand(
+            2002, std::make_unique<RegularDispatchEntry<AskingClient, MessageObject*>>(
+                      this, &AskingClient::OnReply));
+        SetPlainMessageFallback(true);
+    }
+    ~AskingClient() override { StopAndShutdown(false); }
+
+    platform::WaitableEvent replied{false, false};
+    std::atomic<uint32_t> repliedOn{0};
+
+private:
+    bool OnReply(MessageObject*) {
+        repliedOn = platform::CurrentThreadId();
+        replied.Set();
+        return false;
+    }
+};
+
+bool HasHomedSockets(const ThreadBase& dispatcher) {
+    const std::shared_ptr<platform::ThreadTaskQueue> tasks = dispatcher.GetTaskQueue();
+    return tasks && tasks->GetHome() && platform::Reactor::HasSockets(*tasks->GetHome());
+}
+
+// Both ends read their connection on their dispatcher thread (while it waits): the sockets are
+// homed there, and requests and replies keep flowing, each dispatched on its own end's thread.
+TEST(BasicServerTest, AClientAndAServerReadTheirConnectionOnTheirDispatcherThreads) {
+    EchoServer server;
+    ASSERT_TRUE(server.Listen("TCP:0:127.0.0.1"));
+    AskingClient client(server.GetListenPort());
+    ASSERT_TRUE(client.ConnectBlocking(nullptr));
+
+    MessageObject request(2001, 0, 0, true);
+    const std::vector<uint8_t> body(90, 0x5A);
+    request.Write(body.data(), static_cast<int32_t>(body.size()));
+    platform::WaitableEvent* replied[] = {&client.replied};
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(client.SendMessage(&request, client.GetConnectionId(), 1));
+        ASSERT_EQ(TimedWaitForMultipleObjects(replied, 30000, true), platform::WaitObject0);
+        EXPECT_EQ(client.repliedOn, client.GetDispatcher().GetThreadId());
+    }
+    EXPECT_TRUE(HasHomedSockets(server.GetDispatcher()));
+    EXPECT_TRUE(HasHomedSockets(client.GetDispatcher()));
+    client.StopAndShutdown(false);
     server.Shutdown(false);
 }
 
