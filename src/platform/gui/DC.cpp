@@ -10,6 +10,7 @@
 #include <QPolygon>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -463,10 +464,45 @@ TEXTMETRIC DC::GetTextMetrics() const {
     return state_.font.IsNull() ? Font::Default().GetTextMetrics() : state_.font.GetTextMetrics();
 }
 
-void DC::DrawTextLine(int left, int baseline, std::string_view text, const RECT* clipDevice) {
-    const QFont font = ScaledQFont(state_.font, std::abs(YScale()));
+namespace {
+
+// Small faces are drawn with a pixel of letter spacing so that digits do not run together. The
+// layouts were made for narrower faces than ours: text that would lose letters to its rectangle
+// is drawn without that spacing and, if need be, a little narrower, keeping the side (or centre)
+// it was aligned to. Text too long for that is clipped as it was. Measuring is not affected, so
+// the layouts stay as they are.
+constexpr int kNarrowestStretch = 85;
+
+QFont FitFont(const QFont& font, const QString& text, int wide, int& left, const RECT& box) {
+    if (font.letterSpacing() <= 0 || text.isEmpty())
+        return font;
+    const int overLeft = std::max(0, box.left - left);
+    const int overRight = std::max(0, left + wide - box.right);
+    if (overLeft + overRight == 0)
+        return font;
+    QFont fitted = font;
+    fitted.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    int narrow = QFontMetrics(fitted).horizontalAdvance(text);
+    if (narrow <= 0)
+        return font;
+    for (int stretch = std::min(99, 100 * box.Width() / narrow);
+         narrow > box.Width() && stretch >= kNarrowestStretch; --stretch) {
+        fitted.setStretch(stretch);
+        narrow = QFontMetrics(fitted).horizontalAdvance(text);
+    }
+    if (narrow > box.Width())
+        return font;
+    left += (wide - narrow) * overLeft / (overLeft + overRight);
+    return fitted;
+}
+
+} // namespace
+
+void DC::DrawTextLine(int left, int baseline, const QString& qtext, int width, const RECT* clipDevice) {
+    QFont font = ScaledQFont(state_.font, std::abs(YScale()));
+    if (clipDevice)
+        font = FitFont(font, qtext, width, left, *clipDevice);
     const QFontMetrics metrics(font);
-    const QString qtext = ToQString(text);
     if (clipDevice) {
         Region clip = Intersect(CurrentClip(), Region(*clipDevice));
         painter_->setClipRegion(ToQRegion(clip));
@@ -493,7 +529,8 @@ bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_vi
         return true;
     const QFontMetrics metrics(ScaledQFont(state_.font, std::abs(YScale())));
     const POINT origin = LPtoDP(POINT{x, y});
-    const int width = metrics.horizontalAdvance(ToQString(text));
+    const QString qtext = ToQString(text);
+    const int width = metrics.horizontalAdvance(qtext);
     int left = origin.x;
     if ((state_.textAlign & TA_CENTER) == TA_CENTER)
         left -= width / 2;
@@ -504,7 +541,7 @@ bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_vi
         baseline = origin.y;
     else if (state_.textAlign & TA_BOTTOM)
         baseline = origin.y - metrics.descent();
-    DrawTextLine(left, baseline, text, (options & ETO_CLIPPED) && rect ? &device : nullptr);
+    DrawTextLine(left, baseline, qtext, width, (options & ETO_CLIPPED) && rect ? &device : nullptr);
     return true;
 }
 
@@ -536,7 +573,7 @@ int DC::DrawText(std::string_view text, RECT& rect, UINT format) {
         top = device.top + (device.Height() - height) / 2;
     else if (format & DT_BOTTOM)
         top = device.bottom - height;
-    DrawTextLine(left, top + metrics.ascent(), FromQString(qtext), (format & DT_NOCLIP) ? nullptr : &device);
+    DrawTextLine(left, top + metrics.ascent(), qtext, width, (format & DT_NOCLIP) ? nullptr : &device);
     return logicalHeight;
 }
 

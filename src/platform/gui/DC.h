@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPainter;
+class QString;
 
 namespace TheTovrik::platform {
 
@@ -166,7 +167,8 @@ private:
     double YScale() const;
     void FillDeviceRect(const RECT& device, COLORREF color);
     void PlotLine(POINT from, POINT to);
-    void DrawTextLine(int left, int baseline, std::string_view text, const RECT* clipDevice);
+    // width: the text's advance in the DC's font, already measured by the caller.
+    void DrawTextLine(int left, int baseline, const QString& text, int width, const RECT* clipDevice);
 
     QPainter* painter_;
     std::unique_ptr<QPainter> ownPainter_;
