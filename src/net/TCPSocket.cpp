@@ -129,6 +129,9 @@ void TCPSocket::GetPeerName(std::string& text) {
 bool TCPSocket::ReadIO(void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
                        AsynchOpBase* op) {
     const auto size = static_cast<size_t>(length);
+    // What the last read brought is consumed: the peer's Nagle-held tail need not wait for the
+    // delayed-ACK timer.
+    platform::AcknowledgeAtOnce(GetHandle());
     if (!op)
         return platform::ReceiveOverlapped(GetHandle(), buffer, size, transferred, block, nullptr);
     return platform::ReceiveOverlapped(GetHandle(), buffer, size, transferred, op,
