@@ -237,6 +237,7 @@ bool ProtocolImpl::Queue(StreamPtr message) {
         return true;
     // Enough waits for a write of its own: this sender makes it rather than wait for the reactor.
     std::vector<StreamPtr> own;
+    own.reserve(gathered_.size());
     const bool sent = SendGatheredLocked(own, &platform::ThreadTaskQueue::Current());
     guard.Release();
     for (StreamPtr& written : own)
@@ -273,8 +274,21 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
     ++writesInFlight_;
     bytesInFlight_ += message->GetSize();
     gatheredBytes_ += message->GetSize();
-    gathered_.push_back(Gathered{std::move(message), platform::ThreadTaskQueue::CurrentShared()});
+    platform::ThreadTaskQueue* sender = &platform::ThreadTaskQueue::Current();
+    if (gathered_.empty() || gathered_.back().sender != sender)
+        gatheredSenders_.push_back(platform::ThreadTaskQueue::CurrentShared());
+    gathered_.push_back(Gathered{std::move(message), sender});
     return true;
+}
+
+std::shared_ptr<platform::ThreadTaskQueue>
+ProtocolImpl::OwnerOf(platform::ThreadTaskQueue* sender,
+                      const std::vector<std::shared_ptr<platform::ThreadTaskQueue>>& owners) {
+    for (const auto& owner : owners) {
+        if (owner.get() == sender)
+            return owner;
+    }
+    return nullptr;
 }
 
 void ProtocolImpl::FlushGathered(uint64_t seen) {
@@ -290,8 +304,8 @@ void ProtocolImpl::FlushGathered(uint64_t seen) {
     {
         KQLock_Guard guard(writeLock_);
         flushScheduled_ = false;
-        if (!gathered_.empty())
-            first = gathered_.front().sender;
+        if (!gatheredSenders_.empty())
+            first = gatheredSenders_.front();
         std::vector<StreamPtr> own;
         sent = SendGatheredLocked(own, nullptr);
     }
@@ -314,13 +328,21 @@ void ProtocolImpl::FlushGathered(uint64_t seen) {
 bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::ThreadTaskQueue* caller) {
     if (gathered_.empty() || state_ != Connected)
         return true;
-    std::vector<Gathered> batch;
+    std::vector<Gathered>& batch = gatheredBatch_;
     batch.swap(gathered_);
+    std::vector<std::shared_ptr<platform::ThreadTaskQueue>> owners;
+    owners.swap(gatheredSenders_);
     gatheredBytes_ = 0;
+    // The waiting list keeps its room for the next messages; nothing joins it under this lock.
+    const auto recycle = [this, &batch] {
+        batch.clear();
+        batch.swap(gathered_);
+    };
     // Behind messages queued at the flight limit they queue too, or they would overtake them.
     if (!writeQueue_.empty()) {
         for (Gathered& waiting : batch)
             QueueGatheredLocked(std::move(waiting.message));
+        recycle();
         return true;
     }
     size_t next = 0;
@@ -349,8 +371,9 @@ bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::Thr
         }
     }
     lastWriteNs_ = platform::Reactor::NowNs();
-    std::vector<Gathered> done(std::make_move_iterator(batch.begin()),
-                               std::make_move_iterator(batch.begin() + static_cast<ptrdiff_t>(next)));
+    std::vector<Gathered>& done = gatheredDone_;
+    done.assign(std::make_move_iterator(batch.begin()),
+                std::make_move_iterator(batch.begin() + static_cast<ptrdiff_t>(next)));
 
     // What the socket did not take at once goes on as ordinary writes, in order; each completes
     // on its own sender's thread.
@@ -366,7 +389,7 @@ bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::Thr
         --writesInFlight_;
         bytesInFlight_ -= size;
         bool completed = false;
-        if (!IssueWriteLocked(rest.message, rest.sender, before, completed)) {
+        if (!IssueWriteLocked(rest.message, OwnerOf(rest.sender, owners), before, completed)) {
             sent = false;
             ++next;
             break;
@@ -383,6 +406,8 @@ bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::Thr
     if (!sent)
         state_ = Closing;
     NotifyGatheredLocked(done, own, caller);
+    done.clear();
+    recycle();
     return sent;
 }
 
@@ -398,25 +423,30 @@ void ProtocolImpl::NotifyGatheredLocked(std::vector<Gathered>& done, std::vector
                                         platform::ThreadTaskQueue* caller) {
     size_t from = 0;
     while (from < done.size()) {
+        platform::ThreadTaskQueue* sender = done[from].sender;
         size_t to = from + 1;
-        while (to < done.size() && done[to].sender == done[from].sender)
+        while (to < done.size() && done[to].sender == sender)
             ++to;
+        const auto count = static_cast<int32_t>(to - from);
+        int32_t bytes = 0;
+        if (sender == caller) {
+            for (size_t i = from; i < to; ++i) {
+                bytes += done[i].message->GetSize();
+                own.push_back(std::move(done[i].message));
+            }
+            bytesInFlight_ -= bytes;
+            writesInFlight_ -= count;
+            from = to;
+            continue;
+        }
         std::vector<StreamPtr> run;
         run.reserve(to - from);
-        int32_t bytes = 0;
         for (size_t i = from; i < to; ++i) {
             bytes += done[i].message->GetSize();
             run.push_back(std::move(done[i].message));
         }
-        const auto count = static_cast<int32_t>(run.size());
-        platform::ThreadTaskQueue* sender = done[from].sender.get();
-        if (sender == caller) {
-            bytesInFlight_ -= bytes;
-            writesInFlight_ -= count;
-            std::move(run.begin(), run.end(), std::back_inserter(own));
-        } else if (!sender || !sender->Queue([this, run = std::move(run)]() mutable {
-                       NotifyGathered(std::move(run));
-                   })) {
+        if (!sender ||
+            !sender->Queue([this, run = std::move(run)]() mutable { NotifyGathered(std::move(run)); })) {
             // Its thread has ended: nobody is left to hear of them.
             bytesInFlight_ -= bytes;
             writesInFlight_ -= count;
@@ -659,6 +689,7 @@ std::vector<StreamPtr> ProtocolImpl::TakeUnsentLocked() {
         unsent.push_back(std::move(waiting.message));
     }
     gathered_.clear();
+    gatheredSenders_.clear();
     gatheredBytes_ = 0;
     return unsent;
 }

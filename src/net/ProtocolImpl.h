@@ -165,11 +165,15 @@ private:
     bool MarkConnected();
     bool Queue(StreamPtr message);
     // A message waiting to leave in a gathered write, and the queue of the thread that sent it,
-    // which hears of its completion.
+    // which hears of its completion; gatheredSenders_ keeps that queue alive.
     struct Gathered {
         StreamPtr message;
-        std::shared_ptr<platform::ThreadTaskQueue> sender;
+        platform::ThreadTaskQueue* sender;
     };
+    // The counted owner of a waiting message's sender queue, among owners.
+    static std::shared_ptr<platform::ThreadTaskQueue>
+    OwnerOf(platform::ThreadTaskQueue* sender,
+            const std::vector<std::shared_ptr<platform::ThreadTaskQueue>>& owners);
     // Under the write lock: true when the message waits for a gathered write instead of being
     // written at once.
     bool GatherLocked(StreamPtr& message);
@@ -218,6 +222,11 @@ private:
     std::deque<StreamPtr> writeQueue_;
     // Messages waiting for a gathered write, in the order sent; each counts as a write in flight.
     std::vector<Gathered> gathered_;
+    // The queues of their senders, each once per run of its messages: a message costs no count.
+    std::vector<std::shared_ptr<platform::ThreadTaskQueue>> gatheredSenders_;
+    // Reused by each gathered write, so that it allocates nothing.
+    std::vector<Gathered> gatheredBatch_;
+    std::vector<Gathered> gatheredDone_;
     int32_t gatheredBytes_ = 0;
     // When the first of them came, and how many ever did; read by the reactor thread without the
     // lock, so that it does not contend with senders still adding.
