@@ -417,53 +417,108 @@ void ProtocolImpl::QueueGatheredLocked(StreamPtr message) {
     writeQueue_.push_back(std::move(message));
 }
 
-// The senders hear of their written messages on their own threads: the caller's at once, from
-// own; a run of another sender's messages with one task.
+class ProtocolImpl::NoticeTask {
+public:
+    NoticeTask(ProtocolImpl* owner, platform::ThreadTaskQueue* sender) : owner_(owner), sender_(sender) {
+        ++owner_->writesInFlight_;
+    }
+    ~NoticeTask() {
+        if (!ran_)
+            owner_->DropDue(sender_);
+        // Last: once nothing counts the collector may take the transport.
+        --owner_->writesInFlight_;
+    }
+    NoticeTask(const NoticeTask&) = delete;
+    NoticeTask& operator=(const NoticeTask&) = delete;
+
+    void Run() {
+        ran_ = true;
+        owner_->NotifyDue(sender_);
+    }
+
+private:
+    ProtocolImpl* owner_;
+    platform::ThreadTaskQueue* sender_;
+    bool ran_ = false;
+};
+
+// The senders hear of their written messages on their own threads, each in the order written:
+// the caller's at once, through own, after what it was due to hear of already; another sender's
+// with one task for all it is due.
 void ProtocolImpl::NotifyGatheredLocked(std::vector<Gathered>& done, std::vector<StreamPtr>& own,
                                         platform::ThreadTaskQueue* caller) {
+    if (caller)
+        TakeDueLocked(caller, own);
     size_t from = 0;
     while (from < done.size()) {
         platform::ThreadTaskQueue* sender = done[from].sender;
         size_t to = from + 1;
         while (to < done.size() && done[to].sender == sender)
             ++to;
-        const auto count = static_cast<int32_t>(to - from);
-        int32_t bytes = 0;
         if (sender == caller) {
+            int32_t bytes = 0;
             for (size_t i = from; i < to; ++i) {
                 bytes += done[i].message->GetSize();
                 own.push_back(std::move(done[i].message));
             }
             bytesInFlight_ -= bytes;
-            writesInFlight_ -= count;
+            writesInFlight_ -= static_cast<int32_t>(to - from);
             from = to;
             continue;
         }
-        std::vector<StreamPtr> run;
-        run.reserve(to - from);
-        for (size_t i = from; i < to; ++i) {
-            bytes += done[i].message->GetSize();
-            run.push_back(std::move(done[i].message));
-        }
-        if (!sender ||
-            !sender->Queue([this, run = std::move(run)]() mutable { NotifyGathered(std::move(run)); })) {
-            // Its thread has ended: nobody is left to hear of them.
-            bytesInFlight_ -= bytes;
-            writesInFlight_ -= count;
-        }
+        auto due = std::find_if(noticesDue_.begin(), noticesDue_.end(),
+                                [sender](const NoticesDue& waiting) { return waiting.sender == sender; });
+        // A sender with notices due has its task queued already.
+        const bool queue = due == noticesDue_.end();
+        if (queue)
+            due = noticesDue_.insert(noticesDue_.end(), NoticesDue{sender, {}});
+        for (size_t i = from; i < to; ++i)
+            due->messages.push_back(std::move(done[i].message));
         from = to;
+        // Refused when its thread has ended: the task, dropped, drops what was due.
+        if (queue) {
+            auto task = std::make_shared<NoticeTask>(this, sender);
+            sender->Queue([task] { task->Run(); });
+        }
     }
 }
 
-void ProtocolImpl::NotifyGathered(std::vector<StreamPtr> written) {
-    // Each message counts until its own notice, and the last one's count goes last of all: the
-    // collector may take this object as soon as nothing counts.
+void ProtocolImpl::DropDue(platform::ThreadTaskQueue* sender) {
+    std::vector<StreamPtr> dropped;
+    KQLock_Guard guard(writeLock_);
+    TakeDueLocked(sender, dropped);
+}
+
+void ProtocolImpl::TakeDueLocked(platform::ThreadTaskQueue* sender, std::vector<StreamPtr>& own) {
+    auto due = std::find_if(noticesDue_.begin(), noticesDue_.end(),
+                            [sender](const NoticesDue& waiting) { return waiting.sender == sender; });
+    if (due == noticesDue_.end())
+        return;
+    for (StreamPtr& message : due->messages) {
+        bytesInFlight_ -= message->GetSize();
+        --writesInFlight_;
+        own.push_back(std::move(message));
+    }
+    noticesDue_.erase(due);
+}
+
+void ProtocolImpl::NotifyDue(platform::ThreadTaskQueue* sender) {
+    std::vector<StreamPtr> written;
+    {
+        KQLock_Guard guard(writeLock_);
+        auto due = std::find_if(noticesDue_.begin(), noticesDue_.end(),
+                                [sender](const NoticesDue& waiting) { return waiting.sender == sender; });
+        if (due != noticesDue_.end()) {
+            written = std::move(due->messages);
+            noticesDue_.erase(due);
+        }
+    }
+    // Each message counts until its own notice; the task's own count keeps this object meanwhile.
     const size_t count = written.size();
     for (size_t i = 0; i < count; ++i) {
         StreamPtr message = std::move(written[i]);
         const int32_t size = message->GetSize();
-        const bool destroyed = state_ == Destroyed;
-        if (!destroyed) {
+        if (state_ != Destroyed) {
             WriteCompleted(std::move(message), kWriteSucceeded);
             // As a completion does, it lets what waited at the flight limit go.
             if (i + 1 == count)
@@ -510,8 +565,11 @@ bool ProtocolImpl::FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard) {
         return false;
     const size_t queued = writeQueue_.size();
     bool failed = false;
-    // Writes the socket took at once complete here, without a routine queued for later.
+    // Writes the socket took at once complete here, without a routine queued for later, after
+    // what this thread was due to hear of from gathered writes.
     std::vector<StreamPtr> written;
+    if (!noticesDue_.empty())
+        TakeDueLocked(&platform::ThreadTaskQueue::Current(), written);
     while (!writeQueue_.empty() && writesInFlight_ < kMaxWritesInFlight) {
         StreamPtr message = std::move(writeQueue_.front());
         writeQueue_.pop_front();

@@ -191,8 +191,16 @@ private:
     // once. sender: the thread that hears of a later completion, the calling one when none.
     bool IssueWriteLocked(const StreamPtr& message, std::shared_ptr<platform::ThreadTaskQueue> sender,
                           size_t sentBefore, bool& completed);
-    // Tells the senders, on their own threads, that their gathered messages were written.
-    void NotifyGathered(std::vector<StreamPtr> written);
+    // The task that tells a sender of its due notices on its thread. It counts as a write until
+    // it is gone, run or dropped unrun with its thread's queue; then nobody is left to hear.
+    class NoticeTask;
+    // Run on a sender's thread: tells it that its gathered messages were written.
+    void NotifyDue(platform::ThreadTaskQueue* sender);
+    // A sender's thread has ended: its due notices go uncounted and unheard.
+    void DropDue(platform::ThreadTaskQueue* sender);
+    // Under the write lock, on the sender's own thread: moves the notices it is due to own, so
+    // that they go before any of its later writes.
+    void TakeDueLocked(platform::ThreadTaskQueue* sender, std::vector<StreamPtr>& own);
     bool FlushWriteQueue();
     // Issues queued writes while the caller holds the write lock; releases it before calling back.
     bool FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard);
@@ -224,6 +232,13 @@ private:
     std::vector<Gathered> gathered_;
     // The queues of their senders, each once per run of its messages: a message costs no count.
     std::vector<std::shared_ptr<platform::ThreadTaskQueue>> gatheredSenders_;
+    // Written messages whose senders have yet to hear of them, by sender, in the order written:
+    // one task per sender tells them all, unless the sender's own next gathered write does first.
+    struct NoticesDue {
+        platform::ThreadTaskQueue* sender;
+        std::vector<StreamPtr> messages;
+    };
+    std::vector<NoticesDue> noticesDue_;
     // Reused by each gathered write, so that it allocates nothing.
     std::vector<Gathered> gatheredBatch_;
     std::vector<Gathered> gatheredDone_;
