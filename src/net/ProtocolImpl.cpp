@@ -466,8 +466,7 @@ void ProtocolImpl::NotifyGatheredLocked(std::vector<Gathered>& done, std::vector
             from = to;
             continue;
         }
-        auto due = std::find_if(noticesDue_.begin(), noticesDue_.end(),
-                                [sender](const NoticesDue& waiting) { return waiting.sender == sender; });
+        auto due = FindDueLocked(sender);
         // A sender with notices due has its task queued already.
         const bool queue = due == noticesDue_.end();
         if (queue)
@@ -489,9 +488,14 @@ void ProtocolImpl::DropDue(platform::ThreadTaskQueue* sender) {
     TakeDueLocked(sender, dropped);
 }
 
+std::vector<ProtocolImpl::NoticesDue>::iterator
+ProtocolImpl::FindDueLocked(platform::ThreadTaskQueue* sender) {
+    return std::find_if(noticesDue_.begin(), noticesDue_.end(),
+                        [sender](const NoticesDue& waiting) { return waiting.sender == sender; });
+}
+
 void ProtocolImpl::TakeDueLocked(platform::ThreadTaskQueue* sender, std::vector<StreamPtr>& own) {
-    auto due = std::find_if(noticesDue_.begin(), noticesDue_.end(),
-                            [sender](const NoticesDue& waiting) { return waiting.sender == sender; });
+    auto due = FindDueLocked(sender);
     if (due == noticesDue_.end())
         return;
     for (StreamPtr& message : due->messages) {
@@ -506,8 +510,7 @@ void ProtocolImpl::NotifyDue(platform::ThreadTaskQueue* sender) {
     std::vector<StreamPtr> written;
     {
         KQLock_Guard guard(writeLock_);
-        auto due = std::find_if(noticesDue_.begin(), noticesDue_.end(),
-                                [sender](const NoticesDue& waiting) { return waiting.sender == sender; });
+        auto due = FindDueLocked(sender);
         if (due != noticesDue_.end()) {
             written = std::move(due->messages);
             noticesDue_.erase(due);

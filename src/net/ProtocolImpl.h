@@ -239,6 +239,7 @@ private:
         std::vector<StreamPtr> messages;
     };
     std::vector<NoticesDue> noticesDue_;
+    std::vector<NoticesDue>::iterator FindDueLocked(platform::ThreadTaskQueue* sender);
     // Reused by each gathered write, so that it allocates nothing.
     std::vector<Gathered> gatheredBatch_;
     std::vector<Gathered> gatheredDone_;
