@@ -227,6 +227,7 @@ bool ProtocolImpl::Queue(StreamPtr message) {
         Disconnected();
         return false;
     }
+    writesAccepted_.store(writesAccepted_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     const bool small = message->GetSize() <= kGatherMessageBytes;
     if (!GatherLocked(message)) {
         writeQueue_.push_back(std::move(message));

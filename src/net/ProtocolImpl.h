@@ -152,6 +152,8 @@ protected:
     ProtocolImpl(std::unique_ptr<StackElement> upper, int32_t writeTimeoutMs, ProtocolServer* listener);
 
     void SetHandle(int handle) { handle_ = handle; }
+    // How many messages were ever accepted for writing; read on any thread.
+    uint64_t GetWritesAccepted() const { return writesAccepted_.load(std::memory_order_relaxed); }
     // Hands the socket over to whoever closes it, leaving the closed mark.
     int TakeHandle() { return handle_.exchange(kClosedHandle); }
     void SetState(TransportState state) { state_ = state; }
@@ -223,6 +225,8 @@ private:
     std::unique_ptr<uint8_t, decltype(&std::free)> readBuffer_;
     int32_t lastRead_ = 0;
     std::atomic<int32_t> writesInFlight_{0};
+    // Written only under the write lock, so without a read-modify-write.
+    std::atomic<uint64_t> writesAccepted_{0};
     std::atomic<int32_t> readsInFlight_{0};
     std::atomic<int32_t> bytesInFlight_{0};
     std::atomic<bool> gracefulAllowed_{true};

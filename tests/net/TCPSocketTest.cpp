@@ -167,6 +167,24 @@ TEST_F(TCPSocketTest, MessagesArriveWholeAndInOrder) {
     EXPECT_EQ(client.top->disconnects + server.top->disconnects, 0);
 }
 
+// A transport that only reads acknowledges each read once it is consumed, even where the system
+// would delay the ACK: a peer's Nagle algorithm then holds nothing back for the delayed-ACK timer.
+TEST_F(TCPSocketTest, WhatAReadOnlyTransportReadsIsAcknowledgedAtOnce) {
+    Stack& client = ConnectHere();
+    int server = Accept();
+    const int delay = 0;
+    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), IPPROTO_TCP, TCP_QUICKACK, &delay, sizeof delay),
+              0);
+    ASSERT_TRUE(client.transport->Start());
+    ASSERT_TRUE(SendAll(server, "x", 1));
+    PumpUntil([&] { return !client.top->received.empty(); });
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ASSERT_EQ(::getsockopt(server, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    EXPECT_EQ(info.tcpi_unacked, 0u);
+    ::close(server);
+}
+
 TEST_F(TCPSocketTest, ThePeersCloseIsOneDisconnectAndNoFurtherRead) {
     Stack& client = ConnectHere();
     int server = Accept();
