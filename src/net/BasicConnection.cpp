@@ -603,6 +603,10 @@ bool BasicConnection::Send(ConnectionId id, MessageObject* message, bool synch) 
     if (!copy)
         return false;
     KQLock_Guard guard(mapLock_);
+    return SendPackedLocked(id, copy, synch);
+}
+
+bool BasicConnection::SendPackedLocked(ConnectionId id, const StreamPtr& copy, bool synch) {
     ConnectionRecord* record = FindRecord(id);
     return record && SendCopy(id, *record, copy, synch);
 }
@@ -624,7 +628,14 @@ int32_t BasicConnection::SendToAll(MessageObject* message, bool synch) {
 bool BasicConnection::SendMessage(MessageObject* message, ConnectionId id, int flag) {
     KQLock_Guard guard(mapLock_);
     const bool synch = flag == 0;
-    const bool sent = id.IsNone() ? SendToAll(message, synch) > 0 : Send(id, message, synch);
+    bool sent;
+    if (id.IsNone()) {
+        sent = SendToAll(message, synch) > 0;
+    } else {
+        // As Send does, without taking the lock held here a second time.
+        const StreamPtr copy = PackedCopy(message, *this);
+        sent = copy && SendPackedLocked(id, copy, synch);
+    }
     if (!sent)
         KQ_LOG(LogId::MessagingTrace, "BasicConn: URL: " + GetName() + " Send Failed to " +
                                           GetConnectionText(id) + " Synch = " + (flag != 0 ? "Y" : "N"));

@@ -168,6 +168,8 @@ private:
     void UnregisterOwnHandlers();
     void GeneratorTimeout();
     ConnectionRecord* FindRecord(ConnectionId id);
+    // Under the map lock: hands a packed copy to the connection's stack.
+    bool SendPackedLocked(ConnectionId id, const StreamPtr& copy, bool synch);
     // Sends an already packed copy down one stack; a refusal force-disconnects it.
     bool SendCopy(ConnectionId id, ConnectionRecord& record, const StreamPtr& copy, bool synch);
     std::string GetTextOf(ConnectionRecord& record);

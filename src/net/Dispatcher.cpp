@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "util/TimerThread.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -57,7 +58,17 @@ bool Dispatcher::RegisterHandler(uint32_t type, uint32_t command, std::unique_pt
         handlers_.erase(it);
     }
     handlers_.emplace(key, std::move(entry));
+    PublishHandlersLocked();
     return true;
+}
+
+void Dispatcher::PublishHandlersLocked() {
+    auto snapshot = std::make_unique<HandlerSnapshot>();
+    snapshot->reserve(handlers_.size());
+    for (const auto& [key, entry] : handlers_)
+        snapshot->emplace_back(key, entry.get());
+    handlerSnapshot_.store(snapshot.get(), std::memory_order_release);
+    snapshots_.push_back(std::move(snapshot));
 }
 
 bool Dispatcher::RegisterAnyCommand(uint32_t type, std::unique_ptr<DispatchEntry>&& entry) {
@@ -207,26 +218,28 @@ void Dispatcher::BeforeInvoke(MessageObject*) {}
 
 bool Dispatcher::DispatchHandlerKey(uint32_t type, uint32_t command, MessageObject* message, bool invoke,
                                     bool& handled, bool& stop) {
-    const auto sameKey = [&](Handlers::const_iterator it) {
-        return it != handlers_.end() && std::get<0>(it->first) == type && std::get<1>(it->first) == command;
-    };
     bool found = false;
     uint32_t sequence = 0;
     while (!stop) {
-        DispatchEntry* entry;
-        bool last;
-        {
-            KQLock_Guard guard(handlerLock_);
-            auto it = handlers_.lower_bound(HandlerKey{type, command, sequence});
-            if (!sameKey(it))
-                return found;
-            found = true;
-            sequence = std::get<2>(it->first);
-            entry = it->second.get();
-            // Entries are only ever added at sequence 0: when none follows this one now, none
-            // will be there to look for after the call, and the lock need not be taken again.
-            last = !sameKey(std::next(it));
-        }
+        // The latest handlers each time round: a call may have registered more.
+        const HandlerSnapshot* handlers = handlerSnapshot_.load(std::memory_order_acquire);
+        if (!handlers)
+            return found;
+        const auto sameKey = [&](HandlerSnapshot::const_iterator it) {
+            return it != handlers->end() && std::get<0>(it->first) == type &&
+                   std::get<1>(it->first) == command;
+        };
+        auto it =
+            std::lower_bound(handlers->begin(), handlers->end(), HandlerKey{type, command, sequence},
+                             [](const auto& filed, const HandlerKey& key) { return filed.first < key; });
+        if (!sameKey(it))
+            return found;
+        found = true;
+        sequence = std::get<2>(it->first);
+        DispatchEntry* entry = it->second;
+        // Entries are only ever added at sequence 0: when none follows this one now, none will be
+        // there to look for after the call.
+        const bool last = !sameKey(std::next(it));
         if (invoke)
             InvokeEntry(*entry, message, handled, stop);
         if (last || sequence == UINT32_MAX)

@@ -7,11 +7,14 @@
 #include "util/Locks.h"
 #include "util/TimerAdaptor.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -109,11 +112,21 @@ private:
     // Under the transaction lock.
     bool RemoveTransaction(const ObjectId& id, bool erase, uint32_t sequence);
 
+    // The handlers as a dispatch finds them: sorted by key, read without the lock. Each
+    // registration publishes a new one; the old ones stay until the dispatcher goes, since a
+    // dispatch on another thread may still be reading them (registrations are few, mostly at
+    // start-up).
+    using HandlerSnapshot = std::vector<std::pair<HandlerKey, DispatchEntry*>>;
+    // Under the handler lock.
+    void PublishHandlersLocked();
+
     KQLocal_Lock handlerLock_;
     KQLocal_Lock transactionLock_; // the transaction map and the deadlines
     std::unique_ptr<DispatchEntry> defaultEntry_;
     using Handlers = std::map<HandlerKey, std::unique_ptr<DispatchEntry>>;
     Handlers handlers_;
+    std::atomic<const HandlerSnapshot*> handlerSnapshot_{nullptr};
+    std::vector<std::unique_ptr<const HandlerSnapshot>> snapshots_;
     std::map<TransactionKey, std::unique_ptr<DispatchEntry>> transactions_;
     std::map<ObjectId, int64_t> deadlines_;
     TimerAdaptor<Dispatcher> timeoutTimer_;

@@ -227,6 +227,7 @@ bool ProtocolImpl::Queue(StreamPtr message) {
         Disconnected();
         return false;
     }
+    writesAccepted_.store(writesAccepted_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     const bool small = message->GetSize() <= kGatherMessageBytes;
     if (!GatherLocked(message)) {
         writeQueue_.push_back(std::move(message));
@@ -237,6 +238,7 @@ bool ProtocolImpl::Queue(StreamPtr message) {
         return true;
     // Enough waits for a write of its own: this sender makes it rather than wait for the reactor.
     std::vector<StreamPtr> own;
+    own.reserve(gathered_.size());
     const bool sent = SendGatheredLocked(own, &platform::ThreadTaskQueue::Current());
     guard.Release();
     for (StreamPtr& written : own)
@@ -273,8 +275,21 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
     ++writesInFlight_;
     bytesInFlight_ += message->GetSize();
     gatheredBytes_ += message->GetSize();
-    gathered_.push_back(Gathered{std::move(message), platform::ThreadTaskQueue::CurrentShared()});
+    platform::ThreadTaskQueue* sender = &platform::ThreadTaskQueue::Current();
+    if (gathered_.empty() || gathered_.back().sender != sender)
+        gatheredSenders_.push_back(platform::ThreadTaskQueue::CurrentShared());
+    gathered_.push_back(Gathered{std::move(message), sender});
     return true;
+}
+
+std::shared_ptr<platform::ThreadTaskQueue>
+ProtocolImpl::OwnerOf(platform::ThreadTaskQueue* sender,
+                      const std::vector<std::shared_ptr<platform::ThreadTaskQueue>>& owners) {
+    for (const auto& owner : owners) {
+        if (owner.get() == sender)
+            return owner;
+    }
+    return nullptr;
 }
 
 void ProtocolImpl::FlushGathered(uint64_t seen) {
@@ -290,8 +305,8 @@ void ProtocolImpl::FlushGathered(uint64_t seen) {
     {
         KQLock_Guard guard(writeLock_);
         flushScheduled_ = false;
-        if (!gathered_.empty())
-            first = gathered_.front().sender;
+        if (!gatheredSenders_.empty())
+            first = gatheredSenders_.front();
         std::vector<StreamPtr> own;
         sent = SendGatheredLocked(own, nullptr);
     }
@@ -314,13 +329,21 @@ void ProtocolImpl::FlushGathered(uint64_t seen) {
 bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::ThreadTaskQueue* caller) {
     if (gathered_.empty() || state_ != Connected)
         return true;
-    std::vector<Gathered> batch;
+    std::vector<Gathered>& batch = gatheredBatch_;
     batch.swap(gathered_);
+    std::vector<std::shared_ptr<platform::ThreadTaskQueue>> owners;
+    owners.swap(gatheredSenders_);
     gatheredBytes_ = 0;
+    // The waiting list keeps its room for the next messages; nothing joins it under this lock.
+    const auto recycle = [this, &batch] {
+        batch.clear();
+        batch.swap(gathered_);
+    };
     // Behind messages queued at the flight limit they queue too, or they would overtake them.
     if (!writeQueue_.empty()) {
         for (Gathered& waiting : batch)
             QueueGatheredLocked(std::move(waiting.message));
+        recycle();
         return true;
     }
     size_t next = 0;
@@ -349,8 +372,9 @@ bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::Thr
         }
     }
     lastWriteNs_ = platform::Reactor::NowNs();
-    std::vector<Gathered> done(std::make_move_iterator(batch.begin()),
-                               std::make_move_iterator(batch.begin() + static_cast<ptrdiff_t>(next)));
+    std::vector<Gathered>& done = gatheredDone_;
+    done.assign(std::make_move_iterator(batch.begin()),
+                std::make_move_iterator(batch.begin() + static_cast<ptrdiff_t>(next)));
 
     // What the socket did not take at once goes on as ordinary writes, in order; each completes
     // on its own sender's thread.
@@ -366,7 +390,7 @@ bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::Thr
         --writesInFlight_;
         bytesInFlight_ -= size;
         bool completed = false;
-        if (!IssueWriteLocked(rest.message, rest.sender, before, completed)) {
+        if (!IssueWriteLocked(rest.message, OwnerOf(rest.sender, owners), before, completed)) {
             sent = false;
             ++next;
             break;
@@ -383,6 +407,8 @@ bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::Thr
     if (!sent)
         state_ = Closing;
     NotifyGatheredLocked(done, own, caller);
+    done.clear();
+    recycle();
     return sent;
 }
 
@@ -392,48 +418,111 @@ void ProtocolImpl::QueueGatheredLocked(StreamPtr message) {
     writeQueue_.push_back(std::move(message));
 }
 
-// The senders hear of their written messages on their own threads: the caller's at once, from
-// own; a run of another sender's messages with one task.
+class ProtocolImpl::NoticeTask {
+public:
+    NoticeTask(ProtocolImpl* owner, platform::ThreadTaskQueue* sender) : owner_(owner), sender_(sender) {
+        ++owner_->writesInFlight_;
+    }
+    ~NoticeTask() {
+        if (!ran_)
+            owner_->DropDue(sender_);
+        // Last: once nothing counts the collector may take the transport.
+        --owner_->writesInFlight_;
+    }
+    NoticeTask(const NoticeTask&) = delete;
+    NoticeTask& operator=(const NoticeTask&) = delete;
+
+    void Run() {
+        ran_ = true;
+        owner_->NotifyDue(sender_);
+    }
+
+private:
+    ProtocolImpl* owner_;
+    platform::ThreadTaskQueue* sender_;
+    bool ran_ = false;
+};
+
+// The senders hear of their written messages on their own threads, each in the order written:
+// the caller's at once, through own, after what it was due to hear of already; another sender's
+// with one task for all it is due.
 void ProtocolImpl::NotifyGatheredLocked(std::vector<Gathered>& done, std::vector<StreamPtr>& own,
                                         platform::ThreadTaskQueue* caller) {
+    if (caller)
+        TakeDueLocked(caller, own);
     size_t from = 0;
     while (from < done.size()) {
+        platform::ThreadTaskQueue* sender = done[from].sender;
         size_t to = from + 1;
-        while (to < done.size() && done[to].sender == done[from].sender)
+        while (to < done.size() && done[to].sender == sender)
             ++to;
-        std::vector<StreamPtr> run;
-        run.reserve(to - from);
-        int32_t bytes = 0;
-        for (size_t i = from; i < to; ++i) {
-            bytes += done[i].message->GetSize();
-            run.push_back(std::move(done[i].message));
-        }
-        const auto count = static_cast<int32_t>(run.size());
-        platform::ThreadTaskQueue* sender = done[from].sender.get();
         if (sender == caller) {
+            int32_t bytes = 0;
+            for (size_t i = from; i < to; ++i) {
+                bytes += done[i].message->GetSize();
+                own.push_back(std::move(done[i].message));
+            }
             bytesInFlight_ -= bytes;
-            writesInFlight_ -= count;
-            std::move(run.begin(), run.end(), std::back_inserter(own));
-        } else if (!sender || !sender->Queue([this, run = std::move(run)]() mutable {
-                       NotifyGathered(std::move(run));
-                   })) {
-            // Its thread has ended: nobody is left to hear of them.
-            bytesInFlight_ -= bytes;
-            writesInFlight_ -= count;
+            writesInFlight_ -= static_cast<int32_t>(to - from);
+            from = to;
+            continue;
         }
+        auto due = FindDueLocked(sender);
+        // A sender with notices due has its task queued already.
+        const bool queue = due == noticesDue_.end();
+        if (queue)
+            due = noticesDue_.insert(noticesDue_.end(), NoticesDue{sender, {}});
+        for (size_t i = from; i < to; ++i)
+            due->messages.push_back(std::move(done[i].message));
         from = to;
+        // Refused when its thread has ended: the task, dropped, drops what was due.
+        if (queue) {
+            auto task = std::make_shared<NoticeTask>(this, sender);
+            sender->Queue([task] { task->Run(); });
+        }
     }
 }
 
-void ProtocolImpl::NotifyGathered(std::vector<StreamPtr> written) {
-    // Each message counts until its own notice, and the last one's count goes last of all: the
-    // collector may take this object as soon as nothing counts.
+void ProtocolImpl::DropDue(platform::ThreadTaskQueue* sender) {
+    std::vector<StreamPtr> dropped;
+    KQLock_Guard guard(writeLock_);
+    TakeDueLocked(sender, dropped);
+}
+
+std::vector<ProtocolImpl::NoticesDue>::iterator
+ProtocolImpl::FindDueLocked(platform::ThreadTaskQueue* sender) {
+    return std::find_if(noticesDue_.begin(), noticesDue_.end(),
+                        [sender](const NoticesDue& waiting) { return waiting.sender == sender; });
+}
+
+void ProtocolImpl::TakeDueLocked(platform::ThreadTaskQueue* sender, std::vector<StreamPtr>& own) {
+    auto due = FindDueLocked(sender);
+    if (due == noticesDue_.end())
+        return;
+    for (StreamPtr& message : due->messages) {
+        bytesInFlight_ -= message->GetSize();
+        --writesInFlight_;
+        own.push_back(std::move(message));
+    }
+    noticesDue_.erase(due);
+}
+
+void ProtocolImpl::NotifyDue(platform::ThreadTaskQueue* sender) {
+    std::vector<StreamPtr> written;
+    {
+        KQLock_Guard guard(writeLock_);
+        auto due = FindDueLocked(sender);
+        if (due != noticesDue_.end()) {
+            written = std::move(due->messages);
+            noticesDue_.erase(due);
+        }
+    }
+    // Each message counts until its own notice; the task's own count keeps this object meanwhile.
     const size_t count = written.size();
     for (size_t i = 0; i < count; ++i) {
         StreamPtr message = std::move(written[i]);
         const int32_t size = message->GetSize();
-        const bool destroyed = state_ == Destroyed;
-        if (!destroyed) {
+        if (state_ != Destroyed) {
             WriteCompleted(std::move(message), kWriteSucceeded);
             // As a completion does, it lets what waited at the flight limit go.
             if (i + 1 == count)
@@ -480,8 +569,11 @@ bool ProtocolImpl::FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard) {
         return false;
     const size_t queued = writeQueue_.size();
     bool failed = false;
-    // Writes the socket took at once complete here, without a routine queued for later.
+    // Writes the socket took at once complete here, without a routine queued for later, after
+    // what this thread was due to hear of from gathered writes.
     std::vector<StreamPtr> written;
+    if (!noticesDue_.empty())
+        TakeDueLocked(&platform::ThreadTaskQueue::Current(), written);
     while (!writeQueue_.empty() && writesInFlight_ < kMaxWritesInFlight) {
         StreamPtr message = std::move(writeQueue_.front());
         writeQueue_.pop_front();
@@ -659,6 +751,7 @@ std::vector<StreamPtr> ProtocolImpl::TakeUnsentLocked() {
         unsent.push_back(std::move(waiting.message));
     }
     gathered_.clear();
+    gatheredSenders_.clear();
     gatheredBytes_ = 0;
     return unsent;
 }

@@ -152,6 +152,8 @@ protected:
     ProtocolImpl(std::unique_ptr<StackElement> upper, int32_t writeTimeoutMs, ProtocolServer* listener);
 
     void SetHandle(int handle) { handle_ = handle; }
+    // How many messages were ever accepted for writing; read on any thread.
+    uint64_t GetWritesAccepted() const { return writesAccepted_.load(std::memory_order_relaxed); }
     // Hands the socket over to whoever closes it, leaving the closed mark.
     int TakeHandle() { return handle_.exchange(kClosedHandle); }
     void SetState(TransportState state) { state_ = state; }
@@ -165,11 +167,15 @@ private:
     bool MarkConnected();
     bool Queue(StreamPtr message);
     // A message waiting to leave in a gathered write, and the queue of the thread that sent it,
-    // which hears of its completion.
+    // which hears of its completion; gatheredSenders_ keeps that queue alive.
     struct Gathered {
         StreamPtr message;
-        std::shared_ptr<platform::ThreadTaskQueue> sender;
+        platform::ThreadTaskQueue* sender;
     };
+    // The counted owner of a waiting message's sender queue, among owners.
+    static std::shared_ptr<platform::ThreadTaskQueue>
+    OwnerOf(platform::ThreadTaskQueue* sender,
+            const std::vector<std::shared_ptr<platform::ThreadTaskQueue>>& owners);
     // Under the write lock: true when the message waits for a gathered write instead of being
     // written at once.
     bool GatherLocked(StreamPtr& message);
@@ -187,8 +193,16 @@ private:
     // once. sender: the thread that hears of a later completion, the calling one when none.
     bool IssueWriteLocked(const StreamPtr& message, std::shared_ptr<platform::ThreadTaskQueue> sender,
                           size_t sentBefore, bool& completed);
-    // Tells the senders, on their own threads, that their gathered messages were written.
-    void NotifyGathered(std::vector<StreamPtr> written);
+    // The task that tells a sender of its due notices on its thread. It counts as a write until
+    // it is gone, run or dropped unrun with its thread's queue; then nobody is left to hear.
+    class NoticeTask;
+    // Run on a sender's thread: tells it that its gathered messages were written.
+    void NotifyDue(platform::ThreadTaskQueue* sender);
+    // A sender's thread has ended: its due notices go uncounted and unheard.
+    void DropDue(platform::ThreadTaskQueue* sender);
+    // Under the write lock, on the sender's own thread: moves the notices it is due to own, so
+    // that they go before any of its later writes.
+    void TakeDueLocked(platform::ThreadTaskQueue* sender, std::vector<StreamPtr>& own);
     bool FlushWriteQueue();
     // Issues queued writes while the caller holds the write lock; releases it before calling back.
     bool FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard);
@@ -211,6 +225,8 @@ private:
     std::unique_ptr<uint8_t, decltype(&std::free)> readBuffer_;
     int32_t lastRead_ = 0;
     std::atomic<int32_t> writesInFlight_{0};
+    // Written only under the write lock, so without a read-modify-write.
+    std::atomic<uint64_t> writesAccepted_{0};
     std::atomic<int32_t> readsInFlight_{0};
     std::atomic<int32_t> bytesInFlight_{0};
     std::atomic<bool> gracefulAllowed_{true};
@@ -218,6 +234,19 @@ private:
     std::deque<StreamPtr> writeQueue_;
     // Messages waiting for a gathered write, in the order sent; each counts as a write in flight.
     std::vector<Gathered> gathered_;
+    // The queues of their senders, each once per run of its messages: a message costs no count.
+    std::vector<std::shared_ptr<platform::ThreadTaskQueue>> gatheredSenders_;
+    // Written messages whose senders have yet to hear of them, by sender, in the order written:
+    // one task per sender tells them all, unless the sender's own next gathered write does first.
+    struct NoticesDue {
+        platform::ThreadTaskQueue* sender;
+        std::vector<StreamPtr> messages;
+    };
+    std::vector<NoticesDue> noticesDue_;
+    std::vector<NoticesDue>::iterator FindDueLocked(platform::ThreadTaskQueue* sender);
+    // Reused by each gathered write, so that it allocates nothing.
+    std::vector<Gathered> gatheredBatch_;
+    std::vector<Gathered> gatheredDone_;
     int32_t gatheredBytes_ = 0;
     // When the first of them came, and how many ever did; read by the reactor thread without the
     // lock, so that it does not contend with senders still adding.

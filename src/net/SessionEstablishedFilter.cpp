@@ -151,6 +151,9 @@ void SessionEstablishedFilter::OnTimeout() {
 }
 
 bool SessionEstablishedFilter::FailedUnestablishedWrite(int code) {
+    // Every success notice and every notice of a session up for good passes without the lock.
+    if (code != kWriteFailed || open_.load(std::memory_order_acquire))
+        return false;
     {
         KQLock_Guard guard(lock_);
         if (established_ || code != kWriteFailed || failed_)

@@ -129,6 +129,14 @@ void TCPSocket::GetPeerName(std::string& text) {
 bool TCPSocket::ReadIO(void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
                        AsynchOpBase* op) {
     const auto size = static_cast<size_t>(length);
+    // What the last read brought is consumed. When nothing was written since (traffic one way),
+    // it is acknowledged at once: the peer's Nagle-held tail need not wait for the delayed-ACK
+    // timer. Otherwise our writes carry the acknowledgement, and a request's reply is not held
+    // up by a separate one.
+    const uint64_t writes = GetWritesAccepted();
+    if (writes == writesAtLastRead_)
+        platform::AcknowledgeAtOnce(GetHandle());
+    writesAtLastRead_ = writes;
     if (!op)
         return platform::ReceiveOverlapped(GetHandle(), buffer, size, transferred, block, nullptr);
     return platform::ReceiveOverlapped(GetHandle(), buffer, size, transferred, op,

@@ -44,6 +44,8 @@ private:
     bool SetOptions(int socket);
 
     uint16_t port_ = 0;
+    // The messages accepted for writing when the last read was posted (by the reading thread).
+    uint64_t writesAtLastRead_ = 0;
 };
 
 } // namespace TheTovrik

@@ -66,6 +66,10 @@ bool SetNoDelay(int socket, bool noDelay) {
     return SetIntOption(socket, IPPROTO_TCP, TCP_NODELAY, noDelay ? 1 : 0);
 }
 
+bool AcknowledgeAtOnce(int socket) {
+    return SetIntOption(socket, IPPROTO_TCP, TCP_QUICKACK, 1);
+}
+
 bool ConnectWithTimeout(int socket, uint32_t address, uint16_t port, int timeoutMs) {
     const sockaddr_in sa = MakeAddress(address, port);
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)

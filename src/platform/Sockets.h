@@ -15,6 +15,11 @@ int CreateTcpSocket();
 bool SetSendBufferSize(int socket, int bytes);
 bool SetNonBlocking(int socket, bool nonBlocking);
 bool SetNoDelay(int socket, bool noDelay);
+// Acknowledges what the socket has received at once instead of after the delayed-ACK timer, and
+// keeps acknowledging promptly until the system falls back to delaying. Called once a read is
+// consumed: a peer whose Nagle algorithm holds its next small segment until our ACK would
+// otherwise wait up to that timer (40 ms here) with its last messages.
+bool AcknowledgeAtOnce(int socket);
 
 // Connects a non-blocking socket, waiting at most timeoutMs for the outcome. A refused or failed
 // connection returns false with the socket's error; a time-out returns false with ETIMEDOUT.

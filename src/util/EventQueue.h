@@ -135,9 +135,11 @@ protected:
 private:
     // Stamped from the coarse clock: the latency is only reported in whole milliseconds against
     // thresholds of seconds, and the precise clock costs a system call per item on a hot path.
+    // The stamp is the tick the producer lock's owner record took as the item was posted: the
+    // same coarse clock, read once for both.
     struct Entry {
         T item;
-        int64_t postedMs;
+        uint32_t postedTick;
     };
     using Buffer = std::deque<Entry>;
 
@@ -148,7 +150,7 @@ private:
         const bool idle = !signalled_;
         if (maxLength_ != 0 && write_->size() >= static_cast<size_t>(maxLength_))
             return false;
-        Entry entry{item, platform::GetClock().NowCoarseMs()};
+        Entry entry{item, producerLock_.GetLockInfo().GetAcquireTick()};
         if (front) {
             KQLock_Guard consumer(consumerLock_);
             front_.push_front(entry);
@@ -215,8 +217,12 @@ private:
             Entry entry;
             if (!TakeNext(batch, entry))
                 break;
-            lastLatency_.store(static_cast<uint32_t>(platform::GetClock().NowCoarseMs() - entry.postedMs),
-                               std::memory_order_relaxed);
+            // The latency kept is the last item's, as it is taken: the clock is read for the item
+            // that leaves nothing known in hand (posts meanwhile go to the write buffer), or the
+            // last one the batch allows.
+            if ((batch.empty() && !frontWaiting_.load(std::memory_order_acquire)) || done + 1 == kBatchLimit)
+                lastLatency_.store(platform::GetCoarseTickCount() - entry.postedTick,
+                                   std::memory_order_relaxed);
             try {
                 ProcessOne(entry.item);
             } catch (...) {

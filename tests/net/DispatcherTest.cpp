@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace TheTovrik {
@@ -372,6 +373,27 @@ TEST_F(DispatcherTest, CallbacksMayRegisterAndAddTransactionsWhileDispatching) {
     DispatchNow(dispatcher, Plain(kType, kCmd));
     DispatchNow(dispatcher, Plain(kType, kCmd + 1));
     EXPECT_EQ(late.Count(), 1u);
+}
+
+// Handlers are looked up without the lock; one registered late, on another thread, while the
+// queue thread dispatches, is found from then on, and the earlier ones stay found.
+TEST_F(DispatcherTest, AHandlerRegisteredLateOnAnotherThreadIsFound) {
+    MessageDispatcher dispatcher;
+    ProbeLog early, late;
+    ASSERT_TRUE(dispatcher.RegisterHandler(kType, kCmd, Probe(early)));
+    ASSERT_TRUE(dispatcher.Post(Plain(kType, kCmd).release(), false));
+    std::thread registrar([&] {
+        for (uint32_t command = 1; command <= 50; ++command)
+            ASSERT_TRUE(dispatcher.RegisterHandler(kType + 1, command, Probe(late)));
+    });
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(dispatcher.Post(Plain(kType, kCmd).release(), false));
+    registrar.join();
+    for (int32_t command = 1; command <= 50; ++command)
+        ASSERT_TRUE(dispatcher.Post(Plain(kType + 1, command).release(), false));
+    ASSERT_TRUE(dispatcher.Shutdown(true, platform::kInfinite));
+    EXPECT_EQ(early.Count(), 51u);
+    EXPECT_EQ(late.Count(), 50u);
 }
 
 TEST_F(DispatcherTest, ShutdownEndsTheTimeoutCheck) {

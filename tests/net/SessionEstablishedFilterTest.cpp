@@ -173,6 +173,24 @@ TEST_F(SessionEstablishedFilterTest, AFailedWriteBeforeTheHandshakeFailsTheSessi
     EXPECT_EQ(got[0]->GetType(), 102);
 }
 
+// Once the session is up for good, write notices pass without the session's lock: a failure is
+// the sender's send-failure notice and ends nothing.
+TEST_F(SessionEstablishedFilterTest, AFailedWriteAfterTheHandshakePassesUpAndLeavesTheSession) {
+    auto stack = Connected(Session());
+    EXPECT_TRUE(stack->wire->Receive(Frame(109, 0)));
+    ASSERT_EQ(stack->entry.Take().size(), 1u);
+    StreamPtr written(new MessageObject(2000, 0, 1, true));
+    stack->wire->GetFront()->WriteCompleted(written, StackElement::kWriteSucceeded);
+    EXPECT_EQ(stack->entry.Count(), 0u);
+    stack->wire->GetFront()->WriteCompleted(written, StackElement::kWriteFailed);
+    auto got = stack->entry.Take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]->GetType(), 102);
+    EXPECT_TRUE(stack->wire->Destroyed().empty());
+    EXPECT_FALSE(log_.Contains("NET: SessionFilter WRITE FAILED ON UNESTABLISHED session, Destroying",
+                               LogId::MessagingTrace));
+}
+
 TEST_F(SessionEstablishedFilterTest, ARefusedHandshakeFailsTheConnect) {
     auto stack = std::make_unique<TestStack>(Session());
     stack->wire->SetRefuse(true);

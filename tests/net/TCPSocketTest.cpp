@@ -167,6 +167,24 @@ TEST_F(TCPSocketTest, MessagesArriveWholeAndInOrder) {
     EXPECT_EQ(client.top->disconnects + server.top->disconnects, 0);
 }
 
+// A transport that only reads acknowledges each read once it is consumed, even where the system
+// would delay the ACK: a peer's Nagle algorithm then holds nothing back for the delayed-ACK timer.
+TEST_F(TCPSocketTest, WhatAReadOnlyTransportReadsIsAcknowledgedAtOnce) {
+    Stack& client = ConnectHere();
+    int server = Accept();
+    const int delay = 0;
+    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), IPPROTO_TCP, TCP_QUICKACK, &delay, sizeof delay),
+              0);
+    ASSERT_TRUE(client.transport->Start());
+    ASSERT_TRUE(SendAll(server, "x", 1));
+    PumpUntil([&] { return !client.top->received.empty(); });
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ASSERT_EQ(::getsockopt(server, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    EXPECT_EQ(info.tcpi_unacked, 0u);
+    ::close(server);
+}
+
 TEST_F(TCPSocketTest, ThePeersCloseIsOneDisconnectAndNoFurtherRead) {
     Stack& client = ConnectHere();
     int server = Accept();
@@ -265,20 +283,47 @@ TEST_F(TCPSocketTest, MessagesFromSeveralThreadsAtOnceLeaveInEachSendersOrderAnd
     }
     EXPECT_EQ(next, std::vector<int>(kSenders, kEach));
 
-    // Each message completed once, on the thread that sent it.
+    // Each message completed once, on the thread that sent it, in the order it was sent there.
     ASSERT_EQ(client.top->completed.size(), size_t{kSenders} * kEach);
     std::set<NetworkStream*> seen;
+    std::vector<int> notified(kSenders, 0);
     for (size_t i = 0; i < client.top->completed.size(); ++i) {
         EXPECT_EQ(client.top->codes[i], StackElement::kWriteSucceeded);
         const std::string text = BytesText(*client.top->completed[i]);
-        EXPECT_EQ(client.top->completedOn[i], ids[static_cast<size_t>(text[0] - 'A')]) << text;
+        const auto sender = static_cast<size_t>(text[0] - 'A');
+        EXPECT_EQ(client.top->completedOn[i], ids[sender]) << text;
         EXPECT_TRUE(seen.insert(client.top->completed[i].Raw()).second) << text;
+        EXPECT_EQ(text, Numbered(static_cast<int>(sender), notified[sender]++));
     }
     WaitUntilIdle(*client.transport, true);
     int32_t bytes = 0;
     client.transport->GetWriteBacklog(bytes);
     EXPECT_EQ(bytes, 0);
     Collect(client);
+    ::close(server);
+}
+
+// A sender whose thread ends before it hears of its gathered messages: nobody is left to tell,
+// and they no longer count, so the transport can be collected.
+TEST_F(TCPSocketTest, GatheredMessagesOfASenderThatEndedNoLongerCount) {
+    Stack& client = ConnectHere();
+    int server = Accept();
+    ASSERT_TRUE(client.transport->Start());
+    client.transport->SetGatherWindow(1'000'000'000);
+    std::thread sender([&] {
+        for (const char* text : {"one", "two", "three"})
+            ASSERT_TRUE(client.transport->DataBack(MakeMessage(text), true));
+    });
+    sender.join();
+    const std::vector<uint8_t> wire = ReceiveExactly(server, 11);
+    EXPECT_EQ(std::string(wire.begin(), wire.end()), "onetwothree");
+    WaitUntilIdle(*client.transport, true);
+    int32_t bytes = 0;
+    EXPECT_EQ(client.transport->GetWriteBacklog(bytes), 0);
+    EXPECT_EQ(bytes, 0);
+    EXPECT_EQ(client.top->codes, std::vector<int>{StackElement::kWriteSucceeded}) << "the first went at once";
+    Collect(client);
+    EXPECT_TRUE(client.deleted);
     ::close(server);
 }
 

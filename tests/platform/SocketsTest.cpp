@@ -7,6 +7,8 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 namespace TheTovrik::platform {
@@ -58,6 +60,24 @@ TEST(SocketsTest, OptionsTakeEffectOnANewSocket) {
     EXPECT_TRUE(SetNonBlocking(socket, false));
     EXPECT_FALSE(::fcntl(socket, F_GETFL) & O_NONBLOCK);
     EXPECT_TRUE(CloseSocket(socket));
+}
+
+// The receiver delays its ACKs (as it does once traffic is one-way); acknowledging at once lets
+// the sender know at once that its bytes arrived, so its Nagle algorithm holds nothing back.
+TEST(SocketsTest, AcknowledgingAtOnceAcksWhatWasReadWithoutTheDelay) {
+    LoopbackPair pair;
+    ASSERT_TRUE(pair.connected);
+    const int delay = 0;
+    ASSERT_EQ(::setsockopt(pair.server, IPPROTO_TCP, TCP_QUICKACK, &delay, sizeof delay), 0);
+    const char byte = 'x';
+    ASSERT_TRUE(testing::SendAll(pair.client, &byte, 1));
+    ASSERT_EQ(testing::ReceiveExactly(pair.server, 1).size(), 1u);
+    EXPECT_TRUE(AcknowledgeAtOnce(pair.server));
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ASSERT_EQ(::getsockopt(pair.client, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    EXPECT_EQ(info.tcpi_unacked, 0u);
+    EXPECT_FALSE(AcknowledgeAtOnce(-1));
 }
 
 TEST(SocketsTest, ANewSocketNeverTakesDescriptorZero) {
