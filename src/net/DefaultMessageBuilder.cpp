@@ -71,6 +71,7 @@ bool DefaultMessageBuilder::CheckHeader(const MessageHeader& header, int32_t blo
 }
 
 bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bool synch) {
+    const ReceivedBlockScope scope;
     const int32_t blockSize = block->GetSize();
     int32_t position = block->Tell();
     const uint8_t* data = block->GetBuffer();

@@ -16,9 +16,13 @@ EndPointAdaptor::EndPointAdaptor(DispatchEntryBase<MessageObject*>& deliveryEntr
                                  std::unique_ptr<StackCookieJar> jar)
     : StackElement(std::move(jar)), deliveryEntry_(deliveryEntry) {}
 
-// Runs for every received message: one cheap clock read, and the jar (with its lock) touched
-// once a second at most.
+// Runs for every received message: one cheap clock read per received block, and the jar (with
+// its lock) touched once a second at most.
 void EndPointAdaptor::RefreshHeartbeat() {
+    const uint64_t block = ReceivedBlockScope::Current();
+    if (block != 0 && heartbeatBlock_.load(std::memory_order_relaxed) == block)
+        return;
+    heartbeatBlock_.store(block, std::memory_order_relaxed);
     const auto seconds = static_cast<uint32_t>(platform::GetWallClock().NowCoarseUtcMs() / 1000);
     if (lastHeartbeat_.load(std::memory_order_relaxed) == seconds ||
         lastHeartbeat_.exchange(seconds) == seconds)

@@ -53,6 +53,8 @@ private:
     DispatchEntryBase<MessageObject*>& deliveryEntry_;
     // What this adaptor last wrote to the cookie: within the same second the jar is left alone.
     std::atomic<uint32_t> lastHeartbeat_{0};
+    // The received block whose first message read the clock: the rest of it takes that time.
+    std::atomic<uint64_t> heartbeatBlock_{0};
 };
 
 } // namespace TheTovrik

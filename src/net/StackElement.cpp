@@ -6,6 +6,14 @@
 
 namespace TheTovrik {
 
+ReceivedBlockScope::ReceivedBlockScope() : outer_(current_) {
+    current_ = next_.fetch_add(1, std::memory_order_relaxed);
+}
+
+ReceivedBlockScope::~ReceivedBlockScope() {
+    current_ = outer_;
+}
+
 StackElement::StackElement(std::unique_ptr<StackCookieJar> jar)
     : ownedJar_(std::move(jar)), jar_(ownedJar_.get()) {}
 

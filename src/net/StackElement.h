@@ -15,6 +15,23 @@ namespace TheTovrik {
 // How outgoing messages go down a stack: the sender keeps its own reference.
 using StreamPtr = KQRef_Ptr<NetworkStream>;
 
+// Numbers the block of received bytes whose messages the current thread is handing up, for as
+// long as it lives, so that the elements above may do what a block needs only once (0: none).
+class ReceivedBlockScope {
+public:
+    ReceivedBlockScope();
+    ~ReceivedBlockScope();
+    ReceivedBlockScope(const ReceivedBlockScope&) = delete;
+    ReceivedBlockScope& operator=(const ReceivedBlockScope&) = delete;
+
+    static uint64_t Current() { return current_; }
+
+private:
+    static inline thread_local uint64_t current_ = 0;
+    static inline std::atomic<uint64_t> next_{1};
+    const uint64_t outer_;
+};
+
 // One element of a protocol stack. Received data and notices travel up (towards the end point),
 // outgoing data travels down (towards the transport). Every element owns the one above it, and
 // the topmost owns the stack's cookie jar, so whoever keeps the bottom element owns the stack:
