@@ -36,18 +36,14 @@ void DefaultMessageBuilder::StartHeader() {
         frame_.SetSize(0);
 }
 
-const std::string& DefaultMessageBuilder::SenderName() {
-    const uint64_t generation = NameGeneration();
-    if (generation != nameGeneration_) {
-        // Read the counter first: a rename that lands meanwhile is taken at the next frame.
-        nameGeneration_ = generation;
-        name_ = GetName();
-    }
-    return name_;
+void DefaultMessageBuilder::ReadName() {
+    // The counter first: a rename that lands meanwhile is taken at the next frame.
+    nameGeneration_ = NameGeneration();
+    name_ = GetName();
 }
 
-bool DefaultMessageBuilder::CheckHeader(const MessageHeader& header, int32_t blockSize) {
-    // Every valid frame passes here: the texts are made only for one that is refused.
+// Every valid frame passes the inline check: the texts are made only for one that is refused.
+bool DefaultMessageBuilder::RefuseHeader(const MessageHeader& header, int32_t blockSize) {
     const auto refuse = [&](const char* what, const std::string& detail) {
         KQ_LOG(LogId::Error, std::string("DEFMSGBUILDER: Received BOGUS ") + what + " on Proto " + GetName() +
                                  detail + " CLOSING CONNECTION");
@@ -65,9 +61,7 @@ bool DefaultMessageBuilder::CheckHeader(const MessageHeader& header, int32_t blo
         return refuse("MsgType", " Type =" + std::to_string(header.type));
     if (header.cmd > kMaxCmd)
         return refuse("Command", " Cmd =" + std::to_string(header.cmd));
-    if (header.flags > kMaxFlags)
-        return refuse("Flags", " Flags =" + std::to_string(header.flags));
-    return true;
+    return refuse("Flags", " Flags =" + std::to_string(header.flags));
 }
 
 bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bool synch) {

@@ -38,7 +38,14 @@ public:
 
 private:
     // Logs and returns false when the header is outside the limits.
-    bool CheckHeader(const MessageHeader& header, int32_t blockSize);
+    bool CheckHeader(const MessageHeader& header, int32_t blockSize) {
+        return (header.size >= static_cast<uint32_t>(MessageObject::kHeaderSize) && header.size <= kMaxReceivedSize &&
+                header.version <= kMaxVersion && header.type <= kMaxType && header.cmd <= kMaxCmd &&
+                header.flags <= kMaxFlags) ||
+               RefuseHeader(header, blockSize);
+    }
+    // Logs the first limit the header breaks; false.
+    bool RefuseHeader(const MessageHeader& header, int32_t blockSize);
     // Makes the message of one whole frame and passes it up; unknown and broken frames are dropped.
     void ConstructMessage(const uint8_t* frame, bool synch);
     void ConstructAssembledMessage(bool synch);
@@ -47,7 +54,12 @@ private:
     void PassUp(std::unique_ptr<MessageObject> message, bool synch);
     void StartHeader();
     // The stack's name, read again only after a stack anywhere was renamed.
-    const std::string& SenderName();
+    const std::string& SenderName() {
+        if (NameGeneration() != nameGeneration_)
+            ReadName();
+        return name_;
+    }
+    void ReadName();
     // Packs and stamps an outgoing message; null (after a log) when it cannot be sent.
     MessageObject* PrepareOutgoing(NetworkStream* stream, bool synch);
 
