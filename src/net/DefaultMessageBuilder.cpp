@@ -36,6 +36,11 @@ void DefaultMessageBuilder::StartHeader() {
         frame_.SetSize(0);
 }
 
+void DefaultMessageBuilder::FrameDone() {
+    afterLargeFrame_ = expectedSize_ >= static_cast<uint32_t>(kDirectReadMin + kHeadRead);
+    StartHeader();
+}
+
 void DefaultMessageBuilder::ReadName() {
     // The counter first: a rename that lands meanwhile is taken at the next frame.
     nameGeneration_ = NameGeneration();
@@ -96,7 +101,7 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
             if (take == MessageObject::kHeaderSize && blockSize - position >= bodySize) {
                 ConstructMessage(data + position - MessageObject::kHeaderSize, synch);
                 position += bodySize;
-                StartHeader();
+                FrameDone();
                 continue;
             }
             // The checked size bounds the room taken; the frame's bytes never move once written.
@@ -110,12 +115,43 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
         position += n;
         if (n == wanted) {
             ConstructAssembledMessage(synch);
-            StartHeader();
+            FrameDone();
         }
     }
     block->Seek(position);
     if (!synch && GetBack())
         GetBack()->DataForwardAux(std::move(block), false);
+    return true;
+}
+
+uint8_t* DefaultMessageBuilder::ReceiveRoom(int32_t& length) {
+    // Room only in a frame whose header passed and whose block is reserved to its full size.
+    const int32_t have = frame_.GetSize();
+    const int32_t wanted = expectingHeader_ || have < MessageObject::kHeaderSize
+                               ? 0
+                               : static_cast<int32_t>(expectedSize_) - have;
+    if (wanted >= kDirectReadMin) {
+        int32_t room = 0;
+        uint8_t* at = frame_.SpareRoom(room);
+        if (room >= wanted) {
+            length = wanted;
+            return at;
+        }
+    }
+    if (afterLargeFrame_)
+        length = std::min(length, wanted + kHeadRead);
+    return nullptr;
+}
+
+bool DefaultMessageBuilder::ReceivedIntoRoom(int32_t n, bool synch) {
+    const ReceivedBlockScope scope;
+    if (expectingHeader_ || n <= 0 || n > static_cast<int32_t>(expectedSize_) - frame_.GetSize())
+        return false;
+    frame_.Appended(n);
+    if (frame_.GetSize() == static_cast<int32_t>(expectedSize_)) {
+        ConstructAssembledMessage(synch);
+        FrameDone();
+    }
     return true;
 }
 
@@ -218,6 +254,7 @@ bool DefaultMessageBuilder::DataBack(std::unique_ptr<NetworkStream> stream, bool
 
 bool DefaultMessageBuilder::OnConnect(ConnectionId connectionId) {
     StartHeader();
+    afterLargeFrame_ = false;
     protocolServer_ = static_cast<uint32_t>(GetCookieValue(StackCookie::kProtocolSvr));
     registryList_ =
         reinterpret_cast<MessageTypeRegistryList*>(GetCookieValue(StackCookie::kMsgTypeRegListPtr));

@@ -210,6 +210,8 @@ private:
     std::string description_;
     std::unique_ptr<uint8_t, decltype(&std::free)> readBuffer_;
     int32_t lastRead_ = 0;
+    // The pending read goes into room the element above gave, not into readBuffer_.
+    bool readIntoRoom_ = false;
     std::atomic<int32_t> writesInFlight_{0};
     std::atomic<int32_t> readsInFlight_{0};
     std::atomic<int32_t> bytesInFlight_{0};

@@ -106,6 +106,14 @@ void StackElement::SetName(const std::string& name) {
     NoteNameChange();
 }
 
+uint8_t* StackElement::ReceiveRoom(int32_t&) {
+    return nullptr;
+}
+
+bool StackElement::ReceivedIntoRoom(int32_t, bool) {
+    return false;
+}
+
 uintptr_t StackElement::GetCookieValue(const char* name) const {
     void* value = nullptr;
     if (!jar_ || !jar_->Get(name, value))

@@ -70,6 +70,12 @@ public:
     virtual int GetState();
     virtual int GetWriteBacklog(int32_t& bytes);
     virtual void SetName(const std::string& name);
+    // Asked by the transport of the element above it before each read: where the read may put its
+    // bytes, at most length of them. Null (the default) means the transport's own buffer and a
+    // DataForward of what came; the element may lower length. An element that gives room takes
+    // the n bytes read into it with ReceivedIntoRoom; false there means what DataForward's does.
+    virtual uint8_t* ReceiveRoom(int32_t& length);
+    virtual bool ReceivedIntoRoom(int32_t n, bool synch);
 
     // Advanced by every change of a stack's name anywhere in the process, so that an element may
     // keep a name it read and read it again only after a change.

@@ -102,6 +102,14 @@ void BufferStream::Reserve(int32_t capacity) {
         KQ_THROW_STREAM(kStreamWriteFailure);
 }
 
+void BufferStream::Appended(int32_t n) {
+    RequireStorage();
+    if (n < 0 || n > capacity_ - length_)
+        KQ_THROW_STREAM(kStreamWriteFailure);
+    length_ += n;
+    cursor_ = length_;
+}
+
 uint8_t* BufferStream::TakeHeapBlock() {
     RequireStorage();
     if (IsInline())

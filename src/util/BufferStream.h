@@ -95,6 +95,16 @@ public:
         RequireStorage();
         return buffer_;
     }
+    // The storage behind the last byte, room bytes of it, for the caller to fill in; it does not
+    // grow the storage (Reserve does).
+    uint8_t* SpareRoom(int32_t& room) {
+        RequireStorage();
+        room = capacity_ - length_;
+        return buffer_ + length_;
+    }
+    // n bytes filled into the spare room belong to the stream now, the cursor behind them; more
+    // than the room throws StreamException 5, changing nothing.
+    void Appended(int32_t n);
     // Hexadecimal and character rows; never throws.
     std::string Dump(int32_t maximum, int32_t perRow);
 
