@@ -70,7 +70,8 @@ public:
         for (size_t at = 0; at < bytes.size();) {
             int32_t length = kBlock;
             uint8_t* room = GetFront()->ReceiveRoom(length);
-            const auto n = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(length), bytes.size() - at));
+            const auto n =
+                static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(length), bytes.size() - at));
             if (room) {
                 std::memcpy(room, bytes.data() + at, static_cast<size_t>(n));
                 GetFront()->ReceivedIntoRoom(n, true);

@@ -48,9 +48,9 @@ public:
 private:
     // Logs and returns false when the header is outside the limits.
     bool CheckHeader(const MessageHeader& header, int32_t blockSize) {
-        return (header.size >= static_cast<uint32_t>(MessageObject::kHeaderSize) && header.size <= kMaxReceivedSize &&
-                header.version <= kMaxVersion && header.type <= kMaxType && header.cmd <= kMaxCmd &&
-                header.flags <= kMaxFlags) ||
+        return (header.size >= static_cast<uint32_t>(MessageObject::kHeaderSize) &&
+                header.size <= kMaxReceivedSize && header.version <= kMaxVersion && header.type <= kMaxType &&
+                header.cmd <= kMaxCmd && header.flags <= kMaxFlags) ||
                RefuseHeader(header, blockSize);
     }
     // Logs the first limit the header breaks; false.

@@ -588,9 +588,10 @@ void ProtocolImpl::HandleCompletedRead(const AsynchOp& op) {
             lastRead_ = received;
         if (state_ == Destroyed)
             return;
-        const bool taken = readIntoRoom_
-                               ? GetFront()->ReceivedIntoRoom(received, true)
-                               : DataForward(std::make_unique<LentNetworkStream>(readBuffer_.get(), received), true);
+        const bool taken =
+            readIntoRoom_
+                ? GetFront()->ReceivedIntoRoom(received, true)
+                : DataForward(std::make_unique<LentNetworkStream>(readBuffer_.get(), received), true);
         if (!taken) {
             KQ_LOG(LogId::MessagingTrace, "NET:## Closing Connection for Proto " + GetName() +
                                               " DataForward returned false for buffer size " +

@@ -279,10 +279,10 @@ TEST(DefaultMessageBuilderTest, FramesLargerThanAReadArriveIntact) {
 // at most 50,000 bytes a read.
 TEST(DefaultMessageBuilderTest, TheRestOfALargeFrameIsReadStraightIntoItsOwnBlock) {
     BuilderStack stack;
-    const std::vector<Bytes> frames = {
-        Frame(2000, 1, Body(200'000, 3)), Frame(2001, 2, Body(600, 4)),   Frame(2000, 3, Body(65'536, 5)),
-        Frame(2000, 4, Body(65'536, 6)),  Frame(2001, 5, Body(40'000, 7)), Frame(2000, 6, Body(30'000, 8)),
-        Frame(2000, 7, Body(5, 9)),       Frame(2001, 8, Body(70'000, 1))};
+    const std::vector<Bytes> frames = {Frame(2000, 1, Body(200'000, 3)), Frame(2001, 2, Body(600, 4)),
+                                       Frame(2000, 3, Body(65'536, 5)),  Frame(2000, 4, Body(65'536, 6)),
+                                       Frame(2001, 5, Body(40'000, 7)),  Frame(2000, 6, Body(30'000, 8)),
+                                       Frame(2000, 7, Body(5, 9)),       Frame(2001, 8, Body(70'000, 1))};
     Bytes all;
     for (const Bytes& frame : frames)
         all = Concat(all, frame);

@@ -275,7 +275,8 @@ TEST_F(ProtocolImplTest, AReadGoesIntoTheRoomTheElementAboveGivesOrAsksForNoMore
     stack.top->acceptData = false;
     t.CompleteRead("hij");
     EXPECT_EQ(stack.top->disconnects, 1);
-    EXPECT_TRUE(log_.Contains("NET:## Closing Connection for Proto Unknown DataForward returned false for buffer size 3"));
+    EXPECT_TRUE(log_.Contains(
+        "NET:## Closing Connection for Proto Unknown DataForward returned false for buffer size 3"));
     EXPECT_TRUE(t.reads.empty());
 }
 

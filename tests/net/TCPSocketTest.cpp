@@ -180,7 +180,8 @@ TEST_F(TCPSocketTest, FramesOfEverySizeArriveWholeThroughTheBuilder) {
     const int accepted = Accept();
     Stack& server = Build([accepted, &plain](std::unique_ptr<StackElement> top) {
         top->GetCookieJar().Set(StackCookie::kMsgTypeRegListPtr, &plain);
-        return new TCPSocket(accepted, std::make_unique<DefaultMessageBuilder>(std::move(top)), nullptr, 30000);
+        return new TCPSocket(accepted, std::make_unique<DefaultMessageBuilder>(std::move(top)), nullptr,
+                             30000);
     });
     ASSERT_TRUE(client.transport->Start());
     ASSERT_TRUE(server.transport->Start());
@@ -191,15 +192,22 @@ TEST_F(TCPSocketTest, FramesOfEverySizeArriveWholeThroughTheBuilder) {
         const size_t size = sizes[i % std::size(sizes)];
         const auto body = Pattern(size, i);
         const uint32_t frameSize = static_cast<uint32_t>(size + 10);
-        std::string frame = {static_cast<char>(frameSize >> 24), static_cast<char>(frameSize >> 16),
-                             static_cast<char>(frameSize >> 8),  static_cast<char>(frameSize),
-                             1, 0, static_cast<char>(2000 >> 8), static_cast<char>(2000 & 0xFF),
-                             0, static_cast<char>(i)};
+        std::string frame = {static_cast<char>(frameSize >> 24),
+                             static_cast<char>(frameSize >> 16),
+                             static_cast<char>(frameSize >> 8),
+                             static_cast<char>(frameSize),
+                             1,
+                             0,
+                             static_cast<char>(2000 >> 8),
+                             static_cast<char>(2000 & 0xFF),
+                             0,
+                             static_cast<char>(i)};
         frame.append(body.begin(), body.end());
         expected.append(body.begin(), body.end());
         ASSERT_TRUE(client.transport->DataBack(MakeMessage(frame), true));
     }
-    PumpUntil([&] { return server.top->received.size() >= expected.size() && client.top->codes.size() == 40; });
+    PumpUntil(
+        [&] { return server.top->received.size() >= expected.size() && client.top->codes.size() == 40; });
     EXPECT_TRUE(server.top->received == expected);
     EXPECT_EQ(client.top->disconnects + server.top->disconnects, 0);
 }
