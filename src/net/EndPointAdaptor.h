@@ -46,7 +46,13 @@ private:
     // Stamps a notice of this stack: the id, the sender, inbound, the protocol server.
     void StampNotice(MessageObject& message, ConnectionId connectionId);
     bool RaiseNotice(int32_t type, ConnectionId connectionId);
-    void RefreshHeartbeat();
+    void RefreshHeartbeat() {
+        const uint64_t block = ReceivedBlockScope::Current();
+        if (block == 0 || heartbeatBlock_.load(std::memory_order_relaxed) != block)
+            StampHeartbeat(block);
+    }
+    // Reads the clock for the first message of a received block (or one outside any block).
+    void StampHeartbeat(uint64_t block);
     // The send-failure notice: the failed message retyped in place.
     void RetypeFailedWrite(MessageObject& message);
 

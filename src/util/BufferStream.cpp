@@ -126,7 +126,10 @@ int32_t BufferStream::RoundCapacity(int32_t n) const {
     if (n == 0)
         n = 1;
     if (growth_ > 0) {
-        const int64_t rounded = (int64_t{n} + growth_ - 1) / growth_ * growth_;
+        // Growth is never anything but kGrowthStep, a power of two: a mask instead of a division
+        // on the path of every message made.
+        static_assert((kGrowthStep & (kGrowthStep - 1)) == 0);
+        const int64_t rounded = (int64_t{n} + kGrowthStep - 1) & ~int64_t{kGrowthStep - 1};
         return rounded > INT32_MAX ? -1 : static_cast<int32_t>(rounded);
     }
     return n;
