@@ -7,7 +7,7 @@
 
 namespace TheTovrik {
 
-BufferStream::BufferStream(int32_t capacity, bool growable) : growth_(growable ? kGrowthStep : 0) {
+void BufferStream::StartEmpty(int32_t capacity) {
     if (capacity < 0)
         KQ_THROW_STREAM(kStreamCannotAllocate);
     const int32_t rounded = RoundCapacity(capacity);
