@@ -27,7 +27,8 @@ class ProtocolServer;
 
 // The bottom element of every protocol stack: it owns the connection's socket and moves bytes
 // through it. Received blocks go up as they arrive, in one reusable buffer lent for the length
-// of the DataForward call; messages coming down are queued and written with up to
+// of the DataForward call, or straight into room the element above gives for them (ReceiveRoom:
+// the rest of a large frame); messages coming down are queued and written with up to
 // kMaxWritesInFlight overlapped writes at a time. A subclass supplies the socket and the
 // primitives.
 //
