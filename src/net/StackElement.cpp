@@ -7,7 +7,16 @@
 namespace TheTovrik {
 
 ReceivedBlockScope::ReceivedBlockScope() : outer_(current_) {
-    current_ = next_.fetch_add(1, std::memory_order_relaxed);
+    current_ = NextNumber();
+}
+
+uint64_t ReceivedBlockScope::NextNumber() {
+    static constexpr int kCountBits = 40;
+    static std::atomic<uint64_t> threads{0};
+    thread_local const uint64_t thread = threads.fetch_add(1, std::memory_order_relaxed) + 1;
+    thread_local uint64_t count = 0;
+    count = (count + 1) & ((uint64_t{1} << kCountBits) - 1);
+    return thread << kCountBits | count;
 }
 
 ReceivedBlockScope::~ReceivedBlockScope() {

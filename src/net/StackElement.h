@@ -27,8 +27,11 @@ public:
     static uint64_t Current() { return current_; }
 
 private:
+    // Unique in the process without a shared counter per block: the thread's own count under a
+    // number each thread takes once.
+    static uint64_t NextNumber();
+
     static inline thread_local uint64_t current_ = 0;
-    static inline std::atomic<uint64_t> next_{1};
     const uint64_t outer_;
 };
 
