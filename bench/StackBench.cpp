@@ -64,13 +64,24 @@ public:
     std::string GetName() override { return "BENCH"; }
     int GetState() override { return Connected; }
 
+    // Each read as the transport makes it: as many bytes as the element above asks for, into
+    // the room it gives or else into a block of their own.
     void Receive(const Bytes& bytes) {
-        for (size_t at = 0; at < bytes.size(); at += kBlock) {
-            const auto n = static_cast<int32_t>(std::min<size_t>(kBlock, bytes.size() - at));
-            auto block =
-                std::make_unique<NetworkStream>(const_cast<uint8_t*>(bytes.data() + at), n, true, true);
-            block->Rewind();
-            StackElement::DataForward(std::move(block), true);
+        for (size_t at = 0; at < bytes.size();) {
+            int32_t length = kBlock;
+            uint8_t* room = GetFront()->ReceiveRoom(length);
+            const auto n =
+                static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(length), bytes.size() - at));
+            if (room) {
+                std::memcpy(room, bytes.data() + at, static_cast<size_t>(n));
+                GetFront()->ReceivedIntoRoom(n, true);
+            } else {
+                auto block =
+                    std::make_unique<NetworkStream>(const_cast<uint8_t*>(bytes.data() + at), n, true, true);
+                block->Rewind();
+                StackElement::DataForward(std::move(block), true);
+            }
+            at += static_cast<size_t>(n);
         }
     }
     Bytes written;

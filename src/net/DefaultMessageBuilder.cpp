@@ -36,18 +36,19 @@ void DefaultMessageBuilder::StartHeader() {
         frame_.SetSize(0);
 }
 
-const std::string& DefaultMessageBuilder::SenderName() {
-    const uint64_t generation = NameGeneration();
-    if (generation != nameGeneration_) {
-        // Read the counter first: a rename that lands meanwhile is taken at the next frame.
-        nameGeneration_ = generation;
-        name_ = GetName();
-    }
-    return name_;
+void DefaultMessageBuilder::FrameDone() {
+    afterLargeFrame_ = expectedSize_ >= static_cast<uint32_t>(kDirectReadMin + kHeadRead);
+    StartHeader();
 }
 
-bool DefaultMessageBuilder::CheckHeader(const MessageHeader& header, int32_t blockSize) {
-    // Every valid frame passes here: the texts are made only for one that is refused.
+void DefaultMessageBuilder::ReadName() {
+    // The counter first: a rename that lands meanwhile is taken at the next frame.
+    nameGeneration_ = NameGeneration();
+    name_ = GetName();
+}
+
+// Every valid frame passes the inline check: the texts are made only for one that is refused.
+bool DefaultMessageBuilder::RefuseHeader(const MessageHeader& header, int32_t blockSize) {
     const auto refuse = [&](const char* what, const std::string& detail) {
         KQ_LOG(LogId::Error, std::string("DEFMSGBUILDER: Received BOGUS ") + what + " on Proto " + GetName() +
                                  detail + " CLOSING CONNECTION");
@@ -65,12 +66,11 @@ bool DefaultMessageBuilder::CheckHeader(const MessageHeader& header, int32_t blo
         return refuse("MsgType", " Type =" + std::to_string(header.type));
     if (header.cmd > kMaxCmd)
         return refuse("Command", " Cmd =" + std::to_string(header.cmd));
-    if (header.flags > kMaxFlags)
-        return refuse("Flags", " Flags =" + std::to_string(header.flags));
-    return true;
+    return refuse("Flags", " Flags =" + std::to_string(header.flags));
 }
 
 bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bool synch) {
+    const ReceivedBlockScope scope;
     const int32_t blockSize = block->GetSize();
     int32_t position = block->Tell();
     const uint8_t* data = block->GetBuffer();
@@ -101,7 +101,7 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
             if (take == MessageObject::kHeaderSize && blockSize - position >= bodySize) {
                 ConstructMessage(data + position - MessageObject::kHeaderSize, synch);
                 position += bodySize;
-                StartHeader();
+                FrameDone();
                 continue;
             }
             // The checked size bounds the room taken; the frame's bytes never move once written.
@@ -115,12 +115,43 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
         position += n;
         if (n == wanted) {
             ConstructAssembledMessage(synch);
-            StartHeader();
+            FrameDone();
         }
     }
     block->Seek(position);
     if (!synch && GetBack())
         GetBack()->DataForwardAux(std::move(block), false);
+    return true;
+}
+
+uint8_t* DefaultMessageBuilder::ReceiveRoom(int32_t& length) {
+    // Room only in a frame whose header passed and whose block is reserved to its full size.
+    const int32_t have = frame_.GetSize();
+    const int32_t wanted = expectingHeader_ || have < MessageObject::kHeaderSize
+                               ? 0
+                               : static_cast<int32_t>(expectedSize_) - have;
+    if (wanted >= kDirectReadMin) {
+        int32_t room = 0;
+        uint8_t* at = frame_.SpareRoom(room);
+        if (room >= wanted) {
+            length = wanted;
+            return at;
+        }
+    }
+    if (afterLargeFrame_)
+        length = std::min(length, wanted + kHeadRead);
+    return nullptr;
+}
+
+bool DefaultMessageBuilder::ReceivedIntoRoom(int32_t n, bool synch) {
+    const ReceivedBlockScope scope;
+    if (expectingHeader_ || n <= 0 || n > static_cast<int32_t>(expectedSize_) - frame_.GetSize())
+        return false;
+    frame_.Appended(n);
+    if (frame_.GetSize() == static_cast<int32_t>(expectedSize_)) {
+        ConstructAssembledMessage(synch);
+        FrameDone();
+    }
     return true;
 }
 
@@ -223,6 +254,7 @@ bool DefaultMessageBuilder::DataBack(std::unique_ptr<NetworkStream> stream, bool
 
 bool DefaultMessageBuilder::OnConnect(ConnectionId connectionId) {
     StartHeader();
+    afterLargeFrame_ = false;
     protocolServer_ = static_cast<uint32_t>(GetCookieValue(StackCookie::kProtocolSvr));
     registryList_ =
         reinterpret_cast<MessageTypeRegistryList*>(GetCookieValue(StackCookie::kMsgTypeRegListPtr));

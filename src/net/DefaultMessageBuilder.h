@@ -23,6 +23,13 @@ public:
     static constexpr uint32_t kMaxCmd = 20000;
     static constexpr uint32_t kMaxFlags = 15;
 
+    // The rest of a frame at least this long is read straight into the frame's own block rather
+    // than through the transport's buffer; after a frame long enough to leave such a rest behind
+    // its first kHeadRead bytes, reads stop at the next frame's first kHeadRead bytes, so that its
+    // rest is read straight too.
+    static constexpr int32_t kDirectReadMin = 32768;
+    static constexpr int32_t kHeadRead = 4096;
+
     explicit DefaultMessageBuilder(std::unique_ptr<StackElement> upper);
     ~DefaultMessageBuilder() override = default;
 
@@ -35,10 +42,19 @@ public:
     bool OnConnect(ConnectionId connectionId) override;
     bool OnDisconnect() override;
     void DataForwardAux(std::unique_ptr<NetworkStream> stream, bool synch) override;
+    uint8_t* ReceiveRoom(int32_t& length) override;
+    bool ReceivedIntoRoom(int32_t n, bool synch) override;
 
 private:
     // Logs and returns false when the header is outside the limits.
-    bool CheckHeader(const MessageHeader& header, int32_t blockSize);
+    bool CheckHeader(const MessageHeader& header, int32_t blockSize) {
+        return (header.size >= static_cast<uint32_t>(MessageObject::kHeaderSize) &&
+                header.size <= kMaxReceivedSize && header.version <= kMaxVersion && header.type <= kMaxType &&
+                header.cmd <= kMaxCmd && header.flags <= kMaxFlags) ||
+               RefuseHeader(header, blockSize);
+    }
+    // Logs the first limit the header breaks; false.
+    bool RefuseHeader(const MessageHeader& header, int32_t blockSize);
     // Makes the message of one whole frame and passes it up; unknown and broken frames are dropped.
     void ConstructMessage(const uint8_t* frame, bool synch);
     void ConstructAssembledMessage(bool synch);
@@ -46,8 +62,15 @@ private:
     std::unique_ptr<MessageObject> MakeMessage(const uint8_t* frame);
     void PassUp(std::unique_ptr<MessageObject> message, bool synch);
     void StartHeader();
+    // A frame was made into a message (or dropped): the next one starts.
+    void FrameDone();
     // The stack's name, read again only after a stack anywhere was renamed.
-    const std::string& SenderName();
+    const std::string& SenderName() {
+        if (NameGeneration() != nameGeneration_)
+            ReadName();
+        return name_;
+    }
+    void ReadName();
     // Packs and stamps an outgoing message; null (after a log) when it cannot be sent.
     MessageObject* PrepareOutgoing(NetworkStream* stream, bool synch);
 
@@ -56,6 +79,7 @@ private:
     uint32_t expectedSize_ = 0;
     uint8_t header_[MessageObject::kHeaderSize] = {};
     int32_t headerFill_ = 0;
+    bool afterLargeFrame_ = false;
     // Written by the connection's own thread at a disconnect while a sender may be stamping it.
     std::atomic<uint32_t> protocolServer_{0};
     MessageTypeRegistryList* registryList_ = nullptr;

@@ -16,9 +16,10 @@ EndPointAdaptor::EndPointAdaptor(DispatchEntryBase<MessageObject*>& deliveryEntr
                                  std::unique_ptr<StackCookieJar> jar)
     : StackElement(std::move(jar)), deliveryEntry_(deliveryEntry) {}
 
-// Runs for every received message: one cheap clock read, and the jar (with its lock) touched
-// once a second at most.
-void EndPointAdaptor::RefreshHeartbeat() {
+// The first message of each received block reads the (cheap) clock; the jar (with
+// its lock) is touched once a second at most.
+void EndPointAdaptor::StampHeartbeat(uint64_t block) {
+    heartbeatBlock_.store(block, std::memory_order_relaxed);
     const auto seconds = static_cast<uint32_t>(platform::GetWallClock().NowCoarseUtcMs() / 1000);
     if (lastHeartbeat_.load(std::memory_order_relaxed) == seconds ||
         lastHeartbeat_.exchange(seconds) == seconds)

@@ -46,13 +46,21 @@ private:
     // Stamps a notice of this stack: the id, the sender, inbound, the protocol server.
     void StampNotice(MessageObject& message, ConnectionId connectionId);
     bool RaiseNotice(int32_t type, ConnectionId connectionId);
-    void RefreshHeartbeat();
+    void RefreshHeartbeat() {
+        const uint64_t block = ReceivedBlockScope::Current();
+        if (block == 0 || heartbeatBlock_.load(std::memory_order_relaxed) != block)
+            StampHeartbeat(block);
+    }
+    // Reads the clock for the first message of a received block (or one outside any block).
+    void StampHeartbeat(uint64_t block);
     // The send-failure notice: the failed message retyped in place.
     void RetypeFailedWrite(MessageObject& message);
 
     DispatchEntryBase<MessageObject*>& deliveryEntry_;
     // What this adaptor last wrote to the cookie: within the same second the jar is left alone.
     std::atomic<uint32_t> lastHeartbeat_{0};
+    // The received block whose first message read the clock: the rest of it takes that time.
+    std::atomic<uint64_t> heartbeatBlock_{0};
 };
 
 } // namespace TheTovrik

@@ -114,17 +114,6 @@ bool ReceivedFrameLease::Take(const void* bytes, int32_t length) {
     return true;
 }
 
-MessageHeader ParseMessageHeader(const uint8_t* bytes) {
-    MessageHeader header;
-    header.size = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                  static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-    header.version = bytes[4];
-    header.flags = bytes[5];
-    header.type = static_cast<uint32_t>(bytes[6]) << 8 | bytes[7];
-    header.cmd = static_cast<uint32_t>(bytes[8]) << 8 | bytes[9];
-    return header;
-}
-
 bool ReadMessageHeader(KQStream& stream, MessageHeader& header) {
     if (stream.GetSize() < MessageObject::kHeaderSize)
         return false;

@@ -26,7 +26,16 @@ struct MessageHeader {
 // shorter than a header.
 bool ReadMessageHeader(KQStream& stream, MessageHeader& header);
 // The header at the start of at least 10 bytes of a frame.
-MessageHeader ParseMessageHeader(const uint8_t* bytes);
+inline MessageHeader ParseMessageHeader(const uint8_t* bytes) {
+    MessageHeader header;
+    header.size = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+                  static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+    header.version = bytes[4];
+    header.flags = bytes[5];
+    header.type = static_cast<uint32_t>(bytes[6]) << 8 | bytes[7];
+    header.cmd = static_cast<uint32_t>(bytes[8]) << 8 | bytes[9];
+    return header;
+}
 
 // A received frame in a heap block of its own, lent while a message is made from it: the one
 // message this thread constructs from exactly these bytes meanwhile takes the block as its

@@ -184,13 +184,18 @@ bool ProtocolImpl::PostAsynchRead() {
         return false;
     }
     std::memset(readBuffer_.get(), 0, static_cast<size_t>(lastRead_));
+    lastRead_ = 0;
     int32_t length = kReadSize;
+    // The element above may take the bytes straight into a frame's own block (the rest of a large
+    // frame), or want fewer of them; it is touched by no other thread while the read is pending.
+    uint8_t* room = GetFront() ? GetFront()->ReceiveRoom(length) : nullptr;
+    readIntoRoom_ = room != nullptr;
     auto* op = new AsynchOp(this, AsynchOp::Read);
     op->completionQueue = readQueue_;
     // A read still pending when this thread ends is never completed; nothing else holds it.
     op->lost = &AsynchOp::ReadLost;
     // Counted before it can complete: its completion runs on this thread, later.
-    if (io_.ReadAsync(readBuffer_.get(), length, op)) {
+    if (io_.ReadAsync(room ? room : readBuffer_.get(), length, op)) {
         ++readsInFlight_;
         return true;
     }
@@ -671,10 +676,15 @@ void ProtocolImpl::HandleCompletedRead(const AsynchOp& op) {
     }
     const auto received = static_cast<int32_t>(op.GetBytesTransferred());
     if (received > 0) {
-        lastRead_ = received;
+        if (!readIntoRoom_)
+            lastRead_ = received;
         if (state_ == Destroyed)
             return;
-        if (!DataForward(std::make_unique<LentNetworkStream>(readBuffer_.get(), received), true)) {
+        const bool taken =
+            readIntoRoom_
+                ? GetFront()->ReceivedIntoRoom(received, true)
+                : DataForward(std::make_unique<LentNetworkStream>(readBuffer_.get(), received), true);
+        if (!taken) {
             KQ_LOG(LogId::MessagingTrace, "NET:## Closing Connection for Proto " + GetName() +
                                               " DataForward returned false for buffer size " +
                                               Decimal(received));

@@ -27,7 +27,8 @@ class ProtocolServer;
 
 // The bottom element of every protocol stack: it owns the connection's socket and moves bytes
 // through it. Received blocks go up as they arrive, in one reusable buffer lent for the length
-// of the DataForward call; messages coming down are queued and written with up to
+// of the DataForward call, or straight into room the element above gives for them (ReceiveRoom:
+// the rest of a large frame); messages coming down are queued and written with up to
 // kMaxWritesInFlight overlapped writes at a time. A subclass supplies the socket and the
 // primitives.
 //
@@ -224,6 +225,8 @@ private:
     std::string description_;
     std::unique_ptr<uint8_t, decltype(&std::free)> readBuffer_;
     int32_t lastRead_ = 0;
+    // The pending read goes into room the element above gave, not into readBuffer_.
+    bool readIntoRoom_ = false;
     std::atomic<int32_t> writesInFlight_{0};
     // Written only under the write lock, so without a read-modify-write.
     std::atomic<uint64_t> writesAccepted_{0};

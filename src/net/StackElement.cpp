@@ -6,6 +6,23 @@
 
 namespace TheTovrik {
 
+ReceivedBlockScope::ReceivedBlockScope() : outer_(current_) {
+    current_ = NextNumber();
+}
+
+uint64_t ReceivedBlockScope::NextNumber() {
+    static constexpr int kCountBits = 40;
+    static std::atomic<uint64_t> threads{0};
+    thread_local const uint64_t thread = threads.fetch_add(1, std::memory_order_relaxed) + 1;
+    thread_local uint64_t count = 0;
+    count = (count + 1) & ((uint64_t{1} << kCountBits) - 1);
+    return thread << kCountBits | count;
+}
+
+ReceivedBlockScope::~ReceivedBlockScope() {
+    current_ = outer_;
+}
+
 StackElement::StackElement(std::unique_ptr<StackCookieJar> jar)
     : ownedJar_(std::move(jar)), jar_(ownedJar_.get()) {}
 
@@ -96,6 +113,14 @@ void StackElement::SetName(const std::string& name) {
     if (back_)
         back_->SetName(name);
     NoteNameChange();
+}
+
+uint8_t* StackElement::ReceiveRoom(int32_t&) {
+    return nullptr;
+}
+
+bool StackElement::ReceivedIntoRoom(int32_t, bool) {
+    return false;
 }
 
 uintptr_t StackElement::GetCookieValue(const char* name) const {

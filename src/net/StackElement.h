@@ -15,6 +15,26 @@ namespace TheTovrik {
 // How outgoing messages go down a stack: the sender keeps its own reference.
 using StreamPtr = KQRef_Ptr<NetworkStream>;
 
+// Numbers the block of received bytes whose messages the current thread is handing up, for as
+// long as it lives, so that the elements above may do what a block needs only once (0: none).
+class ReceivedBlockScope {
+public:
+    ReceivedBlockScope();
+    ~ReceivedBlockScope();
+    ReceivedBlockScope(const ReceivedBlockScope&) = delete;
+    ReceivedBlockScope& operator=(const ReceivedBlockScope&) = delete;
+
+    static uint64_t Current() { return current_; }
+
+private:
+    // Unique in the process without a shared counter per block: the thread's own count under a
+    // number each thread takes once.
+    static uint64_t NextNumber();
+
+    static inline thread_local uint64_t current_ = 0;
+    const uint64_t outer_;
+};
+
 // One element of a protocol stack. Received data and notices travel up (towards the end point),
 // outgoing data travels down (towards the transport). Every element owns the one above it, and
 // the topmost owns the stack's cookie jar, so whoever keeps the bottom element owns the stack:
@@ -53,6 +73,12 @@ public:
     virtual int GetState();
     virtual int GetWriteBacklog(int32_t& bytes);
     virtual void SetName(const std::string& name);
+    // Asked by the transport of the element above it before each read: where the read may put its
+    // bytes, at most length of them. Null (the default) means the transport's own buffer and a
+    // DataForward of what came; the element may lower length. An element that gives room takes
+    // the n bytes read into it with ReceivedIntoRoom; false there means what DataForward's does.
+    virtual uint8_t* ReceiveRoom(int32_t& length);
+    virtual bool ReceivedIntoRoom(int32_t n, bool synch);
 
     // Advanced by every change of a stack's name anywhere in the process, so that an element may
     // keep a name it read and read it again only after a change.

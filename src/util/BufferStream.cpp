@@ -7,7 +7,7 @@
 
 namespace TheTovrik {
 
-BufferStream::BufferStream(int32_t capacity, bool growable) : growth_(growable ? kGrowthStep : 0) {
+void BufferStream::StartEmpty(int32_t capacity) {
     if (capacity < 0)
         KQ_THROW_STREAM(kStreamCannotAllocate);
     const int32_t rounded = RoundCapacity(capacity);
@@ -102,6 +102,14 @@ void BufferStream::Reserve(int32_t capacity) {
         KQ_THROW_STREAM(kStreamWriteFailure);
 }
 
+void BufferStream::Appended(int32_t n) {
+    RequireStorage();
+    if (n < 0 || n > capacity_ - length_)
+        KQ_THROW_STREAM(kStreamWriteFailure);
+    length_ += n;
+    cursor_ = length_;
+}
+
 uint8_t* BufferStream::TakeHeapBlock() {
     RequireStorage();
     if (IsInline())
@@ -118,7 +126,10 @@ int32_t BufferStream::RoundCapacity(int32_t n) const {
     if (n == 0)
         n = 1;
     if (growth_ > 0) {
-        const int64_t rounded = (int64_t{n} + growth_ - 1) / growth_ * growth_;
+        // Growth is never anything but kGrowthStep, a power of two: a mask instead of a division
+        // on the path of every message made.
+        static_assert((kGrowthStep & (kGrowthStep - 1)) == 0);
+        const int64_t rounded = (int64_t{n} + kGrowthStep - 1) & ~int64_t{kGrowthStep - 1};
         return rounded > INT32_MAX ? -1 : static_cast<int32_t>(rounded);
     }
     return n;

@@ -18,7 +18,16 @@ public:
     static constexpr int32_t kInlineCopy = 16;
 
     // Holds `capacity` bytes for the caller to fill (through GetBuffer) or overwrite.
-    BufferStream(int32_t capacity, bool growable);
+    BufferStream(int32_t capacity, bool growable) : growth_(growable ? kGrowthStep : 0) {
+        // Every message made starts here: the inline case without a call.
+        if (growable && capacity >= 0 && capacity <= kInlineSize) {
+            buffer_ = inline_;
+            capacity_ = kInlineSize;
+            length_ = capacity;
+            return;
+        }
+        StartEmpty(capacity);
+    }
     // With copy the bytes are copied; without, the block (from malloc) becomes the storage and
     // the stream owns it until DetachBuffer hands it back.
     BufferStream(void* data, int32_t length, bool copy, bool growable);
@@ -95,6 +104,16 @@ public:
         RequireStorage();
         return buffer_;
     }
+    // The storage behind the last byte, room bytes of it, for the caller to fill in; it does not
+    // grow the storage (Reserve does).
+    uint8_t* SpareRoom(int32_t& room) {
+        RequireStorage();
+        room = capacity_ - length_;
+        return buffer_ + length_;
+    }
+    // n bytes filled into the spare room belong to the stream now, the cursor behind them; more
+    // than the room throws StreamException 5, changing nothing.
+    void Appended(int32_t n);
     // Hexadecimal and character rows; never throws.
     std::string Dump(int32_t maximum, int32_t perRow);
 
@@ -128,6 +147,7 @@ protected:
     }
 
 private:
+    void StartEmpty(int32_t capacity);
     int32_t RoundCapacity(int32_t n) const;
     bool Reallocate(int32_t n);
     void EnsureRoom(int32_t n);

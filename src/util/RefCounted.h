@@ -18,6 +18,7 @@ public:
     T Increment() { return value_.fetch_add(1, std::memory_order_relaxed) + 1; }
     T Decrement() { return value_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
     T Value() const { return value_.load(std::memory_order_acquire); }
+    void Store(T value) { value_.store(value, std::memory_order_relaxed); }
 
 private:
     std::atomic<T> value_;
@@ -28,7 +29,16 @@ template <class Counter = KQSafe_Arith<long, KQNull_Lock>> class KQRef_Counted {
 public:
     virtual ~KQRef_Counted() = default;
 
-    void AddRef() { count_.Increment(); }
+    void AddRef() {
+        // Nobody holds the object yet: only the thread wrapping it can reach it (another could not
+        // know it stays alive), so the first reference needs no locked increment, which would wait
+        // for every store made while building the object to drain.
+        if (count_.Value() == 0) {
+            count_.Store(1);
+            return;
+        }
+        count_.Increment();
+    }
     long Release() {
         // The last holder: no other thread can reach the count any more, so the object goes
         // without a locked decrement (which would wait for every earlier store to drain).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -271,6 +272,73 @@ TEST(DefaultMessageBuilderTest, FramesLargerThanAReadArriveIntact) {
     got[0]->WriteU32(7);
     got[0]->Pack();
     EXPECT_EQ(got[0]->GetSize(), static_cast<int32_t>(frames[0].size() + 4));
+}
+
+// Read as the transport reads: the rest of a large frame straight into its block, the reads after
+// a large frame cut short so that the next large frame's rest goes straight too; the socket gives
+// at most 50,000 bytes a read.
+TEST(DefaultMessageBuilderTest, TheRestOfALargeFrameIsReadStraightIntoItsOwnBlock) {
+    BuilderStack stack;
+    const std::vector<Bytes> frames = {Frame(2000, 1, Body(200'000, 3)), Frame(2001, 2, Body(600, 4)),
+                                       Frame(2000, 3, Body(65'536, 5)),  Frame(2000, 4, Body(65'536, 6)),
+                                       Frame(2001, 5, Body(40'000, 7)),  Frame(2000, 6, Body(30'000, 8)),
+                                       Frame(2000, 7, Body(5, 9)),       Frame(2001, 8, Body(70'000, 1))};
+    Bytes all;
+    for (const Bytes& frame : frames)
+        all = Concat(all, frame);
+    int straight = 0;
+    std::vector<int32_t> shortReads;
+    for (size_t at = 0; at < all.size();) {
+        int32_t length = 65536;
+        uint8_t* room = stack.builder->ReceiveRoom(length);
+        const size_t n = std::min({static_cast<size_t>(length), all.size() - at, size_t{50'000}});
+        if (room) {
+            std::memcpy(room, all.data() + at, n);
+            ASSERT_TRUE(stack.builder->ReceivedIntoRoom(static_cast<int32_t>(n), true));
+            ++straight;
+        } else {
+            if (length < 65536)
+                shortReads.push_back(length);
+            ASSERT_TRUE(stack.wire->Receive(all.data() + at, n));
+        }
+        at += n;
+    }
+    auto got = stack.entry.Take();
+    ExpectFrames(got, frames);
+    EXPECT_GE(straight, 5);
+    ASSERT_FALSE(shortReads.empty());
+    for (int32_t length : shortReads)
+        EXPECT_LE(length, DefaultMessageBuilder::kDirectReadMin + DefaultMessageBuilder::kHeadRead);
+    // The message of a frame read straight keeps the frame's block and can grow like any other.
+    got[0]->Seek(got[0]->GetSize());
+    got[0]->WriteU32(7);
+    EXPECT_EQ(got[0]->GetSize(), static_cast<int32_t>(frames[0].size() + 4));
+}
+
+// Room is given only for a frame whose header passed; more bytes than it wants are refused.
+TEST(DefaultMessageBuilderTest, RoomIsGivenOnlyForTheRestOfAFrameThatPassedItsCheck) {
+    BuilderStack stack;
+    int32_t length = 65536;
+    EXPECT_EQ(stack.builder->ReceiveRoom(length), nullptr);
+    EXPECT_EQ(length, 65536);
+    EXPECT_FALSE(stack.builder->ReceivedIntoRoom(1, true));
+
+    const Bytes frame = Frame(2000, 1, Body(100'000, 2));
+    ASSERT_TRUE(stack.wire->Receive(frame.data(), 1000));
+    uint8_t* room = stack.builder->ReceiveRoom(length);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(length, static_cast<int32_t>(frame.size() - 1000));
+    EXPECT_FALSE(stack.builder->ReceivedIntoRoom(length + 1, true));
+    std::memcpy(room, frame.data() + 1000, static_cast<size_t>(length));
+    EXPECT_TRUE(stack.builder->ReceivedIntoRoom(length, true));
+    auto got = stack.entry.Take();
+    ExpectFrames(got, {frame});
+
+    RecordingLog log;
+    const Bytes bogus = Frame(0x300000, 1, 0, 2000, 1, Body(40'000, 3));
+    EXPECT_FALSE(stack.wire->Receive(bogus.data(), 1000));
+    length = 65536;
+    EXPECT_EQ(stack.builder->ReceiveRoom(length), nullptr);
 }
 
 TEST(MessageObjectLeaseTest, OnlyTheFirstMessageOfTheLeasedBytesTakesTheBlock) {

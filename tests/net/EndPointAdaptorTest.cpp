@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace TheTovrik::testing {
@@ -86,6 +87,36 @@ TEST(EndPointAdaptorTest, HeartbeatStampIsWrittenOncePerSecond) {
     EXPECT_TRUE(stack.wire->Receive(Frame(2000, 2)));
     EXPECT_EQ(stack.LastHeartbeat(), 7001u);
     EXPECT_EQ(stack.entry.Take().size(), 3u);
+}
+
+// A received block reads the clock once for all its messages; the next block reads it again.
+TEST(EndPointAdaptorTest, HeartbeatClockIsReadOncePerReceivedBlock) {
+    class CountingClock final : public platform::WallClock {
+    public:
+        int64_t NowUtcMs() const override {
+            reads.fetch_add(1);
+            return now.load();
+        }
+        mutable std::atomic<int> reads{0};
+        std::atomic<int64_t> now{9'000'000};
+    };
+    CountingClock clock;
+    platform::ScopedWallClock scoped(clock);
+    AdaptorStack stack;
+    stack.wire->Start();
+    Bytes block;
+    for (int cmd = 1; cmd <= 5; ++cmd) {
+        const Bytes frame = Frame(2000, cmd);
+        block.insert(block.end(), frame.begin(), frame.end());
+    }
+    clock.reads = 0;
+    EXPECT_TRUE(stack.wire->Receive(block));
+    EXPECT_EQ(clock.reads.load(), 1);
+    clock.now = 9'001'000;
+    EXPECT_TRUE(stack.wire->Receive(block));
+    EXPECT_EQ(clock.reads.load(), 2);
+    EXPECT_EQ(stack.LastHeartbeat(), 9001u);
+    EXPECT_EQ(stack.entry.Take().size(), 11u);
 }
 
 TEST(EndPointAdaptorTest, DisconnectCarriesTheIdOfTheConnect) {

@@ -243,6 +243,43 @@ TEST_F(ProtocolImplTest, ReceivedBlocksGoUpInTheReusedBufferAndTheNextReadIsArme
     EXPECT_EQ(stack.top->received, "helloworld");
 }
 
+// The element above may take a read straight into room of its own, or ask for fewer bytes; the
+// transport's buffer is left alone meanwhile.
+TEST_F(ProtocolImplTest, AReadGoesIntoTheRoomTheElementAboveGivesOrAsksForNoMoreThanItWants) {
+    Stack& stack = Make();
+    stack.top->roomSize = 100;
+    ASSERT_TRUE(stack.transport->Start());
+    FakeTransport& t = Fake(stack);
+    ASSERT_EQ(t.reads.size(), 1u);
+    EXPECT_EQ(t.reads[0].buffer, stack.top->room.data());
+    EXPECT_EQ(t.reads[0].length, 100);
+
+    stack.top->roomSize = 0;
+    stack.top->readLimit = 7;
+    t.CompleteRead("abc");
+    EXPECT_EQ(stack.top->received, "abc");
+    EXPECT_EQ(stack.top->roomFills, 1);
+    EXPECT_EQ(stack.top->blocks, 0);
+    ASSERT_EQ(t.reads.size(), 1u);
+    EXPECT_NE(t.reads[0].buffer, stack.top->room.data());
+    EXPECT_EQ(t.reads[0].length, 7);
+
+    stack.top->roomSize = 50;
+    t.CompleteRead("defg");
+    EXPECT_EQ(stack.top->received, "abcdefg");
+    EXPECT_EQ(stack.top->blocks, 1);
+    ASSERT_EQ(t.reads.size(), 1u);
+    EXPECT_EQ(t.reads[0].buffer, stack.top->room.data());
+
+    // Refusing what was read into the room closes the connection as a refused block does.
+    stack.top->acceptData = false;
+    t.CompleteRead("hij");
+    EXPECT_EQ(stack.top->disconnects, 1);
+    EXPECT_TRUE(log_.Contains(
+        "NET:## Closing Connection for Proto Unknown DataForward returned false for buffer size 3"));
+    EXPECT_TRUE(t.reads.empty());
+}
+
 TEST_F(ProtocolImplTest, AFailedReadDisconnects) {
     Stack& stack = Started();
     FakeTransport& t = Fake(stack);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TheTovrik {
@@ -53,6 +54,36 @@ struct Chain {
         bottom = std::make_unique<ProbeElement>(log, "bottom", std::move(m));
     }
 };
+
+// Each received block has a number of its own, on every thread; an inner scope gives the outer
+// one's number back when it ends.
+TEST(StackElementTest, ReceivedBlocksAreNumberedApartOnEveryThread) {
+    EXPECT_EQ(ReceivedBlockScope::Current(), 0u);
+    std::vector<uint64_t> numbers;
+    {
+        const ReceivedBlockScope outer;
+        numbers.push_back(ReceivedBlockScope::Current());
+        {
+            const ReceivedBlockScope inner;
+            numbers.push_back(ReceivedBlockScope::Current());
+        }
+        EXPECT_EQ(ReceivedBlockScope::Current(), numbers[0]);
+    }
+    EXPECT_EQ(ReceivedBlockScope::Current(), 0u);
+    std::thread([&numbers] {
+        const ReceivedBlockScope scope;
+        numbers.push_back(ReceivedBlockScope::Current());
+    }).join();
+    {
+        const ReceivedBlockScope again;
+        numbers.push_back(ReceivedBlockScope::Current());
+    }
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_NE(numbers[i], 0u);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(numbers[i], numbers[j]) << i << " " << j;
+    }
+}
 
 TEST(StackElementTest, DeletingTheBottomDeletesEveryElementThenTheJarOnce) {
     Chain chain;

@@ -1,6 +1,9 @@
 #include "net/TCPSocket.h"
 
+#include "net/DefaultMessageBuilder.h"
+#include "net/MessageTypeRegistry.h"
 #include "net/ModuleToken.h"
+#include "net/StackCookies.h"
 #include "platform/Reactor.h"
 #include "platform/Sockets.h"
 #include "platform/WaitableEvent.h"
@@ -15,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <iterator>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <set>
@@ -183,6 +187,47 @@ TEST_F(TCPSocketTest, WhatAReadOnlyTransportReadsIsAcknowledgedAtOnce) {
     ASSERT_EQ(::getsockopt(server, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
     EXPECT_EQ(info.tcpi_unacked, 0u);
     ::close(server);
+}
+
+// Frames of every size through a message builder over a real socket: the rest of a large frame is
+// read straight into its own block, small frames in between come through the read buffer.
+TEST_F(TCPSocketTest, FramesOfEverySizeArriveWholeThroughTheBuilder) {
+    MessageTypeRegistryList plain;
+    plain.SetCreatePlainForUnknown(true);
+    Stack& client = ConnectHere();
+    const int accepted = Accept();
+    Stack& server = Build([accepted, &plain](std::unique_ptr<StackElement> top) {
+        top->GetCookieJar().Set(StackCookie::kMsgTypeRegListPtr, &plain);
+        return new TCPSocket(accepted, std::make_unique<DefaultMessageBuilder>(std::move(top)), nullptr,
+                             30000);
+    });
+    ASSERT_TRUE(client.transport->Start());
+    ASSERT_TRUE(server.transport->Start());
+
+    std::string expected;
+    const size_t sizes[] = {100, 70'000, 5, 300'000, 65'536, 65'536, 40'000, 1'000'000, 16'384, 36'000, 3};
+    for (uint32_t i = 0; i < 40; ++i) {
+        const size_t size = sizes[i % std::size(sizes)];
+        const auto body = Pattern(size, i);
+        const uint32_t frameSize = static_cast<uint32_t>(size + 10);
+        std::string frame = {static_cast<char>(frameSize >> 24),
+                             static_cast<char>(frameSize >> 16),
+                             static_cast<char>(frameSize >> 8),
+                             static_cast<char>(frameSize),
+                             1,
+                             0,
+                             static_cast<char>(2000 >> 8),
+                             static_cast<char>(2000 & 0xFF),
+                             0,
+                             static_cast<char>(i)};
+        frame.append(body.begin(), body.end());
+        expected.append(body.begin(), body.end());
+        ASSERT_TRUE(client.transport->DataBack(MakeMessage(frame), true));
+    }
+    PumpUntil(
+        [&] { return server.top->received.size() >= expected.size() && client.top->codes.size() == 40; });
+    EXPECT_TRUE(server.top->received == expected);
+    EXPECT_EQ(client.top->disconnects + server.top->disconnects, 0);
 }
 
 TEST_F(TCPSocketTest, ThePeersCloseIsOneDisconnectAndNoFurtherRead) {

@@ -74,6 +74,25 @@ public:
         return static_cast<size_t>(std::count(completedOn.begin(), completedOn.end(), thread));
     }
 
+    // With roomSize set, each read goes into this element's room of that size; readLimit lowers
+    // the length of the reads into the transport's buffer.
+    uint8_t* ReceiveRoom(int32_t& length) override {
+        if (roomSize == 0) {
+            if (readLimit != 0)
+                length = readLimit;
+            return nullptr;
+        }
+        room.assign(static_cast<size_t>(roomSize), 0);
+        length = roomSize;
+        return room.data();
+    }
+    bool ReceivedIntoRoom(int32_t n, bool synch) override {
+        received.append(reinterpret_cast<const char*>(room.data()), static_cast<size_t>(n));
+        synchFlags.push_back(synch);
+        ++roomFills;
+        return acceptData;
+    }
+
     void* Cookie(const char* name) {
         void* value = nullptr;
         return GetCookieJar().Get(name, value) ? value : reinterpret_cast<void*>(-1);
@@ -85,6 +104,10 @@ public:
     std::string received;
     std::vector<bool> synchFlags;
     int blocks = 0;
+    int32_t roomSize = 0;
+    int32_t readLimit = 0;
+    std::vector<uint8_t> room;
+    int roomFills = 0;
     std::vector<ConnectionId> connects;
     int disconnects = 0;
     std::vector<StreamPtr> completed;

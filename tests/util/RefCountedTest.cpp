@@ -72,6 +72,31 @@ TEST(RefCountedTest, SharedObjectIsDestroyedOnceWhenTheLastHolderGoes) {
     EXPECT_EQ(deaths, 1);
 }
 
+// The first reference of a new object is taken without a locked increment; wrapping the raw
+// pointer of an object already held still adds to the count, on any thread.
+TEST(RefCountedTest, FirstAndLaterWrapsOfARawPointerCountEveryHolder) {
+    int deaths = 0;
+    auto* raw = new Tracked(&deaths);
+    EXPECT_EQ(raw->RefCount(), 0);
+    KQRef_Ptr<Tracked> first(raw);
+    EXPECT_EQ(raw->RefCount(), 1);
+    std::vector<KQRef_Ptr<Tracked>> more(64);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&more, raw, t] {
+            for (int i = t; i < 64; i += 4)
+                more[static_cast<size_t>(i)] = KQRef_Ptr<Tracked>(raw);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(raw->RefCount(), 65);
+    more.clear();
+    EXPECT_EQ(deaths, 0);
+    first = KQRef_Ptr<Tracked>();
+    EXPECT_EQ(deaths, 1);
+}
+
 TEST(RefCountedTest, NullDereferenceThrowsWithThePointerTypeName) {
     KQRef_Ptr<Tracked> empty;
     EXPECT_FALSE(empty);
