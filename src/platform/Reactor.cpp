@@ -67,8 +67,10 @@ public:
     std::atomic<bool> asleep{false};
     // Until then the thread leaves its reads to the reactor (NowNs).
     std::atomic<int64_t> busyUntilNs{0};
-    // When data last came while the thread was awake.
+    // When data last came while the thread was awake, and how many sleeps it had begun by then.
     std::atomic<int64_t> lastBusyNs{INT64_MIN / 2};
+    std::atomic<uint64_t> sleeps{0};
+    std::atomic<uint64_t> sleepsAtLastBusy{0};
     std::mutex lock;      // guards the two below
     bool lent = false;    // the thread sleeps on the set: the reactor leaves it alone
     bool watched = false; // the reactor's watch of the set is armed
@@ -89,9 +91,10 @@ uint64_t HomeKey(const void* home) {
 // The keys of what a home's thread sleeps on.
 constexpr uint64_t kWakeKey = 0;
 constexpr uint64_t kSetKey = 1;
-// Data that comes twice within kBusyGapNs while the home's thread is awake is a stream: the
-// thread leaves its reads to the reactor for kBusyWindowNs, long enough to span a stream's pauses.
-// Once alone it is an answer the thread was late for (it was preempted, say).
+// Data that comes twice within kBusyGapNs while the home's thread is awake, with no sleep of the
+// thread between, is a stream: the thread leaves its reads to the reactor for kBusyWindowNs, long
+// enough to span a stream's pauses. Once alone, or with a sleep between, it is an answer the
+// thread was late for (preempted, or not yet back asleep): the thread keeps up with its data.
 constexpr int64_t kBusyGapNs = 1'000'000;
 constexpr int64_t kBusyWindowNs = 10'000'000;
 
@@ -363,6 +366,7 @@ std::shared_ptr<Reactor::Home> Reactor::MakeHome() {
             freeHomes_.pop_back();
             home->busyUntilNs = 0;
             home->lastBusyNs = INT64_MIN / 2;
+            home->sleepsAtLastBusy = home->sleeps.load();
         }
     }
     if (!home) {
@@ -415,12 +419,16 @@ bool Reactor::ShouldLend(const Home& home) {
 }
 
 void Reactor::SetAsleep(Home& home, bool asleep) {
+    if (asleep)
+        home.sleeps.fetch_add(1, std::memory_order_relaxed);
     home.asleep.store(asleep, std::memory_order_relaxed);
 }
 
 void Reactor::MarkBusy(Home& home) {
     const int64_t now = NowNs();
-    if (now - home.lastBusyNs.exchange(now, std::memory_order_relaxed) > kBusyGapNs)
+    const uint64_t sleeps = home.sleeps.load(std::memory_order_relaxed);
+    const bool slept = home.sleepsAtLastBusy.exchange(sleeps, std::memory_order_relaxed) != sleeps;
+    if (now - home.lastBusyNs.exchange(now, std::memory_order_relaxed) > kBusyGapNs || slept)
         return;
     home.busyUntilNs.store(now + kBusyWindowNs, std::memory_order_relaxed);
 }
