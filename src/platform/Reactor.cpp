@@ -67,7 +67,8 @@ public:
     std::atomic<bool> asleep{false};
     // Until then the thread leaves its reads to the reactor (NowNs).
     std::atomic<int64_t> busyUntilNs{0};
-    // When data last came while the thread was awake, and how many sleeps it had begun by then.
+    // When data last came while the thread was awake, and how many sleeps on its reads it had begun
+    // by then (a wait for a lock, say, is no sign that the thread keeps up).
     std::atomic<int64_t> lastBusyNs{INT64_MIN / 2};
     std::atomic<uint64_t> sleeps{0};
     std::atomic<uint64_t> sleepsAtLastBusy{0};
@@ -419,8 +420,6 @@ bool Reactor::ShouldLend(const Home& home) {
 }
 
 void Reactor::SetAsleep(Home& home, bool asleep) {
-    if (asleep)
-        home.sleeps.fetch_add(1, std::memory_order_relaxed);
     home.asleep.store(asleep, std::memory_order_relaxed);
 }
 
@@ -434,6 +433,7 @@ void Reactor::MarkBusy(Home& home) {
 }
 
 void Reactor::Lend(Home& home) {
+    home.sleeps.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard guard(home.lock);
     home.lent = true;
     if (home.watched)

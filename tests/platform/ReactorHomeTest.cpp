@@ -405,8 +405,8 @@ TEST_P(ReactorHomeBusyTest, DataWaitingTwiceWithoutASleepBetweenHandsTheReadsToT
         for (int read = 0; read < reads && lent; ++read) {
             readWaiting();
             if (sleepBetween) {
-                Reactor::SetAsleep(place, true);
-                Reactor::SetAsleep(place, false);
+                Reactor::Instance().Lend(place);
+                Reactor::Instance().Reclaim(place);
             }
             lent = Reactor::ShouldLend(place);
         }
