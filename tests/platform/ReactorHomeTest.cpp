@@ -373,13 +373,13 @@ TEST(ReactorHomeTest, AHomeThreadWithSocketsIsWokenByEventsTasksAndClockMoves) {
     EXPECT_EQ(outcome.calls, 0);
 }
 
-// Data found waiting when the home thread asks for it is a stream only while the thread does not
-// sleep between: then the reactor reads alongside the busy thread. An answer the thread was late
-// for, once per sleep, leaves the reads with the thread however quickly the answers come.
+// Data found waiting when the home thread asks for it is a stream only while nothing is written
+// between: then the reactor reads alongside the busy thread. An answer the thread was late for,
+// one per request, leaves the reads with the thread however quickly the answers come.
 class ReactorHomeBusyTest : public ::testing::TestWithParam<bool> {};
 
-TEST_P(ReactorHomeBusyTest, DataWaitingTwiceWithoutASleepBetweenHandsTheReadsToTheReactor) {
-    const bool sleepBetween = GetParam();
+TEST_P(ReactorHomeBusyTest, DataWaitingTwiceWithNothingWrittenBetweenHandsTheReadsToTheReactor) {
+    const bool writeBetween = GetParam();
     LoopbackPair pair;
     std::thread home([&] {
         std::shared_ptr<ThreadTaskQueue> queue = ThreadTaskQueue::CurrentShared();
@@ -399,25 +399,29 @@ TEST_P(ReactorHomeBusyTest, DataWaitingTwiceWithoutASleepBetweenHandsTheReadsToT
                       Reactor::Outcome::Completed);
             EXPECT_EQ(received, sent);
         };
-        // Without sleeps, two reads come within the stream's gap on any machine sooner or later.
-        const int reads = sleepBetween ? 100 : 1000;
+        // Without writes, two reads come within the stream's gap on any machine sooner or later.
+        const int reads = writeBetween ? 100 : 1000;
         bool lent = true;
         for (int read = 0; read < reads && lent; ++read) {
             readWaiting();
-            if (sleepBetween) {
-                Reactor::Instance().Lend(place);
-                Reactor::Instance().Reclaim(place);
+            if (writeBetween) {
+                const char request = 'r';
+                size_t written = 0;
+                uint64_t id = 0;
+                ASSERT_EQ(Reactor::Instance().Send(pair.client, &request, 1, written,
+                                                   [](int, size_t) { ADD_FAILURE(); }, id),
+                          Reactor::Outcome::Completed);
             }
             lent = Reactor::ShouldLend(place);
         }
-        EXPECT_EQ(lent, sleepBetween);
+        EXPECT_EQ(lent, writeBetween);
     });
     home.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReactorHomeBusyTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("SleepBetween") : std::string("NoSleep");
+                             return info.param ? std::string("WriteBetween") : std::string("NoWrite");
                          });
 
 } // namespace
