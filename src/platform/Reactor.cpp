@@ -67,8 +67,11 @@ public:
     std::atomic<bool> asleep{false};
     // Until then the thread leaves its reads to the reactor (NowNs).
     std::atomic<int64_t> busyUntilNs{0};
-    // When data last came while the thread was awake.
+    // When data last came while the thread was awake, and how many writes its sockets had taken
+    // by then.
     std::atomic<int64_t> lastBusyNs{INT64_MIN / 2};
+    std::atomic<uint64_t> writes{0};
+    std::atomic<uint64_t> writesAtLastBusy{0};
     std::mutex lock;      // guards the two below
     bool lent = false;    // the thread sleeps on the set: the reactor leaves it alone
     bool watched = false; // the reactor's watch of the set is armed
@@ -89,9 +92,11 @@ uint64_t HomeKey(const void* home) {
 // The keys of what a home's thread sleeps on.
 constexpr uint64_t kWakeKey = 0;
 constexpr uint64_t kSetKey = 1;
-// Data that comes twice within kBusyGapNs while the home's thread is awake is a stream: the
-// thread leaves its reads to the reactor for kBusyWindowNs, long enough to span a stream's pauses.
-// Once alone it is an answer the thread was late for (it was preempted, say).
+// Data that comes twice within kBusyGapNs while the home's thread is awake, with nothing written to
+// the home's sockets between, is a stream: the thread leaves its reads to the reactor for
+// kBusyWindowNs, long enough to span a stream's pauses. Once alone, or after a write (a request
+// or a reply), it is an answer the thread was late for (it was preempted, say, or not yet back
+// asleep): reading it through the reactor would add a hop to every round trip.
 constexpr int64_t kBusyGapNs = 1'000'000;
 constexpr int64_t kBusyWindowNs = 10'000'000;
 
@@ -211,6 +216,8 @@ bool Reactor::SendGathered(int socket, const iovec* parts, size_t count, size_t&
     std::lock_guard guard(channel->lock);
     if (!channel->writes.empty())
         return true;
+    if (channel->home)
+        channel->home->writes.fetch_add(1, std::memory_order_relaxed);
     ssize_t n = TransferGathered(socket, const_cast<iovec*>(parts), std::min(count, kWritesPerGather));
     if (n < 0)
         return WouldBlock(errno);
@@ -267,6 +274,8 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
     std::lock_guard guard(channel->lock);
     if (home && channel->home.get() != home)
         Rehome(*channel, home);
+    if (write && channel->home)
+        channel->home->writes.fetch_add(1, std::memory_order_relaxed);
     std::deque<Request>& queue = write ? channel->writes : channel->reads;
     size_t moved = sentBefore;
     transferred = 0;
@@ -363,6 +372,7 @@ std::shared_ptr<Reactor::Home> Reactor::MakeHome() {
             freeHomes_.pop_back();
             home->busyUntilNs = 0;
             home->lastBusyNs = INT64_MIN / 2;
+            home->writesAtLastBusy = home->writes.load();
         }
     }
     if (!home) {
@@ -420,7 +430,9 @@ void Reactor::SetAsleep(Home& home, bool asleep) {
 
 void Reactor::MarkBusy(Home& home) {
     const int64_t now = NowNs();
-    if (now - home.lastBusyNs.exchange(now, std::memory_order_relaxed) > kBusyGapNs)
+    const uint64_t writes = home.writes.load(std::memory_order_relaxed);
+    const bool wrote = home.writesAtLastBusy.exchange(writes, std::memory_order_relaxed) != writes;
+    if (now - home.lastBusyNs.exchange(now, std::memory_order_relaxed) > kBusyGapNs || wrote)
         return;
     home.busyUntilNs.store(now + kBusyWindowNs, std::memory_order_relaxed);
 }

@@ -81,9 +81,9 @@ public:
     // Whether any socket is homed there.
     static bool HasSockets(const Home& home);
     // Whether the home's thread is to service its sockets' reads in its next alertable sleep:
-    // some socket is homed there, and none brought data lately while the thread was awake. A
-    // stream that keeps the thread busy is read by the reactor alongside it, as is any socket
-    // while the thread sleeps in another way.
+    // some socket is homed there, and none brought data lately twice while the thread was awake
+    // with nothing written to them between. A stream that keeps the thread busy is read by the
+    // reactor alongside it, as is any socket while the thread sleeps in another way.
     static bool ShouldLend(const Home& home);
     // The home's thread sleeps (in any wait) or is awake again.
     static void SetAsleep(Home& home, bool asleep);

@@ -9,6 +9,7 @@
 #include "LoopbackPair.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <cerrno>
@@ -371,6 +372,57 @@ TEST(ReactorHomeTest, AHomeThreadWithSocketsIsWokenByEventsTasksAndClockMoves) {
     EXPECT_EQ(byClock, WaitTimedOut);
     EXPECT_EQ(outcome.calls, 0);
 }
+
+// Data found waiting when the home thread asks for it is a stream only while nothing is written
+// between: then the reactor reads alongside the busy thread. An answer the thread was late for,
+// one per request, leaves the reads with the thread however quickly the answers come.
+class ReactorHomeBusyTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReactorHomeBusyTest, DataWaitingTwiceWithNothingWrittenBetweenHandsTheReadsToTheReactor) {
+    const bool writeBetween = GetParam();
+    LoopbackPair pair;
+    std::thread home([&] {
+        std::shared_ptr<ThreadTaskQueue> queue = ThreadTaskQueue::CurrentShared();
+        ASSERT_TRUE(queue->HomeReads());
+        Reactor::Home& place = *queue->GetHome();
+        // One byte sent and readable before the read is asked for: it completes at once.
+        auto readWaiting = [&] {
+            const char sent = 'x';
+            ASSERT_TRUE(SendAll(pair.server, &sent, 1));
+            pollfd readable{pair.client, POLLIN, 0};
+            ASSERT_EQ(::poll(&readable, 1, static_cast<int>(kHangGuardMs)), 1);
+            char received = 0;
+            size_t transferred = 0;
+            uint64_t id = 0;
+            ASSERT_EQ(Reactor::Instance().Receive(pair.client, &received, 1, transferred,
+                                                  [](int, size_t) { ADD_FAILURE(); }, id, &place),
+                      Reactor::Outcome::Completed);
+            EXPECT_EQ(received, sent);
+        };
+        // Without writes, two reads come within the stream's gap on any machine sooner or later.
+        const int reads = writeBetween ? 100 : 1000;
+        bool lent = true;
+        for (int read = 0; read < reads && lent; ++read) {
+            readWaiting();
+            if (writeBetween) {
+                const char request = 'r';
+                size_t written = 0;
+                uint64_t id = 0;
+                ASSERT_EQ(Reactor::Instance().Send(pair.client, &request, 1, written,
+                                                   [](int, size_t) { ADD_FAILURE(); }, id),
+                          Reactor::Outcome::Completed);
+            }
+            lent = Reactor::ShouldLend(place);
+        }
+        EXPECT_EQ(lent, writeBetween);
+    });
+    home.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReactorHomeBusyTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WriteBetween") : std::string("NoWrite");
+                         });
 
 } // namespace
 } // namespace TheTovrik::platform
