@@ -30,7 +30,17 @@ public:
     }
     // With copy the bytes are copied; without, the block (from malloc) becomes the storage and
     // the stream owns it until DetachBuffer hands it back.
-    BufferStream(void* data, int32_t length, bool copy, bool growable);
+    BufferStream(void* data, int32_t length, bool copy, bool growable) : growth_(growable ? kGrowthStep : 0) {
+        // Every received message is copied here: the inline case without a call.
+        if (copy && growable && data && length >= 0 && length <= kInlineSize) {
+            buffer_ = inline_;
+            capacity_ = kInlineSize;
+            length_ = length;
+            std::memcpy(inline_, data, static_cast<size_t>(length));
+            return;
+        }
+        StartWith(data, length, copy);
+    }
     BufferStream(const BufferStream&) = delete;
     BufferStream& operator=(const BufferStream&) = delete;
     ~BufferStream() override;
@@ -50,10 +60,13 @@ public:
         return ReadByteAtEnd();
     }
     void Write(const void* data, int32_t length) final {
-        // Short copies inline; longer ones go to the library's memcpy.
-        if (data && length > 0 && length <= kInlineCopy && length <= capacity_ - cursor_ &&
-            (growth_ != 0 || length <= length_ - cursor_)) {
-            CopyShort(buffer_ + cursor_, data, length);
+        // Whatever fits is written here: short copies inline, longer ones straight to the
+        // library's memcpy; only growth and errors take the call.
+        if (data && length > 0 && length <= capacity_ - cursor_ && (growth_ != 0 || length <= length_ - cursor_)) {
+            if (length <= kInlineCopy)
+                CopyShort(buffer_ + cursor_, data, length);
+            else
+                std::memcpy(buffer_ + cursor_, data, static_cast<size_t>(length));
             cursor_ += length;
             if (cursor_ > length_)
                 length_ = cursor_;
@@ -148,6 +161,7 @@ protected:
 
 private:
     void StartEmpty(int32_t capacity);
+    void StartWith(void* data, int32_t length, bool copy);
     int32_t RoundCapacity(int32_t n) const;
     bool Reallocate(int32_t n);
     void EnsureRoom(int32_t n);
