@@ -103,7 +103,7 @@ TEST(BufferStreamTest, FixedStreamNeverGrows) {
 // Writes that fit are copied where the cursor stands whatever their length; one that does not fit
 // a fixed stream fails whole.
 TEST(BufferStreamTest, WritesUpToTheRoomLeftFitAndOneByteMoreDoesNotInAFixedStream) {
-    const auto bytes = Sequence(300);
+    const auto bytes = Sequence(512);
     for (const int32_t length : {1, 16, 17, 100, 250}) {
         SCOPED_TRACE(length);
         BufferStream fixed(300, false);
