@@ -75,6 +75,18 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
     int32_t position = block->Tell();
     const uint8_t* data = block->GetBuffer();
     while (position < blockSize) {
+        // The common case, a whole valid frame inside the block while no frame is under way, is
+        // made straight from the block's bytes without touching the assembly state.
+        if (expectingHeader_ && headerFill_ == 0 && blockSize - position >= MessageObject::kHeaderSize) {
+            const MessageHeader header = ParseMessageHeader(data + position);
+            if (WithinLimits(header) && static_cast<uint32_t>(blockSize - position) >= header.size) {
+                const auto size = static_cast<int32_t>(header.size);
+                ConstructMessage(data + position, size, synch);
+                position += size;
+                afterLargeFrame_ = header.size >= static_cast<uint32_t>(kDirectReadMin + kHeadRead);
+                continue;
+            }
+        }
         if (expectingHeader_) {
             // A header inside the block is read where it lies; one cut by the block's end is
             // gathered first.
@@ -99,7 +111,8 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
             const auto bodySize = static_cast<int32_t>(expectedSize_) - MessageObject::kHeaderSize;
             // A whole frame inside the block is made straight from the block's bytes.
             if (take == MessageObject::kHeaderSize && blockSize - position >= bodySize) {
-                ConstructMessage(data + position - MessageObject::kHeaderSize, synch);
+                ConstructMessage(data + position - MessageObject::kHeaderSize, static_cast<int32_t>(expectedSize_),
+                                 synch);
                 position += bodySize;
                 FrameDone();
                 continue;
@@ -160,32 +173,32 @@ void DefaultMessageBuilder::ConstructAssembledMessage(bool synch) {
     const int32_t size = frame_.GetSize();
     uint8_t* block = frame_.TakeHeapBlock();
     if (!block) {
-        ConstructMessage(frame_.GetBuffer(), synch);
+        ConstructMessage(frame_.GetBuffer(), size, synch);
         return;
     }
     std::unique_ptr<MessageObject> message;
     {
         ReceivedFrameLease lease(block, size);
-        message = MakeMessage(block);
+        message = MakeMessage(block, size);
         if (!lease.Taken())
             std::free(block);
     }
     PassUp(std::move(message), synch);
 }
 
-std::unique_ptr<MessageObject> DefaultMessageBuilder::MakeMessage(const uint8_t* frame) {
+std::unique_ptr<MessageObject> DefaultMessageBuilder::MakeMessage(const uint8_t* frame, int32_t size) {
     if (!registryList_)
         return nullptr;
     try {
-        return registryList_->CreateMessage(frame, static_cast<int32_t>(expectedSize_), registrySnapshot_);
+        return registryList_->CreateMessage(frame, size, registrySnapshot_);
     } catch (...) {
         KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
         return nullptr;
     }
 }
 
-void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, bool synch) {
-    PassUp(MakeMessage(frame), synch);
+void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, int32_t size, bool synch) {
+    PassUp(MakeMessage(frame, size), synch);
 }
 
 void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool synch) {

@@ -36,7 +36,7 @@ public:
             buffer_ = inline_;
             capacity_ = kInlineSize;
             length_ = length;
-            std::memcpy(inline_, data, static_cast<size_t>(length));
+            CopyLong(inline_, data, static_cast<size_t>(length));
             return;
         }
         StartWith(data, length, copy);
@@ -66,7 +66,7 @@ public:
             if (length <= kInlineCopy)
                 CopyShort(buffer_ + cursor_, data, length);
             else
-                std::memcpy(buffer_ + cursor_, data, static_cast<size_t>(length));
+                CopyLong(buffer_ + cursor_, data, static_cast<size_t>(length));
             cursor_ += length;
             if (cursor_ > length_)
                 length_ = cursor_;
@@ -143,6 +143,13 @@ protected:
         return WriteInPlaceGrowing(length);
     }
 
+    // A copy of any length through the library's memcpy. Where GCC knows a bound on the length
+    // (a stream's inline room) it would expand the copy into a rep movsq, whose start-up alone
+    // costs more than the whole library copy of a short message: the length is hidden from it.
+    static void CopyLong(void* to, const void* from, size_t n) {
+        asm("" : "+r"(n));
+        std::memcpy(to, from, n);
+    }
     // Copies of at most kInlineCopy bytes as two overlapping fixed-size moves.
     static void CopyShort(void* to, const void* from, int32_t n) {
         auto* d = static_cast<uint8_t*>(to);
