@@ -206,51 +206,72 @@ void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool 
         return;
     const std::string& name = SenderName();
     const int32_t type = message->GetType();
-    const bool localOnly = IsLocalOnlyType(type);
-    if (type <= 107 || localOnly)
-        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: Received INTERNAL MSG from " + name + " type=" +
-                                          std::to_string(type) + " cmd=" + std::to_string(message->GetCmd()));
-    if (localOnly)
-        return;
+    if (type <= 107 || IsLocalOnlyType(type)) [[unlikely]] {
+        LogInternal(*message, name);
+        if (IsLocalOnlyType(type))
+            return;
+    }
     message->SetConnectionId(GetConnectionId());
     message->SetProtocolServer(protocolServer_);
     message->SetKind(MessageKind::Inbound);
     message->SetSender(name);
-    if (GetFront()) {
+    if (GetFront()) [[likely]] {
         GetFront()->DataForward(std::move(message), synch);
         return;
     }
-    KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + std::string(message->GetSender()) +
-                                      " DataForward return false for MSG type=" + std::to_string(type) +
-                                      " cmd=" + std::to_string(message->GetCmd()));
+    LogNotPassedUp(*message);
+}
+
+// The texts of the receive path live out of it: the path of every message stays short.
+void DefaultMessageBuilder::LogInternal(const MessageObject& message, const std::string& name) {
+    KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: Received INTERNAL MSG from " + name + " type=" +
+                                      std::to_string(message.GetType()) +
+                                      " cmd=" + std::to_string(message.GetCmd()));
+}
+
+void DefaultMessageBuilder::LogNotPassedUp(const MessageObject& message) {
+    KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + std::string(message.GetSender()) +
+                                      " DataForward return false for MSG type=" +
+                                      std::to_string(message.GetType()) + " cmd=" + std::to_string(message.GetCmd()));
 }
 
 MessageObject* DefaultMessageBuilder::PrepareOutgoing(NetworkStream* stream, bool synch) {
     MessageObject* message = AsMessage(stream);
-    if (!message) {
-        KQ_LOG(LogId::MessagingTrace,
-               "DEFMSGBUILDER: " + GetName() +
-                   " dynamic_cast on StreamPtr Failed in DataBack synch = " + YesNo(synch));
+    if (!message) [[unlikely]] {
+        LogNotSent(nullptr, NotSent::NotMessage, synch);
         return nullptr;
     }
     try {
         message->Pack();
     } catch (const StreamException&) {
-        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() +
-                                          " MSG type=" + std::to_string(message->GetType()) +
-                                          " cmd=" + std::to_string(message->GetCmd()) + " too large to send");
+        LogNotSent(message, NotSent::TooLarge, synch);
         return nullptr;
     }
     message->SetConnectionId(GetConnectionId());
     message->SetProtocolServer(protocolServer_);
     message->SetKind(MessageKind::Outbound);
-    if (!GetBack()) {
-        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() + " GetBack()returned NULL synch = " +
-                                          YesNo(synch) + " MSG type=" + std::to_string(message->GetType()) +
-                                          " cmd=" + std::to_string(message->GetCmd()) + " cant forward MSG");
+    if (!GetBack()) [[unlikely]] {
+        LogNotSent(message, NotSent::NoBack, synch);
         return nullptr;
     }
     return message;
+}
+
+// The texts of the send path live out of it, as those of the receive path do.
+void DefaultMessageBuilder::LogNotSent(const MessageObject* message, NotSent why, bool synch) {
+    if (why == NotSent::NotMessage) {
+        KQ_LOG(LogId::MessagingTrace,
+               "DEFMSGBUILDER: " + GetName() +
+                   " dynamic_cast on StreamPtr Failed in DataBack synch = " + YesNo(synch));
+    } else if (why == NotSent::TooLarge) {
+        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() +
+                                          " MSG type=" + std::to_string(message->GetType()) +
+                                          " cmd=" + std::to_string(message->GetCmd()) + " too large to send");
+    } else {
+        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() + " GetBack()returned NULL synch = " +
+                                          YesNo(synch) + " MSG type=" + std::to_string(message->GetType()) +
+                                          " cmd=" + std::to_string(message->GetCmd()) + " cant forward MSG");
+    }
 }
 
 bool DefaultMessageBuilder::DataBack(StreamPtr stream, bool synch) {

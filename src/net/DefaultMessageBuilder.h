@@ -75,6 +75,11 @@ private:
     void ReadName();
     // Packs and stamps an outgoing message; null (after a log) when it cannot be sent.
     MessageObject* PrepareOutgoing(NetworkStream* stream, bool synch);
+    // The logs of both paths, kept out of them.
+    enum class NotSent { NotMessage, TooLarge, NoBack };
+    [[gnu::cold, gnu::noinline]] void LogNotSent(const MessageObject* message, NotSent why, bool synch);
+    [[gnu::cold, gnu::noinline]] void LogInternal(const MessageObject& message, const std::string& name);
+    [[gnu::cold, gnu::noinline]] void LogNotPassedUp(const MessageObject& message);
 
     NetworkStream frame_; // a frame that spans blocks, header first
     bool expectingHeader_ = true;
