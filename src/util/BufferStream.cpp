@@ -43,10 +43,6 @@ void BufferStream::StartWith(void* data, int32_t length, bool copy) {
     length_ = length;
 }
 
-BufferStream::~BufferStream() {
-    Close();
-}
-
 void BufferStream::Close() {
     if (buffer_ && !IsInline())
         std::free(buffer_);

@@ -3,6 +3,7 @@
 #include "util/KQStream.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,7 +44,11 @@ public:
     }
     BufferStream(const BufferStream&) = delete;
     BufferStream& operator=(const BufferStream&) = delete;
-    ~BufferStream() override;
+    // Inline, so that dropping a message whose bytes live inline makes no call.
+    ~BufferStream() override {
+        if (buffer_ && !IsInline())
+            std::free(buffer_);
+    }
 
     void Close() override;
     int32_t Read(void* buffer, int32_t length) final {
