@@ -75,6 +75,18 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
     int32_t position = block->Tell();
     const uint8_t* data = block->GetBuffer();
     while (position < blockSize) {
+        // The common case, a whole valid frame inside the block while no frame is under way, is
+        // made straight from the block's bytes without touching the assembly state.
+        if (expectingHeader_ && headerFill_ == 0 && blockSize - position >= MessageObject::kHeaderSize) {
+            const MessageHeader header = ParseMessageHeader(data + position);
+            if (WithinLimits(header) && static_cast<uint32_t>(blockSize - position) >= header.size) {
+                const auto size = static_cast<int32_t>(header.size);
+                ConstructMessage(data + position, size, synch);
+                position += size;
+                afterLargeFrame_ = header.size >= static_cast<uint32_t>(kDirectReadMin + kHeadRead);
+                continue;
+            }
+        }
         if (expectingHeader_) {
             // A header inside the block is read where it lies; one cut by the block's end is
             // gathered first.
@@ -99,7 +111,8 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
             const auto bodySize = static_cast<int32_t>(expectedSize_) - MessageObject::kHeaderSize;
             // A whole frame inside the block is made straight from the block's bytes.
             if (take == MessageObject::kHeaderSize && blockSize - position >= bodySize) {
-                ConstructMessage(data + position - MessageObject::kHeaderSize, synch);
+                ConstructMessage(data + position - MessageObject::kHeaderSize, static_cast<int32_t>(expectedSize_),
+                                 synch);
                 position += bodySize;
                 FrameDone();
                 continue;
@@ -160,32 +173,32 @@ void DefaultMessageBuilder::ConstructAssembledMessage(bool synch) {
     const int32_t size = frame_.GetSize();
     uint8_t* block = frame_.TakeHeapBlock();
     if (!block) {
-        ConstructMessage(frame_.GetBuffer(), synch);
+        ConstructMessage(frame_.GetBuffer(), size, synch);
         return;
     }
     std::unique_ptr<MessageObject> message;
     {
         ReceivedFrameLease lease(block, size);
-        message = MakeMessage(block);
+        message = MakeMessage(block, size);
         if (!lease.Taken())
             std::free(block);
     }
     PassUp(std::move(message), synch);
 }
 
-std::unique_ptr<MessageObject> DefaultMessageBuilder::MakeMessage(const uint8_t* frame) {
+std::unique_ptr<MessageObject> DefaultMessageBuilder::MakeMessage(const uint8_t* frame, int32_t size) {
     if (!registryList_)
         return nullptr;
     try {
-        return registryList_->CreateMessage(frame, static_cast<int32_t>(expectedSize_), registrySnapshot_);
+        return registryList_->CreateMessage(frame, size, registrySnapshot_);
     } catch (...) {
         KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
         return nullptr;
     }
 }
 
-void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, bool synch) {
-    PassUp(MakeMessage(frame), synch);
+void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, int32_t size, bool synch) {
+    PassUp(MakeMessage(frame, size), synch);
 }
 
 void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool synch) {
@@ -193,51 +206,72 @@ void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool 
         return;
     const std::string& name = SenderName();
     const int32_t type = message->GetType();
-    const bool localOnly = IsLocalOnlyType(type);
-    if (type <= 107 || localOnly)
-        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: Received INTERNAL MSG from " + name + " type=" +
-                                          std::to_string(type) + " cmd=" + std::to_string(message->GetCmd()));
-    if (localOnly)
-        return;
+    if (type <= 107 || IsLocalOnlyType(type)) [[unlikely]] {
+        LogInternal(*message, name);
+        if (IsLocalOnlyType(type))
+            return;
+    }
     message->SetConnectionId(GetConnectionId());
     message->SetProtocolServer(protocolServer_);
     message->SetKind(MessageKind::Inbound);
     message->SetSender(name);
-    if (GetFront()) {
+    if (GetFront()) [[likely]] {
         GetFront()->DataForward(std::move(message), synch);
         return;
     }
-    KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + std::string(message->GetSender()) +
-                                      " DataForward return false for MSG type=" + std::to_string(type) +
-                                      " cmd=" + std::to_string(message->GetCmd()));
+    LogNotPassedUp(*message);
+}
+
+// The texts of the receive path live out of it: the path of every message stays short.
+void DefaultMessageBuilder::LogInternal(const MessageObject& message, const std::string& name) {
+    KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: Received INTERNAL MSG from " + name + " type=" +
+                                      std::to_string(message.GetType()) +
+                                      " cmd=" + std::to_string(message.GetCmd()));
+}
+
+void DefaultMessageBuilder::LogNotPassedUp(const MessageObject& message) {
+    KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + std::string(message.GetSender()) +
+                                      " DataForward return false for MSG type=" +
+                                      std::to_string(message.GetType()) + " cmd=" + std::to_string(message.GetCmd()));
 }
 
 MessageObject* DefaultMessageBuilder::PrepareOutgoing(NetworkStream* stream, bool synch) {
     MessageObject* message = AsMessage(stream);
-    if (!message) {
-        KQ_LOG(LogId::MessagingTrace,
-               "DEFMSGBUILDER: " + GetName() +
-                   " dynamic_cast on StreamPtr Failed in DataBack synch = " + YesNo(synch));
+    if (!message) [[unlikely]] {
+        LogNotSent(nullptr, NotSent::NotMessage, synch);
         return nullptr;
     }
     try {
         message->Pack();
     } catch (const StreamException&) {
-        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() +
-                                          " MSG type=" + std::to_string(message->GetType()) +
-                                          " cmd=" + std::to_string(message->GetCmd()) + " too large to send");
+        LogNotSent(message, NotSent::TooLarge, synch);
         return nullptr;
     }
     message->SetConnectionId(GetConnectionId());
     message->SetProtocolServer(protocolServer_);
     message->SetKind(MessageKind::Outbound);
-    if (!GetBack()) {
-        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() + " GetBack()returned NULL synch = " +
-                                          YesNo(synch) + " MSG type=" + std::to_string(message->GetType()) +
-                                          " cmd=" + std::to_string(message->GetCmd()) + " cant forward MSG");
+    if (!GetBack()) [[unlikely]] {
+        LogNotSent(message, NotSent::NoBack, synch);
         return nullptr;
     }
     return message;
+}
+
+// The texts of the send path live out of it, as those of the receive path do.
+void DefaultMessageBuilder::LogNotSent(const MessageObject* message, NotSent why, bool synch) {
+    if (why == NotSent::NotMessage) {
+        KQ_LOG(LogId::MessagingTrace,
+               "DEFMSGBUILDER: " + GetName() +
+                   " dynamic_cast on StreamPtr Failed in DataBack synch = " + YesNo(synch));
+    } else if (why == NotSent::TooLarge) {
+        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() +
+                                          " MSG type=" + std::to_string(message->GetType()) +
+                                          " cmd=" + std::to_string(message->GetCmd()) + " too large to send");
+    } else {
+        KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: " + GetName() + " GetBack()returned NULL synch = " +
+                                          YesNo(synch) + " MSG type=" + std::to_string(message->GetType()) +
+                                          " cmd=" + std::to_string(message->GetCmd()) + " cant forward MSG");
+    }
 }
 
 bool DefaultMessageBuilder::DataBack(StreamPtr stream, bool synch) {

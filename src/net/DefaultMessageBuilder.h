@@ -48,18 +48,20 @@ public:
 private:
     // Logs and returns false when the header is outside the limits.
     bool CheckHeader(const MessageHeader& header, int32_t blockSize) {
-        return (header.size >= static_cast<uint32_t>(MessageObject::kHeaderSize) &&
-                header.size <= kMaxReceivedSize && header.version <= kMaxVersion && header.type <= kMaxType &&
-                header.cmd <= kMaxCmd && header.flags <= kMaxFlags) ||
-               RefuseHeader(header, blockSize);
+        return WithinLimits(header) || RefuseHeader(header, blockSize);
+    }
+    static bool WithinLimits(const MessageHeader& header) {
+        return header.size >= static_cast<uint32_t>(MessageObject::kHeaderSize) &&
+               header.size <= kMaxReceivedSize && header.version <= kMaxVersion && header.type <= kMaxType &&
+               header.cmd <= kMaxCmd && header.flags <= kMaxFlags;
     }
     // Logs the first limit the header breaks; false.
     bool RefuseHeader(const MessageHeader& header, int32_t blockSize);
     // Makes the message of one whole frame and passes it up; unknown and broken frames are dropped.
-    void ConstructMessage(const uint8_t* frame, bool synch);
+    void ConstructMessage(const uint8_t* frame, int32_t size, bool synch);
     void ConstructAssembledMessage(bool synch);
     // Null (after a log) for a frame that cannot be made into a message.
-    std::unique_ptr<MessageObject> MakeMessage(const uint8_t* frame);
+    std::unique_ptr<MessageObject> MakeMessage(const uint8_t* frame, int32_t size);
     void PassUp(std::unique_ptr<MessageObject> message, bool synch);
     void StartHeader();
     // A frame was made into a message (or dropped): the next one starts.
@@ -73,6 +75,11 @@ private:
     void ReadName();
     // Packs and stamps an outgoing message; null (after a log) when it cannot be sent.
     MessageObject* PrepareOutgoing(NetworkStream* stream, bool synch);
+    // The logs of both paths, kept out of them.
+    enum class NotSent { NotMessage, TooLarge, NoBack };
+    [[gnu::cold, gnu::noinline]] void LogNotSent(const MessageObject* message, NotSent why, bool synch);
+    [[gnu::cold, gnu::noinline]] void LogInternal(const MessageObject& message, const std::string& name);
+    [[gnu::cold, gnu::noinline]] void LogNotPassedUp(const MessageObject& message);
 
     NetworkStream frame_; // a frame that spans blocks, header first
     bool expectingHeader_ = true;

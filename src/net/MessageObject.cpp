@@ -5,6 +5,7 @@
 #include "util/KQException.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -223,14 +224,23 @@ void MessageObject::Pack() {
 }
 
 // Two stores rather than ten, so that the copy of the message that soon follows reads them
-// straight from the store buffer.
+// straight from the store buffer; on a little-endian host the big-endian fields are byte swaps.
 void MessageObject::EncodeHeader(uint8_t* to, uint32_t size) const {
-    const uint8_t bytes[kHeaderSize] = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
-                                        static_cast<uint8_t>(size >> 8),  static_cast<uint8_t>(size),
-                                        static_cast<uint8_t>(version_),   static_cast<uint8_t>(flags_),
-                                        static_cast<uint8_t>(type_ >> 8), static_cast<uint8_t>(type_),
-                                        static_cast<uint8_t>(cmd_ >> 8),  static_cast<uint8_t>(cmd_)};
-    std::memcpy(to, bytes, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t head = uint64_t{__builtin_bswap32(size)} | uint64_t{static_cast<uint8_t>(version_)} << 32 |
+                              uint64_t{static_cast<uint8_t>(flags_)} << 40 |
+                              uint64_t{__builtin_bswap16(static_cast<uint16_t>(type_))} << 48;
+        const uint16_t tail = __builtin_bswap16(static_cast<uint16_t>(cmd_));
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + sizeof head, &tail, sizeof tail);
+    } else {
+        const uint8_t bytes[kHeaderSize] = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                                            static_cast<uint8_t>(size >> 8),  static_cast<uint8_t>(size),
+                                            static_cast<uint8_t>(version_),   static_cast<uint8_t>(flags_),
+                                            static_cast<uint8_t>(type_ >> 8), static_cast<uint8_t>(type_),
+                                            static_cast<uint8_t>(cmd_ >> 8),  static_cast<uint8_t>(cmd_)};
+        std::memcpy(to, bytes, sizeof bytes);
+    }
 }
 
 std::string MessageObject::Describe() {

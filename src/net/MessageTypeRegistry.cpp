@@ -128,32 +128,49 @@ std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void
     if (snapshot.list_ != this ||
         snapshot.generation_ != registrationGeneration.load(std::memory_order_acquire))
         Refresh(snapshot);
-    if (snapshot.registryCount_ > 0) {
-        if (!bytes || length < MessageObject::kHeaderSize)
-            KQ_THROW_STREAM(kStreamBadFormat);
-        const uint32_t type = ParseMessageHeader(static_cast<const uint8_t*>(bytes)).type;
-        auto entry = std::lower_bound(snapshot.entries_.begin(), snapshot.entries_.end(), type,
-                                      [](const auto& e, uint32_t t) { return e.type < t; });
-        // Looked up only when a registry could not answer.
-        const MessageObject* global = nullptr;
-        bool globalLooked = false;
-        for (uint32_t place = 0; place < snapshot.registryCount_; ++place) {
-            if (entry != snapshot.entries_.end() && entry->type == type && entry->registry == place) {
-                std::unique_ptr<MessageObject> message = entry->prototype->Create(bytes, length);
-                ++entry;
-                if (message)
-                    return message;
-            }
-            if (!globalLooked) {
-                global = FindGlobalPrototype(type);
-                globalLooked = true;
-            }
-            if (global) {
-                if (std::unique_ptr<MessageObject> message = global->Create(bytes, length))
-                    return message;
-            }
+    if (snapshot.registryCount_ == 0)
+        return CreateUnknown(bytes, length);
+    if (!bytes || length < MessageObject::kHeaderSize)
+        KQ_THROW_STREAM(kStreamBadFormat);
+    const uint32_t type = ParseMessageHeader(static_cast<const uint8_t*>(bytes)).type;
+    auto entry = std::lower_bound(snapshot.entries_.begin(), snapshot.entries_.end(), type,
+                                  [](const auto& e, uint32_t t) { return e.type < t; });
+    // The first registry's own prototype answers almost every frame.
+    if (entry != snapshot.entries_.end() && entry->type == type && entry->registry == 0) {
+        if (std::unique_ptr<MessageObject> message = entry->prototype->Create(bytes, length))
+            return message;
+        ++entry;
+    }
+    return CreateFromRest(bytes, length, snapshot, type, static_cast<size_t>(entry - snapshot.entries_.begin()));
+}
+
+std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateFromRest(const void* bytes, int32_t length,
+                                                                       const Snapshot& snapshot, uint32_t type,
+                                                                       size_t next) const {
+    auto entry = snapshot.entries_.begin() + static_cast<std::ptrdiff_t>(next);
+    // Looked up only when a registry could not answer.
+    const MessageObject* global = nullptr;
+    bool globalLooked = false;
+    for (uint32_t place = 0; place < snapshot.registryCount_; ++place) {
+        if (entry != snapshot.entries_.end() && entry->type == type && entry->registry == place) {
+            std::unique_ptr<MessageObject> message = entry->prototype->Create(bytes, length);
+            ++entry;
+            if (message)
+                return message;
+        }
+        if (!globalLooked) {
+            global = FindGlobalPrototype(type);
+            globalLooked = true;
+        }
+        if (global) {
+            if (std::unique_ptr<MessageObject> message = global->Create(bytes, length))
+                return message;
         }
     }
+    return CreateUnknown(bytes, length);
+}
+
+std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateUnknown(const void* bytes, int32_t length) const {
     if (createPlainForUnknown_)
         return std::make_unique<MessageObject>(bytes, length);
     return nullptr;

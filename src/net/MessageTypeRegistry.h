@@ -93,6 +93,13 @@ private:
     using RegistryVector = std::vector<MessageTypeRegistry*>;
 
     void Refresh(Snapshot& snapshot) const;
+    // The rest of the search from the snapshot's entry next on (past the first registry's own
+    // prototype once that has declined), kept out of the path of a frame it answers.
+    [[gnu::noinline]] std::unique_ptr<MessageObject> CreateFromRest(const void* bytes, int32_t length,
+                                                                    const Snapshot& snapshot, uint32_t type,
+                                                                    size_t next) const;
+    // A plain message when unknown types make one, else null.
+    std::unique_ptr<MessageObject> CreateUnknown(const void* bytes, int32_t length) const;
 
     // Read without a lock for every received message, as the prototypes are.
     std::atomic<std::shared_ptr<const RegistryVector>> registries_{std::make_shared<const RegistryVector>()};

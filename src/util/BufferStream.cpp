@@ -22,8 +22,7 @@ void BufferStream::StartEmpty(int32_t capacity) {
     length_ = capacity;
 }
 
-BufferStream::BufferStream(void* data, int32_t length, bool copy, bool growable)
-    : growth_(growable ? kGrowthStep : 0) {
+void BufferStream::StartWith(void* data, int32_t length, bool copy) {
     if (!data || length < 0)
         KQ_THROW_STREAM(kStreamCannotAllocate);
     if (copy) {
@@ -42,10 +41,6 @@ BufferStream::BufferStream(void* data, int32_t length, bool copy, bool growable)
         capacity_ = length;
     }
     length_ = length;
-}
-
-BufferStream::~BufferStream() {
-    Close();
 }
 
 void BufferStream::Close() {

@@ -3,6 +3,7 @@
 #include "util/KQStream.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,10 +31,24 @@ public:
     }
     // With copy the bytes are copied; without, the block (from malloc) becomes the storage and
     // the stream owns it until DetachBuffer hands it back.
-    BufferStream(void* data, int32_t length, bool copy, bool growable);
+    BufferStream(void* data, int32_t length, bool copy, bool growable) : growth_(growable ? kGrowthStep : 0) {
+        // Every received message is copied here: the inline case without a call.
+        if (copy && growable && data && length >= 0 && length <= kInlineSize) {
+            buffer_ = inline_;
+            capacity_ = kInlineSize;
+            length_ = length;
+            CopyLong(inline_, data, static_cast<size_t>(length));
+            return;
+        }
+        StartWith(data, length, copy);
+    }
     BufferStream(const BufferStream&) = delete;
     BufferStream& operator=(const BufferStream&) = delete;
-    ~BufferStream() override;
+    // Inline, so that dropping a message whose bytes live inline makes no call.
+    ~BufferStream() override {
+        if (buffer_ && !IsInline())
+            std::free(buffer_);
+    }
 
     void Close() override;
     int32_t Read(void* buffer, int32_t length) final {
@@ -50,10 +65,13 @@ public:
         return ReadByteAtEnd();
     }
     void Write(const void* data, int32_t length) final {
-        // Short copies inline; longer ones go to the library's memcpy.
-        if (data && length > 0 && length <= kInlineCopy && length <= capacity_ - cursor_ &&
-            (growth_ != 0 || length <= length_ - cursor_)) {
-            CopyShort(buffer_ + cursor_, data, length);
+        // Whatever fits is written here: short copies inline, longer ones straight to the
+        // library's memcpy; only growth and errors take the call.
+        if (data && length > 0 && length <= capacity_ - cursor_ && (growth_ != 0 || length <= length_ - cursor_)) {
+            if (length <= kInlineCopy)
+                CopyShort(buffer_ + cursor_, data, length);
+            else
+                CopyLong(buffer_ + cursor_, data, static_cast<size_t>(length));
             cursor_ += length;
             if (cursor_ > length_)
                 length_ = cursor_;
@@ -130,6 +148,13 @@ protected:
         return WriteInPlaceGrowing(length);
     }
 
+    // A copy of any length through the library's memcpy. Where GCC knows a bound on the length
+    // (a stream's inline room) it would expand the copy into a rep movsq, whose start-up alone
+    // costs more than the whole library copy of a short message: the length is hidden from it.
+    static void CopyLong(void* to, const void* from, size_t n) {
+        asm("" : "+r"(n));
+        std::memcpy(to, from, n);
+    }
     // Copies of at most kInlineCopy bytes as two overlapping fixed-size moves.
     static void CopyShort(void* to, const void* from, int32_t n) {
         auto* d = static_cast<uint8_t*>(to);
@@ -148,6 +173,7 @@ protected:
 
 private:
     void StartEmpty(int32_t capacity);
+    void StartWith(void* data, int32_t length, bool copy);
     int32_t RoundCapacity(int32_t n) const;
     bool Reallocate(int32_t n);
     void EnsureRoom(int32_t n);

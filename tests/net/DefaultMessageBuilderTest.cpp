@@ -176,6 +176,37 @@ TEST(DefaultMessageBuilderTest, ARefusedHeaderStopsTheBlock) {
     EXPECT_EQ(stack.entry.Count(), 0u);
 }
 
+TEST(DefaultMessageBuilderTest, FramesBeforeARefusedHeaderInTheSameBlockAreDelivered) {
+    BuilderStack stack;
+    RecordingLog log;
+    const Bytes a = Frame(2000, 1, Body(3, 1));
+    const Bytes b = Frame(2001, 2, Body(40, 2));
+    const Bytes all = Concat(Concat(a, b), Concat(Frame(10, 1, 16, 2000, 0), Frame(2000, 3)));
+    EXPECT_FALSE(stack.wire->Receive(all));
+    auto got = stack.entry.Take();
+    ExpectFrames(got, {a, b});
+}
+
+// A large frame that arrived whole inside one block limits the next read as one assembled would.
+TEST(DefaultMessageBuilderTest, AfterALargeFrameWholeInABlockTheNextReadStopsAtTheNextFramesHead) {
+    for (const size_t body : {size_t{20'000}, size_t{40'000}}) {
+        SCOPED_TRACE(body);
+        BuilderStack stack;
+        const Bytes large = Frame(2000, 1, Body(body, 1));
+        ASSERT_TRUE(stack.wire->Receive(large));
+        int32_t length = 65536;
+        EXPECT_EQ(stack.builder->ReceiveRoom(length), nullptr);
+        const bool large1 = large.size() >= static_cast<size_t>(DefaultMessageBuilder::kDirectReadMin +
+                                                                 DefaultMessageBuilder::kHeadRead);
+        EXPECT_EQ(length, large1 ? DefaultMessageBuilder::kHeadRead : 65536);
+        ASSERT_TRUE(stack.wire->Receive(Frame(2001, 2)));
+        length = 65536;
+        EXPECT_EQ(stack.builder->ReceiveRoom(length), nullptr);
+        EXPECT_EQ(length, 65536) << "a short frame lifts the limit";
+        EXPECT_EQ(stack.entry.Take().size(), 2u);
+    }
+}
+
 TEST(DefaultMessageBuilderTest, AnUnknownTypeIsSkippedSilently) {
     RecordingLog log;
     BuilderStack stack;

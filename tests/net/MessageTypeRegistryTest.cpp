@@ -152,6 +152,38 @@ TEST_P(RegistryListTest, GlobalPrototypesAnswerWhereTheFirstRegistryLacksTheType
     EXPECT_EQ(MarkOf(Create(frame)), -1);
 }
 
+// A prototype that makes nothing of a frame, counting how often it was asked.
+class DecliningMessage : public MessageObject {
+public:
+    DecliningMessage(int32_t type, int* asked) : MessageObject(type, 0, 0, true), asked_(asked) {}
+    std::unique_ptr<MessageObject> Create(const void*, int32_t) const override {
+        ++*asked_;
+        return nullptr;
+    }
+    int* asked_;
+};
+
+// A first registry whose prototype declines a frame hands it on: to the process-wide prototype
+// in its place, then to the next registry; each is asked once.
+TEST_P(RegistryListTest, APrototypeThatDeclinesHandsTheFrameOnInOrder) {
+    int firstAsked = 0;
+    int globalAsked = 0;
+    control.Register(std::make_unique<DecliningMessage>(2000, &firstAsked));
+    session.Register(std::make_unique<MarkedMessage>(2000, 4));
+    const auto frame = Frame(2000);
+    EXPECT_EQ(MarkOf(Create(frame)), 4);
+    EXPECT_EQ(firstAsked, 1);
+
+    GlobalMessagePrototypes()[2000] = std::make_unique<DecliningMessage>(2000, &globalAsked);
+    EXPECT_EQ(MarkOf(Create(frame)), 4);
+    EXPECT_EQ(firstAsked, 2);
+    EXPECT_EQ(globalAsked, 1) << "asked once, in the first registry's place";
+    GlobalMessagePrototypes()[2000] = std::make_unique<MarkedMessage>(2000, 8);
+    EXPECT_EQ(MarkOf(Create(frame)), 8) << "the process-wide prototype answers before the second registry";
+    EXPECT_EQ(firstAsked, 3);
+    GlobalMessagePrototypes().erase(2000);
+}
+
 INSTANTIATE_TEST_SUITE_P(AfreshAndKept, RegistryListTest, ::testing::Bool());
 
 TEST(MessageTypeRegistryListTest, ASnapshotOfOneListDoesNotServeAnother) {

@@ -100,6 +100,55 @@ TEST(BufferStreamTest, FixedStreamNeverGrows) {
     EXPECT_EQ(s.GetBuffer()[99], 0xEE);
 }
 
+// Writes that fit are copied where the cursor stands whatever their length; one that does not fit
+// a fixed stream fails whole.
+TEST(BufferStreamTest, WritesUpToTheRoomLeftFitAndOneByteMoreDoesNotInAFixedStream) {
+    const auto bytes = Sequence(512);
+    for (const int32_t length : {1, 16, 17, 100, 250}) {
+        SCOPED_TRACE(length);
+        BufferStream fixed(300, false);
+        fixed.Seek(300 - length);
+        fixed.Write(bytes.data(), length);
+        EXPECT_EQ(fixed.Tell(), 300);
+        EXPECT_EQ(std::memcmp(fixed.GetBuffer() + 300 - length, bytes.data(), static_cast<size_t>(length)), 0);
+        fixed.Seek(300 - length + 1);
+        EXPECT_EQ(StreamErrorOf([&] { fixed.Write(bytes.data(), length); }), kStreamFixedBufferFull);
+        EXPECT_EQ(fixed.Tell(), 300 - length + 1);
+        EXPECT_EQ(fixed.GetSize(), 300);
+
+        BufferStream growable(0, true);
+        growable.Write(bytes.data(), 512 - length);
+        const uint8_t* inlineStorage = growable.GetBuffer();
+        growable.Write(bytes.data(), length);
+        EXPECT_EQ(growable.GetBuffer(), inlineStorage) << "the inline room is filled to its last byte";
+        growable.Write(bytes.data(), length);
+        EXPECT_NE(growable.GetBuffer(), inlineStorage);
+        EXPECT_EQ(growable.GetSize(), 512 + length);
+        EXPECT_EQ(std::memcmp(growable.GetBuffer() + 512, bytes.data(), static_cast<size_t>(length)), 0);
+    }
+}
+
+// A copied block of up to 512 bytes lives inline; a larger one on the heap; both grow on.
+TEST(BufferStreamTest, CopiedBytesLiveInlineUpTo512) {
+    auto bytes = Sequence(600);
+    for (const int32_t length : {0, 1, 110, 512, 513}) {
+        SCOPED_TRACE(length);
+        NetworkStream copy(bytes.data(), length, true, true);
+        EXPECT_EQ(copy.GetSize(), length);
+        EXPECT_EQ(copy.Tell(), 0);
+        EXPECT_NE(copy.GetBuffer(), bytes.data());
+        EXPECT_EQ(std::memcmp(copy.GetBuffer(), bytes.data(), static_cast<size_t>(length)), 0);
+        uint8_t* heap = copy.TakeHeapBlock();
+        EXPECT_EQ(heap == nullptr, length <= 512);
+        std::free(heap);
+    }
+    NetworkStream copy(bytes.data(), 510, true, true);
+    copy.Seek(510);
+    copy.Write(bytes.data(), 20);
+    EXPECT_EQ(copy.GetSize(), 530);
+    EXPECT_EQ(copy.GetBuffer()[529], 19);
+}
+
 TEST(BufferStreamTest, ReadsStopAtTheEnd) {
     auto bytes = Sequence(20);
     BufferStream s(bytes.data(), 20, true, false);
