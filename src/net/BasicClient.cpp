@@ -2,7 +2,6 @@
 
 #include "net/MessageTypes.h"
 #include "net/RegularDispatchEntry.h"
-#include "platform/ThreadTaskQueue.h"
 #include "util/Logger.h"
 #include "util/TimedWait.h"
 #include "util/TimerThread.h"
@@ -21,10 +20,6 @@ BasicClient::BasicClient(MessageWindow* window, const char* url, bool sessionReq
                                     std::make_unique<Entry>(this, &BasicClient::OnConnectAttempt));
     GetDispatcher().RegisterHandler(MessageType::kSessionFailed, 0,
                                     std::make_unique<Entry>(this, &BasicClient::OnSessionFailed));
-    // The connection's reads complete on the dispatcher thread: waiting for messages, it reads
-    // its sockets itself, so an arriving message wakes one thread, not the reactor and then it.
-    if (const std::shared_ptr<platform::ThreadTaskQueue> tasks = GetDispatcher().GetTaskQueue())
-        tasks->HomeReads();
 }
 
 BasicClient::~BasicClient() {

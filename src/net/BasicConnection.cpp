@@ -16,6 +16,7 @@
 #include "net/TCPSocket.h"
 #include "net/Token.h"
 #include "net/TransportState.h"
+#include "platform/ThreadTaskQueue.h"
 #include "platform/WallClock.h"
 #include "util/KQException.h"
 #include "util/Logger.h"
@@ -69,6 +70,10 @@ void BasicConnection::Initialise(const char* url) {
     controlRegistry_.Register(std::make_unique<MessageObject>(MessageType::kSessionEstablished, 0, 0, true));
     GetRegistryList().Add(&controlRegistry_);
     RegisterOwnHandlers();
+    // The connection's reads complete on the dispatcher thread: waiting for messages, it reads
+    // its sockets itself, so an arriving message wakes one thread, not the reactor and then it.
+    if (const std::shared_ptr<platform::ThreadTaskQueue> tasks = GetDispatcher().GetTaskQueue())
+        tasks->HomeReads();
 }
 
 void BasicConnection::RegisterOwnHandlers() {

@@ -7,7 +7,6 @@
 #include "net/PipeServer.h"
 #include "net/RegularDispatchEntry.h"
 #include "net/TCPServer.h"
-#include "platform/ThreadTaskQueue.h"
 #include "util/Logger.h"
 
 #include <algorithm>
@@ -22,10 +21,6 @@ BasicServer::BasicServer(MessageWindow* window, const char* url, bool sessionReq
     using Entry = RegularDispatchEntry<BasicServer, MessageObject*>;
     GetDispatcher().RegisterHandler(MessageType::kAcceptEnd, 0,
                                     std::make_unique<Entry>(this, &BasicServer::OnAcceptEnd));
-    // The connection's reads complete on the dispatcher thread: waiting for messages, it reads
-    // its sockets itself, so an arriving message wakes one thread, not the reactor and then it.
-    if (const std::shared_ptr<platform::ThreadTaskQueue> tasks = GetDispatcher().GetTaskQueue())
-        tasks->HomeReads();
 }
 
 BasicServer::BasicServer(const char* url, bool sessionRequired)

@@ -473,7 +473,9 @@ namespace {
 // the layouts stay as they are.
 constexpr int kNarrowestStretch = 85;
 
-QFont FitFont(const QFont& font, const QString& text, int wide, int& left, const RECT& box) {
+// width: the text's advance, made the fitted one when the font changes.
+QFont FitFont(const QFont& font, const QString& text, int& width, int& left, const RECT& box) {
+    const int wide = width;
     if (font.letterSpacing() <= 0 || text.isEmpty())
         return font;
     const int overLeft = std::max(0, box.left - left);
@@ -493,6 +495,7 @@ QFont FitFont(const QFont& font, const QString& text, int wide, int& left, const
     if (narrow > box.Width())
         return font;
     left += (wide - narrow) * overLeft / (overLeft + overRight);
+    width = narrow;
     return fitted;
 }
 
@@ -508,8 +511,7 @@ void DC::DrawTextLine(int left, int baseline, const QString& qtext, int width, c
         painter_->setClipRegion(ToQRegion(clip));
     }
     if (state_.bkMode == OPAQUE && !qtext.isEmpty()) {
-        FillDeviceRect(RECT{left, baseline - metrics.ascent(), left + metrics.horizontalAdvance(qtext),
-                            baseline + metrics.descent()},
+        FillDeviceRect(RECT{left, baseline - metrics.ascent(), left + width, baseline + metrics.descent()},
                        state_.bkColor);
     }
     painter_->setFont(font);
