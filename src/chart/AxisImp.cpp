@@ -380,7 +380,28 @@ double AxisImp::ComputeStep(double& minimum, double& maximum, int32_t& unit, boo
 }
 
 double AxisImp::AutoNumericStep(double& minimum, double& maximum, bool horizontal) {
-    const int32_t n = InsetCount(maximum, horizontal);
+    const int32_t measuredWith = formatCode;
+    int32_t n = InsetCount(maximum, horizontal);
+    double step = NumericStepFor(n, minimum, maximum);
+    // The labels were measured in the previous choice's format. Where the step's own format
+    // makes them too wide to fit it, the coarser step that fits is taken; without this, a step
+    // whose decimals differ from the previous one's flips on every drawing.
+    if (formatCode != measuredWith) {
+        const int32_t chosenFormat = formatCode;
+        const int32_t fitting = InsetCount(maximum, horizontal);
+        const double coarser = NumericStepFor(fitting, minimum, maximum);
+        if (coarser > step) {
+            step = coarser;
+            n = fitting;
+        } else {
+            formatCode = chosenFormat;
+        }
+    }
+    AlignNumericRange(minimum, maximum, step, n);
+    return step;
+}
+
+double AxisImp::NumericStepFor(int32_t n, double minimum, double maximum) {
     const double raw = n > 0 ? (maximum - minimum) / n : 0.0;
     double step = 0.0;
     if (raw > 1.0) {
@@ -400,10 +421,7 @@ double AxisImp::AutoNumericStep(double& minimum, double& maximum, bool horizonta
             }
         }
     }
-    if (!(step > 0.0))
-        step = 1.0;
-    AlignNumericRange(minimum, maximum, step, n);
-    return step;
+    return step > 0.0 ? step : 1.0;
 }
 
 double AxisImp::NiceNumber(double x) {

@@ -69,6 +69,8 @@ public:
     double ComputeRange(double& minimum, double& maximum, int32_t& unit, bool horizontal);
     double ComputeStep(double& minimum, double& maximum, int32_t& unit, bool horizontal);
     double AutoNumericStep(double& minimum, double& maximum, bool horizontal);
+    // The automatic step for n labels, leaving its format in the format code.
+    double NumericStepFor(int32_t n, double minimum, double maximum);
     double AutoDateStep(double& minimum, double& maximum, int32_t& unit, bool horizontal);
     static double NiceNumber(double x);
     static double NiceDateStep(int32_t unit, double x);

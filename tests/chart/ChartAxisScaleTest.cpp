@@ -120,6 +120,22 @@ TEST(AxisScaleTest, AutomaticNumericStepFitsTheLabels) {
     EXPECT_DOUBLE_EQ(r.maximum, 100);
 }
 
+// The step's decimals change the label width the next drawing measures: a step whose own labels
+// do not fit must not alternate with the finer one on every drawing.
+TEST(AxisScaleTest, AutomaticStepSettlesWhateverItsDecimals) {
+    AxisFixture f({99.25, 99.5, 99.375, 99.75, 100.0, 99.875});
+    for (int32_t length = 60; length <= 900; length += 3) {
+        f.imp.formatCode = 0;
+        f.SetLength(length);
+        f.Compute();
+        const auto second = f.Compute();
+        const int32_t format = f.imp.formatCode;
+        const auto third = f.Compute();
+        EXPECT_DOUBLE_EQ(third.step, second.step) << length;
+        EXPECT_EQ(f.imp.formatCode, format) << length;
+    }
+}
+
 TEST(AxisScaleTest, ARangeThatEndsOnAStepKeepsItsMaximum) {
     AxisFixture f({0, 95});
     f.FitLabels(19, 95);
