@@ -180,8 +180,7 @@ void BM_StackOneWayEncrypted(benchmark::State& state) {
 }
 
 // One round trip timed, in microseconds.
-template <typename RoundTrip>
-double TimeRoundTrip(RoundTrip& pair) {
+template <typename RoundTrip> double TimeRoundTrip(RoundTrip& pair) {
     const auto start = std::chrono::steady_clock::now();
     pair.RoundTrip();
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
@@ -344,8 +343,7 @@ struct SideLatencies {
     int64_t switches = 0;
 };
 
-template <typename RoundTrip>
-void RunBlock(RoundTrip& pair, SideLatencies& side) {
+template <typename RoundTrip> void RunBlock(RoundTrip& pair, SideLatencies& side) {
     const int64_t switches = ContextSwitches();
     for (int i = 0; i < kRoundTripsPerBlock; ++i)
         side.microseconds.push_back(TimeRoundTrip(pair));
@@ -369,7 +367,8 @@ void BM_InterleavedRequestReply(benchmark::State& state) {
     }
     for (SideLatencies* side : {&oursMeasured, &theirsMeasured})
         std::sort(side->microseconds.begin(), side->microseconds.end());
-    for (const auto& [prefix, side] : {std::pair{"ours_", &oursMeasured}, std::pair{"zmq_", &theirsMeasured}}) {
+    for (const auto& [prefix, side] :
+         {std::pair{"ours_", &oursMeasured}, std::pair{"zmq_", &theirsMeasured}}) {
         state.counters[std::string(prefix) + "p50_us"] = Percentile(side->microseconds, 50);
         state.counters[std::string(prefix) + "p99_us"] = Percentile(side->microseconds, 99);
         state.counters[std::string(prefix) + "switches"] =

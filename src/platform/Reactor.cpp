@@ -48,6 +48,12 @@ struct Reactor::Channel {
     std::shared_ptr<Home> home;
     bool homeRegistered = false;
     uint32_t homeArmed = 0;
+    // A read of a homed socket is not tried at once when asked for if the last try found nothing
+    // and the socket was written to since: it is read for answers, and a try would be a failed
+    // call on the way to each (its watch reports data already there anyway). A read that fills
+    // its buffer, or a read asked for with nothing written between, is tried again.
+    bool lastTryFailed = false;
+    bool writtenSinceRead = false;
     std::deque<Request> reads;
     std::deque<Request> writes;
 };
@@ -276,12 +282,21 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
         Rehome(*channel, home);
     if (write && channel->home)
         channel->home->writes.fetch_add(1, std::memory_order_relaxed);
+    bool tryAtOnce = true;
+    if (write) {
+        channel->writtenSinceRead = true;
+    } else {
+        tryAtOnce = !channel->home || !channel->lastTryFailed || !channel->writtenSinceRead;
+        channel->writtenSinceRead = false;
+    }
     std::deque<Request>& queue = write ? channel->writes : channel->reads;
     size_t moved = sentBefore;
     transferred = 0;
     // Behind requests already waiting the new one must wait too, or it would overtake them.
-    while (queue.empty()) {
+    while (tryAtOnce && queue.empty()) {
         ssize_t n = Transfer(socket, write, buffer + moved, length - moved);
+        if (!write)
+            channel->lastTryFailed = n < 0 && WouldBlock(errno);
         if (n < 0 && WouldBlock(errno))
             break;
         if (n < 0) {
@@ -613,6 +628,8 @@ void Reactor::ServiceReads(Channel& channel, std::vector<FinishedRead>& finished
         if (n < 0 && WouldBlock(errno))
             return;
         const int error = n < 0 ? errno : 0;
+        if (n > 0 && static_cast<size_t>(n) == front.length)
+            channel.lastTryFailed = false; // more is likely waiting
         finishedReads.push_back(FinishedRead{std::move(front), error, n < 0 ? 0 : static_cast<size_t>(n)});
         channel.reads.pop_front();
     }

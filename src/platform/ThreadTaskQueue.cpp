@@ -1,10 +1,13 @@
 #include "platform/ThreadTaskQueue.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <ctime>
+#include <linux/futex.h>
 #include <mutex>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace TheTovrik::platform {
@@ -32,6 +35,27 @@ std::shared_ptr<ThreadTaskQueue> LateQueue() {
         kept->push_back(std::make_shared<ThreadTaskQueue>());
     }
     return (*kept)[index];
+}
+
+static_assert(std::atomic<uint32_t>::is_always_lock_free &&
+              sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+
+// Sleeps while the word still holds seen, for at most timeoutMs (< 0: no limit). A condition
+// variable would take its mutex again on waking, and glibc marks it contended then, so that
+// every wake cost the woken thread a needless wake call of its own before it got on.
+void SleepWhileUnchanged(std::atomic<uint32_t>& word, uint32_t seen, int64_t timeoutMs) {
+    timespec limit{};
+    if (timeoutMs >= 0) {
+        limit.tv_sec = static_cast<time_t>(timeoutMs / 1000);
+        limit.tv_nsec = static_cast<long>(timeoutMs % 1000 * 1'000'000);
+    }
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen,
+              timeoutMs >= 0 ? &limit : nullptr, nullptr, 0);
+}
+
+void WakeSleepers(std::atomic<uint32_t>& word) {
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
+              0);
 }
 
 } // namespace
@@ -136,10 +160,11 @@ void ThreadTaskQueue::WakeSleeper() {
         Reactor::Wake(*home_.load(std::memory_order_acquire));
         return;
     }
-    // The sleeper tests woken_ under the lock before it sleeps: passing through the lock makes
-    // sure it either saw the flag or is asleep and gets the notice.
+    // The sleeper reads the word before it tests woken_, under the lock: either it saw the flag,
+    // or the word moves on under it and its sleep ends at once or is woken here.
     { std::lock_guard guard(lock_); }
-    wake_.notify_all();
+    wakeWord_.fetch_add(1);
+    WakeSleepers(wakeWord_);
 }
 
 bool ThreadTaskQueue::HomeReads() {
@@ -189,7 +214,6 @@ void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
         BlockAtHome(*home, deadlineMs);
         return;
     }
-    std::unique_lock guard(lock_);
     sleeping_.store(kSleeping);
     struct Awake {
         std::atomic<Sleep>& sleeping;
@@ -202,19 +226,26 @@ void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
     } awake{sleeping_, home};
     if (home)
         Reactor::SetAsleep(*home, true);
-    while (!woken_.load() && !(alertable && !tasks_.empty())) {
-        if (deadlineMs < 0) {
-            wake_.wait(guard);
-            continue;
+    for (;;) {
+        uint32_t seen = 0;
+        int64_t timeoutMs = -1;
+        {
+            // A waker passes through the lock before its notice: a clock it took away and
+            // destroys after waking everyone is not read here any more by then.
+            std::lock_guard guard(lock_);
+            seen = wakeWord_.load();
+            if (woken_.load() || (alertable && pending_.load() != 0))
+                return;
+            if (deadlineMs >= 0) {
+                const Clock& clock = GetClock();
+                const int64_t now = clock.NowMs();
+                if (now >= deadlineMs)
+                    return;
+                if (clock.AdvancesByItself())
+                    timeoutMs = deadlineMs - now;
+            }
         }
-        const Clock& clock = GetClock();
-        int64_t now = clock.NowMs();
-        if (now >= deadlineMs)
-            return;
-        if (clock.AdvancesByItself())
-            wake_.wait_for(guard, std::chrono::milliseconds(deadlineMs - now));
-        else
-            wake_.wait(guard);
+        SleepWhileUnchanged(wakeWord_, seen, timeoutMs);
     }
 }
 

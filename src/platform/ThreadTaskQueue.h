@@ -4,7 +4,6 @@
 #include "platform/Reactor.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -67,9 +66,10 @@ private:
 
     void BlockAtHome(Reactor::Home& home, int64_t deadlineMs);
 
-    std::mutex lock_; // tasks_, closed_, homeOwner_ and the sleep itself
-    std::condition_variable wake_;
+    std::mutex lock_; // tasks_, closed_, homeOwner_ and the look before a sleep
     std::atomic<bool> woken_{false};
+    // Moved on by every notice to a sleeper that is not at home; what it sleeps on.
+    std::atomic<uint32_t> wakeWord_{0};
     std::atomic<Sleep> sleeping_{kAwake};
     std::shared_ptr<Reactor::Home> homeOwner_;
     std::atomic<Reactor::Home*> home_{nullptr};

@@ -373,6 +373,53 @@ TEST(ReactorHomeTest, AHomeThreadWithSocketsIsWokenByEventsTasksAndClockMoves) {
     EXPECT_EQ(outcome.calls, 0);
 }
 
+// A socket read for answers (written to between its reads, its last try empty) has its next read
+// wait for the report instead of trying at once: the answer already there still arrives, on the
+// home thread. With nothing written between, a read is tried at once again.
+TEST(ReactorHomeTest, AnAnswerAlreadyWaitingForAReadThatIsNotTriedAtOnceStillArrives) {
+    LoopbackPair pair;
+    std::thread home([&] {
+        std::shared_ptr<ThreadTaskQueue> queue = ThreadTaskQueue::CurrentShared();
+        ASSERT_TRUE(queue->HomeReads());
+        Reactor& reactor = Reactor::Instance();
+        auto waitReadable = [&] {
+            pollfd readable{pair.client, POLLIN, 0};
+            ASSERT_EQ(::poll(&readable, 1, static_cast<int>(kHangGuardMs)), 1);
+        };
+        char buffer[8] = {};
+        size_t transferred = 0;
+        uint64_t id = 0;
+        // Nothing there yet: the try finds nothing.
+        ASSERT_EQ(reactor.Receive(pair.client, buffer, sizeof buffer, transferred,
+                                  [](int, size_t) { ADD_FAILURE(); }, id, queue->GetHome()),
+                  Reactor::Outcome::Pending);
+        ASSERT_TRUE(reactor.Cancel(pair.client, id));
+        const char request = 'q';
+        ASSERT_EQ(reactor.Send(pair.client, &request, 1, transferred,
+                               [](int, size_t) { ADD_FAILURE(); }, id),
+                  Reactor::Outcome::Completed);
+        ASSERT_TRUE(SendAll(pair.server, "ans", 3));
+        waitReadable();
+        ReadOutcome answer;
+        ASSERT_EQ(reactor.Receive(pair.client, buffer, sizeof buffer, transferred, answer.Record(), id,
+                                  queue->GetHome()),
+                  Reactor::Outcome::Pending);
+        WaitableEvent* events[] = {&answer.done};
+        ASSERT_EQ(WaitableEvent::WaitMultiple(events, kHangGuardMs, true), WaitObject0);
+        EXPECT_EQ(answer.calls, 1);
+        EXPECT_EQ(answer.error, 0);
+        EXPECT_EQ(std::string(buffer, answer.transferred), "ans");
+        // Nothing written since: data waiting is taken at once.
+        ASSERT_TRUE(SendAll(pair.server, "more", 4));
+        waitReadable();
+        ASSERT_EQ(reactor.Receive(pair.client, buffer, sizeof buffer, transferred,
+                                  [](int, size_t) { ADD_FAILURE(); }, id, queue->GetHome()),
+                  Reactor::Outcome::Completed);
+        EXPECT_EQ(std::string(buffer, transferred), "more");
+    });
+    home.join();
+}
+
 // Data found waiting when the home thread asks for it is a stream only while nothing is written
 // between: then the reactor reads alongside the busy thread. An answer the thread was late for,
 // one per request, leaves the reads with the thread however quickly the answers come.
