@@ -19,7 +19,12 @@ thread_local bool queueDestroyed = false;
 
 struct CurrentQueue {
     std::shared_ptr<ThreadTaskQueue> queue;
-    ~CurrentQueue() { queueDestroyed = true; }
+    ~CurrentQueue() {
+        // A thread that ends leaves its reads to the reactor, which ends them as lost.
+        if (queue)
+            queue->ReturnReads();
+        queueDestroyed = true;
+    }
 };
 thread_local CurrentQueue currentQueue;
 
@@ -133,7 +138,13 @@ size_t ThreadTaskQueue::Close() {
         std::lock_guard guard(lock_);
         closed_ = true;
     }
+    ReturnReads();
     return RunPending();
+}
+
+void ThreadTaskQueue::ReturnReads() {
+    if (Reactor::Home* home = GetHome())
+        Reactor::Instance().Reclaim(*home);
 }
 
 void ThreadTaskQueue::ClearWake() {
@@ -176,9 +187,9 @@ bool ThreadTaskQueue::HomeReads() {
     return homeOwner_ != nullptr;
 }
 
-// The reads are lent to this thread only for the sleep: awake it may run anything for any
-// length of time, and the reactor services its sockets meanwhile. A read serviced here queues
-// its completion routine, which ends the sleep when it is this thread's.
+// The reads stay lent to this thread after the sleep: it is mostly woken to run the routines of
+// what it read, and back asleep soon. Any other wait gives them back to the reactor first. A read
+// serviced here queues its completion routine, which ends the sleep when it is this thread's.
 void ThreadTaskQueue::BlockAtHome(Reactor::Home& home, int64_t deadlineMs) {
     if (woken_.load() || pending_.load() != 0)
         return;
@@ -204,7 +215,6 @@ void ThreadTaskQueue::BlockAtHome(Reactor::Home& home, int64_t deadlineMs) {
             reactor.ServiceHome(home);
     }
     sleeping_.store(kAwake);
-    reactor.Reclaim(home);
     Reactor::SetAsleep(home, false);
 }
 
@@ -214,6 +224,8 @@ void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
         BlockAtHome(*home, deadlineMs);
         return;
     }
+    if (home)
+        Reactor::Instance().Reclaim(*home);
     sleeping_.store(kSleeping);
     struct Awake {
         std::atomic<Sleep>& sleeping;

@@ -37,8 +37,11 @@ public:
     bool Queue(Task task);
     // Runs, on the calling thread, the tasks queued so far; returns how many ran.
     size_t RunPending();
-    // Refuses further tasks, then runs the ones already queued; returns how many ran.
+    // Refuses further tasks, gives the thread's reads back to the reactor, then runs the tasks
+    // already queued; returns how many ran.
     size_t Close();
+    // Gives reads lent to the thread back to the reactor; done when it ends.
+    void ReturnReads();
 
     // The waiting side, used by the waits of this layer.
     void ClearWake();

@@ -1,5 +1,5 @@
 // Sockets homed to a thread: their reads are serviced by that thread while it waits alertably,
-// by the reactor whenever it does anything else.
+// by the reactor whenever it waits in another way, has ended or never slept on them.
 #include "platform/Clock.h"
 #include "platform/Reactor.h"
 #include "platform/Sockets.h"
@@ -92,12 +92,14 @@ TEST(ReactorHomeTest, DataArrivingWhileTheHomeThreadWaitsAlertablyIsReadOnThatTh
 }
 
 // Whatever keeps the home thread from its alertable wait, the reactor reads for it.
-enum class Away { NonAlertableWait, Busy, NonAlertableWaitAfterALentSleep, Ended };
+enum class Away { NonAlertableWait, Busy, NonAlertableWaitAfterALentSleep, Ended, EndedAfterALentSleep };
 
 class ReactorHomeAwayTest : public ::testing::TestWithParam<Away> {};
 
 TEST_P(ReactorHomeAwayTest, AHomeThreadThatIsNotWaitingAlertablyLeavesItsReadsToTheReactor) {
     const Away away = GetParam();
+    const bool lentFirst = away == Away::NonAlertableWaitAfterALentSleep || away == Away::EndedAfterALentSleep;
+    const bool ends = away == Away::Ended || away == Away::EndedAfterALentSleep;
     LoopbackPair pair;
     ReadOutcome outcome;
     char buffer[16] = {};
@@ -108,7 +110,7 @@ TEST_P(ReactorHomeAwayTest, AHomeThreadThatIsNotWaitingAlertablyLeavesItsReadsTo
         uint64_t id = 0;
         queue = HomeAndRead(pair.client, buffer, sizeof buffer, outcome, id);
         started.Set();
-        if (away == Away::NonAlertableWaitAfterALentSleep) {
+        if (lentFirst) {
             WaitableEvent* events[] = {&wakeUp};
             EXPECT_EQ(WaitableEvent::WaitMultiple(events, kHangGuardMs, true), WaitObject0);
         }
@@ -116,19 +118,19 @@ TEST_P(ReactorHomeAwayTest, AHomeThreadThatIsNotWaitingAlertablyLeavesItsReadsTo
         if (away == Away::Busy) {
             while (!release.IsSignalled())
                 std::this_thread::yield();
-        } else if (away != Away::Ended) {
+        } else if (!ends) {
             release.Wait(kHangGuardMs);
         }
     });
     started.Wait(-1);
-    if (away == Away::NonAlertableWaitAfterALentSleep) {
+    if (lentFirst) {
         WaitUntilSleeping(*queue);
         wakeUp.Set();
     }
     while (!gone)
         std::this_thread::yield();
     const std::thread::id homeId = home.get_id();
-    if (away == Away::Ended) {
+    if (ends) {
         home.join();
         queue.reset(); // the socket alone keeps the home now
     } else if (away != Away::Busy) {
@@ -147,11 +149,13 @@ TEST_P(ReactorHomeAwayTest, AHomeThreadThatIsNotWaitingAlertablyLeavesItsReadsTo
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReactorHomeAwayTest,
                          ::testing::Values(Away::NonAlertableWait, Away::Busy,
-                                           Away::NonAlertableWaitAfterALentSleep, Away::Ended));
+                                           Away::NonAlertableWaitAfterALentSleep, Away::Ended,
+                                           Away::EndedAfterALentSleep));
 
-// The home thread keeps switching between alertable waits and work while a stream comes in, so
-// its reads go back and forth between it and the reactor: every byte arrives once, in order, and
-// no two completions of the socket ever run at once.
+// The home thread keeps switching between alertable waits and work for which it gives its reads
+// back (as any other wait does) while a stream comes in, so its reads go back and forth between it
+// and the reactor: every byte arrives once, in order, and no two completions of the socket ever
+// run at once.
 TEST(ReactorHomeTest, AStreamReadAcrossHandOversArrivesWholeAndInOrder) {
     const std::vector<uint8_t> sent = Pattern(1 << 20, 7);
     LoopbackPair pair;
@@ -197,6 +201,7 @@ TEST(ReactorHomeTest, AStreamReadAcrossHandOversArrivesWholeAndInOrder) {
                 EXPECT_EQ(SleepEx(kHangGuardMs, true), WaitIoCompletion);
                 continue;
             }
+            queue->ReturnReads();
             for (int spin = 0; spin < 200; ++spin)
                 std::this_thread::yield();
         }
