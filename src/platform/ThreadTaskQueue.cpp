@@ -58,6 +58,21 @@ void SleepWhileUnchanged(std::atomic<uint32_t>& word, uint32_t seen, int64_t tim
               timeoutMs >= 0 ? &limit : nullptr, nullptr, 0);
 }
 
+// False once the installed clock has reached the deadline (< 0: none); leftMs is what is left of
+// it, or -1 when there is none or the clock does not advance by itself (its moves wake us).
+bool TimeLeft(int64_t deadlineMs, int64_t& leftMs) {
+    leftMs = -1;
+    if (deadlineMs < 0)
+        return true;
+    const Clock& clock = GetClock();
+    const int64_t now = clock.NowMs();
+    if (now >= deadlineMs)
+        return false;
+    if (clock.AdvancesByItself())
+        leftMs = deadlineMs - now;
+    return true;
+}
+
 void WakeSleepers(std::atomic<uint32_t>& word) {
     ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
               0);
@@ -200,16 +215,10 @@ void ThreadTaskQueue::BlockAtHome(Reactor::Home& home, int64_t deadlineMs) {
         sleeping_.store(kSleepingAtHome);
         if (woken_.load() || pending_.load() != 0)
             break;
-        int timeoutMs = -1;
-        if (deadlineMs >= 0) {
-            const Clock& clock = GetClock();
-            const int64_t now = clock.NowMs();
-            if (now >= deadlineMs)
-                break;
-            if (clock.AdvancesByItself())
-                timeoutMs = static_cast<int>(std::min<int64_t>(deadlineMs - now, INT_MAX));
-        }
-        const bool ready = reactor.Sleep(home, timeoutMs);
+        int64_t leftMs = -1;
+        if (!TimeLeft(deadlineMs, leftMs))
+            break;
+        const bool ready = reactor.Sleep(home, static_cast<int>(std::min<int64_t>(leftMs, INT_MAX)));
         sleeping_.store(kAwake);
         if (ready)
             reactor.ServiceHome(home);
@@ -246,16 +255,8 @@ void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
             // destroys after waking everyone is not read here any more by then.
             std::lock_guard guard(lock_);
             seen = wakeWord_.load();
-            if (woken_.load() || (alertable && pending_.load() != 0))
+            if (woken_.load() || (alertable && pending_.load() != 0) || !TimeLeft(deadlineMs, timeoutMs))
                 return;
-            if (deadlineMs >= 0) {
-                const Clock& clock = GetClock();
-                const int64_t now = clock.NowMs();
-                if (now >= deadlineMs)
-                    return;
-                if (clock.AdvancesByItself())
-                    timeoutMs = deadlineMs - now;
-            }
         }
         SleepWhileUnchanged(wakeWord_, seen, timeoutMs);
     }
