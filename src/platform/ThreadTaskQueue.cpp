@@ -4,10 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
-#include <linux/futex.h>
 #include <mutex>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <vector>
 
 namespace TheTovrik::platform {
@@ -42,20 +39,23 @@ std::shared_ptr<ThreadTaskQueue> LateQueue() {
     return (*kept)[index];
 }
 
-static_assert(std::atomic<uint32_t>::is_always_lock_free &&
-              sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
-
-// Sleeps while the word still holds seen, for at most timeoutMs (< 0: no limit). A condition
-// variable would take its mutex again on waking, and glibc marks it contended then, so that
-// every wake cost the woken thread a needless wake call of its own before it got on.
-void SleepWhileUnchanged(std::atomic<uint32_t>& word, uint32_t seen, int64_t timeoutMs) {
-    timespec limit{};
-    if (timeoutMs >= 0) {
-        limit.tv_sec = static_cast<time_t>(timeoutMs / 1000);
-        limit.tv_nsec = static_cast<long>(timeoutMs % 1000 * 1'000'000);
+// Sleeps until the semaphore is posted, a signal comes or timeoutMs (< 0: no limit) passed. A
+// condition variable would take its mutex again on waking, and glibc marks it contended then, so
+// that every wake cost the woken thread a needless wake call of its own before it got on.
+void SleepOn(sem_t& signal, int64_t timeoutMs) {
+    if (timeoutMs < 0) {
+        ::sem_wait(&signal);
+        return;
     }
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen,
-              timeoutMs >= 0 ? &limit : nullptr, nullptr, 0);
+    timespec until{};
+    ::clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += static_cast<time_t>(timeoutMs / 1000);
+    until.tv_nsec += static_cast<long>(timeoutMs % 1000 * 1'000'000);
+    if (until.tv_nsec >= 1'000'000'000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1'000'000'000;
+    }
+    ::sem_clockwait(&signal, CLOCK_MONOTONIC, &until);
 }
 
 // False once the installed clock has reached the deadline (< 0: none); leftMs is what is left of
@@ -73,19 +73,16 @@ bool TimeLeft(int64_t deadlineMs, int64_t& leftMs) {
     return true;
 }
 
-void WakeSleepers(std::atomic<uint32_t>& word) {
-    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
-              0);
-}
-
 } // namespace
 
 ThreadTaskQueue::ThreadTaskQueue() {
+    ::sem_init(&wakeSignal_, 0, 0);
     AddClockWatcher(this);
 }
 
 ThreadTaskQueue::~ThreadTaskQueue() {
     RemoveClockWatcher(this);
+    ::sem_destroy(&wakeSignal_);
 }
 
 ThreadTaskQueue& ThreadTaskQueue::Current() {
@@ -186,11 +183,11 @@ void ThreadTaskQueue::WakeSleeper() {
         Reactor::Wake(*home_.load(std::memory_order_acquire));
         return;
     }
-    // The sleeper reads the word before it tests woken_, under the lock: either it saw the flag,
-    // or the word moves on under it and its sleep ends at once or is woken here.
+    // The sleeper tests woken_ under the lock before it sleeps: passing through the lock makes
+    // sure it either saw the flag or finds the post, asleep or not yet. A post it did not need
+    // costs it one more look on its next sleep.
     { std::lock_guard guard(lock_); }
-    wakeWord_.fetch_add(1);
-    WakeSleepers(wakeWord_);
+    ::sem_post(&wakeSignal_);
 }
 
 bool ThreadTaskQueue::HomeReads() {
@@ -248,17 +245,15 @@ void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
     if (home)
         Reactor::SetAsleep(*home, true);
     for (;;) {
-        uint32_t seen = 0;
         int64_t timeoutMs = -1;
         {
             // A waker passes through the lock before its notice: a clock it took away and
             // destroys after waking everyone is not read here any more by then.
             std::lock_guard guard(lock_);
-            seen = wakeWord_.load();
             if (woken_.load() || (alertable && pending_.load() != 0) || !TimeLeft(deadlineMs, timeoutMs))
                 return;
         }
-        SleepWhileUnchanged(wakeWord_, seen, timeoutMs);
+        SleepOn(wakeSignal_, timeoutMs);
     }
 }
 

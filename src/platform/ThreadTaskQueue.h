@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <semaphore.h>
 
 namespace TheTovrik::platform {
 
@@ -71,8 +72,8 @@ private:
 
     std::mutex lock_; // tasks_, closed_, homeOwner_ and the look before a sleep
     std::atomic<bool> woken_{false};
-    // Moved on by every notice to a sleeper that is not at home; what it sleeps on.
-    std::atomic<uint32_t> wakeWord_{0};
+    // Posted by every notice to a sleeper that is not at home; what it sleeps on.
+    sem_t wakeSignal_;
     std::atomic<Sleep> sleeping_{kAwake};
     std::shared_ptr<Reactor::Home> homeOwner_;
     std::atomic<Reactor::Home*> home_{nullptr};
