@@ -1,7 +1,9 @@
 // The whole message path, BasicClient to BasicServer over loopback TCP, side by side with ZeroMQ
 // in the same run: one-way messages (our stack against PUSH/PULL) at 64 B, 1 KB, 16 KB and 256 KB,
 // the same through our encryption against PUSH/PULL with CURVE, and a 100 B request/reply
-// (against REQ/REP) with its median and 99th percentile. The ratios are printed at the end.
+// (against REQ/REP) with its median and 99th percentile, measured apart and interleaved: blocks of
+// round trips taken in turn on both, so that the two tails see the same moods of the machine. The
+// ratios are printed at the end.
 // Without ZeroMQ (libzmq3-dev) only our figures are measured.
 #include "net/BasicClient.h"
 #include "net/BasicServer.h"
@@ -142,10 +144,14 @@ int64_t ContextSwitches() {
     return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
+double Percentile(const std::vector<double>& sorted, size_t percent) {
+    return sorted[sorted.size() * percent / 100];
+}
+
 void SetLatencies(benchmark::State& state, std::vector<double>& microseconds, int64_t switches) {
     std::sort(microseconds.begin(), microseconds.end());
-    state.counters["p50_us"] = microseconds[microseconds.size() / 2];
-    state.counters["p99_us"] = microseconds[microseconds.size() * 99 / 100];
+    state.counters["p50_us"] = Percentile(microseconds, 50);
+    state.counters["p99_us"] = Percentile(microseconds, 99);
     state.counters["switches"] = static_cast<double>(switches) / static_cast<double>(microseconds.size());
 }
 
@@ -173,20 +179,34 @@ void BM_StackOneWayEncrypted(benchmark::State& state) {
     RunStackOneWay(state, kEncrypted);
 }
 
+// One round trip timed, in microseconds.
+template <typename RoundTrip> double TimeRoundTrip(RoundTrip& pair) {
+    const auto start = std::chrono::steady_clock::now();
+    pair.RoundTrip();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A client asking a server for a reply to each request.
+class StackRequestReply {
+public:
+    void RoundTrip() {
+        client_.SendMessage(&request_, id_, 1);
+        WaitFor(client_.replied);
+    }
+
+private:
+    BenchServer server_;
+    BenchClient client_{server_.GetListenPort()};
+    MessageObject request_ = MakeMessage(kRequestType, kRequestSize);
+    const ConnectionId id_ = client_.GetConnectionId();
+};
+
 void BM_StackRequestReply(benchmark::State& state) {
-    BenchServer server;
-    BenchClient client(server.GetListenPort());
-    MessageObject request = MakeMessage(kRequestType, kRequestSize);
-    const ConnectionId id = client.GetConnectionId();
+    StackRequestReply pair;
     std::vector<double> latencies;
     const int64_t switches = ContextSwitches();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        client.SendMessage(&request, id, 1);
-        WaitFor(client.replied);
-        latencies.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
+    for (auto _ : state)
+        latencies.push_back(TimeRoundTrip(pair));
     SetMessages(state, 1, kRequestSize);
     SetLatencies(state, latencies, ContextSwitches() - switches);
 }
@@ -259,42 +279,105 @@ void BM_ZmqCurvePushPull(benchmark::State& state) {
     RunZmqPushPull(state, true);
 }
 
+// A REQ socket asking a REP socket, answered by a thread of its own.
+class ZmqRequestReply {
+public:
+    ZmqRequestReply() {
+        zmq_bind(rep_, "tcp://127.0.0.1:*");
+        zmq_connect(req_, BoundEndpoint(rep_).c_str());
+        replier_ = std::thread([this] {
+            char buffer[kRequestSize];
+            for (;;) {
+                const int n = zmq_recv(rep_, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                zmq_send(rep_, buffer, static_cast<size_t>(n), 0);
+            }
+            zmq_send(rep_, "", 0, 0);
+        });
+    }
+    ~ZmqRequestReply() {
+        zmq_send(req_, "", 0, 0);
+        zmq_recv(req_, reply_, sizeof reply_, 0);
+        replier_.join();
+        zmq_close(req_);
+        zmq_close(rep_);
+        zmq_ctx_term(context_);
+    }
+    ZmqRequestReply(const ZmqRequestReply&) = delete;
+    ZmqRequestReply& operator=(const ZmqRequestReply&) = delete;
+
+    void RoundTrip() {
+        zmq_send(req_, request_, sizeof request_, 0);
+        zmq_recv(req_, reply_, sizeof reply_, 0);
+    }
+
+private:
+    void* context_ = zmq_ctx_new();
+    void* rep_ = zmq_socket(context_, ZMQ_REP);
+    void* req_ = zmq_socket(context_, ZMQ_REQ);
+    std::thread replier_;
+    char request_[kRequestSize] = {};
+    char reply_[kRequestSize] = {};
+};
+
 void BM_ZmqRequestReply(benchmark::State& state) {
-    void* context = zmq_ctx_new();
-    void* rep = zmq_socket(context, ZMQ_REP);
-    zmq_bind(rep, "tcp://127.0.0.1:*");
-    void* req = zmq_socket(context, ZMQ_REQ);
-    zmq_connect(req, BoundEndpoint(rep).c_str());
-    std::thread replier([&] {
-        char buffer[kRequestSize];
-        for (;;) {
-            const int n = zmq_recv(rep, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            zmq_send(rep, buffer, static_cast<size_t>(n), 0);
-        }
-        zmq_send(rep, "", 0, 0);
-    });
-    char request[kRequestSize] = {};
-    char reply[kRequestSize];
+    ZmqRequestReply pair;
     std::vector<double> latencies;
     const int64_t switches = ContextSwitches();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        zmq_send(req, request, sizeof request, 0);
-        zmq_recv(req, reply, sizeof reply, 0);
-        latencies.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
+    for (auto _ : state)
+        latencies.push_back(TimeRoundTrip(pair));
     const int64_t used = ContextSwitches() - switches;
-    zmq_send(req, "", 0, 0);
-    zmq_recv(req, reply, sizeof reply, 0);
-    replier.join();
-    zmq_close(req);
-    zmq_close(rep);
-    zmq_ctx_term(context);
     SetMessages(state, 1, kRequestSize);
     SetLatencies(state, latencies, used);
+}
+
+// Both request/reply pairs set up once, then blocks of round trips taken in turn, the one that goes
+// first changing every block: the machine's load and idle states drift over seconds, and measured
+// one after the other the two tails would be taken under different conditions.
+constexpr int kInterleavedBlocks = 40;
+constexpr int kRoundTripsPerBlock = 500;
+
+struct SideLatencies {
+    std::vector<double> microseconds;
+    int64_t switches = 0;
+};
+
+template <typename RoundTrip> void RunBlock(RoundTrip& pair, SideLatencies& side) {
+    const int64_t switches = ContextSwitches();
+    for (int i = 0; i < kRoundTripsPerBlock; ++i)
+        side.microseconds.push_back(TimeRoundTrip(pair));
+    side.switches += ContextSwitches() - switches;
+}
+
+void BM_InterleavedRequestReply(benchmark::State& state) {
+    StackRequestReply ours;
+    ZmqRequestReply theirs;
+    SideLatencies oursMeasured, theirsMeasured;
+    for (auto _ : state) {
+        for (int block = 0; block < kInterleavedBlocks; ++block) {
+            if (block % 2 == 0) {
+                RunBlock(ours, oursMeasured);
+                RunBlock(theirs, theirsMeasured);
+            } else {
+                RunBlock(theirs, theirsMeasured);
+                RunBlock(ours, oursMeasured);
+            }
+        }
+    }
+    for (SideLatencies* side : {&oursMeasured, &theirsMeasured})
+        std::sort(side->microseconds.begin(), side->microseconds.end());
+    for (const auto& [prefix, side] :
+         {std::pair{"ours_", &oursMeasured}, std::pair{"zmq_", &theirsMeasured}}) {
+        state.counters[std::string(prefix) + "p50_us"] = Percentile(side->microseconds, 50);
+        state.counters[std::string(prefix) + "p99_us"] = Percentile(side->microseconds, 99);
+        state.counters[std::string(prefix) + "switches"] =
+            static_cast<double>(side->switches) / static_cast<double>(side->microseconds.size());
+    }
+    state.counters["p50_ratio"] =
+        Percentile(oursMeasured.microseconds, 50) / Percentile(theirsMeasured.microseconds, 50);
+    state.counters["p99_ratio"] =
+        Percentile(oursMeasured.microseconds, 99) / Percentile(theirsMeasured.microseconds, 99);
 }
 #endif
 
@@ -311,6 +394,7 @@ BENCHMARK(BM_StackRequestReply)->Iterations(kRoundTrips)->UseRealTime()->Unit(be
 BENCHMARK(BM_ZmqPushPull)->Apply(OneWaySizes);
 BENCHMARK(BM_ZmqCurvePushPull)->Apply(OneWaySizes);
 BENCHMARK(BM_ZmqRequestReply)->Iterations(kRoundTrips)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterleavedRequestReply)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
 
 // Keeps what each run measured, so that the ratios can be printed after the table.
@@ -345,6 +429,15 @@ public:
             if (ours > 0 && theirs > 0)
                 std::printf("  request/reply 100 B %s: %6.1f vs %6.1f %s  ratio %.2f\n", counter, ours,
                             theirs, unit, ours / theirs);
+        }
+        const std::string interleaved = "BM_InterleavedRequestReply/iterations:1/real_time";
+        for (const auto& [counter, unit] : {std::pair{"p50_us", "us"}, std::pair{"p99_us", "us"},
+                                            std::pair{"switches", "context switches per round trip"}}) {
+            const double ours = Value(interleaved, std::string("ours_") + counter);
+            const double theirs = Value(interleaved, std::string("zmq_") + counter);
+            if (ours > 0 && theirs > 0)
+                std::printf("  request/reply 100 B interleaved %s: %6.1f vs %6.1f %s  ratio %.2f\n", counter,
+                            ours, theirs, unit, ours / theirs);
         }
     }
 

@@ -48,6 +48,12 @@ struct Reactor::Channel {
     std::shared_ptr<Home> home;
     bool homeRegistered = false;
     uint32_t homeArmed = 0;
+    // A read of a homed socket is not tried at once when asked for if the last try found nothing
+    // and the socket was written to since: it is read for answers, and a try would be a failed
+    // call on the way to each (its watch reports data already there anyway). A read that fills
+    // its buffer, or a read asked for with nothing written between, is tried again.
+    bool lastTryFailed = false;
+    bool writtenSinceRead = false;
     std::deque<Request> reads;
     std::deque<Request> writes;
 };
@@ -100,13 +106,15 @@ constexpr uint64_t kSetKey = 1;
 constexpr int64_t kBusyGapNs = 1'000'000;
 constexpr int64_t kBusyWindowNs = 10'000'000;
 
-// Arms the socket in the set for the events (and what it is armed for already); one-shot.
-bool Watch(int set, int socket, uint64_t key, uint32_t events, uint32_t& armed, bool& registered) {
+// Arms the socket in the set for the events (and what it is armed for already); one-shot unless
+// asked otherwise.
+bool Watch(int set, int socket, uint64_t key, uint32_t events, uint32_t& armed, bool& registered,
+           bool oneShot = true) {
     if ((events & ~armed) == 0)
         return true;
     events |= armed;
     epoll_event event{};
-    event.events = events | EPOLLONESHOT;
+    event.events = events | (oneShot ? static_cast<uint32_t>(EPOLLONESHOT) : 0u);
     event.data.u64 = key;
     if (registered) {
         if (::epoll_ctl(set, EPOLL_CTL_MOD, socket, &event) == 0) {
@@ -121,6 +129,15 @@ bool Watch(int set, int socket, uint64_t key, uint32_t events, uint32_t& armed, 
     registered = true;
     armed = events;
     return true;
+}
+
+// Leaves the socket registered but quiet, with at most one more report of an error or hang-up.
+void Unwatch(int set, int socket, uint64_t key, uint32_t& armed) {
+    epoll_event event{};
+    event.events = EPOLLONESHOT;
+    event.data.u64 = key;
+    if (::epoll_ctl(set, EPOLL_CTL_MOD, socket, &event) == 0)
+        armed = 0;
 }
 
 void CloseAll(std::initializer_list<int> descriptors) {
@@ -276,12 +293,21 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
         Rehome(*channel, home);
     if (write && channel->home)
         channel->home->writes.fetch_add(1, std::memory_order_relaxed);
+    bool tryAtOnce = true;
+    if (write) {
+        channel->writtenSinceRead = true;
+    } else {
+        tryAtOnce = !channel->home || !channel->lastTryFailed || !channel->writtenSinceRead;
+        channel->writtenSinceRead = false;
+    }
     std::deque<Request>& queue = write ? channel->writes : channel->reads;
     size_t moved = sentBefore;
     transferred = 0;
     // Behind requests already waiting the new one must wait too, or it would overtake them.
-    while (queue.empty()) {
+    while (tryAtOnce && queue.empty()) {
         ssize_t n = Transfer(socket, write, buffer + moved, length - moved);
+        if (!write)
+            channel->lastTryFailed = n < 0 && WouldBlock(errno);
         if (n < 0 && WouldBlock(errno))
             break;
         if (n < 0) {
@@ -528,13 +554,15 @@ Reactor::Channel* Reactor::Obtain(int socket) {
 }
 
 // One-shot: after each report the socket stays quiet until armed again, so that a socket with
-// nothing pending (a hung-up peer, say) cannot make the loop spin.
+// nothing pending (a hung-up peer, say) cannot make the loop spin. The reads of a homed socket
+// stay armed after a report instead: its next read, asked for before the next answer comes, then
+// costs no call; a report that finds no read asked for disarms them (see Service).
 bool Reactor::Arm(Channel& channel) {
     const uint32_t reads = channel.reads.empty() ? 0u : static_cast<uint32_t>(EPOLLIN | EPOLLRDHUP);
     const uint32_t writes = channel.writes.empty() ? 0u : static_cast<uint32_t>(EPOLLOUT);
     if (channel.home)
         return Watch(channel.home->set, channel.socket, channel.Key(), reads, channel.homeArmed,
-                     channel.homeRegistered) &&
+                     channel.homeRegistered, false) &&
                Watch(epoll_, channel.socket, channel.Key(), writes, channel.armed, channel.registered);
     return Watch(epoll_, channel.socket, channel.Key(), reads | writes, channel.armed, channel.registered);
 }
@@ -578,8 +606,13 @@ bool Reactor::Service(Channel& channel, uint32_t generation, uint32_t events, bo
         std::lock_guard guard(channel.lock);
         if (channel.generation != generation)
             return false; // reported for a socket forgotten since
-        // A report disarms the socket in the set that made it.
-        (fromHome ? channel.homeArmed : channel.armed) = 0;
+        // A report disarms the socket in the reactor's set; in a home's set a report that finds
+        // no read asked for does (a last one-shot report may follow: it finds them disarmed).
+        const bool readAskedFor = !channel.reads.empty();
+        if (!fromHome)
+            channel.armed = 0;
+        else if (!readAskedFor && channel.homeArmed != 0)
+            Unwatch(channel.home->set, channel.socket, channel.Key(), channel.homeArmed);
         if (events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
             ServiceReads(channel, finishedReads);
         if (events & (EPOLLOUT | EPOLLERR | EPOLLHUP))
@@ -613,6 +646,8 @@ void Reactor::ServiceReads(Channel& channel, std::vector<FinishedRead>& finished
         if (n < 0 && WouldBlock(errno))
             return;
         const int error = n < 0 ? errno : 0;
+        if (n > 0 && static_cast<size_t>(n) == front.length)
+            channel.lastTryFailed = false; // more is likely waiting
         finishedReads.push_back(FinishedRead{std::move(front), error, n < 0 ? 0 : static_cast<size_t>(n)});
         channel.reads.pop_front();
     }

@@ -26,9 +26,12 @@ namespace TheTovrik::platform {
 //
 // A thread may be the home of sockets' reads: while it sleeps in an alertable wait it services
 // them itself, so that data arriving wakes that one thread instead of the reactor and then it.
-// The reads are lent to the thread for the sleep only; awake (busy, or in any other wait) it
-// leaves them to the reactor. Either way the reads of a socket complete one at a time, in order,
-// and Cancel and Forget keep their promises whichever thread completes.
+// The reads are lent to the thread from its first such sleep until it waits in any other way or
+// ends: the reactor reads for it then. Between its alertable sleeps it keeps them, so that a
+// thread woken for each answer does not hand them over and back every time; what arrives
+// meanwhile waits for its next sleep, as its completion routines do anyway. Either way the reads
+// of a socket complete one at a time, in order, and Cancel and Forget keep their promises
+// whichever thread completes.
 class Reactor {
 public:
     // The sockets homed to one thread, and what that thread sleeps on. Kept for the life of the
@@ -87,9 +90,10 @@ public:
     static bool ShouldLend(const Home& home);
     // The home's thread sleeps (in any wait) or is awake again.
     static void SetAsleep(Home& home, bool asleep);
-    // The home's thread sleeps: Lend takes the reads from the reactor, Sleep waits until a homed
-    // socket is ready (true), Wake is called or timeoutMs (< 0: none) passed, Reclaim gives the
-    // reads back. ServiceHome services the ready sockets, on the calling thread.
+    // The home's thread sleeps: Lend takes the reads from the reactor (unless they are lent
+    // already), Sleep waits until a homed socket is ready (true), Wake is called or timeoutMs
+    // (< 0: none) passed. Reclaim gives the reads back, when the thread is to wait in another way
+    // or ends. ServiceHome services the ready sockets, on the calling thread.
     void Lend(Home& home);
     bool Sleep(Home& home, int timeoutMs);
     static void Wake(Home& home);

@@ -1,9 +1,9 @@
 #include "platform/ThreadTaskQueue.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -16,7 +16,12 @@ thread_local bool queueDestroyed = false;
 
 struct CurrentQueue {
     std::shared_ptr<ThreadTaskQueue> queue;
-    ~CurrentQueue() { queueDestroyed = true; }
+    ~CurrentQueue() {
+        // A thread that ends leaves its reads to the reactor, which ends them as lost.
+        if (queue)
+            queue->ReturnReads();
+        queueDestroyed = true;
+    }
 };
 thread_local CurrentQueue currentQueue;
 
@@ -34,14 +39,50 @@ std::shared_ptr<ThreadTaskQueue> LateQueue() {
     return (*kept)[index];
 }
 
+// Sleeps until the semaphore is posted, a signal comes or timeoutMs (< 0: no limit) passed. A
+// condition variable would take its mutex again on waking, and glibc marks it contended then, so
+// that every wake cost the woken thread a needless wake call of its own before it got on.
+void SleepOn(sem_t& signal, int64_t timeoutMs) {
+    if (timeoutMs < 0) {
+        ::sem_wait(&signal);
+        return;
+    }
+    timespec until{};
+    ::clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += static_cast<time_t>(timeoutMs / 1000);
+    until.tv_nsec += static_cast<long>(timeoutMs % 1000 * 1'000'000);
+    if (until.tv_nsec >= 1'000'000'000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1'000'000'000;
+    }
+    ::sem_clockwait(&signal, CLOCK_MONOTONIC, &until);
+}
+
+// False once the installed clock has reached the deadline (< 0: none); leftMs is what is left of
+// it, or -1 when there is none or the clock does not advance by itself (its moves wake us).
+bool TimeLeft(int64_t deadlineMs, int64_t& leftMs) {
+    leftMs = -1;
+    if (deadlineMs < 0)
+        return true;
+    const Clock& clock = GetClock();
+    const int64_t now = clock.NowMs();
+    if (now >= deadlineMs)
+        return false;
+    if (clock.AdvancesByItself())
+        leftMs = deadlineMs - now;
+    return true;
+}
+
 } // namespace
 
 ThreadTaskQueue::ThreadTaskQueue() {
+    ::sem_init(&wakeSignal_, 0, 0);
     AddClockWatcher(this);
 }
 
 ThreadTaskQueue::~ThreadTaskQueue() {
     RemoveClockWatcher(this);
+    ::sem_destroy(&wakeSignal_);
 }
 
 ThreadTaskQueue& ThreadTaskQueue::Current() {
@@ -109,7 +150,13 @@ size_t ThreadTaskQueue::Close() {
         std::lock_guard guard(lock_);
         closed_ = true;
     }
+    ReturnReads();
     return RunPending();
+}
+
+void ThreadTaskQueue::ReturnReads() {
+    if (Reactor::Home* home = GetHome())
+        Reactor::Instance().Reclaim(*home);
 }
 
 void ThreadTaskQueue::ClearWake() {
@@ -137,9 +184,10 @@ void ThreadTaskQueue::WakeSleeper() {
         return;
     }
     // The sleeper tests woken_ under the lock before it sleeps: passing through the lock makes
-    // sure it either saw the flag or is asleep and gets the notice.
+    // sure it either saw the flag or finds the post, asleep or not yet. A post it did not need
+    // costs it one more look on its next sleep.
     { std::lock_guard guard(lock_); }
-    wake_.notify_all();
+    ::sem_post(&wakeSignal_);
 }
 
 bool ThreadTaskQueue::HomeReads() {
@@ -151,9 +199,9 @@ bool ThreadTaskQueue::HomeReads() {
     return homeOwner_ != nullptr;
 }
 
-// The reads are lent to this thread only for the sleep: awake it may run anything for any
-// length of time, and the reactor services its sockets meanwhile. A read serviced here queues
-// its completion routine, which ends the sleep when it is this thread's.
+// The reads stay lent to this thread after the sleep: it is mostly woken to run the routines of
+// what it read, and back asleep soon. Any other wait gives them back to the reactor first. A read
+// serviced here queues its completion routine, which ends the sleep when it is this thread's.
 void ThreadTaskQueue::BlockAtHome(Reactor::Home& home, int64_t deadlineMs) {
     if (woken_.load() || pending_.load() != 0)
         return;
@@ -164,22 +212,15 @@ void ThreadTaskQueue::BlockAtHome(Reactor::Home& home, int64_t deadlineMs) {
         sleeping_.store(kSleepingAtHome);
         if (woken_.load() || pending_.load() != 0)
             break;
-        int timeoutMs = -1;
-        if (deadlineMs >= 0) {
-            const Clock& clock = GetClock();
-            const int64_t now = clock.NowMs();
-            if (now >= deadlineMs)
-                break;
-            if (clock.AdvancesByItself())
-                timeoutMs = static_cast<int>(std::min<int64_t>(deadlineMs - now, INT_MAX));
-        }
-        const bool ready = reactor.Sleep(home, timeoutMs);
+        int64_t leftMs = -1;
+        if (!TimeLeft(deadlineMs, leftMs))
+            break;
+        const bool ready = reactor.Sleep(home, static_cast<int>(std::min<int64_t>(leftMs, INT_MAX)));
         sleeping_.store(kAwake);
         if (ready)
             reactor.ServiceHome(home);
     }
     sleeping_.store(kAwake);
-    reactor.Reclaim(home);
     Reactor::SetAsleep(home, false);
 }
 
@@ -189,7 +230,8 @@ void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
         BlockAtHome(*home, deadlineMs);
         return;
     }
-    std::unique_lock guard(lock_);
+    if (home)
+        Reactor::Instance().Reclaim(*home);
     sleeping_.store(kSleeping);
     struct Awake {
         std::atomic<Sleep>& sleeping;
@@ -202,19 +244,16 @@ void ThreadTaskQueue::Block(int64_t deadlineMs, bool alertable) {
     } awake{sleeping_, home};
     if (home)
         Reactor::SetAsleep(*home, true);
-    while (!woken_.load() && !(alertable && !tasks_.empty())) {
-        if (deadlineMs < 0) {
-            wake_.wait(guard);
-            continue;
+    for (;;) {
+        int64_t timeoutMs = -1;
+        {
+            // A waker passes through the lock before its notice: a clock it took away and
+            // destroys after waking everyone is not read here any more by then.
+            std::lock_guard guard(lock_);
+            if (woken_.load() || (alertable && pending_.load() != 0) || !TimeLeft(deadlineMs, timeoutMs))
+                return;
         }
-        const Clock& clock = GetClock();
-        int64_t now = clock.NowMs();
-        if (now >= deadlineMs)
-            return;
-        if (clock.AdvancesByItself())
-            wake_.wait_for(guard, std::chrono::milliseconds(deadlineMs - now));
-        else
-            wake_.wait(guard);
+        SleepOn(wakeSignal_, timeoutMs);
     }
 }
 

@@ -4,12 +4,12 @@
 #include "platform/Reactor.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <semaphore.h>
 
 namespace TheTovrik::platform {
 
@@ -38,8 +38,11 @@ public:
     bool Queue(Task task);
     // Runs, on the calling thread, the tasks queued so far; returns how many ran.
     size_t RunPending();
-    // Refuses further tasks, then runs the ones already queued; returns how many ran.
+    // Refuses further tasks, gives the thread's reads back to the reactor, then runs the tasks
+    // already queued; returns how many ran.
     size_t Close();
+    // Gives reads lent to the thread back to the reactor; done when it ends.
+    void ReturnReads();
 
     // The waiting side, used by the waits of this layer.
     void ClearWake();
@@ -67,9 +70,10 @@ private:
 
     void BlockAtHome(Reactor::Home& home, int64_t deadlineMs);
 
-    std::mutex lock_; // tasks_, closed_, homeOwner_ and the sleep itself
-    std::condition_variable wake_;
+    std::mutex lock_; // tasks_, closed_, homeOwner_ and the look before a sleep
     std::atomic<bool> woken_{false};
+    // Posted by every notice to a sleeper that is not at home; what it sleeps on.
+    sem_t wakeSignal_;
     std::atomic<Sleep> sleeping_{kAwake};
     std::shared_ptr<Reactor::Home> homeOwner_;
     std::atomic<Reactor::Home*> home_{nullptr};

@@ -1,5 +1,5 @@
 // Sockets homed to a thread: their reads are serviced by that thread while it waits alertably,
-// by the reactor whenever it does anything else.
+// by the reactor whenever it waits in another way, has ended or never slept on them.
 #include "platform/Clock.h"
 #include "platform/Reactor.h"
 #include "platform/Sockets.h"
@@ -92,12 +92,14 @@ TEST(ReactorHomeTest, DataArrivingWhileTheHomeThreadWaitsAlertablyIsReadOnThatTh
 }
 
 // Whatever keeps the home thread from its alertable wait, the reactor reads for it.
-enum class Away { NonAlertableWait, Busy, NonAlertableWaitAfterALentSleep, Ended };
+enum class Away { NonAlertableWait, Busy, NonAlertableWaitAfterALentSleep, Ended, EndedAfterALentSleep };
 
 class ReactorHomeAwayTest : public ::testing::TestWithParam<Away> {};
 
 TEST_P(ReactorHomeAwayTest, AHomeThreadThatIsNotWaitingAlertablyLeavesItsReadsToTheReactor) {
     const Away away = GetParam();
+    const bool lentFirst = away == Away::NonAlertableWaitAfterALentSleep || away == Away::EndedAfterALentSleep;
+    const bool ends = away == Away::Ended || away == Away::EndedAfterALentSleep;
     LoopbackPair pair;
     ReadOutcome outcome;
     char buffer[16] = {};
@@ -108,7 +110,7 @@ TEST_P(ReactorHomeAwayTest, AHomeThreadThatIsNotWaitingAlertablyLeavesItsReadsTo
         uint64_t id = 0;
         queue = HomeAndRead(pair.client, buffer, sizeof buffer, outcome, id);
         started.Set();
-        if (away == Away::NonAlertableWaitAfterALentSleep) {
+        if (lentFirst) {
             WaitableEvent* events[] = {&wakeUp};
             EXPECT_EQ(WaitableEvent::WaitMultiple(events, kHangGuardMs, true), WaitObject0);
         }
@@ -116,19 +118,19 @@ TEST_P(ReactorHomeAwayTest, AHomeThreadThatIsNotWaitingAlertablyLeavesItsReadsTo
         if (away == Away::Busy) {
             while (!release.IsSignalled())
                 std::this_thread::yield();
-        } else if (away != Away::Ended) {
+        } else if (!ends) {
             release.Wait(kHangGuardMs);
         }
     });
     started.Wait(-1);
-    if (away == Away::NonAlertableWaitAfterALentSleep) {
+    if (lentFirst) {
         WaitUntilSleeping(*queue);
         wakeUp.Set();
     }
     while (!gone)
         std::this_thread::yield();
     const std::thread::id homeId = home.get_id();
-    if (away == Away::Ended) {
+    if (ends) {
         home.join();
         queue.reset(); // the socket alone keeps the home now
     } else if (away != Away::Busy) {
@@ -147,11 +149,13 @@ TEST_P(ReactorHomeAwayTest, AHomeThreadThatIsNotWaitingAlertablyLeavesItsReadsTo
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReactorHomeAwayTest,
                          ::testing::Values(Away::NonAlertableWait, Away::Busy,
-                                           Away::NonAlertableWaitAfterALentSleep, Away::Ended));
+                                           Away::NonAlertableWaitAfterALentSleep, Away::Ended,
+                                           Away::EndedAfterALentSleep));
 
-// The home thread keeps switching between alertable waits and work while a stream comes in, so
-// its reads go back and forth between it and the reactor: every byte arrives once, in order, and
-// no two completions of the socket ever run at once.
+// The home thread keeps switching between alertable waits and work for which it gives its reads
+// back (as any other wait does) while a stream comes in, so its reads go back and forth between it
+// and the reactor: every byte arrives once, in order, and no two completions of the socket ever
+// run at once.
 TEST(ReactorHomeTest, AStreamReadAcrossHandOversArrivesWholeAndInOrder) {
     const std::vector<uint8_t> sent = Pattern(1 << 20, 7);
     LoopbackPair pair;
@@ -197,6 +201,7 @@ TEST(ReactorHomeTest, AStreamReadAcrossHandOversArrivesWholeAndInOrder) {
                 EXPECT_EQ(SleepEx(kHangGuardMs, true), WaitIoCompletion);
                 continue;
             }
+            queue->ReturnReads();
             for (int spin = 0; spin < 200; ++spin)
                 std::this_thread::yield();
         }
@@ -371,6 +376,53 @@ TEST(ReactorHomeTest, AHomeThreadWithSocketsIsWokenByEventsTasksAndClockMoves) {
     EXPECT_EQ(tasksRun, 1);
     EXPECT_EQ(byClock, WaitTimedOut);
     EXPECT_EQ(outcome.calls, 0);
+}
+
+// A socket read for answers (written to between its reads, its last try empty) has its next read
+// wait for the report instead of trying at once: the answer already there still arrives, on the
+// home thread. With nothing written between, a read is tried at once again.
+TEST(ReactorHomeTest, AnAnswerAlreadyWaitingForAReadThatIsNotTriedAtOnceStillArrives) {
+    LoopbackPair pair;
+    std::thread home([&] {
+        std::shared_ptr<ThreadTaskQueue> queue = ThreadTaskQueue::CurrentShared();
+        ASSERT_TRUE(queue->HomeReads());
+        Reactor& reactor = Reactor::Instance();
+        auto waitReadable = [&] {
+            pollfd readable{pair.client, POLLIN, 0};
+            ASSERT_EQ(::poll(&readable, 1, static_cast<int>(kHangGuardMs)), 1);
+        };
+        char buffer[8] = {};
+        size_t transferred = 0;
+        uint64_t id = 0;
+        // Nothing there yet: the try finds nothing.
+        ASSERT_EQ(reactor.Receive(pair.client, buffer, sizeof buffer, transferred,
+                                  [](int, size_t) { ADD_FAILURE(); }, id, queue->GetHome()),
+                  Reactor::Outcome::Pending);
+        ASSERT_TRUE(reactor.Cancel(pair.client, id));
+        const char request = 'q';
+        ASSERT_EQ(reactor.Send(pair.client, &request, 1, transferred,
+                               [](int, size_t) { ADD_FAILURE(); }, id),
+                  Reactor::Outcome::Completed);
+        ASSERT_TRUE(SendAll(pair.server, "ans", 3));
+        waitReadable();
+        ReadOutcome answer;
+        ASSERT_EQ(reactor.Receive(pair.client, buffer, sizeof buffer, transferred, answer.Record(), id,
+                                  queue->GetHome()),
+                  Reactor::Outcome::Pending);
+        WaitableEvent* events[] = {&answer.done};
+        ASSERT_EQ(WaitableEvent::WaitMultiple(events, kHangGuardMs, true), WaitObject0);
+        EXPECT_EQ(answer.calls, 1);
+        EXPECT_EQ(answer.error, 0);
+        EXPECT_EQ(std::string(buffer, answer.transferred), "ans");
+        // Nothing written since: data waiting is taken at once.
+        ASSERT_TRUE(SendAll(pair.server, "more", 4));
+        waitReadable();
+        ASSERT_EQ(reactor.Receive(pair.client, buffer, sizeof buffer, transferred,
+                                  [](int, size_t) { ADD_FAILURE(); }, id, queue->GetHome()),
+                  Reactor::Outcome::Completed);
+        EXPECT_EQ(std::string(buffer, transferred), "more");
+    });
+    home.join();
 }
 
 // Data found waiting when the home thread asks for it is a stream only while nothing is written
