@@ -219,12 +219,28 @@ std::string BoundEndpoint(void* socket) {
     return endpoint;
 }
 
+// Each end has a context, and so an I/O thread, of its own, as a client and a server in two
+// processes have, and as our two ends have threads of their own: one shared context would let a
+// single I/O thread serve both ends, which only a process talking to itself gets. Terminated after
+// the sockets are closed.
+struct ZmqEnds {
+    void* client = zmq_ctx_new();
+    void* server = zmq_ctx_new();
+    ZmqEnds() = default;
+    ZmqEnds(const ZmqEnds&) = delete;
+    ZmqEnds& operator=(const ZmqEnds&) = delete;
+    ~ZmqEnds() {
+        zmq_ctx_term(client);
+        zmq_ctx_term(server);
+    }
+};
+
 void RunZmqPushPull(benchmark::State& state, bool curve) {
     const auto size = static_cast<size_t>(state.range(0));
     const size_t count = MessagesPerIteration(size);
-    void* context = zmq_ctx_new();
-    void* pull = zmq_socket(context, ZMQ_PULL);
-    void* push = zmq_socket(context, ZMQ_PUSH);
+    ZmqEnds ends;
+    void* pull = zmq_socket(ends.server, ZMQ_PULL);
+    void* push = zmq_socket(ends.client, ZMQ_PUSH);
     if (curve) {
         char serverPublic[41], serverSecret[41], clientPublic[41], clientSecret[41];
         zmq_curve_keypair(serverPublic, serverSecret);
@@ -263,7 +279,6 @@ void RunZmqPushPull(benchmark::State& state, bool curve) {
     receiver.join();
     zmq_close(push);
     zmq_close(pull);
-    zmq_ctx_term(context);
     SetMessages(state, count, size);
 }
 
@@ -302,7 +317,6 @@ public:
         replier_.join();
         zmq_close(req_);
         zmq_close(rep_);
-        zmq_ctx_term(context_);
     }
     ZmqRequestReply(const ZmqRequestReply&) = delete;
     ZmqRequestReply& operator=(const ZmqRequestReply&) = delete;
@@ -313,9 +327,9 @@ public:
     }
 
 private:
-    void* context_ = zmq_ctx_new();
-    void* rep_ = zmq_socket(context_, ZMQ_REP);
-    void* req_ = zmq_socket(context_, ZMQ_REQ);
+    ZmqEnds ends_;
+    void* rep_ = zmq_socket(ends_.server, ZMQ_REP);
+    void* req_ = zmq_socket(ends_.client, ZMQ_REQ);
     std::thread replier_;
     char request_[kRequestSize] = {};
     char reply_[kRequestSize] = {};
