@@ -176,34 +176,32 @@ void DefaultMessageBuilder::ConstructAssembledMessage(bool synch) {
         ConstructMessage(frame_.GetBuffer(), size, synch);
         return;
     }
-    std::unique_ptr<MessageObject> message;
+    MessageObject* message;
     {
         ReceivedFrameLease lease(block, size);
         message = MakeMessage(block, size);
         if (!lease.Taken())
             std::free(block);
     }
-    PassUp(std::move(message), synch);
+    PassUp(message, synch);
 }
 
-std::unique_ptr<MessageObject> DefaultMessageBuilder::MakeMessage(const uint8_t* frame, int32_t size) {
+MessageObject* DefaultMessageBuilder::MakeMessage(const uint8_t* frame, int32_t size) {
     if (!registryList_)
         return nullptr;
     try {
-        return registryList_->CreateMessage(frame, size, registrySnapshot_);
+        return registryList_->CreateMessage(frame, size, registrySnapshot_).release();
     } catch (...) {
         KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
         return nullptr;
     }
 }
 
-void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, int32_t size, bool synch) {
-    PassUp(MakeMessage(frame, size), synch);
-}
-
-void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool synch) {
-    if (!message)
+void DefaultMessageBuilder::PassUp(MessageObject* made, bool synch) {
+    if (!made)
         return;
+    // Owned here, so that a throw on the way drops it; released into the call that takes it.
+    std::unique_ptr<MessageObject> message(made);
     const std::string& name = SenderName();
     const int32_t type = message->GetType();
     if (type <= 107 || IsLocalOnlyType(type)) [[unlikely]] {
@@ -215,8 +213,8 @@ void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool 
     message->SetProtocolServer(protocolServer_);
     message->SetKind(MessageKind::Inbound);
     message->SetSender(name);
-    if (GetFront()) [[likely]] {
-        GetFront()->DataForward(std::move(message), synch);
+    if (StackElement* front = GetFront()) [[likely]] {
+        front->DataForward(std::unique_ptr<NetworkStream>(message.release()), synch);
         return;
     }
     LogNotPassedUp(*message);

@@ -58,11 +58,13 @@ private:
     // Logs the first limit the header breaks; false.
     bool RefuseHeader(const MessageHeader& header, int32_t blockSize);
     // Makes the message of one whole frame and passes it up; unknown and broken frames are dropped.
-    void ConstructMessage(const uint8_t* frame, int32_t size, bool synch);
+    void ConstructMessage(const uint8_t* frame, int32_t size, bool synch) { PassUp(MakeMessage(frame, size), synch); }
     void ConstructAssembledMessage(bool synch);
-    // Null (after a log) for a frame that cannot be made into a message.
-    std::unique_ptr<MessageObject> MakeMessage(const uint8_t* frame, int32_t size);
-    void PassUp(std::unique_ptr<MessageObject> message, bool synch);
+    // The new message, the caller's to delete; null (after a log) for a frame that cannot be made
+    // into one. Raw between these two, so that no owner object is made and checked on the way.
+    MessageObject* MakeMessage(const uint8_t* frame, int32_t size);
+    // Takes the message (null: nothing).
+    void PassUp(MessageObject* made, bool synch);
     void StartHeader();
     // A frame was made into a message (or dropped): the next one starts.
     void FrameDone();
