@@ -23,11 +23,6 @@ const char* YesNo(bool synch) {
 DefaultMessageBuilder::DefaultMessageBuilder(std::unique_ptr<StackElement> upper)
     : StackElement(std::move(upper)) {}
 
-bool DefaultMessageBuilder::IsLocalOnlyType(int32_t type) {
-    return (type >= MessageType::kDisconnectNotice && type <= 107) ||
-           type == MessageType::kTransactionTimedOut || type == MessageType::kConnectFailed;
-}
-
 void DefaultMessageBuilder::StartHeader() {
     expectingHeader_ = true;
     expectedSize_ = 0;
@@ -186,45 +181,15 @@ void DefaultMessageBuilder::ConstructAssembledMessage(bool synch) {
     PassUp(message, synch);
 }
 
-MessageObject* DefaultMessageBuilder::MakeMessage(const uint8_t* frame, int32_t size) {
-    if (!registryList_)
-        return nullptr;
-    try {
-        return registryList_->CreateMessage(frame, size, registrySnapshot_).release();
-    } catch (...) {
-        KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
-        return nullptr;
-    }
-}
-
-void DefaultMessageBuilder::PassUp(MessageObject* made, bool synch) {
-    if (!made)
-        return;
-    // Owned here, so that a throw on the way drops it; released into the call that takes it.
-    std::unique_ptr<MessageObject> message(made);
-    const std::string& name = SenderName();
-    const int32_t type = message->GetType();
-    if (type <= 107 || IsLocalOnlyType(type)) [[unlikely]] {
-        LogInternal(*message, name);
-        if (IsLocalOnlyType(type))
-            return;
-    }
-    message->SetConnectionId(GetConnectionId());
-    message->SetProtocolServer(protocolServer_);
-    message->SetKind(MessageKind::Inbound);
-    message->SetSender(name);
-    if (StackElement* front = GetFront()) [[likely]] {
-        front->DataForward(std::unique_ptr<NetworkStream>(message.release()), synch);
-        return;
-    }
-    LogNotPassedUp(*message);
-}
-
 // The texts of the receive path live out of it: the path of every message stays short.
 void DefaultMessageBuilder::LogInternal(const MessageObject& message, const std::string& name) {
     KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: Received INTERNAL MSG from " + name + " type=" +
                                       std::to_string(message.GetType()) +
                                       " cmd=" + std::to_string(message.GetCmd()));
+}
+
+void DefaultMessageBuilder::LogNotMade() {
+    KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
 }
 
 void DefaultMessageBuilder::LogNotPassedUp(const MessageObject& message) {

@@ -147,12 +147,16 @@ std::unique_ptr<MessageObject> MessageObject::Create(const void* bytes, int32_t 
 
 void MessageObject::Pack() {
     const int32_t size = GetSize();
-    if (size > kMaxPackedSize)
-        KQ_THROW_STREAM(kStreamBadFormat);
-    if (size >= kHeaderSize) {
+    if (size >= kHeaderSize && size <= kMaxPackedSize) [[likely]] {
         EncodeHeader(GetBuffer(), static_cast<uint32_t>(size));
         return;
     }
+    PackOther(size);
+}
+
+void MessageObject::PackOther(int32_t size) {
+    if (size > kMaxPackedSize)
+        KQ_THROW_STREAM(kStreamBadFormat);
     // A stream without its header yet grows one.
     const int32_t position = Tell();
     uint8_t header[kHeaderSize];

@@ -259,6 +259,8 @@ protected:
 
 private:
     void SetInternalSender();
+    // Pack of a stream too short to hold its header or too long to send.
+    [[gnu::cold, gnu::noinline]] void PackOther(int32_t size);
     // The 10 header bytes for a message of `size` bytes.
     void EncodeHeader(uint8_t* to, uint32_t size) const;
 
