@@ -95,14 +95,6 @@ MessageObject::MessageObject() {
     SetInternalSender();
 }
 
-MessageObject::MessageObject(int32_t type, int32_t cmd, int32_t version, bool writeHeader)
-    : type_(type), version_(version), cmd_(cmd) {
-    MarkAsMessage();
-    SetInternalSender();
-    if (writeHeader)
-        EncodeHeader(WriteInPlace(kHeaderSize), kHeaderSize);
-}
-
 MessageObject::MessageObject(const void* bytes, int32_t length)
     : NetworkStream(Frame(bytes, length), length, !ReceivedFrameLease::Take(bytes, length), true) {
     MarkAsMessage();
@@ -166,26 +158,6 @@ void MessageObject::PackOther(int32_t size) {
     Seek(position);
 }
 
-// Two stores rather than ten, so that the copy of the message that soon follows reads them
-// straight from the store buffer; on a little-endian host the big-endian fields are byte swaps.
-void MessageObject::EncodeHeader(uint8_t* to, uint32_t size) const {
-    if constexpr (std::endian::native == std::endian::little) {
-        const uint64_t head = uint64_t{__builtin_bswap32(size)} | uint64_t{static_cast<uint8_t>(version_)} << 32 |
-                              uint64_t{static_cast<uint8_t>(flags_)} << 40 |
-                              uint64_t{__builtin_bswap16(static_cast<uint16_t>(type_))} << 48;
-        const uint16_t tail = __builtin_bswap16(static_cast<uint16_t>(cmd_));
-        std::memcpy(to, &head, sizeof head);
-        std::memcpy(to + sizeof head, &tail, sizeof tail);
-    } else {
-        const uint8_t bytes[kHeaderSize] = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
-                                            static_cast<uint8_t>(size >> 8),  static_cast<uint8_t>(size),
-                                            static_cast<uint8_t>(version_),   static_cast<uint8_t>(flags_),
-                                            static_cast<uint8_t>(type_ >> 8), static_cast<uint8_t>(type_),
-                                            static_cast<uint8_t>(cmd_ >> 8),  static_cast<uint8_t>(cmd_)};
-        std::memcpy(to, bytes, sizeof bytes);
-    }
-}
-
 std::string MessageObject::Describe() {
     char head[64];
     std::snprintf(head, sizeof head, "MessageObject Type=%d CMD=%d", type_, cmd_);
@@ -210,12 +182,6 @@ MessageObject& MessageObject::SetSender(const char* name) {
     if (!name)
         name = "";
     return SetSender(std::string_view(name, strnlen(name, kSenderSize - 1)));
-}
-
-void MessageObject::SetInternalSender() {
-    static constexpr char kText[] = "INTERNAL";
-    static_assert(std::string_view(kText) == kInternalSender);
-    std::memcpy(sender_, kText, sizeof kText);
 }
 
 void MessageObject::WriteU32(uint32_t value) {

@@ -6,7 +6,9 @@
 #include "util/NetworkStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -151,8 +153,14 @@ public:
     // Empty stream without header.
     MessageObject();
     // With writeHeader the header is written at once (its size field 10 until Pack) and the
-    // cursor stands behind it.
-    MessageObject(int32_t type, int32_t cmd, int32_t version, bool writeHeader);
+    // cursor stands behind it. Inline, as every message sent is made here.
+    MessageObject(int32_t type, int32_t cmd, int32_t version, bool writeHeader)
+        : type_(type), version_(version), cmd_(cmd) {
+        MarkAsMessage();
+        SetInternalSender();
+        if (writeHeader)
+            EncodeHeader(WriteInPlace(kHeaderSize), kHeaderSize);
+    }
     // A received frame: copies the bytes and takes the header's values. Throws StreamException 7
     // when the frame is shorter than a header or its size field is not length.
     MessageObject(const void* bytes, int32_t length);
@@ -258,11 +266,34 @@ protected:
     void SeekClamped(int64_t position);
 
 private:
-    void SetInternalSender();
+    void SetInternalSender() {
+        static constexpr char kText[] = "INTERNAL";
+        static_assert(std::string_view(kText) == kInternalSender);
+        std::memcpy(sender_, kText, sizeof kText);
+    }
     // Pack of a stream too short to hold its header or too long to send.
     [[gnu::cold, gnu::noinline]] void PackOther(int32_t size);
-    // The 10 header bytes for a message of `size` bytes.
-    void EncodeHeader(uint8_t* to, uint32_t size) const;
+    // The 10 header bytes for a message of `size` bytes: two stores rather than ten, so that the
+    // copy of the message that soon follows reads them straight from the store buffer; on a
+    // little-endian host the big-endian fields are byte swaps.
+    void EncodeHeader(uint8_t* to, uint32_t size) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            const uint64_t head = uint64_t{__builtin_bswap32(size)} |
+                                  uint64_t{static_cast<uint8_t>(version_)} << 32 |
+                                  uint64_t{static_cast<uint8_t>(flags_)} << 40 |
+                                  uint64_t{__builtin_bswap16(static_cast<uint16_t>(type_))} << 48;
+            const uint16_t tail = __builtin_bswap16(static_cast<uint16_t>(cmd_));
+            std::memcpy(to, &head, sizeof head);
+            std::memcpy(to + sizeof head, &tail, sizeof tail);
+        } else {
+            const uint8_t bytes[kHeaderSize] = {
+                static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 8),
+                static_cast<uint8_t>(size),       static_cast<uint8_t>(version_),   static_cast<uint8_t>(flags_),
+                static_cast<uint8_t>(type_ >> 8), static_cast<uint8_t>(type_),      static_cast<uint8_t>(cmd_ >> 8),
+                static_cast<uint8_t>(cmd_)};
+            std::memcpy(to, bytes, sizeof bytes);
+        }
+    }
 
     int32_t type_ = 0;
     int32_t version_ = 0;
