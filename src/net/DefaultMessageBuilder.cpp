@@ -70,17 +70,24 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
     int32_t position = block->Tell();
     const uint8_t* data = block->GetBuffer();
     while (position < blockSize) {
-        // The common case, a whole valid frame inside the block while no frame is under way, is
-        // made straight from the block's bytes without touching the assembly state.
-        if (expectingHeader_ && headerFill_ == 0 && blockSize - position >= MessageObject::kHeaderSize) {
-            const MessageHeader header = ParseMessageHeader(data + position);
-            if (WithinLimits(header) && static_cast<uint32_t>(blockSize - position) >= header.size) {
+        // In the common case, no frame under way, the whole valid frames inside the block are
+        // made straight from its bytes without touching the assembly state (which making and
+        // passing up a message leaves at "no frame under way").
+        if (expectingHeader_ && headerFill_ == 0) {
+            const uint8_t* at = data + position;
+            const uint8_t* const end = data + blockSize;
+            while (end - at >= MessageObject::kHeaderSize) {
+                const MessageHeader header = ParseMessageHeader(at);
+                if (!WithinLimits(header) || static_cast<uint32_t>(end - at) < header.size)
+                    break;
                 const auto size = static_cast<int32_t>(header.size);
-                ConstructMessage(data + position, size, synch);
-                position += size;
+                ConstructMessage(at, size, synch);
+                at += size;
                 afterLargeFrame_ = header.size >= static_cast<uint32_t>(kDirectReadMin + kHeadRead);
-                continue;
             }
+            position = static_cast<int32_t>(at - data);
+            if (position == blockSize)
+                break;
         }
         if (expectingHeader_) {
             // A header inside the block is read where it lies; one cut by the block's end is
