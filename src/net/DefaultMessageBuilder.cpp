@@ -23,11 +23,6 @@ const char* YesNo(bool synch) {
 DefaultMessageBuilder::DefaultMessageBuilder(std::unique_ptr<StackElement> upper)
     : StackElement(std::move(upper)) {}
 
-bool DefaultMessageBuilder::IsLocalOnlyType(int32_t type) {
-    return (type >= MessageType::kDisconnectNotice && type <= 107) ||
-           type == MessageType::kTransactionTimedOut || type == MessageType::kConnectFailed;
-}
-
 void DefaultMessageBuilder::StartHeader() {
     expectingHeader_ = true;
     expectedSize_ = 0;
@@ -75,17 +70,24 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
     int32_t position = block->Tell();
     const uint8_t* data = block->GetBuffer();
     while (position < blockSize) {
-        // The common case, a whole valid frame inside the block while no frame is under way, is
-        // made straight from the block's bytes without touching the assembly state.
-        if (expectingHeader_ && headerFill_ == 0 && blockSize - position >= MessageObject::kHeaderSize) {
-            const MessageHeader header = ParseMessageHeader(data + position);
-            if (WithinLimits(header) && static_cast<uint32_t>(blockSize - position) >= header.size) {
+        // In the common case, no frame under way, the whole valid frames inside the block are
+        // made straight from its bytes without touching the assembly state (which making and
+        // passing up a message leaves at "no frame under way").
+        if (expectingHeader_ && headerFill_ == 0) {
+            const uint8_t* at = data + position;
+            const uint8_t* const end = data + blockSize;
+            while (end - at >= MessageObject::kHeaderSize) {
+                const MessageHeader header = ParseMessageHeader(at);
+                if (!WithinLimits(header) || static_cast<uint32_t>(end - at) < header.size)
+                    break;
                 const auto size = static_cast<int32_t>(header.size);
-                ConstructMessage(data + position, size, synch);
-                position += size;
+                ConstructMessage(at, size, synch);
+                at += size;
                 afterLargeFrame_ = header.size >= static_cast<uint32_t>(kDirectReadMin + kHeadRead);
-                continue;
             }
+            position = static_cast<int32_t>(at - data);
+            if (position == blockSize)
+                break;
         }
         if (expectingHeader_) {
             // A header inside the block is read where it lies; one cut by the block's end is
@@ -176,50 +178,14 @@ void DefaultMessageBuilder::ConstructAssembledMessage(bool synch) {
         ConstructMessage(frame_.GetBuffer(), size, synch);
         return;
     }
-    std::unique_ptr<MessageObject> message;
+    MessageObject* message;
     {
         ReceivedFrameLease lease(block, size);
         message = MakeMessage(block, size);
         if (!lease.Taken())
             std::free(block);
     }
-    PassUp(std::move(message), synch);
-}
-
-std::unique_ptr<MessageObject> DefaultMessageBuilder::MakeMessage(const uint8_t* frame, int32_t size) {
-    if (!registryList_)
-        return nullptr;
-    try {
-        return registryList_->CreateMessage(frame, size, registrySnapshot_);
-    } catch (...) {
-        KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
-        return nullptr;
-    }
-}
-
-void DefaultMessageBuilder::ConstructMessage(const uint8_t* frame, int32_t size, bool synch) {
-    PassUp(MakeMessage(frame, size), synch);
-}
-
-void DefaultMessageBuilder::PassUp(std::unique_ptr<MessageObject> message, bool synch) {
-    if (!message)
-        return;
-    const std::string& name = SenderName();
-    const int32_t type = message->GetType();
-    if (type <= 107 || IsLocalOnlyType(type)) [[unlikely]] {
-        LogInternal(*message, name);
-        if (IsLocalOnlyType(type))
-            return;
-    }
-    message->SetConnectionId(GetConnectionId());
-    message->SetProtocolServer(protocolServer_);
-    message->SetKind(MessageKind::Inbound);
-    message->SetSender(name);
-    if (GetFront()) [[likely]] {
-        GetFront()->DataForward(std::move(message), synch);
-        return;
-    }
-    LogNotPassedUp(*message);
+    PassUp(message, synch);
 }
 
 // The texts of the receive path live out of it: the path of every message stays short.
@@ -227,6 +193,10 @@ void DefaultMessageBuilder::LogInternal(const MessageObject& message, const std:
     KQ_LOG(LogId::MessagingTrace, "DEFMSGBUILDER: Received INTERNAL MSG from " + name + " type=" +
                                       std::to_string(message.GetType()) +
                                       " cmd=" + std::to_string(message.GetCmd()));
+}
+
+void DefaultMessageBuilder::LogNotMade() {
+    KQ_LOG(LogId::Error, "DEFMSGBUILDER: ConstructMessage Threw an exception on Proto " + GetName());
 }
 
 void DefaultMessageBuilder::LogNotPassedUp(const MessageObject& message) {

@@ -2,6 +2,7 @@
 
 #include "net/MessageObject.h"
 #include "net/MessageTypeRegistry.h"
+#include "net/MessageTypes.h"
 #include "net/StackElement.h"
 
 #include <atomic>
@@ -34,7 +35,10 @@ public:
     ~DefaultMessageBuilder() override = default;
 
     // Control types that only this process makes: a peer sending one is forging a notice.
-    static bool IsLocalOnlyType(int32_t type);
+    static bool IsLocalOnlyType(int32_t type) {
+        return (type >= MessageType::kDisconnectNotice && type <= 107) ||
+               type == MessageType::kTransactionTimedOut || type == MessageType::kConnectFailed;
+    }
 
     bool DataForward(std::unique_ptr<NetworkStream> block, bool synch) override;
     bool DataBack(StreamPtr stream, bool synch) override;
@@ -58,11 +62,46 @@ private:
     // Logs the first limit the header breaks; false.
     bool RefuseHeader(const MessageHeader& header, int32_t blockSize);
     // Makes the message of one whole frame and passes it up; unknown and broken frames are dropped.
-    void ConstructMessage(const uint8_t* frame, int32_t size, bool synch);
+    // These steps are inlined into the loop over a received block, which makes most messages.
+    [[gnu::always_inline]] void ConstructMessage(const uint8_t* frame, int32_t size, bool synch) {
+        PassUp(MakeMessage(frame, size), synch);
+    }
     void ConstructAssembledMessage(bool synch);
-    // Null (after a log) for a frame that cannot be made into a message.
-    std::unique_ptr<MessageObject> MakeMessage(const uint8_t* frame, int32_t size);
-    void PassUp(std::unique_ptr<MessageObject> message, bool synch);
+    // The new message, the caller's to delete; null (after a log) for a frame that cannot be made
+    // into one. Raw between these two, so that no owner object is made and checked on the way.
+    [[gnu::always_inline]] MessageObject* MakeMessage(const uint8_t* frame, int32_t size) {
+        if (!registryList_)
+            return nullptr;
+        try {
+            return registryList_->CreateMessage(frame, size, registrySnapshot_).release();
+        } catch (...) {
+            LogNotMade();
+            return nullptr;
+        }
+    }
+    // Takes the message (null: nothing).
+    [[gnu::always_inline]] void PassUp(MessageObject* made, bool synch) {
+        if (!made)
+            return;
+        // Owned here, so that a throw on the way drops it; released into the call that takes it.
+        std::unique_ptr<MessageObject> message(made);
+        const std::string& name = SenderName();
+        const int32_t type = message->GetType();
+        if (type <= 107 || IsLocalOnlyType(type)) [[unlikely]] {
+            LogInternal(*message, name);
+            if (IsLocalOnlyType(type))
+                return;
+        }
+        message->SetConnectionId(GetConnectionId());
+        message->SetProtocolServer(protocolServer_);
+        message->SetKind(MessageKind::Inbound);
+        message->SetSender(name);
+        if (StackElement* front = GetFront()) [[likely]] {
+            front->DataForward(std::unique_ptr<NetworkStream>(message.release()), synch);
+            return;
+        }
+        LogNotPassedUp(*message);
+    }
     void StartHeader();
     // A frame was made into a message (or dropped): the next one starts.
     void FrameDone();
@@ -80,6 +119,7 @@ private:
     [[gnu::cold, gnu::noinline]] void LogNotSent(const MessageObject* message, NotSent why, bool synch);
     [[gnu::cold, gnu::noinline]] void LogInternal(const MessageObject& message, const std::string& name);
     [[gnu::cold, gnu::noinline]] void LogNotPassedUp(const MessageObject& message);
+    [[gnu::cold, gnu::noinline]] void LogNotMade();
 
     NetworkStream frame_; // a frame that spans blocks, header first
     bool expectingHeader_ = true;

@@ -38,10 +38,15 @@ bool EndPointAdaptor::DataForward(std::unique_ptr<NetworkStream> stream, bool) {
         stream.release();
         return true;
     }
-    KQ_LOG(LogId::MessagingTrace,
-           "EndPointAdaptor: PostMessage FAILED fpr Type=" + std::to_string(message->GetType()) +
-               ",CMD=" + std::to_string(message->GetCmd()));
+    LogNotDelivered(*message);
     return false;
+}
+
+// The text lives out of the path of every message.
+void EndPointAdaptor::LogNotDelivered(const MessageObject& message) {
+    KQ_LOG(LogId::MessagingTrace,
+           "EndPointAdaptor: PostMessage FAILED fpr Type=" + std::to_string(message.GetType()) +
+               ",CMD=" + std::to_string(message.GetCmd()));
 }
 
 void EndPointAdaptor::StampNotice(MessageObject& message, ConnectionId connectionId) {

@@ -23,78 +23,6 @@ void* Frame(const void* bytes, int32_t length) {
 
 thread_local ReceivedFrameLease* currentLease = nullptr;
 
-// Free message blocks of one thread, by size in steps of 64 bytes. A block is kept at most once,
-// and only while no message lives in it. Each kept block is named right here (no links through
-// the blocks themselves), so the leak checker sees them all; under AddressSanitizer they are
-// poisoned meanwhile, so a use of a dropped message is still caught.
-class MessageBlockCache {
-public:
-    static constexpr size_t kStep = 64;
-    static constexpr size_t kClasses = 32; // messages up to 2 KB; larger ones go to the heap
-    static constexpr uint32_t kPerClass = 16;
-
-    static size_t ClassOf(size_t size) { return (size + kStep - 1) / kStep - 1; }
-    static size_t SizeOf(size_t sizeClass) { return (sizeClass + 1) * kStep; }
-
-    MessageBlockCache() = default;
-    MessageBlockCache(const MessageBlockCache&) = delete;
-    MessageBlockCache& operator=(const MessageBlockCache&) = delete;
-
-    ~MessageBlockCache() {
-        gone_ = true;
-        for (size_t sizeClass = 0; sizeClass < kClasses; ++sizeClass) {
-            while (void* block = Take(sizeClass))
-                ::operator delete(block);
-        }
-    }
-
-    void* Take(size_t sizeClass) {
-        if (counts_[sizeClass] == 0)
-            return nullptr;
-        void* block = blocks_[sizeClass][--counts_[sizeClass]];
-        Unpoison(block, SizeOf(sizeClass));
-        return block;
-    }
-
-    bool Keep(void* block, size_t sizeClass) {
-        if (counts_[sizeClass] == kPerClass)
-            return false;
-        Poison(block, SizeOf(sizeClass));
-        blocks_[sizeClass][counts_[sizeClass]++] = block;
-        return true;
-    }
-
-    // Null once this thread's cache is destroyed (messages dropped later go to the heap).
-    static MessageBlockCache* OfThisThread() {
-        if (gone_)
-            return nullptr;
-        thread_local MessageBlockCache cache;
-        return gone_ ? nullptr : &cache;
-    }
-
-private:
-    static void Poison(void* block, size_t size) {
-#if TOVRIK_ASAN
-        ASAN_POISON_MEMORY_REGION(block, size);
-#else
-        (void)block;
-        (void)size;
-#endif
-    }
-    static void Unpoison(void* block, size_t size) {
-#if TOVRIK_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(block, size);
-#else
-        (void)block;
-        (void)size;
-#endif
-    }
-
-    static inline thread_local bool gone_ = false;
-    void* blocks_[kClasses][kPerClass] = {};
-    uint32_t counts_[kClasses] = {};
-};
-
 } // namespace
 
 ReceivedFrameLease::ReceivedFrameLease(uint8_t* block, int32_t length)
@@ -127,41 +55,44 @@ bool ReadMessageHeader(KQStream& stream, MessageHeader& header) {
     return true;
 }
 
-void* MessageObject::operator new(size_t size) {
-    const size_t sizeClass = MessageBlockCache::ClassOf(size);
-    if (sizeClass >= MessageBlockCache::kClasses)
-        return ::operator new(size);
-    if (MessageBlockCache* cache = MessageBlockCache::OfThisThread()) {
-        if (void* block = cache->Take(sizeClass))
-            return block;
-    }
-    // Whole steps, so that the block can serve any message of its class later.
-    return ::operator new(MessageBlockCache::SizeOf(sizeClass));
+// Empties the thread's shelf when the thread ends; blocks given later go to the heap.
+struct MessageShelfSweeper {
+    ~MessageShelfSweeper() { MessageBlockCache::Sweep(); }
+};
+
+void* MessageBlockCache::TakeFromHeap(size_t size) {
+    const size_t sizeClass = ClassOf(size);
+    return ::operator new(sizeClass < kClasses ? SizeOf(sizeClass) : size);
 }
 
-void MessageObject::operator delete(void* block, size_t size) {
-    if (!block)
+void MessageBlockCache::GiveSlowly(void* block, size_t size) {
+    Shelf& shelf = shelf_;
+    if (ClassOf(size) < kClasses && shelf.room == 0 && !shelf.swept) {
+        thread_local MessageShelfSweeper sweeper;
+        (void)sweeper;
+        shelf.room = kPerClass;
+        Give(block, size);
         return;
-    const size_t sizeClass = MessageBlockCache::ClassOf(size);
-    if (sizeClass < MessageBlockCache::kClasses) {
-        MessageBlockCache* cache = MessageBlockCache::OfThisThread();
-        if (cache && cache->Keep(block, sizeClass))
-            return;
     }
     ::operator delete(block);
+}
+
+void MessageBlockCache::Sweep() {
+    Shelf& shelf = shelf_;
+    shelf.room = 0;
+    shelf.swept = true;
+    for (size_t sizeClass = 0; sizeClass < kClasses; ++sizeClass) {
+        while (shelf.counts[sizeClass] != 0) {
+            void* block = shelf.blocks[sizeClass][--shelf.counts[sizeClass]];
+            Unpoison(block, SizeOf(sizeClass));
+            ::operator delete(block);
+        }
+    }
 }
 
 MessageObject::MessageObject() {
     MarkAsMessage();
     SetInternalSender();
-}
-
-MessageObject::MessageObject(int32_t type, int32_t cmd, int32_t version, bool writeHeader)
-    : type_(type), version_(version), cmd_(cmd) {
-    MarkAsMessage();
-    SetInternalSender();
-    if (writeHeader)
-        EncodeHeader(WriteInPlace(kHeaderSize), kHeaderSize);
 }
 
 MessageObject::MessageObject(const void* bytes, int32_t length)
@@ -208,12 +139,16 @@ std::unique_ptr<MessageObject> MessageObject::Create(const void* bytes, int32_t 
 
 void MessageObject::Pack() {
     const int32_t size = GetSize();
-    if (size > kMaxPackedSize)
-        KQ_THROW_STREAM(kStreamBadFormat);
-    if (size >= kHeaderSize) {
+    if (size >= kHeaderSize && size <= kMaxPackedSize) [[likely]] {
         EncodeHeader(GetBuffer(), static_cast<uint32_t>(size));
         return;
     }
+    PackOther(size);
+}
+
+void MessageObject::PackOther(int32_t size) {
+    if (size > kMaxPackedSize)
+        KQ_THROW_STREAM(kStreamBadFormat);
     // A stream without its header yet grows one.
     const int32_t position = Tell();
     uint8_t header[kHeaderSize];
@@ -221,26 +156,6 @@ void MessageObject::Pack() {
     Rewind();
     Write(header, kHeaderSize);
     Seek(position);
-}
-
-// Two stores rather than ten, so that the copy of the message that soon follows reads them
-// straight from the store buffer; on a little-endian host the big-endian fields are byte swaps.
-void MessageObject::EncodeHeader(uint8_t* to, uint32_t size) const {
-    if constexpr (std::endian::native == std::endian::little) {
-        const uint64_t head = uint64_t{__builtin_bswap32(size)} | uint64_t{static_cast<uint8_t>(version_)} << 32 |
-                              uint64_t{static_cast<uint8_t>(flags_)} << 40 |
-                              uint64_t{__builtin_bswap16(static_cast<uint16_t>(type_))} << 48;
-        const uint16_t tail = __builtin_bswap16(static_cast<uint16_t>(cmd_));
-        std::memcpy(to, &head, sizeof head);
-        std::memcpy(to + sizeof head, &tail, sizeof tail);
-    } else {
-        const uint8_t bytes[kHeaderSize] = {static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
-                                            static_cast<uint8_t>(size >> 8),  static_cast<uint8_t>(size),
-                                            static_cast<uint8_t>(version_),   static_cast<uint8_t>(flags_),
-                                            static_cast<uint8_t>(type_ >> 8), static_cast<uint8_t>(type_),
-                                            static_cast<uint8_t>(cmd_ >> 8),  static_cast<uint8_t>(cmd_)};
-        std::memcpy(to, bytes, sizeof bytes);
-    }
 }
 
 std::string MessageObject::Describe() {
@@ -267,22 +182,6 @@ MessageObject& MessageObject::SetSender(const char* name) {
     if (!name)
         name = "";
     return SetSender(std::string_view(name, strnlen(name, kSenderSize - 1)));
-}
-
-MessageObject& MessageObject::SetSender(std::string_view name) {
-    const size_t n = std::min(name.size(), kSenderSize - 1);
-    if (n <= static_cast<size_t>(kInlineCopy))
-        CopyShort(sender_, name.data(), static_cast<int32_t>(n));
-    else
-        std::memcpy(sender_, name.data(), n);
-    sender_[n] = '\0';
-    return *this;
-}
-
-void MessageObject::SetInternalSender() {
-    static constexpr char kText[] = "INTERNAL";
-    static_assert(std::string_view(kText) == kInternalSender);
-    std::memcpy(sender_, kText, sizeof kText);
 }
 
 void MessageObject::WriteU32(uint32_t value) {

@@ -9,14 +9,6 @@ namespace TheTovrik {
 
 namespace {
 
-// Advanced by every registration, addition and new list: a snapshot taken at another value may
-// be out of date. Changes are rare (mostly while connections are set up), reads are per frame.
-std::atomic<uint64_t> registrationGeneration{1};
-
-void NoteRegistrationChange() {
-    registrationGeneration.fetch_add(1, std::memory_order_acq_rel);
-}
-
 const MessageObject* FindGlobalPrototype(uint32_t type) {
     GlobalPrototypeMap& prototypes = GlobalMessagePrototypes();
     if (prototypes.empty())
@@ -56,7 +48,7 @@ void MessageTypeRegistry::Register(std::unique_ptr<MessageObject> prototype) {
     const auto type = static_cast<uint32_t>(prototype->GetType());
     (*next)[type] = std::shared_ptr<MessageObject>(std::move(prototype));
     prototypes_.store(std::move(next));
-    NoteRegistrationChange();
+    MessageTypeRegistryList::NoteChange();
 }
 
 std::unique_ptr<MessageObject> MessageTypeRegistry::CreateMessage(const void* bytes, int32_t length,
@@ -88,12 +80,12 @@ void MessageTypeRegistryList::Add(MessageTypeRegistry* registry) {
     std::erase(*next, registry);
     next->push_back(registry);
     registries_.store(std::move(next));
-    NoteRegistrationChange();
+    MessageTypeRegistryList::NoteChange();
 }
 
 MessageTypeRegistryList::MessageTypeRegistryList() {
     // A list may take the place of one that is gone: no snapshot of that one may serve it.
-    NoteRegistrationChange();
+    MessageTypeRegistryList::NoteChange();
 }
 
 std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void* bytes, int32_t length) {
@@ -103,7 +95,7 @@ std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void
 
 void MessageTypeRegistryList::Refresh(Snapshot& snapshot) const {
     // The counter first: a change that lands while the maps are read is seen at the next frame.
-    snapshot.generation_ = registrationGeneration.load(std::memory_order_acquire);
+    snapshot.generation_ = changes_.load(std::memory_order_acquire);
     snapshot.list_ = this;
     snapshot.entries_.clear();
     snapshot.maps_.clear();
@@ -116,6 +108,8 @@ void MessageTypeRegistryList::Refresh(Snapshot& snapshot) const {
         snapshot.maps_.push_back(std::move(map));
     }
     snapshot.registryCount_ = static_cast<uint32_t>(registries->size());
+    snapshot.lastType_ = Snapshot::kNoType;
+    snapshot.lastPrototype_ = nullptr;
     std::sort(snapshot.entries_.begin(), snapshot.entries_.end(), [](const auto& a, const auto& b) {
         return a.type != b.type ? a.type < b.type : a.registry < b.registry;
     });
@@ -123,10 +117,10 @@ void MessageTypeRegistryList::Refresh(Snapshot& snapshot) const {
 
 // Asks the registries in order as MessageTypeRegistry::CreateMessage would, each in turn: its
 // prototype for the type, then the process-wide one.
-std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void* bytes, int32_t length,
-                                                                      Snapshot& snapshot) const {
+std::unique_ptr<MessageObject> MessageTypeRegistryList::Search(const void* bytes, int32_t length,
+                                                               Snapshot& snapshot) const {
     if (snapshot.list_ != this ||
-        snapshot.generation_ != registrationGeneration.load(std::memory_order_acquire))
+        snapshot.generation_ != changes_.load(std::memory_order_acquire))
         Refresh(snapshot);
     if (snapshot.registryCount_ == 0)
         return CreateUnknown(bytes, length);
@@ -137,6 +131,9 @@ std::unique_ptr<MessageObject> MessageTypeRegistryList::CreateMessage(const void
                                   [](const auto& e, uint32_t t) { return e.type < t; });
     // The first registry's own prototype answers almost every frame.
     if (entry != snapshot.entries_.end() && entry->type == type && entry->registry == 0) {
+        snapshot.lastType_ = type;
+        snapshot.lastEntry_ = static_cast<uint32_t>(entry - snapshot.entries_.begin());
+        snapshot.lastPrototype_ = entry->prototype;
         if (std::unique_ptr<MessageObject> message = entry->prototype->Create(bytes, length))
             return message;
         ++entry;

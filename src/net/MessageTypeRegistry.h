@@ -60,6 +60,7 @@ public:
         Snapshot() = default;
 
     private:
+        static constexpr uint32_t kNoType = 0xFFFFFFFF;
         friend class MessageTypeRegistryList;
         struct Entry {
             uint32_t type;
@@ -69,6 +70,11 @@ public:
         const MessageTypeRegistryList* list_ = nullptr;
         uint64_t generation_ = 0;
         uint32_t registryCount_ = 0;
+        // The type of the last frame the first registry's own prototype was asked for (no 16-bit
+        // type matches the start value), with its entry.
+        uint32_t lastType_ = kNoType;
+        uint32_t lastEntry_ = 0;
+        const MessageObject* lastPrototype_ = nullptr;
         std::vector<Entry> entries_; // by type, then by place in the list
         // Keep the prototypes alive while they are looked at, whatever is registered meanwhile.
         std::vector<std::shared_ptr<const MessageTypeRegistry::PrototypeMap>> maps_;
@@ -84,15 +90,36 @@ public:
     // The first registry that knows the frame's type makes the message; when none does, a plain
     // MessageObject if SetCreatePlainForUnknown(true), else null.
     std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length);
-    // The same, for a reader that keeps its own snapshot of the prototypes.
-    std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length, Snapshot& snapshot) const;
+    // The same, for a reader that keeps its own snapshot of the prototypes. Frames mostly come
+    // in runs of one type: while the snapshot stands, the prototype that was asked for the last
+    // frame's type is asked again without a search.
+    std::unique_ptr<MessageObject> CreateMessage(const void* bytes, int32_t length, Snapshot& snapshot) const {
+        if (snapshot.list_ == this && snapshot.generation_ == changes_.load(std::memory_order_acquire) && bytes &&
+            length >= MessageObject::kHeaderSize) {
+            const uint32_t type = ParseMessageHeader(static_cast<const uint8_t*>(bytes)).type;
+            if (type == snapshot.lastType_) {
+                if (std::unique_ptr<MessageObject> message = snapshot.lastPrototype_->Create(bytes, length))
+                    return message;
+                return CreateFromRest(bytes, length, snapshot, type, size_t{snapshot.lastEntry_} + 1);
+            }
+        }
+        return Search(bytes, length, snapshot);
+    }
 
     void SetCreatePlainForUnknown(bool createPlain);
 
 private:
+    friend class MessageTypeRegistry;
     using RegistryVector = std::vector<MessageTypeRegistry*>;
 
+    // Advanced by every registration, addition and new list: a snapshot taken at another value may
+    // be out of date. Changes are rare (mostly while connections are set up), reads are per frame.
+    static void NoteChange() { changes_.fetch_add(1, std::memory_order_acq_rel); }
+    static inline std::atomic<uint64_t> changes_{1};
+
     void Refresh(Snapshot& snapshot) const;
+    // CreateMessage without the last frame's prototype: a search of the snapshot.
+    std::unique_ptr<MessageObject> Search(const void* bytes, int32_t length, Snapshot& snapshot) const;
     // The rest of the search from the snapshot's entry next on (past the first registry's own
     // prototype once that has declined), kept out of the path of a frame it answers.
     [[gnu::noinline]] std::unique_ptr<MessageObject> CreateFromRest(const void* bytes, int32_t length,

@@ -152,7 +152,8 @@ bool BufferStream::Reallocate(int32_t n) {
         auto* heap = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(n)));
         if (!heap)
             return false;
-        std::memcpy(heap, inline_, static_cast<size_t>(capacity_));
+        // The bytes written so far; the room behind them holds nothing anyone reads.
+        std::memcpy(heap, inline_, static_cast<size_t>(length_));
         buffer_ = heap;
     }
     capacity_ = n;

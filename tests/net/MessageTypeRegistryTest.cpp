@@ -138,6 +138,22 @@ TEST_P(RegistryListTest, APrototypeRegisteredLaterMakesTheNextFrames) {
     EXPECT_EQ(MarkOf(Create(Frame(1003))), 7);
 }
 
+// Frames come in runs of one type; a run that ends, starts again or meets a registration still
+// takes the class filed at that moment.
+TEST_P(RegistryListTest, RunsOfOneTypeAndChangesOfTypeTakeTheirClasses) {
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(typeid(*Create(Frame(108))), typeid(MessageObject));
+        EXPECT_EQ(typeid(*Create(Frame(108))), typeid(MessageObject));
+        EXPECT_EQ(typeid(*Create(RequestFrame())), typeid(ImageClientRequestMessage));
+        EXPECT_EQ(typeid(*Create(ImageUpdateFrame())), typeid(ImageUpdateMessage));
+        EXPECT_EQ(Create(Frame(1099)), nullptr);
+    }
+    EXPECT_EQ(MarkOf(Create(Frame(108))), -1);
+    control.Register(std::make_unique<MarkedMessage>(108, 3));
+    EXPECT_EQ(MarkOf(Create(Frame(108))), 3);
+    EXPECT_EQ(MarkOf(Create(Frame(108))), 3);
+}
+
 TEST_P(RegistryListTest, AShortFrameThrowsBadFormat) {
     auto shortFrame = Hex("00 00 00 09 00 00 03 E9 00");
     EXPECT_THROW(Create(shortFrame), StreamException);
