@@ -32,7 +32,7 @@ void DefaultMessageBuilder::StartHeader() {
 }
 
 void DefaultMessageBuilder::FrameDone() {
-    afterLargeFrame_ = expectedSize_ >= static_cast<uint32_t>(kDirectReadMin + kHeadRead);
+    afterLargeFrame_ = LeavesDirectRest(expectedSize_);
     StartHeader();
 }
 
@@ -83,7 +83,7 @@ bool DefaultMessageBuilder::DataForward(std::unique_ptr<NetworkStream> block, bo
                 const auto size = static_cast<int32_t>(header.size);
                 ConstructMessage(at, size, synch);
                 at += size;
-                afterLargeFrame_ = header.size >= static_cast<uint32_t>(kDirectReadMin + kHeadRead);
+                afterLargeFrame_ = LeavesDirectRest(header.size);
             }
             position = static_cast<int32_t>(at - data);
             if (position == blockSize)

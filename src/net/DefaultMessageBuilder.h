@@ -103,6 +103,10 @@ private:
         LogNotPassedUp(*message);
     }
     void StartHeader();
+    // A frame this long leaves a rest that is read straight into its block (ReceiveRoom).
+    static bool LeavesDirectRest(uint32_t frameSize) {
+        return frameSize >= static_cast<uint32_t>(kDirectReadMin + kHeadRead);
+    }
     // A frame was made into a message (or dropped): the next one starts.
     void FrameDone();
     // The stack's name, read again only after a stack anywhere was renamed.

@@ -369,6 +369,8 @@ void Reactor::Forget(int socket) {
     channel->armed = 0;
     if (channel->home)
         Rehome(*channel, nullptr);
+    channel->lastTryFailed = false;
+    channel->writtenSinceRead = false;
     if (++channel->generation == kGenerationLimit)
         channel->generation = 1;
     FailAll(*channel, ECANCELED);

@@ -22,9 +22,7 @@ public:
     BufferStream(int32_t capacity, bool growable) : growth_(growable ? kGrowthStep : 0) {
         // Every message made starts here: the inline case without a call.
         if (growable && capacity >= 0 && capacity <= kInlineSize) {
-            buffer_ = inline_;
-            capacity_ = kInlineSize;
-            length_ = capacity;
+            StartInline(capacity);
             return;
         }
         StartEmpty(capacity);
@@ -34,9 +32,7 @@ public:
     BufferStream(void* data, int32_t length, bool copy, bool growable) : growth_(growable ? kGrowthStep : 0) {
         // Every received message is copied here: the inline case without a call.
         if (copy && growable && data && length >= 0 && length <= kInlineSize) {
-            buffer_ = inline_;
-            capacity_ = kInlineSize;
-            length_ = length;
+            StartInline(length);
             CopyLong(inline_, data, static_cast<size_t>(length));
             return;
         }
@@ -172,6 +168,12 @@ protected:
     }
 
 private:
+    // Storage in the inline room, length bytes of it in use.
+    void StartInline(int32_t length) {
+        buffer_ = inline_;
+        capacity_ = kInlineSize;
+        length_ = length;
+    }
     void StartEmpty(int32_t capacity);
     void StartWith(void* data, int32_t length, bool copy);
     int32_t RoundCapacity(int32_t n) const;

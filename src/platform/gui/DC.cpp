@@ -501,8 +501,8 @@ QFont FitFont(const QFont& font, const QString& text, int& width, int& left, con
 
 } // namespace
 
-void DC::DrawTextLine(int left, int baseline, const QString& qtext, int width, const RECT* clipDevice) {
-    QFont font = ScaledQFont(state_.font, std::abs(YScale()));
+void DC::DrawTextLine(QFont font, int left, int baseline, const QString& qtext, int width,
+                      const RECT* clipDevice) {
     if (clipDevice)
         font = FitFont(font, qtext, width, left, *clipDevice);
     const QFontMetrics metrics(font);
@@ -529,7 +529,8 @@ bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_vi
         FillDeviceRect(device, state_.bkColor);
     if (text.empty())
         return true;
-    const QFontMetrics metrics(ScaledQFont(state_.font, std::abs(YScale())));
+    const QFont font = ScaledQFont(state_.font, std::abs(YScale()));
+    const QFontMetrics metrics(font);
     const POINT origin = LPtoDP(POINT{x, y});
     const QString qtext = ToQString(text);
     const int width = metrics.horizontalAdvance(qtext);
@@ -543,7 +544,7 @@ bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_vi
         baseline = origin.y;
     else if (state_.textAlign & TA_BOTTOM)
         baseline = origin.y - metrics.descent();
-    DrawTextLine(left, baseline, qtext, width, (options & ETO_CLIPPED) && rect ? &device : nullptr);
+    DrawTextLine(font, left, baseline, qtext, width, (options & ETO_CLIPPED) && rect ? &device : nullptr);
     return true;
 }
 
@@ -575,7 +576,7 @@ int DC::DrawText(std::string_view text, RECT& rect, UINT format) {
         top = device.top + (device.Height() - height) / 2;
     else if (format & DT_BOTTOM)
         top = device.bottom - height;
-    DrawTextLine(left, top + metrics.ascent(), qtext, width, (format & DT_NOCLIP) ? nullptr : &device);
+    DrawTextLine(font, left, top + metrics.ascent(), qtext, width, (format & DT_NOCLIP) ? nullptr : &device);
     return logicalHeight;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class QFont;
 class QPainter;
 class QString;
 
@@ -167,8 +168,9 @@ private:
     double YScale() const;
     void FillDeviceRect(const RECT& device, COLORREF color);
     void PlotLine(POINT from, POINT to);
-    // width: the text's advance in the DC's font, already measured by the caller.
-    void DrawTextLine(int left, int baseline, const QString& text, int width, const RECT* clipDevice);
+    // font: the DC's font scaled to the device, in which the caller measured the text's advance
+    // (width).
+    void DrawTextLine(QFont font, int left, int baseline, const QString& text, int width, const RECT* clipDevice);
 
     QPainter* painter_;
     std::unique_ptr<QPainter> ownPainter_;
