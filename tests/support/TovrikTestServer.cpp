@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         ParseTestServerCommandLine(arguments, std::getenv("TOVRIK_TEST_SERVER_PASSWORD"));
     if (line.help) {
         std::fputs(kTestServerUsage, stdout);
-        return 2;
+        return 0;
     }
     if (!line.error.empty()) {
         std::fprintf(stderr, "TovrikTestServer: %s\n%s", line.error.c_str(), kTestServerUsage);

@@ -143,9 +143,9 @@ private:
     FILE* err_ = nullptr;
 };
 
-TEST(TestServerProgramTest, HelpAndABadArgumentSayWhatToDoAndFail) {
+TEST(TestServerProgramTest, HelpSucceedsAndABadArgumentSaysWhatToDoAndFails) {
     Program help({"--help"});
-    EXPECT_NE(help.Wait(), 0);
+    EXPECT_EQ(help.Wait(), 0);
     EXPECT_EQ(help.Output(), kTestServerUsage);
 
     Program bad({"--port", "eighty"});
