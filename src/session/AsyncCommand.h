@@ -3,6 +3,7 @@
 #include "net/Dispatcher.h"
 #include "net/ObjectId.h"
 #include "net/ServerKey.h"
+#include "platform/Guarded.h"
 #include "session/AsyncCommandState.h"
 #include "session/CommandNotification.h"
 
@@ -67,9 +68,13 @@ public:
     void SetNotification(std::unique_ptr<CommandNotification> notification) {
         notification_ = std::move(notification);
     }
-    ImageUI* GetOwner() const { return owner_; }
+    // Null once the owner has gone.
+    ImageUI* GetOwner() const { return owner_.Get(); }
+    // The owner's identity, kept after it has gone: the key of its pending commands and of the
+    // released-while-opening set. Never dereferenced.
+    const ImageUI* GetOwnerKey() const { return ownerKey_; }
     // A chain forgets an owner that went away while it ran.
-    void SetOwner(ImageUI* owner) { owner_ = owner; }
+    void SetOwner(ImageUI* owner);
     AsyncCommandState GetState() const { return state_; }
     void SetState(AsyncCommandState state) { state_ = state; }
     int32_t GetErrorCode() const { return errorCode_; }
@@ -91,7 +96,8 @@ private:
     ServerKey serverKey_;
     AsyncCommandChain* chain_ = nullptr;
     std::unique_ptr<CommandNotification> notification_;
-    ImageUI* owner_;
+    platform::Guarded<ImageUI> owner_;
+    const ImageUI* ownerKey_ = nullptr;
     AsyncCommandState state_ = AsyncCommandState::Pending;
     int32_t errorCode_ = 0;
     bool refile_ = false;
