@@ -21,8 +21,10 @@ class TransactionalMessageBase;
 // One request to a server: builds its message, sends it with a transaction id and a time-out,
 // waits on the window thread for the reply and records the outcome. A stand-alone command owns
 // itself and deletes itself when it has finished; a step of a chain is owned by the chain.
-// Outcomes are reported through the state, the error code and text and the notification.
-class AsyncCommand {
+// Outcomes are reported through the state, the error code and text and the notification. A
+// command may be dropped without telling anyone (a disconnect, a cancel): whoever keeps one it
+// does not own holds it through a guarded handle.
+class AsyncCommand : public platform::GuardedTarget {
 public:
     static constexpr int32_t kSendFailedCode = -1;
     static constexpr const char* kSendFailedText = "Unable to send message to server";
