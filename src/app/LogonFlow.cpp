@@ -4,6 +4,10 @@
 
 namespace TheTovrik {
 
+void LogonFlow::SetDialog(LogonProgress* dialog) {
+    dialog_.Reset(dialog);
+}
+
 void LogonFlow::Status(const std::string& text) {
     if (dialog_)
         dialog_->SetStatusText(text);

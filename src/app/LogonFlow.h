@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Guarded.h"
+
 #include <cstdint>
 #include <string>
 
@@ -64,8 +66,8 @@ public:
     void OnConnectionState(uintptr_t state);
 
     // The logon dialog while it is open; null when none.
-    LogonProgress* GetDialog() const { return dialog_; }
-    void SetDialog(LogonProgress* dialog) { dialog_ = dialog; }
+    LogonProgress* GetDialog() const { return dialog_.Get(); }
+    void SetDialog(LogonProgress* dialog);
     bool IsFirstLogonPending() const { return firstLogonPending_; }
     // The server settings make the next logon a first one again.
     void SetFirstLogonPending(bool pending) { firstLogonPending_ = pending; }
@@ -100,7 +102,8 @@ private:
     void Refused(const std::string& statusText);
 
     Site& site_;
-    LogonProgress* dialog_ = nullptr;
+    // The dialog may end by another way while a logon runs: a dialog gone reads empty.
+    platform::Guarded<LogonProgress> dialog_;
     bool firstLogonPending_ = true;
 };
 

@@ -80,8 +80,23 @@ void CaptureServerImage(WorkspaceWindow& window, const ActiveImages& active, int
 
 } // namespace
 
+std::vector<WorkspaceWindow*> WorkspaceTab::GetWindows() const {
+    std::vector<WorkspaceWindow*> windows;
+    for (const platform::Guarded<WorkspaceWindow>& window : windows_) {
+        if (window)
+            windows.push_back(window.Get());
+    }
+    return windows;
+}
+
+void WorkspaceTab::AddWindow(WorkspaceWindow* window) {
+    windows_.emplace_back(window);
+}
+
 bool WorkspaceTab::RemoveWindow(WorkspaceWindow* window) {
-    const auto found = std::find(windows_.begin(), windows_.end(), window);
+    std::erase_if(windows_, [](const platform::Guarded<WorkspaceWindow>& listed) { return !listed; });
+    const auto found = std::find_if(windows_.begin(), windows_.end(),
+                                    [window](const platform::Guarded<WorkspaceWindow>& listed) { return listed == window; });
     if (found == windows_.end())
         return false;
     windows_.erase(found);
@@ -90,7 +105,7 @@ bool WorkspaceTab::RemoveWindow(WorkspaceWindow* window) {
 
 bool WorkspaceTab::Capture(clsWorkspaceSheetConfiguration& sheet, const ActiveImages* active) {
     sheet.Name = name_;
-    const std::vector<WorkspaceWindow*> windows = windows_;
+    const std::vector<WorkspaceWindow*> windows = GetWindows();
     for (WorkspaceWindow* window : windows) {
         const int row = active ? active->FindRowByGuid(window->GetImageGuid()) : -1;
         if (row >= 0) {

@@ -3,6 +3,7 @@
 #include "app/SnapPolicy.h"
 #include "app/WorkstationSettingsOwner.h"
 #include "dialogs/ViewManagerTabs.h"
+#include "platform/Guarded.h"
 
 #include <memory>
 #include <string>
@@ -20,16 +21,18 @@ class clsWorkspaceImageConfiguration;
 class clsWorkspaceSheetConfiguration;
 
 // One workspace tab: its name and its image windows in activation order, the most recently
-// brought to front last.
+// brought to front last. The windows are held through guarded handles: one that went without
+// leaving the tab is no longer listed.
 class WorkspaceTab {
 public:
     explicit WorkspaceTab(std::string name) : name_(std::move(name)) {}
 
     const std::string& GetName() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
-    int GetWindowCount() const { return static_cast<int>(windows_.size()); }
-    const std::vector<WorkspaceWindow*>& GetWindows() const { return windows_; }
-    void AddWindow(WorkspaceWindow* window) { windows_.push_back(window); }
+    int GetWindowCount() const { return static_cast<int>(GetWindows().size()); }
+    // The windows still there, in activation order.
+    std::vector<WorkspaceWindow*> GetWindows() const;
+    void AddWindow(WorkspaceWindow* window);
     // Removes the first occurrence; false when the window is not on the tab.
     bool RemoveWindow(WorkspaceWindow* window);
     // Fills the sheet with the tab's name and its windows; a second window of an image already
@@ -38,7 +41,7 @@ public:
 
 private:
     std::string name_;
-    std::vector<WorkspaceWindow*> windows_;
+    std::vector<platform::Guarded<WorkspaceWindow>> windows_;
 };
 
 // Which image windows are open on which workspace tab. Only the current tab's windows are shown.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Guarded.h"
+
 #include <string>
 
 namespace TheTovrik {
@@ -14,8 +16,9 @@ class Window;
 }
 
 // What the workspace reaches of an image window: the image view registered on a workspace tab.
-// The image view implements it; the names match those it has as an ImageUI.
-class WorkspaceWindow {
+// The image view implements it; the names match those it has as an ImageUI. A tab holds it
+// through a guarded handle (a virtual base: the view is guarded as an ImageUI too).
+class WorkspaceWindow : public virtual platform::GuardedTarget {
 public:
     virtual ~WorkspaceWindow() = default;
 

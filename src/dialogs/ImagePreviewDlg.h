@@ -126,7 +126,8 @@ private:
     std::unique_ptr<FieldIOPeerList> networkPeers_;
     std::unique_ptr<FieldViewActionPeerList> actionPeers_;
     // The interface-file request in flight, told to forget this dialog when it goes first.
-    AsyncCommand* pendingCommand_ = nullptr;
+    // The session may drop it without a word: a command gone reads empty.
+    platform::Guarded<AsyncCommand> pendingCommand_;
     std::string failureText_;
     int requestFlags_ = 0;
     bool showingRequests_ = false;

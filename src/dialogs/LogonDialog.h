@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/BaseDialog.h"
+#include "platform/Guarded.h"
 #include "util/PasswordDigest.h"
 
 #include <functional>
@@ -11,7 +12,7 @@ namespace TheTovrik {
 class ServerConnection;
 
 // What the main frame's logon flow does to the logon dialog while a logon runs.
-class LogonProgress {
+class LogonProgress : public virtual platform::GuardedTarget {
 public:
     virtual ~LogonProgress() = default;
     virtual void SetStatusText(const std::string& text) = 0;

@@ -342,6 +342,9 @@ void PrintManager::DrawImage(platform::PrinterPage& page, const platform::RECT& 
     logFont.lfFaceName = kFontFace;
     const platform::Font previous = dc.SelectFont(platform::Font::Create(logFont));
     for (const auto& item : job_.views.GetItems()) {
+        // A view that has gone since the dialog was shown is skipped.
+        if (!item->data)
+            continue;
         BaseImageView& view = *item->data;
         if (statusDialog_)
             statusDialog_->SetImageName(view.GetTitle());

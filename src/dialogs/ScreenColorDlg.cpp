@@ -48,7 +48,7 @@ void ScreenColorDlg::OnTimer(platform::UINT id) {
 }
 
 bool ScreenColorDlg::ViewIsActive() const {
-    return view_ && GetActiveScreen() == view_;
+    return view_ && GetActiveScreen() == view_.Get();
 }
 
 void ScreenColorDlg::Refresh() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/SettingsDialog.h"
+#include "platform/Guarded.h"
 
 namespace TheTovrik {
 
@@ -30,7 +31,8 @@ protected:
 private:
     bool ViewIsActive() const;
 
-    ScreenColors* view_;
+    // The view may close while the dialog is up: a view gone reads empty.
+    platform::Guarded<ScreenColors> view_;
     int background_ = 0;
     int foreground_ = 0;
 };

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/Guarded.h"
+
 #include <functional>
 
 namespace TheTovrik {
 
 // The screen colours of an image view: colour-table entries of its background and foreground,
 // which the view paints with at once when asked.
-class ScreenColors {
+class ScreenColors : public virtual platform::GuardedTarget {
 public:
     virtual ~ScreenColors() = default;
     virtual int GetScreenBackgroundColor() const = 0;

@@ -6,10 +6,18 @@
 #include "session/AsyncCommandChain.h"
 #include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
+#include "views/ImageUI.h"
 
 namespace TheTovrik {
 
-AsyncCommand::AsyncCommand(ImageUI* owner) : owner_(owner) {}
+AsyncCommand::AsyncCommand(ImageUI* owner) {
+    SetOwner(owner);
+}
+
+void AsyncCommand::SetOwner(ImageUI* owner) {
+    owner_.Reset(owner);
+    ownerKey_ = owner;
+}
 
 AsyncCommand::~AsyncCommand() = default;
 

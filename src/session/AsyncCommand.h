@@ -3,6 +3,7 @@
 #include "net/Dispatcher.h"
 #include "net/ObjectId.h"
 #include "net/ServerKey.h"
+#include "platform/Guarded.h"
 #include "session/AsyncCommandState.h"
 #include "session/CommandNotification.h"
 
@@ -20,8 +21,10 @@ class TransactionalMessageBase;
 // One request to a server: builds its message, sends it with a transaction id and a time-out,
 // waits on the window thread for the reply and records the outcome. A stand-alone command owns
 // itself and deletes itself when it has finished; a step of a chain is owned by the chain.
-// Outcomes are reported through the state, the error code and text and the notification.
-class AsyncCommand {
+// Outcomes are reported through the state, the error code and text and the notification. A
+// command may be dropped without telling anyone (a disconnect, a cancel): whoever keeps one it
+// does not own holds it through a guarded handle.
+class AsyncCommand : public platform::GuardedTarget {
 public:
     static constexpr int32_t kSendFailedCode = -1;
     static constexpr const char* kSendFailedText = "Unable to send message to server";
@@ -67,9 +70,13 @@ public:
     void SetNotification(std::unique_ptr<CommandNotification> notification) {
         notification_ = std::move(notification);
     }
-    ImageUI* GetOwner() const { return owner_; }
+    // Null once the owner has gone.
+    ImageUI* GetOwner() const { return owner_.Get(); }
+    // The owner's identity, kept after it has gone: the key of its pending commands and of the
+    // released-while-opening set. Never dereferenced.
+    const ImageUI* GetOwnerKey() const { return ownerKey_; }
     // A chain forgets an owner that went away while it ran.
-    void SetOwner(ImageUI* owner) { owner_ = owner; }
+    void SetOwner(ImageUI* owner);
     AsyncCommandState GetState() const { return state_; }
     void SetState(AsyncCommandState state) { state_ = state; }
     int32_t GetErrorCode() const { return errorCode_; }
@@ -91,7 +98,8 @@ private:
     ServerKey serverKey_;
     AsyncCommandChain* chain_ = nullptr;
     std::unique_ptr<CommandNotification> notification_;
-    ImageUI* owner_;
+    platform::Guarded<ImageUI> owner_;
+    const ImageUI* ownerKey_ = nullptr;
     AsyncCommandState state_ = AsyncCommandState::Pending;
     int32_t errorCode_ = 0;
     bool refile_ = false;

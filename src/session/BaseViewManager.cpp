@@ -65,8 +65,12 @@ void BaseViewManager::CollectUsedImages() {
     std::vector<ImageUI*> views;
     host->GetUsedImages().CollectImages(views,
                                         UsedImages::kRegistered | UsedImages::kOpening | UsedImages::kActive);
-    for (auto view = views.rbegin(); view != views.rend(); ++view)
-        (*view)->CloseView();
+    // Handles: a view that closes may take another with it.
+    const std::vector<platform::Guarded<ImageUI>> closing(views.begin(), views.end());
+    for (auto view = closing.rbegin(); view != closing.rend(); ++view) {
+        if (*view)
+            (*view)->CloseView();
+    }
 }
 
 void BaseViewManager::AddFailedImage(ImageUI* view) {

@@ -2,6 +2,7 @@
 
 #include "net/GuidString.h"
 #include "net/ServerKey.h"
+#include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ public:
     };
     struct ReCreatedImage {
         GuidString imageGuid;
-        ImageUI* image = nullptr;
+        platform::Guarded<ImageUI> image;
     };
 
     explicit BaseViewManager(const ServerKey& key) : serverKey_(key) {}

@@ -96,7 +96,7 @@ void CreateImageCommand::OnResponse(MessageObject* reply) {
     case TransactionResult::Failed:
         SetState(AsyncCommandState::Failed);
         SetErrorText(message->GetText1());
-        if (restore_ && !released && GetErrorText() == kScreenIdConflict)
+        if (restore_ && !released && GetOwner() && GetErrorText() == kScreenIdConflict)
             AskToCreateInstead();
         if (GetErrorText().empty())
             SetErrorText(SimpleImageCommand::kNoErrorDetailsText);

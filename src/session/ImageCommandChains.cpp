@@ -74,6 +74,15 @@ OpenImageCommandChain::OpenImageCommandChain(ImageUI* owner, const ServerKey& ke
                                              const ImageParameters& parameters)
     : AsyncCommandChain(owner, key), screenId_(parameters.screenId), name_(parameters.name) {}
 
+OpenImageCommandChain::~OpenImageCommandChain() {
+    const ImageUI* ownerKey = GetOwnerKey();
+    UsedImages* used = ownerKey ? UsedImagesOf(GetServerKey()) : nullptr;
+    if (used && used->IsReleasedWhileOpening(ownerKey)) {
+        used->RemoveImageUI(ownerKey);
+        used->ForgetReleased(ownerKey);
+    }
+}
+
 void OpenImageCommandChain::AddLoadStep(bool loadDefinition, int32_t version) {
     if (!loadDefinition)
         return;
@@ -102,16 +111,17 @@ void OpenImageCommandChain::OnInterfaceLoaded(AsyncCommand* step) {
 bool OpenImageCommandChain::OnImageStepDone(AsyncCommand* step, const GuidString& stepGuid,
                                             bool createInstead) {
     ImageUI* owner = GetOwner();
+    const ImageUI* ownerKey = GetOwnerKey();
     UsedImages* used = UsedImagesOf(GetServerKey());
-    if (owner && used && used->IsReleasedWhileOpening(owner)) {
+    if (ownerKey && used && used->IsReleasedWhileOpening(ownerKey)) {
         // The view went away meanwhile: the image made for it is closed again.
         (new SimpleImageCommand(nullptr, ImageRequestCode::CloseImage, stepGuid, 0, 0, nullptr,
                                 GetServerKey()))
             ->Execute();
         if (auto* session = dynamic_cast<ServerConnection*>(ServerConnectionDirectory::Find(GetServerKey())))
-            session->CancelCommandsOf(owner);
-        used->RemoveImageUI(owner);
-        used->ForgetReleased(owner);
+            session->CancelCommandsOf(ownerKey);
+        used->RemoveImageUI(ownerKey);
+        used->ForgetReleased(ownerKey);
         SetOwner(nullptr);
         return false;
     }

@@ -45,6 +45,9 @@ public:
 
     OpenImageCommandChain(bool openExisting, ImageUI* owner, const GuidString& imageGuid,
                           const ImageParameters& parameters, bool loadDefinition, const ServerKey& key);
+    // A chain dropped before its image step answered (a disconnect, a cancel) takes a view that
+    // was released meanwhile out of the registry: nothing else would.
+    ~OpenImageCommandChain() override;
 
     std::string GetName() override { return kName; }
     void OnSucceeded(MessageObject* reply) override;

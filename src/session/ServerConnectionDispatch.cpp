@@ -222,7 +222,7 @@ bool ServerConnection::OnHeartbeatMessage(MessageObject* message) {
 void ServerConnection::CancelCommandsOf(const void* owner) {
     std::vector<AsyncCommand*> cancelled;
     for (auto it = pendingCommands_.begin(); it != pendingCommands_.end();) {
-        if (it->second->GetOwner() != owner) {
+        if (it->second->GetOwnerKey() != owner) {
             ++it;
             continue;
         }

@@ -143,13 +143,16 @@ bool ServerConversationRestore::Prepare() {
     ImageHost* host = DefaultHost();
     if (!host)
         return false;
+    UsedImages& used = host->GetUsedImages();
     std::vector<ImageUI*> views;
-    host->GetUsedImages().CollectImages(views,
-                                        UsedImages::kRegistered | UsedImages::kOpening | UsedImages::kActive);
-    host->GetUsedImages().CollectWaitingForRestore(views);
+    used.CollectImages(views, UsedImages::kRegistered | UsedImages::kOpening | UsedImages::kActive);
+    used.CollectWaitingForRestore(views);
+    // A view released while its image was opening has been closed by the user: its entry only
+    // waits for the open to answer, and it is never brought back.
+    std::erase_if(views, [&used](const ImageUI* view) { return used.IsReleasedWhileOpening(view); });
     if (views.empty())
         return false;
-    restoreManager_ = std::make_unique<ViewRestoreManager>(std::move(views), kServer);
+    restoreManager_ = std::make_unique<ViewRestoreManager>(views, kServer);
     previousManager_ = ServerConnectionDirectory::FindViewManager(kServer);
     ServerConnectionDirectory::StoreViewManager(restoreManager_.get(), kServer);
     return true;

@@ -16,7 +16,7 @@ namespace TheTovrik {
 
 bool IsReleasedOwner(const AsyncCommand& command) {
     ImageHost* host = ServerConnectionDirectory::FindImageHost(command.GetServerKey());
-    return host && command.GetOwner() && host->GetUsedImages().IsReleasedWhileOpening(command.GetOwner());
+    return host && command.GetOwnerKey() && host->GetUsedImages().IsReleasedWhileOpening(command.GetOwnerKey());
 }
 
 std::string RefusalText(MessageObject& reply) {

@@ -21,16 +21,28 @@ std::vector<ImageUI*> UsedImages::ViewsOf(const GuidString& image) const {
     const auto found = byImage_.find(KeyOf(image.GetText()));
     if (found == byImage_.end())
         return views;
-    for (ImageUI* view : found->second) {
-        if (view->GetImageGuid() == image)
+    for (const ImageUI* key : found->second) {
+        const auto entry = states_.find(key);
+        ImageUI* view = entry != states_.end() ? entry->second.view.Get() : nullptr;
+        if (view && view->GetImageGuid() == image)
             views.push_back(view);
     }
     return views;
 }
 
+namespace {
+
+std::vector<platform::Guarded<ImageUI>> Guard(const std::vector<ImageUI*>& views) {
+    return std::vector<platform::Guarded<ImageUI>>(views.begin(), views.end());
+}
+
+} // namespace
+
 void UsedImages::OnImageUpdate(ImageUpdateMessage& message) {
-    // A copy: a view may close while it takes the update.
-    for (ImageUI* view : ViewsOf(message.GetImageGuid())) {
+    // Handles: a view may close, and take others with it, while it takes the update.
+    for (const platform::Guarded<ImageUI>& view : Guard(ViewsOf(message.GetImageGuid()))) {
+        if (!view)
+            continue;
         message.SeekToBody();
         if (message.GetCmd() == ImageUpdateMessage::kFullUpdate)
             view->OnFullUpdate(&message);
@@ -44,20 +56,30 @@ void UsedImages::OnImageStatus(ImageStatusMessage& message) {
     const int32_t status = message.GetCmd();
     if (status != ImageStatusCode::ImageStale && status != ImageStatusCode::ImageRevived)
         return;
-    for (ImageUI* view : ViewsOf(message.GetImageGuid()))
-        view->SetStale(status == ImageStatusCode::ImageStale);
+    for (const platform::Guarded<ImageUI>& view : Guard(ViewsOf(message.GetImageGuid()))) {
+        if (view)
+            view->SetStale(status == ImageStatusCode::ImageStale);
+    }
 }
 
 bool UsedImages::AddImageUI(ImageUI* view) {
-    return states_.emplace(view, kRegistered).second;
+    const auto found = states_.find(view);
+    if (found != states_.end()) {
+        if (found->second.view)
+            return false;
+        Unfile(found->first, found->second);
+        states_.erase(found);
+    }
+    states_.emplace(view, Entry{platform::Guarded<ImageUI>(view), kRegistered});
+    return true;
 }
 
-bool UsedImages::RemoveImageUI(ImageUI* view) {
+bool UsedImages::RemoveImageUI(const ImageUI* view) {
     const auto found = states_.find(view);
     if (found == states_.end())
         return false;
-    if (found->second == kActive)
-        Unfile(view);
+    if (found->second.state == kActive)
+        Unfile(found->first, found->second);
     states_.erase(found);
     return true;
 }
@@ -68,35 +90,37 @@ void UsedImages::RemoveAll() {
     waitingForRestore_.clear();
 }
 
-bool UsedImages::SetImageState(ImageUI* view, State state) {
+bool UsedImages::SetImageState(const ImageUI* view, State state) {
     const auto found = states_.find(view);
     if (found == states_.end())
         return false;
-    if (found->second == state)
+    Entry& entry = found->second;
+    if (entry.state == state)
         return true;
-    if (found->second == kActive)
-        Unfile(view);
-    found->second = state;
+    if (entry.state == kActive)
+        Unfile(found->first, entry);
+    entry.state = state;
     if (state == kActive)
-        File(view);
+        File(found->first, entry);
     return true;
 }
 
-int UsedImages::GetImageState(ImageUI* view) const {
+int UsedImages::GetImageState(const ImageUI* view) const {
     const auto found = states_.find(view);
-    return found == states_.end() ? 0 : found->second;
+    return found == states_.end() ? 0 : found->second.state;
 }
 
 void UsedImages::CollectImages(std::vector<ImageUI*>& views, int mask) const {
-    for (const auto& [view, state] : states_) {
-        if (state & mask)
-            views.push_back(view);
+    for (const auto& [key, entry] : states_) {
+        if ((entry.state & mask) && entry.view)
+            views.push_back(entry.view.Get());
     }
 }
 
 ImageUI* UsedImages::FindImageUI(const GuidString& image) const {
-    for (const auto& [view, state] : states_) {
-        if (view->GetImageGuid() == image)
+    for (const auto& [key, entry] : states_) {
+        ImageUI* view = entry.view.Get();
+        if (view && view->GetImageGuid() == image)
             return view;
     }
     return nullptr;
@@ -106,15 +130,15 @@ bool UsedImages::HasImageGuid(const GuidString& image) const {
     return !ViewsOf(image).empty();
 }
 
-bool UsedImages::MarkReleasedWhileOpening(ImageUI* view) {
+bool UsedImages::MarkReleasedWhileOpening(const ImageUI* view) {
     return released_.insert(view).second;
 }
 
-bool UsedImages::IsReleasedWhileOpening(ImageUI* view) const {
+bool UsedImages::IsReleasedWhileOpening(const ImageUI* view) const {
     return released_.contains(view);
 }
 
-void UsedImages::ForgetReleased(ImageUI* view) {
+void UsedImages::ForgetReleased(const ImageUI* view) {
     released_.erase(view);
 }
 
@@ -122,58 +146,77 @@ void UsedImages::OnImageGone(const GuidString& image) {
     const auto found = byImage_.find(KeyOf(image.GetText()));
     if (found == byImage_.end())
         return;
-    std::vector<ImageUI*> gone;
-    std::vector<ImageUI*>& views = found->second;
-    for (auto it = views.rbegin(); it != views.rend();) {
-        if ((*it)->GetImageGuid() == image) {
-            gone.push_back(*it);
-            it = std::make_reverse_iterator(views.erase(std::next(it).base()));
+    std::vector<std::pair<const ImageUI*, platform::Guarded<ImageUI>>> gone;
+    std::vector<const ImageUI*>& keys = found->second;
+    for (auto it = keys.rbegin(); it != keys.rend();) {
+        const auto entry = states_.find(*it);
+        ImageUI* view = entry != states_.end() ? entry->second.view.Get() : nullptr;
+        if (view && view->GetImageGuid() == image) {
+            gone.emplace_back(*it, entry->second.view);
+            it = std::make_reverse_iterator(keys.erase(std::next(it).base()));
         } else {
             ++it;
         }
     }
-    if (views.empty())
+    if (keys.empty())
         byImage_.erase(found);
-    for (ImageUI* view : gone) {
-        states_.erase(view);
+    for (const auto& [key, handle] : gone)
+        states_.erase(key);
+    // A view that closes may take another with it: each is reached through its handle.
+    for (const auto& [key, handle] : gone) {
+        ImageUI* view = handle.Get();
+        if (!view)
+            continue;
         if (view->IsStale())
-            waitingForRestore_.push_back(view);
+            waitingForRestore_.push_back(handle);
         else
             view->CloseView();
     }
 }
 
 void UsedImages::CollectWaitingForRestore(std::vector<ImageUI*>& views) const {
-    views.insert(views.end(), waitingForRestore_.begin(), waitingForRestore_.end());
+    for (const platform::Guarded<ImageUI>& view : waitingForRestore_) {
+        if (view)
+            views.push_back(view.Get());
+    }
 }
 
-void UsedImages::ForgetImageUI(ImageUI* view) {
-    std::erase(waitingForRestore_, view);
+void UsedImages::ForgetImageUI(const ImageUI* view) {
+    std::erase_if(waitingForRestore_,
+                  [view](const platform::Guarded<ImageUI>& waiting) { return !waiting || waiting.Get() == view; });
 }
 
 void UsedImages::RefreshCaptions(const GuidString& image) {
-    for (ImageUI* view : ViewsOf(image))
-        view->RefreshCaption();
+    for (const platform::Guarded<ImageUI>& view : Guard(ViewsOf(image))) {
+        if (view)
+            view->RefreshCaption();
+    }
 }
 
 void UsedImages::NotifyOwnerChanged(const GuidString& image) {
-    for (ImageUI* view : ViewsOf(image))
-        view->OnOwnerChanged(image);
+    for (const platform::Guarded<ImageUI>& view : Guard(ViewsOf(image))) {
+        if (view)
+            view->OnOwnerChanged(image);
+    }
 }
 
-void UsedImages::File(ImageUI* view) {
-    byImage_[KeyOf(view->GetImageGuid().GetText())].push_back(view);
+void UsedImages::File(const ImageUI* key, Entry& entry) {
+    ImageUI* view = entry.view.Get();
+    if (!view)
+        return;
+    entry.imageKey = KeyOf(view->GetImageGuid().GetText());
+    byImage_[entry.imageKey].push_back(key);
 }
 
-void UsedImages::Unfile(ImageUI* view) {
-    const auto found = byImage_.find(KeyOf(view->GetImageGuid().GetText()));
+void UsedImages::Unfile(const ImageUI* key, const Entry& entry) {
+    const auto found = byImage_.find(entry.imageKey);
     if (found == byImage_.end())
         return;
-    std::vector<ImageUI*>& views = found->second;
-    const auto last = std::find(views.rbegin(), views.rend(), view);
-    if (last != views.rend())
-        views.erase(std::next(last).base());
-    if (views.empty())
+    std::vector<const ImageUI*>& keys = found->second;
+    const auto last = std::find(keys.rbegin(), keys.rend(), key);
+    if (last != keys.rend())
+        keys.erase(std::next(last).base());
+    if (keys.empty())
         byImage_.erase(found);
 }
 

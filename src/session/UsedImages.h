@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Guarded.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -14,7 +16,9 @@ class ImageUI;
 class ImageUpdateMessage;
 
 // Which open view shows which image of one server, and how far its opening has come. Routes the
-// server's image updates and status notices to the views of their image. Window thread only.
+// server's image updates and status notices to the views of their image. It owns no view: each is
+// held through a guarded handle, so a view that went without leaving is never reached, and its
+// entry only answers for its identity. Window thread only.
 class UsedImages {
 public:
     enum State : int32_t {
@@ -33,33 +37,34 @@ public:
     virtual void OnImageUpdate(ImageUpdateMessage& message);
     // "ImageStale" and "ImageRevived" reach the views of the image.
     virtual void OnImageStatus(ImageStatusMessage& message);
-    // False when the view is registered already; otherwise it is, in state kRegistered.
+    // False when the view is registered already; otherwise it is, in state kRegistered. The entry
+    // of a view that went without leaving gives way to a new one at its address.
     virtual bool AddImageUI(ImageUI* view);
     // False when the view is not registered. The released set and the restore list stay.
-    virtual bool RemoveImageUI(ImageUI* view);
+    virtual bool RemoveImageUI(const ImageUI* view);
     // Forgets every view; the released set stays.
     virtual void RemoveAll();
 
     // False when the view is not registered.
-    bool SetImageState(ImageUI* view, State state);
+    bool SetImageState(const ImageUI* view, State state);
     // 0 when the view is not registered.
-    int GetImageState(ImageUI* view) const;
-    // Appends every registered view whose state has a bit of the mask.
+    int GetImageState(const ImageUI* view) const;
+    // Appends every registered view still there whose state has a bit of the mask.
     void CollectImages(std::vector<ImageUI*>& views, int mask) const;
     ImageUI* FindImageUI(const GuidString& image) const;
     // An active view shows the image.
     bool HasImageGuid(const GuidString& image) const;
 
     // False when the view is in the released set already.
-    bool MarkReleasedWhileOpening(ImageUI* view);
-    bool IsReleasedWhileOpening(ImageUI* view) const;
-    void ForgetReleased(ImageUI* view);
+    bool MarkReleasedWhileOpening(const ImageUI* view);
+    bool IsReleasedWhileOpening(const ImageUI* view) const;
+    void ForgetReleased(const ImageUI* view);
 
     // The image has gone from the server: its stale views wait for a restore, the others close.
     void OnImageGone(const GuidString& image);
     void CollectWaitingForRestore(std::vector<ImageUI*>& views) const;
     // The view is being destroyed: it leaves the restore list.
-    void ForgetImageUI(ImageUI* view);
+    void ForgetImageUI(const ImageUI* view);
     void RefreshCaptions(const GuidString& image);
     void NotifyOwnerChanged(const GuidString& image);
 
@@ -68,15 +73,23 @@ public:
     static uint32_t KeyOf(const std::string& guidText);
 
 private:
-    // The active views of the image, in filing order.
-    std::vector<ImageUI*> ViewsOf(const GuidString& image) const;
-    void File(ImageUI* view);
-    void Unfile(ImageUI* view);
+    struct Entry {
+        platform::Guarded<ImageUI> view;
+        State state;
+        // The by-image key it is filed under while active.
+        uint32_t imageKey = 0;
+    };
 
-    std::map<ImageUI*, State> states_;
-    std::map<uint32_t, std::vector<ImageUI*>> byImage_;
-    std::set<ImageUI*> released_;
-    std::vector<ImageUI*> waitingForRestore_;
+    // The active views of the image still there, in filing order.
+    std::vector<ImageUI*> ViewsOf(const GuidString& image) const;
+    void File(const ImageUI* key, Entry& entry);
+    void Unfile(const ImageUI* key, const Entry& entry);
+
+    // Keyed by the view's identity, which stays valid as a key after the view has gone.
+    std::map<const ImageUI*, Entry> states_;
+    std::map<uint32_t, std::vector<const ImageUI*>> byImage_;
+    std::set<const ImageUI*> released_;
+    std::vector<platform::Guarded<ImageUI>> waitingForRestore_;
 };
 
 } // namespace TheTovrik

@@ -9,10 +9,10 @@
 
 namespace TheTovrik {
 
-ViewRestoreManager::ViewRestoreManager(std::vector<RESTORE_DATA> views, const ServerKey& key)
+ViewRestoreManager::ViewRestoreManager(const std::vector<ImageUI*>& views, const ServerKey& key)
     : BaseViewManager(key) {
     std::lock_guard guard(lock_);
-    views_ = std::move(views);
+    views_.assign(views.begin(), views.end());
 }
 
 bool ViewRestoreManager::RestoreViews() {
@@ -22,10 +22,12 @@ bool ViewRestoreManager::RestoreViews() {
     if (!host)
         return false;
     bool allFound = true;
-    // A copy: a view whose chain fails at once leaves the list meanwhile.
+    // A copy: a view whose chain fails at once leaves the list meanwhile, and may take others
+    // with it.
     const std::vector<RESTORE_DATA> views = views_;
-    for (ImageUI* view : views) {
-        if (std::find(views_.begin(), views_.end(), view) != views_.end() && !RestoreView(*host, view))
+    for (const RESTORE_DATA& handle : views) {
+        ImageUI* view = handle.Get();
+        if (view && IsListed(view) && !RestoreView(*host, view))
             allFound = false;
     }
     return allFound;
@@ -89,9 +91,14 @@ void ViewRestoreManager::ReleaseImage(ImageUI* view) {
     BaseViewManager::ReleaseImage(view);
 }
 
+bool ViewRestoreManager::IsListed(const ImageUI* view) const {
+    return std::any_of(views_.begin(), views_.end(), [view](const RESTORE_DATA& listed) { return listed == view; });
+}
+
 void ViewRestoreManager::ForgetView(ImageUI* view) {
     std::lock_guard guard(lock_);
-    const auto found = std::find(views_.rbegin(), views_.rend(), view);
+    const auto found =
+        std::find_if(views_.rbegin(), views_.rend(), [view](const RESTORE_DATA& listed) { return listed == view; });
     if (found == views_.rend())
         return;
     ImageHost* host = GetImageHost();
@@ -104,8 +111,9 @@ bool ViewRestoreManager::CollectRestoreData(std::vector<FAILED_DATA>& out) {
     std::lock_guard guard(lock_);
     out = failedRestores_;
     ImageHost* host = GetImageHost();
-    for (ImageUI* view : views_) {
-        if (host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered &&
+    for (const RESTORE_DATA& handle : views_) {
+        ImageUI* view = handle.Get();
+        if (view && host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered &&
             view->GetFailureText().empty())
             out.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
     }
@@ -114,7 +122,11 @@ bool ViewRestoreManager::CollectRestoreData(std::vector<FAILED_DATA>& out) {
 
 void ViewRestoreManager::CopyViewList(std::vector<ImageUI*>& out) {
     std::lock_guard guard(lock_);
-    out = views_;
+    out.clear();
+    for (const RESTORE_DATA& view : views_) {
+        if (view)
+            out.push_back(view.Get());
+    }
 }
 
 } // namespace TheTovrik

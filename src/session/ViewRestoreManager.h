@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/GuidString.h"
+#include "platform/Guarded.h"
 #include "session/BaseViewManager.h"
 
 #include <mutex>
@@ -12,21 +13,22 @@ namespace TheTovrik {
 // The view manager of a server while its views are brought back after a reconnection: re-attaches
 // each view to its own running image, to a shared running image of the same screen and
 // information, or to a re-created one, and keeps what could not be restored. While it is the
-// server's view manager, views that go away leave its list.
+// server's view manager, views that go away leave its list; it holds them through guarded handles,
+// so one that went by another way is skipped, never read.
 class ViewRestoreManager : public BaseViewManager {
 public:
     static constexpr const char* kScreenGoneFormat = " SID %d does not exists.";
     // "Server Flags" of a running image other views may attach to.
     static constexpr int32_t kSharedImageFlag = 0x2;
 
-    using RESTORE_DATA = ImageUI*;
+    using RESTORE_DATA = platform::Guarded<ImageUI>;
     struct FAILED_DATA {
         std::string name;
         GuidString imageGuid;
         std::string text;
     };
 
-    ViewRestoreManager(std::vector<RESTORE_DATA> views, const ServerKey& key);
+    ViewRestoreManager(const std::vector<ImageUI*>& views, const ServerKey& key);
 
     // True when every view's screen is still offered.
     virtual bool RestoreViews();
@@ -35,11 +37,13 @@ public:
     void ForgetView(ImageUI* view) override;
     // The failures to report; true when there is one.
     bool CollectRestoreData(std::vector<FAILED_DATA>& out);
+    // The views of the list still there.
     void CopyViewList(std::vector<ImageUI*>& out);
 
 private:
     // False when the server no longer offers the view's screen.
     bool RestoreView(ImageHost& host, ImageUI* view);
+    bool IsListed(const ImageUI* view) const;
 
     std::vector<RESTORE_DATA> views_;
     std::vector<FAILED_DATA> failedRestores_;

@@ -28,8 +28,10 @@ std::vector<PropertySource*>& DesignerPropertySources() {
 
 BaseDoc::~BaseDoc() {
     // A view outliving its document must not reach it any more.
-    for (BaseView* view : std::vector<BaseView*>(views_))
-        view->SetDocument(nullptr);
+    for (const platform::Guarded<BaseView>& view : std::vector<platform::Guarded<BaseView>>(views_)) {
+        if (view)
+            view->SetDocument(nullptr);
+    }
 }
 
 FieldSelection* BaseDoc::GetSelection() {
@@ -45,12 +47,32 @@ std::vector<PropertySource*>* BaseDoc::GetPropertySources() {
 }
 
 void BaseDoc::AddView(BaseView* view) {
-    if (view && std::find(views_.begin(), views_.end(), view) == views_.end())
-        views_.push_back(view);
+    std::erase_if(views_, [](const platform::Guarded<BaseView>& listed) { return !listed; });
+    if (view && std::none_of(views_.begin(), views_.end(),
+                             [view](const platform::Guarded<BaseView>& listed) { return listed == view; }))
+        views_.emplace_back(view);
 }
 
 void BaseDoc::RemoveView(BaseView* view) {
-    std::erase(views_, view);
+    std::erase_if(views_,
+                  [view](const platform::Guarded<BaseView>& listed) { return !listed || listed == view; });
+}
+
+BaseView* BaseDoc::GetFirstView() const {
+    for (const platform::Guarded<BaseView>& view : views_) {
+        if (view)
+            return view.Get();
+    }
+    return nullptr;
+}
+
+std::vector<BaseView*> BaseDoc::GetViews() const {
+    std::vector<BaseView*> views;
+    for (const platform::Guarded<BaseView>& view : views_) {
+        if (view)
+            views.push_back(view.Get());
+    }
+    return views;
 }
 
 } // namespace TheTovrik

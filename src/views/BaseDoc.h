@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Guarded.h"
+
 #include <string_view>
 #include <vector>
 
@@ -36,14 +38,15 @@ public:
     void SetModifiedFlag(bool modified) { modified_ = modified; }
     bool IsModified() const { return modified_; }
 
-    // The views showing this document, in the order they were added; borrowed.
+    // The views showing this document, in the order they were added; borrowed, and held through
+    // guarded handles: a view gone without leaving is no longer listed.
     void AddView(BaseView* view);
     void RemoveView(BaseView* view);
-    BaseView* GetFirstView() const { return views_.empty() ? nullptr : views_.front(); }
-    const std::vector<BaseView*>& GetViews() const { return views_; }
+    BaseView* GetFirstView() const;
+    std::vector<BaseView*> GetViews() const;
 
 private:
-    std::vector<BaseView*> views_;
+    std::vector<platform::Guarded<BaseView>> views_;
     bool modified_ = false;
 };
 

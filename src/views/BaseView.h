@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/FieldListContainer.h"
+#include "platform/Guarded.h"
 #include "platform/gui/Window.h"
 #include "views/DefaultSpacing.h"
 #include "views/ResizeTracker.h"
@@ -26,7 +27,7 @@ class ViewActionList;
 // actions, paints the list, hands it mouse and keyboard input, zooms it to the width of the
 // window and sizes its parent frame to the image. It also carries the state of the in-view
 // layout designer. GUI thread only.
-class BaseView : public platform::Window, public FieldListContainer {
+class BaseView : public platform::Window, public FieldListContainer, public virtual platform::GuardedTarget {
 public:
     // Steps of the keyboard state IsKeyDown reports for a held key.
     static constexpr int kKeyDownState = 0x8001;

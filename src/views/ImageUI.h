@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/Guid.h"
 
 #include <string>
@@ -17,8 +18,10 @@ class NetworkStream;
 // registry, the image host, the view managers) talks to a window that shows an image: which
 // server image it shows, its screen definition and live updates, the progress of its requests,
 // and its identity, flags and texts. The image view and the image preview implement it. The
-// order of the operations is fixed; two reserved slots keep it.
-class ImageUI {
+// order of the operations is fixed; two reserved slots keep it. Whoever keeps one it does not own
+// holds it through a platform::Guarded handle (virtual base: a window that is also guarded
+// elsewhere keeps one life token).
+class ImageUI : public virtual platform::GuardedTarget {
 public:
     // Request rows and the interface-load display.
     static constexpr int kStatusPending = 0;

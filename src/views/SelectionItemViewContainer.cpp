@@ -17,7 +17,10 @@ platform::RECT ScreenRectOf(const platform::Window& window) {
 }
 
 SelectionItemView::SelectionItemView(BaseImageView* view, bool selected)
-    : SelectionItemData(view ? view->GetTitle() : std::string(), selected, view) {}
+    : SelectionItemData(view ? view->GetTitle() : std::string(), selected, platform::Guarded<BaseImageView>(view)) {}
+
+SelectionItemView::SelectionItemView(std::string name, bool selected, BaseImageView* view)
+    : SelectionItemData(std::move(name), selected, platform::Guarded<BaseImageView>(view)) {}
 
 SelectionItemViewContainer::SelectionItemViewContainer(const std::vector<BaseImageView*>& views, bool selected) {
     for (BaseImageView* view : views)
@@ -52,7 +55,7 @@ platform::RECT SelectionItemViewContainer::GetBoundingRect(bool useFrames) const
     for (const auto& item : items_) {
         if (!item->selected || !item->data)
             continue;
-        const platform::Window* window = item->data;
+        const platform::Window* window = item->data.Get();
         if (useFrames && window->GetParent())
             window = window->GetParent();
         const platform::RECT rect = ScreenRectOf(*window);
@@ -68,6 +71,7 @@ platform::RECT SelectionItemViewContainer::GetBoundingRect(bool useFrames) const
 }
 
 void SelectionItemViewContainer::SortByZOrder(bool bottomFirst) {
+    std::erase_if(items_, [](const auto& item) { return !item->data; });
     if (items_.empty() || !items_.front()->data || !items_.front()->data->GetParent())
         return;
     std::vector<platform::Window*> frames = items_.front()->data->GetParent()->GetSiblingsBottomFirst();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
 
 #include <memory>
@@ -31,11 +32,14 @@ public:
     T data;
 };
 
-// An image view picked for printing, mail or the clipboard, named by its title when picked.
-class SelectionItemView : public SelectionItemData<BaseImageView*> {
+// An image view picked for printing, mail or the clipboard, named by its title when picked. The
+// view is held through a guarded handle: its image may end on the server while a dialog shows the
+// list, and a view that has gone reads empty and is skipped.
+class SelectionItemView : public SelectionItemData<platform::Guarded<BaseImageView>> {
 public:
     SelectionItemView(BaseImageView* view, bool selected);
-    SelectionItemView(std::string name, bool selected, BaseImageView* view)
+    SelectionItemView(std::string name, bool selected, BaseImageView* view);
+    SelectionItemView(std::string name, bool selected, const platform::Guarded<BaseImageView>& view)
         : SelectionItemData(std::move(name), selected, view) {}
 };
 
@@ -61,7 +65,8 @@ public:
     // none is selected.
     platform::RECT GetBoundingRect(bool useFrames) const;
     // Orders the entries as their frames lie, the bottom one first (or the top one); entries whose
-    // frame is not among the first entry's frame and its siblings are dropped.
+    // view has gone, or whose frame is not among the first entry's frame and its siblings, are
+    // dropped.
     void SortByZOrder(bool bottomFirst);
 
     void Add(std::unique_ptr<SelectionItemView> item) { items_.push_back(std::move(item)); }

@@ -218,6 +218,31 @@ TEST_F(MailManagerTest, CancelledSelectionSendsAndCopiesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "argv.txt"));
 }
 
+// The server ends one of the listed images while the screen picker is up: OK sends the screens
+// still there as text and skips the one that has gone.
+TEST_F(MailManagerTest, AScreenThatGoesWhileThePickerIsOpenIsSkippedWhenOkCopiesItsText) {
+    InstallStub();
+    MailManager& mail = Manager();
+    auto ending = std::make_unique<FieldsView>("Ending Screen", "gamma");
+    ASSERT_TRUE(ending->Create(&rightFrame_, RECT{0, 20, 300, 200}, "ending view", true));
+    ending->Define();
+    bool shown = false;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<ItemSelectDialog*>(&window);
+        if (!dialog)
+            return;
+        shown = true;
+        ending.reset();
+        dialog->GetFieldList()->FindField(ItemSelectLayout::kMode)->SetIntValue(MailManager::kCopyText);
+        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(ItemSelectLayout::kOk));
+    });
+    mail.SendImages(SelectionItemViewContainer({&left_, ending.get()}, false));
+    ASSERT_TRUE(shown);
+    const std::string text = platform::Clipboard::GetText();
+    EXPECT_NE(text.find("Left Screen\n------"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Ending Screen"), std::string::npos) << text;
+}
+
 // Three mail programs installed, the user's default the second; xdg-mime is a stand-in that
 // answers the query and records a new default.
 class MailConfigDlgTest : public ::testing::Test {

@@ -158,6 +158,21 @@ TEST_F(WorkspaceManagerTest, AWindowRegisteredTwiceLeavesOneOccurrenceAtATime) {
     EXPECT_FALSE(manager_.RemoveWindowFromTabs(window.get()));
 }
 
+// A window that goes without leaving its tab is neither listed nor reached by the lookups.
+TEST_F(WorkspaceManagerTest, AWindowGoneWithoutLeavingItsTabIsNeitherListedNorReached) {
+    manager_.ResetTabs();
+    auto kept = Window(5, kImageA);
+    auto gone = Window(6, kImageB);
+    ASSERT_TRUE(manager_.AddImageWindow(gone.get(), 0, nullptr));
+    ASSERT_TRUE(manager_.AddImageWindow(kept.get(), 0, nullptr));
+    gone.reset();
+    EXPECT_EQ(manager_.GetTab(0)->GetWindows(), std::vector<WorkspaceWindow*>{kept.get()});
+    EXPECT_EQ(manager_.FindWindowOfImage(kImageB), nullptr);
+    EXPECT_EQ(manager_.FindWindowByScreenId(6), nullptr);
+    EXPECT_EQ(manager_.GetTotalWindowCount(), 1);
+    EXPECT_TRUE(manager_.RemoveWindowFromTabs(kept.get()));
+}
+
 void AddActiveRow(ActiveImages& list, const GuidString& guid, int screenId, int version, const char* information) {
     const int row = list.InsertRows(-1, 1);
     list.UpdateInt(screenId, row, list.ScreenIdColumn());

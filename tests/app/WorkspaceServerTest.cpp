@@ -884,6 +884,63 @@ TEST_F(WorkspaceServerTest, ApplyAndReconnectRevivingTheImagesRestoresTheOpenVie
     SettleLoads();
 }
 
+// An image window closed while the server keeps its create pending ("Result Pending"), then Apply &
+// Reconnect: the closed view is not collected for the restore, the dropped create takes it out of
+// the registry, and the open one is restored as usual.
+TEST_F(WorkspaceServerTest, AWindowClosedWhileItsCreateIsPendingIsNotRestoredAfterApplyAndReconnect) {
+    TovrikView* live = OpenQuoteOnTabTwo();
+    ASSERT_NE(live, nullptr);
+    UsedImages& used = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages()->GetUsedImages();
+    server_.PendAndHoldNext(ImageRequestCode::CreateImage, "Starting");
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(testing::FixtureScreens::kQuoteScreen,
+                                                                 testing::FixtureScreens::kVersion, 0, 0, true,
+                                                                 nullptr, ""));
+    TovrikView* pending = nullptr;
+    const auto showsPending = [&] {
+        for (WorkspaceWindow* window : Manager().GetTab(1)->GetWindows()) {
+            if (auto* view = dynamic_cast<TovrikView*>(window); view && view != live)
+                pending = view;
+        }
+        const std::string title = pending ? pending->GetTitle() : std::string();
+        return title.size() > 2 && title.ends_with(":0");
+    };
+    ASSERT_TRUE(WaitUntil(showsPending)) << "the pending create's title";
+    ASSERT_EQ(used.GetImageState(pending), UsedImages::kOpening);
+    // Its identity only: the view is gone below.
+    ImageUI* const closed = pending;
+    FrameOf(pending)->SendMessage(platform::WM_CLOSE);
+    ASSERT_TRUE(WaitUntil([&] { return Manager().GetTotalWindowCount() == 1; })) << "the pending window closing";
+    ASSERT_TRUE(used.IsReleasedWhileOpening(closed));
+
+    onDialog_ = [](platform::Window& window) {
+        auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        FieldOf(*dialog, ServerConfigLayout::kReviveImages).SetIntValue(1);
+        Press(*dialog, ServerConfigLayout::kApplyAndReconnect);
+    };
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDOK);
+    ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+    ASSERT_NE(restore, nullptr);
+    std::vector<ImageUI*> collected;
+    restore->GetRestoreManager()->CopyViewList(collected);
+    EXPECT_EQ(collected, std::vector<ImageUI*>{live}) << "only the open view is collected";
+    EXPECT_FALSE(used.IsReleasedWhileOpening(closed)) << "the dropped create let the closed view go";
+    EXPECT_EQ(used.GetImageState(closed), 0);
+
+    ASSERT_TRUE(WaitUntil([&] {
+        TimerManagerWindow::Instance().OnTick();
+        return ServerConversationRestore::GetCurrent() == nullptr;
+    })) << "the restore ending";
+    EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
+    EXPECT_EQ(used.GetImageState(live), UsedImages::kActive);
+    const GuidString image = live->GetImageGuid();
+    ASSERT_TRUE(server_.SetFieldValue(image, testing::FixtureScreens::kBidField, 97.25));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(image));
+    ASSERT_TRUE(WaitUntil([&] { return BidOf(*live) == 97.25; })) << "the restored view following its image";
+    EXPECT_TRUE(boxes_.empty());
+    SettleLoads();
+}
+
 TEST_F(WorkspaceServerTest, NoRowsMatchedShowsNoWorkspaceToLoad) {
     server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"), StoredWorkspace({"Solo"}), "Solo");
     Start();

@@ -13,11 +13,14 @@
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "interface/KQInterfaceList.h"
+#include "net/ImageClientRequestMessage.h"
+#include "net/MessageTypes.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/ModalLoop.h"
 #include "session/CreateImageCommand.h"
 #include "session/ImageHost.h"
+#include "session/ServerConnection.h"
 #include "support/FixtureScreens.h"
 #include "support/ScriptedServer.h"
 #include "util/Profile.h"
@@ -193,6 +196,25 @@ TEST_F(OpenDialogServerTest, PreviewWithoutTheFileMarksItMissingAndFetchesItFrom
     EXPECT_FALSE(preview.IsShowingRequests());
     EXPECT_FALSE(preview.IsAttached());
     EXPECT_EQ(preview.GetTitleText(), NameOf(FixtureScreens::kQuoteScreen));
+}
+
+// The session drops the preview's pending file request without a word (Apply & Reconnect does):
+// the preview, closed afterwards, does not reach the command that has gone.
+TEST_F(OpenDialogServerTest, APreviewOutlivesItsFileRequestDroppedByADisconnect) {
+    LogOnForScreens();
+    UseScreenFolder(cacheFolder_.Folder() + "/empty");
+    server_.HoldNext(MessageType::kImageClientRequest, ImageRequestCode::RequestInterfaceFile);
+    {
+        ImagePreviewDlg preview(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion, GuidString(0), *services_,
+                                nullptr);
+        preview.Setup();
+        ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                            ImageRequestCode::RequestInterfaceFile, 1));
+        ASSERT_EQ(session_->host.GetConnection()->GetPendingCount(), 1u);
+        EXPECT_TRUE(session_->host.GetConnection()->Disconnect());
+        EXPECT_EQ(session_->host.GetConnection()->GetPendingCount(), 0u);
+        EXPECT_EQ(preview.GetImageFields(), nullptr);
+    }
 }
 
 TEST_F(OpenDialogServerTest, PreviewOfAnUnknownScreenShowsTheFailedRequest) {

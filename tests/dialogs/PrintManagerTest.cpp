@@ -207,6 +207,30 @@ TEST_F(PrintPageTest, TwoScreensSideBySidePrintOnOneLandscapePageAsTheyLie) {
         EXPECT_NE(window->GetWindowText(), "Print Status");
 }
 
+// The server ends one of the listed images while the print dialog is up: OK prints the screens
+// still there and skips the one that has gone.
+TEST_F(PrintPageTest, AScreenThatGoesWhileTheDialogIsOpenIsSkippedWhenOkPrints) {
+    auto ending = std::make_unique<TitledView>("Ending");
+    ASSERT_TRUE(ending->Create(&rightFrame, RECT{0, 20, 300, 400}, "ending view", true));
+    PrintManager printing({ending.get(), &left}, "jdoe", "The Tovrik Apps Desktop");
+    platform::SetPdfPrinterForTesting(pdf_);
+    bool shown = false;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<PrintDialog*>(&window);
+        if (!dialog)
+            return;
+        shown = true;
+        ending.reset();
+        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(L::kOk));
+    });
+    const bool printed = printing.Print();
+    platform::ModalLoop::SetScript(nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(printed);
+    ASSERT_EQ(printing.GetJob().views.size(), 1u);
+    EXPECT_TRUE(printing.GetJob().views.GetItems().front()->data == &left);
+}
+
 TEST_F(PrintPageTest, AGridPrintsItsCellsFromTheFirstRowWhereverItsWindowIsScrolled) {
     auto list = std::make_unique<FieldList>(1);
     auto* grid = new GridField(5, list.get(), FT_GRIDCONTROL);

@@ -245,6 +245,11 @@ void ScriptedServer::PendNext(int32_t command, std::string text) {
     steps_.push_back({StepKind::Pend, MessageType::kImageClientRequest, command, 0, std::move(text)});
 }
 
+void ScriptedServer::PendAndHoldNext(int32_t command, std::string text) {
+    Lock guard(lock_);
+    steps_.push_back({StepKind::PendAndHold, MessageType::kImageClientRequest, command, 0, std::move(text)});
+}
+
 void ScriptedServer::HoldNext(int32_t type, int32_t command) {
     Lock guard(lock_);
     steps_.push_back({StepKind::Hold, type, command, 0, {}});
@@ -497,7 +502,8 @@ void ScriptedServer::Handle(ConnectionId id, MessageObject* message) {
         return;
     }
     holding_ = step && step->kind == StepKind::Hold;
-    if (step && step->kind == StepKind::Pend) {
+    const bool pend = step && (step->kind == StepKind::Pend || step->kind == StepKind::PendAndHold);
+    if (pend) {
         if (auto* image = dynamic_cast<ImageClientRequestMessage*>(message)) {
             ImageClientRequestMessage pending(ImageRequestCode::ResultPending, image->GetImageGuid());
             // The request's id again in the body, then the text to show meanwhile.
@@ -505,6 +511,7 @@ void ScriptedServer::Handle(ConnectionId id, MessageObject* message) {
             pending.WriteNetString(step->text);
             Reply(id, *image, pending);
         }
+        holding_ = step->kind == StepKind::PendAndHold;
     }
     try {
         if (auto* logon = dynamic_cast<LogonMessage*>(message))

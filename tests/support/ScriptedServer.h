@@ -136,6 +136,9 @@ public:
     void RefuseNext(int32_t type, int32_t command, uint32_t status, std::string text);
     // Answers with "Result Pending" and the text first, then as usual.
     void PendNext(int32_t command, std::string text);
+    // Answers with "Result Pending" and the text, then keeps the answer as HoldNext does: the
+    // request stays pending at the client until ReleaseHeld.
+    void PendAndHoldNext(int32_t command, std::string text);
     // Keeps the reply and what follows it until ReleaseHeld.
     void HoldNext(int32_t type, int32_t command);
     // Drops the client's connection when the request arrives, before any answer.
@@ -201,7 +204,7 @@ public:
 
 private:
     class Endpoint;
-    enum class StepKind { Refuse, Pend, Hold, Drop };
+    enum class StepKind { Refuse, Pend, PendAndHold, Hold, Drop };
     struct Step {
         StepKind kind;
         int32_t type;
