@@ -21,9 +21,13 @@
 #include "dialogs/PreferenceLayouts.h"
 #include "dialogs/WorkspaceDialogs.h"
 #include "fields/BaseField.h"
+#include "fields/BasisField.h"
+#include "fields/CurveField.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "fields/PreferredCurrencies.h"
+#include "lists/StringMapping.h"
+#include "lists/StringMappingRegistry.h"
 #include "session/BaseViewManager.h"
 #include "session/ProgressCtlDlg.h"
 #include "util/Profile.h"
@@ -161,6 +165,27 @@ TEST_F(MainFrameTest, StartUpReadsTheUsersListsAndExitWritesTheCurrenciesBack) {
     app_.ExitInstance();
     EXPECT_EQ(GetProfileString("WorkspaceSettings", "Preferred Currencies"), "@21|5|@@@");
     SetPreferredCurrencyList({}, 1);
+}
+
+TEST_F(MainFrameTest, StartUpRegistersTheProgramsGlobalLists) {
+    FieldList screen(1);
+    auto* curve = new CurveField(1, &screen);
+    EXPECT_EQ(curve->GetText(), "Random");
+    ASSERT_NE(curve->GetStringMapping(), nullptr);
+    EXPECT_EQ(curve->GetStringMapping()->GetRowCount(), 5);
+    EXPECT_EQ(*curve->GetStringMapping()->GetLongName(4), "Stub+6 futures mid+Swaps mid 2-30 yrs");
+    // Weeks and ActAct have no names of the basis field's own.
+    auto* basis = new BasisField(2, &screen);
+    basis->SetIntValue(1203);
+    EXPECT_EQ(basis->GetText(), "1W/AA");
+    basis->SetIntValue(6005);
+    EXPECT_EQ(basis->GetText(), "6D/B");
+    StringMapping* longUnits = StringMappingRegistry::Global().Lookup(3);
+    ASSERT_NE(longUnits, nullptr);
+    EXPECT_EQ(*longUnits->GetLongName(1), "Business Days");
+    StringMapping* longDayCounts = StringMappingRegistry::Global().Lookup(5);
+    ASSERT_NE(longDayCounts, nullptr);
+    EXPECT_EQ(*longDayCounts->GetLongName(3), "ActAct");
 }
 
 TEST_F(MainFrameTest, TheProgramsMessageBoxIsBuiltFromItsLayoutAndRunsOverTheMainFrame) {
