@@ -100,5 +100,22 @@ TEST_F(ControlFieldPictureTest, EditBoxesFollowJustifyAndAHiddenOrDisabledOneTak
     EXPECT_STREQ(left->GetStringValue(), "Notes");
 }
 
+TEST_F(ControlFieldPictureTest, CheckBoxesAndRadioButtonsSitOnTheListsBackground) {
+    // List id 2 takes the third screen background of the colour table.
+    auto list = std::make_unique<FieldList>(2);
+    Add(*list, FT_CHECKBOX, 1, RECT{10, 10, 150, 33})->SetTitle("Hedge");
+    list->FindField(1)->SetIntValue(1);
+    Add(*list, FT_CHECKBOX, 2, RECT{10, 40, 150, 63})->SetTitle("Confirm");
+    Add(*list, FT_RADIOBUTTON, 3, RECT{10, 70, 150, 93})->SetTitle("Buy");
+    list->FindField(3)->SetIntValue(1);
+    Add(*list, FT_RADIOBUTTON, 4, RECT{10, 100, 150, 123})->SetTitle("Sell");
+    for (int i = 0; i < list->GetFieldCount(); ++i)
+        list->GetFieldAt(i)->SetEnabled(true);
+    ControlsDialog dialog(std::move(list), RECT{0, 0, 160, 135});
+
+    std::unique_ptr<platform::Bitmap> painted = Show(dialog);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/check-and-radio-buttons.png"));
+}
+
 } // namespace
 } // namespace TheTovrik
