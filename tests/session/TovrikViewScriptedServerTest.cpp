@@ -237,6 +237,25 @@ TEST_F(TovrikViewScriptedServerTest, ClosingTheViewClosesItsImageOnTheServer) {
     EXPECT_FALSE(server_.HasImage(guid_));
 }
 
+TEST_F(TovrikViewScriptedServerTest, TheChartScreenShowsEveryAxisLabelWhole) {
+    ASSERT_NO_FATAL_FAILURE(LogOn());
+    ImageHost& host = session_->host;
+    const ImageParameters chart{FixtureScreens::kChartScreen, 0, FixtureScreens::kVersion, 0, "Chart", ""};
+    ASSERT_TRUE(host.AddImageUI(view_.get()));
+    ASSERT_TRUE(host.OpenNewImage(view_.get(), chart));
+    ASSERT_TRUE(window_.PumpUntil([&] {
+        return host.GetUsedImages().GetImageState(view_.get()) == UsedImages::kActive;
+    })) << "the chart image to open";
+    guid_ = view_->GetImageGuid();
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    platform::GuiApplication::ProcessPendingMessages();
+
+    const RECT client = view_->GetClientRect();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(view_->PrintWindow(*picture));
+    EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/chart-screen-live.png"));
+}
+
 std::string ListTextOf(BaseField* field) {
     std::string text;
     if (auto* list = dynamic_cast<ListField*>(field))
