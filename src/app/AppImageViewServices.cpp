@@ -4,6 +4,7 @@
 #include "app/TovrikViewManager.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "lists/StringMapping.h"
+#include "platform/gui/MessageBox.h"
 
 namespace TheTovrik {
 
@@ -31,6 +32,11 @@ void AppImageViewServices::ShowMessage(const std::string& text, const std::strin
                                        platform::Window* parent) {
     KQ_MsgBox box(text, caption, parent);
     box.DoModal();
+}
+
+bool AppImageViewServices::AskYesNo(const std::string& text, const std::string& caption, platform::Window* parent) {
+    KQ_MsgBox box(text, caption, true, true, false, false, parent);
+    return box.DoModal() == platform::IDYES;
 }
 
 } // namespace TheTovrik

@@ -12,6 +12,7 @@ public:
     bool OpenImageWithValues(int32_t screenId, int32_t version, const std::string& values) override;
     bool OpenStockImage(int32_t screenId, int32_t version, const std::string& values) override;
     void ShowMessage(const std::string& text, const std::string& caption, platform::Window* parent) override;
+    bool AskYesNo(const std::string& text, const std::string& caption, platform::Window* parent) override;
 };
 
 } // namespace TheTovrik

@@ -28,6 +28,7 @@
 #include "lists/StringMapping.h"
 #include "lists/StringMappingRegistry.h"
 #include "peers/FieldPeerRegistration.h"
+#include "peers/GlobalStringMappingList.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/InstanceChannel.h"
 #include "platform/gui/MessageBox.h"
@@ -55,7 +56,6 @@ namespace {
 constexpr const char* kServerBankSwitch = "serverBank";
 constexpr const char* kOpenScreenSwitch = "openScreen";
 constexpr const char* kFloatingMode = "FloatingMode";
-constexpr const char* kGlobalMappings = "GlobalStringMappingList";
 constexpr int kInstanceTimeoutMs = 2000;
 
 // The statusbar reaches the link of the default server through the application.
@@ -172,7 +172,7 @@ bool TovrikApp::InitInstance() {
         CSplashWnd::EnableSplashScreen(info.showSplash);
 
         InterfaceLoader loader(InterfaceSource::FilesThenResources, 0);
-        if (std::unique_ptr<KQInterface> mappings = loader.LoadByName(kGlobalMappings))
+        if (std::unique_ptr<KQInterface> mappings = loader.LoadByName(GlobalStringMappingList::kResourceName))
             StringMappingRegistry::LoadGlobalFromInterface(*mappings);
 
         floatingMode_ = ReadFloatingMode();

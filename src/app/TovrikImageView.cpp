@@ -22,6 +22,7 @@
 #include "views/ImageViewFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -320,6 +321,16 @@ void DrawValue(TextCanvas& canvas, BaseField& field, Cells cells) {
     canvas.DrawText(cells.x, cells.y, cells.w, cells.h, text.c_str(), field.GetJustify(), attribute);
 }
 
+// A combo box field's rectangle is as high as its open list; its text sits in the closed box,
+// the height of its window in rows, rounded up.
+int ClosedComboRows(const BaseField& field, double zoom, int rows) {
+    const platform::Window* box = field.GetControlWindow();
+    if (!box || zoom <= 0)
+        return rows;
+    const double height = box->GetWindowRect().Height() / zoom;
+    return static_cast<int>(std::ceil(height / TovrikImageView::kTextRowHeight));
+}
+
 } // namespace
 
 std::unique_ptr<TextCanvas> TovrikImageView::RenderAsText() {
@@ -344,6 +355,8 @@ std::unique_ptr<TextCanvas> RenderImageAsText(BaseImageView& view) {
         if (!field.IsVisible() || type == FT_HORZLINE || type == FT_VERTLINE)
             continue;
         Cells cells = CellsOf(field);
+        if (type == FT_COMBOBOXCONTROL)
+            cells.h = ClosedComboRows(field, fields->GetZoom(), cells.h);
         if (type == FT_CAPTION) {
             canvas->DrawText(cells.x, cells.y, cells.w, cells.h, field.GetTitle().c_str(), field.GetJustify(),
                              kTitleAttribute);

@@ -715,6 +715,16 @@ platform::SIZE AxisImp::GetLabelSize(bool horizontal) {
     return GetLabelExtent(maximum);
 }
 
+platform::SIZE AxisImp::GetFirstLabelSize(bool horizontal) {
+    double minimum = 0.0;
+    double maximum = 0.0;
+    int32_t unit = 0;
+    ComputeRange(minimum, maximum, unit, horizontal);
+    if (!(minimum < maximum) || IsNoData(maximum))
+        return {};
+    return GetLabelExtent(minimum);
+}
+
 uint32_t AxisImp::HorizontalLabelFlags() const {
     uint32_t flags = platform::DT_NOPREFIX | platform::DT_SINGLELINE;
     if (labelAlignment == -1)
@@ -906,7 +916,10 @@ void AxisImp::LayoutHorizontal(const ChartRect& area, ChartRect& remaining, cons
                                const Axis& right) {
     remaining = area;
     if (autoPlacement) {
-        const int32_t l = area.left + NeighbourWidth(left, PositionLeft);
+        // The first label is centred on the left end: half of it must fit inside the chart,
+        // which a left axis usually leaves room for.
+        const int32_t halfFirstLabel = GetFirstLabelSize(true).cx / 2;
+        const int32_t l = area.left + std::max(NeighbourWidth(left, PositionLeft), halfFirstLabel);
         const int32_t r = area.right - NeighbourWidth(right, PositionRight);
         int32_t t = 0;
         int32_t b = 0;

@@ -83,6 +83,8 @@ public:
     std::string FormatLabel(double value) const;
     platform::SIZE GetLabelExtent(double value) const;
     platform::SIZE GetLabelSize(bool horizontal);
+    // The extent of the label of the range minimum, the first one drawn; (0, 0) for an empty range.
+    platform::SIZE GetFirstLabelSize(bool horizontal);
     // The labels that fit along the axis between the insets, measured on the label of maximum.
     int32_t InsetCount(double maximum, bool horizontal) const;
     // The labels that fit along the axis, measured on the sample date in the current format.

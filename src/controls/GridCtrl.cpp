@@ -683,6 +683,8 @@ int CUGCtrl::SelectRange(int startCol, long startRow, int endCol, long endRow) {
     if (!Column(startCol) || !Column(endCol) || !Row(startRow) || !Row(endRow))
         return 1;
     selectedRange_ = platform::RECT{startCol, static_cast<int>(startRow), endCol, static_cast<int>(endRow)};
+    userRows_.clear();
+    userCols_.clear();
     if (window_)
         window_->SelectRange(ViewOfCol(startCol), ViewOfRow(startRow), ViewOfCol(endCol), ViewOfRow(endRow));
     MarkGrid(CHANGED_SELECTEDRANGE);
@@ -1125,7 +1127,29 @@ void CUGCtrl::ClearCurrentRow() {
 }
 
 bool CUGCtrl::IsRowSelected(long row) const {
+    if (!userRows_.empty())
+        return Row(row) && std::find(userRows_.begin(), userRows_.end(), row) != userRows_.end();
     return Row(row) && selectedRange_.top >= 0 && row >= selectedRange_.top && row <= selectedRange_.bottom;
+}
+
+void CUGCtrl::NoteUserSelection(int viewLeft, int viewTop, int viewRight, int viewBottom) {
+    userRows_.clear();
+    userCols_.clear();
+    for (int view = viewTop; view <= viewBottom; ++view)
+        if (const long row = RowOfView(view); row >= 0)
+            userRows_.push_back(row);
+    for (int view = viewLeft; view <= viewRight; ++view)
+        if (const int col = ColOfView(view); col >= 0)
+            userCols_.push_back(col);
+    if (userRows_.empty() || userCols_.empty()) {
+        userRows_.clear();
+        userCols_.clear();
+        return;
+    }
+    // The stored range spans every selected data row and column, whatever order they are shown in.
+    const auto [firstRow, lastRow] = std::minmax_element(userRows_.begin(), userRows_.end());
+    const auto [firstCol, lastCol] = std::minmax_element(userCols_.begin(), userCols_.end());
+    selectedRange_ = platform::RECT{*firstCol, static_cast<int>(*firstRow), *lastCol, static_cast<int>(*lastRow)};
 }
 
 void CUGCtrl::MoveCurrent(int col, long row) {
@@ -1244,14 +1268,23 @@ int CUGCtrl::FinishEdit(const std::string& text, bool cancelled) {
 }
 
 std::string CUGCtrl::GetSelectionDragText() {
-    platform::RECT range = selectedRange_;
-    if (range.left < 0 || range.top < 0)
-        range = platform::RECT{currentCol_, static_cast<int>(currentRow_), currentCol_,
-                               static_cast<int>(currentRow_)};
+    std::vector<long> rows = userRows_;
+    std::vector<int> cols = userCols_;
+    if (rows.empty()) {
+        platform::RECT range = selectedRange_;
+        if (range.left < 0 || range.top < 0)
+            range = platform::RECT{currentCol_, static_cast<int>(currentRow_), currentCol_,
+                                   static_cast<int>(currentRow_)};
+        for (long row = range.top; row <= range.bottom; ++row)
+            rows.push_back(row);
+        for (int col = range.left; col <= range.right; ++col)
+            cols.push_back(col);
+    }
+    // The user's selection goes in the order it is shown.
     std::string text;
     long previousRow = -1;
-    for (long row = range.top; row <= range.bottom; ++row) {
-        for (int col = range.left; col <= range.right; ++col) {
+    for (const long row : rows) {
+        for (const int col : cols) {
             if (!Column(col) || !Row(row) || !GetColFlagC(col))
                 continue;
             if (!text.empty())

@@ -525,6 +525,8 @@ private:
     void RenumberEditedRows(const std::function<long(long)>& newRow);
 
     friend class GridWindow;
+    // The user selected the shown rows and columns from top-left to bottom-right.
+    void NoteUserSelection(int viewLeft, int viewTop, int viewRight, int viewBottom);
     // Moves the current cell (already allowed) and tells the column, row and cell changes; the
     // window's user moves come here directly.
     void MoveCurrent(int col, long row);
@@ -553,6 +555,10 @@ private:
     bool defaultBorder_ = true;
     int multiSelectMode_ = 0;
     platform::RECT selectedRange_{-1, -1, -1, -1};
+    // The data rows and columns of the user's selection in the order the window shows them (a
+    // sorted view or moved columns put them out of data order); empty after the program selects.
+    std::vector<long> userRows_;
+    std::vector<int> userCols_;
     bool columnMoving_ = false;
     int currentCol_ = 0;
     long currentRow_ = 0;

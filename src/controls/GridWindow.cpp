@@ -257,8 +257,7 @@ void GridWindow::OnViewColumnMoved(int from, int to) {
 void GridWindow::OnViewSelected(int left, int top, int right, int bottom) {
     // What the user selects is what a drag of the selection carries; only the program's
     // selections are a change to store.
-    grid_.selectedRange_ = platform::RECT{GridCol(left), static_cast<int>(GridRow(top)), GridCol(right),
-                                          static_cast<int>(GridRow(bottom))};
+    grid_.NoteUserSelection(left, top, right, bottom);
 }
 
 bool GridWindow::OnViewEditStarting(int col, int row) {

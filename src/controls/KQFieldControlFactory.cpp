@@ -74,8 +74,9 @@ class EditAdapter : public ControlAdapter<EditFieldControl, KQEditCtrl> {
 public:
     using ControlAdapter::ControlAdapter;
 
-    bool Create(const RECT& rect, Window* parent, DWORD style, const std::string& text, int valueType) override {
-        return control_.Create(rect, parent, platform::ES_LEFT, style, text, valueType);
+    bool Create(const RECT& rect, Window* parent, DWORD justification, DWORD style, const std::string& text,
+                int valueType) override {
+        return control_.Create(rect, parent, justification, style, text, valueType);
     }
     void SetText(const std::string& text) override { control_.SetText(text); }
     void SetMultiLine() override { control_.SetMultiLine(true); }

@@ -2,6 +2,7 @@
 
 #include "controls/KQSpinCtrl.h"
 #include "fields/BaseField.h"
+#include "platform/Clock.h"
 #include "platform/gui/DC.h"
 
 namespace TheTovrik {
@@ -43,7 +44,36 @@ void KQSpinButton::Delta(int delta) {
 }
 
 void KQSpinButton::OnLButtonDown(UINT, POINT point) {
-    Delta(point.y < GetClientRect().Height() / 2 ? 1 : -1);
+    StopRepeating();
+    direction_ = point.y < GetClientRect().Height() / 2 ? 1 : -1;
+    pressedAtMs_ = GetClock().NowMs();
+    SetCapture();
+    Delta(direction_ * accelFirst_);
+    SetTimer(kRepeatTimer, kRepeatDelayMs);
+}
+
+void KQSpinButton::OnLButtonUp(UINT, POINT) {
+    StopRepeating();
+}
+
+void KQSpinButton::OnTimer(UINT id) {
+    if (id != kRepeatTimer || direction_ == 0)
+        return;
+    if (!repeating_) {
+        repeating_ = true;
+        SetTimer(kRepeatTimer, kRepeatIntervalMs);
+    }
+    const bool accelerated = GetClock().NowMs() - pressedAtMs_ >= kSecondAccelerationMs;
+    Delta(direction_ * (accelerated ? accelSecond_ : accelFirst_));
+}
+
+void KQSpinButton::StopRepeating() {
+    if (direction_ == 0)
+        return;
+    direction_ = 0;
+    repeating_ = false;
+    KillTimer(kRepeatTimer);
+    ReleaseCapture();
 }
 
 void KQSpinButton::OnPaint(DC& dc) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace TheTovrik {
 
@@ -134,8 +135,12 @@ double KQSpinCtrl::ReadValue(const std::string& text) const {
 }
 
 void KQSpinCtrl::OnDeltaPos(int delta) {
+    // The arrows pass the acceleration in force: its multiple of the first one is the number of
+    // steps, so a long-held arrow goes faster.
+    const int first = std::max(1, button_.GetAcceleration(0));
+    const int steps = std::max(1, std::abs(delta) / first);
     const std::optional<double> next =
-        StepValue(button_.GetValue(), button_.GetStep(), delta, minimum_, maximum_);
+        StepValue(button_.GetValue(), button_.GetStep() * steps, delta, minimum_, maximum_);
     if (!next)
         return;
     button_.SetValue(*next);
@@ -179,6 +184,10 @@ void KQSpinCtrl::OnKillFocus(Window* newFocus) {
 }
 
 bool KQSpinCtrl::PreTranslateKeyDown(UINT key) {
+    if (key == VK_UP || key == VK_DOWN) {
+        OnDeltaPos(key == VK_UP ? button_.GetAcceleration(0) : -button_.GetAcceleration(0));
+        return true;
+    }
     if (key != VK_RETURN && key != VK_TAB)
         return false;
     changed_ = true;

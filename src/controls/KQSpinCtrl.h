@@ -11,8 +11,9 @@ namespace TheTovrik {
 
 class BaseField;
 
-// The spin box of a spin field: an edit box of digits with arrows beside it. Typed values within
-// the range go to the field at once; the field hears of the change when the box loses the focus.
+// The spin box of a spin field: an edit box of digits with arrows beside it, which the Up and Down
+// keys work as well. Typed values within the range go to the field at once; the field hears of the
+// change when the box loses the focus.
 class KQSpinCtrl : public platform::EditControl {
 public:
     static constexpr int kControlId = 11;
@@ -47,7 +48,8 @@ public:
     bool IsChanged() const { return changed_; }
     double GetLastValue() const { return lastValue_; }
 
-    // An arrow was clicked: delta > 0 up, < 0 down.
+    // An arrow was clicked, held or keyed: delta > 0 up, < 0 down, by as many steps as it holds
+    // the first acceleration.
     void OnDeltaPos(int delta);
     bool PreTranslateKeyDown(platform::UINT key) override;
 

@@ -3,6 +3,7 @@
 #include "fields/ControlFactory.h"
 #include "fields/FieldType.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/EditControl.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
 #include "util/ValueFormat.h"
@@ -160,8 +161,26 @@ std::unique_ptr<EditFieldControl> EditField::MakeControl(ControlFactory& factory
 }
 
 bool EditField::CreateWindow(EditFieldControl& control, platform::Window* parent) {
-    return control.Create(GetRect(), parent, static_cast<platform::DWORD>(style_), DisplayText(),
+    return control.Create(GetRect(), parent, JustifyStyle(), static_cast<platform::DWORD>(style_), DisplayText(),
                           valueType_);
+}
+
+platform::DWORD EditField::JustifyStyle() const {
+    switch (GetJustify()) {
+    case -1:
+        return platform::ES_LEFT;
+    case 0:
+        return platform::ES_CENTER;
+    default:
+        return platform::ES_RIGHT;
+    }
+}
+
+void EditField::AfterCreate(EditFieldControl& control) {
+    // A screen may hide or disable the field before its window exists.
+    control.Show(IsVisible());
+    control.Enable(IsEnabled());
+    control.SetText(DisplayText());
 }
 
 } // namespace TheTovrik

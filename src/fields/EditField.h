@@ -50,9 +50,12 @@ protected:
 
     std::unique_ptr<EditFieldControl> MakeControl(ControlFactory& factory) override;
     bool CreateWindow(EditFieldControl& control, platform::Window* parent) override;
+    void AfterCreate(EditFieldControl& control) override;
     bool MovesOnEveryGeometryCall() const override { return true; }
 
 private:
+    // The edit style bits the Justify code stands for.
+    platform::DWORD JustifyStyle() const;
     // Hands the display text to the box after a change.
     bool ShowChange(bool changed);
 

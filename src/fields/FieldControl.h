@@ -58,8 +58,9 @@ public:
 // The edit box of an edit field.
 class EditFieldControl : public FieldControl {
 public:
-    virtual bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD style,
-                        const std::string& text, int valueType) = 0;
+    // The justification bits (left, centre, right) and the field's own edit style go in apart.
+    virtual bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD justification,
+                        platform::DWORD style, const std::string& text, int valueType) = 0;
     // Replaces the text only when it differs from the one the box holds.
     virtual void SetText(const std::string& text) = 0;
     // Turns the existing window into a multi-line one.

@@ -61,9 +61,13 @@ FieldList::FieldList(int32_t listId)
     : listId_(listId), root_(std::make_unique<BaseField>(0, nullptr, FT_LISTROOT)) {}
 
 FieldList::FieldList(const FieldList& other)
-    : listId_(other.listId_), root_(other.root_->Clone()), stringMappings_(other.stringMappings_),
-      redraw_(other.redraw_), lastFocusId_(other.lastFocusId_), zoom_(other.zoom_), origin_(other.origin_),
+    : listId_(other.listId_), root_(other.root_->Clone()), redraw_(other.redraw_),
+      lastFocusId_(other.lastFocusId_), zoom_(other.zoom_), origin_(other.origin_),
       applyingUpdate_(other.applyingUpdate_) {
+    // Each image keeps lists of its own: a server's new items or captions for one image must not
+    // reach the other images of the screen nor the cached list that later images start from.
+    // Fields of this list that shared a mapping share its one copy; global mappings stay shared.
+    stringMappings_.Assign(other.stringMappings_);
     for (const BaseField* field : other.fields_) {
         std::unique_ptr<BaseField> clone = field->Clone();
         clone->SetHighlighted(false, nullptr);

@@ -42,7 +42,8 @@ public:
     static constexpr int32_t kSkippedByPrevId = 99999993;
 
     explicit FieldList(int32_t listId);
-    // Clones the root and every field; the copy has no container, press or focus mode.
+    // Clones the root and every field, and takes its own copy of the string mappings; the copy
+    // has no container, press or focus mode.
     FieldList(const FieldList& other);
     FieldList& operator=(const FieldList&) = delete;
     // Deletes every field, then the root.
@@ -71,7 +72,8 @@ public:
     void CopyChangeFlagsFrom(const FieldList& other);
 
     // List defaults, kept by the root field; setters repaint the list when the value changed.
-    // The list-data mappings of the fields, by field id, shared with the fields that use them.
+    // The list-data mappings of the fields, by field id, shared with the fields of this list that
+    // use them.
     StringMappingRegistry& GetStringMappings() { return stringMappings_; }
     const StringMappingRegistry& GetStringMappings() const { return stringMappings_; }
     BaseField& GetRootField() { return *root_; }

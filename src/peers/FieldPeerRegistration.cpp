@@ -6,6 +6,7 @@
 #include "interface/KQInterfaceList.h"
 #include "peers/BaseFieldPropertyPeer.h"
 #include "peers/FieldPropertyLists.h"
+#include "peers/GlobalStringMappingList.h"
 #include "peers/InterfaceFieldListBuilder.h"
 #include "peers/TabFieldInterfaceIOPeer.h"
 
@@ -30,6 +31,7 @@ bool ReadTabs(KQInterface& definition, TabField& field) {
 } // namespace
 
 void FieldPeerRegistration::RegisterAll() {
+    GlobalStringMappingList::RegisterResource();
     RegisterPropertyPeers();
     TabField::SetTabListReader(&ReadTabs);
     RegisterFieldListBuilder(KQInterfaceList::Instance());

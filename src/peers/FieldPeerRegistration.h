@@ -8,7 +8,7 @@ class KQInterfaceList;
 // GUI thread, before the first field asks for its property peer or the first screen is cached.
 class FieldPeerRegistration {
 public:
-    // Everything below, with the process's interface cache.
+    // The program's global lists resource and everything below, with the process's interface cache.
     static void RegisterAll();
     // The choice lists resource and the fields' property peer creator.
     static void RegisterPropertyPeers();

@@ -43,8 +43,9 @@ void BaseViewManager::ReportRestoreFailures(int32_t) {
         text += "\n" + image.name + image.reason;
     text += "\n";
     text += kRestoreErrorLine;
+    // Without a window the sink takes the box with its extra argument set.
     if (connection)
-        connection->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+        connection->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0, 1);
     failedImages_.clear();
 }
 

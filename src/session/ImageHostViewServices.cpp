@@ -75,6 +75,12 @@ void ImageHostViewServices::ShowMessage(const std::string& text, const std::stri
     platform::MessageBox(parent, text, caption, platform::MB_OK);
 }
 
+bool ImageHostViewServices::AskYesNo(const std::string& text, const std::string& caption,
+                                     platform::Window* parent) {
+    return platform::MessageBox(parent, text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+           platform::IDYES;
+}
+
 void ImageHostViewServices::ForgetImageUI(ImageUI* view) {
     if (ImageHost* host = Host())
         host->GetUsedImages().ForgetImageUI(view);

@@ -26,6 +26,7 @@ public:
     bool OpenStockImage(int32_t, int32_t, const std::string&) override { return false; }
     // The platform's message box.
     void ShowMessage(const std::string& text, const std::string& caption, platform::Window* parent) override;
+    bool AskYesNo(const std::string& text, const std::string& caption, platform::Window* parent) override;
     void ForgetImageUI(ImageUI* view) override;
     void DropImageUI(ImageUI* view) override;
     // Through the server's view manager, which may be restoring the views; the host without one.

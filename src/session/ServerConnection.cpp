@@ -489,11 +489,11 @@ void ServerConnection::NotifyText(uint32_t message, uintptr_t wParam, const std:
     }
 }
 
-intptr_t ServerConnection::NotifySend(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t ServerConnection::NotifySend(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t sinkExtra) {
     if (notifyWindow_)
         return notifyWindow_->SendMessage(message, wParam, lParam);
     if (notifySink_)
-        notifySink_->Notify(message, wParam, lParam, 0);
+        notifySink_->Notify(message, wParam, lParam, sinkExtra);
     return 0;
 }
 

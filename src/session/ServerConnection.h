@@ -208,8 +208,8 @@ public:
     void Notify(uint32_t message, uintptr_t wParam, intptr_t lParam, bool windowOnly = false);
     // Posts a copy of the text, which the receiver deletes.
     void NotifyText(uint32_t message, uintptr_t wParam, const std::string& text, bool windowOnly = true);
-    // Sends to the window, or tells the sink; 0 without either.
-    intptr_t NotifySend(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // Sends to the window, or tells the sink with the extra argument; 0 without either.
+    intptr_t NotifySend(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t sinkExtra = 0);
 
 protected:
     // Handlers of the session's message types.

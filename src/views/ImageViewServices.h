@@ -62,6 +62,8 @@ public:
 
     // A modal message box of the program; texts are shown as they stand, never as markup.
     virtual void ShowMessage(const std::string& text, const std::string& caption, platform::Window* parent) = 0;
+    // A question in the program's message box with Yes and No; true for Yes.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption, platform::Window* parent) = 0;
 
     // A closing view: leaves the restore list.
     virtual void ForgetImageUI(ImageUI* view) = 0;

@@ -248,9 +248,11 @@ private:
     // The field under a client point (the context point), in list device units.
     BaseField* FieldAtClientPoint(platform::POINT point, const FieldFilter* filter) const;
     BaseField* FieldAtContextPoint(const FieldFilter* filter) const;
+    // The program's own box, captioned "Warning", the view its parent.
     void Warn(const std::string& text);
-    // A box while the field (when there is one) shows in the marking colour.
-    int AskMarked(BaseField* marked, const std::string& text, platform::UINT style);
+    // A warning, or a Yes/No question answered true by Yes, while the field (when there is one)
+    // shows in the marking colour.
+    bool AskMarked(BaseField* marked, const std::string& text, bool question);
     // Yes continues; the field is marked while the question is up.
     bool AskToSkip(BaseField* marked, const std::string& text);
     // The field takes the pasted text by its class; false for a class that takes no paste.

@@ -16,6 +16,7 @@
 #include "util/KQDate.h"
 #include "views/BaseFrame.h"
 #include "views/CCopyPasteSettingsDlg.h"
+#include "views/ImageViewServices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -339,26 +340,36 @@ BaseField* TovrikView::FieldAtContextPoint(const FieldFilter* filter) const {
 }
 
 void TovrikView::Warn(const std::string& text) {
-    platform::MessageBox(this, text, kWarningTitle, platform::MB_OK | platform::MB_ICONWARNING);
+    AskMarked(nullptr, text, false);
 }
 
-int TovrikView::AskMarked(BaseField* marked, const std::string& text, UINT style) {
+bool TovrikView::AskMarked(BaseField* marked, const std::string& text, bool question) {
     const int32_t color = marked ? marked->GetBackColor() : 0;
     if (marked) {
         marked->SetBackColor(kPasteMarkColor);
         InvalidateField(marked);
         UpdateWindow();
     }
-    const int answer = platform::MessageBox(this, text, kWarningTitle, style);
+    bool yes = false;
+    ImageViewServices* services = Services();
+    if (services && question)
+        yes = services->AskYesNo(text, kWarningTitle, this);
+    else if (services)
+        services->ShowMessage(text, kWarningTitle, this);
+    else if (question)
+        yes = platform::MessageBox(this, text, kWarningTitle, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+              platform::IDYES;
+    else
+        platform::MessageBox(this, text, kWarningTitle, platform::MB_OK | platform::MB_ICONWARNING);
     if (marked) {
         marked->SetBackColor(color);
         InvalidateField(marked);
     }
-    return answer;
+    return yes;
 }
 
 bool TovrikView::AskToSkip(BaseField* marked, const std::string& text) {
-    return AskMarked(marked, text, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+    return AskMarked(marked, text, true);
 }
 
 std::string TovrikView::CopyText(const BaseField& field, bool array) {
@@ -546,8 +557,7 @@ void TovrikView::OnPasteArray(bool vertical) {
     BaseField* current = FieldAtContextPoint(&EnabledFilter());
     if (!current) {
         AskMarked(FieldAtContextPoint(nullptr),
-                  "Destination field is not Enabled/Visible. \nPaste operation does not support!",
-                  platform::MB_OK | platform::MB_ICONWARNING);
+                  "Destination field is not Enabled/Visible. \nPaste operation does not support!", false);
         return;
     }
     CCopyPasteSettingsDlg::AskCopyPasteCount();

@@ -21,14 +21,23 @@
 #include "dialogs/PreferenceLayouts.h"
 #include "dialogs/WorkspaceDialogs.h"
 #include "fields/BaseField.h"
+#include "fields/BasisField.h"
+#include "fields/CurveField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "fields/ListField.h"
 #include "fields/PreferredCurrencies.h"
+#include "interface/KQInterface.h"
+#include "lists/StringMapping.h"
+#include "lists/StringMappingRegistry.h"
+#include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/InterfaceIOPeerCreator.h"
 #include "session/BaseViewManager.h"
 #include "session/ProgressCtlDlg.h"
 #include "util/Profile.h"
 #include "views/BaseDoc.h"
 #include "views/BaseView.h"
+#include "views/ImageViewServices.h"
 #include "views/PropertiesDialogBar.h"
 #include "views/ViewActionList.h"
 
@@ -41,6 +50,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/DesktopOpener.h"
+#include "platform/gui/FrameWnd.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
@@ -161,6 +171,67 @@ TEST_F(MainFrameTest, StartUpReadsTheUsersListsAndExitWritesTheCurrenciesBack) {
     app_.ExitInstance();
     EXPECT_EQ(GetProfileString("WorkspaceSettings", "Preferred Currencies"), "@21|5|@@@");
     SetPreferredCurrencyList({}, 1);
+}
+
+TEST_F(MainFrameTest, StartUpRegistersTheProgramsGlobalLists) {
+    FieldList screen(1);
+    auto* curve = new CurveField(1, &screen);
+    EXPECT_EQ(curve->GetText(), "Random");
+    ASSERT_NE(curve->GetStringMapping(), nullptr);
+    EXPECT_EQ(curve->GetStringMapping()->GetRowCount(), 5);
+    EXPECT_EQ(*curve->GetStringMapping()->GetLongName(4), "Stub+6 futures mid+Swaps mid 2-30 yrs");
+    // Weeks and ActAct have no names of the basis field's own.
+    auto* basis = new BasisField(2, &screen);
+    basis->SetIntValue(1203);
+    EXPECT_EQ(basis->GetText(), "1W/AA");
+    basis->SetIntValue(6005);
+    EXPECT_EQ(basis->GetText(), "6D/B");
+    StringMapping* longUnits = StringMappingRegistry::Global().Lookup(3);
+    ASSERT_NE(longUnits, nullptr);
+    EXPECT_EQ(*longUnits->GetLongName(1), "Business Days");
+    StringMapping* longDayCounts = StringMappingRegistry::Global().Lookup(5);
+    ASSERT_NE(longDayCounts, nullptr);
+    EXPECT_EQ(*longDayCounts->GetLongName(3), "ActAct");
+}
+
+TEST_F(MainFrameTest, AViewsCopyAndPasteWarningsAndQuestionsAreTheProgramsOwnBox) {
+    FieldList screen(1);
+    screen.GetRootField().SetRect(0, 0, 200, 100);
+    BaseField::Create(FT_INTEGER, 1, &screen)->SetRect(10, 10, 100, 16);
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = InterfaceIOPeerCreator().CreateInterfacePeerList(&screen, false);
+    std::unique_ptr<KQInterface> definition = peers->BuildInterface(false);
+    peers->StoreAllTo(definition.get(), nullptr);
+    platform::FrameWnd viewFrame;
+    ASSERT_TRUE(viewFrame.Create(nullptr, platform::RECT{0, 0, 300, 200}, "frame", false));
+    auto view = std::make_unique<TovrikImageView>();
+    ASSERT_TRUE(view->Create(&viewFrame, platform::RECT{0, 0, 300, 200}, "view", true));
+    viewFrame.SetActiveView(view.get());
+    view->SetScreenDefinition(definition.get(), nullptr);
+
+    std::vector<std::string> shown;
+    int result = platform::IDOK;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto& box = dynamic_cast<KQ_MsgBox&>(window);
+        const BaseField* text = box.GetFieldList()->FindField(MessageBoxLayout::kText);
+        shown.push_back(box.GetFieldList()->GetTitle() + ": " + (text ? text->GetTitle() : std::string()));
+        box.EndDialog(result);
+    });
+    const int platformBoxes = askedCount;
+    view->SetContextPoint(platform::POINT{250, 150});
+    view->OnCopyField();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Warning: Please select valid area.", 0), 0u) << shown[0];
+
+    ImageViewServices* services = ImageViewServices::Get();
+    ASSERT_NE(services, nullptr);
+    result = platform::IDYES;
+    EXPECT_TRUE(services->AskYesNo("Skip the field?", "Warning", view.get()));
+    result = platform::IDNO;
+    EXPECT_FALSE(services->AskYesNo("Skip the field?", "Warning", view.get()));
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(askedCount, platformBoxes);
+    platform::ModalLoop::SetScript(nullptr);
+    view.reset();
 }
 
 TEST_F(MainFrameTest, TheProgramsMessageBoxIsBuiltFromItsLayoutAndRunsOverTheMainFrame) {

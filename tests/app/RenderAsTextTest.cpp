@@ -1,13 +1,17 @@
 #include "app/TovrikImageView.h"
+#include "controls/KQFieldControlFactory.h"
 #include "dialogs/TextCanvas.h"
+#include "fields/ControlFactory.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "fields/ListField.h"
 #include "interface/KQInterface.h"
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/FieldPeerRegistration.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "platform/gui/FrameWnd.h"
+#include "platform/gui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,18 @@
 
 namespace TheTovrik {
 namespace {
+
+// Installs a control factory for one test and puts the previous one back.
+class ScopedControlFactory {
+public:
+    explicit ScopedControlFactory(ControlFactory* factory) { SetControlFactory(factory); }
+    ~ScopedControlFactory() { SetControlFactory(previous_); }
+    ScopedControlFactory(const ScopedControlFactory&) = delete;
+    ScopedControlFactory& operator=(const ScopedControlFactory&) = delete;
+
+private:
+    ControlFactory* previous_ = GetControlFactory();
+};
 
 // An image view over a screen the test lays out in list units.
 class RenderAsTextTest : public ::testing::Test {
@@ -112,6 +128,29 @@ TEST_F(RenderAsTextTest, LinesGoRoundTheTexts) {
     // The vertical line protects nothing, so its row goes.
     EXPECT_EQ(Text(), "       Bid          \n"
                       "--------------------\n");
+}
+
+TEST_F(RenderAsTextTest, AComboBoxShowsItsTextInTheRowsOfItsClosedBox) {
+    // The program's control windows.
+    KQFieldControlFactory controls;
+    const ScopedControlFactory installed(&controls);
+    screen.GetRootField().SetRect(0, 0, 124, 112);
+    auto* combo = dynamic_cast<ListField*>(Add(FT_COMBOBOXCONTROL, 1, 0, 0, 124, 100));
+    ASSERT_NE(combo, nullptr);
+    combo->SetListText("Spot=1|Forward=2");
+    combo->SetIntValue(2);
+    combo->SetJustify(-1);
+    Add(FT_CAPTION, 2, 0, 32, 62, 16)->SetTitle("Bid");
+    Show();
+    BaseField* shown = Shown(1);
+    shown->SetIntValue(2);
+    shown->SetState(BaseField::kStateNormal);
+    ASSERT_TRUE(shown->CreateControl(false));
+    ASSERT_NE(shown->GetControlWindow(), nullptr);
+    ASSERT_LE(shown->GetControlWindow()->GetWindowRect().Height(), 32);
+    // Its list's six rows would put the text below the caption of the third row.
+    EXPECT_EQ(Text(), "Forward             \n"
+                      "       Bid          \n");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -186,6 +187,43 @@ TEST_F(GridFieldWindowTest, RowOrderFollowsTheSortAndKeepsFilteredRowsInPlace) {
     EXPECT_EQ(grid->GetRowOrder(3), 0);
     EXPECT_EQ(grid->GetRowAtOrder(4), 4);
     EXPECT_EQ(grid->GetRowAtOrder(5), 0);
+}
+
+// Quantities 25, 10, 40, 5 in rows 0 to 3: the two rows shown first are rows 3 and 1 going up,
+// rows 2 and 0 going down.
+TEST_F(GridFieldWindowTest, ADragAcrossTwoSortedRowsCarriesAndSelectsTheRowsShown) {
+    struct Case {
+        int direction;
+        long first;
+        long second;
+        const char* text;
+    };
+    const Case cases[] = {{SortInfo::kAscending, 3, 1, "BTP\t5\nGilt\t10"},
+                          {SortInfo::kDescending, 2, 0, "OAT\t40\nBund\t25"}};
+    Create();
+    grid->SetMultiRowSelect(true);
+    grid->SetColFlagC(0, true);
+    grid->SetColFlagC(1, true);
+    for (const Case& sorted : cases) {
+        const SortInfo byQuantity[] = {{1, sorted.direction}};
+        grid->SetSortInfo(byQuantity, 1);
+        grid->ApplySortInfo();
+        View().DragAcrossCells(0, 0, 1, 1);
+        grid->Grid().StartSelectionDrag();
+        EXPECT_EQ(grid->Grid().GetDragText(), sorted.text) << sorted.direction;
+        for (long row = 0; row < 4; ++row)
+            EXPECT_EQ(grid->IsRowSelected(row), row == sorted.first || row == sorted.second)
+                << sorted.direction << " row " << row;
+        long first = -1;
+        long last = -1;
+        grid->GetSelectedRows(&first, &last);
+        EXPECT_EQ(first, std::min(sorted.first, sorted.second)) << sorted.direction;
+        EXPECT_EQ(last, std::max(sorted.first, sorted.second)) << sorted.direction;
+    }
+    // The program's own selection is by data row again.
+    grid->SetSelectedRows(1, 2);
+    EXPECT_TRUE(grid->IsRowSelected(1));
+    EXPECT_FALSE(grid->IsRowSelected(0));
 }
 
 TEST_F(GridFieldWindowTest, SelectedRowsAndClearingTheCurrentRow) {

@@ -1,7 +1,12 @@
 #include "controls/KQSpinCtrl.h"
 #include "ControlTestFixture.h"
+#include "ControlsTestSupport.h"
+#include "platform/gui/ScriptedInput.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 namespace TheTovrik {
 namespace {
@@ -90,6 +95,61 @@ TEST_F(KQSpinCtrlWindowTest, ClicksOnTheArrowsStep) {
     arrows.SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(2, height - 1));
     arrows.SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(2, height - 1));
     EXPECT_EQ(spin.GetText(), "4");
+}
+
+TEST_F(KQSpinCtrlWindowTest, TheUpAndDownKeysStepTheValue) {
+    Make(0, 10, 5, KQSpinCtrl::kInteger);
+    spin.SetStep(2);
+    spin.SetFocus();
+    platform::ScriptedInput::PressKey(spin, platform::VK_UP);
+    EXPECT_EQ(spin.GetText(), "7");
+    platform::ScriptedInput::PressKey(spin, platform::VK_DOWN);
+    platform::ScriptedInput::PressKey(spin, platform::VK_DOWN);
+    EXPECT_EQ(spin.GetText(), "3");
+    EXPECT_EQ(field->ints.back(), 3);
+    // Above the maximum the key is refused like the arrow.
+    spin.SetText("9");
+    platform::ScriptedInput::PressKey(spin, platform::VK_UP);
+    EXPECT_EQ(spin.GetText(), "9");
+    EXPECT_TRUE(container.events.empty());
+}
+
+TEST_F(KQSpinCtrlWindowTest, AHeldArrowRepeatsAndGoesFasterByTheSecondAcceleration) {
+    Make(0, 100, 5, KQSpinCtrl::kInteger);
+    spin.SetStep(1);
+    KQSpinButton& arrows = spin.GetSpinButton();
+    arrows.SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakeLParam(2, 1));
+    EXPECT_EQ(spin.GetText(), "6");
+    testing::AdvanceClock(KQSpinButton::kRepeatDelayMs - 1);
+    EXPECT_EQ(spin.GetText(), "6");
+    testing::AdvanceClock(1);
+    EXPECT_EQ(spin.GetText(), "7");
+    // One step per interval until the arrow has been held for the second acceleration.
+    int64_t held = KQSpinButton::kRepeatDelayMs;
+    int expected = 7;
+    while (held + KQSpinButton::kRepeatIntervalMs < KQSpinButton::kSecondAccelerationMs) {
+        testing::AdvanceClock(KQSpinButton::kRepeatIntervalMs);
+        held += KQSpinButton::kRepeatIntervalMs;
+        EXPECT_EQ(spin.GetText(), std::to_string(++expected)) << held;
+    }
+    testing::AdvanceClock(KQSpinButton::kRepeatIntervalMs);
+    expected += arrows.GetAcceleration(1);
+    EXPECT_EQ(spin.GetText(), std::to_string(expected));
+    arrows.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(2, 1));
+    EXPECT_FALSE(arrows.IsRepeating());
+    testing::AdvanceClock(KQSpinButton::kSecondAccelerationMs);
+    EXPECT_EQ(spin.GetText(), std::to_string(expected));
+    EXPECT_EQ(field->ints.back(), expected);
+}
+
+TEST_F(KQSpinCtrlWindowTest, TheSecondAccelerationStepsByItsMultipleOfTheFirst) {
+    Make(0, 100, 50, KQSpinCtrl::kInteger);
+    spin.SetStep(3);
+    ASSERT_EQ(spin.GetSpinButton().GetAcceleration(1), 6);
+    spin.OnDeltaPos(-6);
+    EXPECT_EQ(spin.GetText(), "44");
+    spin.OnDeltaPos(3);
+    EXPECT_EQ(spin.GetText(), "47");
 }
 
 TEST_F(KQSpinCtrlWindowTest, AMinusSignIsUndone) {

@@ -3,6 +3,8 @@
 #include "fields/BaseField.h"
 #include "fields/FieldFilterGeneral.h"
 #include "fields/FieldSelection.h"
+#include "fields/ListField.h"
+#include "lists/StringMapping.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 
@@ -183,11 +185,32 @@ TEST_F(FieldListTest, ACopyKeepsTwoFieldsOfOneIdAtTheirPlaces) {
     EXPECT_TRUE(list.GetFieldAt(3)->GetChangeFlags().Test(FieldFlags::F_TITLE));
 }
 
-TEST_F(FieldListTest, ACopySharesTheStringMappings) {
-    list.GetStringMappings().SetText(4, "Bid|Ask");
+TEST_F(FieldListTest, ACopyHasItsOwnStringMappingsSharedAmongItsFields) {
+    auto* own = new ListField(4, &list);
+    auto* sharing = new ListField(5, &list);
+    own->SetListText("Bid|Ask");
+    ASSERT_TRUE(sharing->SetListText("@4"));
+    StringMappingRef global = MakeStringMappingCell(std::make_unique<StringMapping>("Act|360"));
+    list.GetStringMappings().SetAt(9, global);
+    StringMappingRegistry::Global().SetAt(9, global);
+
     FieldList copy(list);
+    auto* copiedOwn = dynamic_cast<ListField*>(copy.FindField(4));
+    auto* copiedSharing = dynamic_cast<ListField*>(copy.FindField(5));
+    ASSERT_TRUE(copiedOwn && copiedSharing);
     ASSERT_NE(copy.GetStringMappings().Lookup(4), nullptr);
-    EXPECT_EQ(copy.GetStringMappings().Lookup(4), list.GetStringMappings().Lookup(4));
+    EXPECT_NE(copy.GetStringMappings().Lookup(4), list.GetStringMappings().Lookup(4));
+    EXPECT_EQ(copiedOwn->GetStringMapping(), copiedSharing->GetStringMapping());
+    EXPECT_EQ(copy.GetStringMappings().Lookup(9), global->Get());
+
+    // A new table in the copy reaches the copy's sharing field, not the source.
+    EXPECT_TRUE(copiedOwn->SetListText("Buy|Sell"));
+    std::string text;
+    copiedSharing->GetListText(text);
+    EXPECT_EQ(text, "Buy|Sell");
+    own->GetListText(text);
+    EXPECT_EQ(text, "Bid|Ask");
+    StringMappingRegistry::Global().Remove(9);
 }
 
 TEST_F(FieldListTest, TheSchemeFollowsTheListId) {

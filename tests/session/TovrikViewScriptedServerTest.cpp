@@ -4,6 +4,7 @@
 
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "fields/ListField.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
 #include "peers/FieldPeerRegistration.h"
@@ -234,6 +235,87 @@ TEST_F(TovrikViewScriptedServerTest, ClosingTheViewClosesItsImageOnTheServer) {
                                                         ImageRequestCode::CloseImage, 1));
     ASSERT_TRUE(window_.PumpUntil([&] { return window_.session->GetPendingCount() == 0; }));
     EXPECT_FALSE(server_.HasImage(guid_));
+}
+
+TEST_F(TovrikViewScriptedServerTest, TheChartScreenShowsEveryAxisLabelWhole) {
+    ASSERT_NO_FATAL_FAILURE(LogOn());
+    ImageHost& host = session_->host;
+    const ImageParameters chart{FixtureScreens::kChartScreen, 0, FixtureScreens::kVersion, 0, "Chart", ""};
+    ASSERT_TRUE(host.AddImageUI(view_.get()));
+    ASSERT_TRUE(host.OpenNewImage(view_.get(), chart));
+    ASSERT_TRUE(window_.PumpUntil([&] {
+        return host.GetUsedImages().GetImageState(view_.get()) == UsedImages::kActive;
+    })) << "the chart image to open";
+    guid_ = view_->GetImageGuid();
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    platform::GuiApplication::ProcessPendingMessages();
+
+    const RECT client = view_->GetClientRect();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(view_->PrintWindow(*picture));
+    EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/chart-screen-live.png"));
+}
+
+std::string ListTextOf(BaseField* field) {
+    std::string text;
+    if (auto* list = dynamic_cast<ListField*>(field))
+        list->GetListText(text);
+    return text;
+}
+
+TEST_F(TovrikViewScriptedServerTest, TwoImagesOfOneScreenKeepTheirOwnListsThroughALiveUpdate) {
+    ASSERT_NO_FATAL_FAILURE(LogOn());
+    ImageHost& host = session_->host;
+    const ImageParameters buttons{FixtureScreens::kButtonsScreen, 0, FixtureScreens::kVersion, 0, "Buttons", ""};
+    ViewFrame frames[3];
+    std::unique_ptr<TovrikView> views[3];
+    GuidString guids[3];
+    // Each image starts from the screen's cached fields; the server has sent nothing yet.
+    const auto open = [&](int i) {
+        views[i] = std::make_unique<TovrikView>();
+        ASSERT_TRUE(frames[i].Create(nullptr, RECT{0, 0, 400, 300}, "frame", true));
+        ASSERT_TRUE(views[i]->Create(&frames[i], RECT{0, 0, 400, 300}, "view", true));
+        frames[i].SetActiveView(views[i].get());
+        ASSERT_TRUE(host.AddImageUI(views[i].get()));
+        ASSERT_TRUE(host.OpenNewImage(views[i].get(), buttons));
+        ASSERT_TRUE(window_.PumpUntil([&] {
+            return host.GetUsedImages().GetImageState(views[i].get()) == UsedImages::kActive;
+        })) << "image " << i << " to open";
+        guids[i] = views[i]->GetImageGuid();
+    };
+    const auto field = [&](int i, int32_t id) { return views[i]->GetImageFields()->FindField(id); };
+    ASSERT_NO_FATAL_FAILURE(open(0));
+    ASSERT_NO_FATAL_FAILURE(open(1));
+    const std::string tenors = ListTextOf(field(1, FixtureScreens::kTenorListField));
+    const std::string send = ListTextOf(field(1, FixtureScreens::kSendButtonField));
+    ASSERT_EQ(tenors, "1W=7|1M=30|3M=90");
+
+    // New items for the list, which the cycle button of the same image shares, and a new caption
+    // for the push button, in the first image only.
+    ASSERT_TRUE(server_.SetFieldListText(guids[0], FixtureScreens::kTenorListField, "1W=7|2W=14|1M=30"));
+    ASSERT_TRUE(server_.SetFieldTitle(guids[0], FixtureScreens::kSendButtonField, "Send Now"));
+    const int32_t before = views[0]->GetUpdateSequence();
+    ASSERT_TRUE(server_.SendIncrementalUpdate(guids[0]));
+    ASSERT_TRUE(window_.PumpUntil([&] { return views[0]->GetUpdateSequence() != before; }))
+        << "the update of the first image";
+    EXPECT_EQ(ListTextOf(field(0, FixtureScreens::kTenorListField)), "1W=7|2W=14|1M=30");
+    EXPECT_EQ(ListTextOf(field(0, FixtureScreens::kTenorCycleField)), "1W=7|2W=14|1M=30");
+    EXPECT_EQ(field(0, FixtureScreens::kSendButtonField)->GetTitle(), "Send Now");
+
+    EXPECT_EQ(ListTextOf(field(1, FixtureScreens::kTenorListField)), tenors);
+    EXPECT_EQ(ListTextOf(field(1, FixtureScreens::kTenorCycleField)), tenors);
+    EXPECT_EQ(ListTextOf(field(1, FixtureScreens::kSendButtonField)), send);
+    // The second image's lists are still shared within it.
+    EXPECT_EQ(dynamic_cast<ListField*>(field(1, FixtureScreens::kTenorListField))->GetStringMapping(),
+              dynamic_cast<ListField*>(field(1, FixtureScreens::kTenorCycleField))->GetStringMapping());
+    // An image opened afterwards starts from the screen's own lists.
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    EXPECT_EQ(ListTextOf(field(2, FixtureScreens::kTenorListField)), tenors);
+    EXPECT_EQ(ListTextOf(field(2, FixtureScreens::kSendButtonField)), send);
+
+    for (auto& view : views)
+        view.reset();
+    ASSERT_TRUE(window_.PumpUntil([&] { return window_.session->GetPendingCount() == 0; }));
 }
 
 // The view as it looked while the last question was up.

@@ -4,6 +4,7 @@
 #include "../util/RecordingLogSink.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
+#include "session/SessionWindow.h"
 #include "session/ViewRestoreManager.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +392,39 @@ TEST(MultiServerRestoreTest, OnlyTheCurrentServersViewsAreRestoredAndTheTimerSto
     }
     EXPECT_EQ(servers.managers[TwoServers::kSecond], nullptr);
     EXPECT_EQ(servers.managers[TwoServers::kFirst], &application);
+}
+
+// Takes the session's notices in place of a window.
+class RecordingSink final : public ConnectionNotifySink {
+public:
+    struct Note {
+        uint32_t message;
+        std::string text;
+        intptr_t extra;
+    };
+    void Notify(uint32_t message, uintptr_t wParam, intptr_t, intptr_t reserved) override {
+        notes.push_back({message, wParam ? *reinterpret_cast<const std::string*>(wParam) : std::string(), reserved});
+    }
+    std::vector<Note> notes;
+};
+
+TEST(RestoreReportTest, WithoutAWindowTheFailureBoxGoesToTheSinkWithTheExtraArgumentOne) {
+    platform::testing::SettingsTestFolder cacheFolder;
+    TwoServers servers(cacheFolder.Folder() + "/cache");
+    RecordingSink sink;
+    ASSERT_NE(servers.first.CreateConnection(nullptr, &sink), nullptr);
+    BaseViewManager application(TwoServers::kFirst);
+    Journal journal;
+    ClosingView failed(journal, "failed", "Desk A");
+    failed.SetFailureText("Gone");
+    application.AddFailedImage(&failed);
+    application.ReportRestoreFailures(0);
+    ASSERT_EQ(sink.notes.size(), 1u);
+    EXPECT_EQ(sink.notes[0].message, SessionNotice::kMessageBox);
+    EXPECT_EQ(sink.notes[0].extra, 1);
+    EXPECT_NE(sink.notes[0].text.find("Title failed:\nGone\nServer Connection Restore Error"), std::string::npos)
+        << sink.notes[0].text;
+    servers.first.DestroyConnection();
 }
 
 } // namespace

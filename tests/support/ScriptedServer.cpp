@@ -789,6 +789,10 @@ bool ScriptedServer::SetFieldTitle(const GuidString& guid, int32_t fieldId, cons
     return WithImage(guid, [&](ServedImage& image) { return image.SetTitle(fieldId, title); });
 }
 
+bool ScriptedServer::SetFieldListText(const GuidString& guid, int32_t fieldId, const std::string& text) {
+    return WithImage(guid, [&](ServedImage& image) { return image.SetListText(fieldId, text); });
+}
+
 bool ScriptedServer::SendFullUpdate(const GuidString& guid) {
     return WithImage(guid, [&](ServedImage& image) {
         SendFullUpdateLocked(image);

@@ -171,6 +171,7 @@ public:
     bool SetFieldState(const GuidString& guid, int32_t fieldId, int32_t state);
     bool SetGridCell(const GuidString& guid, int32_t fieldId, int col, long row, const FieldValue& value);
     bool SetFieldTitle(const GuidString& guid, int32_t fieldId, const std::string& title);
+    bool SetFieldListText(const GuidString& guid, int32_t fieldId, const std::string& text);
     bool SendFullUpdate(const GuidString& guid);
     bool SendIncrementalUpdate(const GuidString& guid);
     bool SkipSequence(const GuidString& guid);

@@ -5,6 +5,7 @@
 #include "fields/BaseField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
+#include "fields/ListField.h"
 #include "net/ImageUpdateMessage.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/NetworkIOPeerCreator.h"
@@ -57,6 +58,11 @@ bool ServedImage::SetState(int32_t fieldId, int32_t state) {
 bool ServedImage::SetTitle(int32_t fieldId, const std::string& title) {
     BaseField* field = fields_->FindField(fieldId);
     return field && field->SetTitle(title.c_str());
+}
+
+bool ServedImage::SetListText(int32_t fieldId, const std::string& text) {
+    auto* field = dynamic_cast<ListField*>(fields_->FindField(fieldId));
+    return field && field->SetListText(text.c_str());
 }
 
 std::unique_ptr<ImageUpdateMessage> ServedImage::MakeUpdate(int32_t command, uint32_t stamp) {

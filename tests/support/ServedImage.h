@@ -43,6 +43,8 @@ public:
     // A cell of a grid field, by the value's type; false outside the grid or for another type.
     bool SetGridCell(int32_t fieldId, int col, long row, const FieldValue& value);
     bool SetTitle(int32_t fieldId, const std::string& title);
+    // The items of a list field, as a "List Data" text; false for a field that has no list.
+    bool SetListText(int32_t fieldId, const std::string& text);
     // Every field's value and state, and every other group changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeFullUpdate(uint32_t stamp);
     // The groups changed since the last update.

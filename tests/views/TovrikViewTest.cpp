@@ -102,12 +102,17 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption, platform::Window*) override {
         journal.push_back("box " + caption + ": " + text);
     }
+    bool AskYesNo(const std::string& text, const std::string& caption, platform::Window*) override {
+        journal.push_back("question " + caption + ": " + text);
+        return answerYes;
+    }
     void ForgetImageUI(ImageUI*) override { journal.push_back("forget"); }
     void DropImageUI(ImageUI*) override { journal.push_back("drop"); }
     void ReleaseImage(ImageUI*) override { journal.push_back("release"); }
     void AddFailedImage(ImageUI*) override { journal.push_back("failed"); }
 
     std::optional<ActiveImageRow> active;
+    bool answerYes = true;
     CommandOutcome outcome;
     bool opens = true;
     int32_t userRights = 0;
@@ -649,10 +654,10 @@ protected:
         Define();
         Full(1);
         Field(kBlank)->SetState(BaseField::kStateBlank);
-        boxes().clear();
+        platformBoxes().clear();
         platform::SetMessageBoxHandler([](platform::Window*, std::string_view text, std::string_view caption,
                                           platform::UINT) {
-            boxes().push_back(std::string(caption) + ": " + std::string(text));
+            platformBoxes().push_back(std::string(caption) + ": " + std::string(text));
             return platform::IDYES;
         });
         // The count dialog is cancelled: the count set here stays.
@@ -664,7 +669,17 @@ protected:
         CCopyPasteSettingsDlg::SetCopyPasteCount(0);
     }
 
-    static std::vector<std::string>& boxes() {
+    // The program's boxes the view showed, as "caption: text"; questions are answered Yes.
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> shown;
+        for (const std::string& line : services_.journal)
+            for (const std::string prefix : {"box ", "question "})
+                if (line.rfind(prefix, 0) == 0)
+                    shown.push_back(line.substr(prefix.size()));
+        return shown;
+    }
+    // Boxes of the platform, which the view must not use.
+    static std::vector<std::string>& platformBoxes() {
         static std::vector<std::string> shown;
         return shown;
     }
@@ -694,12 +709,13 @@ TEST_F(TovrikViewClipboardTest, CopiesGiveTheTextOfTheFieldsClass) {
     EXPECT_EQ(platform::Clipboard::GetText(), "1\t2\t\t");
     EXPECT_TRUE(boxes().empty());
 
-    // An empty area copies nothing and says so as the words stand.
+    // An empty area copies nothing and says so as the words stand, in the program's own box.
     platform::Clipboard::SetText("kept");
     view_->SetContextPoint(platform::POINT{480, 280});
     view_->OnCopyField();
     EXPECT_EQ(platform::Clipboard::GetText(), "kept");
     EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Please select valid area.\nCopy operation doesn not support!"});
+    EXPECT_TRUE(platformBoxes().empty());
 }
 
 TEST_F(TovrikViewClipboardTest, AnArrayCopyThatRunsOutOfFieldsPutsWhatItBuilt) {
@@ -733,7 +749,7 @@ TEST_F(TovrikViewClipboardTest, PastesSetTheValueAndSendItOrRefuseTextThatIsNoNu
     EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Destination field does not support paste operation!"});
 
     // A date takes no single paste.
-    boxes().clear();
+    services_.journal.clear();
     PointAt(kDate);
     view_->OnPasteField();
     EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Destination field does not support paste operation!"});

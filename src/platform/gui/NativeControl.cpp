@@ -116,6 +116,8 @@ void NativeControl::SetControlBackground(COLORREF color) {
     QPalette palette = control_->palette();
     palette.setColor(QPalette::Window, ToQColor(color));
     control_->setPalette(palette);
+    // Buttons fill with their button colour unless told to fill with the window colour.
+    control_->setBackgroundRole(QPalette::Window);
     control_->setAutoFillBackground(true);
 }
 
