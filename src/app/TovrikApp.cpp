@@ -33,6 +33,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/TestControl.h"
+#include "platform/gui/UserLocale.h"
 #include "platform/gui/WindowStacking.h"
 #include "session/BaseViewManager.h"
 #include "session/ImageHost.h"
@@ -43,6 +44,7 @@
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "util/TextCase.h"
+#include "util/ValueFormat.h"
 #include "views/BaseView.h"
 
 #include <cstdio>
@@ -175,6 +177,8 @@ bool TovrikApp::InitInstance() {
         if (std::unique_ptr<KQInterface> mappings = loader.LoadByName(kGlobalMappings))
             StringMappingRegistry::LoadGlobalFromInterface(*mappings);
 
+        // Metric countries write the day first; the US, and a locale that says nothing, month first.
+        ValueFormat::SetMonthFirst(!platform::UserLocaleIsMetric().value_or(false));
         floatingMode_ = ReadFloatingMode();
         SetSingleServer(true);
         AddImageHost(kDefaultServer, imageHost_.get());
