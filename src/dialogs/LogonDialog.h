@@ -54,7 +54,11 @@ public:
     void EnableInput(bool enable) override;
     void CloseWithResult(int code) override;
 
+    // Opens with the focus mark on the name, or on the password when the name is known.
     bool OnInitDialog() override;
+    // Return and the keypad's Enter connect, unless an editor is open.
+    bool PreTranslateMessage(platform::UINT message, platform::WPARAM wParam) override;
+    void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
     // Connect: stores the credentials and starts connecting; the dialog stays.
     void OnOK() override;
     // Asks whether to quit the program; so does Escape, so that it never leaves the program

@@ -352,6 +352,55 @@ TEST_F(LogonServerTest, TheSessionWritesItsMessagesAndALostConnectionIntoTheClie
     delete collected;
 }
 
+TEST_F(LogonServerTest, TheUserLogsOnWithTheKeyboardAloneAndEnterConnects) {
+    for (const bool keypad : {false, true}) {
+        SCOPED_TRACE(keypad ? "keypad Enter" : "Return");
+        program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
+        program_->SetInstanceName("keyboard-test-" + std::to_string(::getpid()) + (keypad ? "-k" : "-r"));
+        testing::ScriptedServer server;
+        ASSERT_TRUE(server.Start());
+        WriteBank(server.GetPort());
+        server.PutClientVersions(ApplicationGuid(), serverVersions_);
+        std::string typedName;
+        ModalLoop::SetScript([&](platform::Window& window) {
+            auto* dialog = dynamic_cast<LogonDialog*>(&window);
+            ASSERT_NE(dialog, nullptr);
+            // The dialog opens ready for the name: typing starts its editor.
+            ScriptedInput::TypeText(*dialog, "t");
+            platform::Window* editor = dialog->GetFieldList()->GetActiveWidget();
+            ASSERT_NE(editor, nullptr) << "typing opened no editor";
+            ScriptedInput::TypeText(*editor, "rader");
+            ScriptedInput::PressKey(*editor, platform::VK_RETURN);
+            typedName = ValueOf(*dialog, LogonLayout::kUserName);
+            ASSERT_EQ(dialog->GetFieldList()->GetActiveWidget(), nullptr);
+            ScriptedInput::PressKey(*dialog, platform::VK_TAB);
+            ScriptedInput::TypeText(*dialog, "s");
+            editor = dialog->GetFieldList()->GetActiveWidget();
+            ASSERT_NE(editor, nullptr) << "typing opened no password editor";
+            ScriptedInput::TypeText(*editor, "ecret");
+            ScriptedInput::PressKey(*editor, platform::VK_RETURN);
+            EXPECT_EQ(server.GetConnectionCount(), 0);
+            if (keypad)
+                ScriptedInput::PressKeypadEnter(*dialog);
+            else
+                ScriptedInput::PressKey(*dialog, platform::VK_RETURN);
+            EXPECT_FALSE(FieldOf(*dialog, LogonLayout::kConnect).IsEnabled());
+            ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); })) << "the logon to finish";
+            EXPECT_EQ(dialog->GetResult(), LogonDialog::kLogonFinished);
+        });
+        ASSERT_TRUE(program_->InitInstance());
+        EXPECT_TRUE(WaitUntil([&] { return program_->IsServerConnected(); }));
+        EXPECT_EQ(typedName, "trader");
+        EXPECT_EQ(program_->GetFrame()->GetLogonUserName(), "trader");
+        EXPECT_EQ(server.GetLoggedOnCount(), 1);
+        std::string secret = "secret";
+        EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), PasswordDigest(secret, 0));
+        ModalLoop::SetScript(nullptr);
+        program_.reset();
+        EXPECT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 0; }));
+    }
+}
+
 TEST_F(LogonServerTest, TheFirstLogonChecksTheClientVersionAndAsksOrCloses) {
     const std::string own = ProgramVersion();
     struct Case {
