@@ -172,6 +172,7 @@ bool TovrikApp::InitInstance() {
         CommandLineInfo info;
         ParseCommandLine(info);
         CSplashWnd::EnableSplashScreen(info.showSplash);
+        CSplashWnd::RegisterDialogPicture();
 
         InterfaceLoader loader(InterfaceSource::FilesThenResources, 0);
         if (std::unique_ptr<KQInterface> mappings = loader.LoadByName(kGlobalMappings))
