@@ -8,6 +8,7 @@
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "fields/ValueField.h"
+#include "platform/gui/DesktopOpener.h"
 #include "platform/gui/MessageBox.h"
 #include "session/ServerConnection.h"
 #include "util/Profile.h"
@@ -29,6 +30,9 @@ LogonDialog::LogonDialog(std::string* userName, const PasswordDigest& digest, Se
             password->SetFormat(ValueField::kPasswordFormat);
     selectedBank_ = ServerBankRegistry::GetSelectedBank();
     FillBankList();
+    // The link opens the page the settings name; the field opens nothing but a web address.
+    if (BaseField* forgot = Field(L::kForgotPassword))
+        forgot->SetToolTip(GetProfileString("", kForgotPasswordUrlValue, "").c_str());
 }
 
 LogonDialog::~LogonDialog() {
@@ -154,6 +158,12 @@ void LogonDialog::OnFieldEvent(BaseField* field) {
         break;
     case L::kSettings:
         OnSettings();
+        break;
+    case L::kForgotPassword:
+        if (!platform::IsWebAddress(field->GetToolTip())) {
+            KQ_MsgBox box(kNoRecoveryPageText, kForgotPasswordCaption, this);
+            box.DoModal();
+        }
         break;
     case L::kBankSelector:
         if (auto* selector = dynamic_cast<ListField*>(field)) {
