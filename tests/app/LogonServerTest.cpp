@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/MailManager.h"
 #include "app/MainFrameMessage.h"
+#include "app/OptionsDialog.h"
 #include "app/ProgramVersion.h"
 #include "app/ImageChildFrame.h"
 #include "app/ScreenOpener.h"
@@ -697,6 +698,53 @@ TEST_F(OpenScreenOnLogonTest, TheScreenOpensInAnImageFrameAfterTheLogon) {
     EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.25);
     EXPECT_EQ(server_.GetImageGuids().size(), 1u);
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(OpenScreenOnLogonTest, ApplyAndReconnectFromTheHubSavesLastAndKeepsTheScreensOnlyWhenAskedToRevive) {
+    constexpr uint32_t kWorkspaceType = 103;
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return FindLiveImageView() != nullptr && frame_->IsWorkspaceListReceived(); }));
+    for (const bool revive : {false, true}) {
+        SCOPED_TRACE(revive ? "revive" : "no revive");
+        const size_t logons = server_.GetTranscript().Of(MessageType::kLogon).size();
+        std::string current;
+        bool settingsShown = false;
+        ModalLoop::SetScript([&](platform::Window& window) {
+            if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
+                Press(*hub, OptionsDialog::kConnectionConfiguration);
+                Press(*hub, OptionsDialog::kOk);
+                return;
+            }
+            auto& settings = dynamic_cast<ServerConfigDlg&>(window);
+            settingsShown = true;
+            current = FieldOf(settings, ServerConfigLayout::kCurrentlyUsing).GetTitle();
+            if (revive) {
+                // On the box itself, at the left of its field.
+                const platform::RECT& box = FieldOf(settings, ServerConfigLayout::kReviveImages).GetRect();
+                ScriptedInput::Click(settings, platform::POINT{box.left + 8, (box.top + box.bottom) / 2});
+            }
+            EXPECT_EQ(FieldOf(settings, ServerConfigLayout::kReviveImages).GetIntValue(), revive ? 1 : 0);
+            Press(settings, ServerConfigLayout::kApplyAndReconnect);
+        });
+        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+        ModalLoop::SetScript(nullptr);
+        ASSERT_TRUE(settingsShown);
+        EXPECT_EQ(current, "Currently Using 127.0.0.1  :  Has 1 Images Running");
+        // "Last" went to the server before the reconnection; without reviving the tabs start empty.
+        EXPECT_TRUE(server_.FindObjectByName(kWorkspaceType, "Last").has_value());
+        if (revive)
+            EXPECT_EQ(ImageChildFrame::AllFrames().size(), 1u);
+        else
+            EXPECT_TRUE(WaitUntil([] { return ImageChildFrame::AllFrames().empty(); })) << "the tabs to be reset";
+        ASSERT_TRUE(WaitUntil([&] {
+            return server_.GetTranscript().Of(MessageType::kLogon).size() > logons && app_.IsServerConnected();
+        })) << "the logon after the reconnection";
+        // The next logon counts as a first one: the workspace comes back, and the screen is live.
+        ASSERT_TRUE(WaitUntil([&] { return FindLiveImageView() != nullptr && frame_->IsWorkspaceListReceived(); }))
+            << "the screen live again";
+        EXPECT_EQ(ImageChildFrame::AllFrames().size(), 1u);
+    }
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
 }
 
 // The server asks the logged-on program to show a screen: its view manager opens an image view.
