@@ -74,6 +74,11 @@ platform::LRESULT BaseImageMainFrame::DefWindowProc(platform::UINT message, plat
         return IsQuitting() ? 1 : 0;
     case M::DownloadProgress:
         return OnDownloadProgress(static_cast<intptr_t>(wParam), lParam);
+    case M::RunClientInstaller:
+        // The user was told where the new client lies; this version the server no longer takes
+        // closes. What was downloaded is never started from here.
+        PostMessage(platform::WM_CLOSE, 0, 1);
+        return 0;
     default:
         return BaseFrame::DefWindowProc(message, wParam, lParam);
     }

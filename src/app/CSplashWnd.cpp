@@ -9,6 +9,8 @@
 #include "platform/gui/Font.h"
 #include "platform/gui/GuiApplication.h"
 
+#include <algorithm>
+
 namespace TheTovrik {
 
 namespace {
@@ -30,22 +32,36 @@ platform::Font ArialFont(int height, int weight) {
     return platform::Font::Create(logFont);
 }
 
-std::unique_ptr<platform::Bitmap> Picture() {
-    if (auto bitmap = platform::BitmapResources::Load(CSplashWnd::kBitmapResource))
-        return bitmap;
-    auto bitmap = platform::Bitmap::CreateCompatible(kPlainWidth, kPlainHeight);
+// The splash bitmap of the program centred on a picture of the size, or, without one, the title
+// drawn on the splash colour.
+std::unique_ptr<platform::Bitmap> Picture(int width = kPlainWidth, int height = kPlainHeight) {
+    std::unique_ptr<platform::Bitmap> resource = platform::BitmapResources::Load(CSplashWnd::kBitmapResource);
+    if (resource && resource->GetWidth() == width && resource->GetHeight() == height)
+        return resource;
+    if (resource && width == kPlainWidth && height == kPlainHeight)
+        return resource;
+    auto bitmap = platform::Bitmap::CreateCompatible(width, height);
     auto dc = platform::DC::CreateCompatibleDC();
     dc->SelectBitmap(bitmap.get());
     // The texts are drawn on the colour behind them, so the picture takes that colour.
     const ColorManager& colors = ColorManager::Instance();
-    dc->FillRect(platform::RECT{0, 0, kPlainWidth, kPlainHeight},
-                 platform::Brush(colors.GetColorOrDefault(kBackColor)));
-    dc->SetBkMode(platform::TRANSPARENT);
-    dc->SetTextColor(colors.GetColorOrDefault(kTextColor));
-    dc->SelectFont(ArialFont(-30, platform::FW_BOLD));
-    platform::RECT title{0, 40, kPlainWidth, 120};
-    dc->DrawText("The TOVRIK Workstation", title,
-                 platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
+    dc->FillRect(platform::RECT{0, 0, width, height}, platform::Brush(colors.GetColorOrDefault(kBackColor)));
+    if (resource) {
+        auto memory = platform::DC::CreateCompatibleDC();
+        memory->SelectBitmap(resource.get());
+        const int shownWidth = std::min(width, resource->GetWidth());
+        const int shownHeight = std::min(height, resource->GetHeight());
+        dc->BitBlt((width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight, *memory,
+                   (resource->GetWidth() - shownWidth) / 2, (resource->GetHeight() - shownHeight) / 2);
+        memory->SelectBitmap(nullptr);
+    } else {
+        dc->SetBkMode(platform::TRANSPARENT);
+        dc->SetTextColor(colors.GetColorOrDefault(kTextColor));
+        dc->SelectFont(ArialFont(-30, platform::FW_BOLD));
+        platform::RECT title{0, 40, width, 120};
+        dc->DrawText("The TOVRIK Workstation", title,
+                     platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
+    }
     dc->SelectBitmap(nullptr);
     return bitmap;
 }
@@ -123,16 +139,38 @@ void CSplashWnd::OnPaint(platform::DC& dc) {
     memory->SelectBitmap(picture_.get());
     dc.BitBlt(0, 0, width, height, *memory, 0, 0);
     memory->SelectBitmap(nullptr);
+    DrawTexts(dc, width, height, true);
+}
 
+void CSplashWnd::DrawTexts(platform::DC& dc, int width, int height, bool withBuild) {
     const ColorManager& colors = ColorManager::Instance();
     dc.SetBkColor(colors.GetColorOrDefault(kBackColor));
     dc.SetTextColor(colors.GetColorOrDefault(kTextColor));
     const platform::Font old = dc.SelectFont(ArialFont(-18, 0));
     dc.ExtTextOut(width / 2 - 90, height - 60, 0, nullptr, kNotice);
     dc.ExtTextOut(width / 2 - 70, height - 37, 0, nullptr, "Version: " + ProgramVersion());
-    dc.SelectFont(ArialFont(-9, platform::FW_NORMAL));
-    dc.ExtTextOut(width / 2 - 40, height - 14, 0, nullptr, BuildDate() + "  " + BuildTime());
+    if (withBuild) {
+        dc.SelectFont(ArialFont(-9, platform::FW_NORMAL));
+        dc.ExtTextOut(width / 2 - 40, height - 14, 0, nullptr, BuildDate() + "  " + BuildTime());
+    }
     dc.SelectFont(old);
+}
+
+std::unique_ptr<platform::Bitmap> CSplashWnd::ComposePicture(int width, int height) {
+    std::unique_ptr<platform::Bitmap> picture = Picture(width, height);
+    if (!picture)
+        return nullptr;
+    auto memory = platform::DC::CreateCompatibleDC();
+    memory->SelectBitmap(picture.get());
+    // The build's date and time belong to the start-up window only.
+    DrawTexts(*memory, picture->GetWidth(), picture->GetHeight(), false);
+    memory->SelectBitmap(nullptr);
+    return picture;
+}
+
+bool CSplashWnd::RegisterDialogPicture() {
+    const std::unique_ptr<platform::Bitmap> picture = ComposePicture(kDialogPictureWidth, kDialogPictureHeight);
+    return picture && platform::BitmapResources::RegisterPicture(kDialogPictureName, *picture);
 }
 
 } // namespace TheTovrik

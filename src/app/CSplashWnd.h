@@ -8,6 +8,7 @@ namespace TheTovrik {
 
 namespace platform {
 class Bitmap;
+class DC;
 }
 
 // The borderless top-most picture with the maker's notice, the program's version and its build
@@ -17,6 +18,11 @@ class CSplashWnd final : public platform::Window {
 public:
     static constexpr int kBitmapResource = 133;
     static constexpr const char* kNotice = "(c) The TOVRIK Company 1997-2026";
+    // The name under which the logon and password dialogs find the picture of their upper part.
+    static constexpr const char* kDialogPictureName = "SPLASH";
+    // The picture area of those dialogs: the password dialog's height, the logon dialog's width.
+    static constexpr int kDialogPictureWidth = 584;
+    static constexpr int kDialogPictureHeight = 200;
 
     static void EnableSplashScreen(bool enable);
     static void ShowSplashScreen(platform::Window* parent);
@@ -26,6 +32,10 @@ public:
     static bool PreTranslateAppMessage();
     // The one shown window; null when none.
     static CSplashWnd* GetShown();
+    // The picture as the window shows it, with its notice and version, at the size given.
+    static std::unique_ptr<platform::Bitmap> ComposePicture(int width, int height);
+    // Gives the dialogs that show the splash picture the composed one; false when it was not made.
+    static bool RegisterDialogPicture();
 
     ~CSplashWnd() override;
 
@@ -35,6 +45,7 @@ protected:
 private:
     CSplashWnd() = default;
     bool Create(platform::Window* parent);
+    static void DrawTexts(platform::DC& dc, int width, int height, bool withBuild);
 
     std::unique_ptr<platform::Bitmap> picture_;
 };

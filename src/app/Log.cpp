@@ -4,9 +4,11 @@
 #include "app/LogFilter.h"
 #include "app/LogView.h"
 #include "platform/Paths.h"
+#include "util/Logger.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -179,12 +181,25 @@ void Log::Reduce(int32_t count) {
         return;
     std::string temporary = platform::ParentFolder(path_) + "/tmpXXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        ReportReductionFailure("its shortened copy could not be made", errno);
         return;
-    FilePtr out(::fdopen(fd, "w"));
-    if (!out) {
+    }
+    // The copy is locked and kept open before it takes the log's place: once it has, no open can
+    // fail and leave the workstation without its log.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
+        ReportReductionFailure("its shortened copy could not be locked", error);
+        return;
+    }
+    FilePtr out(::fdopen(fd, "w+"));
+    if (!out) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        ReportReductionFailure("its shortened copy could not be opened", error);
         return;
     }
     int32_t seen = 0;
@@ -210,18 +225,27 @@ void Log::Reduce(int32_t count) {
         }
         ++written;
     });
-    const bool closed = std::fclose(out.release()) == 0;
+    const bool flushed = std::fflush(out.get()) == 0;
     // The old file stays in place until the shortened copy replaces it whole.
-    if (!read || writeFailed || !closed || ::rename(temporary.c_str(), path_.c_str()) != 0) {
+    const int error = errno;
+    if (!read || writeFailed || !flushed || ::rename(temporary.c_str(), path_.c_str()) != 0) {
         ::unlink(temporary.c_str());
+        ReportReductionFailure("its shortened copy could not be written", error);
         return;
     }
-    file_ = OpenLocked(path_);
+    file_ = std::move(out);
+    torn_ = false;
     lineCount_ = written;
     firstTimestamp_ = firstFound ? first : OleDateTime::Now();
     for (int32_t number : dropped)
         for (LogView* view : views_)
             view->OnEntryRemoved(number);
+}
+
+void Log::ReportReductionFailure(const char* what, int error) {
+    // The log keeps its records in the file it has; only the shortening is lost, and said so.
+    KQ_LOG(LogId::Error, "ClientLog: " + path_ + " was not shortened: " + what + " (" + std::strerror(error) +
+                             ")\n");
 }
 
 } // namespace TheTovrik

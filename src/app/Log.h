@@ -55,6 +55,7 @@ private:
     using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
     static FilePtr OpenLocked(const std::string& path);
+    void ReportReductionFailure(const char* what, int error);
     void Scan();
     void ApplyLimit();
     void Reduce(int32_t count);

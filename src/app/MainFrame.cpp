@@ -42,6 +42,7 @@
 #include "platform/gui/DesktopOpener.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
+#include "platform/Sockets.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
@@ -585,6 +586,26 @@ void MainFrame::OnDestroy() {
         platform::GuiApplication::Quit(0);
 }
 
+void MainFrame::ForceInternetCheck() {
+    constexpr const char* kCaption = "Client";
+    platform::MessageBox(this, "Posted force internet connection.\n", kCaption, platform::MB_OK);
+    if (!serverConnection_)
+        return;
+    serverConnection_->Disconnect();
+    uint32_t flags = 0;
+    const bool connected = platform::GetInternetConnectedState(flags);
+    char state[96];
+    std::snprintf(state, sizeof state, "Connection state %d & connection value %d", connected ? 1 : 0,
+                  static_cast<int>(flags));
+    platform::MessageBox(this, state, kCaption, platform::MB_OK);
+    // Nothing here dials a line: with the desktop online the session connects at once, without it
+    // the session's own retries take over when the network is back.
+    platform::MessageBox(this, connected ? "Initiating connection" : "Can not establish internet connection.\n",
+                         kCaption, platform::MB_OK);
+    if (serverConnection_)
+        serverConnection_->Connect(-1, GetProfileInt("", kServerBankEntry, 0));
+}
+
 void MainFrame::DestroySession() {
     if (TovrikApp* app = TovrikApp::Get()) {
         if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
@@ -733,6 +754,14 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         return ShowLogonDialog();
     case M::ServerSettings:
         return RunServerSettings();
+    case M::ConnectionCommand:
+        // A request the session gave up waiting for fails as timed out.
+        if (serverConnection_)
+            serverConnection_->FailCommand(static_cast<uint32_t>(wParam));
+        return 0;
+    case M::ForceInternetCheck:
+        ForceInternetCheck();
+        return 0;
     case M::LoadWorkspace:
         quietLoad_ = true;
         WorkspaceFlows::LoadWorkspace();

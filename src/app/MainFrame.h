@@ -128,6 +128,9 @@ public:
     int ShowLogonDialog();
     // The connection settings; "Apply Changes & Reconnect" reconnects the session.
     int RunServerSettings();
+    // The diagnostic of the internet connection: the session is dropped, the desktop's state is
+    // shown, and the session connects again.
+    void ForceInternetCheck();
     // The options hub, then what its result asks for; the hub's result.
     int RunOptions();
     // Opens the help file of the data folder with the desktop's program for it.

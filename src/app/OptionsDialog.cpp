@@ -1,4 +1,6 @@
 #include "app/OptionsDialog.h"
+
+#include "app/TovrikApp.h"
 #include "app/LogDialog.h"
 #include "app/BaseApp.h"
 #include "app/MainFrame.h"
@@ -78,7 +80,12 @@ void RegisterLayout() {
     });
 }
 
+// The main frame's own run when there is one: Apply & Reconnect then saves "Last" and sets the
+// tabs and the next logon up exactly as from the server-settings message.
 int RunConnectionSettings(OptionsDialog& hub) {
+    TovrikApp* app = TovrikApp::Get();
+    if (MainFrame* frame = app ? app->GetFrame() : nullptr)
+        return frame->RunServerSettings();
     ServerConfigDlg settings(hub.GetSession(), nullptr);
     return settings.DoModal();
 }

@@ -1,6 +1,9 @@
 #include "app/SessionServerHost.h"
 
 #include "app/BaseApp.h"
+#include "app/ConnectionIdentity.h"
+#include "app/LogEntry.h"
+#include "app/LogManager.h"
 
 #include "platform/gui/Window.h"
 #include "session/ServerConnection.h"
@@ -31,6 +34,34 @@ private:
     std::atomic<bool> closed_{false};
 };
 
+// The session's lines in the client log, and the session as the log's default user and server.
+class SessionServerHost::ClientLog final : public ClientLogWriter, public ConnectionIdentity {
+public:
+    explicit ClientLog(ServerConnection& session) : session_(session) {}
+
+    bool TakesNetworkMessages() override { return (LogManager::GetInstance().GetMessageFilter() & 1) != 0; }
+    void AddEntry(const std::string& text, int32_t type) override {
+        LogEntry entry(text, type, 0);
+        LogManager::GetInstance().AddEntry(entry);
+    }
+    void AddEntryFromStringId(uint16_t id, int32_t type) override {
+        LogEntry entry(id, type, 0);
+        LogManager::GetInstance().AddEntry(entry);
+    }
+
+    // The host and extra stack text of the server in use, and its port.
+    bool GetServerAddress(std::string& server, std::string& host, int32_t& port) const override {
+        int current = 0;
+        const bool known = session_.GetServerAddress(server, host, current);
+        port = current;
+        return known;
+    }
+    std::string GetLogonUserName() const override { return session_.GetUserName(); }
+
+private:
+    ServerConnection& session_;
+};
+
 SessionServerHost::SessionServerHost() = default;
 
 SessionServerHost::~SessionServerHost() {
@@ -40,7 +71,12 @@ SessionServerHost::~SessionServerHost() {
 void SessionServerHost::CreateConnection(platform::Window& window, int) {
     DestroyConnection();
     window_ = std::make_unique<WindowAdapter>(window);
-    imageHost_.CreateConnection(window_.get(), nullptr);
+    ServerConnection* session = imageHost_.CreateConnection(window_.get(), nullptr);
+    if (session) {
+        clientLog_ = std::make_unique<ClientLog>(*session);
+        session->SetClientLog(clientLog_.get());
+        ConnectionIdentity::SetDefault(clientLog_.get());
+    }
     bytesBase_ = sumBase_ = 0;
     countBase_ = 0;
     Install(this);
@@ -49,11 +85,16 @@ void SessionServerHost::CreateConnection(platform::Window& window, int) {
 void SessionServerHost::DestroyConnection() {
     if (Get() == this)
         Install(nullptr);
+    if (clientLog_ && ConnectionIdentity::GetDefault() == clientLog_.get())
+        ConnectionIdentity::SetDefault(nullptr);
+    if (ServerConnection* connection = imageHost_.GetConnection())
+        connection->SetClientLog(nullptr);
     if (window_)
         window_->Close();
     if (ServerConnection* connection = imageHost_.GetConnection())
         connection->Disconnect();
     imageHost_.DestroyConnection();
+    clientLog_.reset();
     window_.reset();
 }
 

@@ -42,9 +42,11 @@ public:
 
 private:
     class WindowAdapter;
+    class ClientLog;
 
     ImageHost imageHost_;
     std::unique_ptr<WindowAdapter> window_;
+    std::unique_ptr<ClientLog> clientLog_;
     int64_t bytesBase_ = 0;
     int64_t sumBase_ = 0;
     int32_t countBase_ = 0;

@@ -34,6 +34,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/TestControl.h"
+#include "platform/gui/UserLocale.h"
 #include "platform/gui/WindowStacking.h"
 #include "session/BaseViewManager.h"
 #include "session/ImageHost.h"
@@ -44,6 +45,7 @@
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "util/TextCase.h"
+#include "util/ValueFormat.h"
 #include "views/BaseView.h"
 
 #include <cstdio>
@@ -170,11 +172,14 @@ bool TovrikApp::InitInstance() {
         CommandLineInfo info;
         ParseCommandLine(info);
         CSplashWnd::EnableSplashScreen(info.showSplash);
+        CSplashWnd::RegisterDialogPicture();
 
         InterfaceLoader loader(InterfaceSource::FilesThenResources, 0);
         if (std::unique_ptr<KQInterface> mappings = loader.LoadByName(GlobalStringMappingList::kResourceName))
             StringMappingRegistry::LoadGlobalFromInterface(*mappings);
 
+        // Metric countries write the day first; the US, and a locale that says nothing, month first.
+        ValueFormat::SetMonthFirst(!platform::UserLocaleIsMetric().value_or(false));
         floatingMode_ = ReadFloatingMode();
         SetSingleServer(true);
         AddImageHost(kDefaultServer, imageHost_.get());

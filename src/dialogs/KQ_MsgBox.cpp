@@ -5,6 +5,8 @@
 #include "dialogs/MsgBoxHost.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "fields/FontSelection.h"
+#include "platform/gui/DC.h"
 #include "platform/gui/MessageBox.h"
 #include "views/BaseFrame.h"
 
@@ -20,6 +22,8 @@ MsgBoxHost* host = nullptr;
 constexpr int kGrowFromLines = 3;
 constexpr int kBottomLineRise = 3;
 constexpr int kButtonGap = 10;
+// Room left and right of the widest line of a widened box.
+constexpr int kTextMargin = 12;
 
 int CountLines(const std::string& text) {
     int lines = 0;
@@ -120,7 +124,38 @@ int KQ_MsgBox::LayOutText(const std::string& text) {
         buttonTop = area->GetTop() + height + kButtonGap;
     }
     area->SetTitle(text.c_str());
+    WidenForText(text);
     return buttonTop;
+}
+
+void KQ_MsgBox::WidenForText(const std::string& text) {
+    FieldList* list = GetFieldList();
+    BaseField* area = list ? list->FindField(MessageBoxLayout::kText) : nullptr;
+    if (!area)
+        return;
+    std::unique_ptr<platform::DC> dc = platform::DC::CreateCompatibleDC();
+    const FontSelection font = area->SelectFont(*dc);
+    int widest = 0;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        widest = std::max(widest, static_cast<int>(dc->GetTextExtent(text.substr(start, end - start)).cx));
+        start = end + 1;
+    }
+    const int grow = widest + 2 * kTextMargin - area->GetWidth();
+    if (grow <= 0)
+        return;
+    // A line wider than the designed area would be cut at the box's edges: the box grows instead,
+    // its frame with it, and the buttons stay in the middle.
+    const auto widen = [&](BaseField* field, int moveBy, int growBy) {
+        if (field)
+            field->SetRect(field->GetLeft() + moveBy, field->GetTop(), field->GetWidth() + growBy, field->GetHeight());
+    };
+    widen(area, 0, grow);
+    widen(list->FindField(MessageBoxLayout::kTopLine), 0, grow);
+    widen(list->FindField(MessageBoxLayout::kBottomLine), 0, grow);
+    widen(list->FindField(MessageBoxLayout::kRightLine), grow, 0);
+    for (int32_t id : {MessageBoxLayout::kLeftButton, MessageBoxLayout::kMiddleButton, MessageBoxLayout::kRightButton})
+        widen(list->FindField(id), grow / 2, 0);
 }
 
 void KQ_MsgBox::ShowButton(int32_t id, const char* text, int top) {
@@ -147,6 +182,26 @@ int KQ_MsgBox::ResultOfButton(int32_t id) const {
     default:
         return 0;
     }
+}
+
+int KQ_MsgBox::DefaultResult() const {
+    const FieldList* list = GetFieldList();
+    for (int32_t id : {MessageBoxLayout::kLeftButton, MessageBoxLayout::kMiddleButton, MessageBoxLayout::kRightButton}) {
+        const BaseField* button = list ? list->FindField(id) : nullptr;
+        if (button && button->IsVisible())
+            return ResultOfButton(id);
+    }
+    return platform::IDOK;
+}
+
+bool KQ_MsgBox::PreTranslateMessage(platform::UINT message, platform::WPARAM wParam) {
+    if (message != platform::WM_KEYDOWN || wParam != platform::VK_RETURN)
+        return BaseDialog::PreTranslateMessage(message, wParam);
+    const FieldList* list = GetFieldList();
+    const BaseField* focus = list && list->IsFocusMode() ? list->GetFocusField() : nullptr;
+    const int focused = focus && focus->IsVisible() ? ResultOfButton(focus->GetId()) : 0;
+    EndDialog(focused != 0 ? focused : DefaultResult());
+    return true;
 }
 
 void KQ_MsgBox::OnFieldEvent(BaseField* field) {

@@ -29,12 +29,19 @@ public:
 
     // The dialog result of a button of this box; 0 for a field that is not a button.
     int ResultOfButton(int32_t id) const;
+    // What Enter answers: the first button shown.
+    int DefaultResult() const;
+
+    // Enter (either key) answers with the button that has the focus mark, else the first one.
+    bool PreTranslateMessage(platform::UINT message, platform::WPARAM wParam) override;
 
 private:
     void Build(std::string text, const std::string& caption, bool okBox);
     // The top of the buttons, 0 when the designed layout holds.
     int LayOutText(const std::string& text);
     void ShowButton(int32_t id, const char* text, int top);
+    // Widens the box for a line longer than the designed text area.
+    void WidenForText(const std::string& text);
 
     bool yes_ = false;
     bool no_ = false;

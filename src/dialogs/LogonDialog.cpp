@@ -8,6 +8,7 @@
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "fields/ValueField.h"
+#include "platform/gui/DesktopOpener.h"
 #include "platform/gui/MessageBox.h"
 #include "session/ServerConnection.h"
 #include "util/Profile.h"
@@ -29,6 +30,9 @@ LogonDialog::LogonDialog(std::string* userName, const PasswordDigest& digest, Se
             password->SetFormat(ValueField::kPasswordFormat);
     selectedBank_ = ServerBankRegistry::GetSelectedBank();
     FillBankList();
+    // The link opens the page the settings name; the field opens nothing but a web address.
+    if (BaseField* forgot = Field(L::kForgotPassword))
+        forgot->SetToolTip(GetProfileString("", kForgotPasswordUrlValue, "").c_str());
 }
 
 LogonDialog::~LogonDialog() {
@@ -50,7 +54,45 @@ void LogonDialog::ShowCredentials() {
 
 bool LogonDialog::OnInitDialog() {
     ShowCredentials();
-    return BaseDialog::OnInitDialog();
+    const bool result = BaseDialog::OnInitDialog();
+    // The keyboard starts on what is still to be typed: the name, or the password of a known name.
+    if (FieldList* list = GetFieldList()) {
+        list->BeginFocusMode(nullptr);
+        list->SetFocusField(Field(userName_->empty() ? L::kUserName : L::kPassword));
+    }
+    return result;
+}
+
+bool LogonDialog::PreTranslateMessage(platform::UINT message, platform::WPARAM wParam) {
+    const bool enter = wParam == platform::VK_RETURN;
+    if (message != platform::WM_KEYDOWN || (!enter && wParam != platform::VK_ESCAPE))
+        return BaseDialog::PreTranslateMessage(message, wParam);
+    // Enter connects as the check mark does; while an editor is open it is the editor's.
+    const FieldList* list = GetFieldList();
+    if (list && list->GetActiveWidget())
+        return false;
+    if (!enter) {
+        // The focus mark the dialog opens with does not keep Escape from asking to quit.
+        OnCancel();
+        return true;
+    }
+    const BaseField* connect = Field(L::kConnect);
+    if (connect && connect->IsEnabled())
+        OnOK();
+    return true;
+}
+
+void LogonDialog::OnChar(platform::UINT code, platform::UINT, platform::UINT) {
+    // A character typed on the name or the password opens its editor with that character.
+    FieldList* list = GetFieldList();
+    if (!list || code <= ' ' || code == 0x7F || list->GetActiveWidget() || !list->IsFocusMode())
+        return;
+    BaseField* focus = list->GetFocusField();
+    if (!focus || (focus->GetId() != L::kUserName && focus->GetId() != L::kPassword))
+        return;
+    list->ActivateField(focus);
+    if (platform::Window* editor = list->GetActiveWidget())
+        editor->SendMessage(platform::WM_CHAR, code, 1);
 }
 
 void LogonDialog::SetStatusText(const std::string& text) {
@@ -116,6 +158,12 @@ void LogonDialog::OnFieldEvent(BaseField* field) {
         break;
     case L::kSettings:
         OnSettings();
+        break;
+    case L::kForgotPassword:
+        if (!platform::IsWebAddress(field->GetToolTip())) {
+            KQ_MsgBox box(kNoRecoveryPageText, kForgotPasswordCaption, this);
+            box.DoModal();
+        }
         break;
     case L::kBankSelector:
         if (auto* selector = dynamic_cast<ListField*>(field)) {

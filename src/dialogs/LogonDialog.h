@@ -34,6 +34,13 @@ public:
     static constexpr const char* kBarPlaceholder = "||||||||";
     static constexpr const char* kQuitText = "Do you really want to quit The TOVRIK?";
     static constexpr const char* kQuitCaption = "Quit TOVRIK";
+    // Application profile value: the web page (http or https) where a forgotten password is
+    // recovered.
+    static constexpr const char* kForgotPasswordUrlValue = "Forgot Password URL";
+    static constexpr const char* kForgotPasswordCaption = "Forgot password?";
+    static constexpr const char* kNoRecoveryPageText =
+        "No web page for a forgotten password is set up (an http or https address is needed).\n"
+        "Please ask your administrator.";
     static constexpr const char* kIdleText = "Click on OK to connect, Click on Settings to change your settings";
 
     // Runs the connection settings in logon mode; answers its dialog result. It may be ended with
@@ -55,7 +62,11 @@ public:
     void EnableInput(bool enable) override;
     void CloseWithResult(int code) override;
 
+    // Opens with the focus mark on the name, or on the password when the name is known.
     bool OnInitDialog() override;
+    // Return and the keypad's Enter connect, unless an editor is open.
+    bool PreTranslateMessage(platform::UINT message, platform::WPARAM wParam) override;
+    void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
     // Connect: stores the credentials and starts connecting; the dialog stays.
     void OnOK() override;
     // Asks whether to quit the program; so does Escape, so that it never leaves the program

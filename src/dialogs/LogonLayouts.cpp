@@ -117,17 +117,19 @@ void ServerConfigLayout::Register() {
         layout.Add(kServerList, kPushButtonType, 348, 90, 90, 20).Title("Server List");
         layout.Add(kChangePassword, kPushButtonType, 322, 31, 116, 20).Title("Change Password");
         layout.Add(kCurrentlyUsing, kCaptionType, 19, 114, 380, 16).Title("Currently Using");
+        // The server rows open below the settings, where the dialog grows to take them.
         for (int k = 0; k < kRows; ++k) {
-            const int top = 471 + 17 * k;
+            const int top = kFirstRowTop + 17 * k;
             const std::string title = std::to_string(k + 1) + ".";
             layout.Add(kServerNames + k, kStringType, 15, top, 254, kDefaultHeight).Title(title.c_str());
             layout.Int(L::kTitleWidth, 40).Hidden();
             layout.Add(kServerPorts + k, kIntegerType, 276, top, 65, kDefaultHeight).Hidden();
             layout.Add(kServerRetries + k, kIntegerType, 348, top, 85, kDefaultHeight).Hidden();
         }
-        layout.Add(kHeadings, kCaptionType, 99, 453, 99, 16).Title("Name").Hidden();
-        layout.Add(kHeadings + 1, kCaptionType, 276, 453, 65, 16).Title("Port").Hidden();
-        layout.Add(kHeadings + 2, kCaptionType, 348, 453, 85, 16).Title("Retry").Hidden();
+        const int headingTop = kFirstRowTop - 18;
+        layout.Add(kHeadings, kCaptionType, 99, headingTop, 99, 16).Title("Name").Hidden();
+        layout.Add(kHeadings + 1, kCaptionType, 276, headingTop, 65, 16).Title("Port").Hidden();
+        layout.Add(kHeadings + 2, kCaptionType, 348, headingTop, 85, 16).Title("Retry").Hidden();
         layout.Register(kName);
     });
 }

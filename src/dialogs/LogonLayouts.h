@@ -63,6 +63,8 @@ inline constexpr int32_t kServerPorts = 200;
 inline constexpr int32_t kServerRetries = 300;
 inline constexpr int32_t kRows = 10;
 inline constexpr int32_t kHeadings = 1010;
+// The first server row's top, under the buttons.
+inline constexpr int kFirstRowTop = 346;
 
 void Register();
 } // namespace ServerConfigLayout

@@ -10,12 +10,19 @@
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "fields/ValueField.h"
+#include "fields/WidgetFactory.h"
+#include "controls/BaseWidget.h"
 #include "platform/gui/MessageBox.h"
+#include "session/ActiveImages.h"
+#include "session/ImageHost.h"
+#include "session/ServerConnectionDirectory.h"
 #include "session/ServerConnection.h"
 #include "session/ServerConversationRestore.h"
 #include "util/TextCase.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace TheTovrik {
@@ -26,6 +33,49 @@ namespace {
 
 constexpr int kDefaultPort = 8200;
 constexpr int kDefaultRetry = 1;
+constexpr ServerKey kDefaultServer{1, 0};
+constexpr const char* kKeyboardName = "KeyBoardWidget";
+
+// The proxy the system gives programs (the environment's, as the tunnel itself takes it):
+// [scheme://][user[:password]@]host[:port][/...].
+struct SystemProxy {
+    std::string host;
+    int port = 0;
+    std::string user;
+    std::string password;
+};
+
+std::optional<SystemProxy> ReadSystemProxy(bool secure) {
+    static constexpr const char* kSecureNames[] = {"https_proxy", "HTTPS_PROXY"};
+    static constexpr const char* kPlainNames[] = {"http_proxy", "HTTP_PROXY"};
+    std::string text;
+    for (const char* name : secure ? kSecureNames : kPlainNames)
+        if (const char* value = std::getenv(name); value && *value) {
+            text = value;
+            break;
+        }
+    if (text.empty())
+        return std::nullopt;
+    if (const size_t scheme = text.find("://"); scheme != std::string::npos)
+        text.erase(0, scheme + 3);
+    text = text.substr(0, text.find('/'));
+    SystemProxy proxy;
+    if (const size_t at = text.rfind('@'); at != std::string::npos) {
+        const std::string credentials = text.substr(0, at);
+        const size_t colon = credentials.find(':');
+        proxy.user = credentials.substr(0, colon);
+        if (colon != std::string::npos)
+            proxy.password = credentials.substr(colon + 1);
+        text.erase(0, at + 1);
+    }
+    const size_t colon = text.rfind(':');
+    proxy.host = text.substr(0, colon);
+    if (colon != std::string::npos)
+        proxy.port = std::atoi(text.c_str() + colon + 1);
+    if (proxy.host.empty())
+        return std::nullopt;
+    return proxy;
+}
 
 } // namespace
 
@@ -117,7 +167,10 @@ void ServerConfigDlg::LoadBank() {
     std::string extra;
     int port = 0;
     if (session_ && session_->GetServerAddress(host, extra, port)) {
-        const std::string text = "Currently Using " + ToUpperAscii(host);
+        ImageHost* images = ServerConnectionDirectory::FindImageHost(kDefaultServer);
+        const int running = images ? images->GetActiveImages().GetRowCount() : 0;
+        const std::string text =
+            "Currently Using " + ToUpperAscii(host) + "  :  Has " + std::to_string(running) + " Images Running";
         if (BaseField* current = Field(L::kCurrentlyUsing))
             current->SetTitle(text.c_str());
     }
@@ -143,11 +196,24 @@ void ServerConfigDlg::FillServerRow(int row, const std::string& name, const std:
 void ServerConfigDlg::LoadTunnelSettings() {
     const TunnelSettings tunnel = TunnelSettings::Read();
     SetText(L::kTunnelUrl, tunnel.Url);
-    SetText(L::kProxyServer, tunnel.ProxyServerName);
-    if (BaseField* port = Field(L::kProxyPort))
+    BaseField* port = Field(L::kProxyPort);
+    if (port)
         port->SetIntValue(tunnel.ProxyServerPort);
-    SetText(L::kProxyUser, tunnel.ProxyUserName);
-    SetText(L::kProxyPassword, tunnel.ProxyPassword);
+    if (!tunnel.ProxyServerName.empty()) {
+        SetText(L::kProxyServer, tunnel.ProxyServerName);
+        SetText(L::kProxyUser, tunnel.ProxyUserName);
+        SetText(L::kProxyPassword, tunnel.ProxyPassword);
+        return;
+    }
+    // None configured: the system's proxy is shown, the one the tunnel would go through.
+    const bool secure = tunnel.Url.rfind("https:", 0) == 0;
+    if (const std::optional<SystemProxy> system = ReadSystemProxy(secure)) {
+        SetText(L::kProxyServer, system->host);
+        if (port && system->port > 0)
+            port->SetIntValue(system->port);
+        SetText(L::kProxyUser, system->user);
+        SetText(L::kProxyPassword, system->password);
+    }
 }
 
 void ServerConfigDlg::ShowTunnelFields() {
@@ -201,6 +267,11 @@ void ServerConfigDlg::CompactServerRows() {
             retry->SetIntValue(kDefaultRetry);
             retry->ClearState();
         }
+        // A named row given only its port tries its server once, as a stored row without a retry.
+        if (!TextOf(L::kServerNames + i).empty() && retry->GetState() == BaseField::kStateBlank) {
+            retry->SetIntValue(kDefaultRetry);
+            retry->ClearState();
+        }
     }
     settingsChanged_ = true;
 }
@@ -251,8 +322,8 @@ void ServerConfigDlg::Reconnect() {
     if (!session_)
         return;
     session_->SetLogon(userName_, digest_);
-    // The open views come back after the logon on the changed settings.
-    if (!ServerConversationRestore::Pause())
+    // The open views come back after the logon on the changed settings only when the user asked.
+    if (reviveImages_ && !ServerConversationRestore::Pause())
         ServerConversationRestore::Start();
     session_->Disconnect();
     session_->Connect(-1, selectedBank_);
@@ -277,6 +348,62 @@ void ServerConfigDlg::OnOK() {
     if (hooks_.reconnected)
         hooks_.reconnected(reviveImages_);
     EndDialog(platform::IDOK);
+}
+
+bool ServerConfigDlg::OnInitDialog() {
+    const bool result = BaseDialog::OnInitDialog();
+    // The check box is a control of its own over its field.
+    if (BaseField* revive = Field(L::kReviveImages))
+        revive->CreateControl(false);
+    return result;
+}
+
+void ServerConfigDlg::ShowServerList(bool show) {
+    serverListShown_ = show;
+    for (int i = 0; i < L::kRows; ++i)
+        for (int32_t base : {L::kServerNames, L::kServerPorts, L::kServerRetries})
+            if (BaseField* cell = Field(base + i))
+                cell->SetVisible(show);
+    for (int32_t heading = L::kHeadings; heading < L::kHeadings + 3; ++heading)
+        if (BaseField* cell = Field(heading))
+            cell->SetVisible(show);
+    // The window grows to take the rows, and gives the room back when they go.
+    if (GetSafeHwnd() != 0) {
+        const platform::RECT now = GetWindowRect();
+        const platform::SIZE needed = NeededSize();
+        MoveWindow(platform::RECT{now.left, now.top, now.left + needed.cx, now.top + needed.cy});
+        Invalidate(true);
+    }
+}
+
+void ServerConfigDlg::CreateBank(BaseField& button) {
+    FieldList* list = GetFieldList();
+    auto* editor = list ? dynamic_cast<ValueWidget*>(list->GetActiveWidget()) : nullptr;
+    if (!editor) {
+        // The name is typed first; the keyboard's OK comes back here with it.
+        if (WidgetFactory* factory = GetWidgetFactory())
+            factory->CreateKeyBoardWidget(button, kKeyboardName);
+        return;
+    }
+    settingsChanged_ = true;
+    const std::string name = editor->GetStringValue();
+    if (name.empty())
+        return;
+    if (!bankList_.empty()) {
+        bankList_ += "|";
+        ++lastBank_;
+    }
+    bankList_ += name;
+    ServerBankRegistry::WriteBankName(lastBank_, name);
+    selectedBank_ = lastBank_;
+    ServerBankRegistry::SetSelectedBank(selectedBank_);
+    if (auto* selector = dynamic_cast<ListField*>(Field(L::kBankSelector))) {
+        selector->SetListText(bankList_.c_str());
+        selector->SelectIndex(selectedBank_);
+        selector->Invalidate();
+    }
+    LoadBank();
+    Invalidate(true);
 }
 
 void ServerConfigDlg::OnChangePassword() {
@@ -348,14 +475,10 @@ void ServerConfigDlg::OnFieldEvent(BaseField* field) {
         break;
     case L::kServerList:
         CompactServerRows();
-        serverListShown_ = !serverListShown_;
-        for (int i = 0; i < L::kRows; ++i)
-            for (int32_t base : {L::kServerNames, L::kServerPorts, L::kServerRetries})
-                if (BaseField* cell = Field(base + i))
-                    cell->SetVisible(serverListShown_);
-        for (int32_t heading = L::kHeadings; heading < L::kHeadings + 3; ++heading)
-            if (BaseField* cell = Field(heading))
-                cell->SetVisible(serverListShown_);
+        ShowServerList(!serverListShown_);
+        break;
+    case L::kCreateBank:
+        CreateBank(*field);
         break;
     case L::kChangePassword:
         OnChangePassword();

@@ -37,8 +37,11 @@ public:
     void SetLogonMode();
     bool IsLogonMode() const { return logonMode_; }
 
+    // Creates the check box's control once the window exists.
+    bool OnInitDialog() override;
     void OnOK() override;
     void OnFieldEvent(BaseField* field) override;
+    bool IsServerListShown() const { return serverListShown_; }
 
     int GetSelectedBank() const { return selectedBank_; }
     const std::string& GetBankListText() const { return bankList_; }
@@ -56,6 +59,9 @@ private:
     void ShowTunnelFields();
     void FillServerRow(int row, const std::string& name, const std::string& port, int retry);
     void CompactServerRows();
+    void ShowServerList(bool show);
+    // First press: a keyboard for the new system's name; its OK: the system is made and chosen.
+    void CreateBank(BaseField& button);
     void SaveBank();
     void SaveTunnelSettings();
     void Reconnect();

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -215,6 +217,30 @@ int TakeSocketError(int socket) {
     if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
         return errno;
     return error;
+}
+
+} // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+
+bool GetInternetConnectedState(uint32_t& flags) {
+    constexpr uint32_t kLanConnection = 0x02;
+    flags = 0;
+    ifaddrs* interfaces = nullptr;
+    if (::getifaddrs(&interfaces) != 0)
+        return false;
+    bool connected = false;
+    for (const ifaddrs* entry = interfaces; entry && !connected; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP) ||
+            !(entry->ifa_flags & IFF_RUNNING))
+            continue;
+        const int family = entry->ifa_addr->sa_family;
+        connected = family == AF_INET || family == AF_INET6;
+    }
+    ::freeifaddrs(interfaces);
+    if (connected)
+        flags = kLanConnection;
+    return connected;
 }
 
 } // namespace TheTovrik::platform

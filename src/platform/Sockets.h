@@ -57,3 +57,11 @@ bool WaitUsable(int socket, int timeoutMs);
 int TakeSocketError(int socket);
 
 } // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+
+// The internet connection as a desktop sees it: connected when an interface other than loopback
+// is up with an address; flags then hold 0x02, a local network (modem links are not told apart).
+bool GetInternetConnectedState(uint32_t& flags);
+
+} // namespace TheTovrik::platform

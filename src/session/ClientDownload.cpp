@@ -146,6 +146,8 @@ bool ClientDownload::OnPart(int32_t part, const uint8_t* data, size_t length) {
             char text[1024];
             std::snprintf(text, sizeof text, kDownloadedFormat, GetInstallerPath().c_str(), digest.c_str());
             Show(text);
+            if (window_)
+                window_->PostMessage(SessionNotice::kClientDownloaded, 0, 0);
             return false;
         }
     }

@@ -15,11 +15,15 @@ namespace SessionNotice {
 // Sent: wParam the part number (0 when the count is known, -1 at the end), lParam the part count
 // (-1 at the end); the answer is 0 when the user cancelled.
 inline constexpr uint32_t kClientProgress = 0x413;
+// Posted once the installer is saved and the user was told where: the program closes, since the
+// server will not take this version again.
+inline constexpr uint32_t kClientDownloaded = 0x406;
 } // namespace SessionNotice
 
 // The one download of a new client: the parts of the installer, each written to a file of its
 // own in a private folder, then joined into the installer. The installer is never started: the
-// user is told where it is and its SHA-256, to check and install it himself.
+// user is told where it is and its SHA-256, to check and install it himself, and the program then
+// closes, as it does after any download.
 class ClientDownload {
 public:
     static constexpr const char* kPartNameFormat = "InstallClient%d.tmp";
@@ -32,7 +36,8 @@ public:
     static constexpr const char* kTooManyPartsText = "The new client has more parts than allowed.";
     static constexpr const char* kTooLargeText = "The new client is larger than allowed.";
     static constexpr const char* kDownloadedFormat =
-        "The new client was saved as\n%s\nSHA-256: %s\nCheck it, then install it yourself.";
+        "The new client was saved as\n%s\nSHA-256: %s\nThis program must be updated: check the installer, "
+        "install it, then start the program again.\nThe program closes now.";
     static constexpr int kProgressEvery = 10;
     static constexpr int32_t kMaxParts = 1000;
     static constexpr uint64_t kMaxTotalBytes = 512ull * 1024 * 1024;

@@ -27,6 +27,7 @@ constexpr size_t kMaxResponseBytes = 16 * 1024 * 1024;
 constexpr long kConnectTimeOutMs = 30000;
 // A read may be held by the service for the poll time-out; the request allows that and more.
 constexpr long kRequestGraceMs = 30000;
+constexpr long kUnauthorized = 401;
 constexpr long kProxyAuthenticationRequired = 407;
 constexpr long kFirstFailingStatus = 300;
 constexpr const char* kDigits = "0123456789ABCDEF";
@@ -477,7 +478,8 @@ HTTPTRelay::Outcome HTTPTRelay::Request(Channel& channel, const std::string& que
         }
         if (status >= kFirstFailingStatus) {
             Log("HTTPRELAY: Received Bad Status Code " + std::to_string(status));
-            if (status == kProxyAuthenticationRequired && !prompted && AskProxyCredentials()) {
+            const bool refused = status == kProxyAuthenticationRequired || status == kUnauthorized;
+            if (refused && !prompted && AskCredentials(status == kProxyAuthenticationRequired)) {
                 prompted = true;
                 continue;
             }
@@ -494,7 +496,7 @@ HTTPTRelay::Outcome HTTPTRelay::Request(Channel& channel, const std::string& que
     }
 }
 
-bool HTTPTRelay::AskProxyCredentials() {
+bool HTTPTRelay::AskCredentials(bool proxy) {
     CredentialPrompt prompt;
     {
         KQLock_Guard guard(relayLock_);
@@ -504,6 +506,13 @@ bool HTTPTRelay::AskProxyCredentials() {
     if (!prompt || !prompt(user, password))
         return false;
     KQLock_Guard guard(relayLock_);
+    if (!proxy) {
+        // The service itself refused: its credentials go with the requests from now on, and stay
+        // out of the settings, where the tunnel URL keeps only what the user configured.
+        user_ = user;
+        password_ = password;
+        return true;
+    }
     proxyUser_ = user;
     proxyPassword_ = password;
     WriteProfileString("", TunnelSettings::kProxyUserName, user.c_str());

@@ -53,8 +53,8 @@ public:
     static constexpr const char* kPlainHttpWarning =
         "HTTPRELAY: The tunnel runs over plain HTTP: its traffic can be read and changed on the way\n";
 
-    // Asked for the proxy's user and password when the proxy refuses a request (407); false when
-    // the user gave none. Called on a worker thread with no lock of the relay held.
+    // Asked for a user and password when the proxy (407) or the tunnel service (401) refuses a
+    // request; false when the user gave none. Called on a worker thread with no lock of the relay held.
     using CredentialPrompt = std::function<bool(std::string& user, std::string& password)>;
     // Shows an error to the user; called with no lock of the relay held.
     using ErrorSink = std::function<void(const std::string& text)>;
@@ -110,11 +110,11 @@ private:
 
     void ReadLoop(platform::WaitableEvent& stop);
     // Runs one request on the channel; the body, past its status byte, is appended to response.
-    // Prompts for proxy credentials once on 407 and retries with them.
+    // Prompts once for credentials on 407 (the proxy's) or 401 (the service's) and retries with them.
     Outcome Request(Channel& channel, const std::string& query, std::string& response, uint64_t generation);
     Outcome Perform(Channel& channel, const std::string& url, std::string& body, long& status, int& error,
                     uint64_t generation);
-    bool AskProxyCredentials();
+    bool AskCredentials(bool proxy);
     void ReportNotSent(int error);
     // Under the relay lock.
     void Abort(const std::string& why);

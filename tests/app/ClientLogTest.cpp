@@ -7,6 +7,7 @@
 #include "app/LogView.h"
 
 #include "../platform/SettingsTestFolder.h"
+#include "../util/RecordingLogSink.h"
 #include "platform/WallClock.h"
 #include "util/Profile.h"
 
@@ -210,6 +211,46 @@ TEST_F(ClientLogTest, TooManyRecordsDropTheOldest) {
     EXPECT_EQ(Lines().back().substr(0, 3), "11|");
     for (const auto& entry : std::filesystem::directory_iterator(settings_.Folder()))
         EXPECT_NE(entry.path().filename().string().substr(0, 3), "tmp");
+}
+
+TEST_F(ClientLogTest, TheShortenedFileIsLockedTheMomentItTakesTheLogsPlace) {
+    Log log(path_);
+    LogSettings settings;
+    settings.MaxCount = 4;
+    settings.ReductionCount = 2;
+    log.SetSettings(settings);
+    for (int i = 0; i < 5; ++i) {
+        LogEntry entry = Notice("n" + std::to_string(i));
+        ASSERT_TRUE(log.AddEntry(entry));
+    }
+    ASSERT_EQ(log.GetLineCount(), 3);
+    Log second(path_);
+    EXPECT_FALSE(second.IsOpen());
+}
+
+TEST_F(ClientLogTest, AShorteningThatFailsIsReportedAndTheLogGoesOn) {
+    testing::RecordingLogSink reports;
+    const std::string folder = settings_.Folder() + "/gone";
+    std::filesystem::create_directory(folder);
+    path_ = folder + "/ClientLog.txt";
+    Log log(path_);
+    LogSettings settings;
+    settings.MaxCount = 4;
+    settings.ReductionCount = 2;
+    log.SetSettings(settings);
+    for (int i = 0; i < 4; ++i) {
+        LogEntry entry = Notice("n" + std::to_string(i));
+        ASSERT_TRUE(log.AddEntry(entry));
+    }
+    // The folder goes away under the open log: no shortened copy can be made there.
+    std::filesystem::remove_all(folder);
+    LogEntry fifth = Notice("n4");
+    EXPECT_TRUE(log.AddEntry(fifth));
+    EXPECT_TRUE(reports.Contains("ClientLog: " + path_ + " was not shortened: its shortened copy could not be made"));
+    EXPECT_TRUE(log.IsOpen());
+    LogEntry sixth = Notice("n5");
+    EXPECT_TRUE(log.AddEntry(sixth));
+    EXPECT_EQ(sixth.Number, 5);
 }
 
 TEST_F(ClientLogTest, ReductionCountZeroNeverShortens) {

@@ -1,7 +1,13 @@
 #include "app/ApplicationViewShell.h"
+#include "app/Log.h"
+#include "app/LogEntry.h"
+#include "app/LogFilter.h"
+#include "app/LogManager.h"
+#include "app/LogView.h"
 #include "app/MainFrame.h"
 #include "app/MailManager.h"
 #include "app/MainFrameMessage.h"
+#include "app/OptionsDialog.h"
 #include "app/ProgramVersion.h"
 #include "app/ImageChildFrame.h"
 #include "app/ScreenOpener.h"
@@ -19,6 +25,7 @@
 #include "dialogs/ServerConfigDlg.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "platform/Sockets.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
@@ -40,6 +47,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -274,6 +282,126 @@ void LogOnScript(platform::Window& window, const std::string& password) {
     ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); }));
 }
 
+// Follows the client log as the log window does.
+class CollectedLog final : public LogView {
+public:
+    void OnEntryAdded(const LogEntry& entry) override {
+        std::lock_guard guard(lock_);
+        entries_.push_back(entry);
+    }
+    void OnEntryRemoved(int) override {}
+    std::vector<LogEntry> Entries() {
+        std::lock_guard guard(lock_);
+        return entries_;
+    }
+    bool Has(const std::string& text, int32_t type) {
+        for (const LogEntry& entry : Entries())
+            if (entry.Text == text && entry.Type == type)
+                return true;
+        return false;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<LogEntry> entries_;
+};
+
+TEST_F(LogonServerTest, TheSessionWritesItsMessagesAndALostConnectionIntoTheClientLog) {
+    CollectedLog* collected = new CollectedLog;
+    Log* log = LogManager::GetInstance().RegisterView(collected);
+    ASSERT_NE(log, nullptr) << "the client log did not open";
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected() && frame_->IsWorkspaceListReceived(); }));
+
+    // The version check went out and its answer came back, each as a line of its own.
+    const std::string request = "server message: PersistentObjectRequestMessage:: ";
+    EXPECT_TRUE(WaitUntil([&] {
+        bool out = false, in = false;
+        for (const LogEntry& entry : collected->Entries()) {
+            out |= entry.Type == LogEntry::kNetMessageOut && entry.Text.rfind(request, 0) == 0;
+            in |= entry.Type == LogEntry::kNetMessageIn && entry.Text.rfind(request, 0) == 0;
+        }
+        return out && in;
+    })) << "a request and its reply in the client log";
+    const std::string server = "127.0.0.1 :" + std::to_string(server_.GetPort());
+    for (const LogEntry& entry : collected->Entries()) {
+        if (entry.Text.rfind("server message: ", 0) != 0)
+            continue;
+        EXPECT_EQ(entry.Server, server) << entry.Text;
+        EXPECT_EQ(entry.Level, 0);
+    }
+    const std::vector<LogEntry> afterLogon = collected->Entries();
+    ASSERT_FALSE(afterLogon.empty());
+    EXPECT_EQ(afterLogon.back().User, "trader");
+
+    // A lost connection is told in the program's words, and the logon that follows is logged too.
+    const size_t before = collected->Entries().size();
+    server_.DropAll();
+    EXPECT_TRUE(WaitUntil([&] { return collected->Has("Disconnected from server.  Reconnecting", LogEntry::kNetMessageIn); }))
+        << "the lost connection in the client log";
+    EXPECT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    EXPECT_TRUE(WaitUntil([&] { return collected->Entries().size() > before + 2; }));
+
+    // What the log window shows is what the file holds.
+    std::vector<LogEntry> stored;
+    ASSERT_TRUE(log->ReadEntries(stored, LogFilter()));
+    bool disconnectStored = false;
+    for (const LogEntry& entry : stored)
+        disconnectStored |= entry.Text == "Disconnected from server.  Reconnecting" && entry.User == "trader";
+    EXPECT_TRUE(disconnectStored);
+    LogManager::GetInstance().UnregisterView(collected);
+    delete collected;
+}
+
+TEST_F(LogonServerTest, TheUserLogsOnWithTheKeyboardAloneAndEnterConnects) {
+    for (const bool keypad : {false, true}) {
+        SCOPED_TRACE(keypad ? "keypad Enter" : "Return");
+        program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
+        program_->SetInstanceName("keyboard-test-" + std::to_string(::getpid()) + (keypad ? "-k" : "-r"));
+        testing::ScriptedServer server;
+        ASSERT_TRUE(server.Start());
+        WriteBank(server.GetPort());
+        server.PutClientVersions(ApplicationGuid(), serverVersions_);
+        std::string typedName;
+        ModalLoop::SetScript([&](platform::Window& window) {
+            auto* dialog = dynamic_cast<LogonDialog*>(&window);
+            ASSERT_NE(dialog, nullptr);
+            // The dialog opens ready for the name: typing starts its editor.
+            ScriptedInput::TypeText(*dialog, "t");
+            platform::Window* editor = dialog->GetFieldList()->GetActiveWidget();
+            ASSERT_NE(editor, nullptr) << "typing opened no editor";
+            ScriptedInput::TypeText(*editor, "rader");
+            ScriptedInput::PressKey(*editor, platform::VK_RETURN);
+            typedName = ValueOf(*dialog, LogonLayout::kUserName);
+            ASSERT_EQ(dialog->GetFieldList()->GetActiveWidget(), nullptr);
+            ScriptedInput::PressKey(*dialog, platform::VK_TAB);
+            ScriptedInput::TypeText(*dialog, "s");
+            editor = dialog->GetFieldList()->GetActiveWidget();
+            ASSERT_NE(editor, nullptr) << "typing opened no password editor";
+            ScriptedInput::TypeText(*editor, "ecret");
+            ScriptedInput::PressKey(*editor, platform::VK_RETURN);
+            EXPECT_EQ(server.GetConnectionCount(), 0);
+            if (keypad)
+                ScriptedInput::PressKeypadEnter(*dialog);
+            else
+                ScriptedInput::PressKey(*dialog, platform::VK_RETURN);
+            EXPECT_FALSE(FieldOf(*dialog, LogonLayout::kConnect).IsEnabled());
+            ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); })) << "the logon to finish";
+            EXPECT_EQ(dialog->GetResult(), LogonDialog::kLogonFinished);
+        });
+        ASSERT_TRUE(program_->InitInstance());
+        EXPECT_TRUE(WaitUntil([&] { return program_->IsServerConnected(); }));
+        EXPECT_EQ(typedName, "trader");
+        EXPECT_EQ(program_->GetFrame()->GetLogonUserName(), "trader");
+        EXPECT_EQ(server.GetLoggedOnCount(), 1);
+        std::string secret = "secret";
+        EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), PasswordDigest(secret, 0));
+        ModalLoop::SetScript(nullptr);
+        program_.reset();
+        EXPECT_TRUE(WaitUntil([&] { return server.GetConnectionCount() == 0; }));
+    }
+}
+
 TEST_F(LogonServerTest, TheFirstLogonChecksTheClientVersionAndAsksOrCloses) {
     const std::string own = ProgramVersion();
     struct Case {
@@ -341,7 +469,7 @@ TEST_F(LogonServerTest, TheFirstWorkspaceListMakesTheMailManagerWithoutAskingAny
     MailManager::DeleteInstance();
 }
 
-TEST_F(LogonServerTest, ANewerClientIsDownloadedUnderTheProgressWindowAndSavedNeverStarted) {
+TEST_F(LogonServerTest, ANewerClientIsDownloadedUnderTheProgressWindowSavedNeverStartedAndTheProgramCloses) {
     serverVersions_ = {"99.0.0", ProgramVersion()};
     GuidString installer;
     installer.SetFromString(kInstallerGuidText);
@@ -355,10 +483,12 @@ TEST_F(LogonServerTest, ANewerClientIsDownloadedUnderTheProgressWindowAndSavedNe
     EXPECT_EQ(boxes()[0], "This is version " + ProgramVersion() +
                               ".\nThe most recent version on the session server is 99.0.0.\nWould you like to download?");
     EXPECT_EQ(boxes()[1].rfind("The new client was saved as\n", 0), 0u) << boxes()[1];
-    // The progress window came and went; the frame is the user's again and stays open.
+    EXPECT_NE(boxes()[1].find("\nThis program must be updated"), std::string::npos) << boxes()[1];
+    // The progress window came and went, and the frame closes without asking.
     EXPECT_EQ(frame_->GetDownloadProgress(), nullptr);
-    EXPECT_TRUE(frame_->IsWindowEnabled());
-    EXPECT_TRUE(platform::Window::IsWindow(frame_->GetSafeHwnd()));
+    const platform::HWND frame = frame_->GetSafeHwnd();
+    EXPECT_TRUE(WaitUntil([&] { return !platform::Window::IsWindow(frame); })) << "the frame to close";
+    EXPECT_EQ(boxes().size(), 2u);
     const std::string saved = boxes()[1].substr(std::string("The new client was saved as\n").size());
     const std::string path = saved.substr(0, saved.find('\n'));
     EXPECT_EQ(std::filesystem::file_size(path), 2500u);
@@ -403,6 +533,62 @@ TEST_F(LogonServerTest, APasswordChangeTheServerRefusesShowsItsTextAndKeepsTheDi
     // The stored digest is still the one of the logon.
     std::string secret = "secret";
     EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), PasswordDigest(secret, 0));
+}
+
+TEST_F(LogonServerTest, ATimedOutRequestTheFrameIsToldOfFailsItsCommandAsTimedOut) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    server_.HoldNext(MessageType::kChangePassword, -1);
+
+    std::vector<std::string> notices;
+    bool visibleAfterTimeOut = false;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+            notices.push_back(box->GetFieldList()->FindField(4)->GetTitle());
+            Press(*box, 2);
+            return;
+        }
+        auto* dialog = dynamic_cast<ChangePwdDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        Type(*dialog, ChangePasswordLayout::kOldPassword, "secret");
+        Type(*dialog, ChangePasswordLayout::kNewPassword, "better");
+        Type(*dialog, ChangePasswordLayout::kConfirmation, "better");
+        Press(*dialog, ChangePasswordLayout::kOk);
+        ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kChangePassword, -1, 1)) << "the change request";
+        const std::string transaction = server_.GetTranscript().Of(MessageType::kChangePassword).back().transaction;
+        const uint32_t number = static_cast<uint32_t>(std::stoul(transaction.substr(transaction.find('#') + 1)));
+        EXPECT_TRUE(dialog->IsWaiting());
+        frame_->PostMessage(MainFrameMessage::ConnectionCommand, number);
+        ASSERT_TRUE(WaitUntil([&] { return !dialog->IsWaiting(); })) << "the command to fail";
+        visibleAfterTimeOut = dialog->IsWindowVisible() && !dialog->IsEnded();
+        Press(*dialog, ChangePasswordLayout::kCancel);
+    });
+    ChangePwdDlg dialog("trader", frame_->GetServerConnection(), frame_);
+    EXPECT_EQ(dialog.DoModal(), platform::IDCANCEL);
+    EXPECT_EQ(notices, std::vector<std::string>{"Request Timed Out"});
+    EXPECT_TRUE(visibleAfterTimeOut);
+    // The late answer finds no command and changes nothing.
+    server_.ReleaseHeld();
+    std::string secret = "secret";
+    EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), PasswordDigest(secret, 0));
+}
+
+TEST_F(LogonServerTest, TheInternetCheckDropsTheSessionShowsTheStateAndConnectsAgain) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected() && server_.GetLoggedOnCount() == 1; }));
+    ASSERT_TRUE(boxes().empty());
+    uint32_t flags = 0;
+    const bool online = platform::GetInternetConnectedState(flags);
+    frame_->SendMessage(MainFrameMessage::ForceInternetCheck);
+    const std::vector<std::string> expected{
+        "Posted force internet connection.\n",
+        "Connection state " + std::to_string(online ? 1 : 0) + " & connection value " + std::to_string(flags),
+        online ? "Initiating connection" : "Can not establish internet connection.\n"};
+    EXPECT_EQ(boxes(), expected);
+    // The session went and comes back by itself, logged on with the stored name and digest.
+    EXPECT_TRUE(WaitUntil([&] { return server_.GetTranscript().Of(MessageType::kLogon).size() >= 2; }))
+        << "a second logon";
+    EXPECT_TRUE(WaitUntil([&] { return app_.IsServerConnected() && server_.GetLoggedOnCount() == 1; }));
 }
 
 TEST_F(LogonServerTest, AnAcceptedPasswordChangeStoresTheNewDigestAndEndsWithOk) {
@@ -512,6 +698,53 @@ TEST_F(OpenScreenOnLogonTest, TheScreenOpensInAnImageFrameAfterTheLogon) {
     EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.25);
     EXPECT_EQ(server_.GetImageGuids().size(), 1u);
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(OpenScreenOnLogonTest, ApplyAndReconnectFromTheHubSavesLastAndKeepsTheScreensOnlyWhenAskedToRevive) {
+    constexpr uint32_t kWorkspaceType = 103;
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return FindLiveImageView() != nullptr && frame_->IsWorkspaceListReceived(); }));
+    for (const bool revive : {false, true}) {
+        SCOPED_TRACE(revive ? "revive" : "no revive");
+        const size_t logons = server_.GetTranscript().Of(MessageType::kLogon).size();
+        std::string current;
+        bool settingsShown = false;
+        ModalLoop::SetScript([&](platform::Window& window) {
+            if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
+                Press(*hub, OptionsDialog::kConnectionConfiguration);
+                Press(*hub, OptionsDialog::kOk);
+                return;
+            }
+            auto& settings = dynamic_cast<ServerConfigDlg&>(window);
+            settingsShown = true;
+            current = FieldOf(settings, ServerConfigLayout::kCurrentlyUsing).GetTitle();
+            if (revive) {
+                // On the box itself, at the left of its field.
+                const platform::RECT& box = FieldOf(settings, ServerConfigLayout::kReviveImages).GetRect();
+                ScriptedInput::Click(settings, platform::POINT{box.left + 8, (box.top + box.bottom) / 2});
+            }
+            EXPECT_EQ(FieldOf(settings, ServerConfigLayout::kReviveImages).GetIntValue(), revive ? 1 : 0);
+            Press(settings, ServerConfigLayout::kApplyAndReconnect);
+        });
+        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+        ModalLoop::SetScript(nullptr);
+        ASSERT_TRUE(settingsShown);
+        EXPECT_EQ(current, "Currently Using 127.0.0.1  :  Has 1 Images Running");
+        // "Last" went to the server before the reconnection; without reviving the tabs start empty.
+        EXPECT_TRUE(server_.FindObjectByName(kWorkspaceType, "Last").has_value());
+        if (revive)
+            EXPECT_EQ(ImageChildFrame::AllFrames().size(), 1u);
+        else
+            EXPECT_TRUE(WaitUntil([] { return ImageChildFrame::AllFrames().empty(); })) << "the tabs to be reset";
+        ASSERT_TRUE(WaitUntil([&] {
+            return server_.GetTranscript().Of(MessageType::kLogon).size() > logons && app_.IsServerConnected();
+        })) << "the logon after the reconnection";
+        // The next logon counts as a first one: the workspace comes back, and the screen is live.
+        ASSERT_TRUE(WaitUntil([&] { return FindLiveImageView() != nullptr && frame_->IsWorkspaceListReceived(); }))
+            << "the screen live again";
+        EXPECT_EQ(ImageChildFrame::AllFrames().size(), 1u);
+    }
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
 }
 
 // The server asks the logged-on program to show a screen: its view manager opens an image view.

@@ -67,9 +67,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "util/ValueFormat.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -971,6 +974,53 @@ TEST_F(MainFrameTest, TheTrayExitClosesWithoutTheQuitQuestion) {
     EXPECT_EQ(askedCount, 0);
     EXPECT_FALSE(platform::Window::IsWindow(hwnd));
     EXPECT_FALSE(frame_->HasTrayIcon());
+}
+
+// The program started by a user whose locale is the one named, with the date order it had before
+// the start the other way round.
+template <const char* kLocale, bool kMonthFirstBefore> class StartedInLocaleTest : public MainFrameTest {
+protected:
+    void SetUp() override {
+        ValueFormat::SetMonthFirst(kMonthFirstBefore);
+        for (size_t i = 0; i < std::size(kVariables); ++i)
+            if (const char* value = std::getenv(kVariables[i]))
+                saved_[i] = value;
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MEASUREMENT");
+        ::setenv("LANG", kLocale, 1);
+        MainFrameTest::SetUp();
+    }
+    void TearDown() override {
+        MainFrameTest::TearDown();
+        for (size_t i = 0; i < std::size(kVariables); ++i) {
+            if (saved_[i])
+                ::setenv(kVariables[i], saved_[i]->c_str(), 1);
+            else
+                ::unsetenv(kVariables[i]);
+        }
+        ValueFormat::SetMonthFirst(true);
+    }
+
+    static constexpr const char* kVariables[] = {"LC_ALL", "LC_MEASUREMENT", "LANG"};
+    std::optional<std::string> saved_[3];
+};
+
+constexpr char kGerman[] = "de_DE.UTF-8";
+constexpr char kAmerican[] = "en_US.UTF-8";
+using StartedInGermanyTest = StartedInLocaleTest<kGerman, true>;
+using StartedInTheUsTest = StartedInLocaleTest<kAmerican, false>;
+
+// 2018-07-20.
+constexpr double kJuly20 = 43301.0;
+
+TEST_F(StartedInGermanyTest, DatesShowTheDayFirst) {
+    EXPECT_FALSE(ValueFormat::IsMonthFirst());
+    EXPECT_EQ(ValueFormat::Instance().FormatValue(kJuly20, 2003), "20/07/2018");
+}
+
+TEST_F(StartedInTheUsTest, DatesShowTheMonthFirst) {
+    EXPECT_TRUE(ValueFormat::IsMonthFirst());
+    EXPECT_EQ(ValueFormat::Instance().FormatValue(kJuly20, 2003), "07/20/2018");
 }
 
 } // namespace

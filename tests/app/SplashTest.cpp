@@ -1,6 +1,13 @@
 #include "app/CSplashWnd.h"
 
 #include "app/TovrikApp.h"
+#include "../common/ReferencePicture.h"
+#include "../dialogs/DialogPicture.h"
+#include "../dialogs/ServerBankTestFolder.h"
+#include "dialogs/ChangePwdDlg.h"
+#include "dialogs/LogonDialog.h"
+#include "platform/gui/Desktop.h"
+#include "util/PasswordDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +69,27 @@ TEST_F(SplashTest, TheNoLogoSwitchForbidsIt) {
     CSplashWnd::EnableSplashScreen(info.showSplash);
     CSplashWnd::ShowSplashScreen(nullptr);
     EXPECT_EQ(CSplashWnd::GetShown(), nullptr);
+}
+
+TEST_F(SplashTest, TheLogonAndPasswordDialogsShowTheSplashPictureAboveTheirInputs) {
+    testing::ServerBankTestFolder settings;
+    settings.WriteUser("\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0]\n\"Name\"=\"London\"\n");
+    platform::RECT screen{0, 0, 1280, 1024};
+    platform::SetDesktopRectForTesting(&screen);
+    ASSERT_TRUE(CSplashWnd::RegisterDialogPicture());
+
+    std::string user = "trader";
+    std::string secret = "secret";
+    LogonDialog logon(&user, PasswordDigest(secret, 0), nullptr, nullptr);
+    logon.OnInitDialog();
+    logon.SetStatusText(LogonDialog::kIdleText);
+    EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*::TheTovrik::testing::PaintedDialog(logon, 580, 322),
+                                                              "gui/logon-dialog-splash.png"));
+    ChangePwdDlg change("trader", nullptr, nullptr);
+    change.OnInitDialog();
+    EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*::TheTovrik::testing::PaintedDialog(change, 480, 346),
+                                                              "gui/change-password-dialog-splash.png"));
+    platform::SetDesktopRectForTesting(nullptr);
 }
 
 } // namespace

@@ -19,6 +19,9 @@
 #include "platform/gui/MessageBox.h"
 #include "views/BaseFrame.h"
 
+#include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -282,6 +285,62 @@ TEST_F(KQ_MsgBoxTest, EachButtonSetIsPaintedWithItsTextAndButtons) {
         std::unique_ptr<platform::Bitmap> painted = Painted(box);
         EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*painted, c.picture)) << c.picture;
     }
+}
+
+TEST_F(KQ_MsgBoxTest, EnterAnswersWithTheFirstButtonAndAMovedFocusWithItsButton) {
+    struct Case {
+        bool yes, no, cancel, ok;
+        int enter;
+        int afterTab;
+    };
+    // Enter is the first button; Space, then Tab, puts the focus on the next one, which Enter takes.
+    const Case cases[] = {
+        {true, true, true, false, platform::IDYES, platform::IDNO},
+        {true, true, false, false, platform::IDYES, platform::IDNO},
+        {false, false, true, true, platform::IDOK, platform::IDCANCEL},
+        {false, false, false, true, platform::IDOK, platform::IDOK},
+    };
+    for (const Case& c : cases) {
+        for (const bool tab : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.yes << c.no << c.cancel << c.ok << " tab " << tab);
+            platform::ModalLoop::SetScript([&](platform::Window& window) {
+                if (tab) {
+                    platform::ScriptedInput::PressKey(window, platform::VK_SPACE);
+                    platform::ScriptedInput::PressKey(window, platform::VK_TAB);
+                }
+                platform::ScriptedInput::PressKey(window, platform::VK_RETURN);
+            });
+            KQ_MsgBox box("Open Failed", "Open", c.yes, c.no, c.cancel, c.ok, nullptr);
+            EXPECT_EQ(box.DoModal(), tab ? c.afterTab : c.enter);
+            platform::ModalLoop::SetScript(nullptr);
+        }
+    }
+}
+
+TEST_F(KQ_MsgBoxTest, TheKeypadsEnterClosesTheOkBox) {
+    platform::ModalLoop::SetScript([](platform::Window& window) { platform::ScriptedInput::PressKeypadEnter(window); });
+    KQ_MsgBox box("No Items in The List To Select From", "Print", nullptr);
+    EXPECT_EQ(box.DoModal(), platform::IDOK);
+    platform::ModalLoop::SetScript(nullptr);
+}
+
+TEST_F(KQ_MsgBoxTest, ALongLineWidensTheBoxAndItsFrameAndKeepsTheButtonInTheMiddle) {
+    KQ_MsgBox designed("Open Failed", "Open", nullptr);
+    const int designedWidth = designed.GetFieldList()->GetExtent().cx;
+    const int designedCentre = Field(designed, Layout::kMiddleButton).GetLeft() + Field(designed, Layout::kMiddleButton).GetWidth() / 2;
+
+    KQ_MsgBox box("No mail program can be reached: xdg-email (from xdg-utils) was not found on the PATH.", "E-mail",
+                  nullptr);
+    const BaseField& text = Field(box, Layout::kText);
+    const BaseField& ok = Field(box, Layout::kMiddleButton);
+    const int width = box.GetFieldList()->GetExtent().cx;
+    EXPECT_GT(width, designedWidth);
+    EXPECT_EQ(Field(box, Layout::kRightLine).GetLeft() + Field(box, Layout::kRightLine).GetWidth(),
+              text.GetLeft() + text.GetWidth() + 1);
+    EXPECT_NEAR(ok.GetLeft() + ok.GetWidth() / 2 - designedCentre, (width - designedWidth) / 2, 1);
+    const platform::SIZE extent = box.GetFieldList()->GetExtent();
+    std::unique_ptr<platform::Bitmap> painted = ::TheTovrik::testing::PaintedDialog(box, extent.cx + 6, extent.cy + 6);
+    EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*painted, "gui/message-box-long-line.png"));
 }
 
 class FakeHost : public MsgBoxHost {

@@ -12,6 +12,7 @@
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/DesktopOpener.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
@@ -155,6 +156,54 @@ TEST_F(LogonDialogTest, CancelAndEscapeAskBeforeQuittingAndNoBringsTheDialogBack
         EXPECT_EQ(dialog.DoModal(), platform::IDCANCEL);
         EXPECT_TRUE(visibleAgain) << key;
         EXPECT_EQ(asked, (std::vector<std::string>{"Quit TOVRIK", "Quit TOVRIK"})) << key;
+    }
+}
+
+TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {
+    struct Case {
+        const char* setting;
+        bool opens;
+    };
+    const Case cases[] = {{"https://accounts.example.test/recover?user=1", true},
+                          {"http://intranet.example.test/password", true},
+                          {"file:///etc/passwd", false},
+                          {"javascript:alert(1)", false},
+                          {nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(none)");
+        std::string profile = Bank(0) + "\"Name\"=\"London\"\n";
+        if (c.setting)
+            profile += "\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"Forgot Password URL\"=\"" +
+                       std::string(c.setting) + "\"\n";
+        settings_.WriteUser(profile);
+        std::vector<std::string> opened;
+        platform::SetWebOpenerForTesting([&](const std::string& address) {
+            opened.push_back(address);
+            return true;
+        });
+        std::vector<std::string> told;
+        ModalLoop::SetScript([&](platform::Window& window) {
+            if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+                told.push_back(box->GetFieldList()->GetRootField().GetTitle());
+                ScriptedInput::PressKey(*box, platform::VK_RETURN);
+                return;
+            }
+            auto& dialog = dynamic_cast<LogonDialog&>(window);
+            const platform::RECT& link = FieldOf(dialog, L::kForgotPassword).GetRect();
+            ScriptedInput::Click(dialog, platform::POINT{(link.left + link.right) / 2, (link.top + link.bottom) / 2});
+            EXPECT_FALSE(dialog.IsEnded());
+            dialog.EndDialog(platform::IDOK);
+        });
+        LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
+        dialog.DoModal();
+        platform::SetWebOpenerForTesting(nullptr);
+        if (c.opens) {
+            EXPECT_EQ(opened, std::vector<std::string>{c.setting});
+            EXPECT_TRUE(told.empty());
+        } else {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_EQ(told, std::vector<std::string>{LogonDialog::kForgotPasswordCaption});
+        }
     }
 }
 

@@ -1,4 +1,7 @@
 #include "dialogs/ServerConfigDlg.h"
+#include "controls/KQFieldControlFactory.h"
+#include "dialogs/DialogServices.h"
+#include "fields/ControlFactory.h"
 #include "../common/GuiTestApplication.h"
 #include "../common/ReferencePicture.h"
 
@@ -11,10 +14,16 @@
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace TheTovrik {
@@ -44,13 +53,20 @@ std::string Server(int bank, int n) {
 class ServerConfigDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // What the program installs at start-up: popup editors and the controls of control fields.
+        InstallDialogServices();
+        static KQFieldControlFactory controls;
+        SetControlFactory(&controls);
         platform::SetDesktopRectForTesting(&screen_);
         settings_.WriteUser(kApp + "\"LogonName\"=\"root\"\n" + Bank(0) + "\"Name\"=\"London\"\n" +
                             "\"LogonName\"=\"ldn\"\n" + Server(0, 0) + "\"Name\"=\"a\"\n\"Port\"=\"8201\"\n" +
                             Server(0, 1) + "\"Name\"=\"b\"\n\"Port\"=\"8202\"\n\"Retry\"=\"3\"\n" + Server(0, 2) +
                             "\"Name\"=\"c\"\n\"Port\"=\"8203\"\n" + Bank(1) + "\"Name\"=\"Tokyo\"\n");
     }
-    void TearDown() override { platform::SetDesktopRectForTesting(nullptr); }
+    void TearDown() override {
+        SetControlFactory(nullptr);
+        platform::SetDesktopRectForTesting(nullptr);
+    }
 
     static BaseField& F(const ServerConfigDlg& dialog, int32_t id) {
         BaseField* field = dialog.GetFieldList()->FindField(id);
@@ -65,6 +81,18 @@ protected:
         F(dialog, id).SetStringValue(text);
         F(dialog, id).ClearState();
         dialog.OnFieldEvent(&F(dialog, id));
+    }
+
+    // Runs the dialog with the script playing the user.
+    static void ModalLoopScript(const std::function<void(ServerConfigDlg&)>& script) {
+        platform::ModalLoop::SetScript([&](platform::Window& window) {
+            auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
+            ASSERT_NE(dialog, nullptr);
+            script(*dialog);
+        });
+        ServerConfigDlg dialog(nullptr, nullptr);
+        dialog.DoModal();
+        platform::ModalLoop::SetScript(nullptr);
     }
 
     testing::ServerBankTestFolder settings_;
@@ -153,6 +181,102 @@ TEST_F(ServerConfigDlgTest, TheDialogIsPaintedAsDesigned) {
     ServerConfigDlg dialog(nullptr, nullptr);
     EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
         *::TheTovrik::testing::PaintedDialog(dialog, 446, 325), "gui/connection-settings-dialog.png"));
+}
+
+platform::POINT CentreOf(const BaseField& field) {
+    const platform::RECT& r = field.GetRect();
+    return platform::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Clicks the field, types into the editor it opens and takes the text with Enter.
+void TypeInto(ServerConfigDlg& dialog, int32_t id, const std::string& text) {
+    platform::ScriptedInput::Click(dialog, CentreOf(*dialog.GetFieldList()->FindField(id)));
+    platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
+    ASSERT_NE(editor, nullptr) << "no editor on field " << id;
+    platform::ScriptedInput::TypeText(*editor, text);
+    platform::ScriptedInput::PressKey(*editor, platform::VK_RETURN);
+}
+
+// The dialog as the user sees it, its controls included.
+std::unique_ptr<platform::Bitmap> Shown(ServerConfigDlg& dialog) {
+    const platform::RECT client = dialog.GetClientRect();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    EXPECT_TRUE(dialog.PrintWindow(*picture));
+    return picture;
+}
+
+TEST_F(ServerConfigDlgTest, TheServerRowsOpenInsideTheDialogAndAreEditedByClicksAndKeys) {
+    int rowsBottom = 0;
+    platform::RECT client{};
+    ModalLoopScript([&](ServerConfigDlg& dialog) {
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*Shown(dialog), "gui/connection-settings-open.png"));
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kServerList)));
+        ASSERT_TRUE(dialog.IsServerListShown());
+        client = dialog.GetClientRect();
+        const BaseField& last = F(dialog, L::kServerRetries + L::kRows - 1);
+        rowsBottom = dialog.GetFieldList()->ScaleToDevice(platform::SIZE{0, last.GetTop() + last.GetHeight()}).cy;
+        // A name and a port typed into the first free row; the list button again gives it one retry.
+        TypeInto(dialog, L::kServerNames + 3, "d");
+        TypeInto(dialog, L::kServerPorts + 3, "8204");
+        EXPECT_EQ(Text(dialog, L::kServerNames + 3), "d");
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kServerList)));
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kServerList)));
+        EXPECT_EQ(F(dialog, L::kServerRetries + 3).GetIntValue(), 1);
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*Shown(dialog), "gui/connection-settings-servers.png"));
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kApply)));
+        dialog.EndDialog(platform::IDCANCEL);
+    });
+    EXPECT_LE(rowsBottom, client.bottom);
+    ServerBank bank;
+    ASSERT_TRUE(ServerBankRegistry::ReadBank(0, bank));
+    ASSERT_EQ(bank.Servers.size(), 4u);
+    EXPECT_EQ(bank.Servers[3].Name, "d");
+    EXPECT_EQ(bank.Servers[3].Port, 8204);
+    EXPECT_EQ(bank.Servers[3].Retry, 1);
+}
+
+TEST_F(ServerConfigDlgTest, CreateNewSystemTakesATypedNameAndChoosesTheNewSystem) {
+    ModalLoopScript([&](ServerConfigDlg& dialog) {
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kCreateBank)));
+        platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
+        ASSERT_NE(editor, nullptr) << "no keyboard for the name";
+        platform::ScriptedInput::TypeText(*editor, "Paris");
+        platform::ScriptedInput::PressKey(*editor, platform::VK_RETURN);
+        EXPECT_EQ(dialog.GetBankListText(), "London|Tokyo|Paris");
+        EXPECT_EQ(dialog.GetSelectedBank(), 2);
+        EXPECT_TRUE(dialog.IsSettingsChanged());
+        dialog.EndDialog(platform::IDCANCEL);
+    });
+    EXPECT_EQ(ServerBankRegistry::EnumerateBanks(), (std::vector<std::string>{"London", "Tokyo", "Paris"}));
+    EXPECT_EQ(ServerBankRegistry::GetSelectedBank(), 2);
+}
+
+TEST_F(ServerConfigDlgTest, WithoutAConfiguredProxyTheSystemsProxyIsShown) {
+    const char* saved = std::getenv("http_proxy");
+    const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("http_proxy", "http://puser:ppass@proxy.example.test:3128/", 1);
+    {
+        ServerConfigDlg dialog(nullptr, nullptr);
+        F(dialog, L::kHttpTunnel).SetIntValue(1);
+        dialog.OnFieldEvent(&F(dialog, L::kHttpTunnel));
+        EXPECT_EQ(Text(dialog, L::kProxyServer), "proxy.example.test");
+        EXPECT_EQ(F(dialog, L::kProxyPort).GetIntValue(), 3128);
+        EXPECT_EQ(Text(dialog, L::kProxyUser), "puser");
+        EXPECT_EQ(Text(dialog, L::kProxyPassword), "ppass");
+    }
+    // A configured proxy wins over the system's.
+    settings_.WriteUser(kApp + "\"HTTPT Proxy Server Name\"=\"mine.example.test\"\n\"HTTPT Proxy Server Port\"=dword:00000050\n");
+    {
+        ServerConfigDlg dialog(nullptr, nullptr);
+        F(dialog, L::kHttpTunnel).SetIntValue(1);
+        dialog.OnFieldEvent(&F(dialog, L::kHttpTunnel));
+        EXPECT_EQ(Text(dialog, L::kProxyServer), "mine.example.test");
+        EXPECT_EQ(F(dialog, L::kProxyPort).GetIntValue(), 80);
+    }
+    if (restore)
+        ::setenv("http_proxy", restore->c_str(), 1);
+    else
+        ::unsetenv("http_proxy");
 }
 
 } // namespace

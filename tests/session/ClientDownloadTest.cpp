@@ -110,7 +110,7 @@ protected:
     std::shared_ptr<ClientDownload> download_;
 };
 
-TEST_F(ClientDownloadTest, ThreePartsAreJoinedAndTheUserIsToldPathAndDigestNothingStarts) {
+TEST_F(ClientDownloadTest, ThreePartsAreJoinedTheUserIsToldPathAndDigestAndTheProgramClosesWithoutStartingIt) {
     Run(3, 3);
 
     EXPECT_EQ(directory_.connection.sentObjectGuids,
@@ -129,7 +129,8 @@ TEST_F(ClientDownloadTest, ThreePartsAreJoinedAndTheUserIsToldPathAndDigestNothi
     char text[1024];
     std::snprintf(text, sizeof text, ClientDownload::kDownloadedFormat, path.c_str(), Sha256(expected).c_str());
     EXPECT_EQ(Boxes(), std::vector<std::string>{text});
-    // Only the installer is left, private to the user; the program goes on.
+    EXPECT_NE(std::string(text).find("This program must be updated"), std::string::npos);
+    // Only the installer is left, private to the user.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(download_->GetFolder()),
                             std::filesystem::directory_iterator()),
               1);
@@ -138,9 +139,10 @@ TEST_F(ClientDownloadTest, ThreePartsAreJoinedAndTheUserIsToldPathAndDigestNothi
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_FALSE(window_.Has(SessionNotice::kClose, 0));
+    // The main window is told after the box, and closes as after any download; the installer stays.
     window_.Pump();
-    EXPECT_TRUE(window_.notices.empty());
+    EXPECT_EQ(window_.notices, (std::vector<Notice>{{SessionNotice::kClientDownloaded, 0, ""}}));
+    EXPECT_EQ(ReadFile(path), expected);
 }
 
 TEST_F(ClientDownloadTest, TwentyFivePartsReportProgressAfterTheTenthAndTwentieth) {

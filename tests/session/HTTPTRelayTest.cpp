@@ -289,6 +289,57 @@ TEST_F(HTTPTRelayTest, ProxyCredentialsAreAskedOnceCarriedAndNeverWrittenInClear
     EXPECT_GE(files, 2);
 }
 
+TEST_F(HTTPTRelayTest, ATunnelServiceThatWantsALoginIsAskedForOneAndItsAnswerCarried) {
+    const std::string password = "s3rvice-pw";
+    service_.RequireServerCredentials(TunnelService::Base64("trader:" + password));
+    std::atomic<int> prompts{0};
+    relay_.SetCredentialPrompt([&](std::string& user, std::string& secret) {
+        ++prompts;
+        user = "trader";
+        secret = password;
+        return true;
+    });
+    Open();
+    ConnectLocal();
+    std::unique_ptr<Socket> server = target_.Accept();
+    ASSERT_TRUE(server);
+    local_->Send("ping");
+    EXPECT_EQ(server->Receive(4), "ping");
+
+    EXPECT_EQ(prompts.load(), 1);
+    const std::vector<TunnelRequest> requests = service_.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].authorization, "");
+    EXPECT_EQ(requests.back().authorization, "Basic " + TunnelService::Base64("trader:" + password));
+    EXPECT_EQ(requests.back().proxyAuthorization, "");
+    EXPECT_TRUE(log_.Contains("HTTPRELAY: Received Bad Status Code 401"));
+    // The service's login is no proxy login, and nothing of it is written down.
+    EXPECT_EQ(GetProfileString("", TunnelSettings::kProxyUserName), "");
+    EXPECT_FALSE(GetProfileSecret("", TunnelSettings::kProxyPassword).has_value());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.Folder())) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().find(password), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(HTTPTRelayTest, ALoginTheUserDeclinesFailsTheRequestAndAbortsTheTunnel) {
+    service_.RequireServerCredentials(TunnelService::Base64("trader:pw"));
+    std::atomic<int> prompts{0};
+    relay_.SetCredentialPrompt([&](std::string&, std::string&) {
+        ++prompts;
+        return false;
+    });
+    Open();
+    ConnectLocal();
+    EXPECT_TRUE(local_->WaitClosed());
+    EXPECT_FALSE(relay_.IsTunnelConnected());
+    EXPECT_GE(prompts.load(), 1);
+}
+
 TEST_F(HTTPTRelayTest, AnUnreachableProxyIsReportedWithTheProxyHintAndDropsTheConnection) {
     // The hint compares the configured proxy with the system's.
     for (const char* name : {"http_proxy", "HTTP_PROXY"})

@@ -43,6 +43,7 @@ struct TunnelRequest {
     std::vector<std::string> arguments;
     std::string target; // the request target as sent
     std::string proxyAuthorization;
+    std::string authorization;
 };
 
 // What the service answers: an HTTP status and the body.
@@ -92,6 +93,12 @@ public:
     void RequireProxyCredentials(std::string basic) {
         std::lock_guard guard(lock_);
         proxyCredentials_ = std::move(basic);
+    }
+
+    // Every request wants "Authorization: Basic <credentials>" first, as a service behind a login.
+    void RequireServerCredentials(std::string basic) {
+        std::lock_guard guard(lock_);
+        serverCredentials_ = std::move(basic);
     }
 
     std::vector<TunnelRequest> Requests() {
@@ -171,6 +178,8 @@ private:
                                 std::to_string(answer.body.size()) + "\r\n";
             if (answer.status == 407)
                 reply += "Proxy-Authenticate: Basic realm=\"tunnel\"\r\n";
+            if (answer.status == 401)
+                reply += "WWW-Authenticate: Basic realm=\"tunnel\"\r\n";
             reply += "\r\n" + answer.body;
             if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0)
                 break;
@@ -187,6 +196,9 @@ private:
         const std::string header = "\r\nProxy-Authorization: ";
         if (const size_t at = head.find(header); at != std::string::npos)
             request.proxyAuthorization = head.substr(at + header.size(), head.find("\r\n", at + 2) - at - header.size());
+        const std::string service = "\r\nAuthorization: ";
+        if (const size_t at = head.find(service); at != std::string::npos)
+            request.authorization = head.substr(at + service.size(), head.find("\r\n", at + 2) - at - service.size());
         const size_t query = request.target.find("?Do");
         if (query == std::string::npos)
             return request;
@@ -209,6 +221,8 @@ private:
         changed_.notify_all();
         if (!proxyCredentials_.empty() && request.proxyAuthorization != "Basic " + proxyCredentials_)
             return {407, ""};
+        if (!serverCredentials_.empty() && request.authorization != "Basic " + serverCredentials_)
+            return {401, ""};
         TunnelAnswer answer;
         if (override_) {
             Override copy = override_;
@@ -279,6 +293,7 @@ private:
     std::vector<TunnelRequest> requests_;
     Override override_;
     std::string proxyCredentials_;
+    std::string serverCredentials_;
     int tunnelCount_ = 0;
     bool stopping_ = false;
 };

@@ -2,6 +2,7 @@
 #include "platform/gui/BitmapData.h"
 #include "platform/gui/QtBridge.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 
@@ -127,6 +128,14 @@ COLORREF Bitmap::GetPixel(int x, int y) const {
 
 bool Bitmap::SaveAsPng(const std::string& path) const {
     return data_->image.save(QString::fromStdString(path), "PNG");
+}
+
+std::vector<uint8_t> Bitmap::EncodePng() const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !data_->image.save(&buffer, "PNG"))
+        return {};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool Bitmap::SaveAsJpeg(const std::string& path) const {

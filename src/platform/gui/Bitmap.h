@@ -53,6 +53,8 @@ public:
     COLORREF GetPixel(int x, int y) const;
 
     bool SaveAsPng(const std::string& path) const;
+    // The picture as the bytes of a PNG file; empty when it cannot be encoded.
+    std::vector<uint8_t> EncodePng() const;
     bool SaveAsJpeg(const std::string& path) const;
     // True when both have the same size and every pixel has the same colour.
     bool SamePixels(const Bitmap& other) const;

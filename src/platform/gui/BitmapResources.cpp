@@ -28,7 +28,24 @@ std::map<std::string, std::span<const uint8_t>, NoCaseLess>& Resources() {
     return resources;
 }
 
+// The bytes of the pictures made at run time; a replaced picture's bytes stay until the process
+// ends, since a span of them may have been handed out.
+std::vector<std::vector<uint8_t>>& MadePictures() {
+    static std::vector<std::vector<uint8_t>> pictures;
+    return pictures;
+}
+
 } // namespace
+
+bool BitmapResources::RegisterPicture(std::string_view name, const Bitmap& picture) {
+    std::vector<uint8_t> bytes = picture.EncodePng();
+    if (bytes.empty())
+        return false;
+    std::lock_guard guard(Lock());
+    MadePictures().push_back(std::move(bytes));
+    Resources()[std::string(name)] = std::span<const uint8_t>(MadePictures().back());
+    return true;
+}
 
 void BitmapResources::Register(std::string_view name, std::span<const uint8_t> bytes) {
     std::lock_guard guard(Lock());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace TheTovrik::platform {
 
@@ -15,6 +16,9 @@ class BitmapResources {
 public:
     // The bytes (a BMP or PNG file) must live as long as the process: arrays compiled into it.
     static void Register(std::string_view name, std::span<const uint8_t> bytes);
+    // A picture made while the program runs, kept (as a copy) under the name from now on; false
+    // when it cannot be kept.
+    static bool RegisterPicture(std::string_view name, const Bitmap& picture);
     // Null when there is no such resource or it is not a picture.
     static std::unique_ptr<Bitmap> Load(std::string_view name);
     static std::unique_ptr<Bitmap> Load(int id);

@@ -55,11 +55,11 @@ QWidget* KeyTarget(QWidget* widget) {
     return focus && (focus == widget || widget->isAncestorOf(focus)) ? focus : widget;
 }
 
-void SendKey(QWidget* widget, int key, const QString& text) {
+void SendKey(QWidget* widget, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = KeyTarget(widget);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(target, &release);
 }
 
@@ -68,6 +68,11 @@ void SendKey(QWidget* widget, int key, const QString& text) {
 void ScriptedInput::PressKey(Window& window, UINT virtualKey) {
     if (QWidget* widget = window.widget_)
         SendKey(widget, QtKeyOf(virtualKey), TextOf(virtualKey));
+}
+
+void ScriptedInput::PressKeypadEnter(Window& window) {
+    if (QWidget* widget = window.widget_)
+        SendKey(widget, Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier);
 }
 
 void ScriptedInput::TypeText(Window& window, std::string_view text) {

@@ -14,6 +14,8 @@ class ScriptedInput {
 public:
     // A key pressed and released; the character it types, when it types one, follows the press.
     static void PressKey(Window& window, UINT virtualKey);
+    // The Enter key of the numeric keypad.
+    static void PressKeypadEnter(Window& window);
     // Each character typed as by its key.
     static void TypeText(Window& window, std::string_view text);
     // A left click at a point of the window's client area.
