@@ -18,7 +18,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 #include <utility>
 
 namespace TheTovrik::platform {
@@ -67,8 +69,10 @@ std::atomic<int64_t> shapedCharacters{0};
 
 // Shaping a text is most of what drawing it costs, so each text is shaped once per font and kept:
 // measuring and drawing share one layout. A live screen draws the same titles on every paint and
-// a new value now and then, so the entries used lately are kept (two generations: an entry used
-// in the older one moves to the newer) and the rest go once the newer one is full.
+// a new value now and then, so the entries used lately are kept (two generations per font: an
+// entry used in the older one moves to the newer) and the rest go once the newer one is full.
+// Texts are kept by font first: a screen uses a few fonts, and comparing a font the caller shares
+// costs less than hashing it.
 class ShapedTexts {
 public:
     struct Entry {
@@ -86,43 +90,68 @@ public:
 
     // The returned entry stays valid until the next call.
     const Entry& Find(const QString& text, const QFont& font) {
+        Texts& texts = TextsOf(font);
         // A text is measured, then drawn: the entry found last is asked for again at once.
-        if (last_ && last_->first.text == text && last_->first.font == font)
+        if (last_ && lastEntryTexts_ == &texts && last_->first == text)
             return last_->second;
-        Key key{text, font};
-        if (auto it = current_.find(key); it != current_.end()) {
-            last_ = &*it;
+        if (auto it = texts.current.find(text); it != texts.current.end()) {
+            Remember(texts, &*it);
             return it->second;
         }
-        if (auto it = previous_.find(key); it != previous_.end()) {
+        if (auto it = texts.previous.find(text); it != texts.previous.end()) {
             Entry entry = std::move(it->second);
-            previous_.erase(it);
-            return Keep(std::move(key), std::move(entry));
+            texts.previous.erase(it);
+            return Keep(texts, text, std::move(entry));
         }
-        return Keep(std::move(key), Shape(text, font));
+        return Keep(texts, text, Shape(text, font));
     }
 
 private:
     static constexpr size_t kEntries = 4096;
     static constexpr qsizetype kCharacters = 1 << 20;
+    static constexpr size_t kFonts = 32;
 
-    struct Key {
-        QString text;
+    struct TextHash {
+        size_t operator()(const QString& text) const { return qHash(text); }
+    };
+    using Map = std::unordered_map<QString, Entry, TextHash>;
+    struct Texts {
         QFont font;
-        bool operator==(const Key& other) const { return text == other.text && font == other.font; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const { return qHash(key.text) ^ (qHash(key.font) * 1000003u); }
+        Map current;
+        Map previous;
+        qsizetype characters = 0;
     };
 
-    const Entry& Keep(Key key, Entry entry) {
-        if (current_.size() >= kEntries || characters_ + key.text.size() > kCharacters) {
-            previous_ = std::move(current_);
-            current_.clear();
-            characters_ = 0;
+    Texts& TextsOf(const QFont& font) {
+        if (lastTexts_ && lastTexts_->font == font)
+            return *lastTexts_;
+        for (const std::unique_ptr<Texts>& texts : fonts_)
+            if (texts->font == font)
+                return *(lastTexts_ = texts.get());
+        if (fonts_.size() >= kFonts) {
+            // Fonts of a screen closed long ago: the oldest goes.
+            last_ = nullptr;
+            lastEntryTexts_ = nullptr;
+            fonts_.erase(fonts_.begin());
         }
-        characters_ += key.text.size();
-        last_ = &*current_.emplace(std::move(key), std::move(entry)).first;
+        fonts_.push_back(std::make_unique<Texts>());
+        fonts_.back()->font = font;
+        return *(lastTexts_ = fonts_.back().get());
+    }
+
+    void Remember(Texts& texts, std::pair<const QString, Entry>* entry) {
+        lastEntryTexts_ = &texts;
+        last_ = entry;
+    }
+
+    const Entry& Keep(Texts& texts, const QString& text, Entry entry) {
+        if (texts.current.size() >= kEntries || texts.characters + text.size() > kCharacters) {
+            texts.previous = std::move(texts.current);
+            texts.current.clear();
+            texts.characters = 0;
+        }
+        texts.characters += text.size();
+        Remember(texts, &*texts.current.emplace(text, std::move(entry)).first);
         return last_->second;
     }
 
@@ -159,11 +188,11 @@ private:
         return entry;
     }
 
-    std::unordered_map<Key, Entry, KeyHash> current_;
-    std::unordered_map<Key, Entry, KeyHash> previous_;
-    // Always an entry of current_.
-    std::pair<const Key, Entry>* last_ = nullptr;
-    qsizetype characters_ = 0;
+    std::vector<std::unique_ptr<Texts>> fonts_;
+    // The fonts asked for last, and the entry found last: an entry of lastEntryTexts_->current.
+    Texts* lastTexts_ = nullptr;
+    Texts* lastEntryTexts_ = nullptr;
+    std::pair<const QString, Entry>* last_ = nullptr;
 };
 
 int Advance(const QString& text, const QFont& font) {
