@@ -2,10 +2,12 @@
 // screen of 200 value fields, on the real path: the server writes the update to its loopback
 // socket, the session's reader thread decodes it and posts it to the window thread, the image
 // host hands it to the TovrikView, which applies it and is painted by the toolkit (offscreen).
+// The window thread waits for work as the program's loop does (it never spins), so its CPU time
+// is what the updates cost it.
 //
 // BM_FullUpdateToRepaint: one full update of all 200 fields (every value changed beforehand,
 // outside the measured time), from the server's send call until the view's first paint showing
-// that update.
+// that update; gui_cpu_us: the window thread's CPU time for it.
 //
 // BM_IncrementalUpdates1000PerSecond: a server thread sends incremental updates of one field each
 // at 1,000 a second for three seconds while the window thread pumps as the program does. Each
@@ -13,6 +15,13 @@
 // update). A frame is dropped when an update is never painted on its own: the first paint after
 // it already shows a later update, so whatever it changed reached the screen only merged into a
 // later frame.
+//
+// BM_Live/<updates a second>/<fields changed per update>, beside BM_PlainQt with the same
+// arguments, run one after the other: two seconds of incremental updates to the view, then the
+// same updates to a plain widget written with the toolkit alone that draws the same 200 cells
+// (title and value, the same font) and repaints only the cells that changed. p50_us, p99_us:
+// update to the first paint showing it; gui_cpu_us_per_update: the window thread's CPU time per
+// update; paints_per_s.
 //
 // applied_mean_us: the same, up to the update applied to the fields, before any paint; draw_*:
 // the time the view's own drawing took, per update or per paint.
@@ -29,12 +38,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -106,17 +124,14 @@ public:
     TimedView& View() { return *view_; }
     const GuidString& Image() const { return guid_; }
 
-    // Handles what the session posted and the toolkit's events, as the program's loop does,
-    // until the predicate holds; false after a minute without it.
+    // Handles what the session posted and the toolkit's events (the paints they asked for), as
+    // the program's loop does, until the predicate holds; waits for the session between; false
+    // when nothing came for a minute.
     template <class Done> bool PumpUntil(Done done) {
-        const Clock::time_point deadline = Clock::now() + std::chrono::minutes(1);
-        while (!done()) {
-            if (Clock::now() > deadline)
-                return false;
-            window_.Pump();
+        return window_.PumpUntil([&] {
             platform::GuiApplication::ProcessPendingMessages();
-        }
-        return true;
+            return done();
+        });
     }
 
     // Pumps until the view has painted the update of that sequence or a later one.
@@ -162,6 +177,13 @@ double Microseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::micro>(duration).count();
 }
 
+// The calling thread's CPU time in microseconds.
+double ThreadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 // The value a field takes at a step: each step moves every field.
 FieldValue StepValue(int field, int64_t step) {
     if (field % 2 == 0)
@@ -189,17 +211,20 @@ void BM_FullUpdateToRepaint(benchmark::State& state) {
     // Up to the update applied to the fields, before the paint.
     double appliedTotal = 0;
     double drawTotal = 0;
+    double cpuTotal = 0;
     int64_t step = 0;
     for (auto _ : state) {
         ++step;
         for (int i = 0; i < FixtureScreens::kWideFieldCount; ++i)
             server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + i, StepValue(i, step));
         const int32_t next = view.GetUpdateSequence() + 1;
+        const double cpuStart = ThreadCpuMicroseconds();
         const Clock::time_point start = Clock::now();
         if (!server.SendFullUpdate(session.Image()) || !session.PumpUntilPainted(next)) {
             state.SkipWithError("the full update was not painted");
             return;
         }
+        cpuTotal += ThreadCpuMicroseconds() - cpuStart;
         const Clock::duration taken = view.paints.back().at - start;
         state.SetIterationTime(std::chrono::duration<double>(taken).count());
         latencies.push_back(Microseconds(taken));
@@ -212,6 +237,7 @@ void BM_FullUpdateToRepaint(benchmark::State& state) {
     if (!latencies.empty()) {
         state.counters["applied_mean_us"] = appliedTotal / static_cast<double>(latencies.size());
         state.counters["draw_mean_us"] = drawTotal / static_cast<double>(latencies.size());
+        state.counters["gui_cpu_us"] = cpuTotal / static_cast<double>(latencies.size());
     }
     ReportPercentiles(state, std::move(latencies));
 }
@@ -297,6 +323,256 @@ void BM_IncrementalUpdates1000PerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_IncrementalUpdates1000PerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+constexpr int kLiveSeconds = 2;
+
+// When each update of a run was sent and when it was first shown, and what the window thread
+// spent: the figures of one live run.
+struct LiveRun {
+    std::vector<Clock::time_point> sent;
+    // The sequence (from 0) shown by each paint and when it ended.
+    std::vector<std::pair<int, Clock::time_point>> paints;
+    double cpuMicroseconds = 0;
+    Clock::duration elapsed{};
+
+    void Report(benchmark::State& state) const {
+        const int updates = static_cast<int>(sent.size());
+        std::vector<double> latencies;
+        latencies.reserve(sent.size());
+        size_t paint = 0;
+        int64_t dropped = 0;
+        for (int k = 0; k < updates; ++k) {
+            while (paint < paints.size() && paints[paint].first < k)
+                ++paint;
+            if (paint == paints.size())
+                break;
+            latencies.push_back(Microseconds(paints[paint].second - sent[k]));
+            if (paints[paint].first > k)
+                ++dropped;
+        }
+        const double seconds = std::chrono::duration<double>(elapsed).count();
+        state.counters["updates"] = updates;
+        state.counters["gui_cpu_us_per_update"] = cpuMicroseconds / std::max(1, updates);
+        state.counters["paints_per_s"] = static_cast<double>(paints.size()) / std::max(1e-9, seconds);
+        state.counters["dropped_pct"] = 100.0 * static_cast<double>(dropped) / std::max(1, updates);
+        ReportPercentiles(state, std::move(latencies));
+    }
+};
+
+// Sends `updates` at `rate` a second from a thread of its own, calling send(k) for each and
+// noting when; the thread is joined by the destructor.
+class Sender {
+public:
+    template <class Send> Sender(LiveRun& run, int rate, int updates, Send send) : run_(run) {
+        run_.sent.resize(static_cast<size_t>(updates));
+        const Clock::time_point start = Clock::now();
+        thread_ = std::thread([this, rate, updates, send, start] {
+            for (int k = 0; k < updates; ++k) {
+                std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / rate) * k);
+                run_.sent[static_cast<size_t>(k)] = Clock::now();
+                if (!send(k))
+                    failed = true;
+            }
+        });
+    }
+    ~Sender() { thread_.join(); }
+    std::atomic<bool> failed{false};
+
+private:
+    LiveRun& run_;
+    std::thread thread_;
+};
+
+void BM_Live(benchmark::State& state) {
+    const int rate = static_cast<int>(state.range(0));
+    const int perUpdate = static_cast<int>(state.range(1));
+    const int updates = rate * kLiveSeconds;
+    ViewSession& session = *theSession;
+    TimedView& view = session.View();
+    ScriptedServer& server = session.Server();
+    for (auto _ : state) {
+        LiveRun run;
+        view.paints.clear();
+        view.applied.clear();
+        const int32_t first = view.GetUpdateSequence() + 1;
+        const double cpuStart = ThreadCpuMicroseconds();
+        const Clock::time_point start = Clock::now();
+        bool painted = false;
+        bool failed = false;
+        {
+            Sender sender(run, rate, updates, [&](int k) {
+                for (int j = 0; j < perUpdate; ++j) {
+                    // Fields far apart, as a screen's live cells are.
+                    const int field = (k * 7 + j * 67) % FixtureScreens::kWideFieldCount;
+                    server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, StepValue(field, k));
+                }
+                return server.SendIncrementalUpdate(session.Image());
+            });
+            painted = session.PumpUntilPainted(first + updates - 1);
+            failed = sender.failed;
+        }
+        run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
+        run.elapsed = Clock::now() - start;
+        if (failed || !painted) {
+            state.SkipWithError("the updates were not all painted");
+            return;
+        }
+        for (const TimedView::Paint& paint : view.paints)
+            run.paints.emplace_back(paint.sequence - first, paint.at);
+        run.Report(state);
+        view.paints.clear();
+        view.applied.clear();
+    }
+}
+
+// The floor: the same 200 cells, drawn by a plain widget of the toolkit that keeps each cell's
+// title and value as text and repaints only the cells that changed.
+class PlainCells final : public QWidget {
+public:
+    static constexpr int kColumns = 4;
+
+    PlainCells() {
+        font_.setFamily("Liberation Sans");
+        font_.setPixelSize(13);
+        setFont(font_);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(880, 840);
+        for (int i = 0; i < FixtureScreens::kWideFieldCount; ++i)
+            cells_.push_back({QString("Quote %1").arg(i), Format(i, 0)});
+    }
+
+    static QString Format(int field, int64_t step) {
+        const FieldValue value = StepValue(field, step);
+        if (const double* price = std::get_if<double>(&value))
+            return QString::number(*price, 'f', 4);
+        return QString::number(std::get<int32_t>(value));
+    }
+    static QRect CellRect(int i) {
+        return QRect(10 + (i % kColumns) * 210, 10 + (i / kColumns) * 20, 200, 16);
+    }
+    void SetValue(int i, QString value) {
+        cells_[static_cast<size_t>(i)].value = std::move(value);
+        update(CellRect(i));
+    }
+
+    int shownSequence = -1;
+    int appliedSequence = -1;
+    std::vector<std::pair<int, Clock::time_point>> paints;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.setFont(font_);
+        const QRegion area = event->region();
+        for (const QRect& part : area)
+            painter.fillRect(part, QColor(192, 192, 192));
+        for (int i = 0; i < static_cast<int>(cells_.size()); ++i) {
+            const QRect cell = CellRect(i);
+            if (!area.intersects(cell))
+                continue;
+            const QRect title(cell.left(), cell.top(), 80, cell.height());
+            const QRect value(cell.left() + 80, cell.top(), cell.width() - 80, cell.height());
+            painter.setPen(Qt::black);
+            painter.drawText(title.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, cells_[i].title);
+            painter.fillRect(value, Qt::white);
+            painter.drawText(value.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, cells_[i].value);
+        }
+        shownSequence = appliedSequence;
+        paints.emplace_back(shownSequence, Clock::now());
+    }
+
+private:
+    struct Cell {
+        QString title;
+        QString value;
+    };
+    QFont font_;
+    std::vector<Cell> cells_;
+};
+
+// Updates handed from the sending thread to the window thread, as a message queue would.
+class PlainFeed {
+public:
+    struct Update {
+        int sequence;
+        std::vector<std::pair<int, int64_t>> changes;
+    };
+    void Push(Update update) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(update));
+        }
+        changed_.notify_one();
+    }
+    // Waits (a second at most) for updates and takes them all.
+    std::deque<Update> Take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(1), [&] { return !queue_.empty(); });
+        return std::exchange(queue_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Update> queue_;
+};
+
+PlainCells* thePlainCells = nullptr;
+
+void BM_PlainQt(benchmark::State& state) {
+    const int rate = static_cast<int>(state.range(0));
+    const int perUpdate = static_cast<int>(state.range(1));
+    const int updates = rate * kLiveSeconds;
+    PlainCells& cells = *thePlainCells;
+    for (auto _ : state) {
+        LiveRun run;
+        PlainFeed feed;
+        cells.paints.clear();
+        cells.appliedSequence = cells.shownSequence = -1;
+        const double cpuStart = ThreadCpuMicroseconds();
+        const Clock::time_point start = Clock::now();
+        const Clock::time_point deadline = start + std::chrono::minutes(1);
+        {
+            Sender sender(run, rate, updates, [&](int k) {
+                PlainFeed::Update update{k, {}};
+                for (int j = 0; j < perUpdate; ++j)
+                    update.changes.emplace_back((k * 7 + j * 67) % FixtureScreens::kWideFieldCount, k);
+                feed.Push(std::move(update));
+                return true;
+            });
+            while (cells.shownSequence < updates - 1 && Clock::now() < deadline) {
+                for (PlainFeed::Update& update : feed.Take()) {
+                    for (const auto& [field, step] : update.changes)
+                        cells.SetValue(field, PlainCells::Format(field, step));
+                    cells.appliedSequence = update.sequence;
+                }
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            }
+        }
+        run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
+        run.elapsed = Clock::now() - start;
+        if (cells.shownSequence < updates - 1) {
+            state.SkipWithError("the plain widget did not paint every update");
+            return;
+        }
+        run.paints = cells.paints;
+        run.Report(state);
+    }
+}
+
+// The view, then the plain widget, for each case: the two sides interleaved in one run.
+void LiveCases(benchmark::internal::Benchmark* bench) {
+    bench->ArgNames({"per_s", "fields"});
+}
+BENCHMARK(BM_Live)->Apply(LiveCases)->Args({100, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({100, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Live)->Apply(LiveCases)->Args({100, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({100, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Live)->Apply(LiveCases)->Args({1000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({1000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Live)->Apply(LiveCases)->Args({1000, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({1000, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -313,8 +589,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the view did not open against the scripted server\n");
             result = 1;
         } else {
+            // The same size as the view shows, so that the same cells are in sight.
+            PlainCells cells;
+            const platform::RECT client = session.View().GetClientRect();
+            cells.resize(client.Width(), client.Height());
+            cells.show();
             theSession = &session;
+            thePlainCells = &cells;
             benchmark::RunSpecifiedBenchmarks();
+            thePlainCells = nullptr;
             theSession = nullptr;
         }
     }

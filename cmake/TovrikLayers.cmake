@@ -133,13 +133,34 @@ function(tovrik_benchmarks)
     if(name STREQUAL "ImageUpdateBench" AND NOT (TARGET tovrik_test_support AND TARGET GTest::gtest))
       continue()
     endif()
+    # Starts the program and the test server as the end-to-end tests do, beside a plain widget
+    # program of the toolkit.
+    if(name STREQUAL "StartUpBench")
+      if(NOT (TARGET TovrikWorkstation AND TARGET TovrikTestServer AND TOVRIK_TEST_CONTROL))
+        continue()
+      endif()
+      add_executable(bench_PlainQtScreen ${CMAKE_SOURCE_DIR}/bench/plain/PlainQtScreen.cpp)
+      target_link_libraries(bench_PlainQtScreen PRIVATE Qt6::Widgets)
+      add_executable(bench_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/e2e/WorkstationRun.cpp
+                     ${CMAKE_SOURCE_DIR}/tests/e2e/E2eSteps.cpp)
+      target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+      target_link_libraries(bench_${name} PRIVATE tovrik_platform_gui GTest::gtest benchmark::benchmark)
+      target_compile_definitions(bench_${name} PRIVATE
+        TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
+        TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>"
+        TOVRIK_PLAIN_SCREEN_PATH="$<TARGET_FILE:bench_PlainQtScreen>"
+        TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
+      add_dependencies(bench_${name} TovrikWorkstation TovrikTestServer bench_PlainQtScreen)
+      continue()
+    endif()
     add_executable(bench_${name} ${src})
     target_link_libraries(bench_${name} PRIVATE ${TOVRIK_LAYER_TARGETS} benchmark::benchmark)
     if(name STREQUAL "GridBench")
       # Measured next to a plain table view of the toolkit.
       target_link_libraries(bench_${name} PRIVATE Qt6::Widgets)
     elseif(name STREQUAL "ImageUpdateBench")
-      target_link_libraries(bench_${name} PRIVATE tovrik_test_support GTest::gtest)
+      # Measured next to a plain widget of the toolkit drawing the same cells.
+      target_link_libraries(bench_${name} PRIVATE tovrik_test_support GTest::gtest Qt6::Widgets)
     endif()
   endforeach()
 endfunction()

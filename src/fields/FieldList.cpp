@@ -25,6 +25,23 @@ using platform::RECT;
 namespace {
 
 constexpr int kLogicalExtent = 1000;
+// Logical units around a paint's clip box within which a field is still drawn.
+constexpr int kPaintMargin = 8;
+
+// A field's rectangle (a line's may be empty or inverted) with the paint margin around it.
+RECT Around(const RECT& field) {
+    return RECT{std::min(field.left, field.right) - kPaintMargin, std::min(field.top, field.bottom) - kPaintMargin,
+                std::max(field.left, field.right) + kPaintMargin, std::max(field.top, field.bottom) + kPaintMargin};
+}
+
+// Whether a field's rectangle (a line's may be empty or inverted) meets the box.
+bool Meets(const RECT& field, const RECT& box) {
+    const int left = std::min(field.left, field.right);
+    const int right = std::max(field.left, field.right);
+    const int top = std::min(field.top, field.bottom);
+    const int bottom = std::max(field.top, field.bottom);
+    return left <= box.right && right >= box.left && top <= box.bottom && bottom >= box.top;
+}
 
 bool Contains(const RECT& rect, POINT point) {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
@@ -532,10 +549,13 @@ void FieldList::PaintBackground(DC& dc, const RECT* rect) {
         RECT opaque;
         if (!field->IsVisible() || !field->GetOpaqueRect(dc, opaque))
             continue;
+        hasRegion = true;
+        // Taking away what lies outside the area leaves it as it is.
+        if (!Meets(opaque, area))
+            continue;
         platform::Region rest;
         rest.CombineRgn(region, platform::Region(opaque), platform::RGN_DIFF);
         region = rest;
-        hasRegion = true;
     }
     ColorManager::Instance().SetBkColor(dc, GetBackgroundColorIndex());
     if (hasRegion)
@@ -552,8 +572,11 @@ void FieldList::Paint(DC& dc) {
     const int32_t background = root_->GetTitleBackColor();
     SelectColors(dc);
     const FontSelection font = SelectListFont(dc);
+    // A paint draws the fields its clip region meets, not the whole screen; the margin keeps a
+    // frame or mark drawn just outside a field's rectangle. A printed page takes every field.
+    const bool culled = !dc.IsPrinting();
     for (BaseField* field : fields_)
-        if (field->IsVisible())
+        if (field->IsVisible() && (!culled || dc.RectVisible(Around(field->GetRect()))))
             field->Paint(dc);
     RestoreFont(dc, font);
     SetForeColor(fore);

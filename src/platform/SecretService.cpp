@@ -3,12 +3,51 @@
 #include "platform/SecretService.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <libsecret/secret.h>
+#include <type_traits>
 #include <openssl/crypto.h>
 
 namespace TheTovrik::platform {
 
 namespace {
+
+// libsecret (and the GLib and D-Bus stack under it) is loaded when secrets are first asked for,
+// not at start-up: most sessions never use the Secret Service. Without it, secrets go to the
+// encrypted file as they do without a Secret Service.
+struct Library {
+    gchar* (*lookupSync)(const SecretSchema*, GCancellable*, GError**, ...) = nullptr;
+    gboolean (*storeSync)(const SecretSchema*, const gchar*, const gchar*, const gchar*, GCancellable*, GError**,
+                          ...) = nullptr;
+    gboolean (*clearSync)(const SecretSchema*, GCancellable*, GError**, ...) = nullptr;
+    void (*passwordFree)(gchar*) = nullptr;
+    void (*errorFree)(GError*) = nullptr;
+
+    // Null when libsecret cannot be loaded.
+    static const Library* Get() {
+        static const Library* library = Load();
+        return library;
+    }
+
+private:
+    static const Library* Load() {
+        void* handle = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return nullptr;
+        static Library library;
+        auto find = [handle](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            return function != nullptr;
+        };
+        const bool complete = find(library.lookupSync, "secret_password_lookup_sync") &&
+                              find(library.storeSync, "secret_password_store_sync") &&
+                              find(library.clearSync, "secret_password_clear_sync") &&
+                              find(library.passwordFree, "secret_password_free") &&
+                              find(library.errorFree, "g_error_free");
+        // Kept loaded: GLib does not support being unloaded.
+        return complete ? &library : nullptr;
+    }
+};
 
 constexpr const char* kSchemaName = "TheTOVRIK.Secret";
 constexpr const char* kNameAttribute = "name";
@@ -57,7 +96,7 @@ bool TakeError(GError* error, const char* what, std::vector<std::string>& report
         return false;
     reports.push_back(std::string("Secret Service ") + what +
                       " failed: " + (error->message ? error->message : ""));
-    g_error_free(error);
+    Library::Get()->errorFree(error);
     return true;
 }
 
@@ -67,37 +106,41 @@ std::unique_ptr<SecretService> SecretService::Connect() {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus)
         return nullptr;
+    const Library* library = Library::Get();
+    if (!library)
+        return nullptr;
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, kNameAttribute, "", nullptr);
+    gchar* found = library->lookupSync(Schema(), nullptr, &error, kNameAttribute, "", nullptr);
     if (error) {
-        g_error_free(error);
+        library->errorFree(error);
         return nullptr;
     }
-    secret_password_free(found);
+    library->passwordFree(found);
     return std::unique_ptr<SecretService>(new SecretService());
 }
 
+// A connection exists only once the library loaded.
 bool SecretService::Store(std::string_view name, std::string_view secret, std::vector<std::string>& reports) {
+    const Library& library = *Library::Get();
     const std::string key(name);
     const std::string label = std::string("TheTOVRIK ") + key;
     std::string hex = ToHex(secret);
     GError* error = nullptr;
-    gboolean stored =
-        secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), hex.c_str(), nullptr,
-                                   &error, kNameAttribute, key.c_str(), nullptr);
+    gboolean stored = library.storeSync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), hex.c_str(), nullptr,
+                                        &error, kNameAttribute, key.c_str(), nullptr);
     OPENSSL_cleanse(hex.data(), hex.size());
     return !TakeError(error, "store", reports) && stored;
 }
 
 std::optional<std::string> SecretService::Lookup(std::string_view name, std::vector<std::string>& reports) {
+    const Library& library = *Library::Get();
     const std::string key(name);
     GError* error = nullptr;
-    gchar* found =
-        secret_password_lookup_sync(Schema(), nullptr, &error, kNameAttribute, key.c_str(), nullptr);
+    gchar* found = library.lookupSync(Schema(), nullptr, &error, kNameAttribute, key.c_str(), nullptr);
     if (TakeError(error, "lookup", reports) || !found)
         return std::nullopt;
     std::optional<std::string> secret = FromHex(found);
-    secret_password_free(found);
+    library.passwordFree(found);
     if (!secret)
         reports.push_back("Secret Service holds a malformed value for " + key + ".");
     return secret;
@@ -107,7 +150,7 @@ bool SecretService::Remove(std::string_view name, std::vector<std::string>& repo
     const std::string key(name);
     GError* error = nullptr;
     gboolean removed =
-        secret_password_clear_sync(Schema(), nullptr, &error, kNameAttribute, key.c_str(), nullptr);
+        Library::Get()->clearSync(Schema(), nullptr, &error, kNameAttribute, key.c_str(), nullptr);
     return !TakeError(error, "remove", reports) && removed;
 }
 

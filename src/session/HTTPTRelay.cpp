@@ -5,12 +5,12 @@
 #include "net/RegularDispatchEntry.h"
 #include "platform/Guid.h"
 #include "platform/WaitableEvent.h"
+#include "session/CurlLibrary.h"
 #include "session/TunnelSettings.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "util/ProfileSecret.h"
 
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <charconv>
@@ -148,7 +148,7 @@ int RequestErrorCode(CURLcode code) {
 
 void InitialiseCurl() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { CurlLibrary::Get().globalInit(CURL_GLOBAL_DEFAULT); });
 }
 
 // The system's proxy: what libcurl itself takes from the environment.
@@ -187,10 +187,10 @@ int CheckCancelled(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t
 // One keep-alive HTTP connection with the service. Whoever runs a request on it holds `busy`, so
 // closing it waits for that request.
 struct HTTPTRelay::Channel {
-    Channel() : easy(curl_easy_init()), headers(curl_slist_append(nullptr, "Proxy-Connection: Keep-Alive")) {}
+    Channel() : easy(CurlLibrary::Get().easyInit()), headers(CurlLibrary::Get().slistAppend(nullptr, "Proxy-Connection: Keep-Alive")) {}
     ~Channel() {
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+        CurlLibrary::Get().easyCleanup(easy);
+        CurlLibrary::Get().slistFreeAll(headers);
     }
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
@@ -198,8 +198,8 @@ struct HTTPTRelay::Channel {
     // Drops the connection behind the handle.
     void Close() {
         std::lock_guard guard(busy);
-        curl_easy_cleanup(easy);
-        easy = curl_easy_init();
+        CurlLibrary::Get().easyCleanup(easy);
+        easy = CurlLibrary::Get().easyInit();
     }
 
     std::mutex busy;
@@ -239,19 +239,19 @@ HTTPTRelay::~HTTPTRelay() {
 }
 
 bool HTTPTRelay::SetUrl(const std::string& url) {
-    CURLU* parts = curl_url();
+    CURLU* parts = CurlLibrary::Get().url();
     if (!parts)
         return false;
     const auto part = [&](CURLUPart which, std::string& out) {
         char* text = nullptr;
-        if (curl_url_get(parts, which, &text, which == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK)
+        if (CurlLibrary::Get().urlGet(parts, which, &text, which == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK)
             return false;
         out = text;
-        curl_free(text);
+        CurlLibrary::Get().free(text);
         return true;
     };
     std::string scheme, host, port, path, user, password;
-    const bool parsed = curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+    const bool parsed = CurlLibrary::Get().urlSet(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
                         part(CURLUPART_SCHEME, scheme) && part(CURLUPART_HOST, host) &&
                         part(CURLUPART_PORT, port);
     if (parsed) {
@@ -259,7 +259,7 @@ bool HTTPTRelay::SetUrl(const std::string& url) {
         part(CURLUPART_USER, user);
         part(CURLUPART_PASSWORD, password);
     }
-    curl_url_cleanup(parts);
+    CurlLibrary::Get().urlCleanup(parts);
     int number = 0;
     if (!parsed || (scheme != "http" && scheme != "https") ||
         std::from_chars(port.data(), port.data() + port.size(), number).ec != std::errc())
@@ -292,18 +292,18 @@ bool HTTPTRelay::MoveUrlPassword(std::string& url) {
     }
     if (password.empty())
         return false;
-    CURLU* parts = curl_url();
+    CURLU* parts = CurlLibrary::Get().url();
     if (!parts)
         return false;
     char* bare = nullptr;
-    const bool moved = curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-                       curl_url_set(parts, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
-                       curl_url_get(parts, CURLUPART_URL, &bare, 0) == CURLUE_OK &&
+    const bool moved = CurlLibrary::Get().urlSet(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                       CurlLibrary::Get().urlSet(parts, CURLUPART_PASSWORD, nullptr, 0) == CURLUE_OK &&
+                       CurlLibrary::Get().urlGet(parts, CURLUPART_URL, &bare, 0) == CURLUE_OK &&
                        WriteProfileSecret("", TunnelSettings::kTunnelPassword, password);
     if (moved)
         url = bare;
-    curl_free(bare);
-    curl_url_cleanup(parts);
+    CurlLibrary::Get().free(bare);
+    CurlLibrary::Get().urlCleanup(parts);
     return moved;
 }
 
@@ -416,50 +416,50 @@ HTTPTRelay::Outcome HTTPTRelay::Perform(Channel& channel, const std::string& url
         return Outcome::NotSent;
     }
     CURL* easy = channel.easy;
-    curl_easy_reset(easy);
+    CurlLibrary::Get().easyReset(easy);
     Transfer transfer{&body, &generation_, generation};
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, kAgent);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, channel.headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeOutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(pollTimeOutMs_.load()) + kRequestGraceMs);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_URL, url.c_str());
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_HTTPGET, 1L);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_USERAGENT, kAgent);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_HTTPHEADER, channel.headers);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_WRITEFUNCTION, CollectBody);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_WRITEDATA, &transfer);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeOutMs);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(pollTimeOutMs_.load()) + kRequestGraceMs);
     // Whatever the URL says, a tunnel over TLS checks the service's certificate and name.
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (secure)
-        curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        CurlLibrary::Get().easySetopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!proxyServer.empty()) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, proxyServer.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+        CurlLibrary::Get().easySetopt(easy, CURLOPT_PROXY, proxyServer.c_str());
+        CurlLibrary::Get().easySetopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
     }
     if (!proxyUser.empty()) {
-        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxyUser.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+        CurlLibrary::Get().easySetopt(easy, CURLOPT_PROXYUSERNAME, proxyUser.c_str());
+        CurlLibrary::Get().easySetopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.c_str());
+        CurlLibrary::Get().easySetopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
     }
     if (!user.empty()) {
-        curl_easy_setopt(easy, CURLOPT_USERNAME, user.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+        CurlLibrary::Get().easySetopt(easy, CURLOPT_USERNAME, user.c_str());
+        CurlLibrary::Get().easySetopt(easy, CURLOPT_PASSWORD, password.c_str());
+        CurlLibrary::Get().easySetopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
     }
-    const CURLcode result = curl_easy_perform(easy);
+    const CURLcode result = CurlLibrary::Get().easyPerform(easy);
     // The handle keeps no pointer to this call's buffers or credentials.
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, nullptr);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_WRITEDATA, nullptr);
+    CurlLibrary::Get().easySetopt(easy, CURLOPT_XFERINFODATA, nullptr);
     if (result != CURLE_OK) {
         error = RequestErrorCode(result);
         return Outcome::NotSent;
     }
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    CurlLibrary::Get().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     return Outcome::Succeeded;
 }
 

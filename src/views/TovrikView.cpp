@@ -302,6 +302,8 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
     updateStamp_ = stamp;
     fullUpdateRequested_ = false;
     FieldList* fields = GetImageFields();
+    // Every field may change: the view is painted once afterwards rather than field by field.
+    const bool redraw = fields && fields->SetRedraw(false);
     if (firstUpdatePending_ && fields) {
         for (int i = 0; i < fields->GetFieldCount(); ++i) {
             BaseField* field = fields->GetFieldAt(i);
@@ -327,6 +329,9 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
             fields->SetBackColor(dataBackground);
             fields->SetForeColor(dataNormal);
         }
+    }
+    if (fields) {
+        fields->SetRedraw(redraw);
         Invalidate(true);
     }
     if (ImageViewFrame* frame = GetImageFrame(); !upToDate_ || (frame && frame->GetStaleMark()))

@@ -14,6 +14,10 @@
 #include "util/KQStream.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace TheTovrik {
@@ -47,6 +51,31 @@ std::unique_ptr<KQInterface> LayoutOf(FieldList* fields) {
     peers->StoreAllTo(layout.get(), nullptr);
     return layout;
 }
+
+// Saved edit copies by path, read once: every full update lays the copy over the fields again,
+// and a live screen's update path reads no file. Only a view saving a copy writes one, and it
+// drops what is kept here. A null entry: there is no copy (or it does not load).
+class KeptEditCopies {
+public:
+    static std::shared_ptr<const KQInterface> Find(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        auto [it, added] = copies_.try_emplace(path);
+        if (added) {
+            auto copy = std::make_shared<KQInterface>(1, 0);
+            if (copy->LoadFromFile(path.c_str()))
+                it->second = std::move(copy);
+        }
+        return it->second;
+    }
+    static void Forget(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        copies_.erase(path);
+    }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::map<std::string, std::shared_ptr<const KQInterface>> copies_;
+};
 
 } // namespace
 
@@ -83,6 +112,7 @@ void TovrikView::SetEditMode(bool on, bool save) {
         if (editedLayout_ && save) {
             const std::string path = GetEditCopyPath();
             platform::MakeFolders(KQInterfaceList::ResolveCacheFolder(), kFolderMode);
+            KeptEditCopies::Forget(path);
             if (!editedLayout_->SaveToFile(path.c_str()))
                 platform::MessageBox(this, "The layout could not be saved to " + path + ".", kWarningTitle,
                                      platform::MB_OK | platform::MB_ICONWARNING);
@@ -133,10 +163,10 @@ void TovrikView::ApplySavedEditCopy() {
     const std::string path = GetEditCopyPath();
     if (path.empty() || !GetDefinition())
         return;
-    KQInterface copy(1, 0);
-    if (!copy.LoadFromFile(path.c_str()))
+    const std::shared_ptr<const KQInterface> copy = KeptEditCopies::Find(path);
+    if (!copy)
         return;
-    ApplyEditCopy(*GetDefinition(), copy);
+    ApplyEditCopy(*GetDefinition(), *copy);
     Invalidate(true);
 }
 

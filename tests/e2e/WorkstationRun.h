@@ -123,9 +123,10 @@ public:
 
     // Polls until the condition holds; false at the limit.
     static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWait);
+    // The environment the programs run in.
+    std::vector<std::string> Environment() const;
 
 private:
-    std::vector<std::string> Environment() const;
 
     std::string folder_;
     int port_ = 0;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 
 namespace TheTovrik::platform {
@@ -90,6 +93,24 @@ TEST_F(SecretStoreTest, WithoutASessionBusTheEncryptedFileIsUsed) {
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     SecretStore automatic;
     EXPECT_EQ(automatic.BackendName(), "encrypted file");
+}
+
+bool Mapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The Secret Service library and the D-Bus stack under it are loaded when a Secret Service is
+// asked for, not with the program: without a session bus, never.
+TEST_F(SecretStoreTest, TheSecretServiceLibraryIsNotLoadedWithoutASessionBus) {
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    SecretStore automatic;
+    EXPECT_TRUE(automatic.Store("proxy", "secret"));
+    EXPECT_EQ(automatic.Lookup("proxy"), std::optional<std::string>("secret"));
+    EXPECT_FALSE(Mapped("libsecret-1"));
 }
 
 TEST(SecretFileTest, DecryptRefusesAnotherKeyAndMalformedBlobs) {

@@ -247,6 +247,39 @@ TEST_F(TovrikViewTest, FieldsAreBlankUntilTheFirstFullUpdate) {
     EXPECT_FALSE(view_->IsFirstUpdatePending());
 }
 
+// A view counting the field rectangles it is asked to repaint.
+class CountingView final : public TovrikView {
+public:
+    void InvalidateArea(const RECT* rect) override {
+        if (rect)
+            ++fieldAreas;
+        TovrikView::InvalidateArea(rect);
+    }
+    int fieldAreas = 0;
+};
+
+// Every field of a full update may change: the view is repainted once as a whole, not field by
+// field, while an incremental update repaints the fields it changed.
+TEST_F(TovrikViewTest, AFullUpdateInvalidatesTheViewOnceNotFieldByField) {
+    view_.reset();
+    auto counting = std::make_unique<CountingView>();
+    CountingView& view = *counting;
+    view_ = std::move(counting);
+    ASSERT_TRUE(view_->Create(&frame_, RECT{0, 0, 500, 300}, "view", true));
+    frame_.SetActiveView(view_.get());
+    Define();
+    Full(0);
+    view.fieldAreas = 0;
+    server_.SetPrice(2.5);
+    server_.fields.FindField(kNoteField)->SetStringValue("closed");
+    Full(1);
+    EXPECT_DOUBLE_EQ(Price(), 2.5);
+    EXPECT_EQ(view.fieldAreas, 0);
+    Incremental(2, 3.5);
+    EXPECT_DOUBLE_EQ(Price(), 3.5);
+    EXPECT_GE(view.fieldAreas, 1);
+}
+
 TEST_F(TovrikViewTest, AGapAsksForOneFullUpdateAndNothingLoadsUntilItArrives) {
     Define();
     Full(6);
@@ -842,6 +875,29 @@ TEST_F(TovrikViewEditTest, LeavingWithYesKeepsMovedFieldsOverLaterFullUpdates) {
     Full(0);
     EXPECT_DOUBLE_EQ(Price(), 7.0);
     EXPECT_EQ(Note()->GetRect(), (RECT{200, 120, 300, 136}));
+}
+
+// The saved edit copy is read once: a later full update lays it over the fields again without
+// reading the file (gone here), and a copy saved again is read again.
+TEST_F(TovrikViewEditTest, FullUpdatesLayTheEditCopyOverWithoutReadingItAgain) {
+    view_->SetEditMode(true, false);
+    Note()->SetRect(200, 120, 100, 16);
+    view_->SetEditMode(false, true);
+    Define();
+    Full(0);
+    EXPECT_EQ(Note()->GetRect(), (RECT{200, 120, 300, 136}));
+    const std::string path = view_->GetEditCopyPath();
+    ASSERT_TRUE(std::filesystem::remove(path));
+    Define();
+    Full(0);
+    EXPECT_EQ(Note()->GetRect(), (RECT{200, 120, 300, 136}));
+
+    view_->SetEditMode(true, false);
+    Note()->SetRect(150, 100, 100, 16);
+    view_->SetEditMode(false, true);
+    Define();
+    Full(0);
+    EXPECT_EQ(Note()->GetRect(), (RECT{150, 100, 250, 116}));
 }
 
 TEST_F(TovrikViewEditTest, LeavingWithNoPutsTheFieldsBack) {

@@ -3,16 +3,24 @@
 #include "platform/gui/BitmapData.h"
 #include "platform/gui/FontData.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/TextShaping.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 #include <utility>
 
 namespace TheTovrik::platform {
@@ -57,7 +65,157 @@ std::string StripPrefix(std::string_view text) {
     return out;
 }
 
+std::atomic<int64_t> shapedCharacters{0};
+
+// Shaping a text is most of what drawing it costs, so each text is shaped once per font and kept:
+// measuring and drawing share one layout. A live screen draws the same titles on every paint and
+// a new value now and then, so the entries used lately are kept (two generations per font: an
+// entry used in the older one moves to the newer) and the rest go once the newer one is full.
+// Texts are kept by font first: a screen uses a few fonts, and comparing a font the caller shares
+// costs less than hashing it.
+class ShapedTexts {
+public:
+    struct Entry {
+        int advance = 0;
+        // Glyphs placed from the line's top; empty where the text is drawn through the painter.
+        QList<QGlyphRun> glyphs;
+        qreal ascent = 0;
+        bool laidOut = false;
+    };
+
+    static ShapedTexts& Current() {
+        thread_local ShapedTexts texts;
+        return texts;
+    }
+
+    // The returned entry stays valid until the next call.
+    const Entry& Find(const QString& text, const QFont& font) {
+        Texts& texts = TextsOf(font);
+        // A text is measured, then drawn: the entry found last is asked for again at once.
+        if (last_ && lastEntryTexts_ == &texts && last_->first == text)
+            return last_->second;
+        if (auto it = texts.current.find(text); it != texts.current.end()) {
+            Remember(texts, &*it);
+            return it->second;
+        }
+        if (auto it = texts.previous.find(text); it != texts.previous.end()) {
+            Entry entry = std::move(it->second);
+            texts.previous.erase(it);
+            return Keep(texts, text, std::move(entry));
+        }
+        return Keep(texts, text, Shape(text, font));
+    }
+
+private:
+    static constexpr size_t kEntries = 4096;
+    static constexpr qsizetype kCharacters = 1 << 20;
+    static constexpr size_t kFonts = 32;
+
+    struct TextHash {
+        size_t operator()(const QString& text) const { return qHash(text); }
+    };
+    using Map = std::unordered_map<QString, Entry, TextHash>;
+    struct Texts {
+        QFont font;
+        Map current;
+        Map previous;
+        qsizetype characters = 0;
+    };
+
+    Texts& TextsOf(const QFont& font) {
+        if (lastTexts_ && lastTexts_->font == font)
+            return *lastTexts_;
+        for (const std::unique_ptr<Texts>& texts : fonts_)
+            if (texts->font == font)
+                return *(lastTexts_ = texts.get());
+        if (fonts_.size() >= kFonts) {
+            // Fonts of a screen closed long ago: the oldest goes.
+            last_ = nullptr;
+            lastEntryTexts_ = nullptr;
+            fonts_.erase(fonts_.begin());
+        }
+        fonts_.push_back(std::make_unique<Texts>());
+        fonts_.back()->font = font;
+        return *(lastTexts_ = fonts_.back().get());
+    }
+
+    void Remember(Texts& texts, std::pair<const QString, Entry>* entry) {
+        lastEntryTexts_ = &texts;
+        last_ = entry;
+    }
+
+    const Entry& Keep(Texts& texts, const QString& text, Entry entry) {
+        if (texts.current.size() >= kEntries || texts.characters + text.size() > kCharacters) {
+            texts.previous = std::move(texts.current);
+            texts.current.clear();
+            texts.characters = 0;
+        }
+        texts.characters += text.size();
+        Remember(texts, &*texts.current.emplace(text, std::move(entry)).first);
+        return last_->second;
+    }
+
+    // Underlines, struck-out faces, soft hyphens and control characters come out differently from
+    // a layout than from the painter's own text drawing; those texts go through the painter.
+    static bool LaysOutAsDrawn(const QString& text, const QFont& font) {
+        if (font.underline() || font.strikeOut())
+            return false;
+        for (QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() == 0xAD)
+                return false;
+        return true;
+    }
+
+    static Entry Shape(const QString& text, const QFont& font) {
+        shapedCharacters.fetch_add(text.size(), std::memory_order_relaxed);
+        Entry entry;
+        if (!LaysOutAsDrawn(text, font)) {
+            entry.advance = QFontMetrics(font).horizontalAdvance(text);
+            return entry;
+        }
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        entry.advance = qRound(line.horizontalAdvance());
+        entry.glyphs = layout.glyphRuns();
+        entry.ascent = line.ascent();
+        entry.laidOut = true;
+        return entry;
+    }
+
+    std::vector<std::unique_ptr<Texts>> fonts_;
+    // The fonts asked for last, and the entry found last: an entry of lastEntryTexts_->current.
+    Texts* lastTexts_ = nullptr;
+    Texts* lastEntryTexts_ = nullptr;
+    std::pair<const QString, Entry>* last_ = nullptr;
+};
+
+int Advance(const QString& text, const QFont& font) {
+    return text.isEmpty() ? 0 : ShapedTexts::Current().Find(text, font).advance;
+}
+
+// Text longer than this is never shaped whole: no field shows that much, and a text of megabytes
+// would hold the screen for seconds on every paint.
+constexpr qsizetype kLongText = 4096;
+
+// A long text's advance, taken from its first part.
+int LongAdvance(const QString& text, const QFont& font) {
+    if (text.size() <= kLongText)
+        return Advance(text, font);
+    const int part = Advance(text.left(kLongText), font);
+    return static_cast<int>(std::min<int64_t>(INT32_MAX / 2, static_cast<int64_t>(part) * text.size() / kLongText));
+}
+
 } // namespace
+
+int64_t ShapedCharacterCount() {
+    return shapedCharacters.load(std::memory_order_relaxed);
+}
 
 DC::DC() : painter_(nullptr), printing_(false) {}
 
@@ -67,6 +225,12 @@ DC::DC(QPainter& painter, bool printing) : painter_(&painter), printing_(printin
         for (const QRect& r : painter.clipRegion())
             baseClip_.CombineRgn(baseClip_, Region(FromQRect(r)), RGN_OR);
     }
+}
+
+DC::DC(QPainter& painter, const QRegion& paintRegion) : DC(painter) {
+    hasPaintRegion_ = true;
+    for (const QRect& r : paintRegion)
+        paintRegion_.CombineRgn(paintRegion_, Region(FromQRect(r)), RGN_OR);
 }
 
 std::unique_ptr<DC> DC::CreateCompatibleDC() {
@@ -200,7 +364,9 @@ RECT DC::SurfaceRect() const {
 
 Region DC::CurrentClip() const {
     Region clip = state_.clipped ? state_.clip : Region(SurfaceRect());
-    return hasBaseClip_ ? Intersect(clip, baseClip_) : clip;
+    if (hasBaseClip_)
+        clip = Intersect(clip, baseClip_);
+    return hasPaintRegion_ ? Intersect(clip, paintRegion_) : clip;
 }
 
 int DC::SelectClipRgn(const Region* region) {
@@ -236,6 +402,22 @@ int DC::ExcludeClipRect(const RECT& rect) {
 
 RECT DC::GetClipBox() const {
     return DPtoLP(CurrentClip().GetRgnBox());
+}
+
+bool DC::RectVisible(const RECT& rect) const {
+    const RECT device = LPtoDP(rect);
+    const auto meets = [&](const RECT& r) {
+        return device.left <= r.right && device.right >= r.left && device.top <= r.bottom && device.bottom >= r.top;
+    };
+    const auto within = [&](const Region& region) {
+        for (const RECT& r : region.GetRects())
+            if (meets(r))
+                return true;
+        return false;
+    };
+    if ((hasBaseClip_ && !within(baseClip_)) || (hasPaintRegion_ && !within(paintRegion_)))
+        return false;
+    return state_.clipped ? within(state_.clip) : meets(SurfaceRect());
 }
 
 bool DC::Prepare() {
@@ -456,8 +638,9 @@ bool DC::BitBlt(int x, int y, int width, int height, const DC& source, int sourc
 }
 
 SIZE DC::GetTextExtent(std::string_view text) const {
-    const QFontMetrics metrics(ScaledQFont(state_.font, 1.0));
-    return SIZE{metrics.horizontalAdvance(ToQString(text)), metrics.ascent() + metrics.descent()};
+    const QFont font = ScaledQFont(state_.font, 1.0);
+    const QFontMetrics metrics(font);
+    return SIZE{LongAdvance(ToQString(text), font), metrics.ascent() + metrics.descent()};
 }
 
 TEXTMETRIC DC::GetTextMetrics() const {
@@ -476,7 +659,7 @@ constexpr int kNarrowestStretch = 85;
 // width: the text's advance, made the fitted one when the font changes.
 QFont FitFont(const QFont& font, const QString& text, int& width, int& left, const RECT& box) {
     const int wide = width;
-    if (font.letterSpacing() <= 0 || text.isEmpty())
+    if (font.letterSpacing() <= 0 || text.isEmpty() || text.size() > kLongText)
         return font;
     const int overLeft = std::max(0, box.left - left);
     const int overRight = std::max(0, left + wide - box.right);
@@ -484,13 +667,13 @@ QFont FitFont(const QFont& font, const QString& text, int& width, int& left, con
         return font;
     QFont fitted = font;
     fitted.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    int narrow = QFontMetrics(fitted).horizontalAdvance(text);
+    int narrow = Advance(text, fitted);
     if (narrow <= 0)
         return font;
     for (int stretch = std::min(99, 100 * box.Width() / narrow);
          narrow > box.Width() && stretch >= kNarrowestStretch; --stretch) {
         fitted.setStretch(stretch);
-        narrow = QFontMetrics(fitted).horizontalAdvance(text);
+        narrow = Advance(text, fitted);
     }
     if (narrow > box.Width())
         return font;
@@ -506,17 +689,39 @@ void DC::DrawTextLine(QFont font, int left, int baseline, const QString& qtext, 
     if (clipDevice)
         font = FitFont(font, qtext, width, left, *clipDevice);
     const QFontMetrics metrics(font);
-    if (clipDevice) {
-        Region clip = Intersect(CurrentClip(), Region(*clipDevice));
-        painter_->setClipRegion(ToQRegion(clip));
-    }
+    const bool longText = qtext.size() > kLongText;
+    // The painter's clip is the DC's (Prepare): the rectangle narrows it.
+    if (clipDevice)
+        painter_->setClipRect(ToQRect(*clipDevice), painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     if (state_.bkMode == OPAQUE && !qtext.isEmpty()) {
         FillDeviceRect(RECT{left, baseline - metrics.ascent(), left + width, baseline + metrics.descent()},
                        state_.bkColor);
     }
-    painter_->setFont(font);
+    // Of a long text only the part around what can be seen is shaped, placed as the whole text's
+    // advance was reckoned (evenly from its first part).
+    QString shown = qtext;
+    if (longText && width > 0) {
+        Region clip = CurrentClip();
+        if (clipDevice)
+            clip = Intersect(clip, Region(*clipDevice));
+        const RECT seen = clip.GetRgnBox();
+        const int64_t count = qtext.size();
+        const int64_t first = std::clamp<int64_t>(static_cast<int64_t>(seen.left - left) * count / width - kLongText / 8,
+                                                  0, count - kLongText);
+        shown = qtext.mid(static_cast<qsizetype>(first), kLongText);
+        left += static_cast<int>(first * width / count);
+    }
     painter_->setPen(QPen(Color(state_.textColor), 1));
-    painter_->drawText(QPoint(left, baseline), qtext);
+    const ShapedTexts::Entry& shaped = ShapedTexts::Current().Find(shown, font);
+    if (shaped.laidOut && !printing_ && painter_->paintEngine() &&
+        painter_->paintEngine()->type() == QPaintEngine::Raster) {
+        const QPointF top(left, baseline - shaped.ascent);
+        for (const QGlyphRun& run : shaped.glyphs)
+            painter_->drawGlyphRun(top, run);
+    } else {
+        painter_->setFont(font);
+        painter_->drawText(QPoint(left, baseline), shown);
+    }
     if (clipDevice)
         ResetClip();
 }
@@ -533,7 +738,7 @@ bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_vi
     const QFontMetrics metrics(font);
     const POINT origin = LPtoDP(POINT{x, y});
     const QString qtext = ToQString(text);
-    const int width = metrics.horizontalAdvance(qtext);
+    const int width = LongAdvance(qtext, font);
     int left = origin.x;
     if ((state_.textAlign & TA_CENTER) == TA_CENTER)
         left -= width / 2;
@@ -554,9 +759,9 @@ int DC::DrawText(std::string_view text, RECT& rect, UINT format) {
     const QFontMetrics metrics(font);
     const RECT device = LPtoDP(rect);
     QString qtext = ToQString(shown);
-    if ((format & DT_END_ELLIPSIS) && metrics.horizontalAdvance(qtext) > device.Width())
-        qtext = metrics.elidedText(qtext, Qt::ElideRight, device.Width());
-    const int width = metrics.horizontalAdvance(qtext);
+    if ((format & DT_END_ELLIPSIS) && LongAdvance(qtext, font) > device.Width())
+        qtext = metrics.elidedText(qtext.left(kLongText), Qt::ElideRight, device.Width());
+    const int width = LongAdvance(qtext, font);
     const int height = metrics.ascent() + metrics.descent();
     const int logicalHeight = static_cast<int>(std::lround(height / std::abs(YScale())));
     if (format & DT_CALCRECT) {

@@ -13,6 +13,7 @@
 
 class QFont;
 class QPainter;
+class QRegion;
 class QString;
 
 namespace TheTovrik::platform {
@@ -61,6 +62,9 @@ class DC {
 public:
     // Paints through a painter that is already active on its device.
     explicit DC(QPainter& painter, bool printing = false);
+    // Paints a window's update region (device pixels) through the painter of its paint event,
+    // which already keeps the drawing inside it.
+    DC(QPainter& painter, const QRegion& paintRegion);
     // A memory DC: draws once a bitmap is selected into it.
     static std::unique_ptr<DC> CreateCompatibleDC();
     ~DC();
@@ -113,6 +117,8 @@ public:
     int ExcludeClipRect(const RECT& rect);
     // The smallest rectangle around what can be drawn on now, in logical units.
     RECT GetClipBox() const;
+    // Whether any of the logical rectangle (its edges included) can be drawn on now.
+    bool RectVisible(const RECT& rect) const;
 
     // Draws text at (x, y) placed by the text alignment. ETO_OPAQUE fills rect with the
     // background colour first (with an empty text, a fill and nothing else); ETO_CLIPPED keeps
@@ -179,6 +185,8 @@ private:
     bool monochrome_ = false;
     bool hasBaseClip_ = false;
     Region baseClip_;
+    bool hasPaintRegion_ = false;
+    Region paintRegion_;
     State state_;
     std::vector<State> saved_;
 };

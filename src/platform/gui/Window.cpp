@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -692,7 +693,7 @@ bool WindowWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void WindowWidget::paintEvent(QPaintEvent*) {
+void WindowWidget::paintEvent(QPaintEvent* event) {
     if (!owner_)
         return;
     QPainter painter(this);
@@ -700,7 +701,8 @@ void WindowWidget::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, owner_->surface_->GetData().image);
         return;
     }
-    DC dc(painter);
+    // What is drawn outside the update region never shows: painters may leave it out.
+    DC dc(painter, event->region());
     owner_->Paint(dc);
 }
 

@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Region.h"
+#include "platform/gui/TextShaping.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,67 @@ TEST(DCTest, DrawTextPlacesEllipsisAndMeasures) {
         for (int y = 0; y < 40; ++y)
             ASSERT_EQ(canvas.At(x, y), White) << x << "," << y;
     }
+}
+
+// A text of megabytes as a value or title once held the screen for seconds on every paint: only
+// what can show in the rectangle is shaped, whatever the alignment, and it still shows.
+TEST(DCTest, AMegabyteTextIsShapedOnlyAroundWhatCanShow) {
+    std::string huge(2'500'000, 'W');
+    for (size_t i = 0; i < huge.size(); i += 7)
+        huge[i] = static_cast<char>('a' + i % 26);
+    Canvas canvas(300, 40);
+    canvas.dc->SelectFont(Font::Create(LOGFONT{16, FW_NORMAL, false, false, false, "Arial"}));
+    const RECT field{100, 5, 220, 25};
+    const int64_t before = ShapedCharacterCount();
+    for (UINT align : {TA_LEFT, TA_RIGHT, TA_CENTER}) {
+        canvas.dc->SetTextAlign(align | TA_TOP);
+        const int x = align == TA_LEFT ? field.left : align == TA_RIGHT ? field.right : (field.left + field.right) / 2;
+        canvas.dc->ExtTextOut(x, field.top, ETO_OPAQUE | ETO_CLIPPED, &field, huge);
+    }
+    canvas.dc->SetTextAlign(TA_LEFT | TA_TOP);
+    for (UINT format : {DT_LEFT, DT_RIGHT, DT_CENTER, DT_END_ELLIPSIS}) {
+        RECT box = field;
+        canvas.dc->DrawText(huge, box, format | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    EXPECT_GT(canvas.dc->GetTextExtent(huge).cx, 1'000'000);
+    // Eight drawings and a measure, each of a few thousand characters at most.
+    EXPECT_LT(ShapedCharacterCount() - before, 100'000);
+    int inked = 0;
+    for (int x = 0; x < 300; ++x)
+        for (int y = 0; y < 40; ++y) {
+            const bool inside = x >= field.left && x < field.right && y >= field.top && y < field.bottom;
+            if (!inside)
+                ASSERT_EQ(canvas.At(x, y), White) << x << "," << y;
+            else if (canvas.At(x, y) != White)
+                ++inked;
+        }
+    EXPECT_GT(inked, 100);
+}
+
+// Measuring a text and drawing it share one shaping, and a text drawn on every paint (a title) is
+// shaped once, until its font or size changes.
+TEST(DCTest, ATextMeasuredAndDrawnAgainIsShapedOnce) {
+    Canvas canvas(300, 40);
+    canvas.dc->SelectFont(Font::Create(LOGFONT{15, FW_NORMAL, false, false, false, "Arial"}));
+    const std::string title = "Settlement price, once shaped";
+    const RECT field{2, 2, 298, 20};
+    const int64_t start = ShapedCharacterCount();
+    const int width = canvas.dc->GetTextExtent(title).cx;
+    canvas.dc->SetTextAlign(TA_RIGHT | TA_TOP);
+    canvas.dc->ExtTextOut(field.right, field.top, ETO_OPAQUE | ETO_CLIPPED, &field, title);
+    const int64_t once = ShapedCharacterCount() - start;
+    EXPECT_EQ(once, static_cast<int64_t>(title.size()));
+    for (int paint = 0; paint < 5; ++paint) {
+        EXPECT_EQ(canvas.dc->GetTextExtent(title).cx, width);
+        canvas.dc->ExtTextOut(field.right, field.top, ETO_OPAQUE | ETO_CLIPPED, &field, title);
+    }
+    EXPECT_EQ(ShapedCharacterCount() - start, once);
+    // A zoomed view lays the text out again in its own size.
+    canvas.dc->SetMapMode(MM_ANISOTROPIC);
+    canvas.dc->SetWindowExt(100, 100);
+    canvas.dc->SetViewportExt(150, 150);
+    canvas.dc->ExtTextOut(150, 0, ETO_OPAQUE | ETO_CLIPPED, &field, title);
+    EXPECT_EQ(ShapedCharacterCount() - start, 2 * once);
 }
 
 // Axis labels once ran their digits together at small sizes: every digit stands apart, and the
