@@ -60,6 +60,10 @@ void BaseWidget::CreateAndShow(bool noCaption) {
     if (!CreateIndirect(host_ ? host_->GetParentWindow() : nullptr))
         return;
     ShowWindow(true);
+    // Shown is not yet active here: without the focus, typing goes elsewhere and no focus loss
+    // would ever close the editor.
+    SetActiveWindow();
+    SetFocus();
     auto* field = dynamic_cast<BaseField*>(host_);
     FieldList* hostList = field ? field->GetFieldList() : nullptr;
     if (hostList && hostList->IsFocusMode()) {
@@ -89,6 +93,11 @@ void BaseWidget::OnKillFocus(Window* newFocus) {
         return;
     if (IsEnded())
         return;
+    // A window control of the editor's own fields is still the editor.
+    for (Window* inside = newFocus; inside; inside = inside->GetParent()) {
+        if (inside == this)
+            return;
+    }
     Close(ResultOnFocusLoss());
     if (host_)
         host_->RestoreFocus(newFocus);

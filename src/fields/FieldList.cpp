@@ -82,6 +82,12 @@ FieldList::FieldList(const FieldList& other)
 }
 
 FieldList::~FieldList() {
+    // An editor open on one of these fields keeps it as its host: it must not outlive it.
+    if (platform::Window* widget = widgetWindow_.Get()) {
+        widgetWindow_.Reset();
+        pressedField_ = nullptr;
+        widget->SendMessage(platform::WM_CLOSE);
+    }
     for (BaseField* field : fields_)
         delete field;
 }
@@ -632,6 +638,8 @@ bool FieldList::IsUnderMouse(BaseField* field, POINT point) const {
 void FieldList::OnMouseDown(platform::UINT, int x, int y, const FieldFilter* filter) {
     if (!container_)
         return;
+    if (widgetWindow_)
+        EndActiveWidgetForPress();
     const POINT point{x, y};
     pressFilter_ = filter ? filter : GetDefaultFocusFilter();
     container_->CaptureMouse();
@@ -713,24 +721,40 @@ bool FieldList::ActivateField(BaseField* field) {
     return true;
 }
 
+void FieldList::SetActiveWidget(platform::Window* widget) {
+    widgetWindow_.Reset(widget);
+}
+
 platform::Window* FieldList::ReleaseActiveWidget(bool takeValue) {
     if (container_ && container_->IsLocked())
         takeValue = false;
     // The editor is closing: the list forgets it even without a pressed field, so that no pointer
     // to it outlives its window.
-    platform::Window* widget = widgetWindow_;
+    platform::Window* widget = widgetWindow_.Get();
     if (!pressedField_) {
-        widgetWindow_ = nullptr;
+        widgetWindow_.Reset();
         return widget;
     }
     if (takeValue)
         pressedField_->AcceptWidgetValue(widget);
-    widgetWindow_ = nullptr;
+    widgetWindow_.Reset();
     if (pressedField_) {
         Highlight(pressedField_, false);
         pressedField_ = nullptr;
     }
     return widget;
+}
+
+void FieldList::EndActiveWidgetForPress() {
+    // The press took the focus from the open editor, but the toolkit may tell the editor only
+    // after the press has opened the next one: the editor ends here as losing the focus ends it,
+    // before the press chooses its field.
+    platform::Window* widget = widgetWindow_.Get();
+    platform::Window* screen = container_ ? container_->GetContainerWnd() : nullptr;
+    widget->SendMessage(platform::WM_KILLFOCUS, screen ? screen->GetSafeHwnd() : 0);
+    // One with an editor of its own open stays open on a focus loss.
+    if (widgetWindow_.Get() == widget)
+        CloseActiveWidget(false);
 }
 
 void FieldList::CloseActiveWidget(bool takeValue) {

@@ -2,6 +2,7 @@
 
 #include "fields/FontSelection.h"
 #include "lists/StringMappingRegistry.h"
+#include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
 
 #include <cstdint>
@@ -149,8 +150,9 @@ public:
     bool OnDoubleClick(platform::UINT flags, int x, int y);
     bool ActivateField(BaseField* field);
     BaseField* GetPressedField() const { return pressedField_; }
-    void SetActiveWidget(platform::Window* widget) { widgetWindow_ = widget; }
-    platform::Window* GetActiveWidget() const { return widgetWindow_; }
+    void SetActiveWidget(platform::Window* widget);
+    // Null once the editor is gone, however it went.
+    platform::Window* GetActiveWidget() const { return widgetWindow_.Get(); }
     // Forgets the open editor and returns it; a pressed field first takes its value when asked
     // and the container is not locked.
     platform::Window* ReleaseActiveWidget(bool takeValue);
@@ -204,6 +206,7 @@ private:
     void Repaint(BaseField* field);
     void Exchange(int first, int second);
     void Highlight(BaseField* field, bool on);
+    void EndActiveWidgetForPress();
     bool IsUnderMouse(BaseField* field, platform::POINT point) const;
     BaseField* FindNeighbour(const BaseField* field, bool backward, bool vertical,
                              const FieldFilter* filter) const;
@@ -216,7 +219,7 @@ private:
     StringMappingRegistry stringMappings_;
     FieldListContainer* container_ = nullptr;
     bool redraw_ = true;
-    platform::Window* widgetWindow_ = nullptr;
+    platform::Guarded<platform::Window> widgetWindow_;
     BaseField* pressedField_ = nullptr;
     const FieldFilter* pressFilter_ = nullptr;
     bool focusMode_ = false;
