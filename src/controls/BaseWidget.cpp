@@ -64,7 +64,7 @@ void BaseWidget::CreateAndShow(bool noCaption) {
     // would ever close the editor.
     SetActiveWindow();
     SetFocus();
-    auto* field = dynamic_cast<BaseField*>(host_);
+    auto* field = dynamic_cast<BaseField*>(host_.Get());
     FieldList* hostList = field ? field->GetFieldList() : nullptr;
     if (hostList && hostList->IsFocusMode()) {
         openedInFocusMode_ = true;
@@ -114,7 +114,7 @@ void BaseWidget::PlaceWindow() {
 }
 
 bool BaseWidget::HasPercentHost() const {
-    const auto* field = dynamic_cast<const BaseField*>(host_);
+    const auto* field = dynamic_cast<const BaseField*>(host_.Get());
     return field && field->GetFormat() >= kPercentFormatFirst && field->GetFormat() <= kPercentFormatLast;
 }
 

@@ -64,7 +64,8 @@ public:
     // itself.
     void Close(int result);
 
-    WidgetHost* GetHost() const { return host_; }
+    // Null once the host is gone.
+    WidgetHost* GetHost() const { return host_.Get(); }
     bool IsBlankable() const { return blankable_; }
     int GetManualSupportMask() const { return manualSupportMask_; }
     bool IsOpenedInFocusMode() const override { return openedInFocusMode_; }
@@ -100,7 +101,7 @@ protected:
     int manualSupportMask_ = kDefaultManualSupportMask;
 
 private:
-    WidgetHost* host_;
+    platform::Guarded<WidgetHost> host_;
     bool openedInFocusMode_ = false;
 };
 

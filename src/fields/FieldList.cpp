@@ -61,7 +61,7 @@ FieldList::FieldList(int32_t listId)
     : listId_(listId), root_(std::make_unique<BaseField>(0, nullptr, FT_LISTROOT)) {}
 
 FieldList::FieldList(const FieldList& other)
-    : listId_(other.listId_), root_(other.root_->Clone()), stringMappings_(other.stringMappings_),
+    : platform::GuardedTarget(), listId_(other.listId_), root_(other.root_->Clone()), stringMappings_(other.stringMappings_),
       redraw_(other.redraw_), lastFocusId_(other.lastFocusId_), zoom_(other.zoom_), origin_(other.origin_),
       applyingUpdate_(other.applyingUpdate_) {
     for (const BaseField* field : other.fields_) {
@@ -638,6 +638,7 @@ bool FieldList::IsUnderMouse(BaseField* field, POINT point) const {
 void FieldList::OnMouseDown(platform::UINT, int x, int y, const FieldFilter* filter) {
     if (!container_)
         return;
+    ForgetVanishedWidget();
     if (widgetWindow_)
         EndActiveWidgetForPress();
     const POINT point{x, y};
@@ -711,6 +712,7 @@ bool FieldList::OnDoubleClick(platform::UINT, int, int) {
 }
 
 bool FieldList::ActivateField(BaseField* field) {
+    ForgetVanishedWidget();
     if (!field || (container_ && container_->HasMouseCapture()) || widgetWindow_ || pressedField_)
         return false;
     pressedField_ = field;
@@ -743,6 +745,17 @@ platform::Window* FieldList::ReleaseActiveWidget(bool takeValue) {
         pressedField_ = nullptr;
     }
     return widget;
+}
+
+void FieldList::ForgetVanishedWidget() {
+    // An editor destroyed without being released leaves its press behind.
+    if (!widgetWindow_.Expired())
+        return;
+    widgetWindow_.Reset();
+    if (pressedField_) {
+        Highlight(pressedField_, false);
+        pressedField_ = nullptr;
+    }
 }
 
 void FieldList::EndActiveWidgetForPress() {

@@ -29,7 +29,7 @@ class InterfaceLoader;
 // defaults in a root field of type 4, converts between the logical units of the field
 // rectangles and the device units of its window, paints, turns mouse presses into clicks and
 // moves a keyboard focus mark. It reaches its window only through its container. GUI thread only.
-class FieldList {
+class FieldList : public platform::GuardedTarget {
 public:
     // Colour-table entries of the list defaults and schemes.
     static constexpr int kColorNormal = 51;
@@ -206,6 +206,7 @@ private:
     void Repaint(BaseField* field);
     void Exchange(int first, int second);
     void Highlight(BaseField* field, bool on);
+    void ForgetVanishedWidget();
     void EndActiveWidgetForPress();
     bool IsUnderMouse(BaseField* field, platform::POINT point) const;
     BaseField* FindNeighbour(const BaseField* field, bool backward, bool vertical,

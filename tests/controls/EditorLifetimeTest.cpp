@@ -204,6 +204,18 @@ INSTANTIATE_TEST_SUITE_P(
                       OrphanCase{FT_INTEGER, ListEnd::DialogDeleted, Ending::FocusLoss}));
 
 
+TEST_P(OrphanedEditorTest, AnEditorDestroyedUnreleasedIsForgottenAndTheFieldOpensAgain) {
+    FieldList* list = screen_->GetFieldList();
+    ASSERT_TRUE(list->ActivateField(field_));
+    ASSERT_NE(list->GetActiveWidget(), nullptr);
+    // Closed behind the list's back, as the owner of a window closes what it owns.
+    list->GetActiveWidget()->SendMessage(platform::WM_CLOSE);
+    testing::PumpMessages();
+    EXPECT_EQ(list->GetActiveWidget(), nullptr);
+    EXPECT_TRUE(list->ActivateField(field_)) << "the list still waits for the editor that went";
+    EXPECT_NE(list->GetActiveWidget(), nullptr);
+}
+
 // ---- Focus leaving an editor closes it ----
 
 // A dialog of two text fields, as the logon dialog's Name and Password.
