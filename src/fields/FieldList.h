@@ -111,7 +111,8 @@ public:
 
     // Container and drawing context.
     void SetContainer(FieldListContainer* container);
-    FieldListContainer* GetContainer() const { return container_; }
+    // Null once the container's window is gone, even when it never let go of the list.
+    FieldListContainer* GetContainer() const;
     platform::Window* GetWindow() const;
     // Null without a container.
     std::unique_ptr<platform::DC> GetDC();
@@ -219,6 +220,7 @@ private:
     std::unique_ptr<BaseField> root_;
     StringMappingRegistry stringMappings_;
     FieldListContainer* container_ = nullptr;
+    platform::Guarded<platform::Window> containerWindow_;
     bool redraw_ = true;
     platform::Guarded<platform::Window> widgetWindow_;
     BaseField* pressedField_ = nullptr;

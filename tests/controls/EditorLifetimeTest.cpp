@@ -204,6 +204,19 @@ INSTANTIATE_TEST_SUITE_P(
                       OrphanCase{FT_INTEGER, ListEnd::DialogDeleted, Ending::FocusLoss}));
 
 
+TEST_P(OrphanedEditorTest, TheEditorEndsWithItsFieldWhenTheFieldAloneGoes) {
+    FieldList* list = screen_->GetFieldList();
+    ASSERT_TRUE(list->ActivateField(field_));
+    ASSERT_NE(list->GetActiveWidget(), nullptr);
+    const HWND editor = list->GetActiveWidget()->GetSafeHwnd();
+    ASSERT_TRUE(list->RemoveField(field_));
+    delete field_;
+    field_ = nullptr;
+    testing::PumpMessages();
+    EXPECT_FALSE(EndIfOpen(editor, GetParam().ending, elsewhere_)) << "the editor outlived its field";
+    EXPECT_EQ(list->GetActiveWidget(), nullptr);
+}
+
 TEST_P(OrphanedEditorTest, AnEditorDestroyedUnreleasedIsForgottenAndTheFieldOpensAgain) {
     FieldList* list = screen_->GetFieldList();
     ASSERT_TRUE(list->ActivateField(field_));
