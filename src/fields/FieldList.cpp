@@ -61,9 +61,9 @@ FieldList::FieldList(int32_t listId)
     : listId_(listId), root_(std::make_unique<BaseField>(0, nullptr, FT_LISTROOT)) {}
 
 FieldList::FieldList(const FieldList& other)
-    : platform::GuardedTarget(), listId_(other.listId_), root_(other.root_->Clone()), stringMappings_(other.stringMappings_),
-      redraw_(other.redraw_), lastFocusId_(other.lastFocusId_), zoom_(other.zoom_), origin_(other.origin_),
-      applyingUpdate_(other.applyingUpdate_) {
+    : platform::GuardedTarget(), listId_(other.listId_), root_(other.root_->Clone()),
+      stringMappings_(other.stringMappings_), redraw_(other.redraw_), lastFocusId_(other.lastFocusId_),
+      zoom_(other.zoom_), origin_(other.origin_), applyingUpdate_(other.applyingUpdate_) {
     for (const BaseField* field : other.fields_) {
         std::unique_ptr<BaseField> clone = field->Clone();
         clone->SetHighlighted(false, nullptr);

@@ -192,17 +192,16 @@ TEST_P(OrphanedEditorTest, TheEditorEndsWithTheListOfItsField) {
     EXPECT_FALSE(EndIfOpen(editor, GetParam().ending, elsewhere_)) << "the editor outlived its field's list";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KeyPadsAndKeyboards, OrphanedEditorTest,
-    ::testing::Values(OrphanCase{FT_INTEGER, ListEnd::Replaced, Ending::Enter},
-                      OrphanCase{FT_INTEGER, ListEnd::Replaced, Ending::Escape},
-                      OrphanCase{FT_INTEGER, ListEnd::Replaced, Ending::FocusLoss},
-                      OrphanCase{FT_STRING, ListEnd::Replaced, Ending::Enter},
-                      OrphanCase{FT_STRING, ListEnd::Replaced, Ending::FocusLoss},
-                      OrphanCase{FT_STRING, ListEnd::DialogDeleted, Ending::Enter},
-                      OrphanCase{FT_STRING, ListEnd::DialogDeleted, Ending::Escape},
-                      OrphanCase{FT_INTEGER, ListEnd::DialogDeleted, Ending::FocusLoss}));
-
+INSTANTIATE_TEST_SUITE_P(KeyPadsAndKeyboards, OrphanedEditorTest,
+                         ::testing::Values(OrphanCase{FT_INTEGER, ListEnd::Replaced, Ending::Enter},
+                                           OrphanCase{FT_INTEGER, ListEnd::Replaced, Ending::Escape},
+                                           OrphanCase{FT_INTEGER, ListEnd::Replaced, Ending::FocusLoss},
+                                           OrphanCase{FT_STRING, ListEnd::Replaced, Ending::Enter},
+                                           OrphanCase{FT_STRING, ListEnd::Replaced, Ending::FocusLoss},
+                                           OrphanCase{FT_STRING, ListEnd::DialogDeleted, Ending::Enter},
+                                           OrphanCase{FT_STRING, ListEnd::DialogDeleted, Ending::Escape},
+                                           OrphanCase{FT_INTEGER, ListEnd::DialogDeleted,
+                                                      Ending::FocusLoss}));
 
 TEST_P(OrphanedEditorTest, TheEditorEndsWithItsFieldWhenTheFieldAloneGoes) {
     FieldList* list = screen_->GetFieldList();

@@ -185,8 +185,8 @@ TEST_P(SmallEditorTest, ClickedItShowsItsTextAndCaret) {
     const platform::RECT client = editor->GetClientRect();
     auto painted = platform::Bitmap::CreateCompatible(client.right, client.bottom);
     ASSERT_TRUE(editor->PrintWindow(*painted));
-    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, std::string("gui/small-editor-") + GetParam().name +
-                                                               ".png"));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, std::string("gui/small-editor-") +
+                                                               GetParam().name + ".png"));
 }
 
 TEST_P(SmallEditorTest, TypingAfterAClickGoesWhereTheCaretWasPut) {
