@@ -122,7 +122,7 @@ bool BaseDialog::CreateFromTemplate() {
 
 int BaseDialog::DoModal() {
     templateStyle = kDialogStyle;
-    SetOwner(ModalLoop::FindOwner(parentWnd_));
+    SetOwner(ModalLoop::FindOwner(parentWnd_.Get()));
     if (!CreateFromTemplate())
         return -1;
     ModalLoop::Run(*this, [this] { return ended_; });

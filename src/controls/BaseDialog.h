@@ -50,7 +50,7 @@ public:
     // The interface is borrowed and must outlive the dialog's list.
     bool SetFieldListFromInterface(KQInterface* iface);
     FieldList* GetFieldList() const { return list_.get(); }
-    platform::Window* GetParentWnd() const { return parentWnd_; }
+    platform::Window* GetParentWnd() const { return parentWnd_.Get(); }
     bool IsModal() const { return modal_; }
 
     // Runs a modal dialog over its parent's window until EndDialog, the program's other windows
@@ -107,7 +107,7 @@ protected:
 private:
     bool CreateFromTemplate();
 
-    platform::Window* parentWnd_;
+    platform::Guarded<platform::Window> parentWnd_;
     bool modal_;
     std::unique_ptr<FieldList> list_;
     KQInterface* interface_ = nullptr;

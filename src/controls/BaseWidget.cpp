@@ -60,7 +60,11 @@ void BaseWidget::CreateAndShow(bool noCaption) {
     if (!CreateIndirect(host_ ? host_->GetParentWindow() : nullptr))
         return;
     ShowWindow(true);
-    auto* field = dynamic_cast<BaseField*>(host_);
+    // Shown is not yet active here: without the focus, typing goes elsewhere and no focus loss
+    // would ever close the editor.
+    SetActiveWindow();
+    SetFocus();
+    auto* field = dynamic_cast<BaseField*>(host_.Get());
     FieldList* hostList = field ? field->GetFieldList() : nullptr;
     if (hostList && hostList->IsFocusMode()) {
         openedInFocusMode_ = true;
@@ -89,9 +93,25 @@ void BaseWidget::OnKillFocus(Window* newFocus) {
         return;
     if (IsEnded())
         return;
+    // A window control of the editor's own fields is still the editor.
+    for (Window* inside = newFocus; inside; inside = inside->GetParent()) {
+        if (inside == this)
+            return;
+    }
     Close(ResultOnFocusLoss());
     if (host_)
         host_->RestoreFocus(newFocus);
+}
+
+bool BaseWidget::OpenFullEditorOnCtrl(UINT mouseFlags) {
+    if (!(mouseFlags & MK_CONTROL) && !IsKeyDown(VK_CONTROL))
+        return false;
+    auto* field = dynamic_cast<BaseField*>(host_.Get());
+    FieldList* list = field ? field->GetFieldList() : nullptr;
+    Close(IDCANCEL);
+    if (list)
+        list->ActivateField(field);
+    return true;
 }
 
 void BaseWidget::PlaceWindow() {
@@ -105,7 +125,7 @@ void BaseWidget::PlaceWindow() {
 }
 
 bool BaseWidget::HasPercentHost() const {
-    const auto* field = dynamic_cast<const BaseField*>(host_);
+    const auto* field = dynamic_cast<const BaseField*>(host_.Get());
     return field && field->GetFormat() >= kPercentFormatFirst && field->GetFormat() <= kPercentFormatLast;
 }
 

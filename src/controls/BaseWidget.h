@@ -64,7 +64,8 @@ public:
     // itself.
     void Close(int result);
 
-    WidgetHost* GetHost() const { return host_; }
+    // Null once the host is gone.
+    WidgetHost* GetHost() const { return host_.Get(); }
     bool IsBlankable() const { return blankable_; }
     int GetManualSupportMask() const { return manualSupportMask_; }
     bool IsOpenedInFocusMode() const override { return openedInFocusMode_; }
@@ -93,6 +94,9 @@ protected:
     // Gives an editor opened on a field of this one this editor's parameters; null passes.
     ValueWidget* SetUpNested(ValueWidget* nested) const;
     void OnKillFocus(platform::Window* newFocus) override;
+    // A small editor pressed with Ctrl held gives way to the field's full editor, as Ctrl held on
+    // the field itself chooses it; true when it did.
+    bool OpenFullEditorOnCtrl(platform::UINT mouseFlags);
 
     int32_t state_ = 0;
     int32_t manual_ = 0;
@@ -100,7 +104,7 @@ protected:
     int manualSupportMask_ = kDefaultManualSupportMask;
 
 private:
-    WidgetHost* host_;
+    platform::Guarded<WidgetHost> host_;
     bool openedInFocusMode_ = false;
 };
 

@@ -125,7 +125,9 @@ void RegisterSimpleKeyBoard() {
     L layout(L::kEditorKind, "Keyboard Widget");
     layout.Int(L::kTitleForeColor, kTitleForeColor).Int(L::kTitleBackColor, kTitleBackColor);
     layout.Int(L::kBackColor, kBackColor).Int(L::kForeColor, kForeColor);
-    layout.Add(KeyBoardWidget::kEntryField, FT_STRING, -1, -1, 800, 16).Font(14);
+    layout.Add(KeyBoardWidget::kEntryField, FT_STRING, -1, -1, 800, 16)
+        .Font(14)
+        .Int(L::kJustify, L::kJustifyLeft);
     layout.Int(L::kPaintFrame, L::kSunkenFrame).Disabled();
     layout.Register(EditorLayouts::kSimpleKeyBoard);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/BaseDialog.h"
+#include "platform/Guarded.h"
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ private:
     void ShowNotFound();
     void ShowRow(int row, const char* name, const char* text);
 
-    FieldList* inspected_;
+    platform::Guarded<FieldList> inspected_;
     int32_t fieldId_;
     int page_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
 
 #include <string>
@@ -17,7 +18,7 @@ struct GridDropData;
 // with the grid id, so that one receiver serves many grids; every slot has a default, so a
 // receiver overrides only what it needs. Where a slot's result means handled, non-zero makes the
 // control skip its own default. The order of the slots is fixed.
-class GridContainer {
+class GridContainer : public virtual platform::GuardedTarget {
 public:
     virtual ~GridContainer() = default;
 

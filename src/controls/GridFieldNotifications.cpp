@@ -9,6 +9,12 @@
 
 namespace TheTovrik {
 
+GridFieldNotifications::GridFieldNotifications(FieldList* list) : list_(list) {}
+
+void GridFieldNotifications::SetFieldList(FieldList* list) {
+    list_.Reset(list);
+}
+
 GridField* GridFieldNotifications::Find(int gridId) const {
     return list_ ? dynamic_cast<GridField*>(list_->FindField(gridId)) : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/GridContainer.h"
+#include "platform/Guarded.h"
 
 #include <string>
 
@@ -20,9 +21,9 @@ public:
     static constexpr int kTipExtension = 2;
     static constexpr size_t kTipLineLength = 70;
 
-    explicit GridFieldNotifications(FieldList* list) : list_(list) {}
+    explicit GridFieldNotifications(FieldList* list);
 
-    void SetFieldList(FieldList* list) { list_ = list; }
+    void SetFieldList(FieldList* list);
 
     int OnCellTypeEvent(long id, int col, long row, long msg, long param, int gridId) override;
     // A command cell's changed text runs as a client command.
@@ -39,7 +40,7 @@ private:
     GridField* Find(int gridId) const;
     void RunCommand(const std::string& command) const;
 
-    FieldList* list_;
+    platform::Guarded<FieldList> list_;
 };
 
 } // namespace TheTovrik

@@ -476,4 +476,12 @@ int KQGridCtrl::OnSortEvaluate(CUGCell* cell1, CUGCell* cell2, int flags, int co
     return flags == SortInfo::kAscending ? order : -order;
 }
 
+void KQGridCtrl::SetAttachedField(BaseField* field) {
+    field_.Reset(field);
+}
+
+void KQGridCtrl::SetGridContainer(GridContainer* receiver) {
+    receiver_.Reset(receiver);
+}
+
 } // namespace TheTovrik

@@ -2,6 +2,7 @@
 
 #include "controls/GridContainer.h"
 #include "controls/GridCtrl.h"
+#include "platform/Guarded.h"
 #include "platform/gui/Font.h"
 
 #include <cstdint>
@@ -30,10 +31,10 @@ public:
     // Non-zero on success; the set-up runs inside.
     int CreateGridWindow(platform::RECT rect, platform::Window* parent, int rows, int cols, int id);
     void SetBounds(platform::RECT rect);
-    void SetAttachedField(BaseField* field) { field_ = field; }
-    BaseField* GetAttachedField() const { return field_; }
-    void SetGridContainer(GridContainer* receiver) { receiver_ = receiver; }
-    GridContainer* GetGridContainer() const { return receiver_; }
+    void SetAttachedField(BaseField* field);
+    BaseField* GetAttachedField() const { return field_.Get(); }
+    void SetGridContainer(GridContainer* receiver);
+    GridContainer* GetGridContainer() const { return receiver_.Get(); }
     int GetGridId() const { return gridId_; }
     // The id notifications carry before the window exists.
     void SetGridId(int id) { gridId_ = id; }
@@ -138,14 +139,14 @@ private:
     int initialCols_ = kInitialCols;
     int lastSortedCol_ = 0;
     int ascending_ = 1;
-    BaseField* field_ = nullptr;
+    platform::Guarded<BaseField> field_;
     platform::Font defaultFont_;
     uint8_t editOnDoubleClick_ = 0;
     uint8_t dragAndDrop_ = 0;
     uint8_t rowSelect_ = 0;
     uint8_t multiSelect_ = 0;
     int pressedHeadingCol_ = -1;
-    GridContainer* receiver_ = nullptr;
+    platform::Guarded<GridContainer> receiver_;
 };
 
 } // namespace TheTovrik

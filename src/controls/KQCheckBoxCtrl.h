@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/ButtonControl.h"
 
 #include <string>
@@ -21,7 +22,7 @@ public:
                 const std::string& label);
     // Recolours the background in the list's background colour.
     void SetOwner(BaseField* field);
-    BaseField* GetOwner() const { return owner_; }
+    BaseField* GetOwner() const { return owner_.Get(); }
     void SetText(const std::string& label);
     void SetBackColor(platform::COLORREF color);
     platform::COLORREF GetBackColor() const { return backColor_; }
@@ -37,7 +38,7 @@ protected:
 
     std::string label_;
     platform::COLORREF backColor_;
-    BaseField* owner_ = nullptr;
+    platform::Guarded<BaseField> owner_;
 };
 
 } // namespace TheTovrik

@@ -115,4 +115,8 @@ bool KQComboBoxCtrl::PreTranslateKeyDown(UINT key) {
     return true;
 }
 
+void KQComboBoxCtrl::SetOwner(BaseField* field) {
+    owner_.Reset(field);
+}
+
 } // namespace TheTovrik

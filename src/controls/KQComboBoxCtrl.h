@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/ComboBoxControl.h"
 
 #include <string>
@@ -27,8 +28,8 @@ public:
     static int ScaledItemHeight(int newHeight, int creationHeight, int createdWindowHeight);
 
     bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD extraStyle);
-    void SetOwner(BaseField* field) { owner_ = field; }
-    BaseField* GetOwner() const { return owner_; }
+    void SetOwner(BaseField* field);
+    BaseField* GetOwner() const { return owner_.Get(); }
     void RebuildItems();
     void SelectByValue(int32_t value);
     void SetBounds(const platform::RECT& rect);
@@ -51,7 +52,7 @@ private:
 
     platform::RECT creationRect_;
     platform::RECT createdWindowRect_;
-    BaseField* owner_ = nullptr;
+    platform::Guarded<BaseField> owner_;
 };
 
 } // namespace TheTovrik

@@ -132,4 +132,8 @@ bool KQEditCtrl::PreTranslateKeyDown(UINT key) {
     return true;
 }
 
+void KQEditCtrl::SetOwner(BaseField* field) {
+    owner_.Reset(field);
+}
+
 } // namespace TheTovrik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/EditControl.h"
 
 #include <string>
@@ -33,8 +34,8 @@ public:
 
     bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD styleBits,
                 platform::DWORD styleFlags, const std::string& text, int kind);
-    void SetOwner(BaseField* field) { owner_ = field; }
-    BaseField* GetOwner() const { return owner_; }
+    void SetOwner(BaseField* field);
+    BaseField* GetOwner() const { return owner_.Get(); }
     void SetText(const std::string& text);
     void SetMultiLine(bool multiLine);
     void SetValueKind(int kind) { kind_ = kind; }
@@ -61,7 +62,7 @@ private:
     int kind_ = kText;
     platform::DWORD windowStyle_ = kWindowStyle;
     std::string text_;
-    BaseField* owner_ = nullptr;
+    platform::Guarded<BaseField> owner_;
     bool changed_ = false;
 };
 

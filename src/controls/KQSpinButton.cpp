@@ -93,4 +93,8 @@ void KQSpinButton::OnPaint(DC& dc) {
     }
 }
 
+void KQSpinButton::SetBuddy(KQSpinCtrl* buddy) {
+    buddy_.Reset(buddy);
+}
+
 } // namespace TheTovrik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/Window.h"
 
 #include <cstdint>
@@ -25,8 +26,8 @@ public:
     ~KQSpinButton() override;
 
     bool Create(const platform::RECT& rect, platform::Window* parent);
-    void SetBuddy(KQSpinCtrl* buddy) { buddy_ = buddy; }
-    KQSpinCtrl* GetBuddy() const { return buddy_; }
+    void SetBuddy(KQSpinCtrl* buddy);
+    KQSpinCtrl* GetBuddy() const { return buddy_.Get(); }
     // The 32-bit range of the arrows.
     void SetRange32(int minimum, int maximum);
     void GetRange32(int& minimum, int& maximum) const;
@@ -68,7 +69,7 @@ private:
     int rangeMax_ = 0;
     int accelFirst_ = 1;
     int accelSecond_ = 2;
-    KQSpinCtrl* buddy_ = nullptr;
+    platform::Guarded<KQSpinCtrl> buddy_;
 };
 
 } // namespace TheTovrik

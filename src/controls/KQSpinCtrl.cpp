@@ -196,4 +196,8 @@ bool KQSpinCtrl::PreTranslateKeyDown(UINT key) {
     return true;
 }
 
+void KQSpinCtrl::SetOwner(BaseField* field) {
+    owner_.Reset(field);
+}
+
 } // namespace TheTovrik

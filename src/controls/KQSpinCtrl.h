@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KQSpinButton.h"
+#include "platform/Guarded.h"
 #include "platform/gui/EditControl.h"
 
 #include <optional>
@@ -36,8 +37,8 @@ public:
 
     bool Create(const platform::RECT& rect, platform::Window* parent, double minimum, double maximum,
                 platform::DWORD extraStyle, double value, int dataType);
-    void SetOwner(BaseField* field) { owner_ = field; }
-    BaseField* GetOwner() const { return owner_; }
+    void SetOwner(BaseField* field);
+    BaseField* GetOwner() const { return owner_.Get(); }
     void SetRange(double minimum, double maximum);
     void SetValue(double value);
     void SetStep(double step);
@@ -69,7 +70,7 @@ private:
     double minimum_ = 0.0;
     double maximum_ = 0.0;
     int dataType_ = kInteger;
-    BaseField* owner_ = nullptr;
+    platform::Guarded<BaseField> owner_;
     bool changed_ = false;
     // Set while the box writes a value itself: such a text is never undone, even with a sign.
     bool writing_ = false;

@@ -40,7 +40,7 @@ void KQTabCtrl::SetTabList(const std::string& listText) {
 void KQTabCtrl::OnSelChange() {
     if (!owner_)
         return;
-    if (auto* tabs = dynamic_cast<TabField*>(owner_)) {
+    if (auto* tabs = dynamic_cast<TabField*>(owner_.Get())) {
         tabs->OnTabChanged(GetCurSel());
         return;
     }

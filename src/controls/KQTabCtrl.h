@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/StringMapping.h"
+#include "platform/Guarded.h"
 #include "platform/gui/TabControl.h"
 
 #include <string>
@@ -21,7 +22,7 @@ public:
 
     bool Create(const platform::RECT& rect, platform::Window* parent);
     void SetOwner(BaseField* field);
-    BaseField* GetOwner() const { return owner_; }
+    BaseField* GetOwner() const { return owner_.Get(); }
     void SetTabList(const std::string& listText);
     const StringMapping& GetTabList() const { return tabList_; }
     void Show(bool show) { ShowWindow(show); }
@@ -34,7 +35,7 @@ protected:
 private:
     std::string text_;
     platform::COLORREF backColor_;
-    BaseField* owner_ = nullptr;
+    platform::Guarded<BaseField> owner_;
     StringMapping tabList_;
 };
 

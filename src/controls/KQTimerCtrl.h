@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/Window.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ public:
 
     bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD extraStyle);
     void SetOwner(BaseField* field);
-    BaseField* GetOwner() const { return owner_; }
+    BaseField* GetOwner() const { return owner_.Get(); }
     // Who hears of a count-down that ran out instead of the owner's change mask and container.
     void SetTimeOutHandler(std::function<void()> handler) { onTimeOut_ = std::move(handler); }
     // Below 1 shows "Time Out" at once and stops.
@@ -63,7 +64,7 @@ private:
     int remaining_ = 0;
     std::string text_;
     platform::COLORREF backColor_;
-    BaseField* owner_ = nullptr;
+    platform::Guarded<BaseField> owner_;
     std::function<void()> onTimeOut_;
     bool running_ = false;
 };

@@ -168,4 +168,8 @@ void KQTreeCtrl::OnSelChanged(HTREEITEM item) {
     Tell(*record, kSelected);
 }
 
+void KQTreeCtrl::SetOwner(BaseField* field) {
+    owner_.Reset(field);
+}
+
 } // namespace TheTovrik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/TreeFieldItem.h"
+#include "platform/Guarded.h"
 #include "platform/gui/TreeControl.h"
 
 #include <functional>
@@ -34,8 +35,8 @@ public:
 
     bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD extraStyle,
                 platform::COLORREF textColor, platform::COLORREF backColor);
-    void SetOwner(BaseField* field) { owner_ = field; }
-    BaseField* GetOwner() const { return owner_; }
+    void SetOwner(BaseField* field);
+    BaseField* GetOwner() const { return owner_.Get(); }
     void SetNotifyHandler(NotifyHandler handler) { notify_ = std::move(handler); }
     void SetFont(const std::string& face, int height, int weight);
     void SetBackColor(platform::COLORREF color);
@@ -83,7 +84,7 @@ private:
     std::vector<platform::COLORREF> itemBackColors_;
     bool hasItemBackColors_ = false;
     bool hasItemTextColors_ = false;
-    BaseField* owner_ = nullptr;
+    platform::Guarded<BaseField> owner_;
     NotifyHandler notify_;
     bool selectingByProgram_ = false;
 };

@@ -1,6 +1,7 @@
 #include "controls/KQWebBrowserCtrl.h"
 
 #include "controls/ControlFieldLink.h"
+#include "fields/BaseField.h"
 
 namespace TheTovrik {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/CWebBrowser2.h"
+#include "platform/Guarded.h"
 
 #include <string>
 
@@ -20,7 +21,7 @@ public:
     bool Create(const platform::RECT& rect, platform::Window* parent, platform::DWORD extraStyle,
                 const std::string& address);
     void SetOwner(BaseField* field);
-    BaseField* GetOwner() const { return owner_; }
+    BaseField* GetOwner() const { return owner_.Get(); }
     void SetURL(const std::string& address);
     const std::string& GetURL() const { return address_; }
     void Show(bool show);
@@ -30,7 +31,7 @@ public:
 private:
     std::string address_;
     platform::COLORREF backColor_;
-    BaseField* owner_ = nullptr;
+    platform::Guarded<BaseField> owner_;
 };
 
 } // namespace TheTovrik

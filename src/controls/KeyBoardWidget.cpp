@@ -346,6 +346,11 @@ void KeyBoardBase::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_RIGHT:
         MoveCaret(key == VK_LEFT ? -1 : 1);
         break;
+    case VK_HOME:
+    case VK_END:
+        EndReplace();
+        SetCaret(key == VK_HOME ? 0 : static_cast<int>(GetStringValue().size()));
+        break;
     case VK_DELETE:
         OnDeleteKey();
         break;
@@ -460,6 +465,12 @@ SimpleKeyBoardWidget::SimpleKeyBoardWidget(WidgetHost* host, const char* name) :
 
 void SimpleKeyBoardWidget::PlaceWindow() {
     PlaceOverHostValue(*this, kEntryField);
+}
+
+void SimpleKeyBoardWidget::OnLButtonDown(UINT flags, POINT point) {
+    if (OpenFullEditorOnCtrl(flags))
+        return;
+    KeyBoardBase::OnLButtonDown(flags, point);
 }
 
 void SimpleKeyBoardWidget::SetDateValue(const KQDate& date) {

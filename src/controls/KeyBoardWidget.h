@@ -125,6 +125,7 @@ public:
 
 protected:
     void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
+    void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
     // Ctrl+Delete blanks a blankable value.
     void OnDeleteKey() override;
     // An edit is kept when the focus goes elsewhere, unless Escape is held.

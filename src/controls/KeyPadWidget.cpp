@@ -280,8 +280,11 @@ void PlaceOverHostValue(BaseWidget& widget, int valueFieldId) {
     const double zoom = hostList->GetZoom();
     if (list) {
         list->SetZoom(zoom);
+        // The value line covers the host's value area, no more: text and caret beyond the window
+        // would never show.
         if (BaseField* field = list->FindField(valueFieldId))
-            field->SetHeight(host->GetHeight());
+            field->SetRect(field->GetLeft(), field->GetTop(),
+                           host->GetWidth() - host->GetTitleWidth() - field->GetLeft(), host->GetHeight());
     }
     RECT rect = host->GetScreenRect();
     rect.left += static_cast<int>(host->GetTitleWidth() * zoom);
@@ -374,6 +377,11 @@ void SimpleKeyPadWidget::OnKeyDown(UINT key, UINT, UINT) {
         SetReplaceNext(false);
         MoveCaret(caret_ + (key == VK_LEFT ? -1 : 1));
         break;
+    case VK_HOME:
+    case VK_END:
+        SetReplaceNext(false);
+        MoveCaret(key == VK_HOME ? 0 : static_cast<int>(text_.size()));
+        break;
     case VK_DELETE:
         if (IsKeyDown(VK_CONTROL)) {
             if (!IsBlankable() || state_ == BaseField::kStateBlank) {
@@ -400,6 +408,12 @@ void SimpleKeyPadWidget::OnKeyDown(UINT key, UINT, UINT) {
     default:
         break;
     }
+}
+
+void SimpleKeyPadWidget::OnLButtonDown(UINT flags, POINT point) {
+    if (OpenFullEditorOnCtrl(flags))
+        return;
+    KeyPadBase::OnLButtonDown(flags, point);
 }
 
 void SimpleKeyPadWidget::OnLButtonUp(UINT flags, POINT point) {

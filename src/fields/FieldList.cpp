@@ -78,7 +78,7 @@ FieldList::FieldList(int32_t listId)
     : listId_(listId), root_(std::make_unique<BaseField>(0, nullptr, FT_LISTROOT)) {}
 
 FieldList::FieldList(const FieldList& other)
-    : listId_(other.listId_), root_(other.root_->Clone()), redraw_(other.redraw_),
+    : platform::GuardedTarget(), listId_(other.listId_), root_(other.root_->Clone()), redraw_(other.redraw_),
       lastFocusId_(other.lastFocusId_), zoom_(other.zoom_), origin_(other.origin_),
       applyingUpdate_(other.applyingUpdate_) {
     // Each image keeps lists of its own: a server's new items or captions for one image must not
@@ -103,6 +103,12 @@ FieldList::FieldList(const FieldList& other)
 }
 
 FieldList::~FieldList() {
+    // An editor open on one of these fields keeps it as its host: it must not outlive it.
+    if (platform::Window* widget = widgetWindow_.Get()) {
+        widgetWindow_.Reset();
+        pressedField_ = nullptr;
+        widget->SendMessage(platform::WM_CLOSE);
+    }
     for (BaseField* field : fields_)
         delete field;
 }
@@ -137,6 +143,11 @@ bool FieldList::RemoveField(BaseField* field) {
     if (field == pressedField_) {
         field->Invalidate();
         pressedField_ = nullptr;
+        // The editor it opened keeps it as its host and must not outlive it.
+        if (platform::Window* widget = widgetWindow_.Get()) {
+            widgetWindow_.Reset();
+            widget->SendMessage(platform::WM_CLOSE);
+        }
     }
     // A removed focus field gives up the mark; the next Tab starts from the first field.
     if (field == focusField_) {
@@ -447,29 +458,35 @@ platform::SIZE FieldList::ScaleToDevice(platform::SIZE size) const {
 }
 
 void FieldList::SetContainer(FieldListContainer* container) {
-    if (container_)
-        container_->InvalidateArea(nullptr);
+    if (FieldListContainer* old = GetContainer())
+        old->InvalidateArea(nullptr);
     container_ = container;
+    containerWindow_.Reset(container ? container->GetContainerWnd() : nullptr);
     if (container_)
         container_->InvalidateArea(nullptr);
+}
+
+FieldListContainer* FieldList::GetContainer() const {
+    // A container that went without letting go of the list is no container.
+    return containerWindow_.Expired() ? nullptr : container_;
 }
 
 platform::Window* FieldList::GetWindow() const {
-    return container_ ? container_->GetContainerWnd() : nullptr;
+    return GetContainer() ? GetContainer()->GetContainerWnd() : nullptr;
 }
 
 std::unique_ptr<DC> FieldList::GetDC() {
-    if (!container_)
+    if (!GetContainer())
         return nullptr;
-    std::unique_ptr<DC> dc = container_->CreateClientDC();
+    std::unique_ptr<DC> dc = GetContainer()->CreateClientDC();
     if (dc)
         PrepareDC(*dc);
     return dc;
 }
 
 void FieldList::ReleaseDC(std::unique_ptr<DC> dc) {
-    if (container_ && dc)
-        container_->ReleaseClientDC(std::move(dc));
+    if (GetContainer() && dc)
+        GetContainer()->ReleaseClientDC(std::move(dc));
 }
 
 void FieldList::PrepareDC(DC& dc) const {
@@ -485,14 +502,14 @@ void FieldList::PrepareDC(DC& dc) const {
 }
 
 void FieldList::InvalidateRect(const RECT* logicalRect) {
-    if (!redraw_ || !container_)
+    if (!redraw_ || !GetContainer())
         return;
     if (!logicalRect) {
-        container_->InvalidateArea(nullptr);
+        GetContainer()->InvalidateArea(nullptr);
         return;
     }
     const RECT device = LogicalToDeviceRect(*logicalRect);
-    container_->InvalidateArea(&device);
+    GetContainer()->InvalidateArea(&device);
 }
 
 bool FieldList::SetRedraw(bool redraw) {
@@ -500,8 +517,8 @@ bool FieldList::SetRedraw(bool redraw) {
 }
 
 InterfaceLoader* FieldList::GetInterfaceLoader() {
-    if (container_)
-        if (InterfaceLoader* loader = container_->GetInterfaceLoader())
+    if (GetContainer())
+        if (InterfaceLoader* loader = GetContainer()->GetInterfaceLoader())
             return loader;
     static InterfaceLoader defaultLoader(InterfaceSource::Resources, -1);
     return &defaultLoader;
@@ -657,11 +674,14 @@ bool FieldList::IsUnderMouse(BaseField* field, POINT point) const {
 }
 
 void FieldList::OnMouseDown(platform::UINT, int x, int y, const FieldFilter* filter) {
-    if (!container_)
+    if (!GetContainer())
         return;
+    ForgetVanishedWidget();
+    if (widgetWindow_)
+        EndActiveWidgetForPress();
     const POINT point{x, y};
     pressFilter_ = filter ? filter : GetDefaultFocusFilter();
-    container_->CaptureMouse();
+    GetContainer()->CaptureMouse();
     pressedField_ = HitTest(point, pressFilter_);
     if (!pressedField_) {
         // A value field that captures clicks can be pressed while disabled.
@@ -674,7 +694,7 @@ void FieldList::OnMouseDown(platform::UINT, int x, int y, const FieldFilter* fil
 }
 
 void FieldList::OnMouseMove(platform::UINT, int x, int y) {
-    if (!container_ || !container_->HasMouseCapture())
+    if (!GetContainer() || !GetContainer()->HasMouseCapture())
         return;
     const POINT point{x, y};
     BaseField* hit = HitTest(point, pressFilter_);
@@ -693,10 +713,10 @@ void FieldList::OnMouseMove(platform::UINT, int x, int y) {
 }
 
 BaseField* FieldList::OnMouseUp(platform::UINT, int x, int y, bool click) {
-    if (container_ && container_->HasMouseCapture())
-        container_->ReleaseMouse();
+    if (GetContainer() && GetContainer()->HasMouseCapture())
+        GetContainer()->ReleaseMouse();
     BaseField* pressed = pressedField_;
-    if (!pressed || !container_) {
+    if (!pressed || !GetContainer()) {
         pressFilter_ = nullptr;
         return nullptr;
     }
@@ -724,13 +744,14 @@ BaseField* FieldList::OnMouseUp(platform::UINT, int x, int y, bool click) {
 }
 
 bool FieldList::OnDoubleClick(platform::UINT, int, int) {
-    if (container_ && container_->HasMouseCapture())
-        container_->ReleaseMouse();
+    if (GetContainer() && GetContainer()->HasMouseCapture())
+        GetContainer()->ReleaseMouse();
     return pressedField_ ? pressedField_->OnRelease() : false;
 }
 
 bool FieldList::ActivateField(BaseField* field) {
-    if (!field || (container_ && container_->HasMouseCapture()) || widgetWindow_ || pressedField_)
+    ForgetVanishedWidget();
+    if (!field || (GetContainer() && GetContainer()->HasMouseCapture()) || widgetWindow_ || pressedField_)
         return false;
     pressedField_ = field;
     Highlight(field, true);
@@ -740,24 +761,51 @@ bool FieldList::ActivateField(BaseField* field) {
     return true;
 }
 
+void FieldList::SetActiveWidget(platform::Window* widget) {
+    widgetWindow_.Reset(widget);
+}
+
 platform::Window* FieldList::ReleaseActiveWidget(bool takeValue) {
-    if (container_ && container_->IsLocked())
+    if (GetContainer() && GetContainer()->IsLocked())
         takeValue = false;
     // The editor is closing: the list forgets it even without a pressed field, so that no pointer
     // to it outlives its window.
-    platform::Window* widget = widgetWindow_;
+    platform::Window* widget = widgetWindow_.Get();
     if (!pressedField_) {
-        widgetWindow_ = nullptr;
+        widgetWindow_.Reset();
         return widget;
     }
     if (takeValue)
         pressedField_->AcceptWidgetValue(widget);
-    widgetWindow_ = nullptr;
+    widgetWindow_.Reset();
     if (pressedField_) {
         Highlight(pressedField_, false);
         pressedField_ = nullptr;
     }
     return widget;
+}
+
+void FieldList::ForgetVanishedWidget() {
+    // An editor destroyed without being released leaves its press behind.
+    if (!widgetWindow_.Expired())
+        return;
+    widgetWindow_.Reset();
+    if (pressedField_) {
+        Highlight(pressedField_, false);
+        pressedField_ = nullptr;
+    }
+}
+
+void FieldList::EndActiveWidgetForPress() {
+    // The press took the focus from the open editor, but the toolkit may tell the editor only
+    // after the press has opened the next one: the editor ends here as losing the focus ends it,
+    // before the press chooses its field.
+    platform::Window* widget = widgetWindow_.Get();
+    platform::Window* screen = GetContainer() ? GetContainer()->GetContainerWnd() : nullptr;
+    widget->SendMessage(platform::WM_KILLFOCUS, screen ? screen->GetSafeHwnd() : 0);
+    // One with an editor of its own open stays open on a focus loss.
+    if (widgetWindow_.Get() == widget)
+        CloseActiveWidget(false);
 }
 
 void FieldList::CloseActiveWidget(bool takeValue) {
@@ -766,12 +814,12 @@ void FieldList::CloseActiveWidget(bool takeValue) {
 }
 
 void FieldList::NotifyContainer() {
-    if (container_)
-        container_->OnFieldEvent(pressedField_);
+    if (GetContainer())
+        GetContainer()->OnFieldEvent(pressedField_);
 }
 
 bool FieldList::NotifyButtonAction() {
-    return container_ ? container_->OnFieldButton(pressedField_) : true;
+    return GetContainer() ? GetContainer()->OnFieldButton(pressedField_) : true;
 }
 
 } // namespace TheTovrik

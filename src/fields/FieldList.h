@@ -2,6 +2,7 @@
 
 #include "fields/FontSelection.h"
 #include "lists/StringMappingRegistry.h"
+#include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class InterfaceLoader;
 // defaults in a root field of type 4, converts between the logical units of the field
 // rectangles and the device units of its window, paints, turns mouse presses into clicks and
 // moves a keyboard focus mark. It reaches its window only through its container. GUI thread only.
-class FieldList {
+class FieldList : public virtual platform::GuardedTarget {
 public:
     // Colour-table entries of the list defaults and schemes.
     static constexpr int kColorNormal = 51;
@@ -112,7 +113,8 @@ public:
 
     // Container and drawing context.
     void SetContainer(FieldListContainer* container);
-    FieldListContainer* GetContainer() const { return container_; }
+    // Null once the container's window is gone, even when it never let go of the list.
+    FieldListContainer* GetContainer() const;
     platform::Window* GetWindow() const;
     // Null without a container.
     std::unique_ptr<platform::DC> GetDC();
@@ -151,8 +153,9 @@ public:
     bool OnDoubleClick(platform::UINT flags, int x, int y);
     bool ActivateField(BaseField* field);
     BaseField* GetPressedField() const { return pressedField_; }
-    void SetActiveWidget(platform::Window* widget) { widgetWindow_ = widget; }
-    platform::Window* GetActiveWidget() const { return widgetWindow_; }
+    void SetActiveWidget(platform::Window* widget);
+    // Null once the editor is gone, however it went.
+    platform::Window* GetActiveWidget() const { return widgetWindow_.Get(); }
     // Forgets the open editor and returns it; a pressed field first takes its value when asked
     // and the container is not locked.
     platform::Window* ReleaseActiveWidget(bool takeValue);
@@ -206,6 +209,8 @@ private:
     void Repaint(BaseField* field);
     void Exchange(int first, int second);
     void Highlight(BaseField* field, bool on);
+    void ForgetVanishedWidget();
+    void EndActiveWidgetForPress();
     bool IsUnderMouse(BaseField* field, platform::POINT point) const;
     BaseField* FindNeighbour(const BaseField* field, bool backward, bool vertical,
                              const FieldFilter* filter) const;
@@ -217,8 +222,9 @@ private:
     std::unique_ptr<BaseField> root_;
     StringMappingRegistry stringMappings_;
     FieldListContainer* container_ = nullptr;
+    platform::Guarded<platform::Window> containerWindow_;
     bool redraw_ = true;
-    platform::Window* widgetWindow_ = nullptr;
+    platform::Guarded<platform::Window> widgetWindow_;
     BaseField* pressedField_ = nullptr;
     const FieldFilter* pressFilter_ = nullptr;
     bool focusMode_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "util/ValueAccessor.h"
 
 #include <cstddef>
@@ -27,7 +28,7 @@ public:
     bool SelectField(int32_t id);
     // Selects a field of any list directly; false for none.
     virtual bool SetField(BaseField* field);
-    BaseField* GetField() const { return field_; }
+    BaseField* GetField() const { return field_.Get(); }
     bool IsValueTypeFixed() const { return true; }
 
     bool HasField() const override { return field_ != nullptr; }
@@ -63,8 +64,8 @@ private:
     // Applies a field setter and keeps what it reported; false without a field.
     template <class Set> bool Apply(Set set);
 
-    FieldList* list_;
-    BaseField* field_ = nullptr;
+    platform::Guarded<FieldList> list_;
+    platform::Guarded<BaseField> field_;
 };
 
 } // namespace TheTovrik

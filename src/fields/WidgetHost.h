@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
 
 namespace TheTovrik {
@@ -10,8 +11,9 @@ class Window;
 
 class InterfaceLoader;
 
-// What a popup value editor may ask of the field that opened it.
-class WidgetHost {
+// What a popup value editor may ask of the field that opened it. The editor keeps it through a
+// Guarded handle: the field may go while its editor is still open.
+class WidgetHost : public virtual platform::GuardedTarget {
 public:
     virtual ~WidgetHost() = default;
 

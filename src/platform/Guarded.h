@@ -6,7 +6,8 @@ namespace TheTovrik::platform {
 
 // Base of anything a non-owner may keep: windows, views, frames, fields, editors. Its life token
 // dies with it, so every Guarded handle taken from it reads empty from then on. A copy is a new
-// object with a token of its own: handles follow identity, never value.
+// object with a token of its own: handles follow identity, never value. Derive from it virtually,
+// so that an object reached through several guarded bases has one token.
 class GuardedTarget {
 public:
     GuardedTarget() = default;

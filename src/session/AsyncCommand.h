@@ -24,7 +24,7 @@ class TransactionalMessageBase;
 // Outcomes are reported through the state, the error code and text and the notification. A
 // command may be dropped without telling anyone (a disconnect, a cancel): whoever keeps one it
 // does not own holds it through a guarded handle.
-class AsyncCommand : public platform::GuardedTarget {
+class AsyncCommand : public virtual platform::GuardedTarget {
 public:
     static constexpr int32_t kSendFailedCode = -1;
     static constexpr const char* kSendFailedText = "Unable to send message to server";

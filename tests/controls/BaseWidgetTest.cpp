@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,21 @@ TEST_F(BaseWidgetTest, LosingTheFocusCancelsAndHandsTheFocusBack) {
     EXPECT_EQ(host.releases, std::vector<bool>{false});
     ASSERT_EQ(host.restored.size(), 1u);
     EXPECT_EQ(host.restored[0], &other);
+    testing::PumpMessages();
+    EXPECT_EQ(liveWidgets, 0);
+}
+
+TEST_F(BaseWidgetTest, AnEditorWhoseHostWentEndsWithoutIt) {
+    auto gone = std::make_unique<FakeHost>();
+    auto* widget = new ProbeWidget(gone.get());
+    widget->CreateAndShow(false);
+    gone.reset();
+    EXPECT_EQ(widget->GetHost(), nullptr);
+    platform::Window other;
+    ASSERT_TRUE(other.Create(nullptr, RECT{0, 0, 10, 10}, "other", false));
+    widget->PlaceWindow();
+    widget->SendMessage(platform::WM_KILLFOCUS, other.GetSafeHwnd());
+    widget->Close(platform::IDOK);
     testing::PumpMessages();
     EXPECT_EQ(liveWidgets, 0);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace TheTovrik {
@@ -142,6 +143,19 @@ TEST_F(FieldInfoDialogTest, AnIdTypedInTheFindFieldWithoutSuchFieldShowsFieldNot
     dialog.DoModal();
     EXPECT_EQ(shown, FieldInfoDialog::kNotFound);
     EXPECT_EQ(rows, 0);
+}
+
+TEST_F(FieldInfoDialogTest, AScreenListThatWentShowsNoField) {
+    auto screen = std::make_unique<FieldList>(2);
+    new BaseField(7, screen.get(), FT_CAPTION);
+    FieldInfoDialog dialog(screen.get(), 7);
+    dialog.ShowField();
+    EXPECT_EQ(TitleOf(dialog, FieldInfoDialog::kIdText), "7");
+    // A new screen definition replaces the list while the dialog is open.
+    screen.reset();
+    IntegerProbe nextPage(FieldInfoDialog::kPageSwitch, nullptr, FT_CYCLEBUTTON, 1);
+    dialog.OnFieldEvent(&nextPage);
+    EXPECT_EQ(TitleOf(dialog, FieldInfoDialog::kIdText), FieldInfoDialog::kNotFound);
 }
 
 } // namespace

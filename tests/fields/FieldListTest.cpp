@@ -7,6 +7,7 @@
 #include "lists/StringMapping.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -531,6 +532,26 @@ TEST_F(FieldListTest, ButtonActionsReachTheContainer) {
     EXPECT_TRUE(list.NotifyButtonAction());
     EXPECT_EQ(container.buttons, std::vector<BaseField*>{field});
     list.OnMouseUp(0, 10, 10, false);
+}
+
+TEST(FieldListContainerTest, AContainerThatWentWithoutLettingGoIsNoContainer) {
+    FieldList list(1);
+    auto* field = new ProbeField(1, &list);
+    field->SetRect(0, 0, 50, 20);
+    field->SetEnabled(true);
+    auto window = std::make_unique<platform::Window>();
+    auto container = std::make_unique<testing::FakeContainer>();
+    container->window = window.get();
+    list.SetContainer(container.get());
+    EXPECT_EQ(list.GetContainer(), container.get());
+    // A dialog showing a list it does not own ends.
+    window.reset();
+    container.reset();
+    EXPECT_EQ(list.GetContainer(), nullptr);
+    EXPECT_EQ(list.GetWindow(), nullptr);
+    list.InvalidateRect(nullptr);
+    list.OnMouseDown(0, 10, 10, nullptr);
+    EXPECT_EQ(list.OnMouseUp(0, 10, 10, true), nullptr);
 }
 
 } // namespace

@@ -393,23 +393,32 @@ TEST_F(ValueFieldTest, TheFormatChoosesTheEditor) {
     }
 }
 
-TEST_F(ValueFieldTest, CtrlAndTheProfileChooseCompactEditors) {
-    ValueField* field = Make(FT_DOUBLE);
-    field->SetFormat(1302);
-    WriteProfileString(ValueField::kSmallWidgetsSection, "Fraction", "Y");
-    EXPECT_EQ(Open(field)->kind, "SimpleKeyPad");
-    field->ReleaseWidget(false);
+TEST_F(ValueFieldTest, TheProfileChoosesCompactEditorsAndCtrlTheFullOnes) {
+    for (const char* entry : {"Fraction", "Regular", "Date", "String"})
+        WriteProfileString(ValueField::kSmallWidgetsSection, entry, "Y");
+    ValueField* price = Make(FT_DOUBLE);
+    price->SetFormat(1302);
+    ValueField* number = Make(FT_DOUBLE, 2);
+    number->SetFormat(1002);
+    ValueField* date = Make(FT_DATE, 3);
+    ValueField* text = Make(FT_STRING, 4);
+    const std::pair<ValueField*, const char*> compact[] = {{price, "SimpleKeyPad"},
+                                                           {number, "SimpleKeyPad"},
+                                                           {date, "SimpleKeyBoard:SimpleKeyBoardWidget"},
+                                                           {text, "SimpleKeyBoard:SimpleKeyBoardWidget"}};
+    for (const auto& [field, kind] : compact) {
+        EXPECT_EQ(Open(field)->kind, kind) << field->GetId();
+        field->ReleaseWidget(false);
+    }
 
     testing::HoldKeys(false, true);
-    field->SetFormat(1002);
-    EXPECT_EQ(Open(field)->kind, "SimpleKeyPad");
-    field->ReleaseWidget(false);
-    ValueField* date = Make(FT_DATE, 2);
-    EXPECT_EQ(Open(date)->kind, "SimpleKeyBoard:SimpleKeyBoardWidget");
-    date->ReleaseWidget(false);
-    ValueField* text = Make(FT_STRING, 3);
-    EXPECT_EQ(Open(text)->kind, "SimpleKeyBoard:SimpleKeyBoardWidget");
-    text->ReleaseWidget(false);
+    const std::pair<ValueField*, const char*> full[] = {
+        {price, "Price"}, {number, "KeyPad"}, {date, "Date"}, {text, "KeyBoard:KeyBoardWidget"}};
+    for (const auto& [field, kind] : full) {
+        EXPECT_EQ(Open(field)->kind, kind) << field->GetId();
+        field->ReleaseWidget(false);
+    }
+    testing::HoldKeys(false, false);
 }
 
 TEST_F(ValueFieldTest, EachNumberFormatHasItsProfileEntry) {
@@ -459,7 +468,7 @@ TEST_F(ValueFieldTest, EditorsGetTheirParametersInOrder) {
                                         "Format=5000", "Int=8", "String=abc/3/[a-z]*", "Title=Code"}));
     text->ReleaseWidget(false);
 
-    testing::HoldKeys(false, true);
+    WriteProfileString(ValueField::kSmallWidgetsSection, "Date", "Y");
     ValueField* date = Make(FT_DATE, 3);
     date->SetDateValue(KQDate(2020, 1, 29));
     date->SetTitle("Settle");
@@ -467,7 +476,7 @@ TEST_F(ValueFieldTest, EditorsGetTheirParametersInOrder) {
                                      "Blankable=1", "Manual=0", "State=0", "Format=0", "ManualSupportMask=2",
                                      "Date=" + std::to_string(KQDate(2020, 1, 29).AsSerial())}));
     date->ReleaseWidget(false);
-    testing::HoldKeys(false, false);
+    WriteProfileString(ValueField::kSmallWidgetsSection, "Date", "N");
 
     // A number field with a date format gives the full editor the date of its value.
     ValueField* serial = Make(FT_DOUBLE, 4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
 
 #include <map>
@@ -29,8 +30,9 @@ constexpr int HiWordSigned(LPARAM value) {
 
 // A window and its message handlers. Every window message passes through WindowProc, which
 // calls the typed handler; painting calls OnEraseBkgnd and OnPaint with a device context.
-// All operations except PostMessage and SendMessage belong to the GUI thread.
-class Window {
+// All operations except PostMessage and SendMessage belong to the GUI thread. Whatever keeps a
+// window it does not own holds it through a Guarded handle.
+class Window : public virtual GuardedTarget {
 public:
     Window();
     // Destroys the window when it still exists. By then the subclass is gone, so a subclass
