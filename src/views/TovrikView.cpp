@@ -298,6 +298,8 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
         return;
     if (!fullUpdateRequested_ && sequence != 0 && sequence == updateSequence_)
         return;
+    const int32_t previousSequence = updateSequence_;
+    const int32_t previousStamp = updateStamp_;
     updateSequence_ = sequence;
     updateStamp_ = stamp;
     fullUpdateRequested_ = false;
@@ -313,7 +315,15 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
     const int foreground = fields ? fields->GetForegroundColorIndex() : 0;
     const int dataBackground = fields ? fields->GetBackColor() : 0;
     const int dataNormal = fields ? fields->GetForeColor() : 0;
-    if (GetNetworkPeers() && LoadFullImage(update)) {
+    const bool loaded = GetNetworkPeers() && LoadFullImage(update);
+    if (GetNetworkPeers() && GetNetworkPeers()->LastLoadFailed()) {
+        // A malformed full update leaves the sequence as it was and the image stale.
+        updateSequence_ = previousSequence;
+        updateStamp_ = previousStamp;
+        LogRefusedUpdate("full");
+        return;
+    }
+    if (loaded) {
         ApplySavedEditCopy();
         if (actionPeers_ && actionPeers_->UpdateAll(true)) {
             BaseView::FitFrameToImage(0);
@@ -336,7 +346,7 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
 }
 
 void TovrikView::OnIncrementalUpdate(ImageUpdateMessage* update) {
-    if (editMode_ || !TakeIncrementalSequence(update) || !LoadChangedValues(update))
+    if (editMode_ || !ApplyIncrementalUpdate(update))
         return;
     if (actionPeers_ && actionPeers_->UpdateAll(true))
         FitFrameToImage(0);
