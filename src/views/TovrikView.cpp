@@ -13,10 +13,12 @@
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/FrameWnd.h"
+#include "util/Logger.h"
 #include "views/BaseFrame.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -439,8 +441,16 @@ bool TovrikView::HasOpenPopupEditor() const {
 }
 
 void TovrikView::PostClientCommand(const char* text, const char* caption) {
-    messageText_ = text ? text : "";
-    messageTitle_ = caption ? caption : "";
+    const std::string newText = text ? text : "";
+    const std::string newTitle = caption ? caption : "";
+    if (messagePosted_ && newText == messageText_ && newTitle == messageTitle_) {
+        KQ_LOG(LogId::Information, "Message box dropped: the same text is about to be shown for image " +
+                                       imageGuid_.GetText() + " (\"" + newTitle + "\")");
+        return;
+    }
+    messageText_ = newText;
+    messageTitle_ = newTitle;
+    messagePosted_ = true;
     PostMessage(kDeferredMessageBox, 0);
 }
 
@@ -454,8 +464,16 @@ void TovrikView::ShowMessage(bool thenFullUpdate) {
 
 void TovrikView::ShowMessageNow(bool thenFullUpdate) {
     ImageViewServices* services = Services();
-    if (services)
-        services->ShowMessage(messageText_, messageTitle_, this);
+    const std::pair<std::string, std::string> box{messageTitle_, messageText_};
+    if (std::find(openMessages_.begin(), openMessages_.end(), box) != openMessages_.end()) {
+        // A box is a modal loop: a flood of the same text would stack one on another.
+        KQ_LOG(LogId::Information, "Message box dropped: the same text is shown for image " +
+                                       imageGuid_.GetText() + " (\"" + messageTitle_ + "\")");
+    } else if (services) {
+        openMessages_.push_back(box);
+        services->ShowMessage(box.second, box.first, this);
+        openMessages_.erase(std::find(openMessages_.begin(), openMessages_.end(), box));
+    }
     if (!thenFullUpdate)
         return;
     // The rejected edit gives way to the server's values.
@@ -658,6 +676,7 @@ void TovrikView::Closing() {
 
 platform::LRESULT TovrikView::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
     if (message == kDeferredMessageBox) {
+        messagePosted_ = false;
         if (HasOpenPopupEditor()) {
             // The box waits until the editor has gone.
             deferredFullUpdate_ = deferredFullUpdate_ || wParam != 0;

@@ -488,6 +488,33 @@ TEST_F(TovrikViewTest, TheMessageFieldOfAnUpdateShowsItsTextCaptionedWithTheTitl
     EXPECT_EQ(services_.journal, std::vector<std::string>{"box Quotes t:7: Market closed"});
 }
 
+// A server repeating the same message in update after update gets one box, not a stack of them;
+// what was dropped is logged. Another text still gets its own box.
+TEST_F(TovrikViewTest, AFloodOfTheSameMessageShowsOneBox) {
+    BaseField* message = BaseField::Create(FT_STRING, TovrikView::kMessageField, &server_.fields);
+    message->SetRect(10, 50, 100, 16);
+    server_.Describe();
+    Define();
+    services_.active = ImageViewServices::ActiveImageRow{"", 1, "info", 7, "t"};
+    view_->RefreshCaption();
+    Full(1);
+    testing::RecordingLogSink log;
+    for (int32_t sequence = 2; sequence < 302; ++sequence) {
+        message->SetStringValue("Market closed");
+        message->SetState(BaseField::kStateError);
+        view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, sequence, 77).get());
+    }
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(services_.journal, std::vector<std::string>{"box Quotes t:7: Market closed"});
+    EXPECT_EQ(log.Count("Message box dropped: the same text is about to be shown"), 299u);
+
+    message->SetStringValue("Market open");
+    message->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 302, 77).get());
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(services_.journal.size(), 2u);
+}
+
 TEST_F(TovrikViewTest, CommandListsOpenAndCreateApplicationsOrSayWhatWentWrong) {
     struct Case {
         const char* rows;
