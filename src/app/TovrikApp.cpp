@@ -28,6 +28,7 @@
 #include "lists/StringMapping.h"
 #include "lists/StringMappingRegistry.h"
 #include "peers/FieldPeerRegistration.h"
+#include "platform/SettingsStore.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/InstanceChannel.h"
 #include "platform/gui/MessageBox.h"
@@ -217,6 +218,11 @@ bool TovrikApp::InitInstance() {
         LoadPreferredCurrencies();
         HolidayCalendar::LoadCalendarResources();
         ApplDefaultsDlg::LoadDefaultsText();
+        // A damaged settings file met while starting is told once, over the window; the log has it
+        // in any case.
+        const std::string notice = platform::SettingsStore::Instance().TakeUserNotice();
+        if (!notice.empty() && !info.runEmbedded && !info.runAutomated)
+            platform::MessageBox(mainFrame_.get(), notice, kApplicationName, platform::MB_OK);
     }
     if (!InstallApplicationLog())
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");
