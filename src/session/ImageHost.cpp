@@ -181,7 +181,7 @@ void ImageHost::OnImageCreateRequest(const ImageCreateRecord& record) {
         unaskedOpens_.pop_front();
     if (static_cast<int>(unaskedOpens_.size()) >= kMaxUnaskedImages) {
         KQ_LOG(LogId::Error, "Image create request dropped: the server asked to open screen " +
-                                 std::to_string(record.screenId) + " after " + std::to_string(kMaxUnaskedImages) +
+                                 std::to_string(record.value1) + " after " + std::to_string(kMaxUnaskedImages) +
                                  " images it opened within a minute without the user asking");
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 #include <variant>
 
@@ -47,6 +48,8 @@ public:
     std::unique_ptr<ImageUpdateMessage> MakeFullUpdate(uint32_t stamp);
     // The groups changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeIncrementalUpdate(uint32_t stamp);
+    // The next incremental update in sequence, carrying the given record bytes as they are.
+    std::unique_ptr<ImageUpdateMessage> MakeRawIncrementalUpdate(uint32_t stamp, const std::vector<uint8_t>& records);
     // Loses one sequence number, as a dropped update would.
     void SkipSequence() { ++sequence_; }
     // Field values a client sent (an image record stream); false when they cannot be read.
