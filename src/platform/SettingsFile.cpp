@@ -163,10 +163,12 @@ long SettingsFile::LoadLocked(std::vector<std::string>& reports) {
     std::string kept = "none of its values could be read";
     if (salvaged && salvagedValues > 0) {
         tree_ = std::move(salvaged);
-        if (Store(reports) == RegStatus::Success)
-            kept = "the " + std::to_string(salvagedValues) + " values that still read were kept";
-        else
-            kept = "the " + std::to_string(salvagedValues) + " values that still read are used until the program ends";
+        const bool one = salvagedValues == 1;
+        const std::string values = one ? std::string("the value that still reads")
+                                       : "the " + std::to_string(salvagedValues) + " values that still read";
+        kept = values + (Store(reports) == RegStatus::Success ? (one ? " was kept" : " were kept")
+                                                              : (one ? " is used" : " are used") +
+                                                                    std::string(" until the program ends"));
     }
     reports.push_back("Settings file " + path_ + " is damaged (" + problem + "); it was moved aside to " +
                       aside + " and " + kept + ".");
