@@ -3,15 +3,15 @@
 #include "controls/GridFieldInterfaceIOPeer.h"
 #include "controls/GridMemDataSource.h"
 #include "fields/ControlField.h"
-#include "fields/FieldListContainer.h"
 #include "fields/FieldList.h"
+#include "fields/FieldListContainer.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GridView.h"
 #include "util/KQDate.h"
-#include "util/SystemClock.h"
 #include "util/KQException.h"
 #include "util/Logger.h"
+#include "util/SystemClock.h"
 #include "util/TextCase.h"
 #include "util/ValueFormat.h"
 
@@ -389,8 +389,8 @@ void GridField::ResetCells(int firstCol, int endCol, long firstRow, long endRow)
 bool GridField::AllowsSize(int64_t cols, int64_t rows) const {
     if (cols * rows <= kMaxCells)
         return true;
-    KQ_LOG(LogId::Error, "Grid field " + std::to_string(GetId()) + ": " + std::to_string(cols) + " columns by " +
-                             std::to_string(rows) + " rows refused; a grid holds at most " +
+    KQ_LOG(LogId::Error, "Grid field " + std::to_string(GetId()) + ": " + std::to_string(cols) +
+                             " columns by " + std::to_string(rows) + " rows refused; a grid holds at most " +
                              std::to_string(kMaxCells) + " cells");
     return false;
 }
@@ -448,7 +448,8 @@ int GridField::GetRowHeight(long row) {
 }
 
 bool GridField::InsertRows(int count, long at) {
-    if (at > rowCount_ || count < 0 || rowCount_ + count > kMaxRows || !AllowsSize(colCount_, rowCount_ + count))
+    if (at > rowCount_ || count < 0 || rowCount_ + count > kMaxRows ||
+        !AllowsSize(colCount_, rowCount_ + count))
         return true;
     const long position = at == -1 ? grid_.GetCurrentRow() : at;
     if (grid_.InsertRows(count, at) == 0)

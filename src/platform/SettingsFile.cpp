@@ -111,8 +111,9 @@ void SettingsFile::Refresh(std::vector<std::string>& reports) {
         }
         // A root the program may not write keeps its file; the values that read are used.
         reports.push_back("Settings file " + path_ + " is damaged (" + problem + "); " +
-                          (salvagedValues > 0 ? "the " + std::to_string(salvagedValues) + " values that still read are used."
-                                              : std::string("its values are ignored.")));
+                          (salvagedValues > 0
+                               ? "the " + std::to_string(salvagedValues) + " values that still read are used."
+                               : std::string("its values are ignored.")));
         tree_ = salvaged ? std::move(salvaged) : std::make_unique<SettingsKey>();
         loaded_ = now;
         return;
@@ -166,9 +167,9 @@ long SettingsFile::LoadLocked(std::vector<std::string>& reports) {
         const bool one = salvagedValues == 1;
         const std::string values = one ? std::string("the value that still reads")
                                        : "the " + std::to_string(salvagedValues) + " values that still read";
-        kept = values + (Store(reports) == RegStatus::Success ? (one ? " was kept" : " were kept")
-                                                              : (one ? " is used" : " are used") +
-                                                                    std::string(" until the program ends"));
+        kept = values + (Store(reports) == RegStatus::Success
+                             ? (one ? " was kept" : " were kept")
+                             : (one ? " is used" : " are used") + std::string(" until the program ends"));
     }
     reports.push_back("Settings file " + path_ + " is damaged (" + problem + "); it was moved aside to " +
                       aside + " and " + kept + ".");

@@ -55,7 +55,8 @@ private:
 
     // A damaged file gives what still reads in salvaged (and the number of its values).
     Load ReadAndParse(std::unique_ptr<SettingsKey>& tree, Identity& identity, std::string& problem,
-                      std::unique_ptr<SettingsKey>* salvaged = nullptr, size_t* salvagedValues = nullptr) const;
+                      std::unique_ptr<SettingsKey>* salvaged = nullptr,
+                      size_t* salvagedValues = nullptr) const;
     // With the file lock held: loads the file, moving a damaged one aside. 0 or a failure status.
     long LoadLocked(std::vector<std::string>& reports);
     long Store(std::vector<std::string>& reports);

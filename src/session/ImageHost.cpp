@@ -1,7 +1,7 @@
 #include "session/ImageHost.h"
 
-#include "net/ImageStatusMessage.h"
 #include "net/ImageClientRequestMessage.h"
+#include "net/ImageStatusMessage.h"
 #include "net/ImageUpdateMessage.h"
 #include "platform/Clock.h"
 #include "session/BaseViewManager.h"
@@ -181,7 +181,8 @@ void ImageHost::OnImageCreateRequest(const ImageCreateRecord& record) {
         unaskedOpens_.pop_front();
     if (static_cast<int>(unaskedOpens_.size()) >= kMaxUnaskedImages) {
         KQ_LOG(LogId::Error, "Image create request dropped: the server asked to open screen " +
-                                 std::to_string(record.value1) + " after " + std::to_string(kMaxUnaskedImages) +
+                                 std::to_string(record.value1) + " after " +
+                                 std::to_string(kMaxUnaskedImages) +
                                  " images it opened within a minute without the user asking");
         return;
     }

@@ -319,11 +319,11 @@ bool BaseImageView::LoadChangedValues(ImageUpdateMessage* update) {
 }
 
 void BaseImageView::LogRefusedUpdate(const char* kind) {
-    const int32_t record = networkPeers_ ? networkPeers_->GetFaultRecordId() : FieldNetworkIOPeerList::kEndOfRecords;
-    std::string where = record == FieldNetworkIOPeerList::kEndOfRecords ? std::string("its record framing")
-                        : record == FieldNetworkIOPeerList::kRootRecordId
-                            ? std::string("the image record")
-                            : "field " + std::to_string(record);
+    const int32_t record =
+        networkPeers_ ? networkPeers_->GetFaultRecordId() : FieldNetworkIOPeerList::kEndOfRecords;
+    std::string where = record == FieldNetworkIOPeerList::kEndOfRecords   ? std::string("its record framing")
+                        : record == FieldNetworkIOPeerList::kRootRecordId ? std::string("the image record")
+                                                                          : "field " + std::to_string(record);
     const bool partly = networkPeers_ && !networkPeers_->FaultAppliedNothing();
     KQ_LOG(LogId::Error, std::string("Image update refused: a malformed ") + kind + " update of image " +
                              imageGuid_.GetText() + " at " + where +

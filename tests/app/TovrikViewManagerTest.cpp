@@ -197,9 +197,9 @@ TEST_F(TovrikViewManagerServerTest, AFloodOfCreateRequestsOpensABoundedNumberOfI
                                                    "Desk " + std::to_string(i), ""));
     ASSERT_TRUE(window_.PumpUntil([&] { return log.Count("Image create request dropped") == 8u; }))
         << "waited for the dropped create requests to be logged";
-    ASSERT_TRUE(window_.PumpUntil(
-        [&] { return shell_.views.size() == static_cast<size_t>(ImageHost::kMaxUnaskedImages); }))
-        << "waited for the allowed images to open";
+    ASSERT_TRUE(window_.PumpUntil([&] {
+        return shell_.views.size() == static_cast<size_t>(ImageHost::kMaxUnaskedImages);
+    })) << "waited for the allowed images to open";
     EXPECT_EQ(log.Count("Image create request dropped: the server asked to open screen"), 8u);
 }
 

@@ -140,7 +140,8 @@ TEST(ScreenUpdateFuzzTest, CorpusWriter) {
             MemberwisePack pack(&hostile);
             BufferStream block(0, true);
             MemberwisePack blockPack(&block);
-            FieldFlags((uint64_t{1} << GridField::F_GRIDCOLCOUNT) | (uint64_t{1} << GridField::F_GRIDROWCOUNT))
+            FieldFlags((uint64_t{1} << GridField::F_GRIDCOLCOUNT) |
+                       (uint64_t{1} << GridField::F_GRIDROWCOUNT))
                 .WriteTo(blockPack);
             blockPack.WriteInt(1000);
             blockPack.WriteInt(1000000);
@@ -157,9 +158,12 @@ TEST(ScreenUpdateFuzzTest, CorpusWriter) {
             std::memcpy(input.data(), &length, sizeof length);
             input.insert(input.end(), screen.begin(), screen.end());
             input.insert(input.end(), updates[i].begin(), updates[i].end());
-            const std::string name = path.stem().string() + (i == 0 ? "-full" : i == 1 ? "-huge-grid" : "-unended");
+            const std::string name = path.stem().string() + (i == 0   ? "-full"
+                                                             : i == 1 ? "-huge-grid"
+                                                                      : "-unended");
             std::ofstream file(kCorpus / name, std::ios::binary);
-            file.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+            file.write(reinterpret_cast<const char*>(input.data()),
+                       static_cast<std::streamsize>(input.size()));
         }
     }
 }

@@ -23,8 +23,9 @@ void ExpectResponsive(WorkstationRun& run, const std::string& after) {
         const auto took = std::chrono::steady_clock::now() - asked;
         ASSERT_FALSE(!answer.empty() && answer[0].rfind("ERR", 0) == 0)
             << after << ": " << ::testing::PrintToString(answer);
-        EXPECT_LT(took, kAnswerBound) << after << ": the control line took "
-                                      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_LT(took, kAnswerBound)
+            << after << ": the control line took "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     }
 }
 
@@ -40,14 +41,16 @@ TEST(HostileServerE2eTest, TheProgramStaysResponsiveThroughEachBadInput) {
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
         const std::vector<ShownView> views = run.Views();
         return views.size() == 1 && views[0].screenId == kGridScreen && views[0].updates > 0;
-    })) << "waited for the grid screen to be live: " << ::testing::PrintToString(run.Ask("views"));
+    })) << "waited for the grid screen to be live: "
+        << ::testing::PrintToString(run.Ask("views"));
 
     for (const std::string kind : {"huge-grid", "unended", "create-flood"}) {
         SCOPED_TRACE(kind);
         run.SendServerHostile();
-        ASSERT_TRUE(WorkstationRun::WaitUntil(
-            [&] { return run.ServerOutput().find("sends " + kind + ": sent") != std::string::npos; }))
-            << "waited for the server to send " << kind << ": " << run.ServerOutput();
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            return run.ServerOutput().find("sends " + kind + ": sent") != std::string::npos;
+        })) << "waited for the server to send "
+            << kind << ": " << run.ServerOutput();
         ASSERT_NO_FATAL_FAILURE(ExpectResponsive(run, kind));
     }
 
@@ -63,7 +66,8 @@ TEST(HostileServerE2eTest, TheProgramStaysResponsiveThroughEachBadInput) {
     std::ifstream file(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
     const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("Grid field 30: 1000 columns by 1000000 rows refused"), std::string::npos) << log;
-    EXPECT_NE(log.find("Image update refused: a malformed incremental update of image"), std::string::npos) << log;
+    EXPECT_NE(log.find("Image update refused: a malformed incremental update of image"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("Image create request dropped"), std::string::npos) << log;
 }
 

@@ -10,10 +10,10 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace TheTovrik::platform {
 namespace {
@@ -215,13 +215,15 @@ TEST(SettingsDamageTest, EveryValueThatStillReadsIsKeptAndTheDamagedFileSetAside
         {"short-dword.reg", {"LogonName", "Name", "Port"}, {"AutoLogon"}},
         {"bad-hex.reg", {"AutoLogon", "LogonName", "Name", "Port"}, {"Blob"}},
     };
-    const std::map<std::string, std::string> expected = {
-        {"AutoLogon", std::string("\x01\0\0\0", 4)}, {"LogonName", "trader"}, {"Name", "London"}, {"Port", "8200"}};
+    const std::map<std::string, std::string> expected = {{"AutoLogon", std::string("\x01\0\0\0", 4)},
+                                                         {"LogonName", "trader"},
+                                                         {"Name", "London"},
+                                                         {"Port", "8200"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         SettingsTestFolder folder;
-        const std::string damaged =
-            SettingsTestFolder::Read((std::filesystem::path(TOVRIK_FIXTURES_DIR) / "settings-damaged" / c.fixture).string());
+        const std::string damaged = SettingsTestFolder::Read(
+            (std::filesystem::path(TOVRIK_FIXTURES_DIR) / "settings-damaged" / c.fixture).string());
         ASSERT_FALSE(damaged.empty());
         SettingsTestFolder::Write(folder.UserFile(), damaged);
         std::vector<std::string> reports;
@@ -231,7 +233,8 @@ TEST(SettingsDamageTest, EveryValueThatStillReadsIsKeptAndTheDamagedFileSetAside
         auto read = [&](const char* name) -> std::optional<std::string> {
             const bool inBank = std::string_view(name) == "Name" || std::string_view(name) == "Port";
             RegKey key = 0;
-            const std::string path = std::string("Software\\TheTOVRIK\\MorvelantDesktop") + (inBank ? "\\Server Bank0" : "");
+            const std::string path =
+                std::string("Software\\TheTOVRIK\\MorvelantDesktop") + (inBank ? "\\Server Bank0" : "");
             if (store.OpenKey(kHKeyCurrentUser, path, RegAccess::Read, key) != RegStatus::Success)
                 return std::nullopt;
             SettingsValue value;
@@ -266,8 +269,9 @@ TEST(SettingsDamageTest, EveryValueThatStillReadsIsKeptAndTheDamagedFileSetAside
         std::vector<std::string> more;
         again.SetReporter([&](const std::string& text) { more.push_back(text); });
         RegKey key = 0;
-        EXPECT_EQ(again.OpenKey(kHKeyCurrentUser, "Software\\TheTOVRIK\\MorvelantDesktop", RegAccess::Read, key),
-                  RegStatus::Success);
+        EXPECT_EQ(
+            again.OpenKey(kHKeyCurrentUser, "Software\\TheTOVRIK\\MorvelantDesktop", RegAccess::Read, key),
+            RegStatus::Success);
         EXPECT_TRUE(more.empty());
         EXPECT_EQ(again.TakeUserNotice(), "");
     }

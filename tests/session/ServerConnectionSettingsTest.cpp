@@ -106,7 +106,8 @@ TEST_F(ServerConnectionSettingsTest, BankOnlyUnderTheMachineIsReadWholeAndNotCop
 // The user's store holds only the bank's logon name; its servers come from the machine and are not
 // copied, so a port the administrator changes later is the one used.
 TEST_F(ServerConnectionSettingsTest, MachineServersOfABankTheUserNamedAreNotCopiedToTheUser) {
-    folder_.WriteMachine(BankKey(0) + "\"Name\"=\"London\"\n" + ServerKeyOf(0, 0) + ServerValues("ldn1", 8300, 2));
+    folder_.WriteMachine(BankKey(0) + "\"Name\"=\"London\"\n" + ServerKeyOf(0, 0) +
+                         ServerValues("ldn1", 8300, 2));
     folder_.WriteUser(QuietApplication() + BankKey(0) + "\"LogonName\"=\"desk\"\n");
     ServerConnection& session = Make();
     const std::string userBefore = folder_.UserText();
@@ -116,7 +117,8 @@ TEST_F(ServerConnectionSettingsTest, MachineServersOfABankTheUserNamedAreNotCopi
     EXPECT_EQ(session.GetServers()[0].port, 8300);
     EXPECT_EQ(folder_.UserText(), userBefore);
 
-    folder_.WriteMachine(BankKey(0) + "\"Name\"=\"London\"\n" + ServerKeyOf(0, 0) + ServerValues("ldn1", 8400, 2));
+    folder_.WriteMachine(BankKey(0) + "\"Name\"=\"London\"\n" + ServerKeyOf(0, 0) +
+                         ServerValues("ldn1", 8400, 2));
     ASSERT_TRUE(session.ReadServerConfig(-1, 0));
     EXPECT_EQ(session.GetServers()[0].port, 8400);
 }

@@ -819,8 +819,8 @@ bool ScriptedServer::SendImageStatus(const GuidString& guid, int32_t statusCode)
 bool ScriptedServer::SendHostile(const std::string& kind) {
     if (kind == "create-flood") {
         for (int i = 0; i < 200; ++i)
-            SendImageCreateRequest(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion, "Flood " + std::to_string(i),
-                                   "");
+            SendImageCreateRequest(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion,
+                                   "Flood " + std::to_string(i), "");
         return true;
     }
     if (kind != "huge-grid" && kind != "unended")
@@ -836,7 +836,8 @@ bool ScriptedServer::SendHostile(const std::string& kind) {
             if (kind == "huge-grid") {
                 if (field->GetType() != FT_GRIDCONTROL)
                     continue;
-                FieldFlags((uint64_t{1} << GridField::F_GRIDCOLCOUNT) | (uint64_t{1} << GridField::F_GRIDROWCOUNT))
+                FieldFlags((uint64_t{1} << GridField::F_GRIDCOLCOUNT) |
+                           (uint64_t{1} << GridField::F_GRIDROWCOUNT))
                     .WriteTo(blockPack);
                 blockPack.WriteInt(1000);
                 blockPack.WriteInt(1000000);

@@ -84,8 +84,8 @@ std::unique_ptr<ImageUpdateMessage> ServedImage::MakeFullUpdate(uint32_t stamp) 
     return message;
 }
 
-std::unique_ptr<ImageUpdateMessage> ServedImage::MakeRawIncrementalUpdate(uint32_t stamp,
-                                                                       const std::vector<uint8_t>& records) {
+std::unique_ptr<ImageUpdateMessage>
+ServedImage::MakeRawIncrementalUpdate(uint32_t stamp, const std::vector<uint8_t>& records) {
     auto message = std::make_unique<ImageUpdateMessage>(ImageUpdateMessage::kIncrementalUpdate, guid_);
     ++sequence_;
     message->SetValue(sequence_);

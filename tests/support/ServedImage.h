@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace TheTovrik {
 class FieldList;
@@ -49,7 +49,8 @@ public:
     // The groups changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeIncrementalUpdate(uint32_t stamp);
     // The next incremental update in sequence, carrying the given record bytes as they are.
-    std::unique_ptr<ImageUpdateMessage> MakeRawIncrementalUpdate(uint32_t stamp, const std::vector<uint8_t>& records);
+    std::unique_ptr<ImageUpdateMessage> MakeRawIncrementalUpdate(uint32_t stamp,
+                                                                 const std::vector<uint8_t>& records);
     // Loses one sequence number, as a dropped update would.
     void SkipSequence() { ++sequence_; }
     // Field values a client sent (an image record stream); false when they cannot be read.

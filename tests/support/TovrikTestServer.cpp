@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
             break;
         if (signal == SIGUSR2 && nextHostile < line.hostile.size()) {
             const std::string& kind = line.hostile[nextHostile++];
-            std::printf("TovrikTestServer sends %s: %s\n", kind.c_str(), server.SendHostile(kind) ? "sent" : "unknown");
+            std::printf("TovrikTestServer sends %s: %s\n", kind.c_str(),
+                        server.SendHostile(kind) ? "sent" : "unknown");
             std::fflush(stdout);
         }
         if (signal == SIGUSR1 && !line.updates.empty()) {

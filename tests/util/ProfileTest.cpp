@@ -95,7 +95,8 @@ TEST_F(ProfileTest, ADamagedUserFileIsLoggedAndKeepsTheUsersValuesThatStillRead)
         "Settings: Settings file " + folder_.UserFile() +
         " is damaged (line 4: neither a key nor a value); it was moved aside to "))
         << records[0].text;
-    EXPECT_NE(records[0].text.find("the value that still reads was kept"), std::string::npos) << records[0].text;
+    EXPECT_NE(records[0].text.find("the value that still reads was kept"), std::string::npos)
+        << records[0].text;
     ASSERT_TRUE(WriteProfileInt("", "FloatingMode", 3));
     EXPECT_EQ(GetProfileInt("", "FloatingMode", 0), 3);
 }

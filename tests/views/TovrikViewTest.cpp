@@ -502,7 +502,8 @@ TEST_F(TovrikViewTest, AFloodOfTheSameMessageShowsOneBox) {
     for (int32_t sequence = 2; sequence < 302; ++sequence) {
         message->SetStringValue("Market closed");
         message->SetState(BaseField::kStateError);
-        view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, sequence, 77).get());
+        view_->OnIncrementalUpdate(
+            server_.Update(ImageUpdateMessage::kIncrementalUpdate, sequence, 77).get());
     }
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(services_.journal, std::vector<std::string>{"box Quotes t:7: Market closed"});
