@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
         else
             exitCode = app.WasSecondInstanceDeclined() ? 0 : 1;
     }
-    // Everything accepted reaches the log before the process ends.
+    // Everything accepted reaches the log before the process ends; what is written to standard
+    // error from here on goes to the real one.
+    logger.StopCapturingStderr();
     logger.Shutdown(true, ErrorNotifier::kShutdownMs);
     return exitCode;
 }

@@ -1,21 +1,21 @@
 #include "app/TovrikApp.h"
 
+#include "app/AppImageViewServices.h"
 #include "app/ApplicationViewShell.h"
 #include "app/BaseStatusBar.h"
 #include "app/CSplashWnd.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
+#include "app/PersistentWorkspace.h"
 #include "app/PreferredCurrenciesText.h"
 #include "app/ProgramVersion.h"
 #include "app/SessionServerHost.h"
 #include "app/TestControlCommands.h"
-#include "app/WorkspaceManager.h"
-#include "app/AppImageViewServices.h"
 #include "app/TovrikDocTemplate.h"
 #include "app/TovrikImageView.h"
 #include "app/TovrikViewManager.h"
-#include "app/PersistentWorkspace.h"
 #include "app/ViewManagerImageOpener.h"
+#include "app/WorkspaceManager.h"
 #include "app/WorkstationConfigDlg.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
@@ -29,6 +29,7 @@
 #include "lists/StringMappingRegistry.h"
 #include "peers/FieldPeerRegistration.h"
 #include "peers/GlobalStringMappingList.h"
+#include "platform/SettingsStore.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/InstanceChannel.h"
 #include "platform/gui/MessageBox.h"
@@ -222,6 +223,11 @@ bool TovrikApp::InitInstance() {
         LoadPreferredCurrencies();
         HolidayCalendar::LoadCalendarResources();
         ApplDefaultsDlg::LoadDefaultsText();
+        // A damaged settings file met while starting is told once, over the window; the log has it
+        // in any case.
+        const std::string notice = platform::SettingsStore::Instance().TakeUserNotice();
+        if (!notice.empty() && !info.runEmbedded && !info.runAutomated)
+            platform::MessageBox(mainFrame_.get(), notice, kApplicationName, platform::MB_OK);
     }
     if (!InstallApplicationLog())
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");

@@ -1,15 +1,17 @@
 #include "controls/GridField.h"
 
 #include "controls/GridFieldInterfaceIOPeer.h"
+#include "controls/GridMemDataSource.h"
 #include "fields/ControlField.h"
-#include "fields/FieldListContainer.h"
 #include "fields/FieldList.h"
+#include "fields/FieldListContainer.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GridView.h"
 #include "util/KQDate.h"
-#include "util/SystemClock.h"
 #include "util/KQException.h"
+#include "util/Logger.h"
+#include "util/SystemClock.h"
 #include "util/TextCase.h"
 #include "util/ValueFormat.h"
 
@@ -347,26 +349,57 @@ int GridField::GetColDataType(int col) {
     return column ? column->GetValueType() : 0;
 }
 
+void GridField::ResetCell(int col, long row) {
+    const CUGCell* stored = grid_.GetStoredCell(col, row);
+    int type = stored ? stored->GetValueType() : 0;
+    if (type == 0)
+        type = GetColDataType(col);
+    if (type == kTypeInt)
+        SetCellInt(col, row, 0);
+    else if (type == kTypeDouble || type == kTypeDate)
+        SetCellDouble(col, row, 0.0);
+    else if (type == kTypeString || type == kTypeCommand)
+        SetCellText(col, row, "");
+}
+
+// Only cells that hold something are reset: the work follows what was set, not the grid's size.
 void GridField::ResetCells(int firstCol, int endCol, long firstRow, long endRow) {
-    for (int col = firstCol; col < endCol; ++col)
-        for (long row = firstRow; row < endRow; ++row) {
-            const CUGCell* stored = grid_.GetStoredCell(col, row);
-            int type = stored ? stored->GetValueType() : 0;
-            if (type == 0)
-                type = GetColDataType(col);
-            if (type == kTypeInt)
-                SetCellInt(col, row, 0);
-            else if (type == kTypeDouble || type == kTypeDate)
-                SetCellDouble(col, row, 0.0);
-            else if (type == kTypeString || type == kTypeCommand)
-                SetCellText(col, row, "");
+    auto* memory = dynamic_cast<CUGMemDataSource*>(grid_.GetDefaultDataSource());
+    std::vector<std::pair<int, long>> cells;
+    if (memory) {
+        for (const auto& [col, dataRow] : memory->StoredCells()) {
+            if (col < firstCol || col >= endCol || grid_.GetColDataSource(col) != memory)
+                continue;
+            const long row = grid_.RowOfDataRow(dataRow);
+            if (row >= firstRow && row < endRow)
+                cells.emplace_back(col, row);
         }
+    }
+    for (int col = firstCol; col < endCol; ++col) {
+        // A column with a source of its own is walked row by row.
+        if (memory && grid_.GetColDataSource(col) == memory)
+            continue;
+        for (long row = firstRow; row < endRow; ++row)
+            cells.emplace_back(col, row);
+    }
+    for (const auto& [col, row] : cells)
+        ResetCell(col, row);
+}
+
+bool GridField::AllowsSize(int64_t cols, int64_t rows) const {
+    if (cols * rows <= kMaxCells)
+        return true;
+    KQ_LOG(LogId::Error, "Grid field " + std::to_string(GetId()) + ": " + std::to_string(cols) +
+                             " columns by " + std::to_string(rows) + " rows refused; a grid holds at most " +
+                             std::to_string(kMaxCells) + " cells");
+    return false;
 }
 
 // The control holds the counts even before its window exists, so that cells set early are kept.
 // A count the control cannot hold changes nothing, keeping the cached count in step with it.
 bool GridField::SetNumberCols(int count) {
-    const bool changed = count != colCount_ && count >= 0 && count <= kMaxCols;
+    const bool changed =
+        count != colCount_ && count >= 0 && count <= kMaxCols && AllowsSize(count, rowCount_);
     if (changed) {
         if (count < colCount_)
             ResetCells(count, colCount_, 0, rowCount_);
@@ -377,7 +410,8 @@ bool GridField::SetNumberCols(int count) {
 }
 
 bool GridField::SetNumberRows(long count) {
-    const bool changed = count != rowCount_ && count >= 0 && count <= kMaxRows;
+    const bool changed =
+        count != rowCount_ && count >= 0 && count <= kMaxRows && AllowsSize(colCount_, count);
     if (changed) {
         if (count < rowCount_)
             ResetCells(0, colCount_, count, rowCount_);
@@ -414,7 +448,8 @@ int GridField::GetRowHeight(long row) {
 }
 
 bool GridField::InsertRows(int count, long at) {
-    if (at > rowCount_ || count < 0 || rowCount_ + count > kMaxRows)
+    if (at > rowCount_ || count < 0 || rowCount_ + count > kMaxRows ||
+        !AllowsSize(colCount_, rowCount_ + count))
         return true;
     const long position = at == -1 ? grid_.GetCurrentRow() : at;
     if (grid_.InsertRows(count, at) == 0)

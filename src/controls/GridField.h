@@ -35,6 +35,9 @@ public:
     static constexpr int kMaxCols = 32000;
     // Beyond what a screen shows; keeps a count off the wire from taking all memory.
     static constexpr long kMaxRows = 1L << 20;
+    // Columns times rows; a grid larger than this cannot be looked through, and its text form
+    // alone would take hundreds of megabytes.
+    static constexpr int64_t kMaxCells = int64_t{1} << 22;
     static constexpr int kTextFormCellWidth = 8;
 
     // Change mask bits of the grid's own groups.
@@ -340,6 +343,9 @@ private:
     bool FinishValueSet(bool changed);
     // Resets the values of the cells the shrink drops, by their data types.
     void ResetCells(int firstCol, int endCol, long firstRow, long endRow);
+    void ResetCell(int col, long row);
+    // False, with a log line, for a size past kMaxCells.
+    bool AllowsSize(int64_t cols, int64_t rows) const;
     // Column headings, or row headings with columns false.
     int HeadingSize(bool columns) const;
     void PutHeading(bool columns, long index, const std::string& text, bool mark);

@@ -16,6 +16,15 @@ CUGCell* CUGMemDataSource::GetStoredCell(int col, long row) {
     return cell == found->second.end() ? nullptr : cell->second.get();
 }
 
+std::vector<std::pair<int, long>> CUGMemDataSource::StoredCells() const {
+    std::vector<std::pair<int, long>> cells;
+    for (const auto& [row, columns] : rows_)
+        for (const auto& [col, cell] : columns)
+            if (cell)
+                cells.emplace_back(col, row);
+    return cells;
+}
+
 int CUGMemDataSource::SetCell(int col, long row, const CUGCell* cell) {
     std::unique_ptr<CUGCell>& stored = rows_[row][col];
     if (!stored)

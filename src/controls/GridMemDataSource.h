@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -19,6 +21,9 @@ public:
     int DeleteRow(long row) override;
     void SwapRows(long first, long second) override;
     void MoveRows(const std::vector<long>& moved) override;
+
+    // Every stored cell as (column, data row), whatever the grid's size: cells never set cost nothing.
+    std::vector<std::pair<int, long>> StoredCells() const;
 
 private:
     using RowCells = std::map<int, std::unique_ptr<CUGCell>>;

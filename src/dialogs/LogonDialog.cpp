@@ -204,9 +204,12 @@ void LogonDialog::OnOK() {
     const int bank = ServerBankRegistry::GetSelectedBank();
     const std::string section = ServerBankRegistry::BankSection(bank);
     const std::string storedName = GetProfileString(section, ServerBankRegistry::kLogonName, "");
+    // A name the user did not change stays where it was read: written again under the user root
+    // it would make a bank given by the machine settings the user's own, whose servers and
+    // password would from then on be looked up there.
     if (storedName.empty())
         ServerBankRegistry::SetLogonName(*userName_);
-    else if (!userName_->empty())
+    else if (!userName_->empty() && *userName_ != storedName)
         ServerBankRegistry::WriteLogonName(bank, *userName_);
     if (!userName_->empty() && storedName.empty() &&
         ServerBankRegistry::FindBankRoot(bank) == platform::kHKeyCurrentUser)

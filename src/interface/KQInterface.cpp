@@ -181,9 +181,14 @@ int32_t KQInterface::FindVariableProperty(int32_t field, int32_t prop, int32_t* 
 bool KQInterface::Reserve(int64_t bytes) {
     if (bytes <= capacity_)
         return true;
-    const int64_t capacity = (bytes + kGrowthQuantum - 1) / kGrowthQuantum * kGrowthQuantum;
-    if (capacity > std::numeric_limits<int32_t>::max())
+    // Growing by half of what is held keeps a store filled piece by piece linear in its size,
+    // whatever size its file announced.
+    constexpr int64_t kLargest = std::numeric_limits<int32_t>::max() / kGrowthQuantum * kGrowthQuantum;
+    if (bytes > kLargest)
         return false;
+    const int64_t wanted = std::max<int64_t>(bytes, int64_t{capacity_} + capacity_ / 2);
+    const int64_t capacity =
+        std::min(kLargest, (wanted + kGrowthQuantum - 1) / kGrowthQuantum * kGrowthQuantum);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[capacity]);
     if (!buffer)
         return false;
@@ -191,6 +196,7 @@ bool KQInterface::Reserve(int64_t bytes) {
         std::memcpy(buffer.get(), buffer_.get(), used_);
     buffer_ = std::move(buffer);
     capacity_ = static_cast<int32_t>(capacity);
+    ++growths_;
     return true;
 }
 

@@ -100,6 +100,8 @@ public:
     // Bytes of the buffer in use and allocated.
     int32_t GetUsedSize() const { return used_; }
     int32_t GetCapacity() const { return capacity_; }
+    // Times the buffer was moved to a larger one over the store's life.
+    int32_t GetGrowthCount() const { return growths_; }
 
 private:
     static constexpr int32_t kNoBlock = -1;
@@ -143,6 +145,7 @@ private:
     std::unique_ptr<uint8_t[]> buffer_;
     int32_t used_ = 0;
     int32_t capacity_ = 0;
+    int32_t growths_ = 0;
     mutable int32_t lastHitField_ = -1;
     mutable int32_t lastHitIndex_ = -1;
     bool compareBeforeWrite_ = false;

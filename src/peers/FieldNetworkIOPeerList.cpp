@@ -51,22 +51,49 @@ void FieldNetworkIOPeerList::LoadRecord(FieldIOPeer* peer, int32_t length, KQStr
         stream.Read(nullptr, length - consumed);
 }
 
+void FieldNetworkIOPeerList::CheckFraming(MemberwiseUnpack& unpack, KQStream& stream) {
+    faultRecordId_ = kEndOfRecords;
+    for (int32_t id = unpack.ReadInt(); id != kEndOfRecords; id = unpack.ReadInt()) {
+        faultRecordId_ = id;
+        const int32_t length = ReadRecordLength(unpack, stream);
+        if (stream.Read(nullptr, length) != length)
+            KQ_THROW_STREAM(kStreamPastEnd);
+    }
+}
+
 bool FieldNetworkIOPeerList::LoadAll(KQStream* stream, const FieldFilter* filter) {
     if (!stream)
         return false;
+    faultRecordId_ = kEndOfRecords;
+    faultAppliedNothing_ = true;
+    lastLoadFailed_ = true;
+    MemberwiseUnpack unpack(stream);
+    // The framing first: a record that runs past the end or a stream without its end mark is
+    // refused before any field sees a value of it.
+    if (stream->CanTell() && stream->CanSeek()) {
+        const int32_t start = stream->Tell();
+        try {
+            CheckFraming(unpack, *stream);
+        } catch (const KQException&) {
+            return false;
+        }
+        stream->Seek(start);
+    }
     SetCurrentStream(stream);
     if (IsFullImage()) {
         captionReceived_ = false;
         captionText_.clear();
         currentData_ = 0;
     }
-    MemberwiseUnpack unpack(stream);
     currentUnpack_ = &unpack;
     bool result = true;
+    int32_t id = kEndOfRecords;
     try {
-        int32_t id = unpack.ReadInt();
+        id = unpack.ReadInt();
         if (id == kRootRecordId) {
-            LoadRecord(GetRootPeer(), ReadRecordLength(unpack, *stream), *stream);
+            const int32_t length = ReadRecordLength(unpack, *stream);
+            faultAppliedNothing_ = false;
+            LoadRecord(GetRootPeer(), length, *stream);
             id = unpack.ReadInt();
         }
         while (id != kEndOfRecords) {
@@ -74,14 +101,17 @@ bool FieldNetworkIOPeerList::LoadAll(KQStream* stream, const FieldFilter* filter
             FieldIOPeer* peer = FindPeer(id);
             if (peer && filter && (!peer->GetField() || !filter->Accept(*peer->GetField())))
                 peer = nullptr;
+            faultAppliedNothing_ = faultAppliedNothing_ && !peer;
             LoadRecord(peer, length, *stream);
             id = unpack.ReadInt();
         }
     } catch (const KQException&) {
+        faultRecordId_ = id;
         result = false;
     }
     currentUnpack_ = nullptr;
     SetCurrentStream(nullptr);
+    lastLoadFailed_ = !result;
     return result;
 }
 

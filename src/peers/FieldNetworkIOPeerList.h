@@ -26,8 +26,16 @@ public:
     explicit FieldNetworkIOPeerList(FieldList* list);
     ~FieldNetworkIOPeerList() override;
 
-    // False when the stream is malformed; what was applied before the fault stays.
+    // False when the stream is malformed. The records' framing (ids, lengths, the end mark) is
+    // read whole before any record is applied, so a stream cut short or without its end changes
+    // nothing; a block that proves malformed while applied stops the load there.
     bool LoadAll(KQStream* stream, const FieldFilter* filter) override;
+    // The id of the record the last failed LoadAll stopped at (kRootRecordId for the root), or
+    // kEndOfRecords when the framing itself was malformed.
+    int32_t GetFaultRecordId() const { return faultRecordId_; }
+    bool LastLoadFailed() const { return lastLoadFailed_; }
+    // True when the last failed LoadAll applied nothing.
+    bool FaultAppliedNothing() const { return faultAppliedNothing_; }
     // True when a record was written or the full-image switch is on; false when writing failed.
     bool StoreAll(KQStream* stream, const FieldFilter* filter) override;
 
@@ -58,6 +66,8 @@ private:
     // Loads one record's block through the peer, or skips it without one. A peer that reads less
     // than its record leaves the rest skipped; one that reads more makes the stream malformed.
     void LoadRecord(FieldIOPeer* peer, int32_t length, KQStream& stream);
+    // Reads the record framing to its end mark without applying anything; throws when malformed.
+    void CheckFraming(MemberwiseUnpack& unpack, KQStream& stream);
     // Writes the peer's block as one record when it is not empty; true when it was written.
     bool StoreRecord(FieldIOPeer& peer, int32_t id, MemberwisePack& framing);
 
@@ -69,6 +79,9 @@ private:
     int32_t currentData_ = 0;
     std::string captionText_;
     bool captionReceived_ = false;
+    int32_t faultRecordId_ = kEndOfRecords;
+    bool faultAppliedNothing_ = true;
+    bool lastLoadFailed_ = false;
 };
 
 } // namespace TheTovrik

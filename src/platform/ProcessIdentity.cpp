@@ -37,18 +37,21 @@ std::string ReadComputerName() {
 } // namespace
 
 const std::string& ExecutablePath() {
-    static const std::string path = ReadLink("/proc/self/exe");
-    return path;
+    // Never destroyed: log records made while the process exits still read it.
+    static const std::string* const path = new std::string(ReadLink("/proc/self/exe"));
+    return *path;
 }
 
 const std::string& CommandLineText() {
-    static const std::string text = ReadCommandLine();
-    return text;
+    // Never destroyed: log records made while the process exits still read it.
+    static const std::string* const text = new std::string(ReadCommandLine());
+    return *text;
 }
 
 const std::string& ComputerName() {
-    static const std::string name = ReadComputerName();
-    return name;
+    // Never destroyed: log records made while the process exits still read it.
+    static const std::string* const name = new std::string(ReadComputerName());
+    return *name;
 }
 
 bool ProcessExecutablePath(unsigned processId, std::string& path) {

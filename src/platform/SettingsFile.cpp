@@ -10,6 +10,7 @@
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace TheTovrik::platform {
 
@@ -46,7 +47,8 @@ SettingsFile::SettingsFile(std::string path, bool readOnly)
     : path_(std::move(path)), readOnly_(readOnly), tree_(std::make_unique<SettingsKey>()) {}
 
 SettingsFile::Load SettingsFile::ReadAndParse(std::unique_ptr<SettingsKey>& tree, Identity& identity,
-                                              std::string& problem) const {
+                                              std::string& problem, std::unique_ptr<SettingsKey>* salvaged,
+                                              size_t* salvagedValues) const {
     std::string text;
     struct stat st {};
     if (int error = ReadWholeFile(path_, text, &st)) {
@@ -59,6 +61,10 @@ SettingsFile::Load SettingsFile::ReadAndParse(std::unique_ptr<SettingsKey>& tree
     SettingsText::ParseResult parsed = SettingsText::Parse(text);
     if (!parsed.root) {
         problem = parsed.error;
+        if (salvaged)
+            *salvaged = std::move(parsed.salvaged);
+        if (salvagedValues)
+            *salvagedValues = parsed.salvagedValues;
         return Load::Damaged;
     }
     tree = std::move(parsed.root);
@@ -80,7 +86,9 @@ void SettingsFile::Refresh(std::vector<std::string>& reports) {
     std::unique_ptr<SettingsKey> tree;
     Identity identity;
     std::string problem;
-    switch (ReadAndParse(tree, identity, problem)) {
+    std::unique_ptr<SettingsKey> salvaged;
+    size_t salvagedValues = 0;
+    switch (ReadAndParse(tree, identity, problem, &salvaged, &salvagedValues)) {
     case Load::Loaded:
         tree_ = std::move(tree);
         loaded_ = identity;
@@ -101,19 +109,30 @@ void SettingsFile::Refresh(std::vector<std::string>& reports) {
                 return;
             }
         }
-        reports.push_back("Settings file " + path_ + " is damaged (" + problem +
-                          "); its values are ignored.");
-        break;
+        // A root the program may not write keeps its file; the values that read are used.
+        reports.push_back("Settings file " + path_ + " is damaged (" + problem + "); " +
+                          (salvagedValues > 0
+                               ? "the " + std::to_string(salvagedValues) + " values that still read are used."
+                               : std::string("its values are ignored.")));
+        tree_ = salvaged ? std::move(salvaged) : std::make_unique<SettingsKey>();
+        loaded_ = now;
+        return;
     }
     tree_ = std::make_unique<SettingsKey>();
     loaded_ = now;
+}
+
+std::string SettingsFile::TakeUserNotice() {
+    return std::exchange(userNotice_, std::string());
 }
 
 long SettingsFile::LoadLocked(std::vector<std::string>& reports) {
     std::unique_ptr<SettingsKey> tree;
     Identity identity;
     std::string problem;
-    switch (ReadAndParse(tree, identity, problem)) {
+    std::unique_ptr<SettingsKey> salvaged;
+    size_t salvagedValues = 0;
+    switch (ReadAndParse(tree, identity, problem, &salvaged, &salvagedValues)) {
     case Load::Loaded:
         tree_ = std::move(tree);
         loaded_ = identity;
@@ -140,9 +159,24 @@ long SettingsFile::LoadLocked(std::vector<std::string>& reports) {
         loaded_ = identity;
         return RegStatus::BadDatabase;
     }
-    reports.push_back("Settings file " + path_ + " is damaged (" + problem + "); it was moved aside to " +
-                      aside + " and its values are ignored.");
     loaded_.reset();
+    // The values that still read go on in a new file; the damaged one stays as it was, aside.
+    std::string kept = "none of its values could be read";
+    if (salvaged && salvagedValues > 0) {
+        tree_ = std::move(salvaged);
+        const bool one = salvagedValues == 1;
+        const std::string values = one ? std::string("the value that still reads")
+                                       : "the " + std::to_string(salvagedValues) + " values that still read";
+        kept = values + (Store(reports) == RegStatus::Success
+                             ? (one ? " was kept" : " were kept")
+                             : (one ? " is used" : " are used") + std::string(" until the program ends"));
+    }
+    reports.push_back("Settings file " + path_ + " is damaged (" + problem + "); it was moved aside to " +
+                      aside + " and " + kept + ".");
+    if (!userTold_) {
+        userTold_ = true;
+        userNotice_ = "Your settings file was damaged. It was set aside as\n" + aside + "\nand " + kept + ".";
+    }
     return RegStatus::Success;
 }
 

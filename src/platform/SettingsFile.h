@@ -35,6 +35,10 @@ public:
     // Returns change's status or the status of the failure to store.
     long Modify(const std::function<long(SettingsKey&)>& change, std::vector<std::string>& reports);
 
+    // What the user is to be told about this file (a damaged file set aside), once; empty when
+    // nothing happened since the last call.
+    std::string TakeUserNotice();
+
     // Runs between writing the temporary file and putting it in place (tests kill a writer here).
     void SetBeforeCommitHook(std::function<void()> hook) { beforeCommit_ = std::move(hook); }
 
@@ -49,7 +53,10 @@ private:
     static Identity IdentityOf(const struct stat& st);
     enum class Load { Loaded, Missing, Damaged, Unreadable };
 
-    Load ReadAndParse(std::unique_ptr<SettingsKey>& tree, Identity& identity, std::string& problem) const;
+    // A damaged file gives what still reads in salvaged (and the number of its values).
+    Load ReadAndParse(std::unique_ptr<SettingsKey>& tree, Identity& identity, std::string& problem,
+                      std::unique_ptr<SettingsKey>* salvaged = nullptr,
+                      size_t* salvagedValues = nullptr) const;
     // With the file lock held: loads the file, moving a damaged one aside. 0 or a failure status.
     long LoadLocked(std::vector<std::string>& reports);
     long Store(std::vector<std::string>& reports);
@@ -60,6 +67,8 @@ private:
     std::unique_ptr<SettingsKey> tree_;
     std::optional<Identity> loaded_; // the file the tree came from; empty when there was none
     std::function<void()> beforeCommit_;
+    std::string userNotice_;
+    bool userTold_ = false;
 };
 
 } // namespace TheTovrik::platform

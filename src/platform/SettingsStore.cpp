@@ -82,6 +82,11 @@ std::string SettingsStore::MachinePath() const {
     return machine_->Path();
 }
 
+std::string SettingsStore::TakeUserNotice() {
+    std::lock_guard lock(mutex_);
+    return user_->TakeUserNotice();
+}
+
 void SettingsStore::SetReporter(std::function<void(const std::string&)> reporter) {
     reports_.SetReporter(std::move(reporter));
 }

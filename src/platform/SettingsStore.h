@@ -56,6 +56,10 @@ public:
     long SetValue(RegKey key, std::string_view name, uint32_t type, const void* data, uint32_t size);
     long DeleteValue(RegKey key, std::string_view name);
 
+    // What the user is to be told about the user settings file (a damaged file set aside and what
+    // of it was kept), once; empty when there is nothing to tell.
+    std::string TakeUserNotice();
+
     // Where damaged and unwritable files are reported; standard error until set. It is called
     // with no lock of the store held.
     void SetReporter(std::function<void(const std::string&)> reporter);

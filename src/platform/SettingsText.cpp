@@ -226,6 +226,24 @@ std::optional<std::vector<std::string>> ParseKeyPath(std::string_view path) {
 class Parser {
 public:
     SettingsText::ParseResult Run(std::string_view text) {
+        SettingsText::ParseResult result = Read(text);
+        if (result.root)
+            return result;
+        // Damaged: a second pass keeps whatever reads.
+        Parser lenient;
+        lenient.salvaging_ = true;
+        lenient.sawHeader_ = true;
+        std::string whole(text);
+        if (!whole.empty() && whole.back() != '\n')
+            whole += '\n';
+        SettingsText::ParseResult salvage = lenient.Read(whole);
+        result.salvaged = std::move(salvage.root);
+        result.salvagedValues = lenient.values_;
+        return result;
+    }
+
+private:
+    SettingsText::ParseResult Read(std::string_view text) {
         SettingsText::ParseResult result;
         if (!text.empty() && text.back() != '\n')
             return Fail(CountLines(text), "the text ends in the middle of a line");
@@ -252,14 +270,13 @@ public:
                 joined += piece;
                 line = joined;
             }
-            if (!Take(line, *root))
+            if (!Take(line, *root) && !salvaging_)
                 return Fail(lineNumber_, error_);
         }
         result.root = std::move(root);
         return result;
     }
 
-private:
     static std::string_view Line(std::string_view text, size_t start, size_t end) {
         std::string_view line = text.substr(start, end - start);
         if (line.ends_with('\r'))
@@ -294,8 +311,12 @@ private:
                 error_ = "the text does not start with a registry header";
             return sawHeader_;
         }
-        if (trimmed.front() == '[')
-            return TakeSection(trimmed, root);
+        if (trimmed.front() == '[') {
+            lostKey_ = !TakeSection(trimmed, root);
+            return !lostKey_;
+        }
+        if (lostKey_)
+            return false;
         if (trimmed.front() == '"' || trimmed.front() == '@')
             return TakeValue(trimmed);
         error_ = "neither a key nor a value";
@@ -337,10 +358,15 @@ private:
         if (!value)
             return false;
         current_->SetValue(name, std::move(*value));
+        ++values_;
         return true;
     }
 
     SettingsKey* current_ = nullptr;
+    bool salvaging_ = false;
+    // The last key line did not read: its values have nowhere to go.
+    bool lostKey_ = false;
+    size_t values_ = 0;
     size_t lineNumber_ = 0;
     bool sawHeader_ = false;
     std::string error_;

@@ -23,7 +23,11 @@ class SettingsText {
 public:
     struct ParseResult {
         std::unique_ptr<SettingsKey> root; // null when the text is damaged
-        std::string error;                 // "line N: what is wrong"
+        std::string error;                 // "line N: what is wrong", the first fault
+        // For damaged text: every key and value that still reads. A value under a key line that
+        // does not read is dropped with it, never given to another key.
+        std::unique_ptr<SettingsKey> salvaged;
+        size_t salvagedValues = 0;
     };
 
     static std::string Format(const SettingsKey& root);

@@ -1,8 +1,9 @@
 #include "session/ImageHost.h"
 
-#include "net/ImageStatusMessage.h"
 #include "net/ImageClientRequestMessage.h"
+#include "net/ImageStatusMessage.h"
 #include "net/ImageUpdateMessage.h"
+#include "platform/Clock.h"
 #include "session/BaseViewManager.h"
 #include "session/CommandNotificationAdaptor.h"
 #include "session/ImageCommandChains.h"
@@ -11,7 +12,10 @@
 #include "session/ServerConnectionDirectory.h"
 #include "session/ServerConversationRestore.h"
 #include "session/SimpleImageCommand.h"
+#include "util/Logger.h"
 #include "views/ImageUI.h"
+
+#include <string>
 
 namespace TheTovrik {
 
@@ -172,6 +176,17 @@ void ImageHost::OnImageStatus(MessageObject& message) {
 }
 
 void ImageHost::OnImageCreateRequest(const ImageCreateRecord& record) {
+    const int64_t now = platform::GetClock().NowMs();
+    while (!unaskedOpens_.empty() && now - unaskedOpens_.front() >= kUnaskedWindowMs)
+        unaskedOpens_.pop_front();
+    if (static_cast<int>(unaskedOpens_.size()) >= kMaxUnaskedImages) {
+        KQ_LOG(LogId::Error, "Image create request dropped: the server asked to open screen " +
+                                 std::to_string(record.value1) + " after " +
+                                 std::to_string(kMaxUnaskedImages) +
+                                 " images it opened within a minute without the user asking");
+        return;
+    }
+    unaskedOpens_.push_back(now);
     // The record's first 16-bit field is the image parameter; its two numbers the screen and version.
     if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(kApplicationServer))
         manager->OpenStockImage(static_cast<int32_t>(record.value1), static_cast<int32_t>(record.value2),

@@ -7,6 +7,8 @@
 #include "session/StockImages.h"
 #include "session/UsedImages.h"
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 
 namespace TheTovrik {
@@ -26,6 +28,10 @@ class ImageHost : public ServerImageSink {
 public:
     // The key of the ownership requests.
     static constexpr ServerKey kApplicationServer{1, 0};
+    // What the server may open without the user asking: so many images within a minute; create
+    // requests beyond that are dropped with a log line.
+    static constexpr int kMaxUnaskedImages = 16;
+    static constexpr int64_t kUnaskedWindowMs = 60000;
 
     ImageHost();
     ~ImageHost() override;
@@ -89,6 +95,8 @@ private:
     StockImages stockImages_;
     ActiveImagesListUpdateNotification activeImagesListener_{activeImages_, usedImages_};
     ConnectionId connectionId_;
+    // When the images the server opened in the last window were asked for, oldest first.
+    std::deque<int64_t> unaskedOpens_;
 };
 
 } // namespace TheTovrik

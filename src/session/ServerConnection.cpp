@@ -215,7 +215,8 @@ void ServerConnection::ReadServers(int bankIndex, platform::RegKey root) {
         const std::string urlString =
             GetProfileString(section, ServerBankKeys::kUrlString, kDefaultUrlString);
         entry.urlString = urlString.substr(std::min(urlString.find_first_not_of(' '), urlString.size()));
-        if (writeBack) {
+        // Values of a server the user's bank lacks come from the machine and stay there.
+        if (writeBack && ServerBankKeys::SectionExists(platform::kHKeyCurrentUser, section)) {
             WriteProfileString(section, ServerBankKeys::kName, entry.name.c_str());
             WriteProfileString(section, ServerBankKeys::kPort, std::to_string(entry.port).c_str());
             WriteProfileString(section, ServerBankKeys::kRetry, std::to_string(entry.retry).c_str());

@@ -5,8 +5,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 namespace TheTovrik {
+
+namespace {
+
+// The logger whose reader holds standard error; only one can.
+std::atomic<ErrorNotifier*> stderrOwner{nullptr};
+
+void StopCaptureAtExit() {
+    if (ErrorNotifier* owner = stderrOwner.load())
+        owner->StopCapturingStderr();
+}
+
+} // namespace
 
 ErrorNotifier::ErrorNotifier() : ErrorNotifier(Options{}) {}
 
@@ -25,17 +38,29 @@ ErrorNotifier::ErrorNotifier(Options options) : EventQueue<ErrorInfo*>(0) {
 ErrorNotifier::~ErrorNotifier() {
     if (facade_)
         SetLogSink(nullptr);
-    if (monitor_) {
-        // Told first, the reader takes the end of the pipe for the end of its work.
-        monitor_->Shutdown();
-        RestoreStderr();
-        monitor_->StopMonitor();
-        monitor_.reset();
-    }
+    StopCapturingStderr();
     Shutdown(true, kShutdownMs);
     StopBeforeDestruction(kDefaultShutdownMs);
     KQLock_Guard guard(destinationsLock_);
     destinations_.clear();
+}
+
+bool ErrorNotifier::IsCapturingStderr() const {
+    std::lock_guard guard(captureLock_);
+    return monitor_ != nullptr;
+}
+
+void ErrorNotifier::StopCapturingStderr() {
+    std::lock_guard guard(captureLock_);
+    if (!monitor_)
+        return;
+    // Told first, the reader takes the end of the pipe for the end of its work.
+    monitor_->Shutdown();
+    RestoreStderr();
+    monitor_->StopMonitor();
+    monitor_.reset();
+    ErrorNotifier* self = this;
+    stderrOwner.compare_exchange_strong(self, nullptr);
 }
 
 bool ErrorNotifier::IsCategoryEnabled(uint32_t id) const {
@@ -135,8 +160,15 @@ void ErrorNotifier::RedirectStderr() {
     case platform::StderrCapture::Result::Redirected:
         break;
     }
-    monitor_ = std::make_unique<StderrMsgMonitor>(*this, stderrCapture_.TakeReadEnd());
-    monitor_->StartMonitor();
+    {
+        std::lock_guard guard(captureLock_);
+        monitor_ = std::make_unique<StderrMsgMonitor>(*this, stderrCapture_.TakeReadEnd());
+        monitor_->StartMonitor();
+    }
+    // Also for an exit() that never returns through the owner.
+    static const bool registered = std::atexit(StopCaptureAtExit) == 0;
+    (void)registered;
+    stderrOwner.store(this);
 }
 
 void ErrorNotifier::RestoreStderr() {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,11 @@ public:
     // The same for a sink the caller keeps; it must outlive the logger.
     bool AddDestination(ErrorDestination& sink, bool groups, bool severities);
 
-    bool IsCapturingStderr() const { return monitor_ != nullptr; }
+    bool IsCapturingStderr() const;
+    // Logs what is left in the pipe, ends the reader and gives standard error back. The process
+    // does this for its capturing logger at exit too, before static objects are destroyed, so that
+    // the reader never runs into them and what is written at exit reaches the real stderr.
+    void StopCapturingStderr();
 
 protected:
     bool Process(ErrorInfo* record) override;
@@ -107,7 +112,8 @@ private:
     std::atomic<bool> allCategories_{false};
     const std::array<bool, kSeverityCount> severitySwitches_{true, true, true, true};
     platform::StderrCapture stderrCapture_;
-    std::unique_ptr<StderrMsgMonitor> monitor_;
+    std::unique_ptr<StderrMsgMonitor> monitor_; // under the capture lock
+    mutable std::mutex captureLock_;
     std::unique_ptr<FacadeSink> facade_;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/FrameWnd.h"
 #include "util/KQException.h"
+#include "util/Logger.h"
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 #include "util/NetworkStream.h"
@@ -261,12 +262,17 @@ void BaseImageView::OnFullUpdate(ImageUpdateMessage* update) {
     int32_t stamp = 0;
     if (!ReadSequence(update, sequence, stamp))
         return;
-    updateSequence_ = sequence;
-    updateStamp_ = stamp;
     if (fields_)
         for (int i = 0; i < fields_->GetFieldCount(); ++i)
             fields_->GetFieldAt(i)->SetMarked(false);
-    if (LoadFullImage(update) && actionPeers_)
+    const bool loaded = LoadFullImage(update);
+    if (networkPeers_ && networkPeers_->LastLoadFailed()) {
+        LogRefusedUpdate("full");
+        return;
+    }
+    updateSequence_ = sequence;
+    updateStamp_ = stamp;
+    if (loaded && actionPeers_)
         actionPeers_->UpdateAll(true);
 }
 
@@ -278,12 +284,18 @@ void BaseImageView::RequestFullUpdateOnce() {
     fullUpdateRequested_ = true;
 }
 
-bool BaseImageView::TakeIncrementalSequence(ImageUpdateMessage* update) {
+bool BaseImageView::ApplyIncrementalUpdate(ImageUpdateMessage* update) {
     int32_t sequence = 0;
     int32_t stamp = 0;
     if (!ReadSequence(update, sequence, stamp))
         return false;
     if (sequence != updateSequence_ + 1) {
+        RequestFullUpdateOnce();
+        return false;
+    }
+    if (!LoadChangedValues(update)) {
+        // The sequence stays where it was: the full update asked for brings the image back.
+        LogRefusedUpdate("incremental");
         RequestFullUpdateOnce();
         return false;
     }
@@ -300,15 +312,28 @@ bool BaseImageView::LoadChangedValues(ImageUpdateMessage* update) {
     try {
         loaded = networkPeers_->LoadAll(update, nullptr);
     } catch (const KQException&) {
-        // What loaded before the fault stays.
-        loaded = true;
+        loaded = false;
     }
     fields_->SetApplyingUpdate(false);
     return loaded;
 }
 
+void BaseImageView::LogRefusedUpdate(const char* kind) {
+    const int32_t record =
+        networkPeers_ ? networkPeers_->GetFaultRecordId() : FieldNetworkIOPeerList::kEndOfRecords;
+    std::string where = record == FieldNetworkIOPeerList::kEndOfRecords   ? std::string("its record framing")
+                        : record == FieldNetworkIOPeerList::kRootRecordId ? std::string("the image record")
+                                                                          : "field " + std::to_string(record);
+    const bool partly = networkPeers_ && !networkPeers_->FaultAppliedNothing();
+    KQ_LOG(LogId::Error, std::string("Image update refused: a malformed ") + kind + " update of image " +
+                             imageGuid_.GetText() + " at " + where +
+                             (partly ? "; the records before it were applied" : "; nothing was applied") +
+                             ", the sequence stays at " + std::to_string(updateSequence_) +
+                             " and a full update is asked for");
+}
+
 void BaseImageView::OnIncrementalUpdate(ImageUpdateMessage* update) {
-    if (!TakeIncrementalSequence(update) || !LoadChangedValues(update))
+    if (!ApplyIncrementalUpdate(update))
         return;
     for (int i = 0; i < fields_->GetFieldCount(); ++i)
         fields_->GetFieldAt(i)->SetMarked(false);

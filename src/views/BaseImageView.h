@@ -142,11 +142,14 @@ protected:
     void ShowStatusList(std::unique_ptr<FieldList> list);
     void CreateControls();
     void SetAllFieldsState(int32_t state);
-    // Takes an incremental update's sequence: true when it follows the last one; false for a short
-    // body or after a gap, when a full update is asked for once.
-    bool TakeIncrementalSequence(ImageUpdateMessage* update);
-    // Loads the changed values with the list flagged as loading; true when something loaded.
+    // Applies an incremental update that follows the last one and only then takes its sequence.
+    // False for a short body, after a gap, or for a malformed update, which is refused and logged
+    // with its image and field; in the last two cases a full update is asked for once.
+    bool ApplyIncrementalUpdate(ImageUpdateMessage* update);
+    // Loads the changed values with the list flagged as loading; false when the update was malformed.
     bool LoadChangedValues(ImageUpdateMessage* update);
+    // Logs an update the network peers refused as malformed.
+    void LogRefusedUpdate(const char* kind);
     // Loads a full update's values into the fields; true when something was loaded.
     bool LoadFullImage(ImageUpdateMessage* update);
     // Writes the stamp and the changed fields and sends them; false when nothing changed.

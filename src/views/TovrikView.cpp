@@ -13,10 +13,12 @@
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/FrameWnd.h"
+#include "util/Logger.h"
 #include "views/BaseFrame.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -298,6 +300,8 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
         return;
     if (!fullUpdateRequested_ && sequence != 0 && sequence == updateSequence_)
         return;
+    const int32_t previousSequence = updateSequence_;
+    const int32_t previousStamp = updateStamp_;
     updateSequence_ = sequence;
     updateStamp_ = stamp;
     fullUpdateRequested_ = false;
@@ -315,7 +319,15 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
     const int foreground = fields ? fields->GetForegroundColorIndex() : 0;
     const int dataBackground = fields ? fields->GetBackColor() : 0;
     const int dataNormal = fields ? fields->GetForeColor() : 0;
-    if (GetNetworkPeers() && LoadFullImage(update)) {
+    const bool loaded = GetNetworkPeers() && LoadFullImage(update);
+    if (GetNetworkPeers() && GetNetworkPeers()->LastLoadFailed()) {
+        // A malformed full update leaves the sequence as it was and the image stale.
+        updateSequence_ = previousSequence;
+        updateStamp_ = previousStamp;
+        LogRefusedUpdate("full");
+        return;
+    }
+    if (loaded) {
         ApplySavedEditCopy();
         if (actionPeers_ && actionPeers_->UpdateAll(true)) {
             BaseView::FitFrameToImage(0);
@@ -341,7 +353,7 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
 }
 
 void TovrikView::OnIncrementalUpdate(ImageUpdateMessage* update) {
-    if (editMode_ || !TakeIncrementalSequence(update) || !LoadChangedValues(update))
+    if (editMode_ || !ApplyIncrementalUpdate(update))
         return;
     if (actionPeers_ && actionPeers_->UpdateAll(true))
         FitFrameToImage(0);
@@ -434,8 +446,16 @@ bool TovrikView::HasOpenPopupEditor() const {
 }
 
 void TovrikView::PostClientCommand(const char* text, const char* caption) {
-    messageText_ = text ? text : "";
-    messageTitle_ = caption ? caption : "";
+    const std::string newText = text ? text : "";
+    const std::string newTitle = caption ? caption : "";
+    if (messagePosted_ && newText == messageText_ && newTitle == messageTitle_) {
+        KQ_LOG(LogId::Information, "Message box dropped: the same text is about to be shown for image " +
+                                       imageGuid_.GetText() + " (\"" + newTitle + "\")");
+        return;
+    }
+    messageText_ = newText;
+    messageTitle_ = newTitle;
+    messagePosted_ = true;
     PostMessage(kDeferredMessageBox, 0);
 }
 
@@ -449,8 +469,16 @@ void TovrikView::ShowMessage(bool thenFullUpdate) {
 
 void TovrikView::ShowMessageNow(bool thenFullUpdate) {
     ImageViewServices* services = Services();
-    if (services)
-        services->ShowMessage(messageText_, messageTitle_, this);
+    const std::pair<std::string, std::string> box{messageTitle_, messageText_};
+    if (std::find(openMessages_.begin(), openMessages_.end(), box) != openMessages_.end()) {
+        // A box is a modal loop: a flood of the same text would stack one on another.
+        KQ_LOG(LogId::Information, "Message box dropped: the same text is shown for image " +
+                                       imageGuid_.GetText() + " (\"" + messageTitle_ + "\")");
+    } else if (services) {
+        openMessages_.push_back(box);
+        services->ShowMessage(box.second, box.first, this);
+        openMessages_.erase(std::find(openMessages_.begin(), openMessages_.end(), box));
+    }
     if (!thenFullUpdate)
         return;
     // The rejected edit gives way to the server's values.
@@ -653,6 +681,7 @@ void TovrikView::Closing() {
 
 platform::LRESULT TovrikView::WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
     if (message == kDeferredMessageBox) {
+        messagePosted_ = false;
         if (HasOpenPopupEditor()) {
             // The box waits until the editor has gone.
             deferredFullUpdate_ = deferredFullUpdate_ || wParam != 0;

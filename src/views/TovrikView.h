@@ -287,6 +287,10 @@ private:
     std::unique_ptr<KQInterface> editedLayout_;
     std::string messageText_;
     std::string messageTitle_;
+    // A box is posted and not yet shown; the same text again waits for it instead of another.
+    bool messagePosted_ = false;
+    // The boxes open now (each a modal loop, so nested), by caption and text.
+    std::vector<std::pair<std::string, std::string>> openMessages_;
     bool deferredFullUpdate_ = false;
     std::vector<std::string> pendingStatusTexts_;
     KQTimerAdaptor<TovrikView> closeTimer_{*this, &TovrikView::OnCloseTimer};

@@ -7,6 +7,8 @@
 #include "net/MessageTypes.h"
 #include "platform/gui/Window.h"
 
+#include "../util/RecordingLogSink.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -181,6 +183,24 @@ TEST_F(TovrikViewManagerServerTest, ImageCreateRequestOfTheServerOpensTheScreenI
         server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::CreateImage);
     ASSERT_EQ(creates.size(), 1u);
     EXPECT_NE(creates[0].body.find("Desk 7"), std::string::npos) << creates[0].body;
+}
+
+// A server asking for image after image gets a bounded number of them opened; the rest are
+// dropped, each with a log line.
+TEST_F(TovrikViewManagerServerTest, AFloodOfCreateRequestsOpensABoundedNumberOfImages) {
+    LogOn();
+    ASSERT_TRUE(window_.PumpUntil([&] { return Host().GetStockImages().GetRowCount() > 0; }));
+    testing::RecordingLogSink log;
+    constexpr int kFlood = ImageHost::kMaxUnaskedImages + 8;
+    for (int i = 0; i < kFlood; ++i)
+        ASSERT_TRUE(server_.SendImageCreateRequest(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion,
+                                                   "Desk " + std::to_string(i), ""));
+    ASSERT_TRUE(window_.PumpUntil([&] { return log.Count("Image create request dropped") == 8u; }))
+        << "waited for the dropped create requests to be logged";
+    ASSERT_TRUE(window_.PumpUntil([&] {
+        return shell_.views.size() == static_cast<size_t>(ImageHost::kMaxUnaskedImages);
+    })) << "waited for the allowed images to open";
+    EXPECT_EQ(log.Count("Image create request dropped: the server asked to open screen"), 8u);
 }
 
 TEST_F(TovrikViewManagerServerTest, ReportNamesEachFailedImageUnderTheServersHost) {

@@ -1,6 +1,7 @@
 #include "controls/GridField.h"
 #include "controls/GridFieldNetworkIOPeer.h"
 #include "controls/GridFieldRegistration.h"
+#include "controls/GridMemDataSource.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "peers/FieldIOPeerList.h"
@@ -10,6 +11,7 @@
 #include "util/MemberwisePack.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../util/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,50 @@ TEST_F(GridNetworkPeerTest, ARowCountBeyondTheLimitChangesNothing) {
     EXPECT_EQ(grid->GetNumberRows(), 0);
 }
 
+// A server's block that makes the grid 1,000 columns by 1,000,000 rows: within each count's limit,
+// but a billion cells.
+constexpr const char* kHugeSizeFixture = "hostile-1000-cols-by-1000000-rows";
+
+Bytes HugeSizeBlock() {
+    return Block({GridField::F_GRIDCOLCOUNT, GridField::F_GRIDROWCOUNT}, [](MemberwisePack& p) {
+        p.WriteInt(1000);
+        p.WriteInt(1000000);
+    });
+}
+
+TEST_F(GridNetworkPeerTest, ASizeOfMoreCellsThanAGridHoldsIsRefusedWithALogLine) {
+    const Bytes block = testing::ReadFuzzInput(kCorpus / kHugeSizeFixture);
+    ASSERT_EQ(block, HugeSizeBlock());
+    testing::RecordingLogSink log;
+    ASSERT_TRUE(Load(block));
+    EXPECT_EQ(grid->GetNumberCols(), 1000);
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+    EXPECT_EQ(log.Count("Grid field 9: 1000 columns by 1000000 rows refused"), 1u);
+    // The largest grid allowed is taken.
+    EXPECT_TRUE(grid->SetNumberRows(GridField::kMaxCells / 1000));
+}
+
+// Shrinking a large grid resets the cells that hold something, not every cell it drops: a typed
+// column once had each of its dropped cells stored anew, four million of them here.
+TEST_F(GridNetworkPeerTest, ShrinkingAGridResetsOnlyTheCellsThatHoldSomething) {
+    ASSERT_TRUE(grid->SetNumberCols(4));
+    ASSERT_TRUE(grid->SetNumberRows(GridField::kMaxCells / 4));
+    for (int col = 0; col < 4; ++col)
+        grid->SetColDataType(col, GridField::kTypeString);
+    grid->SetCellText(1, 10, "a");
+    grid->SetCellText(2, 500000, "b");
+    grid->SetCellText(3, 1000000, "c");
+    auto& cells = dynamic_cast<CUGMemDataSource&>(*grid->Grid().GetDefaultDataSource());
+    ASSERT_EQ(cells.StoredCells().size(), 3u);
+
+    ASSERT_TRUE(grid->SetNumberRows(100));
+    EXPECT_EQ(cells.StoredCells().size(), 3u);
+    ASSERT_TRUE(grid->SetNumberRows(GridField::kMaxCells / 4));
+    EXPECT_EQ(grid->GetCellText(1, 10), "a");
+    EXPECT_EQ(grid->GetCellText(2, 500000), "");
+    EXPECT_EQ(grid->GetCellText(3, 1000000), "");
+}
+
 // Replays the block corpus, every truncation of it and seeded mutations through the grid peer:
 // whatever the bytes, the load applies them or reports a malformed stream, and the grid stays
 // usable.
@@ -318,6 +364,9 @@ TEST(GridBlockFuzzTest, CorpusWriter) {
         std::ofstream file(kCorpus / ("block-" + std::to_string(i)), std::ios::binary);
         file.write(reinterpret_cast<const char*>(blocks[i].data()), static_cast<std::streamsize>(blocks[i].size()));
     }
+    const Bytes huge = HugeSizeBlock();
+    std::ofstream file(kCorpus / kHugeSizeFixture, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(huge.data()), static_cast<std::streamsize>(huge.size()));
 }
 
 } // namespace

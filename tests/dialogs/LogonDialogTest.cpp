@@ -110,6 +110,31 @@ TEST_F(LogonDialogTest, ATypedPasswordBecomesItsDigestAndBarsOfTheSameLength) {
     EXPECT_TRUE(FieldOf(dialog, L::kConnect).IsEnabled());
 }
 
+// A bank the administrator gave in the machine settings stays the machine's at the first logon: the
+// logon name read from there is not copied under the user root, which would make the user's store
+// the one the bank, its servers and its password are looked up in. A name the user changed is kept.
+TEST_F(LogonDialogTest, ConnectWithABankOfTheMachineWritesNothingOfItIntoTheUsersSettings) {
+    settings_.WriteMachine(Bank(0) + "\"Name\"=\"London\"\n\"LogonName\"=\"desk\"\n" +
+                           "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0\\Server0]\n" +
+                           "\"Name\"=\"ldn1\"\n\"Port\"=\"8300\"\n");
+    settings_.WriteUser("");
+    user_ = "desk";
+    {
+        LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
+        dialog.OnOK();
+    }
+    EXPECT_EQ(settings_.UserText().find("Server Bank0"), std::string::npos) << settings_.UserText();
+    EXPECT_EQ(ServerBankRegistry::FindBankRoot(0), platform::kHKeyLocalMachine);
+
+    user_ = "someone else";
+    {
+        LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
+        user_ = "someone else";
+        dialog.OnOK();
+    }
+    EXPECT_EQ(ServerBankRegistry::ReadLogonName(0), "someone else");
+}
+
 TEST_F(LogonDialogTest, ChoosingABankWithoutAStoredDigestKeepsTheDigestShown) {
     settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n\"LogonName\"=\"ldn\"\n" + Bank(1) +
                         "\"Name\"=\"Tokyo\"\n\"LogonName\"=\"tky\"\n");

@@ -302,6 +302,10 @@ void WorkstationRun::StepServerUpdates() {
     server_.Signal(SIGUSR1);
 }
 
+void WorkstationRun::SendServerHostile() {
+    server_.Signal(SIGUSR2);
+}
+
 bool WorkstationRun::StartProgram(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{TOVRIK_WORKSTATION_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -92,6 +92,8 @@ public:
     int GetServerPort() const { return port_; }
     // The server runs the next step of its update script at once.
     void StepServerUpdates();
+    // The server sends the next of its hostile inputs (--hostile).
+    void SendServerHostile();
     // Starts TovrikWorkstation and connects to its control line.
     bool StartProgram(const std::vector<std::string>& arguments = {});
     // The program's exit code once it has ended, nothing when it still runs at the limit.

@@ -5,6 +5,8 @@
 #include "util/BufferStream.h"
 #include "util/KQDate.h"
 
+#include "../common/FuzzCorpus.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -349,6 +351,29 @@ TEST(KQInterfaceFileTest, AFailedSaveLeavesTheOldFile) {
     KQInterface loaded(1, 0);
     EXPECT_TRUE(loaded.LoadFromFile(path.c_str()));
     EXPECT_EQ(loaded.GetNumber(), 1);
+}
+
+// A server's screen whose size hint says one byte: the buffer is moved a number of times that grows
+// with the logarithm of the size, not the size itself (4,000 fields took 375 moves in 128-byte steps).
+TEST(KQInterfaceFileTest, ATooSmallSizeHintGrowsTheBufferGeometrically) {
+    const auto bytes = testing::ReadFuzzInput(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "interface" /
+                                              "hostile" / "memberwise_size_hint_one.if");
+    ASSERT_FALSE(bytes.empty());
+    KQInterface store(1, 0);
+    ASSERT_TRUE(LoadBytes(store, bytes));
+    EXPECT_EQ(store.GetElementCount(), 4000);
+    EXPECT_EQ(store.GetIntOr(4000, 1, 0), 4000);
+    EXPECT_EQ(store.GetUsedSize(), 4000 * 12);
+    EXPECT_LE(store.GetGrowthCount(), 20);
+    EXPECT_LE(store.GetCapacity(), store.GetUsedSize() * 2);
+
+    // One property set after another stays linear as well.
+    KQInterface built(1, 0);
+    for (int32_t field = 1; field <= 4000; ++field) {
+        built.AddField(field);
+        built.SetInt(field, 1, field);
+    }
+    EXPECT_LE(built.GetGrowthCount(), 20);
 }
 
 } // namespace

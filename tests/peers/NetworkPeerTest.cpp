@@ -192,15 +192,30 @@ TEST_F(NetworkPeerTest, RecordsWithoutAPeerOrRejectedByTheFilterAreSkipped) {
     EXPECT_EQ(field->GetLeft(), 0);
 }
 
-TEST_F(NetworkPeerTest, AMalformedStreamFailsAndKeepsWhatWasApplied) {
+// The framing is read whole before a record is applied: a record running past the end, or a
+// stream without its end mark, changes no field.
+TEST_F(NetworkPeerTest, AMalformedStreamFailsAndAppliesNothing) {
     RecordWriter records;
     records.Record(6, BlockWriter().Mask(Bit(9)).Int(9).Bytes());
     std::vector<uint8_t> bytes = records.Bytes();
     bytes.insert(bytes.end(), {0x05, 0x09, 0x82});
     EXPECT_FALSE(Load(bytes));
-    EXPECT_EQ(other->GetLeft(), 9);
+    EXPECT_EQ(other->GetLeft(), 0);
+    EXPECT_TRUE(peers->LastLoadFailed());
+    EXPECT_TRUE(peers->FaultAppliedNothing());
+    EXPECT_EQ(peers->GetFaultRecordId(), 5);
     EXPECT_EQ(peers->GetCurrentUnpack(), nullptr);
     EXPECT_FALSE(Load({0x05, 0xF8, 0xFB}));
+
+    RecordWriter unended;
+    unended.Record(6, BlockWriter().Mask(Bit(9)).Int(9).Bytes());
+    EXPECT_FALSE(Load(unended.Bytes()));
+    EXPECT_EQ(other->GetLeft(), 0);
+
+    records.End();
+    EXPECT_TRUE(Load(records.Bytes()));
+    EXPECT_FALSE(peers->LastLoadFailed());
+    EXPECT_EQ(other->GetLeft(), 9);
 }
 
 TEST_F(NetworkPeerTest, ABlockLongerThanItsValuesIsSkippedToItsEnd) {

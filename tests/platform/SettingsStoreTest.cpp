@@ -7,9 +7,13 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace TheTovrik::platform {
 namespace {
@@ -193,6 +197,84 @@ TEST_F(SettingsStoreTest, ADamagedUserFileIsMovedAsideAndReported) {
               RegStatus::Success);
     EXPECT_EQ(WriteDword(store, created, "v", 9), RegStatus::Success);
     EXPECT_EQ(ReadDword(store, created, "v"), 9u);
+}
+
+// Damaged user files of six kinds: every value that still reads is kept in a new file, the damaged
+// file is set aside beside it byte for byte, and the user is told once.
+TEST(SettingsDamageTest, EveryValueThatStillReadsIsKeptAndTheDamagedFileSetAside) {
+    struct Case {
+        const char* fixture;
+        std::vector<const char*> kept;
+        std::vector<const char*> lost;
+    };
+    const Case cases[] = {
+        {"cut-mid-value.reg", {"AutoLogon", "LogonName", "Name"}, {"Port"}},
+        {"garbage-line.reg", {"AutoLogon", "LogonName", "Name", "Port"}, {}},
+        {"no-header.reg", {"AutoLogon", "LogonName", "Name", "Port"}, {}},
+        {"broken-key-line.reg", {"AutoLogon", "LogonName"}, {"Name", "Port"}},
+        {"short-dword.reg", {"LogonName", "Name", "Port"}, {"AutoLogon"}},
+        {"bad-hex.reg", {"AutoLogon", "LogonName", "Name", "Port"}, {"Blob"}},
+    };
+    const std::map<std::string, std::string> expected = {{"AutoLogon", std::string("\x01\0\0\0", 4)},
+                                                         {"LogonName", "trader"},
+                                                         {"Name", "London"},
+                                                         {"Port", "8200"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        SettingsTestFolder folder;
+        const std::string damaged = SettingsTestFolder::Read(
+            (std::filesystem::path(TOVRIK_FIXTURES_DIR) / "settings-damaged" / c.fixture).string());
+        ASSERT_FALSE(damaged.empty());
+        SettingsTestFolder::Write(folder.UserFile(), damaged);
+        std::vector<std::string> reports;
+        SettingsStore store;
+        store.SetReporter([&](const std::string& text) { reports.push_back(text); });
+
+        auto read = [&](const char* name) -> std::optional<std::string> {
+            const bool inBank = std::string_view(name) == "Name" || std::string_view(name) == "Port";
+            RegKey key = 0;
+            const std::string path =
+                std::string("Software\\TheTOVRIK\\MorvelantDesktop") + (inBank ? "\\Server Bank0" : "");
+            if (store.OpenKey(kHKeyCurrentUser, path, RegAccess::Read, key) != RegStatus::Success)
+                return std::nullopt;
+            SettingsValue value;
+            const long status = store.QueryValue(key, name, value);
+            store.CloseKey(key);
+            if (status != RegStatus::Success)
+                return std::nullopt;
+            return value.type == RegType::Dword ? value.data : std::string(value.data.c_str());
+        };
+        for (const char* name : c.kept)
+            EXPECT_EQ(read(name), expected.at(name)) << name;
+        for (const char* name : c.lost)
+            EXPECT_EQ(read(name), std::nullopt) << name;
+
+        int asideFiles = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Folder() + "/config")) {
+            if (entry.path().filename().string().starts_with("user.reg.damaged-")) {
+                ++asideFiles;
+                EXPECT_EQ(SettingsTestFolder::Read(entry.path()), damaged);
+            }
+        }
+        EXPECT_EQ(asideFiles, 1);
+        ASSERT_TRUE(std::filesystem::exists(folder.UserFile()));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("values that still read were kept"), std::string::npos) << reports[0];
+        const std::string notice = store.TakeUserNotice();
+        EXPECT_NE(notice.find("Your settings file was damaged"), std::string::npos) << notice;
+        EXPECT_EQ(store.TakeUserNotice(), "");
+
+        // A new store over the new file reads it whole, with nothing more to tell.
+        SettingsStore again;
+        std::vector<std::string> more;
+        again.SetReporter([&](const std::string& text) { more.push_back(text); });
+        RegKey key = 0;
+        EXPECT_EQ(
+            again.OpenKey(kHKeyCurrentUser, "Software\\TheTOVRIK\\MorvelantDesktop", RegAccess::Read, key),
+            RegStatus::Success);
+        EXPECT_TRUE(more.empty());
+        EXPECT_EQ(again.TakeUserNotice(), "");
+    }
 }
 
 TEST_F(SettingsStoreTest, ADamagedMachineFileIsReportedAndLeftAlone) {

@@ -103,6 +103,26 @@ TEST_F(ServerConnectionSettingsTest, BankOnlyUnderTheMachineIsReadWholeAndNotCop
     EXPECT_EQ(folder_.UserText(), userBefore);
 }
 
+// The user's store holds only the bank's logon name; its servers come from the machine and are not
+// copied, so a port the administrator changes later is the one used.
+TEST_F(ServerConnectionSettingsTest, MachineServersOfABankTheUserNamedAreNotCopiedToTheUser) {
+    folder_.WriteMachine(BankKey(0) + "\"Name\"=\"London\"\n" + ServerKeyOf(0, 0) +
+                         ServerValues("ldn1", 8300, 2));
+    folder_.WriteUser(QuietApplication() + BankKey(0) + "\"LogonName\"=\"desk\"\n");
+    ServerConnection& session = Make();
+    const std::string userBefore = folder_.UserText();
+
+    ASSERT_TRUE(session.ReadServerConfig(-1, 0));
+    ASSERT_EQ(session.GetServers().size(), 1u);
+    EXPECT_EQ(session.GetServers()[0].port, 8300);
+    EXPECT_EQ(folder_.UserText(), userBefore);
+
+    folder_.WriteMachine(BankKey(0) + "\"Name\"=\"London\"\n" + ServerKeyOf(0, 0) +
+                         ServerValues("ldn1", 8400, 2));
+    ASSERT_TRUE(session.ReadServerConfig(-1, 0));
+    EXPECT_EQ(session.GetServers()[0].port, 8400);
+}
+
 TEST_F(ServerConnectionSettingsTest, NoBankAnywhereShowsTheRegistryErrorAndClosesTheMainWindow) {
     folder_.WriteUser(QuietApplication());
     ServerConnection& session = Make();

@@ -1,7 +1,10 @@
 #include "support/ScriptedServer.h"
 
+#include "controls/GridField.h"
 #include "fields/BaseField.h"
+#include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "net/BasicServer.h"
 #include "net/ChangePasswordMessage.h"
 #include "net/ImageClientRequestMessage.h"
@@ -13,9 +16,12 @@
 #include "net/MessageTypes.h"
 #include "net/PersistentObjectRequestMessage.h"
 #include "net/RegularDispatchEntry.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "support/FixtureScreens.h"
 #include "support/QueuedSender.h"
 #include "util/BufferStream.h"
 #include "util/KQException.h"
+#include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 #include "util/PasswordDigest.h"
 
@@ -819,6 +825,48 @@ bool ScriptedServer::SendImageStatus(const GuidString& guid, int32_t statusCode)
     ImageStatusMessage status(statusCode, guid);
     SendToLoggedOn(status);
     return endpoint_ != nullptr;
+}
+
+bool ScriptedServer::SendHostile(const std::string& kind) {
+    if (kind == "create-flood") {
+        for (int i = 0; i < 200; ++i)
+            SendImageCreateRequest(FixtureScreens::kQuoteScreen, FixtureScreens::kVersion,
+                                   "Flood " + std::to_string(i), "");
+        return true;
+    }
+    if (kind != "huge-grid" && kind != "unended")
+        return false;
+    Lock guard(lock_);
+    for (auto& image : images_) {
+        BufferStream records(0, true);
+        MemberwisePack pack(&records);
+        for (int i = 0; i < image->GetFields().GetFieldCount(); ++i) {
+            const BaseField* field = image->GetFields().GetFieldAt(i);
+            BufferStream block(0, true);
+            MemberwisePack blockPack(&block);
+            if (kind == "huge-grid") {
+                if (field->GetType() != FT_GRIDCONTROL)
+                    continue;
+                FieldFlags((uint64_t{1} << GridField::F_GRIDCOLCOUNT) |
+                           (uint64_t{1} << GridField::F_GRIDROWCOUNT))
+                    .WriteTo(blockPack);
+                blockPack.WriteInt(1000);
+                blockPack.WriteInt(1000000);
+            } else {
+                FieldFlags(uint64_t{1} << FieldFlags::F_STATE).WriteTo(blockPack);
+                blockPack.WriteInt(BaseField::kStateError);
+            }
+            pack.WriteInt(field->GetId());
+            pack.WriteInt(block.GetSize());
+            records.Write(block.GetBuffer(), block.GetSize());
+        }
+        if (kind == "huge-grid")
+            pack.WriteInt(FieldNetworkIOPeerList::kEndOfRecords);
+        const std::vector<uint8_t> bytes(records.GetBuffer(), records.GetBuffer() + records.GetSize());
+        std::unique_ptr<ImageUpdateMessage> update = image->MakeRawIncrementalUpdate(ServerTime(), bytes);
+        SendToLoggedOn(*update);
+    }
+    return true;
 }
 
 int ScriptedServer::RunUpdateStep(const std::vector<ScriptStep>& steps) {

@@ -184,6 +184,11 @@ public:
         double delta;
     };
     int RunUpdateStep(const std::vector<ScriptStep>& steps);
+    // Bad or oversized input as a hostile server sends it: "create-flood" (200 image create
+    // requests for the quote screen), "huge-grid" (every grid of every image set to 1,000 columns
+    // by 1,000,000 rows), "unended" (an update of every image without its end mark). False for
+    // an unknown kind.
+    bool SendHostile(const std::string& kind);
 
     // Persistent objects by class and GUID, each with a name and the id of the user it belongs to.
     // A retrieve of the zero GUID with selector -1 lists the class's objects (ResultIsList); an

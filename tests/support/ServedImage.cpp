@@ -90,6 +90,22 @@ std::unique_ptr<ImageUpdateMessage> ServedImage::MakeFullUpdate(uint32_t stamp) 
     return message;
 }
 
+std::unique_ptr<ImageUpdateMessage>
+ServedImage::MakeRawIncrementalUpdate(uint32_t stamp, const std::vector<uint8_t>& records) {
+    auto message = std::make_unique<ImageUpdateMessage>(ImageUpdateMessage::kIncrementalUpdate, guid_);
+    ++sequence_;
+    message->SetValue(sequence_);
+    {
+        MemberwisePack pack(message.get());
+        pack.WriteInt(static_cast<int32_t>(sequence_));
+        pack.WriteInt(static_cast<int32_t>(stamp));
+    }
+    if (!records.empty())
+        message->Write(records.data(), static_cast<int32_t>(records.size()));
+    message->Pack();
+    return message;
+}
+
 std::unique_ptr<ImageUpdateMessage> ServedImage::MakeIncrementalUpdate(uint32_t stamp) {
     return MakeUpdate(ImageUpdateMessage::kIncrementalUpdate, stamp);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace TheTovrik {
 class FieldList;
@@ -49,6 +50,9 @@ public:
     std::unique_ptr<ImageUpdateMessage> MakeFullUpdate(uint32_t stamp);
     // The groups changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeIncrementalUpdate(uint32_t stamp);
+    // The next incremental update in sequence, carrying the given record bytes as they are.
+    std::unique_ptr<ImageUpdateMessage> MakeRawIncrementalUpdate(uint32_t stamp,
+                                                                 const std::vector<uint8_t>& records);
     // Loses one sequence number, as a dropped update would.
     void SkipSequence() { ++sequence_; }
     // Field values a client sent (an image record stream); false when they cannot be read.

@@ -122,6 +122,12 @@ TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>&
                 line.tickMs = static_cast<int>(number);
             else
                 line.error = "--tick-ms needs milliseconds from 10 to 3600000, not " + value;
+        } else if (option == "--hostile") {
+            for (size_t start = 0; start <= value.size();) {
+                const size_t comma = std::min(value.find(',', start), value.size());
+                line.hostile.push_back(value.substr(start, comma - start));
+                start = comma + 1;
+            }
         } else if (option == "--updates") {
             if (!ReadFile(value, text))
                 line.error = "cannot read the update script " + value;

@@ -21,6 +21,8 @@ struct TestServerCommandLine {
     // The client versions served per application object.
     std::vector<std::pair<GuidString, std::vector<std::string>>> clientVersions;
     int tickMs = 1000;
+    // Hostile inputs sent one by one, the next on each SIGUSR2 (ScriptedServer::SendHostile).
+    std::vector<std::string> hostile;
     bool help = false;
     // Set when the arguments cannot be used; says why.
     std::string error;
@@ -43,6 +45,8 @@ inline constexpr const char* kTestServerUsage =
     "                       the client versions served for the application object GUID\n"
     "  --updates FILE       update script: lines \"screen field delta\", one step per tick\n"
     "  --tick-ms N          milliseconds between update steps (default: 1000)\n"
+    "  --hostile K1,K2      bad input to send, the next on each SIGUSR2: create-flood,\n"
+    "                       huge-grid, unended\n"
     "  --help               show this text\n"
     "Runs the next update step at once on SIGUSR1; stops on SIGINT or SIGTERM.\n";
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 // The scripted test server as a program: serves a running workstation on 127.0.0.1 until SIGINT
-// or SIGTERM, stepping its update script meanwhile and at once on SIGUSR1.
+// or SIGTERM, stepping its update script meanwhile and at once on SIGUSR1, and sending the next
+// hostile input on SIGUSR2.
 int main(int argc, char** argv) {
     using namespace TheTovrik::testing;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGUSR1);
+    sigaddset(&stopSignals, SIGUSR2);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     // The served screens' fields measure their text, which needs the GUI application; the server
@@ -86,10 +88,17 @@ int main(int argc, char** argv) {
     constexpr int kPollMs = 50;
     const timespec poll{0, kPollMs * 1000000L};
     int sinceStep = 0;
+    size_t nextHostile = 0;
     for (;;) {
         const int signal = sigtimedwait(&stopSignals, nullptr, &poll);
         if (signal == SIGINT || signal == SIGTERM)
             break;
+        if (signal == SIGUSR2 && nextHostile < line.hostile.size()) {
+            const std::string& kind = line.hostile[nextHostile++];
+            std::printf("TovrikTestServer sends %s: %s\n", kind.c_str(),
+                        server.SendHostile(kind) ? "sent" : "unknown");
+            std::fflush(stdout);
+        }
         if (signal == SIGUSR1 && !line.updates.empty()) {
             server.RunUpdateStep(line.updates);
             sinceStep = 0;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -256,6 +257,33 @@ TEST(ErrorNotifierTest, SystemMessagesHaveTextsAndOtherIdsNone) {
     EXPECT_EQ(FormatSystemMessage(2), "No such file or directory");
     EXPECT_EQ(FormatSystemMessage(0x63FF0004), "");
     EXPECT_EQ(FormatSystemMessage(100000), "");
+}
+
+// Writes one line to standard error when destroyed, which for a static object is during exit.
+struct ExitWriter {
+    const char* line;
+    ~ExitWriter() {
+        std::fputs(line, stderr);
+        std::fflush(stderr);
+    }
+};
+
+// The process logger reads standard error through a pipe. At exit its reader is stopped before
+// static objects go and standard error is given back: a line written while statics are destroyed
+// (a sanitizer's report, say) reaches the real standard error and no reader runs into what is gone.
+TEST(ErrorNotifierDeathTest, StandardErrorIsGivenBackAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static ExitWriter afterTheLogger{"late line, after the logger let go\n"};
+            ErrorNotifier& logger = ErrorNotifier::Instance();
+            if (!logger.IsCapturingStderr())
+                std::_Exit(3);
+            static ExitWriter beforeTheLogger{"line while the logger still reads\n"};
+            std::fputs("line while running\n", stderr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "late line, after the logger let go");
 }
 
 } // namespace

@@ -78,13 +78,15 @@ TEST_F(ProfileTest, TheRegistryKeyNamesTheProfileKey) {
     EXPECT_EQ(GetProfileInt("S", "v", 0), 0);
 }
 
-TEST_F(ProfileTest, ADamagedUserFileIsLoggedAndReadsFallBackToMachineAndDefaults) {
+// The user's value that still reads is kept; what is missing falls back to the machine and the
+// defaults.
+TEST_F(ProfileTest, ADamagedUserFileIsLoggedAndKeepsTheUsersValuesThatStillRead) {
     testing::RecordingLogSink log;
     SettingsTestFolder::Write(folder_.UserFile(), "REGEDIT4\n[Software\\TheTOVRIK\\MorvelantDesktop]\n"
                                                   "\"FloatingMode\"=dword:00000001\n\x7f\x45LF garbage\n");
     SettingsTestFolder::Write(folder_.MachineFile(), "REGEDIT4\n[Software\\TheTOVRIK\\MorvelantDesktop]\n"
                                                      "\"FloatingMode\"=dword:00000002\n");
-    EXPECT_EQ(GetProfileInt("", "FloatingMode", 0), 2);
+    EXPECT_EQ(GetProfileInt("", "FloatingMode", 0), 1);
     EXPECT_EQ(GetProfileString("Paths", "WS Path", "default"), "default");
     std::vector<testing::RecordingLogSink::Record> records = log.Records();
     ASSERT_EQ(records.size(), 1u);
@@ -92,6 +94,8 @@ TEST_F(ProfileTest, ADamagedUserFileIsLoggedAndReadsFallBackToMachineAndDefaults
     EXPECT_TRUE(records[0].text.starts_with(
         "Settings: Settings file " + folder_.UserFile() +
         " is damaged (line 4: neither a key nor a value); it was moved aside to "))
+        << records[0].text;
+    EXPECT_NE(records[0].text.find("the value that still reads was kept"), std::string::npos)
         << records[0].text;
     ASSERT_TRUE(WriteProfileInt("", "FloatingMode", 3));
     EXPECT_EQ(GetProfileInt("", "FloatingMode", 0), 3);

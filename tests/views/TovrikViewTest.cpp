@@ -45,6 +45,8 @@
 #include "views/ModalDialog.h"
 #include "views/TovrikView.h"
 
+#include "../util/RecordingLogSink.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -303,6 +305,45 @@ TEST_F(TovrikViewTest, AGapAsksForOneFullUpdateAndNothingLoadsUntilItArrives) {
     EXPECT_EQ(Count("full update"), 1u);
 }
 
+// An update whose records are not whole (here the end mark is missing) is refused as a whole: no
+// field takes a value of it, the sequence stays, a full update is asked for and the log says which
+// image it was.
+TEST_F(TovrikViewTest, AMalformedIncrementalUpdateIsRefusedWholeAndAFullUpdateAskedFor) {
+    Define();
+    Full(6);
+    testing::RecordingLogSink log;
+    server_.SetPrice(2.0);
+    server_.fields.FindField(kNoteField)->SetStringValue("closed");
+    BufferStream records(0, true);
+    server_.peers->StoreAll(&records, nullptr);
+    ASSERT_GE(records.GetSize(), 2);
+    ASSERT_EQ(records.GetBuffer()[records.GetSize() - 2], 0xF8);
+    ASSERT_EQ(records.GetBuffer()[records.GetSize() - 1], 0xFF);
+    ImageUpdateMessage update(ImageUpdateMessage::kIncrementalUpdate, GuidString(0));
+    {
+        MemberwisePack pack(&update);
+        pack.WriteInt(7);
+        pack.WriteInt(77);
+    }
+    update.Write(records.GetBuffer(), records.GetSize() - 2);
+    update.Pack();
+
+    view_->OnIncrementalUpdate(&update);
+
+    EXPECT_DOUBLE_EQ(Price(), 1.5);
+    EXPECT_STREQ(view_->GetImageFields()->FindField(kNoteField)->GetStringValue(), "open");
+    EXPECT_EQ(view_->GetUpdateSequence(), 6);
+    EXPECT_EQ(Count("full update"), 1u);
+    EXPECT_TRUE(view_->IsFullUpdateRequested());
+    EXPECT_EQ(log.Count("Image update refused: a malformed incremental update of image"), 1u);
+
+    // The full update brings the image back, and the sequence goes on from it.
+    Full(20);
+    EXPECT_DOUBLE_EQ(Price(), 2.0);
+    Incremental(21, 3.0);
+    EXPECT_DOUBLE_EQ(Price(), 3.0);
+}
+
 TEST_F(TovrikViewTest, ARepeatedFullUpdateIsIgnoredUnlessOneWasAskedFor) {
     Define();
     Full(5);
@@ -483,6 +524,34 @@ TEST_F(TovrikViewTest, TheMessageFieldOfAnUpdateShowsItsTextCaptionedWithTheTitl
     EXPECT_EQ(view_->GetImageFields()->FindField(TovrikView::kMessageField)->GetState(), BaseField::kStateNormal);
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(services_.journal, std::vector<std::string>{"box Quotes t:7: Market closed"});
+}
+
+// A server repeating the same message in update after update gets one box, not a stack of them;
+// what was dropped is logged. Another text still gets its own box.
+TEST_F(TovrikViewTest, AFloodOfTheSameMessageShowsOneBox) {
+    BaseField* message = BaseField::Create(FT_STRING, TovrikView::kMessageField, &server_.fields);
+    message->SetRect(10, 50, 100, 16);
+    server_.Describe();
+    Define();
+    services_.active = ImageViewServices::ActiveImageRow{"", 1, "info", 7, "t"};
+    view_->RefreshCaption();
+    Full(1);
+    testing::RecordingLogSink log;
+    for (int32_t sequence = 2; sequence < 302; ++sequence) {
+        message->SetStringValue("Market closed");
+        message->SetState(BaseField::kStateError);
+        view_->OnIncrementalUpdate(
+            server_.Update(ImageUpdateMessage::kIncrementalUpdate, sequence, 77).get());
+    }
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(services_.journal, std::vector<std::string>{"box Quotes t:7: Market closed"});
+    EXPECT_EQ(log.Count("Message box dropped: the same text is about to be shown"), 299u);
+
+    message->SetStringValue("Market open");
+    message->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 302, 77).get());
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(services_.journal.size(), 2u);
 }
 
 TEST_F(TovrikViewTest, CommandListsOpenAndCreateApplicationsOrSayWhatWentWrong) {

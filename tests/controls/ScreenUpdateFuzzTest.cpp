@@ -1,0 +1,181 @@
+#include "controls/GridField.h"
+#include "controls/GridFieldRegistration.h"
+#include "fields/BaseField.h"
+#include "fields/FieldList.h"
+#include "interface/KQInterface.h"
+#include "peers/FieldNetworkIOPeerList.h"
+#include "peers/FieldPeerRegistration.h"
+#include "peers/InterfaceIOPeerCreator.h"
+#include "peers/NetworkIOPeerCreator.h"
+#include "util/BufferStream.h"
+#include "util/KQException.h"
+#include "util/MemberwisePack.h"
+
+#include "../common/FuzzCorpus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TheTovrik {
+namespace {
+
+// An input is a screen definition and the image updates a server sends for it: a 32-bit
+// little-endian length, that many bytes of the definition file, then update record streams, one
+// after another, each ended by its end mark.
+struct ScreenInput {
+    const uint8_t* definition = nullptr;
+    size_t definitionSize = 0;
+    const uint8_t* updates = nullptr;
+    size_t updatesSize = 0;
+};
+
+bool SplitInput(const uint8_t* data, size_t size, ScreenInput& input) {
+    if (size < 4)
+        return false;
+    uint32_t length = 0;
+    std::memcpy(&length, data, sizeof length);
+    if (length > size - 4)
+        return false;
+    input = {data + 4, length, data + 4 + length, size - 4 - length};
+    return true;
+}
+
+std::unique_ptr<FieldList> BuildScreen(const uint8_t* data, size_t size, KQInterface& definition) {
+    BufferStream in(0, true);
+    if (size != 0)
+        in.Write(data, static_cast<int32_t>(size));
+    in.Seek(0);
+    if (!definition.LoadFromStream(&in))
+        return nullptr;
+    return InterfaceIOPeerCreator().BuildImage(&definition, false);
+}
+
+// Builds the screen, then applies the updates one after another as an image view does. Whatever
+// the bytes, nothing breaks, a refused update applies nothing of its framing, and no grid holds
+// more cells than a grid may.
+bool RunScreenUpdates(const uint8_t* data, size_t size) {
+    FieldPeerRegistration::RegisterPropertyPeers();
+    RegisterGridField();
+    ScreenInput input;
+    if (!SplitInput(data, size, input))
+        return true;
+    KQInterface definition(1, 0);
+    std::unique_ptr<FieldList> fields = BuildScreen(input.definition, input.definitionSize, definition);
+    if (!fields)
+        return true;
+    std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(fields.get());
+    auto* network = dynamic_cast<FieldNetworkIOPeerList*>(peers.get());
+    if (!network)
+        return false;
+    BufferStream updates(0, true);
+    if (input.updatesSize != 0)
+        updates.Write(input.updates, static_cast<int32_t>(input.updatesSize));
+    updates.Seek(0);
+    for (int update = 0; update < 16 && updates.Tell() < updates.GetSize(); ++update) {
+        const int32_t start = updates.Tell();
+        fields->SetApplyingUpdate(true);
+        bool loaded = false;
+        try {
+            loaded = network->LoadAll(&updates, nullptr);
+        } catch (const KQException&) {
+        }
+        fields->SetApplyingUpdate(false);
+        if (!loaded)
+            break;
+        if (updates.Tell() <= start)
+            return false;
+    }
+    for (int i = 0; i < fields->GetFieldCount(); ++i) {
+        auto* grid = dynamic_cast<GridField*>(fields->GetFieldAt(i));
+        if (!grid)
+            continue;
+        if (int64_t{grid->GetNumberCols()} * grid->GetNumberRows() > GridField::kMaxCells)
+            return false;
+        grid->GetText();
+    }
+    return true;
+}
+
+const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "screen-update-corpus";
+
+TOVRIK_FUZZ_REPLAY_TESTS(ScreenUpdateFuzzTest, kCorpus, 4, 3000, RunScreenUpdates)
+
+// Writes the corpus the replay starts from: each fixture screen with a full image of its own
+// fields, and the grid screen with the hostile updates; run by hand with
+// TOVRIK_WRITE_SCREEN_UPDATE_CORPUS set.
+TEST(ScreenUpdateFuzzTest, CorpusWriter) {
+    if (!std::getenv("TOVRIK_WRITE_SCREEN_UPDATE_CORPUS"))
+        GTEST_SKIP();
+    FieldPeerRegistration::RegisterPropertyPeers();
+    RegisterGridField();
+    std::filesystem::create_directories(kCorpus);
+    const std::filesystem::path screens = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "screens";
+    for (const auto& path : testing::FuzzCorpusFiles(screens)) {
+        if (path.extension() != ".sif")
+            continue;
+        const testing::FuzzBytes screen = testing::ReadFuzzInput(path);
+        KQInterface definition(1, 0);
+        std::unique_ptr<FieldList> fields = BuildScreen(screen.data(), screen.size(), definition);
+        ASSERT_NE(fields, nullptr) << path;
+        std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(fields.get());
+        peers->SetFullImage(true);
+        BufferStream full(0, true);
+        peers->StoreAll(&full, nullptr);
+        std::vector<testing::FuzzBytes> updates = {
+            testing::FuzzBytes(full.GetBuffer(), full.GetBuffer() + full.GetSize())};
+        GridField* grid = nullptr;
+        for (int i = 0; i < fields->GetFieldCount() && !grid; ++i)
+            grid = dynamic_cast<GridField*>(fields->GetFieldAt(i));
+        if (grid) {
+            // A billion cells in one block, and an update without its end mark.
+            BufferStream hostile(0, true);
+            MemberwisePack pack(&hostile);
+            BufferStream block(0, true);
+            MemberwisePack blockPack(&block);
+            FieldFlags((uint64_t{1} << GridField::F_GRIDCOLCOUNT) |
+                       (uint64_t{1} << GridField::F_GRIDROWCOUNT))
+                .WriteTo(blockPack);
+            blockPack.WriteInt(1000);
+            blockPack.WriteInt(1000000);
+            pack.WriteInt(grid->GetId());
+            pack.WriteInt(block.GetSize());
+            hostile.Write(block.GetBuffer(), block.GetSize());
+            pack.WriteInt(FieldNetworkIOPeerList::kEndOfRecords);
+            updates.emplace_back(hostile.GetBuffer(), hostile.GetBuffer() + hostile.GetSize());
+            updates.emplace_back(full.GetBuffer(), full.GetBuffer() + full.GetSize() - 2);
+        }
+        for (size_t i = 0; i < updates.size(); ++i) {
+            testing::FuzzBytes input(4);
+            const auto length = static_cast<uint32_t>(screen.size());
+            std::memcpy(input.data(), &length, sizeof length);
+            input.insert(input.end(), screen.begin(), screen.end());
+            input.insert(input.end(), updates[i].begin(), updates[i].end());
+            const std::string name = path.stem().string() + (i == 0   ? "-full"
+                                                             : i == 1 ? "-huge-grid"
+                                                                      : "-unended");
+            std::ofstream file(kCorpus / name, std::ios::binary);
+            file.write(reinterpret_cast<const char*>(input.data()),
+                       static_cast<std::streamsize>(input.size()));
+        }
+    }
+}
+
+} // namespace
+} // namespace TheTovrik
+
+// Entry point for the coverage-guided fuzzer build of this file (scripts/fuzz).
+#ifdef TOVRIK_FUZZER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!TheTovrik::RunScreenUpdates(data, size))
+        std::abort();
+    return 0;
+}
+#endif
