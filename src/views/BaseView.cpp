@@ -310,6 +310,37 @@ POINT BaseView::ToListPoint(POINT client) const {
     return POINT{client.x + scrollPosition_.x, client.y + scrollPosition_.y};
 }
 
+const FieldList* BaseView::DesignMapping() const {
+    if (const FieldList* list = DesignList())
+        return list;
+    return fieldList_.get();
+}
+
+POINT BaseView::ClientToLogical(int x, int y) const {
+    const POINT at = ToListPoint(POINT{x, y});
+    const FieldList* list = DesignMapping();
+    return list ? list->DeviceToLogicalPoint(at) : at;
+}
+
+RECT BaseView::ClientToLogical(const RECT& client) const {
+    const POINT topLeft = ClientToLogical(client.left, client.top);
+    const POINT bottomRight = ClientToLogical(client.right, client.bottom);
+    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+RECT BaseView::LogicalToClient(const RECT& logical) const {
+    const FieldList* list = DesignMapping();
+    const RECT device = list ? list->LogicalToDeviceRect(logical) : logical;
+    return RECT{device.left - scrollPosition_.x, device.top - scrollPosition_.y,
+                device.right - scrollPosition_.x, device.bottom - scrollPosition_.y};
+}
+
+void BaseView::InvalidateLogical(const RECT& logical) {
+    const FieldList* list = DesignMapping();
+    const RECT device = list ? list->LogicalToDeviceRect(logical) : logical;
+    InvalidateArea(&device);
+}
+
 void BaseView::PressAt(UINT flags, POINT point) {
     DefWindowProc(platform::WM_LBUTTONDOWN, flags, platform::MakeLParam(point.x, point.y));
     UpdateWindow();
