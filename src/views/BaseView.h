@@ -219,7 +219,14 @@ public:
     platform::SIZE GetPageSize() const { return pageSize_; }
     platform::SIZE GetLineSize() const { return lineSize_; }
     platform::POINT GetScrollPosition() const { return scrollPosition_; }
+    // The field windows move with it. Any position is taken (a print preview shows parts outside
+    // the image); what the user scrolls is kept within the image.
     void ScrollToPosition(platform::POINT position);
+    // Scrolls as little as brings the field's rectangle into the client area (its top-left corner
+    // when it is larger).
+    void ScrollFieldIntoView(const BaseField& field);
+    // The scroll bars for the total size and the client area now.
+    void UpdateScrollBars();
     // In centring mode an image smaller than the window is shown in its middle.
     void SetCentering(bool centering) { centering_ = centering; }
     // Sets the origin of a DC for this view's scroll position.
@@ -245,6 +252,8 @@ protected:
     void OnLButtonDblClk(platform::UINT flags, platform::POINT point) override;
     void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
     void OnKeyUp(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    void OnHScroll(platform::UINT code, int position) override;
+    void OnVScroll(platform::UINT code, int position) override;
 
     // Designer state: line groups, the drag offset of each selected field and the rows of the
     // properties bar, all owned by the view.
@@ -270,6 +279,8 @@ private:
     bool RebuildPropertyRows(PropertiesDialogBar* bar);
 
     platform::POINT ToListPoint(platform::POINT client) const;
+    // Between 0 and the total size less the client size.
+    platform::POINT ClampScrollPosition(platform::POINT position) const;
     // Between client coordinates and the logical units of the designer's list (the shown list
     // when the document has none).
     const FieldList* DesignMapping() const;

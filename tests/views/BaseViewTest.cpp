@@ -333,9 +333,13 @@ TEST_F(BaseViewTest, InvalidationAndScreenOriginFollowTheScrollPosition) {
 TEST_F(BaseViewTest, ACentringViewShowsASmallImageInTheMiddle) {
     view.SetCentering(true);
     view.SetScrollSizes(platform::MM_TEXT, SIZE{92, 1000});
+    // The image is taller than the window: the vertical bar takes its room from the width.
+    ASSERT_TRUE(view.GetScrollBar(platform::SB_VERT).visible);
+    const int width = view.GetClientRect().Width();
+    EXPECT_EQ(width, 392 - platform::Window::GetScrollBarSize());
     auto dc = view.CreateClientDC();
     ASSERT_TRUE(dc);
-    EXPECT_EQ(dc->LPtoDP(POINT{0, 0}), (POINT{150, 0}));
+    EXPECT_EQ(dc->LPtoDP(POINT{0, 0}), (POINT{(width - 92) / 2, 0}));
 }
 
 TEST_F(BaseViewTest, TheViewPaintsItsListOverTheListBackground) {
