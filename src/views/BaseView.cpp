@@ -12,6 +12,8 @@
 #include "views/BaseDoc.h"
 #include "views/ViewActionList.h"
 
+#include <algorithm>
+
 namespace TheTovrik {
 
 using platform::DC;
@@ -248,16 +250,75 @@ void BaseView::SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line) {
         lineSize_.cx = TenthOf(pageSize_).cx;
     if (lineSize_.cy == 0)
         lineSize_.cy = TenthOf(pageSize_).cy;
-    // The layer draws no scroll bars: the view scrolls only by ScrollToPosition.
-    if (GetSafeHwnd() != 0 && previousMode != mapMode)
+    if (GetSafeHwnd() == 0)
+        return;
+    UpdateScrollBars();
+    if (previousMode != mapMode)
         Invalidate(true);
+}
+
+void BaseView::UpdateScrollBars() {
+    if (GetSafeHwnd() == 0)
+        return;
+    // The bars are decided on the whole window: one bar's room may make the other needed.
+    const int bar = GetScrollBarSize();
+    RECT client = GetClientRect();
+    SIZE full{client.Width() + (GetScrollBar(platform::SB_VERT).visible ? bar : 0),
+              client.Height() + (GetScrollBar(platform::SB_HORZ).visible ? bar : 0)};
+    bool horizontal = totalSize_.cx > full.cx;
+    bool vertical = totalSize_.cy > full.cy;
+    if (vertical && !horizontal)
+        horizontal = totalSize_.cx > full.cx - bar;
+    if (horizontal && !vertical)
+        vertical = totalSize_.cy > full.cy - bar;
+    const SIZE page{full.cx - (vertical ? bar : 0), full.cy - (horizontal ? bar : 0)};
+    SetScrollBar(platform::SB_HORZ, horizontal ? totalSize_.cx : 0, page.cx, scrollPosition_.x);
+    SetScrollBar(platform::SB_VERT, vertical ? totalSize_.cy : 0, page.cy, scrollPosition_.y);
+    ScrollToPosition(ClampScrollPosition(scrollPosition_));
+}
+
+POINT BaseView::ClampScrollPosition(POINT position) const {
+    const RECT client = GetClientRect();
+    return POINT{std::clamp(position.x, 0, std::max(0, totalSize_.cx - client.Width())),
+                 std::clamp(position.y, 0, std::max(0, totalSize_.cy - client.Height()))};
 }
 
 void BaseView::ScrollToPosition(POINT position) {
     if (position == scrollPosition_)
         return;
     scrollPosition_ = position;
+    SetChildOrigin(POINT{-position.x, -position.y});
+    for (int bar : {platform::SB_HORZ, platform::SB_VERT}) {
+        const platform::ScrollBarState state = GetScrollBar(bar);
+        if (state.visible)
+            SetScrollBar(bar, state.range, state.page, bar == platform::SB_HORZ ? position.x : position.y);
+    }
     Invalidate(true);
+}
+
+void BaseView::ScrollFieldIntoView(const BaseField& field) {
+    if (!fieldList_ || GetSafeHwnd() == 0)
+        return;
+    const RECT shown = fieldList_->LogicalToDeviceRect(field.GetRect());
+    const RECT client = GetClientRect();
+    POINT position = scrollPosition_;
+    auto follow = [](int& at, int low, int high, int extent) {
+        if (high > at + extent)
+            at = high - extent;
+        if (low < at)
+            at = low;
+    };
+    follow(position.x, shown.left, shown.right, client.Width());
+    follow(position.y, shown.top, shown.bottom, client.Height());
+    ScrollToPosition(ClampScrollPosition(position));
+}
+
+void BaseView::OnHScroll(UINT, int position) {
+    ScrollToPosition(ClampScrollPosition(POINT{position, scrollPosition_.y}));
+}
+
+void BaseView::OnVScroll(UINT, int position) {
+    ScrollToPosition(ClampScrollPosition(POINT{scrollPosition_.x, position}));
 }
 
 void BaseView::OnPrepareDC(DC& dc) {
@@ -308,6 +369,37 @@ void BaseView::OnSize(UINT type, int cx, int cy) {
 
 POINT BaseView::ToListPoint(POINT client) const {
     return POINT{client.x + scrollPosition_.x, client.y + scrollPosition_.y};
+}
+
+const FieldList* BaseView::DesignMapping() const {
+    if (const FieldList* list = DesignList())
+        return list;
+    return fieldList_.get();
+}
+
+POINT BaseView::ClientToLogical(int x, int y) const {
+    const POINT at = ToListPoint(POINT{x, y});
+    const FieldList* list = DesignMapping();
+    return list ? list->DeviceToLogicalPoint(at) : at;
+}
+
+RECT BaseView::ClientToLogical(const RECT& client) const {
+    const POINT topLeft = ClientToLogical(client.left, client.top);
+    const POINT bottomRight = ClientToLogical(client.right, client.bottom);
+    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+RECT BaseView::LogicalToClient(const RECT& logical) const {
+    const FieldList* list = DesignMapping();
+    const RECT device = list ? list->LogicalToDeviceRect(logical) : logical;
+    return RECT{device.left - scrollPosition_.x, device.top - scrollPosition_.y,
+                device.right - scrollPosition_.x, device.bottom - scrollPosition_.y};
+}
+
+void BaseView::InvalidateLogical(const RECT& logical) {
+    const FieldList* list = DesignMapping();
+    const RECT device = list ? list->LogicalToDeviceRect(logical) : logical;
+    InvalidateArea(&device);
 }
 
 void BaseView::PressAt(UINT flags, POINT point) {
@@ -364,8 +456,12 @@ void BaseView::OnLButtonDblClk(UINT flags, POINT point) {
 }
 
 void BaseView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-    if (fieldList_ && fieldList_->OnKeyDown(flags, key))
+    if (fieldList_ && fieldList_->OnKeyDown(flags, key)) {
+        // The key may have moved the focus to a field outside the window.
+        if (const BaseField* focus = fieldList_->GetFocusField())
+            ScrollFieldIntoView(*focus);
         return;
+    }
     DefWindowProc(platform::WM_KEYDOWN, key, static_cast<platform::LPARAM>(repeat | (flags << 16)));
 }
 

@@ -118,13 +118,14 @@ public:
     bool IsRefitPending() const { return refitPending_; }
 
     // ---- Layout designer: selection and trackers ----
-    // Edit-mode input, with points as the messages give them.
+    // Edit-mode input, with client points as the messages give them: they are brought into the
+    // list's own units (scroll position and zoom undone) before they meet field rectangles.
     virtual void OnDesignMouseDown(platform::UINT flags, int x, int y);
     virtual void OnDesignMouseMove(platform::UINT flags, int x, int y);
     virtual void OnDesignMouseUp(platform::UINT flags, int x, int y);
     virtual void OnDesignKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags);
     virtual bool CanEditLayout() const { return !tabOrderMode_; }
-    // Leaves out unchanged when no field is under the point.
+    // Leaves out unchanged when no field is under the client point.
     virtual void PickFieldAtPoint(FieldSelection& out, int x, int y);
     // Grows the field by the deltas: left and top move out by dl and dt, right and bottom by dr
     // and db.
@@ -137,7 +138,8 @@ public:
     virtual void PaintSelectionHandles(platform::DC* dc);
     virtual void PaintRectHandles(platform::DC* dc, platform::RECT& rect);
     virtual void PaintHandle(platform::DC* dc, int x, int y);
-    // On a hit the hovered handle becomes the one hit and point moves to its centre.
+    // Points and rectangles in the list's logical units. On a hit the hovered handle becomes the
+    // one hit and point moves to its centre.
     virtual bool HitHandle(platform::POINT& point, int left, int top, int right, int bottom);
     virtual BaseField* FindHandleAt(platform::POINT& point);
     void ShowNearestFieldGuide(BaseField* moved, int dl, int dt, int dr, int db);
@@ -218,7 +220,14 @@ public:
     platform::SIZE GetPageSize() const { return pageSize_; }
     platform::SIZE GetLineSize() const { return lineSize_; }
     platform::POINT GetScrollPosition() const { return scrollPosition_; }
+    // The field windows move with it. Any position is taken (a print preview shows parts outside
+    // the image); what the user scrolls is kept within the image.
     void ScrollToPosition(platform::POINT position);
+    // Scrolls as little as brings the field's rectangle into the client area (its top-left corner
+    // when it is larger).
+    void ScrollFieldIntoView(const BaseField& field);
+    // The scroll bars for the total size and the client area now.
+    void UpdateScrollBars();
     // In centring mode an image smaller than the window is shown in its middle.
     void SetCentering(bool centering) { centering_ = centering; }
     // Sets the origin of a DC for this view's scroll position.
@@ -244,6 +253,8 @@ protected:
     void OnLButtonDblClk(platform::UINT flags, platform::POINT point) override;
     void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
     void OnKeyUp(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    void OnHScroll(platform::UINT code, int position) override;
+    void OnVScroll(platform::UINT code, int position) override;
 
     // Designer state: line groups, the drag offset of each selected field and the rows of the
     // properties bar, all owned by the view.
@@ -269,6 +280,16 @@ private:
     bool RebuildPropertyRows(PropertiesDialogBar* bar);
 
     platform::POINT ToListPoint(platform::POINT client) const;
+    // Between 0 and the total size less the client size.
+    platform::POINT ClampScrollPosition(platform::POINT position) const;
+    // Between client coordinates and the logical units of the designer's list (the shown list
+    // when the document has none).
+    const FieldList* DesignMapping() const;
+    platform::POINT ClientToLogical(int x, int y) const;
+    platform::RECT ClientToLogical(const platform::RECT& client) const;
+    platform::RECT LogicalToClient(const platform::RECT& logical) const;
+    // Invalidates a rectangle in logical units.
+    void InvalidateLogical(const platform::RECT& logical);
     void PressAt(platform::UINT flags, platform::POINT point);
 
     unsigned refreshDelayMs_ = 0;

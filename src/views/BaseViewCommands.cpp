@@ -137,9 +137,8 @@ void BaseView::AlignSelection(Side side) {
             field.SetTop(r.bottom - field.GetHeight());
             break;
         }
-        InvalidateArea(&old);
-        const RECT now = field.GetRect();
-        InvalidateArea(&now);
+        InvalidateLogical(old);
+        InvalidateLogical(field.GetRect());
         RequestPropertiesRefresh(0);
     });
     RequestPropertiesRefresh(0);
@@ -360,7 +359,7 @@ void BaseView::OnTabOrderClick(UINT, int x, int y) {
     if (!list)
         return;
     const FieldFilter* filter = FieldList::GetDefaultFocusFilter();
-    BaseField* field = list->HitTest(platform::POINT{x, y}, filter);
+    BaseField* field = list->HitTest(ToListPoint(platform::POINT{x, y}), filter);
     if (!field)
         return;
     if (tabOrderCounter_ == list->GetFieldCount(filter))

@@ -125,7 +125,7 @@ void BaseView::OnDesignMouseDown(UINT, int x, int y) {
         FieldSelection* selection = DesignSelection();
         if (!list || !selection)
             return;
-        if (std::unique_ptr<FieldSelection> under = list->GetFieldsAtPoint(POINT{x, y}, nullptr)) {
+        if (std::unique_ptr<FieldSelection> under = list->GetFieldsAtPoint(ToListPoint(POINT{x, y}), nullptr)) {
             FieldSelection fresh(*under);
             fresh.Subtract(*selection);
             const bool ctrl = IsKeyDown(static_cast<int>(platform::VK_CONTROL)) & 0xFF;
@@ -140,17 +140,19 @@ void BaseView::OnDesignMouseDown(UINT, int x, int y) {
                 InvalidateSelection();
             }
         }
+        const POINT at = ClientToLogical(x, y);
         dragOffsets_.clear();
         for (int i = 0; i < selection->GetCount(); ++i) {
             const BaseField* field = selection->GetAt(i);
-            dragOffsets_.emplace_back(field->GetLeft() - x, field->GetTop() - y);
+            dragOffsets_.emplace_back(field->GetLeft() - at.x, field->GetTop() - at.y);
         }
         return;
     }
     if (HoveredFieldStillShown() && CanEditLayout()) {
         resizeActive_ = true;
         CaptureMouse();
-        resizeTracker_.Begin(x, y, hoveredHandleField_->GetRect(), hoveredHandle_);
+        // The tracker follows the pointer on the screen, so it starts from the field as shown.
+        resizeTracker_.Begin(x, y, LogicalToClient(hoveredHandleField_->GetRect()), hoveredHandle_);
         return;
     }
     rubberBandActive_ = true;
@@ -163,21 +165,21 @@ void BaseView::OnDesignMouseMove(UINT, int x, int y) {
         DragLineRect = RECT{};
         Invalidate(true);
     }
+    const POINT at = ClientToLogical(x, y);
     if (moveActive_) {
         FieldSelection* selection = DesignSelection();
         const int count = selection ? selection->GetCount() : 0;
         for (int i = 0; i < count && i < static_cast<int>(dragOffsets_.size()); ++i) {
             BaseField* field = selection->GetAt(i);
             const RECT old = field->GetRect();
-            field->SetLeft(x + dragOffsets_[i].first);
-            field->SetTop(y + dragOffsets_[i].second);
+            field->SetLeft(at.x + dragOffsets_[i].first);
+            field->SetTop(at.y + dragOffsets_[i].second);
             guideVisible_ = false;
             if (guideOn_) {
                 ShowNearestFieldGuide(field, 0, 0, 0, 0);
                 guideVisible_ = true;
             }
-            const RECT area = Inflated(old, kFieldMargin);
-            InvalidateArea(&area);
+            InvalidateLogical(Inflated(old, kFieldMargin));
             InvalidateField(field);
             Invalidate(true);
             FitFrameToImage(0);
@@ -192,7 +194,7 @@ void BaseView::OnDesignMouseMove(UINT, int x, int y) {
         resizeTracker_.Track(x, y);
         return;
     }
-    POINT point{x, y};
+    POINT point = at;
     if (BaseField* field = FindHandleAt(point)) {
         platform::SetCursor(ResizeTracker::GetHandleCursor(hoveredHandle_));
         hoveredHandleField_ = field;
@@ -209,11 +211,10 @@ void BaseView::OnDesignMouseUp(UINT, int x, int y) {
         resizeTracker_.End(x, y);
         if (BaseField* field = HoveredFieldStillShown()) {
             const RECT old = Inflated(field->GetRect(), kFieldMargin);
-            const RECT& r = resizeTracker_.GetRect();
+            const RECT r = ClientToLogical(resizeTracker_.GetRect());
             field->SetRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-            InvalidateArea(&old);
-            const RECT now = field->GetRect();
-            InvalidateArea(&now);
+            InvalidateLogical(old);
+            InvalidateLogical(field->GetRect());
         }
         RequestPropertiesRefresh(0);
         return;
@@ -233,10 +234,11 @@ void BaseView::OnDesignMouseUp(UINT, int x, int y) {
     if (moveActive_) {
         moveActive_ = false;
         ReleaseMouse();
+        const POINT at = ClientToLogical(x, y);
         for (int i = 0; i < selection->GetCount() && i < static_cast<int>(dragOffsets_.size()); ++i) {
             BaseField* field = selection->GetAt(i);
-            field->SetLeft(x + dragOffsets_[i].first);
-            field->SetTop(y + dragOffsets_[i].second);
+            field->SetLeft(at.x + dragOffsets_[i].first);
+            field->SetTop(at.y + dragOffsets_[i].second);
         }
         InvalidateSelection();
         PaintSelectionHandles(nullptr);
@@ -250,7 +252,11 @@ void BaseView::OnDesignMouseUp(UINT, int x, int y) {
         const bool ctrl = IsKeyDown(static_cast<int>(platform::VK_CONTROL)) & 0xFF;
         std::unique_ptr<FieldSelection> hits;
         if (std::abs(end.x - start.x) > kClickSlack || std::abs(end.y - start.y) > kClickSlack || ctrl) {
-            hits = list->GetFieldsInRect(rubberBand_.GetRect(), false, nullptr);
+            const RECT band = rubberBand_.GetRect();
+            const POINT topLeft = ToListPoint(POINT{band.left, band.top});
+            const POINT bottomRight = ToListPoint(POINT{band.right, band.bottom});
+            hits = list->GetFieldsInRect(RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, false,
+                                         nullptr);
         } else {
             hits = std::make_unique<FieldSelection>();
             PickFieldAtPoint(*hits, x, y);
@@ -300,7 +306,7 @@ void BaseView::PickFieldAtPoint(FieldSelection& out, int x, int y) {
     FieldSelection* selection = DesignSelection();
     if (!list || !selection)
         return;
-    std::unique_ptr<FieldSelection> under = list->GetFieldsAtPoint(POINT{x, y}, nullptr);
+    std::unique_ptr<FieldSelection> under = list->GetFieldsAtPoint(ToListPoint(POINT{x, y}), nullptr);
     if (!under || under->GetCount() == 0)
         return;
     FieldSelection fresh(*under);
@@ -344,8 +350,7 @@ void BaseView::OffsetSelection(int dl, int dt, int dr, int db, UINT) {
 }
 
 void BaseView::InvalidateField(BaseField* field) {
-    const RECT area = Inflated(field->GetRect(), kFieldMargin);
-    InvalidateArea(&area);
+    InvalidateLogical(Inflated(field->GetRect(), kFieldMargin));
 }
 
 void BaseView::InvalidateSelection() {
@@ -422,7 +427,7 @@ void BaseView::PaintHandle(DC* dc, int x, int y) {
     if (dc)
         dc->Rectangle(square);
     else
-        InvalidateArea(&square);
+        InvalidateLogical(square);
 }
 
 bool BaseView::HitHandle(POINT& point, int left, int top, int right, int bottom) {
@@ -461,8 +466,7 @@ void BaseView::ShowNearestFieldGuide(BaseField* moved, int dl, int dt, int dr, i
     DragLineRect = RECT{};
     InvalidateField(moved);
     OffsetField(moved, dl, dt, dr, db);
-    const RECT cleared = DragLineRect;
-    InvalidateArea(&cleared);
+    InvalidateLogical(DragLineRect);
     Invalidate(true);
 
     std::map<int32_t, RECT>& rectangles = FieldRectangles();
@@ -492,7 +496,7 @@ void BaseView::ShowNearestFieldGuide(BaseField* moved, int dl, int dt, int dr, i
     const RECT& line = DragLineRect;
     const RECT guideArea{std::min(line.left, line.right), std::min(line.top, line.bottom),
                          std::max(line.left, line.right) + 1, std::max(line.top, line.bottom) + 1};
-    InvalidateArea(&guideArea);
+    InvalidateLogical(guideArea);
     Invalidate(true);
 }
 

@@ -143,7 +143,8 @@ void TovrikView::FitFrameToImage(int capHeight) {
     SIZE extent = shown->GetExtent();
     if (extent.cx == 0 && extent.cy == 0)
         extent = kEmptyImageSize;
-    SIZE size = shown->ScaleToDevice(extent);
+    const SIZE image = shown->ScaleToDevice(extent);
+    SIZE size = image;
     const RECT frameRect = frame->IsIconic() ? frame->GetNormalWindowRect() : frame->GetWindowRect();
     const RECT client = GetClientRect();
     size.cx += frameRect.Width() - client.Width();
@@ -152,7 +153,8 @@ void TovrikView::FitFrameToImage(int capHeight) {
         size.cx += kScrollBarSize;
     if (size.cx > client.Width())
         size.cy += kScrollBarSize;
-    SetScrollSizes(platform::MM_ANISOTROPIC, size);
+    // The scroll range is the image itself: the frame's surroundings are no part of what scrolls.
+    SetScrollSizes(platform::MM_ANISOTROPIC, image);
     if (capHeight && size.cy > kMaxFittedHeight && !frame->IsIconic())
         frame->MoveWindow(RECT{frameRect.left, frameRect.top, frameRect.right, frameRect.top + kMaxFittedHeight});
 }

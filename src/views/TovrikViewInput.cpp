@@ -15,6 +15,7 @@
 #include "platform/gui/MessageBox.h"
 #include "util/KQDate.h"
 #include "views/BaseFrame.h"
+#include "views/ImageViewFrame.h"
 #include "views/CCopyPasteSettingsDlg.h"
 #include "views/ImageViewServices.h"
 
@@ -235,10 +236,13 @@ std::string TovrikView::OnToolTipText(intptr_t id, int& maxWidth) {
 }
 
 void TovrikView::OnSize(UINT type, int cx, int cy) {
+    const ImageViewFrame* frame = GetImageFrame();
     if (editMode_)
         SetImageExtent(cx, cy);
-    else
+    else if (!frame || frame->GetDisplayFlag())
         BaseImageView::OnSize(type, cx, cy);
+    else
+        UpdateScrollBars();
 }
 
 void TovrikView::OnLButtonDblClk(UINT flags, POINT point) {

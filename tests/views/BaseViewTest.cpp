@@ -330,12 +330,31 @@ TEST_F(BaseViewTest, InvalidationAndScreenOriginFollowTheScrollPosition) {
     EXPECT_EQ(unborn.CreateClientDC(), nullptr);
 }
 
+TEST_F(BaseViewTest, FieldWindowsMoveWithTheScrollPositionWherePlacedBeforeOrAfter) {
+    platform::Window before;
+    ASSERT_TRUE(before.Create(&view, RECT{10, 300, 60, 320}, "before", true));
+    view.ScrollToPosition(POINT{0, 250});
+    platform::Window after;
+    ASSERT_TRUE(after.Create(&view, RECT{10, 400, 60, 420}, "after", true));
+    const int top = view.ClientToScreen(POINT{0, 0}).y;
+    EXPECT_EQ(before.ClientToScreen(POINT{0, 0}).y - top, 50);
+    EXPECT_EQ(after.ClientToScreen(POINT{0, 0}).y - top, 150);
+    view.ScrollToPosition(POINT{});
+    EXPECT_EQ(after.ClientToScreen(POINT{0, 0}).y - top, 400);
+    after.DestroyWindow();
+    before.DestroyWindow();
+}
+
 TEST_F(BaseViewTest, ACentringViewShowsASmallImageInTheMiddle) {
     view.SetCentering(true);
     view.SetScrollSizes(platform::MM_TEXT, SIZE{92, 1000});
+    // The image is taller than the window: the vertical bar takes its room from the width.
+    ASSERT_TRUE(view.GetScrollBar(platform::SB_VERT).visible);
+    const int width = view.GetClientRect().Width();
+    EXPECT_EQ(width, 392 - platform::Window::GetScrollBarSize());
     auto dc = view.CreateClientDC();
     ASSERT_TRUE(dc);
-    EXPECT_EQ(dc->LPtoDP(POINT{0, 0}), (POINT{150, 0}));
+    EXPECT_EQ(dc->LPtoDP(POINT{0, 0}), (POINT{(width - 92) / 2, 0}));
 }
 
 TEST_F(BaseViewTest, TheViewPaintsItsListOverTheListBackground) {

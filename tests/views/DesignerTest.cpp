@@ -1,3 +1,4 @@
+#include "../common/ReferencePicture.h"
 #include "ViewsTestSupport.h"
 #include "fields/DragLine.h"
 #include "fields/FieldList.h"
@@ -324,6 +325,105 @@ TEST_F(DesignerTest, AHoveredFieldRemovedFromTheListStartsNoResize) {
     EXPECT_TRUE(view.IsRubberBandActive());
     EXPECT_EQ(view.GetHoveredHandleField(), nullptr);
     view.OnDesignMouseUp(0, 10, 10);
+}
+
+// The designer at a zoom: the view is as wide as the zoomed image, so sizing keeps the zoom.
+class DesignerZoomTest : public DesignerTest, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override {
+        DesignerTest::SetUp();
+        list->SetZoom(GetParam());
+        view.FitFrameToImage(0);
+        platform::GuiApplication::ProcessPendingMessages();
+        ASSERT_DOUBLE_EQ(view.GetZoom(), GetParam());
+    }
+    // The client point where a logical point shows.
+    int D(int logical) const { return static_cast<int>(logical * GetParam()); }
+};
+
+TEST_P(DesignerZoomTest, AHandleIsGrabbedWhereItIsDrawn) {
+    ProbeField* a = AddField(*list, 1, RECT{20, 20, 60, 40});
+    Select({a});
+    struct Case {
+        int x, y;
+        int handle;
+    };
+    const Case cases[] = {{20, 20, 0}, {40, 20, 1}, {60, 20, 2}, {20, 30, 3},
+                          {60, 30, 4}, {20, 40, 5}, {40, 40, 6}, {60, 40, 7}};
+    for (const Case& c : cases) {
+        view.OnDesignMouseMove(0, D(c.x), D(c.y));
+        EXPECT_EQ(view.GetHoveredHandleField(), a) << c.handle;
+        EXPECT_EQ(view.GetHoveredHandle(), c.handle);
+    }
+    view.OnDesignMouseMove(0, D(40), D(30));
+    EXPECT_EQ(view.GetHoveredHandleField(), nullptr);
+}
+
+TEST_P(DesignerZoomTest, DraggingAHandleSizesByWhatThePointerTravelledOnTheScreen) {
+    ProbeField* a = AddField(*list, 1, RECT{20, 20, 60, 40});
+    Select({a});
+    view.OnDesignMouseMove(0, D(60), D(40));
+    ASSERT_EQ(view.GetHoveredHandle(), 7);
+    view.OnDesignMouseDown(0, D(60), D(40));
+    ASSERT_TRUE(view.IsResizeActive());
+    view.OnDesignMouseMove(0, D(70), D(44));
+    view.OnDesignMouseUp(0, D(80), D(50));
+    EXPECT_EQ(a->GetRect(), (RECT{20, 20, 80, 50}));
+
+    view.OnDesignMouseMove(0, D(20), D(20));
+    ASSERT_EQ(view.GetHoveredHandle(), 0);
+    view.OnDesignMouseDown(0, D(20), D(20));
+    view.OnDesignMouseUp(0, D(10), D(16));
+    EXPECT_EQ(a->GetRect(), (RECT{10, 16, 80, 50}));
+}
+
+TEST_P(DesignerZoomTest, AShiftDragMovesTheFieldWithThePointer) {
+    ProbeField* a = AddField(*list, 1, RECT{20, 20, 60, 40});
+    ProbeField* b = AddField(*list, 2, RECT{100, 20, 140, 40});
+    AddField(*list, 3, RECT{20, 60, 60, 80});
+    Select({a, b});
+    HoldKey(VK_SHIFT, true);
+    view.OnDesignMouseDown(0, D(30), D(70));
+    EXPECT_EQ(view.GetDragOffsets(), (std::vector<std::pair<int, int>>{{-10, -50}, {70, -50}}));
+    view.OnDesignMouseMove(0, D(40), D(74));
+    EXPECT_EQ(a->GetRect(), (RECT{30, 24, 70, 44}));
+    view.OnDesignMouseUp(0, D(50), D(100));
+    EXPECT_EQ(a->GetRect(), (RECT{40, 50, 80, 70}));
+    EXPECT_EQ(b->GetRect(), (RECT{120, 50, 160, 70}));
+}
+
+TEST_P(DesignerZoomTest, ClicksAndBandsSelectWhatIsShownUnderThem) {
+    ProbeField* a = AddField(*list, 1, RECT{20, 20, 60, 40});
+    ProbeField* b = AddField(*list, 2, RECT{100, 20, 140, 40});
+    Click(D(120), D(30));
+    EXPECT_EQ(Selected(), std::vector<BaseField*>{b});
+    Drag(D(10), D(10), D(70), D(50));
+    EXPECT_EQ(Selected(), std::vector<BaseField*>{a});
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, DesignerZoomTest, ::testing::Values(1.0, 1.5));
+
+TEST_F(DesignerTest, AtZoomOneAndAHalfTheHandlesSitOnTheFieldAsShown) {
+    ProbeField* a = AddField(*list, 1, RECT{20, 20, 60, 40});
+    ProbeField* b = AddField(*list, 2, RECT{100, 20, 140, 40});
+    list->SetZoom(1.5);
+    view.FitFrameToImage(0);
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_DOUBLE_EQ(view.GetZoom(), 1.5);
+    Select({a, b});
+    auto picture = platform::Bitmap::CreateCompatible(240, 90);
+    auto dc = platform::DC::CreateCompatibleDC();
+    dc->SelectBitmap(picture.get());
+    view.OnPrepareDC(*dc);
+    list->PaintBackground(*dc, nullptr);
+    list->Paint(*dc);
+    view.PaintSelectionHandles(dc.get());
+    dc->SelectBitmap(nullptr);
+    EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/designer-handles-zoom-1.5.png"));
+    // b's right-middle handle is drawn around (210, 45); the pointer there grabs it.
+    view.OnDesignMouseMove(0, 212, 46);
+    EXPECT_EQ(view.GetHoveredHandleField(), b);
+    EXPECT_EQ(view.GetHoveredHandle(), 4);
 }
 
 TEST(RubberBandTrackerTest, TheRectangleSpansStartAndPointerInEitherDirection) {

@@ -993,6 +993,105 @@ TEST_F(TovrikViewEditTest, AnEditCopyChangesOnlyUnlockedPropertiesThatDiffer) {
     EXPECT_NE(Note()->GetFormat(), 12345);
 }
 
+// A screen far taller than its frame, shown in Normal sizing: the view scrolls it.
+class TovrikViewScrollTest : public TovrikViewTest {
+protected:
+    using POINT = platform::POINT;
+
+    static constexpr int32_t kBottomField = 12;
+    static constexpr int kBottomTop = 1000;
+
+    void SetUp() override {
+        BaseField::Create(FT_STRING, kBottomField, &server_.fields)->SetRect(10, kBottomTop, 100, 16);
+        server_.fields.FindField(kBottomField)->SetStringValue("bottom");
+        server_.Describe();
+        frame_.displayFlag = false;
+        frame_.ShowWindow(true);
+        Define();
+        Full(0);
+        view_->FitFrameToImage(1);
+        platform::GuiApplication::ProcessPendingMessages();
+        ASSERT_DOUBLE_EQ(view_->GetZoom(), 1.0);
+    }
+    int ScrollY() const { return view_->GetScrollPosition().y; }
+    // The field the list takes a press at that client point for.
+    BaseField* PressedAt(POINT point) {
+        view_->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(point.x, point.y));
+        BaseField* pressed = view_->GetDisplayFieldList()->GetPressedField();
+        view_->ReleaseMouse();
+        return pressed;
+    }
+};
+
+TEST_F(TovrikViewScrollTest, ACappedFrameShowsABarOverTheWholeImage) {
+    EXPECT_EQ(frame_.GetWindowRect().Height(), 850);
+    const platform::ScrollBarState bar = view_->GetScrollBar(platform::SB_VERT);
+    EXPECT_TRUE(bar.visible);
+    EXPECT_EQ(bar.range, view_->GetDisplayFieldList()->GetExtent().cy);
+    EXPECT_EQ(bar.page, view_->GetClientRect().Height());
+    EXPECT_FALSE(view_->GetScrollBar(platform::SB_HORZ).visible);
+    // Sizing the frame keeps the zoom: only the bars follow.
+    frame_.MoveWindow(RECT{0, 0, 400, 500});
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_DOUBLE_EQ(view_->GetZoom(), 1.0);
+    EXPECT_EQ(view_->GetScrollBar(platform::SB_VERT).page, view_->GetClientRect().Height());
+}
+
+TEST_F(TovrikViewScrollTest, TheWheelMovesTheOriginAndNeverPastTheImage) {
+    platform::ScriptedInput::Wheel(*view_, POINT{50, 50}, -1);
+    const int step = ScrollY();
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(view_->GetScrollBar(platform::SB_VERT).position, step);
+    auto dc = view_->CreateClientDC();
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(dc->LPtoDP(POINT{0, step}), (POINT{0, 0}));
+    view_->ReleaseClientDC(std::move(dc));
+    platform::ScriptedInput::Wheel(*view_, POINT{50, 50}, 1);
+    EXPECT_EQ(ScrollY(), 0);
+    for (int i = 0; i < 100; ++i)
+        platform::ScriptedInput::Wheel(*view_, POINT{50, 50}, -1);
+    const int last = view_->GetDisplayFieldList()->GetExtent().cy - view_->GetClientRect().Height();
+    EXPECT_EQ(ScrollY(), last);
+}
+
+TEST_F(TovrikViewScrollTest, MovingTheFocusBringsTheFieldIntoView) {
+    FieldList* shown = view_->GetDisplayFieldList();
+    shown->BeginFocusMode(nullptr);
+    ASSERT_TRUE(shown->SetFocusField(shown->FindField(kNoteField)));
+    view_->SendMessage(platform::WM_KEYDOWN, platform::VK_TAB, 1);
+    ASSERT_EQ(shown->GetFocusField(), shown->FindField(kBottomField));
+    const RECT client = view_->GetClientRect();
+    EXPECT_EQ(ScrollY(), kBottomTop + 16 - client.Height());
+    view_->SendMessage(platform::WM_KEYDOWN, platform::VK_HOME, 1);
+    ASSERT_EQ(shown->GetFocusField(), shown->FindField(kPriceField));
+    EXPECT_EQ(ScrollY(), 10);
+    shown->EndFocusMode();
+}
+
+TEST_F(TovrikViewScrollTest, WhenScrolledClicksAndPaintingFindTheFieldsWhereTheyShow) {
+    const RECT client = view_->GetClientRect();
+    const int last = view_->GetDisplayFieldList()->GetExtent().cy - client.Height();
+    // What the bar sends while its thumb is dragged; it cannot go past the image.
+    view_->SendMessage(platform::WM_VSCROLL,
+                       platform::SB_THUMBTRACK | (static_cast<platform::WPARAM>(kBottomTop) << 16), 0);
+    ASSERT_EQ(ScrollY(), last);
+    const platform::ScrollBarState bar = view_->GetScrollBar(platform::SB_VERT);
+    EXPECT_EQ(bar.position, last);
+    EXPECT_EQ(bar.range - bar.page, last);
+    EXPECT_EQ(PressedAt(POINT{20, kBottomTop - last + 5}), Shown(kBottomField));
+    EXPECT_EQ(Shown(kBottomField)->GetScreenRect().top, view_->ClientToScreen(POINT{0, kBottomTop - last}).y);
+    view_->Invalidate(true);
+    platform::GuiApplication::ProcessPendingMessages();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width() + platform::Window::GetScrollBarSize(),
+                                                      client.Height());
+    ASSERT_TRUE(view_->PrintWindow(*picture));
+    EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/image-view-scrolled-to-the-bottom.png"));
+
+    view_->SendMessage(platform::WM_VSCROLL, platform::SB_THUMBTRACK, 0);
+    EXPECT_EQ(ScrollY(), 0);
+    EXPECT_EQ(PressedAt(POINT{20, 15}), Shown(kPriceField));
+}
+
 // The designer works on the view's own fields, as the image document gives them in edit mode.
 class EditDocument final : public BaseDoc {
 public:

@@ -72,6 +72,8 @@ inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_HSCROLL = 0x0114;
+inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -89,6 +91,11 @@ inline constexpr UINT MK_CONTROL = 0x0008;
 // Hit-test codes of the non-client area a press is taken for.
 inline constexpr UINT HTCAPTION = 2;
 inline constexpr UINT HTBOTTOMRIGHT = 17;
+
+// Scroll bars of a window, and the scroll request codes WM_HSCROLL and WM_VSCROLL carry.
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+inline constexpr UINT SB_THUMBTRACK = 5;
 
 // WM_SIZE types.
 inline constexpr UINT SIZE_RESTORED = 0;

@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <cctype>
 #include <initializer_list>
@@ -105,6 +106,20 @@ void ScriptedInput::Click(Window& window, POINT point) {
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
+}
+
+void ScriptedInput::Wheel(Window& window, POINT point, int notches) {
+    QWidget* widget = window.widget_;
+    if (!widget)
+        return;
+    const QPoint at(point.x, point.y);
+    QWidget* target = widget->childAt(at);
+    if (!target)
+        target = widget;
+    constexpr int kNotch = 120;
+    QWheelEvent wheel(target->mapFrom(widget, QPointF(at)), widget->mapToGlobal(QPointF(at)), QPoint(),
+                      QPoint(0, notches * kNotch), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &wheel);
 }
 
 void ScriptedInput::Hover(Window& window, POINT point) {

@@ -20,6 +20,8 @@ public:
     static void TypeText(Window& window, std::string_view text);
     // A left click at a point of the window's client area.
     static void Click(Window& window, POINT point);
+    // The wheel turned by notches (positive away from the user) over a point of the client area.
+    static void Wheel(Window& window, POINT point, int notches);
     // The mouse rests at a point of the window's client area long enough for a tool tip.
     static void Hover(Window& window, POINT point);
     // The close box of a top-level window.

@@ -15,6 +15,10 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -182,6 +186,12 @@ void KeepAboveOwner(QWidget& owned, QWidget& owner) {
 
 // ---- Window ----
 
+// The two scroll bars of a window, made when first set; the widget owns them.
+struct ScrollBarSet {
+    QPointer<QScrollBar> bars[2];
+    ScrollBarState states[2];
+};
+
 Window::Window() : background_(GetSysColor(COLOR_WINDOW)) {}
 
 Window::~Window() {
@@ -207,7 +217,9 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
     widget_ = new WindowWidget(this, parent ? parent->widget_ : nullptr);
     if (!parent && captionless_)
         widget_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    widget_->setGeometry(ToQRect(rect));
+    const POINT origin = parent ? parent->childOrigin_ : POINT{};
+    widget_->setGeometry(ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
+                                      rect.bottom + origin.y}));
     widget_->setWindowTitle(ToQString(caption_));
     if (!parent && owner_ && owner_->widget_)
         KeepAboveOwner(*widget_, *owner_->widget_);
@@ -368,18 +380,106 @@ bool Window::KillTimer(UINT id) {
 }
 
 void Window::MoveWindow(const RECT& rect) {
-    if (widget_)
-        widget_->setGeometry(ToQRect(rect));
+    if (!widget_)
+        return;
+    const POINT origin = parent_ ? parent_->childOrigin_ : POINT{};
+    widget_->setGeometry(
+        ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y}));
 }
 
 RECT Window::GetClientRect() const {
     if (!widget_)
         return {};
-    return RECT{0, 0, widget_->width(), widget_->height()};
+    RECT client{0, 0, widget_->width(), widget_->height()};
+    if (scrollBars_) {
+        if (scrollBars_->states[SB_VERT].visible)
+            client.right = std::max(0, client.right - GetScrollBarSize());
+        if (scrollBars_->states[SB_HORZ].visible)
+            client.bottom = std::max(0, client.bottom - GetScrollBarSize());
+    }
+    return client;
 }
 
 RECT Window::GetWindowRect() const {
-    return widget_ ? FromQRect(widget_->geometry()) : RECT{};
+    if (!widget_)
+        return RECT{};
+    RECT rect = FromQRect(widget_->geometry());
+    if (parent_ && widget_->parentWidget()) {
+        const POINT origin = parent_->childOrigin_;
+        rect = RECT{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+    }
+    return rect;
+}
+
+int Window::GetScrollBarSize() {
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void Window::SetScrollBar(int bar, int range, int page, int position) {
+    if (!widget_ || (bar != SB_HORZ && bar != SB_VERT))
+        return;
+    if (!scrollBars_)
+        scrollBars_ = std::make_unique<ScrollBarSet>();
+    QPointer<QScrollBar>& control = scrollBars_->bars[bar];
+    if (!control) {
+        control = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, widget_);
+        control->setFocusPolicy(Qt::NoFocus);
+        const UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+        WindowWidget* owner = widget_;
+        QObject::connect(control, &QScrollBar::valueChanged, control, [owner, message](int value) {
+            if (Window* window = owner->Owner())
+                window->WindowProc(message, SB_THUMBTRACK | (static_cast<WPARAM>(value) << 16), 0);
+        });
+    }
+    ScrollBarState& state = scrollBars_->states[bar];
+    state.range = std::max(0, range);
+    state.page = std::max(0, page);
+    state.visible = state.range > state.page;
+    const int last = std::max(0, state.range - state.page);
+    state.position = std::clamp(position, 0, last);
+    const QSignalBlocker quiet(control.data());
+    control->setRange(0, last);
+    control->setPageStep(std::max(1, state.page));
+    control->setSingleStep(std::max(1, state.page / 10));
+    control->setValue(state.position);
+    LayoutScrollBars();
+}
+
+ScrollBarState Window::GetScrollBar(int bar) const {
+    if (!scrollBars_ || (bar != SB_HORZ && bar != SB_VERT))
+        return {};
+    ScrollBarState state = scrollBars_->states[bar];
+    if (const QScrollBar* control = scrollBars_->bars[bar])
+        state.position = control->value();
+    return state;
+}
+
+void Window::LayoutScrollBars() {
+    if (!scrollBars_ || !widget_)
+        return;
+    const RECT client = GetClientRect();
+    const int size = GetScrollBarSize();
+    if (QScrollBar* vertical = scrollBars_->bars[SB_VERT]) {
+        vertical->setGeometry(client.right, 0, size, client.bottom);
+        vertical->setVisible(scrollBars_->states[SB_VERT].visible);
+        vertical->raise();
+    }
+    if (QScrollBar* horizontal = scrollBars_->bars[SB_HORZ]) {
+        horizontal->setGeometry(0, client.bottom, client.right, size);
+        horizontal->setVisible(scrollBars_->states[SB_HORZ].visible);
+        horizontal->raise();
+    }
+}
+
+void Window::SetChildOrigin(POINT origin) {
+    const POINT delta{origin.x - childOrigin_.x, origin.y - childOrigin_.y};
+    childOrigin_ = origin;
+    if (!widget_ || (delta.x == 0 && delta.y == 0))
+        return;
+    for (QObject* child : widget_->children()) {
+        if (auto* window = dynamic_cast<WindowWidget*>(child))
+            window->move(window->x() + delta.x, window->y() + delta.y);
+    }
 }
 
 void Window::ShowWindow(bool show) {
@@ -662,6 +762,13 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         OnTimer(flags);
         return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (message == WM_HSCROLL)
+            OnHScroll(flags & 0xFFFF, static_cast<int>(wParam >> 16));
+        else
+            OnVScroll(flags & 0xFFFF, static_cast<int>(wParam >> 16));
+        return 0;
     default:
         return DefWindowProc(message, wParam, lParam);
     }
@@ -707,9 +814,24 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
-    if (owner_)
-        owner_->MarkInvalid(true);
-    Deliver(WM_SIZE, SIZE_RESTORED, MakeLParam(width(), height()));
+    if (!owner_)
+        return;
+    owner_->MarkInvalid(true);
+    owner_->LayoutScrollBars();
+    const RECT client = owner_->GetClientRect();
+    Deliver(WM_SIZE, SIZE_RESTORED, MakeLParam(client.Width(), client.Height()));
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    // The wheel moves the window's own bar, the vertical one first, as the toolkit scrolls it.
+    ScrollBarSet* bars = owner_ ? owner_->scrollBars_.get() : nullptr;
+    for (int bar : {SB_VERT, SB_HORZ}) {
+        if (bars && bars->states[bar].visible && bars->bars[bar]) {
+            QCoreApplication::sendEvent(bars->bars[bar], event);
+            return;
+        }
+    }
+    event->ignore();
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {

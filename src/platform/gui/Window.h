@@ -14,7 +14,16 @@ namespace TheTovrik::platform {
 class Bitmap;
 class DC;
 class WindowWidget;
+struct ScrollBarSet;
 struct ToolInfo;
+
+// What a scroll bar of a window shows: positions 0 to range − page; hidden when range ≤ page.
+struct ScrollBarState {
+    bool visible = false;
+    int range = 0;
+    int page = 0;
+    int position = 0;
+};
 
 // Packs two signed 16-bit values the way mouse and size messages carry them.
 constexpr LPARAM MakeLParam(int low, int high) {
@@ -98,6 +107,18 @@ public:
     // The colour the default background erase uses.
     void SetBackgroundColor(COLORREF color) { background_ = color; }
     COLORREF GetBackgroundColor() const { return background_; }
+    // The toolkit's scroll bars along the right (SB_VERT) and bottom (SB_HORZ) edges: a bar shows
+    // while range exceeds page and takes its room from the client area. Moving a bar (dragging,
+    // its arrows, the wheel over the window) sends WM_VSCROLL or WM_HSCROLL with SB_THUMBTRACK
+    // and the new position in the high word; setting it here sends nothing.
+    void SetScrollBar(int bar, int range, int page, int position);
+    ScrollBarState GetScrollBar(int bar) const;
+    // The width of a vertical bar (and height of a horizontal one).
+    static int GetScrollBarSize();
+    // Child windows are placed at their rectangles shifted by this origin and report their
+    // rectangles without it, so a scrolled window moves its children by changing it.
+    void SetChildOrigin(POINT origin);
+    POINT GetChildOrigin() const { return childOrigin_; }
     // Renders the window as it would appear now and writes it as a PNG file.
     bool SaveAsPng(const std::string& path);
     // Renders the window with its background and child windows into a 32-bit bitmap, at its top
@@ -170,6 +191,8 @@ protected:
     virtual void OnClose();
     virtual bool OnCommand(WPARAM, LPARAM) { return false; }
     virtual void OnTimer(UINT) {}
+    virtual void OnHScroll(UINT, int) {}
+    virtual void OnVScroll(UINT, int) {}
 
 private:
     friend class WindowWidget;
@@ -179,6 +202,7 @@ private:
     void MarkInvalid(bool erase);
     void Paint(DC& dc);
     Bitmap* FreeScratch(int width, int height);
+    void LayoutScrollBars();
 
     HWND hwnd_ = 0;
     Window* parent_ = nullptr;
@@ -197,6 +221,8 @@ private:
     bool painting_ = false;
     // Canvases of nested client DCs, reused once their DC is gone.
     std::vector<std::unique_ptr<Bitmap>> scratches_;
+    std::unique_ptr<ScrollBarSet> scrollBars_;
+    POINT childOrigin_;
 };
 
 // The platform's default minimum tracking size of a sizable window.

@@ -3,6 +3,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/ScriptedInput.h"
 #include "platform/gui/WindowWidget.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,75 @@ protected:
     }
     void OnDestroy() override { events.push_back("destroy"); }
 };
+
+// A window that records the scroll requests its bars send.
+class ScrolledWindow : public Window {
+public:
+    ~ScrolledWindow() override { DestroyWindow(); }
+    std::vector<std::string> scrolls;
+
+protected:
+    void OnHScroll(UINT code, int position) override {
+        scrolls.push_back("h " + std::to_string(code) + " " + std::to_string(position));
+    }
+    void OnVScroll(UINT code, int position) override {
+        scrolls.push_back("v " + std::to_string(code) + " " + std::to_string(position));
+    }
+};
+
+TEST(WindowScrollBarTest, ABarShowsOnlyForMoreThanAPageAndTakesItsRoomFromTheClientArea) {
+    ScrolledWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 300, 200}, "scrolled", true));
+    const int bar = Window::GetScrollBarSize();
+    ASSERT_GT(bar, 0);
+    window.SetScrollBar(SB_VERT, 150, 200, 0);
+    EXPECT_FALSE(window.GetScrollBar(SB_VERT).visible);
+    EXPECT_EQ(window.GetClientRect(), (RECT{0, 0, 300, 200}));
+    window.SetScrollBar(SB_VERT, 1000, 200, 5000);
+    EXPECT_TRUE(window.GetScrollBar(SB_VERT).visible);
+    EXPECT_EQ(window.GetScrollBar(SB_VERT).position, 800);
+    window.SetScrollBar(SB_HORZ, 600, 300 - bar, 10);
+    EXPECT_EQ(window.GetClientRect(), (RECT{0, 0, 300 - bar, 200 - bar}));
+    // Setting a bar from the program sends nothing.
+    EXPECT_TRUE(window.scrolls.empty());
+}
+
+TEST(WindowScrollBarTest, TheWheelMovesTheVerticalBarWhichReportsItsPosition) {
+    ScrolledWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 300, 200}, "scrolled", true));
+    ScriptedInput::Wheel(window, POINT{50, 50}, -1);
+    EXPECT_TRUE(window.scrolls.empty());
+    window.SetScrollBar(SB_HORZ, 900, 300, 0);
+    ScriptedInput::Wheel(window, POINT{50, 50}, -1);
+    ASSERT_EQ(window.scrolls.size(), 1u);
+    EXPECT_EQ(window.scrolls.back().substr(0, 4), "h 5 ");
+    window.scrolls.clear();
+    window.SetScrollBar(SB_VERT, 1000, 200, 0);
+    ScriptedInput::Wheel(window, POINT{50, 50}, -1);
+    ASSERT_EQ(window.scrolls.size(), 1u);
+    EXPECT_EQ(window.scrolls.back(), "v 5 " + std::to_string(window.GetScrollBar(SB_VERT).position));
+    EXPECT_GT(window.GetScrollBar(SB_VERT).position, 0);
+}
+
+TEST(WindowScrollBarTest, ChildrenFollowTheChildOriginAndReportTheirPlaceWithoutIt) {
+    ScrolledWindow parent;
+    ASSERT_TRUE(parent.Create(nullptr, RECT{0, 0, 300, 200}, "parent", true));
+    Window before;
+    ASSERT_TRUE(before.Create(&parent, RECT{10, 20, 60, 40}, "before", true));
+    parent.SetChildOrigin(POINT{0, -15});
+    EXPECT_EQ(before.GetWindowRect(), (RECT{10, 20, 60, 40}));
+    EXPECT_EQ(before.ClientToScreen(POINT{0, 0}).y - parent.ClientToScreen(POINT{0, 0}).y, 5);
+    Window after;
+    ASSERT_TRUE(after.Create(&parent, RECT{10, 50, 60, 70}, "after", true));
+    EXPECT_EQ(after.ClientToScreen(POINT{0, 0}).y - parent.ClientToScreen(POINT{0, 0}).y, 35);
+    after.MoveWindow(RECT{10, 100, 60, 120});
+    EXPECT_EQ(after.GetWindowRect(), (RECT{10, 100, 60, 120}));
+    EXPECT_EQ(after.ClientToScreen(POINT{0, 0}).y - parent.ClientToScreen(POINT{0, 0}).y, 85);
+    parent.SetChildOrigin(POINT{});
+    EXPECT_EQ(before.ClientToScreen(POINT{0, 0}).y - parent.ClientToScreen(POINT{0, 0}).y, 20);
+    after.DestroyWindow();
+    before.DestroyWindow();
+}
 
 TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
     RecordingWindow window;
