@@ -99,14 +99,11 @@ protected:
         const platform::Font oldFont = dc.SelectFont(font_);
         dc.SetBkMode(platform::TRANSPARENT);
         dc.SetTextColor(platform::RGB(0, 0, 0));
-        int fixed = 0;
-        for (int i = 1; i < kPaneCount; ++i)
-            fixed += Panes()[static_cast<size_t>(i)].width + kGap;
+        const std::array<int, kPaneCount> widths = PaneWidths(client.Width());
         int x = kGap;
         for (int i = 0; i < kPaneCount; ++i) {
             const Pane& pane = Panes()[static_cast<size_t>(i)];
-            const int width =
-                pane.stretch ? std::max(pane.width, client.right - fixed - 2 * kGap) : pane.width;
+            const int width = widths[static_cast<size_t>(i)];
             RECT rect{x, client.top + 3, x + width, client.bottom - 2};
             if (pane.border)
                 dc.FrameRect(rect, shadow);
@@ -124,6 +121,30 @@ protected:
     }
 
 private:
+    // The text panes give up width, in proportion, on a bar narrower than they ask for, so that the
+    // icons stay whole and inside the bar.
+    static std::array<int, kPaneCount> PaneWidths(int barWidth) {
+        std::array<int, kPaneCount> widths{};
+        int wanted = 0;
+        int icons = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const Pane& pane = Panes()[i];
+            widths[i] = pane.width;
+            (pane.width == kIconSize ? icons : wanted) += pane.width;
+        }
+        const int room = std::max(0, barWidth - (kPaneCount + 1) * kGap - icons);
+        if (room < wanted) {
+            for (size_t i = 0; i < widths.size(); ++i)
+                if (Panes()[i].width != kIconSize)
+                    widths[i] = Panes()[i].width * room / wanted;
+            return widths;
+        }
+        for (size_t i = 0; i < widths.size(); ++i)
+            if (Panes()[i].stretch)
+                widths[i] += room - wanted;
+        return widths;
+    }
+
     void DrawPane(platform::DC& dc, int index, const RECT& rect) {
         if (const int icon = bar_.GetPaneIcon(index)) {
             const int top = rect.top + (rect.Height() - kIconSize) / 2;

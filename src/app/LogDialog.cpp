@@ -6,7 +6,9 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowStacking.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,8 @@ struct Column {
     const char* heading;
     int width;
 };
+constexpr const char* kWidestTimestamp = "12/28/2026 10:58:58 PM";
+constexpr int kCellMargin = 16;
 constexpr Column kColumns[] = {{"User", 65},  {"Server", 80}, {"Timestamp", 120},
                                {"Type", 68}, {"Level", 40},  {"Text", 200}};
 
@@ -102,8 +106,13 @@ int LogDialog::OnCreate() {
         const int width = label->GetTextExtent(label->GetText()) + kLabelGap;
         label->MoveWindow(RECT{box.left - width, place.top, box.left - kLabelGap / 2, place.bottom});
     }
-    for (const Column& column : kColumns)
-        list_.InsertColumn(list_.GetColumnCount(), column.heading, column.width);
+    for (const Column& column : kColumns) {
+        int width = column.width;
+        // The list's font may be wider than the one the widths were chosen for: the time must show whole.
+        if (std::string_view(column.heading) == "Timestamp")
+            width = std::max(width, list_.GetTextExtent(kWidestTimestamp) + kCellMargin);
+        list_.InsertColumn(list_.GetColumnCount(), column.heading, width);
+    }
     for (platform::SpinBoxControl* limit : {&size_, &count_}) {
         limit->SetRange(kLowestLimit, kHighestLimit);
         limit->SetPos(kLowestLimit);

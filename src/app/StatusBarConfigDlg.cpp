@@ -11,6 +11,10 @@ namespace L = StatusBarLayout;
 
 namespace {
 
+// A greyed value: the grey the colour table gives disabled pictures.
+constexpr int32_t kDisabledValueColor = 70;
+constexpr int32_t kDefaultColor = BaseField::kDefaultColor;
+
 // The yes-or-no items of the bar, by field.
 struct Flag {
     int32_t id;
@@ -48,7 +52,14 @@ void StatusBarConfigDlg::ShowSettings(const StatusBarDisplaySettings& bar) const
     SetIntValue(L::kScrollDelay, bar.ScrollDelay);
     for (const Flag& flag : kFlags)
         SetIntValue(flag.id, bar.*flag.member ? 1 : 0);
-    Enable(L::kScrollDelay, bar.Scroll);
+    EnableScrollDelay(bar.Scroll);
+}
+
+void StatusBarConfigDlg::EnableScrollDelay(bool enabled) const {
+    Enable(L::kScrollDelay, enabled);
+    // The delay shows that it does not apply without scrolling: its digits are greyed.
+    if (BaseField* delay = Field(L::kScrollDelay))
+        delay->SetForeColor(enabled ? kDefaultColor : kDisabledValueColor);
 }
 
 StatusBarDisplaySettings StatusBarConfigDlg::ReadFields() const {
@@ -65,7 +76,7 @@ void StatusBarConfigDlg::OnFieldEvent(BaseField* field) {
     if (!field || EndsDialog(*field))
         return;
     if (field->GetId() == L::kScroll)
-        Enable(L::kScrollDelay, field->GetIntValue() != 0);
+        EnableScrollDelay(field->GetIntValue() != 0);
 }
 
 void StatusBarConfigDlg::OnOK() {

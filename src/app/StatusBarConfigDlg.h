@@ -21,6 +21,7 @@ public:
 
 private:
     void ShowSettings(const StatusBarDisplaySettings& bar) const;
+    void EnableScrollDelay(bool enabled) const;
 
     WorkstationSettingsOwner* owner_;
 };

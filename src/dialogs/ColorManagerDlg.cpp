@@ -67,8 +67,11 @@ bool ColorManagerDlg::OnInitDialog() {
     if (BaseField* items = Field(L::kItem)) {
         const platform::RECT& list = items->GetRect();
         FieldList* fields = GetFieldList();
-        const platform::RECT area = fields->LogicalToDeviceRect(platform::RECT{
-            list.right + kButtonLeftGap, list.top, list.right + kButtonRightGap, list.bottom});
+        // The dialog is as wide as its fields: the button ends where the widest of them ends.
+        const BaseField* widest = Field(L::kChangeScreenColor);
+        const int right = widest ? widest->GetRect().right : list.right + kButtonRightGap;
+        const platform::RECT area = fields->LogicalToDeviceRect(
+            platform::RECT{right - (kButtonRightGap - kButtonLeftGap), list.top, right, list.bottom});
         button_ = std::make_unique<CColorBtn>();
         if (button_->Create(this, area, kColorButtonId, kColorButtonText))
             button_->SetColor(ColorManager::Instance().GetColor(selectedEntry_));

@@ -18,7 +18,7 @@ class ColorManagerDlg : public SettingsDialog {
 public:
     static constexpr int kColorButtonId = 1;
     static constexpr const char* kColorButtonText = "Color";
-    // The colour button's place right of the item list.
+    // The colour button's width (the difference) right of the item list.
     static constexpr int kButtonLeftGap = 40;
     static constexpr int kButtonRightGap = 120;
 

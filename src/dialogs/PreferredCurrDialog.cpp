@@ -6,6 +6,7 @@
 #include "fields/FontSelection.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/FontManager.h"
 #include "util/KQMarket.h"
 
 #include <algorithm>
@@ -20,6 +21,11 @@ constexpr int kPage = L::kPageSize;
 // No market has this value: select buttons holding it show nothing chosen.
 constexpr int32_t kNoSelection = -1;
 constexpr int kColumnPadding = 4;
+// The 3D edges on both sides of a button's face.
+constexpr int kButtonEdges = 6;
+constexpr int kSmallestFontSize = 7;
+// Text a little too wide is drawn narrower by the device context itself.
+constexpr int kFittedPercent = 88;
 constexpr const char* kSecondCaptionGap = ": ";
 
 bool IsAvailableButton(int32_t id) {
@@ -169,26 +175,57 @@ void PreferredCurrDialog::MeasureColumns() {
     int shortWidth = 0;
     int longWidth = 0;
     int bitmapWidth = 0;
-    int gapWidth = 0;
-    for (int k = 0; k < kPage; ++k) {
-        ButtonField* button = Button(L::kAvailableFirst + k);
-        if (!button)
-            continue;
-        const FontSelection font = button->SelectFont(*dc);
-        gapWidth = std::max(gapWidth, static_cast<int>(dc->GetTextExtent(kSecondCaptionGap).cx));
-        if (k < availableCount_) {
-            shortWidth = std::max(shortWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetShortName(k))).cx));
-            longWidth = std::max(longWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetLongName(k))).cx));
+    int faceWidth = 0;
+    auto measure = [&] {
+        shortWidth = 0;
+        longWidth = 0;
+        bitmapWidth = 0;
+        int gapWidth = 0;
+        for (int k = 0; k < kPage; ++k) {
+            ButtonField* button = Button(L::kAvailableFirst + k);
+            if (!button)
+                continue;
+            faceWidth = button->GetRect().Width() - kButtonEdges;
+            const FontSelection font = button->SelectFont(*dc);
+            gapWidth = std::max(gapWidth, static_cast<int>(dc->GetTextExtent(kSecondCaptionGap).cx));
+            if (k < availableCount_) {
+                shortWidth = std::max(shortWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetShortName(k))).cx));
+                longWidth = std::max(longWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetLongName(k))).cx));
+            }
+            BaseField::RestoreFont(*dc, font);
+            int width = 0;
+            int height = 0;
+            button->GetBitmapSize(width, height);
+            bitmapWidth = std::max(bitmapWidth, width);
         }
-        int width = 0;
-        int height = 0;
-        button->GetBitmapSize(width, height);
-        bitmapWidth = std::max(bitmapWidth, width);
+        if (shortWidth != 0)
+            shortWidth += kColumnPadding;
+        if (longWidth != 0)
+            longWidth += gapWidth + kColumnPadding;
+    };
+    measure();
+    // Long market names would lose their ends to the buttons' edge: the whole column takes a
+    // smaller size of its font, so every name reads whole and the columns stay aligned.
+    ButtonField* first = Button(L::kAvailableFirst);
+    FieldList* list = first ? first->GetFieldList() : nullptr;
+    int size = first ? first->GetFontSize() : 0;
+    if (size == 0 && list)
+        size = list->GetFontSize();
+    if (size == 0 && first) {
+        const auto& defaults = FontManager::Instance().GetTable();
+        const size_t slot = static_cast<size_t>(std::clamp(first->GetFontType(), 0, FontManager::DefaultFontCount - 1));
+        if (slot < defaults.size())
+            size = defaults[slot].size;
     }
-    if (shortWidth != 0)
-        shortWidth += kColumnPadding;
-    if (longWidth != 0)
-        longWidth += gapWidth + kColumnPadding;
+    while (first && size > kSmallestFontSize &&
+           (shortWidth + longWidth + bitmapWidth) * kFittedPercent > faceWidth * 100) {
+        --size;
+        for (int k = 0; k < kPage; ++k)
+            for (int32_t id : {L::kAvailableFirst + k, L::kPreferredFirst + k})
+                if (ButtonField* button = Button(id))
+                    button->SetFontSize(size);
+        measure();
+    }
     for (int k = 0; k < kPage; ++k) {
         if (ButtonField* button = Button(L::kAvailableFirst + k))
             button->SetColumnWidths(shortWidth, longWidth, bitmapWidth);

@@ -1,8 +1,10 @@
 #include "app/BaseStatusBar.h"
 #include "app/StatusBarLink.h"
+#include "../common/ReferencePicture.h"
 
 #include "platform/Clock.h"
 #include "platform/WallClock.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/GuiTimerQueue.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,25 @@ TEST_F(StatusBarTest, EveryItemInItsOrder) {
               "03/05/26    02:07:14 PM     Bandwidth: 16.0 K bps      Max Bandwidth: 16.0 K bps     "
               "Avg Bandwidth: 16.0 K bps      Speed : 90 ms     Avg Speed : 100.0 ms     Max Speed : 250 ms"
               "     Min Speed : 20 ms     Lost Connection for 00:00:05     Windows: 3");
+}
+
+TEST_F(StatusBarTest, ANarrowFrameKeepsEveryPaneInsideTheBar) {
+    bar_.DestroyWindow();
+    platform::Window narrow;
+    ASSERT_TRUE(narrow.Create(nullptr, platform::RECT{0, 0, 823, 60}, "frame", false));
+    ASSERT_TRUE(bar_.Create(narrow));
+    bar_.SetDisplaySettings(0, 0, 30, 0x01010101, 0x01010101, 0x00010101);
+    bar_.SetPaneTextAndTip(BaseStatusBar::kSessionPane, "Connected to bank");
+    bar_.SetConnectionState(BaseStatusBar::Connected);
+    Pass(5);
+    platform::Window* window = bar_.GetWindow();
+    ASSERT_NE(window, nullptr);
+    const platform::RECT client = window->GetClientRect();
+    EXPECT_EQ(client.Width(), 823);
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(window->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/status-bar-823.png"));
+    bar_.DestroyWindow();
 }
 
 TEST_F(StatusBarTest, LostConnectionCountsUntilConnected) {

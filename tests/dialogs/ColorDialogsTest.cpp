@@ -291,6 +291,21 @@ TEST_F(ColorDialogsTest, LooksAsItShould) {
     auto& items = dynamic_cast<ListField&>(F(dialog, L::kItem));
     items.SelectIndex(71);
     dialog.OnFieldEvent(&items);
+    // The colour button where the dialog's window puts it, inside that window.
+    RECT place{};
+    RECT client{};
+    platform::ModalLoop::SetScript([&](platform::Window&) {
+        if (CColorBtn* colorButton = dialog.GetColorButton())
+            place = colorButton->GetWindowRect();
+        client = dialog.GetClientRect();
+        dialog.EndDialog(2);
+    });
+    dialog.DoModal();
+    platform::ModalLoop::SetScript(nullptr);
+    ASSERT_GT(place.Width(), 0);
+    EXPECT_GE(place.left, client.left);
+    EXPECT_LE(place.right, client.right);
+    EXPECT_LE(place.bottom, client.bottom);
     std::unique_ptr<platform::Bitmap> picture = ::TheTovrik::testing::PaintedDialog(dialog, 383, 180);
     {
         // The colour button where the dialog puts it, and beside the dialog's buttons the three
@@ -305,7 +320,7 @@ TEST_F(ColorDialogsTest, LooksAsItShould) {
             dc->SetViewportOrg(left, top);
             button.DrawItem(*dc, RECT{0, 0, width, list.Height()}, pushed, disabled);
         };
-        face(list.right + 40, list.top, 80, false, false);
+        face(place.left, place.top, place.Width(), false, false);
         face(10, 130, 60, true, false);
         face(75, 130, 60, false, true);
         dc->SetViewportOrg(0, 0);

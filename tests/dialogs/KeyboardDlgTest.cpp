@@ -11,6 +11,7 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
 #include "util/Profile.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,37 @@ TEST_F(KeyboardDlgTest, KeysAreCapturedAndTheApplicationsOwnAreNotAssignable) {
     // A plain letter gives no key: what was captured stays.
     EXPECT_FALSE(Key(dialog, {}, 'A'));
     EXPECT_EQ(dialog.KeyText(), "SHIFT + K");
+}
+
+TEST_F(KeyboardDlgTest, NumericPadKeysTypedOnTheDialogGiveTheirOwnTexts) {
+    KeyboardDlg dialog(&stock, nullptr, &kAccelerators);
+    using platform::ScriptedInput;
+    const std::pair<UINT, std::string> cases[] = {
+        {platform::VK_NUMPAD0 + 5, "CTRL + Num 5"}, {platform::VK_ADD, "CTRL + Num +"},
+        {platform::VK_MULTIPLY, "CTRL + Num *"},    {platform::VK_SUBTRACT, "CTRL + Num -"},
+        {platform::VK_DIVIDE, "CTRL + Num /"},      {platform::VK_DECIMAL, "CTRL + Num Del"},
+        {'5', "CTRL + 5"},
+    };
+    std::vector<std::string> texts;
+    platform::ModalLoop::SetScript([&](platform::Window&) {
+        held = {platform::VK_CONTROL};
+        for (const auto& [vk, text] : cases) {
+            ScriptedInput::PressKey(dialog, vk);
+            texts.push_back(dialog.KeyText());
+        }
+        // The pad's 0 is refused even with a modifier: what was captured stays.
+        ScriptedInput::PressKey(dialog, platform::VK_NUMPAD0);
+        texts.push_back(dialog.KeyText());
+        held.clear();
+        dialog.EndDialog(2);
+    });
+    dialog.DoModal();
+    platform::ModalLoop::SetScript(nullptr);
+    std::vector<std::string> expected;
+    for (const auto& [vk, text] : cases)
+        expected.push_back(text);
+    expected.push_back("CTRL + 5");
+    EXPECT_EQ(texts, expected);
 }
 
 TEST_F(KeyboardDlgTest, AssignRemoveAndResetActOnTheMapAtOnce) {

@@ -233,7 +233,7 @@ protected:
             QTableView::keyPressEvent(event);
             return;
         }
-        UINT vk = WindowWidget::VirtualKey(event->key());
+        UINT vk = WindowWidget::VirtualKey(*event);
         if (vk != 0 && parts_->owner_->OnViewKeyDown(&vk)) {
             event->accept();
             return;
@@ -454,7 +454,7 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    UINT vk = WindowWidget::VirtualKey(key->key());
+    UINT vk = WindowWidget::VirtualKey(*key);
     GridView* owner = parts_->owner_;
     if (vk != 0)
         owner->OnViewEditorKeyDown(&vk);

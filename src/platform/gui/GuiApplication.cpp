@@ -36,7 +36,7 @@ bool FilterKey(const QEvent& event) {
     if (!keyFilter || event.type() != QEvent::KeyPress)
         return false;
     const auto& key = static_cast<const QKeyEvent&>(event);
-    const UINT vk = WindowWidget::VirtualKey(key.key());
+    const UINT vk = WindowWidget::VirtualKey(key);
     // Bit 30 of the key flags: the key was already down (auto-repeat).
     const LPARAM keyData = 1 | (key.isAutoRepeat() ? (1 << 30) : 0);
     return vk && keyFilter(WM_KEYDOWN, vk, keyData);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr UINT kAcceleratorSource = 1;
 constexpr const char* kCommandProperty = "tovrikCommand";
-constexpr UINT VK_ADD = 0x6B;
 constexpr UINT VK_OEM_PLUS = 0xBB;
 
 QPointer<QMenu> openPopup;

@@ -23,7 +23,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const UINT vk = WindowWidget::VirtualKey(key->key());
+            const UINT vk = WindowWidget::VirtualKey(*key);
             if (vk == 0)
                 break;
             NoteKeyTransition(vk, true);
@@ -33,7 +33,7 @@ protected:
         }
         case QEvent::KeyRelease: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (UINT vk = WindowWidget::VirtualKey(key->key()); vk != 0 && !key->isAutoRepeat())
+            if (UINT vk = WindowWidget::VirtualKey(*key); vk != 0 && !key->isAutoRepeat())
                 NoteKeyTransition(vk, false);
             break;
         }

@@ -17,6 +17,26 @@ namespace TheTovrik::platform {
 
 namespace {
 
+// The numeric pad's keys as Qt reports them: the main keys' codes with the keypad modifier.
+int KeypadKeyOf(UINT virtualKey) {
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD0 + 9)
+        return Qt::Key_0 + static_cast<int>(virtualKey - VK_NUMPAD0);
+    switch (virtualKey) {
+    case VK_MULTIPLY:
+        return Qt::Key_Asterisk;
+    case VK_ADD:
+        return Qt::Key_Plus;
+    case VK_SUBTRACT:
+        return Qt::Key_Minus;
+    case VK_DECIMAL:
+        return Qt::Key_Period;
+    case VK_DIVIDE:
+        return Qt::Key_Slash;
+    default:
+        return Qt::Key_unknown;
+    }
+}
+
 int QtKeyOf(UINT virtualKey) {
     if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
         return static_cast<int>(virtualKey);
@@ -34,6 +54,8 @@ int QtKeyOf(UINT virtualKey) {
 
 // The characters the control keys type.
 QString TextOf(UINT virtualKey) {
+    if (const int key = KeypadKeyOf(virtualKey); key != Qt::Key_unknown)
+        return QString(QChar(key));
     switch (virtualKey) {
     case VK_BACK:
         return QStringLiteral("\b");
@@ -67,7 +89,12 @@ void SendKey(QWidget* widget, int key, const QString& text, Qt::KeyboardModifier
 } // namespace
 
 void ScriptedInput::PressKey(Window& window, UINT virtualKey) {
-    if (QWidget* widget = window.widget_)
+    QWidget* widget = window.widget_;
+    if (!widget)
+        return;
+    if (const int key = KeypadKeyOf(virtualKey); key != Qt::Key_unknown)
+        SendKey(widget, key, TextOf(virtualKey), Qt::KeypadModifier);
+    else
         SendKey(widget, QtKeyOf(virtualKey), TextOf(virtualKey));
 }
 

@@ -866,7 +866,7 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     // Bit 30 of the key flags: the key was already down (auto-repeat).
     const LPARAM keyData = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
-    if (UINT vk = VirtualKey(event->key())) {
+    if (UINT vk = VirtualKey(*event)) {
         NoteKeyTransition(vk, true);
         Deliver(WM_KEYDOWN, vk, keyData);
     }
@@ -880,7 +880,7 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat())
         return;
-    if (UINT vk = VirtualKey(event->key())) {
+    if (UINT vk = VirtualKey(*event)) {
         NoteKeyTransition(vk, false);
         Deliver(WM_KEYUP, vk, LPARAM{1} | (LPARAM{3} << 30));
     }
@@ -904,7 +904,27 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
     Deliver(WM_CLOSE, 0, 0);
 }
 
-UINT WindowWidget::VirtualKey(int qtKey) {
+UINT WindowWidget::VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+    // Without Num Lock the pad's keys arrive as the cursor keys they then are, and stay those.
+    if (modifiers & Qt::KeypadModifier) {
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            return VK_NUMPAD0 + static_cast<UINT>(qtKey - Qt::Key_0);
+        switch (qtKey) {
+        case Qt::Key_Asterisk:
+            return VK_MULTIPLY;
+        case Qt::Key_Plus:
+            return VK_ADD;
+        case Qt::Key_Minus:
+            return VK_SUBTRACT;
+        case Qt::Key_Period:
+        case Qt::Key_Comma:
+            return VK_DECIMAL;
+        case Qt::Key_Slash:
+            return VK_DIVIDE;
+        default:
+            break;
+        }
+    }
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return static_cast<UINT>(qtKey);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)

@@ -5,6 +5,7 @@
 #include "platform/gui/GuiTypes.h"
 #include "platform/gui/Window.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace TheTovrik::platform {
@@ -20,8 +21,10 @@ public:
     // The window is gone: events that still arrive are ignored.
     void Detach() { owner_ = nullptr; }
 
-    // Translates a Qt key to a virtual-key code, 0 when it has none.
-    static UINT VirtualKey(int qtKey);
+    // Translates a Qt key to a virtual-key code, 0 when it has none. Qt tells the numeric pad's keys
+    // apart only by the keypad modifier; they have codes of their own.
+    static UINT VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static UINT VirtualKey(const QKeyEvent& event) { return VirtualKey(event.key(), event.modifiers()); }
 
 protected:
     // Tool-tip requests go to the window when it has enabled them.

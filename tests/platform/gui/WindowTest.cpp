@@ -371,6 +371,21 @@ TEST(WindowTest, QtKeysTranslateToVirtualKeys) {
         EXPECT_EQ(WindowWidget::VirtualKey(key), vk) << key;
 }
 
+TEST(WindowTest, NumericPadKeysHaveTheirOwnVirtualKeys) {
+    const std::pair<int, UINT> cases[] = {
+        {Qt::Key_0, VK_NUMPAD0},      {Qt::Key_5, VK_NUMPAD0 + 5},  {Qt::Key_9, VK_NUMPAD0 + 9},
+        {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},    {Qt::Key_Minus, VK_SUBTRACT},
+        {Qt::Key_Period, VK_DECIMAL}, {Qt::Key_Comma, VK_DECIMAL},  {Qt::Key_Slash, VK_DIVIDE},
+        // The pad's Enter and, without Num Lock, its cursor keys are the keys they stand for.
+        {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Home, VK_HOME},      {Qt::Key_Delete, VK_DELETE},
+    };
+    for (const auto& [key, vk] : cases)
+        EXPECT_EQ(WindowWidget::VirtualKey(key, Qt::KeypadModifier | Qt::ControlModifier), vk) << key;
+    // The main row's keys keep the codes of the main row.
+    EXPECT_EQ(WindowWidget::VirtualKey(Qt::Key_5, Qt::ControlModifier), UINT{'5'});
+    EXPECT_EQ(WindowWidget::VirtualKey(Qt::Key_Plus, Qt::NoModifier), 0u);
+}
+
 } // namespace
 } // namespace TheTovrik::platform
 
@@ -416,6 +431,31 @@ TEST(WindowTest, QtInputEventsBecomeWindowMessages) {
     QCoreApplication::sendEvent(widget, &click);
     EXPECT_EQ(window.events,
               (std::vector<std::string>{"char 233", "down 13", "char 13", "up 13", "dblclk 7,9"}));
+}
+
+UINT filteredKey = 0;
+bool NoteFilteredKey(UINT, WPARAM wParam, LPARAM) {
+    filteredKey = static_cast<UINT>(wParam);
+    return false;
+}
+
+TEST(WindowTest, NumericPadEventsReachWindowsAndTheKeyFilterAsPadKeys) {
+    KeyWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 50, 50}, "keys", false));
+    QWidget* widget = WidgetOf(window);
+    ASSERT_TRUE(widget);
+    GuiApplication::SetKeyFilter(&NoteFilteredKey);
+    QKeyEvent five(QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier | Qt::ControlModifier, QStringLiteral("5"));
+    QCoreApplication::sendEvent(widget, &five);
+    EXPECT_EQ(filteredKey, VK_NUMPAD0 + 5);
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    QCoreApplication::sendEvent(widget, &plus);
+    EXPECT_EQ(filteredKey, VK_ADD);
+    QKeyEvent plusUp(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    QCoreApplication::sendEvent(widget, &plusUp);
+    GuiApplication::SetKeyFilter(nullptr);
+    // The pad still types its characters.
+    EXPECT_EQ(window.events, (std::vector<std::string>{"down 101", "char 53", "down 107", "char 43", "up 107"}));
 }
 
 } // namespace
