@@ -4,6 +4,13 @@
 
 set(TOVRIK_LAYER_TARGETS "" CACHE INTERNAL "")
 
+# Parsing the standard library's headers is most of the compile time of a library's source, so the
+# libraries precompile the common ones. The header check never does: there each header must
+# include what it uses.
+set(TOVRIK_PCH_STD <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
+    <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+    <string_view> <thread> <unordered_map> <utility> <vector>)
+
 function(tovrik_layer folder)
   cmake_parse_arguments(L "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${folder})
@@ -41,6 +48,9 @@ function(tovrik_layer folder)
     target_link_libraries(${target} INTERFACE ${deps})
   endif()
   set(TOVRIK_LAYER_TARGETS ${TOVRIK_LAYER_TARGETS} ${target} CACHE INTERNAL "")
+  if(sources AND TOVRIK_PCH)
+    target_precompile_headers(${target} PRIVATE ${TOVRIK_PCH_STD})
+  endif()
   if(TOVRIK_BUILD_TESTS AND TOVRIK_HEADER_CHECK AND headers)
     tovrik_header_check(${target} ${folder} "${headers}" "${L_PRIVATE_DEPS}")
   endif()
