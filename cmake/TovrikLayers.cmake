@@ -4,6 +4,13 @@
 
 set(TOVRIK_LAYER_TARGETS "" CACHE INTERNAL "")
 
+# Parsing the standard library's headers is most of the compile time of a library's source, so the
+# libraries precompile the common ones. The header check never does: there each header must
+# include what it uses.
+set(TOVRIK_PCH_STD <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
+    <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
+    <string_view> <thread> <unordered_map> <utility> <vector>)
+
 function(tovrik_layer folder)
   cmake_parse_arguments(L "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/src/${folder})
@@ -41,7 +48,10 @@ function(tovrik_layer folder)
     target_link_libraries(${target} INTERFACE ${deps})
   endif()
   set(TOVRIK_LAYER_TARGETS ${TOVRIK_LAYER_TARGETS} ${target} CACHE INTERNAL "")
-  if(TOVRIK_BUILD_TESTS AND headers)
+  if(sources AND TOVRIK_PCH)
+    target_precompile_headers(${target} PRIVATE ${TOVRIK_PCH_STD})
+  endif()
+  if(TOVRIK_BUILD_TESTS AND TOVRIK_HEADER_CHECK AND headers)
     tovrik_header_check(${target} ${folder} "${headers}" "${L_PRIVATE_DEPS}")
   endif()
 endfunction()
@@ -67,6 +77,15 @@ function(tovrik_header_check target folder headers private_deps)
   target_link_libraries(${target}_header_check PRIVATE ${target} ${private_deps})
 endfunction()
 
+# A test program left out of the ThreadSanitizer build (TOVRIK_TSAN_PROGRAMS) fails when it starts a thread.
+function(tovrik_thread_watch name)
+  if(NOT name IN_LIST TOVRIK_TSAN_PROGRAMS)
+    target_sources(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/ThreadWatch.cpp)
+    target_link_libraries(${name}_tests PRIVATE ${CMAKE_DL_LIBS})
+    target_compile_definitions(${name}_tests PRIVATE TOVRIK_TEST_PROGRAM="${name}_tests")
+  endif()
+endfunction()
+
 # tests/<folder>/*.cpp become one GoogleTest program per folder, linked to the folder's library.
 function(tovrik_tests)
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
@@ -82,8 +101,12 @@ function(tovrik_tests)
   list(FILTER folders EXCLUDE REGEX "^(common|support|e2e)(/|$)")
   foreach(folder IN LISTS folders)
     string(REPLACE "/" "_" name ${folder})
+    if(TOVRIK_TSAN AND NOT name IN_LIST TOVRIK_TSAN_PROGRAMS)
+      continue()
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
+    tovrik_thread_watch(${name})
     target_link_libraries(${name}_tests PRIVATE tovrik_${name} GTest::gtest GTest::gmock GTest::gtest_main)
     if(name STREQUAL "platform_gui")
       # The GUI layer's own tests look inside it.
@@ -98,6 +121,17 @@ function(tovrik_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   endforeach()
+
+  # The watch itself: a watched program that starts a thread fails and says where to list it.
+  if(NOT TOVRIK_TSAN)
+    add_executable(thread_watch_probe ${CMAKE_SOURCE_DIR}/tests/common/ThreadWatchProbe.cpp
+                   ${CMAKE_SOURCE_DIR}/tests/common/ThreadWatch.cpp)
+    target_link_libraries(thread_watch_probe PRIVATE GTest::gtest GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
+    target_compile_definitions(thread_watch_probe PRIVATE TOVRIK_TEST_PROGRAM="thread_watch_probe")
+    add_test(NAME thread_watch COMMAND thread_watch_probe)
+    set_tests_properties(thread_watch PROPERTIES TIMEOUT 60 PASS_REGULAR_EXPRESSION
+      "thread_watch_probe started 1 thread\\(s\\): add it to TOVRIK_TSAN_PROGRAMS")
+  endif()
 endfunction()
 
 # tests/<folder>/*FuzzTest.cpp files with an LLVMFuzzerTestOneInput entry: one libFuzzer program
@@ -183,12 +217,13 @@ function(tovrik_test_support)
   add_executable(TovrikTestServer ${dir}/TovrikTestServer.cpp ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
   target_link_libraries(TovrikTestServer PRIVATE tovrik_test_support)
 
-  if(TOVRIK_BUILD_TESTS)
+  if(TOVRIK_BUILD_TESTS AND (NOT TOVRIK_TSAN OR support IN_LIST TOVRIK_TSAN_PROGRAMS))
     file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     # The net tests' quiet process logger keeps standard error, and with it the sanitizers' reports.
     add_executable(support_tests ${test_sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp
                    ${CMAKE_SOURCE_DIR}/tests/net/QuietProcessLogger.cpp)
     target_link_libraries(support_tests PRIVATE tovrik_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    tovrik_thread_watch(support)
     target_compile_definitions(support_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
       TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
@@ -196,22 +231,22 @@ function(tovrik_test_support)
     add_test(NAME support COMMAND support_tests)
     set_tests_properties(support PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endif()
 
-    # The end-to-end tests start the real program against the test server and drive it through
-    # its test control line.
-    if(TOVRIK_TEST_CONTROL)
-      file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
-      add_executable(e2e_tests ${e2e_sources})
-      target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
-      # The programs run as processes; the GUI layer only reads the pictures they paint.
-      target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
-      target_compile_definitions(e2e_tests PRIVATE
-        TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}"
-        TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
-        TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
-      add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer)
-      add_test(NAME e2e COMMAND e2e_tests)
-      set_tests_properties(e2e PROPERTIES TIMEOUT 600 ENVIRONMENT "LC_ALL=C.UTF-8")
-    endif()
+  # The end-to-end tests start the real program against the test server and drive it through its
+  # test control line.
+  if(TOVRIK_BUILD_TESTS AND TOVRIK_TEST_CONTROL AND (NOT TOVRIK_TSAN OR e2e IN_LIST TOVRIK_TSAN_PROGRAMS))
+    file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+    add_executable(e2e_tests ${e2e_sources})
+    target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+    # The programs run as processes; the GUI layer only reads the pictures they paint.
+    target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
+    target_compile_definitions(e2e_tests PRIVATE
+      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}"
+      TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
+      TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
+    add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer)
+    add_test(NAME e2e COMMAND e2e_tests)
+    set_tests_properties(e2e PROPERTIES TIMEOUT 600 ENVIRONMENT "LC_ALL=C.UTF-8")
   endif()
 endfunction()

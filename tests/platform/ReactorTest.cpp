@@ -28,10 +28,10 @@ class Outcomes {
 public:
     Reactor::Completion Record(int tag) {
         return [this, tag](int error, size_t transferred) {
-            {
-                std::lock_guard guard(lock_);
-                results_.push_back({tag, error, transferred});
-            }
+            // Set under the lock: a waiter that sees the result may end the test and destroy the
+            // event at once.
+            std::lock_guard guard(lock_);
+            results_.push_back({tag, error, transferred});
             arrived_.Set();
         };
     }
