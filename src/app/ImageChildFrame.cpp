@@ -103,6 +103,28 @@ bool ImageChildFrame::CreateFrame(platform::Window* parent, const RECT& rect, st
     return true;
 }
 
+RECT ImageChildFrame::CascadeRect(const RECT& area, platform::SIZE size, const RECT* newest) {
+    platform::POINT at{area.left, area.top};
+    if (newest) {
+        const platform::POINT next{newest->left + kCascadeStep, newest->top + kCascadeStep};
+        if (next.x >= area.left && next.y >= area.top && next.x + size.cx <= area.right &&
+            next.y + size.cy <= area.bottom)
+            at = next;
+    }
+    return RECT{at.x, at.y, at.x + size.cx, at.y + size.cy};
+}
+
+void ImageChildFrame::PlaceAsNew() {
+    const ImageChildFrame* newest = nullptr;
+    for (const ImageChildFrame* frame : liveFrames) {
+        if (frame != this && frame->GetParent() == GetParent() && frame->IsWindowVisible())
+            newest = frame;
+    }
+    const RECT newestRect = newest ? newest->GetWindowRect() : RECT{};
+    const RECT now = GetWindowRect();
+    MoveWindow(CascadeRect(GetArea(), platform::SIZE{now.Width(), now.Height()}, newest ? &newestRect : nullptr));
+}
+
 const std::vector<ImageChildFrame*>& ImageChildFrame::AllFrames() {
     return liveFrames;
 }

@@ -91,15 +91,34 @@ constexpr UINT kLoadRetryMs = 20;
 constexpr UINT kCloseAfterSaveTimer = 0x7A13;
 constexpr UINT kCloseAfterSaveSlackMs = 2000;
 constexpr const char* kStartUpImagesEntry = "StartUpImages";
+// The square the floating toolbar window measures its bars in when it fits itself to them.
+constexpr int kSnapMeasure = 1150;
 
 } // namespace
 
-// The window around the floating toolbar; its commands go to the main frame, and closing it only
-// hides it.
+// The window around the floating toolbar and, below it, the status bar: the main frame stays
+// hidden in floating mode, so this is where the user sees both. Its commands go to the main frame,
+// and closing it only hides it.
 class MainFrame::FloatingToolBarFrame final : public platform::Window {
 public:
     explicit FloatingToolBarFrame(MainFrame& frame) : frame_(frame) {}
     ~FloatingToolBarFrame() override { DestroyWindow(); }
+
+    static int StatusBarHeight(const platform::Window& window) {
+        BaseStatusBar& bar = BaseStatusBar::GetInstance();
+        return bar.GetWindow() && bar.GetWindow()->GetParent() == &window ? bar.GetHeight() : 0;
+    }
+    // Measures the bars in the room the window may take (kSnapMeasure square, no more than the
+    // screen is wide) and takes that size where it stands.
+    void SnapToBars() {
+        if (!frame_.toolBar_)
+            return;
+        const platform::RECT desktop = platform::GetDesktopRect();
+        const int width = std::min({frame_.toolBar_->GetLength(), kSnapMeasure, std::max(desktop.Width(), 1)});
+        const int height = std::min(frame_.toolBar_->GetThickness() + StatusBarHeight(*this), kSnapMeasure);
+        const platform::RECT now = GetWindowRect();
+        MoveWindow(platform::RECT{now.left, now.top, now.left + width, now.top + height});
+    }
 
 protected:
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override {
@@ -108,8 +127,11 @@ protected:
     }
     void OnClose() override { ShowWindow(false); }
     void OnSize(UINT, int cx, int cy) override {
+        const int statusTop = std::max(0, cy - StatusBarHeight(*this));
         if (frame_.toolBar_)
-            frame_.toolBar_->MoveWindow(platform::RECT{0, 0, cx, cy});
+            frame_.toolBar_->MoveWindow(platform::RECT{0, 0, cx, statusTop});
+        if (statusTop < cy)
+            BaseStatusBar::GetInstance().GetWindow()->MoveWindow(platform::RECT{0, statusTop, cx, cy});
     }
 
 private:
@@ -451,13 +473,15 @@ void MainFrame::EnterFloatingMode() {
     if (!frame->Create(nullptr, platform::RECT{0, 0, 640, 48}, kTrayTip, false) ||
         !CreateToolBar(*frame, false))
         return;
-    toolBarFrame_ = std::move(frame);
-    // The window holds every button in one row, as far as the screen is wide.
+    // The status bar moves with the user's attention from the hidden main frame to this window.
+    BaseStatusBar& statusBar = BaseStatusBar::GetInstance();
+    statusBar.DestroyWindow();
+    if (!statusBar.Create(*frame))
+        LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The status bar could not be made");
     const platform::RECT desktop = platform::GetDesktopRect();
-    const int width = std::min(toolBar_->GetLength(), std::max(desktop.Width(), 1));
-    toolBarFrame_->MoveWindow(platform::RECT{desktop.left, desktop.top, desktop.left + width,
-                                             desktop.top + toolBar_->GetThickness()});
-    toolBar_->MoveWindow(toolBarFrame_->GetClientRect());
+    frame->MoveWindow(platform::RECT{desktop.left, desktop.top, desktop.left + 1, desktop.top + 1});
+    frame->SnapToBars();
+    toolBarFrame_ = std::move(frame);
     if (!TrayIcon(kTrayAdd))
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__,
                    "The desktop has no notification area: the program is reached through its toolbar window");
@@ -565,6 +589,9 @@ void MainFrame::OnDestroy() {
     if (LogonProgress* dialog = logon_.GetDialog())
         dialog->CloseWithResult(LogonFlow::kLogonFinished);
     toolBar_.reset();
+    if (toolBarFrame_ && BaseStatusBar::GetInstance().GetWindow() &&
+        BaseStatusBar::GetInstance().GetWindow()->GetParent() == toolBarFrame_.get())
+        BaseStatusBar::GetInstance().DestroyWindow();
     toolBarFrame_.reset();
     trayIcon_.reset();
     // Forgotten first: destroying the session may run the loop, and what it delivers then must

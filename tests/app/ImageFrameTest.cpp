@@ -1,4 +1,9 @@
 #include "app/BaseImageDoc.h"
+#include "app/BaseStatusBar.h"
+#include "app/MainFrameMessage.h"
+#include "app/ScreenCommands.h"
+#include "app/clsWorkspaceConfiguration.h"
+#include "dialogs/PrintManager.h"
 #include "app/CMotionSensor.h"
 #include "app/CScalableToolBar.h"
 #include "app/FloatingChildFrame.h"
@@ -565,6 +570,126 @@ TEST_F(FloatingFrameTest, AFloatingFrameIsItsOwnWindowAndSnapsToTheScreenBorder)
     // 28 pixels from the screen's border line (2 pixels in): pulled onto it.
     DragCaption(*frame, POINT{50, 10}, POINT{30 + 50, 500 + 10});
     EXPECT_EQ(frame->GetWindowRect(), (RECT{2, 500, 302, 700}));
+}
+
+TEST(CascadeRectTest, ANewFrameStepsDownAndRightOfTheNewestAndWrapsAtTheAreasEdge) {
+    struct Case {
+        const char* what;
+        RECT area;
+        const RECT* newest;
+        RECT expected;
+    };
+    const RECT area{0, 40, 800, 600};
+    const RECT first{0, 40, 300, 240};
+    const RECT nearRight{480, 100, 780, 300};
+    const RECT nearBottom{100, 380, 400, 580};
+    const RECT outside{-500, -500, -200, -300};
+    const Case cases[] = {
+        {"the first frame", area, nullptr, RECT{0, 40, 300, 240}},
+        {"one step on", area, &first, RECT{24, 64, 324, 264}},
+        {"past the right edge", area, &nearRight, RECT{0, 40, 300, 240}},
+        {"past the bottom edge", area, &nearBottom, RECT{0, 40, 300, 240}},
+        {"newest outside the area", area, &outside, RECT{0, 40, 300, 240}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageChildFrame::CascadeRect(c.area, SIZE{300, 200}, c.newest), c.expected) << c.what;
+}
+
+TEST_F(ImageFrameTest, NewScreensCascadeInTheImageArea) {
+    TovrikDocTemplate images{[] { return std::make_unique<TovrikImageView>(); }};
+    ImageChildFrame* first = images.OpenImage(frame_, SIZE{300, 200}, "First");
+    ImageChildFrame* second = images.OpenImage(frame_, SIZE{300, 200}, "Second");
+    ImageChildFrame* third = images.OpenImage(frame_, SIZE{300, 200}, "Third");
+    ASSERT_TRUE(first && second && third);
+    const RECT area = frame_->GetMDIClientRect();
+    EXPECT_EQ(first->GetWindowRect(), (RECT{area.left, area.top, area.left + 300, area.top + 200}));
+    EXPECT_EQ(second->GetWindowRect(), (RECT{area.left + 24, area.top + 24, area.left + 324, area.top + 224}));
+    EXPECT_EQ(third->GetWindowRect(), (RECT{area.left + 48, area.top + 48, area.left + 348, area.top + 248}));
+}
+
+// Floating mode with image views that print and mail.
+class FloatingImagesTest : public FloatingFrameTest {
+protected:
+    TovrikImageView* OpenView(const char* title) {
+        ImageChildFrame* frame = images_.OpenImage(frame_, SIZE{300, 200}, title);
+        auto* view = frame ? dynamic_cast<TovrikImageView*>(frame->GetView()) : nullptr;
+        EXPECT_NE(view, nullptr) << title;
+        return view;
+    }
+    int ToolBarBottom() const { return frame_->GetToolBarFrame()->GetWindowRect().bottom; }
+
+    TovrikDocTemplate images_{[] { return std::make_unique<TovrikImageView>(); }};
+};
+
+TEST_F(FloatingImagesTest, PrintAndSendOfferTheFloatingScreens) {
+    ASSERT_TRUE(frame_->IsFloating());
+    TovrikImageView* quotes = OpenView("Quotes");
+    TovrikImageView* deals = OpenView("Deals");
+    ASSERT_TRUE(quotes && deals);
+    EXPECT_EQ(CurrentImageViews(*frame_), (std::vector<BaseImageView*>{quotes, deals}));
+    app_.GetWorkspaceManager()->AddImageWindow(quotes, -1, nullptr);
+    app_.GetWorkspaceManager()->AddImageWindow(deals, -1, nullptr);
+    size_t offered = 0;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* dialog = dynamic_cast<PrintDialog*>(&window)) {
+            offered = dialog->GetJobCopy().views.GetItems().size();
+            dialog->EndDialog(platform::IDCANCEL);
+        }
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_PRINT);
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_EQ(offered, 2u);
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(quotes);
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(deals);
+}
+
+TEST_F(FloatingImagesTest, NewAndRestoredScreensStayBelowTheToolbarWindow) {
+    ASSERT_NE(frame_->GetToolBarFrame(), nullptr);
+    const int top = ToolBarBottom();
+    ASSERT_GT(top, desktop_.top);
+    TovrikImageView* first = OpenView("First");
+    TovrikImageView* second = OpenView("Second");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetFrameWindow()->GetWindowRect(), (RECT{0, top, 300, top + 200}));
+    EXPECT_EQ(second->GetFrameWindow()->GetWindowRect(), (RECT{24, top + 24, 324, top + 224}));
+    // A workspace stored with the screen at the top of the screen brings it back below the toolbar.
+    KQRef_Ptr<clsWorkspaceConfiguration> workspace(new clsWorkspaceConfiguration("Desk"));
+    clsWorkspaceSheetConfiguration* sheet = workspace->AddSheet();
+    clsWorkspaceImageConfiguration* high = sheet->AddImage();
+    high->Left = 200;
+    high->Top = 0;
+    ASSERT_TRUE(app_.GetWorkspaceManager()->AddImageWindow(first, -1, high));
+    EXPECT_EQ(first->GetFrameWindow()->GetWindowRect(), (RECT{200, top, 500, top + 200}));
+    clsWorkspaceImageConfiguration* low = sheet->AddImage();
+    low->Left = 200;
+    low->Top = 300;
+    ASSERT_TRUE(app_.GetWorkspaceManager()->AddImageWindow(second, -1, low));
+    EXPECT_EQ(second->GetFrameWindow()->GetWindowRect(), (RECT{200, 300, 500, 500}));
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(first);
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(second);
+}
+
+TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
+    platform::Window* window = frame_->GetToolBarFrame();
+    ASSERT_NE(window, nullptr);
+    BaseStatusBar& bar = BaseStatusBar::GetInstance();
+    ASSERT_NE(bar.GetWindow(), nullptr);
+    EXPECT_EQ(bar.GetWindow()->GetParent(), window);
+    EXPECT_TRUE(bar.GetWindow()->IsWindowVisible());
+    const RECT client = window->GetClientRect();
+    // Below the toolbar, along the bottom of the window, which fits the bars measured in 1150 x 1150.
+    EXPECT_EQ(bar.GetWindow()->GetWindowRect(), (RECT{0, client.Height() - bar.GetHeight(), client.Width(), client.Height()}));
+    EXPECT_EQ(client.Width(), 1150);
+    EXPECT_EQ(client.Height(), frame_->GetScalableToolBar()->GetThickness() + bar.GetHeight());
+    // Its close box only hides it; the tray's "Show ToollBar" brings it back.
+    window->SendMessage(platform::WM_CLOSE);
+    EXPECT_TRUE(platform::Window::IsWindow(window->GetSafeHwnd()));
+    EXPECT_FALSE(window->IsWindowVisible());
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_SHOW_TOOLBAR);
+    EXPECT_TRUE(window->IsWindowVisible());
+    frame_->SendMessage(MainFrameMessage::StatusText, BaseStatusBar::kSessionPane,
+                        reinterpret_cast<platform::LPARAM>(new std::string("Verifying user name and password...")));
+    EXPECT_EQ(bar.GetPaneText(BaseStatusBar::kSessionPane), "Verifying user name and password...");
 }
 
 TEST_F(ImageFrameTest, TheMainFrameWithTwoTiledImagesMatchesItsPicture) {
