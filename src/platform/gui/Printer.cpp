@@ -5,18 +5,22 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/QtBridge.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 namespace TheTovrik::platform {
 
 namespace {
 
 std::string pdfPrinter;
+std::string pdfFileForNextDialog;
 
 class QtPrinterPage final : public PrinterPage {
 public:
@@ -44,20 +48,50 @@ std::string DefaultPrinterName() {
     return info.isNull() ? std::string{} : FromQString(info.printerName());
 }
 
-bool ChoosePrinter(std::string& printerName) {
+bool ChoosePrinter(PrinterChoice& choice) {
     QPrinter printer;
-    if (!printerName.empty())
-        printer.setPrinterName(ToQString(printerName));
+    if (!choice.outputFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(ToQString(choice.outputFile));
+    } else if (!choice.printerName.empty()) {
+        printer.setPrinterName(ToQString(choice.printerName));
+    }
     QPrintDialog dialog(&printer);
+    if (!pdfFileForNextDialog.empty()) {
+        const QString path = ToQString(pdfFileForNextDialog);
+        pdfFileForNextDialog.clear();
+        QTimer::singleShot(0, &dialog, [&dialog, path] {
+            // The dialog's own widgets, as the user fills them: the file destination, its name.
+            if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers")))
+                printers->setCurrentIndex(printers->count() - 1);
+            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+                name->setText(path);
+            dialog.accept();
+        });
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    printerName = FromQString(printer.printerName());
-    return true;
+    // "Print to File" leaves the printer without a name: the file is the choice.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        choice.outputFile = FromQString(printer.outputFileName());
+        choice.printerName.clear();
+    } else {
+        choice.printerName = FromQString(printer.printerName());
+        choice.outputFile.clear();
+    }
+    return !choice.printerName.empty() || !choice.outputFile.empty();
+}
+
+void ChoosePdfFileInNextPrinterDialog(const std::string& path) {
+    pdfFileForNextDialog = path;
 }
 
 PrintOutcome PrintOnePage(const PrintTarget& target, const PagePainter& paint) {
     QPrinter printer(QPrinter::HighResolution);
-    if (!pdfPrinter.empty() && target.printerName.empty()) {
+    if (!target.outputFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(ToQString(target.outputFile));
+    } else if (!pdfPrinter.empty() && target.printerName.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdfPrinter));
     } else {
