@@ -40,6 +40,7 @@
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/DesktopOpener.h"
+#include "platform/gui/Printer.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
@@ -160,6 +161,47 @@ const std::vector<platform::MenuItem>& MainFrame::FrameMenu() {
     return menu;
 }
 
+const std::vector<platform::MenuItem>& MainFrame::DocumentMenu() {
+    static const std::vector<platform::MenuItem> menu{
+        {0,
+         "&File",
+         {{ID_FILE_OPEN, "&Open...\tCtrl+O", {}},
+          {ID_FILE_CLOSE, "&Close", {}},
+          {0, "", {}},
+          {ID_PRINT, "&Print...\tCtrl+P", {}},
+          {ID_FILE_PRINT_SETUP, "P&rint Setup...", {}},
+          {0, "", {}},
+          {ID_APP_EXIT, "E&xit\tCtrl+Q", {}}}},
+        {0,
+         "&Help",
+         {{ID_HELP, "&Help Topics\tF1", {}},
+          {ID_WEB_PAGE, "Tovrik on the &Web", {}},
+          {0, "", {}},
+          {ID_APP_ABOUT, "&About TovrikWorkstation...", {}}}},
+    };
+    return menu;
+}
+
+void MainFrame::SetMenu(const std::vector<platform::MenuItem>* menu) {
+    if (menu == menu_)
+        return;
+    menu_ = menu;
+    if (!menuBar_)
+        return;
+    const int before = MenuBarHeight();
+    menuBar_->SetItems(menu);
+    // The image area starts below the bar: its frames move with it, as in a client window of its own.
+    if (const int shift = MenuBarHeight() - before; shift != 0) {
+        for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
+            if (frame->GetParent() != this)
+                continue;
+            const platform::RECT r = frame->GetWindowRect();
+            frame->MoveWindow(platform::RECT{r.left, r.top + shift, r.right, r.bottom + shift});
+        }
+    }
+    RecalcLayout();
+}
+
 const std::vector<platform::MenuItem>& MainFrame::TrayMenu() {
     static const std::vector<platform::MenuItem> menu{
         {ID_TRAY_OPEN, "Open", {}},
@@ -277,7 +319,7 @@ const MainFrame::cToolbarInfo& MainFrame::GetToolbarInfo(int toolbarId) {
 void MainFrame::FitToolbarToFrame() {
     if (!toolBar_ || toolBar_->GetParent() != this)
         return;
-    int available = GetClientRect().Height();
+    int available = GetClientRect().Height() - MenuBarHeight();
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
         available -= BaseStatusBar::GetInstance().GetHeight();
     int choice = kToolbarIds[std::size(kToolbarIds) - 1];
@@ -310,6 +352,9 @@ int MainFrame::OnCreate() {
     if (BaseFrame::OnCreate() != 0)
         return -1;
     SetBackgroundColor(kClientColor);
+    menuBar_ = std::make_unique<platform::MenuBar>();
+    if (!menuBar_->Create(*this, [this](UINT command) { return IsCommandEnabled(command); }))
+        menuBar_.reset();
     TovrikApp* app = TovrikApp::Get();
     floating_ = app && app->IsFloatingMode();
     if (!CreateToolBar(*this, true))
@@ -410,8 +455,16 @@ int MainFrame::DockedPropertiesBarWidth() const {
     return propertiesBar_->CalcFixedLayout(false, false).cx;
 }
 
+int MainFrame::MenuBarHeight() const {
+    return menuBar_ ? menuBar_->GetHeight() : 0;
+}
+
 void MainFrame::RecalcLayout() {
-    const platform::RECT client = GetClientRect();
+    platform::RECT client = GetClientRect();
+    if (const int menuHeight = MenuBarHeight(); menuHeight > 0) {
+        menuBar_->MoveWindow(platform::RECT{client.left, client.top, client.right, client.top + menuHeight});
+        client.top += menuHeight;
+    }
     int bottom = client.bottom;
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this) {
         bottom -= BaseStatusBar::GetInstance().GetHeight();
@@ -434,6 +487,7 @@ void MainFrame::RecalcLayout() {
 
 platform::RECT MainFrame::GetMDIClientRect() const {
     platform::RECT area = GetClientRect();
+    area.top += MenuBarHeight();
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
         area.bottom -= BaseStatusBar::GetInstance().GetHeight();
     if (tabBar_)
@@ -696,6 +750,12 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         return true;
     case ID_PRINT:
         PrintScreens(*this);
+        return true;
+    case ID_WEB_PAGE:
+        platform::OpenWebAddress(kWebPage);
+        return true;
+    case ID_FILE_PRINT_SETUP:
+        platform::RunPageSetupDialog();
         return true;
     case ID_APP_ABOUT: {
         AboutDialog about;
@@ -1096,6 +1156,9 @@ void MainFrame::UpdateCommandStates() {
             toolBar_->EnableButton(command, TheTovrik::IsCommandEnabled(command, conditions));
     }
     UpdateImageCommands();
+    // As a document's frame would: its menu is the frame's while an image is the active one.
+    if (!propertiesBarOn_ && !floating_ && (menu_ == nullptr || menu_ == &DocumentMenu()))
+        SetMenu(ImageChildFrame::GetActiveImageFrame() ? &DocumentMenu() : nullptr);
 }
 
 void MainFrame::ToggleImageMode(UINT command) {

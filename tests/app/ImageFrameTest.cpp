@@ -26,6 +26,7 @@
 
 #include "../common/ReferencePicture.h"
 #include "../dialogs/ServerBankTestFolder.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "fields/BaseField.h"
@@ -36,6 +37,9 @@
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/Cursor.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/DesktopOpener.h"
+#include "platform/gui/Printer.h"
+#include "views/ModalDialog.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
@@ -607,6 +611,65 @@ TEST_F(ImageFrameTest, NewScreensCascadeInTheImageArea) {
     EXPECT_EQ(third->GetWindowRect(), (RECT{area.left + 48, area.top + 48, area.left + 348, area.top + 248}));
 }
 
+// The About box, the maker's web page and the page set-up are reached from the document menu,
+// which the frame shows while an image is the active one.
+TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWebPageAndPrintSetup) {
+    frame_->UpdateCommandStates();
+    platform::MenuBar* bar = frame_->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->GetTitles().empty());
+    const int areaTop = frame_->GetMDIClientRect().top;
+    ImageChildFrame* image = Open(RECT{0, 0, 300, 200});
+    ASSERT_NE(image, nullptr);
+    frame_->UpdateCommandStates();
+    EXPECT_EQ(frame_->GetMenu(), &MainFrame::DocumentMenu());
+    EXPECT_EQ(bar->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
+    EXPECT_EQ(frame_->GetMDIClientRect().top, areaTop + bar->GetHeight());
+    EXPECT_GT(bar->GetHeight(), 0);
+
+    std::vector<int> shown;
+    ModalDialog::SetRunner([&](ModalDialog& dialog) {
+        shown.push_back(dialog.GetTemplateId());
+        return ModalDialog::IDOK;
+    });
+    EXPECT_TRUE(bar->PickItem(MainFrame::ID_APP_ABOUT));
+    platform::GuiApplication::ProcessPendingMessages();
+    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
+    EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
+
+    std::vector<std::string> opened;
+    platform::SetWebOpenerForTesting([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    EXPECT_TRUE(bar->PickItem(MainFrame::ID_WEB_PAGE));
+    platform::GuiApplication::ProcessPendingMessages();
+    platform::SetWebOpenerForTesting({});
+    EXPECT_EQ(opened, std::vector<std::string>{MainFrame::kWebPage});
+
+    // Qt's page set-up dialog, the paper picked in it as a user would.
+    platform::ChoosePaperInNextPageSetup("A5");
+    EXPECT_TRUE(bar->PickItem(MainFrame::ID_FILE_PRINT_SETUP));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(platform::ChosenPaperName(), "A5");
+
+    image->DestroyWindow();
+    frame_->UpdateCommandStates();
+    EXPECT_EQ(frame_->GetMenu(), nullptr);
+    EXPECT_TRUE(bar->GetTitles().empty());
+    EXPECT_EQ(frame_->GetMDIClientRect().top, areaTop);
+}
+
+TEST_F(ImageFrameTest, TheMainFrameWithItsDocumentMenuMatchesItsPicture) {
+    ASSERT_NE(template_.OpenImage(frame_, SIZE{301, 151}, "EUR/USD Quotes"), nullptr);
+    frame_->UpdateCommandStates();
+    platform::GuiApplication::ProcessPendingMessages();
+    const RECT client = frame_->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-document-menu.png"));
+}
+
 // Floating mode with image views that print and mail.
 class FloatingImagesTest : public FloatingFrameTest {
 protected:
@@ -1090,6 +1153,8 @@ TEST_F(ImageViewFrameTest, CtrlZStepsThroughTheWorkstationsZoomPresets) {
     }));
     SetPresets(1.0, -1.0, 2.0);
     ASSERT_NE(OpenView(RECT{50, 40, 350, 240}), nullptr);
+    // As at idle time: the active image brings up the document menu.
+    frame_->UpdateCommandStates();
     view->FitFrameToImage(0);
     const RECT normal = frame->GetWindowRect();
     auto toggle = [&] { frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0); };

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,6 +23,9 @@ namespace {
 
 std::string pdfPrinter;
 std::string pdfFileForNextDialog;
+std::string paperForNextSetup;
+// The paper of the page set-up; invalid until the user chose one.
+QPageSize chosenPaper;
 
 class QtPrinterPage final : public PrinterPage {
 public:
@@ -82,6 +87,37 @@ bool ChoosePrinter(PrinterChoice& choice) {
     return !choice.printerName.empty() || !choice.outputFile.empty();
 }
 
+bool RunPageSetupDialog() {
+    QPrinter printer;
+    if (chosenPaper.isValid())
+        printer.setPageSize(chosenPaper);
+    QPageSetupDialog dialog(&printer);
+    if (!paperForNextSetup.empty()) {
+        const QString wanted = ToQString(paperForNextSetup);
+        paperForNextSetup.clear();
+        QTimer::singleShot(0, &dialog, [&dialog, wanted] {
+            if (auto* sizes = dialog.findChild<QComboBox*>(QStringLiteral("pageSizeCombo"))) {
+                const int index = sizes->findText(wanted, Qt::MatchStartsWith);
+                if (index >= 0)
+                    sizes->setCurrentIndex(index);
+            }
+            dialog.accept();
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    chosenPaper = printer.pageLayout().pageSize();
+    return true;
+}
+
+std::string ChosenPaperName() {
+    return chosenPaper.isValid() ? FromQString(chosenPaper.name()) : std::string{};
+}
+
+void ChoosePaperInNextPageSetup(const std::string& paperName) {
+    paperForNextSetup = paperName;
+}
+
 void ChoosePdfFileInNextPrinterDialog(const std::string& path) {
     pdfFileForNextDialog = path;
 }
@@ -101,6 +137,8 @@ PrintOutcome PrintOnePage(const PrintTarget& target, const PagePainter& paint) {
         printer.setPrinterName(ToQString(name));
     }
     printer.setDocName(ToQString(target.documentName));
+    if (chosenPaper.isValid())
+        printer.setPageSize(chosenPaper);
     printer.setPageOrientation(target.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
     QPainter painter;

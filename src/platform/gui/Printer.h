@@ -51,6 +51,14 @@ bool ChoosePrinter(PrinterChoice& choice);
 // Makes the next printer dialog choose printing into the file, as a user would (the file's name
 // typed, OK pressed), for tests.
 void ChoosePdfFileInNextPrinterDialog(const std::string& path);
+// The page set-up dialog: the paper chosen there is the one every later print takes. True when
+// the user accepted it.
+bool RunPageSetupDialog();
+// The paper chosen in the page set-up, empty before one was chosen.
+std::string ChosenPaperName();
+// Makes the next page set-up dialog accept the paper, as a user would, for tests.
+void ChoosePaperInNextPageSetup(const std::string& paperName);
+
 // Prints one page through Qt Print Support.
 PrintOutcome PrintOnePage(const PrintTarget& target, const PagePainter& paint);
 // The same page painted into a white picture of the given size and resolution.
