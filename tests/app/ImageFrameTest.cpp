@@ -670,6 +670,47 @@ TEST_F(ImageFrameTest, TheMainFrameWithItsDocumentMenuMatchesItsPicture) {
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-document-menu.png"));
 }
 
+TEST_F(ImageFrameTest, TheMaximiseBoxWorksOnlyWhenTheSettingsAllowMaximisedImages) {
+    ImageChildFrame* frame = Open(RECT{40, 30, 340, 230}, "Rates");
+    ASSERT_NE(frame, nullptr);
+    const RECT client = frame->GetClientRect();
+    // The box left of the close box.
+    const POINT box{client.right - FrameMetrics::kFrameBorder - FrameMetrics::kCaptionButton - 8,
+                    FrameMetrics::kFrameBorder + 8};
+    EXPECT_EQ(frame->HitTest(box), ImageChildFrame::kHitMaximize);
+    auto click = [&] {
+        frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(box.x, box.y));
+        frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(box.x, box.y));
+    };
+    auto picture = [&](const char* name) {
+        const RECT r = frame->GetClientRect();
+        auto painted = platform::Bitmap::CreateCompatible(r.Width(), 30);
+        EXPECT_TRUE(frame->PrintWindow(*painted));
+        return testing::MatchesReferencePicture(*painted, name);
+    };
+    ASSERT_FALSE(app_.GetWorkspaceManager()->GetSettings().MaxOnViews);
+    EXPECT_FALSE(frame->IsMaximizeBoxEnabled());
+    EXPECT_TRUE(picture("gui/frame-caption-maximise-off.png"));
+    click();
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{40, 30, 340, 230}));
+
+    WorkstationSettings settings;
+    settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
+    settings.MaxOnViews = true;
+    app_.GetWorkspaceManager()->SaveSettings(settings);
+    EXPECT_TRUE(frame->IsMaximizeBoxEnabled());
+    frame->Invalidate();
+    EXPECT_TRUE(picture("gui/frame-caption-maximise-on.png"));
+    click();
+    EXPECT_EQ(frame->GetWindowRect(), frame->GetArea());
+    const RECT maximised = frame->GetWindowRect();
+    const POINT again{maximised.Width() - FrameMetrics::kFrameBorder - FrameMetrics::kCaptionButton - 8,
+                      FrameMetrics::kFrameBorder + 8};
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(again.x, again.y));
+    frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(again.x, again.y));
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{40, 30, 340, 230}));
+}
+
 // Floating mode with image views that print and mail.
 class FloatingImagesTest : public FloatingFrameTest {
 protected:
