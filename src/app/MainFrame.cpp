@@ -57,6 +57,7 @@
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "views/DesignerCommand.h"
+#include "views/ImageUI.h"
 #include "views/PropertiesDialogBar.h"
 #include "views/TovrikView.h"
 
@@ -718,6 +719,8 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         OnSaveWorkspaceCommand(false);
         return true;
     case ID_FILE_CLOSE:
+        if (CloseAllUsedImages())
+            return true;
         // No image took it: the active image closes, as from its own menu.
         if (ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame())
             frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::SC_CLOSE);
@@ -1349,6 +1352,23 @@ void ProcessWaitingMessages() {
 }
 
 } // namespace
+
+bool MainFrame::CloseAllUsedImages() {
+    if (GetProfileInt("", "Administrative", 0) == 0 || !platform::IsKeyDown(platform::VK_SHIFT) ||
+        !platform::IsKeyDown(platform::VK_MENU))
+        return false;
+    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    if (!host)
+        return true;
+    std::vector<ImageUI*> views;
+    host->GetUsedImages().CollectImages(views, ~0);
+    for (auto view = views.rbegin(); view != views.rend(); ++view) {
+        // Closing one image may have taken others with it.
+        if (host->GetUsedImages().GetImageState(*view) != 0)
+            (*view)->CloseView();
+    }
+    return true;
+}
 
 void MainFrame::OnFileOpen(bool fromTray) {
     TovrikApp* app = TovrikApp::Get();

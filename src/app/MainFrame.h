@@ -167,6 +167,9 @@ public:
     // opens every stock screen and Ctrl+Alt brings up every running image instead. From the tray,
     // an open-image dialog already running is brought forward instead of a second one.
     void OnFileOpen(bool fromTray = false);
+    // File Close with "Administrative" set and Shift+Alt held: every image in use on the default
+    // server closes, the last one first. False when the keys or the setting ask for the plain Close.
+    bool CloseAllUsedImages();
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;

@@ -49,7 +49,10 @@ void UsedImages::OnImageStatus(ImageStatusMessage& message) {
 }
 
 bool UsedImages::AddImageUI(ImageUI* view) {
-    return states_.emplace(view, kRegistered).second;
+    if (!states_.emplace(view, kRegistered).second)
+        return false;
+    order_.push_back(view);
+    return true;
 }
 
 bool UsedImages::RemoveImageUI(ImageUI* view) {
@@ -59,12 +62,14 @@ bool UsedImages::RemoveImageUI(ImageUI* view) {
     if (found->second == kActive)
         Unfile(view);
     states_.erase(found);
+    std::erase(order_, view);
     return true;
 }
 
 void UsedImages::RemoveAll() {
     byImage_.clear();
     states_.clear();
+    order_.clear();
     waitingForRestore_.clear();
 }
 
@@ -88,8 +93,8 @@ int UsedImages::GetImageState(ImageUI* view) const {
 }
 
 void UsedImages::CollectImages(std::vector<ImageUI*>& views, int mask) const {
-    for (const auto& [view, state] : states_) {
-        if (state & mask)
+    for (ImageUI* view : order_) {
+        if (states_.at(view) & mask)
             views.push_back(view);
     }
 }
@@ -136,6 +141,7 @@ void UsedImages::OnImageGone(const GuidString& image) {
         byImage_.erase(found);
     for (ImageUI* view : gone) {
         states_.erase(view);
+        std::erase(order_, view);
         if (view->IsStale())
             waitingForRestore_.push_back(view);
         else

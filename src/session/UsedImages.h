@@ -44,7 +44,7 @@ public:
     bool SetImageState(ImageUI* view, State state);
     // 0 when the view is not registered.
     int GetImageState(ImageUI* view) const;
-    // Appends every registered view whose state has a bit of the mask.
+    // Appends every registered view whose state has a bit of the mask, in the order they came.
     void CollectImages(std::vector<ImageUI*>& views, int mask) const;
     ImageUI* FindImageUI(const GuidString& image) const;
     // An active view shows the image.
@@ -74,6 +74,8 @@ private:
     void Unfile(ImageUI* view);
 
     std::map<ImageUI*, State> states_;
+    // The registered views in the order they came.
+    std::vector<ImageUI*> order_;
     std::map<uint32_t, std::vector<ImageUI*>> byImage_;
     std::set<ImageUI*> released_;
     std::vector<ImageUI*> waitingForRestore_;
