@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/WallClock.h"
 #include "platform/gui/Brush.h"
+#include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Font.h"
 #include "util/SystemClock.h"
@@ -77,6 +78,24 @@ platform::COLORREF IconColor(int icon) {
     }
 }
 
+// The colour choices 1 to 6 are the "Tovrik Status" entries of the colour table.
+constexpr int kStatusColorFirst = 88;
+constexpr int kStatusColorDefault = 87;
+
+platform::COLORREF BackColorOf(int32_t choice) {
+    if (choice >= 1 && choice <= 6)
+        return ColorManager::Instance().GetColorOrDefault(kStatusColorFirst + choice - 1);
+    return platform::GetSysColor(platform::COLOR_BTNFACE);
+}
+
+platform::COLORREF ForeColorOf(int32_t choice) {
+    if (choice == 0)
+        return ColorManager::Instance().GetColorOrDefault(kStatusColorDefault);
+    if (choice >= 1 && choice <= 6)
+        return ColorManager::Instance().GetColorOrDefault(kStatusColorFirst + choice - 1);
+    return ColorManager::Instance().GetColorOrDefault(kStatusColorFirst + 2);
+}
+
 } // namespace
 
 // The bar's window: five panes drawn side by side, the first taking what the others leave.
@@ -94,19 +113,29 @@ public:
 protected:
     void OnPaint(platform::DC& dc) override {
         const RECT client = GetClientRect();
+        const StatusBarDisplaySettings& settings = bar_.GetDisplaySettings();
+        dc.FillRect(client, platform::Brush(BackColorOf(settings.BackColor)));
         platform::Brush shadow(platform::RGB(160, 160, 160));
         dc.FillRect(RECT{client.left, client.top, client.right, client.top + 1}, shadow);
         const platform::Font oldFont = dc.SelectFont(font_);
         dc.SetBkMode(platform::TRANSPARENT);
-        dc.SetTextColor(platform::RGB(0, 0, 0));
+        dc.SetTextColor(settings.ForeColor == 0 && settings.BackColor == 0 ? platform::RGB(0, 0, 0)
+                                                                          : ForeColorOf(settings.ForeColor));
+        // The text pane grows with the items chosen, so that none is cut; the first pane gives way.
+        const int textWidth = dc.GetTextExtent(bar_.GetPaneText(kTextPane)).cx + 8;
+        const auto widthOf = [&](int i) {
+            const Pane& pane = Panes()[static_cast<size_t>(i)];
+            return i == kTextPane ? std::max(pane.width, textWidth) : pane.width;
+        };
         int fixed = 0;
         for (int i = 1; i < kPaneCount; ++i)
-            fixed += Panes()[static_cast<size_t>(i)].width + kGap;
+            fixed += widthOf(i) + kGap;
         int x = kGap;
         for (int i = 0; i < kPaneCount; ++i) {
             const Pane& pane = Panes()[static_cast<size_t>(i)];
-            const int width =
-                pane.stretch ? std::max(pane.width, client.right - fixed - 2 * kGap) : pane.width;
+            // The first pane keeps its width unless a long text needs the room.
+            const int least = textWidth > Panes()[kTextPane].width ? 0 : pane.width;
+            const int width = pane.stretch ? std::max(least, client.right - fixed - 2 * kGap) : widthOf(i);
             RECT rect{x, client.top + 3, x + width, client.bottom - 2};
             if (pane.border)
                 dc.FrameRect(rect, shadow);
@@ -168,6 +197,19 @@ BaseStatusBar::~BaseStatusBar() = default;
 void BaseStatusBar::SetDisplaySettings(int32_t backColor, int32_t foreColor, int32_t scrollDelay,
                                        uint32_t word1, uint32_t word2, uint32_t word3) {
     settings_ = StatusBarDisplaySettings::FromWords(backColor, foreColor, scrollDelay, word1, word2, word3);
+    // The items chosen show at once, not at the next tick (before the first tick there is nothing
+    // to show yet).
+    if (!paneTexts_[kTextPane].empty())
+        paneTexts_[kTextPane] = ComposeText();
+    Repaint();
+}
+
+void BaseStatusBar::ApplySettings(const StatusBarDisplaySettings& settings) {
+    uint32_t word1 = 0;
+    uint32_t word2 = 0;
+    uint32_t word3 = 0;
+    settings.ToWords(word1, word2, word3);
+    SetDisplaySettings(settings.BackColor, settings.ForeColor, settings.ScrollDelay, word1, word2, word3);
 }
 
 bool BaseStatusBar::Create(platform::Window& parent) {

@@ -364,6 +364,8 @@ int MainFrame::OnCreate() {
         return -1;
     if (!CreateTabBar())
         return -1;
+    // The status bar as the user set it up last time.
+    BaseStatusBar::GetInstance().ApplySettings(GetWorkspaceManager().GetSettings().GetStatusBarSettings());
     if (!CreatePropertiesBar())
         return -1;
 
