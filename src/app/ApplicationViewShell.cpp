@@ -25,7 +25,7 @@ ImageUI* ApplicationViewShell::OpenDocument(int templateIndex, const std::string
     TovrikApp* app = TovrikApp::Get();
     MainFrame* mainFrame = app ? app->GetFrame() : nullptr;
     ImageChildFrame* frame = templates_.at(static_cast<size_t>(templateIndex))
-                                 ->OpenImage(mainFrame, platform::RECT{0, 0, kNewFrameWidth, kNewFrameHeight}, title);
+                                 ->OpenImage(mainFrame, platform::SIZE{kNewFrameWidth, kNewFrameHeight}, title);
     if (!frame)
         return nullptr;
     auto* view = dynamic_cast<ImageUI*>(frame->GetView());

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/WallClock.h"
 #include "platform/gui/Brush.h"
+#include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Font.h"
 #include "util/SystemClock.h"
@@ -77,6 +78,24 @@ platform::COLORREF IconColor(int icon) {
     }
 }
 
+// The colour choices 1 to 6 are the "Tovrik Status" entries of the colour table.
+constexpr int kStatusColorFirst = 88;
+constexpr int kStatusColorDefault = 87;
+
+platform::COLORREF BackColorOf(int32_t choice) {
+    if (choice >= 1 && choice <= 6)
+        return ColorManager::Instance().GetColorOrDefault(kStatusColorFirst + choice - 1);
+    return platform::GetSysColor(platform::COLOR_BTNFACE);
+}
+
+platform::COLORREF ForeColorOf(int32_t choice) {
+    if (choice == 0)
+        return ColorManager::Instance().GetColorOrDefault(kStatusColorDefault);
+    if (choice >= 1 && choice <= 6)
+        return ColorManager::Instance().GetColorOrDefault(kStatusColorFirst + choice - 1);
+    return ColorManager::Instance().GetColorOrDefault(kStatusColorFirst + 2);
+}
+
 } // namespace
 
 // The bar's window: five panes drawn side by side, the first taking what the others leave.
@@ -94,12 +113,16 @@ public:
 protected:
     void OnPaint(platform::DC& dc) override {
         const RECT client = GetClientRect();
+        const StatusBarDisplaySettings& settings = bar_.GetDisplaySettings();
+        dc.FillRect(client, platform::Brush(BackColorOf(settings.BackColor)));
         platform::Brush shadow(platform::RGB(160, 160, 160));
         dc.FillRect(RECT{client.left, client.top, client.right, client.top + 1}, shadow);
         const platform::Font oldFont = dc.SelectFont(font_);
         dc.SetBkMode(platform::TRANSPARENT);
-        dc.SetTextColor(platform::RGB(0, 0, 0));
-        const std::array<int, kPaneCount> widths = PaneWidths(client.Width());
+        dc.SetTextColor(settings.ForeColor == 0 && settings.BackColor == 0 ? platform::RGB(0, 0, 0)
+                                                                          : ForeColorOf(settings.ForeColor));
+        const int textWidth = dc.GetTextExtent(bar_.GetPaneText(kTextPane)).cx + 8;
+        const std::array<int, kPaneCount> widths = PaneWidths(client.Width(), textWidth);
         int x = kGap;
         for (int i = 0; i < kPaneCount; ++i) {
             const Pane& pane = Panes()[static_cast<size_t>(i)];
@@ -121,27 +144,39 @@ protected:
     }
 
 private:
-    // The text panes give up width, in proportion, on a bar narrower than they ask for, so that the
-    // icons stay whole and inside the bar.
-    static std::array<int, kPaneCount> PaneWidths(int barWidth) {
+    // The text pane grows with the items chosen, so that none is cut, and the stretching first pane
+    // gives way to it. On a bar still narrower than the panes ask for, the text panes give up width
+    // in proportion, so that the icons stay whole and inside the bar.
+    static std::array<int, kPaneCount> PaneWidths(int barWidth, int textWidth) {
         std::array<int, kPaneCount> widths{};
         int wanted = 0;
         int icons = 0;
         for (size_t i = 0; i < widths.size(); ++i) {
             const Pane& pane = Panes()[i];
-            widths[i] = pane.width;
-            (pane.width == kIconSize ? icons : wanted) += pane.width;
+            widths[i] = i == kTextPane ? std::max(pane.width, textWidth) : pane.width;
+            (pane.width == kIconSize ? icons : wanted) += widths[i];
         }
         const int room = std::max(0, barWidth - (kPaneCount + 1) * kGap - icons);
-        if (room < wanted) {
+        if (room >= wanted) {
             for (size_t i = 0; i < widths.size(); ++i)
-                if (Panes()[i].width != kIconSize)
-                    widths[i] = Panes()[i].width * room / wanted;
+                if (Panes()[i].stretch)
+                    widths[i] += room - wanted;
             return widths;
         }
+        if (widths[kTextPane] > Panes()[kTextPane].width) {
+            for (size_t i = 0; i < widths.size() && room < wanted; ++i) {
+                if (!Panes()[i].stretch)
+                    continue;
+                const int given = std::min(widths[i], wanted - room);
+                widths[i] -= given;
+                wanted -= given;
+            }
+            if (room >= wanted)
+                return widths;
+        }
         for (size_t i = 0; i < widths.size(); ++i)
-            if (Panes()[i].stretch)
-                widths[i] += room - wanted;
+            if (Panes()[i].width != kIconSize)
+                widths[i] = widths[i] * room / wanted;
         return widths;
     }
 
@@ -189,6 +224,19 @@ BaseStatusBar::~BaseStatusBar() = default;
 void BaseStatusBar::SetDisplaySettings(int32_t backColor, int32_t foreColor, int32_t scrollDelay,
                                        uint32_t word1, uint32_t word2, uint32_t word3) {
     settings_ = StatusBarDisplaySettings::FromWords(backColor, foreColor, scrollDelay, word1, word2, word3);
+    // The items chosen show at once, not at the next tick (before the first tick there is nothing
+    // to show yet).
+    if (!paneTexts_[kTextPane].empty())
+        paneTexts_[kTextPane] = ComposeText();
+    Repaint();
+}
+
+void BaseStatusBar::ApplySettings(const StatusBarDisplaySettings& settings) {
+    uint32_t word1 = 0;
+    uint32_t word2 = 0;
+    uint32_t word3 = 0;
+    settings.ToWords(word1, word2, word3);
+    SetDisplaySettings(settings.BackColor, settings.ForeColor, settings.ScrollDelay, word1, word2, word3);
 }
 
 bool BaseStatusBar::Create(platform::Window& parent) {

@@ -68,6 +68,8 @@ public:
     // The flags come packed as StatusBarDisplaySettings::FromWords reads them.
     void SetDisplaySettings(int32_t backColor, int32_t foreColor, int32_t scrollDelay, uint32_t word1,
                             uint32_t word2, uint32_t word3);
+    // The same from the record, as the workstation settings keep it.
+    void ApplySettings(const StatusBarDisplaySettings& settings);
 
     // Makes the bar's window along the parent's bottom edge; false when it cannot be made.
     bool Create(platform::Window& parent);

@@ -23,7 +23,24 @@ bool FloatingChildFrame::CreateFloating(const platform::RECT& rect, std::string_
 }
 
 platform::RECT FloatingChildFrame::GetArea() const {
-    return platform::GetDesktopRect();
+    platform::RECT area = platform::GetDesktopRect();
+    // The floating toolbar window along the top of the screen stays in sight: the frames live below it.
+    const TovrikApp* app = TovrikApp::Get();
+    const MainFrame* main = app ? app->GetFrame() : nullptr;
+    const platform::Window* bar = main ? main->GetToolBarFrame() : nullptr;
+    if (bar && bar->IsWindowVisible()) {
+        const platform::RECT r = bar->GetWindowRect();
+        if (r.top - area.top < r.Height() && r.bottom > area.top && r.bottom < area.bottom)
+            area.top = r.bottom;
+    }
+    return area;
+}
+
+platform::RECT FloatingChildFrame::KeepInArea(const platform::RECT& rect) const {
+    const platform::RECT area = GetArea();
+    if (rect.top >= area.top)
+        return rect;
+    return platform::RECT{rect.left, area.top, rect.right, area.top + rect.Height()};
 }
 
 void FloatingChildFrame::PlaceOnTop() {

@@ -15,7 +15,10 @@ public:
     bool CreateFloating(const platform::RECT& rect, std::string_view title, std::unique_ptr<BaseDoc> document,
                         std::unique_ptr<BaseView> view);
     bool IsFloatingMode() const { return floatingMode_; }
+    // The screen below the floating toolbar window.
     platform::RECT GetArea() const override;
+    // A frame never goes up over the floating toolbar window.
+    platform::RECT KeepInArea(const platform::RECT& rect) const override;
 
 protected:
     void PlaceOnTop() override;

@@ -103,6 +103,28 @@ bool ImageChildFrame::CreateFrame(platform::Window* parent, const RECT& rect, st
     return true;
 }
 
+RECT ImageChildFrame::CascadeRect(const RECT& area, platform::SIZE size, const RECT* newest) {
+    platform::POINT at{area.left, area.top};
+    if (newest) {
+        const platform::POINT next{newest->left + kCascadeStep, newest->top + kCascadeStep};
+        if (next.x >= area.left && next.y >= area.top && next.x + size.cx <= area.right &&
+            next.y + size.cy <= area.bottom)
+            at = next;
+    }
+    return RECT{at.x, at.y, at.x + size.cx, at.y + size.cy};
+}
+
+void ImageChildFrame::PlaceAsNew() {
+    const ImageChildFrame* newest = nullptr;
+    for (const ImageChildFrame* frame : liveFrames) {
+        if (frame != this && frame->GetParent() == GetParent() && frame->IsWindowVisible())
+            newest = frame;
+    }
+    const RECT newestRect = newest ? newest->GetWindowRect() : RECT{};
+    const RECT now = GetWindowRect();
+    MoveWindow(CascadeRect(GetArea(), platform::SIZE{now.Width(), now.Height()}, newest ? &newestRect : nullptr));
+}
+
 const std::vector<ImageChildFrame*>& ImageChildFrame::AllFrames() {
     return liveFrames;
 }
@@ -264,6 +286,8 @@ int ImageChildFrame::HitTest(POINT p) const {
         return kHitClient;
     if (Contains(CloseBoxRect(client.right), p))
         return kHitClose;
+    if (Contains(Offset(CloseBoxRect(client.right), -kCaptionButton, 0), p))
+        return kHitMaximize;
     const bool left = p.x < kFrameBorder;
     const bool right = p.x >= client.right - kFrameBorder;
     const bool top = p.y < kFrameBorder;
@@ -384,6 +408,23 @@ POINT ImageChildFrame::ToPlacement(POINT client) const {
     return p;
 }
 
+bool ImageChildFrame::IsMaximizeBoxEnabled() const {
+    const TovrikApp* app = TovrikApp::Get();
+    const WorkspaceManager* workspaces = app ? app->GetWorkspaceManager() : nullptr;
+    return workspaces && workspaces->GetSettings().MaxOnViews;
+}
+
+void ImageChildFrame::ToggleMaximized() {
+    if (restoreRect_) {
+        MoveWindow(*restoreRect_);
+        restoreRect_.reset();
+    } else {
+        restoreRect_ = GetWindowRect();
+        MoveWindow(GetArea());
+    }
+    Invalidate();
+}
+
 void ImageChildFrame::OnLButtonDown(UINT, POINT point) {
     Activate();
     const int hit = HitTest(point);
@@ -391,6 +432,11 @@ void ImageChildFrame::OnLButtonDown(UINT, POINT point) {
         return;
     if (hit == kHitClose) {
         OnSysCommand(SC_CLOSE);
+        return;
+    }
+    if (hit == kHitMaximize) {
+        if (IsMaximizeBoxEnabled())
+            ToggleMaximized();
         return;
     }
     if (hit == kHitCaption && captionManager_ && captionManager_->OnLButtonDown(true, point)) {
@@ -679,7 +725,7 @@ void ImageChildFrame::PaintFrameParts(platform::DC& dc) {
     }
     dc.FillRect(caption, platform::Brush(fill));
 
-    // Close, maximise (never available) and minimise, right to left.
+    // Close, maximise (greyed unless the settings allow it) and minimise, right to left.
     RECT box = CloseBoxRect(client.right);
     DrawButtonFace(dc, box, false, true);
     dc.MoveTo(box.left + 4, box.top + 3);
@@ -687,9 +733,12 @@ void ImageChildFrame::PaintFrameParts(platform::DC& dc) {
     dc.MoveTo(box.right - 5, box.top + 3);
     dc.LineTo(box.left + 3, box.bottom - 3);
     box = Offset(box, -kCaptionButton, 0);
-    DrawButtonFace(dc, box, false, false);
-    dc.FrameRect(RECT{box.left + 3, box.top + 2, box.right - 3, box.bottom - 3},
-                 platform::Brush(platform::GetSysColor(platform::COLOR_BTNSHADOW)));
+    const bool maximizable = IsMaximizeBoxEnabled();
+    DrawButtonFace(dc, box, false, maximizable);
+    const platform::Brush glyph(platform::GetSysColor(maximizable ? platform::COLOR_BTNTEXT : platform::COLOR_BTNSHADOW));
+    dc.FrameRect(RECT{box.left + 3, box.top + 2, box.right - 3, box.bottom - 3}, glyph);
+    if (maximizable)
+        dc.FillRect(RECT{box.left + 3, box.top + 2, box.right - 3, box.top + 4}, glyph);
     box = Offset(box, -(kCaptionButton - 2), 0);
     DrawButtonFace(dc, box, false, true);
     dc.MoveTo(box.left + 4, box.bottom - 4);

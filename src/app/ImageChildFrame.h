@@ -9,6 +9,7 @@
 #include "views/ImageViewFrame.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,7 +48,7 @@ public:
     static constexpr int kCaptionText = 96;
 
     // Where a point of the frame lies; edges carry the sizing edge codes.
-    enum Hit : int { kHitNowhere = 0, kHitCaption = -1, kHitClose = -2, kHitClient = -3 };
+    enum Hit : int { kHitNowhere = 0, kHitCaption = -1, kHitClose = -2, kHitClient = -3, kHitMaximize = -4 };
 
     ImageChildFrame();
     ~ImageChildFrame() override;
@@ -101,6 +102,11 @@ public:
     void RepaintCaptionRect(const platform::RECT& rect);
     int GetWindowWidth() const { return GetWindowRect().Width(); }
     bool HasMinMaxBox() const { return true; }
+    // The maximise box works only when the workstation settings allow maximised images.
+    bool IsMaximizeBoxEnabled() const;
+    // The maximise box: the frame fills its area, or goes back to where it was.
+    void ToggleMaximized();
+    bool IsMaximizedInArea() const { return restoreRect_.has_value(); }
     int CaptionTextWidth(std::string_view text) const;
     const clsCaptionManager<ImageChildFrame>* GetCaptionManager() const { return captionManager_.get(); }
     // The title as the caption shows it (cut before the status button).
@@ -127,6 +133,14 @@ public:
 
     // The area the frame lives in, in placement coordinates.
     virtual platform::RECT GetArea() const = 0;
+    // The rectangle moved, where needed, so that the frame stays clear of what must stay in sight.
+    virtual platform::RECT KeepInArea(const platform::RECT& rect) const { return rect; }
+    // Where a new frame of the size goes: one caption step down and right of the newest frame of
+    // the area, back at the area's top-left when that step would leave the area; top-left first.
+    static platform::RECT CascadeRect(const platform::RECT& area, platform::SIZE size, const platform::RECT* newest);
+    static constexpr int kCascadeStep = 24;
+    // Moves a frame just opened to its place in the cascade, keeping its size.
+    void PlaceAsNew();
 
 protected:
     void RecalcLayout() override;
@@ -179,6 +193,8 @@ private:
     // For a frame whose view is on no workspace tab: the other image frames of the same area.
     SnapPolicy snap_;
     std::string title_;
+    // Where a frame maximised by its box goes back to.
+    std::optional<platform::RECT> restoreRect_;
     std::unique_ptr<BaseDoc> document_;
     std::unique_ptr<BaseView> view_;
 };

@@ -40,6 +40,7 @@
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/DesktopOpener.h"
+#include "platform/gui/Printer.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
 #include "platform/Sockets.h"
@@ -57,6 +58,7 @@
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "views/DesignerCommand.h"
+#include "views/ImageUI.h"
 #include "views/PropertiesDialogBar.h"
 #include "views/TovrikView.h"
 
@@ -92,15 +94,34 @@ constexpr UINT kLoadRetryMs = 20;
 constexpr UINT kCloseAfterSaveTimer = 0x7A13;
 constexpr UINT kCloseAfterSaveSlackMs = 2000;
 constexpr const char* kStartUpImagesEntry = "StartUpImages";
+// The square the floating toolbar window measures its bars in when it fits itself to them.
+constexpr int kSnapMeasure = 1150;
 
 } // namespace
 
-// The window around the floating toolbar; its commands go to the main frame, and closing it only
-// hides it.
+// The window around the floating toolbar and, below it, the status bar: the main frame stays
+// hidden in floating mode, so this is where the user sees both. Its commands go to the main frame,
+// and closing it only hides it.
 class MainFrame::FloatingToolBarFrame final : public platform::Window {
 public:
     explicit FloatingToolBarFrame(MainFrame& frame) : frame_(frame) {}
     ~FloatingToolBarFrame() override { DestroyWindow(); }
+
+    static int StatusBarHeight(const platform::Window& window) {
+        BaseStatusBar& bar = BaseStatusBar::GetInstance();
+        return bar.GetWindow() && bar.GetWindow()->GetParent() == &window ? bar.GetHeight() : 0;
+    }
+    // Measures the bars in the room the window may take (kSnapMeasure square, no more than the
+    // screen is wide) and takes that size where it stands.
+    void SnapToBars() {
+        if (!frame_.toolBar_)
+            return;
+        const platform::RECT desktop = platform::GetDesktopRect();
+        const int width = std::min({frame_.toolBar_->GetLength(), kSnapMeasure, std::max(desktop.Width(), 1)});
+        const int height = std::min(frame_.toolBar_->GetThickness() + StatusBarHeight(*this), kSnapMeasure);
+        const platform::RECT now = GetWindowRect();
+        MoveWindow(platform::RECT{now.left, now.top, now.left + width, now.top + height});
+    }
 
 protected:
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override {
@@ -109,8 +130,11 @@ protected:
     }
     void OnClose() override { ShowWindow(false); }
     void OnSize(UINT, int cx, int cy) override {
+        const int statusTop = std::max(0, cy - StatusBarHeight(*this));
         if (frame_.toolBar_)
-            frame_.toolBar_->MoveWindow(platform::RECT{0, 0, cx, cy});
+            frame_.toolBar_->MoveWindow(platform::RECT{0, 0, cx, statusTop});
+        if (statusTop < cy)
+            BaseStatusBar::GetInstance().GetWindow()->MoveWindow(platform::RECT{0, statusTop, cx, cy});
     }
 
 private:
@@ -137,6 +161,47 @@ const std::vector<platform::MenuItem>& MainFrame::FrameMenu() {
         {0, "&Help", {{ID_HELP, "&Help Topics\tF1", {}}, {ID_APP_ABOUT, "&About TovrikWorkstation...", {}}}},
     };
     return menu;
+}
+
+const std::vector<platform::MenuItem>& MainFrame::DocumentMenu() {
+    static const std::vector<platform::MenuItem> menu{
+        {0,
+         "&File",
+         {{ID_FILE_OPEN, "&Open...\tCtrl+O", {}},
+          {ID_FILE_CLOSE, "&Close", {}},
+          {0, "", {}},
+          {ID_PRINT, "&Print...\tCtrl+P", {}},
+          {ID_FILE_PRINT_SETUP, "P&rint Setup...", {}},
+          {0, "", {}},
+          {ID_APP_EXIT, "E&xit\tCtrl+Q", {}}}},
+        {0,
+         "&Help",
+         {{ID_HELP, "&Help Topics\tF1", {}},
+          {ID_WEB_PAGE, "Tovrik on the &Web", {}},
+          {0, "", {}},
+          {ID_APP_ABOUT, "&About TovrikWorkstation...", {}}}},
+    };
+    return menu;
+}
+
+void MainFrame::SetMenu(const std::vector<platform::MenuItem>* menu) {
+    if (menu == menu_)
+        return;
+    menu_ = menu;
+    if (!menuBar_)
+        return;
+    const int before = MenuBarHeight();
+    menuBar_->SetItems(menu);
+    // The image area starts below the bar: its frames move with it, as in a client window of its own.
+    if (const int shift = MenuBarHeight() - before; shift != 0) {
+        for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
+            if (frame->GetParent() != this)
+                continue;
+            const platform::RECT r = frame->GetWindowRect();
+            frame->MoveWindow(platform::RECT{r.left, r.top + shift, r.right, r.bottom + shift});
+        }
+    }
+    RecalcLayout();
 }
 
 const std::vector<platform::MenuItem>& MainFrame::TrayMenu() {
@@ -256,7 +321,7 @@ const MainFrame::cToolbarInfo& MainFrame::GetToolbarInfo(int toolbarId) {
 void MainFrame::FitToolbarToFrame() {
     if (!toolBar_ || toolBar_->GetParent() != this)
         return;
-    int available = GetClientRect().Height();
+    int available = GetClientRect().Height() - MenuBarHeight();
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
         available -= BaseStatusBar::GetInstance().GetHeight();
     int choice = kToolbarIds[std::size(kToolbarIds) - 1];
@@ -289,6 +354,9 @@ int MainFrame::OnCreate() {
     if (BaseFrame::OnCreate() != 0)
         return -1;
     SetBackgroundColor(kClientColor);
+    menuBar_ = std::make_unique<platform::MenuBar>();
+    if (!menuBar_->Create(*this, [this](UINT command) { return IsCommandEnabled(command); }))
+        menuBar_.reset();
     TovrikApp* app = TovrikApp::Get();
     floating_ = app && app->IsFloatingMode();
     if (!CreateToolBar(*this, true))
@@ -297,6 +365,8 @@ int MainFrame::OnCreate() {
         return -1;
     if (!CreateTabBar())
         return -1;
+    // The status bar as the user set it up last time.
+    BaseStatusBar::GetInstance().ApplySettings(GetWorkspaceManager().GetSettings().GetStatusBarSettings());
     if (!CreatePropertiesBar())
         return -1;
 
@@ -389,8 +459,16 @@ int MainFrame::DockedPropertiesBarWidth() const {
     return propertiesBar_->CalcFixedLayout(false, false).cx;
 }
 
+int MainFrame::MenuBarHeight() const {
+    return menuBar_ ? menuBar_->GetHeight() : 0;
+}
+
 void MainFrame::RecalcLayout() {
-    const platform::RECT client = GetClientRect();
+    platform::RECT client = GetClientRect();
+    if (const int menuHeight = MenuBarHeight(); menuHeight > 0) {
+        menuBar_->MoveWindow(platform::RECT{client.left, client.top, client.right, client.top + menuHeight});
+        client.top += menuHeight;
+    }
     int bottom = client.bottom;
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this) {
         bottom -= BaseStatusBar::GetInstance().GetHeight();
@@ -413,6 +491,7 @@ void MainFrame::RecalcLayout() {
 
 platform::RECT MainFrame::GetMDIClientRect() const {
     platform::RECT area = GetClientRect();
+    area.top += MenuBarHeight();
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
         area.bottom -= BaseStatusBar::GetInstance().GetHeight();
     if (tabBar_)
@@ -452,13 +531,15 @@ void MainFrame::EnterFloatingMode() {
     if (!frame->Create(nullptr, platform::RECT{0, 0, 640, 48}, kTrayTip, false) ||
         !CreateToolBar(*frame, false))
         return;
-    toolBarFrame_ = std::move(frame);
-    // The window holds every button in one row, as far as the screen is wide.
+    // The status bar moves with the user's attention from the hidden main frame to this window.
+    BaseStatusBar& statusBar = BaseStatusBar::GetInstance();
+    statusBar.DestroyWindow();
+    if (!statusBar.Create(*frame))
+        LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The status bar could not be made");
     const platform::RECT desktop = platform::GetDesktopRect();
-    const int width = std::min(toolBar_->GetLength(), std::max(desktop.Width(), 1));
-    toolBarFrame_->MoveWindow(platform::RECT{desktop.left, desktop.top, desktop.left + width,
-                                             desktop.top + toolBar_->GetThickness()});
-    toolBar_->MoveWindow(toolBarFrame_->GetClientRect());
+    frame->MoveWindow(platform::RECT{desktop.left, desktop.top, desktop.left + 1, desktop.top + 1});
+    frame->SnapToBars();
+    toolBarFrame_ = std::move(frame);
     if (!TrayIcon(kTrayAdd))
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__,
                    "The desktop has no notification area: the program is reached through its toolbar window");
@@ -566,6 +647,9 @@ void MainFrame::OnDestroy() {
     if (LogonProgress* dialog = logon_.GetDialog())
         dialog->CloseWithResult(LogonFlow::kLogonFinished);
     toolBar_.reset();
+    if (toolBarFrame_ && BaseStatusBar::GetInstance().GetWindow() &&
+        BaseStatusBar::GetInstance().GetWindow()->GetParent() == toolBarFrame_.get())
+        BaseStatusBar::GetInstance().DestroyWindow();
     toolBarFrame_.reset();
     trayIcon_.reset();
     // Forgotten first: destroying the session may run the loop, and what it delivers then must
@@ -658,6 +742,8 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         OnSaveWorkspaceCommand(false);
         return true;
     case ID_FILE_CLOSE:
+        if (CloseAllUsedImages())
+            return true;
         // No image took it: the active image closes, as from its own menu.
         if (ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame())
             frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::SC_CLOSE);
@@ -690,6 +776,12 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         return true;
     case ID_PRINT:
         PrintScreens(*this);
+        return true;
+    case ID_WEB_PAGE:
+        platform::OpenWebAddress(kWebPage);
+        return true;
+    case ID_FILE_PRINT_SETUP:
+        platform::RunPageSetupDialog();
         return true;
     case ID_APP_ABOUT: {
         AboutDialog about;
@@ -1098,6 +1190,9 @@ void MainFrame::UpdateCommandStates() {
             toolBar_->EnableButton(command, TheTovrik::IsCommandEnabled(command, conditions));
     }
     UpdateImageCommands();
+    // As a document's frame would: its menu is the frame's while an image is the active one.
+    if (!propertiesBarOn_ && !floating_ && (menu_ == nullptr || menu_ == &DocumentMenu()))
+        SetMenu(ImageChildFrame::GetActiveImageFrame() ? &DocumentMenu() : nullptr);
 }
 
 void MainFrame::ToggleImageMode(UINT command) {
@@ -1288,6 +1383,23 @@ void ProcessWaitingMessages() {
 }
 
 } // namespace
+
+bool MainFrame::CloseAllUsedImages() {
+    if (GetProfileInt("", "Administrative", 0) == 0 || !platform::IsKeyDown(platform::VK_SHIFT) ||
+        !platform::IsKeyDown(platform::VK_MENU))
+        return false;
+    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    if (!host)
+        return true;
+    std::vector<ImageUI*> views;
+    host->GetUsedImages().CollectImages(views, ~0);
+    for (auto view = views.rbegin(); view != views.rend(); ++view) {
+        // Closing one image may have taken others with it.
+        if (host->GetUsedImages().GetImageState(*view) != 0)
+            (*view)->CloseView();
+    }
+    return true;
+}
 
 void MainFrame::OnFileOpen(bool fromTray) {
     TovrikApp* app = TovrikApp::Get();

@@ -64,6 +64,8 @@ public:
         ID_SCREEN_1302 = 59162,
         ID_SCREEN_1301 = 59163,
         ID_ACT_ON_SCREEN_1301 = 59164,
+        ID_WEB_PAGE = 59165,
+        ID_FILE_PRINT_SETUP = 57606,
     };
 
     // The four toolbar sizes, largest first, and the one loaded at start.
@@ -87,6 +89,8 @@ public:
 
     // The menus and the accelerator table of the program's resources.
     static const std::vector<platform::MenuItem>& FrameMenu();
+    // The menu of an image's document, shown while an image is the active one.
+    static const std::vector<platform::MenuItem>& DocumentMenu();
     static const std::vector<platform::MenuItem>& TrayMenu();
     static const std::vector<platform::Accelerator>& Accelerators();
     static const std::vector<std::pair<platform::UINT, const char*>>& ToolbarButtons();
@@ -102,7 +106,8 @@ public:
     void ShowTrayMenu();
     // The frame's own menu: shown until start-up removes it.
     const std::vector<platform::MenuItem>* GetMenu() const { return menu_; }
-    void SetMenu(const std::vector<platform::MenuItem>* menu) { menu_ = menu; }
+    void SetMenu(const std::vector<platform::MenuItem>* menu);
+    platform::MenuBar* GetMenuBar() const { return menuBar_.get(); }
     platform::ToolBarControl* GetToolBar() const;
     // The toolbar buttons of the commands with an enable rule follow it (at idle time).
     void UpdateCommandStates();
@@ -136,6 +141,8 @@ public:
     // Opens the help file of the data folder with the desktop's program for it.
     void ShowHelp();
     static constexpr const char* kHelpFile = "TovrikHelp.chm";
+    // The maker's web page of the Help menu.
+    static constexpr const char* kWebPage = "https://www.tovrik.example/";
     LogonFlow& GetLogonFlow() { return logon_; }
     const std::string& GetLogonUserName() const { return userName_; }
     // The layout designer's bar; hidden until a view enters edit mode.
@@ -163,6 +170,9 @@ public:
     // opens every stock screen and Ctrl+Alt brings up every running image instead. From the tray,
     // an open-image dialog already running is brought forward instead of a second one.
     void OnFileOpen(bool fromTray = false);
+    // File Close with "Administrative" set and Shift+Alt held: every image in use on the default
+    // server closes, the last one first. False when the keys or the setting ask for the plain Close.
+    bool CloseAllUsedImages();
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
@@ -189,6 +199,7 @@ private:
     bool CreatePropertiesBar();
     // The width the docked properties bar takes at the left, 0 when it floats or is hidden.
     int DockedPropertiesBarWidth() const;
+    int MenuBarHeight() const;
     void CloseNow();
     void DestroySession();
     int RunLogonDialog(const std::string& statusText, bool autoLogon);
@@ -270,6 +281,7 @@ private:
     std::unique_ptr<PropertiesDialogBar> propertiesBar_;
     bool propertiesBarOn_ = false;
     const std::vector<platform::MenuItem>* menu_ = nullptr;
+    std::unique_ptr<platform::MenuBar> menuBar_;
     bool quitting_ = false;
     bool moveImages_ = false;
     bool sizeImages_ = false;

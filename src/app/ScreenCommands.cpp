@@ -2,6 +2,7 @@
 
 #include "app/BaseApp.h"
 #include "app/CSplashWnd.h"
+#include "app/FloatingChildFrame.h"
 #include "app/ImageChildFrame.h"
 #include "app/MailManager.h"
 #include "app/MainFrame.h"
@@ -37,7 +38,9 @@ constexpr int kCopyLogoId = 134;
 std::vector<BaseImageView*> CurrentImageViews(const platform::Window& mainFrame) {
     std::vector<BaseImageView*> views;
     for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
-        if (frame->GetParent() != &mainFrame || !frame->IsWindowVisible() || frame->IsIconic())
+        // In floating mode the frames are windows of their own, no children of the hidden main frame.
+        const bool floating = dynamic_cast<FloatingChildFrame*>(frame) != nullptr;
+        if ((!floating && frame->GetParent() != &mainFrame) || !frame->IsWindowVisible() || frame->IsIconic())
             continue;
         if (auto* view = dynamic_cast<BaseImageView*>(frame->GetView()))
             views.push_back(view);

@@ -14,7 +14,7 @@ namespace TheTovrik {
 namespace {
 
 // Where a new image frame first stands; the view fits it to the image.
-constexpr platform::RECT kNewFrameRect{0, 0, 320, 200};
+constexpr platform::SIZE kNewFrameSize{320, 200};
 
 std::optional<int32_t> ParseNumber(std::string_view text) {
     int32_t value = 0;
@@ -42,7 +42,7 @@ ImageChildFrame* OpenScreenImage(TovrikDocTemplate& imageTemplate, platform::Win
     ImageHost* host = ServerConnectionDirectory::FindImageHost(ImageHost::kApplicationServer);
     if (!host)
         return nullptr;
-    ImageChildFrame* frame = imageTemplate.OpenImage(mdiParent, kNewFrameRect, "");
+    ImageChildFrame* frame = imageTemplate.OpenImage(mdiParent, kNewFrameSize, "");
     auto* view = frame ? dynamic_cast<TovrikView*>(frame->GetView()) : nullptr;
     if (!view)
         return frame;

@@ -86,12 +86,7 @@ void StatusBarConfigDlg::OnOK() {
         settings.SetStatusBarSettings(bar);
         owner_->SaveSettings(settings);
     }
-    uint32_t word1 = 0;
-    uint32_t word2 = 0;
-    uint32_t word3 = 0;
-    bar.ToWords(word1, word2, word3);
-    BaseStatusBar::GetInstance().SetDisplaySettings(bar.BackColor, bar.ForeColor, bar.ScrollDelay, word1, word2,
-                                                    word3);
+    BaseStatusBar::GetInstance().ApplySettings(bar);
     EndDialog(1);
 }
 

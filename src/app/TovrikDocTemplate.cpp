@@ -44,6 +44,15 @@ ImageChildFrame* TovrikDocTemplate::OpenImage(platform::Window* mdiParent, const
     return frames_.back().get();
 }
 
+ImageChildFrame* TovrikDocTemplate::OpenImage(platform::Window* mdiParent, platform::SIZE size,
+                                              std::string_view title) {
+    ImageChildFrame* frame = OpenImage(mdiParent, platform::RECT{0, 0, size.cx, size.cy}, title);
+    // A new frame does not exactly cover the one opened before it.
+    if (frame)
+        frame->PlaceAsNew();
+    return frame;
+}
+
 ImageChildFrame* TovrikDocTemplate::OpenDocumentFile(std::string_view path) {
     BaseImageDoc document;
     document.OnOpenDocument(path);

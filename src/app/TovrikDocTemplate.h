@@ -38,6 +38,8 @@ public:
     // A new document, view and frame; null when the frame cannot be made. mdiParent is the main
     // frame in MDI mode. The template keeps the frame until its window is gone.
     ImageChildFrame* OpenImage(platform::Window* mdiParent, const platform::RECT& rect, std::string_view title);
+    // The same without a place of its own: the frame goes where the cascade of its area says.
+    ImageChildFrame* OpenImage(platform::Window* mdiParent, platform::SIZE size, std::string_view title);
     // The screen the template makes images of; 0 when it is free for any.
     int GetBoundScreenId() const { return boundScreenId_; }
     void SetBoundScreenId(int screenId) { boundScreenId_ = screenId; }

@@ -259,7 +259,10 @@ bool WorkspaceManager::AddImageWindow(WorkspaceWindow* window, int tabIndex, cls
         window->SetImageConfiguration(image);
         if (platform::Window* frame = window->GetFrameWindow()) {
             const platform::RECT r = frame->GetWindowRect();
-            frame->MoveWindow(platform::RECT{image->Left, image->Top, image->Left + r.Width(), image->Top + r.Height()});
+            platform::RECT stored{image->Left, image->Top, image->Left + r.Width(), image->Top + r.Height()};
+            if (const auto* imageFrame = dynamic_cast<const ImageChildFrame*>(frame))
+                stored = imageFrame->KeepInArea(stored);
+            frame->MoveWindow(stored);
             if (index == GetCurrentTabIndex())
                 frame->ShowWindow(true);
         }

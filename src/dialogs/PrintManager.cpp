@@ -46,6 +46,13 @@ std::string Screens(int n) {
     return text;
 }
 
+// The printer as the user sees it: the file printed into, the chosen printer or the default one.
+std::string PrinterText(const PrintJob& job) {
+    if (!job.outputFile.empty())
+        return job.outputFile;
+    return job.printerName.empty() ? std::string(kDefaultPrinter) : job.printerName;
+}
+
 const platform::Window* FrameOf(const BaseImageView& view) {
     return view.GetParent() ? view.GetParent() : &view;
 }
@@ -86,6 +93,7 @@ PrintJob& PrintJob::operator=(const PrintJob& other) {
         monochrome = other.monochrome;
         views.Assign(other.views);
         printerName = other.printerName;
+        outputFile = other.outputFile;
     }
     return *this;
 }
@@ -193,16 +201,17 @@ void PrintDialog::SelectImages() {
 }
 
 void PrintDialog::ChoosePrinter() {
-    std::string name = jobCopy_.printerName;
-    if (platform::ChoosePrinter(name)) {
-        jobCopy_.printerName = name;
+    platform::PrinterChoice choice{jobCopy_.printerName, jobCopy_.outputFile};
+    if (platform::ChoosePrinter(choice)) {
+        jobCopy_.printerName = choice.printerName;
+        jobCopy_.outputFile = choice.outputFile;
         ShowPrinterName();
     }
 }
 
 void PrintDialog::ShowPrinterName() {
     if (BaseField* printer = Field(L::kPrinterText))
-        printer->SetStringValue(jobCopy_.printerName.empty() ? kDefaultPrinter : jobCopy_.printerName.c_str());
+        printer->SetStringValue(PrinterText(jobCopy_).c_str());
 }
 
 void PrintDialog::UpdateImageText() {
@@ -219,7 +228,7 @@ void PrintDialog::UpdateImageText() {
 void PrintDialog::OnPrint() {
     jobCopy_.subject = SubjectText();
     job_ = jobCopy_;
-    if (jobCopy_.printerName.empty() && platform::DefaultPrinterName().empty()) {
+    if (jobCopy_.printerName.empty() && jobCopy_.outputFile.empty() && platform::DefaultPrinterName().empty()) {
         KQ_MsgBox box(kNoDefaultPrinter, kCaption, this);
         box.DoModal();
         EndDialog(kNoPrinterResult);
@@ -252,11 +261,11 @@ bool PrintManager::PrintImages() {
         return false;
     statusDialog_ = std::make_unique<PrintStatusDialog>(job_.subject);
     statusDialog_->SetStatus(PrintStatusDialog::kLookingForPrinter);
-    const std::string printer = job_.printerName.empty() ? std::string(kDefaultPrinter) : job_.printerName;
+    const std::string printer = PrinterText(job_);
     statusDialog_->SetPrinterName(printer);
     statusDialog_->SetPortName(printer);
     statusDialog_->SetStatus(PrintStatusDialog::kPrinting);
-    platform::PrintTarget target{job_.printerName, kDocumentName, IsLandscape()};
+    platform::PrintTarget target{job_.printerName, kDocumentName, IsLandscape(), job_.outputFile};
     const platform::PrintOutcome outcome =
         platform::PrintOnePage(target, [this](platform::PrinterPage& page) { PaintPage(page); });
     statusDialog_.reset();

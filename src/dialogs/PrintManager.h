@@ -26,6 +26,8 @@ struct PrintJob {
     bool monochrome = false;
     SelectionItemViewContainer views;
     std::string printerName;
+    // A PDF file chosen instead of a printer.
+    std::string outputFile;
 };
 
 // The image text and the generated subject for the screens chosen.

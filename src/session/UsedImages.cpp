@@ -69,8 +69,10 @@ bool UsedImages::AddImageUI(ImageUI* view) {
             return false;
         Unfile(found->first, found->second);
         states_.erase(found);
+        std::erase(order_, view);
     }
     states_.emplace(view, Entry{platform::Guarded<ImageUI>(view), kRegistered});
+    order_.push_back(view);
     return true;
 }
 
@@ -81,12 +83,14 @@ bool UsedImages::RemoveImageUI(const ImageUI* view) {
     if (found->second.state == kActive)
         Unfile(found->first, found->second);
     states_.erase(found);
+    std::erase(order_, view);
     return true;
 }
 
 void UsedImages::RemoveAll() {
     byImage_.clear();
     states_.clear();
+    order_.clear();
     waitingForRestore_.clear();
 }
 
@@ -111,7 +115,8 @@ int UsedImages::GetImageState(const ImageUI* view) const {
 }
 
 void UsedImages::CollectImages(std::vector<ImageUI*>& views, int mask) const {
-    for (const auto& [key, entry] : states_) {
+    for (const ImageUI* key : order_) {
+        const Entry& entry = states_.at(key);
         if ((entry.state & mask) && entry.view)
             views.push_back(entry.view.Get());
     }
@@ -160,8 +165,10 @@ void UsedImages::OnImageGone(const GuidString& image) {
     }
     if (keys.empty())
         byImage_.erase(found);
-    for (const auto& [key, handle] : gone)
+    for (const auto& [key, handle] : gone) {
         states_.erase(key);
+        std::erase(order_, key);
+    }
     // A view that closes may take another with it: each is reached through its handle.
     for (const auto& [key, handle] : gone) {
         ImageUI* view = handle.Get();

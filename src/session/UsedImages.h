@@ -49,7 +49,8 @@ public:
     bool SetImageState(const ImageUI* view, State state);
     // 0 when the view is not registered.
     int GetImageState(const ImageUI* view) const;
-    // Appends every registered view still there whose state has a bit of the mask.
+    // Appends every registered view still there whose state has a bit of the mask, in the order
+    // they came.
     void CollectImages(std::vector<ImageUI*>& views, int mask) const;
     ImageUI* FindImageUI(const GuidString& image) const;
     // An active view shows the image.
@@ -87,6 +88,8 @@ private:
 
     // Keyed by the view's identity, which stays valid as a key after the view has gone.
     std::map<const ImageUI*, Entry> states_;
+    // The registered views' keys in the order they came.
+    std::vector<const ImageUI*> order_;
     std::map<uint32_t, std::vector<const ImageUI*>> byImage_;
     std::set<const ImageUI*> released_;
     std::vector<platform::Guarded<ImageUI>> waitingForRestore_;

@@ -1,4 +1,9 @@
 #include "app/BaseImageDoc.h"
+#include "app/BaseStatusBar.h"
+#include "app/MainFrameMessage.h"
+#include "app/ScreenCommands.h"
+#include "app/clsWorkspaceConfiguration.h"
+#include "dialogs/PrintManager.h"
 #include "app/CMotionSensor.h"
 #include "app/CScalableToolBar.h"
 #include "app/FloatingChildFrame.h"
@@ -21,6 +26,7 @@
 
 #include "../common/ReferencePicture.h"
 #include "../dialogs/ServerBankTestFolder.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "fields/BaseField.h"
@@ -31,6 +37,9 @@
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/Cursor.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/DesktopOpener.h"
+#include "platform/gui/Printer.h"
+#include "views/ModalDialog.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/KeyState.h"
@@ -567,6 +576,226 @@ TEST_F(FloatingFrameTest, AFloatingFrameIsItsOwnWindowAndSnapsToTheScreenBorder)
     EXPECT_EQ(frame->GetWindowRect(), (RECT{2, 500, 302, 700}));
 }
 
+TEST(CascadeRectTest, ANewFrameStepsDownAndRightOfTheNewestAndWrapsAtTheAreasEdge) {
+    struct Case {
+        const char* what;
+        RECT area;
+        const RECT* newest;
+        RECT expected;
+    };
+    const RECT area{0, 40, 800, 600};
+    const RECT first{0, 40, 300, 240};
+    const RECT nearRight{480, 100, 780, 300};
+    const RECT nearBottom{100, 380, 400, 580};
+    const RECT outside{-500, -500, -200, -300};
+    const Case cases[] = {
+        {"the first frame", area, nullptr, RECT{0, 40, 300, 240}},
+        {"one step on", area, &first, RECT{24, 64, 324, 264}},
+        {"past the right edge", area, &nearRight, RECT{0, 40, 300, 240}},
+        {"past the bottom edge", area, &nearBottom, RECT{0, 40, 300, 240}},
+        {"newest outside the area", area, &outside, RECT{0, 40, 300, 240}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageChildFrame::CascadeRect(c.area, SIZE{300, 200}, c.newest), c.expected) << c.what;
+}
+
+TEST_F(ImageFrameTest, NewScreensCascadeInTheImageArea) {
+    TovrikDocTemplate images{[] { return std::make_unique<TovrikImageView>(); }};
+    ImageChildFrame* first = images.OpenImage(frame_, SIZE{300, 200}, "First");
+    ImageChildFrame* second = images.OpenImage(frame_, SIZE{300, 200}, "Second");
+    ImageChildFrame* third = images.OpenImage(frame_, SIZE{300, 200}, "Third");
+    ASSERT_TRUE(first && second && third);
+    const RECT area = frame_->GetMDIClientRect();
+    EXPECT_EQ(first->GetWindowRect(), (RECT{area.left, area.top, area.left + 300, area.top + 200}));
+    EXPECT_EQ(second->GetWindowRect(), (RECT{area.left + 24, area.top + 24, area.left + 324, area.top + 224}));
+    EXPECT_EQ(third->GetWindowRect(), (RECT{area.left + 48, area.top + 48, area.left + 348, area.top + 248}));
+}
+
+// The About box, the maker's web page and the page set-up are reached from the document menu,
+// which the frame shows while an image is the active one.
+TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWebPageAndPrintSetup) {
+    frame_->UpdateCommandStates();
+    platform::MenuBar* bar = frame_->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->GetTitles().empty());
+    const int areaTop = frame_->GetMDIClientRect().top;
+    ImageChildFrame* image = Open(RECT{0, 0, 300, 200});
+    ASSERT_NE(image, nullptr);
+    frame_->UpdateCommandStates();
+    EXPECT_EQ(frame_->GetMenu(), &MainFrame::DocumentMenu());
+    EXPECT_EQ(bar->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
+    EXPECT_EQ(frame_->GetMDIClientRect().top, areaTop + bar->GetHeight());
+    EXPECT_GT(bar->GetHeight(), 0);
+
+    std::vector<int> shown;
+    ModalDialog::SetRunner([&](ModalDialog& dialog) {
+        shown.push_back(dialog.GetTemplateId());
+        return ModalDialog::IDOK;
+    });
+    EXPECT_TRUE(bar->PickItem(MainFrame::ID_APP_ABOUT));
+    platform::GuiApplication::ProcessPendingMessages();
+    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
+    EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
+
+    std::vector<std::string> opened;
+    platform::SetWebOpenerForTesting([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    EXPECT_TRUE(bar->PickItem(MainFrame::ID_WEB_PAGE));
+    platform::GuiApplication::ProcessPendingMessages();
+    platform::SetWebOpenerForTesting({});
+    EXPECT_EQ(opened, std::vector<std::string>{MainFrame::kWebPage});
+
+    // Qt's page set-up dialog, the paper picked in it as a user would.
+    platform::ChoosePaperInNextPageSetup("A5");
+    EXPECT_TRUE(bar->PickItem(MainFrame::ID_FILE_PRINT_SETUP));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(platform::ChosenPaperName(), "A5");
+
+    image->DestroyWindow();
+    frame_->UpdateCommandStates();
+    EXPECT_EQ(frame_->GetMenu(), nullptr);
+    EXPECT_TRUE(bar->GetTitles().empty());
+    EXPECT_EQ(frame_->GetMDIClientRect().top, areaTop);
+}
+
+TEST_F(ImageFrameTest, TheMainFrameWithItsDocumentMenuMatchesItsPicture) {
+    ASSERT_NE(template_.OpenImage(frame_, SIZE{301, 151}, "EUR/USD Quotes"), nullptr);
+    frame_->UpdateCommandStates();
+    platform::GuiApplication::ProcessPendingMessages();
+    const RECT client = frame_->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-document-menu.png"));
+}
+
+TEST_F(ImageFrameTest, TheMaximiseBoxWorksOnlyWhenTheSettingsAllowMaximisedImages) {
+    ImageChildFrame* frame = Open(RECT{40, 30, 340, 230}, "Rates");
+    ASSERT_NE(frame, nullptr);
+    const RECT client = frame->GetClientRect();
+    // The box left of the close box.
+    const POINT box{client.right - FrameMetrics::kFrameBorder - FrameMetrics::kCaptionButton - 8,
+                    FrameMetrics::kFrameBorder + 8};
+    EXPECT_EQ(frame->HitTest(box), ImageChildFrame::kHitMaximize);
+    auto click = [&] {
+        frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(box.x, box.y));
+        frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(box.x, box.y));
+    };
+    auto picture = [&](const char* name) {
+        const RECT r = frame->GetClientRect();
+        auto painted = platform::Bitmap::CreateCompatible(r.Width(), 30);
+        EXPECT_TRUE(frame->PrintWindow(*painted));
+        return testing::MatchesReferencePicture(*painted, name);
+    };
+    ASSERT_FALSE(app_.GetWorkspaceManager()->GetSettings().MaxOnViews);
+    EXPECT_FALSE(frame->IsMaximizeBoxEnabled());
+    EXPECT_TRUE(picture("gui/frame-caption-maximise-off.png"));
+    click();
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{40, 30, 340, 230}));
+
+    WorkstationSettings settings;
+    settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
+    settings.MaxOnViews = true;
+    app_.GetWorkspaceManager()->SaveSettings(settings);
+    EXPECT_TRUE(frame->IsMaximizeBoxEnabled());
+    frame->Invalidate();
+    EXPECT_TRUE(picture("gui/frame-caption-maximise-on.png"));
+    click();
+    EXPECT_EQ(frame->GetWindowRect(), frame->GetArea());
+    const RECT maximised = frame->GetWindowRect();
+    const POINT again{maximised.Width() - FrameMetrics::kFrameBorder - FrameMetrics::kCaptionButton - 8,
+                      FrameMetrics::kFrameBorder + 8};
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(again.x, again.y));
+    frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(again.x, again.y));
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{40, 30, 340, 230}));
+}
+
+// Floating mode with image views that print and mail.
+class FloatingImagesTest : public FloatingFrameTest {
+protected:
+    TovrikImageView* OpenView(const char* title) {
+        ImageChildFrame* frame = images_.OpenImage(frame_, SIZE{300, 200}, title);
+        auto* view = frame ? dynamic_cast<TovrikImageView*>(frame->GetView()) : nullptr;
+        EXPECT_NE(view, nullptr) << title;
+        return view;
+    }
+    int ToolBarBottom() const { return frame_->GetToolBarFrame()->GetWindowRect().bottom; }
+
+    TovrikDocTemplate images_{[] { return std::make_unique<TovrikImageView>(); }};
+};
+
+TEST_F(FloatingImagesTest, PrintAndSendOfferTheFloatingScreens) {
+    ASSERT_TRUE(frame_->IsFloating());
+    TovrikImageView* quotes = OpenView("Quotes");
+    TovrikImageView* deals = OpenView("Deals");
+    ASSERT_TRUE(quotes && deals);
+    EXPECT_EQ(CurrentImageViews(*frame_), (std::vector<BaseImageView*>{quotes, deals}));
+    app_.GetWorkspaceManager()->AddImageWindow(quotes, -1, nullptr);
+    app_.GetWorkspaceManager()->AddImageWindow(deals, -1, nullptr);
+    size_t offered = 0;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* dialog = dynamic_cast<PrintDialog*>(&window)) {
+            offered = dialog->GetJobCopy().views.GetItems().size();
+            dialog->EndDialog(platform::IDCANCEL);
+        }
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_PRINT);
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_EQ(offered, 2u);
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(quotes);
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(deals);
+}
+
+TEST_F(FloatingImagesTest, NewAndRestoredScreensStayBelowTheToolbarWindow) {
+    ASSERT_NE(frame_->GetToolBarFrame(), nullptr);
+    const int top = ToolBarBottom();
+    ASSERT_GT(top, desktop_.top);
+    TovrikImageView* first = OpenView("First");
+    TovrikImageView* second = OpenView("Second");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetFrameWindow()->GetWindowRect(), (RECT{0, top, 300, top + 200}));
+    EXPECT_EQ(second->GetFrameWindow()->GetWindowRect(), (RECT{24, top + 24, 324, top + 224}));
+    // A workspace stored with the screen at the top of the screen brings it back below the toolbar.
+    KQRef_Ptr<clsWorkspaceConfiguration> workspace(new clsWorkspaceConfiguration("Desk"));
+    clsWorkspaceSheetConfiguration* sheet = workspace->AddSheet();
+    clsWorkspaceImageConfiguration* high = sheet->AddImage();
+    high->Left = 200;
+    high->Top = 0;
+    ASSERT_TRUE(app_.GetWorkspaceManager()->AddImageWindow(first, -1, high));
+    EXPECT_EQ(first->GetFrameWindow()->GetWindowRect(), (RECT{200, top, 500, top + 200}));
+    clsWorkspaceImageConfiguration* low = sheet->AddImage();
+    low->Left = 200;
+    low->Top = 300;
+    ASSERT_TRUE(app_.GetWorkspaceManager()->AddImageWindow(second, -1, low));
+    EXPECT_EQ(second->GetFrameWindow()->GetWindowRect(), (RECT{200, 300, 500, 500}));
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(first);
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(second);
+}
+
+TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
+    platform::Window* window = frame_->GetToolBarFrame();
+    ASSERT_NE(window, nullptr);
+    BaseStatusBar& bar = BaseStatusBar::GetInstance();
+    ASSERT_NE(bar.GetWindow(), nullptr);
+    EXPECT_EQ(bar.GetWindow()->GetParent(), window);
+    EXPECT_TRUE(bar.GetWindow()->IsWindowVisible());
+    const RECT client = window->GetClientRect();
+    // Below the toolbar, along the bottom of the window, which fits the bars measured in 1150 x 1150.
+    EXPECT_EQ(bar.GetWindow()->GetWindowRect(), (RECT{0, client.Height() - bar.GetHeight(), client.Width(), client.Height()}));
+    EXPECT_EQ(client.Width(), 1150);
+    EXPECT_EQ(client.Height(), frame_->GetScalableToolBar()->GetThickness() + bar.GetHeight());
+    // Its close box only hides it; the tray's "Show ToollBar" brings it back.
+    window->SendMessage(platform::WM_CLOSE);
+    EXPECT_TRUE(platform::Window::IsWindow(window->GetSafeHwnd()));
+    EXPECT_FALSE(window->IsWindowVisible());
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_SHOW_TOOLBAR);
+    EXPECT_TRUE(window->IsWindowVisible());
+    frame_->SendMessage(MainFrameMessage::StatusText, BaseStatusBar::kSessionPane,
+                        reinterpret_cast<platform::LPARAM>(new std::string("Verifying user name and password...")));
+    EXPECT_EQ(bar.GetPaneText(BaseStatusBar::kSessionPane), "Verifying user name and password...");
+}
+
 TEST_F(ImageFrameTest, TheMainFrameWithTwoTiledImagesMatchesItsPicture) {
     ImageChildFrame* quotes = Open(RECT{100, 100, 401, 251}, "EUR/USD Quotes");
     Open(RECT{150, 120, 401, 321}, "Deal Blotter");
@@ -965,6 +1194,8 @@ TEST_F(ImageViewFrameTest, CtrlZStepsThroughTheWorkstationsZoomPresets) {
     }));
     SetPresets(1.0, -1.0, 2.0);
     ASSERT_NE(OpenView(RECT{50, 40, 350, 240}), nullptr);
+    // As at idle time: the active image brings up the document menu.
+    frame_->UpdateCommandStates();
     view->FitFrameToImage(0);
     const RECT normal = frame->GetWindowRect();
     auto toggle = [&] { frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0); };

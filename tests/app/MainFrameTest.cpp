@@ -357,6 +357,35 @@ TEST_F(MainFrameTest, ClosingStoresTheFramesRectangleOnlyWhenItIsNeitherMaximise
     EXPECT_TRUE(platform::Window::IsWindow(frame_->GetSafeHwnd()));
 }
 
+// A start with a stored status bar set-up: the bar shows it from the first moment.
+class StoredStatusBarTest : public MainFrameTest {
+protected:
+    void SetUp() override {
+        WriteProfileInt("WorkspaceSettings", "StatusBarBackColor", 6);
+        WriteProfileInt("WorkspaceSettings", "StatusBarShowNumWindows", 0);
+        WriteProfileInt("WorkspaceSettings", "StatusBarShowAvgRate", 1);
+        MainFrameTest::SetUp();
+    }
+    void TearDown() override {
+        MainFrameTest::TearDown();
+        // The profile and the bar outlive the test: both go back to the defaults.
+        const StatusBarDisplaySettings defaults;
+        WriteProfileInt("WorkspaceSettings", "StatusBarBackColor", defaults.BackColor);
+        WriteProfileInt("WorkspaceSettings", "StatusBarShowNumWindows", defaults.ShowNumWindows ? 1 : 0);
+        WriteProfileInt("WorkspaceSettings", "StatusBarShowAvgRate", defaults.ShowAvgRate ? 1 : 0);
+        BaseStatusBar::GetInstance().ApplySettings(defaults);
+    }
+};
+
+TEST_F(StoredStatusBarTest, TheStoredChoicesShowAfterARestart) {
+    const StatusBarDisplaySettings& shown = BaseStatusBar::GetInstance().GetDisplaySettings();
+    EXPECT_EQ(shown.BackColor, 6);
+    EXPECT_FALSE(shown.ShowNumWindows);
+    EXPECT_TRUE(shown.ShowAvgRate);
+    const std::string& text = BaseStatusBar::GetInstance().GetPaneText(BaseStatusBar::kTextPane);
+    EXPECT_EQ(text.find("Windows"), std::string::npos) << text;
+}
+
 TEST_F(MainFrameTest, WithoutATrayTheFloatingToolbarStaysReachable) {
     frame_->EnterFloatingMode();
     EXPECT_TRUE(frame_->IsFloating());

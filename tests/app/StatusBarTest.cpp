@@ -7,6 +7,8 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/GuiTimerQueue.h"
 
+#include "../common/ReferencePicture.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -122,6 +124,27 @@ TEST_F(StatusBarTest, ANarrowFrameKeepsEveryPaneInsideTheBar) {
     ASSERT_TRUE(window->PrintWindow(*painted));
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/status-bar-823.png"));
     bar_.DestroyWindow();
+}
+
+// Every item on, on a red bar with yellow text: the text pane grows so that no item is cut.
+TEST_F(StatusBarTest, EveryItemShowsWholeInTheColoursChosen) {
+    bar_.SetDisplaySettings(4, 5, 30, 0x01010101, 0x01010101, 0x00010101);
+    bar_.SetWindowCount(3);
+    source_.link.bytes = 10000;
+    source_.link.stats = LinkTimes{400, 4, 20, 250, 90};
+    bar_.SetConnectionState(BaseStatusBar::Lost);
+    Pass(5);
+    platform::Window* window = bar_.GetWindow();
+    ASSERT_NE(window, nullptr);
+    window->MoveWindow(platform::RECT{0, 0, 1600, bar_.GetHeight()});
+    const platform::RECT client = window->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(window->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/status-bar-every-item-red.png"));
+    // The items show as soon as they are chosen, before the next tick.
+    bar_.SetDisplaySettings(0, 0, 30, 0x00000101, 0, 0);
+    EXPECT_EQ(Text().rfind("03/05/26    02:07:14 PM", 0), 0u);
+    EXPECT_EQ(Text().find("Windows"), std::string::npos);
 }
 
 TEST_F(StatusBarTest, LostConnectionCountsUntilConnected) {

@@ -42,6 +42,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
@@ -57,6 +58,7 @@
 #include "support/ScriptedServer.h"
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
+#include "session/UsedImages.h"
 #include "util/Profile.h"
 #include "views/BaseFrame.h"
 #include "views/ImageUI.h"
@@ -522,6 +524,52 @@ TEST_F(WorkspaceServerTest, ActivatingAnImageOfAnotherTabShowsThatTabInsteadOfAS
     EXPECT_EQ(Manager().GetCurrentTabIndex(), 1);
     EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
     EXPECT_TRUE(FrameOf(view)->IsWindowVisible());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+bool shiftAltHeld = false;
+bool ReadShiftAlt(platform::UINT key) {
+    return shiftAltHeld && (key == platform::VK_SHIFT || key == platform::VK_MENU);
+}
+
+// File Close: the administrator with Shift+Alt held closes every image in use on the server, from
+// the last one to the first; without the setting or the keys only the active one closes.
+TEST_F(WorkspaceServerTest, TheAdministratorsShiftAltCloseClosesEveryUsedImage) {
+    TovrikView* quote = OpenQuoteOnTabTwo();
+    ASSERT_NE(quote, nullptr);
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(testing::FixtureScreens::kBlotterScreen,
+                                                                 testing::FixtureScreens::kVersion, 0, 0, true,
+                                                                 nullptr, ""));
+    ASSERT_TRUE(WaitUntil([&] { return LiveViewsOnTab(Manager(), 1).size() == 2; }))
+        << "waited for the second screen's first update";
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    std::vector<ImageUI*> used;
+    host->GetUsedImages().CollectImages(used, ~0);
+    ASSERT_EQ(used.size(), 2u);
+    EXPECT_EQ(used.front(), static_cast<ImageUI*>(quote));
+
+    platform::SetKeyStateReader(&ReadShiftAlt);
+    // The keys without the setting: the plain Close, of the active image only.
+    shiftAltHeld = true;
+    WriteProfileInt("", "Administrative", 0);
+    EXPECT_FALSE(frame_->CloseAllUsedImages());
+    // The setting without the keys.
+    WriteProfileInt("", "Administrative", 1);
+    shiftAltHeld = false;
+    EXPECT_FALSE(frame_->CloseAllUsedImages());
+
+    shiftAltHeld = true;
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_CLOSE);
+    const bool allGone = WaitUntil([&] {
+        platform::GuiApplication::ProcessPendingMessages();
+        std::vector<ImageUI*> left;
+        host->GetUsedImages().CollectImages(left, ~0);
+        return left.empty() && Manager().GetTotalWindowCount() == 0;
+    });
+    platform::SetKeyStateReader(nullptr);
+    shiftAltHeld = false;
+    WriteProfileInt("", "Administrative", 0);
+    EXPECT_TRUE(allGone) << "waited for every used image to close";
     EXPECT_TRUE(boxes_.empty());
 }
 

@@ -231,6 +231,36 @@ TEST_F(PrintPageTest, AScreenThatGoesWhileTheDialogIsOpenIsSkippedWhenOkPrints) 
     EXPECT_TRUE(printing.GetJob().views.GetItems().front()->data == &left);
 }
 
+TEST_F(PrintPageTest, WithoutADefaultPrinterTheFileChosenInThePrinterDialogIsPrintedInto) {
+    if (!platform::DefaultPrinterName().empty())
+        GTEST_SKIP() << "this machine has a default printer";
+    PrintManager printing({&left, &right}, "jdoe", "The Tovrik Apps Desktop");
+    std::string printerText;
+    std::vector<std::string> boxes;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<PrintDialog*>(&window);
+        if (!dialog) {
+            boxes.push_back(window.GetWindowText());
+            return;
+        }
+        // The real printer dialog, with the file typed in as the destination.
+        platform::ChoosePdfFileInNextPrinterDialog(pdf_);
+        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(L::kPrinter));
+        printerText = dialog->GetFieldList()->FindField(L::kPrinterText)->GetText();
+        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(L::kOk));
+    });
+    const bool printed = printing.Print();
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(printerText, pdf_);
+    EXPECT_EQ(printing.GetJob().outputFile, pdf_);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    std::ifstream in(pdf_, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+}
+
 TEST_F(PrintPageTest, AGridPrintsItsCellsFromTheFirstRowWhereverItsWindowIsScrolled) {
     auto list = std::make_unique<FieldList>(1);
     auto* grid = new GridField(5, list.get(), FT_GRIDCONTROL);

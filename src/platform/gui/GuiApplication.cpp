@@ -20,6 +20,9 @@ GuiApplication::PressFilter pressFilter = nullptr;
 GuiApplication::KeyFilter keyFilter = nullptr;
 GuiApplication::IdleHandler idleHandler = nullptr;
 bool idleConnected = false;
+// A quit asked for while the loop does not run has nothing to end (Run starts afresh); told to Qt,
+// it would end every modal loop started from then on at once.
+bool running = false;
 
 bool IsPress(const QEvent& event) {
     switch (event.type()) {
@@ -86,7 +89,10 @@ bool GuiApplication::IsGuiThread() {
 }
 
 int GuiApplication::Run() {
-    return QApplication::exec();
+    running = true;
+    const int code = QApplication::exec();
+    running = false;
+    return code;
 }
 
 void GuiApplication::SetPressFilter(PressFilter filter) {
@@ -114,7 +120,8 @@ std::exception_ptr GuiApplication::TakeEscapedException() {
 }
 
 void GuiApplication::Quit(int exitCode) {
-    QCoreApplication::exit(exitCode);
+    if (running)
+        QCoreApplication::exit(exitCode);
 }
 
 void GuiApplication::ProcessPendingMessages() {

@@ -5,6 +5,7 @@
 
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
 #include <QVariant>
@@ -32,6 +33,7 @@ void AddItems(QMenu& menu, Window& owner, const std::vector<MenuItem>& items,
             const HWND target = owner.GetSafeHwnd();
             const UINT id = item.id;
             QAction* action = menu.addAction(ToQString(item.text));
+            action->setProperty(kCommandProperty, QVariant::fromValue(id));
             action->setEnabled(!enabled || enabled(id));
             QObject::connect(action, &QAction::triggered, &menu, [target, id] { PostMessage(target, WM_COMMAND, id, 0); });
         }
@@ -74,6 +76,97 @@ QKeySequence Sequence(const Accelerator& accelerator) {
 }
 
 } // namespace
+
+struct MenuBar::Data {
+    QPointer<QMenuBar> bar;
+    HWND owner = 0;
+    std::function<bool(UINT)> enabled;
+    const std::vector<MenuItem>* items = nullptr;
+};
+
+MenuBar::MenuBar() : data_(std::make_unique<Data>()) {}
+
+MenuBar::~MenuBar() {
+    delete data_->bar;
+}
+
+bool MenuBar::Create(Window& owner, std::function<bool(UINT)> enabled) {
+    WindowWidget* widget = WindowWidget::Of(owner);
+    if (!widget)
+        return false;
+    delete data_->bar;
+    data_->bar = new QMenuBar(widget);
+    data_->bar->setNativeMenuBar(false);
+    data_->bar->hide();
+    data_->owner = owner.GetSafeHwnd();
+    data_->enabled = std::move(enabled);
+    return true;
+}
+
+void MenuBar::SetItems(const std::vector<MenuItem>* items) {
+    data_->items = items;
+    QMenuBar* bar = data_->bar;
+    if (!bar)
+        return;
+    bar->clear();
+    Window* owner = Window::FromHandle(data_->owner);
+    if (!items || items->empty() || !owner) {
+        bar->hide();
+        return;
+    }
+    for (const MenuItem& item : *items) {
+        if (item.popup.empty())
+            continue;
+        QMenu* menu = bar->addMenu(ToQString(item.text));
+        AddItems(*menu, *owner, item.popup, {});
+        // The enabled states are those of the moment the popup opens.
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, enabled = data_->enabled] {
+            for (QAction* action : menu->actions()) {
+                const QVariant id = action->property(kCommandProperty);
+                if (id.isValid())
+                    action->setEnabled(!enabled || enabled(id.toUInt()));
+            }
+        });
+    }
+    bar->show();
+}
+
+int MenuBar::GetHeight() const {
+    return data_->bar && data_->items && !data_->items->empty() ? data_->bar->sizeHint().height() : 0;
+}
+
+void MenuBar::MoveWindow(const RECT& rect) {
+    if (data_->bar) {
+        data_->bar->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+        // Never under the owner's other children.
+        data_->bar->raise();
+    }
+}
+
+std::vector<std::string> MenuBar::GetTitles() const {
+    std::vector<std::string> titles;
+    if (data_->bar && data_->bar->isVisible()) {
+        for (QAction* action : data_->bar->actions())
+            titles.push_back(FromQString(action->text()));
+    }
+    return titles;
+}
+
+bool MenuBar::PickItem(UINT id) {
+    if (!data_->bar || !data_->bar->isVisible())
+        return false;
+    for (QMenu* menu : data_->bar->findChildren<QMenu*>()) {
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions()) {
+            const QVariant command = action->property(kCommandProperty);
+            if (command.isValid() && command.toUInt() == id && action->isEnabled()) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT screen,
                     const std::function<bool(UINT)>& enabled) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,30 @@ void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT scr
 // for tests; empty when none is open.
 std::vector<std::string> OpenPopupMenuTexts(bool enabledOnly = false);
 void CloseOpenPopupMenu();
+
+// A menu bar across the top of a window's client area. Each popup greys, as it opens, the items
+// the predicate refuses; the item the user picks reaches the owner as WM_COMMAND with its id.
+class MenuBar {
+public:
+    MenuBar();
+    ~MenuBar();
+    MenuBar(const MenuBar&) = delete;
+    MenuBar& operator=(const MenuBar&) = delete;
+
+    bool Create(Window& owner, std::function<bool(UINT)> enabled = {});
+    // Null takes the bar away.
+    void SetItems(const std::vector<MenuItem>* items);
+    // The height the bar takes from the client area; 0 without items.
+    int GetHeight() const;
+    void MoveWindow(const RECT& rect);
+    // The titles along the bar, and what picking an item does (the enabled ones only), for tests.
+    std::vector<std::string> GetTitles() const;
+    bool PickItem(UINT id);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> data_;
+};
 
 // A key accelerator as the platform's tables hold one.
 struct Accelerator {

@@ -24,11 +24,19 @@ public:
     virtual void DrawBitmap(const RECT& target, const Bitmap& bitmap) = 0;
 };
 
-// Where and how a page is printed. An empty printer name is the default printer.
+// Where and how a page is printed: into the file when one is named, else on the printer; an
+// empty printer name is the default printer.
 struct PrintTarget {
     std::string printerName;
     std::string documentName;
     bool landscape = false;
+    std::string outputFile;
+};
+
+// What the user chose in the printer dialog: a printer, or a PDF file to print into.
+struct PrinterChoice {
+    std::string printerName;
+    std::string outputFile;
 };
 
 enum class PrintOutcome { kPrinted, kNoPrinter, kNotStarted };
@@ -37,8 +45,20 @@ using PagePainter = std::function<void(PrinterPage& page)>;
 
 // The name of the default printer; empty when there is none.
 std::string DefaultPrinterName();
-// The printer dialog: true, with the name, when the user chose a printer.
-bool ChoosePrinter(std::string& printerName);
+// The printer dialog, opened on the choice given: true, with the printer or the file, when the
+// user chose one.
+bool ChoosePrinter(PrinterChoice& choice);
+// Makes the next printer dialog choose printing into the file, as a user would (the file's name
+// typed, OK pressed), for tests.
+void ChoosePdfFileInNextPrinterDialog(const std::string& path);
+// The page set-up dialog: the paper chosen there is the one every later print takes. True when
+// the user accepted it.
+bool RunPageSetupDialog();
+// The paper chosen in the page set-up, empty before one was chosen.
+std::string ChosenPaperName();
+// Makes the next page set-up dialog accept the paper, as a user would, for tests.
+void ChoosePaperInNextPageSetup(const std::string& paperName);
+
 // Prints one page through Qt Print Support.
 PrintOutcome PrintOnePage(const PrintTarget& target, const PagePainter& paint);
 // The same page painted into a white picture of the given size and resolution.
