@@ -1,0 +1,36 @@
+#include "e2e/RandomWalk.h"
+#include "e2e/WorkstationRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace TheTovrik::e2e {
+namespace {
+
+// The seeds CI walks, each for a short walk; a seed that once found a fault stays here.
+const std::vector<uint64_t> kFixedSeeds = {1, 2, 3, 4, 5};
+constexpr int kStepsPerSeed = 50;
+
+// Walks each seed over a fresh program and server; the seed of a failed walk is printed so that
+// TOVRIK_WALK_SEED replays it (TOVRIK_WALK_STEPS sets the length).
+TEST(RandomWalkE2eTest, TheProgramSurvivesEverySeededWalk) {
+    const int steps = WalkSteps(kStepsPerSeed);
+    for (uint64_t seed : WalkSeeds(kFixedSeeds)) {
+        SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(seed) +
+                     " TOVRIK_WALK_STEPS=" + std::to_string(steps));
+        WorkstationRun run;
+        RandomWalk walk(run, seed);
+        std::string failure;
+        ASSERT_TRUE(walk.Start(failure)) << failure;
+        const bool walked = walk.Walk(steps, failure);
+        // The figures of each walk, for the soak to add up.
+        std::printf("WALK %s%s\n", walk.Figures().c_str(), walked ? "" : " FAILED");
+        std::fflush(stdout);
+        ASSERT_TRUE(walked) << "seed " << seed << ", " << failure;
+    }
+}
+
+} // namespace
+} // namespace TheTovrik::e2e
