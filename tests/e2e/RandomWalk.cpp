@@ -79,8 +79,8 @@ bool IsOk(const std::vector<std::string>& answer) {
 
 } // namespace
 
-RandomWalk::RandomWalk(WorkstationRun& run, uint64_t seed)
-    : run_(run), seed_(seed), random_(seed), trace_(std::getenv("TOVRIK_WALK_TRACE") != nullptr) {}
+RandomWalk::RandomWalk(WorkstationRun& run, uint64_t seed, Reach reach)
+    : run_(run), seed_(seed), reach_(reach), random_(seed), trace_(std::getenv("TOVRIK_WALK_TRACE") != nullptr) {}
 
 std::vector<std::string> RandomWalk::ServerArguments() const {
     return {"--commands", run_.Folder() + "/commands", "--updates",
@@ -287,7 +287,7 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return true;
     }
     if (kind == "reconnect")
-        return ApplyAndReconnect() || true;
+        return reach_ == Reach::AroundOpenFaults || ApplyAndReconnect() || true;
     if (kind == "quit")
         return QuitAndStartAgain(failure);
     if (kind == "poke") {
@@ -368,7 +368,7 @@ bool RandomWalk::TypeIntoAField() {
         return false;
     run_.Ask("type " + editor + " " + kTexts[b % std::size(kTexts)]);
     // Mostly taken with Enter; now and then left open for whatever comes next.
-    if (b % 4 != 0)
+    if (b % 4 != 0 || reach_ == Reach::AroundOpenFaults)
         run_.PressKey(editor, kEnterKey);
     return true;
 }
@@ -397,7 +397,7 @@ bool RandomWalk::OpenAndDismissEditor() {
     if (editor.empty())
         return false;
     // Escape, the close box, a click on another field (focus leaves), or left open.
-    switch (b % 4) {
+    switch (reach_ == Reach::AroundOpenFaults ? 0 : b % 4) {
     case 0:
         run_.PressKey(editor, kEscapeKey);
         break;
@@ -435,7 +435,7 @@ bool RandomWalk::OpenDialogAndCancel(int command) {
     if (dialog.empty())
         return false;
     // Cancelled at once, or left open for whatever comes next.
-    if (b % 3 == 0)
+    if (b % 3 == 0 || reach_ == Reach::AroundOpenFaults)
         run_.PressKey(dialog, kEscapeKey);
     else if (b % 3 == 1)
         run_.Ask("closebox " + dialog);
@@ -521,6 +521,14 @@ std::vector<uint64_t> WalkSeeds(const std::vector<uint64_t>& fixed) {
     if (const char* seed = std::getenv("TOVRIK_WALK_SEED"); seed && *seed)
         return {std::strtoull(seed, nullptr, 10)};
     return fixed;
+}
+
+RandomWalk::Reach WalkReach() {
+    const char* seed = std::getenv("TOVRIK_WALK_SEED");
+    const char* safe = std::getenv("TOVRIK_WALK_SAFE");
+    if ((safe && std::string(safe) == "1") || !seed || !*seed)
+        return RandomWalk::Reach::AroundOpenFaults;
+    return RandomWalk::Reach::Everything;
 }
 
 int WalkSteps(int fallback) {

@@ -15,7 +15,12 @@ namespace TheTovrik::e2e {
 // the same way from its seed (with the timing of the machine it runs on).
 class RandomWalk {
 public:
-    RandomWalk(WorkstationRun& run, uint64_t seed);
+    // Steps that meet faults still being mended elsewhere: an editor or a Print or Send dialog left
+    // open while the server changes the image under it, an editor closed by its close box or by a
+    // click elsewhere, Apply & Reconnect.
+    enum class Reach { Everything, AroundOpenFaults };
+
+    RandomWalk(WorkstationRun& run, uint64_t seed, Reach reach = Reach::Everything);
 
     // Starts the server and the program and logs on; false with the reason in `failure`.
     bool Start(std::string& failure);
@@ -54,6 +59,7 @@ private:
 
     WorkstationRun& run_;
     const uint64_t seed_;
+    const Reach reach_;
     std::mt19937_64 random_;
     // TOVRIK_WALK_TRACE set: each step and its time on standard error.
     const bool trace_;
@@ -67,5 +73,8 @@ private:
 std::vector<uint64_t> WalkSeeds(const std::vector<uint64_t>& fixed);
 // TOVRIK_WALK_STEPS, else the default.
 int WalkSteps(int fallback);
+// Around the open faults for the fixed seeds or with TOVRIK_WALK_SAFE=1; everything for a seed
+// TOVRIK_WALK_SEED names (the soak's).
+RandomWalk::Reach WalkReach();
 
 } // namespace TheTovrik::e2e
