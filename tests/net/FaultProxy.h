@@ -62,6 +62,8 @@ public:
     [[nodiscard]] bool Reset() { return Request(resetRequested_); }
     // The client connections accepted and relayed to the server so far.
     int GetRelayedCount() const { return relayed_.load(); }
+    // The relayed connections the last Reset found and reset.
+    int GetLastResetCount() const { return lastResetCount_.load(); }
     void SetServerPort(uint16_t port) { serverPort_ = port; }
 
 private:
@@ -146,6 +148,7 @@ private:
                 silent = silent_;
             }
             if (reset) {
+                lastResetCount_ = static_cast<int>(pairs_.size());
                 for (const Pair& pair : pairs_) {
                     Abort(pair.client);
                     Abort(pair.server);
@@ -199,6 +202,7 @@ private:
     uint64_t handled_ = 0;
     std::vector<Pair> pairs_; // the relay thread's own
     std::atomic<int> relayed_{0};
+    std::atomic<int> lastResetCount_{0};
     std::thread thread_;
 };
 

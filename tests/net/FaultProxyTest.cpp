@@ -187,10 +187,15 @@ protected:
     RecordingLogSink log_;
 };
 
-// A server, the proxy in front of it and a client connected through the proxy.
+// A server, the proxy in front of it and a client connected through the proxy, relayed end to
+// end: the client's connect completes in the proxy's listen backlog, before the proxy has accepted
+// it and before the server has accepted the proxy's own connection, so a fault made before the
+// server reports the connection would fall on no relayed path at all.
 struct Path {
     Path() : proxy(Listening(server)), client(proxy.GetPort()) {
         EXPECT_TRUE(client.ConnectBlocking(nullptr));
+        EXPECT_TRUE(server.recorder.WaitUntil([&] { return server.connects == 1; }))
+            << "the server never saw the relayed connection; relayed " << proxy.GetRelayedCount();
     }
     static uint16_t Listening(PathServer& server) {
         EXPECT_TRUE(server.Listen("TCP:0:127.0.0.1"));
@@ -240,11 +245,14 @@ TEST_F(FaultProxyTest, AResetPathLosesNothingUnreportedAndTheClientConnectsAgain
     for (uint32_t i = 0; i < kBurst; ++i)
         ASSERT_TRUE(client.Send(i));
     ASSERT_TRUE(proxy.Reset()) << "the proxy never reset the path";
+    ASSERT_EQ(proxy.GetLastResetCount(), 1) << "the reset found no relayed connection to break";
     ASSERT_TRUE(client.recorder.WaitUntil([&] { return client.disconnects == 1; }))
-        << "the client never reported the reset; relayed " << proxy.GetRelayedCount() << " server connects "
+        << "the client never reported the reset; connections reset " << proxy.GetLastResetCount() << ", relayed "
+        << proxy.GetRelayedCount() << ", server connects "
         << server.recorder.Read<int>([&] { return server.connects; });
     ASSERT_TRUE(server.recorder.WaitUntil([&] { return server.disconnects == 1; }))
-        << "the server never reported the reset; relayed " << proxy.GetRelayedCount() << " server connects "
+        << "the server never reported the reset; connections reset " << proxy.GetLastResetCount() << ", relayed "
+        << proxy.GetRelayedCount() << ", server connects "
         << server.recorder.Read<int>([&] { return server.connects; });
     client.Drain();
     // Refused at once while there is no connection: the sender knows.
