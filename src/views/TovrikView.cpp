@@ -435,18 +435,18 @@ void TovrikView::PostClientCommand(const char* text, const char* caption) {
 }
 
 void TovrikView::ShowMessage(bool thenFullUpdate) {
-    if (HasOpenPopupEditor()) {
-        PostMessage(kDeferredMessageBox, thenFullUpdate ? 1 : 0);
-        return;
-    }
-    ShowMessageNow(thenFullUpdate);
+    // The box runs a loop of its own, in which the view may end (its image ended, the program
+    // quit): it is shown from a message of the view's own, never inside the chain of field,
+    // command and view calls that brought the news and would go on in a view that is gone.
+    PostMessage(kDeferredMessageBox, thenFullUpdate ? 1 : 0);
 }
 
 void TovrikView::ShowMessageNow(bool thenFullUpdate) {
     ImageViewServices* services = Services();
+    const platform::HWND self = GetSafeHwnd();
     if (services)
         services->ShowMessage(messageText_, messageTitle_, this);
-    if (!thenFullUpdate)
+    if (!thenFullUpdate || !platform::Window::IsWindow(self))
         return;
     // The rejected edit gives way to the server's values.
     if (services)

@@ -47,6 +47,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -101,6 +104,9 @@ public:
     }
     void ShowMessage(const std::string& text, const std::string& caption, platform::Window*) override {
         journal.push_back("box " + caption + ": " + text);
+        // What may happen while the box's own loop runs.
+        if (whileBoxIsUp)
+            std::exchange(whileBoxIsUp, nullptr)();
     }
     void ForgetImageUI(ImageUI*) override { journal.push_back("forget"); }
     void DropImageUI(ImageUI*) override { journal.push_back("drop"); }
@@ -108,6 +114,7 @@ public:
     void AddFailedImage(ImageUI*) override { journal.push_back("failed"); }
 
     std::optional<ActiveImageRow> active;
+    std::function<void()> whileBoxIsUp;
     CommandOutcome outcome;
     bool opens = true;
     int32_t userRights = 0;
@@ -306,6 +313,7 @@ TEST_F(TovrikViewTest, AFailedTakeCountsBackAndShowsTheBox) {
     view_->OnTakeOwnershipDone(nullptr);
     EXPECT_EQ(view_->GetOwnershipRequestCount(), 0);
     EXPECT_FALSE(view_->IsOwned());
+    platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(services_.journal, std::vector<std::string>{"box Ownership Request: Image owned by ops"});
 }
 
@@ -429,6 +437,19 @@ TEST_F(TovrikViewTest, AFailedEditWaitsForThePopupEditorThenAsksForTheServersVal
     EXPECT_EQ(services_.journal,
               (std::vector<std::string>{"box Update Request: Price <b>limit</b>", "full update"}));
     EXPECT_TRUE(view_->IsFullUpdateRequested());
+}
+
+// The user quits, or the server ends the image, while the box of a failed edit is up: the view
+// goes in the box's loop, and neither the edit's call chain nor the box's end reaches it again.
+TEST_F(TovrikViewTest, AViewThatGoesWhileTheBoxOfAFailedEditIsUpIsNotReachedAgain) {
+    Define();
+    Full(1);
+    services_.outcome = {kFailed, "Market closed"};
+    services_.whileBoxIsUp = [this] { view_.reset(); };
+    view_->OnUpdateRequestDone(nullptr);
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(view_, nullptr);
+    EXPECT_EQ(services_.journal, (std::vector<std::string>{"box Update Request: Market closed", "forget", "release"}));
 }
 
 TEST_F(TovrikViewTest, TheMessageFieldOfAnUpdateShowsItsTextCaptionedWithTheTitle) {
