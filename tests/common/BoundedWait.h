@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#include <sys/types.h>
+#include <sys/wait.h>
 
 namespace TheTovrik {
 
@@ -27,6 +31,23 @@ bool WaitOrFail(Changed& changed, Guard& guard, Done done, const char* what) {
         return true;
     ADD_FAILURE() << "waited " << kTestWaitLimit.count() << " s in vain for " << what;
     return false;
+}
+
+// Waits for a child process to end, as waitpid does; at the limit the test fails saying what it
+// waited for and the child is killed, so that the wait still ends. The result is waitpid's.
+inline pid_t WaitForChild(pid_t child, int* status, const char* what) {
+    const auto end = std::chrono::steady_clock::now() + kTestWaitLimit;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, status, WNOHANG);
+        if (ended != 0)
+            return ended;
+        if (std::chrono::steady_clock::now() > end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "waited " << kTestWaitLimit.count() << " s in vain for " << what << " to end";
+    ::kill(child, SIGKILL);
+    return ::waitpid(child, status, 0);
 }
 
 // Yields until done holds; at the limit of the real clock the test fails saying what it waited

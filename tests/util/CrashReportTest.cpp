@@ -136,7 +136,7 @@ protected:
         }
         ChildResult result;
         result.pid = pid;
-        ::waitpid(pid, &result.status, 0);
+        WaitForChild(pid, &result.status, "the crashing child");
         const std::string path = stateHome + "/TheTOVRIK/" + platform::ProgramBaseName() + "-" +
                                  std::to_string(pid) + ".crash.log";
         result.reportExists = std::filesystem::exists(path);
