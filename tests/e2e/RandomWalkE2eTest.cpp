@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace TheTovrik::e2e {
@@ -31,6 +32,34 @@ TEST(RandomWalkE2eTest, TheProgramSurvivesEverySeededWalk) {
         std::printf("WALK %s%s\n", walk.Figures().c_str(), walked ? "" : " FAILED");
         std::fflush(stdout);
         ASSERT_TRUE(walked) << "seed " << seed << ", " << failure;
+    }
+}
+
+// Walks that found faults, each as far as the step it failed at.
+struct KeptWalk {
+    uint64_t seed;
+    int steps;
+};
+const KeptWalk kKeptWalks[] = {
+    // Quitting while the box of a failed edit was up ended the view under the box.
+    {16775842796917459762u, 16},
+    // The quit box's Yes ended its window while the field list still held a painter of it.
+    {12730164218580921093u, 24},
+    // Quitting while the box of the restore's failures was up ended the restore under the box.
+    {15914885043770160023u, 83},
+};
+
+TEST(RandomWalkE2eTest, TheWalksThatFoundFaultsPassAgain) {
+    if (const char* seed = std::getenv("TOVRIK_WALK_SEED"); seed && *seed)
+        GTEST_SKIP() << "a named seed walks alone";
+    for (const KeptWalk& kept : kKeptWalks) {
+        SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(kept.seed) +
+                     " TOVRIK_WALK_STEPS=" + std::to_string(kept.steps));
+        WorkstationRun run;
+        RandomWalk walk(run, kept.seed, WalkReach());
+        std::string failure;
+        ASSERT_TRUE(walk.Start(failure)) << failure;
+        ASSERT_TRUE(walk.Walk(kept.steps, failure)) << "seed " << kept.seed << ", " << failure;
     }
 }
 
