@@ -150,11 +150,14 @@ bool RandomWalk::Healthy(std::string& failure) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with("sanitizer") && !name.ends_with(".crash.log"))
             continue;
-        const std::string report = ReadWholeFile(entry.path().string());
+        std::string report = ReadWholeFile(entry.path().string());
         // A process that ends cleanly leaves the leak checker's count of suppressed leaks.
         if (name.starts_with("sanitizer") && report.find("ERROR:") == std::string::npos &&
             report.find("runtime error") == std::string::npos && report.find("SUMMARY:") == std::string::npos)
             continue;
+        // The report may still be being written: the sanitizer ends the program once it is.
+        WorkstationRun::WaitUntil([&] { return !run_.IsProgramRunning(); });
+        report = ReadWholeFile(entry.path().string());
         failure = "reported in " + entry.path().string() + ":\n" + report;
         return false;
     }
