@@ -36,18 +36,20 @@ std::string ReadComputerName() {
 
 } // namespace
 
+// The process's names are never destroyed: a thread still logging while the process exits reads
+// them after the static destructors have run.
 const std::string& ExecutablePath() {
-    static const std::string path = ReadLink("/proc/self/exe");
+    static const std::string& path = *new std::string(ReadLink("/proc/self/exe"));
     return path;
 }
 
 const std::string& CommandLineText() {
-    static const std::string text = ReadCommandLine();
+    static const std::string& text = *new std::string(ReadCommandLine());
     return text;
 }
 
 const std::string& ComputerName() {
-    static const std::string name = ReadComputerName();
+    static const std::string& name = *new std::string(ReadComputerName());
     return name;
 }
 
