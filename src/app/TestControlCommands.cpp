@@ -10,7 +10,10 @@
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "platform/gui/TestControl.h"
+#include "platform/ThreadTaskQueue.h"
 #include "platform/gui/Window.h"
+#include "session/BaseViewManager.h"
+#include "lists/StringMapping.h"
 #include "views/BaseImageView.h"
 #include "views/BaseView.h"
 
@@ -100,6 +103,63 @@ void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app)
     server.AddCommand("fields", Fields);
     server.AddCommand("editor", Editor);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
+    server.AddCommand("open", [&app](const Lines& words) -> Lines {
+        long long screen = 0;
+        long long version = 0;
+        if (words.size() != 3 || !ParseNumber(words[1], screen) || !ParseNumber(words[2], version))
+            return {"ERR open <screen id> <version>"};
+        // Posted like the other input: the request may run a modal window.
+        MainFrame* frame = app.GetFrame();
+        if (!frame)
+            return {"ERR no main frame"};
+        platform::ThreadTaskQueue::Current().Queue([&app, screen, version] {
+            if (BaseViewManager* manager = app.GetViewManager(BaseApp::kDefaultServer))
+                manager->OpenImageWithValues(static_cast<int32_t>(screen), static_cast<int32_t>(version),
+                                             StringMapping(), true);
+        });
+        return {"OK"};
+    });
+    server.AddCommand("post", [](const Lines& words) -> Lines {
+        long long handle = 0;
+        long long id = 0;
+        if (words.size() != 3 || !ParseNumber(words[1], handle) || !ParseNumber(words[2], id) || id <= 0 ||
+            id > 0xFFFF)
+            return {"ERR post <hwnd> <command id>"};
+        platform::Window* window = platform::Window::FromHandle(static_cast<platform::HWND>(handle));
+        if (!window || !window->PostMessage(platform::WM_COMMAND, static_cast<platform::WPARAM>(id)))
+            return {"ERR no window " + words[1]};
+        return {"OK"};
+    });
+    server.AddCommand("move", [](const Lines& words) -> Lines {
+        long long handle = 0;
+        long long left = 0;
+        long long top = 0;
+        if (words.size() != 4 || !ParseNumber(words[1], handle) || !ParseNumber(words[2], left) ||
+            !ParseNumber(words[3], top))
+            return {"ERR move <hwnd> <left> <top>"};
+        platform::Window* window = platform::Window::FromHandle(static_cast<platform::HWND>(handle));
+        if (!window)
+            return {"ERR no window " + words[1]};
+        const platform::RECT now = window->GetWindowRect();
+        window->MoveWindow({static_cast<int>(left), static_cast<int>(top),
+                            static_cast<int>(left) + (now.right - now.left),
+                            static_cast<int>(top) + (now.bottom - now.top)});
+        return {"OK"};
+    });
+    server.AddCommand("tab", [&app](const Lines& words) -> Lines {
+        long long index = 0;
+        WorkspaceManager* workspaces = app.GetWorkspaceManager();
+        if (words.size() != 2 || !ParseNumber(words[1], index))
+            return {"ERR tab <index>"};
+        if (!workspaces || workspaces->GetTabCount() == 0)
+            return {"ERR no tabs"};
+        const auto tab = static_cast<int>(index % workspaces->GetTabCount());
+        platform::ThreadTaskQueue::Current().Queue([&app, tab] {
+            if (WorkspaceManager* manager = app.GetWorkspaceManager(); manager && tab < manager->GetTabCount())
+                manager->SwitchToTab(tab);
+        });
+        return {"OK"};
+    });
     server.AddCommand("command", [&app](const Lines& words) -> Lines {
         long long id = 0;
         if (words.size() != 2 || !ParseNumber(words[1], id) || id <= 0 || id > 0xFFFF)

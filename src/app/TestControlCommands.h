@@ -16,6 +16,10 @@ class TestControlServer;
 //   views                 the image views: "<hwnd> <frame hwnd> <screen id> <update sequence> <tab> <title>",
 //                         the tab by its name ("-" for none)
 //   command <id>          a menu or toolbar command posted to the main frame
+//   open <screen> <ver>   opens an image of the screen through the view manager, as at start-up
+//   post <hwnd> <id>      a command posted to a window, e.g. an image frame or view
+//   move <hwnd> <x> <y>   moves the window, keeping its size
+//   tab <index>           switches to the workspace tab (the index modulo the tab count)
 void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app);
 
 } // namespace TheTovrik

@@ -722,8 +722,11 @@ BaseField* FieldList::OnMouseUp(platform::UINT, int x, int y, bool click) {
     }
     BaseField* result = nullptr;
     if (IsUnderMouse(pressed, POINT{x, y})) {
+        // No painter of the window is held across the click: its handler may run anything, down
+        // to ending the window and the surface the painter draws on.
         std::unique_ptr<DC> dc = GetDC();
         pressed->SetHighlighted(false, dc.get());
+        ReleaseDC(std::move(dc));
         if (click) {
             pressed->Click();
             if (!widgetWindow_)
@@ -734,7 +737,6 @@ BaseField* FieldList::OnMouseUp(platform::UINT, int x, int y, bool click) {
         // Still pressed only when the click left a popup editor open.
         if (focusMode_)
             SetFocusField(pressedField_);
-        ReleaseDC(std::move(dc));
         result = pressed;
     } else {
         CloseActiveWidget(false);

@@ -36,22 +36,21 @@ std::string ReadComputerName() {
 
 } // namespace
 
+// The process's names are never destroyed: a thread still logging while the process exits reads
+// them after the static destructors have run.
 const std::string& ExecutablePath() {
-    // Never destroyed: log records made while the process exits still read it.
-    static const std::string* const path = new std::string(ReadLink("/proc/self/exe"));
-    return *path;
+    static const std::string& path = *new std::string(ReadLink("/proc/self/exe"));
+    return path;
 }
 
 const std::string& CommandLineText() {
-    // Never destroyed: log records made while the process exits still read it.
-    static const std::string* const text = new std::string(ReadCommandLine());
-    return *text;
+    static const std::string& text = *new std::string(ReadCommandLine());
+    return text;
 }
 
 const std::string& ComputerName() {
-    // Never destroyed: log records made while the process exits still read it.
-    static const std::string* const name = new std::string(ReadComputerName());
-    return *name;
+    static const std::string& name = *new std::string(ReadComputerName());
+    return name;
 }
 
 bool ProcessExecutablePath(unsigned processId, std::string& path) {

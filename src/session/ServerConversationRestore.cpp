@@ -9,6 +9,8 @@
 #include "views/ImageUI.h"
 
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace TheTovrik {
 
@@ -53,18 +55,19 @@ void BeginRestoreOf(ImageHost* host, ViewRestoreManager& manager) {
     manager.RestoreViews();
 }
 
-// Tells the user what could not be restored on the server, or that everything was; nothing
-// without a session.
-void ReportRestore(ImageHost* host, ViewRestoreManager& manager) {
+// What the user is told of the restore: that everything came back goes to the status line at
+// once; what could not be restored comes back as the text of a box, empty when nothing failed.
+// Nothing without a session.
+std::string RestoreFailures(ImageHost* host, ViewRestoreManager& manager) {
     ServerConnection* connection = host ? host->GetConnection() : nullptr;
     if (!connection)
-        return;
+        return {};
     const std::string hostName = ServerHostName(connection);
     std::vector<ViewRestoreManager::FAILED_DATA> failures;
     if (!manager.CollectRestoreData(failures)) {
         connection->NotifyText(SessionNotice::kStatusText, SessionNotice::kTextAttempt,
                                FillPlaceholder(ServerConversationRestore::kAllRestoredFormat, hostName), false);
-        return;
+        return {};
     }
     std::string text = FillPlaceholder(ServerConversationRestore::kFailuresHeading, hostName);
     for (const ViewRestoreManager::FAILED_DATA& failure : failures) {
@@ -74,7 +77,15 @@ void ReportRestore(ImageHost* host, ViewRestoreManager& manager) {
     }
     text += "\n";
     text += BaseViewManager::kRestoreErrorLine;
-    connection->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+    return text;
+}
+
+// The box runs a loop of its own, in which the program may end and take the restore with it: it
+// is shown from a copy of its text, once the restore that made it is done with.
+void ShowRestoreFailures(ImageHost* host, std::string text) {
+    ServerConnection* connection = host ? host->GetConnection() : nullptr;
+    if (connection && !text.empty())
+        connection->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
 }
 
 // Runs one step; an exception escaping it is logged. False when one did.
@@ -169,6 +180,7 @@ void ServerConversationRestore::OnTimer() {
 
 void ServerConversationRestore::CheckProgress() {
     bool done = false;
+    std::string failures;
     const bool clean = Guarded([&] {
         if (!started_) {
             if (ListsArrived(DefaultHost(), waitedTicks_)) {
@@ -180,11 +192,13 @@ void ServerConversationRestore::CheckProgress() {
         if (!AllViewsHandled(DefaultHost(), *restoreManager_))
             return;
         Stop();
-        ReportRestore(DefaultHost(), *restoreManager_);
+        failures = RestoreFailures(DefaultHost(), *restoreManager_);
         done = true;
     });
-    if (done || !clean)
-        End();
+    if (!done && clean)
+        return;
+    End();
+    Guarded([&failures] { ShowRestoreFailures(DefaultHost(), std::move(failures)); });
 }
 
 void ServerConversationRestore::End() {
@@ -216,6 +230,7 @@ void MultiServerConversationRestore::CheckProgress() {
     if (!manager)
         return;
     ImageHost* host = ServerConnectionDirectory::FindImageHost(currentKey_);
+    std::string failures;
     Guarded([&] {
         if (!started_) {
             if (ListsArrived(host, waitedTicks_)) {
@@ -227,8 +242,9 @@ void MultiServerConversationRestore::CheckProgress() {
         if (!AllViewsHandled(host, *manager))
             return;
         timer_.Stop();
-        ReportRestore(host, *manager);
+        failures = RestoreFailures(host, *manager);
     });
+    Guarded([&] { ShowRestoreFailures(host, std::move(failures)); });
 }
 
 } // namespace TheTovrik

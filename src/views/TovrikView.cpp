@@ -462,15 +462,15 @@ void TovrikView::PostClientCommand(const char* text, const char* caption) {
 }
 
 void TovrikView::ShowMessage(bool thenFullUpdate) {
-    if (HasOpenPopupEditor()) {
-        PostMessage(kDeferredMessageBox, thenFullUpdate ? 1 : 0);
-        return;
-    }
-    ShowMessageNow(thenFullUpdate);
+    // The box runs a loop of its own, in which the view may end (its image ended, the program
+    // quit): it is shown from a message of the view's own, never inside the chain of field,
+    // command and view calls that brought the news and would go on in a view that is gone.
+    PostMessage(kDeferredMessageBox, thenFullUpdate ? 1 : 0);
 }
 
 void TovrikView::ShowMessageNow(bool thenFullUpdate) {
     ImageViewServices* services = Services();
+    const platform::HWND self = GetSafeHwnd();
     const std::pair<std::string, std::string> box{messageTitle_, messageText_};
     if (std::find(openMessages_.begin(), openMessages_.end(), box) != openMessages_.end()) {
         // A box is a modal loop: a flood of the same text would stack one on another.
@@ -479,9 +479,12 @@ void TovrikView::ShowMessageNow(bool thenFullUpdate) {
     } else if (services) {
         openMessages_.push_back(box);
         services->ShowMessage(box.second, box.first, this);
+        // The view may have gone while its box was up.
+        if (!platform::Window::IsWindow(self))
+            return;
         openMessages_.erase(std::find(openMessages_.begin(), openMessages_.end(), box));
     }
-    if (!thenFullUpdate)
+    if (!thenFullUpdate || !platform::Window::IsWindow(self))
         return;
     // The rejected edit gives way to the server's values.
     if (services)

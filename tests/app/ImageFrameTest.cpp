@@ -1069,9 +1069,11 @@ TEST_F(LockImageTest, CtrlLAsksTheDefaultServersImageHostToToggleTheImage) {
     ASSERT_EQ(images_.toggles.size(), 1u);
     EXPECT_EQ(images_.toggles[0].first, static_cast<ImageUI*>(view));
     EXPECT_TRUE(images_.toggles[0].second);
-    // Without a session the take fails at once: counted back, and the user is told.
+    // Without a session the take fails at once: counted back, and the user is told (by the
+    // view's own message).
     EXPECT_EQ(view->GetOwnershipRequestCount(), 0);
     EXPECT_FALSE(view->IsOwned());
+    platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(boxes.size(), 1u);
 }
 

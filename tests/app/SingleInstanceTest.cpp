@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "../common/BoundedWait.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
 
@@ -71,7 +72,7 @@ TEST(SingleInstanceTest, ASecondStartAsksAndOnNoRaisesTheFirst) {
     while (frame->IsIconic() && (ended = ::waitpid(pid, &status, WNOHANG)) == 0)
         platform::GuiApplication::WaitAndProcessMessages();
     if (ended == 0) {
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(WaitForChild(pid, &status, "the second instance"), pid);
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -2,10 +2,12 @@
 #include "ControlsTestSupport.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "interface/KQInterface.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/ScriptedInput.h"
 #include "util/Profile.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,33 @@ public:
     RECT placed;
     std::string caption;
 };
+
+// A dialog whose button's handler ends its window, as a box whose answer ends the program takes
+// its own window with the rest.
+class SelfEndingDialog : public BaseDialog {
+public:
+    SelfEndingDialog() : BaseDialog(nullptr) {}
+    void OnFieldEvent(BaseField*) override {
+        ++events;
+        DestroyWindow();
+    }
+    int events = 0;
+};
+
+TEST_F(BaseDialogTest, AClickWhoseHandlerEndsTheWindowLeavesNoPainterOnIt) {
+    SelfEndingDialog dialog;
+    ASSERT_TRUE(dialog.SetFieldListFromInterface(&iface));
+    BaseField* button = BaseField::Create(FT_PUSHBUTTON, 7, dialog.GetFieldList());
+    ASSERT_NE(button, nullptr);
+    button->SetRect(10, 10, 50, 20);
+    button->SetEnabled(true);
+    ASSERT_TRUE(dialog.CreateIndirect(nullptr));
+    dialog.ShowWindow(true);
+    const RECT at = dialog.GetFieldList()->LogicalToDeviceRect(button->GetRect());
+    platform::ScriptedInput::Click(dialog, platform::POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+    EXPECT_EQ(dialog.events, 1);
+    EXPECT_EQ(dialog.GetSafeHwnd(), 0u);
+}
 
 TEST_F(BaseDialogTest, BuildsItsListFromAnInterface) {
     BaseDialog dialog(nullptr);

@@ -1,4 +1,5 @@
 #include "interface/KQInterfaceList.h"
+#include "../common/BoundedWait.h"
 
 #include "../platform/SettingsTestFolder.h"
 #include "../util/RecordingLogSink.h"
@@ -44,7 +45,6 @@ using testing::RecordingLogSink;
 
 constexpr int32_t kTovrikScreenKind = 4;
 constexpr int32_t kDataCalcKind = 3;
-constexpr int64_t kInfinite = -1;
 
 // Builds field lists for the screen kinds, as the field peers do.
 class TestBuilder : public FieldListBuilder {
@@ -114,7 +114,7 @@ protected:
     // Writes everything queued, then stops the save thread.
     static void Drain(KQInterfaceList& cache) {
         cache.Start();
-        cache.Shutdown(true, kInfinite);
+        EXPECT_TRUE(cache.Shutdown(true, kTestWaitLimitMs)) << "the save thread never finished its queue";
     }
 
     TempFolder folder;

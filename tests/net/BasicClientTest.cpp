@@ -1,4 +1,5 @@
 #include "net/BasicClient.h"
+#include "../common/BoundedWait.h"
 
 #include "../util/ClockDriver.h"
 #include "../util/RecordingLogSink.h"
@@ -75,7 +76,7 @@ public:
     }
     void WaitForAttempts(int n) {
         while (Attempts() < n)
-            attempted_.Wait(-1);
+            WaitForEvent(attempted_, "attempted");
     }
     FakeStack& Stack(size_t index) {
         std::lock_guard guard(lock_);

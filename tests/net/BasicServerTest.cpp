@@ -1,4 +1,5 @@
 #include "net/BasicServer.h"
+#include "../common/BoundedWait.h"
 
 #include "net/BasicClient.h"
 
@@ -64,12 +65,13 @@ public:
 
     ConnectionId WaitForConnected(size_t count) {
         std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return connected_.size() >= count; });
+        if (!WaitOrFail(changed_, guard, [&] { return connected_.size() >= count; }, "a connection"))
+            return ConnectionId();
         return connected_[count - 1];
     }
     void WaitForListens(int count) {
         std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return listens_ >= count; });
+        WaitOrFail(changed_, guard, [&] { return listens_ >= count; }, "the server to listen");
     }
 
 private:
@@ -129,7 +131,9 @@ TEST(BasicServerTest, ListensOnAPortOfTheSystemsChoiceAndBuildsAStackPerClient) 
     EXPECT_FALSE(id.IsNone());
     EXPECT_EQ(server.GetConnectionCount(), 1);
     log.WaitFor(kSucceeded);
-    EXPECT_TRUE(log.Contains(kAdded));
+    // Written by the accept thread after it queued the connection, so perhaps after the queue
+    // thread built its stack.
+    log.WaitFor(kAdded);
 
     EXPECT_TRUE(server.DisconnectClient(id));
     EXPECT_TRUE(client.SeesClose());
@@ -249,13 +253,13 @@ public:
     HeldBuildServer() : BasicServer(nullptr, false) {}
     ~HeldBuildServer() override { Shutdown(false); }
 
-    void WaitForBuildEntered() { entered_.Wait(-1); }
+    void WaitForBuildEntered() { WaitForEvent(entered_, "entered"); }
     void LetBuildEnd() { released_.Set(); }
 
 protected:
     StackElement* CreateConnection(intptr_t, ProtocolServer*) override {
         entered_.Set();
-        released_.Wait(-1);
+        WaitForEvent(released_, "released");
         return nullptr;
     }
 
@@ -333,7 +337,8 @@ class GateEntry final : public DispatchEntryBase<MessageObject*> {
 public:
     bool Invoke(MessageObject*) override {
         entered.Set();
-        released.Wait(platform::kInfinite);
+        // Released by the test; at the limit the test has failed already.
+        released.Wait(kTestWaitLimitMs);
         return false;
     }
 
@@ -354,7 +359,7 @@ TEST(BasicServerTest, AnAcceptFailureDispatchedWhileShuttingDownRestartsNoListen
     auto hold = std::make_unique<MessageObject>(kGateType, 0, 0, true);
     ASSERT_TRUE(server.PostToDispatcher(hold.get()));
     hold.release();
-    held.entered.Wait(platform::kInfinite);
+    ASSERT_TRUE(held.entered.Wait(kTestWaitLimitMs)) << "the dispatcher never entered the gate";
     auto end = std::make_unique<LowLevelProtocolMsg>(MessageType::kAcceptEnd, ConnectionId());
     end->WriteU32(24);
     ASSERT_TRUE(server.PostToDispatcher(end.get()));
@@ -393,7 +398,7 @@ public:
     }
     std::vector<std::pair<uint32_t, int32_t>> WaitFor(size_t count) {
         std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return dispatched_.size() >= count; });
+        WaitOrFail(changed_, guard, [&] { return dispatched_.size() >= count; }, "the messages to be dispatched");
         return dispatched_;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/BasicConnection.h"
+#include "../common/BoundedWait.h"
 #include "net/EndPointAdaptor.h"
 #include "net/MessageWindow.h"
 #include "net/StackElement.h"
@@ -128,7 +129,8 @@ public:
                     return message;
                 }
             }
-            arrived_.Wait(-1);
+            if (!WaitForEvent(arrived_, "a posted message"))
+                return nullptr;
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/DispatchEntryBase.h"
+#include "../common/BoundedWait.h"
 #include "net/MessageObject.h"
 #include "platform/WaitableEvent.h"
 
@@ -30,8 +31,10 @@ struct ProbeLog {
     }
     // Waits until at least n calls were made. Only the test's own thread calls it.
     void WaitForCalls(size_t n) {
-        while (Count() < n)
-            called.Wait(-1);
+        while (Count() < n) {
+            if (!WaitForEvent(called, "the handler's calls"))
+                return;
+        }
     }
 };
 

@@ -1,4 +1,5 @@
 #include "net/Dispatcher.h"
+#include "../common/BoundedWait.h"
 #include "net/DispatchHandler.h"
 #include "net/MessageDispatcher.h"
 #include "net/MessageTypes.h"
@@ -391,7 +392,7 @@ TEST_F(DispatcherTest, AHandlerRegisteredLateOnAnotherThreadIsFound) {
     registrar.join();
     for (int32_t command = 1; command <= 50; ++command)
         ASSERT_TRUE(dispatcher.Post(Plain(kType + 1, command).release(), false));
-    ASSERT_TRUE(dispatcher.Shutdown(true, platform::kInfinite));
+    ASSERT_TRUE(dispatcher.Shutdown(true, kTestWaitLimitMs)) << "the dispatcher never drained";
     EXPECT_EQ(early.Count(), 51u);
     EXPECT_EQ(late.Count(), 50u);
 }

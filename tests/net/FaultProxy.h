@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -26,6 +27,7 @@ class FaultProxy {
 public:
     // The buffer the proxy reads the client with: small, so that a silent path fills up soon.
     static constexpr int kClientReceiveBuffer = 65536;
+    static constexpr std::chrono::seconds kRequestLimit{60};
 
     explicit FaultProxy(uint16_t serverPort) : serverPort_(serverPort) {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -54,10 +56,14 @@ public:
 
     uint16_t GetPort() const { return port_; }
 
-    // Stops relaying: nothing more is read from either end once this returns.
-    void GoSilent() { Request(silent_); }
+    // Stops relaying: nothing more is read from either end once this returns true.
+    [[nodiscard]] bool GoSilent() { return Request(silent_); }
     // Resets both ends of every relayed connection, as a failing network or a killed peer does.
-    void Reset() { Request(resetRequested_); }
+    [[nodiscard]] bool Reset() { return Request(resetRequested_); }
+    // The client connections accepted and relayed to the server so far.
+    int GetRelayedCount() const { return relayed_.load(); }
+    // The relayed connections the last Reset found and reset.
+    int GetLastResetCount() const { return lastResetCount_.load(); }
     void SetServerPort(uint16_t port) { serverPort_ = port; }
 
 private:
@@ -74,13 +80,14 @@ private:
         return address;
     }
 
-    // Sets the flag and returns once the relay thread has acted on it.
-    void Request(bool& flag) {
+    // Sets the flag and returns once the relay thread has acted on it; false when it has not
+    // within the limit.
+    bool Request(bool& flag) {
         std::unique_lock guard(lock_);
         flag = true;
         const uint64_t request = ++requests_;
         Wake();
-        handledChanged_.wait(guard, [&] { return handled_ >= request; });
+        return handledChanged_.wait_for(guard, kRequestLimit, [&] { return handled_ >= request; });
     }
 
     void Wake() {
@@ -111,6 +118,7 @@ private:
             return;
         }
         pairs_.push_back({client, server});
+        ++relayed_;
     }
 
     // One read from one end written whole to the other; false when the pair is finished.
@@ -140,6 +148,7 @@ private:
                 silent = silent_;
             }
             if (reset) {
+                lastResetCount_ = static_cast<int>(pairs_.size());
                 for (const Pair& pair : pairs_) {
                     Abort(pair.client);
                     Abort(pair.server);
@@ -192,6 +201,8 @@ private:
     uint64_t requests_ = 0;
     uint64_t handled_ = 0;
     std::vector<Pair> pairs_; // the relay thread's own
+    std::atomic<int> relayed_{0};
+    std::atomic<int> lastResetCount_{0};
     std::thread thread_;
 };
 

@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kDataType = 2000;
 constexpr int32_t kDrainedType = 2999;
 constexpr int32_t kBodySize = 65536;
+// Far more than any step takes even on a loaded machine; a wait that reaches it fails.
+constexpr int64_t kWaitLimitMs = 60000;
 
 // State shared with the endpoint threads; the test waits alertably, so that the completions of
 // the writes it issued run on it as they would on any sending thread.
@@ -37,15 +39,20 @@ public:
         }
         changed_.Set();
     }
-    void WaitUntil(const std::function<bool()>& done) {
+    // False when the condition still does not hold at the limit.
+    [[nodiscard]] bool WaitUntil(const std::function<bool()>& done) {
         platform::WaitableEvent* events[] = {&changed_};
+        const int64_t end = GetTimeMs() + kWaitLimitMs;
         for (;;) {
             {
                 std::lock_guard guard(lock_);
                 if (done())
-                    return;
+                    return true;
             }
-            TimedWaitForMultipleObjects(events, platform::kInfinite, true);
+            const int64_t left = end - GetTimeMs();
+            if (left <= 0)
+                return false;
+            TimedWaitForMultipleObjects(events, left, true);
         }
     }
     template <class T> T Read(const std::function<T()>& read) {
@@ -72,6 +79,11 @@ public:
     }
     ~PathServer() override { Shutdown(false); }
 
+    bool HandleConnect(MessageObject* notice) override {
+        BasicServer::HandleConnect(notice);
+        recorder.Change([&] { ++connects; });
+        return false;
+    }
     bool HandleDisconnect(MessageObject* notice) override {
         BasicServer::HandleDisconnect(notice);
         recorder.Change([&] { ++disconnects; });
@@ -80,6 +92,7 @@ public:
 
     Recorder recorder;
     std::vector<uint32_t> received; // under the recorder
+    int connects = 0;
     int disconnects = 0;
 
 private:
@@ -126,7 +139,7 @@ public:
         auto marker = std::make_unique<MessageObject>(kDrainedType, 0, 0, true);
         ASSERT_TRUE(PostToDispatcher(marker.get()));
         marker.release();
-        recorder.WaitUntil([&] { return drained > 0; });
+        ASSERT_TRUE(recorder.WaitUntil([&] { return drained > 0; })) << "the dispatcher never reached the marker";
         drained = 0;
     }
 
@@ -174,10 +187,15 @@ protected:
     RecordingLogSink log_;
 };
 
-// A server, the proxy in front of it and a client connected through the proxy.
+// A server, the proxy in front of it and a client connected through the proxy, relayed end to
+// end: the client's connect completes in the proxy's listen backlog, before the proxy has accepted
+// it and before the server has accepted the proxy's own connection, so a fault made before the
+// server reports the connection would fall on no relayed path at all.
 struct Path {
     Path() : proxy(Listening(server)), client(proxy.GetPort()) {
         EXPECT_TRUE(client.ConnectBlocking(nullptr));
+        EXPECT_TRUE(server.recorder.WaitUntil([&] { return server.connects == 1; }))
+            << "the server never saw the relayed connection; relayed " << proxy.GetRelayedCount();
     }
     static uint16_t Listening(PathServer& server) {
         EXPECT_TRUE(server.Listen("TCP:0:127.0.0.1"));
@@ -197,9 +215,10 @@ TEST_F(FaultProxyTest, OnASilentPathWhatTheKernelDidNotTakeIsReportedFailed) {
     constexpr uint32_t kFirst = 5;
     for (uint32_t i = 0; i < kFirst; ++i)
         ASSERT_TRUE(client.Send(i));
-    server.recorder.WaitUntil([&] { return server.received.size() == kFirst; });
+    ASSERT_TRUE(server.recorder.WaitUntil([&] { return server.received.size() == kFirst; }))
+        << "the first messages never reached the server";
 
-    proxy.GoSilent();
+    ASSERT_TRUE(proxy.GoSilent()) << "the proxy never went silent";
     const size_t kernel = KernelHoldsAtMost();
     const auto sent = static_cast<uint32_t>(kFirst + 2 * kernel / kBodySize + 8);
     for (uint32_t i = kFirst; i < sent; ++i)
@@ -207,7 +226,8 @@ TEST_F(FaultProxyTest, OnASilentPathWhatTheKernelDidNotTakeIsReportedFailed) {
 
     // What the heartbeat monitor does once the path has been silent too long.
     ASSERT_TRUE(client.QueueConnectionEvent(id));
-    client.recorder.WaitUntil([&] { return client.disconnects == 1; });
+    ASSERT_TRUE(client.recorder.WaitUntil([&] { return client.disconnects == 1; }))
+        << "the client never reported the silent path's disconnect";
     client.Drain();
 
     const auto received = server.recorder.Read<std::vector<uint32_t>>([&] { return server.received; });
@@ -224,9 +244,16 @@ TEST_F(FaultProxyTest, AResetPathLosesNothingUnreportedAndTheClientConnectsAgain
     constexpr uint32_t kBurst = 64;
     for (uint32_t i = 0; i < kBurst; ++i)
         ASSERT_TRUE(client.Send(i));
-    proxy.Reset();
-    client.recorder.WaitUntil([&] { return client.disconnects == 1; });
-    server.recorder.WaitUntil([&] { return server.disconnects == 1; });
+    ASSERT_TRUE(proxy.Reset()) << "the proxy never reset the path";
+    ASSERT_EQ(proxy.GetLastResetCount(), 1) << "the reset found no relayed connection to break";
+    ASSERT_TRUE(client.recorder.WaitUntil([&] { return client.disconnects == 1; }))
+        << "the client never reported the reset; connections reset " << proxy.GetLastResetCount() << ", relayed "
+        << proxy.GetRelayedCount() << ", server connects "
+        << server.recorder.Read<int>([&] { return server.connects; });
+    ASSERT_TRUE(server.recorder.WaitUntil([&] { return server.disconnects == 1; }))
+        << "the server never reported the reset; connections reset " << proxy.GetLastResetCount() << ", relayed "
+        << proxy.GetRelayedCount() << ", server connects "
+        << server.recorder.Read<int>([&] { return server.connects; });
     client.Drain();
     // Refused at once while there is no connection: the sender knows.
     EXPECT_FALSE(client.Send(kBurst));
@@ -239,7 +266,8 @@ TEST_F(FaultProxyTest, AResetPathLosesNothingUnreportedAndTheClientConnectsAgain
 
     ASSERT_TRUE(client.ConnectBlocking(nullptr));
     ASSERT_TRUE(client.Send(1000));
-    server.recorder.WaitUntil([&] { return !server.received.empty() && server.received.back() == 1000; });
+    ASSERT_TRUE(server.recorder.WaitUntil([&] { return !server.received.empty() && server.received.back() == 1000; }))
+        << "the message sent after reconnecting never reached the server";
 }
 
 TEST_F(FaultProxyTest, AServerRestartedOnTheSamePortListensAtOnceAndTheClientComesBack) {
@@ -250,7 +278,8 @@ TEST_F(FaultProxyTest, AServerRestartedOnTheSamePortListensAtOnceAndTheClientCom
     PathClient client(proxy.GetPort());
     ASSERT_TRUE(client.ConnectBlocking(nullptr));
     ASSERT_TRUE(client.Send(0));
-    server->recorder.WaitUntil([&] { return server->received.size() == 1; });
+    ASSERT_TRUE(server->recorder.WaitUntil([&] { return server->received.size() == 1; }))
+        << "the first message never reached the server";
 
     // The server ends first, so its side of the connection is left in TIME-WAIT on the port.
     server.reset();
@@ -258,10 +287,12 @@ TEST_F(FaultProxyTest, AServerRestartedOnTheSamePortListensAtOnceAndTheClientCom
     ASSERT_TRUE(restarted->Listen(("TCP:" + std::to_string(port) + ":127.0.0.1").c_str()));
     EXPECT_EQ(restarted->GetListenPort(), port);
 
-    client.recorder.WaitUntil([&] { return client.disconnects == 1; });
+    ASSERT_TRUE(client.recorder.WaitUntil([&] { return client.disconnects == 1; }))
+        << "the client never reported the server's end";
     ASSERT_TRUE(client.ConnectBlocking(nullptr));
     ASSERT_TRUE(client.Send(1));
-    restarted->recorder.WaitUntil([&] { return restarted->received == std::vector<uint32_t>{1}; });
+    ASSERT_TRUE(restarted->recorder.WaitUntil([&] { return restarted->received == std::vector<uint32_t>{1}; }))
+        << "the message sent after reconnecting never reached the restarted server";
 }
 
 } // namespace

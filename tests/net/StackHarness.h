@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/DispatchEntryBase.h"
+#include "../common/BoundedWait.h"
 #include "net/MessageObject.h"
 #include "net/MessageTypeRegistry.h"
 #include "net/StackElement.h"
@@ -66,7 +67,7 @@ public:
     // Waits until at least n messages are kept.
     void WaitForCount(size_t n) {
         std::unique_lock guard(lock_);
-        arrived_.wait(guard, [&] { return messages_.size() >= n; });
+        WaitOrFail(arrived_, guard, [&] { return messages_.size() >= n; }, "the messages to arrive");
     }
 
     void SetAccept(bool accept) { accept_ = accept; }
@@ -152,7 +153,7 @@ public:
     // Waits until Destroy was called at least n times (the time-out calls it on the timer thread).
     void WaitForDestroyed(size_t n) {
         std::unique_lock guard(lock_);
-        destroyedChanged_.wait(guard, [&] { return destroyed_.size() >= n; });
+        WaitOrFail(destroyedChanged_, guard, [&] { return destroyed_.size() >= n; }, "the stack to be destroyed");
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "net/TCPSocket.h"
+#include "../common/BoundedWait.h"
 
 #include "net/DefaultMessageBuilder.h"
 #include "net/MessageTypeRegistry.h"
@@ -41,7 +42,7 @@ using testing::SendAll;
 void RoundTripToReactor() {
     platform::WaitableEvent done{true, false};
     platform::Reactor::Instance().Post([&done] { done.Set(); }, 0);
-    done.Wait(-1);
+    WaitForEvent(done, "done");
 }
 
 // Until the transport has no writes left (and, unless still reading, no reads): its completions
@@ -384,10 +385,10 @@ TEST_F(TCPSocketTest, MessagesWaitingToBeGatheredWhenTheConnectionClosesAreRepor
     platform::Reactor::Instance().Post(
         [&] {
             entered.Set();
-            release.Wait(-1);
+            WaitForEvent(release, "release");
         },
         0);
-    entered.Wait(-1);
+    WaitForEvent(entered, "entered");
 
     const std::vector<std::string> texts = {"first", "second", "third", "fourth"};
     std::vector<StreamPtr> messages;

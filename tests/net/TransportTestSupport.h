@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/ProtocolImpl.h"
+#include "../common/BoundedWait.h"
 #include "net/StackCookies.h"
 #include "net/StackElement.h"
 #include "platform/Clock.h"
@@ -275,7 +276,7 @@ protected:
             RoundTripToTimerThread();
             RoundTripToTimerThread();
             clock_.Advance(ProtocolImpl::kCollectDelaySeconds * 1000 + 1);
-            probe.fired.Wait(-1);
+            WaitForEvent(probe.fired, "probe.fired");
         }
         // Runs once the timer thread has told its watchdog that the firing ended.
         RoundTripToTimerThread();
@@ -323,7 +324,7 @@ private:
         platform::WaitableEvent ran(true, false);
         ASSERT_TRUE(
             ThreadMap::Instance().QueueTask(TimerThread::Instance()->GetThreadId(), [&ran] { ran.Set(); }));
-        ran.Wait(-1);
+        WaitForEvent(ran, "ran");
     }
 
     class CollectorProbe final : public Timer {

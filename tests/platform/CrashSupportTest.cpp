@@ -1,4 +1,5 @@
 #include "platform/FaultSignals.h"
+#include "../common/BoundedWait.h"
 #include "platform/ModuleAddress.h"
 #include "platform/Process.h"
 #include "platform/SignalSafeText.h"
@@ -108,10 +109,10 @@ TEST(ThreadSnapshotTest, AStoppedThreadIsReadAndGoesOnOnceResumed) {
     std::thread worker([&] {
         threadId = CurrentThreadId();
         ready.Set();
-        go.Wait(kInfinite);
+        go.Wait(kTestWaitLimitMs);
         finished = true;
     });
-    ready.Wait(kInfinite);
+    ASSERT_TRUE(ready.Wait(kTestWaitLimitMs)) << "the worker thread never started";
     FaultContext context;
     EXPECT_TRUE(StopAndCaptureThread(threadId, context, 5000));
     EXPECT_EQ(context.threadId, threadId.load());

@@ -1,4 +1,5 @@
 #include "platform/Overlapped.h"
+#include "../common/BoundedWait.h"
 #include "platform/Sockets.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/WaitableEvent.h"
@@ -143,7 +144,7 @@ TEST(OverlappedTest, ARequestWithoutRoutineSetsItsEventAndLeavesTheOutcome) {
     EXPECT_FALSE(GetOverlappedResult(&block, transferred));
     EXPECT_EQ(errno, kIoPending);
     ASSERT_TRUE(SendAll(pair.server, "xyz", 3));
-    ASSERT_TRUE(event.Wait(-1));
+    ASSERT_TRUE(WaitForEvent(event, "event"));
     ASSERT_TRUE(GetOverlappedResult(&block, transferred));
     EXPECT_EQ(transferred, 3u);
 }
@@ -157,7 +158,7 @@ TEST(OverlappedTest, AFailedRequestReportsTheSocketsError) {
     size_t transferred = 0;
     EXPECT_FALSE(ReceiveOverlapped(pair.client, buffer, sizeof buffer, transferred, &block, nullptr));
     CloseSocket(pair.ReleaseClient());
-    ASSERT_TRUE(event.Wait(-1));
+    ASSERT_TRUE(WaitForEvent(event, "event"));
     EXPECT_FALSE(GetOverlappedResult(&block, transferred));
     EXPECT_EQ(errno, ECANCELED);
 }

@@ -1,6 +1,7 @@
 // Sockets homed to a thread: their reads are serviced by that thread while it waits alertably,
 // by the reactor whenever it waits in another way, has ended or never slept on them.
 #include "platform/Clock.h"
+#include "../common/BoundedWait.h"
 #include "platform/Reactor.h"
 #include "platform/Sockets.h"
 #include "platform/ThreadTaskQueue.h"
@@ -61,8 +62,7 @@ std::shared_ptr<ThreadTaskQueue> HomeAndRead(int socket, char* buffer, size_t le
 }
 
 void WaitUntilSleeping(const ThreadTaskQueue& queue) {
-    while (!queue.IsSleeping())
-        std::this_thread::yield();
+    SpinUntil([&] { return queue.IsSleeping(); }, "the queue to sleep");
 }
 
 TEST(ReactorHomeTest, DataArrivingWhileTheHomeThreadWaitsAlertablyIsReadOnThatThread) {
@@ -79,7 +79,7 @@ TEST(ReactorHomeTest, DataArrivingWhileTheHomeThreadWaitsAlertablyIsReadOnThatTh
         WaitableEvent* events[] = {&outcome.done};
         result = WaitableEvent::WaitMultiple(events, kHangGuardMs, true);
     });
-    started.Wait(-1);
+    WaitForEvent(started, "started");
     // Asleep with the read lent to it: no other thread watches the socket now.
     WaitUntilSleeping(*queue);
     ASSERT_TRUE(SendAll(pair.server, "hello", 5));
@@ -116,19 +116,17 @@ TEST_P(ReactorHomeAwayTest, AHomeThreadThatIsNotWaitingAlertablyLeavesItsReadsTo
         }
         gone = true;
         if (away == Away::Busy) {
-            while (!release.IsSignalled())
-                std::this_thread::yield();
+            SpinUntil([&] { return release.IsSignalled(); }, "the release");
         } else if (!ends) {
             release.Wait(kHangGuardMs);
         }
     });
-    started.Wait(-1);
+    WaitForEvent(started, "started");
     if (lentFirst) {
         WaitUntilSleeping(*queue);
         wakeUp.Set();
     }
-    while (!gone)
-        std::this_thread::yield();
+    SpinUntil([&] { return gone.load(); }, "the home thread to end");
     const std::thread::id homeId = home.get_id();
     if (ends) {
         home.join();
@@ -208,7 +206,7 @@ TEST(ReactorHomeTest, AStreamReadAcrossHandOversArrivesWholeAndInOrder) {
         // The read asked for after the last bytes is not wanted any more.
         Reactor::Instance().Cancel(pair.client, id);
     });
-    started.Wait(-1);
+    WaitForEvent(started, "started");
     size_t offset = 0;
     for (size_t chunk = 1; offset < sent.size(); chunk = chunk * 7 % 4093 + 1) {
         const size_t length = std::min(chunk, sent.size() - offset);
@@ -234,7 +232,7 @@ TEST(ReactorHomeTest, AReadCancelledWhileItsHomeThreadSleepsOnItIsNeverCompleted
         WaitableEvent* events[] = {&finish};
         EXPECT_EQ(WaitableEvent::WaitMultiple(events, kHangGuardMs, true), WaitObject0);
     });
-    started.Wait(-1);
+    WaitForEvent(started, "started");
     WaitUntilSleeping(*queue);
     EXPECT_TRUE(Reactor::Instance().Cancel(pair.client, id));
     // Wakes the home thread, which finds nothing to read for.
@@ -268,7 +266,7 @@ TEST(ReactorHomeTest, ASocketClosedWhileItsHomeThreadSleepsOnItIsCancelledAndFor
         WaitableEvent* events[] = {&finish};
         EXPECT_EQ(WaitableEvent::WaitMultiple(events, kHangGuardMs, true), WaitObject0);
     });
-    started.Wait(-1);
+    WaitForEvent(started, "started");
     WaitUntilSleeping(*queue);
     const int number = pair->client;
     CloseSocket(pair->ReleaseClient());
@@ -306,7 +304,7 @@ TEST(ReactorHomeTest, DataRacingTheCloseOfALentSocketCompletesItsReadOnce) {
         while (WaitableEvent::WaitMultiple(events, kHangGuardMs, true) == WaitIoCompletion) {
         }
     });
-    started.Wait(-1);
+    WaitForEvent(started, "started");
     for (int round = 0; round < 100; ++round) {
         LoopbackPair pair;
         ReadOutcome outcome;
@@ -348,28 +346,35 @@ TEST(ReactorHomeTest, AHomeThreadWithSocketsIsWokenByEventsTasksAndClockMoves) {
         queue = HomeAndRead(pair.client, buffer, sizeof buffer, outcome, id);
         started.Set();
         WaitableEvent* events[] = {&event};
-        byEvent = WaitableEvent::WaitMultiple(events, -1, true);
+        // At the limit the watchdog sets the event, which the test reads as a wrong wake.
+        byEvent = WatchedWait(
+                      "the event", [&] { return WaitableEvent::WaitMultiple(events, -1, true); },
+                      [&] { event.Set(); })
+                      .first;
         step = 1;
-        byTask = WaitableEvent::WaitMultiple(events, -1, true);
+        byTask = WatchedWait(
+                     "the task", [&] { return WaitableEvent::WaitMultiple(events, -1, true); },
+                     [&] { event.Set(); })
+                     .first;
         step = 2;
         WaitableEvent* none[] = {&never};
         byClock = WaitableEvent::WaitMultiple(none, 300, true);
         step = 3;
         Reactor::Instance().Cancel(pair.client, id);
     });
-    started.Wait(-1);
+    WaitForEvent(started, "started");
     WaitUntilSleeping(*queue);
     event.Set();
-    while (step < 1)
-        std::this_thread::yield();
+    SpinUntil([&] { return step >= 1; }, "the wait woken by the event");
     WaitUntilSleeping(*queue);
     queue->Queue([&] { ++tasksRun; });
-    while (step < 2)
-        std::this_thread::yield();
-    while (step < 3) {
-        clock.Advance(10);
-        std::this_thread::yield();
-    }
+    SpinUntil([&] { return step >= 2; }, "the wait woken by the task");
+    SpinUntil(
+        [&] {
+            clock.Advance(10);
+            return step >= 3;
+        },
+        "the timed wait to end on the manual clock");
     home.join();
     EXPECT_EQ(byEvent, WaitObject0);
     EXPECT_EQ(byTask, WaitIoCompletion);

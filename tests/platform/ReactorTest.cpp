@@ -1,4 +1,5 @@
 #include "platform/Reactor.h"
+#include "../common/BoundedWait.h"
 #include "platform/Sockets.h"
 #include "platform/WaitableEvent.h"
 
@@ -47,7 +48,10 @@ public:
                 if (results_.size() >= count)
                     return results_;
             }
-            arrived_.Wait(-1);
+            if (!WaitForEvent(arrived_, "the reactor's completions")) {
+                std::lock_guard guard(lock_);
+                return results_;
+            }
         }
     }
     size_t Count() {
@@ -243,13 +247,13 @@ TEST(ReactorTest, AReadCompletionRunsWithTheSocketFreeAndACancelWaitsForIt) {
     Outcomes outcomes;
     auto done = [&](int, size_t) {
         entered.Set();
-        release.Wait(-1);
+        WaitForEvent(release, "release");
         returned = true;
     };
     ASSERT_EQ(Reactor::Instance().Receive(pair.client, first, sizeof first, transferred, done, firstId),
               Reactor::Outcome::Pending);
     ASSERT_TRUE(SendAll(pair.server, "a", 1));
-    entered.Wait(-1);
+    WaitForEvent(entered, "entered");
     // Would wait for the completion if it held the socket's lock.
     ASSERT_EQ(Reactor::Instance().Receive(pair.client, second, sizeof second, transferred, outcomes.Record(2),
                                           secondId),
@@ -260,7 +264,7 @@ TEST(ReactorTest, AReadCompletionRunsWithTheSocketFreeAndACancelWaitsForIt) {
         cancelled = Reactor::Instance().Cancel(pair.client, firstId);
         EXPECT_TRUE(returned);
     });
-    nextAsked.Wait(-1);
+    WaitForEvent(nextAsked, "nextAsked");
     release.Set();
     canceller.join();
     EXPECT_FALSE(cancelled);
@@ -369,7 +373,7 @@ TEST(ReactorTest, PostedTasksRunOnTheReactorThreadInTheOrderTheyFallDue) {
     Reactor::Instance().Post(record(1), 0);
     Reactor::Instance().Post(record(2), 0);
     Reactor::Instance().Post(record(4), 60'000'000);
-    done.Wait(-1);
+    WaitForEvent(done, "done");
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
     for (std::thread::id thread : threads)
         EXPECT_NE(thread, std::this_thread::get_id());

@@ -1,4 +1,5 @@
 #include "platform/SettingsStore.h"
+#include "../common/BoundedWait.h"
 
 #include "SettingsTestFolder.h"
 
@@ -308,7 +309,7 @@ TEST_F(SettingsStoreTest, AWriterKilledBeforeItsRenameLeavesThePreviousFile) {
         ::_exit(0);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WaitForChild(child, &status, "the killed writer"), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
@@ -339,7 +340,7 @@ TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
     }
     for (pid_t child : children) {
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(WaitForChild(child, &status, "a writing child"), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     RegKey key = 0;

@@ -1,4 +1,5 @@
 #include "platform/ThreadTaskQueue.h"
+#include "../common/BoundedWait.h"
 #include "platform/Clock.h"
 #include "platform/WaitableEvent.h"
 
@@ -22,7 +23,7 @@ TEST(ThreadTaskQueueTest, AnAlertableWaitRunsQueuedTasksAfterLookingAtTheEvents)
     EXPECT_EQ(WaitableEvent::WaitMultiple(events, 0, true), WaitObject0);
     EXPECT_EQ(ran, 0);
     event.Reset();
-    EXPECT_EQ(WaitableEvent::WaitMultiple(events, -1, true), WaitIoCompletion);
+    EXPECT_EQ(WaitableEvent::WaitMultiple(events, 0, true), WaitIoCompletion);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(SleepEx(0, true), WaitTimedOut);
 }
@@ -37,7 +38,7 @@ TEST(ThreadTaskQueueTest, ATaskFromAnotherThreadWakesAnAlertableWait) {
         adopted.Set();
         result = SleepEx(-1, true);
     });
-    adopted.Wait(-1);
+    WaitForEvent(adopted, "adopted");
     ASSERT_TRUE(queue->Queue([&] { ranOn = std::this_thread::get_id(); }));
     std::thread::id waiterId = waiter.get_id();
     waiter.join();
@@ -60,10 +61,16 @@ TEST(ThreadTaskQueueTest, TasksFromManyThreadsRunOnceEachInTheirSendersOrder) {
         ThreadTaskQueue::Adopt(queue);
         adopted.Set();
         WaitableEvent* events[] = {&allRan};
-        while (WaitableEvent::WaitMultiple(events, -1, true) != WaitObject0) {
-        }
+        WatchedWait(
+            "every task to run",
+            [&] {
+                while (WaitableEvent::WaitMultiple(events, -1, true) != WaitObject0) {
+                }
+                return true;
+            },
+            [&] { allRan.Set(); });
     });
-    adopted.Wait(-1);
+    WaitForEvent(adopted, "adopted");
     const std::thread::id waiterId = waiter.get_id();
     std::vector<std::thread> senders;
     for (int s = 0; s < kSenders; ++s) {
@@ -133,10 +140,12 @@ TEST(ThreadTaskQueueTest, TimedWaitsFollowAManualClock) {
         endedAt = clock.NowMs();
         done = true;
     });
-    while (!done) {
-        clock.Advance(10);
-        std::this_thread::yield();
-    }
+    SpinUntil(
+        [&] {
+            clock.Advance(10);
+            return done.load();
+        },
+        "the timed wait to end on the manual clock");
     waiter.join();
     EXPECT_GE(endedAt - start, 300);
 }

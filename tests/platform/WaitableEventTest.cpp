@@ -1,4 +1,5 @@
 #include "platform/WaitableEvent.h"
+#include "../common/BoundedWait.h"
 #include "platform/Clock.h"
 #include "platform/NamedMutex.h"
 #include "platform/Process.h"
@@ -87,7 +88,7 @@ TEST(ProcessTest, ForkedChildSeesItsOwnIds) {
         ::_exit(ok ? 0 : 1);
     }
     int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WaitForChild(child, &status, "the forked child"), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

@@ -212,6 +212,8 @@ TEST_F(TovrikViewScriptedServerTest, ARefusedTakeLeavesTheViewUnownedWithABoxAnd
     EXPECT_EQ(view_->GetOwnershipRequestCount(), 1);
     ASSERT_TRUE(window_.PumpUntil([&] { return view_->GetOwnershipRequestCount() == 0; }));
     EXPECT_FALSE(view_->IsOwned());
+    // The box comes from the view's own message.
+    platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Ownership Request: Owned elsewhere"});
 
     ASSERT_TRUE(host.ToggleOwnership(view_.get(), false));

@@ -177,6 +177,27 @@ TEST_F(ViewRestoreTest, AScreenNoLongerOfferedIsReportedInOneBoxAndItsViewClosed
     EXPECT_TRUE(StatusTexts().empty());
 }
 
+// The user quits while the box of what could not be restored is up: the program's end takes the
+// restore with it, in the box's own loop, and the restore that showed the box is not reached again.
+TEST_F(ViewRestoreTest, TheProgramMayEndWhileTheBoxOfTheRestoreFailuresIsUp) {
+    LogOn();
+    ClosingView gone(journal_, "gone", "Desk B");
+    ASSERT_NO_FATAL_FAILURE(Open(gone, FixtureScreens::kChartScreen));
+    DropAndLogOnAgain([&] {
+        ASSERT_TRUE(server_.RemoveStockScreen(FixtureScreens::kChartScreen, FixtureScreens::kVersion));
+    });
+    window_.onSend = [](uint32_t message, uintptr_t) {
+        if (message == SessionNotice::kMessageBox)
+            ServerConversationRestore::Discard();
+    };
+    ASSERT_TRUE(TickUntilDone());
+
+    ASSERT_EQ(window_.sent.size(), 1u);
+    EXPECT_EQ(window_.sent[0].message, SessionNotice::kMessageBox);
+    EXPECT_TRUE(gone.closed);
+    EXPECT_EQ(session_->manager, &application_) << "the application's manager is back";
+}
+
 TEST_F(ViewRestoreTest, AViewStillOpeningIsLoggedAndWaitedFor) {
     RecordingLogSink log;
     LogOn();

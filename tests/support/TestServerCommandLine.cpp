@@ -84,6 +84,8 @@ TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>&
                 line.error = "--port needs a number from 0 to 65535, not " + value;
         } else if (option == "--port-file") {
             line.portFile = value;
+        } else if (option == "--commands") {
+            line.commandFile = value;
         } else if (option == "--client-versions") {
             const size_t colon = value.find(':');
             platform::GUID guid;

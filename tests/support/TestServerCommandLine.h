@@ -15,6 +15,9 @@ struct TestServerCommandLine {
     std::string screenFolder;
     // Where the chosen port is written, for scripts that start the server on port 0.
     std::string portFile;
+    // Where a test appends server events, one command line each (see RunServerCommand); each
+    // answer goes as a line into the same name with ".done" added.
+    std::string commandFile;
     // Where every received message is written as it arrives, one "type/command body" line each.
     std::string transcriptFile;
     std::vector<ScriptedServer::ScriptStep> updates;
@@ -34,6 +37,8 @@ inline constexpr const char* kTestServerUsage =
     "  --port N             listen on port N (0, the default: a free port)\n"
     "  --port-file FILE     write the port listened on into FILE\n"
     "  --transcript FILE    add every message received to FILE, one line each\n"
+    "  --commands FILE      run the commands appended to FILE (end, drop, restart, refuse,\n"
+    "                       pend, stale, create, start), answering each in FILE.done\n"
     "  --screens DIR        serve the Screen*.sif files of DIR (default: the fixture screens)\n"
     "  --user NAME          the user who may log on (default: trader)\n"
     "  --password-file FILE the password, the first line of FILE (default: secret; also\n"

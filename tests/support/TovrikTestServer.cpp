@@ -1,5 +1,6 @@
 #include "platform/gui/GuiApplication.h"
 #include "support/ScriptedServer.h"
+#include "support/ServerCommands.h"
 #include "support/TestServerCommandLine.h"
 
 #include <csignal>
@@ -85,6 +86,34 @@ int main(int argc, char** argv) {
         }
         transcript.flush();
     };
+    // The commands a test appends, read as whole lines; each answered in order.
+    std::ifstream commands;
+    std::ofstream answers;
+    std::string partial;
+    if (!line.commandFile.empty()) {
+        std::ofstream(line.commandFile, std::ios::app).flush();
+        commands.open(line.commandFile);
+        answers.open(line.commandFile + ".done", std::ios::app);
+        if (!commands || !answers) {
+            std::fprintf(stderr, "TovrikTestServer: cannot use %s\n", line.commandFile.c_str());
+            return 1;
+        }
+    }
+    auto runCommands = [&] {
+        if (!commands.is_open())
+            return;
+        commands.clear();
+        char c;
+        while (commands.get(c)) {
+            if (c != '\n') {
+                partial += c;
+                continue;
+            }
+            answers << RunServerCommand(server, partial) << "\n";
+            answers.flush();
+            partial.clear();
+        }
+    };
     constexpr int kPollMs = 50;
     const timespec poll{0, kPollMs * 1000000L};
     int sinceStep = 0;
@@ -103,6 +132,7 @@ int main(int argc, char** argv) {
             server.RunUpdateStep(line.updates);
             sinceStep = 0;
         }
+        runCommands();
         writeTranscript();
         sinceStep += kPollMs;
         if (sinceStep >= line.tickMs) {

@@ -1,4 +1,5 @@
 #include "util/CrashReporter.h"
+#include "../common/BoundedWait.h"
 #include "util/CrashSettings.h"
 #include "util/ExceptionNames.h"
 #include "util/KQException.h"
@@ -135,7 +136,7 @@ protected:
         }
         ChildResult result;
         result.pid = pid;
-        ::waitpid(pid, &result.status, 0);
+        WaitForChild(pid, &result.status, "the crashing child");
         const std::string path = stateHome + "/TheTOVRIK/" + platform::ProgramBaseName() + "-" +
                                  std::to_string(pid) + ".crash.log";
         result.reportExists = std::filesystem::exists(path);
@@ -150,8 +151,7 @@ protected:
             std::atomic<bool> running{false};
             BodyThread bystander("Bystander", [&running] { running = true; });
             bystander.Start();
-            while (!running)
-                std::this_thread::yield();
+            SpinUntil([&] { return running.load(); }, "the thread to run");
             BodyThread crasher("Crasher", body);
             crasher.Start();
             for (;;)
@@ -391,8 +391,8 @@ TEST_F(CrashReportTest, ABreakpointIsNotReportedAndExecutionGoesOn) {
             passed.Set();
         });
         thread.Start();
-        passed.Wait(platform::kInfinite);
-        ::_exit(7);
+        // The parent reads an exit other than 7 as the breakpoint having stopped the thread.
+        ::_exit(passed.Wait(kTestWaitLimitMs) ? 7 : 8);
     });
     ASSERT_TRUE(WIFEXITED(child.status)) << child.status;
     EXPECT_EQ(WEXITSTATUS(child.status), 7);

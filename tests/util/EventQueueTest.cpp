@@ -1,4 +1,5 @@
 #include "util/EventQueue.h"
+#include "../common/BoundedWait.h"
 
 #include "ClockDriver.h"
 #include "RecordingLogSink.h"
@@ -47,7 +48,7 @@ public:
     }
     void WaitForProcessed(size_t count) {
         std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return order_.size() >= count; });
+        WaitOrFail(changed_, guard, [&] { return order_.size() >= count; }, "the queue to process its events");
     }
     int Idles() const { return idles_; }
 
@@ -78,7 +79,7 @@ struct Blocker {
         return [this](RecordingQueue&, Item* item) {
             if (item && item->id == 0) {
                 entered.Set();
-                release.Wait(-1);
+                WaitForEvent(release, "release");
             }
         };
     }
@@ -89,7 +90,7 @@ struct Blocker {
 void WaitForBatchEnd(RecordingQueue& queue) {
     WaitableEvent ran(true, false);
     ASSERT_TRUE(ThreadMap::Instance().QueueTask(queue.GetThreadId(), [&ran] { ran.Set(); }));
-    ran.Wait(-1);
+    WaitForEvent(ran, "ran");
 }
 
 TEST(EventQueueTest, AnItemPostedToAnIdleQueueIsProcessedAtOnce) {
@@ -110,7 +111,7 @@ TEST(EventQueueTest, FrontPostsWhileBusyComeBeforeEverythingQueued) {
     Blocker blocker;
     RecordingQueue queue(blocker.Hook());
     ASSERT_TRUE(queue.Post(new Item(0, destroyed)));
-    blocker.entered.Wait(-1);
+    WaitForEvent(blocker.entered, "blocker.entered");
     for (int id : {1, 2, 3})
         ASSERT_TRUE(queue.Post(new Item(id, destroyed)));
     ASSERT_TRUE(queue.PostFront(new Item(10, destroyed)));
@@ -132,7 +133,7 @@ TEST(EventQueueTest, ShutdownWithDrainProcessesEveryItem) {
     {
         RecordingQueue queue([&allPosted](RecordingQueue& self, Item* item) {
             if (item->id == 0) {
-                allPosted.Wait(-1);
+                WaitForEvent(allPosted, "allPosted");
                 self.Shutdown(true, 0);
             }
         });
@@ -164,7 +165,7 @@ TEST(EventQueueTest, ShutdownWithoutDrainLeavesItemsToBeDisposedOf) {
                 self.Shutdown(false, 0);
         });
         ASSERT_TRUE(queue.Post(new Item(0, destroyed)));
-        blocker.entered.Wait(-1);
+        WaitForEvent(blocker.entered, "blocker.entered");
         for (int id = 1; id <= 100; ++id)
             ASSERT_TRUE(queue.Post(new Item(id, destroyed)));
         blocker.release.Set();
@@ -184,7 +185,7 @@ TEST(EventQueueTest, PostsAreRefusedAfterShutdownUnlessForcedAndWhenFull) {
     {
         RecordingQueue queue(blocker.Hook(), 2);
         ASSERT_TRUE(queue.Post(new Item(0, destroyed)));
-        blocker.entered.Wait(-1);
+        WaitForEvent(blocker.entered, "blocker.entered");
         EXPECT_TRUE(queue.Post(new Item(1, destroyed)));
         EXPECT_TRUE(queue.Post(new Item(2, destroyed)));
         Item* refused = new Item(3, destroyed);
@@ -247,11 +248,11 @@ TEST(EventQueueTest, LargeLoadsAreProcessedInBatchesWithTasksServicedBetween) {
         });
     });
     ASSERT_TRUE(queue.Post(new Item(0, destroyed)));
-    blocker.entered.Wait(-1);
+    WaitForEvent(blocker.entered, "blocker.entered");
     for (int id = 1; id <= kItems; ++id)
         ASSERT_TRUE(queue.Post(new Item(id, destroyed)));
     blocker.release.Set();
-    lastTaskRan.Wait(-1);
+    WaitForEvent(lastTaskRan, "lastTaskRan");
     std::lock_guard guard(lock);
     EXPECT_EQ(countsSeenByTasks, (std::vector<uint32_t>{10001, 20001, 25001}));
     EXPECT_EQ(destroyed, kItems + 1);
@@ -325,7 +326,7 @@ TEST(EventQueueTest, ShutdownWithItemsQueuedDisposesEachLeftItemOnce) {
                 }
             });
         }
-        halfway.Wait(-1);
+        WaitForEvent(halfway, "halfway");
         queue.Shutdown(false, 60000);
         for (std::thread& producer : producers)
             producer.join();
@@ -375,7 +376,7 @@ TEST(EventQueueTest, StatisticsLinesFollowTheirIntervals) {
 void ProcessAfterAHold(RecordingQueue& queue, Blocker& blocker, std::atomic<int>& destroyed, int later,
                        const std::function<void()>& moveClock) {
     ASSERT_TRUE(queue.Post(new Item(0, destroyed)));
-    blocker.entered.Wait(-1);
+    WaitForEvent(blocker.entered, "blocker.entered");
     for (int id = 1; id <= later; ++id)
         ASSERT_TRUE(queue.Post(new Item(id, destroyed)));
     moveClock();

@@ -1,4 +1,5 @@
 #include "util/Locks.h"
+#include "../common/BoundedWait.h"
 
 #include "platform/Clock.h"
 #include "platform/Process.h"
@@ -227,7 +228,7 @@ TEST(EventTest, WaitWithTimeOutReturnsFalseWhenNobodySets) {
     KQAutoEvent event;
     EXPECT_FALSE(event.Wait(20));
     std::thread setter([&] { event.Set(); });
-    EXPECT_TRUE(event.Wait(-1));
+    EXPECT_TRUE(WaitForEvent(event, "event"));
     setter.join();
 }
 

@@ -1,4 +1,5 @@
 #include "util/LogFile.h"
+#include "../common/BoundedWait.h"
 
 #include "../platform/SettingsTestFolder.h"
 #include "RecordingDestination.h"
@@ -225,7 +226,7 @@ TEST_F(LogFileTest, TwoProcessesInterleaveWholeLinesOnly) {
     ::close(gate[1]); // both children start writing now
     for (pid_t pid : children) {
         int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(WaitForChild(pid, &status, "a logging child"), pid);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WaitableEvent.h"
+#include "../common/BoundedWait.h"
 #include "util/ErrorDestination.h"
 #include "util/ErrorInfo.h"
 
@@ -20,7 +21,7 @@ public:
 
     bool Write(const ErrorInfo& record) override {
         if (held_)
-            release_.Wait(-1);
+            WaitForEvent(release_, "release");
         std::lock_guard guard(lock_);
         records_.push_back(record);
         changed_.notify_all();
@@ -54,7 +55,7 @@ public:
     // Waits until the records satisfy done.
     void WaitUntil(const std::function<bool(const std::vector<ErrorInfo>&)>& done) {
         std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return done(records_); });
+        WaitOrFail(changed_, guard, [&] { return done(records_); }, "the reported errors");
     }
     void WaitForCount(size_t count) {
         WaitUntil([count](const std::vector<ErrorInfo>& records) { return records.size() >= count; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WaitableEvent.h"
+#include "../common/BoundedWait.h"
 #include "util/Logger.h"
 
 #include <cstdint>
@@ -48,14 +49,18 @@ public:
 
     // Waits until a record containing part was posted. Only the test's own thread calls it.
     void WaitFor(const std::string& part) {
-        while (!Contains(part))
-            posted_.Wait(-1);
+        while (!Contains(part)) {
+            if (!WaitForEvent(posted_, ("the log line \"" + part + "\"").c_str()))
+                return;
+        }
     }
 
     // Waits until count records containing part were posted.
     void WaitForCount(const std::string& part, size_t count) {
-        while (Count(part) < count)
-            posted_.Wait(-1);
+        while (Count(part) < count) {
+            if (!WaitForEvent(posted_, ("the log lines \"" + part + "\"").c_str()))
+                return;
+        }
     }
 
 private:

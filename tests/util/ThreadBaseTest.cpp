@@ -1,4 +1,5 @@
 #include "util/ThreadBase.h"
+#include "../common/BoundedWait.h"
 
 #include "ClockDriver.h"
 #include "RecordingLogSink.h"
@@ -61,7 +62,7 @@ struct TaskRecorder {
 TEST(ThreadBaseTest, StartTwiceMakesOneThread) {
     ProbeThread thread;
     ASSERT_TRUE(thread.Start());
-    thread.started.Wait(-1);
+    WaitForEvent(thread.started, "thread.started");
     uint32_t id = thread.GetThreadId();
     EXPECT_NE(id, 0u);
     EXPECT_NE(id, platform::CurrentThreadId());
@@ -85,7 +86,7 @@ TEST(ThreadBaseTest, StopOnANeverStartedThreadReturnsTrueAndDoesNothing) {
 TEST(ThreadBaseTest, ThreadMapFindsARunningThreadAndForgetsItAfterCleanUp) {
     ProbeThread thread("Map Probe");
     ASSERT_TRUE(thread.Start());
-    thread.started.Wait(-1);
+    WaitForEvent(thread.started, "thread.started");
     uint32_t id = thread.GetThreadId();
     EXPECT_EQ(ThreadBase::FromThreadId(id), &thread);
     EXPECT_EQ(GetThreadName(id), "Map Probe");
@@ -107,10 +108,10 @@ TEST(ThreadBaseTest, LockDiagnosticsNameTheHoldingFrameworkThread) {
     thread.body = [&](ProbeThread&) {
         KQLock_Guard guard(lock);
         held.Set();
-        release.Wait(-1);
+        WaitForEvent(release, "release");
     };
     ASSERT_TRUE(thread.Start());
-    held.Wait(-1);
+    WaitForEvent(held, "held");
     EXPECT_NE(lock.GetLockInfo().Describe().find("thr. name: Lock Holder,"), std::string::npos);
     release.Set();
 }
@@ -127,7 +128,7 @@ TEST(ThreadBaseTest, JoinOnItsOwnThreadReturnsFalse) {
 TEST(ThreadBaseTest, JoinWaitsForTheEndOrStopsOnTimeOutWhenAsked) {
     WaitableEvent release(true, false);
     ProbeThread thread;
-    thread.body = [&](ProbeThread&) { release.Wait(-1); };
+    thread.body = [&](ProbeThread&) { WaitForEvent(release, "release"); };
     ASSERT_TRUE(thread.Start());
     EXPECT_FALSE(thread.Join(0, false));
     EXPECT_TRUE(thread.IsRunning());
@@ -137,7 +138,7 @@ TEST(ThreadBaseTest, JoinWaitsForTheEndOrStopsOnTimeOutWhenAsked) {
 
     ProbeThread stubborn;
     ASSERT_TRUE(stubborn.Start());
-    stubborn.started.Wait(-1);
+    WaitForEvent(stubborn.started, "stubborn.started");
     EXPECT_TRUE(stubborn.Join(0, true));
     EXPECT_FALSE(stubborn.IsRunning());
 }
@@ -145,7 +146,7 @@ TEST(ThreadBaseTest, JoinWaitsForTheEndOrStopsOnTimeOutWhenAsked) {
 TEST(ThreadBaseTest, NamesAreVisibleInProc) {
     ProbeThread named("Quote Pump");
     ASSERT_TRUE(named.Start());
-    named.started.Wait(-1);
+    WaitForEvent(named.started, "named.started");
     EXPECT_EQ(platform::KernelThreadName(named.GetThreadId()), "Quote Pump");
     named.SetThreadName("Pump dbg");
     EXPECT_EQ(platform::KernelThreadName(named.GetThreadId()), "Pump dbg");
@@ -153,13 +154,13 @@ TEST(ThreadBaseTest, NamesAreVisibleInProc) {
     ProbeThread early("A very long thread name");
     EXPECT_EQ(platform::KernelThreadName(named.GetThreadId()), "Pump dbg");
     ASSERT_TRUE(early.Start());
-    early.started.Wait(-1);
+    WaitForEvent(early.started, "early.started");
     EXPECT_EQ(platform::KernelThreadName(early.GetThreadId()), "A very long thr");
 
     ProbeThread announced("Announced later");
     announced.SetThreadName("Short");
     ASSERT_TRUE(announced.Start());
-    announced.started.Wait(-1);
+    WaitForEvent(announced.started, "announced.started");
     EXPECT_EQ(platform::KernelThreadName(announced.GetThreadId()), "Short");
     EXPECT_TRUE(SetDebuggerNameById("Renamed", announced.GetThreadId()));
     EXPECT_EQ(platform::KernelThreadName(announced.GetThreadId()), "Renamed");
@@ -171,7 +172,7 @@ TEST(ThreadBaseTest, ATaskQueuedToAWaitingThreadRunsOnThatThread) {
     TaskRecorder recorder;
     ThreadApcBinder<TaskRecorder> binder(&recorder, &TaskRecorder::Note, thread.GetThreadId());
     ASSERT_TRUE(binder.QueueApc(42));
-    recorder.ran.Wait(-1);
+    WaitForEvent(recorder.ran, "recorder.ran");
     EXPECT_EQ(recorder.threadId, thread.GetThreadId());
     EXPECT_EQ(recorder.value, 42u);
 
@@ -196,7 +197,7 @@ TEST(ThreadBaseTest, AnAlertableWaitInterruptedByTasksStillLastsItsFullTimeOut) 
         done.Set();
     };
     ASSERT_TRUE(thread.Start());
-    armed.Wait(-1);
+    WaitForEvent(armed, "armed");
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(ThreadMap::Instance().QueueTask(thread.GetThreadId(), [&] {
             clock.Advance(9);
@@ -205,17 +206,16 @@ TEST(ThreadBaseTest, AnAlertableWaitInterruptedByTasksStillLastsItsFullTimeOut) 
                 allRan.Set();
         }));
     }
-    allRan.Wait(-1);
+    WaitForEvent(allRan, "allRan");
     // The clock may move only once the thread waits again: moved while it still comes back from
     // its tasks, less than the re-wait minimum would be left.
     const std::shared_ptr<platform::ThreadTaskQueue> tasks = thread.GetTaskQueue();
-    while (!tasks->IsSleeping())
-        std::this_thread::yield();
+    SpinUntil([&] { return tasks->IsSleeping(); }, "the task queue to sleep");
     EXPECT_FALSE(done.Wait(0));
     clock.Advance(49);
     EXPECT_FALSE(done.Wait(0));
     clock.Advance(1);
-    done.Wait(-1);
+    WaitForEvent(done, "done");
     EXPECT_EQ(result, platform::WaitTimedOut);
     EXPECT_EQ(waited, 500);
 }
@@ -235,9 +235,9 @@ TEST(ThreadBaseTest, AnInterruptedWaitWithLessThanFiveMsLeftTimesOut) {
         done.Set();
     };
     ASSERT_TRUE(thread.Start());
-    armed.Wait(-1);
+    WaitForEvent(armed, "armed");
     ASSERT_TRUE(ThreadMap::Instance().QueueTask(thread.GetThreadId(), [&] { clock.Advance(496); }));
-    done.Wait(-1);
+    WaitForEvent(done, "done");
     EXPECT_EQ(waited, 496);
 }
 
@@ -248,17 +248,17 @@ TEST(ThreadBaseTest, HeartbeatMeasuresHowLongTheThreadTakesToAnswer) {
     ProbeThread thread;
     thread.body = [&](ProbeThread&) {
         busy.Set();
-        release.Wait(-1);
+        WaitForEvent(release, "release");
     };
     ASSERT_TRUE(thread.Start());
-    busy.Wait(-1);
+    WaitForEvent(busy, "busy");
     EXPECT_EQ(thread.GetHeartbeatAge(), 0u);
     clock.Advance(250);
     EXPECT_EQ(thread.GetHeartbeatAge(), 250u);
     release.Set();
     TaskRecorder marker;
     ThreadApcBinder<TaskRecorder>(&marker, &TaskRecorder::Note, thread.GetThreadId()).QueueApc(0);
-    marker.ran.Wait(-1);
+    WaitForEvent(marker.ran, "marker.ran");
     clock.Advance(1000);
     EXPECT_EQ(thread.GetHeartbeatAge(), 250u);
 }
@@ -273,10 +273,10 @@ TEST(ThreadBaseTest, AThreadThatWillNotStopIsLoggedAndLeftRunning) {
         ProbeThread thread("Stubborn");
         thread.body = [&](ProbeThread&) {
             busy.Set();
-            release.Wait(-1);
+            WaitForEvent(release, "release");
         };
         ASSERT_TRUE(thread.Start());
-        busy.Wait(-1);
+        WaitForEvent(busy, "busy");
         id = thread.GetThreadId();
         std::atomic<bool> stopped{false};
         std::thread stopper([&] {
@@ -354,9 +354,8 @@ TEST(ThreadBaseTest, ARunMayDeleteItsOwnObject) {
     std::atomic<uint32_t> id{0};
     auto* thread = new SelfDeletingThread(deleted, id);
     ASSERT_TRUE(thread->Start());
-    deleted.Wait(-1);
-    while (ThreadBase::FromThreadId(id) != nullptr)
-        std::this_thread::yield();
+    WaitForEvent(deleted, "deleted");
+    SpinUntil([&] { return ThreadBase::FromThreadId(id) == nullptr; }, "the thread to leave the thread map");
 }
 
 } // namespace

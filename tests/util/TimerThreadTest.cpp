@@ -1,4 +1,5 @@
 #include "util/TimerThread.h"
+#include "../common/BoundedWait.h"
 
 #include "ClockDriver.h"
 #include "RecordingLogSink.h"
@@ -54,7 +55,7 @@ public:
 
     void WaitForFires(size_t count) {
         std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return fires_ >= count; });
+        WaitOrFail(changed_, guard, [&] { return fires_ >= count; }, "the timer to fire");
     }
     size_t Fires() {
         std::lock_guard guard(lock_);
@@ -93,7 +94,7 @@ public:
     void WaitUntilWaitingAlertably() {
         WaitableEvent ran(true, false);
         ASSERT_TRUE(ThreadMap::Instance().QueueTask(GetThreadId(), [&ran] { ran.Set(); }));
-        ran.Wait(-1);
+        WaitForEvent(ran, "ran");
     }
 
 protected:
@@ -155,20 +156,18 @@ TEST_F(TimerThreadTest, APeriodicTimerCountsItsPeriodFromTheEndOfEachFiring) {
     WaitableEvent entered(false, false), release(false, false);
     ProbeTimer periodic("Periodic", true, [&](ProbeTimer&) {
         entered.Set();
-        release.Wait(-1);
+        WaitForEvent(release, "release");
     });
     const int64_t start = clock_.NowMs();
     ASSERT_TRUE(timers_.Schedule(&periodic, 1, 0, kTimerThread));
     for (int64_t due : {start + 1000, start + 2300, start + 3600}) {
-        while (periodic.GetDue() != due)
-            std::this_thread::yield();
+        SpinUntil([&] { return periodic.GetDue() == due; }, "the periodic timer's next due time");
         clock_.Set(due);
-        entered.Wait(-1);
+        WaitForEvent(entered, "entered");
         clock_.Advance(300);
         release.Set();
     }
-    while (periodic.GetDue() != start + 4900)
-        std::this_thread::yield();
+    SpinUntil([&] { return periodic.GetDue() == start + 4900; }, "the periodic timer's next due time");
     EXPECT_TRUE(timers_.Cancel(&periodic, -1));
     EXPECT_EQ(periodic.Times(), (std::vector<int64_t>{start + 1000, start + 2300, start + 3600}));
     EXPECT_EQ(periodic.GetInterval(), 1000u);
@@ -200,11 +199,11 @@ TEST_F(TimerThreadTest, CancellingAOneShotWhileItFiresReturnsFalse) {
     WaitableEvent entered(true, false), release(true, false);
     ProbeTimer oneShot("OneShot", false, [&](ProbeTimer&) {
         entered.Set();
-        release.Wait(-1);
+        WaitForEvent(release, "release");
     });
     ASSERT_TRUE(timers_.Schedule(&oneShot, 0, 10, kTimerThread));
     clock_.Advance(10);
-    entered.Wait(-1);
+    WaitForEvent(entered, "entered");
     EXPECT_FALSE(timers_.Cancel(&oneShot, 0));
     release.Set();
     oneShot.WaitForFires(1);
@@ -214,11 +213,11 @@ TEST_F(TimerThreadTest, CancellingAPeriodicTimerWhileItFiresWaitsForTheRoutine) 
     WaitableEvent entered(true, false), release(true, false);
     ProbeTimer periodic("Heartbeat", true, [&](ProbeTimer&) {
         entered.Set();
-        release.Wait(-1);
+        WaitForEvent(release, "release");
     });
     ASSERT_TRUE(timers_.Schedule(&periodic, 1, 0, kTimerThread));
     clock_.Advance(1000);
-    entered.Wait(-1);
+    WaitForEvent(entered, "entered");
     std::atomic<int> cancelled{-1};
     WaitableEvent cancelReturned(true, false);
     WorkerThread canceller([&] {
@@ -228,7 +227,7 @@ TEST_F(TimerThreadTest, CancellingAPeriodicTimerWhileItFiresWaitsForTheRoutine) 
     canceller.WaitUntilWaitingAlertably();
     EXPECT_FALSE(cancelReturned.Wait(0));
     release.Set();
-    cancelReturned.Wait(-1);
+    WaitForEvent(cancelReturned, "cancelReturned");
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(log_.Contains("TIMER: Not Rescheduling Timer Heartbeat due to cancellation during fire"));
     EXPECT_FALSE(periodic.IsScheduled());
@@ -240,11 +239,11 @@ TEST_F(TimerThreadTest, ACancelThatCannotWaitForTheRoutineGivesUpAfterHalfTheMax
     WaitableEvent entered(true, false), release(true, false);
     ProbeTimer stuck("Stuck", true, [&](ProbeTimer&) {
         entered.Set();
-        release.Wait(-1);
+        WaitForEvent(release, "release");
     });
     ASSERT_TRUE(timers_.Schedule(&stuck, 0, 10, kTimerThread));
     clock_.Advance(10);
-    entered.Wait(-1);
+    WaitForEvent(entered, "entered");
     WaitableEvent cancelReturned(true, false);
     WorkerThread canceller([&] {
         EXPECT_TRUE(timers_.Cancel(&stuck, -1));
@@ -254,7 +253,7 @@ TEST_F(TimerThreadTest, ACancelThatCannotWaitForTheRoutineGivesUpAfterHalfTheMax
     clock_.Advance(29000);
     EXPECT_FALSE(cancelReturned.Wait(0));
     clock_.Advance(1000);
-    cancelReturned.Wait(-1);
+    WaitForEvent(cancelReturned, "cancelReturned");
     EXPECT_TRUE(log_.Contains("TIMER: CANCEL: Stuck Failed to Finish Firing in 30000 ms, resolving deadlock "
                               "by failing cancel call"));
     release.Set();
@@ -311,18 +310,17 @@ TEST_F(TimerThreadTest, DestroyingATimerWaitsForItsRoutineOnAnotherThread) {
         "Doomed", true,
         [&](ProbeTimer&) {
             entered.Set();
-            release.Wait(-1);
+            WaitForEvent(release, "release");
         },
         false, &destroyed);
     ASSERT_TRUE(timers_.Schedule(timer, 0, 10, kTimerThread));
     clock_.Advance(10);
-    entered.Wait(-1);
+    WaitForEvent(entered, "entered");
     WorkerThread destroyer([timer] { delete timer; });
     destroyer.WaitUntilWaitingAlertably();
     EXPECT_FALSE(destroyed);
     release.Set();
-    while (!destroyed)
-        std::this_thread::yield();
+    SpinUntil([&] { return destroyed.load(); }, "the timer to be destroyed");
 }
 
 // Deletes itself as its routine.
@@ -353,8 +351,7 @@ TEST_F(TimerThreadTest, AnAutoDeleteOneShotIsDeletedAfterItFires) {
     ASSERT_TRUE(
         timers_.Schedule(new ProbeTimer("Once", false, nullptr, true, &deleted), 0, 10, kTimerThread));
     clock_.Advance(10);
-    while (!deleted)
-        std::this_thread::yield();
+    SpinUntil([&] { return deleted.load(); }, "the timer to be deleted");
 }
 
 struct AdaptorTarget {
@@ -371,13 +368,11 @@ TEST_F(TimerThreadTest, AnAdaptorCallsItsBoundMember) {
     EXPECT_EQ(adaptor.GetName(), "Dispatcher TranTimeoutTimer");
     ASSERT_TRUE(timers_.Schedule(&adaptor, 2, 0, kTimerThread));
     clock_.Advance(2000);
-    while (target.first == 0)
-        std::this_thread::yield();
+    SpinUntil([&] { return target.first != 0; }, "the first target");
     adaptor.Bind(&target, &AdaptorTarget::Second);
     ASSERT_TRUE(timers_.Schedule(&adaptor, 2, 0, kTimerThread));
     clock_.Advance(2000);
-    while (target.second == 0)
-        std::this_thread::yield();
+    SpinUntil([&] { return target.second != 0; }, "the second target");
     EXPECT_EQ(target.first, 1);
 }
 
@@ -401,7 +396,7 @@ TEST(TimerWatchDeathTest, AHungRoutineIsReportedAndEndsTheProcess) {
             platform::ScopedClock installed(clock);
             TimerThreadImpl timers;
             WaitableEvent never(true, false);
-            ProbeTimer hung("Hung", false, [&](ProbeTimer&) { never.Wait(-1); });
+            ProbeTimer hung("Hung", false, [&](ProbeTimer&) { WaitForEvent(never, "never"); });
             timers.Schedule(&hung, 0, 0, kTimerThread);
             for (;;) {
                 clock.Advance(100);

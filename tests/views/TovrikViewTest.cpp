@@ -49,6 +49,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -103,6 +106,9 @@ public:
     }
     void ShowMessage(const std::string& text, const std::string& caption, platform::Window*) override {
         journal.push_back("box " + caption + ": " + text);
+        // What may happen while the box's own loop runs.
+        if (whileBoxIsUp)
+            std::exchange(whileBoxIsUp, nullptr)();
     }
     bool AskYesNo(const std::string& text, const std::string& caption, platform::Window*) override {
         journal.push_back("question " + caption + ": " + text);
@@ -115,6 +121,7 @@ public:
 
     std::optional<ActiveImageRow> active;
     bool answerYes = true;
+    std::function<void()> whileBoxIsUp;
     CommandOutcome outcome;
     bool opens = true;
     int32_t userRights = 0;
@@ -385,6 +392,7 @@ TEST_F(TovrikViewTest, AFailedTakeCountsBackAndShowsTheBox) {
     view_->OnTakeOwnershipDone(nullptr);
     EXPECT_EQ(view_->GetOwnershipRequestCount(), 0);
     EXPECT_FALSE(view_->IsOwned());
+    platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(services_.journal, std::vector<std::string>{"box Ownership Request: Image owned by ops"});
 }
 
@@ -508,6 +516,19 @@ TEST_F(TovrikViewTest, AFailedEditWaitsForThePopupEditorThenAsksForTheServersVal
     EXPECT_EQ(services_.journal,
               (std::vector<std::string>{"box Update Request: Price <b>limit</b>", "full update"}));
     EXPECT_TRUE(view_->IsFullUpdateRequested());
+}
+
+// The user quits, or the server ends the image, while the box of a failed edit is up: the view
+// goes in the box's loop, and neither the edit's call chain nor the box's end reaches it again.
+TEST_F(TovrikViewTest, AViewThatGoesWhileTheBoxOfAFailedEditIsUpIsNotReachedAgain) {
+    Define();
+    Full(1);
+    services_.outcome = {kFailed, "Market closed"};
+    services_.whileBoxIsUp = [this] { view_.reset(); };
+    view_->OnUpdateRequestDone(nullptr);
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(view_, nullptr);
+    EXPECT_EQ(services_.journal, (std::vector<std::string>{"box Update Request: Market closed", "forget", "release"}));
 }
 
 TEST_F(TovrikViewTest, TheMessageFieldOfAnUpdateShowsItsTextCaptionedWithTheTitle) {

@@ -1,4 +1,5 @@
 #include "support/TestServerCommandLine.h"
+#include "common/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ public:
     std::string Errors() { return ReadAll(err_); }
     int Wait() {
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        WaitForChild(pid_, &status, "the test server");
         waited_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

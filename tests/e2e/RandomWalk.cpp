@@ -1,0 +1,543 @@
+#include "e2e/RandomWalk.h"
+
+#include "dialogs/LogonLayouts.h"
+#include "dialogs/MessageBoxLayout.h"
+#include "e2e/E2eSteps.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace TheTovrik::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program's commands the walk gives, as the menus and toolbars give them.
+constexpr int kExitCommand = 57665;
+constexpr int kOptionsCommand = 32797;
+constexpr int kPrintCommand = 32787;
+constexpr int kSendCommand = 32782;
+constexpr int kLockImageCommand = 32783;
+constexpr int kToggleZoomCommand = 32791;
+constexpr int kScaleSizingCommand = 51;
+// The options hub's Connection Configuration button.
+constexpr int kConnectionConfigurationButton = 4;
+
+constexpr int kEscapeKey = 0x1B;
+constexpr int kEnterKey = 0x0D;
+constexpr int kTabKey = 0x09;
+
+// The test server's screens, all of version 1.
+constexpr int kScreens[] = {42, 43, 44, 45, 46, 47};
+
+// How long the walk waits for a window a step opens before going on without it; not a fault,
+// since the program may refuse (no view, a modal window already open, not connected).
+constexpr std::chrono::seconds kOpenWait{2};
+
+// Every kind of step and how often it comes, out of the sum of the weights.
+struct StepKind {
+    const char* name;
+    int weight;
+};
+constexpr StepKind kKinds[] = {
+    // The user.
+    {"open", 10}, {"close", 3}, {"move", 2}, {"type", 5}, {"editor", 5}, {"print", 2}, {"send", 2},
+    {"lock", 2}, {"zoom", 2}, {"tab", 2}, {"reconnect", 2}, {"quit", 1}, {"poke", 4}, {"key", 4},
+    // The server.
+    {"end", 4}, {"drop", 2}, {"restart", 2}, {"serverrestart", 1}, {"refuse", 2}, {"pend", 3}, {"stale", 2},
+    {"create", 2}, {"start", 1}, {"tick", 3},
+};
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool IsError(const std::vector<std::string>& answer) {
+    return answer.empty() || answer[0].starts_with("ERR");
+}
+
+bool IsOk(const std::vector<std::string>& answer) {
+    return answer == std::vector<std::string>{"OK"};
+}
+
+} // namespace
+
+RandomWalk::RandomWalk(WorkstationRun& run, uint64_t seed, Reach reach)
+    : run_(run), seed_(seed), reach_(reach), random_(seed), trace_(std::getenv("TOVRIK_WALK_TRACE") != nullptr) {}
+
+std::vector<std::string> RandomWalk::ServerArguments() const {
+    return {"--commands", run_.Folder() + "/commands", "--updates",
+            std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates", "--tick-ms", "3600000"};
+}
+
+bool RandomWalk::Start(std::string& failure) {
+    if (!run_.StartServer(ServerArguments())) {
+        failure = "the server did not start:\n" + run_.ServerOutput();
+        return false;
+    }
+    if (!run_.StartProgram({"-openScreen", "42:1"})) {
+        failure = "the program did not start:\n" + run_.ProgramOutput();
+        return false;
+    }
+    if (!WorkstationRun::WaitUntil([&] {
+            AnswerLogon();
+            return run_.IsConnected();
+        })) {
+        failure = "the program did not log on";
+        return false;
+    }
+    return Healthy(failure);
+}
+
+std::string RandomWalk::Figures() const {
+    std::string text = "seed " + std::to_string(seed_) + ": " + std::to_string(steps_) + " steps;";
+    for (const auto& [kind, count] : counts_)
+        text += " " + kind + " " + std::to_string(count);
+    return text;
+}
+
+bool RandomWalk::Walk(int steps, std::string& failure) {
+    int total = 0;
+    for (const StepKind& kind : kKinds)
+        total += kind.weight;
+    for (int i = 0; i < steps; ++i) {
+        int pick = static_cast<int>(Draw() % static_cast<uint32_t>(total));
+        const StepKind* kind = kKinds;
+        while (pick >= kind->weight) {
+            pick -= kind->weight;
+            ++kind;
+        }
+        ++steps_;
+        ++counts_[kind->name];
+        std::string why;
+        const auto began = std::chrono::steady_clock::now();
+        const bool stepped = Step(kind->name, why) && Healthy(why);
+        if (trace_)
+            std::fprintf(stderr, "walk step %d %s %lld ms, %zu views, %zu windows\n", steps_, kind->name,
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now() - began)
+                                                    .count()),
+                         run_.Views().size(), run_.Windows().size());
+        if (!stepped) {
+            failure = "step " + std::to_string(steps_) + " (" + kind->name + "): " + why;
+            return false;
+        }
+        AnswerLogon();
+    }
+    return true;
+}
+
+bool RandomWalk::Healthy(std::string& failure) {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(run_.Folder(), ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("sanitizer") && !name.ends_with(".crash.log"))
+            continue;
+        std::string report = ReadWholeFile(entry.path().string());
+        // A process that ends cleanly leaves the leak checker's count of suppressed leaks.
+        if (name.starts_with("sanitizer") && report.find("ERROR:") == std::string::npos &&
+            report.find("runtime error") == std::string::npos && report.find("SUMMARY:") == std::string::npos)
+            continue;
+        // The report may still be being written: the sanitizer ends the program once it is.
+        WorkstationRun::WaitUntil([&] { return !run_.IsProgramRunning(); });
+        report = ReadWholeFile(entry.path().string());
+        failure = "reported in " + entry.path().string() + ":\n" + report;
+        return false;
+    }
+    if (!run_.IsProgramRunning()) {
+        const std::optional<int> code = run_.WaitForProgramExit(std::chrono::milliseconds(0));
+        failure = "the program ended by itself (" + (code ? std::to_string(*code) : std::string("?")) + ")";
+        return false;
+    }
+    const std::vector<std::string> status = run_.Status();
+    if (IsError(status)) {
+        failure = "the program does not answer its control line: " + (status.empty() ? "" : status[0]);
+        return false;
+    }
+    return true;
+}
+
+// The logon dialog, told from the options hub, whose buttons share its field ids, by the fields
+// of the hub it lacks.
+std::string RandomWalk::LogonDialog() {
+    static constexpr int kHubOnly[] = {13, 14, 20};
+    for (const ShownWindow& window : run_.Windows()) {
+        if (!window.enabled)
+            continue;
+        std::vector<int> ids;
+        for (const ShownField& field : run_.Fields(window.hwnd))
+            ids.push_back(field.id);
+        auto has = [&](int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+        if (has(LogonLayout::kUserName) && has(LogonLayout::kPassword) && has(LogonLayout::kConnect) &&
+            has(LogonLayout::kStatusLine) && std::none_of(std::begin(kHubOnly), std::end(kHubOnly), has))
+            return window.hwnd;
+    }
+    return {};
+}
+
+void RandomWalk::AnswerLogon() {
+    const std::string dialog = LogonDialog();
+    if (dialog.empty())
+        return;
+    run_.TypeIntoField(dialog, LogonLayout::kUserName, "trader");
+    run_.TypeIntoField(dialog, LogonLayout::kPassword, "secret");
+    run_.ClickField(dialog, LogonLayout::kConnect);
+    WorkstationRun::WaitUntil([&] { return run_.IsConnected(); }, kOpenWait);
+}
+
+std::string RandomWalk::RandomView(bool frame) {
+    const uint32_t draw = Draw();
+    const std::vector<ShownView> views = run_.Views();
+    if (views.empty())
+        return {};
+    const ShownView& view = views[draw % views.size()];
+    return frame ? view.frame : view.hwnd;
+}
+
+std::string RandomWalk::RandomWindow() {
+    const uint32_t draw = Draw();
+    const std::vector<ShownWindow> windows = run_.Windows();
+    if (windows.empty())
+        return {};
+    return windows[draw % windows.size()].hwnd;
+}
+
+bool RandomWalk::ServerCommand(const std::string& command, std::string& failure) {
+    {
+        std::ofstream out(run_.Folder() + "/commands", std::ios::app);
+        out << command << "\n";
+    }
+    ++commandsSent_;
+    std::vector<std::string> answers;
+    const bool answered = WorkstationRun::WaitUntil([&] {
+        answers = Lines(ReadWholeFile(run_.Folder() + "/commands.done"));
+        return static_cast<int>(answers.size()) >= commandsSent_;
+    });
+    if (!answered) {
+        failure = "the server did not answer \"" + command + "\"";
+        return false;
+    }
+    if (answers.back().starts_with("ERR")) {
+        failure = "the server refused \"" + command + "\": " + answers.back();
+        return false;
+    }
+    return true;
+}
+
+bool RandomWalk::Step(const std::string& kind, std::string& failure) {
+    const uint32_t a = Draw();
+    const uint32_t b = Draw();
+    const int screen = kScreens[a % std::size(kScreens)];
+    if (kind == "open") {
+        const std::vector<std::string> answer = run_.Ask("open " + std::to_string(screen) + " 1");
+        if (!IsOk(answer)) {
+            failure = "open: " + (answer.empty() ? std::string() : answer[0]);
+            return false;
+        }
+        return true;
+    }
+    if (kind == "close") {
+        const std::string frame = RandomView(true);
+        if (!frame.empty())
+            run_.Ask("closebox " + frame);
+        return true;
+    }
+    if (kind == "move") {
+        const std::string frame = RandomView(true);
+        if (!frame.empty())
+            run_.Ask("move " + frame + " " + std::to_string(a % 400) + " " + std::to_string(b % 300));
+        return true;
+    }
+    if (kind == "type")
+        return TypeIntoAField() || true;
+    if (kind == "editor")
+        return OpenAndDismissEditor() || true;
+    if (kind == "print")
+        return OpenDialogAndCancel(kPrintCommand) || true;
+    if (kind == "send")
+        return OpenDialogAndCancel(kSendCommand) || true;
+    if (kind == "lock" || kind == "zoom") {
+        const std::string target = RandomView(kind == "lock");
+        if (target.empty())
+            return true;
+        const int command =
+            kind == "lock" ? kLockImageCommand : (a % 2 == 0 ? kToggleZoomCommand : kScaleSizingCommand);
+        // The scale sizing is the frame's; zoom is the view's.
+        const std::string window = command == kScaleSizingCommand ? RandomView(true) : target;
+        if (!window.empty())
+            run_.Ask("post " + window + " " + std::to_string(command));
+        return true;
+    }
+    if (kind == "tab") {
+        run_.Ask("tab " + std::to_string(a % 4));
+        return true;
+    }
+    if (kind == "reconnect")
+        return reach_ == Reach::AroundOpenFaults || ApplyAndReconnect() || true;
+    if (kind == "quit")
+        return QuitAndStartAgain(failure);
+    if (kind == "poke") {
+        // A click on any field of any window: buttons of message boxes and dialogs included.
+        const std::string window = RandomWindow();
+        if (window.empty())
+            return true;
+        const std::vector<ShownField> fields = run_.Fields(window);
+        if (fields.empty())
+            return true;
+        run_.ClickField(window, fields[b % fields.size()].id);
+        return true;
+    }
+    if (kind == "key") {
+        static constexpr int kKeys[] = {kEscapeKey, kEnterKey, kTabKey};
+        run_.PressKey("focus", kKeys[b % std::size(kKeys)]);
+        return true;
+    }
+    // The server.
+    if (kind == "end" || kind == "stale")
+        return ServerCommand(kind + " " + std::to_string(b % 16), failure);
+    if (kind == "drop" || kind == "refuse" || kind == "pend")
+        return ServerCommand(kind, failure);
+    if (kind == "restart") {
+        static constexpr const char* kModes[] = {"keep", "forget", "new"};
+        return ServerCommand(std::string("restart ") + kModes[b % std::size(kModes)], failure);
+    }
+    if (kind == "create" || kind == "start")
+        return ServerCommand(kind + " " + std::to_string(screen), failure);
+    if (kind == "tick") {
+        run_.StepServerUpdates();
+        return true;
+    }
+    if (kind == "serverrestart") {
+        if (!run_.StopServer()) {
+            failure = "the server did not stop cleanly:\n" + run_.ServerOutput();
+            return false;
+        }
+        // The new server reads its commands from the start.
+        std::error_code ignored;
+        fs::remove(run_.Folder() + "/commands", ignored);
+        fs::remove(run_.Folder() + "/commands.done", ignored);
+        commandsSent_ = 0;
+        if (!run_.StartServer(ServerArguments())) {
+            failure = "the server did not start again:\n" + run_.ServerOutput();
+            return false;
+        }
+        return true;
+    }
+    failure = "no such step";
+    return false;
+}
+
+bool RandomWalk::TypeIntoAField() {
+    const uint32_t a = Draw();
+    const uint32_t b = Draw();
+    const std::string view = RandomView(false);
+    if (view.empty())
+        return false;
+    const std::vector<ShownField> fields = run_.Fields(view);
+    if (fields.empty())
+        return false;
+    static constexpr const char* kTexts[] = {"98.5", "1", "abc", "-0.25", "100000000", ""};
+    const int id = fields[a % fields.size()].id;
+    if (!run_.ClickField(view, id))
+        return false;
+    std::string editor;
+    WorkstationRun::WaitUntil(
+        [&] {
+            const std::vector<std::string> answer = run_.Ask("editor " + view);
+            if (answer.size() != 1 || answer[0] == "0" || answer[0].starts_with("ERR"))
+                return false;
+            editor = answer[0];
+            return true;
+        },
+        kOpenWait);
+    if (editor.empty())
+        return false;
+    run_.Ask("type " + editor + " " + kTexts[b % std::size(kTexts)]);
+    // Mostly taken with Enter; now and then left open for whatever comes next.
+    if (b % 4 != 0 || reach_ == Reach::AroundOpenFaults)
+        run_.PressKey(editor, kEnterKey);
+    return true;
+}
+
+bool RandomWalk::OpenAndDismissEditor() {
+    const uint32_t a = Draw();
+    const uint32_t b = Draw();
+    const std::string view = RandomView(false);
+    if (view.empty())
+        return false;
+    const std::vector<ShownField> fields = run_.Fields(view);
+    if (fields.empty())
+        return false;
+    if (!run_.ClickField(view, fields[a % fields.size()].id))
+        return false;
+    std::string editor;
+    WorkstationRun::WaitUntil(
+        [&] {
+            const std::vector<std::string> answer = run_.Ask("editor " + view);
+            if (answer.size() != 1 || answer[0] == "0" || answer[0].starts_with("ERR"))
+                return false;
+            editor = answer[0];
+            return true;
+        },
+        kOpenWait);
+    if (editor.empty())
+        return false;
+    // Escape, the close box, a click on another field (focus leaves), or left open.
+    switch (reach_ == Reach::AroundOpenFaults ? 0 : b % 4) {
+    case 0:
+        run_.PressKey(editor, kEscapeKey);
+        break;
+    case 1:
+        run_.Ask("closebox " + editor);
+        break;
+    case 2:
+        run_.ClickField(view, fields[(a + 1) % fields.size()].id);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool RandomWalk::OpenDialogAndCancel(int command) {
+    const uint32_t b = Draw();
+    std::vector<ShownWindow> before = run_.Windows();
+    if (!IsOk(run_.Ask("command " + std::to_string(command))))
+        return false;
+    std::string dialog;
+    WorkstationRun::WaitUntil(
+        [&] {
+            for (const ShownWindow& window : run_.Windows()) {
+                const bool known = std::any_of(before.begin(), before.end(),
+                                               [&](const ShownWindow& w) { return w.hwnd == window.hwnd; });
+                if (!known && window.enabled) {
+                    dialog = window.hwnd;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kOpenWait);
+    if (dialog.empty())
+        return false;
+    // Cancelled at once, or left open for whatever comes next.
+    if (b % 3 == 0 || reach_ == Reach::AroundOpenFaults)
+        run_.PressKey(dialog, kEscapeKey);
+    else if (b % 3 == 1)
+        run_.Ask("closebox " + dialog);
+    return true;
+}
+
+bool RandomWalk::ApplyAndReconnect() {
+    if (!IsOk(run_.Ask("command " + std::to_string(kOptionsCommand))))
+        return false;
+    std::string hub;
+    WorkstationRun::WaitUntil(
+        [&] {
+            hub = WindowWithFields(run_, {kConnectionConfigurationButton, 20});
+            return !hub.empty();
+        },
+        kOpenWait);
+    if (hub.empty())
+        return false;
+    run_.ClickField(hub, kConnectionConfigurationButton);
+    std::string settings;
+    WorkstationRun::WaitUntil(
+        [&] {
+            settings = WindowWithFields(
+                run_, {ServerConfigLayout::kApplyAndReconnect, ServerConfigLayout::kCancel, ServerConfigLayout::kApply});
+            return !settings.empty();
+        },
+        kOpenWait);
+    if (settings.empty()) {
+        run_.Ask("closebox " + hub);
+        return false;
+    }
+    run_.ClickField(settings, ServerConfigLayout::kApplyAndReconnect);
+    return true;
+}
+
+bool RandomWalk::QuitAndStartAgain(std::string& failure) {
+    // Only from the main window alone: a modal window open holds the Exit command back.
+    const std::vector<ShownWindow> windows = run_.Windows();
+    const size_t enabled =
+        std::count_if(windows.begin(), windows.end(), [](const ShownWindow& w) { return w.enabled; });
+    if (enabled != 1)
+        return true;
+    if (!IsOk(run_.Ask("command " + std::to_string(kExitCommand))))
+        return true;
+    std::string box;
+    WorkstationRun::WaitUntil(
+        [&] {
+            box = WindowWithFields(run_, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
+            return !box.empty();
+        },
+        kOpenWait);
+    if (box.empty())
+        return true;
+    const std::optional<ShownField> text = run_.Field(box, MessageBoxLayout::kText);
+    if (!text || text->text != "Do you really want to quit The TOVRIK?")
+        return true;
+    run_.ClickField(box, MessageBoxLayout::kMiddleButton);
+    const std::optional<int> code = run_.WaitForProgramExit();
+    if (!code) {
+        failure = "the program did not end after Exit";
+        return false;
+    }
+    if (*code != 0) {
+        failure = "the program ended with " + std::to_string(*code) + " after Exit";
+        return false;
+    }
+    std::string why;
+    if (!run_.StartProgram()) {
+        failure = "the program did not start again:\n" + run_.ProgramOutput();
+        return false;
+    }
+    if (!WorkstationRun::WaitUntil([&] {
+            AnswerLogon();
+            return run_.IsConnected();
+        })) {
+        failure = "the program did not log on again";
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint64_t> WalkSeeds(const std::vector<uint64_t>& fixed) {
+    if (const char* seed = std::getenv("TOVRIK_WALK_SEED"); seed && *seed)
+        return {std::strtoull(seed, nullptr, 10)};
+    return fixed;
+}
+
+RandomWalk::Reach WalkReach() {
+    const char* seed = std::getenv("TOVRIK_WALK_SEED");
+    const char* safe = std::getenv("TOVRIK_WALK_SAFE");
+    if ((safe && std::string(safe) == "1") || !seed || !*seed)
+        return RandomWalk::Reach::AroundOpenFaults;
+    return RandomWalk::Reach::Everything;
+}
+
+int WalkSteps(int fallback) {
+    if (const char* steps = std::getenv("TOVRIK_WALK_STEPS"); steps && *steps)
+        return std::max(1, std::atoi(steps));
+    return fallback;
+}
+
+} // namespace TheTovrik::e2e

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "e2e/WorkstationRun.h"
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+
+namespace TheTovrik::e2e {
+
+// A seeded random walk over the running program and the test server: each step is one user
+// action or one server event, and after each the program must still answer its control line with
+// nothing reported by the sanitizers. The seed fixes every choice, so a walk that fails is run again
+// the same way from its seed (with the timing of the machine it runs on).
+class RandomWalk {
+public:
+    // Steps that meet faults still being mended elsewhere: an editor or a Print or Send dialog left
+    // open while the server changes the image under it, an editor closed by its close box or by a
+    // click elsewhere, Apply & Reconnect.
+    enum class Reach { Everything, AroundOpenFaults };
+
+    RandomWalk(WorkstationRun& run, uint64_t seed, Reach reach = Reach::Everything);
+
+    // Starts the server and the program and logs on; false with the reason in `failure`.
+    bool Start(std::string& failure);
+    // Takes the steps; false with the reason (and the step it failed at) in `failure`.
+    bool Walk(int steps, std::string& failure);
+
+    uint64_t GetSeed() const { return seed_; }
+    int GetSteps() const { return steps_; }
+    // How often each kind of step was taken.
+    const std::map<std::string, int>& GetCounts() const { return counts_; }
+    // "seed S: N steps; kind count, ..." for the figures of a soak.
+    std::string Figures() const;
+
+    // What the server is started with: its commands file and a slow update script.
+    std::vector<std::string> ServerArguments() const;
+
+private:
+    // The step's own checks; the common ones follow every step.
+    bool Step(const std::string& kind, std::string& failure);
+    // What every step must leave: a program that answers, no sanitizer report, no crash report.
+    bool Healthy(std::string& failure);
+    // A logon dialog the program shows is answered, as the user does after a reconnection.
+    void AnswerLogon();
+    std::string LogonDialog();
+    bool ServerCommand(const std::string& command, std::string& failure);
+    bool QuitAndStartAgain(std::string& failure);
+    bool ApplyAndReconnect();
+    bool OpenAndDismissEditor();
+    bool TypeIntoAField();
+    bool OpenDialogAndCancel(int command);
+
+    std::string RandomView(bool frame);
+    // A shown window, the main frame included.
+    std::string RandomWindow();
+    uint32_t Draw() { return static_cast<uint32_t>(random_()); }
+
+    WorkstationRun& run_;
+    const uint64_t seed_;
+    const Reach reach_;
+    std::mt19937_64 random_;
+    // TOVRIK_WALK_TRACE set: each step and its time on standard error.
+    const bool trace_;
+    int steps_ = 0;
+    int commandsSent_ = 0;
+    std::string mainFrame_;
+    std::map<std::string, int> counts_;
+};
+
+// The seeds of a run: TOVRIK_WALK_SEED names one to replay, else the fixed set.
+std::vector<uint64_t> WalkSeeds(const std::vector<uint64_t>& fixed);
+// TOVRIK_WALK_STEPS, else the default.
+int WalkSteps(int fallback);
+// Around the open faults for the fixed seeds or with TOVRIK_WALK_SAFE=1; everything for a seed
+// TOVRIK_WALK_SEED names (the soak's).
+RandomWalk::Reach WalkReach();
+
+} // namespace TheTovrik::e2e

@@ -1,0 +1,67 @@
+#include "e2e/RandomWalk.h"
+#include "e2e/WorkstationRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace TheTovrik::e2e {
+namespace {
+
+// The seeds CI walks, each for a short walk; a seed that once found a fault stays here.
+const std::vector<uint64_t> kFixedSeeds = {1, 2, 3, 4, 5};
+constexpr int kStepsPerSeed = 60;
+
+// Walks each seed over a fresh program and server; the seed of a failed walk is printed so that
+// TOVRIK_WALK_SEED replays it (TOVRIK_WALK_STEPS sets the length). The fixed seeds walk around
+// the faults still open; a seed named in TOVRIK_WALK_SEED, as the soak names them, walks everything.
+TEST(RandomWalkE2eTest, TheProgramSurvivesEverySeededWalk) {
+    const int steps = WalkSteps(kStepsPerSeed);
+    const RandomWalk::Reach reach = WalkReach();
+    for (uint64_t seed : WalkSeeds(kFixedSeeds)) {
+        SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(seed) + " TOVRIK_WALK_STEPS=" +
+                     std::to_string(steps) + (reach == RandomWalk::Reach::Everything ? "" : " TOVRIK_WALK_SAFE=1"));
+        WorkstationRun run;
+        RandomWalk walk(run, seed, reach);
+        std::string failure;
+        ASSERT_TRUE(walk.Start(failure)) << failure;
+        const bool walked = walk.Walk(steps, failure);
+        // The figures of each walk, for the soak to add up.
+        std::printf("WALK %s%s\n", walk.Figures().c_str(), walked ? "" : " FAILED");
+        std::fflush(stdout);
+        ASSERT_TRUE(walked) << "seed " << seed << ", " << failure;
+    }
+}
+
+// Walks that found faults, each as far as the step it failed at.
+struct KeptWalk {
+    uint64_t seed;
+    int steps;
+};
+const KeptWalk kKeptWalks[] = {
+    // Quitting while the box of a failed edit was up ended the view under the box.
+    {16775842796917459762u, 16},
+    // The quit box's Yes ended its window while the field list still held a painter of it.
+    {12730164218580921093u, 24},
+    // Quitting while the box of the restore's failures was up ended the restore under the box.
+    {15914885043770160023u, 83},
+};
+
+TEST(RandomWalkE2eTest, TheWalksThatFoundFaultsPassAgain) {
+    if (const char* seed = std::getenv("TOVRIK_WALK_SEED"); seed && *seed)
+        GTEST_SKIP() << "a named seed walks alone";
+    for (const KeptWalk& kept : kKeptWalks) {
+        SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(kept.seed) +
+                     " TOVRIK_WALK_STEPS=" + std::to_string(kept.steps));
+        WorkstationRun run;
+        RandomWalk walk(run, kept.seed, WalkReach());
+        std::string failure;
+        ASSERT_TRUE(walk.Start(failure)) << failure;
+        ASSERT_TRUE(walk.Walk(kept.steps, failure)) << "seed " << kept.seed << ", " << failure;
+    }
+}
+
+} // namespace
+} // namespace TheTovrik::e2e

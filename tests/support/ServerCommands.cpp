@@ -1,0 +1,84 @@
+#include "support/ServerCommands.h"
+
+#include "net/ImageStatusMessage.h"
+#include "net/MessageTypes.h"
+#include "support/ScriptedServer.h"
+
+#include <charconv>
+#include <sstream>
+#include <vector>
+
+namespace TheTovrik::testing {
+
+namespace {
+
+constexpr int32_t kAnyCommand = -1;
+constexpr uint32_t kRefusedStatus = 1;
+
+bool ToNumber(const std::string& text, long& value) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+}
+
+} // namespace
+
+std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    if (words.empty())
+        return "ERR empty command";
+    const std::string& name = words[0];
+    long number = 0;
+    const bool numbered = words.size() == 2 && ToNumber(words[1], number) && number >= 0;
+
+    if (name == "drop" && words.size() == 1) {
+        server.DropAll();
+        return "ok";
+    }
+    if (name == "restart" && words.size() == 2) {
+        if (words[1] == "keep")
+            server.Restart(RestartMode::KeepImages);
+        else if (words[1] == "forget")
+            server.Restart(RestartMode::ForgetImages);
+        else if (words[1] == "new")
+            server.Restart(RestartMode::NewGuids);
+        else
+            return "ERR restart keep|forget|new";
+        return "ok";
+    }
+    if (name == "refuse" && words.size() == 1) {
+        server.RefuseNext(MessageType::kImageClientRequest, kAnyCommand, kRefusedStatus, "Refused by the test");
+        return "ok";
+    }
+    if (name == "pend" && words.size() == 1) {
+        server.PendNext(kAnyCommand, "Starting");
+        return "ok";
+    }
+    if ((name == "end" || name == "stale") && numbered) {
+        const std::vector<GuidString> images = server.GetImageGuids();
+        if (images.empty())
+            return "none";
+        const GuidString& guid = images[static_cast<size_t>(number) % images.size()];
+        if (name == "end")
+            return server.KillImage(guid) ? "ok" : "none";
+        // A gap in the updates, then the image said stale and revived, as a server that lost
+        // and found its source does.
+        server.SkipSequence(guid);
+        server.SendIncrementalUpdate(guid);
+        server.SendImageStatus(guid, ImageStatusCode::ImageStale);
+        server.SendImageStatus(guid, ImageStatusCode::ImageRevived);
+        return "ok";
+    }
+    if ((name == "create" || name == "start") && numbered) {
+        const auto screen = static_cast<int32_t>(number);
+        if (name == "create")
+            return server.SendImageCreateRequest(screen, 1, "Walk", "") ? "ok" : "none";
+        return server.StartImage(screen, 1, "Started by the server", 0) == GuidString(0) ? "none" : "ok";
+    }
+    return "ERR unknown command " + line;
+}
+
+} // namespace TheTovrik::testing

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace TheTovrik::testing {
+
+class ScriptedServer;
+
+// One server event a test asks a running TovrikTestServer for, as a line of words:
+//   end <n>                  the server ends its image n (modulo the images it runs)
+//   drop                     every client connection dropped
+//   restart keep|forget|new  dropped with a new session; images kept, forgotten or renamed
+//   refuse                   the next image request refused
+//   pend                     the next image request answered "Result Pending" first
+//   stale <n>                image n reported stale, then revived after a skipped update
+//   create <screen>          every client asked to show a new image of the screen
+//   start <screen>           an image of the screen started by the server itself
+// The answer: "ok", "none" when there was nothing to act on, or "ERR <why>".
+std::string RunServerCommand(ScriptedServer& server, const std::string& line);
+
+} // namespace TheTovrik::testing
