@@ -97,10 +97,10 @@ BaseField* BaseView::HoveredFieldStillShown() {
     // The field may have been deleted since the pointer rested on its handle.
     const FieldList* designList = DesignList();
     const FieldList* shownList = GetDisplayFieldList();
-    if (hoveredHandleField_ && !(designList && designList->IndexOf(hoveredHandleField_) >= 0) &&
-        !(shownList && shownList->IndexOf(hoveredHandleField_) >= 0))
+    if (hoveredHandleField_ && !(designList && designList->IndexOf(hoveredHandleField_.Get()) >= 0) &&
+        !(shownList && shownList->IndexOf(hoveredHandleField_.Get()) >= 0))
         hoveredHandleField_ = nullptr;
-    return hoveredHandleField_;
+    return hoveredHandleField_.Get();
 }
 
 void BaseView::SetTrackerWindow(platform::Window* window) {
@@ -142,8 +142,9 @@ void BaseView::OnDesignMouseDown(UINT, int x, int y) {
         }
         dragOffsets_.clear();
         for (int i = 0; i < selection->GetCount(); ++i) {
+            // One offset per entry, a gone field's too, so that offsets keep the selection's indexes.
             const BaseField* field = selection->GetAt(i);
-            dragOffsets_.emplace_back(field->GetLeft() - x, field->GetTop() - y);
+            dragOffsets_.emplace_back(field ? field->GetLeft() - x : 0, field ? field->GetTop() - y : 0);
         }
         return;
     }
@@ -168,6 +169,8 @@ void BaseView::OnDesignMouseMove(UINT, int x, int y) {
         const int count = selection ? selection->GetCount() : 0;
         for (int i = 0; i < count && i < static_cast<int>(dragOffsets_.size()); ++i) {
             BaseField* field = selection->GetAt(i);
+            if (!field)
+                continue;
             const RECT old = field->GetRect();
             field->SetLeft(x + dragOffsets_[i].first);
             field->SetTop(y + dragOffsets_[i].second);
@@ -235,6 +238,8 @@ void BaseView::OnDesignMouseUp(UINT, int x, int y) {
         ReleaseMouse();
         for (int i = 0; i < selection->GetCount() && i < static_cast<int>(dragOffsets_.size()); ++i) {
             BaseField* field = selection->GetAt(i);
+            if (!field)
+                continue;
             field->SetLeft(x + dragOffsets_[i].first);
             field->SetTop(y + dragOffsets_[i].second);
         }
@@ -335,6 +340,8 @@ void BaseView::OffsetSelection(int dl, int dt, int dr, int db, UINT) {
     if (FieldSelection* selection = DesignSelection()) {
         for (int i = 0; i < selection->GetCount(); ++i) {
             BaseField* field = selection->GetAt(i);
+            if (!field)
+                continue;
             InvalidateField(field);
             OffsetField(field, dl, dt, dr, db);
             Invalidate(true);
@@ -344,6 +351,8 @@ void BaseView::OffsetSelection(int dl, int dt, int dr, int db, UINT) {
 }
 
 void BaseView::InvalidateField(BaseField* field) {
+    if (!field)
+        return;
     const RECT area = Inflated(field->GetRect(), kFieldMargin);
     InvalidateArea(&area);
 }
@@ -389,6 +398,8 @@ void BaseView::PaintSelectionHandles(DC* dc) {
     const int count = selection ? selection->GetCount() : 0;
     for (int i = 0; i < count; ++i) {
         BaseField* field = selection->GetAt(i);
+        if (!field)
+            continue;
         if (dc)
             dc->SelectBrush(field == selection->GetCurrent() ? major : minor);
         if (!dc || Intersects(dc->GetClipBox(), Inflated(field->GetRect(), kHandleHalf))) {
@@ -448,6 +459,8 @@ BaseField* BaseView::FindHandleAt(POINT& point) {
     list->SortSelection(*selection);
     for (int i = selection->GetCount() - 1; i >= 0; --i) {
         BaseField* field = selection->GetAt(i);
+        if (!field)
+            continue;
         const RECT& r = field->GetRect();
         if (HitHandle(point, r.left, r.top, r.right, r.bottom))
             return field;
