@@ -83,8 +83,9 @@ void FieldSelection::Toggle(const FieldSelection& other) {
 int FieldSelection::IndexOf(const BaseField* field) const {
     if (field == nullptr)
         return -1;
-    const auto it = std::find_if(fields_.begin(), fields_.end(),
-                                 [field](const platform::Guarded<BaseField>& held) { return held.Get() == field; });
+    const auto it =
+        std::find_if(fields_.begin(), fields_.end(),
+                     [field](const platform::Guarded<BaseField>& held) { return held.Get() == field; });
     return it == fields_.end() ? -1 : static_cast<int>(it - fields_.begin());
 }
 
@@ -93,7 +94,8 @@ BaseField* FieldSelection::GetAt(int index) const {
 }
 
 bool FieldSelection::HasLiveField() const {
-    return std::any_of(fields_.begin(), fields_.end(), [](const platform::Guarded<BaseField>& f) { return bool(f); });
+    return std::any_of(fields_.begin(), fields_.end(),
+                       [](const platform::Guarded<BaseField>& f) { return bool(f); });
 }
 
 BaseField* FieldSelection::GetLast() const {
