@@ -93,7 +93,7 @@ private:
     PasswordDigest digest_;
     ServerConnection* session_;
     SettingsRunner settingsRunner_;
-    BaseDialog* settings_ = nullptr;
+    platform::Guarded<BaseDialog> settings_;
     bool passwordTyped_ = false;
     int selectedBank_ = 0;
 };

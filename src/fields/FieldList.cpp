@@ -639,6 +639,7 @@ std::unique_ptr<FieldSelection> FieldList::GetFieldsInRect(const RECT& deviceRec
 }
 
 int FieldList::SortSelection(FieldSelection& selection) const {
+    selection.DropGone();
     if (selection.IsInListOrder())
         return 0;
     int slot = 0;

@@ -1,5 +1,7 @@
 #include "fields/FieldSelection.h"
 
+#include "fields/BaseField.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -10,24 +12,31 @@ FieldSelection& FieldSelection::operator=(const FieldSelection& other) {
         return *this;
     fields_ = other.fields_;
     inListOrder_ = other.inListOrder_;
-    current_ = other.current_ ? other.current_ : GetLast();
+    DropGone();
+    current_ = other.current_ ? other.current_ : platform::Guarded<BaseField>(GetLast());
     return *this;
 }
 
+void FieldSelection::DropGone() {
+    std::erase_if(fields_, [](const platform::Guarded<BaseField>& field) { return !field; });
+}
+
 bool FieldSelection::Add(BaseField* field) {
-    if (IndexOf(field) >= 0)
+    DropGone();
+    if (field == nullptr || IndexOf(field) >= 0)
         return false;
-    fields_.push_back(field);
+    fields_.emplace_back(field);
     current_ = field;
     inListOrder_ = false;
     return true;
 }
 
 bool FieldSelection::Remove(BaseField* field) {
+    DropGone();
     const int index = IndexOf(field);
     if (index < 0)
         return false;
-    if (field == current_)
+    if (field == current_.Get())
         current_ = index > 0 ? fields_[index - 1] : nullptr;
     fields_.erase(fields_.begin() + index);
     return true;
@@ -44,17 +53,18 @@ void FieldSelection::Subtract(const FieldSelection& other) {
         Subtract(FieldSelection(other));
         return;
     }
-    int position = other.GetHeadPosition();
-    while (position != 0)
-        Remove(other.GetNext(position));
+    for (const platform::Guarded<BaseField>& field : other.fields_)
+        if (field)
+            Remove(field.Get());
+    DropGone();
     inListOrder_ = false;
 }
 
 void FieldSelection::Intersect(const FieldSelection& other) {
     FieldSelection dropped;
-    for (BaseField* field : fields_)
-        if (other.IndexOf(field) < 0)
-            dropped.Add(field);
+    for (const platform::Guarded<BaseField>& field : fields_)
+        if (field && other.IndexOf(field.Get()) < 0)
+            dropped.Add(field.Get());
     Subtract(dropped);
 }
 
@@ -63,22 +73,36 @@ void FieldSelection::Toggle(const FieldSelection& other) {
         Toggle(FieldSelection(other));
         return;
     }
-    int position = other.GetHeadPosition();
-    while (position != 0) {
-        BaseField* field = other.GetNext(position);
-        if (!Remove(field))
-            Add(field);
-    }
+    for (const platform::Guarded<BaseField>& field : other.fields_)
+        if (field && !Remove(field.Get()))
+            Add(field.Get());
+    DropGone();
     inListOrder_ = false;
 }
 
 int FieldSelection::IndexOf(const BaseField* field) const {
-    const auto it = std::find(fields_.begin(), fields_.end(), field);
+    if (field == nullptr)
+        return -1;
+    const auto it =
+        std::find_if(fields_.begin(), fields_.end(),
+                     [field](const platform::Guarded<BaseField>& held) { return held.Get() == field; });
     return it == fields_.end() ? -1 : static_cast<int>(it - fields_.begin());
 }
 
 BaseField* FieldSelection::GetAt(int index) const {
-    return index >= 0 && index < GetCount() ? fields_[index] : nullptr;
+    return index >= 0 && index < GetCount() ? fields_[index].Get() : nullptr;
+}
+
+bool FieldSelection::HasLiveField() const {
+    return std::any_of(fields_.begin(), fields_.end(),
+                       [](const platform::Guarded<BaseField>& f) { return bool(f); });
+}
+
+BaseField* FieldSelection::GetLast() const {
+    for (auto it = fields_.rbegin(); it != fields_.rend(); ++it)
+        if (*it)
+            return it->Get();
+    return nullptr;
 }
 
 void FieldSelection::Swap(int first, int second) {
@@ -86,15 +110,23 @@ void FieldSelection::Swap(int first, int second) {
 }
 
 BaseField* FieldSelection::GetNext(int& position) const {
-    BaseField* field = fields_[position - 1];
-    position = position < GetCount() ? position + 1 : 0;
-    return field;
+    while (position != 0) {
+        BaseField* field = fields_[position - 1].Get();
+        position = position < GetCount() ? position + 1 : 0;
+        if (field)
+            return field;
+    }
+    return nullptr;
 }
 
 BaseField* FieldSelection::GetPrev(int& position) const {
-    BaseField* field = fields_[position - 1];
-    --position;
-    return field;
+    while (position != 0) {
+        BaseField* field = fields_[position - 1].Get();
+        --position;
+        if (field)
+            return field;
+    }
+    return nullptr;
 }
 
 } // namespace TheTovrik

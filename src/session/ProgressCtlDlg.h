@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/TemplateDialog.h"
+#include "platform/gui/Window.h"
 
 #include <memory>
 #include <string>
@@ -39,7 +41,7 @@ private:
     bool OnOK(platform::TemplateDialog&) override { return false; }
     void CheckCancelled();
 
-    platform::Window* owner_;
+    platform::Guarded<platform::Window> owner_;
     bool* continue_;
     platform::TemplateDialog dialog_;
 };

@@ -152,7 +152,7 @@ public:
     bool IsMoveActive() const { return moveActive_; }
     bool IsRubberBandActive() const { return rubberBandActive_; }
     bool IsResizeActive() const { return resizeActive_; }
-    BaseField* GetHoveredHandleField() const { return hoveredHandleField_; }
+    BaseField* GetHoveredHandleField() const { return hoveredHandleField_.Get(); }
     int GetHoveredHandle() const { return hoveredHandle_; }
     const std::vector<std::pair<int, int>>& GetDragOffsets() const { return dragOffsets_; }
     void SetDotGrid(bool on, int stepX, int stepY);
@@ -304,7 +304,7 @@ private:
     RubberBandTracker rubberBand_;
     ResizeTracker resizeTracker_;
     bool resizeActive_ = false;
-    BaseField* hoveredHandleField_ = nullptr;
+    platform::Guarded<BaseField> hoveredHandleField_;
     int hoveredHandle_ = 0;
     std::unique_ptr<FieldList> fieldList_;
     std::unique_ptr<ViewActionList> viewActions_;

@@ -56,6 +56,8 @@ std::vector<BaseField*> FocusableInListOrder(const FieldList& list, FieldSelecti
     std::vector<BaseField*> fields;
     for (int i = 0; i < selection.GetCount(); ++i) {
         BaseField* field = selection.GetAt(i);
+        if (!field)
+            continue;
         if (filter->Accept(*field))
             fields.push_back(field);
     }
@@ -70,6 +72,8 @@ template <class Change> void BaseView::ChangeEachSelected(Change change) {
         return;
     for (int i = 0; i < selection->GetCount(); ++i) {
         BaseField* field = selection->GetAt(i);
+        if (!field)
+            continue;
         InvalidateField(field);
         change(*field);
         InvalidateField(field);
@@ -177,6 +181,8 @@ void BaseView::GroupSelectionByLine(bool vertical) {
         return;
     for (int i = 0; i < selection->GetCount(); ++i) {
         const BaseField* field = selection->GetAt(i);
+        if (!field)
+            continue;
         const int key = vertical ? field->GetLeft() : field->GetTop();
         const int position = vertical ? field->GetTop() : field->GetLeft();
         auto group = std::ranges::find(lineGroups_, key, &LineGroup::key);
@@ -332,6 +338,8 @@ void BaseView::GroupSelection() {
     BaseField* placed = selection->GetAt(0);
     for (int i = 1; i < selection->GetCount(); ++i) {
         BaseField* field = selection->GetAt(i);
+        if (!field)
+            continue;
         if (!filter->Accept(*field))
             continue;
         list->PlaceAfter(field, placed);

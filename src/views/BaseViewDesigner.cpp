@@ -97,10 +97,10 @@ BaseField* BaseView::HoveredFieldStillShown() {
     // The field may have been deleted since the pointer rested on its handle.
     const FieldList* designList = DesignList();
     const FieldList* shownList = GetDisplayFieldList();
-    if (hoveredHandleField_ && !(designList && designList->IndexOf(hoveredHandleField_) >= 0) &&
-        !(shownList && shownList->IndexOf(hoveredHandleField_) >= 0))
+    if (hoveredHandleField_ && !(designList && designList->IndexOf(hoveredHandleField_.Get()) >= 0) &&
+        !(shownList && shownList->IndexOf(hoveredHandleField_.Get()) >= 0))
         hoveredHandleField_ = nullptr;
-    return hoveredHandleField_;
+    return hoveredHandleField_.Get();
 }
 
 void BaseView::SetTrackerWindow(platform::Window* window) {
@@ -143,8 +143,9 @@ void BaseView::OnDesignMouseDown(UINT, int x, int y) {
         const POINT at = ClientToLogical(x, y);
         dragOffsets_.clear();
         for (int i = 0; i < selection->GetCount(); ++i) {
+            // One offset per entry, a gone field's too, so that offsets keep the selection's indexes.
             const BaseField* field = selection->GetAt(i);
-            dragOffsets_.emplace_back(field->GetLeft() - at.x, field->GetTop() - at.y);
+            dragOffsets_.emplace_back(field ? field->GetLeft() - at.x : 0, field ? field->GetTop() - at.y : 0);
         }
         return;
     }
@@ -171,6 +172,8 @@ void BaseView::OnDesignMouseMove(UINT, int x, int y) {
         const int count = selection ? selection->GetCount() : 0;
         for (int i = 0; i < count && i < static_cast<int>(dragOffsets_.size()); ++i) {
             BaseField* field = selection->GetAt(i);
+            if (!field)
+                continue;
             const RECT old = field->GetRect();
             field->SetLeft(at.x + dragOffsets_[i].first);
             field->SetTop(at.y + dragOffsets_[i].second);
@@ -237,6 +240,8 @@ void BaseView::OnDesignMouseUp(UINT, int x, int y) {
         const POINT at = ClientToLogical(x, y);
         for (int i = 0; i < selection->GetCount() && i < static_cast<int>(dragOffsets_.size()); ++i) {
             BaseField* field = selection->GetAt(i);
+            if (!field)
+                continue;
             field->SetLeft(at.x + dragOffsets_[i].first);
             field->SetTop(at.y + dragOffsets_[i].second);
         }
@@ -341,6 +346,8 @@ void BaseView::OffsetSelection(int dl, int dt, int dr, int db, UINT) {
     if (FieldSelection* selection = DesignSelection()) {
         for (int i = 0; i < selection->GetCount(); ++i) {
             BaseField* field = selection->GetAt(i);
+            if (!field)
+                continue;
             InvalidateField(field);
             OffsetField(field, dl, dt, dr, db);
             Invalidate(true);
@@ -350,6 +357,8 @@ void BaseView::OffsetSelection(int dl, int dt, int dr, int db, UINT) {
 }
 
 void BaseView::InvalidateField(BaseField* field) {
+    if (!field)
+        return;
     InvalidateLogical(Inflated(field->GetRect(), kFieldMargin));
 }
 
@@ -394,6 +403,8 @@ void BaseView::PaintSelectionHandles(DC* dc) {
     const int count = selection ? selection->GetCount() : 0;
     for (int i = 0; i < count; ++i) {
         BaseField* field = selection->GetAt(i);
+        if (!field)
+            continue;
         if (dc)
             dc->SelectBrush(field == selection->GetCurrent() ? major : minor);
         if (!dc || Intersects(dc->GetClipBox(), Inflated(field->GetRect(), kHandleHalf))) {
@@ -453,6 +464,8 @@ BaseField* BaseView::FindHandleAt(POINT& point) {
     list->SortSelection(*selection);
     for (int i = selection->GetCount() - 1; i >= 0; --i) {
         BaseField* field = selection->GetAt(i);
+        if (!field)
+            continue;
         const RECT& r = field->GetRect();
         if (HitHandle(point, r.left, r.top, r.right, r.bottom))
             return field;

@@ -95,6 +95,7 @@ bool BaseView::RebuildPropertyRows(PropertiesDialogBar* bar) {
     FieldSelection* selection = document ? document->GetSelection() : nullptr;
     if (!selection)
         return false;
+    selection->DropGone();
     const std::vector<PropertySource*>& sources = SourcesOf(*document);
     FieldList* list = document->GetFieldList();
     const bool fieldsSelected = selection->GetCount() > 0;
@@ -114,6 +115,8 @@ bool BaseView::RebuildPropertyRows(PropertiesDialogBar* bar) {
     if (fieldsSelected) {
         for (int i = 0; i < selection->GetCount(); ++i) {
             BaseField* field = selection->GetAt(i);
+            if (!field)
+                continue;
             if (BaseFieldPropertyPeer* peer = field->GetPropertyPeer()) {
                 for (int index = 0; index < peer->GetPropertyCount(); ++index)
                     addOnce(peer->GetPropertyAt(index)->name);
@@ -176,6 +179,7 @@ bool BaseView::EditPropertyRow(int row) {
     PropertiesDialogBar* bar = GetPropertiesBar();
     if (!selection || !bar)
         return false;
+    selection->DropGone();
     const std::vector<PropertySource*>& sources = SourcesOf(*document);
     const std::string name = GetPropertyName(row);
     int bit = -1;
@@ -235,6 +239,8 @@ void BaseView::ApplyPropertyValue(int row, const std::string& text, FieldSelecti
     if (selection.GetCount() > 0) {
         for (int i = 0; i < selection.GetCount(); ++i) {
             BaseField* field = selection.GetAt(i);
+            if (!field)
+                continue;
             BaseFieldPropertyPeer* peer = field->GetPropertyPeer();
             if (const int index = peer ? peer->FindPropertyByName(name.c_str()) : -1; index >= 0) {
                 InvalidateField(field);

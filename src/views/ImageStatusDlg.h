@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/BaseDialog.h"
+#include "platform/Guarded.h"
 
 #include <cstdint>
 #include <memory>
@@ -74,7 +75,7 @@ private:
     // Tells the view of a changed description, then closes.
     void CloseReporting();
 
-    platform::Window* ownerView_ = nullptr;
+    platform::Guarded<platform::Window> ownerView_;
     std::unique_ptr<platform::ListControl> list_;
     bool closing_ = false;
 };

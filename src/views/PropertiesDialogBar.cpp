@@ -284,6 +284,7 @@ void PropertiesDialogBar::ApplyEditedValue(int row, const std::string& text, Fie
         return;
     }
     const int idItem = ItemOfRow(row);
+    selection.DropGone();
     if (selection.GetCount() > 0) {
         BaseField* field = selection.GetAt(0);
         const int32_t oldId = field->GetId();

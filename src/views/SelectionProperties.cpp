@@ -15,6 +15,8 @@ void EachAnswer(const FieldSelection& selection, const std::string& name,
                 const std::vector<PropertySource*>* sources, Peer fromPeer, Source fromSource) {
     for (int i = 0; i < selection.GetCount(); ++i) {
         BaseField* field = selection.GetAt(i);
+        if (!field)
+            continue;
         BaseFieldPropertyPeer* peer = field->GetPropertyPeer();
         const int index = peer ? peer->FindPropertyByName(name.c_str()) : -1;
         if (index >= 0) {
@@ -75,7 +77,8 @@ int CommonPropertyKind(const FieldSelection& selection, const std::string& name,
 const StringMapping* FindPropertyChoices(const FieldSelection& selection, const std::string& name,
                                          const std::vector<PropertySource*>* sources) {
     for (int i = 0; i < selection.GetCount(); ++i) {
-        BaseFieldPropertyPeer* peer = selection.GetAt(i)->GetPropertyPeer();
+        BaseField* field = selection.GetAt(i);
+        BaseFieldPropertyPeer* peer = field ? field->GetPropertyPeer() : nullptr;
         if (const int index = peer ? peer->FindPropertyByName(name.c_str()) : -1; index >= 0)
             return peer->GetChoiceList(index);
     }

@@ -280,8 +280,8 @@ private:
     // A press was handed to the frame: the mouse goes on to it until the button is up.
     bool frameDrag_ = false;
     platform::POINT contextPoint_{};
-    BaseField* contextField_ = nullptr;
-    BaseField* pasteField_ = nullptr;
+    platform::Guarded<BaseField> contextField_;
+    platform::Guarded<BaseField> pasteField_;
     std::string clipboardText_;
     std::unique_ptr<KQInterface> entryLayout_;
     std::unique_ptr<KQInterface> editedLayout_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace TheTovrik {
@@ -152,6 +153,44 @@ TEST_F(FieldSelectionTest, AssignmentCopiesAndPicksTheLastAsCurrent) {
     copy.Clear();
     EXPECT_EQ(copy.GetCount(), 0);
     EXPECT_EQ(copy.GetCurrent(), nullptr);
+}
+
+TEST_F(FieldSelectionTest, AFieldThatGoesIsSkippedWhereItStoodAndDroppedAtTheNextChange) {
+    FieldSelection selection;
+    auto gone = std::make_unique<BaseField>(9, nullptr, FT_CAPTION);
+    BaseField* goneAddress = gone.get();
+    selection.Add(&a);
+    selection.Add(gone.get());
+    selection.Add(&b);
+    int position = selection.GetHeadPosition();
+    EXPECT_EQ(selection.GetNext(position), &a);
+    gone.reset();
+    // Indexes stay put while the selection is walked; the gone entry reads null.
+    EXPECT_EQ(selection.GetCount(), 3);
+    EXPECT_EQ(selection.GetAt(1), nullptr);
+    EXPECT_EQ(selection.IndexOf(goneAddress), -1);
+    EXPECT_EQ(selection.GetNext(position), &b);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(selection.GetCurrent(), &b);
+    EXPECT_TRUE(selection.HasLiveField());
+    selection.Add(&c);
+    EXPECT_EQ(Fields(selection), (std::vector<BaseField*>{&a, &b, &c}));
+}
+
+TEST_F(FieldSelectionTest, AGoneCurrentFieldLeavesNoCurrentAndCopiesPickTheLastLiveOne) {
+    FieldSelection selection;
+    auto gone = std::make_unique<BaseField>(9, nullptr, FT_CAPTION);
+    selection.Add(&a);
+    selection.Add(gone.get());
+    gone.reset();
+    EXPECT_EQ(selection.GetCurrent(), nullptr);
+    EXPECT_EQ(selection.GetLast(), &a);
+    const FieldSelection copy(selection);
+    EXPECT_EQ(Fields(copy), std::vector<BaseField*>{&a});
+    EXPECT_EQ(copy.GetCurrent(), &a);
+    int position = selection.GetTailPosition();
+    EXPECT_EQ(selection.GetPrev(position), &a);
+    EXPECT_EQ(position, 0);
 }
 
 } // namespace

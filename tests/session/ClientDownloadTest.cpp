@@ -3,6 +3,7 @@
 
 #include "session/ClientDownload.h"
 #include "session/LoadClientCommand.h"
+#include "session/ProgressCtlDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace TheTovrik::testing {
@@ -200,6 +202,16 @@ TEST_F(ClientDownloadTest, AFolderThatIsALinkIsNotWrittenThrough) {
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
     EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(ClientDownload::kNoFileText) + "\n" +
                                                 ClientDownload::kErrorLoadingText});
+}
+
+TEST(ProgressCtlDlgTest, AnOwnerGoneWhileTheProgressShowsIsLeftAlone) {
+    auto owner = std::make_unique<platform::Window>();
+    ASSERT_TRUE(owner->Create(nullptr, platform::RECT{0, 0, 300, 200}, "owner", true));
+    bool proceed = true;
+    auto progress = std::make_unique<ProgressCtlDlg>(owner.get(), "Downloading", &proceed);
+    EXPECT_FALSE(owner->IsWindowEnabled());
+    owner.reset();
+    progress.reset();
 }
 
 } // namespace

@@ -426,6 +426,41 @@ TEST_F(DesignerTest, AtZoomOneAndAHalfTheHandlesSitOnTheFieldAsShown) {
     EXPECT_EQ(view.GetHoveredHandle(), 4);
 }
 
+TEST_F(DesignerTest, SelectedFieldsGoneWithANewDefinitionAreNeitherPaintedNorChanged) {
+    ProbeField* a = AddField(*list, 1, RECT{10, 10, 60, 30});
+    ProbeField* b = AddField(*list, 2, RECT{100, 10, 150, 30});
+    Select({b, a});
+    view.OnDesignMouseMove(0, 10, 10);
+    ASSERT_EQ(view.GetHoveredHandleField(), a);
+    // A new definition replaces the screen's fields while the designer still holds them.
+    auto fresh = std::make_unique<FieldList>(1);
+    list = fresh.get();
+    list->GetRootField().SetRect(0, 0, 400, 300);
+    ProbeField* kept = AddField(*list, 3, RECT{200, 100, 260, 130});
+    view.SetDisplayFieldList(std::move(fresh), nullptr);
+    EXPECT_EQ(Selected(), (std::vector<BaseField*>{nullptr, nullptr}));
+    EXPECT_EQ(Selection().GetCurrent(), nullptr);
+    EXPECT_EQ(view.GetHoveredHandleField(), nullptr);
+
+    auto bitmap = platform::Bitmap::CreateCompatible(200, 60);
+    auto dc = platform::DC::CreateCompatibleDC();
+    dc->SelectBitmap(bitmap.get());
+    view.PaintSelectionHandles(dc.get());
+    dc->SelectBitmap(nullptr);
+    view.InvalidateSelection();
+    view.OffsetSelection(1, 1, 1, 1, 1);
+    view.MoveSelectionToFront();
+    view.RefreshPropertiesBar();
+    POINT point{10, 10};
+    EXPECT_EQ(view.FindHandleAt(point), nullptr);
+    HoldKey(VK_SHIFT, true);
+    Drag(20, 20, 30, 30);
+    HoldKey(VK_SHIFT, false);
+    EXPECT_EQ(kept->GetRect(), (RECT{200, 100, 260, 130}));
+    Click(210, 110);
+    EXPECT_EQ(Selected(), std::vector<BaseField*>{kept});
+}
+
 TEST(RubberBandTrackerTest, TheRectangleSpansStartAndPointerInEitherDirection) {
     RubberBandTracker tracker;
     tracker.Track(5, 5);

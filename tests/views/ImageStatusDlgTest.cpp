@@ -3,6 +3,7 @@
 
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "platform/Guarded.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Brush.h"
 #include "platform/gui/ColorManager.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,22 @@ TEST_F(ImageStatusDlgTest, AChangedDescriptionGoesToTheViewWhenTheWindowCloses) 
     // The window goes and the view hears of the new text.
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(owner_.descriptions, (std::vector<std::string>{"GBP desk"}));
+}
+
+TEST_F(ImageStatusDlgTest, AViewGoneBeforeTheWindowClosesHearsNothing) {
+    auto view = std::make_unique<OwnerView>();
+    ASSERT_TRUE(view->Create(nullptr, platform::RECT{0, 0, 300, 200}, "view", true));
+    platform::Guarded<ImageStatusDlg> dialog = new ImageStatusDlg;
+    dialog->description = "EUR desk";
+    dialog->descriptionState = 0;
+    ASSERT_TRUE(dialog->ShowModeless(view.get()));
+    dialog->GetFieldList()->FindField(ImageStatusDlg::kDescriptionField)->SetStringValue("GBP desk");
+    view.reset();
+    // The window outlives the view it reports to.
+    ASSERT_TRUE(dialog);
+        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(ImageStatusDlg::kOkButton));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_FALSE(dialog);
 }
 
 TEST_F(ImageStatusDlgTest, AnUnchangedDescriptionIsNotReported) {
