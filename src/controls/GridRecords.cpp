@@ -332,7 +332,8 @@ void GridRecords::LoadRows(MemberwiseUnpack& in, GridField& grid, bool clear, De
 namespace {
 
 // Reads a grid record's values as LoadGridRecord would, without applying any.
-void DecodeGridRecord(MemberwiseUnpack& in, uint32_t bits, const KQStream* source, std::span<const int> codes) {
+void DecodeGridRecord(MemberwiseUnpack& in, uint32_t bits, const KQStream* source,
+                      std::span<const int> codes) {
     for (int code : codes) {
         if ((bits & Bit(code)) == 0)
             continue;
@@ -775,7 +776,8 @@ void GridRecords::CheckCount(const KQStream* stream, int32_t count, int entryByt
         KQ_THROW_STREAM(kStreamPastEnd);
 }
 
-void GridRecords::LoadSizes(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear, Decoding* decoding) {
+void GridRecords::LoadSizes(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear,
+                            Decoding* decoding) {
     KQGridCtrl& kit = grid.Grid();
     for (int32_t index = in.ReadInt(); index != kEnd; index = in.ReadInt()) {
         const int32_t size = in.ReadInt();

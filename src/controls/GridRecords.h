@@ -31,7 +31,8 @@ struct GridRecords {
     static constexpr int kDefinitionGridCodes[] = {1, 10, 12, 15, 16, 17, 11, 2, 3, 8, 7, 5, 6, 4, 23, 24, 25};
 
     // (column, width) or (row, height) pairs; a store writes the changed ones.
-    static void LoadSizes(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear, Decoding* decoding = nullptr);
+    static void LoadSizes(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear,
+                          Decoding* decoding = nullptr);
     static void SaveSizes(MemberwisePack& out, GridField& grid, bool columns, bool clear);
     // Edited-cell records of the wire: the value state after the value.
     static void LoadCells(MemberwiseUnpack& in, GridField& grid, bool clear, Decoding* decoding = nullptr);
@@ -40,7 +41,8 @@ struct GridRecords {
     // cell with changes and reports whether there was one.
     static void LoadDefinitionCells(MemberwiseUnpack& in, GridField& grid);
     static bool SaveDefinitionCells(MemberwisePack& out, GridField& grid, bool clear);
-    static void LoadHeadings(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear, Decoding* decoding = nullptr);
+    static void LoadHeadings(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear,
+                             Decoding* decoding = nullptr);
     static void SaveHeadings(MemberwisePack& out, GridField& grid, bool columns, bool clear);
     static void LoadColumns(MemberwiseUnpack& in, GridField& grid, bool clear, Decoding* decoding = nullptr);
     static void SaveColumn(MemberwisePack& out, GridField& grid, int col, bool clear);

@@ -132,7 +132,8 @@ testing::FuzzBytes WrongTypeUpdate(BufferStream& full, int32_t gridId) {
 TEST(ScreenUpdateFuzzTest, AValueOfTheWrongTypeInAnUpdateChangesNoField) {
     FieldPeerRegistration::RegisterPropertyPeers();
     RegisterGridField();
-    const testing::FuzzBytes bytes = testing::ReadFuzzInput(kCorpus / (std::string("Screen0044_v1") + kWrongTypeSuffix));
+    const testing::FuzzBytes bytes =
+        testing::ReadFuzzInput(kCorpus / (std::string("Screen0044_v1") + kWrongTypeSuffix));
     ScreenInput input;
     ASSERT_TRUE(SplitInput(bytes.data(), bytes.size(), input));
     KQInterface definition(1, 0);
