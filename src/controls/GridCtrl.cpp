@@ -71,7 +71,6 @@ CUGCtrl::ColumnRecord CUGCtrl::MakeColumn(int index) const {
 CUGCtrl::RowRecord CUGCtrl::MakeRow(long index) const {
     RowRecord record;
     record.height = defRowHeight_;
-    record.defaultCell = std::make_unique<CUGCell>();
     record.translation = index;
     return record;
 }
@@ -203,9 +202,28 @@ CUGCell* CUGCtrl::GetColDefault(int col) {
     return record ? record->defaultCell.get() : nullptr;
 }
 
-CUGCell* CUGCtrl::GetRowDefault(long row) {
-    RowRecord* record = Row(row);
-    return record ? record->defaultCell.get() : nullptr;
+const CUGCell* CUGCtrl::GetRowDefault(long row) const {
+    const RowRecord* record = Row(row);
+    return record ? &RowDefaultOf(*record) : nullptr;
+}
+
+// Most rows never get a default of their own; they all read the one empty cell.
+const CUGCell& CUGCtrl::RowDefaultOf(const RowRecord& record) {
+    static const CUGCell empty;
+    return record.defaultCell ? *record.defaultCell : empty;
+}
+
+CUGCell& CUGCtrl::RowDefaultToWrite(RowRecord& record) {
+    if (!record.defaultCell)
+        record.defaultCell = std::make_unique<CUGCell>();
+    return *record.defaultCell;
+}
+
+long CUGCtrl::CountRowDefaults() const {
+    long count = 0;
+    for (const RowRecord& record : rows_)
+        count += record.defaultCell ? 1 : 0;
+    return count;
 }
 
 int CUGCtrl::GetCell(int col, long row, CUGCell* cell) {
@@ -217,7 +235,7 @@ int CUGCtrl::GetCell(int col, long row, CUGCell* cell) {
         cell->CopyFrom(&headingDefault_);
     } else {
         cell->CopyFrom(&gridDefault_);
-        cell->MergeFrom(rowRecord->defaultCell.get());
+        cell->MergeFrom(&RowDefaultOf(*rowRecord));
         cell->MergeFrom(column->defaultCell.get());
     }
     if (col >= GetNumberCols() || row >= GetNumberRows())
@@ -237,12 +255,15 @@ int CUGCtrl::GetCellCopy(int col, long row, CUGCell* cell) {
 CUGCell* CUGCtrl::GetStoredCell(int col, long row) {
     if (col >= GetNumberCols() || row >= GetNumberRows())
         return nullptr;
+    // The caller may change the cell through the pointer.
+    ++contentRevision_;
     return SourceOf(col)->GetStoredCell(col, DataRowOf(row));
 }
 
 int CUGCtrl::SetCell(int col, long row, const CUGCell* cell) {
     if (col >= GetNumberCols() || row >= GetNumberRows())
         return 1;
+    ++contentRevision_;
     CUGCell notified = *cell;
     OnSetCell(col, row, &notified);
     const long dataRow = DataRowOf(row);
@@ -271,6 +292,7 @@ CUGCell* StoredOrNew(CUGDataSource& source, int col, long dataRow) {
 int CUGCtrl::SetCellTextAt(int col, long row, const char* text) {
     if (col >= GetNumberCols() || row >= GetNumberRows())
         return 1;
+    ++contentRevision_;
     CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
     stored->SetText(text);
     RecordCell(col, row, stored);
@@ -281,6 +303,7 @@ int CUGCtrl::SetCellTextAt(int col, long row, const char* text) {
 int CUGCtrl::SetCellBackColorAt(int col, long row, platform::COLORREF color) {
     if (col >= GetNumberCols() || row >= GetNumberRows())
         return 1;
+    ++contentRevision_;
     CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
     stored->SetBackColor(color);
     RecordCell(col, row, stored);
@@ -291,6 +314,7 @@ int CUGCtrl::SetCellBackColorAt(int col, long row, platform::COLORREF color) {
 int CUGCtrl::SetCellTextColorAt(int col, long row, platform::COLORREF color) {
     if (col >= GetNumberCols() || row >= GetNumberRows())
         return 1;
+    ++contentRevision_;
     CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
     stored->SetTextColor(color);
     RecordCell(col, row, stored);
@@ -426,11 +450,13 @@ bool CUGCtrl::IsChanged(int bit) const {
 }
 
 void CUGCtrl::MarkChanged(int bit) {
+    ++contentRevision_;
     if (bit >= 0 && bit < 32)
         changedMask_ |= uint32_t{1} << bit;
 }
 
 int CUGCtrl::MarkGrid(uint32_t bit) {
+    ++contentRevision_;
     changedMask_ |= bit;
     return 0;
 }
@@ -494,11 +520,13 @@ uint32_t CUGCtrl::GetRowChanges(long row) const {
 }
 
 void CUGCtrl::MarkCol(ColumnRecord& record, int code, bool changed) {
+    contentRevision_ += changed ? 1 : 0;
     if (changed)
         record.changeFlags |= uint32_t{1} << code;
 }
 
 void CUGCtrl::MarkRow(RowRecord& record, int code, bool changed) {
+    contentRevision_ += changed ? 1 : 0;
     if (changed)
         record.changeFlags |= uint32_t{1} << code;
 }
@@ -921,10 +949,10 @@ int CUGCtrl::SetRowTextColor(long row, platform::COLORREF color) {
     RowRecord* record = Row(row);
     if (!record)
         return 1;
-    const CUGCell& cell = *record->defaultCell;
+    const CUGCell& cell = RowDefaultOf(*record);
     MarkRow(*record, ROW_TEXTCOLOR,
             !cell.IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) || cell.GetTextColor() != color);
-    record->defaultCell->SetTextColor(color);
+    RowDefaultToWrite(*record).SetTextColor(color);
     RedrawRow(row);
     return 0;
 }
@@ -933,10 +961,10 @@ int CUGCtrl::SetRowBackColor(long row, platform::COLORREF color) {
     RowRecord* record = Row(row);
     if (!record)
         return 1;
-    const CUGCell& cell = *record->defaultCell;
+    const CUGCell& cell = RowDefaultOf(*record);
     MarkRow(*record, ROW_BACKCOLOR,
             !cell.IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) || cell.GetBackColor() != color);
-    record->defaultCell->SetBackColor(color);
+    RowDefaultToWrite(*record).SetBackColor(color);
     RedrawRow(row);
     return 0;
 }
@@ -967,9 +995,9 @@ int CUGCtrl::SetRowFontSpec(long row, const platform::LOGFONT& spec) {
     RowRecord* record = Row(row);
     if (!record)
         return 1;
-    if (SameFontSpec(record->defaultCell->GetFont(), spec))
+    if (SameFontSpec(RowDefaultOf(*record).GetFont(), spec))
         return 0;
-    record->defaultCell->SetFont(platform::Font::Create(spec));
+    RowDefaultToWrite(*record).SetFont(platform::Font::Create(spec));
     MarkRow(*record, ROW_FONT, true);
     RedrawRow(row);
     return 0;
@@ -979,8 +1007,8 @@ int CUGCtrl::SetRowValueState(long row, int state) {
     RowRecord* record = Row(row);
     if (!record)
         return 1;
-    MarkRow(*record, ROW_VALUESTATE, record->defaultCell->GetValueState() != state);
-    record->defaultCell->SetValueState(state);
+    MarkRow(*record, ROW_VALUESTATE, RowDefaultOf(*record).GetValueState() != state);
+    RowDefaultToWrite(*record).SetValueState(state);
     RedrawRow(row);
     return 0;
 }
@@ -989,9 +1017,9 @@ int CUGCtrl::SetRowExtraText(long row, const std::string& text) {
     RowRecord* record = Row(row);
     if (!record)
         return 1;
-    if (EqualsIgnoringCase(record->defaultCell->GetExtraText(), text))
+    if (EqualsIgnoringCase(RowDefaultOf(*record).GetExtraText(), text))
         return 0;
-    record->defaultCell->SetExtraText(text);
+    RowDefaultToWrite(*record).SetExtraText(text);
     MarkRow(*record, ROW_EXTRATEXT, true);
     return 0;
 }
@@ -1190,6 +1218,7 @@ void CUGCtrl::EnableRedraw(bool on) {
 }
 
 void CUGCtrl::RedrawAll() {
+    ++contentRevision_;
     if (!redraw_)
         return;
     ++redrawCount_;
@@ -1351,6 +1380,7 @@ int CUGCtrl::Drop(const GridDropData& data, int col, long row) {
 }
 
 void CUGCtrl::RedrawCell(int col, long row) {
+    ++contentRevision_;
     if (!redraw_)
         return;
     ++redrawCount_;
@@ -1363,6 +1393,7 @@ void CUGCtrl::RedrawRange(int, long, int, long) {
 }
 
 void CUGCtrl::RedrawRow(long row) {
+    ++contentRevision_;
     if (!redraw_)
         return;
     ++redrawCount_;
@@ -1371,6 +1402,7 @@ void CUGCtrl::RedrawRow(long row) {
 }
 
 void CUGCtrl::Relayout() {
+    ++contentRevision_;
     viewStale_ = true;
     if (window_ && redraw_) {
         window_->SetHeadingSizes(GetColumnHeadingHeight(), GetRowHeadingWidth());

@@ -144,7 +144,10 @@ public:
     CUGCell* GetGridDefault() { return &gridDefault_; }
     CUGCell* GetHeadingDefault() { return &headingDefault_; }
     CUGCell* GetColDefault(int col);
-    CUGCell* GetRowDefault(long row);
+    // The row's own default properties; every row without any shares one empty cell.
+    const CUGCell* GetRowDefault(long row) const;
+    // The rows that hold a default cell of their own.
+    long CountRowDefaults() const;
     CUGDataSource* GetDefaultDataSource();
     // Not owned; null goes back to the grid's default source.
     int SetColDataSource(int col, CUGDataSource* source);
@@ -352,6 +355,9 @@ public:
     virtual void AdjustComponentSizes();
     // Redraw requests that were honoured (for a window-less grid, nothing else happens).
     int GetRedrawCount() const { return redrawCount_; }
+    // Moves on with every change to a cell, a default, the size or the order, shown or not; what
+    // is derived from the table is rebuilt only when it moved.
+    uint64_t GetContentRevision() const { return contentRevision_; }
 
     // What the window shows: the visible rows in data order and the shown columns.
     int GetViewRowCount();
@@ -503,6 +509,8 @@ private:
     using EditedRow = std::map<int, CUGCell*>;
 
     ColumnRecord MakeColumn(int index) const;
+    static const CUGCell& RowDefaultOf(const RowRecord& record);
+    static CUGCell& RowDefaultToWrite(RowRecord& record);
     RowRecord MakeRow(long index) const;
     ColumnRecord* Column(int col);
     const ColumnRecord* Column(int col) const;
@@ -564,6 +572,7 @@ private:
     long currentRow_ = 0;
     bool redraw_ = true;
     int redrawCount_ = 0;
+    uint64_t contentRevision_ = 0;
     std::unique_ptr<GridWindow> window_;
     std::vector<std::pair<int, std::string>> menu_;
     // The data row of each row record turned round, and the rows and columns the window shows;

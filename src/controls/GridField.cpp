@@ -1006,11 +1006,16 @@ void GridField::ApplySortInfo() {
     grid_.ApplySortInfo();
 }
 
+// Rebuilt only when the table moved on since the last text form: a large grid read again and
+// again costs nothing.
 void GridField::FormatText() {
+    if (textFormBuilt_ && textFormRevision_ == grid_.GetContentRevision())
+        return;
     std::string text(1, '\n');
     for (long row = -1; colCount_ > 0 && row < rowCount_; ++row) {
         for (int col = 0; col < colCount_; ++col) {
             std::string cell = grid_.GetCellTextAt(col, row);
+            ++textFormCellsFormatted_;
             cell.resize(kTextFormCellWidth, ' ');
             text += '|';
             text += cell;
@@ -1018,6 +1023,8 @@ void GridField::FormatText() {
         text += "|\n";
     }
     SetDisplayText(std::move(text));
+    textFormBuilt_ = true;
+    textFormRevision_ = grid_.GetContentRevision();
 }
 
 std::string GridField::GetText() const {

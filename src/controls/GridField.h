@@ -310,6 +310,8 @@ public:
     // cells between bars; a single line feed when there are no columns.
     void FormatText() override;
     std::string GetText() const override;
+    // The cells the text form was built from so far, over every rebuild.
+    int64_t CountTextFormCells() const { return textFormCellsFormatted_; }
 
     bool HasControl() const override { return controlCreated_; }
     bool CreateControl(bool inert) override;
@@ -375,6 +377,9 @@ private:
     RowLog rowInserts_;
     RowLog rowDeletes_;
     long lastFound_ = -1;
+    bool textFormBuilt_ = false;
+    uint64_t textFormRevision_ = 0;
+    int64_t textFormCellsFormatted_ = 0;
     KQGridCtrl grid_;
 };
 

@@ -23,6 +23,13 @@ bool GridFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
         return false;
     FieldFlags block;
     block.ReadFrom(*unpack);
+    if (list->IsDecoding()) {
+        decoding_ = GridRecords::Decoding{};
+        for (int bit = kLastWireBit; bit >= 0; --bit)
+            if (block.Test(bit))
+                LoadProperty(bit, false);
+        return true;
+    }
     if (list->IsMarkingSentChanges() && grid->IsMarked())
         grid->SetTrackAllChanges(true);
     for (int bit = kLastWireBit; bit >= 0; --bit)
@@ -74,6 +81,8 @@ void GridFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     if (!in || !grid)
         return;
     const bool clear = list->ClearsChangesAfterLoad();
+    // Without apply every list is read through and nothing reaches the grid.
+    GridRecords::Decoding* decoding = apply ? nullptr : &decoding_;
     switch (bit) {
     case 5:
     case 6:
@@ -94,23 +103,24 @@ void GridFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     }
     case GridField::F_GRIDCOLWIDTHS:
     case GridField::F_GRIDROWHEIGHTS:
-        GridRecords::LoadSizes(*in, *grid, bit == GridField::F_GRIDCOLWIDTHS, clear);
+        GridRecords::LoadSizes(*in, *grid, bit == GridField::F_GRIDCOLWIDTHS, clear, decoding);
         return;
     case GridField::F_GRIDCOLHEADINGS:
     case GridField::F_GRIDROWHEADINGS:
-        GridRecords::LoadHeadings(*in, *grid, bit == GridField::F_GRIDCOLHEADINGS, clear);
+        GridRecords::LoadHeadings(*in, *grid, bit == GridField::F_GRIDCOLHEADINGS, clear, decoding);
         return;
     case GridField::F_GRIDCOLPROPS:
-        GridRecords::LoadColumns(*in, *grid, clear);
+        GridRecords::LoadColumns(*in, *grid, clear, decoding);
         return;
     case GridField::F_GRIDROWPROPS:
-        GridRecords::LoadRows(*in, *grid, clear);
+        GridRecords::LoadRows(*in, *grid, clear, decoding);
         return;
     case GridField::F_GRIDOPTIONS:
-        GridRecords::LoadGridRecord(*in, *grid, clear, list->GetCurrentStream(), GridRecords::kWireGridCodes);
+        GridRecords::LoadGridRecord(*in, *grid, clear, list->GetCurrentStream(), GridRecords::kWireGridCodes,
+                                    decoding);
         return;
     case FieldFlags::F_VALUE:
-        GridRecords::LoadCells(*in, *grid, clear);
+        GridRecords::LoadCells(*in, *grid, clear, decoding);
         return;
     default:
         BaseFieldNetworkIOPeer::LoadProperty(bit, apply);

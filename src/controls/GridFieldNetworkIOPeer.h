@@ -27,6 +27,9 @@ public:
 
 private:
     GridField* Grid() const;
+
+    // What the block being decoded declared so far.
+    GridRecords::Decoding decoding_;
 };
 
 } // namespace TheTovrik

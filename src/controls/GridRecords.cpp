@@ -109,12 +109,52 @@ constexpr int kRowCodes[] = {5, 6, 7, 1, 2, 4};
 
 } // namespace
 
-void GridRecords::LoadCells(MemberwiseUnpack& in, GridField& grid, bool clear) {
+namespace {
+
+// Reads one cell record's values as LoadCells would, without applying any.
+void DecodeCell(MemberwiseUnpack& in, GridField& grid, int col, long row, uint32_t bits,
+                const GridRecords::Decoding& decoding) {
+    int valueType = 0;
+    for (const auto& property : kCellProperties) {
+        if ((bits & property.bit) == 0)
+            continue;
+        const int32_t value = property.isBool ? (in.ReadBool() ? 1 : 0) : in.ReadInt();
+        if (property.bit == CUGCell::CHANGED_VALUETYPE)
+            valueType = static_cast<short>(value);
+    }
+    if (bits & CUGCell::CHANGED_VALUE) {
+        if (valueType == 0 && (bits & CUGCell::CHANGED_VALUETYPE) == 0) {
+            CUGCell cell;
+            grid.Grid().GetCellCopy(col, row, &cell);
+            valueType = cell.GetValueType();
+        }
+        if (valueType == 0) {
+            const auto declared = decoding.colDataTypes.find(col);
+            valueType = declared != decoding.colDataTypes.end() ? declared->second : grid.GetColDataType(col);
+        }
+        if (valueType == GridField::kTypeInt)
+            in.ReadInt();
+        else if (valueType == GridField::kTypeDouble || valueType == GridField::kTypeDate)
+            in.ReadDouble();
+        else
+            in.ReadLongString();
+    }
+    if (bits & CUGCell::CHANGED_VALUESTATE)
+        in.ReadInt();
+}
+
+} // namespace
+
+void GridRecords::LoadCells(MemberwiseUnpack& in, GridField& grid, bool clear, Decoding* decoding) {
     KQGridCtrl& kit = grid.Grid();
     for (int32_t mask = in.ReadInt(); mask != kEnd; mask = in.ReadInt()) {
         const int32_t row = in.ReadInt();
         const int32_t col = in.ReadInt();
         const uint32_t bits = static_cast<uint32_t>(mask);
+        if (decoding) {
+            DecodeCell(in, grid, col, row, bits, *decoding);
+            continue;
+        }
         CUGCell cell;
         kit.GetCellCopy(col, row, &cell);
         for (const auto& property : kCellProperties) {
@@ -156,11 +196,17 @@ void GridRecords::LoadCells(MemberwiseUnpack& in, GridField& grid, bool clear) {
     }
 }
 
-void GridRecords::LoadHeadings(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear) {
+void GridRecords::LoadHeadings(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear,
+                               Decoding* decoding) {
     KQGridCtrl& kit = grid.Grid();
     CUGCell cell;
     for (int32_t mask = in.ReadInt(); mask != kEnd; mask = in.ReadInt()) {
         const int32_t index = in.ReadInt();
+        if (decoding) {
+            if (static_cast<uint32_t>(mask) & CUGCell::CHANGED_VALUE)
+                in.ReadLongString();
+            continue;
+        }
         const int col = columns ? index : -1;
         const long row = columns ? -1 : index;
         kit.GetCellCopy(col, row, &cell);
@@ -172,11 +218,35 @@ void GridRecords::LoadHeadings(MemberwiseUnpack& in, GridField& grid, bool colum
     }
 }
 
-void GridRecords::LoadColumns(MemberwiseUnpack& in, GridField& grid, bool clear) {
+namespace {
+
+// Reads one column record's values as LoadColumns would, keeping only the data type.
+void DecodeColumn(MemberwiseUnpack& in, int col, uint32_t bits, GridRecords::Decoding& decoding) {
+    for (int code : kColumnCodes) {
+        if ((bits & Bit(code)) == 0)
+            continue;
+        if (code == 4)
+            ReadFont(in);
+        else if (code == 8)
+            in.ReadLongString();
+        else if (code == 12 || code == 13 || code == 16)
+            in.ReadBool();
+        else if (const int32_t value = in.ReadInt(); code == 1)
+            decoding.colDataTypes[col] = value;
+    }
+}
+
+} // namespace
+
+void GridRecords::LoadColumns(MemberwiseUnpack& in, GridField& grid, bool clear, Decoding* decoding) {
     KQGridCtrl& kit = grid.Grid();
     for (int32_t mask = in.ReadInt(); mask != kEnd; mask = in.ReadInt()) {
         const int32_t col = in.ReadInt();
         const uint32_t bits = static_cast<uint32_t>(mask);
+        if (decoding) {
+            DecodeColumn(in, col, bits, *decoding);
+            continue;
+        }
         for (int code : kColumnCodes) {
             if ((bits & Bit(code)) == 0)
                 continue;
@@ -222,7 +292,7 @@ void GridRecords::LoadColumns(MemberwiseUnpack& in, GridField& grid, bool clear)
     }
 }
 
-void GridRecords::LoadRows(MemberwiseUnpack& in, GridField& grid, bool clear) {
+void GridRecords::LoadRows(MemberwiseUnpack& in, GridField& grid, bool clear, Decoding* decoding) {
     KQGridCtrl& kit = grid.Grid();
     for (int32_t mask = in.ReadInt(); mask != kEnd; mask = in.ReadInt()) {
         const int32_t row = in.ReadInt();
@@ -230,6 +300,17 @@ void GridRecords::LoadRows(MemberwiseUnpack& in, GridField& grid, bool clear) {
         for (int code : kRowCodes) {
             if ((bits & Bit(code)) == 0)
                 continue;
+            if (decoding) {
+                if (code == 4)
+                    ReadFont(in);
+                else if (code == 6)
+                    in.ReadLongString();
+                else if (code == 7)
+                    in.ReadBool();
+                else
+                    in.ReadInt();
+                continue;
+            }
             if (code == 4)
                 kit.SetRowFontSpec(row, ReadFont(in));
             else if (code == 6)
@@ -243,18 +324,86 @@ void GridRecords::LoadRows(MemberwiseUnpack& in, GridField& grid, bool clear) {
             else
                 kit.SetRowBackColor(row, static_cast<platform::COLORREF>(in.ReadInt()));
         }
-        if (clear)
+        if (clear && !decoding)
             kit.ClearRowChanges(row);
     }
 }
 
+namespace {
+
+// Reads a grid record's values as LoadGridRecord would, without applying any.
+void DecodeGridRecord(MemberwiseUnpack& in, uint32_t bits, const KQStream* source,
+                      std::span<const int> codes) {
+    for (int code : codes) {
+        if ((bits & Bit(code)) == 0)
+            continue;
+        switch (code) {
+        case 1:
+        case 10:
+        case 12:
+        case 15:
+        case 16:
+        case 17:
+        case 25:
+            in.ReadBool();
+            break;
+        case 13:
+        case 14:
+        case 19: {
+            const int32_t count = in.ReadInt();
+            GridRecords::CheckCount(source, count, 2);
+            for (int32_t i = 0; i < count; ++i) {
+                in.ReadInt();
+                in.ReadInt();
+            }
+            break;
+        }
+        case 20: {
+            const int32_t count = in.ReadInt();
+            GridRecords::CheckCount(source, count, 3);
+            for (int32_t i = 0; i < count; ++i) {
+                in.ReadInt();
+                in.ReadInt();
+                if (in.ReadBool())
+                    in.ReadDouble();
+                else
+                    in.ReadLongString();
+            }
+            break;
+        }
+        case 18:
+            in.ReadInt();
+            in.ReadInt();
+            break;
+        case 4:
+            ReadFont(in);
+            break;
+        case 21:
+            in.ReadInt();
+            in.ReadInt();
+            in.ReadBool();
+            break;
+        default:
+            in.ReadInt();
+        }
+    }
+    if (in.ReadInt() != GridRecords::kEnd)
+        KQ_THROW_STREAM(kStreamBadFormat);
+}
+
+} // namespace
+
 void GridRecords::LoadGridRecord(MemberwiseUnpack& in, GridField& grid, bool clear, const KQStream* source,
-                                 std::span<const int> codes) {
+                                 std::span<const int> codes, Decoding* decoding) {
     const int32_t mask = in.ReadInt();
     if (mask == kEnd)
         return;
     KQGridCtrl& kit = grid.Grid();
     const uint32_t bits = static_cast<uint32_t>(mask);
+    if (decoding) {
+        DecodeGridRecord(in, bits, source, codes);
+        return;
+    }
     for (int code : codes) {
         if ((bits & Bit(code)) == 0)
             continue;
@@ -627,10 +776,13 @@ void GridRecords::CheckCount(const KQStream* stream, int32_t count, int entryByt
         KQ_THROW_STREAM(kStreamPastEnd);
 }
 
-void GridRecords::LoadSizes(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear) {
+void GridRecords::LoadSizes(MemberwiseUnpack& in, GridField& grid, bool columns, bool clear,
+                            Decoding* decoding) {
     KQGridCtrl& kit = grid.Grid();
     for (int32_t index = in.ReadInt(); index != kEnd; index = in.ReadInt()) {
         const int32_t size = in.ReadInt();
+        if (decoding)
+            continue;
         if (columns) {
             grid.SetColWidth(index, size);
             if (clear)

@@ -41,6 +41,10 @@ bool BaseFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
         return false;
     FieldFlags block;
     block.ReadFrom(*unpack);
+    if (list->IsDecoding()) {
+        ForEachWireBit(block, [&](int bit) { LoadProperty(bit, false); });
+        return true;
+    }
     if (list->IsMarkingSentChanges() && field->IsMarked())
         field->SetTrackAllChanges(true);
     ForEachWireBit(block, [&](int bit) { LoadProperty(bit, groups.Test(bit)); });

@@ -85,8 +85,7 @@ void ChartFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         if (apply)
             MergeChartDefinition(*field);
     } else {
-        // The edits are applied whether asked for or not: they only make sense in sequence.
-        ReadChartChanges(*field);
+        ReadChartChanges(*field, apply);
     }
 }
 
@@ -155,7 +154,7 @@ void ChartFieldNetworkIOPeer::WriteChartChanges(ChartField& field) {
     chart.ClearChanges();
 }
 
-void ChartFieldNetworkIOPeer::ReadChartChanges(ChartField& field) {
+void ChartFieldNetworkIOPeer::ReadChartChanges(ChartField& field, bool apply) {
     MemberwiseUnpack* unpack = GetNetworkList()->GetCurrentUnpack();
     if (!unpack)
         return;
@@ -172,17 +171,20 @@ void ChartFieldNetworkIOPeer::ReadChartChanges(ChartField& field) {
             for (int32_t k = 0; k < count; ++k) {
                 const double value = unpack->ReadDouble();
                 const int64_t index = int64_t{first} + k;
-                if (index <= INT32_MAX)
+                if (apply && index <= INT32_MAX)
                     chart.SetValue(series, static_cast<int32_t>(index), value);
             }
         } else if (type == kInsertItem) {
             if (count > kMaxSeriesValues - chart.GetValueCount(series))
                 KQ_THROW_STREAM(kStreamBadFormat);
-            chart.InsertValues(series, first, 0.0, count);
-        } else {
+            if (apply)
+                chart.InsertValues(series, first, 0.0, count);
+        } else if (apply) {
             chart.RemoveValues(series, first, count);
         }
     }
+    if (!apply)
+        return;
     chart.ClearChanges();
     chart.Layout();
     field.Invalidate();

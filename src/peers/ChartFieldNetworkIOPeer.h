@@ -31,7 +31,7 @@ public:
     void SaveProperty(int bit) override;
 
 private:
-    void ReadChartChanges(ChartField& field);
+    void ReadChartChanges(ChartField& field, bool apply);
     void WriteChartChanges(ChartField& field);
     void WriteImage(const Chart& chart, bool withData);
 };

@@ -24,8 +24,11 @@ void EditFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         return;
     }
     const int32_t value = unpack->ReadInt();
-    if (!apply)
+    if (!apply) {
+        if (bit != EditField::F_CONTROLSTYLE)
+            NoteDecodedValueType(value);
         return;
+    }
     if (bit == EditField::F_CONTROLSTYLE)
         field->SetControlStyle(value);
     else

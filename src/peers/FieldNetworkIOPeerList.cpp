@@ -2,6 +2,7 @@
 
 #include "fields/BaseField.h"
 #include "fields/FieldFilter.h"
+#include "fields/FieldFlags.h"
 #include "peers/FieldIOPeer.h"
 #include "util/KQException.h"
 #include "util/MemberwisePack.h"
@@ -43,7 +44,13 @@ void FieldNetworkIOPeerList::LoadRecord(FieldIOPeer* peer, int32_t length, KQStr
         return;
     }
     const int32_t start = stream.Tell();
-    peer->Load();
+    if (decoding_) {
+        // Straight to the block: the load's wrapping clears the field's change marks.
+        FieldFlags nothing;
+        peer->LoadFlags(nothing);
+    } else {
+        peer->Load();
+    }
     const int32_t consumed = stream.Tell() - start;
     if (consumed > length)
         KQ_THROW_STREAM(kStreamBadFormat);
@@ -61,6 +68,34 @@ void FieldNetworkIOPeerList::CheckFraming(MemberwiseUnpack& unpack, KQStream& st
     }
 }
 
+FieldIOPeer* FieldNetworkIOPeerList::PeerOfRecord(int32_t id, const FieldFilter* filter) {
+    FieldIOPeer* peer = FindPeer(id);
+    if (peer && filter && (!peer->GetField() || !filter->Accept(*peer->GetField())))
+        peer = nullptr;
+    return peer;
+}
+
+void FieldNetworkIOPeerList::Decode(MemberwiseUnpack& unpack, KQStream& stream, const FieldFilter* filter) {
+    faultRecordId_ = kEndOfRecords;
+    currentUnpack_ = &unpack;
+    SetCurrentStream(&stream);
+    decoding_ = true;
+    struct Done {
+        FieldNetworkIOPeerList& list;
+        ~Done() {
+            list.decoding_ = false;
+            list.currentUnpack_ = nullptr;
+            list.SetCurrentStream(nullptr);
+        }
+    } done{*this};
+    bool first = true;
+    for (int32_t id = unpack.ReadInt(); id != kEndOfRecords; id = unpack.ReadInt(), first = false) {
+        faultRecordId_ = id;
+        const int32_t length = ReadRecordLength(unpack, stream);
+        LoadRecord(first && id == kRootRecordId ? GetRootPeer() : PeerOfRecord(id, filter), length, stream);
+    }
+}
+
 bool FieldNetworkIOPeerList::LoadAll(KQStream* stream, const FieldFilter* filter) {
     if (!stream)
         return false;
@@ -74,6 +109,9 @@ bool FieldNetworkIOPeerList::LoadAll(KQStream* stream, const FieldFilter* filter
         const int32_t start = stream->Tell();
         try {
             CheckFraming(unpack, *stream);
+            stream->Seek(start);
+            // Then every value: one of the wrong type refuses the update before any field has it.
+            Decode(unpack, *stream, filter);
         } catch (const KQException&) {
             return false;
         }
@@ -98,9 +136,7 @@ bool FieldNetworkIOPeerList::LoadAll(KQStream* stream, const FieldFilter* filter
         }
         while (id != kEndOfRecords) {
             const int32_t length = ReadRecordLength(unpack, *stream);
-            FieldIOPeer* peer = FindPeer(id);
-            if (peer && filter && (!peer->GetField() || !filter->Accept(*peer->GetField())))
-                peer = nullptr;
+            FieldIOPeer* peer = PeerOfRecord(id, filter);
             faultAppliedNothing_ = faultAppliedNothing_ && !peer;
             LoadRecord(peer, length, *stream);
             id = unpack.ReadInt();

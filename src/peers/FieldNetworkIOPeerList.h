@@ -26,9 +26,10 @@ public:
     explicit FieldNetworkIOPeerList(FieldList* list);
     ~FieldNetworkIOPeerList() override;
 
-    // False when the stream is malformed. The records' framing (ids, lengths, the end mark) is
-    // read whole before any record is applied, so a stream cut short or without its end changes
-    // nothing; a block that proves malformed while applied stops the load there.
+    // False when the stream is malformed. On a stream that can seek, the whole stream is decoded
+    // first (framing, then every block through its peer with nothing applied) and applied only
+    // when all of it decoded, so a record cut short, a stream without its end or a value of the
+    // wrong type changes nothing.
     bool LoadAll(KQStream* stream, const FieldFilter* filter) override;
     // The id of the record the last failed LoadAll stopped at (kRootRecordId for the root), or
     // kEndOfRecords when the framing itself was malformed.
@@ -36,6 +37,8 @@ public:
     bool LastLoadFailed() const { return lastLoadFailed_; }
     // True when the last failed LoadAll applied nothing.
     bool FaultAppliedNothing() const { return faultAppliedNothing_; }
+    // True while LoadAll decodes without applying: peers read their values and touch no field.
+    bool IsDecoding() const { return decoding_; }
     // True when a record was written or the full-image switch is on; false when writing failed.
     bool StoreAll(KQStream* stream, const FieldFilter* filter) override;
 
@@ -68,6 +71,10 @@ private:
     void LoadRecord(FieldIOPeer* peer, int32_t length, KQStream& stream);
     // Reads the record framing to its end mark without applying anything; throws when malformed.
     void CheckFraming(MemberwiseUnpack& unpack, KQStream& stream);
+    // Reads every record's block through its peer with nothing applied; throws when malformed.
+    void Decode(MemberwiseUnpack& unpack, KQStream& stream, const FieldFilter* filter);
+    // The peer a record goes to, or null when there is none or the filter refuses its field.
+    FieldIOPeer* PeerOfRecord(int32_t id, const FieldFilter* filter);
     // Writes the peer's block as one record when it is not empty; true when it was written.
     bool StoreRecord(FieldIOPeer& peer, int32_t id, MemberwisePack& framing);
 
@@ -82,6 +89,7 @@ private:
     int32_t faultRecordId_ = kEndOfRecords;
     bool faultAppliedNothing_ = true;
     bool lastLoadFailed_ = false;
+    bool decoding_ = false;
 };
 
 } // namespace TheTovrik

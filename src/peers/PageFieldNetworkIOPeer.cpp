@@ -53,6 +53,8 @@ void PageFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         break;
     case FieldFlags::F_CUSTOM2: {
         const int32_t row = unpack->ReadInt();
+        if (!apply)
+            break;
         if (row < 0)
             page->ClearRows();
         else
@@ -60,12 +62,15 @@ void PageFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         break;
     }
     case FieldFlags::F_FONTTYPE:
-        if (unpack->ReadInt() != 0)
+        if (unpack->ReadInt() != 0 && apply)
             page->Invalidate();
         break;
-    case FieldFlags::F_CUSTOM3:
-        page->SetCustomText(unpack->ReadLongString().c_str());
+    case FieldFlags::F_CUSTOM3: {
+        const std::string text = unpack->ReadLongString();
+        if (apply)
+            page->SetCustomText(text.c_str());
         break;
+    }
     }
 }
 

@@ -45,6 +45,9 @@ bool TreeFieldNetworkIOPeer::IsTreeGroup(int bit) {
 
 bool TreeFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
     const bool loaded = BaseFieldNetworkIOPeer::LoadFlags(groups);
+    const FieldNetworkIOPeerList* list = GetNetworkList();
+    if (list && list->IsDecoding())
+        return loaded;
     if (auto* tree = dynamic_cast<TreeField*>(GetField()))
         tree->ClearChangedItems();
     return loaded;
@@ -75,10 +78,10 @@ void TreeFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         BaseFieldNetworkIOPeer::LoadProperty(bit, apply);
         return;
     }
-    ReadGroup(*tree, *unpack, bit);
+    ReadGroup(*tree, *unpack, bit, apply);
 }
 
-void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack, int bit) {
+void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack, int bit, bool apply) {
     switch (bit) {
     case TreeField::F_ROOT: {
         const int32_t first = unpack.ReadInt();
@@ -89,7 +92,8 @@ void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack
         root->text = unpack.ReadLongString();
         root->name = unpack.ReadLongString();
         root->index = unpack.ReadInt();
-        tree.SetRootItem(std::move(root));
+        if (apply)
+            tree.SetRootItem(std::move(root));
         break;
     }
     case TreeField::F_ADDED:
@@ -100,22 +104,25 @@ void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack
             item->text = unpack.ReadLongString();
             item->name = unpack.ReadLongString();
             TreeFieldItem* added = item.get();
+            const std::string parent = unpack.ReadLongString();
             // An item whose parent is not there is dropped.
-            if (tree.AddItemTo(std::move(item), FindNamedItem(tree, unpack.ReadLongString())))
+            if (apply && tree.AddItemTo(std::move(item), FindNamedItem(tree, parent)))
                 added->changeFlags &= ~TreeFieldItem::kAdded;
         }
         break;
-    case TreeField::F_SELECTION:
-        if (TreeFieldItem* item = FindNamedItem(tree, unpack.ReadLongString()))
+    case TreeField::F_SELECTION: {
+        const std::string path = unpack.ReadLongString();
+        if (TreeFieldItem* item = apply ? FindNamedItem(tree, path) : nullptr)
             tree.SetSelectedItem(item);
         break;
+    }
     case TreeField::F_ITEMCHANGES:
         for (int32_t flags = unpack.ReadInt(); flags != kRecordEnd; flags = unpack.ReadInt()) {
             const std::string path = unpack.ReadLongString();
             TreeFieldItem values;
             if (flags & TreeFieldItem::kModified)
                 ReadValues(unpack, values);
-            TreeFieldItem* item = FindNamedItem(tree, path);
+            TreeFieldItem* item = apply ? FindNamedItem(tree, path) : nullptr;
             if (!item)
                 continue;
             if (flags & TreeFieldItem::kExpanded)
@@ -141,14 +148,15 @@ void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack
         ids.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i)
             ids.push_back(unpack.ReadInt());
-        if (count > 0) {
+        if (count > 0 && apply) {
             tree.SetImages(ids);
             tree.GetChangeFlags().Reset(bit);
         }
         return;
     }
     }
-    tree.GetChangeFlags().Reset(bit);
+    if (apply)
+        tree.GetChangeFlags().Reset(bit);
 }
 
 void TreeFieldNetworkIOPeer::SaveProperty(int bit) {

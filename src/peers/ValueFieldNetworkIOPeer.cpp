@@ -20,6 +20,11 @@ constexpr double kNoMaxValue = std::numeric_limits<double>::max();
 
 } // namespace
 
+bool ValueFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
+    decodedValueType_ = -1;
+    return BaseFieldNetworkIOPeer::LoadFlags(groups);
+}
+
 void ValueFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     FieldNetworkIOPeerList* list = GetNetworkList();
     MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
@@ -29,7 +34,7 @@ void ValueFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     auto* value = dynamic_cast<ValueField*>(field);
     switch (bit) {
     case FieldFlags::F_VALUE:
-        switch (field->GetValueType()) {
+        switch (!apply && decodedValueType_ >= 0 ? decodedValueType_ : field->GetValueType()) {
         case BaseField::kValueInteger: {
             const int32_t number = unpack->ReadInt();
             if (apply)

@@ -12,8 +12,17 @@ class ValueFieldNetworkIOPeer : public BaseFieldNetworkIOPeer {
 public:
     explicit ValueFieldNetworkIOPeer(BaseField* field) : BaseFieldNetworkIOPeer(field) {}
 
+    bool LoadFlags(FieldFlags& groups) override;
     void LoadProperty(int bit, bool apply) override;
     void SaveProperty(int bit) override;
+
+protected:
+    // A value type the block carries ahead of its value: while decoding, the value is read in it
+    // though the field does not have it yet.
+    void NoteDecodedValueType(int32_t type) { decodedValueType_ = type; }
+
+private:
+    int32_t decodedValueType_ = -1;
 };
 
 } // namespace TheTovrik

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -246,6 +247,40 @@ TEST_F(GridNetworkPeerTest, ShrinkingAGridResetsOnlyTheCellsThatHoldSomething) {
     EXPECT_EQ(grid->GetCellText(1, 10), "a");
     EXPECT_EQ(grid->GetCellText(2, 500000), "");
     EXPECT_EQ(grid->GetCellText(3, 1000000), "");
+}
+
+// A large grid's text form is built once and read again for nothing until a cell, the size or a
+// cell's text changes; rows that hold no default of their own cost no cell.
+TEST_F(GridNetworkPeerTest, ALargeGridsTextFormIsBuiltOnceAndEmptyRowsHoldNoCell) {
+    ASSERT_TRUE(grid->SetNumberCols(4));
+    ASSERT_TRUE(grid->SetNumberRows(GridField::kMaxRows));
+    EXPECT_EQ(grid->Grid().CountRowDefaults(), 0);
+    constexpr long kRows = 1L << 12;
+    ASSERT_TRUE(grid->SetNumberRows(kRows));
+    const int64_t perText = 4 * (kRows + 1);
+
+    const std::string first = grid->GetText();
+    EXPECT_EQ(grid->CountTextFormCells(), perText);
+    EXPECT_EQ(grid->GetText(), first);
+    grid->GetText();
+    EXPECT_EQ(grid->CountTextFormCells(), perText);
+
+    grid->SetColDataType(2, GridField::kTypeString);
+    ASSERT_TRUE(grid->SetCellText(2, 7, "x"));
+    const std::string changed = grid->GetText();
+    EXPECT_EQ(grid->CountTextFormCells(), 2 * perText);
+    EXPECT_NE(changed, first);
+    EXPECT_NE(changed.find("|x       |"), std::string::npos);
+
+    ASSERT_TRUE(grid->SetRowBackColor(5, 0x00FF00));
+    EXPECT_EQ(grid->Grid().CountRowDefaults(), 1);
+    EXPECT_EQ(grid->GetRowBackColor(5), 0x00FF00u);
+    EXPECT_EQ(grid->GetRowBackColor(6), 0u);
+
+    ASSERT_TRUE(grid->SetNumberRows(3));
+    const std::string shrunk = grid->GetText();
+    EXPECT_EQ(std::count(shrunk.begin(), shrunk.end(), '\n'), 5);
+    EXPECT_EQ(grid->CountTextFormCells(), 2 * perText + 4 * 4);
 }
 
 // Replays the block corpus, every truncation of it and seeded mutations through the grid peer:

@@ -105,6 +105,60 @@ bool RunScreenUpdates(const uint8_t* data, size_t size) {
 }
 
 const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "screen-update-corpus";
+constexpr const char* kWrongTypeSuffix = "-wrong-type";
+constexpr int32_t kWrongTypeCols = 9;
+
+// The full image, then an update of the grid alone whose column count is good and whose row
+// count, read after it, is a double.
+testing::FuzzBytes WrongTypeUpdate(BufferStream& full, int32_t gridId) {
+    BufferStream out(0, true);
+    out.Write(full.GetBuffer(), full.GetSize());
+    MemberwisePack pack(&out);
+    BufferStream block(0, true);
+    MemberwisePack blockPack(&block);
+    FieldFlags((uint64_t{1} << GridField::F_GRIDCOLCOUNT) | (uint64_t{1} << GridField::F_GRIDROWCOUNT))
+        .WriteTo(blockPack);
+    blockPack.WriteInt(kWrongTypeCols);
+    blockPack.WriteDouble(2.5);
+    pack.WriteInt(gridId);
+    pack.WriteInt(block.GetSize());
+    out.Write(block.GetBuffer(), block.GetSize());
+    pack.WriteInt(FieldNetworkIOPeerList::kEndOfRecords);
+    return testing::FuzzBytes(out.GetBuffer(), out.GetBuffer() + out.GetSize());
+}
+
+// The corpus input whose second update holds a value of the wrong type after a good one: the
+// update is refused whole, and the grid keeps the column count the full image gave it.
+TEST(ScreenUpdateFuzzTest, AValueOfTheWrongTypeInAnUpdateChangesNoField) {
+    FieldPeerRegistration::RegisterPropertyPeers();
+    RegisterGridField();
+    const testing::FuzzBytes bytes =
+        testing::ReadFuzzInput(kCorpus / (std::string("Screen0044_v1") + kWrongTypeSuffix));
+    ScreenInput input;
+    ASSERT_TRUE(SplitInput(bytes.data(), bytes.size(), input));
+    KQInterface definition(1, 0);
+    std::unique_ptr<FieldList> fields = BuildScreen(input.definition, input.definitionSize, definition);
+    ASSERT_NE(fields, nullptr);
+    std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(fields.get());
+    auto& network = dynamic_cast<FieldNetworkIOPeerList&>(*peers);
+    BufferStream updates(0, true);
+    updates.Write(input.updates, static_cast<int32_t>(input.updatesSize));
+    updates.Seek(0);
+    ASSERT_TRUE(network.LoadAll(&updates, nullptr));
+    GridField* grid = nullptr;
+    for (int i = 0; i < fields->GetFieldCount() && !grid; ++i)
+        grid = dynamic_cast<GridField*>(fields->GetFieldAt(i));
+    ASSERT_NE(grid, nullptr);
+    const int cols = grid->GetNumberCols();
+    const long rows = grid->GetNumberRows();
+    ASSERT_NE(cols, kWrongTypeCols);
+
+    EXPECT_FALSE(network.LoadAll(&updates, nullptr));
+    EXPECT_TRUE(network.FaultAppliedNothing());
+    EXPECT_EQ(network.GetFaultRecordId(), grid->GetId());
+    EXPECT_EQ(grid->GetNumberCols(), cols);
+    EXPECT_EQ(grid->GetNumberRows(), rows);
+}
 
 TOVRIK_FUZZ_REPLAY_TESTS(ScreenUpdateFuzzTest, kCorpus, 4, 3000, RunScreenUpdates)
 
@@ -151,6 +205,9 @@ TEST(ScreenUpdateFuzzTest, CorpusWriter) {
             pack.WriteInt(FieldNetworkIOPeerList::kEndOfRecords);
             updates.emplace_back(hostile.GetBuffer(), hostile.GetBuffer() + hostile.GetSize());
             updates.emplace_back(full.GetBuffer(), full.GetBuffer() + full.GetSize() - 2);
+            // The full image, then a grid record whose column count reads and whose row count is
+            // a number of the wrong type.
+            updates.emplace_back(WrongTypeUpdate(full, grid->GetId()));
         }
         for (size_t i = 0; i < updates.size(); ++i) {
             testing::FuzzBytes input(4);
@@ -160,7 +217,8 @@ TEST(ScreenUpdateFuzzTest, CorpusWriter) {
             input.insert(input.end(), updates[i].begin(), updates[i].end());
             const std::string name = path.stem().string() + (i == 0   ? "-full"
                                                              : i == 1 ? "-huge-grid"
-                                                                      : "-unended");
+                                                             : i == 2 ? "-unended"
+                                                                      : kWrongTypeSuffix);
             std::ofstream file(kCorpus / name, std::ios::binary);
             file.write(reinterpret_cast<const char*>(input.data()),
                        static_cast<std::streamsize>(input.size()));

@@ -218,6 +218,21 @@ TEST_F(NetworkPeerTest, AMalformedStreamFailsAndAppliesNothing) {
     EXPECT_EQ(other->GetLeft(), 9);
 }
 
+// Every value is decoded before any is applied: a later record whose title is a number where its
+// text belongs refuses the update, and the earlier record's left stays as it was.
+TEST_F(NetworkPeerTest, AValueOfTheWrongTypeInALaterRecordAppliesNothing) {
+    RecordWriter records;
+    records.Record(5, BlockWriter().Mask(Bit(9)).Int(3).Bytes());
+    records.Record(6, BlockWriter().Mask(Bit(13)).Int(5).Bytes());
+    records.End();
+    EXPECT_FALSE(Load(records.Bytes()));
+    EXPECT_EQ(field->GetLeft(), 0);
+    EXPECT_TRUE(peers->FaultAppliedNothing());
+    EXPECT_EQ(peers->GetFaultRecordId(), 6);
+    EXPECT_EQ(peers->GetCurrentUnpack(), nullptr);
+    EXPECT_FALSE(peers->IsDecoding());
+}
+
 TEST_F(NetworkPeerTest, ABlockLongerThanItsValuesIsSkippedToItsEnd) {
     std::vector<uint8_t> block = BlockWriter().Mask(Bit(9)).Int(2).Bytes();
     block.insert(block.end(), {0x7E, 0x7E});

@@ -77,6 +77,22 @@ TEST_F(TreeNetworkPeerTest, ARootAndItemsUnderPathsBuildTheTree) {
     EXPECT_TRUE(tree->GetChangedItems().empty());
 }
 
+// A tree's groups are decoded whole before the tree takes any: an item whose text is a number
+// refuses the block, and the root read before it is not set.
+TEST_F(TreeNetworkPeerTest, AnItemOfTheWrongTypeLeavesTheTreeAsItWas) {
+    EXPECT_FALSE(Load(RecordStream(kTreeId, {TreeField::F_ROOT, TreeField::F_ADDED}, [](MemberwisePack& p) {
+        WriteRoot(p);
+        p.WriteInt(2);
+        p.WriteInt(0);
+        p.WriteDouble(1.5);
+        p.WriteLongString("A");
+        p.WriteLongString("R");
+        p.WriteInt(kEnd);
+    })));
+    EXPECT_EQ(tree->GetRootItem(), nullptr);
+    EXPECT_TRUE(peers->FaultAppliedNothing());
+}
+
 TEST_F(TreeNetworkPeerTest, ItemChangesAndTheSelectionAreApplied) {
     ASSERT_TRUE(LoadChain());
     ASSERT_TRUE(Load(RecordStream(kTreeId, {TreeField::F_SELECTION, TreeField::F_ITEMCHANGES}, [](MemberwisePack& p) {

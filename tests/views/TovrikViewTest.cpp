@@ -351,6 +351,39 @@ TEST_F(TovrikViewTest, AMalformedIncrementalUpdateIsRefusedWholeAndAFullUpdateAs
     EXPECT_DOUBLE_EQ(Price(), 3.0);
 }
 
+// A value of the wrong type after a good record (a number where the note's text belongs) refuses
+// the whole update: the price before it keeps its value as well, and a full update is asked for.
+TEST_F(TovrikViewTest, AValueOfTheWrongTypeRefusesTheWholeUpdate) {
+    Define();
+    Full(6);
+    testing::RecordingLogSink log;
+    FieldList wrong{1};
+    BaseField::Create(FT_DOUBLE, kPriceField, &wrong)->SetDoubleValue(2.0);
+    BaseField::Create(FT_DOUBLE, kNoteField, &wrong)->SetDoubleValue(9.5);
+    std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(&wrong);
+    ImageUpdateMessage update(ImageUpdateMessage::kIncrementalUpdate, GuidString(0));
+    {
+        MemberwisePack pack(&update);
+        pack.WriteInt(7);
+        pack.WriteInt(77);
+    }
+    ASSERT_TRUE(peers->StoreAll(&update, nullptr));
+    update.Pack();
+
+    view_->OnIncrementalUpdate(&update);
+
+    EXPECT_DOUBLE_EQ(Price(), 1.5);
+    EXPECT_STREQ(view_->GetImageFields()->FindField(kNoteField)->GetStringValue(), "open");
+    EXPECT_EQ(view_->GetUpdateSequence(), 6);
+    EXPECT_EQ(Count("full update"), 1u);
+    EXPECT_EQ(log.Count("Image update refused: a malformed incremental update of image"), 1u);
+    EXPECT_EQ(log.Count("at field 11; nothing was applied"), 1u);
+
+    Full(20);
+    Incremental(21, 3.0);
+    EXPECT_DOUBLE_EQ(Price(), 3.0);
+}
+
 TEST_F(TovrikViewTest, ARepeatedFullUpdateIsIgnoredUnlessOneWasAskedFor) {
     Define();
     Full(5);
