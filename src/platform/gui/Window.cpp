@@ -590,13 +590,10 @@ SIZE Window::GetMinTrackSize() const {
     return kDefaultMinTrackSize;
 }
 
-void Window::MarkInvalid(bool erase, const RECT* area) {
-    if (surfaceValid_) {
-        if (area)
-            *surfaceValid_ -= ToQRect(*area);
-        else
-            surfaceValid_.reset();
-    }
+void Window::MarkInvalid(bool erase, const RECT*) {
+    // Whatever changed may show outside the invalidated area too (controls moved, the
+    // background), so the surface is drawn again wherever it is asked for next.
+    surfaceValid_.reset();
     if (erase)
         eraseRequested_ = true;
     else

@@ -197,14 +197,12 @@ TEST(ClientDCTest, AClientDCForAnAreaDrawsThatAreaAgainAndNothingOutsideIt) {
     EXPECT_EQ(PixelOf(window, 5, 5), kBlue);
 
     // The rest of the window still paints from its state; the areas show what was drawn there
-    // until they are invalidated.
+    // until the window is invalidated.
     window.color = kGreen;
     EXPECT_EQ(PixelOf(window, 35, 35), kGreen);
     EXPECT_EQ(PixelOf(window, 25, 25), kRed);
     window.InvalidateRect(RECT{20, 20, 30, 30}, true);
     EXPECT_EQ(PixelOf(window, 25, 25), kGreen);
-    EXPECT_EQ(PixelOf(window, 5, 5), kBlue);
-    window.Invalidate(true);
     EXPECT_EQ(PixelOf(window, 5, 5), kGreen);
 }
 
