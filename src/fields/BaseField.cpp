@@ -405,7 +405,7 @@ void BaseField::OnTimer() {
             SetBlinkOn(false);
             return;
         }
-        std::unique_ptr<DC> dc = list_->GetDC();
+        std::unique_ptr<DC> dc = list_->GetDC(rect_);
         if (!dc) {
             SetBlinkOn(false);
             return;

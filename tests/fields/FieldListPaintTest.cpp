@@ -88,11 +88,14 @@ TEST_F(FieldListPaintTest, APartialRepaintGivesThePixelsOfAWholePaint) {
         parts.CombineRgn(parts, platform::Region(r), platform::RGN_OR);
     PaintIn(&parts);
     const std::vector<platform::COLORREF> repainted = Pixels();
-    for (int y = 0; y < FakeContainer::kHeight; ++y)
-        for (int x = 0; x < FakeContainer::kWidth; ++x)
-            if (parts.PtInRegion(x, y))
+    for (int y = 0; y < FakeContainer::kHeight; ++y) {
+        for (int x = 0; x < FakeContainer::kWidth; ++x) {
+            if (parts.PtInRegion(x, y)) {
                 ASSERT_EQ(repainted[y * FakeContainer::kWidth + x], whole[y * FakeContainer::kWidth + x])
                     << x << "," << y;
+            }
+        }
+    }
 }
 
 } // namespace

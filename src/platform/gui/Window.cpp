@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -268,7 +269,7 @@ void Window::DestroyWindow() {
     hwnd_ = 0;
     surface_.reset();
     scratches_.clear();
-    surfaceCurrent_ = false;
+    surfaceValid_.reset();
     if (widget_) {
         widget_->Detach();
         widget_->hide();
@@ -510,7 +511,7 @@ void Window::Invalidate(bool erase) {
 void Window::InvalidateRect(const RECT& rect, bool erase) {
     if (!widget_)
         return;
-    MarkInvalid(erase);
+    MarkInvalid(erase, &rect);
     widget_->update(ToQRect(rect));
 }
 
@@ -574,7 +575,14 @@ bool Window::PrintWindow(Bitmap& bitmap) {
 std::unique_ptr<DC> Window::GetClientDC() {
     if (!widget_)
         return nullptr;
+    return GetClientDC(RECT{0, 0, std::max(widget_->width(), 1), std::max(widget_->height(), 1)});
+}
+
+std::unique_ptr<DC> Window::GetClientDC(const RECT& area) {
+    if (!widget_)
+        return nullptr;
     const QSize size(std::max(widget_->width(), 1), std::max(widget_->height(), 1));
+    const QRect target = ToQRect(area) & QRect(QPoint(0, 0), size);
     auto dc = DC::CreateCompatibleDC();
     if (painting_) {
         // A snapshot now would paint the window again from inside its paint; the paint under
@@ -585,20 +593,34 @@ std::unique_ptr<DC> Window::GetClientDC() {
     if (surface_ && surface_->GetData().image.paintingActive()) {
         // Another client DC still draws on the surface: this one gets a scratch copy, and the
         // window repaints from its state instead of showing either.
-        surfaceCurrent_ = false;
+        if (surfaceValid_)
+            *surfaceValid_ -= target;
         dc->SelectBitmap(FreeScratch(size.width(), size.height()));
-        widget_->update();
+        widget_->update(target);
         return dc;
     }
-    if (!surfaceCurrent_ || !surface_ || surface_->GetData().image.size() != size) {
-        if (!surface_ || surface_->GetData().image.size() != size)
-            surface_ = Bitmap::CreateCompatible(size.width(), size.height());
+    if (!surface_ || surface_->GetData().image.size() != size) {
+        surface_ = Bitmap::CreateCompatible(size.width(), size.height());
+        surfaceValid_.reset();
+    }
+    if (!surfaceValid_)
+        surfaceValid_ = std::make_unique<QRegion>();
+    // Only what the surface does not hold yet is drawn again: a DC for one field costs that
+    // field's paint, not the window's.
+    const QRegion stale = QRegion(target) - *surfaceValid_;
+    if (!stale.isEmpty()) {
         QPainter painter(&surface_->GetData().image);
-        widget_->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground);
-        surfaceCurrent_ = true;
+        painter.setClipRegion(stale);
+        widget_->render(&painter, stale.boundingRect().topLeft(), stale, QWidget::DrawWindowBackground);
+        // Rendering a window never shown yet lays it out first, which forgets the surface.
+        if (!surfaceValid_)
+            surfaceValid_ = std::make_unique<QRegion>();
+        *surfaceValid_ += target;
     }
     dc->SelectBitmap(surface_.get());
-    widget_->update();
+    if (target != QRect(QPoint(0, 0), size))
+        dc->LimitToDeviceRect(FromQRect(target));
+    widget_->update(target);
     return dc;
 }
 
@@ -668,8 +690,10 @@ SIZE Window::GetMinTrackSize() const {
     return kDefaultMinTrackSize;
 }
 
-void Window::MarkInvalid(bool erase) {
-    surfaceCurrent_ = false;
+void Window::MarkInvalid(bool erase, const RECT*) {
+    // Whatever changed may show outside the invalidated area too (controls moved, the
+    // background), so the surface is drawn again wherever it is asked for next.
+    surfaceValid_.reset();
     if (erase)
         eraseRequested_ = true;
     else
@@ -803,14 +827,24 @@ bool WindowWidget::event(QEvent* event) {
 void WindowWidget::paintEvent(QPaintEvent* event) {
     if (!owner_)
         return;
-    QPainter painter(this);
-    if (owner_->surfaceCurrent_ && owner_->surface_ && owner_->surface_->GetData().image.size() == size()) {
-        painter.drawImage(0, 0, owner_->surface_->GetData().image);
-        return;
+    QRegion fromSurface;
+    QRegion toPaint = event->region();
+    if (owner_->surfaceValid_ && owner_->surface_ && owner_->surface_->GetData().image.size() == size()) {
+        fromSurface = toPaint & *owner_->surfaceValid_;
+        toPaint -= *owner_->surfaceValid_;
     }
-    // What is drawn outside the update region never shows: painters may leave it out.
-    DC dc(painter, event->region());
-    owner_->Paint(dc);
+    if (!toPaint.isEmpty()) {
+        QPainter painter(this);
+        // What is drawn outside the update region never shows: painters may leave it out.
+        DC dc(painter, toPaint);
+        owner_->Paint(dc);
+    }
+    if (!fromSurface.isEmpty()) {
+        // Shown after the paint, so that nothing the paint drew past its region covers it.
+        QPainter painter(this);
+        painter.setClipRegion(fromSurface);
+        painter.drawImage(0, 0, owner_->surface_->GetData().image);
+    }
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {

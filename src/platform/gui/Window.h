@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+class QRegion;
+
 namespace TheTovrik::platform {
 
 class Bitmap;
@@ -131,6 +133,9 @@ public:
     // second one asked for while the first lives draws on a scratch copy and only forces that
     // repaint.
     std::unique_ptr<DC> GetClientDC();
+    // The same, limited to an area of the client: only that area of the window is drawn again
+    // first, and the DC clips to it.
+    std::unique_ptr<DC> GetClientDC(const RECT& area);
     POINT ClientToScreen(POINT point) const;
 
     // Mouse capture: while a window holds it, it is the one that follows the mouse. Returns the
@@ -199,7 +204,7 @@ private:
     friend class ScriptedInput;
 
     bool Register(std::string_view caption);
-    void MarkInvalid(bool erase);
+    void MarkInvalid(bool erase, const RECT* area = nullptr);
     void Paint(DC& dc);
     Bitmap* FreeScratch(int width, int height);
     void LayoutScrollBars();
@@ -215,9 +220,9 @@ private:
     bool captionless_ = false;
     bool toolTips_ = false;
     std::map<UINT, int> timers_;
-    // What client DCs drew on; shown instead of a repaint while surfaceCurrent_.
+    // What client DCs drew on; inside surfaceValid_ it shows instead of a repaint.
     std::unique_ptr<Bitmap> surface_;
-    bool surfaceCurrent_ = false;
+    std::unique_ptr<QRegion> surfaceValid_;
     bool painting_ = false;
     // Canvases of nested client DCs, reused once their DC is gone.
     std::vector<std::unique_ptr<Bitmap>> scratches_;

@@ -159,3 +159,52 @@ TEST(ClientDCTest, AClientDCAskedForWhilePaintingDoesNotPaintAgain) {
 
 } // namespace
 } // namespace TheTovrik::platform
+
+namespace TheTovrik::platform {
+namespace {
+
+// Paints its whole client in the colour of its state and notes what each paint covered.
+class StateWindow : public Window {
+public:
+    ~StateWindow() override { DestroyWindow(); }
+    COLORREF color = RGB(0, 0, 255);
+    std::vector<RECT> painted;
+
+protected:
+    void OnPaint(DC& dc) override {
+        painted.push_back(dc.GetClipBox());
+        dc.FillRect(RECT{0, 0, 40, 40}, Brush(color));
+    }
+};
+
+TEST(ClientDCTest, AClientDCForAnAreaDrawsThatAreaAgainAndNothingOutsideIt) {
+    StateWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 40, 40}, "area", false));
+    GuiApplication::ProcessPendingMessages();
+    window.painted.clear();
+    {
+        auto corner = window.GetClientDC(RECT{0, 0, 10, 10});
+        ASSERT_TRUE(corner);
+    }
+    {
+        auto dc = window.GetClientDC(RECT{20, 20, 30, 30});
+        ASSERT_TRUE(dc);
+        dc->FillRect(RECT{0, 0, 40, 40}, Brush(kRed));
+    }
+    // Only the two areas were painted to prepare them, not the window.
+    EXPECT_EQ(window.painted, (std::vector<RECT>{RECT{0, 0, 10, 10}, RECT{20, 20, 30, 30}}));
+    EXPECT_EQ(PixelOf(window, 25, 25), kRed);
+    EXPECT_EQ(PixelOf(window, 5, 5), kBlue);
+
+    // The rest of the window still paints from its state; the areas show what was drawn there
+    // until the window is invalidated.
+    window.color = kGreen;
+    EXPECT_EQ(PixelOf(window, 35, 35), kGreen);
+    EXPECT_EQ(PixelOf(window, 25, 25), kRed);
+    window.InvalidateRect(RECT{20, 20, 30, 30}, true);
+    EXPECT_EQ(PixelOf(window, 25, 25), kGreen);
+    EXPECT_EQ(PixelOf(window, 5, 5), kGreen);
+}
+
+} // namespace
+} // namespace TheTovrik::platform
