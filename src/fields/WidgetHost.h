@@ -13,7 +13,7 @@ class InterfaceLoader;
 
 // What a popup value editor may ask of the field that opened it. The editor keeps it through a
 // Guarded handle: the field may go while its editor is still open.
-class WidgetHost : public virtual platform::GuardedTarget {
+class WidgetHost : public platform::GuardedTarget {
 public:
     virtual ~WidgetHost() = default;
 

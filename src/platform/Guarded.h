@@ -6,8 +6,9 @@ namespace TheTovrik::platform {
 
 // Base of anything a non-owner may keep: windows, views, frames, fields, editors. Its life token
 // dies with it, so every Guarded handle taken from it reads empty from then on. A copy is a new
-// object with a token of its own: handles follow identity, never value. Derive from it virtually,
-// so that an object reached through several guarded bases has one token.
+// object with a token of its own: handles follow identity, never value. Classes that may meet in
+// one object (windows, views, image interfaces) derive from it virtually, so that object has one
+// token; fields, never windows, derive plainly and keep their copies free of it.
 class GuardedTarget {
 public:
     GuardedTarget() = default;
