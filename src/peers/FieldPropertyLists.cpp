@@ -3,8 +3,8 @@
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMappingRegistry.h"
+#include "peers/EmbeddedListInterface.h"
 #include "platform/EmbeddedResources.h"
-#include "util/BufferStream.h"
 
 #include <mutex>
 #include <vector>
@@ -13,14 +13,8 @@ namespace TheTovrik {
 
 namespace {
 
-struct ChoiceList {
-    int32_t id;
-    const char* name;
-    const char* text;
-};
-
 // The choice lists of the properties bar, as the program carries them.
-const ChoiceList kChoiceLists[] = {
+const EmbeddedList kChoiceLists[] = {
     {1, "State", "Normal|Blank|N/A|Error"},
     {2, "Manual", "Not Manual|Local|Temporary Global|Permenent Global"},
     {3, "Boolean", "False|True"},
@@ -140,29 +134,12 @@ const ChoiceList kChoiceLists[] = {
     {34, "File Action Types", "All|Import|Export|EMail"},
 };
 
-// The data definition names both element properties, "Name" and "List Data".
-constexpr int32_t kDataCalcKind = 3;
-constexpr int32_t kNameProperty = 8000;
-
-std::vector<uint8_t> BuildResourceBytes() {
-    KQInterface iface(kDataCalcKind, 0);
-    for (const ChoiceList& list : kChoiceLists) {
-        iface.AddField(list.id);
-        iface.SetString(list.id, kNameProperty, list.name);
-        iface.SetString(list.id, StringMappingRegistry::kListDataProperty, list.text);
-    }
-    BufferStream stream(0, true);
-    iface.SaveToStream(&stream, -1);
-    const uint8_t* data = stream.GetBuffer();
-    return std::vector<uint8_t>(data, data + stream.GetSize());
-}
-
 } // namespace
 
 void FieldPropertyLists::RegisterResource() {
     static std::once_flag once;
     std::call_once(once, [] {
-        static const std::vector<uint8_t> bytes = BuildResourceBytes();
+        static const std::vector<uint8_t> bytes = BuildEmbeddedListInterface(kChoiceLists);
         platform::EmbeddedResources::Program().AddNamed(InterfaceLoader::InterfaceResourceType, kResourceName,
                                                         bytes);
     });
