@@ -1,5 +1,7 @@
 #include "app/CScalableToolBar.h"
 
+#include "platform/gui/BitmapResources.h"
+#include "platform/gui/ColorManager.h"
 #include "views/BaseFrame.h"
 
 #include <algorithm>
@@ -20,7 +22,53 @@ constexpr ToolbarSize kToolbarSizes[] = {
     {148, {80, 60}},
 };
 
+constexpr int kButtonColors[4] = {platform::COLOR_BTNTEXT, platform::COLOR_BTNSHADOW, platform::COLOR_BTNFACE,
+                                  platform::COLOR_BTNHIGHLIGHT};
+constexpr int kPictureColors = 16;
+
+platform::RGBQUAD ToQuad(platform::COLORREF color) {
+    return platform::RGBQUAD{static_cast<uint8_t>(platform::GetBValue(color)),
+                             static_cast<uint8_t>(platform::GetGValue(color)),
+                             static_cast<uint8_t>(platform::GetRValue(color)), 0};
+}
+
 } // namespace
+
+const std::array<platform::COLORREF, 4>& CScalableToolBar::MarkerColors() {
+    static const std::array<platform::COLORREF, 4> markers = [] {
+        std::array<platform::COLORREF, 4> colors{};
+        for (size_t i = 0; i < colors.size(); ++i)
+            colors[i] = ColorManager::Instance().GetColor(kMarkerColorIndexes[i]);
+        return colors;
+    }();
+    return markers;
+}
+
+void CScalableToolBar::ReplaceMarkerColors(std::vector<platform::RGBQUAD>& table,
+                                           std::span<const platform::COLORREF, 4> markers) {
+    for (platform::RGBQUAD& entry : table) {
+        const platform::RGBQUAD original = entry;
+        for (size_t i = 0; i < markers.size(); ++i) {
+            if (original == ToQuad(markers[i])) {
+                entry = ToQuad(platform::GetSysColor(kButtonColors[i]));
+                break;
+            }
+        }
+    }
+}
+
+std::unique_ptr<platform::Bitmap> CScalableToolBar::LoadScaledBitmap(int resourceId,
+                                                                     const platform::SIZE* size) {
+    std::unique_ptr<platform::Bitmap> picture = platform::BitmapResources::Load(resourceId);
+    if (!picture || !picture->IsDibSection() || picture->GetBitsPerPixel() != 4)
+        return nullptr;
+    std::vector<platform::RGBQUAD> table = picture->GetDIBColorTable();
+    table.resize(kPictureColors);
+    ReplaceMarkerColors(table, MarkerColors());
+    picture->SetDIBColorTable(0, table);
+    return size ? picture->Stretch(size->cx, size->cy)
+                : picture->Stretch(picture->GetWidth(), picture->GetHeight());
+}
 
 bool CScalableToolBar::GetToolbarButtonSize(int toolbarId, platform::SIZE& size) {
     for (const ToolbarSize& entry : kToolbarSizes) {
@@ -50,8 +98,9 @@ void CScalableToolBar::StartBlink(int command, int bitmapId, platform::UINT inte
 }
 
 void CScalableToolBar::StopBlink(int command, bool restore) {
-    const auto it = std::find_if(blinking_.begin(), blinking_.end(),
-                                 [command](const BUTTON_BLINK_DESCRIPTION& d) { return d.command == command; });
+    const auto it =
+        std::find_if(blinking_.begin(), blinking_.end(),
+                     [command](const BUTTON_BLINK_DESCRIPTION& d) { return d.command == command; });
     if (it == blinking_.end())
         return;
     if (blinking_.size() == 1)

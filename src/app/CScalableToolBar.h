@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/ToolBarControl.h"
 
+#include <array>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace TheTovrik {
@@ -12,6 +16,9 @@ namespace TheTovrik {
 class CScalableToolBar final : public platform::ToolBarControl {
 public:
     static constexpr platform::UINT kBlinkTimer = 1000;
+    // The colour-table entries whose colours mark text, shadow, face and highlight in the
+    // button pictures.
+    static constexpr int kMarkerColorIndexes[4] = {136, 137, 138, 139};
 
     struct BUTTON_BLINK_DESCRIPTION {
         int command = 0;
@@ -26,6 +33,17 @@ public:
     // The button size of a toolbar resource (128, 139, 145 or 148); false for another id.
     static bool GetToolbarButtonSize(int toolbarId, platform::SIZE& size);
     bool LoadToolBar(int toolbarId);
+
+    // A 16-colour picture resource with its marker colours made the button colours, stretched to
+    // the size (its own size when null); null when it cannot be read.
+    static std::unique_ptr<platform::Bitmap> LoadScaledBitmap(int resourceId,
+                                                              const platform::SIZE* size = nullptr);
+    // The table's entries that equal a marker (text, shadow, face, highlight) become the matching
+    // button colour; the first matching marker wins.
+    static void ReplaceMarkerColors(std::vector<platform::RGBQUAD>& table,
+                                    std::span<const platform::COLORREF, 4> markers);
+    // The markers of the colour table, read on first use.
+    static const std::array<platform::COLORREF, 4>& MarkerColors();
     int GetImageCount() const { return imageCount_; }
 
     void StartBlink(int command, int bitmapId, platform::UINT intervalMs);
