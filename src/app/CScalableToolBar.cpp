@@ -1,5 +1,6 @@
 #include "app/CScalableToolBar.h"
 
+#include "app/ToolBarPictures.h"
 #include "platform/gui/BitmapResources.h"
 #include "platform/gui/ColorManager.h"
 #include "views/BaseFrame.h"
@@ -25,6 +26,8 @@ constexpr ToolbarSize kToolbarSizes[] = {
 constexpr int kButtonColors[4] = {platform::COLOR_BTNTEXT, platform::COLOR_BTNSHADOW, platform::COLOR_BTNFACE,
                                   platform::COLOR_BTNHIGHLIGHT};
 constexpr int kPictureColors = 16;
+// What a button adds around its picture.
+constexpr platform::SIZE kButtonFrame{7, 7};
 
 platform::RGBQUAD ToQuad(platform::COLORREF color) {
     return platform::RGBQUAD{static_cast<uint8_t>(platform::GetBValue(color)),
@@ -80,19 +83,35 @@ bool CScalableToolBar::GetToolbarButtonSize(int toolbarId, platform::SIZE& size)
     return false;
 }
 
+platform::SIZE CScalableToolBar::ImageSizeOf(platform::SIZE buttonSize) {
+    return platform::SIZE{buttonSize.cx - kButtonFrame.cx, buttonSize.cy - kButtonFrame.cy};
+}
+
 bool CScalableToolBar::LoadToolBar(int toolbarId) {
     platform::SIZE size;
     if (!GetToolbarButtonSize(toolbarId, size))
         return false;
+    ToolBarPictures::Register();
+    toolbarId_ = toolbarId;
+    imageSize_ = ImageSizeOf(size);
     SetButtonSize(size);
-    imageCount_ = GetButtonCount();
+    bitmapWidth_ = bitmapHeight_ = imageCount_ = 0;
+    if (std::unique_ptr<platform::Bitmap> strip = LoadScaledBitmap(toolbarId)) {
+        bitmapWidth_ = strip->GetWidth();
+        bitmapHeight_ = strip->GetHeight();
+        imageCount_ = bitmapWidth_ / imageSize_.cx;
+        RebuildBitmap(false);
+    }
     return true;
 }
 
 void CScalableToolBar::StartBlink(int command, int bitmapId, platform::UINT intervalMs) {
     if (IsBlinking(command))
         return;
-    blinking_.push_back({command, bitmapId, false});
+    BUTTON_BLINK_DESCRIPTION blink{command, bitmapId, nullptr, false};
+    if (bitmapId != 0)
+        blink.alternate = LoadScaledBitmap(bitmapId);
+    blinking_.push_back(std::move(blink));
     if (blinking_.size() == 1)
         SetTimer(kBlinkTimer, intervalMs);
 }
@@ -107,6 +126,7 @@ void CScalableToolBar::StopBlink(int command, bool restore) {
         KillTimer(kBlinkTimer);
     if (restore && it->showingAlternate)
         BlinkStep();
+    // Its picture is its own again on the next rebuild; a bar without pictures shows it at once.
     SetButtonInverted(static_cast<platform::UINT>(command), false);
     blinking_.erase(it);
 }
@@ -135,10 +155,40 @@ void CScalableToolBar::OnTimer(platform::UINT id) {
 }
 
 void CScalableToolBar::BlinkStep() {
+    if (imageCount_ > 0) {
+        RebuildBitmap(true);
+        return;
+    }
+    // Without pictures the buttons blink as their inverted texts.
     for (auto it = blinking_.rbegin(); it != blinking_.rend(); ++it) {
         it->showingAlternate = !it->showingAlternate;
         SetButtonInverted(static_cast<platform::UINT>(it->command), it->showingAlternate);
     }
+}
+
+bool CScalableToolBar::RebuildBitmap(bool flip) {
+    const platform::SIZE size{imageSize_.cx * imageCount_, imageSize_.cy};
+    std::unique_ptr<platform::Bitmap> strip = LoadScaledBitmap(toolbarId_, &size);
+    if (!strip)
+        return false;
+    for (auto it = blinking_.rbegin(); it != blinking_.rend(); ++it) {
+        if (flip)
+            it->showingAlternate = !it->showingAlternate;
+        if (!it->showingAlternate)
+            continue;
+        const int index = CommandToIndex(static_cast<platform::UINT>(it->command));
+        if (index < 0 || index >= imageCount_)
+            continue;
+        const int x = index * imageSize_.cx;
+        if (it->alternate)
+            strip->CopyRect(x, 0, imageSize_.cx, imageSize_.cy, *it->alternate, 0, 0);
+        else
+            strip->InvertRect(x, 0, imageSize_.cx, imageSize_.cy);
+    }
+    SetButtonImages(*strip, imageSize_);
+    for (const BUTTON_BLINK_DESCRIPTION& blink : blinking_)
+        SetButtonInverted(static_cast<platform::UINT>(blink.command), blink.showingAlternate);
+    return true;
 }
 
 } // namespace TheTovrik

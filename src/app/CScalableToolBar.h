@@ -10,9 +10,9 @@
 
 namespace TheTovrik {
 
-// The main frame's toolbar: loaded in one of four button sizes, and able to make buttons blink.
-// There are no button bitmaps here (the buttons show their texts), so a blinking button
-// alternates with its inverted look. GUI thread only.
+// The main frame's toolbar: loaded in one of four button sizes, its pictures drawn from the strip
+// of that size, and able to make buttons blink between their picture and an alternate one (or
+// their inverted picture). GUI thread only.
 class CScalableToolBar final : public platform::ToolBarControl {
 public:
     static constexpr platform::UINT kBlinkTimer = 1000;
@@ -22,8 +22,10 @@ public:
 
     struct BUTTON_BLINK_DESCRIPTION {
         int command = 0;
-        // The bitmap resource of its other look; without bitmaps it is noted only.
+        // The bitmap resource of its other look, 0 for none.
         int alternateBitmap = 0;
+        // Null: the button blinks as its inverted picture.
+        std::shared_ptr<platform::Bitmap> alternate;
         bool showingAlternate = false;
     };
 
@@ -45,6 +47,9 @@ public:
     // The markers of the colour table, read on first use.
     static const std::array<platform::COLORREF, 4>& MarkerColors();
     int GetImageCount() const { return imageCount_; }
+    platform::SIZE GetImageSize() const { return imageSize_; }
+    // The image size of a button size: the button's frame takes the rest.
+    static platform::SIZE ImageSizeOf(platform::SIZE buttonSize);
 
     void StartBlink(int command, int bitmapId, platform::UINT intervalMs);
     void StopBlink(int command, bool restore);
@@ -63,7 +68,14 @@ protected:
 
 private:
     void BlinkStep();
+    // The strip made anew from the toolbar's resource, blinking buttons in their next state; false
+    // (nothing changed) when it cannot be made.
+    bool RebuildBitmap(bool flip);
 
+    int toolbarId_ = 0;
+    platform::SIZE imageSize_;
+    int bitmapWidth_ = 0;
+    int bitmapHeight_ = 0;
     int imageCount_ = 0;
     std::vector<BUTTON_BLINK_DESCRIPTION> blinking_;
     float minScale_;

@@ -1,5 +1,6 @@
 #include "app/CScalableToolBar.h"
 #include "platform/gui/BitmapResources.h"
+#include "platform/gui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,103 @@ TEST(ScalableToolBarColorsTest, AMissingOrNonSixteenColourResourceGivesNoBitmap)
     static const uint8_t notAPicture[] = {'n', 'o'};
     platform::BitmapResources::Register("#7003", notAPicture);
     EXPECT_FALSE(CScalableToolBar::LoadScaledBitmap(7003));
+}
+
+class Parent final : public platform::Window {
+public:
+    Parent() { Create(nullptr, platform::RECT{0, 0, 200, 800}, "parent"); }
+    ~Parent() override { DestroyWindow(); }
+};
+
+constexpr platform::UINT kMove = 32788;
+constexpr platform::UINT kSize = 32789;
+constexpr platform::UINT kHelp = 57670;
+
+// The bar of the middle size with three buttons: Move Images and Size Images take the fourth and
+// fifth picture of the strip, so they stand where the toolbar's own buttons do.
+class ScalableToolBarBlinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<platform::ToolBarControl::Button> buttons;
+        for (platform::UINT command : {57600u, 57602u, 32783u, kMove, kSize, kHelp})
+            buttons.push_back({command, "b", "b"});
+        ASSERT_TRUE(bar_.CreateToolBar(&parent_, platform::RECT{0, 0, 60, 600}, 0xE800, true, buttons));
+        ASSERT_TRUE(bar_.LoadToolBar(kToolbar));
+        ASSERT_EQ(bar_.GetImageCount(), 16);
+        normalMove_ = bar_.GetButtonImage(kMove);
+        normalSize_ = bar_.GetButtonImage(kSize);
+        ASSERT_TRUE(normalMove_ && normalSize_);
+    }
+    void Step() { bar_.SendMessage(platform::WM_TIMER, CScalableToolBar::kBlinkTimer, 0); }
+    bool Shows(platform::UINT command, const platform::Bitmap& picture) const {
+        auto now = bar_.GetButtonImage(command);
+        return now && now->SamePixels(picture);
+    }
+    std::unique_ptr<platform::Bitmap> Inverted(const platform::Bitmap& picture) const {
+        auto inverted = picture.Stretch(picture.GetWidth(), picture.GetHeight());
+        inverted->InvertRect(0, 0, picture.GetWidth(), picture.GetHeight());
+        return inverted;
+    }
+
+    static constexpr int kToolbar = 139;
+    static constexpr int kMoveAlternate = 196;
+    Parent parent_;
+    CScalableToolBar bar_{0.5f, 10.0f};
+    std::unique_ptr<platform::Bitmap> normalMove_;
+    std::unique_ptr<platform::Bitmap> normalSize_;
+};
+
+TEST_F(ScalableToolBarBlinkTest, AButtonWithAnAlternatePictureBlinksBetweenItsTwoPictures) {
+    auto alternate = CScalableToolBar::LoadScaledBitmap(kMoveAlternate);
+    ASSERT_TRUE(alternate);
+    ASSERT_FALSE(alternate->SamePixels(*normalMove_));
+    bar_.StartBlink(static_cast<int>(kMove), kMoveAlternate, 500);
+    bar_.StartBlink(static_cast<int>(kMove), kMoveAlternate, 500);
+    ASSERT_EQ(bar_.GetBlinking().size(), 1u);
+    EXPECT_TRUE(Shows(kMove, *normalMove_));
+    Step();
+    EXPECT_TRUE(Shows(kMove, *alternate));
+    EXPECT_TRUE(bar_.IsShowingAlternate(static_cast<int>(kMove)));
+    EXPECT_TRUE(Shows(kSize, *normalSize_)) << "a button that does not blink keeps its picture";
+    Step();
+    EXPECT_TRUE(Shows(kMove, *normalMove_));
+    Step();
+    EXPECT_TRUE(Shows(kMove, *alternate));
+    bar_.StopBlink(static_cast<int>(kMove), true);
+    EXPECT_FALSE(bar_.IsBlinking(static_cast<int>(kMove)));
+    EXPECT_TRUE(Shows(kMove, *normalMove_)) << "stopped with restore, it shows its own picture";
+}
+
+TEST_F(ScalableToolBarBlinkTest, AButtonWithoutAnAlternatePictureBlinksAsItsInvertedPicture) {
+    bar_.StartBlink(static_cast<int>(kSize), 0, 500);
+    Step();
+    EXPECT_TRUE(Shows(kSize, *Inverted(*normalSize_)));
+    EXPECT_TRUE(bar_.IsButtonInverted(kSize));
+    Step();
+    EXPECT_TRUE(Shows(kSize, *normalSize_));
+    Step();
+    bar_.StopBlink(static_cast<int>(kSize), true);
+    EXPECT_TRUE(Shows(kSize, *normalSize_));
+    EXPECT_FALSE(bar_.IsButtonInverted(kSize));
+}
+
+TEST_F(ScalableToolBarBlinkTest, AMissingAlternatePictureBlinksAsTheInvertedPicture) {
+    bar_.StartBlink(static_cast<int>(kSize), 7999, 500);
+    Step();
+    EXPECT_TRUE(Shows(kSize, *Inverted(*normalSize_)));
+}
+
+TEST_F(ScalableToolBarBlinkTest, TwoButtonsBlinkTogetherAndStoppingOneLeavesTheOther) {
+    bar_.StartBlink(static_cast<int>(kMove), kMoveAlternate, 500);
+    bar_.StartBlink(static_cast<int>(kSize), 0, 500);
+    Step();
+    EXPECT_TRUE(bar_.IsShowingAlternate(static_cast<int>(kMove)));
+    EXPECT_TRUE(bar_.IsShowingAlternate(static_cast<int>(kSize)));
+    bar_.StopBlink(static_cast<int>(kMove), true);
+    EXPECT_TRUE(Shows(kMove, *normalMove_));
+    EXPECT_TRUE(bar_.IsBlinking(static_cast<int>(kSize)));
+    Step();
+    EXPECT_TRUE(Shows(kSize, *Inverted(*normalSize_)));
 }
 
 } // namespace
