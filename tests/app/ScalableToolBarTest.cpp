@@ -1,4 +1,7 @@
 #include "app/CScalableToolBar.h"
+#include "../common/ReferencePicture.h"
+#include "app/MainFrame.h"
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/BitmapResources.h"
 #include "platform/gui/Window.h"
 
@@ -6,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace TheTovrik {
@@ -216,6 +220,44 @@ TEST_F(ScalableToolBarBlinkTest, TwoButtonsBlinkTogetherAndStoppingOneLeavesTheO
     EXPECT_TRUE(bar_.IsBlinking(static_cast<int>(kSize)));
     Step();
     EXPECT_TRUE(Shows(kSize, *Inverted(*normalSize_)));
+}
+
+// The main frame's sixteen buttons across a bar of that size.
+std::unique_ptr<platform::Bitmap> PaintedToolbar(int toolbarId, const std::vector<platform::UINT>& blink, int steps) {
+    Parent parent;
+    parent.MoveWindow(platform::RECT{0, 0, 1500, 200});
+    CScalableToolBar bar(0.5f, 10.0f);
+    std::vector<platform::ToolBarControl::Button> buttons;
+    for (const auto& [command, text] : MainFrame::ToolbarButtons())
+        buttons.push_back({command, text, text});
+    if (!bar.CreateToolBar(&parent, platform::RECT{0, 0, 1500, 200}, 0xE800, false, buttons) ||
+        !bar.LoadToolBar(toolbarId))
+        return nullptr;
+    for (platform::UINT command : blink)
+        bar.StartBlink(static_cast<int>(command), command == kMove ? 196 : 0, 500);
+    for (int i = 0; i < steps; ++i)
+        bar.SendMessage(platform::WM_TIMER, CScalableToolBar::kBlinkTimer, 0);
+    bar.MoveWindow(platform::RECT{0, 0, bar.GetLength(), bar.GetThickness()});
+    platform::GuiApplication::ProcessPendingMessages();
+    auto painted = platform::Bitmap::CreateCompatible(bar.GetLength(), bar.GetThickness());
+    if (painted && !bar.PrintWindow(*painted))
+        return nullptr;
+    return painted;
+}
+
+TEST(ScalableToolBarPictureTest, EachSizeMatchesItsPicture) {
+    for (int id : MainFrame::kToolbarIds) {
+        auto painted = PaintedToolbar(id, {}, 0);
+        ASSERT_TRUE(painted) << id;
+        EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/toolbar-" + std::to_string(id) + ".png")) << id;
+    }
+}
+
+TEST(ScalableToolBarPictureTest, BlinkingButtonsShowTheirOtherPictures) {
+    // Move Images with its alternate picture, Size Images inverted, in their other state.
+    auto painted = PaintedToolbar(139, {kMove, kSize}, 1);
+    ASSERT_TRUE(painted);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/toolbar-139-blinking.png"));
 }
 
 } // namespace
