@@ -408,13 +408,13 @@ TEST_F(MainFrameTest, WithoutATrayTheFloatingToolbarStaysReachable) {
 // On a screen too narrow for every button the floating toolbar shows whole labels and moves the
 // rest into its extension menu.
 TEST_F(MainFrameTest, TheFloatingToolbarFitsItsButtonsToTheScreen) {
-    const platform::RECT narrow{0, 0, 800, 600};
+    const platform::RECT narrow{0, 0, 600, 600};
     platform::SetDesktopRectForTesting(&narrow);
     frame_->EnterFloatingMode();
     platform::SetDesktopRectForTesting(nullptr);
     platform::Window* window = frame_->GetToolBarFrame();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetClientRect().Width(), 800);
+    EXPECT_EQ(window->GetClientRect().Width(), 600);
     platform::GuiApplication::ProcessPendingMessages();
     const platform::RECT client = window->GetClientRect();
     auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QPainter>
 
 namespace TheTovrik::platform {
 
@@ -105,6 +106,35 @@ void Bitmap::SyncColorTable() {
     for (const RGBQUAD& q : colorTable_)
         table.push_back(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
     data_->image.setColorTable(table);
+}
+
+std::unique_ptr<Bitmap> Bitmap::Stretch(int width, int height) const {
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    auto data = std::make_unique<Data>();
+    data->image = data_->image.convertToFormat(QImage::Format_RGB32)
+                      .scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (data->image.isNull())
+        return nullptr;
+    return std::unique_ptr<Bitmap>(new Bitmap(std::move(data), 32, {}));
+}
+
+void Bitmap::CopyRect(int x, int y, int width, int height, const Bitmap& source, int sourceX, int sourceY) {
+    if (IsDibSection())
+        return;
+    QPainter painter(&data_->image);
+    painter.setClipRect(QRect(x, y, width, height));
+    painter.drawImage(QPoint(x, y), source.data_->image, QRect(sourceX, sourceY, width, height));
+}
+
+void Bitmap::InvertRect(int x, int y, int width, int height) {
+    const QRect area = QRect(x, y, width, height).intersected(data_->image.rect());
+    if (area.isEmpty() || IsDibSection())
+        return;
+    QImage part = data_->image.copy(area);
+    part.invertPixels();
+    QPainter painter(&data_->image);
+    painter.drawImage(area.topLeft(), part);
 }
 
 int Bitmap::GetPixelIndex(int x, int y) const {

@@ -47,6 +47,15 @@ public:
     // Writes entries from start on; returns how many were set.
     int SetDIBColorTable(int start, std::span<const RGBQUAD> entries);
 
+    // The picture stretched (or shrunk) to the size as a compatible bitmap, pixels repeated or
+    // dropped rather than blended, so an indexed picture keeps its exact colours; null for a size
+    // below 1.
+    std::unique_ptr<Bitmap> Stretch(int width, int height) const;
+    // The rectangle of the source at (sourceX, sourceY) copied to (x, y), clipped to both.
+    void CopyRect(int x, int y, int width, int height, const Bitmap& source, int sourceX, int sourceY);
+    // The colours of the rectangle inverted (clipped to the bitmap).
+    void InvertRect(int x, int y, int width, int height);
+
     int GetPixelIndex(int x, int y) const;
     void SetPixelIndex(int x, int y, int index);
     // The colour of a pixel; 0 outside the bitmap.

@@ -1,10 +1,13 @@
 #include "platform/gui/ToolBarControl.h"
 
+#include "platform/gui/BitmapData.h"
 #include "platform/gui/QtBridge.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -195,11 +198,80 @@ void ToolBarControl::SetButtonSize(SIZE size) {
     bar->adjustSize();
 }
 
+void ToolBarControl::SetButtonImages(const Bitmap& strip, SIZE imageSize) {
+    auto* bar = static_cast<QToolBar*>(GetControl());
+    if (!bar || imageSize.cx <= 0 || imageSize.cy <= 0)
+        return;
+    const QImage& image = strip.GetData().image;
+    int index = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QRect part(index * imageSize.cx, 0, imageSize.cx, imageSize.cy);
+        action->setIcon(image.rect().contains(part) ? QIcon(QPixmap::fromImage(image.copy(part))) : QIcon());
+        ++index;
+    }
+    bar->setIconSize(QSize(imageSize.cx, imageSize.cy));
+    // The pictures are drawn on the button face colour; the bar around them takes it too.
+    QPalette palette = bar->palette();
+    const QColor face = ToQColor(GetSysColor(COLOR_BTNFACE));
+    palette.setColor(QPalette::Window, face);
+    palette.setColor(QPalette::Button, face);
+    bar->setPalette(palette);
+    bar->setAutoFillBackground(true);
+    SetTextShown(textShown_);
+}
+
+void ToolBarControl::SetTextShown(bool shown) {
+    textShown_ = shown;
+    auto* bar = static_cast<QToolBar*>(GetControl());
+    if (!bar)
+        return;
+    const QList<QAction*> actions = bar->actions();
+    const bool pictures = std::any_of(actions.begin(), actions.end(),
+                                      [](const QAction* action) { return !action->icon().isNull(); });
+    bar->setToolButtonStyle(!pictures ? Qt::ToolButtonTextOnly
+                                      : (shown ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly));
+    SetButtonSize(buttonSize_);
+}
+
+bool ToolBarControl::IsTextShown() const {
+    return textShown_;
+}
+
+std::unique_ptr<Bitmap> ToolBarControl::GetButtonImage(UINT command) const {
+    const auto* bar = static_cast<QToolBar*>(GetControl());
+    const QAction* action = FindAction(GetControl(), command);
+    if (!bar || !action || action->icon().isNull())
+        return nullptr;
+    const QImage image = action->icon().pixmap(bar->iconSize()).toImage();
+    auto picture = Bitmap::CreateCompatible(image.width(), image.height());
+    if (picture)
+        picture->GetData().image = image.convertToFormat(QImage::Format_RGB32);
+    return picture;
+}
+
+int ToolBarControl::CommandToIndex(UINT command) const {
+    const QWidget* bar = GetControl();
+    if (!bar)
+        return -1;
+    int index = 0;
+    for (const QAction* action : bar->actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->data().toUInt() == command)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
 void ToolBarControl::SetButtonInverted(UINT command, bool inverted) {
     QToolButton* button = ButtonOf(GetControl(), command);
     if (!button)
         return;
-    if (!inverted) {
+    button->setProperty("otherLook", inverted);
+    if (!inverted || !button->icon().isNull()) {
         button->setStyleSheet(QString());
         return;
     }
@@ -213,7 +285,7 @@ void ToolBarControl::SetButtonInverted(UINT command, bool inverted) {
 
 bool ToolBarControl::IsButtonInverted(UINT command) const {
     const QToolButton* button = ButtonOf(GetControl(), command);
-    return button && !button->styleSheet().isEmpty();
+    return button && button->property("otherLook").toBool();
 }
 
 int ToolBarControl::HitTest(POINT point) const {
@@ -259,12 +331,14 @@ void ToolBarControl::PressMouse(POINT point) {
 
 void ToolBarControl::MoveMouse(POINT point) {
     if (scriptedGrab)
-        SendMouse(static_cast<QToolBar*>(GetControl()), scriptedGrab, QEvent::MouseMove, point, Qt::LeftButton);
+        SendMouse(static_cast<QToolBar*>(GetControl()), scriptedGrab, QEvent::MouseMove, point,
+                  Qt::LeftButton);
 }
 
 void ToolBarControl::ReleaseMouse(POINT point) {
     if (QToolButton* target = std::exchange(scriptedGrab, nullptr))
-        SendMouse(static_cast<QToolBar*>(GetControl()), target, QEvent::MouseButtonRelease, point, Qt::NoButton);
+        SendMouse(static_cast<QToolBar*>(GetControl()), target, QEvent::MouseButtonRelease, point,
+                  Qt::NoButton);
 }
 
 void ToolBarControl::Click(UINT command) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/NativeControl.h"
 
 #include <memory>
@@ -38,7 +39,18 @@ public:
     // Every button gets at least this size; a text that needs more keeps its own.
     void SetButtonSize(SIZE size);
     SIZE GetButtonSize() const { return buttonSize_; }
-    // The button shown with its colours inverted (a blinking button's other state).
+    // Button i (in the bar's order) shows the picture at x = i * image width of the strip; a
+    // strip too short leaves the remaining buttons without one. The buttons show their texts
+    // under the pictures only when asked.
+    void SetButtonImages(const Bitmap& strip, SIZE imageSize);
+    void SetTextShown(bool shown);
+    bool IsTextShown() const;
+    // The picture the button shows now; null when it has none.
+    std::unique_ptr<Bitmap> GetButtonImage(UINT command) const;
+    // The button's place in the bar, or -1.
+    int CommandToIndex(UINT command) const;
+    // The button marked as showing its other state (a blinking button's); a button without a
+    // picture shows it with its colours inverted, one with a picture shows it in its picture.
     void SetButtonInverted(UINT command, bool inverted);
     bool IsButtonInverted(UINT command) const;
     // The command of the button at a client point, or -1.
@@ -58,6 +70,7 @@ private:
     class SlidePress;
 
     SIZE buttonSize_;
+    bool textShown_ = false;
     std::unique_ptr<SlidePress> slidePress_;
 };
 

@@ -61,5 +61,36 @@ TEST(BitmapTest, BytesThatAreNoPictureGiveNoBitmap) {
     EXPECT_FALSE(Bitmap::CreateIndexed(2, 2, 3, {}));
 }
 
+TEST(BitmapStretchTest, AnIndexedPictureStretchesWithItsExactColours) {
+    auto bitmap = Bitmap::LoadFromMemory(indexedBmp);
+    ASSERT_TRUE(bitmap);
+    auto stretched = bitmap->Stretch(6, 4);
+    ASSERT_TRUE(stretched);
+    EXPECT_FALSE(stretched->IsDibSection());
+    EXPECT_EQ(stretched->GetWidth(), 6);
+    EXPECT_EQ(stretched->GetHeight(), 4);
+    for (int x = 0; x < 6; ++x) {
+        for (int y = 0; y < 4; ++y)
+            EXPECT_EQ(stretched->GetPixel(x, y), bitmap->GetPixel(x / 3, y / 2)) << x << "," << y;
+    }
+    EXPECT_FALSE(bitmap->Stretch(0, 4));
+}
+
+TEST(BitmapStretchTest, CopyAndInvertTouchOnlyTheirRectangle) {
+    auto target = Bitmap::CreateCompatible(4, 2);
+    auto source = Bitmap::LoadFromMemory(indexedBmp)->Stretch(2, 2);
+    ASSERT_TRUE(target && source);
+    target->CopyRect(2, 0, 2, 2, *source, 0, 0);
+    EXPECT_EQ(target->GetPixel(3, 0), RGB(255, 0, 0));
+    EXPECT_EQ(target->GetPixel(2, 1), RGB(0, 255, 0));
+    EXPECT_EQ(target->GetPixel(1, 0), RGB(0, 0, 0));
+    target->InvertRect(1, 0, 2, 1);
+    EXPECT_EQ(target->GetPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(target->GetPixel(1, 0), RGB(255, 255, 255));
+    EXPECT_EQ(target->GetPixel(2, 0), RGB(255, 255, 255));
+    EXPECT_EQ(target->GetPixel(3, 0), RGB(255, 0, 0));
+    EXPECT_EQ(target->GetPixel(1, 1), RGB(0, 0, 0));
+}
+
 } // namespace
 } // namespace TheTovrik::platform
