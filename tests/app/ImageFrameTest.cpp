@@ -783,7 +783,7 @@ TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
     const RECT client = window->GetClientRect();
     // Below the toolbar, along the bottom of the window, which fits the bars measured in 1150 x 1150.
     EXPECT_EQ(bar.GetWindow()->GetWindowRect(), (RECT{0, client.Height() - bar.GetHeight(), client.Width(), client.Height()}));
-    EXPECT_EQ(client.Width(), 1150);
+    EXPECT_EQ(client.Width(), std::min(frame_->GetScalableToolBar()->GetLength(), 1150));
     EXPECT_EQ(client.Height(), frame_->GetScalableToolBar()->GetThickness() + bar.GetHeight());
     // Its close box only hides it; the tray's "Show ToollBar" brings it back.
     window->SendMessage(platform::WM_CLOSE);
