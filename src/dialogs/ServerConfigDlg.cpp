@@ -416,7 +416,7 @@ void ServerConfigDlg::OnChangePassword() {
     }
     const std::string user = session_ ? session_->GetUserName() : userName_;
     ShowWindow(false);
-    ChangePwdDlg change(user, session_, GetParentWnd());
+    ChangePwdDlg change(user, session_.Get(), GetParentWnd());
     change.DoModal();
     EndDialog(platform::IDCANCEL);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/BaseDialog.h"
+#include "platform/Guarded.h"
+#include "session/ServerConnection.h"
 #include "util/PasswordDigest.h"
 
 #include <functional>
@@ -8,7 +10,6 @@
 
 namespace TheTovrik {
 
-class ServerConnection;
 
 // "Connection Settings": the selected server bank with its user name, password digest and up to
 // ten servers, the HTTP tunnel and its proxy, and automatic logon. Outside logon mode "Apply
@@ -67,7 +68,8 @@ private:
     void Reconnect();
     void OnChangePassword();
 
-    ServerConnection* session_;
+    // The session may end while the dialog is up (the program quits under it).
+    platform::Guarded<ServerConnection> session_;
     ReconnectHooks hooks_;
     int selectedBank_ = 0;
     int lastBank_ = 0;

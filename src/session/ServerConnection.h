@@ -3,6 +3,7 @@
 #include "net/BasicClient.h"
 #include "net/GuidString.h"
 #include "net/MessageTypeRegistry.h"
+#include "platform/Guarded.h"
 #include "platform/RegistryCodes.h"
 #include "session/CommandConnection.h"
 #include "session/QDSRequestListNotify.h"
@@ -80,7 +81,7 @@ struct LinkStatistics {
 // DispatchPosted on the window thread, so all handlers, commands and timers run there; only the
 // connect attempts run on the dispatcher thread. What both threads touch is guarded by the
 // session lock.
-class ServerConnection : public BasicClient, public CommandConnection {
+class ServerConnection : public BasicClient, public CommandConnection, public virtual platform::GuardedTarget {
 public:
     static constexpr const char* kRegistryErrorText =
         "The client was Not Properly Installed\n. Please Re-Install or Call Support.\nServer Connection "

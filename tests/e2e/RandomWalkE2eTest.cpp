@@ -47,6 +47,8 @@ const KeptWalk kKeptWalks[] = {
     {12730164218580921093u, 24},
     // Quitting while the box of the restore's failures was up ended the restore under the box.
     {15914885043770160023u, 83},
+    // Quitting under the connection settings ended the session the dialog's Apply & Reconnect used.
+    {14231291904572155609u, 80},
 };
 
 TEST(RandomWalkE2eTest, TheWalksThatFoundFaultsPassAgain) {
