@@ -54,21 +54,6 @@ constexpr StepKind kKinds[] = {
     {"create", 2}, {"start", 1}, {"tick", 3},
 };
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 bool IsError(const std::vector<std::string>& answer) {
     return answer.empty() || answer[0].starts_with("ERR");
 }

@@ -31,21 +31,6 @@ namespace {
 constexpr std::chrono::milliseconds kPollStep{50};
 constexpr int kEnterKey = 0x0D;
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The crash reports either program wrote under the folder, each headed by its path.
 std::string CrashReports(const std::string& folder) {
     std::string reports;
@@ -64,6 +49,22 @@ bool WriteFile(const std::string& path, const std::string& text) {
 }
 
 } // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 
 ChildProcess::~ChildProcess() {
     if (IsRunning()) {

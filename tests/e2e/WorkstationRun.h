@@ -10,6 +10,11 @@
 
 namespace TheTovrik::e2e {
 
+// The whole file, empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+// The text's lines, without their ends.
+std::vector<std::string> Lines(const std::string& text);
+
 // A program started as a separate process, its output kept in a file. Killed when still running
 // as it goes.
 class ChildProcess {
