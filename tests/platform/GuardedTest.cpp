@@ -5,6 +5,12 @@
 #include <memory>
 #include <vector>
 
+// The handles below keep their dead targets' addresses on purpose; at -O2 GCC sees the address
+// flow into Get() but not that Get() answers null once the target has gone.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+
 namespace TheTovrik::platform {
 namespace {
 

@@ -18,8 +18,9 @@ bool Mapped(const std::string& library) {
 
 // libcurl and the libraries under it come with the HTTP tunnel's first use, not with the program.
 TEST(CurlLibraryTest, LibcurlIsLoadedWhenTheTunnelFirstAsksForIt) {
-    if (!CurlLibrary::IsLoaded())
+    if (!CurlLibrary::IsLoaded()) {
         EXPECT_FALSE(Mapped("libcurl"));
+    }
     const CurlLibrary& curl = CurlLibrary::Get();
     ASSERT_TRUE(CurlLibrary::IsLoaded());
     EXPECT_TRUE(Mapped("libcurl"));
