@@ -1434,7 +1434,7 @@ void MainFrame::OnFileOpen(bool fromTray) {
     int result = platform::IDCANCEL;
     {
         OpenDialog dialog(services, this);
-        platform::Window* const outer = std::exchange(openDialog_, &dialog);
+        const platform::Guarded<platform::Window> outer = std::exchange(openDialog_, &dialog);
         result = dialog.DoModal();
         openDialog_ = outer;
     }
