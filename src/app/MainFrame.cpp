@@ -933,9 +933,9 @@ int MainFrame::ShowLogonDialog() {
 }
 
 int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
-    LogonDialog dialog(&userName_, digest_, serverConnection_, this);
+    LogonDialog dialog(&userName_, digest_, serverConnection_.Get(), this);
     dialog.SetSettingsRunner([this](LogonDialog& owner) {
-        ServerConfigDlg settings(serverConnection_, this);
+        ServerConfigDlg settings(serverConnection_.Get(), this);
         settings.SetLogonMode();
         owner.SetOpenSettings(&settings);
         return settings.DoModal();
@@ -959,7 +959,7 @@ int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
 }
 
 int MainFrame::RunServerSettings() {
-    ServerConfigDlg settings(serverConnection_, this);
+    ServerConfigDlg settings(serverConnection_.Get(), this);
     ServerConfigDlg::ReconnectHooks hooks;
     hooks.saveOpenImages = [] { PersistentWorkspace::SaveAs(WorkspaceFlows::kLastName); };
     // The next logon fetches the workspace list of the server it reaches and loads it again.
@@ -990,7 +990,7 @@ int MainFrame::RunOptions() {
     OptionsDialog::SetSubDialog(OptionsDialog::kMailConfiguration, [this](OptionsDialog&) {
         return RunMailConfiguration(GetWorkspaceManager());
     });
-    OptionsDialog hub(this, serverConnection_);
+    OptionsDialog hub(this, serverConnection_.Get());
     const int result = hub.DoModal();
     if (result == OptionsDialog::kResultVersion)
         CSplashWnd::ShowSplashScreen(this);
@@ -1040,7 +1040,7 @@ void MainFrame::RunLogonDialog(const std::string& statusText) {
 }
 
 int MainFrame::RunChangePassword() {
-    ChangePwdDlg dialog(userName_, serverConnection_, this);
+    ChangePwdDlg dialog(userName_, serverConnection_.Get(), this);
     const int result = dialog.DoModal();
     if (result == platform::IDOK)
         digest_ = dialog.GetNewDigest();
@@ -1434,7 +1434,7 @@ void MainFrame::OnFileOpen(bool fromTray) {
     int result = platform::IDCANCEL;
     {
         OpenDialog dialog(services, this);
-        platform::Window* const outer = std::exchange(openDialog_, &dialog);
+        const platform::Guarded<platform::Window> outer = std::exchange(openDialog_, &dialog);
         result = dialog.DoModal();
         openDialog_ = outer;
     }

@@ -286,7 +286,7 @@ private:
     bool moveImages_ = false;
     bool sizeImages_ = false;
     bool floating_ = false;
-    platform::Window* openDialog_ = nullptr;
+    platform::Guarded<platform::Window> openDialog_;
     LogonFlow logon_{*this};
     // The user name and password digest of the last logon.
     std::string userName_;
