@@ -690,6 +690,17 @@ void MainFrame::ForceInternetCheck() {
         serverConnection_->Connect(-1, GetProfileInt("", kServerBankEntry, 0));
 }
 
+void MainFrame::OpenWebPage() {
+    const std::string address = GetProfileString("", kWebPageUrlValue, "");
+    if (!platform::IsWebAddress(address)) {
+        KQ_MsgBox box(kNoWebPageText, kWebPageCaption, this);
+        box.DoModal();
+    } else if (!platform::OpenWebAddress(address)) {
+        KQ_MsgBox box(kWebPageFailedText + address, kWebPageCaption, this);
+        box.DoModal();
+    }
+}
+
 void MainFrame::DestroySession() {
     if (TovrikApp* app = TovrikApp::Get()) {
         if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
@@ -778,7 +789,7 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         PrintScreens(*this);
         return true;
     case ID_WEB_PAGE:
-        platform::OpenWebAddress(kWebPage);
+        OpenWebPage();
         return true;
     case ID_FILE_PRINT_SETUP:
         platform::RunPageSetupDialog();

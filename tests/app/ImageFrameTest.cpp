@@ -637,6 +637,8 @@ TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWe
     ModalDialog::SetRunner(&ModalDialog::RunInWindow);
     EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
 
+    constexpr const char* kWebPage = "https://www.tovrik.example/";
+    WriteProfileString("", MainFrame::kWebPageUrlValue, kWebPage);
     std::vector<std::string> opened;
     platform::SetWebOpenerForTesting([&](const std::string& address) {
         opened.push_back(address);
@@ -645,7 +647,7 @@ TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWe
     EXPECT_TRUE(bar->PickItem(MainFrame::ID_WEB_PAGE));
     platform::GuiApplication::ProcessPendingMessages();
     platform::SetWebOpenerForTesting({});
-    EXPECT_EQ(opened, std::vector<std::string>{MainFrame::kWebPage});
+    EXPECT_EQ(opened, std::vector<std::string>{kWebPage});
 
     // Qt's page set-up dialog, the paper picked in it as a user would.
     platform::ChoosePaperInNextPageSetup("A5");

@@ -793,6 +793,47 @@ TEST_F(MainFrameTest, TheTunnelsProxyCredentialsAreAskedOnTheGuiThreadWithTheTyp
     EXPECT_TRUE(hidden);
 }
 
+// The web page of the Help menu is the administrator's setting, and only an http or https address
+// of it opens; otherwise, or when the desktop cannot open it, the user is told.
+TEST_F(MainFrameTest, TheWebPageOpensTheHttpAddressOfItsSettingOrSaysWhyNot) {
+    struct Case {
+        const char* setting;
+        bool browserOpens;
+        std::string box;
+    };
+    const std::string noPage = MainFrame::kNoWebPageText;
+    const Case cases[] = {
+        {"https://www.tovrik.example/desk", true, ""},
+        {"http://intranet.example.test/tovrik", true, ""},
+        {"https://www.tovrik.example/desk", false,
+         std::string(MainFrame::kWebPageFailedText) + "https://www.tovrik.example/desk"},
+        {"file:///etc/passwd", true, noPage},
+        {"javascript:alert(1)", true, noPage},
+        {"www.tovrik.example", true, noPage},
+        {"", true, noPage},
+        {nullptr, true, noPage},
+    };
+    bool browserOpens = true;
+    std::vector<std::string> opened;
+    platform::SetWebOpenerForTesting([&](const std::string& address) {
+        opened.push_back(address);
+        return browserOpens;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(no setting)");
+        // A null setting deletes the value.
+        WriteProfileString("", MainFrame::kWebPageUrlValue, c.setting);
+        browserOpens = c.browserOpens;
+        opened.clear();
+        asked.clear();
+        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_WEB_PAGE, 0);
+        EXPECT_EQ(asked, c.box);
+        const bool valid = c.box != noPage;
+        EXPECT_EQ(opened, valid ? std::vector<std::string>{c.setting} : std::vector<std::string>{});
+    }
+    platform::SetWebOpenerForTesting({});
+}
+
 TEST_F(MainFrameTest, HelpOpensTheDataFoldersHelpFileOrSaysWhyNot) {
     const char* before = std::getenv("XDG_DATA_HOME");
     const std::string saved = before ? before : "";
