@@ -127,7 +127,9 @@ public:
     // Loads the largest toolbar size that fits the frame's height, keeping button states and
     // blinking.
     void FitToolbarToFrame();
-    platform::Window* GetToolBarFrame() const { return toolBarFrame_.get(); }
+    // The window around the floating toolbar, and its document menu; null outside floating mode.
+    platform::Window* GetToolBarFrame() const;
+    platform::MenuBar* GetToolBarFrameMenuBar() const;
     void QuitWithQuestion();
     // The logon dialog, unless one is open already (then kLogonFinished at once); its result.
     int ShowLogonDialog();
@@ -283,7 +285,7 @@ private:
     platform::LPARAM closeLParam_ = 0;
     int toolbarId_ = kInitialToolbarId;
     std::map<int, cToolbarInfo> toolbarInfo_;
-    std::unique_ptr<platform::Window> toolBarFrame_;
+    std::unique_ptr<FloatingToolBarFrame> toolBarFrame_;
     std::unique_ptr<platform::TrayIcon> trayIcon_;
     std::unique_ptr<PropertiesDialogBar> propertiesBar_;
     bool propertiesBarOn_ = false;
