@@ -422,6 +422,35 @@ TEST_F(MainFrameTest, TheFloatingToolbarFitsItsButtonsToTheScreen) {
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/floating-toolbar.png"));
 }
 
+// The floating toolbar window at each toolbar size: the size the docked toolbar had when the
+// program went floating, under the document menu and above the status bar.
+class FloatingToolbarSizeTest : public MainFrameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FloatingToolbarSizeTest, TheFloatingToolbarWindowMatchesItsPicture) {
+    const int id = GetParam();
+    frame_->ShowRestored();
+    // The frame just tall enough for this size's docked toolbar above the status bar.
+    frame_->MoveWindow(platform::RECT{0, 0, 1000, 600});
+    const int frameEdges = frame_->GetWindowRect().Height() - frame_->GetClientRect().Height();
+    const int height = frame_->GetToolbarInfo(id).verticalLength + BaseStatusBar::GetInstance().GetHeight();
+    frame_->MoveWindow(platform::RECT{0, 0, 1000, height + frameEdges});
+    ASSERT_EQ(frame_->GetToolbarId(), id);
+    const platform::RECT desktop{0, 0, 1600, 1200};
+    platform::SetDesktopRectForTesting(&desktop);
+    frame_->EnterFloatingMode();
+    platform::SetDesktopRectForTesting(nullptr);
+    platform::Window* window = frame_->GetToolBarFrame();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(frame_->GetToolbarId(), id);
+    platform::GuiApplication::ProcessPendingMessages();
+    const platform::RECT client = window->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(window->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/floating-toolbar-" + std::to_string(id) + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSize, FloatingToolbarSizeTest, ::testing::ValuesIn(MainFrame::kToolbarIds));
+
 TEST_F(MainFrameTest, TheMainFrameMatchesItsPicture) {
     frame_->ShowRestored();
     frame_->MoveWindow(platform::RECT{0, 0, 1000, 560});
