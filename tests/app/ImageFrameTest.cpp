@@ -786,8 +786,8 @@ TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
     // Below the toolbar, along the bottom of the window, which fits the bars measured in 1150 x 1150.
     EXPECT_EQ(bar.GetWindow()->GetWindowRect(), (RECT{0, client.Height() - bar.GetHeight(), client.Width(), client.Height()}));
     EXPECT_EQ(client.Width(), std::min(frame_->GetScalableToolBar()->GetLength(), 1150));
-    EXPECT_EQ(client.Height(),
-              frame_->GetToolBarFrameMenuBar()->GetHeight() + frame_->GetScalableToolBar()->GetThickness() + bar.GetHeight());
+    EXPECT_EQ(client.Height(), frame_->GetToolBarFrameMenuBar()->GetHeight() +
+                                   frame_->GetScalableToolBar()->GetThickness() + bar.GetHeight());
     // Its close box only hides it; the tray's "Show ToollBar" brings it back.
     window->SendMessage(platform::WM_CLOSE);
     EXPECT_TRUE(platform::Window::IsWindow(window->GetSafeHwnd()));
