@@ -12,6 +12,7 @@
 #include "util/MemberwisePack.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../common/GuiTestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,13 @@ TEST(ScreenUpdateFuzzTest, CorpusWriter) {
 
 // Entry point for the coverage-guided fuzzer build of this file (scripts/fuzz).
 #ifdef TOVRIK_FUZZER
+// A chart lays out its titles with the toolkit's fonts, which need the GUI application the test
+// programs make in their environment.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TheTovrik::testing::StartTestGuiApplication();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!TheTovrik::RunScreenUpdates(data, size))
         std::abort();
