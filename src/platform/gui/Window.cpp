@@ -809,6 +809,34 @@ WindowWidget::WindowWidget(Window* owner, QWidget* parent) : QWidget(parent), ow
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    WatchFocusChanges();
+}
+
+void WindowWidget::WatchFocusChanges() {
+    // Once per application object: a test program may make a new one.
+    static QPointer<QApplication> watched;
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application || watched == application)
+        return;
+    watched = application;
+    QObject::connect(application, &QApplication::focusChanged, application,
+                     [](QWidget*, QWidget* now) { TellAncestorsOfFocus(now); });
+}
+
+void WindowWidget::TellAncestorsOfFocus(QWidget* focused) {
+    Window* window = nullptr;
+    for (QWidget* widget = focused; widget && !window; widget = widget->parentWidget()) {
+        if (auto* windowWidget = dynamic_cast<WindowWidget*>(widget))
+            window = windowWidget->Owner();
+    }
+    // Held through handles: a window told may end windows of the chain.
+    std::vector<Guarded<Window>> chain;
+    for (; window; window = window->GetParent())
+        chain.emplace_back(window);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        if (chain[i] && chain[i - 1])
+            chain[i]->OnChildFocus(chain[i - 1].Get());
+    }
 }
 
 LRESULT WindowWidget::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
