@@ -218,6 +218,11 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
     widget_ = new WindowWidget(this, parent ? parent->widget_ : nullptr);
     if (!parent && captionless_)
         widget_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    else if (!parent && owner_ && owner_->widget_)
+        // Window managers keep a window above its owner only when it says it is a dialog (Qt
+        // names the owner of dialogs only); otherwise a click on the window a modal dialog
+        // disabled raises it over the dialog, which then seems gone.
+        widget_->setWindowFlags(Qt::Dialog);
     const POINT origin = parent ? parent->childOrigin_ : POINT{};
     widget_->setGeometry(ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
                                       rect.bottom + origin.y}));
