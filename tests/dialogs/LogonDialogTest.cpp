@@ -238,13 +238,18 @@ TEST_F(LogonDialogTest, TheDialogsArePaintedAsDesigned) {
     LogonDialog logon(&user_, Digest("secret"), nullptr, nullptr);
     logon.OnInitDialog();
     logon.SetStatusText(LogonDialog::kIdleText);
+    // Painted at the size the dialog takes for itself: the bottom row shows whole.
+    const platform::SIZE logonSize = logon.GetFieldList()->GetExtent();
+    EXPECT_EQ(logonSize, (platform::SIZE{578, 318}));
     EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
-        *::TheTovrik::testing::PaintedDialog(logon, 580, 322), "gui/logon-dialog.png"));
+        *::TheTovrik::testing::PaintedDialog(logon, logonSize.cx, logonSize.cy), "gui/logon-dialog.png"));
 
     ChangePwdDlg change("trader", nullptr, nullptr);
     change.OnInitDialog();
+    const platform::SIZE changeSize = change.GetFieldList()->GetExtent();
     EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
-        *::TheTovrik::testing::PaintedDialog(change, 480, 346), "gui/change-password-dialog.png"));
+        *::TheTovrik::testing::PaintedDialog(change, changeSize.cx, changeSize.cy),
+        "gui/change-password-dialog.png"));
 }
 
 } // namespace
