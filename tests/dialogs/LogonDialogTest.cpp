@@ -184,6 +184,28 @@ TEST_F(LogonDialogTest, CancelAndEscapeAskBeforeQuittingAndNoBringsTheDialogBack
     }
 }
 
+// The first key typed opens the name's editor; keys typed before the editor has the keyboard
+// still reach the dialog, and go on into the editor: none is lost.
+TEST_F(LogonDialogTest, KeysTypedWhileTheEditorOpensReachTheEditor) {
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
+    std::string typed;
+    bool opened = false;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        auto& dialog = dynamic_cast<LogonDialog&>(window);
+        ScriptedInput::TypeText(dialog, "trader");
+        platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
+        opened = editor != nullptr;
+        if (editor)
+            ScriptedInput::PressKey(*editor, platform::VK_RETURN);
+        typed = ValueOf(dialog, L::kUserName);
+        dialog.EndDialog(platform::IDCANCEL);
+    });
+    LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
+    dialog.DoModal();
+    EXPECT_TRUE(opened) << "typing opened no editor";
+    EXPECT_EQ(typed, "trader");
+}
+
 TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {
     struct Case {
         const char* setting;
