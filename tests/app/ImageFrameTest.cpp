@@ -775,6 +775,23 @@ TEST_F(FloatingImagesTest, NewAndRestoredScreensStayBelowTheToolbarWindow) {
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(second);
 }
 
+// A screen of the workspace places its frame from its own record too, at once and again at its
+// first update: there as well it stays below the toolbar window.
+TEST_F(FloatingImagesTest, AScreenPlacedByItsOwnRecordStaysBelowTheToolbarWindow) {
+    const int top = ToolBarBottom();
+    TovrikImageView* view = OpenView("First");
+    ASSERT_NE(view, nullptr);
+    KQRef_Ptr<clsWorkspaceConfiguration> workspace(new clsWorkspaceConfiguration("Desk"));
+    clsWorkspaceImageConfiguration* image = workspace->AddSheet()->AddImage();
+    image->Left = 100;
+    image->Top = 0;
+    image->Width = 320;
+    image->Height = 210;
+    view->ApplyImageConfiguration(*image);
+    EXPECT_EQ(view->GetFrameWindow()->GetWindowRect(), (RECT{100, top, 420, top + 210}));
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(view);
+}
+
 TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
     platform::Window* window = frame_->GetToolBarFrame();
     ASSERT_NE(window, nullptr);

@@ -738,7 +738,10 @@ TEST_F(WorkspaceServerTest, EachImageComesBackWithItsPlaceSizeZoomColoursAndStat
     ASSERT_NE(sizedAgain, nullptr);
     ASSERT_NE(scaledAgain, nullptr);
     ASSERT_NE(minimisedAgain, nullptr);
-    EXPECT_EQ(FrameOf(sizedAgain)->GetWindowRect(), (platform::RECT{40, 60, 540, 360}));
+    // Stored reaching under the floating toolbar window, it comes back just below it.
+    ASSERT_NE(frame_->GetToolBarFrame(), nullptr);
+    const int sizedTop = std::max(60, frame_->GetToolBarFrame()->GetWindowRect().bottom);
+    EXPECT_EQ(FrameOf(sizedAgain)->GetWindowRect(), (platform::RECT{40, sizedTop, 540, sizedTop + 300}));
     EXPECT_FALSE(FrameOf(sizedAgain)->GetDisplayFlag());
     EXPECT_FALSE(FrameOf(sizedAgain)->IsIconic());
     // A scaled frame is stored without a size: it fits its image at the stored zoom.
