@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "views/BaseFrame.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
     static void GetStoredPlacement(platform::POINT& position, platform::SIZE& size);
     static void StorePlacement(platform::POINT position, platform::SIZE size);
 
-    ServerConnection* GetServerConnection() const { return serverConnection_; }
+    ServerConnection* GetServerConnection() const { return serverConnection_.Get(); }
     // The client download's progress window while it is up.
     ProgressCtlDlg* GetDownloadProgress() const { return progress_.get(); }
 
@@ -43,7 +44,8 @@ protected:
     // The client download's progress (0x413); its answer is whether to go on.
     platform::LRESULT OnDownloadProgress(intptr_t received, intptr_t total);
 
-    ServerConnection* serverConnection_ = nullptr;
+    // The image host owns the session and may end it while a dialog of the frame is up.
+    platform::Guarded<ServerConnection> serverConnection_;
     std::string downloadVersion_;
     bool downloadShown_ = false;
     std::unique_ptr<ProgressCtlDlg> progress_;

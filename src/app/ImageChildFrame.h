@@ -134,7 +134,7 @@ public:
     // The area the frame lives in, in placement coordinates.
     virtual platform::RECT GetArea() const = 0;
     // The rectangle moved, where needed, so that the frame stays clear of what must stay in sight.
-    virtual platform::RECT KeepInArea(const platform::RECT& rect) const { return rect; }
+    platform::RECT KeepInArea(const platform::RECT& rect) const override { return rect; }
     // Where a new frame of the size goes: one caption step down and right of the newest frame of
     // the area, back at the area's top-left when that step would leave the area; top-left first.
     static platform::RECT CascadeRect(const platform::RECT& area, platform::SIZE size, const platform::RECT* newest);

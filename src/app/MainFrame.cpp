@@ -100,12 +100,22 @@ constexpr int kSnapMeasure = 1150;
 } // namespace
 
 // The window around the floating toolbar and, below it, the status bar: the main frame stays
-// hidden in floating mode, so this is where the user sees both. Its commands go to the main frame,
-// and closing it only hides it.
+// hidden in floating mode, so this is where the user sees both, under the document menu that the
+// main frame shows in the other mode. Its commands go to the main frame, and closing it only hides
+// it.
 class MainFrame::FloatingToolBarFrame final : public platform::Window {
 public:
     explicit FloatingToolBarFrame(MainFrame& frame) : frame_(frame) {}
     ~FloatingToolBarFrame() override { DestroyWindow(); }
+
+    // The document menu and the program's keys, which reach the hidden main frame from here.
+    void CreateMenu() {
+        if (!menuBar_.Create(*this, [this](UINT command) { return frame_.IsCommandEnabled(command); }))
+            return;
+        menuBar_.SetItems(&DocumentMenu());
+        platform::InstallAccelerators(*this, Accelerators());
+    }
+    platform::MenuBar& GetMenuBar() { return menuBar_; }
 
     static int StatusBarHeight(const platform::Window& window) {
         BaseStatusBar& bar = BaseStatusBar::GetInstance();
@@ -118,7 +128,8 @@ public:
             return;
         const platform::RECT desktop = platform::GetDesktopRect();
         const int width = std::min({frame_.toolBar_->GetLength(), kSnapMeasure, std::max(desktop.Width(), 1)});
-        const int height = std::min(frame_.toolBar_->GetThickness() + StatusBarHeight(*this), kSnapMeasure);
+        const int height = std::min(menuBar_.GetHeight() + frame_.toolBar_->GetThickness() + StatusBarHeight(*this),
+                                    kSnapMeasure);
         const platform::RECT now = GetWindowRect();
         MoveWindow(platform::RECT{now.left, now.top, now.left + width, now.top + height});
     }
@@ -130,15 +141,19 @@ protected:
     }
     void OnClose() override { ShowWindow(false); }
     void OnSize(UINT, int cx, int cy) override {
-        const int statusTop = std::max(0, cy - StatusBarHeight(*this));
+        const int menuHeight = std::min(menuBar_.GetHeight(), cy);
+        if (menuHeight > 0)
+            menuBar_.MoveWindow(platform::RECT{0, 0, cx, menuHeight});
+        const int statusTop = std::max(menuHeight, cy - StatusBarHeight(*this));
         if (frame_.toolBar_)
-            frame_.toolBar_->MoveWindow(platform::RECT{0, 0, cx, statusTop});
+            frame_.toolBar_->MoveWindow(platform::RECT{0, menuHeight, cx, statusTop});
         if (statusTop < cy)
             BaseStatusBar::GetInstance().GetWindow()->MoveWindow(platform::RECT{0, statusTop, cx, cy});
     }
 
 private:
     MainFrame& frame_;
+    platform::MenuBar menuBar_;
 };
 
 MainFrame::MainFrame() {
@@ -287,6 +302,14 @@ bool MainFrame::CreateToolBar(platform::Window& parent, bool vertical) {
     for (UINT check : {32788u, 32789u, 32791u, 32783u})
         toolBar_->SetCheckButton(check, true);
     return true;
+}
+
+platform::Window* MainFrame::GetToolBarFrame() const {
+    return toolBarFrame_.get();
+}
+
+platform::MenuBar* MainFrame::GetToolBarFrameMenuBar() const {
+    return toolBarFrame_ ? &toolBarFrame_->GetMenuBar() : nullptr;
 }
 
 platform::ToolBarControl* MainFrame::GetToolBar() const {
@@ -531,6 +554,7 @@ void MainFrame::EnterFloatingMode() {
     if (!frame->Create(nullptr, platform::RECT{0, 0, 640, 48}, kTrayTip, false) ||
         !CreateToolBar(*frame, false))
         return;
+    frame->CreateMenu();
     // The status bar moves with the user's attention from the hidden main frame to this window.
     BaseStatusBar& statusBar = BaseStatusBar::GetInstance();
     statusBar.DestroyWindow();
@@ -690,6 +714,17 @@ void MainFrame::ForceInternetCheck() {
         serverConnection_->Connect(-1, GetProfileInt("", kServerBankEntry, 0));
 }
 
+void MainFrame::OpenWebPage() {
+    const std::string address = GetProfileString("", kWebPageUrlValue, "");
+    if (!platform::IsWebAddress(address)) {
+        KQ_MsgBox box(kNoWebPageText, kWebPageCaption, this);
+        box.DoModal();
+    } else if (!platform::OpenWebAddress(address)) {
+        KQ_MsgBox box(kWebPageFailedText + address, kWebPageCaption, this);
+        box.DoModal();
+    }
+}
+
 void MainFrame::DestroySession() {
     if (TovrikApp* app = TovrikApp::Get()) {
         if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
@@ -778,7 +813,7 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         PrintScreens(*this);
         return true;
     case ID_WEB_PAGE:
-        platform::OpenWebAddress(kWebPage);
+        OpenWebPage();
         return true;
     case ID_FILE_PRINT_SETUP:
         platform::RunPageSetupDialog();
@@ -933,9 +968,9 @@ int MainFrame::ShowLogonDialog() {
 }
 
 int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
-    LogonDialog dialog(&userName_, digest_, serverConnection_, this);
+    LogonDialog dialog(&userName_, digest_, serverConnection_.Get(), this);
     dialog.SetSettingsRunner([this](LogonDialog& owner) {
-        ServerConfigDlg settings(serverConnection_, this);
+        ServerConfigDlg settings(serverConnection_.Get(), this);
         settings.SetLogonMode();
         owner.SetOpenSettings(&settings);
         return settings.DoModal();
@@ -959,7 +994,7 @@ int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
 }
 
 int MainFrame::RunServerSettings() {
-    ServerConfigDlg settings(serverConnection_, this);
+    ServerConfigDlg settings(serverConnection_.Get(), this);
     ServerConfigDlg::ReconnectHooks hooks;
     hooks.saveOpenImages = [] { PersistentWorkspace::SaveAs(WorkspaceFlows::kLastName); };
     // The next logon fetches the workspace list of the server it reaches and loads it again.
@@ -990,7 +1025,7 @@ int MainFrame::RunOptions() {
     OptionsDialog::SetSubDialog(OptionsDialog::kMailConfiguration, [this](OptionsDialog&) {
         return RunMailConfiguration(GetWorkspaceManager());
     });
-    OptionsDialog hub(this, serverConnection_);
+    OptionsDialog hub(this, serverConnection_.Get());
     const int result = hub.DoModal();
     if (result == OptionsDialog::kResultVersion)
         CSplashWnd::ShowSplashScreen(this);
@@ -1040,7 +1075,7 @@ void MainFrame::RunLogonDialog(const std::string& statusText) {
 }
 
 int MainFrame::RunChangePassword() {
-    ChangePwdDlg dialog(userName_, serverConnection_, this);
+    ChangePwdDlg dialog(userName_, serverConnection_.Get(), this);
     const int result = dialog.DoModal();
     if (result == platform::IDOK)
         digest_ = dialog.GetNewDigest();
@@ -1434,7 +1469,7 @@ void MainFrame::OnFileOpen(bool fromTray) {
     int result = platform::IDCANCEL;
     {
         OpenDialog dialog(services, this);
-        platform::Window* const outer = std::exchange(openDialog_, &dialog);
+        const platform::Guarded<platform::Window> outer = std::exchange(openDialog_, &dialog);
         result = dialog.DoModal();
         openDialog_ = outer;
     }

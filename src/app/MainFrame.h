@@ -127,7 +127,9 @@ public:
     // Loads the largest toolbar size that fits the frame's height, keeping button states and
     // blinking.
     void FitToolbarToFrame();
-    platform::Window* GetToolBarFrame() const { return toolBarFrame_.get(); }
+    // The window around the floating toolbar, and its document menu; null outside floating mode.
+    platform::Window* GetToolBarFrame() const;
+    platform::MenuBar* GetToolBarFrameMenuBar() const;
     void QuitWithQuestion();
     // The logon dialog, unless one is open already (then kLogonFinished at once); its result.
     int ShowLogonDialog();
@@ -141,8 +143,15 @@ public:
     // Opens the help file of the data folder with the desktop's program for it.
     void ShowHelp();
     static constexpr const char* kHelpFile = "TovrikHelp.chm";
-    // The maker's web page of the Help menu.
-    static constexpr const char* kWebPage = "https://www.tovrik.example/";
+    // The maker's web page of the Help menu: the http or https address of this application
+    // profile value; without one the user is told that none is set up.
+    static constexpr const char* kWebPageUrlValue = "Web Page URL";
+    static constexpr const char* kWebPageCaption = "Tovrik on the Web";
+    static constexpr const char* kNoWebPageText =
+        "No web page of the program is set up (an http or https address is needed).\n"
+        "Please ask your administrator.";
+    static constexpr const char* kWebPageFailedText = "The web page could not be opened:\n";
+    void OpenWebPage();
     LogonFlow& GetLogonFlow() { return logon_; }
     const std::string& GetLogonUserName() const { return userName_; }
     // The layout designer's bar; hidden until a view enters edit mode.
@@ -276,7 +285,7 @@ private:
     platform::LPARAM closeLParam_ = 0;
     int toolbarId_ = kInitialToolbarId;
     std::map<int, cToolbarInfo> toolbarInfo_;
-    std::unique_ptr<platform::Window> toolBarFrame_;
+    std::unique_ptr<FloatingToolBarFrame> toolBarFrame_;
     std::unique_ptr<platform::TrayIcon> trayIcon_;
     std::unique_ptr<PropertiesDialogBar> propertiesBar_;
     bool propertiesBarOn_ = false;
@@ -286,7 +295,7 @@ private:
     bool moveImages_ = false;
     bool sizeImages_ = false;
     bool floating_ = false;
-    platform::Window* openDialog_ = nullptr;
+    platform::Guarded<platform::Window> openDialog_;
     LogonFlow logon_{*this};
     // The user name and password digest of the last logon.
     std::string userName_;

@@ -20,6 +20,7 @@
 #include "dialogs/WidgetConfigDlg.h"
 #include "fields/BaseField.h"
 #include "session/ImageHost.h"
+#include "session/ServerConnection.h"
 #include "session/ServerConnectionDirectory.h"
 
 #include <map>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/BaseDialog.h"
+#include "platform/Guarded.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,12 +57,13 @@ public:
     static SubDialog GetSubDialog(int32_t button);
 
     void OnFieldEvent(BaseField* field) override;
-    ServerConnection* GetSession() const { return session_; }
+    ServerConnection* GetSession() const { return session_.Get(); }
 
 private:
     void RunSubDialog(int32_t button, bool hide);
 
-    ServerConnection* session_;
+    // Quitting under the hub ends the session; the dialogs opened from it then go without one.
+    platform::Guarded<ServerConnection> session_;
 };
 
 } // namespace TheTovrik

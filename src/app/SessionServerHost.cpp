@@ -15,22 +15,24 @@
 
 namespace TheTovrik {
 
-// The frame's window as the session posts to it.
+// The frame's window as the session posts to it. The session posts from its own threads, so the
+// window is kept by its handle, which any thread may use and which refuses once the window is
+// destroyed, never through its object.
 class SessionServerHost::WindowAdapter final : public SessionWindow {
 public:
-    explicit WindowAdapter(platform::Window& window) : window_(window) {}
+    explicit WindowAdapter(platform::Window& window) : hwnd_(window.GetSafeHwnd()) {}
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return !closed_ && window_.PostMessage(message, wParam, lParam);
+        return !closed_ && platform::PostMessage(hwnd_, message, wParam, lParam);
     }
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return closed_ ? 0 : window_.SendMessage(message, wParam, lParam);
+        return closed_ ? 0 : platform::SendMessage(hwnd_, message, wParam, lParam);
     }
     // The window goes: what the session still tells it would never be handled, and a refused
     // post leaves the message with its sender, who frees it.
     void Close() { closed_ = true; }
 
 private:
-    platform::Window& window_;
+    const platform::HWND hwnd_;
     std::atomic<bool> closed_{false};
 };
 

@@ -6,7 +6,8 @@
 namespace TheTovrik {
 
 // The toolbar's button pictures, drawn by scripts/make-toolbar-pictures: a strip per toolbar size
-// (resource ids 128, 139, 145, 148) and the alternate pictures of the blinking buttons.
+// (resource ids 128, 139, 145, 148) and the alternate pictures of the blinking buttons. The build
+// compiles them in from src/app/toolbar-pictures.
 class ToolBarPictures {
 public:
     struct Picture {

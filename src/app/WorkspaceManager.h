@@ -58,7 +58,7 @@ public:
 
     // The strip the tabs show on; null forgets it.
     void SetTabBar(WorkspaceControlWnd* tabBar);
-    WorkspaceControlWnd* GetTabBar() const { return tabBar_; }
+    WorkspaceControlWnd* GetTabBar() const { return tabBar_.Get(); }
     // The default server's running images, which a capture looks its windows up in.
     void SetActiveImages(const ActiveImages* active) { active_ = active; }
     const ActiveImages* GetActiveImages() const { return active_; }
@@ -123,7 +123,8 @@ private:
     static void ShowTabWindows(const WorkspaceTab& tab, bool show);
 
     SnapPolicy snap_;
-    WorkspaceControlWnd* tabBar_ = nullptr;
+    // The frame's, which may destroy it without telling the manager first.
+    platform::Guarded<WorkspaceControlWnd> tabBar_;
     const ActiveImages* active_ = nullptr;
     std::unique_ptr<WorkstationSettings> settings_;
     std::vector<std::unique_ptr<WorkspaceTab>> tabs_;

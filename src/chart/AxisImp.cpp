@@ -274,7 +274,9 @@ int32_t AxisImp::InsetCount(double maximum, bool horizontal) const {
     const int32_t length = horizontal ? rect.Width() : rect.Height();
     if (size == 0)
         return 0;
-    const int64_t room = int64_t{length} - size - lowInset - highInset;
+    // An inset below 0 leaves no room beyond the axis: counted, a stored one near the least
+    // integer made billions of label intervals for the range to be stepped through.
+    const int64_t room = int64_t{length} - size - std::max(lowInset, 0) - std::max(highInset, 0);
     return static_cast<int32_t>(room / size);
 }
 

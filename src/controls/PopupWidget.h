@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/BaseWidget.h"
+#include "platform/Guarded.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,7 +44,7 @@ private:
     int32_t okId_ = 0;
     int32_t cancelId_ = 0;
     // The popup of one caption field only: its State tells whether OK was pressed.
-    BaseField* plainField_ = nullptr;
+    platform::Guarded<BaseField> plainField_;
 };
 
 } // namespace TheTovrik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/BaseDialog.h"
+#include "platform/Guarded.h"
 #include "util/PasswordDigest.h"
 
 #include <memory>
@@ -50,7 +51,8 @@ private:
     PasswordDigest oldDigest_;
     PasswordDigest newDigest_;
     PasswordDigest confirmDigest_;
-    ServerConnection* session_;
+    // The session may end while the dialog waits for the server.
+    platform::Guarded<ServerConnection> session_;
     // Cleared when the dialog goes, so that a late reply finds nobody.
     std::shared_ptr<ChangePwdDlg*> self_;
     bool ready_ = false;

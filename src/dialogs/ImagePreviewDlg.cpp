@@ -153,8 +153,8 @@ void ImagePreviewDlg::BuildPeers() {
     if (!imageFields_)
         return;
     NetworkIOPeerCreator network;
-    networkPeers_ = network.CreatePeerList(imageFields_);
-    actionPeers_ = ViewActionPeerCreator().CreatePeerList(liveDefinition_.get(), imageFields_);
+    networkPeers_ = network.CreatePeerList(imageFields_.Get());
+    actionPeers_ = ViewActionPeerCreator().CreatePeerList(liveDefinition_.get(), imageFields_.Get());
 }
 
 void ImagePreviewDlg::Attach() {
@@ -273,10 +273,10 @@ void ImagePreviewDlg::OnFullUpdate(ImageUpdateMessage* update) {
         return;
     }
     InterfaceIOPeerCreator creator;
-    std::unique_ptr<FieldInterfaceIOPeerList> interfacePeers = creator.CreateInterfacePeerList(imageFields_, false);
+    std::unique_ptr<FieldInterfaceIOPeerList> interfacePeers = creator.CreateInterfacePeerList(imageFields_.Get(), false);
     if (actionPeers_ && networkPeers_)
         actionPeers_->MaskActionProperties(networkPeers_.get());
-    creator.LoadImageFromInterface(imageFields_, liveDefinition_.get(), update, networkPeers_.get(),
+    creator.LoadImageFromInterface(imageFields_.Get(), liveDefinition_.get(), update, networkPeers_.get(),
                                    interfacePeers.get());
     if (actionPeers_ && actionPeers_->UpdateAll(true))
         LayoutPreview();

@@ -2,6 +2,7 @@
 
 #include "controls/BaseDialog.h"
 #include "net/GuidString.h"
+#include "platform/Guarded.h"
 #include "views/ImageUI.h"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
     void OnFieldEvent(BaseField* field) override;
 
     // The fields shown beside the dialog's own: the screen or the request status list.
-    FieldList* GetImageFields() const { return imageFields_; }
+    FieldList* GetImageFields() const { return imageFields_.Get(); }
     bool IsShowingRequests() const { return showingRequests_; }
     bool IsAttached() const { return attached_; }
     // The title line of the preview.
@@ -119,7 +120,8 @@ private:
     OpenImageServices& services_;
     std::unique_ptr<ImagePreview> preview_;
     // The list shown: the preview's, the delivered copy, or the request status list.
-    FieldList* imageFields_ = nullptr;
+    // The preview's, the delivered or the request list, whichever shows.
+    platform::Guarded<FieldList> imageFields_;
     std::unique_ptr<FieldList> deliveredFields_;
     std::unique_ptr<FieldList> requestFields_;
     std::unique_ptr<KQInterface> liveDefinition_;

@@ -85,7 +85,14 @@ bool LogonDialog::PreTranslateMessage(platform::UINT message, platform::WPARAM w
 void LogonDialog::OnChar(platform::UINT code, platform::UINT, platform::UINT) {
     // A character typed on the name or the password opens its editor with that character.
     FieldList* list = GetFieldList();
-    if (!list || code <= ' ' || code == 0x7F || list->GetActiveWidget() || !list->IsFocusMode())
+    if (!list || code <= ' ' || code == 0x7F)
+        return;
+    // Keys typed before the new editor has the keyboard still arrive here: they belong to it.
+    if (platform::Window* editor = list->GetActiveWidget()) {
+        editor->SendMessage(platform::WM_CHAR, code, 1);
+        return;
+    }
+    if (!list->IsFocusMode())
         return;
     BaseField* focus = list->GetFocusField();
     if (!focus || (focus->GetId() != L::kUserName && focus->GetId() != L::kPassword))

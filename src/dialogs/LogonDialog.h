@@ -91,7 +91,8 @@ private:
     std::string passwordText_ = kBarPlaceholder;
     std::string bankList_;
     PasswordDigest digest_;
-    ServerConnection* session_;
+    // The session may end while the dialog is up (the program quits under it).
+    platform::Guarded<ServerConnection> session_;
     SettingsRunner settingsRunner_;
     platform::Guarded<BaseDialog> settings_;
     bool passwordTyped_ = false;

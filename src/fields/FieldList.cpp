@@ -375,10 +375,17 @@ platform::SIZE FieldList::GetExtent() const {
         return {rootWidth, rootHeight};
     RECT box{};
     bool any = false;
+    // The far edges of the fields that start inside the window.
+    int insideRight = 0;
+    int insideBottom = 0;
     for (const BaseField* field : fields_) {
         if (!field->IsVisible() || field->GetWidth() <= 0 || field->GetHeight() <= 0)
             continue;
         const RECT& r = field->GetRect();
+        if (r.left >= 0)
+            insideRight = std::max(insideRight, r.right);
+        if (r.top >= 0)
+            insideBottom = std::max(insideBottom, r.bottom);
         if (!any) {
             box = r;
             any = true;
@@ -387,9 +394,11 @@ platform::SIZE FieldList::GetExtent() const {
                        std::max(box.bottom, r.bottom)};
         }
     }
-    // The margin left of and above the fields is repeated right of and below them.
-    return {rootWidth != 0 ? rootWidth : box.left + box.right,
-            rootHeight != 0 ? rootHeight : box.top + box.bottom};
+    // The margin left of and above the fields is repeated right of and below them. A picture
+    // bleeding off the left and top edges bleeds off the right and bottom ones alike, but never
+    // takes a field that starts inside the window with it.
+    return {rootWidth != 0 ? rootWidth : std::max(box.left + box.right, insideRight),
+            rootHeight != 0 ? rootHeight : std::max(box.top + box.bottom, insideBottom)};
 }
 
 int FieldList::RoundToInt(double value) {

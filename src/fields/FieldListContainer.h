@@ -39,6 +39,8 @@ public:
     virtual platform::POINT GetScreenOrigin() = 0;
     // How far a scrolling view is scrolled, in device units; nothing for other containers.
     virtual platform::POINT GetDeviceScrollPosition() { return {}; }
+    // The keyboard focus mark reached a field, by a key, a click or a change of the fields.
+    virtual void OnFocusMarkMoved(BaseField&) {}
     // A field acted: a click, an accepted editor value, a changed control, a count-down that ran out.
     virtual void OnFieldEvent(BaseField* field) = 0;
     // A button-like field was pressed; false when the container handled it.

@@ -5,6 +5,7 @@
 #include "fields/FieldFilterGeneral.h"
 #include "fields/FieldGeometryOrderer.h"
 #include "fields/FieldList.h"
+#include "fields/FieldListContainer.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/KeyState.h"
 
@@ -44,6 +45,8 @@ void FieldList::BeginFocusMode(const FieldFilter* filter) {
     std::unique_ptr<DC> dc = GetDC();
     field->SetFocusMark(true, dc.get());
     ReleaseDC(std::move(dc));
+    if (GetContainer())
+        GetContainer()->OnFocusMarkMoved(*field);
 }
 
 void FieldList::EndFocusMode() {
@@ -71,6 +74,8 @@ bool FieldList::SetFocusField(BaseField* field) {
     focusField_ = field;
     field->SetFocusMark(true, dc.get());
     ReleaseDC(std::move(dc));
+    if (GetContainer())
+        GetContainer()->OnFocusMarkMoved(*field);
     return true;
 }
 

@@ -570,9 +570,13 @@ bool BasicConnection::ForceDisconnect(ConnectionId id) {
 }
 
 bool BasicConnection::DeliverMessage(MessageObject* message) {
-    if (window_)
-        return window_->PostMessage(MessageWindow::kReceivedMessage, reinterpret_cast<uintptr_t>(message), 0);
-    return PostToDispatcher(message);
+    if (!HasWindow())
+        return PostToDispatcher(message);
+    if (MessageWindow* window = window_.Get())
+        return window->PostMessage(MessageWindow::kReceivedMessage, reinterpret_cast<uintptr_t>(message), 0);
+    // Refused, the message stays with the element that read it, which frees it.
+    KQ_LOG(LogId::MessagingTrace, "NET: " + GetName() + " dropped a received message: its window is gone");
+    return false;
 }
 
 bool BasicConnection::QueueMessage(MessageObject* message, bool front) {

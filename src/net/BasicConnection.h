@@ -7,6 +7,7 @@
 #include "net/RegularDispatchEntry.h"
 #include "net/StackCookies.h"
 #include "net/StackElement.h"
+#include "platform/Guarded.h"
 #include "util/CookieJar.h"
 #include "util/Locks.h"
 #include "util/TimerAdaptor.h"
@@ -151,7 +152,10 @@ protected:
 
     bool HandleDisconnectNotice(MessageObject* notice);
     // The window received messages go to, or null; owners post their own notices to it too.
-    MessageWindow* GetWindow() const { return window_; }
+    MessageWindow* GetWindow() const { return window_.Get(); }
+    // Whether the endpoint was made for a window, even one that has gone since: its messages are
+    // then the window's, never the dispatcher's.
+    bool HasWindow() const { return window_ || window_.Expired(); }
     KQLocal_Lock& GetNameLock() { return nameLock_; }
     KQLocal_Lock& GetMapLock() { return mapLock_; }
     // The first connection of the map, or 0.
@@ -184,7 +188,7 @@ private:
     std::atomic<bool> sessionRequired_;
     ConnectionMap connections_;
     KQLocal_Lock mapLock_;
-    MessageWindow* window_;
+    platform::Guarded<MessageWindow> window_;
     RegularDispatchEntry<BasicConnection, MessageObject*> deliveryEntry_;
     std::atomic<int32_t> connectionTimeoutMs_{kDefaultConnectionTimeoutMs};
     MessageTypeRegistry controlRegistry_;

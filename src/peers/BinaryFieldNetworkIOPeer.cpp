@@ -30,7 +30,26 @@ std::vector<uint8_t> ReadBlock(MemberwiseUnpack& unpack, int32_t length) {
     return bytes;
 }
 
+int32_t ReadValueLength(const FieldNetworkIOPeerList& list, MemberwiseUnpack& unpack) {
+    const int32_t length = unpack.ReadInt();
+    if (length < 0)
+        KQ_THROW_STREAM(kStreamBadFormat);
+    const KQStream* stream = list.GetCurrentStream();
+    const int64_t remaining = stream ? stream->Remaining() : -1;
+    if (remaining >= 0 && length > remaining)
+        KQ_THROW_STREAM(kStreamPastEnd);
+    return length;
+}
+
 } // namespace
+
+std::vector<uint8_t> BinaryFieldNetworkIOPeer::ReadValueBytes() {
+    FieldNetworkIOPeerList* list = GetNetworkList();
+    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+    if (!unpack)
+        return {};
+    return ReadBlock(*unpack, ReadValueLength(*list, *unpack));
+}
 
 void BinaryFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     if (bit != FieldFlags::F_VALUE) {
@@ -42,18 +61,12 @@ void BinaryFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     BaseField* field = GetField();
     if (!unpack || !field)
         return;
-    const int32_t length = unpack->ReadInt();
-    if (length < 0)
-        KQ_THROW_STREAM(kStreamBadFormat);
-    const KQStream* stream = list->GetCurrentStream();
-    const int64_t remaining = stream ? stream->Remaining() : -1;
-    if (remaining >= 0 && length > remaining)
-        KQ_THROW_STREAM(kStreamPastEnd);
     if (!apply) {
-        unpack->ReadBytes(nullptr, 0, length);
+        unpack->ReadBytes(nullptr, 0, ReadValueLength(*list, *unpack));
         return;
     }
-    const std::vector<uint8_t> bytes = ReadBlock(*unpack, length);
+    const std::vector<uint8_t> bytes = ReadValueBytes();
+    const auto length = static_cast<int32_t>(bytes.size());
     // The resize marks the value as received even when the bytes are the same.
     field->SetBinaryValue(nullptr, length);
     if (length != 0)

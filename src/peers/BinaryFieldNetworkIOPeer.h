@@ -2,6 +2,9 @@
 
 #include "peers/BaseFieldNetworkIOPeer.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace TheTovrik {
 
 // Reads and writes a binary field's bytes in its record: an integer length, then that many raw
@@ -14,6 +17,11 @@ public:
     // as it was.
     void LoadProperty(int bit, bool apply) override;
     void SaveProperty(int bit) override;
+
+protected:
+    // The value of the running load, read and checked as LoadProperty reads it, without giving it
+    // to the field: peers decode what the value holds before anything is applied.
+    std::vector<uint8_t> ReadValueBytes();
 };
 
 } // namespace TheTovrik

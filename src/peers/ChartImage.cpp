@@ -45,4 +45,12 @@ Chart ChartImage::Load(const uint8_t* bytes, int length, bool withData) {
     return ChartEditor().LoadChart(&iface);
 }
 
+bool ChartImage::IsWhole(const uint8_t* bytes, int length) {
+    if (!bytes || length <= 0)
+        return true;
+    KQInterface iface(kAnyKind, 0);
+    BufferStream stream(const_cast<uint8_t*>(bytes), length, true, false);
+    return iface.LoadFromStream(&stream);
+}
+
 } // namespace TheTovrik

@@ -19,6 +19,8 @@ public:
     static std::vector<uint8_t> Save(const Chart& chart, bool withData);
     // Bytes that hold no stored form give the chart the editor makes of an empty interface.
     static Chart Load(const uint8_t* bytes, int length, bool withData);
+    // True when the bytes are empty or hold a whole stored form.
+    static bool IsWhole(const uint8_t* bytes, int length);
 };
 
 } // namespace TheTovrik

@@ -75,6 +75,16 @@ void PageFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
 }
 
 void PageFieldNetworkIOPeer::ReadLines(PageField& page, int bit, bool apply) {
+    const bool insert = bit == FieldFlags::F_CUSTOM4;
+    const FieldNetworkIOPeerList* list = GetNetworkList();
+    // While the message is decoded, a block that will be applied is read whole now, so that one
+    // cut short refuses the message before any field takes a value of it.
+    if (list && list->IsDecoding() && GetMask().Test(bit)) {
+        const std::vector<uint8_t> bytes = ReadValueBytes();
+        if (!bytes.empty() && !PageBlock::Read(bytes, !insert))
+            KQ_THROW_STREAM(kStreamBadFormat);
+        return;
+    }
     // The block arrives as a binary value; a block the message carries but the peer was not asked
     // for is passed over, not decoded.
     BinaryFieldNetworkIOPeer::LoadProperty(FieldFlags::F_VALUE, apply);
@@ -84,7 +94,6 @@ void PageFieldNetworkIOPeer::ReadLines(PageField& page, int bit, bool apply) {
     const uint8_t* bytes = page.GetBinaryValue(length);
     if (!bytes)
         return;
-    const bool insert = bit == FieldFlags::F_CUSTOM4;
     const auto block = PageBlock::Read(std::span<const uint8_t>(bytes, static_cast<size_t>(length)), !insert);
     if (!block)
         KQ_THROW_STREAM(kStreamBadFormat);

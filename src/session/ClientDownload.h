@@ -2,6 +2,7 @@
 
 #include "net/GuidString.h"
 #include "net/ServerKey.h"
+#include "platform/Guarded.h"
 
 #include <cstdint>
 #include <memory>
@@ -82,7 +83,8 @@ private:
     bool Progress(intptr_t part, intptr_t count);
     void Show(const std::string& text);
 
-    SessionWindow* window_;
+    // The commands may keep the download past the window; then nothing is shown or asked.
+    platform::Guarded<SessionWindow> window_;
     std::string folder_;
     GuidString installer_;
     int32_t partCount_ = 0;

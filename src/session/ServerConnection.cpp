@@ -21,6 +21,7 @@
 #include "session/ServerBankKeys.h"
 #include "session/SessionWindow.h"
 #include "session/TunnelSettings.h"
+#include "util/Logger.h"
 #include "util/Profile.h"
 #include "util/ProfileSecret.h"
 #include "util/TextCase.h"
@@ -417,7 +418,7 @@ void ServerConnection::SetTunnelRelayPort(int port) {
 
 bool ServerConnection::LoadClient(const GuidString& installer) {
     clientLoadRequested_ = true;
-    return ClientDownload::Start(std::make_shared<ClientDownload>(notifyWindow_, installer), kDefaultServerKey);
+    return ClientDownload::Start(std::make_shared<ClientDownload>(notifyWindow_.Get(), installer), kDefaultServerKey);
 }
 
 bool ServerConnection::OnTunnelError(MessageObject* message) {
@@ -473,8 +474,8 @@ void ServerConnection::SetUpHttpTunnel() {
 }
 
 void ServerConnection::Notify(uint32_t message, uintptr_t wParam, intptr_t lParam, bool windowOnly) {
-    if (notifyWindow_)
-        notifyWindow_->PostMessage(message, wParam, lParam);
+    if (HasWindow())
+        PostToWindow(message, wParam, lParam);
     else if (notifySink_ && !windowOnly)
         notifySink_->Notify(message, wParam, lParam, 0);
 }
@@ -482,8 +483,8 @@ void ServerConnection::Notify(uint32_t message, uintptr_t wParam, intptr_t lPara
 void ServerConnection::NotifyText(uint32_t message, uintptr_t wParam, const std::string& text,
                                   bool windowOnly) {
     auto copy = std::make_unique<std::string>(text);
-    if (notifyWindow_) {
-        if (notifyWindow_->PostMessage(message, wParam, reinterpret_cast<intptr_t>(copy.get())))
+    if (HasWindow()) {
+        if (PostToWindow(message, wParam, reinterpret_cast<intptr_t>(copy.get())))
             copy.release();
     } else if (notifySink_ && !windowOnly) {
         notifySink_->Notify(message, wParam, reinterpret_cast<intptr_t>(copy.release()), 0);
@@ -491,11 +492,26 @@ void ServerConnection::NotifyText(uint32_t message, uintptr_t wParam, const std:
 }
 
 intptr_t ServerConnection::NotifySend(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t sinkExtra) {
-    if (notifyWindow_)
-        return notifyWindow_->SendMessage(message, wParam, lParam);
+    if (HasWindow()) {
+        if (SessionWindow* window = notifyWindow_.Get())
+            return window->SendMessage(message, wParam, lParam);
+        LogDroppedNotice(message);
+        return 0;
+    }
     if (notifySink_)
         notifySink_->Notify(message, wParam, lParam, sinkExtra);
     return 0;
+}
+
+bool ServerConnection::PostToWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (SessionWindow* window = notifyWindow_.Get())
+        return window->PostMessage(message, wParam, lParam);
+    LogDroppedNotice(message);
+    return false;
+}
+
+void ServerConnection::LogDroppedNotice(uint32_t message) {
+    KQ_LOG(LogId::MessagingTrace, "SESSION: notice " + std::to_string(message) + " dropped: the window is gone");
 }
 
 void ServerConnection::KillTimer(int& id) {

@@ -249,10 +249,15 @@ private:
     std::vector<AsyncCommand*> TakePendingCommands();
     void KillTimer(int& id);
     void LogIfWindowless(MessageObject* message);
+    // False, the message left with the caller, when the window is gone.
+    bool PostToWindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void LogDroppedNotice(uint32_t message);
     void RunWriteCompletions();
     bool IsPrompted();
 
-    SessionWindow* notifyWindow_;
+    // Whether there is one at all is HasWindow's: a window that went leaves the session windowed,
+    // its notices dropped.
+    platform::Guarded<SessionWindow> notifyWindow_;
     ConnectionNotifySink* notifySink_;
     ServerImageSink* imageSink_ = nullptr;
     ClientLogWriter* clientLog_ = nullptr;

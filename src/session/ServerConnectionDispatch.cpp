@@ -100,7 +100,7 @@ void ServerConnection::LogMessage(MessageObject& message, bool outgoing) {
 }
 
 void ServerConnection::LogIfWindowless(MessageObject* message) {
-    if (!notifyWindow_)
+    if (!HasWindow())
         LogMessage(*message, false);
 }
 
@@ -300,7 +300,7 @@ void ServerConnection::SetFlags(uint8_t flags) {
 }
 
 void ServerConnection::PublishLinkStatus() {
-    if (!notifyWindow_)
+    if (!HasWindow())
         return;
     std::string line;
     int state;

@@ -22,7 +22,7 @@ bool ServerConnection::HandleConnect(MessageObject* notice) {
         linkStatus_.flags |= LinkStatus::kConnected;
     }
     PublishLinkStatus();
-    if (!notifyWindow_)
+    if (!HasWindow())
         return BasicClient::HandleConnect(notice);
     Notify(SessionNotice::kConnectionState, ConnectionState::kConnected, 0, true);
     KillTimer(logonPromptTimer_);
@@ -39,9 +39,8 @@ bool ServerConnection::HandleConnect(MessageObject* notice) {
 
 void ServerConnection::OnConnectFailed() {
     auto notice = std::make_unique<MessageObject>(MessageType::kConnectFailed, 0, 0, true);
-    if (notifyWindow_) {
-        if (notifyWindow_->PostMessage(MessageWindow::kReceivedMessage,
-                                       reinterpret_cast<uintptr_t>(notice.get()), 0))
+    if (HasWindow()) {
+        if (PostToWindow(MessageWindow::kReceivedMessage, reinterpret_cast<uintptr_t>(notice.get()), 0))
             notice.release();
     } else if (notifySink_) {
         notifySink_->Notify(MessageWindow::kReceivedMessage, reinterpret_cast<uintptr_t>(notice.get()), 0, 0);
@@ -51,7 +50,7 @@ void ServerConnection::OnConnectFailed() {
 }
 
 bool ServerConnection::OnConnectionFailed(MessageObject*) {
-    if (!notifyWindow_)
+    if (!HasWindow())
         return false;
     std::string text = kConnectionFailedFormat;
     text.replace(text.find("%1"), 2, BuildConnectString());

@@ -81,8 +81,8 @@ bool BaseImageView::BuildImage(const KQInterface& definition, const FieldList* f
     }
     fields_ = parkedFields_.get();
     NetworkIOPeerCreator networkCreator;
-    networkPeers_.reset(static_cast<FieldNetworkIOPeerList*>(networkCreator.CreatePeerList(fields_).release()));
-    auto actions = ViewActionPeerCreator().CreatePeerList(definition_.get(), fields_);
+    networkPeers_.reset(static_cast<FieldNetworkIOPeerList*>(networkCreator.CreatePeerList(fields_.Get()).release()));
+    auto actions = ViewActionPeerCreator().CreatePeerList(definition_.get(), fields_.Get());
     actionPeers_ = actions.get();
     if (actionPeers_) {
         actionPeers_->MaskActionProperties(networkPeers_.get());
@@ -108,7 +108,7 @@ void BaseImageView::DropImage() {
 }
 
 bool BaseImageView::IsImageDisplayed() const {
-    return fields_ && GetDisplayFieldList() == fields_;
+    return fields_ && GetDisplayFieldList() == fields_.Get();
 }
 
 void BaseImageView::DisplayImage() {
@@ -220,8 +220,8 @@ bool BaseImageView::WriteChangedFields(NetworkStream& values) {
         return false;
     try {
         InterfaceIOPeerCreator creator;
-        std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(fields_, false);
-        return creator.OpenImageFromInterface(fields_, definition_.get(), &values, peers.get());
+        std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(fields_.Get(), false);
+        return creator.OpenImageFromInterface(fields_.Get(), definition_.get(), &values, peers.get());
     } catch (const KQException&) {
         return false;
     }
@@ -245,11 +245,11 @@ bool BaseImageView::LoadFullImage(ImageUpdateMessage* update) {
     if (!networkPeers_ || !fields_)
         return false;
     InterfaceIOPeerCreator creator;
-    std::unique_ptr<FieldInterfaceIOPeerList> interfacePeers = creator.CreateInterfacePeerList(fields_, false);
+    std::unique_ptr<FieldInterfaceIOPeerList> interfacePeers = creator.CreateInterfacePeerList(fields_.Get(), false);
     if (actionPeers_)
         actionPeers_->MaskActionProperties(interfacePeers.get());
     try {
-        return creator.LoadImageFromInterface(fields_, definition_.get(), update, networkPeers_.get(),
+        return creator.LoadImageFromInterface(fields_.Get(), definition_.get(), update, networkPeers_.get(),
                                               interfacePeers.get());
     } catch (const KQException&) {
         // What loaded before the fault stays shown.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/GuidString.h"
+#include "platform/Guarded.h"
 #include "views/BaseView.h"
 #include "views/ImageUI.h"
 
@@ -110,7 +111,7 @@ public:
     virtual void ExecuteCommand(const StringMapping&) {}
 
     // The image's fields, displayed or parked behind a status list; null before a definition.
-    FieldList* GetImageFields() const { return fields_; }
+    FieldList* GetImageFields() const { return fields_.Get(); }
     FieldNetworkIOPeerList* GetNetworkPeers() const { return networkPeers_.get(); }
     const KQInterface* GetDefinition() const { return definition_.get(); }
     int32_t GetUpdateSequence() const { return updateSequence_; }
@@ -180,7 +181,8 @@ protected:
     bool hideOnClose_ = false;
 
 private:
-    FieldList* fields_ = nullptr;
+    // The image's list, parked here or shown by the view; whoever replaces the shown list ends it.
+    platform::Guarded<FieldList> fields_;
     // The image while a status list is displayed in its place.
     std::unique_ptr<FieldList> parkedFields_;
     std::unique_ptr<ViewActionList> parkedActions_;

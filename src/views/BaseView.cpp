@@ -306,9 +306,36 @@ void BaseView::ScrollToPosition(POINT position) {
 }
 
 void BaseView::ScrollFieldIntoView(const BaseField& field) {
-    if (!fieldList_ || GetSafeHwnd() == 0)
+    if (fieldList_)
+        ScrollIntoView(fieldList_->LogicalToDeviceRect(field.GetRect()));
+}
+
+void BaseView::OnFocusMarkMoved(BaseField& field) {
+    // Only the shown list's fields have their place in this view's scroll range.
+    if (field.GetFieldList() == fieldList_.get())
+        ScrollFieldIntoView(field);
+}
+
+void BaseView::OnChildFocus(Window* child) {
+    if (!child || focusedChild_ == child)
         return;
-    const RECT shown = fieldList_->LogicalToDeviceRect(field.GetRect());
+    focusedChild_.Reset(child);
+    if (fieldList_) {
+        for (int i = 0; i < fieldList_->GetFieldCount(); ++i) {
+            const BaseField* field = fieldList_->GetFieldAt(i);
+            if (field->GetControlWindow() == child) {
+                ScrollFieldIntoView(*field);
+                return;
+            }
+        }
+    }
+    // A window of no field of the list: its own place shows.
+    ScrollIntoView(child->GetWindowRect());
+}
+
+void BaseView::ScrollIntoView(const RECT& shown) {
+    if (GetSafeHwnd() == 0)
+        return;
     const RECT client = GetClientRect();
     POINT position = scrollPosition_;
     auto follow = [](int& at, int low, int high, int extent) {
@@ -465,12 +492,8 @@ void BaseView::OnLButtonDblClk(UINT flags, POINT point) {
 }
 
 void BaseView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
-    if (fieldList_ && fieldList_->OnKeyDown(flags, key)) {
-        // The key may have moved the focus to a field outside the window.
-        if (const BaseField* focus = fieldList_->GetFocusField())
-            ScrollFieldIntoView(*focus);
+    if (fieldList_ && fieldList_->OnKeyDown(flags, key))
         return;
-    }
     DefWindowProc(platform::WM_KEYDOWN, key, static_cast<platform::LPARAM>(repeat | (flags << 16)));
 }
 

@@ -58,6 +58,8 @@ public:
     void ReleaseMouse() override;
     platform::POINT GetScreenOrigin() override;
     void OnFieldEvent(BaseField* field) override;
+    // The view scrolls to show it.
+    void OnFocusMarkMoved(BaseField& field) override;
     bool IsLocked() override { return locked_; }
     void FireViewActions(int32_t sourceFieldId) override;
 
@@ -256,6 +258,7 @@ protected:
     void OnKeyUp(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
     void OnHScroll(platform::UINT code, int position) override;
     void OnVScroll(platform::UINT code, int position) override;
+    void OnChildFocus(platform::Window* child) override;
 
     // Designer state: line groups, the drag offset of each selected field and the rows of the
     // properties bar, all owned by the view.
@@ -281,6 +284,8 @@ private:
     bool RebuildPropertyRows(PropertiesDialogBar* bar);
 
     platform::POINT ToListPoint(platform::POINT client) const;
+    // Scrolls as little as brings a rectangle of the list's device units into the client area.
+    void ScrollIntoView(const platform::RECT& shown);
     // Between 0 and the total size less the client size.
     platform::POINT ClampScrollPosition(platform::POINT position) const;
     // Between client coordinates and the logical units of the designer's list (the shown list
@@ -317,6 +322,9 @@ private:
     platform::SIZE pageSize_;
     platform::SIZE lineSize_;
     platform::POINT scrollPosition_;
+    // The child window that last took the focus: the focus coming back to it (the frame activated
+    // again, a popup closed) leaves the scroll position where the user put it.
+    platform::Guarded<platform::Window> focusedChild_;
     bool centering_ = false;
     bool dotGrid_ = false;
     int gridStepX_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/GuiTypes.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -23,6 +25,9 @@ public:
     // The caption shows a button for the image's status field, known by the key.
     virtual void CreateCaptionManager(uintptr_t buttonKey) = 0;
     virtual void SetCaptionButtonValue(uintptr_t buttonKey, int value) = 0;
+    // A place for the frame stored earlier, moved to where the frame may stand now (a floating
+    // frame stays below the toolbar window).
+    virtual platform::RECT KeepInArea(const platform::RECT& rect) const { return rect; }
 };
 
 } // namespace TheTovrik

@@ -4,6 +4,10 @@
 
 namespace TheTovrik {
 
+void ResizeTracker::SetWindow(platform::Window* window) {
+    window_ = window;
+}
+
 using platform::CursorShape;
 
 CursorShape ResizeTracker::GetHandleCursor(int handle) {

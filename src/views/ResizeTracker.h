@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/Cursor.h"
+#include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
 
 namespace TheTovrik {
@@ -19,8 +20,9 @@ public:
     // The pointer shape that shows a handle.
     static platform::CursorShape GetHandleCursor(int handle);
 
-    void SetWindow(platform::Window* window) { window_ = window; }
-    platform::Window* GetWindow() const { return window_; }
+    // The tracker may outlive the window it draws on; it then draws nothing.
+    void SetWindow(platform::Window* window);
+    platform::Window* GetWindow() const { return window_.Get(); }
 
     void Begin(int x, int y, const platform::RECT& rect, int handle);
     void Track(int x, int y);
@@ -36,7 +38,7 @@ private:
 
     int handle_ = 0;
     bool tracking_ = false;
-    platform::Window* window_ = nullptr;
+    platform::Guarded<platform::Window> window_;
     platform::RECT rect_;
     platform::POINT last_;
 };

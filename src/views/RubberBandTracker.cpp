@@ -6,6 +6,10 @@
 
 namespace TheTovrik {
 
+void RubberBandTracker::SetWindow(platform::Window* window) {
+    window_ = window;
+}
+
 void RubberBandTracker::Begin(int x, int y) {
     rect_ = platform::RECT{x, y, x, y};
     start_ = platform::POINT{x, y};

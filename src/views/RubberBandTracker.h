@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
 
 namespace TheTovrik {
@@ -13,8 +14,9 @@ class Window;
 // capture. GUI thread only.
 class RubberBandTracker {
 public:
-    void SetWindow(platform::Window* window) { window_ = window; }
-    platform::Window* GetWindow() const { return window_; }
+    // The tracker may outlive the window it draws on; it then draws nothing.
+    void SetWindow(platform::Window* window);
+    platform::Window* GetWindow() const { return window_.Get(); }
 
     void Begin(int x, int y);
     void Track(int x, int y);
@@ -30,7 +32,7 @@ private:
     void DrawFocus();
 
     bool tracking_ = false;
-    platform::Window* window_ = nullptr;
+    platform::Guarded<platform::Window> window_;
     platform::RECT rect_;
     platform::POINT start_;
     platform::POINT current_;

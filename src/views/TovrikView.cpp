@@ -178,6 +178,12 @@ void TovrikView::OnDraw(DC& dc) {
     dc.ExtTextOut(0, 0, platform::ETO_OPAQUE, &box, "");
 }
 
+RECT TovrikView::StoredFrameRect(platform::POINT position, SIZE size) const {
+    const RECT stored{position.x, position.y, position.x + size.cx, position.y + size.cy};
+    const ImageViewFrame* imageFrame = GetImageFrame();
+    return imageFrame ? imageFrame->KeepInArea(stored) : stored;
+}
+
 void TovrikView::PlaceFrame(const FramePlacement& placement) {
     ImageViewFrame* imageFrame = GetImageFrame();
     const bool sized = placement.size.cx > 0 && placement.size.cy > 0;
@@ -190,8 +196,7 @@ void TovrikView::PlaceFrame(const FramePlacement& placement) {
         return;
     const RECT now = frame->GetNormalWindowRect();
     const SIZE size = sized ? placement.size : SIZE{now.Width(), now.Height()};
-    frame->MoveWindow(RECT{placement.position.x, placement.position.y, placement.position.x + size.cx,
-                           placement.position.y + size.cy});
+    frame->MoveWindow(StoredFrameRect(placement.position, size));
     // Sizing the view zooms the image to its width: the record's zoom is the one the user had.
     if (placement.zoom > 0 && GetImageFields())
         GetImageFields()->SetZoom(placement.zoom);
@@ -218,8 +223,7 @@ void TovrikView::RestoreConfiguredSize() {
     if (placement.zoom > 0)
         GetImageFields()->SetZoom(placement.zoom);
     if (platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this))
-        frame->MoveWindow(RECT{placement.position.x, placement.position.y, placement.position.x + placement.size.cx,
-                               placement.position.y + placement.size.cy});
+        frame->MoveWindow(StoredFrameRect(placement.position, placement.size));
     FitFrameToImage(0);
 }
 

@@ -183,6 +183,8 @@ public:
     // Fits the frame to the image, or with a size leaves scaling and takes that size, at the
     // position; a minimised frame shows minimised.
     void PlaceFrame(const FramePlacement& placement);
+    // The frame's rectangle for a stored place and size, where the frame may stand.
+    platform::RECT StoredFrameRect(platform::POINT position, platform::SIZE size) const;
     // A workspace record given to a live view: the frame takes its place now, and the next full
     // update counts as the first again, so it keeps that place and the record's colours.
     void PlaceReconfiguredFrame(const FramePlacement& placement);

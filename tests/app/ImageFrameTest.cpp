@@ -637,6 +637,8 @@ TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWe
     ModalDialog::SetRunner(&ModalDialog::RunInWindow);
     EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
 
+    constexpr const char* kWebPage = "https://www.tovrik.example/";
+    WriteProfileString("", MainFrame::kWebPageUrlValue, kWebPage);
     std::vector<std::string> opened;
     platform::SetWebOpenerForTesting([&](const std::string& address) {
         opened.push_back(address);
@@ -645,7 +647,7 @@ TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWe
     EXPECT_TRUE(bar->PickItem(MainFrame::ID_WEB_PAGE));
     platform::GuiApplication::ProcessPendingMessages();
     platform::SetWebOpenerForTesting({});
-    EXPECT_EQ(opened, std::vector<std::string>{MainFrame::kWebPage});
+    EXPECT_EQ(opened, std::vector<std::string>{kWebPage});
 
     // Qt's page set-up dialog, the paper picked in it as a user would.
     platform::ChoosePaperInNextPageSetup("A5");
@@ -773,6 +775,23 @@ TEST_F(FloatingImagesTest, NewAndRestoredScreensStayBelowTheToolbarWindow) {
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(second);
 }
 
+// A screen of the workspace places its frame from its own record too, at once and again at its
+// first update: there as well it stays below the toolbar window.
+TEST_F(FloatingImagesTest, AScreenPlacedByItsOwnRecordStaysBelowTheToolbarWindow) {
+    const int top = ToolBarBottom();
+    TovrikImageView* view = OpenView("First");
+    ASSERT_NE(view, nullptr);
+    KQRef_Ptr<clsWorkspaceConfiguration> workspace(new clsWorkspaceConfiguration("Desk"));
+    clsWorkspaceImageConfiguration* image = workspace->AddSheet()->AddImage();
+    image->Left = 100;
+    image->Top = 0;
+    image->Width = 320;
+    image->Height = 210;
+    view->ApplyImageConfiguration(*image);
+    EXPECT_EQ(view->GetFrameWindow()->GetWindowRect(), (RECT{100, top, 420, top + 210}));
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(view);
+}
+
 TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
     platform::Window* window = frame_->GetToolBarFrame();
     ASSERT_NE(window, nullptr);
@@ -784,7 +803,8 @@ TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
     // Below the toolbar, along the bottom of the window, which fits the bars measured in 1150 x 1150.
     EXPECT_EQ(bar.GetWindow()->GetWindowRect(), (RECT{0, client.Height() - bar.GetHeight(), client.Width(), client.Height()}));
     EXPECT_EQ(client.Width(), std::min(frame_->GetScalableToolBar()->GetLength(), 1150));
-    EXPECT_EQ(client.Height(), frame_->GetScalableToolBar()->GetThickness() + bar.GetHeight());
+    EXPECT_EQ(client.Height(), frame_->GetToolBarFrameMenuBar()->GetHeight() +
+                                   frame_->GetScalableToolBar()->GetThickness() + bar.GetHeight());
     // Its close box only hides it; the tray's "Show ToollBar" brings it back.
     window->SendMessage(platform::WM_CLOSE);
     EXPECT_TRUE(platform::Window::IsWindow(window->GetSafeHwnd()));
@@ -794,6 +814,54 @@ TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
     frame_->SendMessage(MainFrameMessage::StatusText, BaseStatusBar::kSessionPane,
                         reinterpret_cast<platform::LPARAM>(new std::string("Verifying user name and password...")));
     EXPECT_EQ(bar.GetPaneText(BaseStatusBar::kSessionPane), "Verifying user name and password...");
+}
+
+// The main frame stays hidden in floating mode: the toolbar window carries the document menu, so the
+// About box, the web page and the page set-up are reached there, with or without a screen open, and
+// the program's keys are bound in it.
+TEST_F(FloatingImagesTest, TheToolbarWindowCarriesTheDocumentMenuAndTheProgramsKeys) {
+    platform::Window* window = frame_->GetToolBarFrame();
+    platform::MenuBar* menu = frame_->GetToolBarFrameMenuBar();
+    ASSERT_TRUE(window && menu);
+    EXPECT_EQ(menu->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
+    EXPECT_GT(menu->GetHeight(), 0);
+    // The toolbar starts below the menu.
+    EXPECT_EQ(frame_->GetScalableToolBar()->GetWindowRect().top, menu->GetHeight());
+    EXPECT_EQ(platform::InstalledAccelerators(*window), platform::InstalledAccelerators(*frame_));
+
+    std::vector<int> shown;
+    ModalDialog::SetRunner([&](ModalDialog& dialog) {
+        shown.push_back(dialog.GetTemplateId());
+        return ModalDialog::IDOK;
+    });
+    EXPECT_TRUE(menu->PickItem(MainFrame::ID_APP_ABOUT));
+    platform::GuiApplication::ProcessPendingMessages();
+    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
+    EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
+
+    constexpr const char* kWebPage = "https://www.tovrik.example/";
+    WriteProfileString("", MainFrame::kWebPageUrlValue, kWebPage);
+    std::vector<std::string> opened;
+    platform::SetWebOpenerForTesting([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    EXPECT_TRUE(menu->PickItem(MainFrame::ID_WEB_PAGE));
+    platform::GuiApplication::ProcessPendingMessages();
+    platform::SetWebOpenerForTesting({});
+    EXPECT_EQ(opened, std::vector<std::string>{kWebPage});
+
+    platform::ChoosePaperInNextPageSetup("A5");
+    EXPECT_TRUE(menu->PickItem(MainFrame::ID_FILE_PRINT_SETUP));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(platform::ChosenPaperName(), "A5");
+
+    // With a screen open the menu stays where it is, and the main frame takes none.
+    TovrikImageView* quotes = OpenView("Quotes");
+    ASSERT_NE(quotes, nullptr);
+    frame_->UpdateCommandStates();
+    EXPECT_EQ(menu->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
+    EXPECT_EQ(frame_->GetMenu(), nullptr);
 }
 
 TEST_F(ImageFrameTest, TheMainFrameWithTwoTiledImagesMatchesItsPicture) {

@@ -11,6 +11,7 @@
 #include "app/ProgramVersion.h"
 #include "app/ImageChildFrame.h"
 #include "app/ScreenOpener.h"
+#include "app/ServerHost.h"
 #include "app/TovrikApp.h"
 #include "ScriptedDialogInput.h"
 
@@ -652,6 +653,32 @@ TEST_F(LogonServerTest, ApplyAndReconnectSavesTheOpenImagesFirstThenLogsOnAgain)
     EXPECT_TRUE(WaitUntil([&] { return !frame_->GetLogonFlow().IsFirstLogonPending(); }));
     EXPECT_TRUE(WaitUntil([&] { return app_.IsServerConnected() && server_.GetLoggedOnCount() == 1; }));
     EXPECT_TRUE(boxes().empty());
+}
+
+// Quitting ends the session while the Options hub may still be up: the connection settings opened
+// from the hub afterwards go without a session instead of with the one that ended.
+TEST_F(LogonServerTest, ConnectionSettingsOpenedFromTheHubAfterTheSessionEndedGoWithoutIt) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    bool settingsShown = false;
+    bool changePasswordEnabled = true;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
+            app_.GetImageHost(BaseApp::kDefaultServer)->DestroyConnection();
+            Press(*hub, OptionsDialog::kConnectionConfiguration);
+            Press(*hub, OptionsDialog::kOk);
+            return;
+        }
+        auto& settings = dynamic_cast<ServerConfigDlg&>(window);
+        settingsShown = true;
+        changePasswordEnabled = FieldOf(settings, ServerConfigLayout::kChangePassword).IsEnabled();
+        platform::ScriptedInput::PressKey(window, platform::VK_ESCAPE);
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+    ModalLoop::SetScript(nullptr);
+    EXPECT_TRUE(settingsShown);
+    EXPECT_FALSE(changePasswordEnabled);
+    EXPECT_EQ(frame_->GetServerConnection(), nullptr);
 }
 
 TEST_F(LogonServerTest, TheServerSettingsMessageOpensTheDialogOverTheFrame) {

@@ -422,6 +422,35 @@ TEST_F(MainFrameTest, TheFloatingToolbarFitsItsButtonsToTheScreen) {
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/floating-toolbar.png"));
 }
 
+// The floating toolbar window at each toolbar size: the size the docked toolbar had when the
+// program went floating, under the document menu and above the status bar.
+class FloatingToolbarSizeTest : public MainFrameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FloatingToolbarSizeTest, TheFloatingToolbarWindowMatchesItsPicture) {
+    const int id = GetParam();
+    frame_->ShowRestored();
+    // The frame just tall enough for this size's docked toolbar above the status bar.
+    frame_->MoveWindow(platform::RECT{0, 0, 1000, 600});
+    const int frameEdges = frame_->GetWindowRect().Height() - frame_->GetClientRect().Height();
+    const int height = frame_->GetToolbarInfo(id).verticalLength + BaseStatusBar::GetInstance().GetHeight();
+    frame_->MoveWindow(platform::RECT{0, 0, 1000, height + frameEdges});
+    ASSERT_EQ(frame_->GetToolbarId(), id);
+    const platform::RECT desktop{0, 0, 1600, 1200};
+    platform::SetDesktopRectForTesting(&desktop);
+    frame_->EnterFloatingMode();
+    platform::SetDesktopRectForTesting(nullptr);
+    platform::Window* window = frame_->GetToolBarFrame();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(frame_->GetToolbarId(), id);
+    platform::GuiApplication::ProcessPendingMessages();
+    const platform::RECT client = window->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(window->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/floating-toolbar-" + std::to_string(id) + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSize, FloatingToolbarSizeTest, ::testing::ValuesIn(MainFrame::kToolbarIds));
+
 TEST_F(MainFrameTest, TheMainFrameMatchesItsPicture) {
     frame_->ShowRestored();
     frame_->MoveWindow(platform::RECT{0, 0, 1000, 560});
@@ -791,6 +820,47 @@ TEST_F(MainFrameTest, TheTunnelsProxyCredentialsAreAskedOnTheGuiThreadWithTheTyp
     }
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(hidden);
+}
+
+// The web page of the Help menu is the administrator's setting, and only an http or https address
+// of it opens; otherwise, or when the desktop cannot open it, the user is told.
+TEST_F(MainFrameTest, TheWebPageOpensTheHttpAddressOfItsSettingOrSaysWhyNot) {
+    struct Case {
+        const char* setting;
+        bool browserOpens;
+        std::string box;
+    };
+    const std::string noPage = MainFrame::kNoWebPageText;
+    const Case cases[] = {
+        {"https://www.tovrik.example/desk", true, ""},
+        {"http://intranet.example.test/tovrik", true, ""},
+        {"https://www.tovrik.example/desk", false,
+         std::string(MainFrame::kWebPageFailedText) + "https://www.tovrik.example/desk"},
+        {"file:///etc/passwd", true, noPage},
+        {"javascript:alert(1)", true, noPage},
+        {"www.tovrik.example", true, noPage},
+        {"", true, noPage},
+        {nullptr, true, noPage},
+    };
+    bool browserOpens = true;
+    std::vector<std::string> opened;
+    platform::SetWebOpenerForTesting([&](const std::string& address) {
+        opened.push_back(address);
+        return browserOpens;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(no setting)");
+        // A null setting deletes the value.
+        WriteProfileString("", MainFrame::kWebPageUrlValue, c.setting);
+        browserOpens = c.browserOpens;
+        opened.clear();
+        asked.clear();
+        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_WEB_PAGE, 0);
+        EXPECT_EQ(asked, c.box);
+        const bool valid = c.box != noPage;
+        EXPECT_EQ(opened, valid ? std::vector<std::string>{c.setting} : std::vector<std::string>{});
+    }
+    platform::SetWebOpenerForTesting({});
 }
 
 TEST_F(MainFrameTest, HelpOpensTheDataFoldersHelpFileOrSaysWhyNot) {

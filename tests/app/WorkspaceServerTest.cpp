@@ -534,19 +534,26 @@ bool ReadShiftAlt(platform::UINT key) {
 
 // File Close: the administrator with Shift+Alt held closes every image in use on the server, from
 // the last one to the first; without the setting or the keys only the active one closes.
-TEST_F(WorkspaceServerTest, TheAdministratorsShiftAltCloseClosesEveryUsedImage) {
+TEST_F(WorkspaceServerTest, TheAdministratorsShiftAltCloseClosesEveryUsedImageLastFirst) {
+    namespace Screens = testing::FixtureScreens;
     TovrikView* quote = OpenQuoteOnTabTwo();
     ASSERT_NE(quote, nullptr);
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(testing::FixtureScreens::kBlotterScreen,
-                                                                 testing::FixtureScreens::kVersion, 0, 0, true,
-                                                                 nullptr, ""));
-    ASSERT_TRUE(WaitUntil([&] { return LiveViewsOnTab(Manager(), 1).size() == 2; }))
-        << "waited for the second screen's first update";
+    for (const int32_t screen : {Screens::kBlotterScreen, Screens::kGridScreen})
+        ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(screen, Screens::kVersion, 0, 0, true,
+                                                                     nullptr, ""));
+    ASSERT_TRUE(WaitUntil([&] { return LiveViewsOnTab(Manager(), 1).size() == 3; }))
+        << "waited for the first update of the second and third screens";
     ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
     std::vector<ImageUI*> used;
     host->GetUsedImages().CollectImages(used, ~0);
-    ASSERT_EQ(used.size(), 2u);
+    ASSERT_EQ(used.size(), 3u);
     EXPECT_EQ(used.front(), static_cast<ImageUI*>(quote));
+    // The server hears of the closes in this order: the image used last goes first.
+    std::vector<std::string> lastFirst;
+    for (auto image = used.rbegin(); image != used.rend(); ++image)
+        lastFirst.push_back((*image)->GetImageGuid().GetText());
+    testing::Transcript& transcript = server_.GetTranscript();
+    ASSERT_TRUE(transcript.Of(MessageType::kImageClientRequest, ImageRequestCode::CloseImage).empty());
 
     platform::SetKeyStateReader(&ReadShiftAlt);
     // The keys without the setting: the plain Close, of the active image only.
@@ -570,6 +577,17 @@ TEST_F(WorkspaceServerTest, TheAdministratorsShiftAltCloseClosesEveryUsedImage) 
     shiftAltHeld = false;
     WriteProfileInt("", "Administrative", 0);
     EXPECT_TRUE(allGone) << "waited for every used image to close";
+    ASSERT_TRUE(transcript.WaitForMessages(MessageType::kImageClientRequest, ImageRequestCode::CloseImage, 3))
+        << "waited for the server to hear of three closes\n"
+        << transcript.Describe();
+    std::vector<std::string> closed;
+    for (const testing::TranscriptEntry& entry :
+         transcript.Of(MessageType::kImageClientRequest, ImageRequestCode::CloseImage)) {
+        const std::string::size_type image = entry.body.find(" image ");
+        ASSERT_NE(image, std::string::npos) << entry.body;
+        closed.push_back(entry.body.substr(image + 7, entry.body.find(' ', image + 7) - image - 7));
+    }
+    EXPECT_EQ(closed, lastFirst);
     EXPECT_TRUE(boxes_.empty());
 }
 
@@ -720,7 +738,10 @@ TEST_F(WorkspaceServerTest, EachImageComesBackWithItsPlaceSizeZoomColoursAndStat
     ASSERT_NE(sizedAgain, nullptr);
     ASSERT_NE(scaledAgain, nullptr);
     ASSERT_NE(minimisedAgain, nullptr);
-    EXPECT_EQ(FrameOf(sizedAgain)->GetWindowRect(), (platform::RECT{40, 60, 540, 360}));
+    // Stored reaching under the floating toolbar window, it comes back just below it.
+    ASSERT_NE(frame_->GetToolBarFrame(), nullptr);
+    const int sizedTop = std::max(60, frame_->GetToolBarFrame()->GetWindowRect().bottom);
+    EXPECT_EQ(FrameOf(sizedAgain)->GetWindowRect(), (platform::RECT{40, sizedTop, 540, sizedTop + 300}));
     EXPECT_FALSE(FrameOf(sizedAgain)->GetDisplayFlag());
     EXPECT_FALSE(FrameOf(sizedAgain)->IsIconic());
     // A scaled frame is stored without a size: it fits its image at the stored zoom.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace TheTovrik {
@@ -75,6 +77,20 @@ TEST(AxisMappingTest, MapsBothWaysWithTheInsets) {
     AxisMapping flat{5.0, 0.0, 10.0, 100.0};
     EXPECT_DOUBLE_EQ(flat.Map(8.0), 10.0);
     EXPECT_DOUBLE_EQ(flat.Unmap(50.0), 5.0);
+}
+
+// A stored inset below 0 adds no room: the labels that fit are those of the axis alone, and the
+// range is stepped in as many intervals.
+TEST(AxisScaleTest, NegativeInsetsLeaveNoRoomBeyondTheAxis) {
+    AxisFixture f({3, 50, 97});
+    f.FitLabels(10, 97);
+    f.imp.lowInset = -1000;
+    f.imp.highInset = std::numeric_limits<int32_t>::min();
+    ASSERT_EQ(f.imp.InsetCount(97, true), 10);
+    const auto r = f.Compute();
+    EXPECT_DOUBLE_EQ(r.step, 10);
+    EXPECT_DOUBLE_EQ(r.minimum, 0);
+    EXPECT_DOUBLE_EQ(r.maximum, 100);
 }
 
 TEST(AxisScaleTest, NiceNumberIsOneTwoOrFiveTimesAPowerOfTen) {

@@ -1,8 +1,15 @@
+#include "chart/Chart.h"
 #include "controls/GridField.h"
 #include "controls/GridFieldRegistration.h"
 #include "fields/BaseField.h"
+#include "fields/ChartField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
+#include "fields/PageBlock.h"
+#include "fields/PageField.h"
 #include "interface/KQInterface.h"
+#include "peers/ChartImage.h"
+#include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/FieldPeerRegistration.h"
 #include "peers/InterfaceIOPeerCreator.h"
@@ -12,6 +19,7 @@
 #include "util/MemberwisePack.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../common/GuiTestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,6 +169,181 @@ TEST(ScreenUpdateFuzzTest, AValueOfTheWrongTypeInAnUpdateChangesNoField) {
     EXPECT_EQ(grid->GetNumberRows(), rows);
 }
 
+// The malformed-block inputs: the chart screen with a price before its chart and a page after
+// it; a full image of the three, then an update whose price is good and whose page block or chart
+// image is cut short.
+constexpr const char* kPageChartScreen = "PageChart";
+constexpr const char* kBadPageBlockSuffix = "-bad-page-block";
+constexpr const char* kBadChartImageSuffix = "-bad-chart-image";
+constexpr int32_t kPriceId = 10;
+constexpr int32_t kChartId = 50;
+constexpr int32_t kPageId = 70;
+constexpr double kFullPrice = 1.5;
+constexpr double kUpdatedPrice = 2.5;
+constexpr const char* kPageLine = "keep";
+
+std::vector<uint8_t> SaveDefinition(FieldList& fields) {
+    InterfaceIOPeerCreator creator;
+    std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&fields, false);
+    std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
+    if (!peers->StoreAllTo(iface.get(), nullptr))
+        return {};
+    peers.reset();
+    BufferStream stream(0, true);
+    if (!iface->SaveToStream(&stream, -1))
+        return {};
+    return std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
+}
+
+// A record whose block holds the one group `bit` as a binary value of these bytes.
+void AppendBinaryRecord(MemberwisePack& pack, int32_t id, int bit, const std::vector<uint8_t>& bytes) {
+    BufferStream block(0, true);
+    MemberwisePack blockPack(&block);
+    FieldFlags().Set(bit).WriteTo(blockPack);
+    blockPack.WriteInt(static_cast<int32_t>(bytes.size()));
+    if (!bytes.empty())
+        blockPack.WriteBytes(bytes.data(), 0, static_cast<int32_t>(bytes.size()));
+    pack.WriteInt(id);
+    pack.WriteInt(block.GetSize());
+    pack.WriteBytes(block.GetBuffer(), 0, block.GetSize());
+}
+
+// The definition, the full image and the update with a good price before the broken block.
+testing::FuzzBytes PageChartInput(bool badPage) {
+    const testing::FuzzBytes chartScreen =
+        testing::ReadFuzzInput(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "screens" / "Screen0046_v1.sif");
+    KQInterface chartDefinition(1, 0);
+    std::unique_ptr<FieldList> fields = BuildScreen(chartScreen.data(), chartScreen.size(), chartDefinition);
+    if (!fields)
+        return {};
+    BaseField::Create(FT_DOUBLE, kPriceId, fields.get())->SetDoubleValue(kFullPrice);
+    auto* page = static_cast<PageField*>(BaseField::Create(FT_PAGE, kPageId, fields.get()));
+    const std::vector<uint32_t> attributes(std::strlen(kPageLine), 0x0100);
+    page->UpdateRowText(kPageLine, attributes.data(), 0, 1);
+    const std::vector<uint8_t> definition = SaveDefinition(*fields);
+
+    std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(fields.get());
+    peers->SetFullImage(true);
+    BufferStream out(0, true);
+    peers->StoreAll(&out, nullptr);
+    peers->SetFullImage(false);
+
+    FieldList changes(1);
+    BaseField::Create(FT_DOUBLE, kPriceId, &changes)->SetDoubleValue(kUpdatedPrice);
+    std::unique_ptr<FieldIOPeerList> changePeers = NetworkIOPeerCreator().CreatePeerList(&changes);
+    BufferStream priced(0, true);
+    changePeers->StoreAll(&priced, nullptr);
+    BufferStream endMark(0, true);
+    MemberwisePack(&endMark).WriteInt(FieldNetworkIOPeerList::kEndOfRecords);
+    out.Write(priced.GetBuffer(), priced.GetSize() - endMark.GetSize());
+
+    MemberwisePack pack(&out);
+    if (badPage) {
+        // A line with four letters and two attributes.
+        std::vector<uint8_t> block;
+        PageBlock::AppendInt(block, 0);
+        PageBlock::AppendLine(block, 1, "lost", std::vector<uint32_t>(2, 0x0100));
+        PageBlock::AppendInt(block, PageBlock::kEndMark);
+        AppendBinaryRecord(pack, kPageId, FieldFlags::F_VALUE, block);
+    } else {
+        auto* chart = dynamic_cast<ChartField*>(fields->FindField(kChartId));
+        if (!chart)
+            return {};
+        std::vector<uint8_t> image = ChartImage::Save(chart->GetChart(), true);
+        image.resize(image.size() / 2);
+        AppendBinaryRecord(pack, kChartId, FieldFlags::F_VALUE, image);
+    }
+    pack.WriteInt(FieldNetworkIOPeerList::kEndOfRecords);
+
+    testing::FuzzBytes input(4);
+    const auto length = static_cast<uint32_t>(definition.size());
+    std::memcpy(input.data(), &length, sizeof length);
+    input.insert(input.end(), definition.begin(), definition.end());
+    input.insert(input.end(), out.GetBuffer(), out.GetBuffer() + out.GetSize());
+    return input;
+}
+
+std::vector<double> SeriesValues(const Chart& chart, int32_t series) {
+    std::vector<double> values;
+    for (int32_t i = 0; i < chart.GetValueCount(series); ++i) {
+        double value = 0.0;
+        chart.GetValue(series, i, &value);
+        values.push_back(value);
+    }
+    return values;
+}
+
+struct MalformedBlockCase {
+    const char* suffix;
+    // The update is read as a full image (a chart's whole image) or as an update (its definition).
+    bool fullImage;
+    int32_t faultId;
+};
+
+void PrintTo(const MalformedBlockCase& c, std::ostream* out) {
+    *out << c.suffix << (c.fullImage ? " as a full image" : " as an update");
+}
+
+class MalformedBlockTest : public ::testing::TestWithParam<MalformedBlockCase> {};
+
+// A block that is not whole, after a record that is, refuses the whole update: the price, the
+// page's lines and the chart's values stay as the full image left them.
+TEST_P(MalformedBlockTest, RefusesTheWholeUpdate) {
+    const MalformedBlockCase& c = GetParam();
+    FieldPeerRegistration::RegisterPropertyPeers();
+    RegisterGridField();
+    const testing::FuzzBytes bytes =
+        testing::ReadFuzzInput(kCorpus / (std::string(kPageChartScreen) + c.suffix));
+    ScreenInput input;
+    ASSERT_TRUE(SplitInput(bytes.data(), bytes.size(), input));
+    KQInterface definition(1, 0);
+    std::unique_ptr<FieldList> fields = BuildScreen(input.definition, input.definitionSize, definition);
+    ASSERT_NE(fields, nullptr);
+    std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(fields.get());
+    auto& network = dynamic_cast<FieldNetworkIOPeerList&>(*peers);
+    BufferStream updates(0, true);
+    updates.Write(input.updates, static_cast<int32_t>(input.updatesSize));
+    updates.Seek(0);
+    network.SetFullImage(true);
+    ASSERT_TRUE(network.LoadAll(&updates, nullptr));
+    BaseField* price = fields->FindField(kPriceId);
+    auto* page = dynamic_cast<PageField*>(fields->FindField(kPageId));
+    auto* chart = dynamic_cast<ChartField*>(fields->FindField(kChartId));
+    ASSERT_NE(price, nullptr);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_DOUBLE_EQ(price->GetDoubleValue(), kFullPrice);
+    ASSERT_NE(page->GetRow(1), nullptr);
+    ASSERT_EQ(page->GetRow(1)->text, kPageLine);
+    const int32_t seriesCount = chart->GetChart().GetSeriesCount();
+    ASSERT_GT(seriesCount, 0);
+    const std::vector<double> prices = SeriesValues(chart->GetChart(), 0);
+    ASSERT_FALSE(prices.empty());
+
+    network.SetFullImage(c.fullImage);
+    EXPECT_FALSE(network.LoadAll(&updates, nullptr));
+    EXPECT_TRUE(network.FaultAppliedNothing());
+    EXPECT_EQ(network.GetFaultRecordId(), c.faultId);
+    EXPECT_DOUBLE_EQ(price->GetDoubleValue(), kFullPrice);
+    ASSERT_NE(page->GetRow(1), nullptr);
+    EXPECT_EQ(page->GetRow(1)->text, kPageLine);
+    EXPECT_EQ(chart->GetChart().GetSeriesCount(), seriesCount);
+    EXPECT_EQ(SeriesValues(chart->GetChart(), 0), prices);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenUpdateFuzzTest, MalformedBlockTest,
+                         ::testing::Values(MalformedBlockCase{kBadPageBlockSuffix, false, kPageId},
+                                           MalformedBlockCase{kBadChartImageSuffix, true, kChartId},
+                                           MalformedBlockCase{kBadChartImageSuffix, false, kChartId}),
+                         [](const ::testing::TestParamInfo<MalformedBlockCase>& info) {
+                             std::string name = std::string(info.param.suffix + 1) +
+                                                (info.param.fullImage ? "_full" : "_update");
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
+
 TOVRIK_FUZZ_REPLAY_TESTS(ScreenUpdateFuzzTest, kCorpus, 4, 3000, RunScreenUpdates)
 
 // Writes the corpus the replay starts from: each fixture screen with a full image of its own
@@ -224,6 +408,14 @@ TEST(ScreenUpdateFuzzTest, CorpusWriter) {
                        static_cast<std::streamsize>(input.size()));
         }
     }
+    for (const bool badPage : {true, false}) {
+        const testing::FuzzBytes input = PageChartInput(badPage);
+        ASSERT_FALSE(input.empty());
+        std::ofstream file(kCorpus / (std::string(kPageChartScreen) +
+                                      (badPage ? kBadPageBlockSuffix : kBadChartImageSuffix)),
+                           std::ios::binary);
+        file.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+    }
 }
 
 } // namespace
@@ -231,6 +423,13 @@ TEST(ScreenUpdateFuzzTest, CorpusWriter) {
 
 // Entry point for the coverage-guided fuzzer build of this file (scripts/fuzz).
 #ifdef TOVRIK_FUZZER
+// A chart lays out its titles with the toolkit's fonts, which need the GUI application the test
+// programs make in their environment.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TheTovrik::testing::StartTestGuiApplication();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!TheTovrik::RunScreenUpdates(data, size))
         std::abort();

@@ -184,6 +184,28 @@ TEST_F(LogonDialogTest, CancelAndEscapeAskBeforeQuittingAndNoBringsTheDialogBack
     }
 }
 
+// The first key typed opens the name's editor; keys typed before the editor has the keyboard
+// still reach the dialog, and go on into the editor: none is lost.
+TEST_F(LogonDialogTest, KeysTypedWhileTheEditorOpensReachTheEditor) {
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
+    std::string typed;
+    bool opened = false;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        auto& dialog = dynamic_cast<LogonDialog&>(window);
+        ScriptedInput::TypeText(dialog, "trader");
+        platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
+        opened = editor != nullptr;
+        if (editor)
+            ScriptedInput::PressKey(*editor, platform::VK_RETURN);
+        typed = ValueOf(dialog, L::kUserName);
+        dialog.EndDialog(platform::IDCANCEL);
+    });
+    LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
+    dialog.DoModal();
+    EXPECT_TRUE(opened) << "typing opened no editor";
+    EXPECT_EQ(typed, "trader");
+}
+
 TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {
     struct Case {
         const char* setting;
@@ -238,13 +260,18 @@ TEST_F(LogonDialogTest, TheDialogsArePaintedAsDesigned) {
     LogonDialog logon(&user_, Digest("secret"), nullptr, nullptr);
     logon.OnInitDialog();
     logon.SetStatusText(LogonDialog::kIdleText);
+    // Painted at the size the dialog takes for itself: the bottom row shows whole.
+    const platform::SIZE logonSize = logon.GetFieldList()->GetExtent();
+    EXPECT_EQ(logonSize, (platform::SIZE{578, 318}));
     EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
-        *::TheTovrik::testing::PaintedDialog(logon, 580, 322), "gui/logon-dialog.png"));
+        *::TheTovrik::testing::PaintedDialog(logon, logonSize.cx, logonSize.cy), "gui/logon-dialog.png"));
 
     ChangePwdDlg change("trader", nullptr, nullptr);
     change.OnInitDialog();
+    const platform::SIZE changeSize = change.GetFieldList()->GetExtent();
     EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
-        *::TheTovrik::testing::PaintedDialog(change, 480, 346), "gui/change-password-dialog.png"));
+        *::TheTovrik::testing::PaintedDialog(change, changeSize.cx, changeSize.cy),
+        "gui/change-password-dialog.png"));
 }
 
 } // namespace

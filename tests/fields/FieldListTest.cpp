@@ -304,6 +304,17 @@ TEST_F(FieldListTest, TheExtentRepeatsTheMarginOfTheFields) {
     EXPECT_EQ(FieldList(2).GetExtent(), (platform::SIZE{0, 0}));
 }
 
+// A banner placed past the top left corner, as the dialogs place theirs, bleeds off the right and
+// bottom alike; the fields that start inside still fit whole.
+TEST_F(FieldListTest, APictureBleedingOffTheEdgesNeverCutsTheFieldsInside) {
+    AddField(list, 1, RECT{-3, -3, 581, 220});
+    EXPECT_EQ(list.GetExtent(), (platform::SIZE{578, 217}));
+    AddField(list, 2, RECT{334, 298, 574, 318});
+    EXPECT_EQ(list.GetExtent(), (platform::SIZE{578, 318}));
+    AddField(list, 3, RECT{470, 231, 580, 281});
+    EXPECT_EQ(list.GetExtent(), (platform::SIZE{580, 318}));
+}
+
 TEST_F(FieldListTest, HitTestsTakeTheTopmostAcceptedField) {
     ProbeField* under = AddField(list, 1, RECT{0, 0, 50, 50});
     ProbeField* over = AddField(list, 2, RECT{10, 10, 30, 30});

@@ -286,6 +286,17 @@ TEST_F(BasicConnectionTest, ClosedWindowLeavesTheMessageWithTheCaller) {
     EXPECT_FALSE(connection_.DeliverMessage(&message));
 }
 
+// The endpoint may outlive its window: what arrives then is refused and freed by the stack that
+// read it, never handed to the window's memory nor to the dispatcher.
+TEST_F(BasicConnectionTest, AMessageForAWindowThatWentIsDropped) {
+    auto window = std::make_unique<FakeWindow>();
+    RecordingConnection windowed(window.get(), "TCP:X:1", false);
+    FakeStack stack(windowed, "PEER");
+    window.reset();
+    EXPECT_FALSE(stack.transport->Receive(std::make_unique<MessageObject>(1001, 0, 1, true)));
+    EXPECT_TRUE(log_.Contains("NET: TCP:X:1 dropped a received message: its window is gone"));
+}
+
 // Heartbeats
 
 TEST_F(BasicConnectionTest, ReceivedHeartbeatIsDeletedAndCountsAsTraffic) {

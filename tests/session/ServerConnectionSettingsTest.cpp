@@ -1,5 +1,7 @@
 #include "SessionTestSupport.h"
 
+#include "../util/RecordingLogSink.h"
+
 #include "util/Profile.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +265,27 @@ TEST_F(RotationTest, RetryZeroRetiresTheEntryAfterFourAttemptsThenTheBankIsReadA
     ASSERT_EQ(session.GetServers().size(), 1u);
     Attempt();
     EXPECT_EQ(Count(SessionNotice::kLogonStatus, LogonStatus::kAttempting), 5u);
+}
+
+// A session may outlive the window it tells: a failed attempt then tells nobody, and what it
+// would have posted (texts, the failure notice) is freed here, not left to a window that went.
+TEST_F(RotationTest, AnAttemptAfterTheWindowWentDropsItsNotices) {
+    RecordingLogSink log;
+    folder_.WriteUser(QuietApplication() + BankKey(0) + ServerKeyOf(0, 0) + ServerValues("127.0.0.1", port_, -1));
+    auto window = std::make_unique<FakeSessionWindow>();
+    ServerConnection session(window.get(), nullptr);
+    window->session = &session;
+    ASSERT_TRUE(session.ReadServerConfig(-1, 0));
+    window.reset();
+
+    session.OnConnectAttempt(nullptr);
+
+    EXPECT_TRUE(log.Contains("SESSION: notice " + std::to_string(SessionNotice::kLogonStatus) +
+                             " dropped: the window is gone"));
+    const std::string failureDropped =
+        "SESSION: notice " + std::to_string(MessageWindow::kReceivedMessage) + " dropped: the window is gone";
+    log.WaitFor(failureDropped);
+    EXPECT_TRUE(log.Contains(failureDropped));
 }
 
 TEST_F(RotationTest, RetryMinusOneNeverRetiresNorCounts) {

@@ -3,8 +3,10 @@
 #include "../common/ReferencePicture.h"
 
 #include "controls/GridField.h"
+#include "controls/KQFieldControlFactory.h"
 #include "fields/BaseField.h"
 #include "fields/ChartField.h"
+#include "fields/ControlFactory.h"
 #include "fields/DynamicPopupButtonField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
@@ -1122,6 +1124,20 @@ TEST_F(TovrikViewScrollTest, MovingTheFocusBringsTheFieldIntoView) {
     shown->EndFocusMode();
 }
 
+// The server hides the field that holds the focus mark: the mark moves on, and the view with it.
+TEST_F(TovrikViewScrollTest, TheFocusMovedByAnUpdateIsBroughtIntoView) {
+    FieldList* shown = view_->GetDisplayFieldList();
+    shown->BeginFocusMode(nullptr);
+    ASSERT_TRUE(shown->SetFocusField(shown->FindField(kNoteField)));
+    ASSERT_EQ(ScrollY(), 0);
+    server_.fields.FindField(kNoteField)->SetVisible(false);
+    Full(1);
+    ASSERT_FALSE(Shown(kNoteField)->IsVisible());
+    ASSERT_EQ(shown->GetFocusField(), Shown(kBottomField));
+    EXPECT_EQ(ScrollY(), kBottomTop + 16 - view_->GetClientRect().Height());
+    shown->EndFocusMode();
+}
+
 TEST_F(TovrikViewScrollTest, WhenScrolledClicksAndPaintingFindTheFieldsWhereTheyShow) {
     const RECT client = view_->GetClientRect();
     const int last = view_->GetDisplayFieldList()->GetExtent().cy - client.Height();
@@ -1144,6 +1160,80 @@ TEST_F(TovrikViewScrollTest, WhenScrolledClicksAndPaintingFindTheFieldsWhereThey
     view_->SendMessage(platform::WM_VSCROLL, platform::SB_THUMBTRACK, 0);
     EXPECT_EQ(ScrollY(), 0);
     EXPECT_EQ(PressedAt(POINT{20, 15}), Shown(kPriceField));
+}
+
+// Edit boxes at the top and the bottom of the tall screen. A box takes Tab itself and hands the
+// focus to the next box: the view shows wherever the focus lands.
+class TovrikViewControlScrollTest : public TovrikViewScrollTest {
+protected:
+    static constexpr int32_t kTopEdit = 13;
+    static constexpr int32_t kBottomEdit = 14;
+    static constexpr int kBottomEditTop = 1040;
+
+    void SetUp() override {
+        SetControlFactory(&controls_);
+        BaseField::Create(FT_EDIT, kTopEdit, &server_.fields)->SetRect(10, 60, 100, 23);
+        BaseField::Create(FT_EDIT, kBottomEdit, &server_.fields)->SetRect(10, kBottomEditTop, 100, 23);
+        for (int32_t id : {kTopEdit, kBottomEdit})
+            server_.fields.FindField(id)->SetEnabled(true);
+        TovrikViewScrollTest::SetUp();
+        frame_.SetActiveWindow();
+        platform::GuiApplication::ProcessPendingMessages();
+    }
+    void TearDown() override { SetControlFactory(nullptr); }
+
+    platform::Window* Box(int32_t id) const { return Shown(id) ? Shown(id)->GetControlWindow() : nullptr; }
+    // The box's place as the user sees it lies inside the view's client area.
+    ::testing::AssertionResult ShownWhole(int32_t id) const {
+        const RECT box = Box(id)->GetWindowRect();
+        const POINT scroll = view_->GetScrollPosition();
+        const RECT client = view_->GetClientRect();
+        const RECT seen{box.left - scroll.x, box.top - scroll.y, box.right - scroll.x, box.bottom - scroll.y};
+        if (seen.left >= 0 && seen.top >= 0 && seen.right <= client.right && seen.bottom <= client.bottom)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "box " << id << " shows at top " << seen.top << ", bottom "
+                                             << seen.bottom << " of a client " << client.Height() << " high";
+    }
+
+    KQFieldControlFactory controls_;
+};
+
+TEST_F(TovrikViewControlScrollTest, TabInABoxBringsTheNextBoxIntoView) {
+    ASSERT_NE(Box(kTopEdit), nullptr);
+    ASSERT_NE(Box(kBottomEdit), nullptr);
+    Box(kTopEdit)->SetFocus();
+    ASSERT_EQ(platform::Window::GetFocus(), Box(kTopEdit)) << "the frame took no focus";
+    ASSERT_EQ(ScrollY(), 0);
+
+    platform::ScriptedInput::PressKey(*Box(kTopEdit), platform::VK_TAB);
+    ASSERT_EQ(platform::Window::GetFocus(), Box(kBottomEdit));
+    EXPECT_TRUE(ShownWhole(kBottomEdit));
+    EXPECT_EQ(ScrollY(), kBottomEditTop + 23 - view_->GetClientRect().Height());
+
+    // Round to the first box again.
+    platform::ScriptedInput::PressKey(*Box(kBottomEdit), platform::VK_TAB);
+    ASSERT_EQ(platform::Window::GetFocus(), Box(kTopEdit));
+    EXPECT_TRUE(ShownWhole(kTopEdit));
+    EXPECT_EQ(ScrollY(), 60);
+}
+
+TEST_F(TovrikViewControlScrollTest, FocusComingBackToItsBoxKeepsWhereTheUserScrolled) {
+    Box(kTopEdit)->SetFocus();
+    platform::ScriptedInput::PressKey(*Box(kTopEdit), platform::VK_TAB);
+    ASSERT_EQ(platform::Window::GetFocus(), Box(kBottomEdit));
+    view_->SendMessage(platform::WM_VSCROLL, platform::SB_THUMBTRACK, 0);
+    ASSERT_EQ(ScrollY(), 0);
+    // Another window takes the keyboard and gives it back: the focus returns to the bottom box.
+    platform::FrameWnd other;
+    ASSERT_TRUE(other.Create(nullptr, RECT{600, 0, 800, 100}, "other", true));
+    other.SetActiveWindow();
+    other.SetFocus();
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_NE(platform::Window::GetFocus(), Box(kBottomEdit));
+    frame_.SetActiveWindow();
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(platform::Window::GetFocus(), Box(kBottomEdit));
+    EXPECT_EQ(ScrollY(), 0);
 }
 
 // The designer works on the view's own fields, as the image document gives them in edit mode.

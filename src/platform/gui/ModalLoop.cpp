@@ -65,6 +65,12 @@ Window* ModalLoop::FindOwner(Window* parent) {
         window = Window::FromHandle(mainWindow);
     while (window && window->GetParent())
         window = window->GetParent();
+    // A hidden window (a dialog that steps aside for the one it opens) keeps nothing above the
+    // others: the nearest shown window that owns it does.
+    for (Window* shown = window; shown; shown = shown->GetOwner()) {
+        if (shown->IsWindowVisible())
+            return shown;
+    }
     return window;
 }
 

@@ -218,6 +218,11 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
     widget_ = new WindowWidget(this, parent ? parent->widget_ : nullptr);
     if (!parent && captionless_)
         widget_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    else if (!parent && owner_ && owner_->widget_)
+        // Window managers keep a window above its owner only when it says it is a dialog (Qt
+        // names the owner of dialogs only); otherwise a click on the window a modal dialog
+        // disabled raises it over the dialog, which then seems gone.
+        widget_->setWindowFlags(Qt::Dialog);
     const POINT origin = parent ? parent->childOrigin_ : POINT{};
     widget_->setGeometry(ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
                                       rect.bottom + origin.y}));
@@ -809,6 +814,34 @@ WindowWidget::WindowWidget(Window* owner, QWidget* parent) : QWidget(parent), ow
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    WatchFocusChanges();
+}
+
+void WindowWidget::WatchFocusChanges() {
+    // Once per application object: a test program may make a new one.
+    static QPointer<QApplication> watched;
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application || watched == application)
+        return;
+    watched = application;
+    QObject::connect(application, &QApplication::focusChanged, application,
+                     [](QWidget*, QWidget* now) { TellAncestorsOfFocus(now); });
+}
+
+void WindowWidget::TellAncestorsOfFocus(QWidget* focused) {
+    Window* window = nullptr;
+    for (QWidget* widget = focused; widget && !window; widget = widget->parentWidget()) {
+        if (auto* windowWidget = dynamic_cast<WindowWidget*>(widget))
+            window = windowWidget->Owner();
+    }
+    // Held through handles: a window told may end windows of the chain.
+    std::vector<Guarded<Window>> chain;
+    for (; window; window = window->GetParent())
+        chain.emplace_back(window);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        if (chain[i] && chain[i - 1])
+            chain[i]->OnChildFocus(chain[i - 1].Get());
+    }
 }
 
 LRESULT WindowWidget::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -192,6 +192,10 @@ protected:
     virtual void OnChar(UINT, UINT, UINT) {}
     virtual void OnSetFocus(Window*) {}
     virtual void OnKillFocus(Window*) {}
+    // The keyboard focus moved to a window below this one, by whatever means (a control's own Tab,
+    // a click, the program); child is this window's own child that holds it. Every window above
+    // the focused one hears it, innermost first.
+    virtual void OnChildFocus(Window* /*child*/) {}
     // The default destroys the window.
     virtual void OnClose();
     virtual bool OnCommand(WPARAM, LPARAM) { return false; }

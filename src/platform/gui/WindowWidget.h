@@ -45,6 +45,10 @@ protected:
 
 private:
     LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
+    // Every focus change of the application reaches the windows above the newly focused one, so
+    // that none depends on how the focus got there.
+    static void WatchFocusChanges();
+    static void TellAncestorsOfFocus(QWidget* focused);
 
     Window* owner_;
 };

@@ -69,6 +69,20 @@ TEST_F(ModalLoopTest, NestedDialogsDisableEverythingBehindThemAndGiveItBackInTur
     EXPECT_EQ(ModalLoop::GetDepth(), 0);
 }
 
+// A dialog that hides while the one it opens runs cannot keep that one above the main window:
+// the shown window that owns it does.
+TEST_F(ModalLoopTest, AHiddenParentHandsTheOwnershipToTheShownWindowThatOwnsIt) {
+    Window hub;
+    hub.SetOwner(&main_);
+    ASSERT_TRUE(hub.Create(nullptr, RECT{0, 0, 40, 40}, "hub", true));
+    EXPECT_EQ(ModalLoop::FindOwner(&hub), &hub);
+    hub.ShowWindow(false);
+    EXPECT_EQ(ModalLoop::FindOwner(&hub), &main_);
+    // Nothing shown at all: the parent's own window still.
+    main_.ShowWindow(false);
+    EXPECT_EQ(ModalLoop::FindOwner(&hub), &hub);
+}
+
 TEST_F(ModalLoopTest, AHandlerThatThrowsStillGivesTheWindowsBack) {
     Dialog dialog;
     ASSERT_TRUE(dialog.Create(nullptr, RECT{0, 0, 40, 40}, "dialog", false));

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <array>
 #include <atomic>
@@ -125,6 +126,25 @@ TEST(WindowScrollBarTest, ChildrenFollowTheChildOriginAndReportTheirPlaceWithout
     EXPECT_EQ(before.ClientToScreen(POINT{0, 0}).y - parent.ClientToScreen(POINT{0, 0}).y, 20);
     after.DestroyWindow();
     before.DestroyWindow();
+}
+
+// The window manager keeps a window above its owner only when the window says it is a dialog
+// of that owner; a window of its own stays a plain window.
+TEST(WindowTest, AnOwnedWindowIsADialogOfItsOwnerForTheWindowManager) {
+    Window owner;
+    ASSERT_TRUE(owner.Create(nullptr, RECT{0, 0, 200, 100}, "owner", true));
+    Window owned;
+    owned.SetOwner(&owner);
+    ASSERT_TRUE(owned.Create(nullptr, RECT{10, 10, 60, 60}, "owned", true));
+    Window alone;
+    ASSERT_TRUE(alone.Create(nullptr, RECT{0, 0, 60, 60}, "alone", true));
+    const QWindow* ownedHandle = WindowWidget::Of(owned)->windowHandle();
+    ASSERT_NE(ownedHandle, nullptr);
+    EXPECT_EQ(ownedHandle->type(), Qt::Dialog);
+    EXPECT_EQ(ownedHandle->transientParent(), WindowWidget::Of(owner)->windowHandle());
+    EXPECT_EQ(owned.GetWindowRect(), (RECT{10, 10, 60, 60}));
+    ASSERT_NE(WindowWidget::Of(alone)->windowHandle(), nullptr);
+    EXPECT_EQ(WindowWidget::Of(alone)->windowHandle()->type(), Qt::Window);
 }
 
 TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
