@@ -613,6 +613,37 @@ TEST_F(ImageFrameTest, NewScreensCascadeInTheImageArea) {
 
 // The About box, the maker's web page and the page set-up are reached from the document menu,
 // which the frame shows while an image is the active one.
+// About, the web page of the settings and Qt's page set-up dialog (the paper picked in it as a
+// user would), each picked from the menu.
+void ExpectMenuLeadsToAboutWebPageAndPrintSetup(platform::MenuBar& menu) {
+    std::vector<int> shown;
+    ModalDialog::SetRunner([&](ModalDialog& dialog) {
+        shown.push_back(dialog.GetTemplateId());
+        return ModalDialog::IDOK;
+    });
+    EXPECT_TRUE(menu.PickItem(MainFrame::ID_APP_ABOUT));
+    platform::GuiApplication::ProcessPendingMessages();
+    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
+    EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
+
+    constexpr const char* kWebPage = "https://www.tovrik.example/";
+    WriteProfileString("", MainFrame::kWebPageUrlValue, kWebPage);
+    std::vector<std::string> opened;
+    platform::SetWebOpenerForTesting([&](const std::string& address) {
+        opened.push_back(address);
+        return true;
+    });
+    EXPECT_TRUE(menu.PickItem(MainFrame::ID_WEB_PAGE));
+    platform::GuiApplication::ProcessPendingMessages();
+    platform::SetWebOpenerForTesting({});
+    EXPECT_EQ(opened, std::vector<std::string>{kWebPage});
+
+    platform::ChoosePaperInNextPageSetup("A5");
+    EXPECT_TRUE(menu.PickItem(MainFrame::ID_FILE_PRINT_SETUP));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(platform::ChosenPaperName(), "A5");
+}
+
 TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWebPageAndPrintSetup) {
     frame_->UpdateCommandStates();
     platform::MenuBar* bar = frame_->GetMenuBar();
@@ -627,33 +658,7 @@ TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWe
     EXPECT_EQ(frame_->GetMDIClientRect().top, areaTop + bar->GetHeight());
     EXPECT_GT(bar->GetHeight(), 0);
 
-    std::vector<int> shown;
-    ModalDialog::SetRunner([&](ModalDialog& dialog) {
-        shown.push_back(dialog.GetTemplateId());
-        return ModalDialog::IDOK;
-    });
-    EXPECT_TRUE(bar->PickItem(MainFrame::ID_APP_ABOUT));
-    platform::GuiApplication::ProcessPendingMessages();
-    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
-    EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
-
-    constexpr const char* kWebPage = "https://www.tovrik.example/";
-    WriteProfileString("", MainFrame::kWebPageUrlValue, kWebPage);
-    std::vector<std::string> opened;
-    platform::SetWebOpenerForTesting([&](const std::string& address) {
-        opened.push_back(address);
-        return true;
-    });
-    EXPECT_TRUE(bar->PickItem(MainFrame::ID_WEB_PAGE));
-    platform::GuiApplication::ProcessPendingMessages();
-    platform::SetWebOpenerForTesting({});
-    EXPECT_EQ(opened, std::vector<std::string>{kWebPage});
-
-    // Qt's page set-up dialog, the paper picked in it as a user would.
-    platform::ChoosePaperInNextPageSetup("A5");
-    EXPECT_TRUE(bar->PickItem(MainFrame::ID_FILE_PRINT_SETUP));
-    platform::GuiApplication::ProcessPendingMessages();
-    EXPECT_EQ(platform::ChosenPaperName(), "A5");
+    ExpectMenuLeadsToAboutWebPageAndPrintSetup(*bar);
 
     image->DestroyWindow();
     frame_->UpdateCommandStates();
@@ -829,32 +834,7 @@ TEST_F(FloatingImagesTest, TheToolbarWindowCarriesTheDocumentMenuAndTheProgramsK
     EXPECT_EQ(frame_->GetScalableToolBar()->GetWindowRect().top, menu->GetHeight());
     EXPECT_EQ(platform::InstalledAccelerators(*window), platform::InstalledAccelerators(*frame_));
 
-    std::vector<int> shown;
-    ModalDialog::SetRunner([&](ModalDialog& dialog) {
-        shown.push_back(dialog.GetTemplateId());
-        return ModalDialog::IDOK;
-    });
-    EXPECT_TRUE(menu->PickItem(MainFrame::ID_APP_ABOUT));
-    platform::GuiApplication::ProcessPendingMessages();
-    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
-    EXPECT_EQ(shown, std::vector<int>{AboutDialog::IDD});
-
-    constexpr const char* kWebPage = "https://www.tovrik.example/";
-    WriteProfileString("", MainFrame::kWebPageUrlValue, kWebPage);
-    std::vector<std::string> opened;
-    platform::SetWebOpenerForTesting([&](const std::string& address) {
-        opened.push_back(address);
-        return true;
-    });
-    EXPECT_TRUE(menu->PickItem(MainFrame::ID_WEB_PAGE));
-    platform::GuiApplication::ProcessPendingMessages();
-    platform::SetWebOpenerForTesting({});
-    EXPECT_EQ(opened, std::vector<std::string>{kWebPage});
-
-    platform::ChoosePaperInNextPageSetup("A5");
-    EXPECT_TRUE(menu->PickItem(MainFrame::ID_FILE_PRINT_SETUP));
-    platform::GuiApplication::ProcessPendingMessages();
-    EXPECT_EQ(platform::ChosenPaperName(), "A5");
+    ExpectMenuLeadsToAboutWebPageAndPrintSetup(*menu);
 
     // With a screen open the menu stays where it is, and the main frame takes none.
     TovrikImageView* quotes = OpenView("Quotes");

@@ -744,9 +744,11 @@ TEST_F(WorkspaceServerTest, EachImageComesBackWithItsPlaceSizeZoomColoursAndStat
     EXPECT_EQ(FrameOf(sizedAgain)->GetWindowRect(), (platform::RECT{40, sizedTop, 540, sizedTop + 300}));
     EXPECT_FALSE(FrameOf(sizedAgain)->GetDisplayFlag());
     EXPECT_FALSE(FrameOf(sizedAgain)->IsIconic());
-    // A scaled frame is stored without a size: it fits its image at the stored zoom.
+    // A scaled frame is stored without a size: it fits its image at the stored zoom, below the
+    // toolbar window too.
     const platform::RECT scaledRect = FrameOf(scaledAgain)->GetWindowRect();
-    EXPECT_EQ((platform::POINT{scaledRect.left, scaledRect.top}), (platform::POINT{600, 80}));
+    const int scaledTop = std::max(80, frame_->GetToolBarFrame()->GetWindowRect().bottom);
+    EXPECT_EQ((platform::POINT{scaledRect.left, scaledRect.top}), (platform::POINT{600, scaledTop}));
     EXPECT_TRUE(FrameOf(scaledAgain)->GetDisplayFlag());
     EXPECT_DOUBLE_EQ(scaledAgain->GetZoom(), scaledZoom);
     EXPECT_DOUBLE_EQ(sizedAgain->GetZoom(), sizedZoom);

@@ -117,6 +117,34 @@ const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR)
 constexpr const char* kWrongTypeSuffix = "-wrong-type";
 constexpr int32_t kWrongTypeCols = 9;
 
+// A corpus input's screen with its network peers, and the input's records ready to be loaded.
+struct LoadedScreen {
+    KQInterface definition{1, 0};
+    std::unique_ptr<FieldList> fields;
+    std::unique_ptr<FieldIOPeerList> peers;
+    FieldNetworkIOPeerList* network = nullptr;
+    BufferStream updates{0, true};
+};
+
+::testing::AssertionResult LoadScreen(const std::string& name, LoadedScreen& screen) {
+    FieldPeerRegistration::RegisterPropertyPeers();
+    RegisterGridField();
+    const testing::FuzzBytes bytes = testing::ReadFuzzInput(kCorpus / name);
+    ScreenInput input;
+    if (!SplitInput(bytes.data(), bytes.size(), input))
+        return ::testing::AssertionFailure() << name << " does not split into a definition and records";
+    screen.fields = BuildScreen(input.definition, input.definitionSize, screen.definition);
+    if (!screen.fields)
+        return ::testing::AssertionFailure() << name << "'s definition builds no screen";
+    screen.peers = NetworkIOPeerCreator().CreatePeerList(screen.fields.get());
+    screen.network = dynamic_cast<FieldNetworkIOPeerList*>(screen.peers.get());
+    if (!screen.network)
+        return ::testing::AssertionFailure() << name << "'s screen has no network peers";
+    screen.updates.Write(input.updates, static_cast<int32_t>(input.updatesSize));
+    screen.updates.Seek(0);
+    return ::testing::AssertionSuccess();
+}
+
 // The full image, then an update of the grid alone whose column count is good and whose row
 // count, read after it, is a double.
 testing::FuzzBytes WrongTypeUpdate(BufferStream& full, int32_t gridId) {
@@ -139,20 +167,11 @@ testing::FuzzBytes WrongTypeUpdate(BufferStream& full, int32_t gridId) {
 // The corpus input whose second update holds a value of the wrong type after a good one: the
 // update is refused whole, and the grid keeps the column count the full image gave it.
 TEST(ScreenUpdateFuzzTest, AValueOfTheWrongTypeInAnUpdateChangesNoField) {
-    FieldPeerRegistration::RegisterPropertyPeers();
-    RegisterGridField();
-    const testing::FuzzBytes bytes =
-        testing::ReadFuzzInput(kCorpus / (std::string("Screen0044_v1") + kWrongTypeSuffix));
-    ScreenInput input;
-    ASSERT_TRUE(SplitInput(bytes.data(), bytes.size(), input));
-    KQInterface definition(1, 0);
-    std::unique_ptr<FieldList> fields = BuildScreen(input.definition, input.definitionSize, definition);
-    ASSERT_NE(fields, nullptr);
-    std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(fields.get());
-    auto& network = dynamic_cast<FieldNetworkIOPeerList&>(*peers);
-    BufferStream updates(0, true);
-    updates.Write(input.updates, static_cast<int32_t>(input.updatesSize));
-    updates.Seek(0);
+    LoadedScreen screen;
+    ASSERT_TRUE(LoadScreen(std::string("Screen0044_v1") + kWrongTypeSuffix, screen));
+    FieldList* fields = screen.fields.get();
+    FieldNetworkIOPeerList& network = *screen.network;
+    BufferStream& updates = screen.updates;
     ASSERT_TRUE(network.LoadAll(&updates, nullptr));
     GridField* grid = nullptr;
     for (int i = 0; i < fields->GetFieldCount() && !grid; ++i)
@@ -290,20 +309,11 @@ class MalformedBlockTest : public ::testing::TestWithParam<MalformedBlockCase> {
 // page's lines and the chart's values stay as the full image left them.
 TEST_P(MalformedBlockTest, RefusesTheWholeUpdate) {
     const MalformedBlockCase& c = GetParam();
-    FieldPeerRegistration::RegisterPropertyPeers();
-    RegisterGridField();
-    const testing::FuzzBytes bytes =
-        testing::ReadFuzzInput(kCorpus / (std::string(kPageChartScreen) + c.suffix));
-    ScreenInput input;
-    ASSERT_TRUE(SplitInput(bytes.data(), bytes.size(), input));
-    KQInterface definition(1, 0);
-    std::unique_ptr<FieldList> fields = BuildScreen(input.definition, input.definitionSize, definition);
-    ASSERT_NE(fields, nullptr);
-    std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(fields.get());
-    auto& network = dynamic_cast<FieldNetworkIOPeerList&>(*peers);
-    BufferStream updates(0, true);
-    updates.Write(input.updates, static_cast<int32_t>(input.updatesSize));
-    updates.Seek(0);
+    LoadedScreen screen;
+    ASSERT_TRUE(LoadScreen(std::string(kPageChartScreen) + c.suffix, screen));
+    FieldList* fields = screen.fields.get();
+    FieldNetworkIOPeerList& network = *screen.network;
+    BufferStream& updates = screen.updates;
     network.SetFullImage(true);
     ASSERT_TRUE(network.LoadAll(&updates, nullptr));
     BaseField* price = fields->FindField(kPriceId);
