@@ -23,12 +23,19 @@
 // update to the first paint showing it; gui_cpu_us_per_update: the window thread's CPU time per
 // update; paints_per_s.
 //
+// BM_LiveGrid/<updates a second>: the same figures for a screen of one grid of 1,000 rows, ten
+// cells in sight changed per update; the grid draws in a window of its own, so each update runs
+// to the start of the first paint showing it.
+//
 // applied_mean_us: the same, up to the update applied to the fields, before any paint; draw_*:
 // the time the view's own drawing took, per update or per paint.
 // The send call's own time (the server building and writing the message) is part of each figure.
 #include "session/HostedSession.h"
 
+#include "controls/GridField.h"
+#include "controls/GridFieldRegistration.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/gui/GuiApplication.h"
 #include "session/CreateImageCommand.h"
@@ -51,6 +58,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <time.h>
 #include <vector>
@@ -96,10 +104,13 @@ public:
 // showing an image of the screen in a frame: the setting of a test of the session, built once.
 class ViewSession {
 public:
-    ViewSession() {
-        server_.Screens().AddFile(FixtureScreens::SaveInterfaceFile(*FixtureScreens::BuildWideQuoteScreen(),
-                                                                    FixtureScreens::kWideQuoteScreen,
-                                                                    FixtureScreens::kVersion));
+    // The wide quote screen, or another screen of that id and title.
+    explicit ViewSession(std::unique_ptr<FieldList> screen = FixtureScreens::BuildWideQuoteScreen(),
+                         int32_t screenId = FixtureScreens::kWideQuoteScreen,
+                         std::string title = "Wide Quotes")
+        : screenId_(screenId), title_(std::move(title)) {
+        server_.Screens().AddFile(
+            FixtureScreens::SaveInterfaceFile(*screen, screenId_, FixtureScreens::kVersion));
         ok_ = server_.Start();
         folder_.WriteUser(QuietApplication() + LoopbackBank("Scripted", server_.GetPort()));
         session_ = std::make_unique<HostedSession>(cacheFolder_.Folder() + "/cache");
@@ -107,7 +118,8 @@ public:
         FieldPeerRegistration::RegisterFieldListBuilder(session_->cache);
         ImageViewServices::Install(&services_);
         constexpr platform::RECT kArea{0, 0, 880, 840};
-        ok_ = ok_ && frame_.Create(nullptr, kArea, "frame", true) && view_->Create(&frame_, kArea, "view", true);
+        ok_ = ok_ && frame_.Create(nullptr, kArea, "frame", true) &&
+              view_->Create(&frame_, kArea, "view", true);
         frame_.SetActiveView(view_.get());
         ok_ = ok_ && Open();
     }
@@ -144,10 +156,11 @@ private:
         if (!LogOnAsTrader(window_))
             return false;
         ImageHost& host = session_->host;
-        const ImageParameters wide{FixtureScreens::kWideQuoteScreen, 0, FixtureScreens::kVersion, 0, "Wide Quotes", ""};
+        const ImageParameters wide{screenId_, 0, FixtureScreens::kVersion, 0, title_, ""};
         if (!host.AddImageUI(view_.get()) || !host.OpenNewImage(view_.get(), wide))
             return false;
-        if (!PumpUntil([&] { return host.GetUsedImages().GetImageState(view_.get()) == UsedImages::kActive; }))
+        if (!PumpUntil(
+                [&] { return host.GetUsedImages().GetImageState(view_.get()) == UsedImages::kActive; }))
             return false;
         guid_ = view_->GetImageGuid();
         // The first full update ends the blank state the image opens in.
@@ -155,6 +168,8 @@ private:
         return server_.SendFullUpdate(guid_) && PumpUntilPainted(next);
     }
 
+    int32_t screenId_;
+    std::string title_;
     platform::testing::SettingsTestFolder cacheFolder_;
     ServerBankTestFolder folder_;
     ScriptedServer server_{[] {
@@ -262,7 +277,8 @@ void BM_IncrementalUpdates1000PerSecond(benchmark::State& state) {
             for (int k = 0; k < kUpdates; ++k) {
                 std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / kRate) * k);
                 const int field = k % FixtureScreens::kWideFieldCount;
-                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, StepValue(field, k));
+                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field,
+                                     StepValue(field, k));
                 sent[k] = Clock::now();
                 if (!server.SendIncrementalUpdate(session.Image()))
                     sendFailed = true;
@@ -403,7 +419,8 @@ void BM_Live(benchmark::State& state) {
                 for (int j = 0; j < perUpdate; ++j) {
                     // Fields far apart, as a screen's live cells are.
                     const int field = (k * 7 + j * 67) % FixtureScreens::kWideFieldCount;
-                    server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, StepValue(field, k));
+                    server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field,
+                                         StepValue(field, k));
                 }
                 return server.SendIncrementalUpdate(session.Image());
             });
@@ -572,6 +589,112 @@ BENCHMARK(BM_Live)->Apply(LiveCases)->Args({1000, 1})->Iterations(1)->Unit(bench
 BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({1000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Live)->Apply(LiveCases)->Args({1000, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({1000, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t kBigGridScreen = 45;
+constexpr int kBigGridRows = 1000;
+constexpr int kBigGridCols = 4;
+// Rows in sight in the view: the changed cells are among them, as a trader's are.
+constexpr int kBigGridRowsShown = 30;
+constexpr int kChangedCells = 10;
+
+// A grid of 1,000 rows of four columns filling the view.
+std::unique_ptr<FieldList> BuildBigGridScreen() {
+    RegisterGridField();
+    auto list = std::make_unique<FieldList>(kBigGridScreen);
+    list->SetTitle("Big Grid");
+    auto* grid = new GridField(FixtureScreens::kGridField, list.get(), FT_GRIDCONTROL);
+    grid->SetRect(4, 4, 860, 820);
+    grid->SetNumberCols(kBigGridCols);
+    grid->SetNumberRows(kBigGridRows);
+    grid->Grid().SetColumnHeadingHeight(20);
+    grid->SetColHeadings("Pair|Bid|Ask|Size");
+    grid->SetColDataType(0, GridField::kTypeString);
+    grid->SetColDataType(1, GridField::kTypeDouble);
+    grid->SetColDataType(2, GridField::kTypeDouble);
+    grid->SetColDataType(3, GridField::kTypeInt);
+    for (int row = 0; row < kBigGridRows; ++row) {
+        grid->SetCellText(0, row, ("Pair " + std::to_string(row)).c_str());
+        grid->SetCellDouble(1, row, 1.0 + row * 0.125);
+        grid->SetCellDouble(2, row, 1.0625 + row * 0.125);
+        grid->SetCellInt(3, row, 1000 * (row + 1));
+    }
+    return list;
+}
+
+// Notes the start of every paint of a window of the process with the view's update sequence: the
+// grid draws its cells in a window of its own, not in the view's drawing.
+class PaintStarts final : public QObject {
+public:
+    explicit PaintStarts(TimedView& view) : view_(view) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintStarts() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            view_.paints.push_back({view_.GetUpdateSequence(), Clock::now()});
+        return false;
+    }
+
+private:
+    TimedView& view_;
+};
+
+// BM_LiveGrid/<updates a second>: as BM_Live, on a screen of one grid of 1,000 rows with 10
+// cells (bid or ask of rows in sight) changed per update, to the start of the first paint showing
+// each update. Its own session, made and ended here.
+void BM_LiveGrid(benchmark::State& state) {
+    const int rate = static_cast<int>(state.range(0));
+    const int updates = rate * kLiveSeconds;
+    ViewSession session(BuildBigGridScreen(), kBigGridScreen, "Big Grid");
+    if (!session.Ok()) {
+        state.SkipWithError("the grid screen did not open against the scripted server");
+        return;
+    }
+    TimedView& view = session.View();
+    ScriptedServer& server = session.Server();
+    for (auto _ : state) {
+        LiveRun run;
+        view.paints.clear();
+        view.applied.clear();
+        const int32_t first = view.GetUpdateSequence() + 1;
+        const double cpuStart = ThreadCpuMicroseconds();
+        const Clock::time_point start = Clock::now();
+        bool painted = false;
+        bool failed = false;
+        {
+            PaintStarts starts(view);
+            Sender sender(run, rate, updates, [&](int k) {
+                for (int j = 0; j < kChangedCells; ++j) {
+                    const int row = (k * 7 + j * 3) % kBigGridRowsShown;
+                    const int col = 1 + (k + j) % 2;
+                    // Every value differs from the one before: each update changes its cells.
+                    server.SetGridCell(session.Image(), FixtureScreens::kGridField, col, row,
+                                       2.0 + row * 0.125 + static_cast<double>(k) / 1024);
+                }
+                return server.SendIncrementalUpdate(session.Image());
+            });
+            painted = session.PumpUntilPainted(first + updates - 1);
+            failed = sender.failed;
+        }
+        run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
+        run.elapsed = Clock::now() - start;
+        if (failed || !painted) {
+            state.SkipWithError(failed ? "the server refused a grid update"
+                                       : "the grid updates were not all painted");
+            return;
+        }
+        for (const TimedView::Paint& paint : view.paints)
+            run.paints.emplace_back(paint.sequence - first, paint.at);
+        run.Report(state);
+    }
+}
+// Last: its session's end takes the image services down.
+BENCHMARK(BM_LiveGrid)
+    ->ArgNames({"per_s"})
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

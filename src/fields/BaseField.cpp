@@ -67,9 +67,22 @@ FieldAttributes& BaseField::MutableAttributes() {
 }
 
 bool BaseField::MarkChange(int bit, bool changed) {
-    if (changed || trackAllChanges_)
+    if (changed)
         changeFlags_.Set(bit);
+    else if (trackAllChanges_)
+        changeFlags_.MarkUnmoved(bit);
     return changed;
+}
+
+FieldFlags BaseField::GetUnsettledGroups() const {
+    if (!IsPlainValueField(type_))
+        return FieldFlags(~uint64_t{0});
+    FieldFlags groups = changeFlags_.Unsettled();
+    if (!groups.IsEmpty())
+        groups.Set(FieldFlags::F_STATE);
+    if (blinkInterval_ != 0)
+        groups.Set(FieldFlags::F_BLINKINTERVAL);
+    return groups;
 }
 
 int BaseField::ColorStyle() {

@@ -228,8 +228,14 @@ public:
     bool IsBlinkOn() const { return blinkOn_; }
     bool HasFocusMark() const { return focusMark_; }
     bool IsTrackingAllChanges() const { return trackAllChanges_; }
-    FieldFlags& GetChangeFlags() { return changeFlags_; }
-    const FieldFlags& GetChangeFlags() const { return changeFlags_; }
+    ChangeFlags& GetChangeFlags() { return changeFlags_; }
+    const ChangeFlags& GetChangeFlags() const { return changeFlags_; }
+    // The groups that setting the field from its definition again must set: those that moved
+    // since it was last settled, with the state that a value's setter also sets and a blink that
+    // setting restarts; every group for a kind of field with more to it than its groups.
+    FieldFlags GetUnsettledGroups() const;
+    // The groups hold what the definition gives them again.
+    void Settle(const FieldFlags& groups) { changeFlags_.Settle(groups); }
 
     static bool IsDefaultColor(int32_t index) { return index == kDefaultColor; }
     static int32_t GetDefaultColorValue() { return kDefaultColor; }
@@ -320,7 +326,7 @@ private:
     int32_t manual_ = kManualNone;
     int32_t state_ = kStateNormal;
     bool trackAllChanges_ = false;
-    FieldFlags changeFlags_;
+    ChangeFlags changeFlags_;
     uint32_t attachedObject_ = 0;
     bool marked_ = false;
     bool blinkOn_ = false;

@@ -82,4 +82,39 @@ private:
     uint64_t mask_ = 0;
 };
 
+// A field's change marks. Every group marked or assigned is also kept as unsettled until the field
+// is told that the group was set from its screen's definition again, so that a full update resets
+// from the definition only the groups that moved since. A new field has every group unsettled.
+class ChangeFlags : public FieldFlags {
+public:
+    ChangeFlags() = default;
+    ChangeFlags(const ChangeFlags&) = default;
+    ChangeFlags& operator=(const ChangeFlags& other) { return Assign(other); }
+    ChangeFlags& operator=(const FieldFlags& other) { return Assign(other); }
+
+    ChangeFlags& Set(int bit) {
+        FieldFlags::Set(bit);
+        unsettled_.Set(bit);
+        return *this;
+    }
+    // A mark that moved nothing: a group marked only because every change is tracked.
+    ChangeFlags& MarkUnmoved(int bit) {
+        FieldFlags::Set(bit);
+        return *this;
+    }
+    const FieldFlags& Unsettled() const { return unsettled_; }
+    void Settle(const FieldFlags& groups) {
+        unsettled_ = FieldFlags(unsettled_.GetMask() & ~groups.GetMask());
+    }
+
+private:
+    ChangeFlags& Assign(const FieldFlags& other) {
+        FieldFlags::operator=(other);
+        unsettled_ = FieldFlags(unsettled_.GetMask() | other.GetMask());
+        return *this;
+    }
+
+    FieldFlags unsettled_{~uint64_t{0}};
+};
+
 } // namespace TheTovrik

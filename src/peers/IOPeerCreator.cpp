@@ -1,6 +1,7 @@
 #include "peers/IOPeerCreator.h"
 
 #include "fields/BaseField.h"
+#include "fields/FieldFilter.h"
 #include "fields/FieldList.h"
 #include "interface/InterfaceDefinition.h"
 #include "interface/KQInterface.h"
@@ -10,6 +11,7 @@
 #include "peers/FieldInterfaceIOPeerList.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace TheTovrik {
@@ -159,6 +161,65 @@ bool IOPeerCreator::LoadImageFromInterface(FieldList* list, KQInterface* iface, 
                                            FieldInterfaceIOPeerList* interfaceList) {
     LoadDefinition(list, interfaceList,
                    [iface](FieldInterfaceIOPeerList& peers) { peers.LoadAllFrom(iface, nullptr); });
+    RestoreListFlags(list, source, secondList);
+    return true;
+}
+
+namespace {
+
+// Narrows each peer of a list to the groups its field must take from the definition again, and
+// passes only the peers left with any; on exit every field is settled in the groups of its full
+// mask and the masks are put back.
+class UnsettledGroupsOnly final : public FieldFilter {
+public:
+    explicit UnsettledGroupsOnly(FieldIOPeerList& peers) {
+        Narrow(peers.GetRootPeer());
+        for (int i = 0; i < peers.GetPeerCount(); ++i)
+            Narrow(peers.GetPeerAt(i));
+    }
+    UnsettledGroupsOnly(const UnsettledGroupsOnly&) = delete;
+    UnsettledGroupsOnly& operator=(const UnsettledGroupsOnly&) = delete;
+    ~UnsettledGroupsOnly() override {
+        for (const Narrowed& narrowed : narrowed_) {
+            narrowed.field->Settle(narrowed.mask);
+            narrowed.peer->SetMask(narrowed.mask);
+        }
+    }
+
+    bool Accept(const BaseField& field) const override { return loaded_.contains(&field); }
+
+private:
+    struct Narrowed {
+        FieldIOPeer* peer;
+        BaseField* field;
+        FieldFlags mask;
+    };
+
+    void Narrow(FieldIOPeer* peer) {
+        BaseField* field = peer ? peer->GetField() : nullptr;
+        if (!field)
+            return;
+        const FieldFlags mask = peer->GetMask();
+        const FieldFlags narrow(mask.GetMask() & field->GetUnsettledGroups().GetMask());
+        narrowed_.push_back({peer, field, mask});
+        peer->SetMask(narrow);
+        if (!narrow.IsEmpty())
+            loaded_.insert(field);
+    }
+
+    std::vector<Narrowed> narrowed_;
+    std::unordered_set<const BaseField*> loaded_;
+};
+
+} // namespace
+
+bool IOPeerCreator::ReloadImageFromInterface(FieldList* list, KQInterface* iface, KQStream* source,
+                                             FieldIOPeerList* secondList,
+                                             FieldInterfaceIOPeerList* interfaceList) {
+    LoadDefinition(list, interfaceList, [iface](FieldInterfaceIOPeerList& peers) {
+        UnsettledGroupsOnly unsettled(peers);
+        peers.LoadAllFrom(iface, &unsettled);
+    });
     RestoreListFlags(list, source, secondList);
     return true;
 }

@@ -40,6 +40,10 @@ public:
     // Loads the definition, then the image's current values from source through secondList.
     bool LoadImageFromInterface(FieldList* list, KQInterface* iface, KQStream* source,
                                 FieldIOPeerList* secondList, FieldInterfaceIOPeerList* interfaceList);
+    // As LoadImageFromInterface, for fields that had the definition before: only the groups
+    // that moved since are set from it again (BaseField::GetUnsettledGroups), and all are settled.
+    bool ReloadImageFromInterface(FieldList* list, KQInterface* iface, KQStream* source,
+                                  FieldIOPeerList* secondList, FieldInterfaceIOPeerList* interfaceList);
     // As LoadImageFromInterface, with the definition copied from another field list.
     bool LoadImageWithPeerList(FieldList* list, FieldList* sourceList, KQStream* source,
                                FieldIOPeerList* secondList, FieldInterfaceIOPeerList* interfaceList);

@@ -43,11 +43,9 @@ std::optional<SettingsValue> QueryUserThenMachine(std::string_view keyPath, std:
 
 bool WriteUserSetting(std::string_view keyPath, std::string_view name, uint32_t type, const void* data,
                       size_t size) {
-    SettingsStore& store = SettingsStore::Instance();
-    OpenedKey key;
-    if (store.CreateKey(kHKeyCurrentUser, keyPath, RegAccess::AllAccess, key.Handle()) != RegStatus::Success)
-        return false;
-    return store.SetValue(key.Handle(), name, type, data, static_cast<uint32_t>(size)) == RegStatus::Success;
+    // One write of the file: each write is flushed to the disk, and a first start writes many.
+    return SettingsStore::Instance().SetValueCreating(kHKeyCurrentUser, keyPath, name, type, data,
+                                                      static_cast<uint32_t>(size)) == RegStatus::Success;
 }
 
 } // namespace TheTovrik::platform

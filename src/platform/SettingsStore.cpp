@@ -324,6 +324,38 @@ long SettingsStore::SetValue(RegKey key, std::string_view name, uint32_t type, c
     });
 }
 
+long SettingsStore::SetValueCreating(RegKey parent, std::string_view subKey, std::string_view name,
+                                     uint32_t type, const void* data, uint32_t size) {
+    const std::optional<std::vector<std::string>> names = SplitPath(subKey);
+    if (!names || !IsValidName(name, kMaxValueNameLength) || (size && !data))
+        return RegStatus::InvalidParameter;
+    SettingsValue value{type, size ? std::string(static_cast<const char*>(data), size) : std::string()};
+    std::vector<std::string> reports;
+    long status;
+    {
+        std::lock_guard lock(mutex_);
+        Handle base;
+        status = Resolve(parent, base);
+        if (status == RegStatus::Success && !base.writable)
+            status = RegStatus::AccessDenied;
+        if (status == RegStatus::Success) {
+            status = base.file->Modify(
+                [&](SettingsKey& tree) {
+                    SettingsKey* key = tree.Find(base.path);
+                    if (!key)
+                        return RegStatus::KeyDeleted;
+                    for (const std::string& child : *names)
+                        key = &key->EnsureChild(child);
+                    key->SetValue(name, std::move(value));
+                    return RegStatus::Success;
+                },
+                reports);
+        }
+    }
+    Report(reports);
+    return status;
+}
+
 long SettingsStore::DeleteValue(RegKey key, std::string_view name) {
     return ModifyKey(key, [&](SettingsKey& found) {
         return found.RemoveValue(name) ? RegStatus::Success : RegStatus::FileNotFound;

@@ -55,6 +55,9 @@ public:
     long QueryValue(RegKey key, std::string_view name, SettingsValue& value);
     long SetValue(RegKey key, std::string_view name, uint32_t type, const void* data, uint32_t size);
     long DeleteValue(RegKey key, std::string_view name);
+    // The value set in the key under parent, the key made when missing, in one write of the file.
+    long SetValueCreating(RegKey parent, std::string_view subKey, std::string_view name, uint32_t type,
+                          const void* data, uint32_t size);
 
     // What the user is to be told about the user settings file (a damaged file set aside and what
     // of it was kept), once; empty when there is nothing to tell.

@@ -249,8 +249,9 @@ bool BaseImageView::LoadFullImage(ImageUpdateMessage* update) {
     if (actionPeers_)
         actionPeers_->MaskActionProperties(interfacePeers.get());
     try {
-        return creator.LoadImageFromInterface(fields_.Get(), definition_.get(), update, networkPeers_.get(),
-                                              interfacePeers.get());
+        // What did not move since the last full update still holds what the definition gives.
+        return creator.ReloadImageFromInterface(fields_.Get(), definition_.get(), update, networkPeers_.get(),
+                                                interfacePeers.get());
     } catch (const KQException&) {
         // What loaded before the fault stays shown.
         return true;

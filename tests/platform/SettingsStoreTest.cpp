@@ -77,6 +77,32 @@ TEST_F(SettingsStoreTest, WritesSurviveReopeningInAFileOnlyTheUserCanRead) {
     EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(SettingsStoreTest, AValueSetWithItsKeyMadeWritesTheFileOnce) {
+    int writes = 0;
+    store_.SetBeforeCommitHook([&] { ++writes; });
+    const uint32_t one = 1;
+    ASSERT_EQ(store_.SetValueCreating(kHKeyCurrentUser, "Software\\TheTOVRIK\\MorvelantDesktop",
+                                      "FloatingMode", RegType::Dword, &one, sizeof one),
+              RegStatus::Success);
+    EXPECT_EQ(writes, 1);
+    ASSERT_EQ(store_.SetValueCreating(kHKeyCurrentUser, "software\\thetovrik\\morvelantdesktop", "Name",
+                                      RegType::Sz, "Bank A", 7),
+              RegStatus::Success);
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(SettingsTestFolder::Read(folder_.UserFile()), "REGEDIT4\n"
+                                                            "\n[Software]\n"
+                                                            "\n[Software\\TheTOVRIK]\n"
+                                                            "\n[Software\\TheTOVRIK\\MorvelantDesktop]\n"
+                                                            "\"FloatingMode\"=dword:00000001\n"
+                                                            "\"Name\"=\"Bank A\"\n");
+    EXPECT_EQ(store_.SetValueCreating(kHKeyLocalMachine, "Software", "Name", RegType::Sz, "x", 2),
+              RegStatus::AccessDenied);
+    EXPECT_EQ(store_.SetValueCreating(kHKeyCurrentUser, "Software\\Bad\x01Key", "Name", RegType::Sz, "x", 2),
+              RegStatus::InvalidParameter);
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(reports_.empty());
+}
+
 TEST_F(SettingsStoreTest, EveryNameAndValueTheStoreAcceptsSurvivesTheFile) {
     const char* keyName = "-Odd ] [\"name\" ;x";
     RegKey key = Create(keyName);

@@ -84,6 +84,10 @@ std::unique_ptr<Bitmap> Bitmap::LoadFromFile(const std::string& path) {
         std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())));
 }
 
+std::unique_ptr<Bitmap> Bitmap::Clone() const {
+    return std::unique_ptr<Bitmap>(new Bitmap(std::make_unique<Data>(*data_), bitsPerPixel_, colorTable_));
+}
+
 int Bitmap::GetWidth() const {
     return data_->image.width();
 }

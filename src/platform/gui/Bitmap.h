@@ -37,6 +37,8 @@ public:
     // A BMP or PNG image; null when the bytes are not one. Indexed images stay indexed.
     static std::unique_ptr<Bitmap> LoadFromMemory(std::span<const uint8_t> bytes);
     static std::unique_ptr<Bitmap> LoadFromFile(const std::string& path);
+    // A copy of its own: drawing on either leaves the other as it is.
+    std::unique_ptr<Bitmap> Clone() const;
 
     int GetWidth() const;
     int GetHeight() const;

@@ -52,6 +52,30 @@ TEST(BitmapTest, ResourcesAreFoundByNameOrNumber) {
     EXPECT_FALSE(BitmapResources::Load("missing"));
 }
 
+TEST(BitmapTest, APictureMadeAtRunTimeLoadsAsItWasWhateverIsDrawnLater) {
+    auto picture = Bitmap::CreateCompatible(3, 2);
+    ASSERT_TRUE(picture);
+    picture->InvertRect(1, 0, 1, 2);
+    ASSERT_TRUE(BitmapResources::RegisterPicture("Made", *picture));
+    picture->InvertRect(0, 0, 3, 2);
+    std::unique_ptr<Bitmap> loaded = BitmapResources::Load("MADE");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetBitsPerPixel(), 32);
+    EXPECT_EQ(loaded->GetPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(loaded->GetPixel(1, 1), RGB(255, 255, 255));
+    loaded->InvertRect(0, 0, 3, 2);
+    EXPECT_EQ(BitmapResources::Load("made")->GetPixel(0, 0), RGB(0, 0, 0));
+
+    // An indexed picture stays indexed, and resource bytes registered later take the name.
+    auto indexed = Bitmap::LoadFromMemory(indexedBmp);
+    ASSERT_TRUE(BitmapResources::RegisterPicture("Made", *indexed));
+    EXPECT_TRUE(BitmapResources::Load("made")->IsDibSection());
+    EXPECT_TRUE(BitmapResources::Load("made")->SamePixels(*indexed));
+    ASSERT_TRUE(BitmapResources::RegisterPicture("Made", *picture));
+    BitmapResources::Register("made", indexedBmp);
+    EXPECT_TRUE(BitmapResources::Load("Made")->IsDibSection());
+}
+
 TEST(BitmapTest, BytesThatAreNoPictureGiveNoBitmap) {
     const std::array<uint8_t, 20> truncated{'B', 'M', 78, 0, 0,  0, 0, 0, 0, 0,
                                             70,  0,   0,  0, 40, 0, 0, 0, 2, 0};
