@@ -52,6 +52,8 @@ private:
     bool TypeIntoAField();
     bool OpenDialogAndCancel(int command);
 
+    // The screen's latest version at the server.
+    int Version(int screen) const;
     std::string RandomView(bool frame);
     // A shown window, the main frame included.
     std::string RandomWindow();
@@ -67,6 +69,8 @@ private:
     int commandsSent_ = 0;
     std::string mainFrame_;
     std::map<std::string, int> counts_;
+    // The screens the server defined anew, by their latest version.
+    std::map<int, int> versions_;
 };
 
 // The seeds of a run: TOVRIK_WALK_SEED names one to replay, else the fixed set.
