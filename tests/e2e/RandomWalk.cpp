@@ -160,11 +160,12 @@ bool RandomWalk::Healthy(std::string& failure) {
 }
 
 // The logon dialog, told from the options hub, whose buttons share its field ids, by the fields
-// of the hub it lacks.
+// of the hub it lacks, and from an on-screen keyboard left open, whose keys and text share them
+// too, by its title.
 std::string RandomWalk::LogonDialog() {
     static constexpr int kHubOnly[] = {13, 14, 20};
     for (const ShownWindow& window : run_.Windows()) {
-        if (!window.enabled)
+        if (!window.enabled || window.title != "Logon")
             continue;
         std::vector<int> ids;
         for (const ShownField& field : run_.Fields(window.hwnd))
@@ -528,11 +529,8 @@ std::vector<uint64_t> WalkSeeds(const std::vector<uint64_t>& fixed) {
 }
 
 RandomWalk::Reach WalkReach() {
-    const char* seed = std::getenv("TOVRIK_WALK_SEED");
     const char* safe = std::getenv("TOVRIK_WALK_SAFE");
-    if ((safe && std::string(safe) == "1") || !seed || !*seed)
-        return RandomWalk::Reach::AroundOpenFaults;
-    return RandomWalk::Reach::Everything;
+    return safe && std::string(safe) == "1" ? RandomWalk::Reach::AroundOpenFaults : RandomWalk::Reach::Everything;
 }
 
 int WalkSteps(int fallback) {
