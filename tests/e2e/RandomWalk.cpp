@@ -33,7 +33,7 @@ constexpr int kEscapeKey = 0x1B;
 constexpr int kEnterKey = 0x0D;
 constexpr int kTabKey = 0x09;
 
-// The test server's screens, all of version 1.
+// The test server's screens, each of version 1 until the server defines it anew.
 constexpr int kScreens[] = {42, 43, 44, 45, 46, 47};
 
 // How long the walk waits for a window a step opens before going on without it; not a fault,
@@ -51,7 +51,7 @@ constexpr StepKind kKinds[] = {
     {"lock", 2}, {"zoom", 2}, {"tab", 2}, {"reconnect", 2}, {"quit", 1}, {"poke", 4}, {"key", 4},
     // The server.
     {"end", 4}, {"drop", 2}, {"restart", 2}, {"serverrestart", 1}, {"refuse", 2}, {"pend", 3}, {"stale", 2},
-    {"create", 2}, {"start", 1}, {"tick", 3},
+    {"create", 2}, {"start", 1}, {"tick", 3}, {"define", 2},
 };
 
 bool IsError(const std::vector<std::string>& answer) {
@@ -160,11 +160,12 @@ bool RandomWalk::Healthy(std::string& failure) {
 }
 
 // The logon dialog, told from the options hub, whose buttons share its field ids, by the fields
-// of the hub it lacks.
+// of the hub it lacks, and from an on-screen keyboard left open, whose keys and text share them
+// too, by its title.
 std::string RandomWalk::LogonDialog() {
     static constexpr int kHubOnly[] = {13, 14, 20};
     for (const ShownWindow& window : run_.Windows()) {
-        if (!window.enabled)
+        if (!window.enabled || window.title != "Logon")
             continue;
         std::vector<int> ids;
         for (const ShownField& field : run_.Fields(window.hwnd))
@@ -185,6 +186,11 @@ void RandomWalk::AnswerLogon() {
     run_.TypeIntoField(dialog, LogonLayout::kPassword, "secret");
     run_.ClickField(dialog, LogonLayout::kConnect);
     WorkstationRun::WaitUntil([&] { return run_.IsConnected(); }, kOpenWait);
+}
+
+int RandomWalk::Version(int screen) const {
+    const auto found = versions_.find(screen);
+    return found == versions_.end() ? 1 : found->second;
 }
 
 std::string RandomWalk::RandomView(bool frame) {
@@ -231,7 +237,8 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
     const uint32_t b = Draw();
     const int screen = kScreens[a % std::size(kScreens)];
     if (kind == "open") {
-        const std::vector<std::string> answer = run_.Ask("open " + std::to_string(screen) + " 1");
+        const std::vector<std::string> answer =
+            run_.Ask("open " + std::to_string(screen) + " " + std::to_string(Version(screen)));
         if (!IsOk(answer)) {
             failure = "open: " + (answer.empty() ? std::string() : answer[0]);
             return false;
@@ -309,6 +316,15 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         run_.StepServerUpdates();
         return true;
     }
+    if (kind == "define") {
+        // The new definition reaches the screen's open images when the program restores them
+        // after the reconnection the server's restart brings: their field lists are replaced
+        // under whatever editor is open on them.
+        if (!ServerCommand("define " + std::to_string(screen), failure))
+            return false;
+        versions_[screen] = Version(screen) + 1;
+        return ServerCommand(std::string("restart ") + (b % 2 == 0 ? "keep" : "forget"), failure);
+    }
     if (kind == "serverrestart") {
         if (!run_.StopServer()) {
             failure = "the server did not stop cleanly:\n" + run_.ServerOutput();
@@ -319,6 +335,7 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         fs::remove(run_.Folder() + "/commands", ignored);
         fs::remove(run_.Folder() + "/commands.done", ignored);
         commandsSent_ = 0;
+        versions_.clear();
         if (!run_.StartServer(ServerArguments())) {
             failure = "the server did not start again:\n" + run_.ServerOutput();
             return false;
@@ -512,11 +529,8 @@ std::vector<uint64_t> WalkSeeds(const std::vector<uint64_t>& fixed) {
 }
 
 RandomWalk::Reach WalkReach() {
-    const char* seed = std::getenv("TOVRIK_WALK_SEED");
     const char* safe = std::getenv("TOVRIK_WALK_SAFE");
-    if ((safe && std::string(safe) == "1") || !seed || !*seed)
-        return RandomWalk::Reach::AroundOpenFaults;
-    return RandomWalk::Reach::Everything;
+    return safe && std::string(safe) == "1" ? RandomWalk::Reach::AroundOpenFaults : RandomWalk::Reach::Everything;
 }
 
 int WalkSteps(int fallback) {

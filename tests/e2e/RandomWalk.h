@@ -15,9 +15,9 @@ namespace TheTovrik::e2e {
 // the same way from its seed (with the timing of the machine it runs on).
 class RandomWalk {
 public:
-    // Steps that meet faults still being mended elsewhere: an editor or a Print or Send dialog left
-    // open while the server changes the image under it, an editor closed by its close box or by a
-    // click elsewhere, Apply & Reconnect.
+    // Around the steps that found the hardest faults, to tell a new fault from an old one come
+    // back: an editor or a Print or Send dialog left open while the server changes the image under
+    // it, an editor closed by its close box or by a click elsewhere, Apply & Reconnect.
     enum class Reach { Everything, AroundOpenFaults };
 
     RandomWalk(WorkstationRun& run, uint64_t seed, Reach reach = Reach::Everything);
@@ -52,6 +52,8 @@ private:
     bool TypeIntoAField();
     bool OpenDialogAndCancel(int command);
 
+    // The screen's latest version at the server.
+    int Version(int screen) const;
     std::string RandomView(bool frame);
     // A shown window, the main frame included.
     std::string RandomWindow();
@@ -67,14 +69,15 @@ private:
     int commandsSent_ = 0;
     std::string mainFrame_;
     std::map<std::string, int> counts_;
+    // The screens the server defined anew, by their latest version.
+    std::map<int, int> versions_;
 };
 
 // The seeds of a run: TOVRIK_WALK_SEED names one to replay, else the fixed set.
 std::vector<uint64_t> WalkSeeds(const std::vector<uint64_t>& fixed);
 // TOVRIK_WALK_STEPS, else the default.
 int WalkSteps(int fallback);
-// Around the open faults for the fixed seeds or with TOVRIK_WALK_SAFE=1; everything for a seed
-// TOVRIK_WALK_SEED names (the soak's).
+// Everything; around the old faults with TOVRIK_WALK_SAFE=1.
 RandomWalk::Reach WalkReach();
 
 } // namespace TheTovrik::e2e

@@ -15,8 +15,8 @@ const std::vector<uint64_t> kFixedSeeds = {1, 2, 3, 4, 5};
 constexpr int kStepsPerSeed = 60;
 
 // Walks each seed over a fresh program and server; the seed of a failed walk is printed so that
-// TOVRIK_WALK_SEED replays it (TOVRIK_WALK_STEPS sets the length). The fixed seeds walk around
-// the faults still open; a seed named in TOVRIK_WALK_SEED, as the soak names them, walks everything.
+// TOVRIK_WALK_SEED replays it (TOVRIK_WALK_STEPS sets the length). Every walk takes every kind of
+// step; TOVRIK_WALK_SAFE=1 walks around the steps that found the old faults.
 TEST(RandomWalkE2eTest, TheProgramSurvivesEverySeededWalk) {
     const int steps = WalkSteps(kStepsPerSeed);
     const RandomWalk::Reach reach = WalkReach();

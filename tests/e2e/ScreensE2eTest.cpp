@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -162,6 +163,58 @@ TEST(WorkstationE2eTest, QuittingSavesLastAndTheNextStartBringsTheScreensBackOnT
     const ShownView back = LiveQuoteView(run);
     EXPECT_EQ(back.tab, "One");
     EXPECT_EQ(run.Views().size(), 1u);
+    Quit(run);
+}
+
+// A new definition of the quote screen reaches its open view after the server's restart: the
+// view is restored with the new version, whose definition the program asks the server for, and
+// the editor left open on the old field list goes with it.
+TEST(WorkstationE2eTest, ANewDefinitionAfterARestartReplacesTheScreensFieldsAndClosesItsEditor) {
+    WorkstationRun run;
+    std::vector<std::string> arguments = kScriptedQuotes;
+    arguments.insert(arguments.end(), {"--commands", run.Folder() + "/commands"});
+    ASSERT_TRUE(run.StartServer(arguments)) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    const ShownView view = LiveQuoteView(run);
+    ASSERT_FALSE(view.hwnd.empty());
+
+    ASSERT_TRUE(run.ClickField(view.hwnd, kBid));
+    std::string editor;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::vector<std::string> answer = run.Ask("editor " + view.hwnd);
+        editor = answer.size() == 1 && answer[0] != "0" && !answer[0].starts_with("ERR") ? answer[0] : "";
+        return !editor.empty();
+    })) << "an editor on the bid";
+
+    {
+        std::ofstream commands(run.Folder() + "/commands", std::ios::app);
+        commands << "define 42\nrestart forget\n";
+    }
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] { return Lines(ReadWholeFile(run.Folder() + "/commands.done")) == std::vector<std::string>{"ok", "ok"}; }))
+        << "the server's answers to define and restart: " << ReadWholeFile(run.Folder() + "/commands.done");
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::vector<std::string> transcript = run.Transcript();
+        return std::any_of(transcript.begin(), transcript.end(), [](const std::string& line) {
+            return line.find("Restore Image") != std::string::npos && line.find("sid 42 version 2") != std::string::npos;
+        });
+    })) << "the view restored with the new version: " << ::testing::PrintToString(run.Transcript());
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::vector<ShownWindow> windows = run.Windows();
+        return std::none_of(windows.begin(), windows.end(), [&](const ShownWindow& w) { return w.hwnd == editor; });
+    })) << "the editor on the old fields to close";
+    ShownView restored;
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::vector<ShownView> views = run.Views();
+        if (views.size() != 1 || views[0].updates == 0 || TextsOf(run, views[0].hwnd)[kLast].empty())
+            return false;
+        restored = views[0];
+        return true;
+    })) << "the restored view live: " << ::testing::PrintToString(run.Ask("views"));
+    ASSERT_TRUE(run.TypeIntoField(restored.hwnd, kBid, "97.25"));
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "values 10=97.25"); }))
+        << ::testing::PrintToString(run.Transcript());
     Quit(run);
 }
 

@@ -323,6 +323,40 @@ bool ScriptedServer::RemoveStockScreen(int32_t screenId, int32_t version) {
     return true;
 }
 
+int32_t ScriptedServer::GetLatestVersion(int32_t screenId) const {
+    Lock guard(lock_);
+    int32_t latest = 0;
+    for (const ListRow& row : StockRows())
+        if (std::get<int32_t>(row[0]) == screenId)
+            latest = std::max(latest, std::get<int32_t>(row[1]));
+    return latest;
+}
+
+int32_t ScriptedServer::PublishNewVersion(int32_t screenId) {
+    Lock guard(lock_);
+    const int32_t latest = GetLatestVersion(screenId);
+    const ServedScreen* screen = latest > 0 ? screens_.Find(screenId, latest) : nullptr;
+    if (!screen)
+        return 0;
+    std::unique_ptr<FieldList> fields = screen->BuildFields();
+    const int32_t version = latest + 1;
+    if (!fields || !screens_.AddFile(FixtureScreens::SaveInterfaceFile(*fields, screenId, version)))
+        return 0;
+    const std::vector<ListRow> before = StockRows();
+    const auto row = std::find_if(before.begin(), before.end(), [&](const ListRow& r) {
+        return std::get<int32_t>(r[0]) == screenId && std::get<int32_t>(r[1]) == latest;
+    });
+    withdrawnScreens_.emplace_back(screenId, latest);
+    // The catalogue orders by screen and version: the new row stands where the old one stood.
+    const auto index = static_cast<int32_t>(row - before.begin());
+    const std::vector<ListRow> after = StockRows();
+    SendListChange(kStockImagesListId, [&](ListUpdateWriter& writer) {
+        writer.Delete(index, 1);
+        writer.Insert(index, {after[static_cast<size_t>(index)]});
+    });
+    return version;
+}
+
 GuidString ScriptedServer::StartImage(int32_t screenId, int32_t version, const std::string& information,
                                       int32_t serverFlags) {
     Lock guard(lock_);

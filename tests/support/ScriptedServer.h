@@ -153,6 +153,12 @@ public:
     void Restart(RestartMode mode);
     // The screen leaves the stock list (rows deleted at the clients); its images keep running.
     bool RemoveStockScreen(int32_t screenId, int32_t version);
+    // A new definition of the screen: a version above its latest, with the same fields, takes the
+    // latest's place in the stock list (the row changed at the clients); images keep running on the
+    // version they were made of. The new version, 0 for a screen it does not know.
+    int32_t PublishNewVersion(int32_t screenId);
+    // The screen's latest version in the stock list, 0 for none.
+    int32_t GetLatestVersion(int32_t screenId) const;
     // An image the server starts of itself, with its information text and "Server Flags"; its
     // GUID, the zero GUID for a screen it does not know.
     GuidString StartImage(int32_t screenId, int32_t version, const std::string& information, int32_t serverFlags);

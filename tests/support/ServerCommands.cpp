@@ -72,11 +72,16 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         server.SendImageStatus(guid, ImageStatusCode::ImageRevived);
         return "ok";
     }
-    if ((name == "create" || name == "start") && numbered) {
+    if ((name == "create" || name == "start" || name == "define") && numbered) {
         const auto screen = static_cast<int32_t>(number);
+        if (name == "define")
+            return server.PublishNewVersion(screen) > 0 ? "ok" : "none";
+        const int32_t version = server.GetLatestVersion(screen);
+        if (version == 0)
+            return "none";
         if (name == "create")
-            return server.SendImageCreateRequest(screen, 1, "Walk", "") ? "ok" : "none";
-        return server.StartImage(screen, 1, "Started by the server", 0) == GuidString(0) ? "none" : "ok";
+            return server.SendImageCreateRequest(screen, version, "Walk", "") ? "ok" : "none";
+        return server.StartImage(screen, version, "Started by the server", 0) == GuidString(0) ? "none" : "ok";
     }
     return "ERR unknown command " + line;
 }

@@ -13,8 +13,9 @@ class ScriptedServer;
 //   refuse                   the next image request refused
 //   pend                     the next image request answered "Result Pending" first
 //   stale <n>                image n reported stale, then revived after a skipped update
-//   create <screen>          every client asked to show a new image of the screen
-//   start <screen>           an image of the screen started by the server itself
+//   create <screen>          every client asked to show a new image of the screen's latest version
+//   start <screen>           an image of the screen's latest version started by the server itself
+//   define <screen>          a new version of the screen takes the latest's place in the stock list
 // The answer: "ok", "none" when there was nothing to act on, or "ERR <why>".
 std::string RunServerCommand(ScriptedServer& server, const std::string& line);
 

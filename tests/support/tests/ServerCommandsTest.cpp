@@ -31,11 +31,21 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
 
     for (const char* line : {"drop", "refuse", "pend", "restart keep", "restart new", "create 42"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
+
+    // A new definition; the server's own images and requests then use it.
+    EXPECT_EQ(RunServerCommand(server, "define 42"), "ok");
+    EXPECT_EQ(server.GetLatestVersion(kQuoteScreen), 2);
+    EXPECT_EQ(RunServerCommand(server, "define 42"), "ok");
+    EXPECT_EQ(server.GetLatestVersion(kQuoteScreen), 3);
+    EXPECT_EQ(RunServerCommand(server, "start 42"), "ok");
+    EXPECT_EQ(RunServerCommand(server, "create 42"), "ok");
+    EXPECT_EQ(RunServerCommand(server, "define 9999"), "none");
+    EXPECT_EQ(RunServerCommand(server, "create 9999"), "none");
 }
 
 TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
     ScriptedServer server;
-    for (const char* line : {"", "explode", "end", "end -1", "end x", "restart sideways", "drop now", "start"})
+    for (const char* line : {"", "explode", "end", "end -1", "end x", "restart sideways", "drop now", "start", "define"})
         EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
 }
 

@@ -315,6 +315,25 @@ TEST(ServerListsTest, TheImageListsCarryTheWorkstationsColumnsAndFollowTheImages
     auto refused = client.TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 1);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->GetText1(), ServerText::kUnknownScreen);
+
+    // A new definition of a screen takes its row's place; the old version is no longer created.
+    ASSERT_EQ(server.PublishNewVersion(Screens::kBlotterScreen), Screens::kVersion + 1);
+    stockSink.ReadUpdate(client.Take(MessageType::kListTransport, kStockImagesListId).get(), true);
+    ASSERT_EQ(stock.GetRowCount(), static_cast<int>(Screens::All().size()) - 1);
+    EXPECT_EQ(stock.GetString(0, 0), "Blotter");
+    EXPECT_EQ(stock.GetInt(0, 0), Screens::kBlotterScreen);
+    EXPECT_EQ(stock.GetInt(0, 1), Screens::kVersion + 1);
+    EXPECT_EQ(stock.GetString(1, 0), "Grid");
+    EXPECT_EQ(server.GetLatestVersion(Screens::kBlotterScreen), Screens::kVersion + 1);
+    EXPECT_EQ(server.PublishNewVersion(Screens::kQuoteScreen), 0);
+    auto old = CreateRequest(Screens::kBlotterScreen, Screens::kVersion, "Old", false);
+    ASSERT_TRUE(client.Send(*old));
+    auto oldRefused = client.TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 1);
+    ASSERT_TRUE(oldRefused);
+    EXPECT_EQ(oldRefused->GetText1(), ServerText::kUnknownScreen);
+    auto renewed = CreateRequest(Screens::kBlotterScreen, Screens::kVersion + 1, "New", false);
+    ASSERT_TRUE(client.Send(*renewed));
+    EXPECT_TRUE(client.TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 0));
 }
 
 TEST_F(ServerServicesTest, ManualUpdatesStatusNoticesAndUnknownCommandsTravelBothWays) {
