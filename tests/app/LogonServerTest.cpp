@@ -1,4 +1,5 @@
 #include "app/ApplicationViewShell.h"
+#include "app/BaseStatusBar.h"
 #include "app/Log.h"
 #include "app/LogEntry.h"
 #include "app/LogFilter.h"
@@ -724,6 +725,16 @@ TEST_F(LogonServerTest, AServerWithoutAStoredRetryCountIsUsedAndShownWithOne) {
     ASSERT_TRUE(settingsShown);
     EXPECT_EQ(shownRetry, 1);
     EXPECT_NE(retryState, BaseField::kStateBlank);
+}
+
+// The message pane shows each connect attempt; after the logon it must not still read as one.
+TEST_F(LogonServerTest, AfterTheLogonTheMessagePaneNoLongerShowsTheConnectAttempt) {
+    BaseStatusBar& bar = BaseStatusBar::GetInstance();
+    bar.SetPaneTextAndTip(BaseStatusBar::kMessagePane, "");
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(bar.GetPaneText(BaseStatusBar::kMessagePane), "Successfully logged in");
 }
 
 } // namespace
