@@ -19,6 +19,7 @@ class StatusBarLink;
 class BaseStatusBar {
 public:
     static constexpr int kPaneCount = 5;
+    static constexpr int kMessagePane = 0;
     static constexpr int kTextPane = 1;
     static constexpr int kConnectionPane = 2;
     static constexpr int kSessionPane = 3;

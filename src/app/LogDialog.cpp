@@ -158,6 +158,13 @@ platform::LRESULT LogDialog::WindowProc(UINT message, platform::WPARAM wParam, p
     case kEntryRemoved:
         RemoveRow(static_cast<int>(wParam));
         return 0;
+    case platform::WM_KEYDOWN:
+        // Escape closes the log window as its close box does.
+        if (wParam == platform::VK_ESCAPE) {
+            SendMessage(platform::WM_CLOSE);
+            return 0;
+        }
+        return Window::WindowProc(message, wParam, lParam);
     default:
         return Window::WindowProc(message, wParam, lParam);
     }

@@ -55,6 +55,7 @@ public:
 
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
+    bool IsDialogWindow() const override { return true; }
 
 protected:
     int OnCreate() override;

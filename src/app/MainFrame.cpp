@@ -946,6 +946,9 @@ void MainFrame::OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam) {
     std::unique_ptr<std::string> text;
     if (code == LogonFlow::RefusedWithText)
         text.reset(reinterpret_cast<std::string*>(lParam));
+    // The message pane still holds the last connect attempt; once logged on it says so instead.
+    if (code == LogonFlow::LoggedIn || code == LogonFlow::LoggedInAgain)
+        BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kMessagePane, LogonFlow::kLoggedInText);
     logon_.OnLogonStatus(code, text ? *text : std::string());
 }
 

@@ -68,6 +68,7 @@ public:
     virtual void OnCancel() { EndDialog(2); }
     // True when the message was handled before its window saw it.
     virtual bool PreTranslateMessage(platform::UINT message, platform::WPARAM wParam);
+    bool IsDialogWindow() const override { return true; }
     // A popup editor opened while its field's list walked the keyboard focus.
     virtual bool IsOpenedInFocusMode() const { return false; }
 

@@ -40,7 +40,9 @@ namespace {
 constexpr const char* kApplicationSection = "";
 constexpr const char* kDefaultServerName = "SS1";
 constexpr const char* kDefaultPortText = "8200";
-constexpr const char* kDefaultRetryText = "0";
+// A server without a stored retry count gets the one the connection settings show for it; in
+// the rotation 1 and 0 both retire the entry after four cycles, so this changes no behaviour.
+constexpr const char* kDefaultRetryText = "1";
 constexpr const char* kDefaultUrlString = " ";
 
 // The session of the application's server: what its list provider addresses.

@@ -6,6 +6,7 @@
 #include "platform/WallClock.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,24 @@ TEST_F(LogDialogTest, OpensOnceWithTheRecordsAndTheLimitsOfTheLog) {
     dialog->SendMessage(platform::WM_CLOSE);
     EXPECT_EQ(LogDialog::GetInstance(), nullptr);
     EXPECT_NE(LogDialog::ShowLog(nullptr), nullptr);
+}
+
+// Escape closes the log window from whichever of its controls has the keyboard, as its close
+// box does.
+TEST_F(LogDialogTest, EscapeInTheListOrALimitClosesTheWindow) {
+    for (int control : {LogDialog::kListId, LogDialog::kSizeSpinId}) {
+        SCOPED_TRACE(control);
+        LogDialog* dialog = LogDialog::ShowLog(nullptr);
+        ASSERT_NE(dialog, nullptr);
+        platform::Window& child = control == LogDialog::kListId
+                                      ? static_cast<platform::Window&>(dialog->GetList())
+                                      : static_cast<platform::Window&>(dialog->GetSizeControl());
+        child.SetFocus();
+        platform::ScriptedInput::PressKey(*dialog, platform::VK_ESCAPE);
+        platform::GuiApplication::ProcessPendingMessages();
+        EXPECT_EQ(LogDialog::GetInstance(), nullptr) << "Escape left the log window open";
+        LogDialog::CloseLog();
+    }
 }
 
 TEST_F(LogDialogTest, ApplySetsTheLimitsAndDroppedRecordsLeaveTheTable) {

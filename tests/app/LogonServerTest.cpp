@@ -1,4 +1,5 @@
 #include "app/ApplicationViewShell.h"
+#include "app/BaseStatusBar.h"
 #include "app/Log.h"
 #include "app/LogEntry.h"
 #include "app/LogFilter.h"
@@ -692,6 +693,48 @@ TEST_F(LogonServerTest, TheServerSettingsMessageOpensTheDialogOverTheFrame) {
     EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDCANCEL);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(app_.IsServerConnected());
+}
+
+// The bank of a fresh user names its server without a retry count: the session and the
+// connection settings agree on 1, and what the session writes back keeps it so.
+TEST_F(LogonServerTest, AServerWithoutAStoredRetryCountIsUsedAndShownWithOne) {
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    const std::vector<ServerEntry> servers = frame_->GetServerConnection()->GetServers();
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_EQ(servers[0].retry, 1);
+    EXPECT_NE(settings_.UserText().find("\"Retry\"=\"1\""), std::string::npos) << settings_.UserText();
+
+    bool settingsShown = false;
+    int shownRetry = 0;
+    int retryState = -1;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
+            Press(*hub, OptionsDialog::kConnectionConfiguration);
+            Press(*hub, OptionsDialog::kOk);
+            return;
+        }
+        auto& settings = dynamic_cast<ServerConfigDlg&>(window);
+        settingsShown = true;
+        shownRetry = FieldOf(settings, ServerConfigLayout::kServerRetries).GetIntValue();
+        retryState = FieldOf(settings, ServerConfigLayout::kServerRetries).GetState();
+        platform::ScriptedInput::PressKey(window, platform::VK_ESCAPE);
+    });
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+    ModalLoop::SetScript(nullptr);
+    ASSERT_TRUE(settingsShown);
+    EXPECT_EQ(shownRetry, 1);
+    EXPECT_NE(retryState, BaseField::kStateBlank);
+}
+
+// The message pane shows each connect attempt; after the logon it must not still read as one.
+TEST_F(LogonServerTest, AfterTheLogonTheMessagePaneNoLongerShowsTheConnectAttempt) {
+    BaseStatusBar& bar = BaseStatusBar::GetInstance();
+    bar.SetPaneTextAndTip(BaseStatusBar::kMessagePane, "");
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(bar.GetPaneText(BaseStatusBar::kMessagePane), "Successfully logged in");
 }
 
 } // namespace

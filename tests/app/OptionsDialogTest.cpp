@@ -10,6 +10,7 @@
 #include "peers/FieldPeerRegistration.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,30 @@ TEST_F(OptionsDialogTest, KeyboardRunsTheShortcutDialogOverTheHiddenHub) {
     });
     EXPECT_EQ(hub.DoModal(), 1);
     EXPECT_TRUE(keyboardOverHiddenHub);
+}
+
+// The hub has no default button: Enter alone leaves it open, and acts on the field the
+// keyboard has chosen (Space, then Tab through the fields to "OK").
+TEST_F(OptionsDialogTest, EnterEndsTheHubOnlyOnTheOkFieldTheKeyboardChose) {
+    using platform::ScriptedInput;
+    OptionsDialog hub(nullptr, nullptr);
+    bool openAfterEnter = false;
+    bool onOk = false;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        ASSERT_EQ(&window, &hub) << "a key opened another dialog";
+        ScriptedInput::PressKey(hub, platform::VK_RETURN);
+        openAfterEnter = !hub.IsEnded();
+        ScriptedInput::PressKey(hub, platform::VK_SPACE);
+        FieldList& fields = *hub.GetFieldList();
+        for (int step = 0; step < 40 && !(fields.GetFocusField() && fields.GetFocusField()->GetId() == OptionsDialog::kOk);
+             ++step)
+            ScriptedInput::PressKey(hub, platform::VK_TAB);
+        onOk = fields.GetFocusField() && fields.GetFocusField()->GetId() == OptionsDialog::kOk;
+        ScriptedInput::PressKey(hub, platform::VK_RETURN);
+    });
+    EXPECT_EQ(hub.DoModal(), 1);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_TRUE(onOk);
 }
 
 TEST_F(OptionsDialogTest, WorkstationSettingsEndTheHubOnlyWhenTheyEndWithOk) {

@@ -20,6 +20,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
 #include "util/Profile.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,28 @@ TEST_F(ColorDialogsTest, CancelAfterPreviewRestoresTheStoredTablesAndTheTable) {
     });
     EXPECT_EQ(dialog.DoModal(), 2);
     EXPECT_EQ(colors.GetActiveTable(), 0);
+    EXPECT_EQ(colors.GetColor(5), stored);
+}
+
+// Escape is the dialog's even while its colour button has the keyboard; Enter on the button
+// does not end it either, as the dialog has no default button.
+TEST_F(ColorDialogsTest, EscapeWhileTheColourButtonHasTheKeyboardCancelsTheDialog) {
+    ColorManager& colors = ColorManager::Instance();
+    const COLORREF stored = colors.GetColor(5);
+    ColorManagerDlg dialog;
+    bool endedByEnter = true;
+    ModalLoop::SetScript([&](platform::Window&) {
+        CColorBtn* button = dialog.GetColorButton();
+        ASSERT_NE(button, nullptr);
+        button->SetColor(RGB(1, 2, 3));
+        button->SetFocus();
+        platform::ScriptedInput::PressKey(dialog, platform::VK_RETURN);
+        endedByEnter = dialog.IsEnded();
+        platform::ScriptedInput::PressKey(dialog, platform::VK_ESCAPE);
+        ASSERT_TRUE(dialog.IsEnded()) << "Escape on the colour button left the dialog open";
+    });
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_FALSE(endedByEnter);
     EXPECT_EQ(colors.GetColor(5), stored);
 }
 

@@ -235,6 +235,20 @@ TEST_F(ServerConfigDlgTest, TheServerRowsOpenInsideTheDialogAndAreEditedByClicks
     EXPECT_EQ(bank.Servers[3].Retry, 1);
 }
 
+// The check box is a control of its own; Escape pressed while it has the keyboard still
+// cancels the dialog and stores nothing.
+TEST_F(ServerConfigDlgTest, EscapeWhileTheCheckBoxHasTheKeyboardCancelsTheDialog) {
+    bool endedByEscape = false;
+    ModalLoopScript([&](ServerConfigDlg& dialog) {
+        platform::Window* box = F(dialog, L::kReviveImages).GetControlWindow();
+        ASSERT_NE(box, nullptr);
+        box->SetFocus();
+        platform::ScriptedInput::PressKey(dialog, platform::VK_ESCAPE);
+        endedByEscape = dialog.IsEnded() && dialog.GetResult() == platform::IDCANCEL;
+    });
+    EXPECT_TRUE(endedByEscape);
+}
+
 TEST_F(ServerConfigDlgTest, CreateNewSystemTakesATypedNameAndChoosesTheNewSystem) {
     ModalLoopScript([&](ServerConfigDlg& dialog) {
         platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kCreateBank)));

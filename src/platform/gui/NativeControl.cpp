@@ -3,13 +3,17 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/WindowWidget.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace TheTovrik::platform {
@@ -28,6 +32,8 @@ protected:
                 break;
             NoteKeyTransition(vk, true);
             if (owner_->PreTranslateKeyDown(vk))
+                return true;
+            if (owner_->RouteDialogKey(vk, 1 | (key->isAutoRepeat() ? (1 << 30) : 0)))
                 return true;
             break;
         }
@@ -102,6 +108,17 @@ void NativeControl::ReplaceControl(QWidget* control) {
         old->hide();
         old->deleteLater();
     }
+}
+
+bool NativeControl::WantsDialogKey(UINT key) const {
+    if (!control_)
+        return false;
+    if (key == VK_RETURN && (qobject_cast<QPlainTextEdit*>(control_) || qobject_cast<QTextEdit*>(control_)))
+        return true;
+    // An item being edited in a list keeps its keys in its own editor, which never passes here.
+    if (auto* combo = qobject_cast<QComboBox*>(control_))
+        return combo->view() && combo->view()->isVisible();
+    return false;
 }
 
 void NativeControl::WatchPart(QWidget* part) {

@@ -24,6 +24,8 @@ public:
 
     // WM_KEYDOWN addressed to the control, before the control sees it; true consumes it.
     virtual bool PreTranslateKeyDown(UINT) { return false; }
+    // A multi-line edit keeps its Enter, a combo box with its list open both keys.
+    bool WantsDialogKey(UINT key) const override;
     // Text dropped on the control; fromSelf when the drag started in this control. True when
     // handled here; otherwise the control takes the drop its own way.
     virtual bool OnDropText(const std::string&, bool) { return false; }

@@ -43,6 +43,7 @@ public:
     bool CreateModeless(Window* owner);
     void EndDialog(int result);
     bool IsEnded() const { return ended_; }
+    bool IsDialogWindow() const override { return true; }
 
     std::string GetItemText(int controlId) const;
     // An edit that hides what is typed.

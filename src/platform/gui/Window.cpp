@@ -731,6 +731,18 @@ void Window::OnClose() {
     DestroyWindow();
 }
 
+bool Window::RouteDialogKey(UINT key, LPARAM keyData) {
+    if ((key != VK_ESCAPE && key != VK_RETURN) || !parent_ || WantsDialogKey(key))
+        return false;
+    Window* dialog = parent_;
+    while (dialog->GetParent())
+        dialog = dialog->GetParent();
+    if (!dialog->IsDialogWindow() || !dialog->IsWindowEnabled())
+        return false;
+    dialog->SendMessage(WM_KEYDOWN, key, keyData);
+    return true;
+}
+
 LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point{LoWordSigned(lParam), HiWordSigned(lParam)};
     const auto flags = static_cast<UINT>(wParam);
@@ -935,6 +947,8 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
     const LPARAM keyData = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
     if (UINT vk = VirtualKey(*event)) {
         NoteKeyTransition(vk, true);
+        if (owner_ && owner_->RouteDialogKey(vk, keyData))
+            return;
         Deliver(WM_KEYDOWN, vk, keyData);
     }
     for (char c : FromQString(event->text())) {

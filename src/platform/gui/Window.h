@@ -106,6 +106,15 @@ public:
     void SetWindowText(std::string_view text);
     std::string GetWindowText() const;
     Window* GetParent() const { return parent_; }
+
+    // Escape and Enter belong to the dialog, whichever of its child windows has the keyboard,
+    // unless that child takes the key itself (a multi-line edit its Enter, an open list its
+    // Escape). A dialog is a top-level window that answers IsDialogWindow.
+    virtual bool IsDialogWindow() const { return false; }
+    virtual bool WantsDialogKey(UINT) const { return false; }
+    // For a key pressed in this child window: gives a dialog key to the dialog around it; true
+    // when the dialog took it and the child must not see it.
+    bool RouteDialogKey(UINT key, LPARAM keyData);
     // The colour the default background erase uses.
     void SetBackgroundColor(COLORREF color) { background_ = color; }
     COLORREF GetBackgroundColor() const { return background_; }

@@ -95,6 +95,47 @@ TEST(NativeControlTest, KeysPassTheWindowFirstAndMayBeConsumed) {
     EXPECT_TRUE(tab.isAccepted());
 }
 
+// A dialog that notes the keys it is given.
+class KeyNotingDialog final : public Window {
+public:
+    KeyNotingDialog() { Create(nullptr, RECT{0, 0, 300, 200}, "dialog"); }
+    ~KeyNotingDialog() override { DestroyWindow(); }
+    bool IsDialogWindow() const override { return true; }
+    std::vector<UINT> keys;
+
+protected:
+    void OnKeyDown(UINT key, UINT, UINT) override { keys.push_back(key); }
+};
+
+// Escape and Enter go to the dialog from its controls; a multi-line edit keeps its Enter, and
+// outside a dialog the control keeps both.
+TEST(NativeControlTest, DialogKeysGoToTheDialogUnlessTheControlTakesThem) {
+    KeyNotingDialog dialog;
+    ProbeButton button;
+    ProbeEdit line;
+    ProbeEdit lines;
+    ASSERT_TRUE(button.CreateButton(&dialog, RECT{0, 0, 80, 20}, 12, ButtonControl::Kind::PushButton, "Go"));
+    ASSERT_TRUE(line.CreateEdit(&dialog, RECT{0, 30, 80, 50}, 13, 0, ""));
+    ASSERT_TRUE(lines.CreateEdit(&dialog, RECT{0, 60, 80, 120}, 14, ES_MULTILINE | ES_WANTRETURN, "a"));
+    for (QWidget* control : {button.Control(), line.Control(), lines.Control()}) {
+        for (auto [key, text] : {std::pair{Qt::Key_Escape, QString(QChar(0x1B))}, std::pair{Qt::Key_Return, QString("\r")}}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(control, &press);
+        }
+    }
+    EXPECT_EQ(dialog.keys, (std::vector<UINT>{VK_ESCAPE, VK_RETURN, VK_ESCAPE, VK_RETURN, VK_ESCAPE}));
+    EXPECT_EQ(button.keys, (std::vector<UINT>{VK_ESCAPE, VK_RETURN}));
+    EXPECT_NE(lines.GetText(), "a");
+
+    Parent frame;
+    ProbeButton outside;
+    ASSERT_TRUE(outside.CreateButton(&frame, RECT{0, 0, 80, 20}, 15, ButtonControl::Kind::PushButton, "Go"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(outside.Control(), &escape);
+    EXPECT_EQ(outside.keys, std::vector<UINT>{VK_ESCAPE});
+    EXPECT_EQ(dialog.keys.size(), 5u);
+}
+
 TEST(NativeControlTest, EditReportsEveryChangeAndKeepsTheCaret) {
     Parent parent;
     ProbeEdit edit;
