@@ -86,6 +86,46 @@ function(tovrik_thread_watch name)
   endif()
 endfunction()
 
+# A test program's own sources compile in batches of TOVRIK_TEST_BATCH, each batch one translation
+# unit that includes them: GoogleTest's and our headers are parsed, and their templates compiled,
+# once per batch instead of once per file. The files of a program therefore share a scope: what a
+# test file keeps to itself (an anonymous namespace, a static) needs a name no other file of its
+# program uses. The unit includes each file by a path relative to itself, so that clones in other
+# folders share the compiler cache's entries.
+function(tovrik_test_batches target sources_var)
+  set(sources ${${sources_var}})
+  if(NOT TOVRIK_TEST_BATCH GREATER 1)
+    return()
+  endif()
+  list(SORT sources)
+  set(dir ${CMAKE_BINARY_DIR}/test_batches/${target})
+  set(units "")
+  set(text "")
+  set(count 0)
+  list(LENGTH sources left)
+  foreach(src IN LISTS sources)
+    file(RELATIVE_PATH rel ${dir} ${src})
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    if(count EQUAL TOVRIK_TEST_BATCH OR left EQUAL 0)
+      list(LENGTH units n)
+      set(unit ${dir}/batch${n}.cpp)
+      set(old "")
+      if(EXISTS ${unit})
+        file(READ ${unit} old)
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE ${unit} ${text})
+      endif()
+      list(APPEND units ${unit})
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  set(${sources_var} ${units} PARENT_SCOPE)
+endfunction()
+
 # tests/<folder>/*.cpp become one GoogleTest program per folder, linked to the folder's library.
 function(tovrik_tests)
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
@@ -105,6 +145,7 @@ function(tovrik_tests)
       continue()
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    tovrik_test_batches(${name}_tests sources)
     add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
     tovrik_thread_watch(${name})
     target_link_libraries(${name}_tests PRIVATE tovrik_${name} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -219,6 +260,7 @@ function(tovrik_test_support)
 
   if(TOVRIK_BUILD_TESTS AND (NOT TOVRIK_TSAN OR support IN_LIST TOVRIK_TSAN_PROGRAMS))
     file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    tovrik_test_batches(support_tests test_sources)
     # The net tests' quiet process logger keeps standard error, and with it the sanitizers' reports.
     add_executable(support_tests ${test_sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp
                    ${CMAKE_SOURCE_DIR}/tests/net/QuietProcessLogger.cpp)
@@ -237,6 +279,7 @@ function(tovrik_test_support)
   # test control line.
   if(TOVRIK_BUILD_TESTS AND TOVRIK_TEST_CONTROL AND (NOT TOVRIK_TSAN OR e2e IN_LIST TOVRIK_TSAN_PROGRAMS))
     file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+    tovrik_test_batches(e2e_tests e2e_sources)
     add_executable(e2e_tests ${e2e_sources})
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
     # The programs run as processes; the GUI layer only reads the pictures they paint.

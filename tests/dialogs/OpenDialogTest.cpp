@@ -26,13 +26,13 @@ namespace {
 namespace L = OpenDialogLayout;
 using testing::FakeOpenImageServices;
 
-class GuiEnvironment final : public ::testing::Environment {
+class OpenDialogEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const openDialogEnvironment =
+    ::testing::AddGlobalTestEnvironment(new OpenDialogEnvironment());
 
 const std::string kOpenDialogKey = "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Open Dialog]\n";
 
