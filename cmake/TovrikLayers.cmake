@@ -289,7 +289,15 @@ function(tovrik_test_support)
       TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
       TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
     add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer)
-    add_test(NAME e2e COMMAND e2e_tests)
-    set_tests_properties(e2e PROPERTIES TIMEOUT 900 ENVIRONMENT "LC_ALL=C.UTF-8")
+    # The walks (one test per seed) take most of the program's time: its tests are dealt out to
+    # several CTest entries, which run side by side and start before the other programs.
+    set(shards 6)
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      add_test(NAME e2e_${number} COMMAND e2e_tests)
+      set_tests_properties(e2e_${number} PROPERTIES TIMEOUT 900 COST 1000
+        ENVIRONMENT "LC_ALL=C.UTF-8;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
   endif()
 endfunction()
