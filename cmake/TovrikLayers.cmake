@@ -126,8 +126,31 @@ function(tovrik_test_batches target sources_var)
   set(${sources_var} ${units} PARENT_SCOPE)
 endfunction()
 
+# The test programs share one precompiled GoogleTest, GoogleMock and standard library. It is built
+# without any program's own definitions: GCC uses a precompiled header only where every macro it
+# was built with is defined the same way, and each program defines its own.
+function(tovrik_test_pch)
+  if(NOT TOVRIK_PCH OR TARGET tovrik_test_pch)
+    return()
+  endif()
+  set(unit ${CMAKE_BINARY_DIR}/test_pch/TestPch.cpp)
+  if(NOT EXISTS ${unit})
+    file(WRITE ${unit} "")
+  endif()
+  add_library(tovrik_test_pch OBJECT ${unit})
+  target_link_libraries(tovrik_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(tovrik_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${TOVRIK_PCH_STD})
+endfunction()
+
+function(tovrik_use_test_pch target)
+  if(TARGET tovrik_test_pch)
+    target_precompile_headers(${target} REUSE_FROM tovrik_test_pch)
+  endif()
+endfunction()
+
 # tests/<folder>/*.cpp become one GoogleTest program per folder, linked to the folder's library.
 function(tovrik_tests)
+  tovrik_test_pch()
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   set(folders "")
   foreach(src IN LISTS test_sources)
@@ -147,6 +170,7 @@ function(tovrik_tests)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     tovrik_test_batches(${name}_tests sources)
     add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
+    tovrik_use_test_pch(${name}_tests)
     tovrik_thread_watch(${name})
     target_link_libraries(${name}_tests PRIVATE tovrik_${name} GTest::gtest GTest::gmock GTest::gtest_main)
     if(name STREQUAL "platform_gui")
@@ -265,6 +289,7 @@ function(tovrik_test_support)
     add_executable(support_tests ${test_sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp
                    ${CMAKE_SOURCE_DIR}/tests/net/QuietProcessLogger.cpp)
     target_link_libraries(support_tests PRIVATE tovrik_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    tovrik_use_test_pch(support_tests)
     tovrik_thread_watch(support)
     target_compile_definitions(support_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
@@ -281,6 +306,7 @@ function(tovrik_test_support)
     file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
     tovrik_test_batches(e2e_tests e2e_sources)
     add_executable(e2e_tests ${e2e_sources})
+    tovrik_use_test_pch(e2e_tests)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
     # The programs run as processes; the GUI layer only reads the pictures they paint.
     target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
