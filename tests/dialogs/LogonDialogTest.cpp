@@ -25,6 +25,7 @@
 namespace TheTovrik {
 namespace {
 
+namespace L = LogonLayout;
 using platform::ModalLoop;
 using platform::ScriptedInput;
 
@@ -36,7 +37,7 @@ public:
 [[maybe_unused]] ::testing::Environment* const logonDialogEnvironment =
     ::testing::AddGlobalTestEnvironment(new LogonDialogEnvironment());
 
-std::string LogonBank(int n) {
+std::string Bank(int n) {
     return "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank" + std::to_string(n) + "]\n";
 }
 
@@ -74,7 +75,7 @@ TEST_F(LogonDialogTest, TheBankListFollowsTheEnumerationOfTheBanks) {
         const char* user;
         const char* list;
     };
-    const std::string machine = LogonBank(0) + "\"Name\"=\"London\"\n" + LogonBank(1) + "\"Name\"=\"Tokyo\"\n" + LogonBank(3) +
+    const std::string machine = Bank(0) + "\"Name\"=\"London\"\n" + Bank(1) + "\"Name\"=\"Tokyo\"\n" + Bank(3) +
                                 "\"Name\"=\"Zurich\"\n";
     const Case cases[] = {
         {machine.c_str(), "", "London|Tokyo"},
@@ -90,12 +91,12 @@ TEST_F(LogonDialogTest, TheBankListFollowsTheEnumerationOfTheBanks) {
 }
 
 TEST_F(LogonDialogTest, ATypedPasswordBecomesItsDigestAndBarsOfTheSameLength) {
-    settings_.WriteUser(LogonBank(0) + "\"Name\"=\"London\"\n");
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
     LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
-    BaseField& password = FieldOf(dialog, LogonLayout::kPassword);
+    BaseField& password = FieldOf(dialog, L::kPassword);
     password.SetStringValue("hunter22");
     dialog.OnFieldEvent(&password);
-    EXPECT_EQ(ValueOf(dialog, LogonLayout::kPassword), "||||||||");
+    EXPECT_EQ(ValueOf(dialog, L::kPassword), "||||||||");
     EXPECT_EQ(dialog.GetPasswordText(), "||||||||");
     EXPECT_EQ(dialog.GetDigest(), Digest("hunter22"));
 
@@ -104,16 +105,16 @@ TEST_F(LogonDialogTest, ATypedPasswordBecomesItsDigestAndBarsOfTheSameLength) {
     dialog.OnOK();
     EXPECT_EQ(ServerBankRegistry::ReadPasswordDigest(0), Digest("hunter22"));
     EXPECT_EQ(settings_.UserText().find("LogonPassword"), std::string::npos);
-    EXPECT_FALSE(FieldOf(dialog, LogonLayout::kConnect).IsEnabled());
+    EXPECT_FALSE(FieldOf(dialog, L::kConnect).IsEnabled());
     dialog.EnableInput(true);
-    EXPECT_TRUE(FieldOf(dialog, LogonLayout::kConnect).IsEnabled());
+    EXPECT_TRUE(FieldOf(dialog, L::kConnect).IsEnabled());
 }
 
 // A bank the administrator gave in the machine settings stays the machine's at the first logon: the
 // logon name read from there is not copied under the user root, which would make the user's store
 // the one the bank, its servers and its password are looked up in. A name the user changed is kept.
 TEST_F(LogonDialogTest, ConnectWithABankOfTheMachineWritesNothingOfItIntoTheUsersSettings) {
-    settings_.WriteMachine(LogonBank(0) + "\"Name\"=\"London\"\n\"LogonName\"=\"desk\"\n" +
+    settings_.WriteMachine(Bank(0) + "\"Name\"=\"London\"\n\"LogonName\"=\"desk\"\n" +
                            "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0\\Server0]\n" +
                            "\"Name\"=\"ldn1\"\n\"Port\"=\"8300\"\n");
     settings_.WriteUser("");
@@ -135,12 +136,12 @@ TEST_F(LogonDialogTest, ConnectWithABankOfTheMachineWritesNothingOfItIntoTheUser
 }
 
 TEST_F(LogonDialogTest, ChoosingABankWithoutAStoredDigestKeepsTheDigestShown) {
-    settings_.WriteUser(LogonBank(0) + "\"Name\"=\"London\"\n\"LogonName\"=\"ldn\"\n" + LogonBank(1) +
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n\"LogonName\"=\"ldn\"\n" + Bank(1) +
                         "\"Name\"=\"Tokyo\"\n\"LogonName\"=\"tky\"\n");
     ASSERT_TRUE(ServerBankRegistry::WritePasswordDigest(0, Digest("stored")));
     const PasswordDigest digest = Digest("shown");
     LogonDialog dialog(&user_, digest, nullptr, nullptr);
-    auto& selector = dynamic_cast<ListField&>(FieldOf(dialog, LogonLayout::kBankSelector));
+    auto& selector = dynamic_cast<ListField&>(FieldOf(dialog, L::kBankSelector));
     selector.SelectIndex(1);
     dialog.OnFieldEvent(&selector);
     EXPECT_EQ(user_, "tky");
@@ -153,7 +154,7 @@ TEST_F(LogonDialogTest, ChoosingABankWithoutAStoredDigestKeepsTheDigestShown) {
 }
 
 TEST_F(LogonDialogTest, CancelAndEscapeAskBeforeQuittingAndNoBringsTheDialogBack) {
-    settings_.WriteUser(LogonBank(0) + "\"Name\"=\"London\"\n");
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
     for (platform::UINT key : {platform::VK_ESCAPE, platform::UINT{0}}) {
         std::vector<std::string> asked;
         int answer = platform::IDCANCEL;
@@ -169,7 +170,7 @@ TEST_F(LogonDialogTest, CancelAndEscapeAskBeforeQuittingAndNoBringsTheDialogBack
                 if (key)
                     ScriptedInput::PressKey(dialog, key);
                 else
-                    dialog.OnFieldEvent(&FieldOf(dialog, LogonLayout::kCancel));
+                    dialog.OnFieldEvent(&FieldOf(dialog, L::kCancel));
             };
             cancel();
             visibleAgain = dialog.IsWindowVisible() && !dialog.IsEnded();
@@ -195,7 +196,7 @@ TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {
                           {nullptr, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting ? c.setting : "(none)");
-        std::string profile = LogonBank(0) + "\"Name\"=\"London\"\n";
+        std::string profile = Bank(0) + "\"Name\"=\"London\"\n";
         if (c.setting)
             profile += "\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"Forgot Password URL\"=\"" +
                        std::string(c.setting) + "\"\n";
@@ -213,7 +214,7 @@ TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {
                 return;
             }
             auto& dialog = dynamic_cast<LogonDialog&>(window);
-            const platform::RECT& link = FieldOf(dialog, LogonLayout::kForgotPassword).GetRect();
+            const platform::RECT& link = FieldOf(dialog, L::kForgotPassword).GetRect();
             ScriptedInput::Click(dialog, platform::POINT{(link.left + link.right) / 2, (link.top + link.bottom) / 2});
             EXPECT_FALSE(dialog.IsEnded());
             dialog.EndDialog(platform::IDOK);
@@ -232,7 +233,7 @@ TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {
 }
 
 TEST_F(LogonDialogTest, TheDialogsArePaintedAsDesigned) {
-    settings_.WriteUser(LogonBank(0) + "\"Name\"=\"London\"\n" + LogonBank(1) + "\"Name\"=\"Tokyo\"\n");
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n" + Bank(1) + "\"Name\"=\"Tokyo\"\n");
     user_ = "trader";
     LogonDialog logon(&user_, Digest("secret"), nullptr, nullptr);
     logon.OnInitDialog();
