@@ -142,8 +142,11 @@ function(tovrik_test_pch)
   target_precompile_headers(tovrik_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${TOVRIK_PCH_STD})
 endfunction()
 
+# A program that links Qt itself compiles position-independent (-fPIC, Qt asks for it), which a
+# header precompiled without it cannot serve: call this after the program's links are set.
 function(tovrik_use_test_pch target)
-  if(TARGET tovrik_test_pch)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if(TARGET tovrik_test_pch AND NOT "${libs}" MATCHES "Qt6::")
     target_precompile_headers(${target} REUSE_FROM tovrik_test_pch)
   endif()
 endfunction()
@@ -170,7 +173,6 @@ function(tovrik_tests)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     tovrik_test_batches(${name}_tests sources)
     add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
-    tovrik_use_test_pch(${name}_tests)
     tovrik_thread_watch(${name})
     target_link_libraries(${name}_tests PRIVATE tovrik_${name} GTest::gtest GTest::gmock GTest::gtest_main)
     if(name STREQUAL "platform_gui")
@@ -182,6 +184,7 @@ function(tovrik_tests)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
+    tovrik_use_test_pch(${name}_tests)
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
@@ -306,10 +309,10 @@ function(tovrik_test_support)
     file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
     tovrik_test_batches(e2e_tests e2e_sources)
     add_executable(e2e_tests ${e2e_sources})
-    tovrik_use_test_pch(e2e_tests)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
     # The programs run as processes; the GUI layer only reads the pictures they paint.
     target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
+    tovrik_use_test_pch(e2e_tests)
     target_compile_definitions(e2e_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}"
       TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
