@@ -86,8 +86,74 @@ function(tovrik_thread_watch name)
   endif()
 endfunction()
 
+# A test program's own sources compile in batches of TOVRIK_TEST_BATCH, each batch one translation
+# unit that includes them: GoogleTest's and our headers are parsed, and their templates compiled,
+# once per batch instead of once per file. The files of a program therefore share a scope: what a
+# test file keeps to itself (an anonymous namespace, a static) needs a name no other file of its
+# program uses. The unit includes each file by a path relative to itself, so that clones in other
+# folders share the compiler cache's entries.
+function(tovrik_test_batches target sources_var)
+  set(sources ${${sources_var}})
+  if(NOT TOVRIK_TEST_BATCH GREATER 1)
+    return()
+  endif()
+  list(SORT sources)
+  set(dir ${CMAKE_BINARY_DIR}/test_batches/${target})
+  set(units "")
+  set(text "")
+  set(count 0)
+  list(LENGTH sources left)
+  foreach(src IN LISTS sources)
+    file(RELATIVE_PATH rel ${dir} ${src})
+    string(APPEND text "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    if(count EQUAL TOVRIK_TEST_BATCH OR left EQUAL 0)
+      list(LENGTH units n)
+      set(unit ${dir}/batch${n}.cpp)
+      set(old "")
+      if(EXISTS ${unit})
+        file(READ ${unit} old)
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE ${unit} ${text})
+      endif()
+      list(APPEND units ${unit})
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  set(${sources_var} ${units} PARENT_SCOPE)
+endfunction()
+
+# The test programs share one precompiled GoogleTest, GoogleMock and standard library. It is built
+# without any program's own definitions: GCC uses a precompiled header only where every macro it
+# was built with is defined the same way, and each program defines its own.
+function(tovrik_test_pch)
+  if(NOT TOVRIK_PCH OR TARGET tovrik_test_pch)
+    return()
+  endif()
+  set(unit ${CMAKE_BINARY_DIR}/test_pch/TestPch.cpp)
+  if(NOT EXISTS ${unit})
+    file(WRITE ${unit} "")
+  endif()
+  add_library(tovrik_test_pch OBJECT ${unit})
+  target_link_libraries(tovrik_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(tovrik_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${TOVRIK_PCH_STD})
+endfunction()
+
+# A program that links Qt itself compiles position-independent (-fPIC, Qt asks for it), which a
+# header precompiled without it cannot serve: call this after the program's links are set.
+function(tovrik_use_test_pch target)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if(TARGET tovrik_test_pch AND NOT "${libs}" MATCHES "Qt6::")
+    target_precompile_headers(${target} REUSE_FROM tovrik_test_pch)
+  endif()
+endfunction()
+
 # tests/<folder>/*.cpp become one GoogleTest program per folder, linked to the folder's library.
 function(tovrik_tests)
+  tovrik_test_pch()
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   set(folders "")
   foreach(src IN LISTS test_sources)
@@ -105,6 +171,7 @@ function(tovrik_tests)
       continue()
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    tovrik_test_batches(${name}_tests sources)
     add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
     tovrik_thread_watch(${name})
     target_link_libraries(${name}_tests PRIVATE tovrik_${name} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -117,6 +184,7 @@ function(tovrik_tests)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
+    tovrik_use_test_pch(${name}_tests)
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
@@ -219,10 +287,12 @@ function(tovrik_test_support)
 
   if(TOVRIK_BUILD_TESTS AND (NOT TOVRIK_TSAN OR support IN_LIST TOVRIK_TSAN_PROGRAMS))
     file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
+    tovrik_test_batches(support_tests test_sources)
     # The net tests' quiet process logger keeps standard error, and with it the sanitizers' reports.
     add_executable(support_tests ${test_sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp
                    ${CMAKE_SOURCE_DIR}/tests/net/QuietProcessLogger.cpp)
     target_link_libraries(support_tests PRIVATE tovrik_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    tovrik_use_test_pch(support_tests)
     tovrik_thread_watch(support)
     target_compile_definitions(support_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
@@ -237,16 +307,26 @@ function(tovrik_test_support)
   # test control line.
   if(TOVRIK_BUILD_TESTS AND TOVRIK_TEST_CONTROL AND (NOT TOVRIK_TSAN OR e2e IN_LIST TOVRIK_TSAN_PROGRAMS))
     file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+    tovrik_test_batches(e2e_tests e2e_sources)
     add_executable(e2e_tests ${e2e_sources})
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
     # The programs run as processes; the GUI layer only reads the pictures they paint.
     target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
+    tovrik_use_test_pch(e2e_tests)
     target_compile_definitions(e2e_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}"
       TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
       TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
     add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer)
-    add_test(NAME e2e COMMAND e2e_tests)
-    set_tests_properties(e2e PROPERTIES TIMEOUT 900 ENVIRONMENT "LC_ALL=C.UTF-8")
+    # The walks (one test per seed) take most of the program's time: its tests are dealt out to
+    # several CTest entries, which run side by side and start before the other programs.
+    set(shards 6)
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      add_test(NAME e2e_${number} COMMAND e2e_tests)
+      set_tests_properties(e2e_${number} PROPERTIES TIMEOUT 900 COST 1000
+        ENVIRONMENT "LC_ALL=C.UTF-8;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
   endif()
 endfunction()

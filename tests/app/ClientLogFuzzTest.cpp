@@ -45,9 +45,9 @@ bool RunClientLogFile(const uint8_t* data, size_t size) {
     return ok;
 }
 
-const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "clientlog-corpus";
+const std::filesystem::path kClientLogCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "clientlog-corpus";
 
-TOVRIK_FUZZ_REPLAY_TESTS(ClientLogFuzzTest, kCorpus, 3, 1000, RunClientLogFile)
+TOVRIK_FUZZ_REPLAY_TESTS(ClientLogFuzzTest, kClientLogCorpus, 3, 1000, RunClientLogFile)
 
 } // namespace
 } // namespace TheTovrik

@@ -81,7 +81,7 @@ std::string ValueOf(BaseDialog& dialog, int32_t id) {
     return text ? text : "";
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadLogonFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -155,7 +155,7 @@ protected:
         std::error_code error;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
             if (entry.is_regular_file())
-                files.emplace_back(entry.path().string(), ReadFile(entry.path()));
+                files.emplace_back(entry.path().string(), ReadLogonFile(entry.path()));
         return files;
     }
 

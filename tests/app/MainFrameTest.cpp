@@ -82,7 +82,7 @@ namespace TheTovrik {
 namespace {
 
 // Never destroyed: the log's thread may still read the clock while a test ends.
-platform::ManualClock& SharedClock() {
+platform::ManualClock& FrameClock() {
     static auto* clock = new platform::ManualClock{1000};
     return *clock;
 }
@@ -139,7 +139,7 @@ protected:
     }
 
     testing::ServerBankTestFolder settings_;
-    platform::ManualClock& clock_ = SharedClock();
+    platform::ManualClock& clock_ = FrameClock();
     platform::ManualWallClock& wall_ = SharedWallClock();
     platform::ScopedWallClock scopedWall_{wall_};
     TovrikApp app_{{"TovrikWorkstation"}};

@@ -51,7 +51,7 @@ public:
     int sharedMarks = 0;
 };
 
-GuidString Guid(const char* text) {
+GuidString PersistedGuid(const char* text) {
     GuidString guid(0);
     guid.SetFromString(text);
     return guid;
@@ -125,7 +125,7 @@ protected:
         first->Name = "Rates";
         first->TabIndex = 0;
         clsWorkspaceImageConfiguration* rates = first->AddImage();
-        rates->ImageId = Guid(kGuidA);
+        rates->ImageId = PersistedGuid(kGuidA);
         rates->ScreenId = 1201;
         rates->Left = -4;
         rates->Top = 17;
@@ -240,7 +240,7 @@ TEST_F(PersistentWorkspaceTest, StoreStampsTheIdSavesMemberwiseAndStartsTheChain
     FillSample(*configuration);
     PersistentWorkspace workspace(links_);
     workspace.Write(*configuration);
-    workspace.SetId(Guid(kGuidC));
+    workspace.SetId(PersistedGuid(kGuidC));
     ASSERT_TRUE(workspace.Store(*configuration));
 
     EXPECT_EQ(links_.saves, 1);

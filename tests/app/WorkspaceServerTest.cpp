@@ -118,7 +118,7 @@ double BidOf(TovrikView& view) {
     return bid ? bid->GetDoubleValue() : 0.0;
 }
 
-GuidString Guid(const std::string& text) {
+GuidString ServerGuid(const std::string& text) {
     GuidString guid;
     guid.SetFromString(text);
     return guid;
@@ -269,7 +269,7 @@ protected:
         writer.Write(configuration);
         NetworkStream stream;
         ASSERT_TRUE(writer.GetInterface().SaveToStream(&stream));
-        server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"),
+        server_.PutObject(kWorkspaceType, ServerGuid("00000000-0000-0000-0000-000000000001"),
                           std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize()), name);
     }
 
@@ -325,9 +325,9 @@ TEST_F(WorkspaceServerTest, QuittingSavesLastBeforeTheConnectionGoesAndTheNextSt
     Start();
     ASSERT_TRUE(Manager().DeleteLastTab());
     Manager().RenameTab(2, "Bonds");
-    const GuidString quotes = Guid("22222222-0000-0000-0000-000000000001");
-    const GuidString blotter = Guid("22222222-0000-0000-0000-000000000002");
-    const GuidString rates = Guid("22222222-0000-0000-0000-000000000003");
+    const GuidString quotes = ServerGuid("22222222-0000-0000-0000-000000000001");
+    const GuidString blotter = ServerGuid("22222222-0000-0000-0000-000000000002");
+    const GuidString rates = ServerGuid("22222222-0000-0000-0000-000000000003");
     AddActiveRow(quotes, 10, "EUR/USD");
     AddActiveRow(blotter, 11, "Deals");
     AddActiveRow(rates, 12, "Rates");
@@ -784,9 +784,9 @@ TEST_F(WorkspaceServerTest, WithoutAWorkspaceTheStartUpImagesOpen) {
 }
 
 TEST_F(WorkspaceServerTest, TheListShowsTheServersRowsReversedAndASavedNameMovesToTheTop) {
-    const GuidString a = Guid("00000000-0000-0000-0000-00000000000a");
-    const GuidString b = Guid("00000000-0000-0000-0000-00000000000b");
-    const GuidString c = Guid("00000000-0000-0000-0000-00000000000c");
+    const GuidString a = ServerGuid("00000000-0000-0000-0000-00000000000a");
+    const GuidString b = ServerGuid("00000000-0000-0000-0000-00000000000b");
+    const GuidString c = ServerGuid("00000000-0000-0000-0000-00000000000c");
     const std::vector<uint8_t> original = StoredWorkspace({"One"});
     server_.PutObject(kWorkspaceType, a, original, "A");
     server_.PutObject(kWorkspaceType, b, original, "B");
@@ -817,8 +817,8 @@ TEST_F(WorkspaceServerTest, TheListShowsTheServersRowsReversedAndASavedNameMoves
 }
 
 TEST_F(WorkspaceServerTest, AReadOnlyWorkspaceIsRefusedAndNeverReplaceKeepsTheStoredOne) {
-    const GuidString shared = Guid("00000000-0000-0000-0000-000000000001");
-    const GuidString mine = Guid("00000000-0000-0000-0000-000000000002");
+    const GuidString shared = ServerGuid("00000000-0000-0000-0000-000000000001");
+    const GuidString mine = ServerGuid("00000000-0000-0000-0000-000000000002");
     server_.PutObject(kWorkspaceType, shared, StoredWorkspace({"One"}), "Shared", 0);
     const std::vector<uint8_t> original = StoredWorkspace({"Mine"});
     server_.PutObject(kWorkspaceType, mine, original, "Mine");
@@ -847,8 +847,8 @@ TEST_F(WorkspaceServerTest, AReadOnlyWorkspaceIsRefusedAndNeverReplaceKeepsTheSt
 }
 
 TEST_F(WorkspaceServerTest, TheConfigurationRenamesAndDeletesStoredWorkspaces) {
-    const GuidString x = Guid("00000000-0000-0000-0000-000000000001");
-    const GuidString y = Guid("00000000-0000-0000-0000-000000000002");
+    const GuidString x = ServerGuid("00000000-0000-0000-0000-000000000001");
+    const GuidString y = ServerGuid("00000000-0000-0000-0000-000000000002");
     server_.PutObject(kWorkspaceType, x, StoredWorkspace({"One"}), "X");
     server_.PutObject(kWorkspaceType, y, StoredWorkspace({"One"}), "Y");
     int loadDialogs = 0;
@@ -1013,7 +1013,7 @@ TEST_F(WorkspaceServerTest, AWindowClosedWhileItsCreateIsPendingIsNotRestoredAft
 }
 
 TEST_F(WorkspaceServerTest, NoRowsMatchedShowsNoWorkspaceToLoad) {
-    server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"), StoredWorkspace({"Solo"}), "Solo");
+    server_.PutObject(kWorkspaceType, ServerGuid("00000000-0000-0000-0000-000000000001"), StoredWorkspace({"Solo"}), "Solo");
     Start();
     ASSERT_TRUE(WaitUntil([&] { return TabNames() == std::vector<std::string>{"Solo"}; }));
     server_.RefuseNext(MessageType::kPersistentObjectRequest, PersistentObjectOp::RetrieveObject, 1,
@@ -1025,7 +1025,7 @@ TEST_F(WorkspaceServerTest, NoRowsMatchedShowsNoWorkspaceToLoad) {
 }
 
 TEST_F(WorkspaceServerTest, ACorruptStoredWorkspaceShowsOneBoxAndTouchesNoTab) {
-    server_.PutObject(kWorkspaceType, Guid("00000000-0000-0000-0000-000000000001"), {1, 2, 3, 4, 5}, "Broken");
+    server_.PutObject(kWorkspaceType, ServerGuid("00000000-0000-0000-0000-000000000001"), {1, 2, 3, 4, 5}, "Broken");
     Start();
     ASSERT_TRUE(WaitUntil([&] { return !boxes_.empty(); }));
     platform::GuiApplication::ProcessPendingMessages();
@@ -1050,7 +1050,7 @@ TEST_F(WorkspaceServerTest, ClosingDuringALoadStopsAfterTheImageInHand) {
     for (int i = 0; i < 3; ++i) {
         clsWorkspaceImageConfiguration* image = sheet->AddImage();
         image->ScreenId = 20 + i;
-        image->ImageId = Guid("33333333-0000-0000-0000-00000000000" + std::to_string(i + 1));
+        image->ImageId = ServerGuid("33333333-0000-0000-0000-00000000000" + std::to_string(i + 1));
     }
     PutWorkspace(*configuration, "Busy");
     opener_.onOpen = [this] { frame_->PostMessage(platform::WM_CLOSE, 0, 1); };
@@ -1080,7 +1080,7 @@ TEST_F(WorkspaceServerTest, ALoadSettlingWhenTheProgramQuitsEndsWithItsFrame) {
     sheet->Name = "One";
     clsWorkspaceImageConfiguration* image = sheet->AddImage();
     image->ScreenId = 20;
-    image->ImageId = Guid("44444444-0000-0000-0000-000000000001");
+    image->ImageId = ServerGuid("44444444-0000-0000-0000-000000000001");
     PutWorkspace(*configuration, "Settling");
     for (int start = 1; start <= 2; ++start) {
         Start();
@@ -1101,7 +1101,7 @@ TEST_F(WorkspaceServerTest, ALoadSettlingWhenTheProgramQuitsEndsWithItsFrame) {
     EXPECT_EQ(opener_.opened.size(), 2u);
 }
 
-constexpr platform::WPARAM Key(platform::UINT command) {
+constexpr platform::WPARAM ServerCommandKey(platform::UINT command) {
     return (platform::WPARAM{1} << 16) | command;
 }
 
@@ -1173,7 +1173,7 @@ TEST_F(WorkspaceServerTest, CopyImagePutsAPictureOfTheActiveImageOnTheClipboardA
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
 
-    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_COPY_IMAGE));
+    frame_->SendMessage(platform::WM_COMMAND, ServerCommandKey(MainFrame::ID_COPY_IMAGE));
     std::unique_ptr<platform::Bitmap> picture = platform::Clipboard::GetBitmap();
     ASSERT_NE(picture, nullptr);
     // The view with its title bar under the caption and the header.
@@ -1218,16 +1218,16 @@ TEST_F(WorkspaceServerTest, F7HandsTheInstrumentOfScreen1301ToScreen2005AndAltXA
     Start(true);
     ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
     ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_1301));
+    frame_->SendMessage(platform::WM_COMMAND, ServerCommandKey(MainFrame::ID_SCREEN_1301));
     TovrikView* instrument = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (instrument = LiveViewOfScreen(Manager(), 0, 1301)) != nullptr; }));
     // '+' again brings up the one on the tab rather than opening another.
-    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_1301));
+    frame_->SendMessage(platform::WM_COMMAND, ServerCommandKey(MainFrame::ID_SCREEN_1301));
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(Manager().GetTab(0)->GetWindowCount(), 1);
 
     // No image of 2005 yet: one opens for the instrument.
-    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_2005));
+    frame_->SendMessage(platform::WM_COMMAND, ServerCommandKey(MainFrame::ID_SCREEN_2005));
     TovrikView* detail = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (detail = LiveViewOfScreen(Manager(), 0, 2005)) != nullptr; }));
     const BaseField* target = detail->GetImageFields()->FindField(150);
@@ -1237,7 +1237,7 @@ TEST_F(WorkspaceServerTest, F7HandsTheInstrumentOfScreen1301ToScreen2005AndAltXA
     // Now it runs: the instrument goes into its field and out to the server, which sends it back.
     const size_t before = server_.GetTranscript().Of(MessageType::kImageClientRequest,
                                                      ImageRequestCode::ManualUpdate).size();
-    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_SCREEN_2005));
+    frame_->SendMessage(platform::WM_COMMAND, ServerCommandKey(MainFrame::ID_SCREEN_2005));
     ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
                                                         ImageRequestCode::ManualUpdate, before + 1));
     EXPECT_EQ(target->GetText(), "EUR/USD");
@@ -1247,14 +1247,14 @@ TEST_F(WorkspaceServerTest, F7HandsTheInstrumentOfScreen1301ToScreen2005AndAltXA
     auto* detailFrame = dynamic_cast<ImageChildFrame*>(detail->GetParent());
     ASSERT_NE(detailFrame, nullptr);
     detailFrame->Activate();
-    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_ACT_ON_SCREEN_1301));
+    frame_->SendMessage(platform::WM_COMMAND, ServerCommandKey(MainFrame::ID_ACT_ON_SCREEN_1301));
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate).size(),
               before + 1);
     auto* instrumentFrame = dynamic_cast<ImageChildFrame*>(instrument->GetParent());
     ASSERT_NE(instrumentFrame, nullptr);
     instrumentFrame->Activate();
-    frame_->SendMessage(platform::WM_COMMAND, Key(MainFrame::ID_ACT_ON_SCREEN_1301));
+    frame_->SendMessage(platform::WM_COMMAND, ServerCommandKey(MainFrame::ID_ACT_ON_SCREEN_1301));
     ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
                                                         ImageRequestCode::ManualUpdate, before + 2));
 }

@@ -21,7 +21,7 @@ namespace {
 
 using namespace ChartTest;
 
-constexpr COLORREF Paper = 0x808080;
+constexpr COLORREF LayoutPaper = 0x808080;
 
 Plot NamedPlot(const std::string& name, int32_t visible = 1, int32_t excluded = 0, int32_t colorIndex = 112) {
     auto* body = new LinePlotImp(ChartData(), Axis());
@@ -37,10 +37,10 @@ Plot NamedPlot(const std::string& name, int32_t visible = 1, int32_t excluded = 
 TEST(ChartLayoutTest, AChartWithoutPlotsDrawsItsBackgroundOnly) {
     Chart chart;
     chart.SetRect(ChartRect{10, 10, 110, 90}, 1);
-    Canvas canvas(120, 100, Paper);
+    Canvas canvas(120, 100, LayoutPaper);
     chart.Draw(canvas.dc.get());
     EXPECT_EQ(canvas.Count(platform::RECT{10, 10, 110, 90}, GraphBlack), 100 * 80);
-    EXPECT_EQ(canvas.At(5, 5), Paper);
+    EXPECT_EQ(canvas.At(5, 5), LayoutPaper);
     chart.Reset();
 }
 
@@ -66,7 +66,7 @@ TEST(ChartLayoutTest, ASharedAxisIsDrawnThroughAnyVisiblePlot) {
     s.Axis(1000, 1, 10);
     s.Axis(1001, 2, 10);
     Chart chart = s.Load();
-    Canvas canvas(300, 200, Paper);
+    Canvas canvas(300, 200, LayoutPaper);
     chart.Draw(canvas.dc.get());
     const Axis bottom = chart.GetBottomAxis(true);
     EXPECT_FALSE(bottom.GetHorizontalTicks().Items().empty());
@@ -96,7 +96,7 @@ TEST(ChartLayoutTest, ABottomTitleTakesItsLineAndTheMargin) {
     title.Layout(ChartRect{0, 0, 400, 300}, remaining);
     EXPECT_EQ(remaining, (ChartRect{0, 0, 400, 300}));
     t.background.Imp().style = BackgroundImp::StyleFilled;
-    Canvas canvas(400, 300, Paper);
+    Canvas canvas(400, 300, LayoutPaper);
     title.Draw(canvas.dc.get());
     EXPECT_EQ(canvas.Count(platform::RECT{0, 300 - h, 400, 300}, GraphBlack), 400 * h);
 }
@@ -118,7 +118,7 @@ TEST(ChartLayoutTest, ARightLegendIsSizedForItsListedPlots) {
     EXPECT_EQ(l.frameRect.left, 400 - widest);
     EXPECT_EQ(remaining, (ChartRect{0, 0, 400 - widest - 6, 300}));
 
-    Canvas canvas(400, 300, Paper);
+    Canvas canvas(400, 300, LayoutPaper);
     legend.Draw(canvas.dc.get());
     // Two sample lines, in the pens of the listed plots.
     const platform::RECT samples{l.itemsRect.left, l.itemsRect.top, l.itemsRect.left + 22,
@@ -139,7 +139,7 @@ TEST(ChartLayoutTest, ALegendExclusionOfTwoIsListedButNotCounted) {
     ChartRect remaining;
     legend.Layout(ChartRect{0, 0, 400, 300}, remaining);
     EXPECT_EQ(l.frameRect.Height(), l.textStyle.GetLineHeight() + l.title.GetExtent().cy);
-    Canvas canvas(400, 300, Paper);
+    Canvas canvas(400, 300, LayoutPaper);
     legend.Draw(canvas.dc.get());
     const platform::RECT below{l.itemsRect.left, l.itemsRect.top, l.itemsRect.left + 22, 300};
     EXPECT_GT(canvas.Count(below, GraphBlue), 10);
@@ -173,17 +173,17 @@ TEST(ChartLayoutTest, AHiddenLegendTakesNoRoomAndDrawsNothing) {
     ChartRect remaining;
     legend.Layout(ChartRect{0, 0, 400, 300}, remaining);
     EXPECT_EQ(remaining, (ChartRect{0, 0, 400, 300}));
-    Canvas canvas(400, 300, Paper);
+    Canvas canvas(400, 300, LayoutPaper);
     legend.Draw(canvas.dc.get());
-    EXPECT_EQ(canvas.Count(platform::RECT{0, 0, 400, 300}, Paper), 400 * 300);
+    EXPECT_EQ(canvas.Count(platform::RECT{0, 0, 400, 300}, LayoutPaper), 400 * 300);
     plots.Reset();
 }
 
 TEST(ChartLayoutTest, BackgroundsFillAndFrame) {
-    Canvas canvas(100, 100, Paper);
+    Canvas canvas(100, 100, LayoutPaper);
     Background empty(123, BackgroundImp::StyleFilled | BackgroundImp::StyleFramed);
     empty.Draw(canvas.dc.get(), ChartRect{20, 20, 20, 60});
-    EXPECT_EQ(canvas.Count(platform::RECT{0, 0, 100, 100}, Paper), 100 * 100);
+    EXPECT_EQ(canvas.Count(platform::RECT{0, 0, 100, 100}, LayoutPaper), 100 * 100);
 
     Background framed(114, BackgroundImp::StyleFilled | BackgroundImp::StyleFramed);
     framed.Imp().frameWidth = 3;
@@ -191,21 +191,21 @@ TEST(ChartLayoutTest, BackgroundsFillAndFrame) {
     EXPECT_EQ(canvas.At(50, 40), GraphGreen);
     for (int x : {19, 20, 21})
         EXPECT_EQ(canvas.At(x, 40), GraphWhite) << x;
-    EXPECT_EQ(canvas.At(18, 40), Paper);
+    EXPECT_EQ(canvas.At(18, 40), LayoutPaper);
     EXPECT_EQ(canvas.At(22, 40), GraphGreen);
     for (int y : {59, 60, 61})
         EXPECT_EQ(canvas.At(50, y), GraphWhite) << y;
-    EXPECT_EQ(canvas.At(50, 62), Paper);
+    EXPECT_EQ(canvas.At(50, 62), LayoutPaper);
     EXPECT_EQ(canvas.At(81, 61), GraphWhite);
 }
 
 TEST(ChartLayoutTest, TheOffscreenBufferCopiesOnlyWhatWasDrawn) {
-    Canvas target(200, 100, Paper);
+    Canvas target(200, 100, LayoutPaper);
     {
         OffscreenDC unused(target.dc.get(), ChartRect{50, 20, 150, 80});
         unused.Flush();
     }
-    EXPECT_EQ(target.Count(platform::RECT{0, 0, 200, 100}, Paper), 200 * 100);
+    EXPECT_EQ(target.Count(platform::RECT{0, 0, 200, 100}, LayoutPaper), 200 * 100);
 
     OffscreenDC buffer(target.dc.get(), ChartRect{50, 20, 150, 80});
     platform::DC* dc = buffer.GetDC();
@@ -213,12 +213,12 @@ TEST(ChartLayoutTest, TheOffscreenBufferCopiesOnlyWhatWasDrawn) {
     EXPECT_EQ(buffer.GetDC(), dc);
     dc->FillRect(platform::RECT{50, 20, 150, 80}, platform::Brush(GraphBlue));
     dc->FillRect(platform::RECT{60, 30, 70, 40}, platform::Brush(GraphRed));
-    EXPECT_EQ(target.At(65, 35), Paper);
+    EXPECT_EQ(target.At(65, 35), LayoutPaper);
     buffer.Flush();
     EXPECT_EQ(target.At(65, 35), GraphRed);
     EXPECT_EQ(target.At(100, 50), GraphBlue);
-    EXPECT_EQ(target.At(49, 50), Paper);
-    EXPECT_EQ(target.At(150, 50), Paper);
+    EXPECT_EQ(target.At(49, 50), LayoutPaper);
+    EXPECT_EQ(target.At(150, 50), LayoutPaper);
     EXPECT_EQ(target.Count(platform::RECT{50, 20, 150, 80}, GraphBlue) +
                   target.Count(platform::RECT{50, 20, 150, 80}, GraphRed),
               100 * 60);
@@ -230,7 +230,7 @@ TEST(ChartLayoutTest, ADrawnChartTakesTheColourManagersColours) {
     colors.SetColor(123, 0x204060);
     Chart chart;
     chart.SetRect(ChartRect{0, 0, 50, 50}, 1);
-    Canvas canvas(50, 50, Paper);
+    Canvas canvas(50, 50, LayoutPaper);
     chart.Draw(canvas.dc.get());
     EXPECT_EQ(canvas.At(25, 25), 0x204060u);
     EXPECT_EQ(ChartColorTable::Current().GetColor(123), 0x204060u);

@@ -22,9 +22,9 @@ namespace {
 
 using namespace ChartTest;
 
-constexpr COLORREF Paper = 0x808080;
+constexpr COLORREF PlotPaper = 0x808080;
 
-ChartData Values(const std::vector<double>& values) {
+ChartData PlotValues(const std::vector<double>& values) {
     ChartData series;
     for (double v : values)
         series.Elements().emplace_back(v);
@@ -34,7 +34,7 @@ ChartData Values(const std::vector<double>& values) {
 // Plots drawn without a chart: both axes map 0 to 10 onto the 200 pixels of the plot rectangle
 // (the y axis as an axis drawing sets it: the minimum at the top, flipped by the plots).
 struct PlotBench {
-    Canvas canvas{200, 200, Paper};
+    Canvas canvas{200, 200, PlotPaper};
     Axis x;
     Axis y;
 
@@ -53,8 +53,8 @@ struct PlotBench {
         body->xAxis = x;
         body->yAxis = y;
         if constexpr (requires { body->xSeries; }) {
-            body->xSeries = Values(xs);
-            body->ySeries = Values(ys);
+            body->xSeries = PlotValues(xs);
+            body->ySeries = PlotValues(ys);
         }
         body->rect = ChartRect{0, 0, 200, 200};
         body->CreateDefaultPen();
@@ -73,7 +73,7 @@ TEST(ChartPlotDrawTest, ALineJoinsItsPointsWithThePen) {
     EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(6)), pen);
     EXPECT_EQ(bench.At(PlotBench::X(3), PlotBench::Y(4)), pen);
     // Not filled: below the line the paper shows.
-    EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(3)), Paper);
+    EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(3)), PlotPaper);
 }
 
 TEST(ChartPlotDrawTest, AFilledLineFillsDownToTheZeroLine) {
@@ -85,7 +85,7 @@ TEST(ChartPlotDrawTest, AFilledLineFillsDownToTheZeroLine) {
     bench.Draw(plot);
     EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(3)), GraphGreen);
     EXPECT_EQ(bench.At(PlotBench::X(2), PlotBench::Y(1)), GraphGreen);
-    EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(7)), Paper);
+    EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(7)), PlotPaper);
 }
 
 TEST(ChartPlotDrawTest, AFillChangesPolygonWhereTheLineCrossesZero) {
@@ -100,9 +100,9 @@ TEST(ChartPlotDrawTest, AFillChangesPolygonWhereTheLineCrossesZero) {
     // The first polygon closes on the zero line at the third point; the second starts there and
     // takes in the fourth point.
     EXPECT_EQ(bench.At(PlotBench::X(2), y(0.5)), GraphGreen);
-    EXPECT_EQ(bench.At(PlotBench::X(4.5), y(-0.6)), Paper);
+    EXPECT_EQ(bench.At(PlotBench::X(4.5), y(-0.6)), PlotPaper);
     EXPECT_EQ(bench.At(PlotBench::X(6), y(-0.3)), GraphGreen);
-    EXPECT_EQ(bench.At(PlotBench::X(6), y(-1.9)), Paper);
+    EXPECT_EQ(bench.At(PlotBench::X(6), y(-1.9)), PlotPaper);
 }
 
 TEST(ChartPlotDrawTest, AMovingAverageStartsAtTheEndOfItsFirstWindow) {
@@ -125,8 +125,8 @@ TEST(ChartPlotDrawTest, AVolumeFillsUnderItsPoints) {
     const COLORREF fill = GraphRed;
     EXPECT_EQ(bench.At(PlotBench::X(5), 195), fill);
     EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(7)), fill);
-    EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(9)), Paper);
-    EXPECT_EQ(bench.At(PlotBench::X(0.5), 195), Paper);
+    EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(9)), PlotPaper);
+    EXPECT_EQ(bench.At(PlotBench::X(0.5), 195), PlotPaper);
 
     PlotBench single;
     single.Draw(single.Make<VolumePlotImp>({5}, {5}));
@@ -154,11 +154,11 @@ TEST(ChartPlotDrawTest, ABarHasItsTicks) {
     Plot plot(body, ShareBody{});
     body->xAxis = bench.x;
     body->yAxis = bench.y;
-    body->xSeries = Values({5});
-    body->highSeries = Values({8});
-    body->lowSeries = Values({2});
-    body->openSeries = Values({3});
-    body->closeSeries = Values({7});
+    body->xSeries = PlotValues({5});
+    body->highSeries = PlotValues({8});
+    body->lowSeries = PlotValues({2});
+    body->openSeries = PlotValues({3});
+    body->closeSeries = PlotValues({7});
     body->rect = ChartRect{0, 0, 200, 200};
     body->CreateDefaultPen();
     body->openTick = 1;
@@ -167,22 +167,22 @@ TEST(ChartPlotDrawTest, ABarHasItsTicks) {
     const int x = PlotBench::X(5);
     EXPECT_EQ(bench.At(x - 5, PlotBench::Y(3)), pen);
     EXPECT_EQ(bench.At(x - 1, PlotBench::Y(3)), pen);
-    EXPECT_EQ(bench.At(x - 6, PlotBench::Y(3)), Paper);
+    EXPECT_EQ(bench.At(x - 6, PlotBench::Y(3)), PlotPaper);
     EXPECT_EQ(bench.At(x + 5, PlotBench::Y(7)), pen);
-    EXPECT_EQ(bench.At(x + 6, PlotBench::Y(7)), Paper);
+    EXPECT_EQ(bench.At(x + 6, PlotBench::Y(7)), PlotPaper);
     EXPECT_EQ(bench.At(x, PlotBench::Y(8)), pen);
     EXPECT_EQ(bench.At(x, PlotBench::Y(2)), pen);
-    EXPECT_EQ(bench.At(x, PlotBench::Y(2) + 1), Paper);
+    EXPECT_EQ(bench.At(x, PlotBench::Y(2) + 1), PlotPaper);
 
     // Without the open tick the open series is never read.
     body->openTick = 0;
-    body->openSeries = Values({});
+    body->openSeries = PlotValues({});
     PlotBench again;
     body->xAxis = again.x;
     body->yAxis = again.y;
     again.Draw(plot);
     EXPECT_EQ(again.At(x, PlotBench::Y(2)), pen);
-    EXPECT_EQ(again.At(x - 3, PlotBench::Y(3)), Paper);
+    EXPECT_EQ(again.At(x - 3, PlotBench::Y(3)), PlotPaper);
 }
 
 TEST(ChartPlotDrawTest, ColumnsStandOnTheBottomAtTheirIndex) {
@@ -191,15 +191,15 @@ TEST(ChartPlotDrawTest, ColumnsStandOnTheBottomAtTheirIndex) {
     Plot plot(body, ShareBody{});
     body->xAxis = bench.x;
     body->yAxis = bench.y;
-    body->values = Values({5, 0, 3});
+    body->values = PlotValues({5, 0, 3});
     body->rect = ChartRect{0, 0, 200, 200};
     bench.Draw(plot);
     EXPECT_EQ(
         bench.canvas.Count(platform::RECT{PlotBench::X(2) - 2, PlotBench::Y(3), PlotBench::X(2) + 2, 200},
                            GraphYellow),
         4 * (200 - PlotBench::Y(3)));
-    EXPECT_EQ(bench.At(PlotBench::X(2) + 2, 150), Paper);
-    EXPECT_EQ(bench.At(PlotBench::X(2), PlotBench::Y(3) - 1), Paper);
+    EXPECT_EQ(bench.At(PlotBench::X(2) + 2, 150), PlotPaper);
+    EXPECT_EQ(bench.At(PlotBench::X(2), PlotBench::Y(3) - 1), PlotPaper);
     // A value at the bottom edge fills nothing.
     EXPECT_EQ(
         bench.canvas.Count(platform::RECT{PlotBench::X(1) - 2, 0, PlotBench::X(1) + 2, 200}, GraphYellow), 0);
@@ -220,7 +220,7 @@ TEST(ChartPlotDrawTest, ContourCellsTakeTheColourOfTheirValue) {
     Plot plot(body, ShareBody{});
     body->xAxis = bench.x;
     body->yAxis = bench.y;
-    body->cells = Values({112, 113, 114, 115, 116, 117});
+    body->cells = PlotValues({112, 113, 114, 115, 116, 117});
     body->rect = ChartRect{0, 0, 200, 200};
     bench.Draw(plot);
     const COLORREF expected[6] = {GraphRed, GraphYellow, GraphGreen, GraphBlue, 0xFFFF00, 0xFF00FF};
@@ -230,21 +230,21 @@ TEST(ChartPlotDrawTest, ContourCellsTakeTheColourOfTheirValue) {
         // Rows from the minimum at the top, as the value axis maps them.
         EXPECT_EQ(bench.At(column * 20 + 10, row * 20 + 10), expected[k]) << k;
     }
-    EXPECT_EQ(bench.At(70, 10), Paper);
-    EXPECT_EQ(bench.At(10, 50), Paper);
+    EXPECT_EQ(bench.At(70, 10), PlotPaper);
+    EXPECT_EQ(bench.At(10, 50), PlotPaper);
 }
 
 TEST(ChartPlotDrawTest, TickPointsFollowThePositionsInTheAxisSeries) {
     PlotBench bench;
-    bench.x.Imp().series = Values({10, 20, 30, 40, 50, 60, 70});
+    bench.x.Imp().series = PlotValues({10, 20, 30, 40, 50, 60, 70});
     Plot plot = bench.Make<TickPlotImp>({20, 40, 60}, {2, 2, 2});
     bench.Draw(plot);
     const COLORREF pen = plot.GetPen().color;
     // Every other value: two positions apart.
     EXPECT_EQ(bench.At(PlotBench::X(1), PlotBench::Y(2)), pen);
     EXPECT_EQ(bench.At(PlotBench::X(5) - 1, PlotBench::Y(2)), pen);
-    EXPECT_EQ(bench.At(PlotBench::X(5) + 1, PlotBench::Y(2)), Paper);
-    EXPECT_EQ(bench.At(PlotBench::X(1) - 1, PlotBench::Y(2)), Paper);
+    EXPECT_EQ(bench.At(PlotBench::X(5) + 1, PlotBench::Y(2)), PlotPaper);
+    EXPECT_EQ(bench.At(PlotBench::X(1) - 1, PlotBench::Y(2)), PlotPaper);
 }
 
 TEST(ChartPlotDrawTest, ALongTickLineIsOneContinuousLine) {
@@ -255,7 +255,7 @@ TEST(ChartPlotDrawTest, ALongTickLineIsOneContinuousLine) {
         positions.push_back(i);
         ys.push_back(5);
     }
-    bench.x.Imp().series = Values(positions);
+    bench.x.Imp().series = PlotValues(positions);
     bench.x.Imp().horizontalMapping = AxisMapping{0, 450, 0, 200};
     Plot plot = bench.Make<TickPlotImp>(positions, ys);
     bench.Draw(plot);
@@ -290,8 +290,8 @@ TEST(ChartPlotDrawTest, AGridFollowsTheTicksInnerPositionsOnly) {
         lines += bench.At(px, 1) == pen ? 1 : 0;
     EXPECT_EQ(lines, 4);
     EXPECT_EQ(bench.At(1, 100), pen);
-    EXPECT_EQ(bench.At(0, 40), Paper);
-    EXPECT_EQ(bench.At(199, 40), Paper);
+    EXPECT_EQ(bench.At(0, 40), PlotPaper);
+    EXPECT_EQ(bench.At(199, 40), PlotPaper);
 
     // With its own series the grid draws at its values, and no horizontal line without y values.
     PlotBench own;
@@ -299,7 +299,7 @@ TEST(ChartPlotDrawTest, AGridFollowsTheTicksInnerPositionsOnly) {
     own.Draw(byValues);
     EXPECT_EQ(own.At(PlotBench::X(3), 1), pen);
     EXPECT_EQ(own.At(PlotBench::X(5), 1), pen);
-    EXPECT_EQ(own.At(PlotBench::X(1), 1), Paper);
+    EXPECT_EQ(own.At(PlotBench::X(1), 1), PlotPaper);
     for (int row = 0; row < 200; ++row)
         ASSERT_LE(own.canvas.Count(platform::RECT{0, row, 200, row + 1}, pen), 2) << row;
 }
@@ -313,17 +313,17 @@ TEST(ChartPlotDrawTest, BuyAndSellMarkersAreArrowsScaledByThePen) {
     const int tip = PlotBench::Y(5);
     EXPECT_EQ(bench.At(px, tip + 1), 0xFF0000);
     EXPECT_EQ(bench.At(px - 5, tip + 12), 0xFF0000);
-    EXPECT_EQ(bench.At(px - 7, tip + 12), Paper);
+    EXPECT_EQ(bench.At(px - 7, tip + 12), PlotPaper);
     EXPECT_EQ(bench.At(px, tip + 25), 0xFF0000);
-    EXPECT_EQ(bench.At(px, tip + 27), Paper);
-    EXPECT_EQ(bench.At(px, tip - 2), Paper);
+    EXPECT_EQ(bench.At(px, tip + 27), PlotPaper);
+    EXPECT_EQ(bench.At(px, tip - 2), PlotPaper);
 
     PlotBench sell;
     Plot down = sell.Make<BuySellPlotImp>({5}, {5});
     static_cast<BuySellPlotImp&>(down.Imp()).buy = 0;
     sell.Draw(down);
     EXPECT_EQ(sell.At(px, tip - 5), GraphRed);
-    EXPECT_EQ(sell.At(px, tip + 3), Paper);
+    EXPECT_EQ(sell.At(px, tip + 3), PlotPaper);
 }
 
 TEST(ChartPlotDrawTest, CirclesSurroundTheirPoints) {
@@ -331,7 +331,7 @@ TEST(ChartPlotDrawTest, CirclesSurroundTheirPoints) {
     Plot plot = bench.Make<CirclePlotImp>({5}, {5});
     bench.Draw(plot);
     const COLORREF pen = plot.GetPen().color;
-    EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(5)), Paper);
+    EXPECT_EQ(bench.At(PlotBench::X(5), PlotBench::Y(5)), PlotPaper);
     EXPECT_GT(bench.canvas.Count(platform::RECT{95, 95, 106, 106}, pen), 10);
     EXPECT_EQ(bench.canvas.Count(platform::RECT{0, 0, 90, 200}, pen), 0);
 }
@@ -364,7 +364,7 @@ TEST(ChartPlotDrawTest, AnInvisiblePlotDrawsNothingNotEvenItsBackground) {
     plot.Imp().background.Imp().style = BackgroundImp::StyleFilled;
     plot.Imp().visible = 0;
     bench.Draw(plot);
-    EXPECT_EQ(bench.canvas.Count(platform::RECT{0, 0, 200, 200}, Paper), 200 * 200);
+    EXPECT_EQ(bench.canvas.Count(platform::RECT{0, 0, 200, 200}, PlotPaper), 200 * 200);
     plot.Imp().visible = 1;
     bench.Draw(plot);
     EXPECT_EQ(bench.At(150, 20), GraphBlack);
@@ -372,7 +372,7 @@ TEST(ChartPlotDrawTest, AnInvisiblePlotDrawsNothingNotEvenItsBackground) {
 
 // A data cursor over an x axis whose last drawing put ticks at 50 to 250.
 struct CursorBench {
-    Canvas canvas{300, 200, Paper};
+    Canvas canvas{300, 200, PlotPaper};
     Axis x;
     Axis y;
     RCArray<Plot> plots;
@@ -385,7 +385,7 @@ struct CursorBench {
         x.Imp().horizontalTicks.Items() = {50, 100, 150, 200, 250};
         x.Imp().formatCode = 1001;
         y.Imp().position = AxisImp::PositionLeft;
-        y.Imp().series = Values({0, 10});
+        y.Imp().series = PlotValues({0, 10});
         y.Imp().fixedMinimum = 0;
         y.Imp().fixedMaximum = 10;
         y.Imp().fixedMinimumSet = y.Imp().fixedMaximumSet = 1;
@@ -421,10 +421,10 @@ TEST(ChartPlotDrawTest, ANewCursorMovesToTheMiddleTick) {
     // Placed once, it stays where it is moved, and draws nothing outside the axis.
     EXPECT_TRUE(bench.cursor.MoveCursorPoint(0, ChartPoint{320, 50}));
     EXPECT_FALSE(bench.cursor.MoveCursorPoint(0, ChartPoint{320, 50}));
-    Canvas fresh(300, 200, Paper);
+    Canvas fresh(300, 200, PlotPaper);
     bench.cursor.Draw(fresh.dc.get());
     EXPECT_EQ(bench.Imp().cursor.x, 320);
-    EXPECT_EQ(fresh.Count(platform::RECT{0, 0, 300, 180}, Paper), 300 * 180);
+    EXPECT_EQ(fresh.Count(platform::RECT{0, 0, 300, 180}, PlotPaper), 300 * 180);
 }
 
 TEST(ChartPlotDrawTest, TheCursorListsThePlotsOnItsAxis) {
@@ -434,8 +434,8 @@ TEST(ChartPlotDrawTest, TheCursorListsThePlotsOnItsAxis) {
         Plot line(body, ShareBody{});
         body->xAxis = xAxis;
         body->yAxis = bench.y;
-        body->xSeries = Values({0, 30});
-        body->ySeries = Values({0, 10});
+        body->xSeries = PlotValues({0, 30});
+        body->ySeries = PlotValues({0, 10});
         body->colorIndex = colorIndex;
         body->CreateDefaultPen();
         body->excluded = excluded;

@@ -25,7 +25,7 @@ public:
     }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
+[[maybe_unused]] ::testing::Environment* const quietProcessLoggerEnvironment =
     ::testing::AddGlobalTestEnvironment(new QuietProcessLogger());
 
 } // namespace

@@ -29,9 +29,9 @@ namespace TheTovrik {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr int32_t kGridId = 9;
+constexpr int32_t kNetworkGridId = 9;
 constexpr int32_t kEnd = GridFieldNetworkIOPeer::kGridRecordEnd;
-const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "grid-block-corpus";
+const std::filesystem::path kGridBlockCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "grid-block-corpus";
 
 Bytes BytesOf(BufferStream& stream) {
     const uint8_t* data = stream.GetBuffer();
@@ -54,7 +54,7 @@ Bytes Block(std::initializer_list<int> bits, const std::function<void(Memberwise
 Bytes Stream(const Bytes& block) {
     BufferStream stream(0, true);
     MemberwisePack pack(&stream);
-    pack.WriteInt(kGridId);
+    pack.WriteInt(kNetworkGridId);
     pack.WriteInt(static_cast<int32_t>(block.size()));
     stream.Write(block.data(), static_cast<int32_t>(block.size()));
     pack.WriteInt(-1);
@@ -65,7 +65,7 @@ class GridNetworkPeerTest : public ::testing::Test {
 protected:
     GridNetworkPeerTest() {
         RegisterGridField();
-        grid = static_cast<GridField*>(BaseField::Create(FT_GRIDCONTROL, kGridId, &list));
+        grid = static_cast<GridField*>(BaseField::Create(FT_GRIDCONTROL, kNetworkGridId, &list));
         peers = NetworkIOPeerCreator().CreatePeerList(&list);
     }
 
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(GridNetworkPeerTest, GridFieldsAreMadeByTypeCodeWithTheirPeer) {
     ASSERT_NE(dynamic_cast<GridField*>(grid), nullptr);
-    EXPECT_NE(dynamic_cast<GridFieldNetworkIOPeer*>(peers->FindPeer(kGridId)), nullptr);
+    EXPECT_NE(dynamic_cast<GridFieldNetworkIOPeer*>(peers->FindPeer(kNetworkGridId)), nullptr);
 }
 
 TEST_F(GridNetworkPeerTest, CountsArriveBeforeTheCellsOfTheSameBlock) {
@@ -182,7 +182,7 @@ TEST_F(GridNetworkPeerTest, AColumnFontCodeWithoutAFontLeavesTheWrittenMask) {
     // And the reader takes it back without waiting for a font.
     FieldList second{2};
     RegisterGridField();
-    auto* copy = static_cast<GridField*>(BaseField::Create(FT_GRIDCONTROL, kGridId, &second));
+    auto* copy = static_cast<GridField*>(BaseField::Create(FT_GRIDCONTROL, kNetworkGridId, &second));
     copy->SetNumberCols(1);
     auto secondPeers = NetworkIOPeerCreator().CreatePeerList(&second);
     BufferStream in(const_cast<uint8_t*>(sent.data()), static_cast<int32_t>(sent.size()), true, false);
@@ -217,7 +217,7 @@ Bytes HugeSizeBlock() {
 }
 
 TEST_F(GridNetworkPeerTest, ASizeOfMoreCellsThanAGridHoldsIsRefusedWithALogLine) {
-    const Bytes block = testing::ReadFuzzInput(kCorpus / kHugeSizeFixture);
+    const Bytes block = testing::ReadFuzzInput(kGridBlockCorpus / kHugeSizeFixture);
     ASSERT_EQ(block, HugeSizeBlock());
     testing::RecordingLogSink log;
     ASSERT_TRUE(Load(block));
@@ -288,12 +288,12 @@ TEST_F(GridNetworkPeerTest, ALargeGridsTextFormIsBuiltOnceAndEmptyRowsHoldNoCell
 // usable.
 TEST(GridBlockFuzzTest, ReplaysTheCorpusAndMutationsSafely) {
     RegisterGridField();
-    const std::vector<Bytes> corpus = testing::LoadFuzzCorpus(kCorpus);
+    const std::vector<Bytes> corpus = testing::LoadFuzzCorpus(kGridBlockCorpus);
     ASSERT_FALSE(corpus.empty());
     std::mt19937 random(28);
     auto fuzzOne = [](const Bytes& block) {
         FieldList list{1};
-        auto* grid = static_cast<GridField*>(BaseField::Create(FT_GRIDCONTROL, kGridId, &list));
+        auto* grid = static_cast<GridField*>(BaseField::Create(FT_GRIDCONTROL, kNetworkGridId, &list));
         grid->SetNumberCols(2);
         grid->SetNumberRows(2);
         auto peers = NetworkIOPeerCreator().CreatePeerList(&list);
@@ -322,7 +322,7 @@ TEST(GridBlockFuzzTest, ReplaysTheCorpusAndMutationsSafely) {
 TEST(GridBlockFuzzTest, CorpusWriter) {
     if (!std::getenv("TOVRIK_WRITE_GRID_CORPUS"))
         GTEST_SKIP();
-    std::filesystem::create_directories(kCorpus);
+    std::filesystem::create_directories(kGridBlockCorpus);
     const std::vector<Bytes> blocks = {
         Block({0, 37, 38},
               [](MemberwisePack& p) {
@@ -396,11 +396,11 @@ TEST(GridBlockFuzzTest, CorpusWriter) {
               }),
     };
     for (size_t i = 0; i < blocks.size(); ++i) {
-        std::ofstream file(kCorpus / ("block-" + std::to_string(i)), std::ios::binary);
+        std::ofstream file(kGridBlockCorpus / ("block-" + std::to_string(i)), std::ios::binary);
         file.write(reinterpret_cast<const char*>(blocks[i].data()), static_cast<std::streamsize>(blocks[i].size()));
     }
     const Bytes huge = HugeSizeBlock();
-    std::ofstream file(kCorpus / kHugeSizeFixture, std::ios::binary);
+    std::ofstream file(kGridBlockCorpus / kHugeSizeFixture, std::ios::binary);
     file.write(reinterpret_cast<const char*>(huge.data()), static_cast<std::streamsize>(huge.size()));
 }
 

@@ -14,7 +14,7 @@
 namespace TheTovrik {
 namespace {
 
-constexpr int32_t kGridId = 12;
+constexpr int32_t kNotifiedGridId = 12;
 
 // The image view as the grid's notifications see it: it records the fields reported to it and
 // the client commands it is asked to run.
@@ -43,7 +43,7 @@ class GridNotificationsTest : public ::testing::Test {
 protected:
     GridNotificationsTest() : list(1), notifications(&list) {
         list.SetContainer(&view);
-        grid = new GridField(kGridId, &list, FT_GRIDCONTROL);
+        grid = new GridField(kNotifiedGridId, &list, FT_GRIDCONTROL);
         grid->SetNumberCols(3);
         grid->SetNumberRows(2);
         grid->Grid().SetGridContainer(&notifications);
@@ -63,7 +63,7 @@ TEST_F(GridNotificationsTest, ACheckToggleMarksTheValueEvenWhenItIsUnchanged) {
     grid->Grid().GetStoredCell(1, 0)->ClearChanges();
 
     grid->Grid().OnCellTypeNotify(0, 1, 0, GridFieldNotifications::kCheckToggled, 1);
-    EXPECT_EQ(view.events, std::vector<int32_t>{kGridId});
+    EXPECT_EQ(view.events, std::vector<int32_t>{kNotifiedGridId});
     EXPECT_EQ(view.valueMarkedAtEvent, std::vector<bool>{true});
     EXPECT_EQ(grid->GetCellInt(1, 0), 1);
 

@@ -19,13 +19,13 @@
 namespace TheTovrik {
 namespace {
 
-constexpr int32_t kGridId = 21;
+constexpr int32_t kWindowGridId = 21;
 
 // A grid field on a dialog's window: three columns (name, quantity, price) and four rows.
 class GridFieldWindowTest : public ::testing::Test {
 protected:
     GridFieldWindowTest() {
-        grid = new GridField(kGridId, container.GetFieldList(), FT_GRIDCONTROL);
+        grid = new GridField(kWindowGridId, container.GetFieldList(), FT_GRIDCONTROL);
         grid->SetRect(10, 10, 260, 120);
         grid->SetNumberCols(3);
         grid->SetNumberRows(4);

@@ -39,7 +39,7 @@ protected:
     }
 };
 
-POINT CentreOf(const RECT& rect) {
+POINT CentreOfRect(const RECT& rect) {
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
@@ -80,7 +80,7 @@ TEST_F(DialogServicesTest, TheAboutBoxShowsOverTheMainFrameAndEndsWithOk) {
         owner = dialog.GetOwner();
         EXPECT_TRUE(dialog.IsWindowVisible());
         EXPECT_EQ(dialog.GetWindowText(), "About tovrik");
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(ModalDialog::IDOK)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(ModalDialog::IDOK)));
     });
     AboutDialog about;
     EXPECT_EQ(about.DoModal(), ModalDialog::IDOK);
@@ -104,12 +104,12 @@ TEST_F(DialogServicesTest, DefaultValuesTakesTypedSpacingAndStoresItOnEnter) {
         TryTheMainFrame();
         auto& dialog = dynamic_cast<TemplateDialog&>(window);
         EXPECT_EQ(dialog.GetItemText(DefaultSpacingDialog::IDC_XOFFSET), "132");
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(DefaultSpacingDialog::IDC_XOFFSET)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(DefaultSpacingDialog::IDC_XOFFSET)));
         ScriptedInput::PressKey(dialog, platform::VK_END);
         for (int i = 0; i < 3; ++i)
             ScriptedInput::PressKey(dialog, platform::VK_BACK);
         ScriptedInput::TypeText(dialog, "40");
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(DefaultSpacingDialog::IDC_EQUALGAP)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(DefaultSpacingDialog::IDC_EQUALGAP)));
         ScriptedInput::PressKey(dialog, platform::VK_RETURN);
     });
     DefaultSpacingDialog dialog(false);
@@ -124,9 +124,9 @@ TEST_F(DialogServicesTest, DefaultValuesCancelledStoresNothing) {
     ModalLoop::SetScript([](platform::Window& window) {
         auto& dialog = dynamic_cast<TemplateDialog&>(window);
         EXPECT_FALSE(dialog.IsItemEnabled(DefaultSpacingDialog::IDC_WIDTH));
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(DefaultSpacingDialog::IDC_XGAP)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(DefaultSpacingDialog::IDC_XGAP)));
         ScriptedInput::TypeText(dialog, "9");
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(ModalDialog::IDCANCEL)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(ModalDialog::IDCANCEL)));
     });
     DefaultSpacingDialog dialog(true);
     EXPECT_EQ(dialog.DoModal(), ModalDialog::IDCANCEL);
@@ -138,17 +138,17 @@ TEST_F(DialogServicesTest, ShiftSelectionTakesDirectionAndCountAndRefusesANonNum
         TryTheMainFrame();
         auto& dialog = dynamic_cast<TemplateDialog&>(window);
         EXPECT_EQ(dialog.IsDlgButtonChecked(MoveSelDlg::IDC_UP), 1);
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(MoveSelDlg::IDC_DOWN)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(MoveSelDlg::IDC_DOWN)));
         EXPECT_EQ(dialog.IsDlgButtonChecked(MoveSelDlg::IDC_UP), 0);
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(MoveSelDlg::IDC_COUNT)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(MoveSelDlg::IDC_COUNT)));
         ScriptedInput::PressKey(dialog, platform::VK_BACK);
         ScriptedInput::TypeText(dialog, "2x");
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(ModalDialog::IDOK)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(ModalDialog::IDOK)));
         EXPECT_TRUE(dialog.IsWindowVisible()) << "a count that is not a number keeps the dialog open";
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(MoveSelDlg::IDC_COUNT)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(MoveSelDlg::IDC_COUNT)));
         ScriptedInput::PressKey(dialog, platform::VK_END);
         ScriptedInput::PressKey(dialog, platform::VK_BACK);
-        ScriptedInput::Click(dialog, CentreOf(dialog.GetItemRect(ModalDialog::IDOK)));
+        ScriptedInput::Click(dialog, CentreOfRect(dialog.GetItemRect(ModalDialog::IDOK)));
     });
     MoveSelDlg dialog;
     EXPECT_EQ(dialog.DoModal(), ModalDialog::IDOK);

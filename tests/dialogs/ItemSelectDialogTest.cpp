@@ -19,15 +19,14 @@
 namespace TheTovrik {
 namespace {
 
-namespace L = ItemSelectLayout;
 
-class GuiEnvironment final : public ::testing::Environment {
+class ItemSelectDialogEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const itemSelectDialogEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ItemSelectDialogEnvironment());
 
 class ItemSelectDialogTest : public ::testing::Test {
 protected:
@@ -49,11 +48,11 @@ protected:
         dialog_.SortByName();
         dialog_.OnInitDialog();
     }
-    BaseField& Row(int k) { return *dialog_.GetFieldList()->FindField(L::kFirstRow + k); }
+    BaseField& Row(int k) { return *dialog_.GetFieldList()->FindField(ItemSelectLayout::kFirstRow + k); }
     void Press(int32_t id) { dialog_.OnFieldEvent(dialog_.GetFieldList()->FindField(id)); }
     std::vector<std::string> Shown() {
         std::vector<std::string> shown;
-        for (int k = 0; k < L::kRows; ++k)
+        for (int k = 0; k < ItemSelectLayout::kRows; ++k)
             if (Row(k).IsVisible())
                 shown.push_back(Row(k).GetTitle() + (Row(k).GetIntValue() ? " *" : ""));
         return shown;
@@ -80,9 +79,9 @@ TEST_F(ItemSelectDialogTest, ElevenItemsMakeTwoPagesAndMoreGoesRound) {
     ASSERT_EQ(shown.size(), 10u);
     EXPECT_EQ(shown[8], "Screen 09 *");
     EXPECT_EQ(shown[9], "More... (Page 1 of 2 Shown)");
-    Press(L::kFirstRow + 9);
+    Press(ItemSelectLayout::kFirstRow + 9);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Screen 10", "Screen 11", "More... (Page 2 of 2 Shown)"}));
-    Press(L::kFirstRow + 9);
+    Press(ItemSelectLayout::kFirstRow + 9);
     EXPECT_EQ(dialog_.GetPage(), 0);
     EXPECT_EQ(Shown().front(), "Screen 01");
 }
@@ -90,27 +89,27 @@ TEST_F(ItemSelectDialogTest, ElevenItemsMakeTwoPagesAndMoreGoesRound) {
 TEST_F(ItemSelectDialogTest, EighteenItemsMakeTwoFullPagesWithoutAnEmptyThird) {
     Fill(18);
     EXPECT_EQ(Shown().back(), "More... (Page 1 of 2 Shown)");
-    Press(L::kFirstRow + 9);
+    Press(ItemSelectLayout::kFirstRow + 9);
     std::vector<std::string> shown = Shown();
     ASSERT_EQ(shown.size(), 10u);
     EXPECT_EQ(shown.front(), "Screen 10");
     EXPECT_EQ(shown[8], "Screen 18 *");
     EXPECT_EQ(shown.back(), "More... (Page 2 of 2 Shown)");
-    Press(L::kFirstRow + 9);
+    Press(ItemSelectLayout::kFirstRow + 9);
     EXPECT_EQ(dialog_.GetPage(), 0);
 }
 
 TEST_F(ItemSelectDialogTest, InvertOnTheSecondPageFlipsTheFirstPageToo) {
     Fill(11);
-    Press(L::kFirstRow + 9);
-    Press(L::kInvert);
+    Press(ItemSelectLayout::kFirstRow + 9);
+    Press(ItemSelectLayout::kInvert);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Screen 10 *", "Screen 11 *", "More... (Page 2 of 2 Shown)"}));
     EXPECT_TRUE(dialog_.IsEntrySelected(0));
     EXPECT_FALSE(dialog_.IsEntrySelected(2));
     // The items themselves learn nothing before OK.
     EXPECT_TRUE(ItemNamed(3).selected);
     EXPECT_FALSE(ItemNamed(1).selected);
-    Press(L::kOk);
+    Press(ItemSelectLayout::kOk);
     EXPECT_EQ(dialog_.GetResult(), 1);
     EXPECT_EQ(dialog_.GetMode(), ItemSelectDialog::kDefaultMode);
     EXPECT_FALSE(ItemNamed(3).selected);
@@ -119,12 +118,12 @@ TEST_F(ItemSelectDialogTest, InvertOnTheSecondPageFlipsTheFirstPageToo) {
 
 TEST_F(ItemSelectDialogTest, CancelAfterTogglingLeavesTheItems) {
     Fill(4);
-    Press(L::kFirstRow);
-    Press(L::kSelectAll);
-    Press(L::kFirstRow + 2);
+    Press(ItemSelectLayout::kFirstRow);
+    Press(ItemSelectLayout::kSelectAll);
+    Press(ItemSelectLayout::kFirstRow + 2);
     EXPECT_TRUE(dialog_.IsEntrySelected(0));
     EXPECT_FALSE(dialog_.IsEntrySelected(2));
-    Press(L::kCancel);
+    Press(ItemSelectLayout::kCancel);
     EXPECT_EQ(dialog_.GetResult(), 2);
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(ItemNamed(i).selected, i == 3) << i;
@@ -134,12 +133,12 @@ TEST_F(ItemSelectDialogTest, OkWithoutSelectionIsRefusedUnlessNotRequired) {
     Fill(2);
     int boxes = 0;
     platform::ModalLoop::SetScript([&](platform::Window&) { ++boxes; });
-    Press(L::kOk);
+    Press(ItemSelectLayout::kOk);
     EXPECT_EQ(boxes, 1);
     EXPECT_FALSE(dialog_.IsEnded());
-    dialog_.GetFieldList()->FindField(L::kMode)->SetIntValue(12);
+    dialog_.GetFieldList()->FindField(ItemSelectLayout::kMode)->SetIntValue(12);
     dialog_.SetRequireSelection(false);
-    Press(L::kOk);
+    Press(ItemSelectLayout::kOk);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(dialog_.GetResult(), 1);
     EXPECT_EQ(dialog_.GetMode(), 12);

@@ -33,13 +33,13 @@ namespace {
 
 using Layout = MessageBoxLayout;
 
-class GuiEnvironment final : public ::testing::Environment {
+class KQ_MsgBoxEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const kQ_MsgBoxEnvironment =
+    ::testing::AddGlobalTestEnvironment(new KQ_MsgBoxEnvironment());
 
 struct Rect {
     int left, top, width, height;

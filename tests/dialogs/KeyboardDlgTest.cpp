@@ -27,7 +27,7 @@ using platform::UINT;
 
 std::set<UINT> held;
 
-bool HeldKeys(UINT vk) {
+bool KeyboardHeldKeys(UINT vk) {
     return held.contains(vk);
 }
 
@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         FieldPeerRegistration::RegisterAll();
         InstallDialogServices();
-        platform::SetKeyStateReader(HeldKeys);
+        platform::SetKeyStateReader(KeyboardHeldKeys);
         GetShortcutMap().clear();
         stock.AddScreen("Bonds", 10, 0, 8);
         stock.AddScreen("Swap Curve", 20, 1, 1);

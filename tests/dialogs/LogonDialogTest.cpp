@@ -29,13 +29,13 @@ namespace L = LogonLayout;
 using platform::ModalLoop;
 using platform::ScriptedInput;
 
-class GuiEnvironment final : public ::testing::Environment {
+class LogonDialogEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const logonDialogEnvironment =
+    ::testing::AddGlobalTestEnvironment(new LogonDialogEnvironment());
 
 std::string Bank(int n) {
     return "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank" + std::to_string(n) + "]\n";

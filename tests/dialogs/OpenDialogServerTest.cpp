@@ -35,7 +35,6 @@
 namespace TheTovrik::testing {
 namespace {
 
-namespace L = OpenDialogLayout;
 namespace P = ImagePreviewLayout;
 
 class ServerEnvironment final : public ::testing::Environment {
@@ -129,9 +128,9 @@ TEST_F(OpenDialogServerTest, CreatingAScreenThroughTheDialogOpensItLive) {
         return s.screenId == FixtureScreens::kQuoteScreen;
     });
     ASSERT_NE(quote, screens.end());
-    dialog.OnFieldEvent(dialog.GetFieldList()->FindField(L::kFirstScreen + static_cast<int>(quote - screens.begin())));
+    dialog.OnFieldEvent(dialog.GetFieldList()->FindField(OpenDialogLayout::kFirstScreen + static_cast<int>(quote - screens.begin())));
     ASSERT_EQ(dialog.GetCurrentScheme().GetSubGroup(), FixtureScreens::kQuoteScreen);
-    dialog.OnFieldEvent(dialog.GetFieldList()->FindField(L::kCreateNew));
+    dialog.OnFieldEvent(dialog.GetFieldList()->FindField(OpenDialogLayout::kCreateNew));
     EXPECT_TRUE(dialog.IsEnded());
     ASSERT_TRUE(PumpUntilJournal("view0: full"));
     const GuidString guid = services_->views.front()->GetImageGuid();
@@ -139,7 +138,7 @@ TEST_F(OpenDialogServerTest, CreatingAScreenThroughTheDialogOpensItLive) {
     // The new instance joins the screen's column while the dialog is up.
     ASSERT_TRUE(window_.PumpUntil([&] { return dialog.GetItems().size() == 1; }));
     EXPECT_EQ(dialog.GetSubGroups()[static_cast<size_t>(quote - screens.begin())].count, 1);
-    EXPECT_TRUE(dialog.GetFieldList()->FindField(L::kFirstItem)->IsVisible());
+    EXPECT_TRUE(dialog.GetFieldList()->FindField(OpenDialogLayout::kFirstItem)->IsVisible());
 }
 
 TEST_F(OpenDialogServerTest, PreviewOfARunningImageTakesOneFullUpdateAndLeavesTheImageRunning) {

@@ -23,16 +23,15 @@
 namespace TheTovrik {
 namespace {
 
-namespace L = OpenDialogLayout;
 using testing::FakeOpenImageServices;
 
-class GuiEnvironment final : public ::testing::Environment {
+class OpenDialogEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const openDialogEnvironment =
+    ::testing::AddGlobalTestEnvironment(new OpenDialogEnvironment());
 
 const std::string kOpenDialogKey = "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Open Dialog]\n";
 
@@ -107,17 +106,17 @@ TEST_F(OpenDialogTest, WithoutStockImagesEveryCategoryStaysAndNothingCanBeCreate
     EXPECT_EQ(dialog.GetGroups()[1].text, "FRA/OIS");
     EXPECT_EQ(dialog.GetGroups()[1].value, 2);
     EXPECT_EQ(dialog.GetGroups().back().value, OpenDialog::kPreferredGroup);
-    EXPECT_FALSE(F(dialog, L::kCreateNew).IsEnabled());
-    EXPECT_EQ(Titles(dialog, L::kFirstGroup, 15).size(), 15u);
-    EXPECT_TRUE(F(dialog, L::kGroupForward).IsVisible());
-    EXPECT_FALSE(F(dialog, L::kGroupBack).IsVisible());
+    EXPECT_FALSE(F(dialog, OpenDialogLayout::kCreateNew).IsEnabled());
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstGroup, 15).size(), 15u);
+    EXPECT_TRUE(F(dialog, OpenDialogLayout::kGroupForward).IsVisible());
+    EXPECT_FALSE(F(dialog, OpenDialogLayout::kGroupBack).IsVisible());
 
     for (int32_t scheme : {1, 2}) {
-        Choose(dialog, L::kOpenBy, scheme);
+        Choose(dialog, OpenDialogLayout::kOpenBy, scheme);
         EXPECT_EQ(dialog.GetCurrentSchemeIndex(), scheme);
         EXPECT_TRUE(dialog.GetGroups().empty());
-        EXPECT_TRUE(Titles(dialog, L::kFirstGroup, 15).empty());
-        EXPECT_FALSE(F(dialog, L::kCreateNew).IsEnabled());
+        EXPECT_TRUE(Titles(dialog, OpenDialogLayout::kFirstGroup, 15).empty());
+        EXPECT_FALSE(F(dialog, OpenDialogLayout::kCreateNew).IsEnabled());
     }
 }
 
@@ -125,28 +124,28 @@ TEST_F(OpenDialogTest, CategoryFilterKeepsOnlyCategoriesWithScreensAndThePreferr
     services_.AddStock({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 8 | 16}, {312, 1, "Swaption", 4 | 1}});
     OpenDialog dialog(services_, nullptr);
     EXPECT_TRUE(dialog.IsCategoryListFiltered());
-    EXPECT_EQ(ListText(dialog, L::kCategories),
+    EXPECT_EQ(ListText(dialog, OpenDialogLayout::kCategories),
               "Swaps=1|Options=4|Fixed Income=8|Foreign Exchange=16|My Preferred List=-2147483648");
-    EXPECT_EQ(Titles(dialog, L::kFirstGroup, 15),
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstGroup, 15),
               (std::vector<std::string>{"Swaps", "Options", "Fixed Income", "Foreign Exchange", "My Preferred List"}));
     // The first category is chosen, its screens sorted by name, the first screen selected.
-    EXPECT_EQ(Titles(dialog, L::kFirstScreen, 30), (std::vector<std::string>{"Quotes", "Swaption"}));
-    EXPECT_EQ(F(dialog, L::kFirstGroup).GetTitleBackColor(), OpenDialog::kColorSelected);
-    EXPECT_EQ(F(dialog, L::kFirstScreen).GetTitleBackColor(), OpenDialog::kColorSelected);
-    EXPECT_EQ(F(dialog, L::kFirstScreen + 1).GetTitleBackColor(), OpenDialog::kColorNormal);
-    EXPECT_TRUE(F(dialog, L::kCreateNew).IsEnabled());
-    EXPECT_EQ(F(dialog, L::kPreferred).GetTitle(), OpenDialog::kAddPreferred);
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstScreen, 30), (std::vector<std::string>{"Quotes", "Swaption"}));
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kFirstGroup).GetTitleBackColor(), OpenDialog::kColorSelected);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kFirstScreen).GetTitleBackColor(), OpenDialog::kColorSelected);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kFirstScreen + 1).GetTitleBackColor(), OpenDialog::kColorNormal);
+    EXPECT_TRUE(F(dialog, OpenDialogLayout::kCreateNew).IsEnabled());
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kPreferred).GetTitle(), OpenDialog::kAddPreferred);
 }
 
 TEST_F(OpenDialogTest, TwoVersionsOfAScreenShowTheirVersionsAndInstanceCounts) {
     services_.AddStock({{310, 2, "Quotes", 1}, {310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
     services_.AddInstances({{310, 1, 1, "alpha"}, {310, 1, 2, "alpha"}, {310, 2, 3, "beta"}});
     OpenDialog dialog(services_, nullptr);
-    EXPECT_EQ(Titles(dialog, L::kFirstScreen, 30),
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstScreen, 30),
               (std::vector<std::string>{"Bonds", "Quotes V:1 [2]", "Quotes V:2 [1]"}));
     // The name scheme groups by first character with counts.
-    Choose(dialog, L::kOpenBy, 1);
-    EXPECT_EQ(Titles(dialog, L::kFirstGroup, 15), (std::vector<std::string>{"B [1]", "Q [2]"}));
+    Choose(dialog, OpenDialogLayout::kOpenBy, 1);
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstGroup, 15), (std::vector<std::string>{"B [1]", "Q [2]"}));
 }
 
 TEST_F(OpenDialogTest, SortingByServerOrdersByHostThenInstance) {
@@ -157,26 +156,26 @@ TEST_F(OpenDialogTest, SortingByServerOrdersByHostThenInstance) {
                             {310, 1, 1, "beta", "d"}});
     OpenDialog dialog(services_, nullptr);
     // By description first.
-    EXPECT_EQ(Titles(dialog, L::kFirstItem, 15),
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15),
               (std::vector<std::string>{" a:9 [a]", " a:3 [b]", " b:7 [c]", " b:1 [d]"}));
-    Choose(dialog, L::kSortBy, OpenDialog::kSortServer);
-    EXPECT_EQ(Titles(dialog, L::kFirstItem, 15),
+    Choose(dialog, OpenDialogLayout::kSortBy, OpenDialog::kSortServer);
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15),
               (std::vector<std::string>{" a:3 [b]", " a:9 [a]", " b:1 [d]", " b:7 [c]"}));
-    Choose(dialog, L::kSortBy, OpenDialog::kSortInstance);
-    EXPECT_EQ(Titles(dialog, L::kFirstItem, 15),
+    Choose(dialog, OpenDialogLayout::kSortBy, OpenDialog::kSortInstance);
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15),
               (std::vector<std::string>{" b:1 [d]", " a:3 [b]", " b:7 [c]", " a:9 [a]"}));
 }
 
 TEST_F(OpenDialogTest, SixteenInstancesMakeTwoPagesAndAnEmptiedPageStepsBack) {
     FillQuotes(16);
     OpenDialog dialog(services_, nullptr);
-    EXPECT_EQ(Titles(dialog, L::kFirstItem, 15).size(), 15u);
-    EXPECT_TRUE(F(dialog, L::kItemForward).IsVisible());
-    EXPECT_FALSE(F(dialog, L::kItemBack).IsVisible());
-    Press(dialog, L::kItemForward);
-    EXPECT_EQ(Titles(dialog, L::kFirstItem, 15), (std::vector<std::string>{" a:16 [info 116]"}));
-    EXPECT_FALSE(F(dialog, L::kItemForward).IsVisible());
-    EXPECT_TRUE(F(dialog, L::kItemBack).IsVisible());
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15).size(), 15u);
+    EXPECT_TRUE(F(dialog, OpenDialogLayout::kItemForward).IsVisible());
+    EXPECT_FALSE(F(dialog, OpenDialogLayout::kItemBack).IsVisible());
+    Press(dialog, OpenDialogLayout::kItemForward);
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15), (std::vector<std::string>{" a:16 [info 116]"}));
+    EXPECT_FALSE(F(dialog, OpenDialogLayout::kItemForward).IsVisible());
+    EXPECT_TRUE(F(dialog, OpenDialogLayout::kItemBack).IsVisible());
 
     // The last instance ends on the server: the second page is empty and the first shows.
     ActiveImages& active = services_.host.GetActiveImages();
@@ -184,21 +183,21 @@ TEST_F(OpenDialogTest, SixteenInstancesMakeTwoPagesAndAnEmptiedPageStepsBack) {
     active.DeleteRows(15, 1);
     active.EndUpdate();
     EXPECT_EQ(dialog.GetCurrentScheme().GetItemPage(), 0);
-    EXPECT_EQ(Titles(dialog, L::kFirstItem, 15).size(), 15u);
-    EXPECT_FALSE(F(dialog, L::kItemForward).IsVisible());
-    EXPECT_FALSE(F(dialog, L::kItemBack).IsVisible());
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15).size(), 15u);
+    EXPECT_FALSE(F(dialog, OpenDialogLayout::kItemForward).IsVisible());
+    EXPECT_FALSE(F(dialog, OpenDialogLayout::kItemBack).IsVisible());
 }
 
 TEST_F(OpenDialogTest, ANameStartingWithAHighByteFormsItsOwnGroup) {
     services_.AddStock({{310, 1, "Quotes", 1}, {311, 1, "\xC9tudes", 1}, {312, 1, "\xE9t\xE9", 1}, {313, 1, "", 1}});
     OpenDialog dialog(services_, nullptr);
-    Choose(dialog, L::kOpenBy, 1);
+    Choose(dialog, OpenDialogLayout::kOpenBy, 1);
     ASSERT_EQ(dialog.GetGroups().size(), 3u);
     EXPECT_EQ(dialog.GetGroups()[0].value, 'Q');
     EXPECT_EQ(dialog.GetGroups()[1].value, 0xC9);
     EXPECT_EQ(dialog.GetGroups()[2].value, 0xE9);
-    Press(dialog, L::kFirstGroup + 2);
-    EXPECT_EQ(Titles(dialog, L::kFirstScreen, 30), (std::vector<std::string>{"\xE9t\xE9"}));
+    Press(dialog, OpenDialogLayout::kFirstGroup + 2);
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstScreen, 30), (std::vector<std::string>{"\xE9t\xE9"}));
 }
 
 TEST_F(OpenDialogTest, CreateAsFollowsServerFlagsAndUserRights) {
@@ -218,33 +217,33 @@ TEST_F(OpenDialogTest, CreateAsFollowsServerFlagsAndUserRights) {
         FakeOpenImageServices services;
         services.AddStock({{310, 1, "Quotes", 1, -1, c.flags, c.rights}});
         OpenDialog dialog(services, nullptr);
-        EXPECT_EQ(ListText(dialog, L::kCreateAs), c.list) << c.flags << " " << c.rights;
+        EXPECT_EQ(ListText(dialog, OpenDialogLayout::kCreateAs), c.list) << c.flags << " " << c.rights;
     }
     FakeOpenImageServices services;
     services.AddStock({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
     OpenDialog dialog(services, nullptr);
     // The chosen entry stays while the list does not change.
-    F(dialog, L::kCreateAs).SetIntValue(2);
-    Press(dialog, L::kFirstScreen + 1);
+    F(dialog, OpenDialogLayout::kCreateAs).SetIntValue(2);
+    Press(dialog, OpenDialogLayout::kFirstScreen + 1);
     EXPECT_EQ(dialog.GetCurrentScheme().GetSubGroup(), 310);
-    EXPECT_EQ(F(dialog, L::kCreateAs).GetIntValue(), 2);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kCreateAs).GetIntValue(), 2);
     dialog.UpdateCreateAs(999, 1);
-    EXPECT_EQ(ListText(dialog, L::kCreateAs), "Group");
+    EXPECT_EQ(ListText(dialog, OpenDialogLayout::kCreateAs), "Group");
 }
 
 TEST_F(OpenDialogTest, CreateAsPrivateHoldsForOneCreationInMultipleMode) {
     services_.AddStock({{310, 1, "Quotes", 1}});
     OpenDialog dialog(services_, nullptr);
-    Choose(dialog, L::kMode, 1);
-    F(dialog, L::kCreateAs).SetIntValue(2);
-    Press(dialog, L::kCreateAs);
+    Choose(dialog, OpenDialogLayout::kMode, 1);
+    F(dialog, OpenDialogLayout::kCreateAs).SetIntValue(2);
+    Press(dialog, OpenDialogLayout::kCreateAs);
     EXPECT_EQ(dialog.GetCreateAsCode(), 2);
-    Press(dialog, L::kCreateNew);
-    Press(dialog, L::kCreateNew);
+    Press(dialog, OpenDialogLayout::kCreateNew);
+    Press(dialog, OpenDialogLayout::kCreateNew);
     EXPECT_EQ(services_.calls, (std::vector<std::string>{"open 310 1 2", "open 310 1 0"}));
     EXPECT_FALSE(dialog.IsEnded());
-    F(dialog, L::kCreateAs).SetIntValue(1);
-    Press(dialog, L::kCreateAs);
+    F(dialog, OpenDialogLayout::kCreateAs).SetIntValue(1);
+    Press(dialog, OpenDialogLayout::kCreateAs);
     EXPECT_EQ(dialog.GetCreateAsCode(), 4);
 }
 
@@ -252,14 +251,14 @@ TEST_F(OpenDialogTest, InstanceLimitReachedDisablesCreateAndADoubleClickOnlySele
     services_.AddStock({{310, 1, "Quotes", 1, -1}, {311, 1, "Rates", 1, 1}});
     services_.AddInstances({{311, 1, 4, "alpha"}});
     OpenDialog dialog(services_, nullptr);
-    EXPECT_TRUE(F(dialog, L::kCreateNew).IsEnabled());
-    EXPECT_FALSE(dialog.OnFieldButton(&F(dialog, L::kFirstScreen + 1)));
+    EXPECT_TRUE(F(dialog, OpenDialogLayout::kCreateNew).IsEnabled());
+    EXPECT_FALSE(dialog.OnFieldButton(&F(dialog, OpenDialogLayout::kFirstScreen + 1)));
     EXPECT_EQ(dialog.GetCurrentScheme().GetSubGroup(), 311);
-    EXPECT_FALSE(F(dialog, L::kCreateNew).IsEnabled());
+    EXPECT_FALSE(F(dialog, OpenDialogLayout::kCreateNew).IsEnabled());
     EXPECT_TRUE(services_.calls.empty());
     EXPECT_FALSE(dialog.IsEnded());
     // A double click on a screen that may be created opens it and, in single mode, closes.
-    EXPECT_FALSE(dialog.OnFieldButton(&F(dialog, L::kFirstScreen)));
+    EXPECT_FALSE(dialog.OnFieldButton(&F(dialog, OpenDialogLayout::kFirstScreen)));
     EXPECT_EQ(services_.calls, (std::vector<std::string>{"open 310 1 0"}));
     EXPECT_TRUE(dialog.IsEnded());
 }
@@ -271,11 +270,11 @@ TEST_F(OpenDialogTest, OpenByNameMatchesAnAbbreviationEndingInTheHostInAnyCase) 
     services_.AddInstances({{310, 1, 12, "xNz", "", "", "0d4c7e22-1a3b-4c5d-8e6f-7a8b9c0d1e2f"},
                             {310, 1, 12, "xNy7", "", "", wanted}});
     const auto typeAndOpen = [&](OpenDialog& dialog, const char* text) {
-        Press(dialog, L::kOpenByName);
+        Press(dialog, OpenDialogLayout::kOpenByName);
         auto* keyboard = dynamic_cast<ValueWidget*>(dialog.GetFieldList()->GetActiveWidget());
         ASSERT_NE(keyboard, nullptr);
         keyboard->SetStringValue(text, 0, nullptr);
-        Press(dialog, L::kOpenByName);
+        Press(dialog, OpenDialogLayout::kOpenByName);
         dialog.GetFieldList()->CloseActiveWidget(false);
     };
     {
@@ -300,17 +299,17 @@ TEST_F(OpenDialogTest, InstanceClicksBringUpDeleteOrPreview) {
     services_.AddInstances({{310, 1, 1, "alpha", "a", "trader", first}, {310, 1, 2, "alpha", "b", "someone"}});
     {
         OpenDialog dialog(services_, nullptr);
-        EXPECT_EQ(Titles(dialog, L::kFirstItem, 15), (std::vector<std::string>{" a:1 [a] (+)", " a:2 [b] (someone)"}));
-        Press(dialog, L::kFirstItem);
+        EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15), (std::vector<std::string>{" a:1 [a] (+)", " a:2 [b] (someone)"}));
+        Press(dialog, OpenDialogLayout::kFirstItem);
         EXPECT_EQ(services_.calls, (std::vector<std::string>{"activate " + first}));
-        EXPECT_EQ(F(dialog, L::kFirstItem).GetTitleBackColor(), OpenDialog::kColorSelected);
+        EXPECT_EQ(F(dialog, OpenDialogLayout::kFirstItem).GetTitleBackColor(), OpenDialog::kColorSelected);
         EXPECT_TRUE(dialog.IsEnded());
     }
     services_.calls.clear();
     {
         OpenDialog dialog(services_, nullptr);
         deleteHeld = true;
-        Press(dialog, L::kFirstItem);
+        Press(dialog, OpenDialogLayout::kFirstItem);
         deleteHeld = false;
         EXPECT_EQ(services_.calls, (std::vector<std::string>{"delete " + first}));
         EXPECT_TRUE(dialog.IsEnded());
@@ -321,15 +320,15 @@ TEST_F(OpenDialogTest, InstanceClicksBringUpDeleteOrPreview) {
     dialog.SetPreviewRunner([&](int sid, int version, const GuidString& image) {
         previews.push_back(std::to_string(sid) + " " + std::to_string(version) + " " + image.GetText());
     });
-    F(dialog, L::kPreview).SetIntValue(1);
-    Press(dialog, L::kPreview);
-    Press(dialog, L::kFirstItem);
+    F(dialog, OpenDialogLayout::kPreview).SetIntValue(1);
+    Press(dialog, OpenDialogLayout::kPreview);
+    Press(dialog, OpenDialogLayout::kFirstItem);
     EXPECT_EQ(previews, (std::vector<std::string>{"310 1 " + first}));
-    EXPECT_EQ(F(dialog, L::kPreview).GetIntValue(), 0);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kPreview).GetIntValue(), 0);
     EXPECT_FALSE(dialog.IsEnded());
     EXPECT_TRUE(services_.calls.empty());
     // A click afterwards opens again.
-    Press(dialog, L::kFirstItem);
+    Press(dialog, OpenDialogLayout::kFirstItem);
     EXPECT_EQ(services_.calls.size(), 1u);
 }
 
@@ -337,21 +336,21 @@ TEST_F(OpenDialogTest, PreferredListKeepsOneEntryPerScreenAndRemovesOnlyInItsGro
     services_.AddStock({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
     {
         OpenDialog dialog(services_, nullptr);
-        Press(dialog, L::kFirstScreen + 1);
-        Press(dialog, L::kPreferred);
-        Press(dialog, L::kPreferred);
-        Press(dialog, L::kFirstScreen);
-        Press(dialog, L::kPreferred);
+        Press(dialog, OpenDialogLayout::kFirstScreen + 1);
+        Press(dialog, OpenDialogLayout::kPreferred);
+        Press(dialog, OpenDialogLayout::kPreferred);
+        Press(dialog, OpenDialogLayout::kFirstScreen);
+        Press(dialog, OpenDialogLayout::kPreferred);
         EXPECT_EQ(dialog.GetPreferredList(), (std::vector<OpenDialog::SIDKey>{{310, 1}, {311, 1}}));
         // The preferred group is the last category.
-        Press(dialog, L::kFirstGroup + 1);
+        Press(dialog, OpenDialogLayout::kFirstGroup + 1);
         EXPECT_EQ(dialog.GetCurrentScheme().GetGroup(), OpenDialog::kPreferredGroup);
-        EXPECT_EQ(Titles(dialog, L::kFirstScreen, 30), (std::vector<std::string>{"Bonds", "Quotes"}));
-        EXPECT_EQ(F(dialog, L::kPreferred).GetTitle(), OpenDialog::kRemovePreferred);
-        Press(dialog, L::kFirstScreen + 1);
-        Press(dialog, L::kPreferred);
+        EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstScreen, 30), (std::vector<std::string>{"Bonds", "Quotes"}));
+        EXPECT_EQ(F(dialog, OpenDialogLayout::kPreferred).GetTitle(), OpenDialog::kRemovePreferred);
+        Press(dialog, OpenDialogLayout::kFirstScreen + 1);
+        Press(dialog, OpenDialogLayout::kPreferred);
         EXPECT_EQ(dialog.GetPreferredList(), (std::vector<OpenDialog::SIDKey>{{311, 1}}));
-        EXPECT_EQ(Titles(dialog, L::kFirstScreen, 30), (std::vector<std::string>{"Bonds"}));
+        EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstScreen, 30), (std::vector<std::string>{"Bonds"}));
     }
     EXPECT_NE(settings_.UserText().find("\"My List\"=\"1,311|\""), std::string::npos) << settings_.UserText();
 }
@@ -370,10 +369,10 @@ TEST_F(OpenDialogTest, ChoicesAreStoredPerSchemeAndComeBack) {
     {
         OpenDialog dialog(services_, nullptr);
         EXPECT_EQ(dialog.GetPreferredList(), (std::vector<OpenDialog::SIDKey>{{311, 1}}));
-        Press(dialog, L::kFirstGroup + 1);
-        Choose(dialog, L::kSortBy, OpenDialog::kSortInstance);
-        Choose(dialog, L::kMode, 1);
-        Choose(dialog, L::kOpenBy, 1);
+        Press(dialog, OpenDialogLayout::kFirstGroup + 1);
+        Choose(dialog, OpenDialogLayout::kSortBy, OpenDialog::kSortInstance);
+        Choose(dialog, OpenDialogLayout::kMode, 1);
+        Choose(dialog, OpenDialogLayout::kOpenBy, 1);
     }
     const std::string text = settings_.UserText();
     EXPECT_NE(text.find("\"Default Scheme\"=dword:00000001"), std::string::npos) << text;
@@ -386,7 +385,7 @@ TEST_F(OpenDialogTest, ChoicesAreStoredPerSchemeAndComeBack) {
     OpenDialog dialog(services_, nullptr);
     EXPECT_EQ(dialog.GetCurrentSchemeIndex(), 1);
     EXPECT_TRUE(dialog.IsOpenMultiple());
-    Choose(dialog, L::kOpenBy, 0);
+    Choose(dialog, OpenDialogLayout::kOpenBy, 0);
     EXPECT_EQ(dialog.GetCurrentScheme().GetGroup(), 4);
     EXPECT_EQ(dialog.GetCurrentScheme().GetSubGroup(), 320);
     EXPECT_EQ(dialog.GetCurrentScheme().GetItemSort(), OpenDialog::kSortInstance);
@@ -396,15 +395,15 @@ TEST_F(OpenDialogTest, ServerSchemeGroupsTheInstancesByHost) {
     services_.AddStock({{310, 1, "Quotes", 1}, {311, 1, "Bonds", 1}});
     services_.AddInstances({{310, 1, 5, "beta"}, {311, 1, 2, "alpha"}, {310, 1, 1, "alpha"}, {999, 1, 3, "alpha"}});
     OpenDialog dialog(services_, nullptr);
-    Choose(dialog, L::kOpenBy, 2);
-    EXPECT_EQ(Titles(dialog, L::kFirstGroup, 15), (std::vector<std::string>{"alpha [3]", "beta [1]"}));
-    EXPECT_TRUE(Titles(dialog, L::kFirstScreen, 30).empty());
+    Choose(dialog, OpenDialogLayout::kOpenBy, 2);
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstGroup, 15), (std::vector<std::string>{"alpha [3]", "beta [1]"}));
+    EXPECT_TRUE(Titles(dialog, OpenDialogLayout::kFirstScreen, 30).empty());
     // Sorted by instance; the screen not in the stock list is left out.
-    EXPECT_EQ(Titles(dialog, L::kFirstItem, 15), (std::vector<std::string>{"Quotes a:1", "Bonds a:2"}));
-    EXPECT_FALSE(F(dialog, L::kCreateNew).IsEnabled());
-    EXPECT_FALSE(F(dialog, L::kPreferred).IsEnabled());
-    Press(dialog, L::kFirstGroup + 1);
-    EXPECT_EQ(Titles(dialog, L::kFirstItem, 15), (std::vector<std::string>{"Quotes b:5"}));
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15), (std::vector<std::string>{"Quotes a:1", "Bonds a:2"}));
+    EXPECT_FALSE(F(dialog, OpenDialogLayout::kCreateNew).IsEnabled());
+    EXPECT_FALSE(F(dialog, OpenDialogLayout::kPreferred).IsEnabled());
+    Press(dialog, OpenDialogLayout::kFirstGroup + 1);
+    EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15), (std::vector<std::string>{"Quotes b:5"}));
 }
 
 TEST_F(OpenDialogTest, InstancesShowWhereTheyAreOpen) {
@@ -419,10 +418,10 @@ TEST_F(OpenDialogTest, InstancesShowWhereTheyAreOpen) {
                             {310, 1, 3, "alpha", "c", "", recovering, 1},
                             {310, 1, 4, "alpha", "d"}});
     OpenDialog dialog(services_, nullptr);
-    EXPECT_EQ(F(dialog, L::kFirstItem).GetTitleBackColor(), OpenDialog::kColorSelected);
-    EXPECT_EQ(F(dialog, L::kFirstItem + 1).GetTitleBackColor(), OpenDialog::kColorUsed);
-    EXPECT_EQ(F(dialog, L::kFirstItem + 2).GetTitleBackColor(), OpenDialog::kColorRecovery);
-    EXPECT_EQ(F(dialog, L::kFirstItem + 3).GetTitleBackColor(), OpenDialog::kColorNormal);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kFirstItem).GetTitleBackColor(), OpenDialog::kColorSelected);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kFirstItem + 1).GetTitleBackColor(), OpenDialog::kColorUsed);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kFirstItem + 2).GetTitleBackColor(), OpenDialog::kColorRecovery);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kFirstItem + 3).GetTitleBackColor(), OpenDialog::kColorNormal);
 }
 
 TEST_F(OpenDialogTest, ClearedListsEmptyTheColumnsAndDisableTheButtons) {
@@ -432,16 +431,16 @@ TEST_F(OpenDialogTest, ClearedListsEmptyTheColumnsAndDisableTheButtons) {
     services_.host.GetStockImages().ClearRows();
     EXPECT_TRUE(dialog.GetSubGroups().empty());
     EXPECT_TRUE(dialog.GetItems().empty());
-    for (int32_t id : {L::kCreateNew, L::kOpenByName, L::kPreferred})
+    for (int32_t id : {OpenDialogLayout::kCreateNew, OpenDialogLayout::kOpenByName, OpenDialogLayout::kPreferred})
         EXPECT_FALSE(F(dialog, id).IsEnabled()) << id;
 }
 
 TEST_F(OpenDialogTest, ButtonsEndTheDialog) {
     OpenDialog dialog(services_, nullptr);
-    Press(dialog, L::kOtherDocument);
+    Press(dialog, OpenDialogLayout::kOtherDocument);
     EXPECT_EQ(dialog.GetResult(), OpenDialog::kOtherDocumentResult);
     OpenDialog cancelled(services_, nullptr);
-    Press(cancelled, L::kCancel);
+    Press(cancelled, OpenDialogLayout::kCancel);
     EXPECT_EQ(cancelled.GetResult(), 2);
 }
 

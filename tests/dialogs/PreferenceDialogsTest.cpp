@@ -20,19 +20,19 @@
 namespace TheTovrik {
 namespace {
 
-class GuiEnvironment final : public ::testing::Environment {
+class PreferenceDialogsEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const preferenceDialogsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PreferenceDialogsEnvironment());
 
-BaseField& F(const BaseDialog& dialog, int32_t id) {
+BaseField& PreferenceField(const BaseDialog& dialog, int32_t id) {
     return ::TheTovrik::testing::FieldOf(dialog, id);
 }
 
-void Click(const BaseDialog& dialog, int32_t id) {
+void ClickPreference(const BaseDialog& dialog, int32_t id) {
     ::TheTovrik::testing::ClickField(dialog, id);
 }
 
@@ -48,17 +48,17 @@ TEST_F(PreferenceDialogsTest, MonitorSideStaysStoredWhileItsTwinModeIsOff) {
     WriteProfileInt("WorkspaceSettings", "TwinHorizontalMonitors", 1);
     WriteProfileInt("WorkspaceSettings", "HorizontalPreferredSide", 1);
     MonitorConfigDlg dialog;
-    EXPECT_EQ(F(dialog, L::kTwinHorizontal).GetIntValue(), 1);
-    EXPECT_EQ(F(dialog, L::kHorizontalSide).GetIntValue(), 1);
-    EXPECT_TRUE(F(dialog, L::kHorizontalSide).IsEnabled());
-    EXPECT_FALSE(F(dialog, L::kVerticalSide).IsEnabled());
+    EXPECT_EQ(PreferenceField(dialog, L::kTwinHorizontal).GetIntValue(), 1);
+    EXPECT_EQ(PreferenceField(dialog, L::kHorizontalSide).GetIntValue(), 1);
+    EXPECT_TRUE(PreferenceField(dialog, L::kHorizontalSide).IsEnabled());
+    EXPECT_FALSE(PreferenceField(dialog, L::kVerticalSide).IsEnabled());
 
-    Click(dialog, L::kTwinHorizontal);
-    EXPECT_FALSE(F(dialog, L::kHorizontalSide).IsEnabled());
-    Click(dialog, L::kTwinVertical);
-    EXPECT_TRUE(F(dialog, L::kVerticalSide).IsEnabled());
-    Click(dialog, L::kVerticalSide);
-    Click(dialog, L::kOk);
+    ClickPreference(dialog, L::kTwinHorizontal);
+    EXPECT_FALSE(PreferenceField(dialog, L::kHorizontalSide).IsEnabled());
+    ClickPreference(dialog, L::kTwinVertical);
+    EXPECT_TRUE(PreferenceField(dialog, L::kVerticalSide).IsEnabled());
+    ClickPreference(dialog, L::kVerticalSide);
+    ClickPreference(dialog, L::kOk);
     EXPECT_EQ(dialog.GetResult(), 1);
     const TwinMonitorSettings stored = TwinMonitorSettings::Read();
     EXPECT_EQ(stored.twinHorizontal, 0);
@@ -70,8 +70,8 @@ TEST_F(PreferenceDialogsTest, MonitorSideStaysStoredWhileItsTwinModeIsOff) {
 TEST_F(PreferenceDialogsTest, MonitorCancelWritesNothing) {
     namespace L = MonitorLayout;
     MonitorConfigDlg dialog;
-    Click(dialog, L::kTwinVertical);
-    Click(dialog, L::kCancel);
+    ClickPreference(dialog, L::kTwinVertical);
+    ClickPreference(dialog, L::kCancel);
     EXPECT_EQ(dialog.GetResult(), 2);
     EXPECT_EQ(GetProfileInt("WorkspaceSettings", "TwinVerticalMonitors", -1), -1);
 }
@@ -84,14 +84,14 @@ TEST_F(PreferenceDialogsTest, WidgetChoicesAreCreatedReadByFirstLetterAndWritten
     WidgetConfigDlg dialog;
     const int expected[] = {0, 1, 0, 0, 1, 0};
     for (int k = 0; k < L::kChoiceCount; ++k)
-        EXPECT_EQ(F(dialog, L::kFirstChoice + k).GetIntValue(), expected[k]) << k;
+        EXPECT_EQ(PreferenceField(dialog, L::kFirstChoice + k).GetIntValue(), expected[k]) << k;
     // A first run creates the missing entries as large.
     EXPECT_EQ(GetProfileString("UseSmallWidgets", "String", ""), "N");
     EXPECT_EQ(GetProfileString("UseSmallWidgets", "Bondprice", ""), "N");
     EXPECT_EQ(GetProfileString("UseSmallWidgets", "Date", ""), "y");
 
-    F(dialog, L::kFirstChoice).SetIntValue(1);
-    Click(dialog, L::kOk);
+    PreferenceField(dialog, L::kFirstChoice).SetIntValue(1);
+    ClickPreference(dialog, L::kOk);
     EXPECT_EQ(dialog.GetResult(), 1);
     const char* written[] = {"Y", "Y", "N", "N", "Y", "N"};
     for (int k = 0; k < L::kChoiceCount; ++k)
@@ -104,19 +104,19 @@ TEST_F(PreferenceDialogsTest, ApplicationDefaultsTextIsBuiltStoredAndReadBack) {
         ApplDefaultsDlg dialog;
         // Every toggle starts off, its value showing only the title.
         for (int32_t toggle : {1100, 1101, 1102, 1103, 1200, 1300}) {
-            EXPECT_EQ(F(dialog, toggle).GetIntValue(), 0) << toggle;
-            BaseField& value = F(dialog, toggle - L::kToggleOffset);
+            EXPECT_EQ(PreferenceField(dialog, toggle).GetIntValue(), 0) << toggle;
+            BaseField& value = PreferenceField(dialog, toggle - L::kToggleOffset);
             EXPECT_FALSE(value.IsEnabled()) << toggle;
             EXPECT_EQ(value.GetTitleWidth(), value.GetWidth()) << toggle;
         }
         EXPECT_EQ(dialog.BuildDefaultsText(), "");
-        Click(dialog, 1100);
-        EXPECT_TRUE(F(dialog, 100).IsEnabled());
-        EXPECT_EQ(F(dialog, 100).GetTitleWidth(), 0);
-        Click(dialog, 1300);
-        F(dialog, 300).SetStringValue("MSFT");
+        ClickPreference(dialog, 1100);
+        EXPECT_TRUE(PreferenceField(dialog, 100).IsEnabled());
+        EXPECT_EQ(PreferenceField(dialog, 100).GetTitleWidth(), 0);
+        ClickPreference(dialog, 1300);
+        PreferenceField(dialog, 300).SetStringValue("MSFT");
         EXPECT_EQ(dialog.BuildDefaultsText(), "21=0|MSFT=200");
-        Click(dialog, L::kOk);
+        ClickPreference(dialog, L::kOk);
         EXPECT_EQ(dialog.GetResult(), 1);
     }
     EXPECT_EQ(ApplDefaultsDlg::GetDefaultsText(), "21=0|MSFT=200");
@@ -126,13 +126,13 @@ TEST_F(PreferenceDialogsTest, ApplicationDefaultsTextIsBuiltStoredAndReadBack) {
     WriteProfileString("", ApplDefaultsDlg::kProfileValue, "121=2|7=50|IBM=200");
     ApplDefaultsDlg::LoadDefaultsText();
     ApplDefaultsDlg dialog;
-    EXPECT_EQ(F(dialog, 1102).GetIntValue(), 1);
-    EXPECT_EQ(F(dialog, 102).GetIntValue(), 121);
-    EXPECT_EQ(F(dialog, 1300).GetIntValue(), 1);
-    EXPECT_STREQ(F(dialog, 300).GetStringValue(), "IBM");
-    EXPECT_EQ(F(dialog, 1100).GetIntValue(), 0);
+    EXPECT_EQ(PreferenceField(dialog, 1102).GetIntValue(), 1);
+    EXPECT_EQ(PreferenceField(dialog, 102).GetIntValue(), 121);
+    EXPECT_EQ(PreferenceField(dialog, 1300).GetIntValue(), 1);
+    EXPECT_STREQ(PreferenceField(dialog, 300).GetStringValue(), "IBM");
+    EXPECT_EQ(PreferenceField(dialog, 1100).GetIntValue(), 0);
     EXPECT_EQ(dialog.BuildDefaultsText(), "121=2|IBM=200");
-    Click(dialog, L::kCancel);
+    ClickPreference(dialog, L::kCancel);
     EXPECT_EQ(dialog.GetResult(), 2);
     EXPECT_EQ(ApplDefaultsDlg::GetDefaultsText(), "121=2|7=50|IBM=200");
 }

@@ -18,15 +18,14 @@
 namespace TheTovrik {
 namespace {
 
-namespace L = CurrencyLayout;
 
-class GuiEnvironment final : public ::testing::Environment {
+class PreferredCurrDialogEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const preferredCurrDialogEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PreferredCurrDialogEnvironment());
 
 std::vector<int32_t> Markets(int group) {
     const StringMapping mapping(KQMarket::GetListText(group).c_str());
@@ -71,15 +70,15 @@ TEST_F(PreferredCurrDialogTest, ANewUserSeesEveryGeneralMarketAndOkStoresNothing
     PreferredCurrDialog dialog;
     EXPECT_EQ(dialog.GetList(0), general);
     EXPECT_EQ(dialog.GetAvailableCount(), static_cast<int>(general.size()));
-    EXPECT_TRUE(B(dialog, L::kPreferredFirst + 19).IsVisible());
-    EXPECT_TRUE(B(dialog, L::kPreferredNext).IsVisible());
-    EXPECT_FALSE(B(dialog, L::kPreferredPrevious).IsVisible());
-    EXPECT_TRUE(B(dialog, L::kAvailableNext).IsVisible());
-    EXPECT_FALSE(B(dialog, L::kAdd).IsEnabled());
-    EXPECT_FALSE(B(dialog, L::kRemove).IsEnabled());
-    EXPECT_EQ(Caption(dialog, L::kPreferredFirst), Caption(dialog, L::kAvailableFirst));
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kPreferredFirst + 19).IsVisible());
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kPreferredNext).IsVisible());
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kPreferredPrevious).IsVisible());
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kAvailableNext).IsVisible());
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kAdd).IsEnabled());
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kRemove).IsEnabled());
+    EXPECT_EQ(Caption(dialog, CurrencyLayout::kPreferredFirst), Caption(dialog, CurrencyLayout::kAvailableFirst));
 
-    Click(dialog, L::kOk);
+    Click(dialog, CurrencyLayout::kOk);
     EXPECT_EQ(dialog.GetResult(), 1);
     for (int i = 0; i < kPreferredCurrencyListCount; ++i)
         EXPECT_TRUE(Global(i).empty()) << i;
@@ -91,39 +90,39 @@ TEST_F(PreferredCurrDialogTest, TheTwentyFirstEntryMovesThePageAndRemovingItStep
     SetPreferredCurrencyList(firstTwenty, 0);
     PreferredCurrDialog dialog;
     EXPECT_EQ(dialog.GetList(0), firstTwenty);
-    EXPECT_FALSE(B(dialog, L::kPreferredNext).IsVisible());
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kPreferredNext).IsVisible());
 
     // Adding one already preferred does nothing.
-    Click(dialog, L::kAvailableFirst + 3);
-    EXPECT_TRUE(B(dialog, L::kAdd).IsEnabled());
-    Click(dialog, L::kAdd);
+    Click(dialog, CurrencyLayout::kAvailableFirst + 3);
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kAdd).IsEnabled());
+    Click(dialog, CurrencyLayout::kAdd);
     EXPECT_EQ(dialog.GetList(0).size(), 20u);
 
     // The left column's second page starts with the 21st market.
-    Click(dialog, L::kAvailableNext);
+    Click(dialog, CurrencyLayout::kAvailableNext);
     EXPECT_EQ(dialog.GetAvailablePage(), 1);
-    EXPECT_TRUE(B(dialog, L::kAvailablePrevious).IsVisible());
-    Click(dialog, L::kAvailableFirst);
-    Click(dialog, L::kAdd);
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kAvailablePrevious).IsVisible());
+    Click(dialog, CurrencyLayout::kAvailableFirst);
+    Click(dialog, CurrencyLayout::kAdd);
     ASSERT_EQ(dialog.GetList(0).size(), 21u);
     EXPECT_EQ(dialog.GetList(0).back(), general[20]);
     EXPECT_EQ(dialog.GetPreferredPage(), 1);
-    EXPECT_TRUE(B(dialog, L::kPreferredFirst).IsVisible());
-    EXPECT_FALSE(B(dialog, L::kPreferredFirst + 1).IsVisible());
-    EXPECT_TRUE(B(dialog, L::kPreferredPrevious).IsVisible());
-    EXPECT_EQ(Caption(dialog, L::kPreferredFirst), Caption(dialog, L::kAvailableFirst));
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kPreferredFirst).IsVisible());
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kPreferredFirst + 1).IsVisible());
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kPreferredPrevious).IsVisible());
+    EXPECT_EQ(Caption(dialog, CurrencyLayout::kPreferredFirst), Caption(dialog, CurrencyLayout::kAvailableFirst));
 
     // Removing the only item of the last page steps back.
-    Click(dialog, L::kPreferredFirst);
-    EXPECT_TRUE(B(dialog, L::kRemove).IsEnabled());
-    EXPECT_FALSE(B(dialog, L::kAdd).IsEnabled());
-    Click(dialog, L::kRemove);
+    Click(dialog, CurrencyLayout::kPreferredFirst);
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kRemove).IsEnabled());
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kAdd).IsEnabled());
+    Click(dialog, CurrencyLayout::kRemove);
     EXPECT_EQ(dialog.GetList(0), firstTwenty);
     EXPECT_EQ(dialog.GetPreferredPage(), 0);
-    EXPECT_FALSE(B(dialog, L::kPreferredPrevious).IsVisible());
-    EXPECT_TRUE(B(dialog, L::kPreferredFirst + 19).IsVisible());
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kPreferredPrevious).IsVisible());
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kPreferredFirst + 19).IsVisible());
 
-    Click(dialog, L::kOk);
+    Click(dialog, CurrencyLayout::kOk);
     EXPECT_EQ(Global(0), firstTwenty);
 }
 
@@ -131,22 +130,22 @@ TEST_F(PreferredCurrDialogTest, ADoubleClickAddsOrRemovesAndCancelStoresNothing)
     const std::vector<int32_t> fx = Markets(3);
     SetPreferredCurrencyList({fx[1]}, 3);
     PreferredCurrDialog dialog;
-    auto& choice = *dialog.GetFieldList()->FindField(L::kChooseList);
+    auto& choice = *dialog.GetFieldList()->FindField(CurrencyLayout::kChooseList);
     choice.SetIntValue(3);
     dialog.OnFieldEvent(&choice);
     EXPECT_EQ(dialog.GetCurrentGroup(), 3);
     EXPECT_EQ(dialog.GetList(3), std::vector<int32_t>{fx[1]});
 
-    B(dialog, L::kAvailableFirst + 2).OnRelease();
-    dialog.OnFieldButton(&B(dialog, L::kAvailableFirst + 2));
+    B(dialog, CurrencyLayout::kAvailableFirst + 2).OnRelease();
+    dialog.OnFieldButton(&B(dialog, CurrencyLayout::kAvailableFirst + 2));
     EXPECT_EQ(dialog.GetList(3), (std::vector<int32_t>{fx[1], fx[2]}));
-    EXPECT_TRUE(B(dialog, L::kPreferredFirst + 1).IsVisible());
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kPreferredFirst + 1).IsVisible());
 
-    B(dialog, L::kPreferredFirst).OnRelease();
-    dialog.OnFieldButton(&B(dialog, L::kPreferredFirst));
+    B(dialog, CurrencyLayout::kPreferredFirst).OnRelease();
+    dialog.OnFieldButton(&B(dialog, CurrencyLayout::kPreferredFirst));
     EXPECT_EQ(dialog.GetList(3), std::vector<int32_t>{fx[2]});
 
-    Click(dialog, L::kCancel);
+    Click(dialog, CurrencyLayout::kCancel);
     EXPECT_EQ(dialog.GetResult(), 2);
     EXPECT_EQ(Global(3), std::vector<int32_t>{fx[1]});
 }
@@ -156,16 +155,16 @@ TEST_F(PreferredCurrDialogTest, AValueTheGroupDoesNotOfferIsHiddenAndStoredBack)
     SetPreferredCurrencyList({general[0], 987654, general[1]}, 0);
     SetPreferredCurrencyList({7, 8}, 4);
     PreferredCurrDialog dialog;
-    EXPECT_TRUE(B(dialog, L::kPreferredFirst + 1).IsVisible());
-    EXPECT_FALSE(B(dialog, L::kPreferredFirst + 2).IsVisible());
-    Click(dialog, L::kRemoveAll);
+    EXPECT_TRUE(B(dialog, CurrencyLayout::kPreferredFirst + 1).IsVisible());
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kPreferredFirst + 2).IsVisible());
+    Click(dialog, CurrencyLayout::kRemoveAll);
     EXPECT_TRUE(dialog.GetList(0).empty());
-    EXPECT_FALSE(B(dialog, L::kRemoveAll).IsEnabled());
-    EXPECT_FALSE(B(dialog, L::kPreferredFirst).IsVisible());
-    Click(dialog, L::kAddAll);
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kRemoveAll).IsEnabled());
+    EXPECT_FALSE(B(dialog, CurrencyLayout::kPreferredFirst).IsVisible());
+    Click(dialog, CurrencyLayout::kAddAll);
     EXPECT_EQ(dialog.GetList(0), general);
-    Click(dialog, L::kRemoveAll);
-    Click(dialog, L::kOk);
+    Click(dialog, CurrencyLayout::kRemoveAll);
+    Click(dialog, CurrencyLayout::kOk);
     EXPECT_TRUE(Global(0).empty());
     // The list no group offers comes back as it was.
     EXPECT_EQ(Global(4), (std::vector<int32_t>{7, 8}));
@@ -175,7 +174,7 @@ TEST_F(PreferredCurrDialogTest, LooksAsItShould) {
     const std::vector<int32_t> general = Markets(0);
     SetPreferredCurrencyList({general[2], general[0], general[5]}, 0);
     PreferredCurrDialog dialog;
-    Click(dialog, L::kAvailableFirst + 4);
+    Click(dialog, CurrencyLayout::kAvailableFirst + 4);
     EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
         *::TheTovrik::testing::PaintedDialog(dialog, 800, 596), "gui/preferred-currencies-dialog.png"));
 }

@@ -30,15 +30,14 @@ namespace TheTovrik {
 namespace {
 
 using platform::RECT;
-namespace L = PrintDialogLayout;
 
-class GuiEnvironment final : public ::testing::Environment {
+class PrintManagerEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const printManagerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PrintManagerEnvironment());
 
 class TitledView final : public BaseImageView {
 public:
@@ -94,7 +93,7 @@ protected:
             select->OnFieldEvent(select->GetFieldList()->FindField(ItemSelectLayout::kFirstRow));
             select->OnFieldEvent(select->GetFieldList()->FindField(ItemSelectLayout::kOk));
         });
-        Press(L::kImageSelect);
+        Press(PrintDialogLayout::kImageSelect);
     }
 
     PrintJob job_;
@@ -104,28 +103,28 @@ protected:
 TEST_F(PrintDialogTest, ATypedSubjectSurvivesAChangeOfScreensUntilItIsCleared) {
     Fill(job_, {true, true, true, true, true});
     Open();
-    EXPECT_EQ(Field(L::kSubject).GetText(), "TOVRIK: (All Screens)");
-    EXPECT_EQ(Field(L::kImageText).GetText(), "All Screens in Current View");
+    EXPECT_EQ(Field(PrintDialogLayout::kSubject).GetText(), "TOVRIK: (All Screens)");
+    EXPECT_EQ(Field(PrintDialogLayout::kImageText).GetText(), "All Screens in Current View");
 
-    Field(L::kSubject).SetStringValue("Morning book");
-    Press(L::kSubject);
+    Field(PrintDialogLayout::kSubject).SetStringValue("Morning book");
+    Press(PrintDialogLayout::kSubject);
     FlipFirstScreen();
-    EXPECT_EQ(Field(L::kImageText).GetText(), "(4 Screens)");
-    EXPECT_EQ(Field(L::kSubject).GetText(), "Morning book");
+    EXPECT_EQ(Field(PrintDialogLayout::kImageText).GetText(), "(4 Screens)");
+    EXPECT_EQ(Field(PrintDialogLayout::kSubject).GetText(), "Morning book");
 
-    Field(L::kSubject).SetStringValue("");
-    Press(L::kSubject);
-    EXPECT_EQ(Field(L::kSubject).GetText(), "TOVRIK: (4 Screens)");
+    Field(PrintDialogLayout::kSubject).SetStringValue("");
+    Press(PrintDialogLayout::kSubject);
+    EXPECT_EQ(Field(PrintDialogLayout::kSubject).GetText(), "TOVRIK: (4 Screens)");
     FlipFirstScreen();
-    EXPECT_EQ(Field(L::kSubject).GetText(), "TOVRIK: (All Screens)");
+    EXPECT_EQ(Field(PrintDialogLayout::kSubject).GetText(), "TOVRIK: (All Screens)");
 }
 
 TEST_F(PrintDialogTest, TheColourButtonTogglesToMonochrome) {
     Open();
-    EXPECT_EQ(Field(L::kColor).GetTitle(), "Color");
-    EXPECT_EQ(Field(L::kPrinterText).GetText(), "Default Printer");
-    Press(L::kColor);
-    EXPECT_EQ(Field(L::kColor).GetTitle(), "Monochrome");
+    EXPECT_EQ(Field(PrintDialogLayout::kColor).GetTitle(), "Color");
+    EXPECT_EQ(Field(PrintDialogLayout::kPrinterText).GetText(), "Default Printer");
+    Press(PrintDialogLayout::kColor);
+    EXPECT_EQ(Field(PrintDialogLayout::kColor).GetTitle(), "Monochrome");
     EXPECT_TRUE(dialog_->GetJobCopy().monochrome);
 }
 
@@ -136,7 +135,7 @@ TEST_F(PrintDialogTest, WithoutADefaultPrinterOkSaysSoAndPrintsNothing) {
     Open();
     std::string shown;
     platform::ModalLoop::SetScript([&](platform::Window& window) { shown = window.GetWindowText(); });
-    Press(L::kOk);
+    Press(PrintDialogLayout::kOk);
     EXPECT_TRUE(dialog_->IsEnded());
     EXPECT_EQ(dialog_->GetResult(), PrintDialog::kNoPrinterResult);
     EXPECT_EQ(shown, PrintDialog::kCaption);
@@ -221,7 +220,7 @@ TEST_F(PrintPageTest, AScreenThatGoesWhileTheDialogIsOpenIsSkippedWhenOkPrints) 
             return;
         shown = true;
         ending.reset();
-        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(L::kOk));
+        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(PrintDialogLayout::kOk));
     });
     const bool printed = printing.Print();
     platform::ModalLoop::SetScript(nullptr);
@@ -245,9 +244,9 @@ TEST_F(PrintPageTest, WithoutADefaultPrinterTheFileChosenInThePrinterDialogIsPri
         }
         // The real printer dialog, with the file typed in as the destination.
         platform::ChoosePdfFileInNextPrinterDialog(pdf_);
-        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(L::kPrinter));
-        printerText = dialog->GetFieldList()->FindField(L::kPrinterText)->GetText();
-        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(L::kOk));
+        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(PrintDialogLayout::kPrinter));
+        printerText = dialog->GetFieldList()->FindField(PrintDialogLayout::kPrinterText)->GetText();
+        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(PrintDialogLayout::kOk));
     });
     const bool printed = printing.Print();
     platform::ModalLoop::SetScript(nullptr);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kApp = "\n[Software\\TheTOVRIK\\MorvelantDesktop]\n";
 
-std::string Bank(int n) {
+std::string RegistryBank(int n) {
     return "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank" + std::to_string(n) + "]\n";
 }
 
@@ -45,19 +45,19 @@ TEST_F(ServerBankRegistryTest, NoBankUnderEitherRootListsNothing) {
 }
 
 TEST_F(ServerBankRegistryTest, TheListStopsAtTheFirstMissingNumber) {
-    folder_.WriteMachine(Bank(0) + "\"Name\"=\"London\"\n" + Bank(1) + "\"Name\"=\"Tokyo\"\n" + Bank(3) +
+    folder_.WriteMachine(RegistryBank(0) + "\"Name\"=\"London\"\n" + RegistryBank(1) + "\"Name\"=\"Tokyo\"\n" + RegistryBank(3) +
                          "\"Name\"=\"Lost\"\n");
     EXPECT_EQ(ServerBankRegistry::EnumerateBanks(), (std::vector<std::string>{"London", "Tokyo"}));
 }
 
 TEST_F(ServerBankRegistryTest, TheUsersBankZeroHidesEveryMachineBank) {
-    folder_.WriteMachine(Bank(0) + "\"Name\"=\"London\"\n" + Bank(1) + "\"Name\"=\"Tokyo\"\n" + Bank(2) +
+    folder_.WriteMachine(RegistryBank(0) + "\"Name\"=\"London\"\n" + RegistryBank(1) + "\"Name\"=\"Tokyo\"\n" + RegistryBank(2) +
                          "\"Name\"=\"Zurich\"\n");
     // A machine-wide installation: saving bank 1 writes only the user's copy of bank 1.
     ASSERT_TRUE(ServerBankRegistry::WriteBankName(1, "Tokyo (mine)"));
     ASSERT_TRUE(ServerBankRegistry::WriteServers(1, {{"tk1", 8300, 2}}));
     EXPECT_EQ(folder_.UserText(), "REGEDIT4\n\n[Software]\n\n[Software\\TheTOVRIK]\n" + std::string(kApp) +
-                                      Bank(1) + "\"Name\"=\"Tokyo (mine)\"\n" + Server(1, 0) +
+                                      RegistryBank(1) + "\"Name\"=\"Tokyo (mine)\"\n" + Server(1, 0) +
                                       "\"Name\"=\"tk1\"\n\"Port\"=\"8300\"\n\"Retry\"=\"2\"\n");
     EXPECT_EQ(ServerBankRegistry::EnumerateBanks(),
               (std::vector<std::string>{"London", "Tokyo (mine)", "Zurich"}));
@@ -71,9 +71,9 @@ TEST_F(ServerBankRegistryTest, TheUsersBankZeroHidesEveryMachineBank) {
 }
 
 TEST_F(ServerBankRegistryTest, NamesFallBackValueByValueToTheMachine) {
-    folder_.WriteMachine(Bank(0) +
+    folder_.WriteMachine(RegistryBank(0) +
                          "\"Name\"=\"London\"\n\"LogonName\"=\"ops\"\n\"Use HTTP Tunnel\"=dword:00000001\n");
-    folder_.WriteUser(Bank(0) + "\"LogonName\"=\"jane\"\n");
+    folder_.WriteUser(RegistryBank(0) + "\"LogonName\"=\"jane\"\n");
     ServerBank bank;
     ASSERT_TRUE(ServerBankRegistry::ReadBank(0, bank));
     EXPECT_EQ(bank.Name, "London");
@@ -84,7 +84,7 @@ TEST_F(ServerBankRegistryTest, NamesFallBackValueByValueToTheMachine) {
 }
 
 TEST_F(ServerBankRegistryTest, ServersAreReadUpToTheFirstGapWithTheDialogsDefaults) {
-    folder_.WriteMachine(Bank(0) + "\"Name\"=\"London\"\n" + Server(0, 0) +
+    folder_.WriteMachine(RegistryBank(0) + "\"Name\"=\"London\"\n" + Server(0, 0) +
                          "\"Name\"=\"ln1\"\n\"Port\"=\"8201\"\n\"Retry\"=\"3\"\n" + Server(0, 1) +
                          "\"Name\"=\"ln2\"\n\"Port\"=\"\"\n\"Retry\"=\"\"\n" + Server(0, 2) +
                          "\"Name\"=\"ln3\"\n\"Port\"=\" 77x\"\n\"Retry\"=\"many\"\n" + Server(0, 4) +
@@ -103,8 +103,8 @@ TEST_F(ServerBankRegistryTest, ServersAreReadUpToTheFirstGapWithTheDialogsDefaul
 }
 
 TEST_F(ServerBankRegistryTest, TheUsersBankKeyHidesTheMachinesServers) {
-    folder_.WriteMachine(Bank(0) + Server(0, 0) + "\"Name\"=\"ln1\"\n" + Server(0, 1) + "\"Name\"=\"ln2\"\n");
-    folder_.WriteUser(Bank(0) + Server(0, 0) + "\"Name\"=\"mine\"\n");
+    folder_.WriteMachine(RegistryBank(0) + Server(0, 0) + "\"Name\"=\"ln1\"\n" + Server(0, 1) + "\"Name\"=\"ln2\"\n");
+    folder_.WriteUser(RegistryBank(0) + Server(0, 0) + "\"Name\"=\"mine\"\n");
     ServerBank bank;
     ASSERT_TRUE(ServerBankRegistry::ReadBank(0, bank));
     ASSERT_EQ(bank.Servers.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(ServerBankRegistryTest, AnEmptiedMiddleRowLeavesServersZeroAndOne) {
     ASSERT_TRUE(
         ServerBankRegistry::WriteServers(0, {{"a", 1, 1}, {"", std::nullopt, 1}, {"c", std::nullopt, 5}}));
     EXPECT_EQ(folder_.UserText(), "REGEDIT4\n\n[Software]\n\n[Software\\TheTOVRIK]\n" + std::string(kApp) +
-                                      Bank(0) + Server(0, 0) +
+                                      RegistryBank(0) + Server(0, 0) +
                                       "\"Name\"=\"a\"\n\"Port\"=\"1\"\n\"Retry\"=\"1\"\n" + Server(0, 1) +
                                       "\"Name\"=\"c\"\n\"Port\"=\"8200\"\n\"Retry\"=\"5\"\n");
     ServerBank bank;
@@ -161,12 +161,12 @@ TEST_F(ServerBankRegistryTest, DigestsAreSecretsOfTheUsersBankKey) {
     char firstByte[4];
     std::snprintf(firstByte, sizeof firstByte, "%02x", digest.GetDigest()[0]);
     EXPECT_EQ(text.find(std::string("hex:") + firstByte), std::string::npos);
-    EXPECT_EQ(text, "REGEDIT4\n\n[Software]\n\n[Software\\TheTOVRIK]\n" + std::string(kApp) + Bank(0) +
+    EXPECT_EQ(text, "REGEDIT4\n\n[Software]\n\n[Software\\TheTOVRIK]\n" + std::string(kApp) + RegistryBank(0) +
                         "\"LogonName\"=\"jane\"\n");
 }
 
 TEST_F(ServerBankRegistryTest, TheMachinesDigestCountsOnlyWhileTheUserHasNoBankKey) {
-    folder_.WriteMachine(Bank(0) + "\"LogonPassword\"=hex:01,02,03\n" + Bank(1) + "\"LogonPassword\"=hex:\n");
+    folder_.WriteMachine(RegistryBank(0) + "\"LogonPassword\"=hex:01,02,03\n" + RegistryBank(1) + "\"LogonPassword\"=hex:\n");
     std::optional<PasswordDigest> machine = ServerBankRegistry::ReadPasswordDigest(0);
     ASSERT_TRUE(machine);
     EXPECT_EQ(Bytes(*machine), "\x01\x02\x03");
@@ -180,13 +180,13 @@ TEST_F(ServerBankRegistryTest, OversizedDigestsAreNotTaken) {
     std::string value = "\"LogonPassword\"=hex:";
     for (int i = 0; i < 129; ++i)
         value += i ? ",aa" : "aa";
-    folder_.WriteMachine(Bank(0) + value + "\n");
+    folder_.WriteMachine(RegistryBank(0) + value + "\n");
     EXPECT_FALSE(ServerBankRegistry::ReadPasswordDigest(0));
 }
 
 TEST_F(ServerBankRegistryTest, AnEmptyBankUserNameTakesTheApplicationSectionsName) {
-    folder_.WriteMachine(std::string(kApp) + "\"LogonName\"=\"desk\"\n" + Bank(0) + "\"Name\"=\"London\"\n" +
-                         Bank(1) + "\"LogonName\"=\"bob\"\n");
+    folder_.WriteMachine(std::string(kApp) + "\"LogonName\"=\"desk\"\n" + RegistryBank(0) + "\"Name\"=\"London\"\n" +
+                         RegistryBank(1) + "\"LogonName\"=\"bob\"\n");
     EXPECT_EQ(ServerBankRegistry::ReadLogonName(0), "desk");
     EXPECT_EQ(ServerBankRegistry::ReadLogonName(1), "bob");
     ASSERT_TRUE(ServerBankRegistry::SetLogonName("jane"));
@@ -215,7 +215,7 @@ TEST_F(ServerBankRegistryTest, ApplicationValuesHaveTheirDefaultsAndAreWrittenFo
     EXPECT_FALSE(ServerBankRegistry::GetAutoLogon());
     EXPECT_EQ(folder_.UserText(), "REGEDIT4\n\n[Software]\n\n[Software\\TheTOVRIK]\n" + std::string(kApp) +
                                       "\"Server Bank\"=dword:00000002\n\"AutoLogon\"=dword:00000000\n" +
-                                      Bank(2) + "\"Use HTTP Tunnel\"=dword:00000001\n");
+                                      RegistryBank(2) + "\"Use HTTP Tunnel\"=dword:00000001\n");
 }
 
 } // namespace

@@ -29,23 +29,22 @@
 namespace TheTovrik {
 namespace {
 
-namespace L = ServerConfigLayout;
 
-class GuiEnvironment final : public ::testing::Environment {
+class ServerConfigDlgEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const serverConfigDlgEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ServerConfigDlgEnvironment());
 
-const std::string kApp = "\n[Software\\TheTOVRIK\\MorvelantDesktop]\n";
+const std::string kConfigApp = "\n[Software\\TheTOVRIK\\MorvelantDesktop]\n";
 
-std::string Bank(int n) {
+std::string ConfigBank(int n) {
     return "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank" + std::to_string(n) + "]\n";
 }
 
-std::string Server(int bank, int n) {
+std::string ConfigServer(int bank, int n) {
     return "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank" + std::to_string(bank) + "\\Server" +
            std::to_string(n) + "]\n";
 }
@@ -58,10 +57,10 @@ protected:
         static KQFieldControlFactory controls;
         SetControlFactory(&controls);
         platform::SetDesktopRectForTesting(&screen_);
-        settings_.WriteUser(kApp + "\"LogonName\"=\"root\"\n" + Bank(0) + "\"Name\"=\"London\"\n" +
-                            "\"LogonName\"=\"ldn\"\n" + Server(0, 0) + "\"Name\"=\"a\"\n\"Port\"=\"8201\"\n" +
-                            Server(0, 1) + "\"Name\"=\"b\"\n\"Port\"=\"8202\"\n\"Retry\"=\"3\"\n" + Server(0, 2) +
-                            "\"Name\"=\"c\"\n\"Port\"=\"8203\"\n" + Bank(1) + "\"Name\"=\"Tokyo\"\n");
+        settings_.WriteUser(kConfigApp + "\"LogonName\"=\"root\"\n" + ConfigBank(0) + "\"Name\"=\"London\"\n" +
+                            "\"LogonName\"=\"ldn\"\n" + ConfigServer(0, 0) + "\"Name\"=\"a\"\n\"Port\"=\"8201\"\n" +
+                            ConfigServer(0, 1) + "\"Name\"=\"b\"\n\"Port\"=\"8202\"\n\"Retry\"=\"3\"\n" + ConfigServer(0, 2) +
+                            "\"Name\"=\"c\"\n\"Port\"=\"8203\"\n" + ConfigBank(1) + "\"Name\"=\"Tokyo\"\n");
     }
     void TearDown() override {
         SetControlFactory(nullptr);
@@ -102,38 +101,38 @@ protected:
 TEST_F(ServerConfigDlgTest, TheSelectedBankIsLoadedWithItsServers) {
     ServerConfigDlg dialog(nullptr, nullptr);
     EXPECT_EQ(dialog.GetBankListText(), "London|Tokyo");
-    EXPECT_EQ(Text(dialog, L::kUserName), "ldn");
-    EXPECT_EQ(Text(dialog, L::kServerNames + 1), "b");
-    EXPECT_EQ(F(dialog, L::kServerPorts + 1).GetIntValue(), 8202);
-    EXPECT_EQ(F(dialog, L::kServerRetries + 1).GetIntValue(), 3);
-    EXPECT_EQ(F(dialog, L::kServerRetries + 0).GetIntValue(), 1);
-    EXPECT_EQ(F(dialog, L::kServerPorts + 3).GetState(), BaseField::kStateBlank);
-    EXPECT_FALSE(F(dialog, L::kChangePassword).IsEnabled());
-    EXPECT_FALSE(F(dialog, L::kTunnelUrl).IsEnabled());
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kUserName), "ldn");
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kServerNames + 1), "b");
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerPorts + 1).GetIntValue(), 8202);
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerRetries + 1).GetIntValue(), 3);
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerRetries + 0).GetIntValue(), 1);
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerPorts + 3).GetState(), BaseField::kStateBlank);
+    EXPECT_FALSE(F(dialog, ServerConfigLayout::kChangePassword).IsEnabled());
+    EXPECT_FALSE(F(dialog, ServerConfigLayout::kTunnelUrl).IsEnabled());
 
     // Another bank marks the settings changed; its empty user name takes the application's.
-    auto& selector = dynamic_cast<ListField&>(F(dialog, L::kBankSelector));
+    auto& selector = dynamic_cast<ListField&>(F(dialog, ServerConfigLayout::kBankSelector));
     selector.SelectIndex(1);
     dialog.OnFieldEvent(&selector);
     EXPECT_TRUE(dialog.IsSettingsChanged());
-    EXPECT_EQ(Text(dialog, L::kUserName), "root");
-    EXPECT_EQ(Text(dialog, L::kServerNames), "");
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kUserName), "root");
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kServerNames), "");
 }
 
 TEST_F(ServerConfigDlgTest, TheServerListCompactsRowsAndGivesNamedRowsTheDefaultPort) {
     ServerConfigDlg dialog(nullptr, nullptr);
-    Enter(dialog, L::kServerNames + 0, "");
-    Enter(dialog, L::kServerNames + 5, "e");
-    dialog.OnFieldEvent(&F(dialog, L::kServerList));
-    EXPECT_TRUE(F(dialog, L::kServerNames).IsVisible());
-    EXPECT_EQ(Text(dialog, L::kServerNames + 0), "b");
-    EXPECT_EQ(Text(dialog, L::kServerNames + 1), "c");
-    EXPECT_EQ(Text(dialog, L::kServerNames + 2), "e");
-    EXPECT_EQ(F(dialog, L::kServerPorts + 2).GetIntValue(), 8200);
-    EXPECT_EQ(F(dialog, L::kServerRetries + 2).GetIntValue(), 1);
-    EXPECT_EQ(F(dialog, L::kServerPorts + 3).GetState(), BaseField::kStateBlank);
+    Enter(dialog, ServerConfigLayout::kServerNames + 0, "");
+    Enter(dialog, ServerConfigLayout::kServerNames + 5, "e");
+    dialog.OnFieldEvent(&F(dialog, ServerConfigLayout::kServerList));
+    EXPECT_TRUE(F(dialog, ServerConfigLayout::kServerNames).IsVisible());
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kServerNames + 0), "b");
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kServerNames + 1), "c");
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kServerNames + 2), "e");
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerPorts + 2).GetIntValue(), 8200);
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerRetries + 2).GetIntValue(), 1);
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerPorts + 3).GetState(), BaseField::kStateBlank);
 
-    dialog.OnFieldEvent(&F(dialog, L::kApply));
+    dialog.OnFieldEvent(&F(dialog, ServerConfigLayout::kApply));
     ServerBank bank;
     ASSERT_TRUE(ServerBankRegistry::ReadBank(0, bank));
     ASSERT_EQ(bank.Servers.size(), 3u);
@@ -147,19 +146,19 @@ TEST_F(ServerConfigDlgTest, TheServerListCompactsRowsAndGivesNamedRowsTheDefault
 TEST_F(ServerConfigDlgTest, PasswordsBecomeSecretsAndBarsAtOnce) {
     ServerConfigDlg dialog(nullptr, nullptr);
     dialog.SetLogonMode();
-    EXPECT_FALSE(F(dialog, L::kApply).IsVisible());
-    EXPECT_EQ(F(dialog, L::kApplyAndReconnect).GetTitle(), "%OK");
+    EXPECT_FALSE(F(dialog, ServerConfigLayout::kApply).IsVisible());
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kApplyAndReconnect).GetTitle(), "%OK");
     // Only the password: editing it marks the user name changed too, so the digest is stored.
-    Enter(dialog, L::kPassword, "s3cret!");
-    EXPECT_EQ(Text(dialog, L::kPassword), "|||||||");
-    F(dialog, L::kHttpTunnel).SetIntValue(1);
-    dialog.OnFieldEvent(&F(dialog, L::kHttpTunnel));
-    EXPECT_TRUE(F(dialog, L::kProxyPassword).IsEnabled());
-    Enter(dialog, L::kProxyServer, "proxy.local");
-    Enter(dialog, L::kProxyPassword, "proxypass");
+    Enter(dialog, ServerConfigLayout::kPassword, "s3cret!");
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kPassword), "|||||||");
+    F(dialog, ServerConfigLayout::kHttpTunnel).SetIntValue(1);
+    dialog.OnFieldEvent(&F(dialog, ServerConfigLayout::kHttpTunnel));
+    EXPECT_TRUE(F(dialog, ServerConfigLayout::kProxyPassword).IsEnabled());
+    Enter(dialog, ServerConfigLayout::kProxyServer, "proxy.local");
+    Enter(dialog, ServerConfigLayout::kProxyPassword, "proxypass");
     int result = 0;
     platform::ModalLoop::SetScript([&](platform::Window&) {
-        dialog.OnFieldEvent(&F(dialog, L::kApplyAndReconnect));
+        dialog.OnFieldEvent(&F(dialog, ServerConfigLayout::kApplyAndReconnect));
         result = dialog.GetResult();
     });
     EXPECT_EQ(dialog.DoModal(), 1);
@@ -210,20 +209,20 @@ TEST_F(ServerConfigDlgTest, TheServerRowsOpenInsideTheDialogAndAreEditedByClicks
     platform::RECT client{};
     ModalLoopScript([&](ServerConfigDlg& dialog) {
         EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*Shown(dialog), "gui/connection-settings-open.png"));
-        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kServerList)));
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, ServerConfigLayout::kServerList)));
         ASSERT_TRUE(dialog.IsServerListShown());
         client = dialog.GetClientRect();
-        const BaseField& last = F(dialog, L::kServerRetries + L::kRows - 1);
+        const BaseField& last = F(dialog, ServerConfigLayout::kServerRetries + ServerConfigLayout::kRows - 1);
         rowsBottom = dialog.GetFieldList()->ScaleToDevice(platform::SIZE{0, last.GetTop() + last.GetHeight()}).cy;
         // A name and a port typed into the first free row; the list button again gives it one retry.
-        TypeInto(dialog, L::kServerNames + 3, "d");
-        TypeInto(dialog, L::kServerPorts + 3, "8204");
-        EXPECT_EQ(Text(dialog, L::kServerNames + 3), "d");
-        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kServerList)));
-        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kServerList)));
-        EXPECT_EQ(F(dialog, L::kServerRetries + 3).GetIntValue(), 1);
+        TypeInto(dialog, ServerConfigLayout::kServerNames + 3, "d");
+        TypeInto(dialog, ServerConfigLayout::kServerPorts + 3, "8204");
+        EXPECT_EQ(Text(dialog, ServerConfigLayout::kServerNames + 3), "d");
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, ServerConfigLayout::kServerList)));
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, ServerConfigLayout::kServerList)));
+        EXPECT_EQ(F(dialog, ServerConfigLayout::kServerRetries + 3).GetIntValue(), 1);
         EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*Shown(dialog), "gui/connection-settings-servers.png"));
-        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kApply)));
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, ServerConfigLayout::kApply)));
         dialog.EndDialog(platform::IDCANCEL);
     });
     EXPECT_LE(rowsBottom, client.bottom);
@@ -251,7 +250,7 @@ TEST_F(ServerConfigDlgTest, EscapeWhileTheCheckBoxHasTheKeyboardCancelsTheDialog
 
 TEST_F(ServerConfigDlgTest, CreateNewSystemTakesATypedNameAndChoosesTheNewSystem) {
     ModalLoopScript([&](ServerConfigDlg& dialog) {
-        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, L::kCreateBank)));
+        platform::ScriptedInput::Click(dialog, CentreOf(F(dialog, ServerConfigLayout::kCreateBank)));
         platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
         ASSERT_NE(editor, nullptr) << "no keyboard for the name";
         platform::ScriptedInput::TypeText(*editor, "Paris");
@@ -271,21 +270,21 @@ TEST_F(ServerConfigDlgTest, WithoutAConfiguredProxyTheSystemsProxyIsShown) {
     ::setenv("http_proxy", "http://puser:ppass@proxy.example.test:3128/", 1);
     {
         ServerConfigDlg dialog(nullptr, nullptr);
-        F(dialog, L::kHttpTunnel).SetIntValue(1);
-        dialog.OnFieldEvent(&F(dialog, L::kHttpTunnel));
-        EXPECT_EQ(Text(dialog, L::kProxyServer), "proxy.example.test");
-        EXPECT_EQ(F(dialog, L::kProxyPort).GetIntValue(), 3128);
-        EXPECT_EQ(Text(dialog, L::kProxyUser), "puser");
-        EXPECT_EQ(Text(dialog, L::kProxyPassword), "ppass");
+        F(dialog, ServerConfigLayout::kHttpTunnel).SetIntValue(1);
+        dialog.OnFieldEvent(&F(dialog, ServerConfigLayout::kHttpTunnel));
+        EXPECT_EQ(Text(dialog, ServerConfigLayout::kProxyServer), "proxy.example.test");
+        EXPECT_EQ(F(dialog, ServerConfigLayout::kProxyPort).GetIntValue(), 3128);
+        EXPECT_EQ(Text(dialog, ServerConfigLayout::kProxyUser), "puser");
+        EXPECT_EQ(Text(dialog, ServerConfigLayout::kProxyPassword), "ppass");
     }
     // A configured proxy wins over the system's.
-    settings_.WriteUser(kApp + "\"HTTPT Proxy Server Name\"=\"mine.example.test\"\n\"HTTPT Proxy Server Port\"=dword:00000050\n");
+    settings_.WriteUser(kConfigApp + "\"HTTPT Proxy Server Name\"=\"mine.example.test\"\n\"HTTPT Proxy Server Port\"=dword:00000050\n");
     {
         ServerConfigDlg dialog(nullptr, nullptr);
-        F(dialog, L::kHttpTunnel).SetIntValue(1);
-        dialog.OnFieldEvent(&F(dialog, L::kHttpTunnel));
-        EXPECT_EQ(Text(dialog, L::kProxyServer), "mine.example.test");
-        EXPECT_EQ(F(dialog, L::kProxyPort).GetIntValue(), 80);
+        F(dialog, ServerConfigLayout::kHttpTunnel).SetIntValue(1);
+        dialog.OnFieldEvent(&F(dialog, ServerConfigLayout::kHttpTunnel));
+        EXPECT_EQ(Text(dialog, ServerConfigLayout::kProxyServer), "mine.example.test");
+        EXPECT_EQ(F(dialog, ServerConfigLayout::kProxyPort).GetIntValue(), 80);
     }
     if (restore)
         ::setenv("http_proxy", restore->c_str(), 1);

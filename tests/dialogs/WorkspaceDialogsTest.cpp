@@ -23,13 +23,13 @@
 namespace TheTovrik {
 namespace {
 
-class GuiEnvironment final : public ::testing::Environment {
+class WorkspaceDialogsEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override { ::TheTovrik::testing::StartTestGuiApplication(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuiEnvironment());
+[[maybe_unused]] ::testing::Environment* const workspaceDialogsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new WorkspaceDialogsEnvironment());
 
 BaseField& Field(const BaseDialog& dialog, int32_t id) {
     BaseField* field = dialog.GetFieldList()->FindField(id);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The program's commands the walk gives, as the menus and toolbars give them.
-constexpr int kExitCommand = 57665;
+constexpr int kWalkExitCommand = 57665;
 constexpr int kOptionsCommand = 32797;
 constexpr int kPrintCommand = 32787;
 constexpr int kSendCommand = 32782;
@@ -30,7 +30,7 @@ constexpr int kScaleSizingCommand = 51;
 constexpr int kConnectionConfigurationButton = 4;
 
 constexpr int kEscapeKey = 0x1B;
-constexpr int kEnterKey = 0x0D;
+constexpr int kWalkEnterKey = 0x0D;
 constexpr int kTabKey = 0x09;
 
 // The test server's screens, each of version 1 until the server defines it anew.
@@ -297,7 +297,7 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return true;
     }
     if (kind == "key") {
-        static constexpr int kKeys[] = {kEscapeKey, kEnterKey, kTabKey};
+        static constexpr int kKeys[] = {kEscapeKey, kWalkEnterKey, kTabKey};
         run_.PressKey("focus", kKeys[b % std::size(kKeys)]);
         return true;
     }
@@ -374,7 +374,7 @@ bool RandomWalk::TypeIntoAField() {
     run_.Ask("type " + editor + " " + kTexts[b % std::size(kTexts)]);
     // Mostly taken with Enter; now and then left open for whatever comes next.
     if (b % 4 != 0 || reach_ == Reach::AroundOpenFaults)
-        run_.PressKey(editor, kEnterKey);
+        run_.PressKey(editor, kWalkEnterKey);
     return true;
 }
 
@@ -483,7 +483,7 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
         std::count_if(windows.begin(), windows.end(), [](const ShownWindow& w) { return w.enabled; });
     if (enabled != 1)
         return true;
-    if (!IsOk(run_.Ask("command " + std::to_string(kExitCommand))))
+    if (!IsOk(run_.Ask("command " + std::to_string(kWalkExitCommand))))
         return true;
     std::string box;
     WorkstationRun::WaitUntil(

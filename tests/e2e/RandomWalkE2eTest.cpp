@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace TheTovrik::e2e {
 namespace {
@@ -14,26 +16,31 @@ namespace {
 const std::vector<uint64_t> kFixedSeeds = {1, 2, 3, 4, 5};
 constexpr int kStepsPerSeed = 60;
 
-// Walks each seed over a fresh program and server; the seed of a failed walk is printed so that
+// Walks a seed over a fresh program and server; the seed of a failed walk is printed so that
 // TOVRIK_WALK_SEED replays it (TOVRIK_WALK_STEPS sets the length). Every walk takes every kind of
-// step; TOVRIK_WALK_SAFE=1 walks around the steps that found the old faults.
-TEST(RandomWalkE2eTest, TheProgramSurvivesEverySeededWalk) {
+// step; TOVRIK_WALK_SAFE=1 walks around the steps that found the old faults. Each seed is a test of
+// its own, so that CI runs the walks side by side.
+class RandomWalkE2eTest : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(RandomWalkE2eTest, TheProgramSurvivesTheSeededWalk) {
+    const uint64_t seed = GetParam();
     const int steps = WalkSteps(kStepsPerSeed);
     const RandomWalk::Reach reach = WalkReach();
-    for (uint64_t seed : WalkSeeds(kFixedSeeds)) {
-        SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(seed) + " TOVRIK_WALK_STEPS=" +
-                     std::to_string(steps) + (reach == RandomWalk::Reach::Everything ? "" : " TOVRIK_WALK_SAFE=1"));
-        WorkstationRun run;
-        RandomWalk walk(run, seed, reach);
-        std::string failure;
-        ASSERT_TRUE(walk.Start(failure)) << failure;
-        const bool walked = walk.Walk(steps, failure);
-        // The figures of each walk, for the soak to add up.
-        std::printf("WALK %s%s\n", walk.Figures().c_str(), walked ? "" : " FAILED");
-        std::fflush(stdout);
-        ASSERT_TRUE(walked) << "seed " << seed << ", " << failure;
-    }
+    SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(seed) + " TOVRIK_WALK_STEPS=" +
+                 std::to_string(steps) + (reach == RandomWalk::Reach::Everything ? "" : " TOVRIK_WALK_SAFE=1"));
+    WorkstationRun run;
+    RandomWalk walk(run, seed, reach);
+    std::string failure;
+    ASSERT_TRUE(walk.Start(failure)) << failure;
+    const bool walked = walk.Walk(steps, failure);
+    // The figures of each walk, for the soak to add up.
+    std::printf("WALK %s%s\n", walk.Figures().c_str(), walked ? "" : " FAILED");
+    std::fflush(stdout);
+    ASSERT_TRUE(walked) << "seed " << seed << ", " << failure;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seed, RandomWalkE2eTest, ::testing::ValuesIn(WalkSeeds(kFixedSeeds)),
+                         [](const ::testing::TestParamInfo<uint64_t>& info) { return std::to_string(info.param); });
 
 // Walks that found faults, each as far as the step it failed at.
 struct KeptWalk {
@@ -51,19 +58,27 @@ const KeptWalk kKeptWalks[] = {
     {14231291904572155609u, 80},
 };
 
-TEST(RandomWalkE2eTest, TheWalksThatFoundFaultsPassAgain) {
+void PrintTo(const KeptWalk& kept, std::ostream* out) {
+    *out << "seed " << kept.seed << ", " << kept.steps << " steps";
+}
+
+class KeptWalkE2eTest : public ::testing::TestWithParam<KeptWalk> {};
+
+TEST_P(KeptWalkE2eTest, TheWalkThatFoundAFaultPassesAgain) {
     if (const char* seed = std::getenv("TOVRIK_WALK_SEED"); seed && *seed)
         GTEST_SKIP() << "a named seed walks alone";
-    for (const KeptWalk& kept : kKeptWalks) {
-        SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(kept.seed) +
-                     " TOVRIK_WALK_STEPS=" + std::to_string(kept.steps));
-        WorkstationRun run;
-        RandomWalk walk(run, kept.seed, WalkReach());
-        std::string failure;
-        ASSERT_TRUE(walk.Start(failure)) << failure;
-        ASSERT_TRUE(walk.Walk(kept.steps, failure)) << "seed " << kept.seed << ", " << failure;
-    }
+    const KeptWalk& kept = GetParam();
+    SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(kept.seed) +
+                 " TOVRIK_WALK_STEPS=" + std::to_string(kept.steps));
+    WorkstationRun run;
+    RandomWalk walk(run, kept.seed, WalkReach());
+    std::string failure;
+    ASSERT_TRUE(walk.Start(failure)) << failure;
+    ASSERT_TRUE(walk.Walk(kept.steps, failure)) << "seed " << kept.seed << ", " << failure;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seed, KeptWalkE2eTest, ::testing::ValuesIn(kKeptWalks),
+                         [](const ::testing::TestParamInfo<KeptWalk>& info) { return std::to_string(info.param.seed); });
 
 } // namespace
 } // namespace TheTovrik::e2e

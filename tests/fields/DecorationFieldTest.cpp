@@ -29,10 +29,10 @@ COLORREF Color(int index) {
 }
 
 // Runs a test under a colour style and puts the light one back.
-class ScopedColorStyle {
+class ScopedDecorationColorStyle {
 public:
-    explicit ScopedColorStyle(int style) { ColorManager::Instance().SetActiveTable(style); }
-    ~ScopedColorStyle() { ColorManager::Instance().SetActiveTable(ColorManager::LightBackground); }
+    explicit ScopedDecorationColorStyle(int style) { ColorManager::Instance().SetActiveTable(style); }
+    ~ScopedDecorationColorStyle() { ColorManager::Instance().SetActiveTable(ColorManager::LightBackground); }
 };
 
 void Put16(std::vector<uint8_t>& out, uint32_t value) {
@@ -141,7 +141,7 @@ TEST_F(DecorationFieldTest, ACentredCaptionIsSetIntoTheTopEdge) {
 
 TEST_F(DecorationFieldTest, AStatusFrameIsDrawnTwiceWithWideEdgesUnderEveryStyle) {
     for (int style : {0, 1, 2}) {
-        ScopedColorStyle scoped(style);
+        ScopedDecorationColorStyle scoped(style);
         container.canvas = platform::Bitmap::CreateCompatible(FakeContainer::kWidth, FakeContainer::kHeight);
         auto* frame = static_cast<FrameField*>(BaseField::Create(FT_FRAME, 1, &list));
         frame->SetPaintFrame(FrameField::kStatusFrame);
@@ -191,7 +191,7 @@ TEST_F(DecorationFieldTest, ALineKeepsItsThicknessAndSetsOnlyItsLength) {
     EXPECT_FALSE(vertical->SetWidth(5));
     EXPECT_TRUE(vertical->SetHeight(50));
 
-    ScopedColorStyle dark(ColorManager::DarkBackground);
+    ScopedDecorationColorStyle dark(ColorManager::DarkBackground);
     Paint(vertical);
     EXPECT_EQ(vertical->GetWidth(), 1);
     EXPECT_EQ(container.At(0, 10), Color(list.GetForegroundColorIndex()));

@@ -32,7 +32,7 @@ constexpr double kSecond = 1.0 / 86400.0;
 // 2026-01-01 12:00:00 UTC.
 constexpr int64_t kNowMs = 1767268800000;
 
-COLORREF Color(int index) {
+COLORREF DisplayColor(int index) {
     return ColorManager::Instance().GetColor(index);
 }
 
@@ -189,10 +189,10 @@ TEST_F(DisplayFieldTest, ArrowAndSignalValuesOutsideTheirRangeAreRefused) {
 }
 
 TEST_F(DisplayFieldTest, ArrowsPaintByValueOverTheStateColour) {
-    const COLORREF back = Color(ValueField::kColorDataBackground);
-    const COLORREF red = Color(ValueField::kColorSignalNegativeLight);
-    const COLORREF green = Color(ValueField::kColorSignalPositiveLight);
-    const COLORREF white = Color(BaseField::kColorMonochromePrintWhite);
+    const COLORREF back = DisplayColor(ValueField::kColorDataBackground);
+    const COLORREF red = DisplayColor(ValueField::kColorSignalNegativeLight);
+    const COLORREF green = DisplayColor(ValueField::kColorSignalPositiveLight);
+    const COLORREF white = DisplayColor(BaseField::kColorMonochromePrintWhite);
     ASSERT_NE(back, red);
     ASSERT_NE(back, white);
     auto* field = Make<ArrowField>(FT_ARROW, RECT{0, 0, 30, 30});
@@ -218,11 +218,11 @@ TEST_F(DisplayFieldTest, AnArrowInAStateOtherThanNormalFillsItsAreaAndDrawsNoArr
     field->SetIntValue(1);
     field->SetState(BaseField::kStateNotAvailable);
     Paint(field);
-    EXPECT_EQ(CountColor(container, RECT{0, 0, 30, 30}, Color(ValueField::kColorDataBackground)), 900);
+    EXPECT_EQ(CountColor(container, RECT{0, 0, 30, 30}, DisplayColor(ValueField::kColorDataBackground)), 900);
     // In the flash the state's text colour becomes the fill.
     field->SetBlinkOn(true);
     Paint(field);
-    EXPECT_EQ(CountColor(container, RECT{0, 0, 30, 30}, Color(ValueField::kColorNotAvailable)), 900);
+    EXPECT_EQ(CountColor(container, RECT{0, 0, 30, 30}, DisplayColor(ValueField::kColorNotAvailable)), 900);
 }
 
 TEST_F(DisplayFieldTest, AnEnabledArrowDrawsTheEnableLineUnderItsValueArea) {
@@ -231,10 +231,10 @@ TEST_F(DisplayFieldTest, AnEnabledArrowDrawsTheEnableLineUnderItsValueArea) {
     field->SetEnabled(true);
     ClearCanvas(0x000001);
     Paint(field);
-    const COLORREF enable = Color(BaseField::kColorEnable);
+    const COLORREF enable = DisplayColor(BaseField::kColorEnable);
     EXPECT_EQ(CountColor(container, RECT{10, 28, 40, 29}, enable), 30);
     EXPECT_EQ(CountColor(container, RECT{0, 28, 10, 29}, enable), 0);
-    EXPECT_EQ(container.At(20, 29), Color(field->GetStateColor()));
+    EXPECT_EQ(container.At(20, 29), DisplayColor(field->GetStateColor()));
 }
 
 TEST_F(DisplayFieldTest, SignalLampsShowTheValueAndTheEnableLineSpansTheField) {
@@ -246,9 +246,9 @@ TEST_F(DisplayFieldTest, SignalLampsShowTheValueAndTheEnableLineSpansTheField) {
         Paint(field);
         const int expected = value < 0 ? ValueField::kColorSignalPositiveDark - value - 1
                                        : ValueField::kColorSignalPositiveLight + value - 1;
-        EXPECT_EQ(container.At(35, 15), Color(expected)) << value;
+        EXPECT_EQ(container.At(35, 15), DisplayColor(expected)) << value;
     }
-    EXPECT_EQ(CountColor(container, RECT{0, 28, 50, 29}, Color(BaseField::kColorEnable)), 50);
+    EXPECT_EQ(CountColor(container, RECT{0, 28, 50, 29}, DisplayColor(BaseField::kColorEnable)), 50);
 }
 
 TEST_F(DisplayFieldTest, ASignalNarrowerThanItsTitleWidthPaintsNoValue) {
@@ -257,7 +257,7 @@ TEST_F(DisplayFieldTest, ASignalNarrowerThanItsTitleWidthPaintsNoValue) {
     field->SetIntValue(3);
     ClearCanvas(0x000001);
     Paint(field);
-    EXPECT_EQ(CountColor(container, RECT{0, 0, 16, 20}, Color(ValueField::kColorSignalNegativeLight)), 0);
+    EXPECT_EQ(CountColor(container, RECT{0, 0, 16, 20}, DisplayColor(ValueField::kColorSignalNegativeLight)), 0);
 }
 
 TEST_F(DisplayFieldTest, TheArrowOfAnArrowAndDoubleFieldIsItsIntegerValue) {
@@ -279,7 +279,7 @@ TEST_F(DisplayFieldTest, TheArrowOfAnArrowAndDoubleFieldIsItsIntegerValue) {
 }
 
 TEST_F(DisplayFieldTest, TheArrowBoxTakesItsSideFromTheJustify) {
-    const COLORREF red = Color(ValueField::kColorSignalNegativeLight);
+    const COLORREF red = DisplayColor(ValueField::kColorSignalNegativeLight);
     auto* field = Make<ArrowAndDoubleField>(FT_ARROWANDDOUBLE, RECT{0, 0, 100, 32});
     field->SetTitleWidth(10);
     field->SetIntValue(-1);
@@ -303,7 +303,7 @@ TEST_F(DisplayFieldTest, TheArrowBoxTakesItsSideFromTheJustify) {
     ClearCanvas(0x000001);
     Paint(field);
     EXPECT_GT(CountColor(container, RECT{50, 0, 100, 32}, red), 0);
-    EXPECT_GT(CountColor(container, RECT{10, 0, 100, 32}, Color(FieldList::kColorNormal)), 0);
+    EXPECT_GT(CountColor(container, RECT{10, 0, 100, 32}, DisplayColor(FieldList::kColorNormal)), 0);
 }
 
 TEST_F(DisplayFieldTest, AnArrowAndDoubleFieldShowsTheStateTextInsteadOfTheNumber) {
@@ -311,10 +311,10 @@ TEST_F(DisplayFieldTest, AnArrowAndDoubleFieldShowsTheStateTextInsteadOfTheNumbe
     field->SetJustify(-1);
     field->SetState(BaseField::kStateError);
     Paint(field);
-    EXPECT_GT(CountColor(container, RECT{9, 0, 100, 16}, Color(ValueField::kColorError)), 0);
+    EXPECT_GT(CountColor(container, RECT{9, 0, 100, 16}, DisplayColor(ValueField::kColorError)), 0);
     field->SetState(BaseField::kStateBlank);
     Paint(field);
-    EXPECT_EQ(CountColor(container, RECT{9, 0, 100, 14}, Color(field->GetStateColor())), 91 * 14);
+    EXPECT_EQ(CountColor(container, RECT{9, 0, 100, 14}, DisplayColor(field->GetStateColor())), 91 * 14);
 }
 
 class ElapsedTimeFieldTest : public DisplayFieldTest {
@@ -405,7 +405,7 @@ TEST_F(ElapsedTimeFieldTest, TheLampPassesTheThresholds) {
         field->SetDoubleValue(Now() - age * kSecond);
         EXPECT_EQ(field->GetLampCode(), lamp) << age;
         Paint(field);
-        EXPECT_EQ(container.At(112, 10), Color(ValueField::kColorSignalPositiveLight + lamp - 1)) << age;
+        EXPECT_EQ(container.At(112, 10), DisplayColor(ValueField::kColorSignalPositiveLight + lamp - 1)) << age;
     }
     // A far-off stamp is past any threshold.
     field->SetDoubleValue(1e300);
@@ -420,7 +420,7 @@ TEST_F(ElapsedTimeFieldTest, WithoutAStampTheLampIsBlankAndNoTimeIsShown) {
     EXPECT_EQ(field->GetLampCode(), 0);
     Paint(field);
     // Justify 1 puts the lamp at the left.
-    EXPECT_EQ(container.At(8, 10), Color(ValueField::kColorBlank));
+    EXPECT_EQ(container.At(8, 10), DisplayColor(ValueField::kColorBlank));
 }
 
 TEST_F(ElapsedTimeFieldTest, TheTickRepaintsTheValueOnlyWhenItsTextChanged) {

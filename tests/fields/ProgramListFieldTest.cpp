@@ -31,7 +31,7 @@ std::string MarketListText(int filter) {
     return text;
 }
 
-std::string ListTextOf(const ListField& field) {
+std::string ProgramListTextOf(const ListField& field) {
     std::string text;
     field.GetListText(text);
     return text;
@@ -41,17 +41,17 @@ TEST(CurrencyFieldTest, AlwaysHoldsTheMarketListOfItsFilter) {
     FieldList list(1);
     auto* field = new CurrencyField(5, &list);
     EXPECT_EQ(field->GetType(), FT_CURRENCY);
-    EXPECT_EQ(ListTextOf(*field), MarketListText(0));
+    EXPECT_EQ(ProgramListTextOf(*field), MarketListText(0));
     EXPECT_TRUE(field->GetChangeFlags().IsEmpty());
 
     EXPECT_TRUE(field->SetListText("=0"));
-    EXPECT_EQ(ListTextOf(*field), MarketListText(0));
+    EXPECT_EQ(ProgramListTextOf(*field), MarketListText(0));
     ASSERT_NE(field->GetStringMapping(), nullptr);
     EXPECT_FALSE(field->GetStringMapping()->GetRegistryFlag());
 
     field->GetChangeFlags().Clear();
     EXPECT_TRUE(field->SetFormat(2));
-    EXPECT_EQ(ListTextOf(*field), MarketListText(2));
+    EXPECT_EQ(ProgramListTextOf(*field), MarketListText(2));
     EXPECT_TRUE(field->GetChangeFlags().Test(ListField::F_LISTDATA));
     EXPECT_TRUE(field->GetChangeFlags().Test(FieldFlags::F_FORMAT));
 
@@ -137,7 +137,7 @@ TEST_F(CurveFieldTest, SharesTheGlobalCurveMethodsAndStartsAtOne) {
     std::unique_ptr<BaseField> copy = field->Clone();
     const auto& copied = dynamic_cast<const CurveField&>(*copy);
     EXPECT_NE(copied.GetStringMapping(), field->GetStringMapping());
-    EXPECT_EQ(ListTextOf(copied), ListTextOf(*field));
+    EXPECT_EQ(ProgramListTextOf(copied), ProgramListTextOf(*field));
 }
 
 TEST(CurveFieldWithoutListTest, HasNoItemsWhileTheGlobalListIsMissing) {

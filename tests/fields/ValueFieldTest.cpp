@@ -26,12 +26,12 @@ using testing::CommandContainer;
 using testing::FakeValueWidget;
 using testing::FakeWidgetFactory;
 
-COLORREF Color(int index) {
+COLORREF ValueColor(int index) {
     return ColorManager::Instance().GetColor(index);
 }
 
 // How many pixels of a rectangle of the canvas have the colour.
-int CountColor(const testing::FakeContainer& container, const RECT& rect, COLORREF color) {
+int CountValueColor(const testing::FakeContainer& container, const RECT& rect, COLORREF color) {
     int count = 0;
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)
@@ -149,12 +149,12 @@ TEST_F(ValueFieldTest, TheSameValueBringsAnUnavailableFieldBackToItsValue) {
     field->SetState(BaseField::kStateNotAvailable);
     Paint(field);
     const RECT area{0, 0, 120, 20};
-    EXPECT_GT(CountColor(container, area, Color(ValueField::kColorNotAvailable)), 0);
+    EXPECT_GT(CountValueColor(container, area, ValueColor(ValueField::kColorNotAvailable)), 0);
     EXPECT_FALSE(field->SetIntValue(42));
     EXPECT_EQ(field->GetState(), BaseField::kStateNormal);
     Paint(field);
-    EXPECT_EQ(CountColor(container, area, Color(ValueField::kColorNotAvailable)), 0);
-    EXPECT_GT(CountColor(container, area, Color(183)), 0);
+    EXPECT_EQ(CountValueColor(container, area, ValueColor(ValueField::kColorNotAvailable)), 0);
+    EXPECT_GT(CountValueColor(container, area, ValueColor(183)), 0);
 }
 
 TEST_F(ValueFieldTest, TheStringLengthCutsTheText) {
@@ -548,14 +548,14 @@ TEST_F(ValueFieldTest, ArrowsAreSolidForOneAndHollowOtherwise) {
     ValueField* field = Make(FT_DOUBLE);
     auto dc = container.CreateClientDC();
     field->PaintArrow(*dc, RECT{0, 0, 30, 30}, -1, 0);
-    EXPECT_EQ(container.At(15, 20), Color(ValueField::kColorSignalNegativeLight));
+    EXPECT_EQ(container.At(15, 20), ValueColor(ValueField::kColorSignalNegativeLight));
     field->PaintArrow(*dc, RECT{40, 0, 70, 30}, 2, 0);
-    EXPECT_EQ(container.At(55, 20), Color(BaseField::kColorMonochromePrintWhite));
-    EXPECT_GT(CountColor(container, RECT{40, 0, 70, 30}, Color(ValueField::kColorSignalPositiveLight)), 0);
+    EXPECT_EQ(container.At(55, 20), ValueColor(BaseField::kColorMonochromePrintWhite));
+    EXPECT_GT(CountValueColor(container, RECT{40, 0, 70, 30}, ValueColor(ValueField::kColorSignalPositiveLight)), 0);
     field->PaintArrow(*dc, RECT{80, 0, 85, 30}, 1, 0);
     field->PaintArrow(*dc, RECT{100, 0, 130, 30}, 1, 1);
     container.ReleaseClientDC(std::move(dc));
-    EXPECT_EQ(CountColor(container, RECT{80, 0, 130, 30}, 0), 50 * 30);
+    EXPECT_EQ(CountValueColor(container, RECT{80, 0, 130, 30}, 0), 50 * 30);
 }
 
 TEST_F(ValueFieldTest, SignalLampsTakeTheirColourFromTheValue) {
@@ -566,7 +566,7 @@ TEST_F(ValueFieldTest, SignalLampsTakeTheirColourFromTheValue) {
         const int expected = value == 0  ? ValueField::kColorBlank
                              : value < 0 ? ValueField::kColorSignalPositiveDark - value - 1
                                          : ValueField::kColorSignalPositiveLight + value - 1;
-        EXPECT_EQ(container.At(15, 15), Color(expected)) << value;
+        EXPECT_EQ(container.At(15, 15), ValueColor(expected)) << value;
     }
     dc->SetBkColor(0x123456);
     field->PaintSignal(*dc, RECT{0, 0, 30, 30}, 1, 1);
@@ -604,7 +604,7 @@ TEST_F(ValueFieldTest, TheCaretFollowsTheTextAndThePoint) {
     colors.SetBkColorBlend(*dc, field->GetStateColor(), 1, FieldList::kColorNormal, 3);
     const COLORREF bar = dc->GetBkColor();
     container.ReleaseClientDC(std::move(dc));
-    EXPECT_GT(CountColor(container, RECT{20, 0, 120, 20}, bar), 0);
+    EXPECT_GT(CountValueColor(container, RECT{20, 0, 120, 20}, bar), 0);
 }
 
 TEST_F(ValueFieldTest, ACloneKeepsTheValueMembers) {
@@ -636,23 +636,23 @@ TEST_F(ValueFieldTest, TheTitleAreaIsPaintedInTheTitleColours) {
     field->SetTitleBackColor(184);
     field->SetBackColor(183);
     Paint(field);
-    EXPECT_EQ(container.At(1, 1), Color(184));
-    EXPECT_EQ(container.At(41, 1), Color(183));
+    EXPECT_EQ(container.At(1, 1), ValueColor(184));
+    EXPECT_EQ(container.At(41, 1), ValueColor(183));
     // A blinking value swaps its colours.
     field->SetBlinkOn(true);
     field->SetForeColor(186);
     Paint(field);
-    EXPECT_EQ(container.At(41, 1), Color(186));
+    EXPECT_EQ(container.At(41, 1), ValueColor(186));
 }
 
 TEST_F(ValueFieldTest, MarkedAndFocusedValuesTakeTheirBackColours) {
     ValueField* field = Make(FT_INTEGER);
     field->SetFocusMark(true, nullptr);
     Paint(field);
-    EXPECT_EQ(container.At(5, 5), Color(ValueField::kColorFocus));
+    EXPECT_EQ(container.At(5, 5), ValueColor(ValueField::kColorFocus));
     field->SetMarked(true);
     Paint(field);
-    EXPECT_EQ(container.At(5, 5), Color(ValueField::kColorPending));
+    EXPECT_EQ(container.At(5, 5), ValueColor(ValueField::kColorPending));
 }
 
 TEST_F(ValueFieldTest, ANewValueFlashesOnlyDuringAnUpdate) {
@@ -674,7 +674,7 @@ TEST_F(ValueFieldTest, UnderTheWindowsSchemeABlinkDarkensTheBackground) {
     field->SetBlinkOn(true);
     Paint(field);
     ColorManager::Instance().SetActiveTable(ColorManager::LightBackground);
-    EXPECT_EQ(container.At(3, 3), ColorManager::Shift(Color(186), -32));
+    EXPECT_EQ(container.At(3, 3), ColorManager::Shift(ValueColor(186), -32));
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 namespace TheTovrik {
 namespace {
 
-using testing::Bytes;
+using BytesBuilder = testing::Bytes;
 using testing::LoadBytes;
 using testing::SaveBytes;
 
@@ -40,7 +40,7 @@ KQInterface AllTypes() {
 }
 
 std::vector<uint8_t> AllTypesBuffer() {
-    return Bytes()
+    return BytesBuilder()
         .Le32(10000)
         .Le32(6)
         .U8({1, 2})
@@ -63,7 +63,7 @@ std::vector<uint8_t> AllTypesBuffer() {
 
 TEST(KQInterfaceFileTest, EmptyStoreIndexedImage) {
     KQInterface store(1, 0);
-    const auto expected = Bytes().Header(1, 0, kIndexed, 0, 0, 8).Le32(0).Le32(0).data;
+    const auto expected = BytesBuilder().Header(1, 0, kIndexed, 0, 0, 8).Le32(0).Le32(0).data;
     EXPECT_EQ(SaveBytes(store, kIndexed), expected);
     EXPECT_EQ(SaveBytes(store, -1), expected) << "the general kind saves indexed by default";
     KQInterface loaded(2, 5);
@@ -76,7 +76,7 @@ TEST(KQInterfaceFileTest, EmptyStoreIndexedImage) {
 TEST(KQInterfaceFileTest, EmptyStoreMemberwise) {
     KQInterface store(2, 0);
     const auto expected =
-        Bytes().Header(2, 0, kMemberwise, 0, 0, 0xFFFFFFFF).U8({0x00, 0x00, 0xF8, 0xFF}).data;
+        BytesBuilder().Header(2, 0, kMemberwise, 0, 0, 0xFFFFFFFF).U8({0x00, 0x00, 0xF8, 0xFF}).data;
     EXPECT_EQ(SaveBytes(store, kMemberwise), expected);
     EXPECT_EQ(SaveBytes(store, -1), expected) << "screens save member-wise by default";
     KQInterface loaded(1, 0);
@@ -88,7 +88,7 @@ TEST(KQInterfaceFileTest, EmptyStoreMemberwise) {
 TEST(KQInterfaceFileTest, AllTypesIndexedImageBytes) {
     KQInterface store = AllTypes();
     const auto buffer = AllTypesBuffer();
-    const auto expected = Bytes()
+    const auto expected = BytesBuilder()
                               .Header(3, 0, kIndexed, 77, 0, 8 + 16 + buffer.size())
                               .Le32(2)
                               .Le32(5)
@@ -109,7 +109,7 @@ TEST(KQInterfaceFileTest, AllTypesIndexedImageBytes) {
 
 TEST(KQInterfaceFileTest, AllTypesMemberwiseBytes) {
     KQInterface store = AllTypes();
-    const auto expected = Bytes()
+    const auto expected = BytesBuilder()
                               .Header(3, 0, kMemberwise, 77, 0, 0xFFFFFFFF)
                               .U8({0x02, 0x3D})
                               .U8({0x05})
@@ -149,9 +149,9 @@ TEST(KQInterfaceFileTest, FieldsWithoutPropertiesInBothLayouts) {
     store.AddField(8);
     EXPECT_EQ(
         SaveBytes(store, kIndexed),
-        Bytes().Header(1, 0, kIndexed, 3, 0, 24).Le32(2).Le32(4).Le32(-1).Le32(8).Le32(-1).Le32(0).data);
+        BytesBuilder().Header(1, 0, kIndexed, 3, 0, 24).Le32(2).Le32(4).Le32(-1).Le32(8).Le32(-1).Le32(0).data);
     EXPECT_EQ(SaveBytes(store, kMemberwise),
-              Bytes()
+              BytesBuilder()
                   .Header(1, 0, kMemberwise, 3, 0, 0xFFFFFFFF)
                   .U8({0x02, 0x00, 0x04, 0xBF, 0xFF, 0x08, 0xBF, 0xFF, 0xF8, 0xFF})
                   .data);
@@ -167,7 +167,7 @@ TEST(KQInterfaceFileTest, FieldsWithoutPropertiesInBothLayouts) {
 }
 
 TEST(KQInterfaceFileTest, HeaderValueRoundTripsAsSigned) {
-    auto bytes = Bytes().Header(1, 0xFFFF, kIndexed, -1, 0, 8).Le32(0).Le32(0).data;
+    auto bytes = BytesBuilder().Header(1, 0xFFFF, kIndexed, -1, 0, 8).Le32(0).Le32(0).data;
     KQInterface store(1, 0);
     ASSERT_TRUE(LoadBytes(store, bytes));
     EXPECT_EQ(store.GetHeaderValue(), -1);
@@ -178,19 +178,19 @@ TEST(KQInterfaceFileTest, HeaderValueRoundTripsAsSigned) {
 TEST(KQInterfaceFileTest, KindsWithoutARegisteredDefinitionLoadAsGeneral) {
     for (int32_t kind : {0, 12}) {
         KQInterface store(2, 0);
-        ASSERT_TRUE(LoadBytes(store, Bytes().Header(kind, 0, kIndexed, 0, 0, 8).Le32(0).Le32(0).data));
+        ASSERT_TRUE(LoadBytes(store, BytesBuilder().Header(kind, 0, kIndexed, 0, 0, 8).Le32(0).Le32(0).data));
         EXPECT_EQ(store.GetDefinition(), GetInterfaceDefinition(1));
-        EXPECT_EQ(SaveBytes(store, kIndexed), Bytes().Header(1, 0, kIndexed, 0, 0, 8).Le32(0).Le32(0).data);
+        EXPECT_EQ(SaveBytes(store, kIndexed), BytesBuilder().Header(1, 0, kIndexed, 0, 0, 8).Le32(0).Le32(0).data);
     }
 }
 
 TEST(KQInterfaceFileTest, BadHeadersAreRefusedWithoutAnException) {
     const std::vector<std::vector<uint8_t>> files = {
-        Bytes().Text("QWMX").U8({2, 0}).data,
-        Bytes().Text("QWMT").U8({3, 0}).data,
-        Bytes().Text("QWMT").U8({2, 1}).data,
-        Bytes().Header(1, 0, 2, 0, 0, 8).Le32(0).Le32(0).data,
-        Bytes().Text("QWM").data,
+        BytesBuilder().Text("QWMX").U8({2, 0}).data,
+        BytesBuilder().Text("QWMT").U8({3, 0}).data,
+        BytesBuilder().Text("QWMT").U8({2, 1}).data,
+        BytesBuilder().Header(1, 0, 2, 0, 0, 8).Le32(0).Le32(0).data,
+        BytesBuilder().Text("QWM").data,
         {},
     };
     for (const auto& file : files) {
@@ -210,7 +210,7 @@ TEST(KQInterfaceFileTest, AnUnknownLayoutIsNotSaved) {
 }
 
 TEST(KQInterfaceFileTest, MemberwiseWithUnknownFieldCountReadsEveryField) {
-    const auto bytes = Bytes()
+    const auto bytes = BytesBuilder()
                            .Header(2, 0, kMemberwise, 1, 0, 0xFFFFFFFF)
                            .U8({0xF8, 0xFF, 0x00})
                            .U8({0x01, 0x02, 0x05, 0xBF, 0xFF})
@@ -226,7 +226,7 @@ TEST(KQInterfaceFileTest, MemberwiseWithUnknownFieldCountReadsEveryField) {
 
 TEST(KQInterfaceFileTest, CustomDefinitionTravelsWithTheFile) {
     // Layout -1 (the base's), pattern "P%d", entries 8010 "A" and 10 "BC": written sorted by id.
-    const auto block = Bytes()
+    const auto block = BytesBuilder()
                            .Le16(-1)
                            .U8({3})
                            .Text("P%d")
@@ -238,7 +238,7 @@ TEST(KQInterfaceFileTest, CustomDefinitionTravelsWithTheFile) {
                            .U8({2})
                            .Text("BC")
                            .data;
-    const auto sorted = Bytes()
+    const auto sorted = BytesBuilder()
                             .Le16(-1)
                             .U8({3})
                             .Text("P%d")
@@ -252,7 +252,7 @@ TEST(KQInterfaceFileTest, CustomDefinitionTravelsWithTheFile) {
                             .data;
     const int32_t size = 5 + 3 + 4 + 5;
     ASSERT_EQ(block.size(), static_cast<size_t>(size));
-    const auto file = Bytes().Header(2, 0, kIndexed, 6, size, 8).Append(block).Le32(0).Le32(0).data;
+    const auto file = BytesBuilder().Header(2, 0, kIndexed, 6, size, 8).Append(block).Le32(0).Le32(0).data;
     KQInterface store(1, 0);
     ASSERT_TRUE(LoadBytes(store, file));
     const InterfaceDefinition* definition = store.GetDefinition();
@@ -265,7 +265,7 @@ TEST(KQInterfaceFileTest, CustomDefinitionTravelsWithTheFile) {
     EXPECT_TRUE(definition->FormatFileNameByNumber(&name, 4, 1));
     EXPECT_EQ(name, "P4");
     const auto saved = SaveBytes(store, kIndexed);
-    EXPECT_EQ(saved, Bytes().Header(2, 0, kIndexed, 6, size, 8).Append(sorted).Le32(0).Le32(0).data);
+    EXPECT_EQ(saved, BytesBuilder().Header(2, 0, kIndexed, 6, size, 8).Append(sorted).Le32(0).Le32(0).data);
 
     KQInterface again(1, 0);
     ASSERT_TRUE(LoadBytes(again, saved));
@@ -276,8 +276,8 @@ TEST(KQInterfaceFileTest, CustomDefinitionTravelsWithTheFile) {
 }
 
 TEST(KQInterfaceFileTest, CustomDefinitionWithoutBase) {
-    const auto block = Bytes().Le16(1).U8({0}).Le16(1).Le16(5).U8({1}).Text("X").data;
-    const auto file = Bytes()
+    const auto block = BytesBuilder().Le16(1).U8({0}).Le16(1).Le16(5).U8({1}).Text("X").data;
+    const auto file = BytesBuilder()
                           .Header(0, 0, kIndexed, 0, static_cast<int32_t>(block.size()), 8)
                           .Append(block)
                           .Le32(0)

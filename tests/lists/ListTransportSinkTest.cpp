@@ -19,7 +19,7 @@ using namespace testing;
 using Strings = std::vector<std::string>;
 using Table = ExampleTable<KQLocal_Lock>;
 
-constexpr int kListId = 7;
+constexpr int kSinkListId = 7;
 
 std::optional<int32_t> StreamErrorOf(const std::function<void()>& action) {
     try {
@@ -33,14 +33,14 @@ std::optional<int32_t> StreamErrorOf(const std::function<void()>& action) {
 class ListTransportSinkTest : public ::testing::Test {
 protected:
     ListTransportSinkTest() : spy(table) {
-        table.SetListId(kListId);
+        table.SetListId(kSinkListId);
         table.Subscribe(&listener);
         EXPECT_TRUE(sink.AddList(&spy, &table));
     }
     ~ListTransportSinkTest() override { table.Unsubscribe(&listener); }
 
     bool Read(const Bytes& body, bool requireSchema = true, int type = MessageType::kListTransport) {
-        auto message = ListMessage(kListId, body, type);
+        auto message = ListMessage(kSinkListId, body, type);
         return sink.ReadUpdate(message.get(), requireSchema);
     }
 
@@ -74,9 +74,9 @@ TEST_F(ListTransportSinkTest, IdenticalSchemaAppliesRowsDirectly) {
                        Dbl(2.5) + Text("B") + Bytes{0x06} + Text("") + Dbl(-1.0) + Bytes{kOpEnd};
     EXPECT_FALSE(Read(body));
     EXPECT_EQ(RowsOf(table), (Strings{"A,5,first,2.500000", "B,6,,-1.000000"}));
-    ASSERT_NE(sink.FindEntry(kListId), nullptr);
-    EXPECT_TRUE(sink.FindEntry(kListId)->schemaReceived);
-    EXPECT_EQ(sink.FindEntry(kListId)->adaptor, nullptr);
+    ASSERT_NE(sink.FindEntry(kSinkListId), nullptr);
+    EXPECT_TRUE(sink.FindEntry(kSinkListId)->schemaReceived);
+    EXPECT_EQ(sink.FindEntry(kSinkListId)->adaptor, nullptr);
     EXPECT_EQ(spy.Take(),
               (Strings{"Begin", "Clear", "Insert(0,1)=0", "String(A,0,0)", "Int(5,0,0)", "String(first,0,1)",
                        "Double(2.500000,0,0)", "EndInsert(0)", "Insert(1,1)=1", "String(B,1,0)", "Int(6,1,0)",
@@ -95,7 +95,7 @@ TEST_F(ListTransportSinkTest, ReorderedSchemaIsMappedByNameAndExtraColumnsAreDro
                        Bytes{kOpEnd};
     Read(body);
     EXPECT_EQ(RowsOf(table), (Strings{"cod,4,L2,1.500000"}));
-    const ListTransportEntry* entry = sink.FindEntry(kListId);
+    const ListTransportEntry* entry = sink.FindEntry(kSinkListId);
     ASSERT_NE(entry->adaptor, nullptr);
     EXPECT_EQ(entry->receiver, entry->adaptor.get());
     EXPECT_EQ(entry->definition->GetColumnCount(), 5);
@@ -106,7 +106,7 @@ TEST_F(ListTransportSinkTest, ReorderedSchemaIsMappedByNameAndExtraColumnsAreDro
 
     // A later identical schema removes the adaptor again.
     Read(ExampleSchema() + Bytes{kOpSetInt, 0x00, 0x00, 0x08, kOpEnd});
-    EXPECT_EQ(sink.FindEntry(kListId)->adaptor, nullptr);
+    EXPECT_EQ(sink.FindEntry(kSinkListId)->adaptor, nullptr);
     EXPECT_EQ(table.GetInt(0, Table::kCount), 8);
 }
 
@@ -137,7 +137,7 @@ TEST_F(ListTransportSinkTest, RequestNoticesApplyOnlyForTheRequestOfTheLastSchem
     SeedRows();
     const int notice = MessageType::kListRequestNotice;
     Read(Bytes{0x05} + ExampleSchema() + Bytes{kOpEnd}, true, notice);
-    EXPECT_EQ(sink.FindEntry(kListId)->requestId, 5);
+    EXPECT_EQ(sink.FindEntry(kSinkListId)->requestId, 5);
     spy.Take();
 
     Read(Bytes{0x06, kOpSetInt, 0x00, 0x00, 0x09, kOpEnd}, true, notice);
@@ -162,7 +162,7 @@ TEST_F(ListTransportSinkTest, ReadingStopsAtTheFirstRefusedOperation) {
              Bytes{kOpSetInt, 0x00, 0x00, 0x0A, kOpEnd},
          true, MessageType::kListRequestNotice);
     EXPECT_EQ(table.GetInt(0, Table::kCount), 1);
-    EXPECT_EQ(sink.FindEntry(kListId)->requestId, 0);
+    EXPECT_EQ(sink.FindEntry(kSinkListId)->requestId, 0);
     EXPECT_EQ(spy.Take(), (Strings{"Begin", "End"}));
 }
 
@@ -250,7 +250,7 @@ TEST_F(ListTransportSinkTest, UnknownOperationIsBadFormatAfterTheUpdateEnds) {
     ExpectBalanced();
     // Before any schema, too.
     ListTransportSink fresh(&spy, &table);
-    auto message = ListMessage(kListId, Bytes{0x09});
+    auto message = ListMessage(kSinkListId, Bytes{0x09});
     EXPECT_EQ(StreamErrorOf([&] { fresh.ReadUpdate(message.get(), true); }), kStreamBadFormat);
     EXPECT_TRUE(spy.Take().empty());
 }
@@ -294,9 +294,9 @@ TEST_F(ListTransportSinkTest, HalfASchemaLeavesTheListWithoutOne) {
     SeedRows();
     const Bytes reordered = Bytes{kOpSchema, 0x01} + Name("Count") + Bytes{kTypeInt, 0x03};
     Read(reordered + Bytes{kOpEnd});
-    ASSERT_NE(sink.FindEntry(kListId)->adaptor, nullptr);
+    ASSERT_NE(sink.FindEntry(kSinkListId)->adaptor, nullptr);
     EXPECT_NE(StreamErrorOf([&] { Read(Bytes{kOpSchema, 0x01} + Name("Cou")); }), std::nullopt);
-    const ListTransportEntry* entry = sink.FindEntry(kListId);
+    const ListTransportEntry* entry = sink.FindEntry(kSinkListId);
     EXPECT_FALSE(entry->schemaReceived);
     EXPECT_EQ(entry->adaptor, nullptr);
     EXPECT_EQ(entry->receiver, &spy);
@@ -313,7 +313,7 @@ TEST_F(ListTransportSinkTest, ResetListsClearsAdaptedAndDirectLists) {
     SeedRows();
     other.AddRow("o", 1, "", 0.0);
     Read(Bytes{kOpSchema, 0x01} + Name("Code") + Bytes{kTypeString, 0x05, kOpEnd});
-    ASSERT_NE(sink.FindEntry(kListId)->adaptor, nullptr);
+    ASSERT_NE(sink.FindEntry(kSinkListId)->adaptor, nullptr);
     sink.ResetLists();
     EXPECT_EQ(table.GetRowCount(), 0);
     EXPECT_EQ(other.GetRowCount(), 0);
@@ -325,13 +325,13 @@ TEST_F(ListTransportSinkTest, ListsAreFiledOncePerIdAndUnknownIdsAreIgnored) {
     auto message = ListMessage(99, Bytes{0x09}); // would be malformed if read
     EXPECT_FALSE(sink.ReadUpdate(message.get(), true));
     EXPECT_FALSE(sink.ReadUpdate(nullptr, true));
-    EXPECT_TRUE(sink.RemoveList(kListId));
-    EXPECT_FALSE(sink.RemoveList(kListId));
-    EXPECT_EQ(sink.FindEntry(kListId), nullptr);
+    EXPECT_TRUE(sink.RemoveList(kSinkListId));
+    EXPECT_FALSE(sink.RemoveList(kSinkListId));
+    EXPECT_EQ(sink.FindEntry(kSinkListId), nullptr);
 }
 
 TEST_F(ListTransportSinkTest, EmbeddedListMessageIsAppliedWithoutSchema) {
-    auto inner = ListMessage(kListId, Bytes{kOpReload, 0x01} + Text("e") + Bytes{0x02} + Text("") + Dbl(0.0) +
+    auto inner = ListMessage(kSinkListId, Bytes{kOpReload, 0x01} + Text("e") + Bytes{0x02} + Text("") + Dbl(0.0) +
                                           Bytes{kOpEnd});
     BufferStream outer(0, true);
     LittleEndianPack pack(&outer);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kListData = StringMappingRegistry::kListDataProperty;
 
-std::string TextOf(StringMapping* mapping) {
+std::string RegistryTextOf(StringMapping* mapping) {
     std::string text;
     if (mapping)
         mapping->GetText(text);
@@ -49,7 +49,7 @@ TEST_F(StringMappingRegistryTest, FieldReferenceBeforeTheTableSharesOneMapping) 
     ASSERT_TRUE(registry.LoadFromInterface(ScreenWith({{5, "@7"}, {7, "A|B|C"}}), false));
     ASSERT_NE(registry.Lookup(5), nullptr);
     EXPECT_EQ(registry.Lookup(5), registry.Lookup(7));
-    EXPECT_EQ(TextOf(registry.Lookup(7)), "A|B|C");
+    EXPECT_EQ(RegistryTextOf(registry.Lookup(7)), "A|B|C");
 }
 
 TEST_F(StringMappingRegistryTest, FieldReferenceAfterTheTableSharesOneMapping) {
@@ -57,7 +57,7 @@ TEST_F(StringMappingRegistryTest, FieldReferenceAfterTheTableSharesOneMapping) {
     ASSERT_TRUE(registry.LoadFromInterface(ScreenWith({{2, "X=1|Y"}, {9, "@2"}, {11, "@9"}}), false));
     EXPECT_EQ(registry.Lookup(9), registry.Lookup(2));
     EXPECT_EQ(registry.Lookup(11), registry.Lookup(2));
-    EXPECT_EQ(TextOf(registry.Lookup(2)), "X=1|Y");
+    EXPECT_EQ(RegistryTextOf(registry.Lookup(2)), "X=1|Y");
 }
 
 TEST_F(StringMappingRegistryTest, TwoReferencesToOneMissingFieldJoinWhenItsTableComes) {
@@ -65,7 +65,7 @@ TEST_F(StringMappingRegistryTest, TwoReferencesToOneMissingFieldJoinWhenItsTable
     registry.LoadFromInterface(ScreenWith({{1, "@8"}, {3, "@8"}, {8, "Q|R"}}), false);
     EXPECT_EQ(registry.Lookup(1), registry.Lookup(8));
     EXPECT_EQ(registry.Lookup(3), registry.Lookup(8));
-    EXPECT_EQ(TextOf(registry.Lookup(3)), "Q|R");
+    EXPECT_EQ(RegistryTextOf(registry.Lookup(3)), "Q|R");
 }
 
 TEST_F(StringMappingRegistryTest, GlobalReferenceSharesOrCopiesTheGlobalMapping) {
@@ -141,9 +141,9 @@ TEST_F(StringMappingRegistryTest, SaveAndReloadKeepTheSharing) {
     second.LoadFromInterface(saved, false);
     EXPECT_EQ(second.Lookup(3), second.Lookup(10));
     EXPECT_EQ(second.Lookup(3), second.Lookup(12));
-    EXPECT_EQ(TextOf(second.Lookup(10)), "x|y|z");
+    EXPECT_EQ(RegistryTextOf(second.Lookup(10)), "x|y|z");
     EXPECT_EQ(second.Lookup(5), StringMappingRegistry::Global().Lookup(1));
-    EXPECT_EQ(TextOf(second.Lookup(20)), "solo");
+    EXPECT_EQ(RegistryTextOf(second.Lookup(20)), "solo");
     EXPECT_NE(second.Lookup(20), second.Lookup(3));
 }
 
@@ -171,7 +171,7 @@ TEST_F(StringMappingRegistryTest, OtherKindsUseTheirDefinitionsListDataId) {
     ASSERT_TRUE(registry.SaveToInterface(dataCalc));
     StringMappingRegistry reloaded;
     ASSERT_TRUE(reloaded.LoadFromInterface(dataCalc, false));
-    EXPECT_EQ(TextOf(reloaded.Lookup(1)), "P|Q");
+    EXPECT_EQ(RegistryTextOf(reloaded.Lookup(1)), "P|Q");
 }
 
 TEST_F(StringMappingRegistryTest, AssignCopiesCellsAndKeepsTheirSharing) {
@@ -224,7 +224,7 @@ TEST_F(StringMappingRegistryTest, SetFromTextHandlesEveryForm) {
     EXPECT_TRUE(registry.SetFromText(6, "@6"));
     EXPECT_NE(registry.Lookup(6), before);
     EXPECT_EQ(registry.Lookup(7), before);
-    EXPECT_EQ(TextOf(registry.Lookup(6)), "A|B");
+    EXPECT_EQ(RegistryTextOf(registry.Lookup(6)), "A|B");
     EXPECT_FALSE(registry.SetFromText(30, "@30"));
 
     EXPECT_TRUE(registry.SetFromText(8, "@7"));
@@ -239,12 +239,12 @@ TEST_F(StringMappingRegistryTest, SetFromTextHandlesEveryForm) {
 
     // A table text over a global cell replaces it here only.
     EXPECT_TRUE(registry.SetFromText(7, "New|Text"));
-    EXPECT_EQ(TextOf(registry.Lookup(7)), "New|Text");
+    EXPECT_EQ(RegistryTextOf(registry.Lookup(7)), "New|Text");
     EXPECT_EQ(registry.Lookup(8), registry.Lookup(7));
-    EXPECT_EQ(TextOf(StringMappingRegistry::Global().Lookup(2)), "G");
+    EXPECT_EQ(RegistryTextOf(StringMappingRegistry::Global().Lookup(2)), "G");
 
     EXPECT_TRUE(registry.SetFromText(9, "Z"));
-    EXPECT_EQ(TextOf(registry.Lookup(9)), "Z");
+    EXPECT_EQ(RegistryTextOf(registry.Lookup(9)), "Z");
     EXPECT_TRUE(registry.SetFromText(9, nullptr));
     EXPECT_EQ(registry.Lookup(9), nullptr);
     EXPECT_TRUE(registry.LookupRef(9, nullptr));
@@ -275,7 +275,7 @@ TEST_F(StringMappingRegistryTest, IterationVisitsKeysInOrder) {
 
 TEST_F(StringMappingRegistryTest, GlobalLoadsFromItsInterface) {
     ASSERT_TRUE(StringMappingRegistry::LoadGlobalFromInterface(ScreenWith({{1, "Yes|No"}, {2, "@1"}})));
-    EXPECT_EQ(TextOf(StringMappingRegistry::Global().Lookup(1)), "Yes|No");
+    EXPECT_EQ(RegistryTextOf(StringMappingRegistry::Global().Lookup(1)), "Yes|No");
     EXPECT_EQ(StringMappingRegistry::Global().Lookup(2), StringMappingRegistry::Global().Lookup(1));
 
     // Saving the global registry itself writes tables, not references to itself.

@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kLargestBody = 1u << 20;
 
 // Bodies from 0 to 1 MB: mostly small, some large, half of them compressible.
-Bytes RandomBody(std::mt19937& random, int index, size_t largest) {
+Octets RandomBody(std::mt19937& random, int index, size_t largest) {
     size_t size = 0;
     if (index == 1)
         size = largest;
@@ -25,7 +25,7 @@ Bytes RandomBody(std::mt19937& random, int index, size_t largest) {
         size = random() % (largest + 1);
     else if (index > 1)
         size = std::min<size_t>(largest, random() % (1u << (random() % 13)));
-    Bytes body(size);
+    Octets body(size);
     if (random() % 2 == 0) {
         for (auto& byte : body)
             byte = static_cast<uint8_t>(random());
@@ -39,7 +39,7 @@ Bytes RandomBody(std::mt19937& random, int index, size_t largest) {
 struct Expected {
     uint16_t type;
     uint16_t cmd;
-    Bytes body;
+    Octets body;
 };
 
 void ExpectDelivered(TestStack& to, std::deque<Expected>& expected) {

@@ -26,7 +26,7 @@ using dispatchtest::Probe;
 using dispatchtest::ProbeLog;
 using testing::Hex;
 
-constexpr int64_t kWallStartMs = 1'700'000'000'000;
+constexpr int64_t kConnectionWallStartMs = 1'700'000'000'000;
 
 class RecordingConnection final : public BasicConnection {
 public:
@@ -61,7 +61,7 @@ protected:
 
     platform::ManualClock& clock_ = nettest::SharedManualClock();
     platform::ScopedClock installedClock_{clock_};
-    platform::ManualWallClock wall_{kWallStartMs};
+    platform::ManualWallClock wall_{kConnectionWallStartMs};
     platform::ScopedWallClock installedWall_{wall_};
     testing::RecordingLogSink log_;
     FakeWindow window_;
@@ -99,7 +99,7 @@ TEST_F(BasicConnectionTest, SessionEstablishedNoticeFilesTheConnection) {
     EXPECT_EQ(connection_.GetConnectionText(ConnectionId(7)), "PEER-A");
     void* since = nullptr;
     ASSERT_TRUE(connection_.GetConnectionCookie(ConnectionId(7), BasicConnection::kConnectTimeCookie, since));
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(since), static_cast<uintptr_t>(kWallStartMs / 1000));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(since), static_cast<uintptr_t>(kConnectionWallStartMs / 1000));
     EXPECT_TRUE(log_.Contains("NET: TCP:HOST:5000 Received New Connection From PEER-A"));
 }
 
@@ -308,7 +308,7 @@ TEST_F(BasicConnectionTest, ReceivedHeartbeatIsDeletedAndCountsAsTraffic) {
     EXPECT_EQ(window_.DispatchAll(connection_), std::vector<int32_t>{MessageType::kHeartbeat});
     void* last = nullptr;
     ASSERT_TRUE(stack.transport->GetCookieJar().Get(StackCookie::kLastHeartbeat, last));
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(last), static_cast<uintptr_t>(kWallStartMs / 1000 + 30));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(last), static_cast<uintptr_t>(kConnectionWallStartMs / 1000 + 30));
 }
 
 TEST_F(BasicConnectionTest, MonitorReportsASilentConnectionOnceTheLimitIsReached) {
@@ -336,7 +336,7 @@ TEST_F(BasicConnectionTest, MonitorSkipsStacksWithoutHeartbeatCookieAndFutureSta
     FakeStack& stack = Connect(7, "PEER-A");
     connection_.SetMonitorIntervalValue(4);
     stack.transport->GetCookieJar().Change(
-        StackCookie::kLastHeartbeat, reinterpret_cast<void*>(uintptr_t{kWallStartMs / 1000 + 100}), false);
+        StackCookie::kLastHeartbeat, reinterpret_cast<void*>(uintptr_t{kConnectionWallStartMs / 1000 + 100}), false);
     connection_.CheckHeartbeats();
     stack.transport->GetCookieJar().Remove(StackCookie::kLastHeartbeat);
     wall_.Advance(1'000'000);
@@ -366,7 +366,7 @@ TEST_F(BasicConnectionTest, OutboundHeartbeatOvertakesQueuedMessagesAndIsDeleted
     MessageObject& heartbeat = *heartbeats.kept.at(0);
     EXPECT_EQ(heartbeat.GetKind(), MessageKind::OutboundHeartbeat);
     heartbeat.SeekToBody();
-    EXPECT_EQ(heartbeat.ReadU32(), static_cast<uint32_t>(kWallStartMs / 1000));
+    EXPECT_EQ(heartbeat.ReadU32(), static_cast<uint32_t>(kConnectionWallStartMs / 1000));
     EXPECT_TRUE(log_.Contains("NET: TCP:X:1 Posting OutboundHeartBeat Message "));
 }
 

@@ -20,8 +20,6 @@
 namespace TheTovrik {
 namespace {
 
-using connectiontest::FakeTransport;
-
 // Builds its stacks over fake transports, which it keeps (a real transport deletes itself).
 class StackBuildingConnection final : public BasicConnection {
 public:
@@ -37,7 +35,7 @@ public:
                                                  ProtocolServer* listener, int32_t writeTimeoutMs) override {
         if (name != "TCP")
             return BasicConnection::CreateProtocol(name, handle, token, upper, listener, writeTimeoutMs);
-        auto transport = std::make_unique<FakeTransport>(std::move(upper), token->GetText());
+        auto transport = std::make_unique<connectiontest::FakeTransport>(std::move(upper), token->GetText());
         if (invalid)
             transport->MakeInvalid();
         made.push_back(transport.get());
@@ -46,13 +44,13 @@ public:
 
     // Deletes the stacks it made, bottom first, as their transports would.
     void DeleteStacks() {
-        for (FakeTransport* transport : made)
+        for (connectiontest::FakeTransport* transport : made)
             delete transport;
         made.clear();
     }
 
     bool invalid = false;
-    std::vector<FakeTransport*> made;
+    std::vector<connectiontest::FakeTransport*> made;
 };
 
 // The stack's elements, top-down.
@@ -71,7 +69,7 @@ std::string Elements(StackElement* bottom) {
             names.insert(names.begin(), "Compress");
         else if (dynamic_cast<EncryptionFilter*>(e))
             names.insert(names.begin(), "Encrypt");
-        else if (dynamic_cast<FakeTransport*>(e))
+        else if (dynamic_cast<connectiontest::FakeTransport*>(e))
             names.insert(names.begin(), "Transport");
         else
             names.insert(names.begin(), "?");
@@ -82,7 +80,7 @@ std::string Elements(StackElement* bottom) {
     return text;
 }
 
-struct Case {
+struct BuildCase {
     const char* url;
     const char* stack; // empty: no stack
     bool invalidLogged;
@@ -94,7 +92,7 @@ protected:
 };
 
 TEST_F(BuildStackTest, StacksOfUrls) {
-    const std::vector<Case> cases = {
+    const std::vector<BuildCase> cases = {
         {"TCP:HOST:5000", "EndPoint Session Default Transport", false},
         {"TCP:HOST:5000|s_secure_c", "EndPoint Session Default Encrypt Transport", false},
         {"TCP:HOST:5000|s_secure_c|S_COMPRESS", "EndPoint Session Default Compress Encrypt Transport", false},
@@ -108,7 +106,7 @@ TEST_F(BuildStackTest, StacksOfUrls) {
         {"TCP:0|M_X|RAW", "", true},
         {"UDP:1", "", false},
     };
-    for (const Case& c : cases) {
+    for (const BuildCase& c : cases) {
         testing::RecordingLogSink log;
         StackBuildingConnection connection(c.url);
         StackElement* bottom = connection.CreateConnection(0, nullptr);

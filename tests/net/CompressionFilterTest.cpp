@@ -11,8 +11,8 @@
 namespace TheTovrik::testing {
 namespace {
 
-Bytes Compressible(size_t n) {
-    Bytes out(n);
+Octets Compressible(size_t n) {
+    Octets out(n);
     for (size_t i = 0; i < n; ++i)
         out[i] = static_cast<uint8_t>("abcabcabd"[i % 9]);
     return out;
@@ -44,9 +44,9 @@ TEST(CompressionFilterTest, HandshakesGoInClearAndLaterMessagesCompressed) {
     ASSERT_EQ(handshakes.size(), 2u); // the connect notice and the peer's handshake
     EXPECT_EQ(handshakes[1]->GetType(), 109);
 
-    const Bytes body = Compressible(5000);
+    const Octets body = Compressible(5000);
     ASSERT_TRUE(a.Send(2000, 7, body));
-    const Bytes wire = a.wire->Writes().back();
+    const Octets wire = a.wire->Writes().back();
     EXPECT_LT(wire.size(), 200u);
     b.wire->Receive(wire);
     auto got = b.entry.Take();
@@ -59,7 +59,7 @@ TEST(CompressionFilterTest, AFailedWriteOfDeflatedBytesIsReportedAsTheMessageItC
     TestStack a({.compress = true});
     TestStack b({.compress = true});
     Handshake(a, b, 1, WholeBlocks());
-    const Bytes body = Compressible(5000);
+    const Octets body = Compressible(5000);
     ASSERT_TRUE(a.Send(2000, 7, body));
     ASSERT_LT(a.wire->Writes().back().size(), 200u);
     a.wire->FailLastWrite();
@@ -84,7 +84,7 @@ TEST(CompressionFilterTest, AHandshakeAndTheFirstCompressedMessageInOneRead) {
     ASSERT_TRUE(a.Send(2001, 2, {}));
     const auto writes = a.wire->Writes();
     ASSERT_EQ(writes.size(), 3u);
-    const Bytes all = a.wire->TakeWritten();
+    const Octets all = a.wire->TakeWritten();
     b.entry.Take();
     ASSERT_TRUE(b.wire->Receive(all));
     auto got = b.entry.Take();
@@ -105,7 +105,7 @@ TEST(CompressionFilterTest, NegotiatedCompressionFollowsThePeersWish) {
         EXPECT_EQ(b.compression->IsActive(), on) << wishes;
         EXPECT_EQ(log.Count("Enabling Compression For new Connection"), on ? 2u : 0u);
         ASSERT_TRUE(a.Send(2000, 0, Compressible(4000)));
-        const Bytes wire = a.wire->Writes().back();
+        const Octets wire = a.wire->Writes().back();
         EXPECT_EQ(wire.size() < 4000, on);
         ASSERT_TRUE(b.wire->Receive(wire));
         auto got = b.entry.Take();
@@ -129,7 +129,7 @@ TEST(CompressionFilterTest, LargeOutputIsProducedWhole) {
     TestStack b({.compress = true});
     Handshake(a, b, 1, WholeBlocks());
     std::mt19937 random(3);
-    Bytes body(300000);
+    Octets body(300000);
     for (auto& byte : body)
         byte = static_cast<uint8_t>(random());
     ASSERT_TRUE(a.Send(2000, 0, body));
@@ -143,7 +143,7 @@ TEST(CompressionFilterTest, CorruptCompressedInputIsRefused) {
     TestStack a({.compress = true});
     TestStack b({.compress = true});
     Handshake(a, b, 1, WholeBlocks());
-    EXPECT_FALSE(b.wire->Receive(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x12}));
+    EXPECT_FALSE(b.wire->Receive(Octets{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x12}));
 }
 
 TEST(CompressionFilterTest, ABombIsHandedUpInBoundedPiecesAndStoppedByTheFraming) {
@@ -153,8 +153,8 @@ TEST(CompressionFilterTest, ABombIsHandedUpInBoundedPiecesAndStoppedByTheFraming
     // 64 MB of zeros after a valid-looking header with a huge size: deflated it is tiny.
     z_stream z{};
     ASSERT_EQ(deflateInit(&z, 9), Z_OK);
-    Bytes plain(64u << 20, 0);
-    Bytes packed(deflateBound(&z, plain.size()) + 64);
+    Octets plain(64u << 20, 0);
+    Octets packed(deflateBound(&z, plain.size()) + 64);
     z.next_in = plain.data();
     z.avail_in = static_cast<uInt>(plain.size());
     z.next_out = packed.data();
@@ -193,14 +193,14 @@ TEST(CompressionFilterStatisticsTest, TheHundredthMessageOverBothDirectionsWrite
     ::testing::internal::CaptureStderr();
     // 60 sent by a, and 39 received by a: 99 counted.
     for (int i = 0; i < 60; ++i)
-        ASSERT_TRUE(a.Send(2000, 0, Bytes(100, 'x')));
+        ASSERT_TRUE(a.Send(2000, 0, Octets(100, 'x')));
     for (int i = 0; i < 39; ++i) {
-        ASSERT_TRUE(b.Send(2000, 0, Bytes(100, 'y')));
+        ASSERT_TRUE(b.Send(2000, 0, Octets(100, 'y')));
         ASSERT_TRUE(Pump(b, a, WholeBlocks()));
     }
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(a.Send(2000, 0, Bytes(100, 'x')));
+    ASSERT_TRUE(a.Send(2000, 0, Octets(100, 'x')));
     const std::string line = ::testing::internal::GetCapturedStderr();
     platform::ForceDebuggerPresent(std::nullopt);
     EXPECT_NE(line.find(" Down(39): "), std::string::npos) << line;

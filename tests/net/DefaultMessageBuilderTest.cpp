@@ -38,14 +38,14 @@ struct BuilderStack {
     }
 };
 
-Bytes Body(size_t n, uint8_t seed) {
-    Bytes out(n);
+Octets Body(size_t n, uint8_t seed) {
+    Octets out(n);
     for (size_t i = 0; i < n; ++i)
         out[i] = static_cast<uint8_t>(seed + i * 7);
     return out;
 }
 
-void ExpectFrames(std::vector<std::unique_ptr<MessageObject>>& got, const std::vector<Bytes>& frames) {
+void ExpectFrames(std::vector<std::unique_ptr<MessageObject>>& got, const std::vector<Octets>& frames) {
     ASSERT_EQ(got.size(), frames.size());
     for (size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(BytesOf(*got[i]), frames[i]) << "message " << i;
@@ -53,11 +53,11 @@ void ExpectFrames(std::vector<std::unique_ptr<MessageObject>>& got, const std::v
 
 TEST(DefaultMessageBuilderTest, TwoFramesInBlocksOf5And30And17) {
     BuilderStack stack;
-    const Bytes a = Frame(2000, 1, Body(2, 1));
-    const Bytes b = Frame(2001, 2, Body(30, 2));
+    const Octets a = Frame(2000, 1, Body(2, 1));
+    const Octets b = Frame(2001, 2, Body(30, 2));
     ASSERT_EQ(a.size(), 12u);
     ASSERT_EQ(b.size(), 40u);
-    const Bytes all = Concat(a, b);
+    const Octets all = Concat(a, b);
     EXPECT_TRUE(stack.wire->Receive(all.data(), 5));
     EXPECT_TRUE(stack.wire->Receive(all.data() + 5, 30));
     EXPECT_TRUE(stack.wire->Receive(all.data() + 35, 17));
@@ -68,9 +68,9 @@ TEST(DefaultMessageBuilderTest, TwoFramesInBlocksOf5And30And17) {
 }
 
 TEST(DefaultMessageBuilderTest, EverySplitIntoTwoOrThreeBlocksGivesTheTwoMessagesInOrder) {
-    const Bytes a = Frame(2000, 1, Body(2, 1));
-    const Bytes b = Frame(2001, 2, Body(30, 2));
-    const Bytes all = Concat(a, b);
+    const Octets a = Frame(2000, 1, Body(2, 1));
+    const Octets b = Frame(2001, 2, Body(30, 2));
+    const Octets all = Concat(a, b);
     for (size_t i = 0; i <= all.size(); ++i) {
         for (size_t j = i; j <= all.size(); ++j) {
             BuilderStack stack;
@@ -85,9 +85,9 @@ TEST(DefaultMessageBuilderTest, EverySplitIntoTwoOrThreeBlocksGivesTheTwoMessage
 
 TEST(DefaultMessageBuilderTest, OneByteAtATime) {
     BuilderStack stack;
-    const Bytes a = Frame(109, 3);
-    const Bytes b = Frame(2001, 2, Body(700, 9));
-    const Bytes all = Concat(a, b);
+    const Octets a = Frame(109, 3);
+    const Octets b = Frame(2001, 2, Body(700, 9));
+    const Octets all = Concat(a, b);
     for (uint8_t byte : all)
         ASSERT_TRUE(stack.wire->Receive(&byte, 1));
     auto got = stack.entry.Take();
@@ -119,7 +119,7 @@ TEST(DefaultMessageBuilderTest, ARenameReachesTheMessagesReceivedAfterIt) {
 }
 
 struct LimitCase {
-    Bytes header;
+    Octets header;
     bool accepted;
     std::string text;
 };
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DefaultMessageBuilderTest, ARefusedHeaderStopsTheBlock) {
     BuilderStack stack;
-    const Bytes all = Concat(Frame(10, 6, 0, 2000, 0), Frame(2000, 0));
+    const Octets all = Concat(Frame(10, 6, 0, 2000, 0), Frame(2000, 0));
     EXPECT_FALSE(stack.wire->Receive(all));
     EXPECT_EQ(stack.entry.Count(), 0u);
 }
@@ -179,9 +179,9 @@ TEST(DefaultMessageBuilderTest, ARefusedHeaderStopsTheBlock) {
 TEST(DefaultMessageBuilderTest, FramesBeforeARefusedHeaderInTheSameBlockAreDelivered) {
     BuilderStack stack;
     RecordingLog log;
-    const Bytes a = Frame(2000, 1, Body(3, 1));
-    const Bytes b = Frame(2001, 2, Body(40, 2));
-    const Bytes all = Concat(Concat(a, b), Concat(Frame(10, 1, 16, 2000, 0), Frame(2000, 3)));
+    const Octets a = Frame(2000, 1, Body(3, 1));
+    const Octets b = Frame(2001, 2, Body(40, 2));
+    const Octets all = Concat(Concat(a, b), Concat(Frame(10, 1, 16, 2000, 0), Frame(2000, 3)));
     EXPECT_FALSE(stack.wire->Receive(all));
     auto got = stack.entry.Take();
     ExpectFrames(got, {a, b});
@@ -192,7 +192,7 @@ TEST(DefaultMessageBuilderTest, AfterALargeFrameWholeInABlockTheNextReadStopsAtT
     for (const size_t body : {size_t{20'000}, size_t{40'000}}) {
         SCOPED_TRACE(body);
         BuilderStack stack;
-        const Bytes large = Frame(2000, 1, Body(body, 1));
+        const Octets large = Frame(2000, 1, Body(body, 1));
         ASSERT_TRUE(stack.wire->Receive(large));
         int32_t length = 65536;
         EXPECT_EQ(stack.builder->ReceiveRoom(length), nullptr);
@@ -210,7 +210,7 @@ TEST(DefaultMessageBuilderTest, AfterALargeFrameWholeInABlockTheNextReadStopsAtT
 TEST(DefaultMessageBuilderTest, AnUnknownTypeIsSkippedSilently) {
     RecordingLog log;
     BuilderStack stack;
-    const Bytes all = Concat(Frame(1099, 0, Body(5, 1)), Frame(2000, 1));
+    const Octets all = Concat(Frame(1099, 0, Body(5, 1)), Frame(2000, 1));
     EXPECT_TRUE(stack.wire->Receive(all));
     auto got = stack.entry.Take();
     ASSERT_EQ(got.size(), 1u);
@@ -223,7 +223,7 @@ TEST(DefaultMessageBuilderTest, ForgedLocalOnlyControlFramesAreLoggedAndDropped)
         RecordingLog log;
         BuilderStack stack;
         stack.registry.List().SetCreatePlainForUnknown(true);
-        const Bytes all = Concat(Frame(static_cast<uint16_t>(type), 4), Frame(2000, 1));
+        const Octets all = Concat(Frame(static_cast<uint16_t>(type), 4), Frame(2000, 1));
         EXPECT_TRUE(stack.wire->Receive(all));
         auto got = stack.entry.Take();
         ASSERT_EQ(got.size(), 1u) << type;
@@ -283,17 +283,17 @@ TEST(DefaultMessageBuilderTest, FramesLargerThanAReadArriveIntact) {
     RecordingLog log;
     BuilderStack stack;
     ThrowingRegistry throwing(stack);
-    const std::vector<Bytes> frames = {Frame(2000, 1, Body(200'000, 3)), Frame(2001, 2, Body(600, 4)),
+    const std::vector<Octets> frames = {Frame(2000, 1, Body(200'000, 3)), Frame(2001, 2, Body(600, 4)),
                                        Frame(2002, 3, Body(90'000, 5)), Frame(3999, 4, Body(70'000, 6)),
                                        Frame(2000, 5, Body(5, 7))};
-    Bytes all;
-    for (const Bytes& frame : frames)
+    Octets all;
+    for (const Octets& frame : frames)
         all = Concat(all, frame);
     for (size_t at = 0; at < all.size(); at += 65536)
         ASSERT_TRUE(stack.wire->Receive(all.data() + at, std::min<size_t>(65536, all.size() - at)));
     auto got = stack.entry.Take();
     // The throwing type and the unknown one are dropped.
-    const std::vector<Bytes> delivered = {frames[0], frames[1], frames[4]};
+    const std::vector<Octets> delivered = {frames[0], frames[1], frames[4]};
     ExpectFrames(got, delivered);
     EXPECT_EQ(got[0]->GetType(), 2000);
     EXPECT_EQ(got[0]->Tell(), MessageObject::kHeaderSize);
@@ -310,12 +310,12 @@ TEST(DefaultMessageBuilderTest, FramesLargerThanAReadArriveIntact) {
 // at most 50,000 bytes a read.
 TEST(DefaultMessageBuilderTest, TheRestOfALargeFrameIsReadStraightIntoItsOwnBlock) {
     BuilderStack stack;
-    const std::vector<Bytes> frames = {Frame(2000, 1, Body(200'000, 3)), Frame(2001, 2, Body(600, 4)),
+    const std::vector<Octets> frames = {Frame(2000, 1, Body(200'000, 3)), Frame(2001, 2, Body(600, 4)),
                                        Frame(2000, 3, Body(65'536, 5)),  Frame(2000, 4, Body(65'536, 6)),
                                        Frame(2001, 5, Body(40'000, 7)),  Frame(2000, 6, Body(30'000, 8)),
                                        Frame(2000, 7, Body(5, 9)),       Frame(2001, 8, Body(70'000, 1))};
-    Bytes all;
-    for (const Bytes& frame : frames)
+    Octets all;
+    for (const Octets& frame : frames)
         all = Concat(all, frame);
     int straight = 0;
     std::vector<int32_t> shortReads;
@@ -354,7 +354,7 @@ TEST(DefaultMessageBuilderTest, RoomIsGivenOnlyForTheRestOfAFrameThatPassedItsCh
     EXPECT_EQ(length, 65536);
     EXPECT_FALSE(stack.builder->ReceivedIntoRoom(1, true));
 
-    const Bytes frame = Frame(2000, 1, Body(100'000, 2));
+    const Octets frame = Frame(2000, 1, Body(100'000, 2));
     ASSERT_TRUE(stack.wire->Receive(frame.data(), 1000));
     uint8_t* room = stack.builder->ReceiveRoom(length);
     ASSERT_NE(room, nullptr);
@@ -366,14 +366,14 @@ TEST(DefaultMessageBuilderTest, RoomIsGivenOnlyForTheRestOfAFrameThatPassedItsCh
     ExpectFrames(got, {frame});
 
     RecordingLog log;
-    const Bytes bogus = Frame(0x300000, 1, 0, 2000, 1, Body(40'000, 3));
+    const Octets bogus = Frame(0x300000, 1, 0, 2000, 1, Body(40'000, 3));
     EXPECT_FALSE(stack.wire->Receive(bogus.data(), 1000));
     length = 65536;
     EXPECT_EQ(stack.builder->ReceiveRoom(length), nullptr);
 }
 
 TEST(MessageObjectLeaseTest, OnlyTheFirstMessageOfTheLeasedBytesTakesTheBlock) {
-    const Bytes frame = Frame(2000, 1, Body(1000, 9));
+    const Octets frame = Frame(2000, 1, Body(1000, 9));
     const auto size = static_cast<int32_t>(frame.size());
     auto* block = static_cast<uint8_t*>(std::malloc(frame.size()));
     std::memcpy(block, frame.data(), frame.size());

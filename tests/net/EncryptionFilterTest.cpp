@@ -11,13 +11,13 @@
 namespace TheTovrik::testing {
 namespace {
 
-bool Contains(const Bytes& haystack, const uint8_t* needle, size_t n) {
+bool Contains(const Octets& haystack, const uint8_t* needle, size_t n) {
     return std::search(haystack.begin(), haystack.end(), needle, needle + n) != haystack.end();
 }
 
-Bytes Marker(size_t n) {
+Octets Marker(size_t n) {
     const std::string text = "PLAINTEXT-MARKER-";
-    Bytes out(n);
+    Octets out(n);
     for (size_t i = 0; i < n; ++i)
         out[i] = static_cast<uint8_t>(text[i % text.size()]);
     return out;
@@ -41,7 +41,7 @@ TEST(EncryptionFilterTest, TheFirstBytesAreTheRecordThenTheHandshakeInClear) {
     const auto writes = pair.a.wire->Writes();
     ASSERT_EQ(writes.size(), 2u);
     ASSERT_EQ(writes[0].size(), 406u);
-    EXPECT_EQ(Bytes(writes[0].begin(), writes[0].begin() + 6), (Bytes{0, 0, 0, 0, 0x01, 0x90}));
+    EXPECT_EQ(Octets(writes[0].begin(), writes[0].begin() + 6), (Octets{0, 0, 0, 0, 0x01, 0x90}));
     EXPECT_EQ(writes[1], Frame(10, 1, 0, 109, 2));
     // A new record for every connection.
     EXPECT_NE(pair.b.wire->Writes()[0], writes[0]);
@@ -94,12 +94,12 @@ TEST(EncryptionFilterTest, NothingAfterTheHandshakesIsPlaintextAndNoKeyGoesOnThe
         ASSERT_TRUE(pair.a.Send(2000, 0, Marker(100 + i)));
         ASSERT_TRUE(pair.b.Send(2001, 0, Marker(200 + i)));
     }
-    const Bytes aWire = pair.a.wire->TakeWritten();
-    const Bytes bWire = pair.b.wire->TakeWritten();
-    const Bytes marker = Marker(17);
-    for (const Bytes* wire : {&aWire, &bWire}) {
+    const Octets aWire = pair.a.wire->TakeWritten();
+    const Octets bWire = pair.b.wire->TakeWritten();
+    const Octets marker = Marker(17);
+    for (const Octets* wire : {&aWire, &bWire}) {
         EXPECT_FALSE(Contains(*wire, marker.data(), 8));
-        const Bytes header = Frame(110, 1, 0, 2000, 0);
+        const Octets header = Frame(110, 1, 0, 2000, 0);
         EXPECT_FALSE(Contains(*wire, header.data(), 8));
         for (const auto* filter : {pair.a.encryption, pair.b.encryption}) {
             const auto& keys = filter->GetKeyExchange();
@@ -126,7 +126,7 @@ TEST_P(TamperedRecordTest, MakesTheReceiverFail) {
     pair.Connect();
     ASSERT_TRUE(Pump(pair.b, pair.a, WholeBlocks()));
     ASSERT_TRUE(pair.a.Send(2000, 0, Marker(30)));
-    Bytes wire = pair.a.wire->TakeWritten();
+    Octets wire = pair.a.wire->TakeWritten();
     wire[GetParam()] ^= 0x01;
     EXPECT_FALSE(pair.b.wire->Receive(wire));
     auto got = pair.b.entry.Take();
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, TamperedRecordTest,
 TEST(EncryptionFilterTest, AReflectedRecordIsRefused) {
     Pair pair;
     pair.Connect();
-    const Bytes own = pair.a.wire->Writes()[0];
+    const Octets own = pair.a.wire->Writes()[0];
     EXPECT_FALSE(pair.a.wire->Receive(own));
 }
 

@@ -104,9 +104,9 @@ TEST(EndPointAdaptorTest, HeartbeatClockIsReadOncePerReceivedBlock) {
     platform::ScopedWallClock scoped(clock);
     AdaptorStack stack;
     stack.wire->Start();
-    Bytes block;
+    Octets block;
     for (int cmd = 1; cmd <= 5; ++cmd) {
-        const Bytes frame = Frame(2000, cmd);
+        const Octets frame = Frame(2000, cmd);
         block.insert(block.end(), frame.begin(), frame.end());
     }
     clock.reads = 0;

@@ -53,7 +53,7 @@ KeyExchangeOutcome RunKeyExchange(const uint8_t* data, size_t size) {
     return outcome;
 }
 
-const std::filesystem::path kCorpusDir =
+const std::filesystem::path kKeyExchangeCorpusDir =
     std::filesystem::path(TOVRIK_FIXTURES_DIR) / "net" / "key-exchange-corpus";
 
 class KeyExchangeFuzzTest : public ::testing::Test {
@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(KeyExchangeFuzzTest, ReplaysTheCorpus) {
-    const auto corpus = LoadFuzzCorpus(kCorpusDir);
+    const auto corpus = LoadFuzzCorpus(kKeyExchangeCorpusDir);
     ASSERT_GE(corpus.size(), 8u);
     for (const auto& input : corpus)
         RunKeyExchange(input.data(), input.size());
@@ -88,7 +88,7 @@ TEST_F(KeyExchangeFuzzTest, CorpusRecordsAreJudgedAsTheyShouldBe) {
         {"empty.bin", false},
     };
     for (const Case& c : cases) {
-        const auto input = ReadFuzzInput(kCorpusDir / c.name);
+        const auto input = ReadFuzzInput(kKeyExchangeCorpusDir / c.name);
         const KeyExchangeOutcome outcome = RunKeyExchange(input.data(), input.size());
         EXPECT_EQ(outcome.keyed, c.keyed) << c.name;
         EXPECT_EQ(outcome.derived, c.keyed) << c.name;
@@ -97,7 +97,7 @@ TEST_F(KeyExchangeFuzzTest, CorpusRecordsAreJudgedAsTheyShouldBe) {
 
 // A short deterministic mutation run over the corpus, so that every build explores a little.
 TEST_F(KeyExchangeFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto corpus = LoadFuzzCorpus(kCorpusDir);
+    const auto corpus = LoadFuzzCorpus(kKeyExchangeCorpusDir);
     std::mt19937 random(29);
     for (int round = 0; round < 2000; ++round) {
         auto input = corpus[random() % corpus.size()];

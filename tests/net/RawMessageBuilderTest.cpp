@@ -28,21 +28,21 @@ struct RawStack {
 
 TEST(RawMessageBuilderTest, EveryBlockBecomesOneRawDataMessage) {
     RawStack stack;
-    const Bytes block = {'G', 'E', 'T', ' ', 0, 0xFF};
+    const Octets block = {'G', 'E', 'T', ' ', 0, 0xFF};
     EXPECT_TRUE(stack.wire->Receive(block));
-    EXPECT_TRUE(stack.wire->Receive(Bytes{1}));
+    EXPECT_TRUE(stack.wire->Receive(Octets{1}));
     auto got = stack.entry.Take();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0]->GetType(), 111);
     EXPECT_EQ(got[0]->GetBodyLength(), 6);
     EXPECT_EQ(got[0]->Tell(), 10);
-    EXPECT_EQ(Bytes(got[0]->GetBuffer() + 10, got[0]->GetBuffer() + 16), block);
+    EXPECT_EQ(Octets(got[0]->GetBuffer() + 10, got[0]->GetBuffer() + 16), block);
     EXPECT_EQ(got[0]->GetKind(), MessageKind::Inbound);
     EXPECT_EQ(got[0]->GetProtocolServer(), 5u);
     EXPECT_STREQ(got[0]->GetSender(), "TCP:0");
     EXPECT_EQ(got[0]->GetConnectionId(), ConnectionId(7, 0));
     // Never packed: the header is the one written at construction, so it names its own type.
-    EXPECT_EQ(Bytes(got[0]->GetBuffer(), got[0]->GetBuffer() + 10), Frame(10, 0, 0, 111, 0));
+    EXPECT_EQ(Octets(got[0]->GetBuffer(), got[0]->GetBuffer() + 10), Frame(10, 0, 0, 111, 0));
     EXPECT_EQ(got[1]->GetBodyLength(), 1);
 }
 
@@ -54,7 +54,7 @@ TEST(RawMessageBuilderTest, OnlyTheBodyOfARawDataMessageIsSent) {
     auto owned = std::make_unique<MessageObject>(111, 0, 0, true);
     owned->WriteU8('Z');
     EXPECT_TRUE(stack.adaptor->DataBack(std::move(owned), false));
-    EXPECT_EQ(stack.wire->Writes(), (std::vector<Bytes>{{'A', 'B', 'C', 'D'}, {'Z'}}));
+    EXPECT_EQ(stack.wire->Writes(), (std::vector<Octets>{{'A', 'B', 'C', 'D'}, {'Z'}}));
 }
 
 TEST(RawMessageBuilderTest, OtherTypesAreRefused) {

@@ -42,7 +42,7 @@ TEST_F(SessionEstablishedFilterTest, TheHandshakeCarriesTheWishBits) {
         options.wantEncryption = c.encrypt;
         auto stack = Connected(options);
         EXPECT_EQ(stack->wire->TakeWritten(),
-                  (Bytes{0x00, 0x00, 0x00, 0x0A, 0x01, 0x00, 0x00, 0x6D, 0x00, c.command}));
+                  (Octets{0x00, 0x00, 0x00, 0x0A, 0x01, 0x00, 0x00, 0x6D, 0x00, c.command}));
         EXPECT_TRUE(
             log_.Contains("NET: Sucessfully Sent SessionEstablished:" + c.text + " msg to TCP:PEER:5000",
                           LogId::MessagingTrace));

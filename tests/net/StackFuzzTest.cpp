@@ -70,7 +70,7 @@ size_t RunStack(const uint8_t* data, size_t size) {
         position += n;
     }
     if (stack)
-        stack->Send(2000, 1, Bytes(17, 0x5A));
+        stack->Send(2000, 1, Octets(17, 0x5A));
     std::free(payload);
     return raw ? rawEntry.Count() : stack->entry.Count();
 }
@@ -81,7 +81,7 @@ std::vector<uint8_t> LoadInput(const std::filesystem::path& path) {
     return ReadFuzzInput(path);
 }
 
-std::vector<std::vector<uint8_t>> LoadCorpus() {
+std::vector<std::vector<uint8_t>> LoadStackCorpus() {
     return LoadFuzzCorpus(kCorpusDir);
 }
 
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(StackFuzzTest, ReplaysTheCorpus) {
-    const auto corpus = LoadCorpus();
+    const auto corpus = LoadStackCorpus();
     ASSERT_GE(corpus.size(), 8u);
     for (const auto& input : corpus)
         RunStack(input.data(), input.size());
@@ -114,7 +114,7 @@ TEST_F(StackFuzzTest, WellFormedCorpusInputsDeliverTheirMessages) {
 
 // A short deterministic mutation run over the corpus, so that every build explores a little.
 TEST_F(StackFuzzTest, SurvivesMutationsOfTheCorpus) {
-    const auto corpus = LoadCorpus();
+    const auto corpus = LoadStackCorpus();
     std::mt19937 random(5);
     for (int round = 0; round < 10000; ++round) {
         auto input = corpus[random() % corpus.size()];

@@ -18,23 +18,23 @@
 
 namespace TheTovrik::testing {
 
-using Bytes = std::vector<uint8_t>;
+using Octets = std::vector<uint8_t>;
 
-inline Bytes BytesOf(NetworkStream& stream) {
+inline Octets BytesOf(NetworkStream& stream) {
     const auto* data = stream.GetBuffer();
-    return Bytes(data, data + stream.GetSize());
+    return Octets(data, data + stream.GetSize());
 }
 
-inline Bytes Concat(const Bytes& a, const Bytes& b) {
-    Bytes out = a;
+inline Octets Concat(const Octets& a, const Octets& b) {
+    Octets out = a;
     out.insert(out.end(), b.begin(), b.end());
     return out;
 }
 
 // A whole frame: the 10-byte header and the body.
-inline Bytes Frame(uint32_t size, uint8_t version, uint8_t flags, uint16_t type, uint16_t cmd,
-                   const Bytes& body = {}) {
-    Bytes out = {static_cast<uint8_t>(size >> 24),
+inline Octets Frame(uint32_t size, uint8_t version, uint8_t flags, uint16_t type, uint16_t cmd,
+                   const Octets& body = {}) {
+    Octets out = {static_cast<uint8_t>(size >> 24),
                  static_cast<uint8_t>(size >> 16),
                  static_cast<uint8_t>(size >> 8),
                  static_cast<uint8_t>(size),
@@ -48,7 +48,7 @@ inline Bytes Frame(uint32_t size, uint8_t version, uint8_t flags, uint16_t type,
     return out;
 }
 
-inline Bytes Frame(uint16_t type, uint16_t cmd, const Bytes& body = {}) {
+inline Octets Frame(uint16_t type, uint16_t cmd, const Octets& body = {}) {
     return Frame(static_cast<uint32_t>(10 + body.size()), 1, 0, type, cmd, body);
 }
 
@@ -133,15 +133,15 @@ public:
         block->Rewind();
         return StackElement::DataForward(std::move(block), true);
     }
-    bool Receive(const Bytes& bytes) { return Receive(bytes.data(), bytes.size()); }
+    bool Receive(const Octets& bytes) { return Receive(bytes.data(), bytes.size()); }
 
-    Bytes TakeWritten() {
+    Octets TakeWritten() {
         std::lock_guard guard(lock_);
-        Bytes out;
+        Octets out;
         out.swap(written_);
         return out;
     }
-    std::vector<Bytes> Writes() {
+    std::vector<Octets> Writes() {
         std::lock_guard guard(lock_);
         return writes_;
     }
@@ -171,8 +171,8 @@ private:
 
     std::string name_;
     std::mutex lock_;
-    Bytes written_;
-    std::vector<Bytes> writes_;
+    Octets written_;
+    std::vector<Octets> writes_;
     bool refuse_ = false;
     std::vector<int> destroyed_;
     std::condition_variable destroyedChanged_;

@@ -80,7 +80,7 @@ struct TestStack {
     bool SendHandshake(int32_t wishes) {
         return adaptor->DataBack(std::make_unique<MessageObject>(109, wishes, 1, true), false);
     }
-    bool Send(int32_t type, int32_t cmd, const Bytes& body) {
+    bool Send(int32_t type, int32_t cmd, const Octets& body) {
         auto* message = new MessageObject(type, cmd, 1, true);
         message->Write(body.data(), static_cast<int32_t>(body.size()));
         return adaptor->DataBack(StreamPtr(message), true);
@@ -107,7 +107,7 @@ inline Splitter RandomBlocks(std::mt19937& random, size_t largest) {
 
 // Moves what one stack wrote to the other, in blocks; false when the receiver refused a block.
 inline bool Pump(TestStack& from, TestStack& to, const Splitter& split) {
-    const Bytes bytes = from.wire->TakeWritten();
+    const Octets bytes = from.wire->TakeWritten();
     size_t position = 0;
     while (position < bytes.size()) {
         const size_t n = split(bytes.size() - position);

@@ -78,9 +78,9 @@ namespace {
 using testing::BytesOf;
 using testing::ByteStream;
 
-constexpr int32_t kScreenKind = 2;
+constexpr int32_t kFieldClassScreenKind = 2;
 constexpr int32_t kListId = 9;
-constexpr int32_t kFieldId = 5;
+constexpr int32_t kClassFieldId = 5;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -109,36 +109,36 @@ struct ClassCase {
 // A definition of one field with its class's properties and a few common ones, each unlike the
 // class's default, all in the order a store writes them.
 Bytes Definition(const ClassCase& c) {
-    KQInterface iface(kScreenKind, kListId);
+    KQInterface iface(kFieldClassScreenKind, kListId);
     iface.AddField(0);
     iface.SetInt(0, 0, FT_LISTROOT);
-    iface.AddField(kFieldId);
-    iface.SetInt(kFieldId, 0, c.type);
-    iface.SetInt(kFieldId, 24, 10);
+    iface.AddField(kClassFieldId);
+    iface.SetInt(kClassFieldId, 0, c.type);
+    iface.SetInt(kClassFieldId, 24, 10);
     c.classProperties(iface);
     if (c.format >= 0)
-        iface.SetInt(kFieldId, 11, c.format);
-    iface.SetInt(kFieldId, 1, 7);
-    iface.SetInt(kFieldId, 2, 9);
-    iface.SetInt(kFieldId, 3, 120);
-    iface.SetInt(kFieldId, 4, 30);
+        iface.SetInt(kClassFieldId, 11, c.format);
+    iface.SetInt(kClassFieldId, 1, 7);
+    iface.SetInt(kClassFieldId, 2, 9);
+    iface.SetInt(kClassFieldId, 3, 120);
+    iface.SetInt(kClassFieldId, 4, 30);
     if (c.title)
-        iface.SetString(kFieldId, 8000, c.title);
+        iface.SetString(kClassFieldId, 8000, c.title);
     if (c.toolTip)
-        iface.SetString(kFieldId, 8005, c.toolTip);
-    iface.SetInt(kFieldId, 16, 5);
-    iface.SetString(kFieldId, 8002, "Arial");
+        iface.SetString(kClassFieldId, 8005, c.toolTip);
+    iface.SetInt(kClassFieldId, 16, 5);
+    iface.SetString(kClassFieldId, 8002, "Arial");
     if (c.lateProperties)
         c.lateProperties(iface);
     if (c.listData)
-        iface.SetString(kFieldId, 8003, c.listData);
+        iface.SetString(kClassFieldId, 8003, c.listData);
     BufferStream stream(0, true);
     EXPECT_TRUE(iface.SaveToStream(&stream, -1));
     return BytesOf(stream);
 }
 
 Bytes Record(const ClassCase& c) {
-    Bytes record = {kFieldId, static_cast<uint8_t>(c.recordBlock.size())};
+    Bytes record = {kClassFieldId, static_cast<uint8_t>(c.recordBlock.size())};
     record.insert(record.end(), c.recordBlock.begin(), c.recordBlock.end());
     record.insert(record.end(), {0xF8, 0xFF});
     return record;
@@ -214,9 +214,9 @@ const ClassCase kCases[] = {
     {"Edit",
      FT_EDIT,
      [](KQInterface& i) {
-         i.SetInt(kFieldId, 56, 0);
-         i.SetInt(kFieldId, 57, 0x1004);
-         i.SetInt(kFieldId, 22, 42);
+         i.SetInt(kClassFieldId, 56, 0);
+         i.SetInt(kClassFieldId, 57, 0x1004);
+         i.SetInt(kClassFieldId, 22, 42);
      },
      [](const BaseField& f) {
          EXPECT_EQ(f.GetValueType(), BaseField::kValueInteger);
@@ -232,7 +232,7 @@ const ClassCase kCases[] = {
      }},
     {"ComboBox",
      FT_COMBOBOXCONTROL,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 2); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 2); },
      [](const BaseField& f) {
          EXPECT_EQ(f.GetIntValue(), 2);
          EXPECT_EQ(f.GetText(), "B");
@@ -252,7 +252,7 @@ const ClassCase kCases[] = {
      "A=1|B"},
     {"ComboList",
      FT_COMBOLIST,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, -1); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, -1); },
      [](const BaseField& f) {
          EXPECT_EQ(f.GetIntValue(), -1);
          EXPECT_EQ(f.GetText(), "Own");
@@ -272,12 +272,12 @@ const ClassCase kCases[] = {
      "A=1|B",
      "Bid",
      [](KQInterface& i) {
-         i.SetString(kFieldId, 8001, "Own");
-         i.SetString(kFieldId, 8004, "[A-Z][0-9]*");
+         i.SetString(kClassFieldId, 8001, "Own");
+         i.SetString(kClassFieldId, 8004, "[A-Z][0-9]*");
      }},
     {"Timer",
      FT_TIMERCONTROL,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 45); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 45); },
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 45); },
      // The seconds alone.
      Bits({0}),
@@ -285,7 +285,7 @@ const ClassCase kCases[] = {
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 90); }},
     {"List",
      FT_LIST,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 1); },
      [](const BaseField& f) {
          EXPECT_EQ(f.GetIntValue(), 1);
          EXPECT_EQ(f.GetText(), "B");
@@ -303,7 +303,7 @@ const ClassCase kCases[] = {
      "A|B"},
     {"ToggleButton3D",
      FT_3DTOGGLEBUTTON,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 1); },
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 1); },
      Bits({0}),
      {0x01, 0x00},
@@ -313,7 +313,7 @@ const ClassCase kCases[] = {
      "Bid"},
     {"CycleButton",
      FT_CYCLEBUTTON,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 20); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 20); },
      [](const BaseField& f) { EXPECT_EQ(f.GetText(), "B"); },
      Bits({0}),
      {0x01, 0x0A},
@@ -324,7 +324,7 @@ const ClassCase kCases[] = {
      nullptr},
     {"SelectButton",
      FT_SELECTBUTTON,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 1); },
      [](const BaseField& f) { EXPECT_TRUE(dynamic_cast<const ButtonField&>(f).IsSelected()); },
      Bits({0}),
      {0x01, 0x00},
@@ -346,7 +346,7 @@ const ClassCase kCases[] = {
      "OK"},
     {"ToggleButton",
      FT_TOGGLEBUTTON,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 1); },
      [](const BaseField& f) { EXPECT_TRUE(dynamic_cast<const ButtonField&>(f).IsSelected()); },
      Bits({0}),
      {0x01, 0x00},
@@ -357,7 +357,7 @@ const ClassCase kCases[] = {
      "On air"},
     {"CommandButton",
      FT_COMMANDBUTTON,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 3); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 3); },
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 3); },
      Bits({0}),
      {0x01, 0x05},
@@ -368,7 +368,7 @@ const ClassCase kCases[] = {
      "Run"},
     {"Term",
      FT_TERM,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 63); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 63); },
      [](const BaseField& f) {
          EXPECT_EQ(f.GetIntValue(), 63);
          EXPECT_EQ(f.GetFormat(), 0);
@@ -382,14 +382,14 @@ const ClassCase kCases[] = {
      0},
     {"Signal",
      FT_SIGNAL,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, -3); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, -3); },
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), -3); },
      Bits({0}),
      {0x01, 0x02},
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 2); }},
     {"Arrow",
      FT_ARROW,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, -1); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, -1); },
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), -1); },
      Bits({0, 1}),
      // The value, then the State: not available.
@@ -401,8 +401,8 @@ const ClassCase kCases[] = {
     {"ArrowAndDouble",
      FT_ARROWANDDOUBLE,
      [](KQInterface& i) {
-         i.SetInt(kFieldId, 22, 2);
-         i.SetDouble(kFieldId, 2000, 1.5);
+         i.SetInt(kClassFieldId, 22, 2);
+         i.SetDouble(kClassFieldId, 2000, 1.5);
      },
      [](const BaseField& f) {
          EXPECT_EQ(f.GetIntValue(), 2);
@@ -417,9 +417,9 @@ const ClassCase kCases[] = {
     {"ElapsedTime",
      FT_ELAPSEDTIME,
      [](KQInterface& i) {
-         i.SetInt(kFieldId, 22, 303000120);
-         i.SetString(kFieldId, 8001, "Late");
-         i.SetDouble(kFieldId, 2000, 100.0);
+         i.SetInt(kClassFieldId, 22, 303000120);
+         i.SetString(kClassFieldId, 8001, "Late");
+         i.SetDouble(kClassFieldId, 2000, 100.0);
      },
      [](const BaseField& f) {
          EXPECT_EQ(Elapsed(f).GetDisplayMask(), 3);
@@ -443,7 +443,7 @@ const ClassCase kCases[] = {
      "Age"},
     {"CheckBox",
      FT_CHECKBOX,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 1); },
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 1); },
      Bits({0, 4}),
      // Unchecked, then hidden.
@@ -455,11 +455,11 @@ const ClassCase kCases[] = {
     {"SpinButton",
      FT_SPINCONTROL,
      [](KQInterface& i) {
-         i.SetInt(kFieldId, 56, 11);
-         i.SetDouble(kFieldId, 2000, 2.5);
-         i.SetDouble(kFieldId, 2001, 1.0);
-         i.SetDouble(kFieldId, 2002, 10.0);
-         i.SetDouble(kFieldId, 2003, 0.5);
+         i.SetInt(kClassFieldId, 56, 11);
+         i.SetDouble(kClassFieldId, 2000, 2.5);
+         i.SetDouble(kClassFieldId, 2001, 1.0);
+         i.SetDouble(kClassFieldId, 2002, 10.0);
+         i.SetDouble(kClassFieldId, 2003, 0.5);
      },
      [](const BaseField& f) {
          EXPECT_EQ(Spin(f).GetDataType(), SpinButtonField::kDouble);
@@ -479,14 +479,14 @@ const ClassCase kCases[] = {
      }},
     {"RadioButton",
      FT_RADIOBUTTON,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 1); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 1); },
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 1); },
      Bits({0}),
      {0x01, 0x00},
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 0); }},
     {"Basis",
      FT_BASIS,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 6301); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 6301); },
      [](const BaseField& f) { EXPECT_EQ(f.GetIntValue(), 6301); },
      Bits({0}),
      {0x01, 0x98, 0x9E},
@@ -496,7 +496,7 @@ const ClassCase kCases[] = {
      }},
     {"StringOverride",
      FT_STRINGOVERRIDE,
-     [](KQInterface& i) { i.SetString(kFieldId, 8001, "1=One|2=Two"); },
+     [](KQInterface& i) { i.SetString(kClassFieldId, 8001, "1=One|2=Two"); },
      [](const BaseField& f) {
          EXPECT_STREQ(f.GetStringValue(), "1=One|2=Two");
          EXPECT_EQ(f.GetDoubleValue(), 0.0);
@@ -506,7 +506,7 @@ const ClassCase kCases[] = {
      [](const BaseField& f) { EXPECT_EQ(f.GetDoubleValue(), 2.0); }},
     {"DoubleButton",
      FT_DOUBLEBUTTON,
-     [](KQInterface& i) { i.SetDouble(kFieldId, 2000, 2.5); },
+     [](KQInterface& i) { i.SetDouble(kClassFieldId, 2000, 2.5); },
      [](const BaseField& f) {
          EXPECT_EQ(f.GetDoubleValue(), 2.5);
          EXPECT_EQ(dynamic_cast<const ButtonField&>(f).GetCaptionLines(), std::vector<std::string>{f.GetText()});
@@ -521,7 +521,7 @@ const ClassCase kCases[] = {
      nullptr},
     {"PopupButton",
      FT_POPUPBUTTON,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 2); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 2); },
      [](const BaseField& f) {
          EXPECT_EQ(f.GetIntValue(), 2);
          EXPECT_EQ(f.GetText(), "Pick");
@@ -540,7 +540,7 @@ const ClassCase kCases[] = {
      "Pick~Choose"},
     {"DynamicPopupButton",
      FT_DYNAMICPOPUPBUTTON,
-     [](KQInterface& i) { i.SetInt(kFieldId, 60, 300); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 60, 300); },
      [](const BaseField& f) {
          EXPECT_EQ(dynamic_cast<const DynamicPopupButtonField&>(f).GetPopupButtonFieldId(), 300);
      },
@@ -558,7 +558,7 @@ const ClassCase kCases[] = {
      "Go"},
     {"DynamicList",
      FT_DYNAMICLIST,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 4); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 4); },
      [](const BaseField& f) {
          const auto& field = dynamic_cast<const DynamicListField&>(f);
          EXPECT_EQ(field.GetIntValue(), 4);
@@ -579,10 +579,10 @@ const ClassCase kCases[] = {
      nullptr,
      nullptr,
      "Bid",
-     [](KQInterface& i) { i.SetString(kFieldId, 8001, "none"); }},
+     [](KQInterface& i) { i.SetString(kClassFieldId, 8001, "none"); }},
     {"Currency",
      FT_CURRENCY,
-     [](KQInterface& i) { i.SetInt(kFieldId, 22, 21); },
+     [](KQInterface& i) { i.SetInt(kClassFieldId, 22, 21); },
      [](const BaseField& f) {
          EXPECT_EQ(f.GetIntValue(), 21);
          EXPECT_EQ(f.GetFormat(), 2);
@@ -622,9 +622,9 @@ protected:
         return iface;
     }
     static KQInterface Element(int32_t type) {
-        KQInterface iface(kScreenKind, kListId);
-        iface.AddField(kFieldId);
-        iface.SetInt(kFieldId, 0, type);
+        KQInterface iface(kFieldClassScreenKind, kListId);
+        iface.AddField(kClassFieldId);
+        iface.SetInt(kClassFieldId, 0, type);
         return iface;
     }
 
@@ -633,12 +633,12 @@ protected:
 };
 
 TEST_F(ClassInterfacePeerTest, ElapsedTimeSettingsOfZeroReadAsTheDefaults) {
-    auto* field = new ElapsedTimeField(kFieldId, &list);
+    auto* field = new ElapsedTimeField(kClassFieldId, &list);
     field->SetYellowThreshold(1);
     field->SetRedThreshold(2);
     field->SetDisplayMask(0);
     KQInterface iface = Element(FT_ELAPSEDTIME);
-    iface.SetInt(kFieldId, 22, 0);
+    iface.SetInt(kClassFieldId, 22, 0);
     Load(iface, false);
     EXPECT_EQ(field->GetYellowThreshold(), 60);
     EXPECT_EQ(field->GetRedThreshold(), 300);
@@ -646,7 +646,7 @@ TEST_F(ClassInterfacePeerTest, ElapsedTimeSettingsOfZeroReadAsTheDefaults) {
 
     // A partial load applies only the parts unlike the defaults.
     field->SetRedThreshold(500);
-    iface.SetInt(kFieldId, 22, 703000120);
+    iface.SetInt(kClassFieldId, 22, 703000120);
     Load(iface, true);
     EXPECT_EQ(field->GetYellowThreshold(), 120);
     EXPECT_EQ(field->GetRedThreshold(), 500);
@@ -654,38 +654,38 @@ TEST_F(ClassInterfacePeerTest, ElapsedTimeSettingsOfZeroReadAsTheDefaults) {
     field->SetRedThreshold(300);
     field->SetYellowThreshold(60);
     field->SetDisplayMask(3);
-    EXPECT_EQ(Store()->GetIntOr(kFieldId, 22, -1), 303000060);
+    EXPECT_EQ(Store()->GetIntOr(kClassFieldId, 22, -1), 303000060);
     field->SetDisplayMask(7);
-    EXPECT_FALSE(Store()->HasProperty(kFieldId, 22));
+    EXPECT_FALSE(Store()->HasProperty(kClassFieldId, 22));
 }
 
 TEST_F(ClassInterfacePeerTest, AnIntegerSpinStoresItsRangeAndStepAsDoubles) {
-    auto* field = new SpinButtonField(kFieldId, &list, FT_SPINCONTROL);
+    auto* field = new SpinButtonField(kClassFieldId, &list, FT_SPINCONTROL);
     std::unique_ptr<KQInterface> stored = Store();
     for (const int32_t property : {56, 22, 2000, 2001, 2002, 2003})
-        EXPECT_FALSE(stored->HasProperty(kFieldId, property)) << property;
+        EXPECT_FALSE(stored->HasProperty(kClassFieldId, property)) << property;
 
     field->SetMinInt(5);
     field->SetMaxInt(50);
     field->SetStepInt(5);
     stored = Store();
     double value = 0.0;
-    EXPECT_TRUE(stored->GetDouble(kFieldId, 2001, &value));
+    EXPECT_TRUE(stored->GetDouble(kClassFieldId, 2001, &value));
     EXPECT_EQ(value, 5.0);
-    EXPECT_TRUE(stored->GetDouble(kFieldId, 2002, &value));
+    EXPECT_TRUE(stored->GetDouble(kClassFieldId, 2002, &value));
     EXPECT_EQ(value, 50.0);
-    EXPECT_TRUE(stored->GetDouble(kFieldId, 2003, &value));
+    EXPECT_TRUE(stored->GetDouble(kClassFieldId, 2003, &value));
     EXPECT_EQ(value, 5.0);
     // The value 5 the lower range raised it to.
-    EXPECT_EQ(stored->GetIntOr(kFieldId, 22, -1), 5);
+    EXPECT_EQ(stored->GetIntOr(kClassFieldId, 22, -1), 5);
 }
 
 TEST_F(ClassInterfacePeerTest, AComboBoxKeepsItsFreeTextOnlyWhileNoItemIsSelected) {
     KQInterface element = Element(FT_COMBOBOXCONTROL);
-    element.SetInt(kFieldId, 22, -1);
-    element.SetString(kFieldId, 8001, "Own");
-    element.SetInt(kFieldId, 57, 2);
-    new ComboBoxField(kFieldId, &list, FT_COMBOBOXCONTROL);
+    element.SetInt(kClassFieldId, 22, -1);
+    element.SetString(kClassFieldId, 8001, "Own");
+    element.SetInt(kClassFieldId, 57, 2);
+    new ComboBoxField(kClassFieldId, &list, FT_COMBOBOXCONTROL);
     Load(element, false);
     const BaseField& field = *list.GetFieldAt(0);
     EXPECT_EQ(field.GetIntValue(), -1);
@@ -694,26 +694,26 @@ TEST_F(ClassInterfacePeerTest, AComboBoxKeepsItsFreeTextOnlyWhileNoItemIsSelecte
 
     std::unique_ptr<KQInterface> stored = Store();
     const char* text = nullptr;
-    ASSERT_TRUE(stored->GetString(kFieldId, 8001, &text));
+    ASSERT_TRUE(stored->GetString(kClassFieldId, 8001, &text));
     EXPECT_STREQ(text, "Own");
-    EXPECT_EQ(stored->GetIntOr(kFieldId, 57, -1), 2);
+    EXPECT_EQ(stored->GetIntOr(kClassFieldId, 57, -1), 2);
 
     list.GetFieldAt(0)->SetStringValue("");
     stored = Store();
-    EXPECT_FALSE(stored->HasProperty(kFieldId, 8001));
+    EXPECT_FALSE(stored->HasProperty(kClassFieldId, 8001));
 }
 
 TEST_F(ClassInterfacePeerTest, ACheckStateAbsentFromTheElementIsClearedOnlyByAFullLoad) {
-    std::unique_ptr<BaseField> owned(BaseField::Create(FT_CHECKBOX, kFieldId, &list));
+    std::unique_ptr<BaseField> owned(BaseField::Create(FT_CHECKBOX, kClassFieldId, &list));
     BaseField* field = owned.release();
     field->SetIntValue(1);
     KQInterface iface = Element(FT_CHECKBOX);
     Load(iface, true);
     EXPECT_EQ(field->GetIntValue(), 1);
-    EXPECT_EQ(Store()->GetIntOr(kFieldId, 22, -1), 1);
+    EXPECT_EQ(Store()->GetIntOr(kClassFieldId, 22, -1), 1);
     Load(iface, false);
     EXPECT_EQ(field->GetIntValue(), 0);
-    EXPECT_FALSE(Store()->HasProperty(kFieldId, 22));
+    EXPECT_FALSE(Store()->HasProperty(kClassFieldId, 22));
 }
 
 } // namespace
@@ -759,7 +759,7 @@ TEST_F(ListPeerTest, ButtonsStoreAgainstTheDefaultsOfTheirKind) {
 
     // An element without size loads as a button of 100 by 25.
     FieldList loaded(kListId);
-    auto iface = std::make_unique<KQInterface>(kScreenKind, kListId);
+    auto iface = std::make_unique<KQInterface>(kFieldClassScreenKind, kListId);
     iface->AddField(7);
     iface->SetInt(7, 0, FT_PUSHBUTTON);
     std::unique_ptr<FieldList> built = creator.BuildImage(iface.get(), false);
@@ -781,7 +781,7 @@ TEST_F(ListPeerTest, APartialLoadGivesTheFieldTheTextItFinds) {
     auto* field = new ListField(1, &list);
     field->SetListText("Old");
     field->GetChangeFlags().Clear();
-    KQInterface iface(kScreenKind, kListId);
+    KQInterface iface(kFieldClassScreenKind, kListId);
     iface.AddField(1);
     iface.SetString(1, 8003, "X|Y|Z");
     iface.AddField(2);

@@ -21,9 +21,9 @@ namespace {
 
 using testing::AddCaption;
 
-constexpr int32_t kScreenKind = 2;
+constexpr int32_t kInterfaceScreenKind = 2;
 
-std::set<int32_t> PropertiesOf(const KQInterface& iface, int32_t element) {
+std::set<int32_t> InterfacePropertiesOf(const KQInterface& iface, int32_t element) {
     std::set<int32_t> ids;
     KQInterface::PropertyCursor cursor = iface.GetFirstProperty(element);
     while (cursor)
@@ -40,7 +40,7 @@ std::vector<int32_t> IdsOf(const FieldList& list) {
 
 // A screen interface with the root element and the given elements, each of type caption.
 std::unique_ptr<KQInterface> MakeScreen(int32_t number, const std::vector<int32_t>& elements) {
-    auto iface = std::make_unique<KQInterface>(kScreenKind, number);
+    auto iface = std::make_unique<KQInterface>(kInterfaceScreenKind, number);
     iface->AddField(0);
     iface->SetInt(0, 0, FT_LISTROOT);
     for (const int32_t id : elements) {
@@ -175,21 +175,21 @@ TEST(InterfacePeerTest, StoreWritesOnlyWhatDiffersFromThePrototype) {
     std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
     std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
     ASSERT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
-    EXPECT_EQ(PropertiesOf(*iface, 5), (std::set<int32_t>{0, 24}));
+    EXPECT_EQ(InterfacePropertiesOf(*iface, 5), (std::set<int32_t>{0, 24}));
     EXPECT_EQ(iface->GetNumber(), 4);
-    EXPECT_EQ(iface->GetDefinition()->GetKind(), kScreenKind);
+    EXPECT_EQ(iface->GetDefinition()->GetKind(), kInterfaceScreenKind);
     EXPECT_EQ(iface->GetIntOr(0, 0, -1), FT_LISTROOT);
     EXPECT_EQ(iface->GetIntOr(5, 24, -1), 10);
 
     field->SetLeft(5);
     field->SetTitle("Rate");
     ASSERT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
-    EXPECT_EQ(PropertiesOf(*iface, 5), (std::set<int32_t>{0, 1, 24, 8000}));
+    EXPECT_EQ(InterfacePropertiesOf(*iface, 5), (std::set<int32_t>{0, 1, 24, 8000}));
     EXPECT_EQ(iface->GetIntOr(5, 1, -1), 5);
 
     field->SetLeft(0);
     ASSERT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
-    EXPECT_EQ(PropertiesOf(*iface, 5), (std::set<int32_t>{0, 24, 8000}));
+    EXPECT_EQ(InterfacePropertiesOf(*iface, 5), (std::set<int32_t>{0, 24, 8000}));
 }
 
 TEST(InterfacePeerTest, StoreAllPropertiesWritesEveryGroupAndNoMappings) {
@@ -203,7 +203,7 @@ TEST(InterfacePeerTest, StoreAllPropertiesWritesEveryGroupAndNoMappings) {
     ASSERT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
     const std::set<int32_t> expected = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,   14,   15,
                                         16, 17, 18, 19, 20, 21, 24, 44, 45, 46, 48, 50, 51, 8000, 8002, 8005};
-    EXPECT_EQ(PropertiesOf(*iface, 5), expected);
+    EXPECT_EQ(InterfacePropertiesOf(*iface, 5), expected);
 
     peers->SetStoreAllProperties(false);
     std::unique_ptr<KQInterface> minimal = peers->BuildInterface(false);
@@ -374,7 +374,7 @@ TEST(InterfacePeerTest, LoadImageFromInterfaceThenRestoresTheSecondListPartially
     definition->SetInt(5, 1, 12);
 
     // The second list restores the image's current values: here only the left position.
-    KQInterface current(kScreenKind, 3);
+    KQInterface current(kInterfaceScreenKind, 3);
     current.AddField(5);
     current.SetInt(5, 1, 99);
     BufferStream source(0, true);

@@ -29,8 +29,8 @@ namespace {
 using testing::BytesOf;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int32_t kScreenKind = 2;
-constexpr int32_t kListId = 9;
+constexpr int32_t kProgramScreenKind = 2;
+constexpr int32_t kProgramListId = 9;
 
 class ProgramFieldPeerTest : public ::testing::Test {
 protected:
@@ -50,7 +50,7 @@ protected:
         return iface;
     }
     static KQInterface Screen() {
-        KQInterface iface(kScreenKind, kListId);
+        KQInterface iface(kProgramScreenKind, kProgramListId);
         iface.AddField(0);
         iface.SetInt(0, 0, FT_LISTROOT);
         return iface;
@@ -60,7 +60,7 @@ protected:
         iface.SetInt(id, 0, type);
     }
 
-    FieldList list{kListId};
+    FieldList list{kProgramListId};
     InterfaceIOPeerCreator creator;
 };
 

@@ -21,7 +21,7 @@ using testing::ByteStream;
 using testing::RecordStream;
 
 constexpr int32_t kTreeId = 8;
-constexpr int32_t kEnd = TreeFieldNetworkIOPeer::kRecordEnd;
+constexpr int32_t kTreeEnd = TreeFieldNetworkIOPeer::kRecordEnd;
 
 void WriteAdded(MemberwisePack& p, int32_t color, int32_t image, const char* text, const char* name,
                 const char* parent) {
@@ -50,7 +50,7 @@ protected:
             WriteAdded(p, 2, 0, "Rates", "A", "R");
             WriteAdded(p, 4, 1, "Deposits", "A1", "R\\A");
             WriteAdded(p, 5, 0, "Lost", "X", "R\\Nowhere");
-            p.WriteInt(kEnd);
+            p.WriteInt(kTreeEnd);
         }));
     }
 
@@ -87,7 +87,7 @@ TEST_F(TreeNetworkPeerTest, AnItemOfTheWrongTypeLeavesTheTreeAsItWas) {
         p.WriteDouble(1.5);
         p.WriteLongString("A");
         p.WriteLongString("R");
-        p.WriteInt(kEnd);
+        p.WriteInt(kTreeEnd);
     })));
     EXPECT_EQ(tree->GetRootItem(), nullptr);
     EXPECT_TRUE(peers->FaultAppliedNothing());
@@ -111,7 +111,7 @@ TEST_F(TreeNetworkPeerTest, ItemChangesAndTheSelectionAreApplied) {
         p.WriteInt(0);
         p.WriteLongString("");
         p.WriteLongString("");
-        p.WriteInt(kEnd);
+        p.WriteInt(kTreeEnd);
     })));
     EXPECT_EQ(tree->GetSelectedItem(), tree->FindItemByPath("R\\A"));
     const TreeFieldItem* renamed = tree->FindItemByPath("R\\A\\L1");
@@ -122,7 +122,7 @@ TEST_F(TreeNetworkPeerTest, ItemChangesAndTheSelectionAreApplied) {
     // The next store has no item changes to send.
     tree->GetChangeFlags().Set(TreeField::F_ITEMCHANGES);
     EXPECT_EQ(Store({TreeField::F_ITEMCHANGES}),
-              RecordStream(kTreeId, {TreeField::F_ITEMCHANGES}, [](MemberwisePack& p) { p.WriteInt(kEnd); }));
+              RecordStream(kTreeId, {TreeField::F_ITEMCHANGES}, [](MemberwisePack& p) { p.WriteInt(kTreeEnd); }));
 }
 
 TEST_F(TreeNetworkPeerTest, AnEmptyTreeWritesTheEndMarks) {
@@ -130,9 +130,9 @@ TEST_F(TreeNetworkPeerTest, AnEmptyTreeWritesTheEndMarks) {
     EXPECT_EQ(Store({TreeField::F_ROOT, TreeField::F_SELECTION, TreeField::F_ICONS}),
               RecordStream(kTreeId, {TreeField::F_ROOT, TreeField::F_SELECTION, TreeField::F_ICONS},
                            [](MemberwisePack& p) {
-                               p.WriteInt(kEnd);
+                               p.WriteInt(kTreeEnd);
                                p.WriteLongString("");
-                               p.WriteInt(kEnd);
+                               p.WriteInt(kTreeEnd);
                            }));
 }
 
@@ -151,7 +151,7 @@ TEST_F(TreeNetworkPeerTest, LocalChangesAreWrittenOnceInTheirOrder) {
         kTreeId, {TreeField::F_ADDED, TreeField::F_SELECTION, TreeField::F_ITEMCHANGES, TreeField::F_ICONS},
         [](MemberwisePack& p) {
             WriteAdded(p, 6, 0, "Bonds", "B", "R\\A");
-            p.WriteInt(kEnd);
+            p.WriteInt(kTreeEnd);
             p.WriteLongString("R\\A");
             p.WriteInt(TreeFieldItem::kModified);
             p.WriteLongString("R\\A");
@@ -159,7 +159,7 @@ TEST_F(TreeNetworkPeerTest, LocalChangesAreWrittenOnceInTheirOrder) {
             p.WriteInt(0);
             p.WriteLongString("Rates");
             p.WriteLongString("A");
-            p.WriteInt(kEnd);
+            p.WriteInt(kTreeEnd);
             p.WriteInt(2);
             p.WriteInt(201);
             p.WriteInt(202);

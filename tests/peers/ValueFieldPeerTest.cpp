@@ -26,14 +26,14 @@ namespace {
 using testing::BytesOf;
 using testing::ByteStream;
 
-constexpr int32_t kScreenKind = 2;
+constexpr int32_t kValueScreenKind = 2;
 constexpr double kDoubleMax = std::numeric_limits<double>::max();
 
-uint64_t Bit(int n) {
+uint64_t MaskBit(int n) {
     return uint64_t{1} << n;
 }
 
-std::set<int32_t> PropertiesOf(const KQInterface& iface, int32_t element) {
+std::set<int32_t> ValuePropertiesOf(const KQInterface& iface, int32_t element) {
     std::set<int32_t> ids;
     KQInterface::PropertyCursor cursor = iface.GetFirstProperty(element);
     while (cursor)
@@ -56,7 +56,7 @@ KQDate Date(int year, int month, int day) {
 
 // A screen with one element of the given type.
 std::unique_ptr<KQInterface> ScreenWith(int32_t id, int32_t type) {
-    auto iface = std::make_unique<KQInterface>(kScreenKind, 1);
+    auto iface = std::make_unique<KQInterface>(kValueScreenKind, 1);
     iface->AddField(0);
     iface->SetInt(0, 0, FT_LISTROOT);
     iface->AddField(id);
@@ -108,7 +108,7 @@ TEST_F(ValueInterfacePeerTest, EachValueTypeReadsItsOwnProperty) {
     ValueField* real = AddValue(list, 2, FT_DOUBLE);
     ValueField* date = AddValue(list, 3, FT_DATE);
     ValueField* text = AddValue(list, 4, FT_STRING);
-    auto iface = std::make_unique<KQInterface>(kScreenKind, 1);
+    auto iface = std::make_unique<KQInterface>(kValueScreenKind, 1);
     for (const int32_t id : {1, 2, 3, 4}) {
         iface->AddField(id);
         // Every field's element holds every value property; each takes only its own.
@@ -160,10 +160,10 @@ TEST_F(ValueInterfacePeerTest, StoresOnlyWhatDiffersFromThePrototype) {
     ValueField* real = AddValue(list, 3, FT_DOUBLE);
     ValueField* date = AddValue(list, 4, FT_DATE);
     std::unique_ptr<KQInterface> iface = Store();
-    EXPECT_EQ(PropertiesOf(*iface, 1), (std::set<int32_t>{0, 24}));
-    EXPECT_EQ(PropertiesOf(*iface, 2), (std::set<int32_t>{0, 24}));
-    EXPECT_EQ(PropertiesOf(*iface, 3), (std::set<int32_t>{0, 24}));
-    EXPECT_EQ(PropertiesOf(*iface, 4), (std::set<int32_t>{0, 24}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 1), (std::set<int32_t>{0, 24}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 2), (std::set<int32_t>{0, 24}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 3), (std::set<int32_t>{0, 24}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 4), (std::set<int32_t>{0, 24}));
 
     integer->SetIntValue(5);
     integer->SetValidityCheck(true);
@@ -174,20 +174,20 @@ TEST_F(ValueInterfacePeerTest, StoresOnlyWhatDiffersFromThePrototype) {
     real->SetMaxValue(99.5);
     date->SetDateValue(Date(2026, 11, 12));
     iface = Store();
-    EXPECT_EQ(PropertiesOf(*iface, 1), (std::set<int32_t>{0, 22, 24, 61}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 1), (std::set<int32_t>{0, 22, 24, 61}));
     EXPECT_EQ(iface->GetIntOr(1, 22, -1), 5);
     EXPECT_EQ(iface->GetIntOr(1, 61, -1), 1);
-    EXPECT_EQ(PropertiesOf(*iface, 2), (std::set<int32_t>{0, 22, 24, 8001, 8004}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 2), (std::set<int32_t>{0, 22, 24, 8001, 8004}));
     EXPECT_EQ(iface->GetIntOr(2, 22, -1), 9);
     EXPECT_STREQ(iface->GetStringOr(2, 8001, nullptr), "Ab");
     EXPECT_STREQ(iface->GetStringOr(2, 8004, nullptr), "[A-Z]");
-    EXPECT_EQ(PropertiesOf(*iface, 3), (std::set<int32_t>{0, 24, 2000, 2005}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 3), (std::set<int32_t>{0, 24, 2000, 2005}));
     double stored = 0.0;
     EXPECT_TRUE(iface->GetDouble(3, 2000, &stored));
     EXPECT_EQ(stored, 1.25);
     EXPECT_TRUE(iface->GetDouble(3, 2005, &stored));
     EXPECT_EQ(stored, 99.5);
-    EXPECT_EQ(PropertiesOf(*iface, 4), (std::set<int32_t>{0, 24, 4000}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 4), (std::set<int32_t>{0, 24, 4000}));
     KQDate storedDate;
     EXPECT_TRUE(iface->GetDate(4, 4000, &storedDate));
     EXPECT_EQ(storedDate, Date(2026, 11, 12));
@@ -200,17 +200,17 @@ TEST_F(ValueInterfacePeerTest, AValueBackAtThePrototypesIsRemoved) {
     std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&list, false);
     std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
     ASSERT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
-    EXPECT_EQ(PropertiesOf(*iface, 5), (std::set<int32_t>{0, 22, 24, 61}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 5), (std::set<int32_t>{0, 22, 24, 61}));
     field->SetIntValue(0);
     field->SetValidityCheck(false);
     ASSERT_TRUE(peers->StoreAllTo(iface.get(), nullptr));
-    EXPECT_EQ(PropertiesOf(*iface, 5), (std::set<int32_t>{0, 24}));
+    EXPECT_EQ(ValuePropertiesOf(*iface, 5), (std::set<int32_t>{0, 24}));
 }
 
 TEST_F(ValueInterfacePeerTest, StoreAllPropertiesWritesThePrototypesValues) {
     AddValue(list, 5, FT_DOUBLE);
     std::unique_ptr<KQInterface> iface = Store(true);
-    std::set<int32_t> properties = PropertiesOf(*iface, 5);
+    std::set<int32_t> properties = ValuePropertiesOf(*iface, 5);
     for (const int32_t id : {2000, 49, 61, 2004, 2005})
         EXPECT_EQ(properties.count(id), 1u) << id;
     double bound = 0.0;
@@ -240,7 +240,7 @@ TEST_F(ValueInterfacePeerTest, RefreshCopiesFromTheSourceListOrResetsToTheProtot
 }
 
 TEST_F(ValueInterfacePeerTest, BuildImageMakesValueFieldsWithTheirValues) {
-    auto iface = std::make_unique<KQInterface>(kScreenKind, 3);
+    auto iface = std::make_unique<KQInterface>(kValueScreenKind, 3);
     iface->AddField(0);
     iface->SetInt(0, 0, FT_LISTROOT);
     iface->AddField(7);
@@ -279,7 +279,7 @@ TEST_F(ValueInterfacePeerTest, ADerivedClassMovesNoPlainFieldGroups) {
     box->SetValidityCheck(true);
     std::unique_ptr<KQInterface> stored = peers->BuildInterface(false);
     ASSERT_TRUE(peers->StoreAllTo(stored.get(), nullptr));
-    EXPECT_EQ(PropertiesOf(*stored, 5), (std::set<int32_t>{0, 22, 24}));
+    EXPECT_EQ(ValuePropertiesOf(*stored, 5), (std::set<int32_t>{0, 22, 24}));
 }
 
 TEST(ValuePrototypeTest, ThePrototypeFollowsTheFieldsTypeCode) {
@@ -300,9 +300,9 @@ TEST(ValuePrototypeTest, ThePrototypeFollowsTheFieldsTypeCode) {
 }
 
 // Builds an image record stream: blocks are packed apart so their lengths can precede them.
-class RecordWriter {
+class ValueRecordWriter {
 public:
-    RecordWriter() : pack_(&stream_) {}
+    ValueRecordWriter() : pack_(&stream_) {}
     void Record(int32_t id, const std::vector<uint8_t>& block) {
         pack_.WriteInt(id);
         pack_.WriteInt(static_cast<int32_t>(block.size()));
@@ -384,7 +384,7 @@ TEST_F(ValueNetworkPeerTest, UnboundedLimitsTravelAsFullDoubles) {
     peers->SetStoreChangesOnly(false);
     peers->GetRootPeer()->SetMask(FieldFlags(0));
     peers->FindPeer(1)->SetMask(FieldFlags(0));
-    peers->FindPeer(2)->SetMask(FieldFlags(Bit(ValueField::F_MINVALUE) | Bit(ValueField::F_MAXVALUE)));
+    peers->FindPeer(2)->SetMask(FieldFlags(MaskBit(ValueField::F_MINVALUE) | MaskBit(ValueField::F_MAXVALUE)));
     peers->FindPeer(3)->SetMask(FieldFlags(0));
     peers->FindPeer(4)->SetMask(FieldFlags(0));
     const std::vector<uint8_t> expected = {
@@ -397,7 +397,7 @@ TEST_F(ValueNetworkPeerTest, UnboundedLimitsTravelAsFullDoubles) {
 }
 
 TEST_F(ValueNetworkPeerTest, LoadsEachValueTypeFromItsEncoding) {
-    RecordWriter records;
+    ValueRecordWriter records;
     records.Record(1, {0x01, 0x81, 0x2C});
     records.Record(2, {0x01, 0xE1, 0xF0, 0x00});
     records.Record(3, {0x01, 0x49, 0x6C});
@@ -411,7 +411,7 @@ TEST_F(ValueNetworkPeerTest, LoadsEachValueTypeFromItsEncoding) {
 }
 
 TEST_F(ValueNetworkPeerTest, GroupsAFieldDoesNotServeAreReadAndIgnored) {
-    RecordWriter records;
+    ValueRecordWriter records;
     // An integer field's record with a filter string.
     records.Record(1, {0xFA, 0x20, 0x00, 0x00, 0x00, 0x03, 'a', 'b', 'c'});
     records.Record(2, {0x01, 0x05});
@@ -424,7 +424,7 @@ TEST_F(ValueNetworkPeerTest, GroupsAFieldDoesNotServeAreReadAndIgnored) {
 
 TEST_F(ValueNetworkPeerTest, TheRecordsStateOverridesTheValuesReset) {
     integer->SetState(BaseField::kStateBlank);
-    RecordWriter records;
+    ValueRecordWriter records;
     records.Record(1, {0x03, 0x09, 0x03});
     records.End();
     ASSERT_TRUE(Load(records.Bytes()));
@@ -435,7 +435,7 @@ TEST_F(ValueNetworkPeerTest, TheRecordsStateOverridesTheValuesReset) {
 TEST_F(ValueNetworkPeerTest, GroupsOutsideThePeerMaskAreReadPast) {
     peers->FindPeer(2)->GetMask().Reset(FieldFlags::F_VALUE);
     peers->FindPeer(2)->GetMask().Reset(ValueField::F_MAXVALUE);
-    RecordWriter records;
+    ValueRecordWriter records;
     // Value 2.5 (a short float), max 7, validity check on.
     records.Record(2, {0xFE, 0x28, 0x00, 0x00, 0x00, 0x01, 0xE4, 0x08, 0x00, 0x07, 0x01});
     records.Record(1, {0x01, 0x04});

@@ -39,7 +39,7 @@ constexpr int32_t kDivider = List::kPropActionDivider;
 constexpr int32_t kData1 = List::kPropActionData1;
 constexpr int32_t kData2 = List::kPropActionData1 + 1;
 constexpr int32_t kData3 = List::kPropActionData1 + 2;
-constexpr int32_t kValue = List::kPropValueInteger;
+constexpr int32_t kActionValue = List::kPropValueInteger;
 
 // An integer value field that carries another type code, as list and button fields do.
 class TypedField : public ValueField {
@@ -175,7 +175,7 @@ TEST_F(ViewActionTest, BrokenChainsDropEveryActionAndMarkTheFields) {
 }
 
 TEST_F(ViewActionTest, ARootWithoutFieldKeepsItsValueInTheCopy) {
-    Element(1, {{kType, VAK_SHOWHIDEFIELDS}, {kLower, 10}, {kUpper, 10}, {kValue, 0}});
+    Element(1, {{kType, VAK_SHOWHIDEFIELDS}, {kLower, 10}, {kUpper, 10}, {kActionValue, 0}});
     ValueField* button = Field(2, 0, FT_TOGGLEBUTTON);
     Element(2, {{kType, VAK_SHOWHIDEFIELDS}, {kLink, 1}, {kData1, 1}, {kData2, VAO_TOGGLE}});
     Field(10, 0);
@@ -186,7 +186,7 @@ TEST_F(ViewActionTest, ARootWithoutFieldKeepsItsValueInTheCopy) {
     EXPECT_TRUE(actions->FireActions(2, false));
     EXPECT_FALSE(Visible({10})[0]);
     // The interface the list was built from is not touched.
-    EXPECT_EQ(iface.GetIntOr(1, kValue, -5), 0);
+    EXPECT_EQ(iface.GetIntOr(1, kActionValue, -5), 0);
     EXPECT_TRUE(button->IsEnabled());
 }
 

@@ -14,8 +14,8 @@
 namespace TheTovrik::platform {
 namespace {
 
-using testing::Loopback;
-using testing::LoopbackPair;
+using ::TheTovrik::testing::Loopback;
+using ::TheTovrik::testing::LoopbackPair;
 
 TEST(SocketsTest, AListenerOnPortZeroGetsAPortAndAcceptsAConnection) {
     LoopbackPair pair;
@@ -70,8 +70,8 @@ TEST(SocketsTest, AcknowledgingAtOnceAcksWhatWasReadWithoutTheDelay) {
     const int delay = 0;
     ASSERT_EQ(::setsockopt(pair.server, IPPROTO_TCP, TCP_QUICKACK, &delay, sizeof delay), 0);
     const char byte = 'x';
-    ASSERT_TRUE(testing::SendAll(pair.client, &byte, 1));
-    ASSERT_EQ(testing::ReceiveExactly(pair.server, 1).size(), 1u);
+    ASSERT_TRUE(::TheTovrik::testing::SendAll(pair.client, &byte, 1));
+    ASSERT_EQ(::TheTovrik::testing::ReceiveExactly(pair.server, 1).size(), 1u);
     EXPECT_TRUE(AcknowledgeAtOnce(pair.server));
     tcp_info info{};
     socklen_t size = sizeof info;

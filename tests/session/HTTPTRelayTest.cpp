@@ -19,7 +19,7 @@
 namespace TheTovrik::testing {
 namespace {
 
-std::string Hex(std::string_view text) {
+std::string HexString(std::string_view text) {
     return HTTPTRelay::EncodeHex(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
@@ -169,7 +169,7 @@ TEST_F(HTTPTRelayTest, HundredBytesGoAsWritesOfFortyFortyAndTwentyInUpperCaseHex
     for (size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(writes[i].arguments.size(), 3u);
         EXPECT_EQ(writes[i].arguments[0], guid);
-        EXPECT_EQ(writes[i].arguments[1], Hex(message.substr(i * 40, lengths[i] / 2)));
+        EXPECT_EQ(writes[i].arguments[1], HexString(message.substr(i * 40, lengths[i] / 2)));
         EXPECT_EQ(writes[i].arguments[2], "TUN1");
         EXPECT_EQ(writes[i].target.rfind("/httptunnelserver/tunnel?DoWrite?", 0), 0u) << writes[i].target;
     }

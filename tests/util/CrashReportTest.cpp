@@ -82,7 +82,7 @@ using platform::testing::SettingsTestFolder;
 
 constexpr int kChildTimeoutSeconds = 30;
 
-std::string Hex(uint64_t value) {
+std::string Hex64(uint64_t value) {
     char text[32];
     std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(value));
     return text;
@@ -236,7 +236,7 @@ TEST(SehReportTest, FramesNameTheirSymbolsOrTheirLogicalAddresses) {
     const std::string program = platform::ProgramFileName();
     EXPECT_NE(report.find("Exception code: c0000094 INT_DIVIDE_BY_ZERO\n"), std::string::npos) << report;
     EXPECT_NE(report.find(" " + program + "\n\nCall stack:\nAddress   Frame\n"), std::string::npos) << report;
-    EXPECT_NE(report.find(Hex(context.address) + " 00007000 CrashTestDivide+4\n"), std::string::npos)
+    EXPECT_NE(report.find(Hex64(context.address) + " 00007000 CrashTestDivide+4\n"), std::string::npos)
         << report;
     EXPECT_NE(report.find("00000020 00007100 0000:00000000 \n"), std::string::npos) << report;
 }

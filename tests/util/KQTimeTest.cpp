@@ -10,7 +10,7 @@
 namespace TheTovrik {
 namespace {
 
-int ValueErrorOf(const std::function<void()>& action) {
+int TimeValueErrorOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const ValueException& e) {
@@ -25,7 +25,7 @@ struct Fields {
     bool operator==(const Fields&) const = default;
 };
 
-Fields Of(const KQTime& t) {
+Fields FieldsOf(const KQTime& t) {
     return {t.IsNegative(), t.GetDays(), t.GetHours(), t.GetMinutes(), t.GetSeconds(), t.GetMillisecond()};
 }
 
@@ -53,7 +53,7 @@ TEST(KQTimeTest, SerialsSplitIntoDaysAndTimeOfDay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const KQTime t(c.value);
-        EXPECT_EQ(Of(t), c.expected);
+        EXPECT_EQ(FieldsOf(t), c.expected);
     }
     EXPECT_EQ(KQTime(-0.25).AsDouble(), -0.25);
     EXPECT_EQ(KQTime(1.5).AsDouble(), 1.5);
@@ -73,64 +73,64 @@ TEST(KQTimeTest, OutOfRangeWholePartsAreRefusedBeforeAnythingIsStored) {
          {1000001.0, -1000000.999999999, 1e9, 2e9, 1e300, std::numeric_limits<double>::quiet_NaN(),
           std::numeric_limits<double>::infinity(), 999999.99999999999 + 1}) {
         KQTime t(5.5);
-        EXPECT_EQ(ValueErrorOf([&] { t.SetFromDouble(bad); }), 1) << bad;
-        EXPECT_EQ(Of(t), (Fields{false, 5, 12, 0, 0, 0}));
+        EXPECT_EQ(TimeValueErrorOf([&] { t.SetFromDouble(bad); }), 1) << bad;
+        EXPECT_EQ(FieldsOf(t), (Fields{false, 5, 12, 0, 0, 0}));
     }
     KQTime t;
-    EXPECT_EQ(ValueErrorOf([&] { t.SetDays(1000001); }), 1);
-    EXPECT_EQ(ValueErrorOf([&] { t.SetDays(2.5); }), 1);
-    EXPECT_EQ(ValueErrorOf([&] { t.SetDays(-1); }), 1);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetDays(1000001); }), 1);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetDays(2.5); }), 1);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetDays(-1); }), 1);
     t.SetDays(1000000);
     EXPECT_EQ(t.GetDays(), 1000000);
 }
 
 TEST(KQTimeTest, DayFractionLimits) {
     KQTime t;
-    EXPECT_EQ(ValueErrorOf([&] { t.SetDayFraction(KQTime::kFractionLimit); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { t.SetDayFraction(0.99999999999); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { t.SetDayFraction(-0.1); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { t.SetDayFraction(std::nan("")); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetDayFraction(KQTime::kFractionLimit); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetDayFraction(0.99999999999); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetDayFraction(-0.1); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetDayFraction(std::nan("")); }), 2);
     t.SetDayFraction(0.9999999942);
-    EXPECT_EQ(Of(t), (Fields{false, 0, 23, 59, 59, 999}));
+    EXPECT_EQ(FieldsOf(t), (Fields{false, 0, 23, 59, 59, 999}));
 }
 
 TEST(KQTimeTest, HourTwentyFourIsTheEndOfTheDay) {
     KQTime t;
     t.SetHour(24);
-    EXPECT_EQ(ValueErrorOf([&] { t.SetMinute(1); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { t.SetSecond(1); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { t.SetMillisecond(1); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetMinute(1); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetSecond(1); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { t.SetMillisecond(1); }), 2);
     t.SetMinute(0);
     EXPECT_EQ(t.GetDayFraction(), 0.9999999942129629);
     EXPECT_EQ(t.AsDouble(), 0.9999999942129629);
 
     KQTime busy;
     busy.SetMillisecond(5);
-    EXPECT_EQ(ValueErrorOf([&] { busy.SetHour(24); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { busy.SetHour(25); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { busy.SetHour(-1); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { busy.SetMinute(60); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { busy.SetSecond(60); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { busy.SetMillisecond(1000); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { busy.SetHour(24); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { busy.SetHour(25); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { busy.SetHour(-1); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { busy.SetMinute(60); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { busy.SetSecond(60); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { busy.SetMillisecond(1000); }), 2);
 
     KQTime s;
-    EXPECT_EQ(ValueErrorOf([&] { s.Set(24, 1, 0); }), 2);
-    EXPECT_EQ(ValueErrorOf([&] { s.Set(1, 60, 0); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { s.Set(24, 1, 0); }), 2);
+    EXPECT_EQ(TimeValueErrorOf([&] { s.Set(1, 60, 0); }), 2);
     s.SetMillisecond(7);
     s.Set(24, 0, 0);
-    EXPECT_EQ(Of(s), (Fields{false, 0, 24, 0, 0, 0}));
+    EXPECT_EQ(FieldsOf(s), (Fields{false, 0, 24, 0, 0, 0}));
     s.Set(13, 14, 15);
-    EXPECT_EQ(Of(s), (Fields{false, 0, 13, 14, 15, 0}));
+    EXPECT_EQ(FieldsOf(s), (Fields{false, 0, 13, 14, 15, 0}));
 }
 
 TEST(KQTimeTest, ArithmeticCrossesZeroAndDays) {
     KQTime t(0.25);
     t.AddHours(-12);
-    EXPECT_EQ(Of(t), (Fields{true, 0, 6, 0, 0, 0}));
+    EXPECT_EQ(FieldsOf(t), (Fields{true, 0, 6, 0, 0, 0}));
     t.AddMinutes(24 * 60 + 30);
-    EXPECT_EQ(Of(t), (Fields{false, 0, 18, 30, 0, 0}));
+    EXPECT_EQ(FieldsOf(t), (Fields{false, 0, 18, 30, 0, 0}));
     t.AddDays(2);
-    EXPECT_EQ(Of(t), (Fields{false, 2, 18, 30, 0, 0}));
+    EXPECT_EQ(FieldsOf(t), (Fields{false, 2, 18, 30, 0, 0}));
     t.SetNegative(true);
     EXPECT_DOUBLE_EQ(t.AsDouble(), -(2 + 18.5 / 24));
     t.SetNegative(false);

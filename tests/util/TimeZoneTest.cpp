@@ -27,7 +27,7 @@ struct Civil {
     bool operator==(const Civil&) const = default;
 };
 
-Civil Of(const SystemTime& t) {
+Civil CivilOf(const SystemTime& t) {
     return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.milliseconds};
 }
 
@@ -87,7 +87,7 @@ TEST(TimeZoneTest, ConvertsAroundBothTransitions) {
     for (const ZoneCase& c : kZoneCases) {
         SystemTime local;
         EXPECT_TRUE(TimeZone(c.zone).UtcToLocal(c.utc, local));
-        EXPECT_EQ(Of(local), c.local) << "zone " << c.zone << " at " << Of(c.utc);
+        EXPECT_EQ(CivilOf(local), c.local) << "zone " << c.zone << " at " << CivilOf(c.utc);
     }
 }
 
@@ -147,11 +147,11 @@ TEST(TimeZoneTest, WithoutRulesUsesTheMachineZoneAtThatInstant) {
             continue;
         SystemTime local;
         EXPECT_TRUE(TimeZone::GetTransition(nullptr, c.utc, local));
-        EXPECT_EQ(Of(local), c.local) << Of(c.utc);
+        EXPECT_EQ(CivilOf(local), c.local) << CivilOf(c.utc);
     }
 }
 
-int64_t UtcMs(int year, int month, int day, int hour, int minute) {
+int64_t CivilUtcMs(int year, int month, int day, int hour, int minute) {
     const KQDate date(year, month - 1, day);
     return (static_cast<int64_t>(date.AsSerial()) - 25569) * 86400000 + (hour * 60 + minute) * 60000;
 }
@@ -165,12 +165,12 @@ struct TodayCase {
 TEST(TimeZoneTest, TodayInZoneHonoursTheDayStart) {
     // Zone 6 is four hours behind UTC in July.
     const TodayCase cases[] = {
-        {UtcMs(2018, 7, 20, 9, 59), 360, KQDate(2018, 6, 19)},  // 05:59 local
-        {UtcMs(2018, 7, 20, 10, 0), 360, KQDate(2018, 6, 20)},  // 06:00 local
-        {UtcMs(2018, 7, 20, 4, 30), 0, KQDate(2018, 6, 20)},    // 00:30 local
-        {UtcMs(2018, 7, 21, 2, 0), 0, KQDate(2018, 6, 20)},     // 22:00 local, UTC is a day on
-        {UtcMs(2018, 7, 20, 10, 0), 3000, KQDate(2018, 6, 18)}, // a day start beyond one day
-        {UtcMs(2018, 7, 20, 3, 59), 0, KQDate(2018, 6, 19)},    // 23:59 local
+        {CivilUtcMs(2018, 7, 20, 9, 59), 360, KQDate(2018, 6, 19)},  // 05:59 local
+        {CivilUtcMs(2018, 7, 20, 10, 0), 360, KQDate(2018, 6, 20)},  // 06:00 local
+        {CivilUtcMs(2018, 7, 20, 4, 30), 0, KQDate(2018, 6, 20)},    // 00:30 local
+        {CivilUtcMs(2018, 7, 21, 2, 0), 0, KQDate(2018, 6, 20)},     // 22:00 local, UTC is a day on
+        {CivilUtcMs(2018, 7, 20, 10, 0), 3000, KQDate(2018, 6, 18)}, // a day start beyond one day
+        {CivilUtcMs(2018, 7, 20, 3, 59), 0, KQDate(2018, 6, 19)},    // 23:59 local
     };
     for (const TodayCase& c : cases) {
         platform::ManualWallClock clock(c.utcMs);

@@ -307,7 +307,7 @@ const std::vector<FormatCase> kCases = {
     {400000.0 * 3, 20013000, ""},
 };
 
-class ValueFormatTest : public testing::TestWithParam<const char*> {};
+class ValueFormatTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ValueFormatTest, FormatsEveryCodeFamily) {
     ScopedLocale locale(GetParam());
@@ -368,7 +368,7 @@ TEST_P(ValueFormatTest, DateAndTimeEntryPoints) {
     EXPECT_EQ(format.FormatDateTime(43301.878554, 20013000), "7/20/2018 21:05:07");
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ValueFormatTest, testing::Values("C.UTF-8", "de_DE.UTF-8"));
+INSTANTIATE_TEST_SUITE_P(Locales, ValueFormatTest, ::testing::Values("C.UTF-8", "de_DE.UTF-8"));
 
 TEST(ValueFormatCodeTest, InvalidPartsAreRejected) {
     const ValueFormat& format = ValueFormat::Instance();

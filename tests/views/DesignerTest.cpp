@@ -26,7 +26,7 @@ using platform::VK_CONTROL;
 using platform::VK_SHIFT;
 
 // A document whose designer list is the list its view shows, counting the change hook.
-class DesignDoc : public BaseDoc {
+class DesignTestDoc : public BaseDoc {
 public:
     FieldList* GetFieldList() override { return view ? view->GetDisplayFieldList() : nullptr; }
     void BeginLayoutChange() override { ++changes; }
@@ -86,7 +86,7 @@ protected:
 
     TestFrame frame;
     TestView view;
-    DesignDoc document;
+    DesignTestDoc document;
     FieldList* list = nullptr;
 };
 

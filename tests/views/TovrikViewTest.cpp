@@ -1325,9 +1325,6 @@ TEST_F(TovrikViewTest, ADynamicPopupButtonOpensItsPopupWhenTheServersAnswerArriv
     EXPECT_EQ(popup->GetOwnerField(), button);
 }
 
-} // namespace
-
-
 // A workspace keeps the values of the fields that drive the view's actions and lays them over the
 // image when it comes back, running the actions; other fields keep the server's values.
 TEST_F(TovrikViewTest, TheActionFieldsValuesGoIntoAStreamAndComeBackRunningTheirActions) {
@@ -1371,6 +1368,7 @@ TEST_F(TovrikViewTest, TheActionFieldsValuesGoIntoAStreamAndComeBackRunningTheir
     EXPECT_FALSE(view_->ApplyStoredFieldValues(empty));
 }
 
+} // namespace
 } // namespace TheTovrik::testing
 
 namespace TheTovrik::testing {

@@ -14,9 +14,9 @@
 namespace TheTovrik::platform {
 namespace {
 
-class CommandWindow final : public Window {
+class MenuCommandWindow final : public Window {
 public:
-    ~CommandWindow() override { DestroyWindow(); }
+    ~MenuCommandWindow() override { DestroyWindow(); }
     std::vector<WPARAM> commands;
 
 protected:
@@ -27,7 +27,7 @@ protected:
 };
 
 TEST(MenuTest, AcceleratorsSendTheirCommandsOnceForEachKey) {
-    CommandWindow frame;
+    MenuCommandWindow frame;
     ASSERT_TRUE(frame.Create(nullptr, RECT{0, 0, 200, 100}, "frame", false));
     InstallAccelerators(frame, {{FVIRTKEY | FCONTROL, 'Q', 57665},
                                 {FVIRTKEY | FCONTROL, 'O', 57601},
@@ -53,7 +53,7 @@ TEST(MenuTest, AcceleratorsSendTheirCommandsOnceForEachKey) {
 }
 
 TEST(MenuTest, APopupMenuPostsThePickedCommand) {
-    CommandWindow owner;
+    MenuCommandWindow owner;
     ASSERT_TRUE(owner.Create(nullptr, RECT{0, 0, 200, 100}, "owner", false));
     TrackPopupMenu(owner, {{1, "Open", {}}, {0, "", {}}, {4, "Exit", {}}}, POINT{10, 10});
     EXPECT_EQ(OpenPopupMenuTexts(), (std::vector<std::string>{"Open", "", "Exit"}));
