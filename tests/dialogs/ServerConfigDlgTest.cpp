@@ -239,7 +239,7 @@ TEST_F(ServerConfigDlgTest, TheServerRowsOpenInsideTheDialogAndAreEditedByClicks
 TEST_F(ServerConfigDlgTest, EscapeWhileTheCheckBoxHasTheKeyboardCancelsTheDialog) {
     bool endedByEscape = false;
     ModalLoopScript([&](ServerConfigDlg& dialog) {
-        platform::Window* box = F(dialog, L::kReviveImages).GetControlWindow();
+        platform::Window* box = F(dialog, ServerConfigLayout::kReviveImages).GetControlWindow();
         ASSERT_NE(box, nullptr);
         box->SetFocus();
         platform::ScriptedInput::PressKey(dialog, platform::VK_ESCAPE);
