@@ -248,8 +248,8 @@ void BasicConnection::CloseAll() {
         for (auto& [id, record] : connections_)
             closing.push_back(record->top);
         connections_.clear();
-        for (auto& [id, transport] : attempts_) {
-            closing.push_back(transport);
+        for (auto& [id, top] : attempts_) {
+            closing.push_back(top);
             closedAttempts_.insert(id);
         }
         attempts_.clear();
@@ -368,10 +368,14 @@ StackElement* BasicConnection::CreateConnection(intptr_t handle, ProtocolServer*
         return nullptr;
     StackElement* transport = BuildStack(handle, listener);
     // Until its connect notice is filed the stack is in no map; a close or shutdown meanwhile
-    // must still reach it. Its notice waits for the map lock held here.
+    // must still reach it. Its notice waits for the map lock held here. Kept by its top, as a
+    // filed one is: destroyed from there, every element above the transport hears of it.
     if (auto* protocol = dynamic_cast<ProtocolImpl*>(transport)) {
+        StackElement* top = transport;
+        while (top->GetFront())
+            top = top->GetFront();
         KQLock_Guard attempts(attemptLock_);
-        attempts_[protocol->GetTransportId()] = transport;
+        attempts_[protocol->GetTransportId()] = top;
     }
     return transport;
 }

@@ -191,8 +191,9 @@ private:
     std::atomic<bool> sessionRequired_;
     ConnectionMap connections_;
     KQLocal_Lock mapLock_;
-    // Stacks built and started whose connect notice has not been filed yet, by transport id: the
-    // endpoint still closes them, as nothing else would. Taken after the map lock, or alone.
+    // The top elements of stacks built and started whose connect notice has not been filed yet, by
+    // transport id: the endpoint still closes them, as nothing else would. Taken after the map
+    // lock, or alone.
     KQLocal_Lock attemptLock_;
     std::map<ConnectionId, StackElement*> attempts_;
     // Attempts closed before their notice came: the notice, still on its way, files nothing.
