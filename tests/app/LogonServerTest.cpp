@@ -203,6 +203,24 @@ protected:
     MainFrame* frame_ = nullptr;
 };
 
+// Options > Connection Configuration, the only way a user has: `atHub` runs over the hub first,
+// then `atSettings` over the connection settings the hub opens.
+void OpenSettingsFromTheHub(MainFrame& frame, const std::function<void(ServerConfigDlg&)>& atSettings,
+                            const std::function<void()>& atHub = {}) {
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
+            if (atHub)
+                atHub();
+            Press(*hub, OptionsDialog::kConnectionConfiguration);
+            Press(*hub, OptionsDialog::kOk);
+            return;
+        }
+        atSettings(dynamic_cast<ServerConfigDlg&>(window));
+    });
+    frame.SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
+    ModalLoop::SetScript(nullptr);
+}
+
 TEST_F(LogonServerTest, TheUserLogsOnThroughTheDialog) {
     int logonDialogs = 0;
     std::string shownPassword;
@@ -663,20 +681,14 @@ TEST_F(LogonServerTest, ConnectionSettingsOpenedFromTheHubAfterTheSessionEndedGo
     ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
     bool settingsShown = false;
     bool changePasswordEnabled = true;
-    ModalLoop::SetScript([&](platform::Window& window) {
-        if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
-            app_.GetImageHost(BaseApp::kDefaultServer)->DestroyConnection();
-            Press(*hub, OptionsDialog::kConnectionConfiguration);
-            Press(*hub, OptionsDialog::kOk);
-            return;
-        }
-        auto& settings = dynamic_cast<ServerConfigDlg&>(window);
-        settingsShown = true;
-        changePasswordEnabled = FieldOf(settings, ServerConfigLayout::kChangePassword).IsEnabled();
-        platform::ScriptedInput::PressKey(window, platform::VK_ESCAPE);
-    });
-    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
-    ModalLoop::SetScript(nullptr);
+    OpenSettingsFromTheHub(
+        *frame_,
+        [&](ServerConfigDlg& settings) {
+            settingsShown = true;
+            changePasswordEnabled = FieldOf(settings, ServerConfigLayout::kChangePassword).IsEnabled();
+            platform::ScriptedInput::PressKey(settings, platform::VK_ESCAPE);
+        },
+        [&] { app_.GetImageHost(BaseApp::kDefaultServer)->DestroyConnection(); });
     EXPECT_TRUE(settingsShown);
     EXPECT_FALSE(changePasswordEnabled);
     EXPECT_EQ(frame_->GetServerConnection(), nullptr);
@@ -708,20 +720,12 @@ TEST_F(LogonServerTest, AServerWithoutAStoredRetryCountIsUsedAndShownWithOne) {
     bool settingsShown = false;
     int shownRetry = 0;
     int retryState = -1;
-    ModalLoop::SetScript([&](platform::Window& window) {
-        if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
-            Press(*hub, OptionsDialog::kConnectionConfiguration);
-            Press(*hub, OptionsDialog::kOk);
-            return;
-        }
-        auto& settings = dynamic_cast<ServerConfigDlg&>(window);
+    OpenSettingsFromTheHub(*frame_, [&](ServerConfigDlg& settings) {
         settingsShown = true;
         shownRetry = FieldOf(settings, ServerConfigLayout::kServerRetries).GetIntValue();
         retryState = FieldOf(settings, ServerConfigLayout::kServerRetries).GetState();
-        platform::ScriptedInput::PressKey(window, platform::VK_ESCAPE);
+        platform::ScriptedInput::PressKey(settings, platform::VK_ESCAPE);
     });
-    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
-    ModalLoop::SetScript(nullptr);
     ASSERT_TRUE(settingsShown);
     EXPECT_EQ(shownRetry, 1);
     EXPECT_NE(retryState, BaseField::kStateBlank);
@@ -779,13 +783,7 @@ TEST_F(OpenScreenOnLogonTest, ApplyAndReconnectFromTheHubSavesLastAndKeepsTheScr
         const size_t logons = server_.GetTranscript().Of(MessageType::kLogon).size();
         std::string current;
         bool settingsShown = false;
-        ModalLoop::SetScript([&](platform::Window& window) {
-            if (auto* hub = dynamic_cast<OptionsDialog*>(&window)) {
-                Press(*hub, OptionsDialog::kConnectionConfiguration);
-                Press(*hub, OptionsDialog::kOk);
-                return;
-            }
-            auto& settings = dynamic_cast<ServerConfigDlg&>(window);
+        OpenSettingsFromTheHub(*frame_, [&](ServerConfigDlg& settings) {
             settingsShown = true;
             current = FieldOf(settings, ServerConfigLayout::kCurrentlyUsing).GetTitle();
             if (revive) {
@@ -796,8 +794,6 @@ TEST_F(OpenScreenOnLogonTest, ApplyAndReconnectFromTheHubSavesLastAndKeepsTheScr
             EXPECT_EQ(FieldOf(settings, ServerConfigLayout::kReviveImages).GetIntValue(), revive ? 1 : 0);
             Press(settings, ServerConfigLayout::kApplyAndReconnect);
         });
-        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_OPTIONS, 0);
-        ModalLoop::SetScript(nullptr);
         ASSERT_TRUE(settingsShown);
         EXPECT_EQ(current, "Currently Using 127.0.0.1  :  Has 1 Images Running");
         // "Last" went to the server before the reconnection; without reviving the tabs start empty.
