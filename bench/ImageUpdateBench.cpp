@@ -398,6 +398,35 @@ private:
     std::thread thread_;
 };
 
+// One run: `updates` updates sent at `rate` a second by `send` (which sets update k's values and
+// sends it), pumped until the last is painted, with the GUI thread's CPU and the time measured
+// around it; each paint is then reported with the update it showed. False when an update was
+// refused (`refused` says so) or not painted.
+template <class Send>
+bool MeasureLive(benchmark::State& state, ViewSession& session, int rate, int updates, bool& refused, Send send) {
+    TimedView& view = session.View();
+    LiveRun run;
+    view.paints.clear();
+    view.applied.clear();
+    const int32_t first = view.GetUpdateSequence() + 1;
+    const double cpuStart = ThreadCpuMicroseconds();
+    const Clock::time_point start = Clock::now();
+    bool painted = false;
+    {
+        Sender sender(run, rate, updates, send);
+        painted = session.PumpUntilPainted(first + updates - 1);
+        refused = sender.failed;
+    }
+    run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
+    run.elapsed = Clock::now() - start;
+    if (refused || !painted)
+        return false;
+    for (const TimedView::Paint& paint : view.paints)
+        run.paints.emplace_back(paint.sequence - first, paint.at);
+    run.Report(state);
+    return true;
+}
+
 void BM_Live(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const int perUpdate = static_cast<int>(state.range(1));
@@ -406,36 +435,20 @@ void BM_Live(benchmark::State& state) {
     TimedView& view = session.View();
     ScriptedServer& server = session.Server();
     for (auto _ : state) {
-        LiveRun run;
-        view.paints.clear();
-        view.applied.clear();
-        const int32_t first = view.GetUpdateSequence() + 1;
-        const double cpuStart = ThreadCpuMicroseconds();
-        const Clock::time_point start = Clock::now();
-        bool painted = false;
-        bool failed = false;
-        {
-            Sender sender(run, rate, updates, [&](int k) {
-                for (int j = 0; j < perUpdate; ++j) {
-                    // Fields far apart, as a screen's live cells are.
-                    const int field = (k * 7 + j * 67) % FixtureScreens::kWideFieldCount;
-                    server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field,
-                                         StepValue(field, k));
-                }
-                return server.SendIncrementalUpdate(session.Image());
-            });
-            painted = session.PumpUntilPainted(first + updates - 1);
-            failed = sender.failed;
-        }
-        run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
-        run.elapsed = Clock::now() - start;
-        if (failed || !painted) {
+        bool refused = false;
+        const bool painted = MeasureLive(state, session, rate, updates, refused, [&](int k) {
+            for (int j = 0; j < perUpdate; ++j) {
+                // Fields far apart, as a screen's live cells are.
+                const int field = (k * 7 + j * 67) % FixtureScreens::kWideFieldCount;
+                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field,
+                                     StepValue(field, k));
+            }
+            return server.SendIncrementalUpdate(session.Image());
+        });
+        if (!painted) {
             state.SkipWithError("the updates were not all painted");
             return;
         }
-        for (const TimedView::Paint& paint : view.paints)
-            run.paints.emplace_back(paint.sequence - first, paint.at);
-        run.Report(state);
         view.paints.clear();
         view.applied.clear();
     }
@@ -653,39 +666,23 @@ void BM_LiveGrid(benchmark::State& state) {
     TimedView& view = session.View();
     ScriptedServer& server = session.Server();
     for (auto _ : state) {
-        LiveRun run;
-        view.paints.clear();
-        view.applied.clear();
-        const int32_t first = view.GetUpdateSequence() + 1;
-        const double cpuStart = ThreadCpuMicroseconds();
-        const Clock::time_point start = Clock::now();
-        bool painted = false;
-        bool failed = false;
-        {
-            PaintStarts starts(view);
-            Sender sender(run, rate, updates, [&](int k) {
-                for (int j = 0; j < kChangedCells; ++j) {
-                    const int row = (k * 7 + j * 3) % kBigGridRowsShown;
-                    const int col = 1 + (k + j) % 2;
-                    // Every value differs from the one before: each update changes its cells.
-                    server.SetGridCell(session.Image(), FixtureScreens::kGridField, col, row,
-                                       2.0 + row * 0.125 + static_cast<double>(k) / 1024);
-                }
-                return server.SendIncrementalUpdate(session.Image());
-            });
-            painted = session.PumpUntilPainted(first + updates - 1);
-            failed = sender.failed;
-        }
-        run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
-        run.elapsed = Clock::now() - start;
-        if (failed || !painted) {
-            state.SkipWithError(failed ? "the server refused a grid update"
-                                       : "the grid updates were not all painted");
+        bool refused = false;
+        PaintStarts starts(view);
+        const bool painted = MeasureLive(state, session, rate, updates, refused, [&](int k) {
+            for (int j = 0; j < kChangedCells; ++j) {
+                const int row = (k * 7 + j * 3) % kBigGridRowsShown;
+                const int col = 1 + (k + j) % 2;
+                // Every value differs from the one before: each update changes its cells.
+                server.SetGridCell(session.Image(), FixtureScreens::kGridField, col, row,
+                                   2.0 + row * 0.125 + static_cast<double>(k) / 1024);
+            }
+            return server.SendIncrementalUpdate(session.Image());
+        });
+        if (!painted) {
+            state.SkipWithError(refused ? "the server refused a grid update"
+                                        : "the grid updates were not all painted");
             return;
         }
-        for (const TimedView::Paint& paint : view.paints)
-            run.paints.emplace_back(paint.sequence - first, paint.at);
-        run.Report(state);
     }
 }
 // Last: its session's end takes the image services down.
