@@ -605,33 +605,14 @@ BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({1000, 3})->Iterations(1)->Unit(be
 
 constexpr int32_t kBigGridScreen = 45;
 constexpr int kBigGridRows = 1000;
-constexpr int kBigGridCols = 4;
 // Rows in sight in the view: the changed cells are among them, as a trader's are.
 constexpr int kBigGridRowsShown = 30;
 constexpr int kChangedCells = 10;
 
 // A grid of 1,000 rows of four columns filling the view.
 std::unique_ptr<FieldList> BuildBigGridScreen() {
-    RegisterGridField();
-    auto list = std::make_unique<FieldList>(kBigGridScreen);
-    list->SetTitle("Big Grid");
-    auto* grid = new GridField(FixtureScreens::kGridField, list.get(), FT_GRIDCONTROL);
-    grid->SetRect(4, 4, 860, 820);
-    grid->SetNumberCols(kBigGridCols);
-    grid->SetNumberRows(kBigGridRows);
-    grid->Grid().SetColumnHeadingHeight(20);
-    grid->SetColHeadings("Pair|Bid|Ask|Size");
-    grid->SetColDataType(0, GridField::kTypeString);
-    grid->SetColDataType(1, GridField::kTypeDouble);
-    grid->SetColDataType(2, GridField::kTypeDouble);
-    grid->SetColDataType(3, GridField::kTypeInt);
-    for (int row = 0; row < kBigGridRows; ++row) {
-        grid->SetCellText(0, row, ("Pair " + std::to_string(row)).c_str());
-        grid->SetCellDouble(1, row, 1.0 + row * 0.125);
-        grid->SetCellDouble(2, row, 1.0625 + row * 0.125);
-        grid->SetCellInt(3, row, 1000 * (row + 1));
-    }
-    return list;
+    return FixtureScreens::BuildPairGridScreen(kBigGridScreen, "Big Grid", 860, 820, kBigGridRows,
+                                               [](int row) { return "Pair " + std::to_string(row); });
 }
 
 // Notes the start of every paint of a window of the process with the view's update sequence: the

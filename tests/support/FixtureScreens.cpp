@@ -98,23 +98,28 @@ std::unique_ptr<FieldList> BuildWideQuoteScreen() {
 }
 
 std::unique_ptr<FieldList> BuildGridScreen() {
+    static const char* const kNames[kGridRows] = {"EURUSD", "GBPUSD", "USDJPY", "USDCHF",
+                                                  "AUDUSD", "USDCAD", "NZDUSD", "EURGBP"};
+    return BuildPairGridScreen(kGridScreen, "Grid", 392, 200, kGridRows, [](int row) { return kNames[row]; });
+}
+
+std::unique_ptr<FieldList> BuildPairGridScreen(int32_t screen, const char* title, int width, int height, int rows,
+                                               const std::function<std::string(int)>& name) {
     RegisterGridField();
-    auto list = std::make_unique<FieldList>(kGridScreen);
-    list->SetTitle("Grid");
+    auto list = std::make_unique<FieldList>(screen);
+    list->SetTitle(title);
     auto* grid = new GridField(kGridField, list.get(), FT_GRIDCONTROL);
-    grid->SetRect(4, 4, 392, 200);
+    grid->SetRect(4, 4, width, height);
     grid->SetNumberCols(kGridCols);
-    grid->SetNumberRows(kGridRows);
+    grid->SetNumberRows(rows);
     grid->Grid().SetColumnHeadingHeight(20);
     grid->SetColHeadings("Pair|Bid|Ask|Size");
     grid->SetColDataType(0, GridField::kTypeString);
     grid->SetColDataType(1, GridField::kTypeDouble);
     grid->SetColDataType(2, GridField::kTypeDouble);
     grid->SetColDataType(3, GridField::kTypeInt);
-    static const char* const kNames[kGridRows] = {"EURUSD", "GBPUSD", "USDJPY", "USDCHF",
-                                                  "AUDUSD", "USDCAD", "NZDUSD", "EURGBP"};
-    for (int row = 0; row < kGridRows; ++row) {
-        grid->SetCellText(0, row, kNames[row]);
+    for (int row = 0; row < rows; ++row) {
+        grid->SetCellText(0, row, name(row).c_str());
         grid->SetCellDouble(1, row, 1.0 + row * 0.125);
         grid->SetCellDouble(2, row, 1.0625 + row * 0.125);
         grid->SetCellInt(3, row, 1000 * (row + 1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ std::unique_ptr<FieldList> BuildQuoteScreen();
 std::unique_ptr<FieldList> BuildBlotterScreen();
 // One grid field of typed columns with its cells filled.
 std::unique_ptr<FieldList> BuildGridScreen();
+// The same grid (Pair, Bid, Ask, Size) at another size: `rows` rows named by `name`, bid
+// 1 + row/8, ask 1.0625 + row/8, size 1000 (row + 1).
+std::unique_ptr<FieldList> BuildPairGridScreen(int32_t screen, const char* title, int width, int height, int rows,
+                                               const std::function<std::string(int)>& name);
 
 // One field of each window-control class: tabs, an edit box, a combo box, a count-down and a
 // browser without an address; and a combo list, which paints itself and opens its editor.
