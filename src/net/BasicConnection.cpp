@@ -9,7 +9,6 @@
 #include "net/MessageTypes.h"
 #include "net/MessageWindow.h"
 #include "net/ModuleList.h"
-#include "net/ProtocolImpl.h"
 #include "net/ProtocolServer.h"
 #include "net/RawMessageBuilder.h"
 #include "net/SessionEstablishedFilter.h"
@@ -227,8 +226,6 @@ bool BasicConnection::Shutdown(bool drain) {
     StopHeartbeatMonitor();
     const bool closed = CloseConnections(false);
     GetDispatcher().Shutdown(drain, kShutdownWaitMs);
-    // The dispatcher's last handler may have started an attempt after the close above.
-    CloseAll();
     return closed;
 }
 
@@ -241,18 +238,12 @@ void BasicConnection::CloseAll() {
     std::vector<StackElement*> closing;
     {
         KQLock_Guard guard(mapLock_);
-        KQLock_Guard attempts(attemptLock_);
-        if (connections_.empty() && attempts_.empty())
+        if (connections_.empty())
             return;
         SignalConnectDone();
         for (auto& [id, record] : connections_)
             closing.push_back(record->top);
         connections_.clear();
-        for (auto& [id, top] : attempts_) {
-            closing.push_back(top);
-            closedAttempts_.insert(id);
-        }
-        attempts_.clear();
     }
     // Destroying a stack may raise notices that come back into the endpoint.
     for (StackElement* top : closing)
@@ -366,24 +357,7 @@ StackElement* BasicConnection::CreateConnection(intptr_t handle, ProtocolServer*
     KQLock_Guard guard(mapLock_);
     if (listener && listener->IsFull(static_cast<int32_t>(connections_.size())))
         return nullptr;
-    StackElement* transport = BuildStack(handle, listener);
-    // Until its connect notice is filed the stack is in no map; a close or shutdown meanwhile
-    // must still reach it. Its notice waits for the map lock held here. Kept by its top, as a
-    // filed one is: destroyed from there, every element above the transport hears of it.
-    if (auto* protocol = dynamic_cast<ProtocolImpl*>(transport)) {
-        StackElement* top = transport;
-        while (top->GetFront())
-            top = top->GetFront();
-        KQLock_Guard attempts(attemptLock_);
-        attempts_[protocol->GetTransportId()] = top;
-    }
-    return transport;
-}
-
-void BasicConnection::ForgetAttempt(ConnectionId id) {
-    KQLock_Guard guard(attemptLock_);
-    attempts_.erase(id);
-    closedAttempts_.erase(id);
+    return BuildStack(handle, listener);
 }
 
 StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* listener) {
@@ -510,17 +484,6 @@ bool BasicConnection::OnNewConnection(MessageObject* notice) {
         return false;
     }
     KQLock_Guard guard(mapLock_);
-    bool closed;
-    {
-        KQLock_Guard attempts(attemptLock_);
-        attempts_.erase(notice->GetConnectionId());
-        closed = closedAttempts_.erase(notice->GetConnectionId()) > 0;
-    }
-    if (closed) {
-        KQ_LOG(LogId::MessagingTrace, "NET: " + GetName() + " Session Established from " +
-                                          notice->GetSender() + " after its stack was closed Discarding");
-        return false;
-    }
     if (!AddConnection(notice->GetConnectionId(), connect->GetCookieJar(), connect->GetAdaptor())) {
         KQ_LOG(LogId::ErrorDetail, "NET: " + GetName() +
                                        " HandleConnect Received Duplicate Session Established from " +
@@ -607,9 +570,6 @@ bool BasicConnection::ForceDisconnect(ConnectionId id) {
 }
 
 bool BasicConnection::DeliverMessage(MessageObject* message) {
-    // Forgotten here, not when handled: a notice that is never handled leaves no stale stack.
-    if (message->GetType() == MessageType::kSessionFailed)
-        ForgetAttempt(message->GetConnectionId());
     if (!HasWindow())
         return PostToDispatcher(message);
     if (MessageWindow* window = window_.Get())

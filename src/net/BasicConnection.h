@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace TheTovrik {
@@ -178,8 +177,6 @@ private:
     // Sends an already packed copy down one stack; a refusal force-disconnects it.
     bool SendCopy(ConnectionId id, ConnectionRecord& record, const StreamPtr& copy, bool synch);
     std::string GetTextOf(ConnectionRecord& record);
-    // A stack that failed its session destroyed itself: no longer an attempt to close.
-    void ForgetAttempt(ConnectionId id);
 
     KQLocal_Lock nameLock_;
     std::atomic<int32_t> writeTimeoutMs_{kDefaultWriteTimeoutMs};
@@ -191,13 +188,6 @@ private:
     std::atomic<bool> sessionRequired_;
     ConnectionMap connections_;
     KQLocal_Lock mapLock_;
-    // The top elements of stacks built and started whose connect notice has not been filed yet, by
-    // transport id: the endpoint still closes them, as nothing else would. Taken after the map
-    // lock, or alone.
-    KQLocal_Lock attemptLock_;
-    std::map<ConnectionId, StackElement*> attempts_;
-    // Attempts closed before their notice came: the notice, still on its way, files nothing.
-    std::set<ConnectionId> closedAttempts_;
     platform::Guarded<MessageWindow> window_;
     RegularDispatchEntry<BasicConnection, MessageObject*> deliveryEntry_;
     std::atomic<int32_t> connectionTimeoutMs_{kDefaultConnectionTimeoutMs};
