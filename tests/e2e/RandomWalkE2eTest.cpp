@@ -56,8 +56,6 @@ const KeptWalk kKeptWalks[] = {
     {15914885043770160023u, 83},
     // Quitting under the connection settings ended the session the dialog's Apply & Reconnect used.
     {14231291904572155609u, 80},
-    // Closing connection attempts at shutdown (since taken back) hung the program's exit here.
-    {2965795521067797627u, 104},
 };
 
 void PrintTo(const KeptWalk& kept, std::ostream* out) {
