@@ -23,10 +23,7 @@
 #include "dialogs/DialogServices.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/ServerBankRegistry.h"
-#include "interface/InterfaceLoader.h"
-#include "interface/KQInterface.h"
 #include "lists/StringMapping.h"
-#include "lists/StringMappingRegistry.h"
 #include "peers/FieldPeerRegistration.h"
 #include "peers/GlobalStringMappingList.h"
 #include "platform/SettingsStore.h"
@@ -175,9 +172,7 @@ bool TovrikApp::InitInstance() {
         CSplashWnd::EnableSplashScreen(info.showSplash);
         CSplashWnd::RegisterDialogPicture();
 
-        InterfaceLoader loader(InterfaceSource::FilesThenResources, 0);
-        if (std::unique_ptr<KQInterface> mappings = loader.LoadByName(GlobalStringMappingList::kResourceName))
-            StringMappingRegistry::LoadGlobalFromInterface(*mappings);
+        GlobalStringMappingList::LoadIntoRegistry();
 
         // Metric countries write the day first; the US, and a locale that says nothing, month first.
         ValueFormat::SetMonthFirst(!platform::UserLocaleIsMetric().value_or(false));

@@ -51,6 +51,8 @@ public:
     // Text from elsewhere replaces the whole text and is committed as with Enter; a drag inside
     // the box moves its text the toolkit's way.
     bool OnDropText(const std::string& text, bool fromSelf) override;
+    // The box takes the focus, so that the drop's Enter, which moves the focus on, commits it.
+    void OnDragEnterText() override { SetFocus(); }
 
 protected:
     void OnChange() override;

@@ -1,6 +1,8 @@
 #include "peers/GlobalStringMappingList.h"
 
 #include "interface/InterfaceLoader.h"
+#include "interface/KQInterface.h"
+#include "lists/StringMappingRegistry.h"
 #include "peers/EmbeddedListInterface.h"
 #include "platform/EmbeddedResources.h"
 
@@ -37,6 +39,13 @@ void GlobalStringMappingList::RegisterResource() {
         platform::EmbeddedResources::Program().AddNamed(InterfaceLoader::InterfaceResourceType, kResourceName,
                                                         bytes);
     });
+}
+
+bool GlobalStringMappingList::LoadIntoRegistry() {
+    RegisterResource();
+    InterfaceLoader loader(InterfaceSource::FilesThenResources, 0);
+    const std::unique_ptr<KQInterface> mappings = loader.LoadByName(kResourceName);
+    return mappings && StringMappingRegistry::LoadGlobalFromInterface(*mappings);
 }
 
 } // namespace TheTovrik

@@ -16,6 +16,9 @@ public:
 
     // Puts the interface among the program's resources; once per process.
     static void RegisterResource();
+    // Loads the global lists of the interface file of that name, or else of the resource, into
+    // the process-wide string mappings, as start-up does; false when neither can be read.
+    static bool LoadIntoRegistry();
 };
 
 } // namespace TheTovrik

@@ -5,6 +5,7 @@
 #include "fields/FieldFilterGeneral.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "fields/FrameField.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
@@ -62,6 +63,8 @@ const FieldFilter& ChartFilter() {
     return filter;
 }
 
+// Flat, raised and dropped frames alike.
+bool IsFrame(const BaseField& field) { return dynamic_cast<const FrameField*>(&field) != nullptr; }
 bool IsInteger(int32_t type) { return type == FT_INTEGER; }
 bool IsDouble(int32_t type) { return type == FT_DOUBLE || type == FT_DOUBLEBUTTON; }
 bool IsString(int32_t type) { return type == FT_STRING || type == FT_STRINGOVERRIDE; }
@@ -446,7 +449,7 @@ void TovrikView::OnCopyField() {
             Warn("Please select valid area.\nCopy operation doesn not support!");
             return;
         }
-        if (contextField_->GetType() == FT_FRAME) {
+        if (IsFrame(*contextField_)) {
             Warn("FrameField is found on the top.\n Copy operation does not support!");
             return;
         }
@@ -512,7 +515,7 @@ void TovrikView::OnCopyArray(bool vertical) {
         if (!current->IsVisible()) {
             if (!AskToSkip(nullptr, "Source field is not visible.\n Do you want to skip the field and continue?"))
                 return;
-        } else if (current->GetType() == FT_FRAME) {
+        } else if (IsFrame(*current)) {
             Warn("FrameField is found on the top.\nCopy operation does not support!");
             return;
         } else {

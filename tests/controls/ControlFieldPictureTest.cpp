@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace TheTovrik {
 namespace {
@@ -27,6 +29,9 @@ public:
         CreateIndirect(nullptr);
         MoveWindow(size);
     }
+    void OnFieldEvent(BaseField* field) override { events.push_back(field ? field->GetId() : 0); }
+
+    std::vector<int32_t> events;
 };
 
 class ControlFieldPictureTest : public ::testing::Test {
@@ -115,6 +120,33 @@ TEST_F(ControlFieldPictureTest, CheckBoxesAndRadioButtonsSitOnTheListsBackground
 
     std::unique_ptr<platform::Bitmap> painted = Show(dialog);
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/check-and-radio-buttons.png"));
+}
+
+// Rows dragged from a grid onto a multi-line box, the way a user moves them between screens: the
+// drop takes the box's whole text and is committed at once, as typing and leaving the box would.
+TEST_F(ControlFieldPictureTest, TextDroppedOnAMultiLineBoxReplacesItsTextAndIsCommitted) {
+    auto list = std::make_unique<FieldList>(1);
+    auto* notes = dynamic_cast<EditField*>(Add(*list, FT_EDIT, 1, RECT{10, 10, 290, 80}));
+    notes->SetControlStyle(EditField::kDefaultStyle | EditField::ES_MULTILINE);
+    notes->SetStringValue("Old note");
+    notes->SetEnabled(true);
+    ControlsDialog dialog(std::move(list), RECT{0, 0, 300, 90});
+    Show(dialog);
+    auto* box = dynamic_cast<KQEditCtrl*>(notes->GetControlWindow());
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->IsMultiLine());
+
+    const std::string rows = "OAT\t40\t99.75\nBono\t30\t100.50";
+    platform::ScriptedInput::DropText(dialog, platform::POINT{100, 40}, rows);
+    platform::GuiApplication::ProcessPendingMessages();
+
+    EXPECT_EQ(box->GetText(), rows);
+    EXPECT_EQ(std::string(notes->GetStringValue()), rows);
+    EXPECT_EQ(dialog.events, std::vector<int32_t>{1}) << "the drop reaches the screen's container once";
+    const RECT client = dialog.GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.right, client.bottom);
+    ASSERT_TRUE(dialog.PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/edit-box-dropped-rows.png"));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "interface/KQInterfaceList.h"
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/InterfaceIOPeerCreator.h"
+#include "support/InputScreens.h"
 #include "util/BufferStream.h"
 #include "util/KQDate.h"
 
@@ -59,12 +60,15 @@ const KQDate kTradeDate(2026, 10, 14);
 } // namespace
 
 std::vector<Screen> All() {
-    return {{kQuoteScreen, kVersion, &BuildQuoteScreen},
-            {kBlotterScreen, kVersion, &BuildBlotterScreen},
-            {kGridScreen, kVersion, &BuildGridScreen},
-            {kControlsScreen, kVersion, &BuildControlsScreen},
-            {kChartScreen, kVersion, &BuildChartScreen},
-            {kButtonsScreen, kVersion, &BuildButtonsScreen}};
+    std::vector<Screen> all = {{kQuoteScreen, kVersion, &BuildQuoteScreen},
+                               {kBlotterScreen, kVersion, &BuildBlotterScreen},
+                               {kGridScreen, kVersion, &BuildGridScreen},
+                               {kControlsScreen, kVersion, &BuildControlsScreen},
+                               {kChartScreen, kVersion, &BuildChartScreen},
+                               {kButtonsScreen, kVersion, &BuildButtonsScreen}};
+    for (const Screen& screen : InputScreens())
+        all.push_back(screen);
+    return all;
 }
 
 std::unique_ptr<FieldList> BuildQuoteScreen() {

@@ -69,8 +69,11 @@ struct Screen {
     int32_t version;
     // Builds the screen's fields; the list's title is the screen's name.
     std::unique_ptr<FieldList> (*build)();
+    // Sets on a running image's fields what a definition does not carry; none for most screens.
+    void (*prepare)(FieldList&) = nullptr;
 };
 
+// The screens above, then the input screens (support/InputScreens.h).
 std::vector<Screen> All();
 
 // Value fields with titles and formats.

@@ -71,7 +71,8 @@ int ScreenCatalogue::AddFolder(const std::string& folder) {
 void ScreenCatalogue::AddFixtureScreens() {
     for (const FixtureScreens::Screen& screen : FixtureScreens::All()) {
         std::unique_ptr<FieldList> fields = screen.build();
-        AddFile(FixtureScreens::SaveInterfaceFile(*fields, screen.screenId, screen.version));
+        if (AddFile(FixtureScreens::SaveInterfaceFile(*fields, screen.screenId, screen.version)))
+            screens_[{screen.screenId, screen.version}].prepare = screen.prepare;
     }
 }
 

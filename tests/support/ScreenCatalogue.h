@@ -24,6 +24,8 @@ struct ServedScreen {
     int32_t userRights = 1;
     std::vector<uint8_t> file;
     std::shared_ptr<KQInterface> iface;
+    // Sets on each running image's fields what the definition does not carry; may be null.
+    void (*prepare)(FieldList&) = nullptr;
 
     // A new field list of the screen, built through the interface peers.
     std::unique_ptr<FieldList> BuildFields() const;

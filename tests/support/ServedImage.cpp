@@ -6,6 +6,7 @@
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
+#include "fields/SpinButtonField.h"
 #include "net/ImageUpdateMessage.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/NetworkIOPeerCreator.h"
@@ -19,6 +20,8 @@ namespace TheTovrik::testing {
 ServedImage::ServedImage(const GuidString& guid, const ServedScreen& screen, std::string name, int32_t instanceId)
     : guid_(guid), screenId_(screen.screenId), version_(screen.version), name_(std::move(name)),
       instanceId_(instanceId), fields_(screen.BuildFields()) {
+    if (screen.prepare && fields_)
+        screen.prepare(*fields_);
     NetworkIOPeerCreator creator;
     peers_.reset(static_cast<FieldNetworkIOPeerList*>(creator.CreatePeerList(fields_.get()).release()));
 }
@@ -139,7 +142,14 @@ std::string ServedImage::DescribeChangedValues() const {
             text += field->GetStringValue() ? field->GetStringValue() : "";
             break;
         default:
-            text += "?";
+            // A spin box keeps its number as a double whichever its data type.
+            if (const auto* spin = dynamic_cast<const SpinButtonField*>(field)) {
+                char number[32];
+                std::snprintf(number, sizeof number, "%g", spin->GetDoubleValue());
+                text += number;
+            } else {
+                text += "?";
+            }
             break;
         }
     }

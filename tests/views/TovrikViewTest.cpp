@@ -51,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <functional>
 #include <utility>
 
@@ -794,7 +795,6 @@ protected:
     static constexpr int32_t kBlank = 22;
     static constexpr int32_t kDate = 23;
     static constexpr int32_t kColumn = 30;
-
     TovrikViewClipboardTest() {
         const auto add = [this](int32_t type, int32_t id, int x, int y) {
             BaseField::Create(type, id, &server_.fields)->SetRect(x, y, 100, 16);
@@ -874,6 +874,33 @@ TEST_F(TovrikViewClipboardTest, CopiesGiveTheTextOfTheFieldsClass) {
     EXPECT_EQ(platform::Clipboard::GetText(), "kept");
     EXPECT_EQ(boxes(), std::vector<std::string>{"Warning: Please select valid area.\nCopy operation doesn not support!"});
     EXPECT_TRUE(platformBoxes().empty());
+}
+
+// A raised or dropped frame is as much a frame as a flat one: copying it put its caption's
+// placeholder on the clipboard.
+TEST_F(TovrikViewClipboardTest, EveryKindOfFrameRefusesACopy) {
+    constexpr int32_t kFrame = 40;
+    for (const int32_t type : {FT_FRAME, FT_RAISEDFRAME, FT_DROPPEDFRAME}) {
+        SCOPED_TRACE(type);
+        // The frame alone below the other fields of the image, gone again at the end of the case.
+        FieldList& fields = *view_->GetImageFields();
+        const std::unique_ptr<BaseField> placed(BaseField::Create(type, kFrame, &fields));
+        placed->SetRect(10, 400, 100, 40);
+        services_.journal.clear();
+        platform::Clipboard::SetText("kept");
+        PointAt(kFrame);
+        view_->OnCopyField();
+        EXPECT_EQ(platform::Clipboard::GetText(), "kept");
+        EXPECT_EQ(boxes(),
+                  std::vector<std::string>{"Warning: FrameField is found on the top.\n Copy operation does not support!"});
+        services_.journal.clear();
+        CCopyPasteSettingsDlg::SetCopyPasteCount(1);
+        view_->OnCopyArray(true);
+        EXPECT_EQ(platform::Clipboard::GetText(), "kept");
+        EXPECT_EQ(boxes(),
+                  std::vector<std::string>{"Warning: FrameField is found on the top.\nCopy operation does not support!"});
+        fields.RemoveField(placed.get());
+    }
 }
 
 TEST_F(TovrikViewClipboardTest, AnArrayCopyThatRunsOutOfFieldsPutsWhatItBuilt) {

@@ -30,6 +30,8 @@ QWidget* EditControl::MakeControl(bool multiLine, std::string_view text) {
     if (multiLine) {
         auto* edit = new QPlainTextEdit(ToQString(text));
         QObject::connect(edit, &QPlainTextEdit::textChanged, SignalContext(), [this] { OnChange(); });
+        // Drags and drops arrive at the text area inside, never at the box itself.
+        WatchPart(edit->viewport());
         return edit;
     }
     auto* edit = new QLineEdit(ToQString(text));

@@ -48,10 +48,22 @@ protected:
             const QMimeData* data = drop->mimeData();
             if (!data || !data->hasText())
                 break;
-            if (owner_->OnDropText(FromQString(data->text()), drop->source() == owner_->GetControl())) {
+            const QWidget* control = owner_->GetControl();
+            const auto* source = qobject_cast<const QWidget*>(drop->source());
+            const bool fromSelf = source && control && (source == control || control->isAncestorOf(source));
+            if (owner_->OnDropText(FromQString(data->text()), fromSelf)) {
                 drop->acceptProposedAction();
+                // The control's own drop caret goes as when the drag leaves it.
+                QDragLeaveEvent leave;
+                QCoreApplication::sendEvent(watched, &leave);
                 return true;
             }
+            break;
+        }
+        case QEvent::DragEnter: {
+            const auto* enter = static_cast<QDragEnterEvent*>(event);
+            if (enter->mimeData() && enter->mimeData()->hasText())
+                owner_->OnDragEnterText();
             break;
         }
         case QEvent::FocusIn:

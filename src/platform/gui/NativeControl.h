@@ -29,6 +29,8 @@ public:
     // Text dropped on the control; fromSelf when the drag started in this control. True when
     // handled here; otherwise the control takes the drop its own way.
     virtual bool OnDropText(const std::string&, bool) { return false; }
+    // A drag offering text came over the control; the control still accepts it its own way.
+    virtual void OnDragEnterText() {}
 
 protected:
     NativeControl() = default;

@@ -5,8 +5,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -156,6 +158,27 @@ void ScriptedInput::Hover(Window& window, POINT point) {
     const QPoint at(point.x, point.y);
     QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
     QCoreApplication::sendEvent(widget, &help);
+}
+
+void ScriptedInput::DropText(Window& window, POINT point, std::string_view text) {
+    QWidget* widget = window.widget_;
+    if (!widget)
+        return;
+    const QPoint at(point.x, point.y);
+    QWidget* target = widget->childAt(at);
+    if (!target)
+        target = widget;
+    const QPoint local = target->mapFrom(widget, at);
+    QMimeData data;
+    data.setText(ToQString(text));
+    QDragEnterEvent enter(local, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDragMoveEvent move(local, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(local), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
 }
 
 void ScriptedInput::CloseBox(Window& window) {

@@ -24,6 +24,8 @@ public:
     static void Wheel(Window& window, POINT point, int notches);
     // The mouse rests at a point of the window's client area long enough for a tool tip.
     static void Hover(Window& window, POINT point);
+    // Text from another program dragged over a point of the window's client area and dropped there.
+    static void DropText(Window& window, POINT point, std::string_view text);
     // The close box of a top-level window.
     static void CloseBox(Window& window);
 };
