@@ -9,9 +9,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cctype>
 #include <initializer_list>
+
+// What the window system's delivery of a key press asks first: whether a shortcut takes it. Qt's
+// own test library reaches it the same way; no public header declares it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* receiver, ulong timestamp, int key,
+                                               Qt::KeyboardModifiers modifiers, const QString& text,
+                                               bool autoRepeat, ushort count);
 
 namespace TheTovrik::platform {
 
@@ -96,6 +103,29 @@ void ScriptedInput::PressKey(Window& window, UINT virtualKey) {
         SendKey(widget, key, TextOf(virtualKey), Qt::KeypadModifier);
     else
         SendKey(widget, QtKeyOf(virtualKey), TextOf(virtualKey));
+}
+
+void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT modifiers) {
+    QWidget* widget = window.widget_;
+    if (!widget)
+        return;
+    const bool keypad = KeypadKeyOf(virtualKey) != Qt::Key_unknown;
+    const int key = keypad ? KeypadKeyOf(virtualKey) : QtKeyOf(virtualKey);
+    Qt::KeyboardModifiers held = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    if (modifiers & kShift)
+        held |= Qt::ShiftModifier;
+    if (modifiers & kControl)
+        held |= Qt::ControlModifier;
+    if (modifiers & kAlt)
+        held |= Qt::AltModifier;
+    // Held Control or Alt types nothing.
+    const QString text = (modifiers & (kControl | kAlt)) ? QString() : TextOf(virtualKey);
+    QObject* top = widget->window()->windowHandle();
+    if (!top)
+        top = widget->window();
+    if (qt_sendShortcutOverrideEvent(top, 0, key, held, text, false, 1))
+        return;
+    SendKey(widget, key, text, held);
 }
 
 void ScriptedInput::PressKeypadEnter(Window& window) {

@@ -14,6 +14,11 @@ class ScriptedInput {
 public:
     // A key pressed and released; the character it types, when it types one, follows the press.
     static void PressKey(Window& window, UINT virtualKey);
+    // Held with a key by PressKeyCombination.
+    enum Modifier : UINT { kShift = 1, kControl = 2, kAlt = 4 };
+    // A key pressed with modifiers as the window system delivers it: the keyboard shortcuts of the
+    // window's top-level window (when it is the active one) take it first, else its focus gets it.
+    static void PressKeyCombination(Window& window, UINT virtualKey, UINT modifiers);
     // The Enter key of the numeric keypad.
     static void PressKeypadEnter(Window& window);
     // Each character typed as by its key.

@@ -20,6 +20,11 @@ void BringWindowToTop(Window& window) {
     top->activateWindow();
 }
 
+bool IsActiveWindow(Window& window) {
+    WindowWidget* widget = WindowWidget::Of(window);
+    return widget && widget->window()->isActiveWindow();
+}
+
 void RaiseChildWindow(Window& window) {
     if (WindowWidget* widget = WindowWidget::Of(window))
         widget->raise();

@@ -6,6 +6,8 @@ class Window;
 
 // Shows a top-level window, brings it back from minimised, above the others and active.
 void BringWindowToTop(Window& window);
+// Whether the window's top-level window is the one the desktop gives the keys to.
+bool IsActiveWindow(Window& window);
 // Lifts a child window above its siblings.
 void RaiseChildWindow(Window& window);
 // Shows a top-level window over the whole work area of its screen.
