@@ -196,6 +196,11 @@ void Palette::OnLButtonUp(platform::UINT, POINT point) {
         Act(ItemAt(point));
 }
 
+void Palette::OnKeyDown(platform::UINT key, platform::UINT, platform::UINT) {
+    if (key == platform::VK_ESCAPE)
+        End(2);
+}
+
 void Palette::OnClose() {
     End(2);
 }
