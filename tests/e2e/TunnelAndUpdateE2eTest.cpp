@@ -1,5 +1,6 @@
 #include "app/ProgramVersion.h"
 #include "dialogs/LogonLayouts.h"
+#include "dialogs/ProxyCredentialsDlg.h"
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
@@ -17,7 +18,8 @@ namespace {
 
 constexpr int kTunnelTestTabKey = 0x09;
 constexpr int kTunnelTestEnterKey = 0x0D;
-constexpr const char* kProxyCaption = "Proxy Authentication";
+// The tunnel service, not a proxy, asks here, and its dialog says so.
+constexpr const char* kTunnelLoginCaption = ProxyCredentialsDlg::kServiceCaption;
 
 // The line of the shown message box whose text holds the words ("<caption> [<button>]... <text>",
 // line breaks as '|'); empty when none.
@@ -66,14 +68,14 @@ TEST(WorkstationE2eTest, ATunnelThatWantsALoginAsksTheUserAndCarriesTheSession) 
         ASSERT_TRUE(run.PressKey("focus", kTunnelTestTabKey));
         ASSERT_EQ(run.Ask("type focus open-sesame"), std::vector<std::string>{"OK"});
         ASSERT_TRUE(run.PressKey("focus", kTunnelTestEnterKey));
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.FindWindow(kProxyCaption).empty(); }))
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.FindWindow(kTunnelLoginCaption).empty(); }))
             << "the credentials dialog stayed";
         asked = true;
     };
     std::string logon;
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
         logon = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
-        return !logon.empty() || !run.FindWindow(kProxyCaption).empty();
+        return !logon.empty() || !run.FindWindow(kTunnelLoginCaption).empty();
     })) << run.ProgramOutput();
     if (logon.empty()) {
         answerPrompt();
@@ -88,7 +90,7 @@ TEST(WorkstationE2eTest, ATunnelThatWantsALoginAsksTheUserAndCarriesTheSession) 
     ASSERT_TRUE(run.TypeIntoField(logon, LogonLayout::kPassword, "secret"));
     ASSERT_TRUE(run.ClickField(logon, LogonLayout::kConnect));
     if (!asked) {
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !run.FindWindow(kProxyCaption).empty(); }))
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !run.FindWindow(kTunnelLoginCaption).empty(); }))
             << "no credentials dialog; windows:\n" << ::testing::PrintToString(run.Ask("windows")) << "\nserver:\n"
             << run.ServerOutput() << "\nprogram:\n" << run.ProgramOutput();
         answerPrompt();
