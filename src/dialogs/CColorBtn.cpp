@@ -6,6 +6,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/Pen.h"
+#include "platform/gui/WindowStacking.h"
 
 #include <algorithm>
 
@@ -145,8 +146,10 @@ int Palette::DoModal() {
     const POINT topLeft = button_.ClientToScreen(POINT{client.left, client.top});
     const RECT onScreen{topLeft.x, topLeft.y, topLeft.x + client.Width(), topLeft.y + client.Height()};
     SetCaptionless(true);
-    if (!Create(nullptr, Place(onScreen, size, platform::GetDesktopRect()), ""))
+    if (!Create(nullptr, Place(onScreen, size, platform::GetDesktopRect()), "", false))
         return 2;
+    // A popup: a press anywhere else closes it, as it does inside the program's own windows.
+    platform::ShowAsPopup(*this);
     SetCapture();
     platform::ModalLoop::Run(*this, [this] { return ended_; });
     if (GetCapture() == this)
@@ -173,12 +176,15 @@ void Palette::Act(int item) {
         return;
     }
     ReleaseCapture();
+    // The popup steps aside for the colour dialog, whose presses would otherwise close it.
+    ShowWindow(false);
     COLORREF picked = 0;
     if (platform::ChooseColor(picked)) {
         chosen_ = TakeOtherColor(picked);
         End(1);
         return;
     }
+    platform::ShowAsPopup(*this);
     SetCapture();
 }
 

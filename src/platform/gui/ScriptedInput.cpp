@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QPointer>
 #include <QWindow>
 
 #include <cctype>
@@ -19,6 +20,12 @@
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* receiver, ulong timestamp, int key,
                                                Qt::KeyboardModifiers modifiers, const QString& text,
                                                bool autoRepeat, ushort count);
+
+// How the window system hands a mouse event to the application; Qt's own test library reaches it
+// the same way, and no public header declares it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers modifiers, int timestamp);
 
 namespace TheTovrik::platform {
 
@@ -126,6 +133,21 @@ void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT mo
     if (qt_sendShortcutOverrideEvent(top, 0, key, held, text, false, 1))
         return;
     SendKey(widget, key, text, held);
+}
+
+void ScriptedInput::ClickAsWindowSystem(Window& window, POINT point) {
+    QWidget* widget = window.widget_;
+    QWindow* top = widget ? widget->window()->windowHandle() : nullptr;
+    if (!top)
+        return;
+    const QPointF global = widget->mapToGlobal(QPointF(point.x, point.y));
+    const QPointF local = top->mapFromGlobal(global);
+    QPointer<QWindow> alive(top);
+    qt_handleMouseEvent(top, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, 0);
+    if (alive)
+        qt_handleMouseEvent(alive, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                            Qt::NoModifier, 0);
 }
 
 void ScriptedInput::PressKeypadEnter(Window& window) {

@@ -25,6 +25,9 @@ public:
     static void TypeText(Window& window, std::string_view text);
     // A left click at a point of the window's client area.
     static void Click(Window& window, POINT point);
+    // A left click at a point of the window's client area as the window system delivers it: an
+    // open popup sees it first and closes when it lands outside.
+    static void ClickAsWindowSystem(Window& window, POINT point);
     // The wheel turned by notches (positive away from the user) over a point of the client area.
     static void Wheel(Window& window, POINT point, int notches);
     // The mouse rests at a point of the window's client area long enough for a tool tip.

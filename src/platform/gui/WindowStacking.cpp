@@ -20,6 +20,15 @@ void BringWindowToTop(Window& window) {
     top->activateWindow();
 }
 
+void ShowAsPopup(Window& window) {
+    WindowWidget* widget = WindowWidget::Of(window);
+    if (!widget || !widget->isWindow())
+        return;
+    widget->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    widget->show();
+    widget->activateWindow();
+}
+
 bool IsActiveWindow(Window& window) {
     WindowWidget* widget = WindowWidget::Of(window);
     return widget && widget->window()->isActiveWindow();
