@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/WindowStacking.h"
 #include "views/BaseDoc.h"
 #include "views/BaseView.h"
@@ -19,7 +20,15 @@ bool FloatingChildFrame::CreateFloating(const platform::RECT& rect, std::string_
                                         std::unique_ptr<BaseDoc> document, std::unique_ptr<BaseView> view) {
     if (!floatingMode_)
         return false;
-    return CreateFrame(nullptr, rect, title, std::move(document), std::move(view));
+    if (!CreateFrame(nullptr, rect, title, std::move(document), std::move(view)))
+        return false;
+    // A window of its own has keys of its own: the program's shortcuts work here as in the
+    // toolbar window, and reach the main frame, which acts on the image the user works with.
+    if (TovrikApp* app = TovrikApp::Get()) {
+        if (MainFrame* main = app->GetFrame())
+            platform::InstallAccelerators(*this, MainFrame::Accelerators(), *main);
+    }
+    return true;
 }
 
 platform::RECT FloatingChildFrame::GetArea() const {

@@ -412,8 +412,8 @@ int MainFrame::OnCreate() {
     if (serverConnection_) {
         // The tunnel asks from its relay thread; the user answers on this one.
         const platform::HWND hwnd = GetSafeHwnd();
-        serverConnection_->SetTunnelCredentialPrompt([hwnd](std::string& user, std::string& password) {
-            MainFrameMessage::ProxyCredentialsRequest request{&user, &password};
+        serverConnection_->SetTunnelCredentialPrompt([hwnd](bool proxy, std::string& user, std::string& password) {
+            MainFrameMessage::ProxyCredentialsRequest request{&user, &password, proxy};
             return platform::SendMessage(hwnd, MainFrameMessage::ProxyCredentials,
                                          reinterpret_cast<platform::WPARAM>(&request)) != 0;
         });
@@ -898,7 +898,7 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         return 0;
     case M::ProxyCredentials: {
         auto* request = reinterpret_cast<M::ProxyCredentialsRequest*>(wParam);
-        return request && ProxyCredentialsDlg::Ask(*request->user, *request->password) ? 1 : 0;
+        return request && ProxyCredentialsDlg::Ask(*request->user, *request->password, request->proxy) ? 1 : 0;
     }
     case M::NetworkMessage: {
         std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));

@@ -9,6 +9,8 @@ namespace TheTovrik::MainFrameMessage {
 struct ProxyCredentialsRequest {
     std::string* user;
     std::string* password;
+    // False: the tunnel service itself asks, not a proxy.
+    bool proxy = true;
 };
 
 // The main frame's private window messages.

@@ -6,6 +6,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/Pen.h"
+#include "platform/gui/WindowStacking.h"
 
 #include <algorithm>
 
@@ -145,8 +146,10 @@ int Palette::DoModal() {
     const POINT topLeft = button_.ClientToScreen(POINT{client.left, client.top});
     const RECT onScreen{topLeft.x, topLeft.y, topLeft.x + client.Width(), topLeft.y + client.Height()};
     SetCaptionless(true);
-    if (!Create(nullptr, Place(onScreen, size, platform::GetDesktopRect()), ""))
+    if (!Create(nullptr, Place(onScreen, size, platform::GetDesktopRect()), "", false))
         return 2;
+    // A popup: a press anywhere else closes it, as it does inside the program's own windows.
+    platform::ShowAsPopup(*this);
     SetCapture();
     platform::ModalLoop::Run(*this, [this] { return ended_; });
     if (GetCapture() == this)
@@ -173,12 +176,15 @@ void Palette::Act(int item) {
         return;
     }
     ReleaseCapture();
+    // The popup steps aside for the colour dialog, whose presses would otherwise close it.
+    ShowWindow(false);
     COLORREF picked = 0;
     if (platform::ChooseColor(picked)) {
         chosen_ = TakeOtherColor(picked);
         End(1);
         return;
     }
+    platform::ShowAsPopup(*this);
     SetCapture();
 }
 
@@ -194,6 +200,11 @@ void Palette::OnLButtonDown(platform::UINT, POINT point) {
 void Palette::OnLButtonUp(platform::UINT, POINT point) {
     if (Contains(GetClientRect(), point))
         Act(ItemAt(point));
+}
+
+void Palette::OnKeyDown(platform::UINT key, platform::UINT, platform::UINT) {
+    if (key == platform::VK_ESCAPE)
+        End(2);
 }
 
 void Palette::OnClose() {

@@ -58,6 +58,8 @@ public:
         void OnPaint(platform::DC& dc) override;
         void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
         void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
+        // Escape closes the palette without a colour, as a press outside does.
+        void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
         void OnClose() override;
 
     private:

@@ -8,9 +8,9 @@ using namespace platform::DialogStyle;
 
 constexpr int kStaticId = -1;
 
-constexpr platform::DialogControl kControls[] = {
-    {kStaticId, "static", "The proxy server of the HTTP tunnel needs your user name and password.", 7, 7, 200, 18,
-     SS_NOPREFIX},
+// The proxy's and the tunnel service's dialogs differ only in what the first line says.
+constexpr platform::DialogControl kProxyControls[] = {
+    {ProxyCredentialsDlg::kPrompt, "static", ProxyCredentialsDlg::kPromptText, 7, 7, 200, 18, SS_NOPREFIX},
     {kStaticId, "static", "User name:", 7, 32, 50, 8, SS_NOPREFIX},
     {ProxyCredentialsDlg::kUserName, "edit", "", 60, 30, 147, 12, ES_AUTOHSCROLL | WS_TABSTOP},
     {kStaticId, "static", "Password:", 7, 50, 50, 8, SS_NOPREFIX},
@@ -19,19 +19,38 @@ constexpr platform::DialogControl kControls[] = {
     {ModalDialog::IDCANCEL, "button", "Cancel", 157, 68, 50, 14, WS_TABSTOP},
 };
 
-constexpr platform::DialogTemplate kTemplate = {
+constexpr platform::DialogControl kServiceControls[] = {
+    {ProxyCredentialsDlg::kPrompt, "static", ProxyCredentialsDlg::kServicePromptText, 7, 7, 200, 18, SS_NOPREFIX},
+    {kStaticId, "static", "User name:", 7, 32, 50, 8, SS_NOPREFIX},
+    {ProxyCredentialsDlg::kUserName, "edit", "", 60, 30, 147, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+    {kStaticId, "static", "Password:", 7, 50, 50, 8, SS_NOPREFIX},
+    {ProxyCredentialsDlg::kPassword, "edit", "", 60, 48, 147, 12, ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP},
+    {ModalDialog::IDOK, "button", "OK", 100, 68, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {ModalDialog::IDCANCEL, "button", "Cancel", 157, 68, 50, 14, WS_TABSTOP},
+};
+
+constexpr platform::DialogTemplate kProxyTemplate = {
     ProxyCredentialsDlg::kCaption, "MS Sans Serif", 8, 214, 89,
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kControls,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kProxyControls,
+};
+
+constexpr platform::DialogTemplate kServiceTemplate = {
+    ProxyCredentialsDlg::kServiceCaption, "MS Sans Serif", 8, 214, 89,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kServiceControls,
 };
 
 } // namespace
 
 const platform::DialogTemplate& ProxyCredentialsDlg::Template() {
-    return kTemplate;
+    return kProxyTemplate;
 }
 
-bool ProxyCredentialsDlg::Ask(std::string& user, std::string& password) {
-    ProxyCredentialsDlg dialog;
+const platform::DialogTemplate& ProxyCredentialsDlg::GetTemplate() const {
+    return proxy_ ? kProxyTemplate : kServiceTemplate;
+}
+
+bool ProxyCredentialsDlg::Ask(std::string& user, std::string& password, bool proxy) {
+    ProxyCredentialsDlg dialog(proxy);
     dialog.SetItemText(kUserName, user);
     if (dialog.DoModal() != IDOK)
         return false;

@@ -503,7 +503,7 @@ bool HTTPTRelay::AskCredentials(bool proxy) {
         prompt = prompt_;
     }
     std::string user, password;
-    if (!prompt || !prompt(user, password))
+    if (!prompt || !prompt(proxy, user, password))
         return false;
     KQLock_Guard guard(relayLock_);
     if (!proxy) {

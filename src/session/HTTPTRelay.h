@@ -53,9 +53,10 @@ public:
     static constexpr const char* kPlainHttpWarning =
         "HTTPRELAY: The tunnel runs over plain HTTP: its traffic can be read and changed on the way\n";
 
-    // Asked for a user and password when the proxy (407) or the tunnel service (401) refuses a
-    // request; false when the user gave none. Called on a worker thread with no lock of the relay held.
-    using CredentialPrompt = std::function<bool(std::string& user, std::string& password)>;
+    // Asked for a user and password when the proxy (407, proxy true) or the tunnel service (401,
+    // proxy false) refuses a request; false when the user gave none. Called on a worker thread with
+    // no lock of the relay held.
+    using CredentialPrompt = std::function<bool(bool proxy, std::string& user, std::string& password)>;
     // Shows an error to the user; called with no lock of the relay held.
     using ErrorSink = std::function<void(const std::string& text)>;
 

@@ -430,7 +430,7 @@ bool ServerConnection::OnTunnelError(MessageObject* message) {
     return false;
 }
 
-void ServerConnection::SetTunnelCredentialPrompt(std::function<bool(std::string&, std::string&)> prompt) {
+void ServerConnection::SetTunnelCredentialPrompt(std::function<bool(bool, std::string&, std::string&)> prompt) {
     tunnelPrompt_ = std::move(prompt);
     if (relay_)
         relay_->SetCredentialPrompt(tunnelPrompt_);

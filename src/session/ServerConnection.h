@@ -198,7 +198,8 @@ public:
     void SetTunnelRelayPort(int port);
     // Asked on a worker thread when the tunnel's proxy wants credentials; the window's owner
     // installs it. Without one the proxy's refusal fails the tunnel request.
-    void SetTunnelCredentialPrompt(std::function<bool(std::string& user, std::string& password)> prompt);
+    // proxy: the tunnel's proxy asks (407), else the tunnel service itself (401).
+    void SetTunnelCredentialPrompt(std::function<bool(bool proxy, std::string& user, std::string& password)> prompt);
     // The relay of a tunnelled bank, null otherwise.
     HTTPTRelay* GetTunnelRelay() { return relay_.get(); }
 
@@ -303,7 +304,7 @@ private:
     std::map<int, std::unique_ptr<ListTransportSink>> listSinks_;
     std::map<uint32_t, AsyncCommand*> pendingCommands_;
     QDSRequestListNotify requestListNotifier_;
-    std::function<bool(std::string&, std::string&)> tunnelPrompt_;
+    std::function<bool(bool, std::string&, std::string&)> tunnelPrompt_;
     std::unique_ptr<HTTPTRelay> relay_;
     // The per-server restore; idle while the program runs single-server.
     MultiServerConversationRestore multiServerRestore_;

@@ -24,11 +24,14 @@
 
 #include "WorkspaceTestSupport.h"
 
+#include "../common/BoundedWait.h"
 #include "../common/ReferencePicture.h"
 #include "../dialogs/ServerBankTestFolder.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxLayout.h"
+#include "dialogs/ShortcutMap.h"
+#include "session/BaseViewManager.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
@@ -46,6 +49,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/WindowStacking.h"
 #include "session/ImageHost.h"
@@ -752,6 +756,56 @@ TEST_F(FloatingImagesTest, PrintAndSendOfferTheFloatingScreens) {
     EXPECT_EQ(offered, 2u);
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(quotes);
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(deals);
+}
+
+// Records the screens a shortcut key asks for.
+class ShortcutScreenRecorder final : public BaseViewManager {
+public:
+    ShortcutScreenRecorder() : BaseViewManager(BaseApp::kDefaultServer) {}
+    bool OpenStockImage(int screenId, int version, int, int, bool, const char*, const std::string&) override {
+        opened.push_back(std::to_string(screenId) + " V" + std::to_string(version));
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+// Each screen is a window of its own in floating mode: with one of them active, the program's keys
+// (Ctrl+P prints) and the user's own shortcuts work as in the toolbar window.
+TEST_F(FloatingImagesTest, TheProgramsKeysWorkInAnActiveFloatingScreen) {
+    TovrikImageView* quotes = OpenView("Quotes");
+    ASSERT_NE(quotes, nullptr);
+    platform::Window* window = quotes->GetFrameWindow();
+    ASSERT_NE(window, nullptr);
+    app_.GetWorkspaceManager()->AddImageWindow(quotes, -1, nullptr);
+    platform::BringWindowToTop(*window);
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+            platform::GuiApplication::ProcessPendingMessages();
+            return platform::IsActiveWindow(*window);
+        },
+        "the floating screen to become the active window"));
+
+    int printDialogs = 0;
+    platform::ModalLoop::SetScript([&](platform::Window& shown) {
+        if (auto* dialog = dynamic_cast<PrintDialog*>(&shown)) {
+            ++printDialogs;
+            dialog->EndDialog(platform::IDCANCEL);
+        }
+    });
+    platform::ScriptedInput::PressKeyCombination(*quotes, 'P', platform::ScriptedInput::kControl);
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_EQ(printDialogs, 1);
+
+    ShortcutScreenRecorder recorder;
+    BaseViewManager* kept = app_.GetViewManager(BaseApp::kDefaultServer);
+    app_.SetViewManager(&recorder, BaseApp::kDefaultServer);
+    const ShortcutMap keptMap = GetShortcutMap();
+    GetShortcutMap() = {{"F5", {4711, 3}}};
+    platform::ScriptedInput::PressKeyCombination(*quotes, platform::VK_F1 + 4, 0);
+    GetShortcutMap() = keptMap;
+    app_.SetViewManager(kept, BaseApp::kDefaultServer);
+    EXPECT_EQ(recorder.opened, std::vector<std::string>{"4711 V3"});
+    app_.GetWorkspaceManager()->RemoveWindowFromTabs(quotes);
 }
 
 TEST_F(FloatingImagesTest, NewAndRestoredScreensStayBelowTheToolbarWindow) {

@@ -44,6 +44,7 @@
 #include "WorkspaceTestSupport.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
+#include "../common/BoundedWait.h"
 #include "../common/ReferencePicture.h"
 #include "platform/Clock.h"
 #include "platform/WallClock.h"
@@ -820,6 +821,49 @@ TEST_F(MainFrameTest, TheTunnelsProxyCredentialsAreAskedOnTheGuiThreadWithTheTyp
     }
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(hidden);
+}
+
+// A login the tunnel service itself wants (401) is asked for as the service's, not as a proxy's:
+// the user may have no proxy at all.
+TEST_F(MainFrameTest, TheTunnelServicesLoginIsAskedForAsTheServices) {
+    std::string caption;
+    std::string prompt;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<platform::TemplateDialog*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        caption = dialog->GetWindowText();
+        prompt = dialog->GetItemText(ProxyCredentialsDlg::kPrompt);
+        dialog->SetItemText(ProxyCredentialsDlg::kUserName, "tunneller");
+        dialog->SetItemText(ProxyCredentialsDlg::kPassword, "pa55");
+        const platform::RECT client = dialog->GetClientRect();
+        auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+        ASSERT_TRUE(dialog->PrintWindow(*painted));
+        EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/tunnel-service-credentials.png"));
+        const platform::RECT button = dialog->GetItemRect(ModalDialog::IDOK);
+        platform::ScriptedInput::Click(*dialog, platform::POINT{(button.left + button.right) / 2,
+                                                                (button.top + button.bottom) / 2});
+    });
+    std::string user;
+    std::string password;
+    std::atomic<int> answer{-1};
+    std::thread relay([&] {
+        MainFrameMessage::ProxyCredentialsRequest request{&user, &password, false};
+        answer = static_cast<int>(platform::SendMessage(frame_->GetSafeHwnd(), MainFrameMessage::ProxyCredentials,
+                                                        reinterpret_cast<platform::WPARAM>(&request)));
+    });
+    SpinUntil(
+        [&] {
+            platform::GuiApplication::ProcessPendingMessages();
+            return answer >= 0;
+        },
+        "the answer of the tunnel service's login dialog");
+    relay.join();
+    platform::ModalLoop::SetScript(nullptr);
+    EXPECT_EQ(caption, ProxyCredentialsDlg::kServiceCaption);
+    EXPECT_EQ(prompt, ProxyCredentialsDlg::kServicePromptText);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(user, "tunneller");
+    EXPECT_EQ(password, "pa55");
 }
 
 // The web page of the Help menu is the administrator's setting, and only an http or https address

@@ -178,6 +178,47 @@ TEST_F(ColorDialogsTest, TheButtonTakesTheChosenColourAndAlwaysTellsItsOwner) {
     EXPECT_EQ(owner.commands, (std::vector<int>{7, 7, 7}));
 }
 
+// Escape closes the open palette as a press outside does: no colour is chosen, and the owner still
+// hears the click.
+TEST_F(ColorDialogsTest, EscapeClosesThePaletteWithoutAColour) {
+    OwnerWindow owner;
+    ASSERT_TRUE(owner.Create(nullptr, RECT{0, 0, 200, 100}, "Owner"));
+    CColorBtn button;
+    ASSERT_TRUE(button.Create(&owner, RECT{10, 10, 90, 32}, 7, "Color"));
+    bool closed = false;
+    ModalLoop::SetScript([&](platform::Window& palette) {
+        platform::ScriptedInput::PressKey(palette, platform::VK_ESCAPE);
+        closed = !palette.IsWindowVisible();
+        // A palette left open would hold the test: a press outside ends it either way.
+        if (!closed)
+            PressAt(palette, -5, -5);
+    });
+    button.Click();
+    EXPECT_TRUE(closed) << "Escape left the palette open";
+    EXPECT_EQ(button.GetColor(), RGB(255, 255, 255));
+    EXPECT_EQ(owner.commands, std::vector<int>{7});
+}
+
+// The palette is a drop-down: a press anywhere outside it, here on the owner's window, closes it
+// without a colour, as the window system delivers the press.
+TEST_F(ColorDialogsTest, APressOutsideThePaletteClosesItWithoutAColour) {
+    OwnerWindow owner;
+    ASSERT_TRUE(owner.Create(nullptr, RECT{0, 0, 300, 300}, "Owner"));
+    CColorBtn button;
+    ASSERT_TRUE(button.Create(&owner, RECT{10, 10, 90, 32}, 7, "Color"));
+    bool closed = false;
+    ModalLoop::SetScript([&](platform::Window& palette) {
+        platform::ScriptedInput::ClickAsWindowSystem(owner, platform::POINT{250, 250});
+        closed = !palette.IsWindowVisible();
+        if (!closed)
+            PressAt(palette, -5, -5);
+    });
+    button.Click();
+    EXPECT_TRUE(closed) << "a press outside left the palette open";
+    EXPECT_EQ(button.GetColor(), RGB(255, 255, 255));
+    EXPECT_EQ(owner.commands, std::vector<int>{7});
+}
+
 TEST_F(ColorDialogsTest, CancelAfterPreviewRestoresTheStoredTablesAndTheTable) {
     namespace L = ColorManagerLayout;
     ColorManager& colors = ColorManager::Instance();

@@ -250,8 +250,10 @@ TEST_F(HTTPTRelayTest, ProxyCredentialsAreAskedOnceCarriedAndNeverWrittenInClear
     const std::string password = "s3cret-Proxy-pw";
     service_.RequireProxyCredentials(TunnelService::Base64("proxyuser:" + password));
     std::atomic<int> prompts{0};
-    relay_.SetCredentialPrompt([&](std::string& user, std::string& secret) {
+    std::atomic<int> proxyPrompts{0};
+    relay_.SetCredentialPrompt([&](bool proxy, std::string& user, std::string& secret) {
         ++prompts;
+        proxyPrompts += proxy;
         user = "proxyuser";
         secret = password;
         return true;
@@ -264,6 +266,7 @@ TEST_F(HTTPTRelayTest, ProxyCredentialsAreAskedOnceCarriedAndNeverWrittenInClear
     EXPECT_EQ(server->Receive(4), "ping");
 
     EXPECT_EQ(prompts.load(), 1);
+    EXPECT_EQ(proxyPrompts.load(), 1) << "the proxy's refusal was not said to be the proxy's";
     const std::vector<TunnelRequest> requests = service_.Requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].proxyAuthorization, "");
@@ -293,8 +296,10 @@ TEST_F(HTTPTRelayTest, ATunnelServiceThatWantsALoginIsAskedForOneAndItsAnswerCar
     const std::string password = "s3rvice-pw";
     service_.RequireServerCredentials(TunnelService::Base64("trader:" + password));
     std::atomic<int> prompts{0};
-    relay_.SetCredentialPrompt([&](std::string& user, std::string& secret) {
+    std::atomic<int> proxyPrompts{0};
+    relay_.SetCredentialPrompt([&](bool proxy, std::string& user, std::string& secret) {
         ++prompts;
+        proxyPrompts += proxy;
         user = "trader";
         secret = password;
         return true;
@@ -307,6 +312,7 @@ TEST_F(HTTPTRelayTest, ATunnelServiceThatWantsALoginIsAskedForOneAndItsAnswerCar
     EXPECT_EQ(server->Receive(4), "ping");
 
     EXPECT_EQ(prompts.load(), 1);
+    EXPECT_EQ(proxyPrompts.load(), 0) << "the service's refusal was said to be a proxy's";
     const std::vector<TunnelRequest> requests = service_.Requests();
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests[0].authorization, "");
@@ -329,7 +335,7 @@ TEST_F(HTTPTRelayTest, ATunnelServiceThatWantsALoginIsAskedForOneAndItsAnswerCar
 TEST_F(HTTPTRelayTest, ALoginTheUserDeclinesFailsTheRequestAndAbortsTheTunnel) {
     service_.RequireServerCredentials(TunnelService::Base64("trader:pw"));
     std::atomic<int> prompts{0};
-    relay_.SetCredentialPrompt([&](std::string&, std::string&) {
+    relay_.SetCredentialPrompt([&](bool, std::string&, std::string&) {
         ++prompts;
         return false;
     });

@@ -2,9 +2,11 @@
 
 #include "net/ImageStatusMessage.h"
 #include "net/MessageTypes.h"
+#include "platform/Guid.h"
 #include "support/ScriptedServer.h"
 
 #include <charconv>
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
@@ -82,6 +84,20 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         if (name == "create")
             return server.SendImageCreateRequest(screen, version, "Walk", "") ? "ok" : "none";
         return server.StartImage(screen, version, "Started by the server", 0) == GuidString(0) ? "none" : "ok";
+    }
+    if (name == "newer-client" && words.size() == 5) {
+        platform::GUID application;
+        platform::GUID installer;
+        long parts = 0;
+        if (!platform::UuidFromString(words[1], application) || !platform::UuidFromString(words[2], installer) ||
+            !ToNumber(words[4], parts) || parts < 1 || parts > kMaxNewerClientParts)
+            return "ERR newer-client <application GUID> <installer GUID> <version> <parts 1-100>";
+        server.PutClientVersions(GuidString(application), {words[3]});
+        std::vector<std::vector<uint8_t>> files;
+        for (long k = 1; k <= parts; ++k)
+            files.emplace_back(kNewerClientPartBytes, static_cast<uint8_t>(k));
+        server.PutInstaller(GuidString(installer), files);
+        return "ok";
     }
     return "ERR unknown command " + line;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace TheTovrik::testing {
@@ -16,7 +17,13 @@ class ScriptedServer;
 //   create <screen>          every client asked to show a new image of the screen's latest version
 //   start <screen>           an image of the screen's latest version started by the server itself
 //   define <screen>          a new version of the screen takes the latest's place in the stock list
+//   newer-client <application> <installer> <version> <parts>
+//                            only <version> is accepted for the application object (a GUID), and
+//                            a new client waits under the installer object in <parts> parts of
+//                            kNewerClientPartBytes bytes, each byte of part k being k modulo 256
 // The answer: "ok", "none" when there was nothing to act on, or "ERR <why>".
+inline constexpr size_t kNewerClientPartBytes = 1024;
+inline constexpr long kMaxNewerClientParts = 100;
 std::string RunServerCommand(ScriptedServer& server, const std::string& line);
 
 } // namespace TheTovrik::testing

@@ -102,6 +102,14 @@ TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>&
                 at = comma + 1;
             }
             line.clientVersions.emplace_back(GuidString(guid), std::move(versions));
+        } else if (option == "--tunnel-port-file") {
+            line.tunnelPortFile = value;
+        } else if (option == "--tunnel-credentials-file") {
+            if (!ReadFile(value, text))
+                line.error = "cannot read the tunnel credentials file " + value;
+            line.tunnelCredentials = text.substr(0, text.find_first_of("\r\n"));
+            if (line.error.empty() && line.tunnelCredentials.find(':') == std::string::npos)
+                line.error = "the tunnel credentials file needs USER:PASSWORD on its first line";
         } else if (option == "--transcript") {
             line.transcriptFile = value;
         } else if (option == "--screens") {

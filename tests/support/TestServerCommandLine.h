@@ -23,6 +23,10 @@ struct TestServerCommandLine {
     std::vector<ScriptedServer::ScriptStep> updates;
     // The client versions served per application object.
     std::vector<std::pair<GuidString, std::vector<std::string>>> clientVersions;
+    // Set: an HTTP tunnel service for the server is started and its port written here.
+    std::string tunnelPortFile;
+    // "user:password" the tunnel service wants (401 until given); empty: none.
+    std::string tunnelCredentials;
     int tickMs = 1000;
     // Hostile inputs sent one by one, the next on each SIGUSR2 (ScriptedServer::SendHostile).
     std::vector<std::string> hostile;
@@ -48,6 +52,13 @@ inline constexpr const char* kTestServerUsage =
     "  --heartbeat SECONDS  send heartbeats every SECONDS\n"
     "  --client-versions GUID:V1,V2\n"
     "                       the client versions served for the application object GUID\n"
+    "  --tunnel-port-file FILE\n"
+    "                       also serve the workstation's HTTP tunnel on 127.0.0.1 (its URL path\n"
+    "                       /httptunnelserver/tunnel), carrying it to this server; its port goes\n"
+    "                       into FILE\n"
+    "  --tunnel-credentials-file FILE\n"
+    "                       the tunnel answers 401 until a request carries the Basic credentials\n"
+    "                       of the first line of FILE, USER:PASSWORD\n"
     "  --updates FILE       update script: lines \"screen field delta\", one step per tick\n"
     "  --tick-ms N          milliseconds between update steps (default: 1000)\n"
     "  --hostile K1,K2      bad input to send, the next on each SIGUSR2: create-flood,\n"

@@ -2,11 +2,13 @@
 #include "support/ScriptedServer.h"
 #include "support/ServerCommands.h"
 #include "support/TestServerCommandLine.h"
+#include "support/TunnelPeer.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,23 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("TovrikTestServer listening on %s:%u\n", ScriptedServer::kListenHost, server.GetPort());
+    std::unique_ptr<TunnelPeer> tunnel;
+    if (!line.tunnelPortFile.empty()) {
+        tunnel = std::make_unique<TunnelPeer>(server.GetPort());
+        tunnel->RequireCredentials(line.tunnelCredentials);
+        if (!tunnel->Start()) {
+            std::fprintf(stderr, "TovrikTestServer: cannot start the HTTP tunnel\n");
+            return 1;
+        }
+        std::ofstream portFile(line.tunnelPortFile);
+        portFile << tunnel->GetPort() << "\n";
+        if (!portFile.flush()) {
+            std::fprintf(stderr, "TovrikTestServer: cannot write %s\n", line.tunnelPortFile.c_str());
+            return 1;
+        }
+        std::printf("TovrikTestServer tunnel at %s%s\n", tunnel->Url().c_str(),
+                    line.tunnelCredentials.empty() ? "" : " (wants credentials)");
+    }
     std::fflush(stdout);
 
     std::ofstream transcript;
@@ -141,6 +160,8 @@ int main(int argc, char** argv) {
                 server.RunUpdateStep(line.updates);
         }
     }
+    if (tunnel)
+        tunnel->Stop();
     server.Stop();
     writeTranscript();
     std::printf("TovrikTestServer stopped\n");

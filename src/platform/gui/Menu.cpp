@@ -195,7 +195,11 @@ void CloseOpenPopupMenu() {
 }
 
 void InstallAccelerators(Window& frame, const std::vector<Accelerator>& table) {
-    WindowWidget* widget = WindowWidget::Of(frame);
+    InstallAccelerators(frame, table, frame);
+}
+
+void InstallAccelerators(Window& window, const std::vector<Accelerator>& table, Window& target) {
+    WindowWidget* widget = WindowWidget::Of(window);
     if (!widget)
         return;
     QWidget* top = widget->window();
@@ -208,11 +212,11 @@ void InstallAccelerators(Window& frame, const std::vector<Accelerator>& table) {
             continue;
         bound.push_back(sequence);
         auto* shortcut = new QShortcut(sequence, top);
-        const HWND target = frame.GetSafeHwnd();
+        const HWND to = target.GetSafeHwnd();
         const WPARAM wParam = (kAcceleratorSource << 16) | accelerator.command;
         shortcut->setProperty(kCommandProperty, QVariant::fromValue<qulonglong>(wParam));
         QObject::connect(shortcut, &QShortcut::activated, shortcut,
-                         [target, wParam] { SendMessage(target, WM_COMMAND, wParam, 0); });
+                         [to, wParam] { SendMessage(to, WM_COMMAND, wParam, 0); });
     }
 }
 

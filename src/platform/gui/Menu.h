@@ -71,6 +71,9 @@ inline constexpr uint8_t FALT = 0x10;
 // WM_COMMAND with the command id (1 in the high word, as from an accelerator). Earlier bindings of
 // the window are replaced; the first entry of a key wins.
 void InstallAccelerators(Window& frame, const std::vector<Accelerator>& table);
+// The same keys bound to another top-level window of the program (a floating one), the commands
+// still going to the target: the keys work in whichever of the program's windows is active.
+void InstallAccelerators(Window& window, const std::vector<Accelerator>& table, Window& target);
 // The keys bound to the window as "Ctrl+O", "Shift+F1", "Num++", with the WM_COMMAND wParam
 // each sends, in the table's order; for tests.
 std::vector<std::pair<std::string, WPARAM>> InstalledAccelerators(Window& frame);

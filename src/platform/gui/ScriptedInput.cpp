@@ -11,9 +11,23 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QPointer>
+#include <QWindow>
 
 #include <cctype>
 #include <initializer_list>
+
+// What the window system's delivery of a key press asks first: whether a shortcut takes it. Qt's
+// own test library reaches it the same way; no public header declares it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* receiver, ulong timestamp, int key,
+                                               Qt::KeyboardModifiers modifiers, const QString& text,
+                                               bool autoRepeat, ushort count);
+
+// How the window system hands a mouse event to the application; Qt's own test library reaches it
+// the same way, and no public header declares it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers modifiers, int timestamp);
 
 namespace TheTovrik::platform {
 
@@ -98,6 +112,44 @@ void ScriptedInput::PressKey(Window& window, UINT virtualKey) {
         SendKey(widget, key, TextOf(virtualKey), Qt::KeypadModifier);
     else
         SendKey(widget, QtKeyOf(virtualKey), TextOf(virtualKey));
+}
+
+void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT modifiers) {
+    QWidget* widget = window.widget_;
+    if (!widget)
+        return;
+    const bool keypad = KeypadKeyOf(virtualKey) != Qt::Key_unknown;
+    const int key = keypad ? KeypadKeyOf(virtualKey) : QtKeyOf(virtualKey);
+    Qt::KeyboardModifiers held = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    if (modifiers & kShift)
+        held |= Qt::ShiftModifier;
+    if (modifiers & kControl)
+        held |= Qt::ControlModifier;
+    if (modifiers & kAlt)
+        held |= Qt::AltModifier;
+    // Held Control or Alt types nothing.
+    const QString text = (modifiers & (kControl | kAlt)) ? QString() : TextOf(virtualKey);
+    QObject* top = widget->window()->windowHandle();
+    if (!top)
+        top = widget->window();
+    if (qt_sendShortcutOverrideEvent(top, 0, key, held, text, false, 1))
+        return;
+    SendKey(widget, key, text, held);
+}
+
+void ScriptedInput::ClickAsWindowSystem(Window& window, POINT point) {
+    QWidget* widget = window.widget_;
+    QWindow* top = widget ? widget->window()->windowHandle() : nullptr;
+    if (!top)
+        return;
+    const QPointF global = widget->mapToGlobal(QPointF(point.x, point.y));
+    const QPointF local = top->mapFromGlobal(global);
+    QPointer<QWindow> alive(top);
+    qt_handleMouseEvent(top, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, 0);
+    if (alive)
+        qt_handleMouseEvent(alive, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                            Qt::NoModifier, 0);
 }
 
 void ScriptedInput::PressKeypadEnter(Window& window) {

@@ -14,12 +14,20 @@ class ScriptedInput {
 public:
     // A key pressed and released; the character it types, when it types one, follows the press.
     static void PressKey(Window& window, UINT virtualKey);
+    // Held with a key by PressKeyCombination.
+    enum Modifier : UINT { kShift = 1, kControl = 2, kAlt = 4 };
+    // A key pressed with modifiers as the window system delivers it: the keyboard shortcuts of the
+    // window's top-level window (when it is the active one) take it first, else its focus gets it.
+    static void PressKeyCombination(Window& window, UINT virtualKey, UINT modifiers);
     // The Enter key of the numeric keypad.
     static void PressKeypadEnter(Window& window);
     // Each character typed as by its key.
     static void TypeText(Window& window, std::string_view text);
     // A left click at a point of the window's client area.
     static void Click(Window& window, POINT point);
+    // A left click at a point of the window's client area as the window system delivers it: an
+    // open popup sees it first and closes when it lands outside.
+    static void ClickAsWindowSystem(Window& window, POINT point);
     // The wheel turned by notches (positive away from the user) over a point of the client area.
     static void Wheel(Window& window, POINT point, int notches);
     // The mouse rests at a point of the window's client area long enough for a tool tip.

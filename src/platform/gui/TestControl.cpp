@@ -1,10 +1,14 @@
 #include "platform/gui/TestControl.h"
 
+#include "platform/gui/QtBridge.h"
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/Window.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -63,6 +67,24 @@ std::string OneLine(std::string text) {
             c = ' ';
     }
     return text;
+}
+
+// The shown message boxes, the newest (the one that takes the input) last.
+std::vector<QMessageBox*> ShownMessageBoxes() {
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            boxes.push_back(box);
+    }
+    std::stable_partition(boxes.begin(), boxes.end(), [](QMessageBox* box) { return !box->isActiveWindow(); });
+    return boxes;
+}
+
+// A button's label as the user reads it, without its mnemonic mark.
+std::string Label(const QAbstractButton& button) {
+    QString text = button.text();
+    text.remove(QLatin1Char('&'));
+    return FromQString(text);
 }
 
 bool PeerIs(const QLocalSocket& socket, uint32_t uid) {
@@ -133,6 +155,36 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
     if (name == "focus") {
         Window* focus = Window::GetFocus();
         return {std::to_string(focus ? focus->GetSafeHwnd() : 0)};
+    }
+
+    if (name == "boxes") {
+        std::vector<std::string> lines;
+        for (QMessageBox* box : ShownMessageBoxes()) {
+            std::string buttons;
+            for (QAbstractButton* button : box->buttons())
+                buttons += "[" + Label(*button) + "]";
+            std::string text = FromQString(box->text());
+            for (char& c : text) {
+                if (c == '\n')
+                    c = '|';
+            }
+            lines.push_back(FromQString(box->windowTitle()) + " " + buttons + " " + text);
+        }
+        return lines;
+    }
+    if (name == "boxbutton") {
+        const std::vector<std::string> words = SplitWords(line, 2);
+        const std::vector<QMessageBox*> boxes = ShownMessageBoxes();
+        if (words.size() != 2 || boxes.empty())
+            return Error(words.size() != 2 ? "boxbutton <label>" : "no message box");
+        for (QAbstractButton* button : boxes.back()->buttons()) {
+            if (Label(*button) == words[1]) {
+                // Pressed from the loop, after the answer: the press may open a modal window.
+                QTimer::singleShot(0, button, [button] { button->click(); });
+                return {"OK"};
+            }
+        }
+        return Error("no button " + words[1]);
     }
 
     static const std::string_view kWindowCommands[] = {"title", "click", "key", "type", "closebox", "grab"};

@@ -27,6 +27,9 @@ namespace TheTovrik::platform {
 //   type <hwnd> <text...>   the rest of the line typed as by its keys
 //   closebox <hwnd>         the close box of a top-level window
 //   grab <hwnd> <file>      the window as it looks now, as a PNG file
+//   boxes                   one line per shown message box, the active one last:
+//                           "<caption> [<button>][<button>]... <text>", line breaks as '|'
+//   boxbutton <label>       presses the button of that label ("Yes", "OK") in the last box
 // A <hwnd> of "focus" means the window with the keyboard focus.
 class TestControlServer {
 public:

@@ -20,6 +20,20 @@ void BringWindowToTop(Window& window) {
     top->activateWindow();
 }
 
+void ShowAsPopup(Window& window) {
+    WindowWidget* widget = WindowWidget::Of(window);
+    if (!widget || !widget->isWindow())
+        return;
+    widget->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    widget->show();
+    widget->activateWindow();
+}
+
+bool IsActiveWindow(Window& window) {
+    WindowWidget* widget = WindowWidget::Of(window);
+    return widget && widget->window()->isActiveWindow();
+}
+
 void RaiseChildWindow(Window& window) {
     if (WindowWidget* widget = WindowWidget::Of(window))
         widget->raise();

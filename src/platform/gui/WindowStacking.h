@@ -6,6 +6,11 @@ class Window;
 
 // Shows a top-level window, brings it back from minimised, above the others and active.
 void BringWindowToTop(Window& window);
+// Whether the window's top-level window is the one the desktop gives the keys to.
+bool IsActiveWindow(Window& window);
+// Shows a hidden top-level window as a popup: it takes the mouse and the keyboard while it is up,
+// and a press anywhere outside it closes it (WM_CLOSE), as drop-downs do.
+void ShowAsPopup(Window& window);
 // Lifts a child window above its siblings.
 void RaiseChildWindow(Window& window);
 // Shows a top-level window over the whole work area of its screen.

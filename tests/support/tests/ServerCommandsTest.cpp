@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace TheTovrik::testing {
 namespace {
@@ -46,6 +49,38 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
 TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
     ScriptedServer server;
     for (const char* line : {"", "explode", "end", "end -1", "end x", "restart sideways", "drop now", "start", "define"})
+        EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
+}
+
+// A newer client: only its version is accepted for the application, and its installer waits in
+// numbered parts under the installer object, each of its bytes the part's number.
+TEST(ServerCommandsTest, NewerClientServesOnlyItsVersionAndTheInstallersParts) {
+    ScriptedServer server;
+    const std::string application = "5C1E7B9A-3D42-4F6B-9A8E-2B7D4C0F1A63";
+    const std::string installer = "6D2F8CAB-3D42-4F6B-9A8E-2B7D4C0F1A63";
+    EXPECT_EQ(RunServerCommand(server, "newer-client " + application + " " + installer + " 9.9 3"), "ok");
+    GuidString installerGuid;
+    installerGuid.SetFromString(installer);
+    const std::optional<std::vector<uint8_t>> header = server.GetObject(kClientObjectClass, installerGuid);
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(*header, (std::vector<uint8_t>{3, 0, 0, 0}));
+    for (uint32_t k = 1; k <= 3; ++k) {
+        platform::GUID part = installerGuid.GetGuid();
+        part.Data1 += k;
+        EXPECT_EQ(server.GetObject(kClientObjectClass, GuidString(part)),
+                  std::vector<uint8_t>(kNewerClientPartBytes, static_cast<uint8_t>(k)));
+    }
+    GuidString applicationGuid;
+    applicationGuid.SetFromString(application);
+    const std::optional<std::vector<uint8_t>> versions = server.GetObject(kClientObjectClass, applicationGuid);
+    ASSERT_TRUE(versions.has_value());
+    EXPECT_NE(std::string(versions->begin(), versions->end()).find("9.9"), std::string::npos);
+
+    const std::string ids = application + " " + installer;
+    const std::vector<std::string> malformed = {"newer-client", "newer-client " + ids + " 9.9",
+                                                "newer-client x " + installer + " 9.9 3",
+                                                "newer-client " + ids + " 9.9 0", "newer-client " + ids + " 9.9 101"};
+    for (const std::string& line : malformed)
         EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
 }
 

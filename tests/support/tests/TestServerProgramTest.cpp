@@ -2,6 +2,7 @@
 #include "common/BoundedWait.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <signal.h>
 #include <spawn.h>
@@ -61,6 +62,27 @@ TEST(TestServerCommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(line.screenFolder, "/srv/screens");
     EXPECT_EQ(line.portFile, "/tmp/port");
     EXPECT_FALSE(line.help);
+}
+
+// The tunnel service: where its port goes, and the Basic login it wants, from the first line of a file.
+TEST(TestServerCommandLineTest, TheTunnelTakesAPortFileAndALoginOfUserAndPassword) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tovrik-tunnel-options-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string good = (folder / "login").string();
+    const std::string bad = (folder / "nocolon").string();
+    std::ofstream(good) << "tunneller:open-sesame\nignored\n";
+    std::ofstream(bad) << "tunneller\n";
+    const TestServerCommandLine line = ParseTestServerCommandLine(
+        {"--tunnel-port-file", "/tmp/tp", "--tunnel-credentials-file", good}, nullptr);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.tunnelPortFile, "/tmp/tp");
+    EXPECT_EQ(line.tunnelCredentials, "tunneller:open-sesame");
+    EXPECT_EQ(ParseTestServerCommandLine({"--tunnel-credentials-file", bad}, nullptr).error,
+              "the tunnel credentials file needs USER:PASSWORD on its first line");
+    EXPECT_EQ(ParseTestServerCommandLine({"--tunnel-credentials-file", (folder / "missing").string()}, nullptr).error,
+              "cannot read the tunnel credentials file " + (folder / "missing").string());
+    std::filesystem::remove_all(folder);
 }
 
 TEST(TestServerCommandLineTest, UpdateScriptsNameTheLineThatCannotBeRead) {
