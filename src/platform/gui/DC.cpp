@@ -110,7 +110,8 @@ ShapedText Shape(const QString& text, const QFont& font) {
     const QTextLine line = layout.createLine();
     layout.endLayout();
     entry.advance = qRound(line.horizontalAdvance());
-    entry.glyphs = layout.glyphRuns();
+    // The line's own runs: the layout's would merge the runs of all its lines through a hash.
+    entry.glyphs = line.glyphRuns();
     entry.ascent = line.ascent();
     entry.laidOut = true;
     return entry;
