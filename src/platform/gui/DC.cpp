@@ -267,7 +267,8 @@ namespace {
 // scale.
 const TextLayout::Data::Sized& LaidOut(std::unique_ptr<TextLayout::Data>& data, const Font& selected,
                                        std::string_view text, double scale) {
-    const Font& font = selected.IsNull() ? Font::Default() : selected;
+    const Font fallback = selected.IsNull() ? Font::Default() : Font();
+    const Font& font = selected.IsNull() ? fallback : selected;
     if (!data)
         data = std::make_unique<TextLayout::Data>();
     if (data->font.GetData() != font.GetData()) {
@@ -528,9 +529,14 @@ bool DC::RectVisible(const RECT& rect) const {
 bool DC::Prepare() {
     if (!painter_)
         return false;
-    painter_->resetTransform();
-    painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Setting any of these marks the painter's pen and brush to be made again, even when it
+    // changes nothing: a paint prepares a thousand times.
+    if (!painter_->combinedTransform().isIdentity())
+        painter_->resetTransform();
+    if (painter_->testRenderHint(QPainter::Antialiasing))
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+    if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver)
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     ResetClip();
     return true;
 }
