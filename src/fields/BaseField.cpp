@@ -519,7 +519,7 @@ void BaseField::Paint(DC& dc) {
     const std::string& title = GetTitle();
     platform::POINT origin{rect_.left, rect_.top};
     if (!title.empty()) {
-        origin = TextOrigin(dc, rect_, title, GetTitleJustify(), GetAlign());
+        origin = TextOrigin(dc, rect_, title, GetTitleJustify(), GetAlign(), titleLayout_);
         const int32_t fore = GetTitleForeColor();
         colors.SetTextColor(dc, monochrome              ? kColorMonochromePrintBlack
                                 : fore != kDefaultColor ? fore
@@ -531,7 +531,7 @@ void BaseField::Paint(DC& dc) {
                           : back != kDefaultColor ? back
                           : list_                 ? list_->GetBackgroundColorIndex()
                                                   : FieldList::kColorDataBackground);
-    dc.ExtTextOut(origin.x, origin.y, platform::ETO_OPAQUE | platform::ETO_CLIPPED, &rect_, title);
+    dc.ExtTextOut(origin.x, origin.y, platform::ETO_OPAQUE | platform::ETO_CLIPPED, &rect_, title, titleLayout_);
     if (highlighted_)
         PaintHighlight(dc);
     RestoreFont(dc, font);
@@ -758,10 +758,9 @@ InterfaceLoader* BaseField::GetInterfaceLoader() {
     return list_ ? list_->GetInterfaceLoader() : nullptr;
 }
 
-platform::POINT TextOrigin(DC& dc, const RECT& rect, std::string_view text, int horizontal, int vertical) {
-    if (horizontal == -1 && vertical == -1)
-        return {rect.left + kTextInset, rect.top + kTextInset};
-    const platform::SIZE extent = dc.GetTextExtent(text);
+namespace {
+
+platform::POINT PlaceExtent(const RECT& rect, platform::SIZE extent, int horizontal, int vertical) {
     auto place = [](int start, int length, int size, int code) {
         if (code == -1)
             return start + kTextInset;
@@ -771,6 +770,21 @@ platform::POINT TextOrigin(DC& dc, const RECT& rect, std::string_view text, int 
     };
     return {place(rect.left, rect.Width(), extent.cx, horizontal),
             place(rect.top, rect.Height(), extent.cy, vertical)};
+}
+
+} // namespace
+
+platform::POINT TextOrigin(DC& dc, const RECT& rect, std::string_view text, int horizontal, int vertical) {
+    if (horizontal == -1 && vertical == -1)
+        return {rect.left + kTextInset, rect.top + kTextInset};
+    return PlaceExtent(rect, dc.GetTextExtent(text), horizontal, vertical);
+}
+
+platform::POINT TextOrigin(DC& dc, const RECT& rect, std::string_view text, int horizontal, int vertical,
+                           platform::TextLayout& layout) {
+    if (horizontal == -1 && vertical == -1)
+        return {rect.left + kTextInset, rect.top + kTextInset};
+    return PlaceExtent(rect, dc.GetTextExtent(text, layout), horizontal, vertical);
 }
 
 } // namespace TheTovrik

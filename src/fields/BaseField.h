@@ -6,6 +6,7 @@
 #include "fields/WidgetHost.h"
 #include "platform/gui/GuiTypes.h"
 #include "platform/gui/KQTimer.h"
+#include "platform/gui/TextLayout.h"
 #include "util/KQDate.h"
 
 #include <cstdint>
@@ -292,6 +293,9 @@ protected:
     platform::POINT CursorLogicalPoint() const;
     // Fills with the current background colour, as an opaque text output of nothing.
     static void FillWithBackground(platform::DC& dc, const platform::RECT& rect);
+    // The title and the value as last laid out, kept from paint to paint.
+    platform::TextLayout& TitleLayout() const { return titleLayout_; }
+    platform::TextLayout& ValueLayout() const { return valueLayout_; }
 
     const FieldAttributes& Attributes() const;
     FieldAttributes& MutableAttributes();
@@ -333,11 +337,16 @@ private:
     bool highlighted_ = false;
     bool focusMark_ = false;
     std::unique_ptr<FieldAttributes> attributes_;
+    mutable platform::TextLayout titleLayout_;
+    mutable platform::TextLayout valueLayout_;
 };
 
 // Where text starts inside a rectangle: horizontal and vertical codes -1 start, 0 centre,
 // other end, 2 units in from the edges.
 platform::POINT TextOrigin(platform::DC& dc, const platform::RECT& rect, std::string_view text,
                            int horizontal, int vertical);
+// The same, measuring with a layout kept for the text.
+platform::POINT TextOrigin(platform::DC& dc, const platform::RECT& rect, std::string_view text,
+                           int horizontal, int vertical, platform::TextLayout& layout);
 
 } // namespace TheTovrik

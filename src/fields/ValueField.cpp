@@ -480,11 +480,11 @@ void ValueField::PaintTitle(DC& dc) {
     POINT origin{area.left, area.top};
     if (!title.empty()) {
         PaintFrame(dc);
-        origin = TextOrigin(dc, area, title, GetTitleJustify(), GetAlign());
+        origin = TextOrigin(dc, area, title, GetTitleJustify(), GetAlign(), TitleLayout());
         colors.SetTextColor(dc, monochrome ? kColorMonochromePrintBlack : TitleForeColorOrDefault());
     }
     colors.SetBkColor(dc, monochrome ? kColorMonochromePrintWhite : TitleBackColorOrDefault());
-    dc.ExtTextOut(origin.x, origin.y, platform::ETO_OPAQUE | platform::ETO_CLIPPED, &area, title);
+    dc.ExtTextOut(origin.x, origin.y, platform::ETO_OPAQUE | platform::ETO_CLIPPED, &area, title, TitleLayout());
 }
 
 std::string ValueField::ShownText() const {
@@ -505,7 +505,7 @@ std::string ValueField::ShownText() const {
 }
 
 POINT ValueField::ValueTextOrigin(DC& dc, const RECT& area, const std::string& text) const {
-    return text.empty() ? POINT{} : TextOrigin(dc, area, text, GetJustify(), GetAlign());
+    return text.empty() ? POINT{} : TextOrigin(dc, area, text, GetJustify(), GetAlign(), ValueLayout());
 }
 
 void ValueField::PaintValue(DC& dc) {
@@ -551,7 +551,7 @@ void ValueField::PaintValue(DC& dc) {
 
     constexpr platform::UINT kOpaqueClipped = platform::ETO_OPAQUE | platform::ETO_CLIPPED;
     if (!IsCaretShown()) {
-        dc.ExtTextOut(origin.x, origin.y, kOpaqueClipped, &area, text);
+        dc.ExtTextOut(origin.x, origin.y, kOpaqueClipped, &area, text, ValueLayout());
     } else {
         const size_t caret = std::min(static_cast<size_t>(std::max(caret_, 0)), text.size());
         const std::string before = text.substr(0, caret);

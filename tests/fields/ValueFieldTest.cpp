@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -675,6 +676,42 @@ TEST_F(ValueFieldTest, UnderTheWindowsSchemeABlinkDarkensTheBackground) {
     Paint(field);
     ColorManager::Instance().SetActiveTable(ColorManager::LightBackground);
     EXPECT_EQ(container.At(3, 3), ColorManager::Shift(ValueColor(186), -32));
+}
+
+// A field keeps its title and value laid out from paint to paint: after each change a field
+// painted all along looks as one made with the change and painted once.
+TEST(ValueFieldLayoutTest, AFieldPaintedAgainAfterAChangeLooksAsOneMadeWithIt) {
+    using Change = std::function<void(FieldList&, ValueField&)>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"value", [](FieldList&, ValueField& f) { f.SetDoubleValue(101.375); }},
+        {"same value", [](FieldList&, ValueField& f) { f.SetDoubleValue(101.375); }},
+        {"title", [](FieldList&, ValueField& f) { f.SetTitle("Offer"); }},
+        {"font size", [](FieldList&, ValueField& f) { f.SetFontSize(18); }},
+        {"zoom", [](FieldList& l, ValueField&) { l.SetZoom(1.5); }},
+        {"value when zoomed", [](FieldList&, ValueField& f) { f.SetDoubleValue(99.5); }},
+        {"zoom back", [](FieldList& l, ValueField&) { l.SetZoom(1.0); }},
+    };
+    const auto make = [](FieldList& list) {
+        auto* field = new ValueField(1, &list, FT_DOUBLE);
+        field->SetRect(10, 10, 200, ValueField::kValueFieldHeight);
+        field->SetTitle("Bid");
+        field->SetTitleWidth(80);
+        field->SetDoubleValue(100.25);
+        return field;
+    };
+    FieldList kept(1);
+    ValueField* field = make(kept);
+    testing::PaintList(kept, 400, 80);
+    for (size_t step = 0; step < changes.size(); ++step) {
+        SCOPED_TRACE(changes[step].first);
+        changes[step].second(kept, *field);
+        const auto painted = testing::PaintList(kept, 400, 80);
+        FieldList fresh(1);
+        ValueField* made = make(fresh);
+        for (size_t i = 0; i <= step; ++i)
+            changes[i].second(fresh, *made);
+        EXPECT_TRUE(painted->SamePixels(*testing::PaintList(fresh, 400, 80)));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/gui/BitmapData.h"
 #include "platform/gui/FontData.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/TextLayout.h"
 #include "platform/gui/TextShaping.h"
 
 #include <QFontMetrics>
@@ -15,15 +16,27 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 #include <utility>
 
 namespace TheTovrik::platform {
+
+// A text laid out in one font.
+struct ShapedText {
+    int advance = 0;
+    // Glyphs placed from the line's top; empty where the text is drawn through the painter.
+    QList<QGlyphRun> glyphs;
+    qreal ascent = 0;
+    bool laidOut = false;
+};
 
 namespace {
 
@@ -67,6 +80,43 @@ std::string StripPrefix(std::string_view text) {
 
 std::atomic<int64_t> shapedCharacters{0};
 
+// Underlines, struck-out faces, soft hyphens and control characters come out differently from
+// a layout than from the painter's own text drawing; those texts go through the painter.
+bool LaysOutAsDrawn(const QString& text, const QFont& font) {
+    if (font.underline() || font.strikeOut())
+        return false;
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0xAD)
+            return false;
+    return true;
+}
+
+ShapedText Shape(const QString& text, const QFont& font) {
+    shapedCharacters.fetch_add(text.size(), std::memory_order_relaxed);
+    ShapedText entry;
+    if (!LaysOutAsDrawn(text, font)) {
+        entry.advance = QFontMetrics(font).horizontalAdvance(text);
+        return entry;
+    }
+    QTextLayout layout(text, font);
+    // Without the cache the layout drops its glyphs at endLayout and shapes the text again for
+    // glyphRuns.
+    layout.setCacheEnabled(true);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    entry.advance = qRound(line.horizontalAdvance());
+    // The line's own runs: the layout's would merge the runs of all its lines through a hash.
+    entry.glyphs = line.glyphRuns();
+    entry.ascent = line.ascent();
+    entry.laidOut = true;
+    return entry;
+}
+
 // Shaping a text is most of what drawing it costs, so each text is shaped once per font and kept:
 // measuring and drawing share one layout. A live screen draws the same titles on every paint and
 // a new value now and then, so the entries used lately are kept (two generations per font: an
@@ -75,13 +125,7 @@ std::atomic<int64_t> shapedCharacters{0};
 // costs less than hashing it.
 class ShapedTexts {
 public:
-    struct Entry {
-        int advance = 0;
-        // Glyphs placed from the line's top; empty where the text is drawn through the painter.
-        QList<QGlyphRun> glyphs;
-        qreal ascent = 0;
-        bool laidOut = false;
-    };
+    using Entry = ShapedText;
 
     static ShapedTexts& Current() {
         thread_local ShapedTexts texts;
@@ -155,39 +199,6 @@ private:
         return last_->second;
     }
 
-    // Underlines, struck-out faces, soft hyphens and control characters come out differently from
-    // a layout than from the painter's own text drawing; those texts go through the painter.
-    static bool LaysOutAsDrawn(const QString& text, const QFont& font) {
-        if (font.underline() || font.strikeOut())
-            return false;
-        for (QChar c : text)
-            if (c.unicode() < 0x20 || c.unicode() == 0xAD)
-                return false;
-        return true;
-    }
-
-    static Entry Shape(const QString& text, const QFont& font) {
-        shapedCharacters.fetch_add(text.size(), std::memory_order_relaxed);
-        Entry entry;
-        if (!LaysOutAsDrawn(text, font)) {
-            entry.advance = QFontMetrics(font).horizontalAdvance(text);
-            return entry;
-        }
-        QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        entry.advance = qRound(line.horizontalAdvance());
-        entry.glyphs = layout.glyphRuns();
-        entry.ascent = line.ascent();
-        entry.laidOut = true;
-        return entry;
-    }
-
     std::vector<std::unique_ptr<Texts>> fonts_;
     // The fonts asked for last, and the entry found last: an entry of lastEntryTexts_->current.
     Texts* lastTexts_ = nullptr;
@@ -216,6 +227,94 @@ int LongAdvance(const QString& text, const QFont& font) {
 int64_t ShapedCharacterCount() {
     return shapedCharacters.load(std::memory_order_relaxed);
 }
+
+// A field is measured in the font as it is and drawn in the font the zoom scales, so a layout
+// keeps the text in two sizes.
+struct TextLayout::Data {
+    struct Sized {
+        double scale = -1;
+        QFont font;
+        QString text;
+        int ascent = 0;
+        int descent = 0;
+        int advance = 0;
+        // Absent for a text too long to be shaped whole.
+        std::optional<ShapedText> shaped;
+        // The text and its advance are those of the layout's text.
+        bool laid = false;
+    };
+
+    std::string text;
+    // Held, so that a font made later at the same address is not taken for this one.
+    Font font;
+    std::array<Sized, 2> sizes;
+    size_t next = 0;
+};
+
+TextLayout::TextLayout() = default;
+TextLayout::~TextLayout() = default;
+TextLayout::TextLayout(const TextLayout&) {}
+
+TextLayout& TextLayout::operator=(const TextLayout& other) {
+    if (this != &other)
+        data_.reset();
+    return *this;
+}
+
+namespace {
+
+// The text laid out in the font at the scale, made when the layout holds another text, font or
+// scale.
+const TextLayout::Data::Sized& LaidOut(std::unique_ptr<TextLayout::Data>& data, const Font& selected,
+                                       std::string_view text, double scale) {
+    const Font fallback = selected.IsNull() ? Font::Default() : Font();
+    const Font& font = selected.IsNull() ? fallback : selected;
+    if (!data)
+        data = std::make_unique<TextLayout::Data>();
+    if (data->font.GetData() != font.GetData()) {
+        data->text.assign(text);
+        data->font = font;
+        for (TextLayout::Data::Sized& sized : data->sizes)
+            sized = {};
+    } else if (data->text != text) {
+        // A new value in the same font: the sizes stay, the text is laid out again.
+        data->text.assign(text);
+        for (TextLayout::Data::Sized& sized : data->sizes)
+            sized.laid = false;
+    }
+    TextLayout::Data::Sized* found = nullptr;
+    for (TextLayout::Data::Sized& sized : data->sizes) {
+        if (sized.scale == scale) {
+            if (sized.laid)
+                return sized;
+            found = &sized;
+        }
+    }
+    if (!found) {
+        found = &data->sizes[data->next];
+        data->next = (data->next + 1) % data->sizes.size();
+        found->scale = scale;
+        found->font = ScaledQFont(font, scale);
+        const QFontMetrics metrics(found->font);
+        found->ascent = metrics.ascent();
+        found->descent = metrics.descent();
+    }
+    TextLayout::Data::Sized& sized = *found;
+    sized.laid = true;
+    sized.text = ToQString(text);
+    sized.shaped.reset();
+    if (sized.text.isEmpty()) {
+        sized.advance = 0;
+    } else if (sized.text.size() > kLongText) {
+        sized.advance = LongAdvance(sized.text, sized.font);
+    } else {
+        sized.shaped = Shape(sized.text, sized.font);
+        sized.advance = sized.shaped->advance;
+    }
+    return sized;
+}
+
+} // namespace
 
 DC::DC() : painter_(nullptr), printing_(false) {}
 
@@ -430,9 +529,14 @@ bool DC::RectVisible(const RECT& rect) const {
 bool DC::Prepare() {
     if (!painter_)
         return false;
-    painter_->resetTransform();
-    painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Setting any of these marks the painter's pen and brush to be made again, even when it
+    // changes nothing: a paint prepares a thousand times.
+    if (!painter_->combinedTransform().isIdentity())
+        painter_->resetTransform();
+    if (painter_->testRenderHint(QPainter::Antialiasing))
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+    if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver)
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     ResetClip();
     return true;
 }
@@ -650,6 +754,11 @@ SIZE DC::GetTextExtent(std::string_view text) const {
     return SIZE{LongAdvance(ToQString(text), font), metrics.ascent() + metrics.descent()};
 }
 
+SIZE DC::GetTextExtent(std::string_view text, TextLayout& layout) const {
+    const TextLayout::Data::Sized& sized = LaidOut(layout.data_, state_.font, text, 1.0);
+    return SIZE{sized.advance, sized.ascent + sized.descent};
+}
+
 TEXTMETRIC DC::GetTextMetrics() const {
     return state_.font.IsNull() ? Font::Default().GetTextMetrics() : state_.font.GetTextMetrics();
 }
@@ -663,8 +772,8 @@ namespace {
 // the layouts stay as they are.
 constexpr int kNarrowestStretch = 85;
 
-// width: the text's advance, made the fitted one when the font changes.
-QFont FitFont(const QFont& font, const QString& text, int& width, int& left, const RECT& box) {
+// width: the text's advance, made the fitted one when the font changes; fitted: whether it did.
+QFont FitFont(const QFont& font, const QString& text, int& width, int& left, const RECT& box, bool& fitted) {
     const int wide = width;
     if (font.letterSpacing() <= 0 || text.isEmpty() || text.size() > kLongText)
         return font;
@@ -672,35 +781,41 @@ QFont FitFont(const QFont& font, const QString& text, int& width, int& left, con
     const int overRight = std::max(0, left + wide - box.right);
     if (overLeft + overRight == 0)
         return font;
-    QFont fitted = font;
-    fitted.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-    int narrow = Advance(text, fitted);
+    QFont narrowed = font;
+    narrowed.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    int narrow = Advance(text, narrowed);
     if (narrow <= 0)
         return font;
     for (int stretch = std::min(99, 100 * box.Width() / narrow);
          narrow > box.Width() && stretch >= kNarrowestStretch; --stretch) {
-        fitted.setStretch(stretch);
-        narrow = Advance(text, fitted);
+        narrowed.setStretch(stretch);
+        narrow = Advance(text, narrowed);
     }
     if (narrow > box.Width())
         return font;
     left += (wide - narrow) * overLeft / (overLeft + overRight);
     width = narrow;
-    return fitted;
+    fitted = true;
+    return narrowed;
 }
 
 } // namespace
 
 void DC::DrawTextLine(QFont font, int left, int baseline, const QString& qtext, int width,
-                      const RECT* clipDevice) {
+                      const RECT* clipDevice, const ShapedText* shaped, bool backgroundFilled) {
+    bool fitted = false;
     if (clipDevice)
-        font = FitFont(font, qtext, width, left, *clipDevice);
-    const QFontMetrics metrics(font);
+        font = FitFont(font, qtext, width, left, *clipDevice, fitted);
     const bool longText = qtext.size() > kLongText;
+    if (fitted || longText)
+        shaped = nullptr;
     // The painter's clip is the DC's (Prepare): the rectangle narrows it.
     if (clipDevice)
         painter_->setClipRect(ToQRect(*clipDevice), painter_->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    if (state_.bkMode == OPAQUE && !qtext.isEmpty()) {
+    // Where the rectangle was filled already, the text's own background would paint the same
+    // pixels again (the text is clipped to the rectangle).
+    if (state_.bkMode == OPAQUE && !qtext.isEmpty() && !(backgroundFilled && clipDevice)) {
+        const QFontMetrics metrics(font);
         FillDeviceRect(RECT{left, baseline - metrics.ascent(), left + width, baseline + metrics.descent()},
                        state_.bkColor);
     }
@@ -719,11 +834,12 @@ void DC::DrawTextLine(QFont font, int left, int baseline, const QString& qtext, 
         left += static_cast<int>(first * width / count);
     }
     painter_->setPen(QPen(Color(state_.textColor), 1));
-    const ShapedTexts::Entry& shaped = ShapedTexts::Current().Find(shown, font);
-    if (shaped.laidOut && !printing_ && painter_->paintEngine() &&
+    if (!shaped)
+        shaped = &ShapedTexts::Current().Find(shown, font);
+    if (shaped->laidOut && !printing_ && painter_->paintEngine() &&
         painter_->paintEngine()->type() == QPaintEngine::Raster) {
-        const QPointF top(left, baseline - shaped.ascent);
-        for (const QGlyphRun& run : shaped.glyphs)
+        const QPointF top(left, baseline - shaped->ascent);
+        for (const QGlyphRun& run : shaped->glyphs)
             painter_->drawGlyphRun(top, run);
     } else {
         painter_->setFont(font);
@@ -731,6 +847,24 @@ void DC::DrawTextLine(QFont font, int left, int baseline, const QString& qtext, 
     }
     if (clipDevice)
         ResetClip();
+}
+
+void DC::PlaceText(int x, int y, UINT options, const RECT* rect, const RECT& device, const QFont& font,
+                   const QString& qtext, int width, int ascent, int descent, const ShapedText* shaped) {
+    const POINT origin = LPtoDP(POINT{x, y});
+    int left = origin.x;
+    if ((state_.textAlign & TA_CENTER) == TA_CENTER)
+        left -= width / 2;
+    else if (state_.textAlign & TA_RIGHT)
+        left -= width;
+    int baseline = origin.y + ascent;
+    if ((state_.textAlign & TA_BASELINE) == TA_BASELINE)
+        baseline = origin.y;
+    else if (state_.textAlign & TA_BOTTOM)
+        baseline = origin.y - descent;
+    const bool clipped = (options & ETO_CLIPPED) && rect;
+    DrawTextLine(font, left, baseline, qtext, width, clipped ? &device : nullptr, shaped,
+                 (options & ETO_OPAQUE) && rect);
 }
 
 bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text) {
@@ -743,20 +877,23 @@ bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_vi
         return true;
     const QFont font = ScaledQFont(state_.font, std::abs(YScale()));
     const QFontMetrics metrics(font);
-    const POINT origin = LPtoDP(POINT{x, y});
     const QString qtext = ToQString(text);
-    const int width = LongAdvance(qtext, font);
-    int left = origin.x;
-    if ((state_.textAlign & TA_CENTER) == TA_CENTER)
-        left -= width / 2;
-    else if (state_.textAlign & TA_RIGHT)
-        left -= width;
-    int baseline = origin.y + metrics.ascent();
-    if ((state_.textAlign & TA_BASELINE) == TA_BASELINE)
-        baseline = origin.y;
-    else if (state_.textAlign & TA_BOTTOM)
-        baseline = origin.y - metrics.descent();
-    DrawTextLine(font, left, baseline, qtext, width, (options & ETO_CLIPPED) && rect ? &device : nullptr);
+    PlaceText(x, y, options, rect, device, font, qtext, LongAdvance(qtext, font), metrics.ascent(),
+              metrics.descent(), nullptr);
+    return true;
+}
+
+bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, TextLayout& layout) {
+    if (!Prepare())
+        return false;
+    const RECT device = rect ? LPtoDP(*rect) : RECT{};
+    if ((options & ETO_OPAQUE) && rect)
+        FillDeviceRect(device, state_.bkColor);
+    if (text.empty())
+        return true;
+    const TextLayout::Data::Sized& sized = LaidOut(layout.data_, state_.font, text, std::abs(YScale()));
+    PlaceText(x, y, options, rect, device, sized.font, sized.text, sized.advance, sized.ascent, sized.descent,
+              sized.shaped ? &*sized.shaped : nullptr);
     return true;
 }
 

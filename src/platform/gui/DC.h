@@ -19,6 +19,8 @@ class QString;
 namespace TheTovrik::platform {
 
 class Bitmap;
+class TextLayout;
+struct ShapedText;
 
 // Background modes.
 inline constexpr int TRANSPARENT = 1;
@@ -130,6 +132,9 @@ public:
     // Returns the text's height; DT_CALCRECT only sets the rectangle's right and bottom.
     int DrawText(std::string_view text, RECT& rect, UINT format);
     SIZE GetTextExtent(std::string_view text) const;
+    // The same, for a text drawn on every paint: the caller keeps its layout between paints.
+    bool ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, TextLayout& layout);
+    SIZE GetTextExtent(std::string_view text, TextLayout& layout) const;
     TEXTMETRIC GetTextMetrics() const;
 
     POINT MoveTo(int x, int y);
@@ -178,8 +183,13 @@ private:
     void FillDeviceRect(const RECT& device, COLORREF color);
     void PlotLine(POINT from, POINT to);
     // font: the DC's font scaled to the device, in which the caller measured the text's advance
-    // (width).
-    void DrawTextLine(QFont font, int left, int baseline, const QString& text, int width, const RECT* clipDevice);
+    // (width); shaped: the text laid out in that font, or null to look it up. backgroundFilled:
+    // the clip rectangle was filled with the background colour already.
+    void DrawTextLine(QFont font, int left, int baseline, const QString& text, int width, const RECT* clipDevice,
+                      const ShapedText* shaped = nullptr, bool backgroundFilled = false);
+    // What ExtTextOut draws once the text is measured in the device's font.
+    void PlaceText(int x, int y, UINT options, const RECT* rect, const RECT& device, const QFont& font,
+                   const QString& text, int width, int ascent, int descent, const ShapedText* shaped);
 
     QPainter* painter_;
     std::unique_ptr<QPainter> ownPainter_;

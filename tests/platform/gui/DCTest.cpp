@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Region.h"
+#include "platform/gui/TextLayout.h"
 #include "platform/gui/TextShaping.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,120 @@ TEST(DCTest, ATextMeasuredAndDrawnAgainIsShapedOnce) {
     canvas.dc->SetViewportExt(150, 150);
     canvas.dc->ExtTextOut(150, 0, ETO_OPAQUE | ETO_CLIPPED, &field, title);
     EXPECT_EQ(ShapedCharacterCount() - start, 2 * once);
+}
+
+// A field keeps the layout of its title and value from paint to paint: what it draws through the
+// layout is what the same text draws without one, in every size, zoom, alignment and clip, and
+// where the text is fitted into its rectangle.
+TEST(DCTest, ATextDrawnThroughItsLayoutLooksAsWithout) {
+    struct Case {
+        const char* text;
+        int height;
+        bool underline;
+        UINT align;
+        int zoom;
+        RECT box;
+    };
+    const std::string longText(5000, '7');
+    const Case cases[] = {
+        {"Quote 17", 15, false, TA_LEFT | TA_TOP, 100, {4, 4, 150, 22}},
+        {"1,234.25", 15, false, TA_RIGHT | TA_TOP, 100, {4, 4, 150, 22}},
+        {"101.0625", 12, false, TA_CENTER | TA_BASELINE, 100, {4, 4, 150, 22}},
+        // Letter-spaced and wider than its rectangle: fitted.
+        {"48000000 48000000", 11, false, TA_LEFT | TA_TOP, 100, {10, 4, 70, 22}},
+        {"Settlement", 15, true, TA_RIGHT | TA_BOTTOM, 100, {4, 4, 150, 30}},
+        {"Zoomed 99.5", 15, false, TA_LEFT | TA_TOP, 150, {4, 4, 150, 22}},
+        {longText.c_str(), 13, false, TA_RIGHT | TA_TOP, 100, {4, 4, 190, 22}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text).substr(0, 20));
+        const Font font = Font::Create(LOGFONT{c.height, FW_NORMAL, false, c.underline, false, "Arial"});
+        auto draw = [&](Canvas& canvas, TextLayout* layout) {
+            canvas.dc->SetMapMode(MM_ANISOTROPIC);
+            canvas.dc->SetWindowExt(100, 100);
+            canvas.dc->SetViewportExt(c.zoom, c.zoom);
+            canvas.dc->SelectFont(font);
+            canvas.dc->SetTextAlign(c.align);
+            canvas.dc->SetBkColor(Blue);
+            canvas.dc->SetTextColor(Red);
+            const int x = (c.align & TA_CENTER) == TA_CENTER ? 60 : (c.align & TA_RIGHT) ? c.box.right : c.box.left;
+            const int y = (c.align & TA_BASELINE) == TA_BASELINE ? 18 : (c.align & TA_BOTTOM) ? c.box.bottom : c.box.top;
+            const SIZE extent = layout ? canvas.dc->GetTextExtent(c.text, *layout) : canvas.dc->GetTextExtent(c.text);
+            if (layout)
+                canvas.dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &c.box, c.text, *layout);
+            else
+                canvas.dc->ExtTextOut(x, y, ETO_OPAQUE | ETO_CLIPPED, &c.box, c.text);
+            // Unclipped, and without a rectangle to fill: the text's own background shows.
+            canvas.dc->SetBkMode(OPAQUE);
+            if (layout)
+                canvas.dc->ExtTextOut(x, y + 24, 0, nullptr, c.text, *layout);
+            else
+                canvas.dc->ExtTextOut(x, y + 24, 0, nullptr, c.text);
+            return extent;
+        };
+        Canvas plain(300, 80);
+        const SIZE expected = draw(plain, nullptr);
+        TextLayout layout;
+        for (int paint = 0; paint < 2; ++paint) {
+            Canvas kept(300, 80);
+            const SIZE extent = draw(kept, &layout);
+            EXPECT_EQ(extent.cx, expected.cx);
+            EXPECT_EQ(extent.cy, expected.cy);
+            int inked = 0;
+            for (int x = 0; x < 300; ++x)
+                for (int y = 0; y < 80; ++y) {
+                    ASSERT_EQ(kept.At(x, y), plain.At(x, y)) << "paint " << paint << " at " << x << "," << y;
+                    inked += plain.At(x, y) == Red;
+                }
+            EXPECT_GT(inked, 10);
+        }
+    }
+}
+
+// A layout kept by its caller shapes its text once, however often it is measured and drawn, and
+// again only when the text, the font or the zoom changes.
+TEST(DCTest, AKeptLayoutIsShapedAgainOnlyForANewTextFontOrZoom) {
+    Canvas canvas(300, 40);
+    const Font font = Font::Create(LOGFONT{15, FW_NORMAL, false, false, false, "Arial"});
+    canvas.dc->SelectFont(font);
+    const RECT field{2, 2, 298, 20};
+    TextLayout layout;
+    const auto paint = [&](const std::string& text) {
+        canvas.dc->GetTextExtent(text, layout);
+        canvas.dc->ExtTextOut(field.left, field.top, ETO_OPAQUE | ETO_CLIPPED, &field, text, layout);
+    };
+    const std::string value = "101.25";
+    int64_t start = ShapedCharacterCount();
+    for (int i = 0; i < 5; ++i)
+        paint(value);
+    EXPECT_EQ(ShapedCharacterCount() - start, static_cast<int64_t>(value.size()));
+
+    start = ShapedCharacterCount();
+    const std::string next = "101.375";
+    paint(next);
+    paint(next);
+    EXPECT_EQ(ShapedCharacterCount() - start, static_cast<int64_t>(next.size()));
+
+    start = ShapedCharacterCount();
+    canvas.dc->SelectFont(Font::Create(LOGFONT{15, FW_BOLD, false, false, false, "Arial"}));
+    paint(next);
+    paint(next);
+    EXPECT_EQ(ShapedCharacterCount() - start, static_cast<int64_t>(next.size()));
+
+    // Zoomed, the text is measured as before and drawn in the zoomed size: one more shaping.
+    start = ShapedCharacterCount();
+    canvas.dc->SetMapMode(MM_ANISOTROPIC);
+    canvas.dc->SetWindowExt(100, 100);
+    canvas.dc->SetViewportExt(125, 125);
+    paint(next);
+    paint(next);
+    EXPECT_EQ(ShapedCharacterCount() - start, static_cast<int64_t>(next.size()));
+
+    // A copy keeps nothing of the original.
+    TextLayout copy = layout;
+    start = ShapedCharacterCount();
+    canvas.dc->GetTextExtent(next, copy);
+    EXPECT_EQ(ShapedCharacterCount() - start, static_cast<int64_t>(next.size()));
 }
 
 // Axis labels once ran their digits together at small sizes: every digit stands apart, and the
