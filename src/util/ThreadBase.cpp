@@ -44,6 +44,7 @@ ThreadBase::~ThreadBase() {
 }
 
 void ThreadBase::StopBeforeDestruction(int64_t timeoutMs) {
+    const int64_t deadline = platform::GetClock().NowMs() + timeoutMs;
     StopThread(timeoutMs);
     std::vector<std::shared_ptr<Handle>> running;
     {
@@ -51,7 +52,8 @@ void ThreadBase::StopBeforeDestruction(int64_t timeoutMs) {
         running.swap(leftRunning_);
     }
     for (const auto& handle : running) {
-        if (handle->threadId == platform::CurrentThreadId() || handle->ended.Wait(timeoutMs))
+        const int64_t leftMs = std::max<int64_t>(0, deadline - platform::GetClock().NowMs());
+        if (handle->threadId == platform::CurrentThreadId() || handle->ended.Wait(leftMs))
             continue;
         const std::string text = "THREADBASE: thread " + GetName() + " still running " +
                                  std::to_string(timeoutMs) + " ms after its stop at destruction; ending the process";
