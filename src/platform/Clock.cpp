@@ -1,10 +1,8 @@
 #include "platform/Clock.h"
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include "platform/Replaceable.h"
+
 #include <ctime>
-#include <thread>
 #include <vector>
 
 namespace TheTovrik::platform {
@@ -16,59 +14,28 @@ const Clock& Steady() {
     return *clock;
 }
 
-// Null while the steady clock is in use.
-std::atomic<const Clock*> currentClock{nullptr};
-// Threads inside a call on an installed clock. A clock taken away may be destroyed as soon as
-// SetClock returns, and worker threads read the time at any moment, so SetClock returns only
-// once no thread can still be reading the clock it replaced.
-std::atomic<int> installedClockReaders{0};
-// Readers are inside one clock call; far longer than this means a reader that cannot go on.
-constexpr auto kReadersDrainLimit = std::chrono::seconds(10);
+// The clock a test installed, read safely however soon the test destroys it.
+Replaceable<Clock>& Installed() {
+    static auto* installed = new Replaceable<Clock>(Steady());
+    return *installed;
+}
 
-// What GetClock hands out: never destroyed, it reads the installed clock only while counted as
-// a reader. The steady clock, which never goes away, is read without counting.
+// What GetClock hands out: never destroyed, it reads the clock installed at each call.
 class InstalledClock final : public Clock {
-    template <class F> static auto Read(F read) {
-        if (!currentClock.load(std::memory_order_acquire))
-            return read(Steady());
-        installedClockReaders.fetch_add(1, std::memory_order_seq_cst);
-        const Clock* clock = currentClock.load(std::memory_order_seq_cst);
-        auto value = read(clock ? *clock : Steady());
-        installedClockReaders.fetch_sub(1, std::memory_order_release);
-        return value;
-    }
-
 public:
     int64_t NowMs() const override {
-        return Read([](const Clock& clock) { return clock.NowMs(); });
+        return Installed().Read([](const Clock& clock) { return clock.NowMs(); });
     }
     int64_t NowUs() const override {
-        return Read([](const Clock& clock) { return clock.NowUs(); });
+        return Installed().Read([](const Clock& clock) { return clock.NowUs(); });
     }
     int64_t NowCoarseMs() const override {
-        return Read([](const Clock& clock) { return clock.NowCoarseMs(); });
+        return Installed().Read([](const Clock& clock) { return clock.NowCoarseMs(); });
     }
     bool AdvancesByItself() const override {
-        return Read([](const Clock& clock) { return clock.AdvancesByItself(); });
+        return Installed().Read([](const Clock& clock) { return clock.AdvancesByItself(); });
     }
 };
-
-const InstalledClock& Installed() {
-    static const InstalledClock* clock = new InstalledClock;
-    return *clock;
-}
-
-void WaitForInstalledClockReaders() {
-    const auto limit = std::chrono::steady_clock::now() + kReadersDrainLimit;
-    while (installedClockReaders.load(std::memory_order_seq_cst) != 0) {
-        if (std::chrono::steady_clock::now() > limit) {
-            // Going on would let the caller destroy a clock that is still being read.
-            std::fputs("Clock: a reader of the replaced clock did not finish; ending\n", stderr);
-            std::abort();
-        }
-        std::this_thread::yield();
-    }
-}
 
 struct WatcherList {
     std::mutex lock;
@@ -124,15 +91,12 @@ int64_t SteadyClock::NowCoarseMs() const {
 }
 
 const Clock& GetClock() {
-    return Installed();
+    static const InstalledClock* clock = new InstalledClock;
+    return *clock;
 }
 
 void SetClock(const Clock* clock) {
-    // Installs and restores come one at a time, each waiting out the readers of what it replaced.
-    static std::mutex installing;
-    std::lock_guard guard(installing);
-    currentClock.store(clock, std::memory_order_seq_cst);
-    WaitForInstalledClockReaders();
+    Installed().Install(clock);
     NotifyClockMoved();
 }
 
@@ -148,7 +112,7 @@ int64_t WallSeconds() {
     return static_cast<int64_t>(::time(nullptr));
 }
 
-ScopedClock::ScopedClock(const Clock& clock) : previous_(currentClock.load()) {
+ScopedClock::ScopedClock(const Clock& clock) : previous_(Installed().Installed()) {
     SetClock(&clock);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/WallClock.h"
 
+#include "platform/Replaceable.h"
+
 #include <ctime>
 
 namespace TheTovrik::platform {
@@ -7,7 +9,23 @@ namespace TheTovrik::platform {
 namespace {
 // Never destroyed: a thread that logs while the process exits still reads the time.
 const SystemWallClock* const systemWallClock = new SystemWallClock;
-std::atomic<const WallClock*> currentWallClock{systemWallClock};
+
+// The wall clock a test installed, read safely however soon the test destroys it.
+Replaceable<WallClock>& Installed() {
+    static auto* installed = new Replaceable<WallClock>(*systemWallClock);
+    return *installed;
+}
+
+// What GetWallClock hands out: never destroyed, it reads the clock installed at each call.
+class InstalledWallClock final : public WallClock {
+public:
+    int64_t NowUtcMs() const override {
+        return Installed().Read([](const WallClock& clock) { return clock.NowUtcMs(); });
+    }
+    int64_t NowCoarseUtcMs() const override {
+        return Installed().Read([](const WallClock& clock) { return clock.NowCoarseUtcMs(); });
+    }
+};
 } // namespace
 
 int64_t SystemWallClock::NowUtcMs() const {
@@ -23,14 +41,15 @@ int64_t SystemWallClock::NowCoarseUtcMs() const {
 }
 
 const WallClock& GetWallClock() {
-    return *currentWallClock.load(std::memory_order_acquire);
+    static const InstalledWallClock* clock = new InstalledWallClock;
+    return *clock;
 }
 
 void SetWallClock(const WallClock* clock) {
-    currentWallClock.store(clock ? clock : systemWallClock, std::memory_order_release);
+    Installed().Install(clock);
 }
 
-ScopedWallClock::ScopedWallClock(const WallClock& clock) : previous_(&GetWallClock()) {
+ScopedWallClock::ScopedWallClock(const WallClock& clock) : previous_(Installed().Installed()) {
     SetWallClock(&clock);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/WaitableEvent.h"
+#include "platform/WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(ClockTest, TheInstalledClockIsReadUntilItIsTakenAway) {
 
 // Worker threads read the time at any moment; a test's clock is destroyed right after it is
 // taken away, so taking it away must wait out every reader still inside it.
-TEST(ClockTest, AClockTakenAwayIsNotReadAfterItsOwnerDestroysIt) {
+template <class Manual, class Scoped, class ReadNow> void ReadWhileClocksComeAndGo(ReadNow readNow) {
     constexpr int kReaders = 3;
     constexpr int kInstalls = 20000;
     constexpr int64_t kReadersEndMs = 10000;
@@ -35,18 +36,18 @@ TEST(ClockTest, AClockTakenAwayIsNotReadAfterItsOwnerDestroysIt) {
     std::vector<std::thread> readers;
     for (int i = 0; i < kReaders; ++i) {
         ended.push_back(std::make_unique<WaitableEvent>(true, false));
-        readers.emplace_back([&stop, &seen, &done = *ended.back()] {
+        readers.emplace_back([&stop, &seen, &readNow, &done = *ended.back()] {
             int64_t last = 0;
             while (!stop.load(std::memory_order_relaxed))
-                last = GetClock().NowMs();
+                last = readNow();
             seen += last;
             done.Set();
         });
     }
     for (int i = 0; i < kInstalls; ++i) {
-        auto clock = std::make_unique<ManualClock>(i);
+        auto clock = std::make_unique<Manual>(i);
         {
-            ScopedClock installed(*clock);
+            Scoped installed(*clock);
         }
         clock.reset();
     }
@@ -55,6 +56,14 @@ TEST(ClockTest, AClockTakenAwayIsNotReadAfterItsOwnerDestroysIt) {
         EXPECT_TRUE(ended[i]->Wait(kReadersEndMs)) << "reader " << i << " did not end";
     for (std::thread& reader : readers)
         reader.join();
+}
+
+TEST(ClockTest, AClockTakenAwayIsNotReadAfterItsOwnerDestroysIt) {
+    ReadWhileClocksComeAndGo<ManualClock, ScopedClock>([] { return GetClock().NowMs(); });
+}
+
+TEST(ClockTest, AWallClockTakenAwayIsNotReadAfterItsOwnerDestroysIt) {
+    ReadWhileClocksComeAndGo<ManualWallClock, ScopedWallClock>([] { return GetWallClock().NowUtcMs(); });
 }
 
 } // namespace
