@@ -146,8 +146,8 @@ bool ErrorNotifier::AddDestination(ErrorDestination& sink, bool groups, bool sev
     return queue_->Register(&sink, nullptr, groups, severities);
 }
 
-bool ErrorNotifier::Queue::Register(ErrorDestination* sink, std::unique_ptr<ErrorDestination> owned, bool groups,
-                             bool severities) {
+bool ErrorNotifier::Queue::Register(ErrorDestination* sink, std::unique_ptr<ErrorDestination> owned,
+                                    bool groups, bool severities) {
     if (!IsRunning())
         return false;
     KQLock_Guard guard(destinationsLock_);

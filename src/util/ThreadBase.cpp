@@ -56,7 +56,8 @@ void ThreadBase::StopBeforeDestruction(int64_t timeoutMs) {
         if (handle->threadId == platform::CurrentThreadId() || handle->ended.Wait(leftMs))
             continue;
         const std::string text = "THREADBASE: thread " + GetName() + " still running " +
-                                 std::to_string(timeoutMs) + " ms after its stop at destruction; ending the process";
+                                 std::to_string(timeoutMs) +
+                                 " ms after its stop at destruction; ending the process";
         KQ_LOG(LogId::Error, text);
         std::fputs((text + "\n").c_str(), stderr);
         std::abort();
@@ -132,19 +133,20 @@ void ThreadBase::ThreadMain(ThreadBase* self, std::shared_ptr<Handle> handle) {
             KQ_LOG(LogId::ErrorDetail, "THREADBASE:*** ERROR**  ThreadInit() failed Can Run Thread Object");
     }
 
-    // From here on the object may be gone: a Run may delete its own object as its last act, and
-    // the share the thread held of it may have been the last.
+    // From here on the object may be gone: a Run may delete its own object as its last act. One
+    // the thread keeps alive stays until the tasks left for it have run.
     std::shared_ptr<void> keptAlive;
     {
         std::lock_guard keep(handle->keepLock);
         handle->runEnded = true;
         keptAlive = std::move(handle->keepAlive);
     }
-    keptAlive.reset();
     while (handle->tasks->RunPending() > 0)
         KQ_LOG(LogId::ErrorDetail, "THREADBASE:IO Completions Successfully Fired during Thread Cleanup");
     if (handle->tasks->Close() > 0)
         KQ_LOG(LogId::ErrorDetail, "THREADBASE:IO Completions Successfully Fired during Thread Cleanup");
+    // The last share may be this one: the object then goes here, on its own thread.
+    keptAlive.reset();
     ThreadMap::Instance().Erase(threadId);
     handle->ended.Set();
 }

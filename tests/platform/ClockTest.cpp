@@ -46,9 +46,7 @@ template <class Manual, class Scoped, class ReadNow> void ReadWhileClocksComeAnd
     }
     for (int i = 0; i < kInstalls; ++i) {
         auto clock = std::make_unique<Manual>(i);
-        {
-            Scoped installed(*clock);
-        }
+        { Scoped installed(*clock); }
         clock.reset();
     }
     stop = true;
