@@ -14,28 +14,22 @@ const Clock& Steady() {
     return *clock;
 }
 
-// The clock a test installed, read safely however soon the test destroys it.
-Replaceable<Clock>& Installed() {
-    static auto* installed = new Replaceable<Clock>(Steady());
-    return *installed;
-}
-
-// What GetClock hands out: never destroyed, it reads the clock installed at each call.
+// What GetClock hands out: never destroyed, it reads the clock installed at each call, however
+// soon a test destroys the one it took away.
 class InstalledClock final : public Clock {
 public:
-    int64_t NowMs() const override {
-        return Installed().Read([](const Clock& clock) { return clock.NowMs(); });
-    }
-    int64_t NowUs() const override {
-        return Installed().Read([](const Clock& clock) { return clock.NowUs(); });
-    }
-    int64_t NowCoarseMs() const override {
-        return Installed().Read([](const Clock& clock) { return clock.NowCoarseMs(); });
-    }
-    bool AdvancesByItself() const override {
-        return Installed().Read([](const Clock& clock) { return clock.AdvancesByItself(); });
-    }
+    int64_t NowMs() const override { return installed.Call(&Clock::NowMs); }
+    int64_t NowUs() const override { return installed.Call(&Clock::NowUs); }
+    int64_t NowCoarseMs() const override { return installed.Call(&Clock::NowCoarseMs); }
+    bool AdvancesByItself() const override { return installed.Call(&Clock::AdvancesByItself); }
+
+    Replaceable<Clock> installed{Steady()};
 };
+
+InstalledClock& Installed() {
+    static auto* clock = new InstalledClock;
+    return *clock;
+}
 
 struct WatcherList {
     std::mutex lock;
@@ -91,12 +85,11 @@ int64_t SteadyClock::NowCoarseMs() const {
 }
 
 const Clock& GetClock() {
-    static const InstalledClock* clock = new InstalledClock;
-    return *clock;
+    return Installed();
 }
 
 void SetClock(const Clock* clock) {
-    Installed().Install(clock);
+    Installed().installed.Install(clock);
     NotifyClockMoved();
 }
 
@@ -112,7 +105,7 @@ int64_t WallSeconds() {
     return static_cast<int64_t>(::time(nullptr));
 }
 
-ScopedClock::ScopedClock(const Clock& clock) : previous_(Installed().Installed()) {
+ScopedClock::ScopedClock(const Clock& clock) : previous_(Installed().installed.Installed()) {
     SetClock(&clock);
 }
 

@@ -28,6 +28,11 @@ public:
         return value;
     }
 
+    // Calls a reading member of the object in use.
+    template <class R> R Call(R (T::*get)() const) const {
+        return Read([get](const T& object) { return (object.*get)(); });
+    }
+
     // nullptr restores the default.
     void Install(const T* object) {
         std::lock_guard guard(installing_);

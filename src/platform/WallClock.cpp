@@ -10,22 +10,20 @@ namespace {
 // Never destroyed: a thread that logs while the process exits still reads the time.
 const SystemWallClock* const systemWallClock = new SystemWallClock;
 
-// The wall clock a test installed, read safely however soon the test destroys it.
-Replaceable<WallClock>& Installed() {
-    static auto* installed = new Replaceable<WallClock>(*systemWallClock);
-    return *installed;
-}
-
-// What GetWallClock hands out: never destroyed, it reads the clock installed at each call.
+// What GetWallClock hands out: never destroyed, it reads the clock installed at each call,
+// however soon a test destroys the one it took away.
 class InstalledWallClock final : public WallClock {
 public:
-    int64_t NowUtcMs() const override {
-        return Installed().Read([](const WallClock& clock) { return clock.NowUtcMs(); });
-    }
-    int64_t NowCoarseUtcMs() const override {
-        return Installed().Read([](const WallClock& clock) { return clock.NowCoarseUtcMs(); });
-    }
+    int64_t NowUtcMs() const override { return installed.Call(&WallClock::NowUtcMs); }
+    int64_t NowCoarseUtcMs() const override { return installed.Call(&WallClock::NowCoarseUtcMs); }
+
+    Replaceable<WallClock> installed{*systemWallClock};
 };
+
+InstalledWallClock& Installed() {
+    static auto* clock = new InstalledWallClock;
+    return *clock;
+}
 } // namespace
 
 int64_t SystemWallClock::NowUtcMs() const {
@@ -41,15 +39,14 @@ int64_t SystemWallClock::NowCoarseUtcMs() const {
 }
 
 const WallClock& GetWallClock() {
-    static const InstalledWallClock* clock = new InstalledWallClock;
-    return *clock;
+    return Installed();
 }
 
 void SetWallClock(const WallClock* clock) {
-    Installed().Install(clock);
+    Installed().installed.Install(clock);
 }
 
-ScopedWallClock::ScopedWallClock(const WallClock& clock) : previous_(Installed().Installed()) {
+ScopedWallClock::ScopedWallClock(const WallClock& clock) : previous_(Installed().installed.Installed()) {
     SetWallClock(&clock);
 }
 
