@@ -179,6 +179,9 @@ function(tovrik_tests)
     elseif(name STREQUAL "app")
       # The shell logs on to the scripted test server.
       target_link_libraries(${name}_tests PRIVATE tovrik_test_support)
+    elseif(name STREQUAL "controls")
+      # The malformed-input tests save their screen definitions as the fixture screens are saved.
+      target_link_libraries(${name}_tests PRIVATE tovrik_test_support)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
       TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")

@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/Replaceable.h"
+
 #include <ctime>
 #include <vector>
 
@@ -12,8 +14,22 @@ const Clock& Steady() {
     return *clock;
 }
 
-// Null while the steady clock is in use.
-std::atomic<const Clock*> currentClock{nullptr};
+// What GetClock hands out: never destroyed, it reads the clock installed at each call, however
+// soon a test destroys the one it took away.
+class InstalledClock final : public Clock {
+public:
+    int64_t NowMs() const override { return installed.Call(&Clock::NowMs); }
+    int64_t NowUs() const override { return installed.Call(&Clock::NowUs); }
+    int64_t NowCoarseMs() const override { return installed.Call(&Clock::NowCoarseMs); }
+    bool AdvancesByItself() const override { return installed.Call(&Clock::AdvancesByItself); }
+
+    Replaceable<Clock> installed{Steady()};
+};
+
+InstalledClock& Installed() {
+    static auto* clock = new InstalledClock;
+    return *clock;
+}
 
 struct WatcherList {
     std::mutex lock;
@@ -69,12 +85,11 @@ int64_t SteadyClock::NowCoarseMs() const {
 }
 
 const Clock& GetClock() {
-    const Clock* clock = currentClock.load(std::memory_order_acquire);
-    return clock ? *clock : Steady();
+    return Installed();
 }
 
 void SetClock(const Clock* clock) {
-    currentClock.store(clock, std::memory_order_release);
+    Installed().installed.Install(clock);
     NotifyClockMoved();
 }
 
@@ -90,7 +105,7 @@ int64_t WallSeconds() {
     return static_cast<int64_t>(::time(nullptr));
 }
 
-ScopedClock::ScopedClock(const Clock& clock) : previous_(&GetClock()) {
+ScopedClock::ScopedClock(const Clock& clock) : previous_(Installed().installed.Installed()) {
     SetClock(&clock);
 }
 

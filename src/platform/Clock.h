@@ -60,9 +60,11 @@ private:
     std::atomic<int64_t> now_;
 };
 
-// The clock in use; the steady clock unless a test installed another.
+// The clock in use; the steady clock unless a test installed another. What it returns reads the
+// clock installed at each call, so it may be kept.
 const Clock& GetClock();
-// Installs a clock (nullptr restores the steady clock). The caller keeps it alive while installed.
+// Installs a clock (nullptr restores the steady clock). The caller keeps it alive while installed;
+// once this returns, no thread reads the clock it replaced any more.
 void SetClock(const Clock* clock);
 
 // The platform's 32-bit millisecond tick count: wraps after about 49.7 days.

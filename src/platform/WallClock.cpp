@@ -1,5 +1,7 @@
 #include "platform/WallClock.h"
 
+#include "platform/Replaceable.h"
+
 #include <ctime>
 
 namespace TheTovrik::platform {
@@ -7,7 +9,21 @@ namespace TheTovrik::platform {
 namespace {
 // Never destroyed: a thread that logs while the process exits still reads the time.
 const SystemWallClock* const systemWallClock = new SystemWallClock;
-std::atomic<const WallClock*> currentWallClock{systemWallClock};
+
+// What GetWallClock hands out: never destroyed, it reads the clock installed at each call,
+// however soon a test destroys the one it took away.
+class InstalledWallClock final : public WallClock {
+public:
+    int64_t NowUtcMs() const override { return installed.Call(&WallClock::NowUtcMs); }
+    int64_t NowCoarseUtcMs() const override { return installed.Call(&WallClock::NowCoarseUtcMs); }
+
+    Replaceable<WallClock> installed{*systemWallClock};
+};
+
+InstalledWallClock& Installed() {
+    static auto* clock = new InstalledWallClock;
+    return *clock;
+}
 } // namespace
 
 int64_t SystemWallClock::NowUtcMs() const {
@@ -23,14 +39,14 @@ int64_t SystemWallClock::NowCoarseUtcMs() const {
 }
 
 const WallClock& GetWallClock() {
-    return *currentWallClock.load(std::memory_order_acquire);
+    return Installed();
 }
 
 void SetWallClock(const WallClock* clock) {
-    currentWallClock.store(clock ? clock : systemWallClock, std::memory_order_release);
+    Installed().installed.Install(clock);
 }
 
-ScopedWallClock::ScopedWallClock(const WallClock& clock) : previous_(&GetWallClock()) {
+ScopedWallClock::ScopedWallClock(const WallClock& clock) : previous_(Installed().installed.Installed()) {
     SetWallClock(&clock);
 }
 

@@ -34,9 +34,11 @@ private:
     std::atomic<int64_t> now_;
 };
 
-// The wall clock in use; the system's unless a test installed another.
+// The wall clock in use; the system's unless a test installed another. What it returns reads the
+// clock installed at each call, so it may be kept.
 const WallClock& GetWallClock();
-// Installs a wall clock (nullptr restores the system's). The caller keeps it alive while installed.
+// Installs a wall clock (nullptr restores the system's). The caller keeps it alive while installed;
+// once this returns, no thread reads the clock it replaced any more.
 void SetWallClock(const WallClock* clock);
 
 // Restores the previous wall clock when it goes out of scope.

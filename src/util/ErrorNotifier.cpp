@@ -21,12 +21,54 @@ void StopCaptureAtExit() {
 
 } // namespace
 
+class ErrorNotifier::Queue final : public EventQueue<ErrorInfo*> {
+public:
+    Queue() : EventQueue<ErrorInfo*>(0) {
+        SetName("Error notifier");
+        SetThreadName("ERR.NTF.");
+        Start();
+    }
+    // Runs once the thread has ended: on the owner's thread, or on the logger's own thread when it
+    // ended after its owner had gone.
+    ~Queue() override {
+        StopBeforeDestruction(kDefaultShutdownMs);
+        KQLock_Guard guard(destinationsLock_);
+        destinations_.clear();
+    }
+
+    bool Register(ErrorDestination* sink, std::unique_ptr<ErrorDestination> owned, bool groups,
+                  bool severities);
+
+protected:
+    bool Process(ErrorInfo* record) override;
+
+private:
+    // What the logger thread needs of one registration, copied so that sinks are called with no
+    // lock held.
+    struct Route {
+        ErrorDestination* sink;
+        std::array<bool, kGroupCount> groups;
+        std::array<bool, kSeverityCount> severities;
+        bool Accepts(const ErrorInfo& record) const;
+    };
+    struct Registration {
+        Route route;
+        std::unique_ptr<ErrorDestination> owned;
+    };
+
+    void Deliver(const ErrorInfo& record);
+
+    std::map<ErrorDestination*, Registration> destinations_;
+    KQLocal_Lock destinationsLock_;
+    uint64_t destinationsVersion_ = 0; // under the destinations lock
+    std::vector<Route> routes_;        // the logger thread's copy
+    uint64_t routesVersion_ = 0;       // the logger thread's
+};
+
 ErrorNotifier::ErrorNotifier() : ErrorNotifier(Options{}) {}
 
-ErrorNotifier::ErrorNotifier(Options options) : EventQueue<ErrorInfo*>(0) {
-    SetName("Error notifier");
-    SetThreadName("ERR.NTF.");
-    Start();
+ErrorNotifier::ErrorNotifier(Options options) : queue_(std::make_shared<Queue>()), stopMs_(options.stopMs) {
+    queue_->KeepAliveWhileRunning(queue_);
     if (options.captureStderr)
         RedirectStderr();
     if (options.backLogFacade) {
@@ -39,10 +81,23 @@ ErrorNotifier::~ErrorNotifier() {
     if (facade_)
         SetLogSink(nullptr);
     StopCapturingStderr();
-    Shutdown(true, kShutdownMs);
-    StopBeforeDestruction(kDefaultShutdownMs);
-    KQLock_Guard guard(destinationsLock_);
-    destinations_.clear();
+    queue_->Shutdown(true, stopMs_);
+    // The queue goes with the thread's share when the thread is still held by a destination.
+    if (queue_->IsThreadRunning())
+        platform::WriteStandardOutput("ErrorNotifier: the logger's thread did not end within " +
+                                      std::to_string(stopMs_) + " ms; it finishes on its own\n");
+}
+
+bool ErrorNotifier::Shutdown(bool drain, int64_t timeoutMs) {
+    return queue_->Shutdown(drain, timeoutMs);
+}
+
+bool ErrorNotifier::IsRunning() const {
+    return queue_->IsRunning();
+}
+
+uint32_t ErrorNotifier::GetProcessedCount() const {
+    return queue_->GetProcessedCount();
 }
 
 bool ErrorNotifier::IsCapturingStderr() const {
@@ -70,13 +125,13 @@ bool ErrorNotifier::IsCategoryEnabled(uint32_t id) const {
 }
 
 bool ErrorNotifier::Report(uint32_t id, std::string_view sourceFile, int line, std::string_view text) {
-    if (!IsRunning())
+    if (!queue_->IsRunning())
         return false;
     return Post(std::make_unique<ErrorInfo>(id, sourceFile, line, text));
 }
 
 bool ErrorNotifier::Post(std::unique_ptr<ErrorInfo> record) {
-    if (!IsRunning() || !EventQueue<ErrorInfo*>::Post(record.get()))
+    if (!queue_->IsRunning() || !queue_->Post(record.get()))
         return false;
     record.release();
     return true;
@@ -84,15 +139,15 @@ bool ErrorNotifier::Post(std::unique_ptr<ErrorInfo> record) {
 
 bool ErrorNotifier::AddDestination(std::unique_ptr<ErrorDestination> sink, bool groups, bool severities) {
     ErrorDestination* raw = sink.get();
-    return raw && Register(raw, std::move(sink), groups, severities);
+    return raw && queue_->Register(raw, std::move(sink), groups, severities);
 }
 
 bool ErrorNotifier::AddDestination(ErrorDestination& sink, bool groups, bool severities) {
-    return Register(&sink, nullptr, groups, severities);
+    return queue_->Register(&sink, nullptr, groups, severities);
 }
 
-bool ErrorNotifier::Register(ErrorDestination* sink, std::unique_ptr<ErrorDestination> owned, bool groups,
-                             bool severities) {
+bool ErrorNotifier::Queue::Register(ErrorDestination* sink, std::unique_ptr<ErrorDestination> owned,
+                                    bool groups, bool severities) {
     if (!IsRunning())
         return false;
     KQLock_Guard guard(destinationsLock_);
@@ -109,12 +164,12 @@ bool ErrorNotifier::Register(ErrorDestination* sink, std::unique_ptr<ErrorDestin
     return true;
 }
 
-bool ErrorNotifier::Process(ErrorInfo* record) {
+bool ErrorNotifier::Queue::Process(ErrorInfo* record) {
     Deliver(*record);
     return false;
 }
 
-void ErrorNotifier::Deliver(const ErrorInfo& record) {
+void ErrorNotifier::Queue::Deliver(const ErrorInfo& record) {
     {
         KQLock_Guard guard(destinationsLock_);
         if (routesVersion_ != destinationsVersion_) {
@@ -141,7 +196,7 @@ void ErrorNotifier::Deliver(const ErrorInfo& record) {
     }
 }
 
-bool ErrorNotifier::Route::Accepts(const ErrorInfo& record) const {
+bool ErrorNotifier::Queue::Route::Accepts(const ErrorInfo& record) const {
     const int group = record.Group();
     const bool groupOn = group < kGroupCount
                              ? groups[group]

@@ -25,7 +25,11 @@ class StderrMsgMonitor;
 // The process logger: any thread posts records and goes on; the logger's own thread hands each
 // record to every destination whose group and severity switches accept it. It also logs what
 // the process writes to its standard error, and it backs the KQ_LOG facade.
-class ErrorNotifier : public Singleton<ErrorNotifier>, public EventQueue<ErrorInfo*> {
+//
+// A destination may hold the logger's thread for as long as it likes, so the logger's end waits
+// for the thread only for a while: what the thread uses (the queue, the routes, the destinations
+// the logger owns) is shared with it and goes only when the thread has ended.
+class ErrorNotifier : public Singleton<ErrorNotifier> {
 public:
     // The category of texts made only on demand (the detailed traces).
     static constexpr uint32_t kAllCategories = 0xFFFFFFFF;
@@ -39,12 +43,16 @@ public:
         bool captureStderr = true;
         // Take over the KQ_LOG facade while alive.
         bool backLogFacade = true;
+        // How long the end of the logger waits for its thread to deliver what is queued.
+        int64_t stopMs = kShutdownMs;
     };
 
     // The process's logger, as Instance() makes it: capturing stderr and backing the facade.
     ErrorNotifier();
     explicit ErrorNotifier(Options options);
-    ~ErrorNotifier() override;
+    ~ErrorNotifier();
+    ErrorNotifier(const ErrorNotifier&) = delete;
+    ErrorNotifier& operator=(const ErrorNotifier&) = delete;
 
     bool IsCategoryEnabled(uint32_t id) const;
     // The switch that lets the detailed traces be made; off until switched on.
@@ -62,30 +70,22 @@ public:
     // The same for a sink the caller keeps; it must outlive the logger.
     bool AddDestination(ErrorDestination& sink, bool groups, bool severities);
 
+    // Stops accepting records and waits up to timeoutMs for the thread; with drain, what is queued
+    // is delivered first.
+    bool Shutdown(bool drain, int64_t timeoutMs);
+    bool IsRunning() const;
+    // The records the thread has delivered so far.
+    uint32_t GetProcessedCount() const;
+
     bool IsCapturingStderr() const;
     // Logs what is left in the pipe, ends the reader and gives standard error back. The process
     // does this for its capturing logger at exit too, before static objects are destroyed, so that
     // the reader never runs into them and what is written at exit reaches the real stderr.
     void StopCapturingStderr();
 
-protected:
-    bool Process(ErrorInfo* record) override;
-
 private:
-    using EventQueue<ErrorInfo*>::Post;
-
-    // What the logger thread needs of one registration, copied so that sinks are called with no
-    // lock held.
-    struct Route {
-        ErrorDestination* sink;
-        std::array<bool, kGroupCount> groups;
-        std::array<bool, kSeverityCount> severities;
-        bool Accepts(const ErrorInfo& record) const;
-    };
-    struct Registration {
-        Route route;
-        std::unique_ptr<ErrorDestination> owned;
-    };
+    // The thread and everything it uses.
+    class Queue;
 
     // Feeds the KQ_LOG facade into the logger.
     class FacadeSink final : public LogSink {
@@ -98,17 +98,11 @@ private:
         ErrorNotifier& notifier_;
     };
 
-    bool Register(ErrorDestination* sink, std::unique_ptr<ErrorDestination> owned, bool groups,
-                  bool severities);
-    void Deliver(const ErrorInfo& record);
     void RedirectStderr();
     void RestoreStderr();
 
-    std::map<ErrorDestination*, Registration> destinations_;
-    KQLocal_Lock destinationsLock_;
-    uint64_t destinationsVersion_ = 0; // under the destinations lock
-    std::vector<Route> routes_;        // the logger thread's copy
-    uint64_t routesVersion_ = 0;       // the logger thread's
+    std::shared_ptr<Queue> queue_;
+    const int64_t stopMs_;
     std::atomic<bool> allCategories_{false};
     const std::array<bool, kSeverityCount> severitySwitches_{true, true, true, true};
     platform::StderrCapture stderrCapture_;

@@ -10,7 +10,10 @@
 #include "util/TimedWait.h"
 #include "util/UnhandledExceptionScope.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -27,6 +30,10 @@ struct ThreadBase::Handle {
     std::condition_variable gate;
     uint32_t threadId = 0;
     bool released = false;
+    // The share of its own object the thread holds, given up as it leaves Run.
+    std::mutex keepLock;
+    std::shared_ptr<void> keepAlive;
+    bool runEnded = false;
 };
 
 ThreadBase::ThreadBase(std::string name, int comWord) : comWord_(comWord), name_(std::move(name)) {}
@@ -37,6 +44,7 @@ ThreadBase::~ThreadBase() {
 }
 
 void ThreadBase::StopBeforeDestruction(int64_t timeoutMs) {
+    const int64_t deadline = platform::GetClock().NowMs() + timeoutMs;
     StopThread(timeoutMs);
     std::vector<std::shared_ptr<Handle>> running;
     {
@@ -44,12 +52,37 @@ void ThreadBase::StopBeforeDestruction(int64_t timeoutMs) {
         running.swap(leftRunning_);
     }
     for (const auto& handle : running) {
-        if (handle->threadId == platform::CurrentThreadId() || handle->ended.Wait(0))
+        const int64_t leftMs = std::max<int64_t>(0, deadline - platform::GetClock().NowMs());
+        if (handle->threadId == platform::CurrentThreadId() || handle->ended.Wait(leftMs))
             continue;
-        KQ_LOG(LogId::ErrorDetail,
-               "THREADBASE: thread " + GetName() + " still running at destruction; waiting for it to end");
-        handle->ended.Wait(platform::kInfinite);
+        const std::string text = "THREADBASE: thread " + GetName() + " still running " +
+                                 std::to_string(timeoutMs) +
+                                 " ms after its stop at destruction; ending the process";
+        KQ_LOG(LogId::Error, text);
+        std::fputs((text + "\n").c_str(), stderr);
+        std::abort();
     }
+}
+
+bool ThreadBase::IsThreadRunning() const {
+    std::lock_guard state(stateLock_);
+    if (handle_ && !handle_->ended.IsSignalled())
+        return true;
+    return std::any_of(leftRunning_.begin(), leftRunning_.end(),
+                       [](const auto& handle) { return !handle->ended.IsSignalled(); });
+}
+
+void ThreadBase::KeepAliveWhileRunning(std::shared_ptr<void> self) {
+    std::shared_ptr<Handle> handle;
+    {
+        std::lock_guard state(stateLock_);
+        handle = handle_;
+    }
+    if (!handle)
+        return;
+    std::lock_guard keep(handle->keepLock);
+    if (!handle->runEnded)
+        handle->keepAlive = std::move(self);
 }
 
 std::shared_ptr<platform::ThreadTaskQueue> ThreadBase::GetTaskQueue() const {
@@ -100,11 +133,20 @@ void ThreadBase::ThreadMain(ThreadBase* self, std::shared_ptr<Handle> handle) {
             KQ_LOG(LogId::ErrorDetail, "THREADBASE:*** ERROR**  ThreadInit() failed Can Run Thread Object");
     }
 
-    // From here on the object may be gone: a Run may delete its own object as its last act.
+    // From here on the object may be gone: a Run may delete its own object as its last act. One
+    // the thread keeps alive stays until the tasks left for it have run.
+    std::shared_ptr<void> keptAlive;
+    {
+        std::lock_guard keep(handle->keepLock);
+        handle->runEnded = true;
+        keptAlive = std::move(handle->keepAlive);
+    }
     while (handle->tasks->RunPending() > 0)
         KQ_LOG(LogId::ErrorDetail, "THREADBASE:IO Completions Successfully Fired during Thread Cleanup");
     if (handle->tasks->Close() > 0)
         KQ_LOG(LogId::ErrorDetail, "THREADBASE:IO Completions Successfully Fired during Thread Cleanup");
+    // The last share may be this one: the object then goes here, on its own thread.
+    keptAlive.reset();
     ThreadMap::Instance().Erase(threadId);
     handle->ended.Set();
 }

@@ -68,16 +68,27 @@ public:
     // the outstanding one; each answered call sends a new heartbeat task to the thread.
     virtual uint32_t GetHeartbeatAge();
 
+    // True while a thread started by this object has not ended (also one a stop left running).
+    bool IsThreadRunning() const;
+
     // The kernel's id of the thread, 0 before the first Start.
     uint32_t GetThreadId() const { return threadId_.load(); }
     // The tasks the thread runs in its alertable waits; null while the thread is not started.
     std::shared_ptr<platform::ThreadTaskQueue> GetTaskQueue() const;
 
+    // Gives the running thread a share of its own object (self, which holds this): the object then
+    // lives until the thread has left Run, even when its owner lets go of it first because a
+    // bounded stop did not end the thread. The owner stops the thread before letting go; the last
+    // share may then go on the thread itself. Nothing happens when no thread runs.
+    void KeepAliveWhileRunning(std::shared_ptr<void> self);
+
     static ThreadBase* FromThreadId(uint32_t threadId);
 
 protected:
-    // Stop for a destructor: a thread still running after the time-out is waited for without
-    // limit (logged), since it still uses the object. Not on the thread itself.
+    // Stop for a destructor, not waited for on the thread itself. A thread still running after
+    // the time-out still uses the object about to be freed: the process is ended with a report
+    // rather than left to run on freed memory or to wait for ever. A class whose thread may be
+    // held longer by what it calls keeps its state alive instead (KeepAliveWhileRunning).
     void StopBeforeDestruction(int64_t timeoutMs);
 
     virtual bool ThreadInit();

@@ -14,10 +14,12 @@
 #include "peers/FieldPeerRegistration.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "peers/NetworkIOPeerCreator.h"
+#include "support/FixtureScreens.h"
 #include "util/BufferStream.h"
 #include "util/KQException.h"
 #include "util/MemberwisePack.h"
 
+#include "../common/ChartValues.h"
 #include "../common/FuzzCorpus.h"
 #include "../common/GuiTestApplication.h"
 
@@ -201,19 +203,6 @@ constexpr double kFullPrice = 1.5;
 constexpr double kUpdatedPrice = 2.5;
 constexpr const char* kPageLine = "keep";
 
-std::vector<uint8_t> SaveDefinition(FieldList& fields) {
-    InterfaceIOPeerCreator creator;
-    std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&fields, false);
-    std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
-    if (!peers->StoreAllTo(iface.get(), nullptr))
-        return {};
-    peers.reset();
-    BufferStream stream(0, true);
-    if (!iface->SaveToStream(&stream, -1))
-        return {};
-    return std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize());
-}
-
 // A record whose block holds the one group `bit` as a binary value of these bytes.
 void AppendBinaryRecord(MemberwisePack& pack, int32_t id, int bit, const std::vector<uint8_t>& bytes) {
     BufferStream block(0, true);
@@ -239,7 +228,7 @@ testing::FuzzBytes PageChartInput(bool badPage) {
     auto* page = static_cast<PageField*>(BaseField::Create(FT_PAGE, kPageId, fields.get()));
     const std::vector<uint32_t> attributes(std::strlen(kPageLine), 0x0100);
     page->UpdateRowText(kPageLine, attributes.data(), 0, 1);
-    const std::vector<uint8_t> definition = SaveDefinition(*fields);
+    const std::vector<uint8_t> definition = testing::FixtureScreens::SaveInterfaceFile(*fields);
 
     std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(fields.get());
     peers->SetFullImage(true);
@@ -282,16 +271,6 @@ testing::FuzzBytes PageChartInput(bool badPage) {
     return input;
 }
 
-std::vector<double> SeriesValues(const Chart& chart, int32_t series) {
-    std::vector<double> values;
-    for (int32_t i = 0; i < chart.GetValueCount(series); ++i) {
-        double value = 0.0;
-        chart.GetValue(series, i, &value);
-        values.push_back(value);
-    }
-    return values;
-}
-
 struct MalformedBlockCase {
     const char* suffix;
     // The update is read as a full image (a chart's whole image) or as an update (its definition).
@@ -327,7 +306,7 @@ TEST_P(MalformedBlockTest, RefusesTheWholeUpdate) {
     ASSERT_EQ(page->GetRow(1)->text, kPageLine);
     const int32_t seriesCount = chart->GetChart().GetSeriesCount();
     ASSERT_GT(seriesCount, 0);
-    const std::vector<double> prices = SeriesValues(chart->GetChart(), 0);
+    const std::vector<double> prices = testing::SeriesValues(chart->GetChart(), 0);
     ASSERT_FALSE(prices.empty());
 
     network.SetFullImage(c.fullImage);
@@ -338,7 +317,7 @@ TEST_P(MalformedBlockTest, RefusesTheWholeUpdate) {
     ASSERT_NE(page->GetRow(1), nullptr);
     EXPECT_EQ(page->GetRow(1)->text, kPageLine);
     EXPECT_EQ(chart->GetChart().GetSeriesCount(), seriesCount);
-    EXPECT_EQ(SeriesValues(chart->GetChart(), 0), prices);
+    EXPECT_EQ(testing::SeriesValues(chart->GetChart(), 0), prices);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenUpdateFuzzTest, MalformedBlockTest,

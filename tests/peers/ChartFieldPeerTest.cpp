@@ -1,5 +1,6 @@
 #include "PeerTestSupport.h"
 #include "../chart/ChartTestSupport.h"
+#include "../common/ChartValues.h"
 #include "chart/Chart.h"
 #include "chart/ChartEditor.h"
 #include "fields/ChartField.h"
@@ -21,6 +22,7 @@ namespace {
 
 using testing::BytesOf;
 using testing::ByteStream;
+using testing::SeriesValues;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kFieldId = 5;
@@ -39,16 +41,6 @@ Chart TwoSeriesChart(std::vector<double> first, std::vector<double> second) {
     PutInts(store, 1000, {{0, 1}, {9, 1}, {30, 10}});
     PutInts(store, 1001, {{0, 1}, {9, 4}, {30, 11}});
     return ChartEditor().LoadChart(&store);
-}
-
-std::vector<double> ValuesOf(const Chart& chart, int32_t series) {
-    std::vector<double> values;
-    for (int32_t i = 0; i < chart.GetValueCount(series); ++i) {
-        double value = 0.0;
-        chart.GetValue(series, i, &value);
-        values.push_back(value);
-    }
-    return values;
 }
 
 class ChartFieldPeerTest : public ::testing::Test {
@@ -96,8 +88,8 @@ TEST_F(ChartFieldPeerTest, TheDefinitionKeepsTheChartWithItsValuesByteForByte) {
     ASSERT_NE(built, nullptr);
     auto* loaded = dynamic_cast<ChartField*>(built->FindField(kFieldId));
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(ValuesOf(loaded->GetChart(), 0), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(ValuesOf(loaded->GetChart(), 1), (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(SeriesValues(loaded->GetChart(), 0), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(SeriesValues(loaded->GetChart(), 1), (std::vector<double>{4, 5, 6}));
 
     BufferStream saved(0, true);
     ASSERT_TRUE(creator.SaveImage(&saved, built.get()));
@@ -143,8 +135,8 @@ TEST_F(ChartFieldPeerTest, AReceivedBlockEditsTheValues) {
         0xF9,     0xC0, 0x00,           0xF8, 0xFF,
     };
     ASSERT_TRUE(Load(record));
-    EXPECT_EQ(ValuesOf(field->GetChart(), 0), (std::vector<double>{1, 3}));
-    EXPECT_EQ(ValuesOf(field->GetChart(), 1), (std::vector<double>{9, 4, 5, 6}));
+    EXPECT_EQ(SeriesValues(field->GetChart(), 0), (std::vector<double>{1, 3}));
+    EXPECT_EQ(SeriesValues(field->GetChart(), 1), (std::vector<double>{9, 4, 5, 6}));
     EXPECT_EQ(field->GetChart().GetChangeCount(), 0);
 }
 
@@ -153,7 +145,7 @@ TEST_F(ChartFieldPeerTest, AMalformedBlockStopsTheLoad) {
     EXPECT_FALSE(Load({kFieldId, 0x06, kChartDataMask, 0xF9, 0x40, 0x00, 0x00, 0xF8, 0xFF, 0xF8, 0xFF}));
     EXPECT_FALSE(Load(
         {kFieldId, 0x09, kChartDataMask, 0xF9, 0x40, 0x00, 0x00, 0xFA, 0x7F, 0xFF, 0xFF, 0xFF, 0xF8, 0xFF}));
-    EXPECT_EQ(ValuesOf(field->GetChart(), 0), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(SeriesValues(field->GetChart(), 0), (std::vector<double>{1, 2, 3}));
 }
 
 TEST_F(ChartFieldPeerTest, ANewDefinitionKeepsTheValues) {
@@ -173,8 +165,8 @@ TEST_F(ChartFieldPeerTest, ANewDefinitionKeepsTheValues) {
     pack.WriteInt(-1);
     const Bytes record = BytesOf(stream);
     ASSERT_TRUE(Load(record));
-    EXPECT_EQ(ValuesOf(field->GetChart(), 0), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(ValuesOf(field->GetChart(), 1), (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(SeriesValues(field->GetChart(), 0), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(SeriesValues(field->GetChart(), 1), (std::vector<double>{4, 5, 6}));
 }
 
 TEST_F(ChartFieldPeerTest, AFullImageCarriesTheWholeChartAndLeavesTheGroupsUnmarked) {
@@ -194,7 +186,7 @@ TEST_F(ChartFieldPeerTest, AFullImageCarriesTheWholeChartAndLeavesTheGroupsUnmar
     made->SetClearChangesAfterLoad(false);
     out.Seek(0);
     ASSERT_TRUE(made->LoadAll(&out, nullptr));
-    EXPECT_EQ(ValuesOf(received->GetChart(), 0), (std::vector<double>{5, 2, 3}));
+    EXPECT_EQ(SeriesValues(received->GetChart(), 0), (std::vector<double>{5, 2, 3}));
     EXPECT_FALSE(received->GetChangeFlags().Test(FieldFlags::F_VALUE));
     EXPECT_FALSE(received->GetChangeFlags().Test(ChartField::F_CHARTDATA));
 }

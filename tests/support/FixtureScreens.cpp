@@ -256,20 +256,35 @@ std::string FileName(int32_t screenId, int32_t version) {
     return name;
 }
 
-std::vector<uint8_t> SaveInterfaceFile(FieldList& fields, int32_t screenId, int32_t version) {
+namespace {
+
+std::vector<uint8_t> SaveInterface(FieldList& fields, const std::function<void(KQInterface&)>& stamp) {
     InterfaceIOPeerCreator creator;
     std::unique_ptr<FieldInterfaceIOPeerList> peers = creator.CreateInterfacePeerList(&fields, false);
     std::unique_ptr<KQInterface> iface = peers->BuildInterface(false);
     if (!peers->StoreAllTo(iface.get(), nullptr))
         return {};
     peers.reset();
-    iface->SetNumber(screenId);
-    iface->SetInt(KQInterfaceList::kVersionField, KQInterfaceList::kVersionProperty, version);
+    if (stamp)
+        stamp(*iface);
     BufferStream stream(0, true);
     if (!iface->SaveToStream(&stream, -1))
         return {};
     const uint8_t* data = stream.GetBuffer();
     return std::vector<uint8_t>(data, data + stream.GetSize());
+}
+
+} // namespace
+
+std::vector<uint8_t> SaveInterfaceFile(FieldList& fields, int32_t screenId, int32_t version) {
+    return SaveInterface(fields, [&](KQInterface& iface) {
+        iface.SetNumber(screenId);
+        iface.SetInt(KQInterfaceList::kVersionField, KQInterfaceList::kVersionProperty, version);
+    });
+}
+
+std::vector<uint8_t> SaveInterfaceFile(FieldList& fields) {
+    return SaveInterface(fields, nullptr);
 }
 
 bool WriteAll(const std::string& folder) {

@@ -109,6 +109,8 @@ std::unique_ptr<FieldList> BuildWideQuoteScreen();
 std::string FileName(int32_t screenId, int32_t version);
 // The interface file of a field list as screen `screenId`, version `version`; empty on failure.
 std::vector<uint8_t> SaveInterfaceFile(FieldList& fields, int32_t screenId, int32_t version);
+// The same with neither number nor version: a bare screen definition.
+std::vector<uint8_t> SaveInterfaceFile(FieldList& fields);
 // Writes every fixture screen into the folder; false at the first file that cannot be written.
 bool WriteAll(const std::string& folder);
 

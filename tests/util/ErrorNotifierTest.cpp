@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/WaitableEvent.h"
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -183,6 +187,60 @@ TEST(ErrorNotifierTest, PostingDoesNotWaitForASlowSink) {
     EXPECT_LE(slow.Count(), 1u);
     slow.Release();
     slow.WaitForCount(2000);
+}
+
+// A sink may hold the logger's thread past the logger's end. The end must neither wait for it
+// without a bound nor free what the thread still uses: the thread finishes delivering on its own.
+TEST(ErrorNotifierTest, ItsEndDoesNotWaitForAHeldSinkNorFreeWhatItsThreadStillUses) {
+    class Held final : public ErrorDestination {
+    public:
+        Held() { SetReady(true); }
+        bool Write(const ErrorInfo&) override {
+            entered.Set();
+            WaitForEvent(release, "the test to release the held sink");
+            ++written;
+            return true;
+        }
+        bool Truncate() override { return true; }
+        platform::WaitableEvent entered{true, false};
+        platform::WaitableEvent release{true, false};
+        std::atomic<int> written{0};
+    };
+    class Owned final : public ErrorDestination {
+    public:
+        explicit Owned(platform::WaitableEvent& gone) : gone_(gone) { SetReady(true); }
+        ~Owned() override { gone_.Set(); }
+        bool Write(const ErrorInfo&) override { return true; }
+        bool Truncate() override { return true; }
+
+    private:
+        platform::WaitableEvent& gone_;
+    };
+    constexpr int64_t kStopMs = 100;
+    constexpr int64_t kEndMs = 20000;
+    Held held;
+    platform::WaitableEvent ownedGone(true, false);
+    auto notifier = std::make_unique<ErrorNotifier>(ErrorNotifier::Options{false, false, kStopMs});
+    ASSERT_TRUE(notifier->AddDestination(held, true, true));
+    ASSERT_TRUE(notifier->AddDestination(std::make_unique<Owned>(ownedGone), true, true));
+    ASSERT_TRUE(notifier->Report(LogId::Information, "a.cpp", 1, "first"));
+    ASSERT_TRUE(notifier->Report(LogId::Information, "a.cpp", 2, "second"));
+    WaitForEvent(held.entered, "the held sink to be given the first record");
+
+    platform::WaitableEvent ended(true, false);
+    StdoutCapture out;
+    std::thread ender([&] {
+        notifier.reset();
+        ended.Set();
+    });
+    const bool endedInTime = ended.Wait(kEndMs);
+    held.release.Set();
+    ender.join();
+    const std::string said = out.Text();
+    EXPECT_TRUE(endedInTime) << "the logger's end waited for its held sink";
+    WaitForEvent(ownedGone, "the logger's thread to finish and let its destinations go");
+    EXPECT_EQ(held.written.load(), 2);
+    EXPECT_NE(said.find("did not end within 100 ms"), std::string::npos) << said;
 }
 
 TEST(ErrorNotifierTest, AFailingOrThrowingSinkIsReportedOnStandardOutputAndOthersAreServed) {

@@ -18,6 +18,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 namespace TheTovrik {
 namespace {
 
@@ -27,8 +29,9 @@ using platform::WaitableEvent;
 class ProbeThread : public ThreadBase {
 public:
     explicit ProbeThread(std::string name = "Probe Thread") : ThreadBase(std::move(name)) {}
-    ~ProbeThread() override { StopBeforeDestruction(kDestructorStopMs); }
+    ~ProbeThread() override { StopBeforeDestruction(destructorStopMs); }
 
+    int64_t destructorStopMs = kDestructorStopMs;
     WaitableEvent started{true, false};
     std::atomic<int> runs{0};
     bool initResult = true;
@@ -292,6 +295,34 @@ TEST(ThreadBaseTest, AThreadThatWillNotStopIsLoggedAndLeftRunning) {
         release.Set();
     }
     EXPECT_EQ(ThreadBase::FromThreadId(id), nullptr);
+}
+
+// Destroys a thread object whose thread is still busy past the destructor's bound of 100 ms.
+void DestroyWhileBusy() {
+    WaitableEvent busy(true, false);
+    WaitableEvent never(true, false);
+    ProbeThread thread("Held");
+    thread.destructorStopMs = 100;
+    thread.body = [&](ProbeThread&) {
+        busy.Set();
+        never.Wait(kTestWaitLimitMs);
+    };
+    thread.Start();
+    busy.Wait(kTestWaitLimitMs);
+}
+
+// A destructor cannot keep its object for a thread that is still using it, nor wait for it
+// without a bound: past the bound the process ends and says why.
+TEST(ThreadBaseDeathTest, AThreadStillBusyPastItsDestructorsBoundEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child's own bound, should its destructor wait for ever.
+    constexpr unsigned kChildLimitSeconds = 30;
+    EXPECT_DEATH(
+        {
+            ::alarm(kChildLimitSeconds);
+            DestroyWhileBusy();
+        },
+        "thread Held still running 100 ms after its stop at destruction; ending the process");
 }
 
 TEST(ThreadBaseTest, AFailedThreadInitIsLoggedAndRunIsSkipped) {
