@@ -45,6 +45,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/Sockets.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/ModalLoop.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/WindowStacking.h"
@@ -1167,8 +1168,14 @@ void MainFrame::RequestWorkspaceList() {
 }
 
 void MainFrame::OnLoadWorkspaceCommand() {
+    // The load the logon posted may come after the user chose to quit: it has nothing left to do.
+    if (quitting_)
+        return;
     quietLoad_ = false;
-    if (!workspaceListReceived_) {
+    // Nor may it open its dialog inside another one (the quit question, the options): that
+    // dialog could not end before the load's, and a Yes to the quit would not end the program.
+    // It waits, as for the list, until the other dialog has gone.
+    if (!workspaceListReceived_ || platform::ModalLoop::GetDepth() > 0) {
         SetTimer(kLoadRetryTimer, kLoadRetryMs);
         return;
     }

@@ -9,6 +9,7 @@
 #include "net/MessageTypes.h"
 #include "net/MessageWindow.h"
 #include "net/ModuleList.h"
+#include "net/ProtocolImpl.h"
 #include "net/ProtocolServer.h"
 #include "net/RawMessageBuilder.h"
 #include "net/SessionEstablishedFilter.h"
@@ -226,6 +227,8 @@ bool BasicConnection::Shutdown(bool drain) {
     StopHeartbeatMonitor();
     const bool closed = CloseConnections(false);
     GetDispatcher().Shutdown(drain, kShutdownWaitMs);
+    // The dispatcher's last handlers may have started an attempt after the close above.
+    CloseAll();
     return closed;
 }
 
@@ -238,12 +241,20 @@ void BasicConnection::CloseAll() {
     std::vector<StackElement*> closing;
     {
         KQLock_Guard guard(mapLock_);
-        if (connections_.empty())
+        KQLock_Guard attempts(attemptLock_);
+        if (connections_.empty() && attempts_.empty())
             return;
         SignalConnectDone();
         for (auto& [id, record] : connections_)
             closing.push_back(record->top);
         connections_.clear();
+        // Closed from its top like a filed stack, so that every element hears of it: the session
+        // filter then stops waiting for the peer instead of reporting a failure later.
+        for (auto& [id, top] : attempts_) {
+            closing.push_back(top);
+            closedAttempts_.insert(id);
+        }
+        attempts_.clear();
     }
     // Destroying a stack may raise notices that come back into the endpoint.
     for (StackElement* top : closing)
@@ -410,15 +421,35 @@ StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* liste
         protocol->CompleteReadsOn(GetDispatcher().GetTaskQueue());
     // From here on the transport owns the stack and deletes it some time after Destroy.
     StackElement* transport = bottom.release();
+    // Filed before it starts: a failure reported while it starts finds it already.
+    auto* protocol = dynamic_cast<ProtocolImpl*>(transport);
+    if (protocol) {
+        StackElement* top = transport;
+        while (top->GetFront())
+            top = top->GetFront();
+        FileAttempt(protocol->GetTransportId(), top);
+    }
     if (!transport->IsValid() || !transport->Start()) {
+        if (protocol)
+            ForgetAttempt(protocol->GetTransportId());
         // An accepted handle stays with the listener, which closes it.
-        if (auto* protocol = dynamic_cast<ProtocolImpl*>(transport);
-            protocol && handle != ProtocolImpl::kNoHandle)
+        if (protocol && handle != ProtocolImpl::kNoHandle)
             protocol->ReleaseHandle();
         transport->Destroy(false);
         return nullptr;
     }
     return transport;
+}
+
+void BasicConnection::FileAttempt(ConnectionId id, StackElement* top) {
+    KQLock_Guard guard(attemptLock_);
+    attempts_[id] = top;
+}
+
+void BasicConnection::ForgetAttempt(ConnectionId id) {
+    KQLock_Guard guard(attemptLock_);
+    attempts_.erase(id);
+    closedAttempts_.erase(id);
 }
 
 std::unique_ptr<StackElement> BasicConnection::CreateStackElement(const std::string& name,
@@ -484,6 +515,17 @@ bool BasicConnection::OnNewConnection(MessageObject* notice) {
         return false;
     }
     KQLock_Guard guard(mapLock_);
+    bool closed;
+    {
+        KQLock_Guard attempts(attemptLock_);
+        attempts_.erase(notice->GetConnectionId());
+        closed = closedAttempts_.erase(notice->GetConnectionId()) > 0;
+    }
+    if (closed) {
+        KQ_LOG(LogId::MessagingTrace, "NET: " + GetName() + " Session Established from " + notice->GetSender() +
+                                          " after its stack was closed Discarding");
+        return false;
+    }
     if (!AddConnection(notice->GetConnectionId(), connect->GetCookieJar(), connect->GetAdaptor())) {
         KQ_LOG(LogId::ErrorDetail, "NET: " + GetName() +
                                        " HandleConnect Received Duplicate Session Established from " +
@@ -570,6 +612,10 @@ bool BasicConnection::ForceDisconnect(ConnectionId id) {
 }
 
 bool BasicConnection::DeliverMessage(MessageObject* message) {
+    // A stack whose session failed destroys itself: forgotten as the notice leaves it, not when
+    // the notice is handled, which it may never be.
+    if (message->GetType() == MessageType::kSessionFailed)
+        ForgetAttempt(message->GetConnectionId());
     if (!HasWindow())
         return PostToDispatcher(message);
     if (MessageWindow* window = window_.Get())

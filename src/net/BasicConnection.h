@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace TheTovrik {
@@ -177,6 +178,11 @@ private:
     // Sends an already packed copy down one stack; a refusal force-disconnects it.
     bool SendCopy(ConnectionId id, ConnectionRecord& record, const StreamPtr& copy, bool synch);
     std::string GetTextOf(ConnectionRecord& record);
+    // An attempt is a stack built and started whose session notice has not been filed: kept by
+    // its top element under its transport's id until the notice is filed, its session fails or
+    // the endpoint closes it.
+    void FileAttempt(ConnectionId id, StackElement* top);
+    void ForgetAttempt(ConnectionId id);
 
     KQLocal_Lock nameLock_;
     std::atomic<int32_t> writeTimeoutMs_{kDefaultWriteTimeoutMs};
@@ -188,6 +194,12 @@ private:
     std::atomic<bool> sessionRequired_;
     ConnectionMap connections_;
     KQLocal_Lock mapLock_;
+    // Nothing but the endpoint closes an attempt, which no map holds yet. Taken after the map
+    // lock, or alone.
+    KQLocal_Lock attemptLock_;
+    std::map<ConnectionId, StackElement*> attempts_;
+    // Attempts closed before their notice came: the notice, still on its way, files nothing.
+    std::set<ConnectionId> closedAttempts_;
     platform::Guarded<MessageWindow> window_;
     RegularDispatchEntry<BasicConnection, MessageObject*> deliveryEntry_;
     std::atomic<int32_t> connectionTimeoutMs_{kDefaultConnectionTimeoutMs};

@@ -138,6 +138,21 @@ bool SessionEstablishedFilter::OnDisconnect() {
     return true;
 }
 
+bool SessionEstablishedFilter::Destroy(int graceful) {
+    bool pending;
+    {
+        KQLock_Guard guard(lock_);
+        pending = !established_ && !failed_;
+        if (pending)
+            failed_ = established_ = true;
+    }
+    // Closed while waiting for the peer: the timer must not report, later, a failure into an
+    // endpoint that closed the stack and may be gone.
+    if (pending)
+        CancelTimer();
+    return StackElement::Destroy(graceful);
+}
+
 void SessionEstablishedFilter::OnTimeout() {
     {
         KQLock_Guard guard(lock_);

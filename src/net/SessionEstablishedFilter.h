@@ -34,6 +34,7 @@ public:
     bool DataForward(std::unique_ptr<NetworkStream> stream, bool synch) override;
     bool OnConnect(ConnectionId connectionId) override;
     bool OnDisconnect() override;
+    bool Destroy(int graceful) override;
     void WriteCompleted(StreamPtr stream, int code) override;
     void WriteCompletedStream(std::unique_ptr<NetworkStream> stream, int code) override;
 

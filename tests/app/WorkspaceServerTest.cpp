@@ -189,6 +189,13 @@ protected:
     // Starts a program that logs on; the dialogs after the logon go to onDialog. The images of a
     // load go to the recording opener, or with realImages to the program's view manager.
     void Start(bool realImages = false) {
+        Launch(realImages);
+        ASSERT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived(); }));
+        // The first load runs on the next commands; the images are opened by then.
+        ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled() && loadSettled(); }));
+    }
+    // Starts the program as Start does, without waiting for what follows the logon.
+    void Launch(bool realImages = false) {
         program_ = std::make_unique<TovrikApp>(std::vector<std::string>{"TovrikWorkstation"});
         program_->SetInstanceName("workspace-test-" + std::to_string(::getpid()));
         ModalLoop::SetScript([this](platform::Window& window) {
@@ -217,9 +224,6 @@ protected:
         ASSERT_NE(frame_, nullptr);
         if (!realImages)
             frame_->SetImageOpener(&opener_);
-        ASSERT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived(); }));
-        // The first load runs on the next commands; the images are opened by then.
-        ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled() && loadSettled(); }));
     }
 
     bool loadSettled() {
@@ -1161,6 +1165,73 @@ TEST_F(WorkspaceServerTest, CancelInTheQuitQuestionKeepsTheProgramRunningAndAClo
     EXPECT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(ObjectRequests(PersistentObjectOp::UpdateObject), 0u);
 }
+
+// The load the logon posts waits for the workspace list; when the list comes while the quit
+// question is up, the load must not open its dialog over the question: the question could not end
+// before it, and Yes would leave the program running.
+struct LoadDuringQuitCase {
+    const char* name;
+    int answer;
+    bool programEnds;
+    int loadDialogsAfterTheQuestion;
+};
+
+void PrintTo(const LoadDuringQuitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LoadDuringQuitTest : public WorkspaceServerTest, public ::testing::WithParamInterface<LoadDuringQuitCase> {};
+
+TEST_P(LoadDuringQuitTest, TheLoadOpensNoDialogOverTheQuitQuestion) {
+    const LoadDuringQuitCase& c = GetParam();
+    const std::vector<uint8_t> stored = StoredWorkspace({"One"});
+    // Two stored workspaces: the load asks which one with its dialog.
+    server_.PutObject(kWorkspaceType, ServerGuid("00000000-0000-0000-0000-00000000000a"), stored, "A");
+    server_.PutObject(kWorkspaceType, ServerGuid("00000000-0000-0000-0000-00000000000b"), stored, "B");
+    server_.HoldNext(MessageType::kPersistentObjectRequest, PersistentObjectOp::RetrieveObject);
+    bool questionUp = false;
+    int dialogsOverTheQuestion = 0;
+    int dialogsAfter = 0;
+    onDialog_ = [&](platform::Window& window) {
+        auto* dialog = dynamic_cast<LoadWorkspaceDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        ++(questionUp ? dialogsOverTheQuestion : dialogsAfter);
+        Press(*dialog, LoadWorkspaceLayout::kCancel);
+    };
+    Launch();
+    ASSERT_TRUE(WaitUntil([&] { return ObjectRequests(PersistentObjectOp::RetrieveObject) == 1; }))
+        << "the workspace list was never asked for";
+    answer_ = c.answer;
+    onBox_ = [&] {
+        onBox_ = nullptr;
+        questionUp = true;
+        ASSERT_GT(server_.ReleaseHeld(), 0);
+        ASSERT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived(); }))
+            << "the workspace list did not come while the quit question was up";
+        // The load's own retry, at once rather than on its next tick.
+        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_LOAD_WORKSPACE, 0);
+        questionUp = false;
+    };
+    boxes_.clear();
+    frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !boxes_.empty(); })) << "the quit question did not come";
+    EXPECT_EQ(boxes_[0], "Quit TOVRIK: Do you really want to quit The TOVRIK?");
+    EXPECT_EQ(dialogsOverTheQuestion, 0) << "the load opened its dialog over the quit question";
+    if (c.programEnds) {
+        EXPECT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); })) << "the program did not end after Yes";
+    } else {
+        EXPECT_TRUE(WaitUntil([&] { return dialogsAfter == c.loadDialogsAfterTheQuestion; }))
+            << "the load did not ask once the quit question was gone";
+        EXPECT_NE(frame_->GetSafeHwnd(), 0u);
+    }
+    EXPECT_EQ(dialogsAfter, c.loadDialogsAfterTheQuestion);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LoadDuringQuitTest,
+                         ::testing::Values(LoadDuringQuitCase{"Yes", platform::IDOK, true, 0},
+                                           LoadDuringQuitCase{"Cancel", platform::IDCANCEL, false, 1}),
+                         [](const ::testing::TestParamInfo<LoadDuringQuitCase>& info) { return info.param.name; });
 
 TEST_F(WorkspaceServerTest, CopyImagePutsAPictureOfTheActiveImageOnTheClipboardAndWritesNoFile) {
     TovrikView* view = OpenQuoteOnTabTwo();

@@ -500,7 +500,8 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
     run_.ClickField(box, MessageBoxLayout::kMiddleButton);
     const std::optional<int> code = run_.WaitForProgramExit();
     if (!code) {
-        failure = "the program did not end after Exit";
+        // What the exit waits on is in the stacks of the program, still running here.
+        failure = "the program did not end after Exit; its threads:\n" + run_.ProgramStacks();
         return false;
     }
     if (*code != 0) {

@@ -56,6 +56,9 @@ const KeptWalk kKeptWalks[] = {
     {15914885043770160023u, 83},
     // Quitting under the connection settings ended the session the dialog's Apply & Reconnect used.
     {14231291904572155609u, 80},
+    // The load the logon posted opened its dialog over the quit question, whose Yes then could
+    // not end the program.
+    {2965795521067797627u, 104},
 };
 
 void PrintTo(const KeptWalk& kept, std::ostream* out) {

@@ -436,6 +436,31 @@ std::string WorkstationRun::ServerOutput() const {
     return ReadWholeFile(folder_ + "/server.log");
 }
 
+std::string WorkstationRun::ProgramStacks() {
+    if (!program_.IsRunning())
+        return "(the program has ended)";
+    // Bounded: a debugger that cannot attach must not hang the test in turn.
+    const std::string command = "timeout 60 gdb -p " + std::to_string(program_.GetPid()) +
+                                " -batch -ex 'thread apply all bt' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return "(no debugger could be started)";
+    std::string stacks;
+    char block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;)
+        stacks.append(block, got);
+    const int status = ::pclose(pipe);
+    if (status != 0 && stacks.find("Thread ") == std::string::npos)
+        return "(no stacks: gdb ended with " + std::to_string(status) + ")\n" + stacks;
+    // Only the frames: the debugger's own chatter says nothing about the program.
+    std::string frames;
+    for (const std::string& line : Lines(stacks)) {
+        if (line.starts_with("Thread ") || line.starts_with("#"))
+            frames += line + "\n";
+    }
+    return frames;
+}
+
 bool WorkstationRun::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {

@@ -127,6 +127,9 @@ public:
     std::vector<std::string> Transcript() const;
     std::string ProgramOutput() const;
     std::string ServerOutput() const;
+    // The stacks of every thread of the running program, as gdb tells them; why not, when it
+    // cannot.
+    std::string ProgramStacks();
 
     // Polls until the condition holds; false at the limit.
     static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWait);

@@ -1,6 +1,7 @@
 #include "net/BasicClient.h"
 
 #include "../util/RecordingLogSink.h"
+#include "ConnectionHarness.h"
 #include "WireBytes.h"
 #include "net/MessageTypes.h"
 
@@ -8,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -71,6 +73,46 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
 // The session handshake without wishes: type 109, version 1.
 const std::vector<uint8_t> kHandshake = Hex("00 00 00 0A 01 00 00 6D 00 00");
 
+// Whether the other end closes the socket within the test's wait limit.
+bool ClosedByTheOtherEnd(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(kTestWaitLimitMs)) != 1)
+        return false;
+    uint8_t byte = 0;
+    return ::read(fd, &byte, 1) == 0;
+}
+
+// The server's side of an attempt: takes the client's handshake, answers it if told to, then
+// waits for the client to close.
+class AttemptPeer {
+public:
+    AttemptPeer(LoopbackListener& listener, bool answer)
+        : thread_([this, &listener, answer] {
+              const int fd = listener.Accept();
+              if (fd < 0)
+                  return;
+              handshake_ = ReadExactly(fd, kHandshake.size());
+              if (answer)
+                  WriteAll(fd, kHandshake);
+              closed_ = ClosedByTheOtherEnd(fd);
+              ::close(fd);
+          }) {}
+    ~AttemptPeer() { Join(); }
+
+    void Join() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // Once joined.
+    const std::vector<uint8_t>& Handshake() const { return handshake_; }
+    bool Closed() const { return closed_; }
+
+private:
+    std::vector<uint8_t> handshake_;
+    bool closed_ = false;
+    std::thread thread_;
+};
+
 TEST(ClientLoopbackTest, ConnectsThroughTheHandshakeSendsAndSeesThePeerClose) {
     testing::RecordingLogSink log;
     LoopbackListener listener;
@@ -100,6 +142,50 @@ TEST(ClientLoopbackTest, ConnectsThroughTheHandshakeSendsAndSeesThePeerClose) {
     log.WaitFor("Scheduling Connection Retry");
     EXPECT_EQ(client.GetConnectionId(), ConnectionId());
     EXPECT_TRUE(client.StopAndShutdown(false));
+}
+
+// An attempt stays out of the connection map until its session is up; quitting meanwhile must
+// still close its socket and free its stack.
+TEST(ClientLoopbackTest, ShutdownClosesAnAttemptWaitingForItsSession) {
+    testing::RecordingLogSink log;
+    LoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    AttemptPeer peer(listener, false);
+
+    BasicClient client(nullptr, listener.Url().c_str(), true);
+    ASSERT_TRUE(client.Connect(nullptr));
+    log.WaitFor("Sucessfully Sent SessionEstablished");
+    EXPECT_EQ(client.GetConnectionCount(), 0);
+    client.StopAndShutdown(false);
+    peer.Join();
+    EXPECT_EQ(peer.Handshake(), kHandshake);
+    EXPECT_TRUE(peer.Closed()) << "the attempt's socket stayed open after the shutdown";
+    // Closed by the shutdown, not by the session's timeout.
+    EXPECT_FALSE(log.Contains("Failed to Receive  SESSION_ESTABLISHED"));
+}
+
+TEST(ClientLoopbackTest, ShutdownClosesAnAttemptWhoseSessionNoticeIsOnItsWay) {
+    testing::RecordingLogSink log;
+    LoopbackListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    AttemptPeer peer(listener, true);
+    connectiontest::FakeWindow window;
+
+    BasicClient client(&window, listener.Url().c_str(), true);
+    ASSERT_TRUE(client.Connect(nullptr));
+    // The session is up; its notice waits in the window, not yet handled.
+    std::unique_ptr<MessageObject> notice = window.Next();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_EQ(notice->GetType(), MessageType::kSessionEstablished);
+    client.StopAndShutdown(false);
+    peer.Join();
+    EXPECT_TRUE(peer.Closed()) << "the attempt's socket stayed open after the shutdown";
+
+    // Handled late, the notice files no connection for the closed stack.
+    if (client.GetDispatcher().Dispatch(notice.get()))
+        notice.release();
+    EXPECT_EQ(client.GetConnectionCount(), 0);
+    EXPECT_TRUE(log.Contains("after its stack was closed Discarding"));
 }
 
 TEST(ClientLoopbackTest, UnreachableServerGivesNoStack) {

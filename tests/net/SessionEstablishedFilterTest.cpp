@@ -1,11 +1,16 @@
 #include "TestStack.h"
 
+#include "../common/BoundedWait.h"
+
 #include "platform/Clock.h"
+#include "util/TimerAdaptor.h"
 #include "util/TimerThreadImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace TheTovrik::testing {
@@ -203,6 +208,48 @@ TEST_F(SessionEstablishedFilterTest, DestroyingAWaitingStackCancelsTheTimeOut) {
     auto stack = Connected(Session());
     stack.reset();
     clock_.Advance(30000);
+    EXPECT_FALSE(log_.Contains("NET: Failed to Receive  SESSION_ESTABLISHED From TCP:PEER:5000",
+                               LogId::MessagingTrace));
+}
+
+// A timer due after the session's: once it has fired, the timer thread has fired every timer due
+// before it.
+class LaterTimer {
+public:
+    explicit LaterTimer(TimerThreadInterface& timers) : timers_(timers) {
+        EXPECT_TRUE(timers_.Schedule(&timer_, SessionEstablishedFilter::kTimeoutSeconds + 5, 0,
+                                     TimerThreadInterface::kTimerThreadOwner));
+    }
+    ~LaterTimer() { timers_.Cancel(&timer_, TimerThreadInterface::kDefaultCancelWait); }
+    void WaitUntilFired() {
+        std::unique_lock guard(lock_);
+        WaitOrFail(changed_, guard, [&] { return fired_; }, "a timer due after the session's to fire");
+    }
+
+private:
+    void Fire() {
+        std::lock_guard guard(lock_);
+        fired_ = true;
+        changed_.notify_all();
+    }
+
+    TimerThreadInterface& timers_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool fired_ = false;
+    TimerAdaptor<LaterTimer> timer_{this, &LaterTimer::Fire, "later", false, false};
+};
+
+// The endpoint closes a stack still waiting for the peer's handshake from its top: the session
+// must not fail later into an endpoint that closed it and may be gone.
+TEST_F(SessionEstablishedFilterTest, ClosingAWaitingStackFromItsTopCancelsTheTimeOut) {
+    auto stack = Connected(Session());
+    EXPECT_TRUE(stack->adaptor->Destroy(false));
+    EXPECT_EQ(stack->wire->Destroyed(), std::vector<int>{0});
+    LaterTimer later(timers_);
+    clock_.Advance(30000);
+    later.WaitUntilFired();
+    EXPECT_EQ(stack->entry.Count(), 0u) << "the closed stack reported a failed session";
     EXPECT_FALSE(log_.Contains("NET: Failed to Receive  SESSION_ESTABLISHED From TCP:PEER:5000",
                                LogId::MessagingTrace));
 }
