@@ -223,6 +223,9 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
         // names the owner of dialogs only); otherwise a click on the window a modal dialog
         // disabled raises it over the dialog, which then seems gone.
         widget_->setWindowFlags(Qt::Dialog);
+    else if (!parent && dialogFrame_)
+        widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const POINT origin = parent ? parent->childOrigin_ : POINT{};
     widget_->setGeometry(ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
                                       rect.bottom + origin.y}));

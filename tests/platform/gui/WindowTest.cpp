@@ -147,6 +147,20 @@ TEST(WindowTest, AnOwnedWindowIsADialogOfItsOwnerForTheWindowManager) {
     EXPECT_EQ(WindowWidget::Of(alone)->windowHandle()->type(), Qt::Window);
 }
 
+TEST(WindowTest, ADialogFrameOffersACloseBoxOnly) {
+    Window plain;
+    ASSERT_TRUE(plain.Create(nullptr, RECT{0, 0, 60, 60}, "plain", true));
+    Window dialog;
+    dialog.SetDialogFrame(true);
+    ASSERT_TRUE(dialog.Create(nullptr, RECT{0, 0, 60, 60}, "dialog", true));
+    const Qt::WindowFlags boxes = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    EXPECT_NE(WindowWidget::Of(plain)->windowFlags() & boxes, Qt::WindowFlags{});
+    const Qt::WindowFlags flags = WindowWidget::Of(dialog)->windowFlags();
+    EXPECT_EQ(flags & boxes, Qt::WindowFlags{});
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+}
+
 TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
     RecordingWindow window;
     ASSERT_TRUE(window.CreateMessageOnly("receiver"));
