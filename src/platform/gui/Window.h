@@ -56,8 +56,8 @@ public:
     bool Create(Window* parent, const RECT& rect, std::string_view caption, bool visible = true);
     // Only for a top-level window, before Create: without a caption it has no frame.
     void SetCaptionless(bool captionless) { captionless_ = captionless; }
-    // Only for a top-level window with a caption, before Create: its frame offers a close box
-    // only, as a dialog's does, without minimise and maximise boxes.
+    // Only for a top-level window with a caption, before Create: a dialog's frame, with a close
+    // box but no minimise or maximise box; only the program sizes it (MoveWindow).
     void SetDialogFrame(bool dialogFrame) { dialogFrame_ = dialogFrame; }
     bool HasDialogFrame() const { return dialogFrame_; }
     // Only for a top-level window, before Create: it stays above its owner and is destroyed with

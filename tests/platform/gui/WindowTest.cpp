@@ -147,18 +147,26 @@ TEST(WindowTest, AnOwnedWindowIsADialogOfItsOwnerForTheWindowManager) {
     EXPECT_EQ(WindowWidget::Of(alone)->windowHandle()->type(), Qt::Window);
 }
 
-TEST(WindowTest, ADialogFrameOffersACloseBoxOnly) {
+TEST(WindowTest, ADialogFrameOffersACloseBoxOnlyAndOnlyTheProgramSizesIt) {
     Window plain;
     ASSERT_TRUE(plain.Create(nullptr, RECT{0, 0, 60, 60}, "plain", true));
     Window dialog;
     dialog.SetDialogFrame(true);
     ASSERT_TRUE(dialog.Create(nullptr, RECT{0, 0, 60, 60}, "dialog", true));
+    const QWindow* plainHandle = WindowWidget::Of(plain)->windowHandle();
+    const QWindow* dialogHandle = WindowWidget::Of(dialog)->windowHandle();
+    ASSERT_NE(plainHandle, nullptr);
+    ASSERT_NE(dialogHandle, nullptr);
+    EXPECT_EQ(plainHandle->type(), Qt::Window);
+    EXPECT_EQ(dialogHandle->type(), Qt::Dialog);
     const Qt::WindowFlags boxes = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
-    EXPECT_NE(WindowWidget::Of(plain)->windowFlags() & boxes, Qt::WindowFlags{});
-    const Qt::WindowFlags flags = WindowWidget::Of(dialog)->windowFlags();
-    EXPECT_EQ(flags & boxes, Qt::WindowFlags{});
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_EQ(dialogHandle->flags() & boxes, Qt::WindowFlags{});
+    EXPECT_TRUE(dialogHandle->flags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dialogHandle->minimumSize(), dialogHandle->maximumSize());
+    dialog.MoveWindow(RECT{10, 10, 190, 90});
+    EXPECT_EQ(dialog.GetWindowRect(), (RECT{10, 10, 190, 90}));
+    EXPECT_EQ(dialogHandle->minimumSize(), QSize(180, 80));
+    EXPECT_EQ(dialogHandle->maximumSize(), QSize(180, 80));
 }
 
 TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
