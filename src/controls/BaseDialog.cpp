@@ -112,6 +112,9 @@ bool BaseDialog::CreateFromTemplate() {
     ended_ = false;
     result_ = 0;
     SetCaptionless((templateStyle & WS_CAPTION) == 0);
+    // The template never asks for minimise or maximise boxes; without this the window manager
+    // adds them to a modeless window and they crowd a narrow editor's caption.
+    SetDialogFrame((templateStyle & WS_CAPTION) != 0);
     if (!Create(nullptr, RECT{}, "", false))
         return false;
     if (list_)

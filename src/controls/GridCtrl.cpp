@@ -1607,16 +1607,21 @@ int CUGCtrl::GetIntList(std::unique_ptr<int[]>* values, int* count) const {
     return n;
 }
 
-bool CUGCtrl::ApplySortInfo() {
-    if (!sortInfo_.empty()) {
-        std::vector<int> cols;
-        std::vector<int> directions;
-        for (const SortInfo& info : sortInfo_) {
-            cols.push_back(info.column);
-            directions.push_back(info.direction);
-        }
-        SortByColumns(cols.data(), static_cast<int>(cols.size()), directions.data());
+void CUGCtrl::SortKeysToApply(std::vector<int>& cols, std::vector<int>& directions) const {
+    for (const SortInfo& info : sortInfo_) {
+        if (info.direction == SortInfo::kHeadingDirection)
+            continue;
+        cols.push_back(info.column);
+        directions.push_back(info.direction);
     }
+}
+
+bool CUGCtrl::ApplySortInfo() {
+    std::vector<int> cols;
+    std::vector<int> directions;
+    SortKeysToApply(cols, directions);
+    if (!cols.empty())
+        SortByColumns(cols.data(), static_cast<int>(cols.size()), directions.data());
     defaultSource_->Filter(filterInfo_);
     Relayout();
     RedrawAll();

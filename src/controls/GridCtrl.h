@@ -389,8 +389,13 @@ public:
     void SetIntList(const int* values, int count);
     // Only the count when values is null.
     int GetIntList(std::unique_ptr<int[]>* values, int* count) const;
+    // Sorts by the keys of SortKeysToApply, then filters.
     bool ApplySortInfo();
     int SortByColumns(const int* cols, int count, const int* directions);
+    // The descriptors with a direction of their own, in order. A heading-click key has no
+    // direction until a heading is clicked: treated as descending it turned every grid the server
+    // sent with such keys upside down on arrival.
+    virtual void SortKeysToApply(std::vector<int>& cols, std::vector<int>& directions) const;
 
     // Row grouping.
     void SetSortColumn(int key1, int key2, bool on);
@@ -540,7 +545,8 @@ private:
     void MoveCurrent(int col, long row);
     // The user sized a column or row in the window, which already shows the new size.
     void SizedByUser(int col, long row, int size);
-    void MarkCurrentInView();    static void RescaleHeadings(std::vector<int>& sizes, int total);
+    void MarkCurrentInView();
+    static void RescaleHeadings(std::vector<int>& sizes, int total);
     int SetHeadingTotal(std::vector<int>& sizes, int total, uint32_t changeBit);
     int SetHeadingCount(std::vector<int>& sizes, int count, int defaultSize);
     static int HeadingTotal(const std::vector<int>& sizes);

@@ -230,18 +230,38 @@ void KQGridCtrl::OnTH_LClicked(int col, long row, int updn, platform::RECT* rect
     SortByHeading(col);
 }
 
-void KQGridCtrl::SortByHeading(int col) {
+bool KQGridCtrl::HeadingKeys(int position, int direction, std::vector<int>& cols,
+                             std::vector<int>& directions) const {
     std::vector<SortInfo> keys = SortDescriptors();
-    if (keys.empty())
-        return;
-    const int position = GetColTranslation(col);
     int found = -1;
     for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i].column == position)
             found = static_cast<int>(i);
     if (found < 0)
-        return;
+        return false;
     std::swap(keys[0], keys[static_cast<size_t>(found)]);
+    for (const SortInfo& key : keys) {
+        cols.push_back(key.column);
+        directions.push_back(key.direction == SortInfo::kHeadingDirection ? direction : key.direction);
+    }
+    return true;
+}
+
+void KQGridCtrl::SortKeysToApply(std::vector<int>& cols, std::vector<int>& directions) const {
+    if (headingDirection_ != SortInfo::kHeadingDirection &&
+        HeadingKeys(headingPosition_, headingDirection_, cols, directions))
+        return;
+    CUGCtrl::SortKeysToApply(cols, directions);
+}
+
+void KQGridCtrl::SortByHeading(int col) {
+    if (SortDescriptors().empty())
+        return;
+    const int position = GetColTranslation(col);
+    std::vector<int> cols;
+    std::vector<int> directions;
+    if (!HeadingKeys(position, SortInfo::kAscending, cols, directions))
+        return;
     int direction;
     if (col == lastSortedCol_) {
         direction = ascending_ ? SortInfo::kDescending : SortInfo::kAscending;
@@ -251,12 +271,11 @@ void KQGridCtrl::SortByHeading(int col) {
         ascending_ = 1;
         direction = SortInfo::kAscending;
     }
-    std::vector<int> cols;
-    std::vector<int> directions;
-    for (const SortInfo& key : keys) {
-        cols.push_back(key.column);
-        directions.push_back(key.direction == SortInfo::kHeadingDirection ? direction : key.direction);
-    }
+    cols.clear();
+    directions.clear();
+    HeadingKeys(position, direction, cols, directions);
+    headingPosition_ = position;
+    headingDirection_ = direction;
     SortByColumns(cols.data(), static_cast<int>(cols.size()), directions.data());
     ApplySortColumn();
     if (platform::GridView* window = GetGridWindow())

@@ -127,11 +127,17 @@ public:
     int OnDragDrop(const GridDropData* data, int col, long row) override;
     platform::COLORREF OnGetDefBackColor(int section) override;
     int OnSortEvaluate(CUGCell* cell1, CUGCell* cell2, int flags, int col) override;
+    // After a heading click, the keys of that click: an update re-sorts the grid as the user
+    // last asked, not the other way round.
+    void SortKeysToApply(std::vector<int>& cols, std::vector<int>& directions) const override;
 
 private:
     // The column flag C of the column position that displays col, or the grid's drag flag.
     bool CanDropOn(int col) const;
     void SortByHeading(int col);
+    // The descriptors with the one at column position first; heading-click keys take direction.
+    // False when no descriptor names the position.
+    bool HeadingKeys(int position, int direction, std::vector<int>& cols, std::vector<int>& directions) const;
     void ApplyDefaultSetup();
 
     int gridId_ = 0;
@@ -139,6 +145,9 @@ private:
     int initialCols_ = kInitialCols;
     int lastSortedCol_ = 0;
     int ascending_ = 1;
+    // The column position and direction of the last heading sort; no direction before one.
+    int headingPosition_ = 0;
+    int headingDirection_ = SortInfo::kHeadingDirection;
     platform::Guarded<BaseField> field_;
     platform::Font defaultFont_;
     uint8_t editOnDoubleClick_ = 0;

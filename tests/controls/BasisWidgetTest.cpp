@@ -70,5 +70,21 @@ TEST_F(BasisWidgetTest, TheDayCountAndFrequencyChangeTheBasisAndKeepTheEditorOpe
     EXPECT_EQ(field_->GetIntValue(), -6301);
 }
 
+// A window manager adds minimise and maximise boxes to a window that does not say it has none;
+// they left the narrow day-count list's caption a few letters wide.
+TEST_F(BasisWidgetTest, TheEditorAndItsDayCountListHaveDialogFrames) {
+    BasisWidget* editor = Open(12300);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->HasDialogFrame());
+    FieldList& list = *editor->GetFieldList();
+    ASSERT_TRUE(list.ActivateField(list.FindField(BasisWidget::kDayCount)));
+    platform::Window* dayCounts = list.GetActiveWidget();
+    ASSERT_NE(dayCounts, nullptr);
+    EXPECT_EQ(dayCounts->GetWindowText(), "Day Count Widget");
+    EXPECT_TRUE(dayCounts->HasDialogFrame());
+    dayCounts->SendMessage(platform::WM_CLOSE);
+    testing::PumpMessages();
+}
+
 } // namespace
 } // namespace TheTovrik

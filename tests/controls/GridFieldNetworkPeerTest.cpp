@@ -131,6 +131,40 @@ TEST_F(GridNetworkPeerTest, AReceivedStateSurvivesTheValueThatCameWithIt) {
     EXPECT_EQ(grid->GetCellValueState(0, 0), 2);
 }
 
+// Heading-click keys (direction 0) sort only once a heading is clicked; every later update
+// re-sorts the rows the way that click asked.
+TEST_F(GridNetworkPeerTest, HeadingClickKeysKeepTheReceivedOrderUntilAHeadingIsClicked) {
+    KQGridCtrl& kit = grid->Grid();
+    grid->SetNumberCols(1);
+    grid->SetNumberRows(3);
+    const char* texts[] = {"b", "c", "a"};
+    for (long row = 0; row < 3; ++row)
+        kit.SetCellTextAt(0, row, texts[row]);
+    const SortInfo key{0, SortInfo::kHeadingDirection};
+    kit.SetSortInfo(&key, 1);
+    const auto shown = [&kit] {
+        std::string order;
+        for (long dataRow = 0; dataRow < kit.GetNumberRows(); ++dataRow)
+            order += kit.GetCellTextAt(0, kit.RowOfDataRow(dataRow));
+        return order;
+    };
+    const auto update = [this] { return Load(Block({0}, [](MemberwisePack& p) { p.WriteInt(kEnd); })); };
+    ASSERT_TRUE(update());
+    EXPECT_EQ(shown(), "bca");
+    const auto clickHeading = [&kit] {
+        kit.OnTH_LClicked(0, -1, 1, nullptr, nullptr, false);
+        kit.OnTH_LClicked(0, -1, 0, nullptr, nullptr, false);
+    };
+    clickHeading(); // column 0 was the last sorted one: descending first
+    EXPECT_EQ(shown(), "cba");
+    ASSERT_TRUE(update());
+    EXPECT_EQ(shown(), "cba");
+    clickHeading();
+    EXPECT_EQ(shown(), "abc");
+    ASSERT_TRUE(update());
+    EXPECT_EQ(shown(), "abc");
+}
+
 TEST_F(GridNetworkPeerTest, AnEditedCellIsSentOnceAndTheMapIsEmptyAfterwards) {
     grid->SetNumberCols(2);
     grid->SetNumberRows(2);

@@ -223,9 +223,16 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
         // names the owner of dialogs only); otherwise a click on the window a modal dialog
         // disabled raises it over the dialog, which then seems gone.
         widget_->setWindowFlags(Qt::Dialog);
+    else if (!parent && dialogFrame_)
+        // Without an owner too: window managers keep minimise boxes off dialogs only.
+        widget_->setWindowFlags(Qt::Dialog);
     const POINT origin = parent ? parent->childOrigin_ : POINT{};
-    widget_->setGeometry(ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
-                                      rect.bottom + origin.y}));
+    const QRect geometry = ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
+                                        rect.bottom + origin.y});
+    // A window the user cannot size gets no maximise box either.
+    if (!parent && dialogFrame_)
+        widget_->setFixedSize(geometry.size());
+    widget_->setGeometry(geometry);
     widget_->setWindowTitle(ToQString(caption_));
     if (!parent && owner_ && owner_->widget_)
         KeepAboveOwner(*widget_, *owner_->widget_);
@@ -389,8 +396,11 @@ void Window::MoveWindow(const RECT& rect) {
     if (!widget_)
         return;
     const POINT origin = parent_ ? parent_->childOrigin_ : POINT{};
-    widget_->setGeometry(
-        ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y}));
+    const QRect geometry =
+        ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y});
+    if (!parent_ && dialogFrame_)
+        widget_->setFixedSize(geometry.size());
+    widget_->setGeometry(geometry);
 }
 
 RECT Window::GetClientRect() const {

@@ -56,6 +56,10 @@ public:
     bool Create(Window* parent, const RECT& rect, std::string_view caption, bool visible = true);
     // Only for a top-level window, before Create: without a caption it has no frame.
     void SetCaptionless(bool captionless) { captionless_ = captionless; }
+    // Only for a top-level window with a caption, before Create: a dialog's frame, with a close
+    // box but no minimise or maximise box; only the program sizes it (MoveWindow).
+    void SetDialogFrame(bool dialogFrame) { dialogFrame_ = dialogFrame; }
+    bool HasDialogFrame() const { return dialogFrame_; }
     // Only for a top-level window, before Create: it stays above its owner and is destroyed with
     // it.
     void SetOwner(Window* owner) { owner_ = owner; }
@@ -231,6 +235,7 @@ private:
     bool eraseRequested_ = true;
     bool keepBackground_ = false;
     bool captionless_ = false;
+    bool dialogFrame_ = false;
     bool toolTips_ = false;
     std::map<UINT, int> timers_;
     // What client DCs drew on; inside surfaceValid_ it shows instead of a repaint.

@@ -147,6 +147,28 @@ TEST(WindowTest, AnOwnedWindowIsADialogOfItsOwnerForTheWindowManager) {
     EXPECT_EQ(WindowWidget::Of(alone)->windowHandle()->type(), Qt::Window);
 }
 
+TEST(WindowTest, ADialogFrameOffersACloseBoxOnlyAndOnlyTheProgramSizesIt) {
+    Window plain;
+    ASSERT_TRUE(plain.Create(nullptr, RECT{0, 0, 60, 60}, "plain", true));
+    Window dialog;
+    dialog.SetDialogFrame(true);
+    ASSERT_TRUE(dialog.Create(nullptr, RECT{0, 0, 60, 60}, "dialog", true));
+    const QWindow* plainHandle = WindowWidget::Of(plain)->windowHandle();
+    const QWindow* dialogHandle = WindowWidget::Of(dialog)->windowHandle();
+    ASSERT_NE(plainHandle, nullptr);
+    ASSERT_NE(dialogHandle, nullptr);
+    EXPECT_EQ(plainHandle->type(), Qt::Window);
+    EXPECT_EQ(dialogHandle->type(), Qt::Dialog);
+    const Qt::WindowFlags boxes = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    EXPECT_EQ(dialogHandle->flags() & boxes, Qt::WindowFlags{});
+    EXPECT_TRUE(dialogHandle->flags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(dialogHandle->minimumSize(), dialogHandle->maximumSize());
+    dialog.MoveWindow(RECT{10, 10, 190, 90});
+    EXPECT_EQ(dialog.GetWindowRect(), (RECT{10, 10, 190, 90}));
+    EXPECT_EQ(dialogHandle->minimumSize(), QSize(180, 80));
+    EXPECT_EQ(dialogHandle->maximumSize(), QSize(180, 80));
+}
+
 TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
     RecordingWindow window;
     ASSERT_TRUE(window.CreateMessageOnly("receiver"));
