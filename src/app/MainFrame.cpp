@@ -877,6 +877,9 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         logon_.OnConnectionState(wParam);
         return 0;
     case M::StartLogon:
+        // The main window is on screen before the logon dialog is built over it, not after.
+        ShowOnScreenNow();
+        return ShowLogonDialog();
     case M::ShowLogonDialog:
         return ShowLogonDialog();
     case M::ServerSettings:
