@@ -402,7 +402,7 @@ int MainFrame::OnCreate() {
     }
     SetWindowText(FormatTitle(kMainFrameResource, ProgramVersion()));
 
-    SetMenu(&FrameMenu());
+    SetMenu(startsWithMenu_ ? &FrameMenu() : nullptr);
     platform::InstallAccelerators(*this, Accelerators());
     platform::GuiApplication::SetKeyFilter(&OpenShortcutScreen);
     if (ServerHost* host = app ? app->GetImageHost(BaseApp::kDefaultServer) : nullptr) {
