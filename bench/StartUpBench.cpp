@@ -1,10 +1,16 @@
 // Start-up and memory of the program next to a plain widget program of the toolkit
 // (bench/plain/PlainQtScreen.cpp) showing the same 200 cells, run one after the other in each
-// iteration, each as a process of its own (offscreen).
+// iteration, each as a process of its own (offscreen, both in the same environment: the same
+// platform plugin, fonts and font configuration). With TOVRIK_BENCH_BASELINE naming another build
+// of the program (say main's), that build runs in the same iterations, interleaved, on a profile
+// of its own.
 //
-// BM_StartUpToFirstWindow: from starting the process to its first shown window: for the program,
-// the first top-level window its test control line lists; for the plain program, its line saying
-// its window's first paint is done. program_ms, plain_ms: medians.
+// BM_StartUpToFirstWindow: from starting the process to the end of the first paint of its first
+// window, as each process reports the moment on the monotonic clock: the program through its test
+// control line ("painted"), the plain program on its output. Like a returning user's start, the
+// program runs on a profile an untimed start has already set up. program_ms, plain_ms: medians;
+// logon_ms: until the program lists its logon dialog, the first window that takes input (its
+// control line answers only from the loop, which the logon dialog's is the first to run).
 //
 // BM_MemoryWithOneLiveScreen: the program logged on to the scripted server, showing the quote
 // screen live (its first full update in), beside the plain program with its window painted:
@@ -17,7 +23,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +62,16 @@ double ResidentKilobytes(pid_t pid) {
     return 0;
 }
 
+// A moment another process reported as nanoseconds of the monotonic clock (steady_clock is that
+// clock); empty when the text is not one.
+std::optional<Clock::time_point> ReportedTime(const std::string& text) {
+    char* end = nullptr;
+    const long long nanoseconds = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || nanoseconds <= 0)
+        return std::nullopt;
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds)));
+}
+
 // Polls every millisecond until the condition holds; false at the limit.
 template <class Done> bool Poll(Done done) {
     const Clock::time_point end = Clock::now() + kLimit;
@@ -63,49 +83,107 @@ template <class Done> bool Poll(Done done) {
     return true;
 }
 
-// The plain program, started; how long until its window was painted, or a negative time.
-double StartPlain(ChildProcess& plain, const std::string& output) {
-    const Clock::time_point start = Clock::now();
-    std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "LC_ALL=C.UTF-8"};
-    if (!plain.Start({TOVRIK_PLAIN_SCREEN_PATH}, environment, output))
-        return -1;
-    if (!Poll([&] { return ReadFile(output).find("shown") != std::string::npos; }))
-        return -1;
-    return Milliseconds(Clock::now() - start);
+// The other build to compare with, empty when none is named.
+std::string BaselinePath() {
+    const char* path = std::getenv("TOVRIK_BENCH_BASELINE");
+    return path ? path : "";
 }
 
+// The plain program, started; how long until its window was painted, or a negative time.
+double StartPlain(ChildProcess& plain, const std::vector<std::string>& environment, const std::string& output) {
+    // What an earlier start wrote there is not this one's.
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);
+    const Clock::time_point start = Clock::now();
+    if (!plain.Start({TOVRIK_PLAIN_SCREEN_PATH}, environment, output))
+        return -1;
+    std::optional<Clock::time_point> shown;
+    if (!Poll([&] {
+            const std::string text = ReadFile(output);
+            const size_t at = text.find("shown ");
+            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+                shown = ReportedTime(text.substr(at + 6));
+            return shown.has_value();
+        }))
+        return -1;
+    return Milliseconds(*shown - start);
+}
+
+struct StartUp {
+    double painted = -1;
+    double logon = -1;
+};
+
+// One start of a build of the program on the run's profile: until its first window was painted
+// and until its logon dialog was listed. Negative times when it did not get there.
+StartUp StartProgram(WorkstationRun& run, const std::string& program) {
+    StartUp result;
+    const std::string control = run.Folder() + "/runtime/control";
+    std::error_code ignored;
+    std::filesystem::remove(control, ignored);
+    ChildProcess workstation;
+    const Clock::time_point start = Clock::now();
+    if (!workstation.Start({program}, run.Environment(), run.Folder() + "/program.log"))
+        return result;
+    ControlLine line;
+    const bool logon = Poll([&] {
+        if (!line.Connect(control))
+            return false;
+        for (const std::string& window : line.Ask("windows"))
+            if (window.find(" Logon") != std::string::npos)
+                return true;
+        return false;
+    });
+    if (logon)
+        result.logon = Milliseconds(Clock::now() - start);
+    std::optional<Clock::time_point> painted;
+    if (logon && Poll([&] {
+            const std::vector<std::string> answer = line.Ask("painted");
+            if (!answer.empty())
+                painted = ReportedTime(answer.front());
+            return painted.has_value();
+        }))
+        result.painted = Milliseconds(*painted - start);
+    line.Close();
+    workstation.Signal(SIGKILL);
+    workstation.WaitForExit(kLimit);
+    return result;
+}
+
+// A build of the program with the profile its starts share, and what they measured.
+struct Contender {
+    explicit Contender(std::string program) : path(std::move(program)) {}
+    std::string path;
+    std::unique_ptr<WorkstationRun> run = std::make_unique<WorkstationRun>();
+    std::vector<double> painted;
+    std::vector<double> logon;
+};
+
 void BM_StartUpToFirstWindow(benchmark::State& state) {
-    std::vector<double> program;
+    std::vector<Contender> programs;
+    programs.emplace_back(TOVRIK_WORKSTATION_PATH);
+    if (!BaselinePath().empty())
+        programs.emplace_back(BaselinePath());
+    for (Contender& program : programs) {
+        if (StartProgram(*program.run, program.path).painted < 0) {
+            state.SkipWithError(("the program showed no window: " + program.path).c_str());
+            return;
+        }
+    }
     std::vector<double> plain;
     for (auto _ : state) {
-        WorkstationRun run;
-        const std::string control = run.Folder() + "/runtime/control";
-        ChildProcess workstation;
-        const Clock::time_point start = Clock::now();
-        if (!workstation.Start({TOVRIK_WORKSTATION_PATH}, run.Environment(), run.Folder() + "/program.log")) {
-            state.SkipWithError("the program did not start");
-            return;
+        for (Contender& program : programs) {
+            const StartUp times = StartProgram(*program.run, program.path);
+            if (times.painted < 0) {
+                state.SkipWithError(("the program showed no window: " + program.path).c_str());
+                return;
+            }
+            program.painted.push_back(times.painted);
+            program.logon.push_back(times.logon);
         }
-        ControlLine line;
-        const bool shown = Poll([&] {
-            if (!line.Connect(control))
-                return false;
-            for (const std::string& window : line.Ask("windows"))
-                if (!window.empty() && window != "OK")
-                    return true;
-            return false;
-        });
-        if (!shown) {
-            state.SkipWithError("the program showed no window");
-            return;
-        }
-        program.push_back(Milliseconds(Clock::now() - start));
-        line.Close();
-        workstation.Signal(SIGKILL);
-        workstation.WaitForExit(kLimit);
-
         ChildProcess plainProcess;
-        const double plainTime = StartPlain(plainProcess, run.Folder() + "/plain.log");
+        const double plainTime =
+            StartPlain(plainProcess, programs.front().run->Environment(), programs.front().run->Folder() + "/plain.log");
         if (plainTime < 0) {
             state.SkipWithError("the plain program showed no window");
             return;
@@ -114,36 +192,52 @@ void BM_StartUpToFirstWindow(benchmark::State& state) {
         plainProcess.Signal(SIGKILL);
         plainProcess.WaitForExit(kLimit);
     }
-    state.counters["program_ms"] = Median(program);
+    state.counters["program_ms"] = Median(programs.front().painted);
+    state.counters["logon_ms"] = Median(programs.front().logon);
     state.counters["plain_ms"] = Median(plain);
-    state.counters["ratio"] = Median(program) / std::max(1e-9, Median(plain));
+    state.counters["ratio"] = Median(programs.front().painted) / std::max(1e-9, Median(plain));
+    if (programs.size() > 1) {
+        state.counters["baseline_ms"] = Median(programs.back().painted);
+        state.counters["baseline_logon_ms"] = Median(programs.back().logon);
+    }
 }
 BENCHMARK(BM_StartUpToFirstWindow)->Iterations(7)->Unit(benchmark::kMillisecond);
 
+// The program of the path logged on with the quote screen live; its resident memory in MB, or a
+// negative figure when it did not get there.
+double LiveScreenMegabytes(WorkstationRun& run, const std::string& program) {
+    run.SetProgramPath(program);
+    if (!run.StartServer({"--tick-ms", "3600000"}) || !run.StartProgram({"-openScreen", "42:1"}))
+        return -1;
+    LogOn(run);
+    const bool live = WorkstationRun::WaitUntil([&] {
+        for (const ShownView& view : run.Views())
+            if (view.updates > 0)
+                return true;
+        return false;
+    });
+    return live ? ResidentKilobytes(run.GetProgramPid()) / 1024 : -1;
+}
+
 void BM_MemoryWithOneLiveScreen(benchmark::State& state) {
-    std::vector<double> program;
+    std::vector<std::string> paths{TOVRIK_WORKSTATION_PATH};
+    if (!BaselinePath().empty())
+        paths.push_back(BaselinePath());
+    std::vector<std::vector<double>> programs(paths.size());
     std::vector<double> plain;
     for (auto _ : state) {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            WorkstationRun run;
+            const double megabytes = LiveScreenMegabytes(run, paths[i]);
+            if (megabytes < 0) {
+                state.SkipWithError(("the screen did not go live: " + paths[i]).c_str());
+                return;
+            }
+            programs[i].push_back(megabytes);
+        }
         WorkstationRun run;
-        if (!run.StartServer({"--tick-ms", "3600000"}) || !run.StartProgram({"-openScreen", "42:1"})) {
-            state.SkipWithError("the server or the program did not start");
-            return;
-        }
-        LogOn(run);
-        const bool live = WorkstationRun::WaitUntil([&] {
-            for (const ShownView& view : run.Views())
-                if (view.updates > 0)
-                    return true;
-            return false;
-        });
-        if (!live) {
-            state.SkipWithError("the screen did not go live");
-            return;
-        }
-        program.push_back(ResidentKilobytes(run.GetProgramPid()) / 1024);
-
         ChildProcess plainProcess;
-        if (StartPlain(plainProcess, run.Folder() + "/plain.log") < 0) {
+        if (StartPlain(plainProcess, run.Environment(), run.Folder() + "/plain.log") < 0) {
             state.SkipWithError("the plain program showed no window");
             return;
         }
@@ -151,9 +245,11 @@ void BM_MemoryWithOneLiveScreen(benchmark::State& state) {
         plainProcess.Signal(SIGKILL);
         plainProcess.WaitForExit(kLimit);
     }
-    state.counters["program_MB"] = Median(program);
+    state.counters["program_MB"] = Median(programs.front());
     state.counters["plain_MB"] = Median(plain);
-    state.counters["ratio"] = Median(program) / std::max(1e-9, Median(plain));
+    state.counters["ratio"] = Median(programs.front()) / std::max(1e-9, Median(plain));
+    if (programs.size() > 1)
+        state.counters["baseline_MB"] = Median(programs.back());
 }
 BENCHMARK(BM_MemoryWithOneLiveScreen)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,13 @@
 // The floor of the start-up and memory figures of bench/StartUpBench: a program written with the
 // toolkit alone that shows one window of the same 200 cells as the wide quote screen (title and
-// value, the same font) and writes "shown" on its standard output once the window's first paint
-// is done. It then runs until it is ended.
+// value, the same font) and writes "shown <time>" on its standard output once the window's first
+// paint is done, the time that of the monotonic clock in nanoseconds. It then runs until it is ended.
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -46,7 +47,9 @@ protected:
         }
         if (!shown_) {
             shown_ = true;
-            std::printf("shown\n");
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("shown %lld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             std::fflush(stdout);
         }
     }

@@ -168,9 +168,9 @@ std::unique_ptr<platform::Bitmap> CSplashWnd::ComposePicture(int width, int heig
     return picture;
 }
 
-bool CSplashWnd::RegisterDialogPicture() {
-    const std::unique_ptr<platform::Bitmap> picture = ComposePicture(kDialogPictureWidth, kDialogPictureHeight);
-    return picture && platform::BitmapResources::RegisterPicture(kDialogPictureName, *picture);
+void CSplashWnd::RegisterDialogPicture() {
+    platform::BitmapResources::RegisterPictureMaker(
+        kDialogPictureName, [] { return ComposePicture(kDialogPictureWidth, kDialogPictureHeight); });
 }
 
 } // namespace TheTovrik

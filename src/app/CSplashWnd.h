@@ -34,8 +34,9 @@ public:
     static CSplashWnd* GetShown();
     // The picture as the window shows it, with its notice and version, at the size given.
     static std::unique_ptr<platform::Bitmap> ComposePicture(int width, int height);
-    // Gives the dialogs that show the splash picture the composed one; false when it was not made.
-    static bool RegisterDialogPicture();
+    // Gives the dialogs that show the splash picture the composed one, composed when a dialog
+    // first shows it.
+    static void RegisterDialogPicture();
 
     ~CSplashWnd() override;
 

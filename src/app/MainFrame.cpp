@@ -403,7 +403,7 @@ int MainFrame::OnCreate() {
     }
     SetWindowText(FormatTitle(kMainFrameResource, ProgramVersion()));
 
-    SetMenu(&FrameMenu());
+    SetMenu(startsWithMenu_ ? &FrameMenu() : nullptr);
     platform::InstallAccelerators(*this, Accelerators());
     platform::GuiApplication::SetKeyFilter(&OpenShortcutScreen);
     if (ServerHost* host = app ? app->GetImageHost(BaseApp::kDefaultServer) : nullptr) {
@@ -878,6 +878,9 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         logon_.OnConnectionState(wParam);
         return 0;
     case M::StartLogon:
+        // The main window is on screen before the logon dialog is built over it, not after.
+        ShowOnScreenNow();
+        return ShowLogonDialog();
     case M::ShowLogonDialog:
         return ShowLogonDialog();
     case M::ServerSettings:

@@ -107,6 +107,9 @@ public:
     // The frame's own menu: shown until start-up removes it.
     const std::vector<platform::MenuItem>* GetMenu() const { return menu_; }
     void SetMenu(const std::vector<platform::MenuItem>* menu);
+    // Before LoadFrame: the frame is made without its menu, which a normal start takes away at
+    // once anyway.
+    void StartWithoutMenu() { startsWithMenu_ = false; }
     platform::MenuBar* GetMenuBar() const { return menuBar_.get(); }
     platform::ToolBarControl* GetToolBar() const;
     // The toolbar buttons of the commands with an enable rule follow it (at idle time).
@@ -290,6 +293,7 @@ private:
     std::unique_ptr<PropertiesDialogBar> propertiesBar_;
     bool propertiesBarOn_ = false;
     const std::vector<platform::MenuItem>* menu_ = nullptr;
+    bool startsWithMenu_ = true;
     std::unique_ptr<platform::MenuBar> menuBar_;
     bool quitting_ = false;
     bool moveImages_ = false;

@@ -194,6 +194,8 @@ bool TovrikApp::InitInstance() {
             workspaceManager_->SetActiveImages(&images->GetActiveImages());
 
         mainFrame_ = std::make_unique<MainFrame>();
+        if (!info.runEmbedded && !info.runAutomated)
+            mainFrame_->StartWithoutMenu();
         if (!mainFrame_->LoadFrame(MainFrame::kMainFrameResource)) {
             mainFrame_.reset();
             return false;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <string_view>
 #include <libsecret/secret.h>
 #include <type_traits>
 #include <openssl/crypto.h>
@@ -103,8 +104,10 @@ bool TakeError(GError* error, const char* what, std::vector<std::string>& report
 } // namespace
 
 std::unique_ptr<SecretService> SecretService::Connect() {
+    // Without a session bus ("disabled:" says there is none) no Secret Service can answer: the
+    // library and the D-Bus stack under it would only take memory.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus)
+    if (!bus || !*bus || std::string_view(bus).starts_with("disabled:"))
         return nullptr;
     const Library* library = Library::Get();
     if (!library)

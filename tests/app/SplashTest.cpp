@@ -76,7 +76,7 @@ TEST_F(SplashTest, TheLogonAndPasswordDialogsShowTheSplashPictureAboveTheirInput
     settings.WriteUser("\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0]\n\"Name\"=\"London\"\n");
     platform::RECT screen{0, 0, 1280, 1024};
     platform::SetDesktopRectForTesting(&screen);
-    ASSERT_TRUE(CSplashWnd::RegisterDialogPicture());
+    CSplashWnd::RegisterDialogPicture();
 
     std::string user = "trader";
     std::string secret = "secret";

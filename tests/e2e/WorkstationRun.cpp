@@ -308,7 +308,7 @@ void WorkstationRun::SendServerHostile() {
 }
 
 bool WorkstationRun::StartProgram(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{TOVRIK_WORKSTATION_PATH};
+    std::vector<std::string> argv{programPath_.empty() ? std::string(TOVRIK_WORKSTATION_PATH) : programPath_};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::string control = folder_ + "/runtime/control";
     fs::remove(control);

@@ -101,6 +101,8 @@ public:
     void SendServerHostile();
     // Starts TovrikWorkstation and connects to its control line.
     bool StartProgram(const std::vector<std::string>& arguments = {});
+    // Another build of the program for StartProgram (a bench compares two); empty: this build's.
+    void SetProgramPath(std::string path) { programPath_ = std::move(path); }
     // The program's exit code once it has ended, nothing when it still runs at the limit.
     std::optional<int> WaitForProgramExit(std::chrono::milliseconds limit = kWait);
     bool IsProgramRunning() { return program_.IsRunning(); }
@@ -139,6 +141,7 @@ public:
 private:
 
     std::string folder_;
+    std::string programPath_;
     int port_ = 0;
     ChildProcess server_;
     ChildProcess program_;

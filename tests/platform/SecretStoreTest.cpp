@@ -105,12 +105,21 @@ bool Mapped(const std::string& library) {
 
 // The Secret Service library and the D-Bus stack under it are loaded when a Secret Service is
 // asked for, not with the program: without a session bus, never.
+// "disabled:" is the bus address that says there is no bus.
 TEST_F(SecretStoreTest, TheSecretServiceLibraryIsNotLoadedWithoutASessionBus) {
+    for (const char* address : {static_cast<const char*>(nullptr), "", "disabled:"}) {
+        if (address)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+        else
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::string shown = address ? address : "(unset)";
+        SecretStore automatic;
+        EXPECT_TRUE(automatic.Store("proxy", "secret")) << shown;
+        EXPECT_EQ(automatic.Lookup("proxy"), std::optional<std::string>("secret")) << shown;
+        EXPECT_EQ(automatic.BackendName(), "encrypted file") << shown;
+        EXPECT_FALSE(Mapped("libsecret-1")) << shown;
+    }
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    SecretStore automatic;
-    EXPECT_TRUE(automatic.Store("proxy", "secret"));
-    EXPECT_EQ(automatic.Lookup("proxy"), std::optional<std::string>("secret"));
-    EXPECT_FALSE(Mapped("libsecret-1"));
 }
 
 TEST(SecretFileTest, DecryptRefusesAnotherKeyAndMalformedBlobs) {

@@ -42,12 +42,19 @@ std::map<std::string, std::unique_ptr<Bitmap>, NoCaseLess>& KeptPictures() {
     return pictures;
 }
 
+// Pictures made on their first load.
+std::map<std::string, std::function<std::unique_ptr<Bitmap>()>, NoCaseLess>& PictureMakers() {
+    static std::map<std::string, std::function<std::unique_ptr<Bitmap>()>, NoCaseLess> makers;
+    return makers;
+}
+
 } // namespace
 
 bool BitmapResources::RegisterPicture(std::string_view name, const Bitmap& picture) {
     if (!picture.IsDibSection()) {
         std::unique_ptr<Bitmap> kept = picture.Clone();
         std::lock_guard guard(Lock());
+        PictureMakers().erase(std::string(name));
         Resources().erase(std::string(name));
         KeptPictures()[std::string(name)] = std::move(kept);
         return true;
@@ -57,6 +64,7 @@ bool BitmapResources::RegisterPicture(std::string_view name, const Bitmap& pictu
     if (bytes.empty())
         return false;
     std::lock_guard guard(Lock());
+    PictureMakers().erase(std::string(name));
     KeptPictures().erase(std::string(name));
     MadePictures().push_back(std::move(bytes));
     Resources()[std::string(name)] = std::span<const uint8_t>(MadePictures().back());
@@ -66,21 +74,40 @@ bool BitmapResources::RegisterPicture(std::string_view name, const Bitmap& pictu
 void BitmapResources::Register(std::string_view name, std::span<const uint8_t> bytes) {
     std::lock_guard guard(Lock());
     KeptPictures().erase(std::string(name));
+    PictureMakers().erase(std::string(name));
     Resources()[std::string(name)] = bytes;
+}
+
+void BitmapResources::RegisterPictureMaker(std::string_view name, std::function<std::unique_ptr<Bitmap>()> maker) {
+    std::lock_guard guard(Lock());
+    KeptPictures().erase(std::string(name));
+    Resources().erase(std::string(name));
+    PictureMakers()[std::string(name)] = std::move(maker);
 }
 
 std::unique_ptr<Bitmap> BitmapResources::Load(std::string_view name) {
     std::span<const uint8_t> bytes;
+    std::function<std::unique_ptr<Bitmap>()> maker;
     {
         std::lock_guard guard(Lock());
         if (auto kept = KeptPictures().find(std::string(name)); kept != KeptPictures().end())
             return kept->second->Clone();
-        auto it = Resources().find(std::string(name));
-        if (it == Resources().end())
+        if (auto it = Resources().find(std::string(name)); it != Resources().end()) {
+            bytes = it->second;
+        } else if (auto made = PictureMakers().find(std::string(name)); made != PictureMakers().end()) {
+            maker = std::move(made->second);
+            PictureMakers().erase(made);
+        } else {
             return nullptr;
-        bytes = it->second;
+        }
     }
-    return Bitmap::LoadFromMemory(bytes);
+    if (!maker)
+        return Bitmap::LoadFromMemory(bytes);
+    // Made outside the lock: the maker may load other pictures.
+    const std::unique_ptr<Bitmap> picture = maker();
+    if (!picture || !RegisterPicture(name, *picture))
+        return nullptr;
+    return Load(name);
 }
 
 std::unique_ptr<Bitmap> BitmapResources::Load(int id) {

@@ -3,6 +3,7 @@
 #include "platform/gui/Bitmap.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -19,6 +20,9 @@ public:
     // A picture made while the program runs, kept (as a copy) under the name from now on; false
     // when it cannot be kept.
     static bool RegisterPicture(std::string_view name, const Bitmap& picture);
+    // A picture made by the maker when it is first loaded, and kept as RegisterPicture keeps one:
+    // what start-up may never show costs nothing until it is shown.
+    static void RegisterPictureMaker(std::string_view name, std::function<std::unique_ptr<Bitmap>()> maker);
     // Null when there is no such resource or it is not a picture.
     static std::unique_ptr<Bitmap> Load(std::string_view name);
     static std::unique_ptr<Bitmap> Load(int id);

@@ -23,6 +23,14 @@ bool idleConnected = false;
 // A quit asked for while the loop does not run has nothing to end (Run starts afresh); told to Qt,
 // it would end every modal loop started from then on at once.
 bool running = false;
+// A widget painted since the last window-system paint request began; the first request that ends
+// with one painted is the first window shown.
+bool paintSeen = false;
+std::optional<std::chrono::steady_clock::time_point> firstPaint;
+
+bool IsPaintRequest(const QEvent& event) {
+    return event.type() == QEvent::Expose || event.type() == QEvent::UpdateRequest;
+}
 
 bool IsPress(const QEvent& event) {
     switch (event.type()) {
@@ -57,7 +65,16 @@ public:
                 return true;
             if (receiver->isWidgetType() && FilterKey(*event))
                 return true;
-            return QApplication::notify(receiver, event);
+            if (firstPaint)
+                return QApplication::notify(receiver, event);
+            if (event->type() == QEvent::Paint)
+                paintSeen = true;
+            else if (IsPaintRequest(*event))
+                paintSeen = false;
+            const bool handled = QApplication::notify(receiver, event);
+            if (paintSeen && IsPaintRequest(*event))
+                firstPaint = std::chrono::steady_clock::now();
+            return handled;
         } catch (...) {
             if (!escaped)
                 escaped = std::current_exception();
@@ -128,6 +145,10 @@ void GuiApplication::ProcessPendingMessages() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     GuiTimerQueue::Instance().RunDue();
+}
+
+std::optional<std::chrono::steady_clock::time_point> GuiApplication::FirstPaintTime() {
+    return firstPaint;
 }
 
 void GuiApplication::WaitAndProcessMessages() {

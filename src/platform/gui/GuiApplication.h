@@ -2,8 +2,10 @@
 
 #include "platform/gui/GuiTypes.h"
 
+#include <chrono>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace TheTovrik::platform {
 
@@ -38,6 +40,9 @@ public:
     static void ProcessPendingMessages();
     // Waits for the next posted message or event, then handles what is pending.
     static void WaitAndProcessMessages();
+    // When the first top-level window had its contents painted (children included); empty until
+    // then. What the start-up bench measures to.
+    static std::optional<std::chrono::steady_clock::time_point> FirstPaintTime();
 };
 
 } // namespace TheTovrik::platform

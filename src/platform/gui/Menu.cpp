@@ -95,9 +95,6 @@ bool MenuBar::Create(Window& owner, std::function<bool(UINT)> enabled) {
     if (!widget)
         return false;
     delete data_->bar;
-    data_->bar = new QMenuBar(widget);
-    data_->bar->setNativeMenuBar(false);
-    data_->bar->hide();
     data_->owner = owner.GetSafeHwnd();
     data_->enabled = std::move(enabled);
     return true;
@@ -105,12 +102,23 @@ bool MenuBar::Create(Window& owner, std::function<bool(UINT)> enabled) {
 
 void MenuBar::SetItems(const std::vector<MenuItem>* items) {
     data_->items = items;
+    Window* owner = Window::FromHandle(data_->owner);
+    if (!owner)
+        return;
+    const bool shown = items && !items->empty();
+    // The bar is made when it first has items: making one loads every picture format the toolkit
+    // knows, which a window that never shows a menu would pay for at start-up.
+    if (!data_->bar && shown) {
+        if (WindowWidget* widget = WindowWidget::Of(*owner)) {
+            data_->bar = new QMenuBar(widget);
+            data_->bar->setNativeMenuBar(false);
+        }
+    }
     QMenuBar* bar = data_->bar;
     if (!bar)
         return;
     bar->clear();
-    Window* owner = Window::FromHandle(data_->owner);
-    if (!items || items->empty() || !owner) {
+    if (!shown) {
         bar->hide();
         return;
     }

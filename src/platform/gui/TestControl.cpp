@@ -1,5 +1,6 @@
 #include "platform/gui/TestControl.h"
 
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/Window.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <sys/socket.h>
@@ -151,6 +153,15 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
                                 (window->IsWindowEnabled() ? "1 " : "0 ") + window->GetWindowText());
         }
         return lines;
+    }
+    if (name == "painted") {
+        // The steady clock is the system's monotonic one: a tester in another process compares it
+        // with its own.
+        const auto painted = GuiApplication::FirstPaintTime();
+        if (!painted)
+            return {};
+        return {std::to_string(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(painted->time_since_epoch()).count())};
     }
     if (name == "focus") {
         Window* focus = Window::GetFocus();

@@ -535,6 +535,13 @@ void Window::UpdateWindow() {
         widget_->repaint();
 }
 
+void Window::ShowOnScreenNow() {
+    // Mapped: the window system has exposed the window and its first paint is done.
+    if (!widget_ || !widget_->isWindow() || !widget_->isVisible() || widget_->testAttribute(Qt::WA_Mapped))
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void Window::SetFocus() {
     if (widget_)
         widget_->setFocus(Qt::OtherFocusReason);

@@ -101,6 +101,10 @@ public:
     void InvalidateRect(const RECT& rect, bool erase = true);
     // Paints what is invalid now instead of at the next turn of the loop.
     void UpdateWindow();
+    // A shown top-level window the window system has not put on screen yet is put there and
+    // painted now: the window system's pending events (never input) are delivered, and with them
+    // whatever else was posted. For a window the user should see before what is built next.
+    void ShowOnScreenNow();
     void SetFocus();
     static Window* GetFocus();
     // Makes a top-level window the one the user works in.

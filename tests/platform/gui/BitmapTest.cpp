@@ -76,6 +76,30 @@ TEST(BitmapTest, APictureMadeAtRunTimeLoadsAsItWasWhateverIsDrawnLater) {
     EXPECT_TRUE(BitmapResources::Load("Made")->IsDibSection());
 }
 
+TEST(BitmapTest, APictureMakerRunsOnceWhenThePictureIsFirstLoaded) {
+    int made = 0;
+    BitmapResources::RegisterPictureMaker("Later", [&made] {
+        ++made;
+        auto picture = Bitmap::CreateCompatible(3, 2);
+        picture->InvertRect(1, 0, 1, 2);
+        return picture;
+    });
+    EXPECT_EQ(made, 0);
+    std::unique_ptr<Bitmap> loaded = BitmapResources::Load("LATER");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetPixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(loaded->GetPixel(1, 1), RGB(255, 255, 255));
+    ASSERT_TRUE(BitmapResources::Load("later"));
+    EXPECT_EQ(made, 1);
+
+    // A maker that makes nothing gives nothing; resource bytes registered later take the name.
+    BitmapResources::RegisterPictureMaker("Nothing", [] { return std::unique_ptr<Bitmap>(); });
+    EXPECT_FALSE(BitmapResources::Load("nothing"));
+    BitmapResources::RegisterPictureMaker("Nothing", [] { return std::unique_ptr<Bitmap>(); });
+    BitmapResources::Register("nothing", indexedBmp);
+    EXPECT_TRUE(BitmapResources::Load("Nothing")->IsDibSection());
+}
+
 TEST(BitmapTest, BytesThatAreNoPictureGiveNoBitmap) {
     const std::array<uint8_t, 20> truncated{'B', 'M', 78, 0, 0,  0, 0, 0, 0, 0,
                                             70,  0,   0,  0, 40, 0, 0, 0, 2, 0};

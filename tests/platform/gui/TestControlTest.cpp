@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,29 @@ TEST(TestControlTest, InputIsAnsweredFirstAndDeliveredByTheLoop) {
     window.DestroyWindow();
     GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(window.chars.size(), 3u);
+}
+
+// The start-up bench measures to this answer: the monotonic time, in nanoseconds, at which a shown
+// window's first paint was done.
+TEST(TestControlTest, PaintedAnswersWhenTheFirstWindowWasPainted) {
+    const auto before = std::chrono::steady_clock::now();
+    KeyRecorder window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 120, 80}, "painted", true));
+    TestControlServer control;
+    const auto limit = before + std::chrono::seconds(10);
+    while (!GuiApplication::FirstPaintTime() && std::chrono::steady_clock::now() < limit)
+        GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(GuiApplication::FirstPaintTime()) << "no window of this program was ever painted";
+
+    const Lines answer = control.Execute("painted");
+    ASSERT_EQ(answer.size(), 1u);
+    const long long painted = std::stoll(answer[0]);
+    EXPECT_EQ(painted, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           GuiApplication::FirstPaintTime()->time_since_epoch())
+                           .count());
+    EXPECT_LE(painted, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count());
 }
 
 } // namespace
