@@ -2,6 +2,7 @@
 
 #include "controls/EditorLayouts.h"
 #include "controls/KeyPadWidget.h"
+#include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "fields/ListField.h"
@@ -354,10 +355,23 @@ void KeyBoardBase::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_DELETE:
         OnDeleteKey();
         break;
+    case VK_TAB:
+        TabToNextField(flags);
+        break;
     default:
         BaseWidget::OnKeyDown(key, repeat, flags);
         break;
     }
+}
+
+void KeyBoardBase::TabToNextField(UINT flags) {
+    // Text is typed on the real keyboard here, so Tab means what it means in any form: keep what
+    // was typed and go on to the next field (Shift: the previous one), as Enter and then Tab do.
+    // Its character must not then reach the Clear key.
+    Close(IDOK);
+    auto* field = dynamic_cast<BaseField*>(GetHost());
+    if (FieldList* list = field ? field->GetFieldList() : nullptr)
+        list->OnKeyDown(flags, VK_TAB);
 }
 
 void KeyBoardBase::OnLButtonUp(UINT flags, POINT point) {
@@ -448,6 +462,9 @@ void KeyBoardWidget::OnFieldEvent(BaseField* field) {
 }
 
 void KeyBoardWidget::OnChar(UINT code, UINT repeat, UINT flags) {
+    // A key that closed the editor (Tab, Enter) is followed by its character.
+    if (IsEnded())
+        return;
     const int id = KeyOfCode(code);
     if (id == kNoCode) {
         BaseWidget::OnChar(code, repeat, flags);
@@ -526,6 +543,8 @@ void SimpleKeyBoardWidget::OnFieldEvent(BaseField* field) {
 }
 
 void SimpleKeyBoardWidget::OnChar(UINT code, UINT repeat, UINT flags) {
+    if (IsEnded())
+        return;
     if (KeyOfCode(code) == kNoCode) {
         BaseWidget::OnChar(code, repeat, flags);
         return;

@@ -77,6 +77,8 @@ protected:
     void InsertTyped(char c, unsigned repeat);
     // Delete removes the character at the caret.
     virtual void OnDeleteKey() { DeleteAtCaret(); }
+    // Closes with OK and moves the host's keyboard focus on.
+    void TabToNextField(platform::UINT flags);
 
     void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
     void OnLButtonUp(platform::UINT flags, platform::POINT point) override;

@@ -25,9 +25,55 @@ namespace {
 // The first message type of the application; types below it are the framework's own notices.
 constexpr int32_t kFirstApplicationType = 999;
 
-// Class text and detail of a message's client-log line.
-std::pair<std::string, std::string> DescribeForLog(MessageObject& message) {
+// Commands of the logon conversation as the log names them.
+const char* LogonCommandName(int32_t command) {
+    switch (command) {
+    case 0:
+        return "LogonAccepted";
+    case 1:
+        return "LogonRefused";
+    case 2:
+        return "LogonPrompt";
+    case 3:
+        return "LogonRequest";
+    default:
+        return "Unknown";
+    }
+}
+
+const char* ChangePasswordCommandName(int32_t command, bool outgoing) {
+    if (outgoing)
+        return "ChangePasswordRequest";
+    switch (command) {
+    case 0:
+        return "PasswordChanged";
+    case 1:
+        return "PasswordRefused";
+    default:
+        return "Unknown";
+    }
+}
+
+// The process's own notices (a stack connected or lost, a send that failed, a timed-out
+// transaction) pass through the same queue as the server's messages but never crossed the wire.
+bool IsLocalNotice(int32_t type) {
+    return (type < kFirstApplicationType && type != MessageType::kHeartbeat) ||
+           type == MessageType::kTransactionTimedOut || type == MessageType::kConnectFailed;
+}
+
+// Class text and detail of a message's client-log line; every message the server and the
+// session exchange says what it is, so that no line of the log is left blank.
+std::pair<std::string, std::string> DescribeForLog(MessageObject& message, bool outgoing) {
     switch (message.GetType()) {
+    case MessageType::kLogon:
+        return {"LogonMessage::", LogonCommandName(message.GetCmd())};
+    case MessageType::kChangePassword:
+        return {"ChangePasswordMessage::", ChangePasswordCommandName(message.GetCmd(), outgoing)};
+    case MessageType::kListTransport:
+        // The command of a list message is the id of the list whose rows it carries.
+        return {"ListTransportMessage::", "Update for list " + std::to_string(message.GetCmd())};
+    case MessageType::kListRequestNotice:
+        return {"ListTransportMessage::", "RequestNotice for list " + std::to_string(message.GetCmd())};
     case MessageType::kHeartbeat:
         return {"HearBeatMessage::", "Received"};
     case MessageType::kImageUpdate:
@@ -65,7 +111,8 @@ std::pair<std::string, std::string> DescribeForLog(MessageObject& message) {
     default:
         break;
     }
-    return {};
+    return {"MessageObject::",
+            "type " + std::to_string(message.GetType()) + ", command " + std::to_string(message.GetCmd())};
 }
 
 } // namespace
@@ -89,12 +136,14 @@ void ServerConnection::LogMessage(MessageObject& message, bool outgoing) {
         bytesOut_ += message.GetSize();
     if (!clientLog_ || GetProfileInt("", kLogToFile, 1) == 0 || !clientLog_->TakesNetworkMessages())
         return;
+    if (IsLocalNotice(message.GetType()))
+        return;
     if (message.GetType() == MessageType::kHeartbeat && !writeHeartBeatMessages_)
         return;
     if (message.GetType() == MessageType::kImageUpdate &&
         message.GetCmd() == ImageUpdateMessage::kIncrementalUpdate && !writeImageUpdateMessages_)
         return;
-    const auto [classText, detail] = DescribeForLog(message);
+    const auto [classText, detail] = DescribeForLog(message, outgoing);
     clientLog_->AddEntry("server message: " + classText + " " + detail,
                          outgoing ? ClientLogWriter::kOutgoing : ClientLogWriter::kIncoming);
 }

@@ -373,6 +373,39 @@ TEST_F(LogonServerTest, TheSessionWritesItsMessagesAndALostConnectionIntoTheClie
     delete collected;
 }
 
+// Each line of a message names the message's class and what it is about: the logon
+// conversation and the lists the server sends say so as the screens' messages do.
+TEST_F(LogonServerTest, EveryServerMessageLineOfTheClientLogSaysWhichMessageItIs) {
+    CollectedLog* collected = new CollectedLog;
+    ASSERT_NE(LogManager::GetInstance().RegisterView(collected), nullptr) << "the client log did not open";
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected() && frame_->IsWorkspaceListReceived(); }));
+    const std::string list = "server message: ListTransportMessage:: Update for list ";
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const LogEntry& entry : collected->Entries())
+            if (entry.Type == LogEntry::kNetMessageIn && entry.Text.rfind(list, 0) == 0)
+                return true;
+        return false;
+    })) << "the workspace list in the client log";
+    EXPECT_TRUE(collected->Has("server message: LogonMessage:: LogonRequest", LogEntry::kNetMessageOut));
+    EXPECT_TRUE(collected->Has("server message: LogonMessage:: LogonAccepted", LogEntry::kNetMessageIn));
+
+    const std::string prefix = "server message: ";
+    int lines = 0;
+    for (const LogEntry& entry : collected->Entries()) {
+        if (entry.Text.rfind(prefix, 0) != 0)
+            continue;
+        ++lines;
+        const std::string rest = entry.Text.substr(prefix.size());
+        const size_t blank = rest.find(":: ");
+        EXPECT_TRUE(blank != std::string::npos && blank > 0 && blank + 3 < rest.size())
+            << "a line without class or detail: \"" << entry.Text << "\"";
+    }
+    EXPECT_GT(lines, 3);
+    LogManager::GetInstance().UnregisterView(collected);
+    delete collected;
+}
+
 TEST_F(LogonServerTest, TheUserLogsOnWithTheKeyboardAloneAndEnterConnects) {
     for (const bool keypad : {false, true}) {
         SCOPED_TRACE(keypad ? "keypad Enter" : "Return");

@@ -5,6 +5,7 @@
 
 #include "DialogPicture.h"
 #include "ServerBankTestFolder.h"
+#include "controls/PopupEditorFactory.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/ServerBankRegistry.h"
@@ -58,7 +59,11 @@ std::string ValueOf(const BaseDialog& dialog, int32_t id) {
 
 class LogonDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::SetDesktopRectForTesting(&screen_); }
+    void SetUp() override {
+        platform::SetDesktopRectForTesting(&screen_);
+        // Typing on a field opens its editor only with the program's editors installed.
+        PopupEditorFactory::Install();
+    }
     void TearDown() override {
         ModalLoop::SetScript(nullptr);
         platform::SetDesktopRectForTesting(nullptr);
@@ -204,6 +209,42 @@ TEST_F(LogonDialogTest, KeysTypedWhileTheEditorOpensReachTheEditor) {
     dialog.DoModal();
     EXPECT_TRUE(opened) << "typing opened no editor";
     EXPECT_EQ(typed, "trader");
+}
+
+// A user types the name, Tab, the password and Enter without waiting for an editor: Tab keeps
+// the name and goes on to the password, whose editor then takes what is typed.
+TEST_F(LogonDialogTest, TabFromTheOpenNameEditorKeepsTheNameAndMovesToThePassword) {
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
+    std::string name;
+    std::string focused;
+    PasswordDigest digest;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        auto& dialog = dynamic_cast<LogonDialog&>(window);
+        FieldList& list = *dialog.GetFieldList();
+        ScriptedInput::TypeText(dialog, "trader");
+        platform::Window* nameEditor = list.GetActiveWidget();
+        if (!nameEditor) {
+            ADD_FAILURE() << "typing opened no editor for the name";
+            dialog.EndDialog(platform::IDCANCEL);
+            return;
+        }
+        ScriptedInput::PressKey(*nameEditor, platform::VK_TAB);
+        name = ValueOf(dialog, L::kUserName);
+        focused = list.GetFocusField() ? std::to_string(list.GetFocusField()->GetId()) : "none";
+        ScriptedInput::TypeText(dialog, "secret");
+        if (platform::Window* passwordEditor = list.GetActiveWidget()) {
+            if (passwordEditor != nameEditor)
+                ScriptedInput::PressKey(*passwordEditor, platform::VK_RETURN);
+        }
+        digest = dialog.GetDigest();
+        dialog.EndDialog(platform::IDCANCEL);
+    });
+    LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
+    dialog.DoModal();
+    EXPECT_EQ(name, "trader");
+    EXPECT_EQ(focused, std::to_string(L::kPassword));
+    EXPECT_EQ(user_, "trader");
+    EXPECT_EQ(digest, Digest("secret"));
 }
 
 TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {
