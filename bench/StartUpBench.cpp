@@ -14,7 +14,9 @@
 //
 // BM_MemoryWithOneLiveScreen: the program logged on to the scripted server, showing the quote
 // screen live (its first full update in), beside the plain program with its window painted:
-// resident memory (VmRSS) of each.
+// resident memory (VmRSS) of each. With TOVRIK_BENCH_SMAPS naming a folder, each measured
+// process's /proc/<pid>/smaps is copied there at the moment of measuring (program-<i>-<n>.smaps,
+// plain-<n>.smaps), to see where the memory goes.
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
@@ -81,6 +83,14 @@ template <class Done> bool Poll(Done done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Keeps a copy of the process's memory map, when TOVRIK_BENCH_SMAPS names a folder for it.
+void KeepMemoryMap(pid_t pid, const std::string& name) {
+    const char* folder = std::getenv("TOVRIK_BENCH_SMAPS");
+    if (!folder || !*folder)
+        return;
+    std::ofstream(std::string(folder) + "/" + name + ".smaps") << ReadFile("/proc/" + std::to_string(pid) + "/smaps");
 }
 
 // The other build to compare with, empty when none is named.
@@ -205,7 +215,7 @@ BENCHMARK(BM_StartUpToFirstWindow)->Iterations(7)->Unit(benchmark::kMillisecond)
 
 // The program of the path logged on with the quote screen live; its resident memory in MB, or a
 // negative figure when it did not get there.
-double LiveScreenMegabytes(WorkstationRun& run, const std::string& program) {
+double LiveScreenMegabytes(WorkstationRun& run, const std::string& program, const std::string& name) {
     run.SetProgramPath(program);
     if (!run.StartServer({"--tick-ms", "3600000"}) || !run.StartProgram({"-openScreen", "42:1"}))
         return -1;
@@ -216,7 +226,11 @@ double LiveScreenMegabytes(WorkstationRun& run, const std::string& program) {
                 return true;
         return false;
     });
-    return live ? ResidentKilobytes(run.GetProgramPid()) / 1024 : -1;
+    if (!live)
+        return -1;
+    const double megabytes = ResidentKilobytes(run.GetProgramPid()) / 1024;
+    KeepMemoryMap(run.GetProgramPid(), name);
+    return megabytes;
 }
 
 void BM_MemoryWithOneLiveScreen(benchmark::State& state) {
@@ -228,7 +242,8 @@ void BM_MemoryWithOneLiveScreen(benchmark::State& state) {
     for (auto _ : state) {
         for (size_t i = 0; i < paths.size(); ++i) {
             WorkstationRun run;
-            const double megabytes = LiveScreenMegabytes(run, paths[i]);
+            const double megabytes = LiveScreenMegabytes(
+                run, paths[i], "program-" + std::to_string(i) + "-" + std::to_string(plain.size()));
             if (megabytes < 0) {
                 state.SkipWithError(("the screen did not go live: " + paths[i]).c_str());
                 return;
@@ -242,6 +257,7 @@ void BM_MemoryWithOneLiveScreen(benchmark::State& state) {
             return;
         }
         plain.push_back(ResidentKilobytes(plainProcess.GetPid()) / 1024);
+        KeepMemoryMap(plainProcess.GetPid(), "plain-" + std::to_string(plain.size() - 1));
         plainProcess.Signal(SIGKILL);
         plainProcess.WaitForExit(kLimit);
     }

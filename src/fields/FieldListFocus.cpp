@@ -6,12 +6,9 @@
 #include "fields/FieldGeometryOrderer.h"
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
-#include "platform/gui/DC.h"
 #include "platform/gui/KeyState.h"
 
 namespace TheTovrik {
-
-using platform::DC;
 
 namespace {
 
@@ -42,9 +39,9 @@ void FieldList::BeginFocusMode(const FieldFilter* filter) {
         return;
     }
     focusField_ = field;
-    std::unique_ptr<DC> dc = GetDC();
-    field->SetFocusMark(true, dc.get());
-    ReleaseDC(std::move(dc));
+    // A field shows its focus mark by repainting, never through a device context; a client DC
+    // here cost a dialog a surface of its whole window.
+    field->SetFocusMark(true, nullptr);
     if (GetContainer())
         GetContainer()->OnFocusMarkMoved(*field);
 }
@@ -58,9 +55,7 @@ void FieldList::EndFocusMode() {
         lastFocusId_ = -1;
         return;
     }
-    std::unique_ptr<DC> dc = GetDC();
-    focusField_->SetFocusMark(false, dc.get());
-    ReleaseDC(std::move(dc));
+    focusField_->SetFocusMark(false, nullptr);
     lastFocusId_ = focusField_->GetId();
     focusField_ = nullptr;
 }
@@ -68,12 +63,10 @@ void FieldList::EndFocusMode() {
 bool FieldList::SetFocusField(BaseField* field) {
     if (!focusMode_ || !field || !Accepts(focusFilter_, *field))
         return false;
-    std::unique_ptr<DC> dc = GetDC();
     if (focusField_)
-        focusField_->SetFocusMark(false, dc.get());
+        focusField_->SetFocusMark(false, nullptr);
     focusField_ = field;
-    field->SetFocusMark(true, dc.get());
-    ReleaseDC(std::move(dc));
+    field->SetFocusMark(true, nullptr);
     if (GetContainer())
         GetContainer()->OnFocusMarkMoved(*field);
     return true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace TheTovrik {
@@ -55,6 +56,26 @@ TEST_F(FieldListFocusTest, SpaceTurnsFocusModeOnAndOff) {
     EXPECT_FALSE(b->HasFocusMark());
     EXPECT_EQ(list.GetLastFocusId(), 2);
     EXPECT_EQ(container.openDCs, 0);
+}
+
+TEST_F(FieldListFocusTest, MovingTheFocusMarkRepaintsTheFieldsWithoutAClientDC) {
+    ProbeField* a = AddField(list, 1, RECT{10, 10, 50, 20});
+    ProbeField* b = AddField(list, 2, RECT{10, 30, 50, 40});
+    const auto repainted = [this](const BaseField* field) {
+        return std::find(container.invalidated.begin(), container.invalidated.end(), field->GetRect()) !=
+               container.invalidated.end();
+    };
+    list.BeginFocusMode(nullptr);
+    EXPECT_TRUE(repainted(a));
+    container.ClearRecords();
+    ASSERT_TRUE(list.SetFocusField(b));
+    EXPECT_TRUE(repainted(a) && repainted(b));
+    container.ClearRecords();
+    list.EndFocusMode();
+    EXPECT_TRUE(repainted(b));
+    EXPECT_FALSE(a->HasFocusMark() || b->HasFocusMark());
+    // A client DC costs the window a surface of its size.
+    EXPECT_EQ(container.createdDCs, 0);
 }
 
 TEST_F(FieldListFocusTest, FocusModeReturnsToTheFieldItLastMarked) {

@@ -6,10 +6,14 @@
 
 #include <QImage>
 
+#include <memory>
+
 namespace TheTovrik::platform {
 
 struct Bitmap::Data {
     QImage image;
+    // The made picture this one was loaded from, alive while any copy of it is.
+    std::shared_ptr<const Bitmap> madeFrom;
 };
 
 } // namespace TheTovrik::platform

@@ -1,5 +1,7 @@
 #include "platform/gui/BitmapResources.h"
 
+#include "platform/gui/BitmapData.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -42,10 +44,23 @@ std::map<std::string, std::unique_ptr<Bitmap>, NoCaseLess>& KeptPictures() {
     return pictures;
 }
 
-// Pictures made on their first load.
-std::map<std::string, std::function<std::unique_ptr<Bitmap>()>, NoCaseLess>& PictureMakers() {
-    static std::map<std::string, std::function<std::unique_ptr<Bitmap>()>, NoCaseLess> makers;
+// Pictures made when loaded. A made picture stays only while a copy loaded from it is alive (the
+// logon dialog's picture is half a megabyte, and the dialog is gone once logged on); its maker
+// makes it again when it is next loaded.
+struct PictureMaker {
+    std::function<std::unique_ptr<Bitmap>()> make;
+    std::weak_ptr<const Bitmap> made;
+};
+
+std::map<std::string, PictureMaker, NoCaseLess>& PictureMakers() {
+    static std::map<std::string, PictureMaker, NoCaseLess> makers;
     return makers;
+}
+
+std::unique_ptr<Bitmap> CopyOf(const std::shared_ptr<const Bitmap>& made) {
+    std::unique_ptr<Bitmap> copy = made->Clone();
+    copy->GetData().madeFrom = made;
+    return copy;
 }
 
 } // namespace
@@ -82,7 +97,7 @@ void BitmapResources::RegisterPictureMaker(std::string_view name, std::function<
     std::lock_guard guard(Lock());
     KeptPictures().erase(std::string(name));
     Resources().erase(std::string(name));
-    PictureMakers()[std::string(name)] = std::move(maker);
+    PictureMakers()[std::string(name)] = PictureMaker{std::move(maker), {}};
 }
 
 std::unique_ptr<Bitmap> BitmapResources::Load(std::string_view name) {
@@ -95,8 +110,9 @@ std::unique_ptr<Bitmap> BitmapResources::Load(std::string_view name) {
         if (auto it = Resources().find(std::string(name)); it != Resources().end()) {
             bytes = it->second;
         } else if (auto made = PictureMakers().find(std::string(name)); made != PictureMakers().end()) {
-            maker = std::move(made->second);
-            PictureMakers().erase(made);
+            if (std::shared_ptr<const Bitmap> picture = made->second.made.lock())
+                return CopyOf(picture);
+            maker = made->second.make;
         } else {
             return nullptr;
         }
@@ -104,10 +120,16 @@ std::unique_ptr<Bitmap> BitmapResources::Load(std::string_view name) {
     if (!maker)
         return Bitmap::LoadFromMemory(bytes);
     // Made outside the lock: the maker may load other pictures.
-    const std::unique_ptr<Bitmap> picture = maker();
-    if (!picture || !RegisterPicture(name, *picture))
+    std::shared_ptr<const Bitmap> picture = maker();
+    if (!picture)
         return nullptr;
-    return Load(name);
+    // An indexed picture is kept as resource bytes, so that it loads as one.
+    if (picture->IsDibSection())
+        return RegisterPicture(name, *picture) ? Load(name) : nullptr;
+    std::lock_guard guard(Lock());
+    if (auto made = PictureMakers().find(std::string(name)); made != PictureMakers().end())
+        made->second.made = picture;
+    return CopyOf(picture);
 }
 
 std::unique_ptr<Bitmap> BitmapResources::Load(int id) {

@@ -20,8 +20,9 @@ public:
     // A picture made while the program runs, kept (as a copy) under the name from now on; false
     // when it cannot be kept.
     static bool RegisterPicture(std::string_view name, const Bitmap& picture);
-    // A picture made by the maker when it is first loaded, and kept as RegisterPicture keeps one:
-    // what start-up may never show costs nothing until it is shown.
+    // A picture made by the maker when it is loaded, and kept while a copy loaded from it lives
+    // (an indexed one is kept as RegisterPicture keeps one): what start-up may never show costs
+    // nothing until it is shown, and nothing once it is no longer shown.
     static void RegisterPictureMaker(std::string_view name, std::function<std::unique_ptr<Bitmap>()> maker);
     // Null when there is no such resource or it is not a picture.
     static std::unique_ptr<Bitmap> Load(std::string_view name);

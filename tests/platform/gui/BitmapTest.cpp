@@ -100,6 +100,33 @@ TEST(BitmapTest, APictureMakerRunsOnceWhenThePictureIsFirstLoaded) {
     EXPECT_TRUE(BitmapResources::Load("Nothing")->IsDibSection());
 }
 
+TEST(BitmapTest, AMadePictureGoesWithItsLastCopyAndIsMadeAgainWhenNextLoaded) {
+    int made = 0;
+    BitmapResources::RegisterPictureMaker("Again", [&made] {
+        ++made;
+        auto picture = Bitmap::CreateCompatible(3, 2);
+        picture->InvertRect(0, 0, 1, 1);
+        return picture;
+    });
+    std::unique_ptr<Bitmap> first = BitmapResources::Load("Again");
+    std::unique_ptr<Bitmap> second = BitmapResources::Load("again");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(made, 1);
+    // A copy drawn on is its own; the others keep the picture as made.
+    first->InvertRect(0, 0, 3, 2);
+    EXPECT_EQ(second->GetPixel(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(BitmapResources::Load("AGAIN")->GetPixel(1, 0), RGB(0, 0, 0));
+    EXPECT_EQ(made, 1);
+
+    first.reset();
+    second.reset();
+    std::unique_ptr<Bitmap> later = BitmapResources::Load("again");
+    ASSERT_TRUE(later);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(later->GetPixel(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(later->GetPixel(2, 1), RGB(0, 0, 0));
+}
+
 TEST(BitmapTest, BytesThatAreNoPictureGiveNoBitmap) {
     const std::array<uint8_t, 20> truncated{'B', 'M', 78, 0, 0,  0, 0, 0, 0, 0,
                                             70,  0,   0,  0, 40, 0, 0, 0, 2, 0};
