@@ -10,11 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace TheTovrik::testing {
 namespace {
@@ -80,16 +89,8 @@ public:
             ::close(fd_);
     }
     static std::unique_ptr<Socket> ConnectTo(uint16_t port) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return nullptr;
-        }
-        return std::make_unique<Socket>(fd);
+        const int fd = ConnectToLoopback(port);
+        return fd < 0 ? nullptr : std::make_unique<Socket>(fd);
     }
     void Send(const std::string& bytes) { ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
     // Reads until count bytes came; fewer when the peer closed.
@@ -248,7 +249,7 @@ TEST_F(HTTPTRelayTest, ASecondLocalConnectionIsRefusedAndTheFirstStays) {
 
 TEST_F(HTTPTRelayTest, ProxyCredentialsAreAskedOnceCarriedAndNeverWrittenInClear) {
     const std::string password = "s3cret-Proxy-pw";
-    service_.RequireProxyCredentials(TunnelService::Base64("proxyuser:" + password));
+    service_.RequireProxyCredentials("proxyuser:" + password);
     std::atomic<int> prompts{0};
     std::atomic<int> proxyPrompts{0};
     relay_.SetCredentialPrompt([&](bool proxy, std::string& user, std::string& secret) {
@@ -294,7 +295,7 @@ TEST_F(HTTPTRelayTest, ProxyCredentialsAreAskedOnceCarriedAndNeverWrittenInClear
 
 TEST_F(HTTPTRelayTest, ATunnelServiceThatWantsALoginIsAskedForOneAndItsAnswerCarried) {
     const std::string password = "s3rvice-pw";
-    service_.RequireServerCredentials(TunnelService::Base64("trader:" + password));
+    service_.RequireCredentials("trader:" + password);
     std::atomic<int> prompts{0};
     std::atomic<int> proxyPrompts{0};
     relay_.SetCredentialPrompt([&](bool proxy, std::string& user, std::string& secret) {
@@ -333,7 +334,7 @@ TEST_F(HTTPTRelayTest, ATunnelServiceThatWantsALoginIsAskedForOneAndItsAnswerCar
 }
 
 TEST_F(HTTPTRelayTest, ALoginTheUserDeclinesFailsTheRequestAndAbortsTheTunnel) {
-    service_.RequireServerCredentials(TunnelService::Base64("trader:pw"));
+    service_.RequireCredentials("trader:pw");
     std::atomic<int> prompts{0};
     relay_.SetCredentialPrompt([&](bool, std::string&, std::string&) {
         ++prompts;

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <optional>
+#include <utility>
 
 namespace TheTovrik::testing {
 
@@ -58,22 +61,93 @@ int HexDigit(char c) {
     return -1;
 }
 
-int ConnectToLoopback(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
+const char* ReasonPhrase(int status) {
+    static constexpr std::pair<int, const char*> kPhrases[] = {
+        {200, "OK"}, {400, "Bad Request"}, {401, "Unauthorized"}, {407, "Proxy Authentication Required"}};
+    for (const auto& [code, phrase] : kPhrases)
+        if (code == status)
+            return phrase;
+    return "Error";
+}
+
+sockaddr_in LoopbackAddress(uint16_t port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    return address;
+}
+
+// The request of a head, none when it has no request line with a target.
+std::optional<TunnelRequest> ParseRequest(const std::string& head) {
+    // "GET <target> HTTP/1.1": the query follows the path.
+    const size_t space = head.find(' ');
+    const size_t targetEnd = space == std::string::npos ? std::string::npos : head.find(' ', space + 1);
+    if (targetEnd == std::string::npos)
+        return std::nullopt;
+    TunnelRequest request;
+    request.target = head.substr(space + 1, targetEnd - space - 1);
+    request.authorization = HeaderValue(head, "Authorization");
+    request.proxyAuthorization = HeaderValue(head, "Proxy-Authorization");
+    const std::string& target = request.target;
+    const size_t query = target.find("?Do");
+    const size_t second = query == std::string::npos ? std::string::npos : target.find('?', query + 1);
+    if (second == std::string::npos)
+        return request;
+    request.command = target.substr(query + 1, second - query - 1);
+    for (size_t at = second + 1;;) {
+        const size_t amp = target.find('&', at);
+        request.arguments.push_back(
+            target.substr(at, amp == std::string::npos ? std::string::npos : amp - at));
+        if (amp == std::string::npos)
+            break;
+        at = amp + 1;
+    }
+    return request;
+}
+
+// The port of "host:port", 0 when there is none.
+uint16_t PortOf(const std::string& hostAndPort) {
+    const size_t colon = hostAndPort.rfind(':');
+    if (colon == std::string::npos || colon + 1 == hostAndPort.size() || hostAndPort.size() - colon > 6)
+        return 0;
+    unsigned port = 0;
+    for (size_t i = colon + 1; i < hostAndPort.size(); ++i) {
+        if (hostAndPort[i] < '0' || hostAndPort[i] > '9')
+            return 0;
+        port = port * 10 + static_cast<unsigned>(hostAndPort[i] - '0');
+    }
+    return port <= 65535 ? static_cast<uint16_t>(port) : 0;
+}
+
+} // namespace
+
+int ListenOnLoopback(uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address = LoopbackAddress(0);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+int ConnectToLoopback(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const sockaddr_in address = LoopbackAddress(port);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
-
-} // namespace
 
 TunnelPeer::Tunnel::~Tunnel() {
     ::close(fd);
@@ -90,21 +164,25 @@ void TunnelPeer::RequireCredentials(std::string userColonPassword) {
     credentials_ = std::move(userColonPassword);
 }
 
+void TunnelPeer::RequireProxyCredentials(std::string userColonPassword) {
+    std::lock_guard guard(lock_);
+    proxyCredentials_ = std::move(userColonPassword);
+}
+
+void TunnelPeer::SetOverride(Override answer) {
+    std::lock_guard guard(lock_);
+    override_ = std::move(answer);
+}
+
+void TunnelPeer::RecordRequests() {
+    std::lock_guard guard(lock_);
+    recording_ = true;
+}
+
 bool TunnelPeer::Start() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listener_ = ListenOnLoopback(port_);
     if (listener_ < 0)
         return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(listener_);
-        listener_ = -1;
-        return false;
-    }
-    port_ = ntohs(address.sin_port);
     acceptor_ = std::thread([this] { AcceptLoop(); });
     return true;
 }
@@ -144,6 +222,33 @@ int TunnelPeer::GetRefusedCount() {
 int TunnelPeer::GetTunnelCount() {
     std::lock_guard guard(lock_);
     return tunnelCount_;
+}
+
+std::vector<TunnelRequest> TunnelPeer::Requests() {
+    std::lock_guard guard(lock_);
+    return requests_;
+}
+
+std::vector<TunnelRequest> TunnelPeer::RequestsOf(const std::string& command) {
+    std::vector<TunnelRequest> found;
+    for (const TunnelRequest& request : Requests())
+        if (request.command == command)
+            found.push_back(request);
+    return found;
+}
+
+bool TunnelPeer::WaitFor(const std::function<bool(const std::vector<TunnelRequest>&)>& done) {
+    std::unique_lock guard(lock_);
+    return changed_.wait_for(guard, std::chrono::seconds(60), [&] { return done(requests_); });
+}
+
+bool TunnelPeer::WaitForCount(const std::string& command, size_t count) {
+    return WaitFor([&](const std::vector<TunnelRequest>& requests) {
+        size_t n = 0;
+        for (const TunnelRequest& request : requests)
+            n += request.command == command;
+        return n >= count;
+    });
 }
 
 std::string TunnelPeer::Base64(const std::string& text) {
@@ -192,12 +297,13 @@ void TunnelPeer::Serve(int fd) {
             pending.append(buffer, static_cast<size_t>(got));
             continue;
         }
-        const Answer answer = Handle(pending.substr(0, end + 2));
+        const TunnelAnswer answer = Handle(pending.substr(0, end + 2));
         pending.erase(0, end + 4);
-        std::string reply = "HTTP/1.1 " + std::to_string(answer.status) +
-                            (answer.status == 401 ? " Unauthorized" : answer.status == 200 ? " OK" : " Bad Request") +
-                            "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(answer.body.size()) +
-                            "\r\n";
+        std::string reply =
+            "HTTP/1.1 " + std::to_string(answer.status) + " " + ReasonPhrase(answer.status) +
+            "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        if (answer.status == 407)
+            reply += "Proxy-Authenticate: Basic realm=\"tunnel\"\r\n";
         if (answer.status == 401)
             reply += "WWW-Authenticate: Basic realm=\"tunnel\"\r\n";
         reply += "\r\n" + answer.body;
@@ -209,49 +315,47 @@ void TunnelPeer::Serve(int fd) {
     ::close(fd);
 }
 
-TunnelPeer::Answer TunnelPeer::Handle(const std::string& head) {
-    // "GET <target> HTTP/1.1": the query follows the path.
-    const size_t space = head.find(' ');
-    const size_t targetEnd = space == std::string::npos ? std::string::npos : head.find(' ', space + 1);
-    if (targetEnd == std::string::npos)
+TunnelAnswer TunnelPeer::Handle(const std::string& head) {
+    const std::optional<TunnelRequest> parsed = ParseRequest(head);
+    if (!parsed)
         return {400, ""};
-    const std::string target = head.substr(space + 1, targetEnd - space - 1);
-    {
-        std::lock_guard guard(lock_);
-        if (!credentials_.empty() && HeaderValue(head, "Authorization") != "Basic " + Base64(credentials_)) {
-            ++refused_;
-            return {401, ""};
-        }
+    const TunnelRequest& request = *parsed;
+    std::unique_lock guard(lock_);
+    if (recording_) {
+        requests_.push_back(request);
+        changed_.notify_all();
     }
-    const size_t query = target.find("?Do");
-    const size_t second = query == std::string::npos ? std::string::npos : target.find('?', query + 1);
-    if (second == std::string::npos)
+    if (!proxyCredentials_.empty() && request.proxyAuthorization != "Basic " + Base64(proxyCredentials_))
+        return {407, ""};
+    if (!credentials_.empty() && request.authorization != "Basic " + Base64(credentials_)) {
+        ++refused_;
+        return {401, ""};
+    }
+    if (override_) {
+        const Override answerer = override_;
+        guard.unlock();
+        TunnelAnswer answer;
+        if (answerer(request, answer))
+            return answer;
+        guard.lock();
+    }
+    if (request.command.empty())
         return {400, ""};
-    const std::string command = target.substr(query + 1, second - query - 1);
-    std::vector<std::string> arguments;
-    for (size_t at = second + 1;;) {
-        const size_t amp = target.find('&', at);
-        arguments.push_back(target.substr(at, amp == std::string::npos ? std::string::npos : amp - at));
-        if (amp == std::string::npos)
-            break;
-        at = amp + 1;
+    if (request.command == "DoConnect") {
+        guard.unlock();
+        return Connect(request);
     }
-    if (command == "DoConnect")
-        return Connect();
-    std::shared_ptr<Tunnel> tunnel;
-    {
-        std::lock_guard guard(lock_);
-        const auto found = tunnels_.find(arguments.back());
-        if (found == tunnels_.end())
-            return {200, "01"};
-        tunnel = found->second;
-        if (command == "DoDisconnect") {
-            tunnels_.erase(found);
-            return {200, "00"};
-        }
+    const auto found = tunnels_.find(request.arguments.back());
+    if (found == tunnels_.end())
+        return {200, "01"};
+    const std::shared_ptr<Tunnel> tunnel = found->second;
+    if (request.command == "DoDisconnect") {
+        tunnels_.erase(found);
+        return {200, "00"};
     }
-    if (command == "DoWrite" && arguments.size() == 3) {
-        const std::string& hex = arguments[1];
+    guard.unlock();
+    if (request.command == "DoWrite" && request.arguments.size() == 3) {
+        const std::string& hex = request.arguments[1];
         std::string bytes;
         for (size_t i = 0; i + 1 < hex.size(); i += 2) {
             const int high = HexDigit(hex[i]);
@@ -260,17 +364,21 @@ TunnelPeer::Answer TunnelPeer::Handle(const std::string& head) {
                 return {200, "01"};
             bytes += static_cast<char>(high * 16 + low);
         }
-        if (::send(tunnel->fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+        if (::send(tunnel->fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(bytes.size()))
             return {200, "01"};
         return {200, "00"};
     }
-    if (command == "DoRead")
+    if (request.command == "DoRead")
         return Read(*tunnel);
     return {200, "01"};
 }
 
-TunnelPeer::Answer TunnelPeer::Connect() {
-    const int fd = ConnectToLoopback(serverPort_);
+TunnelAnswer TunnelPeer::Connect(const TunnelRequest& request) {
+    uint16_t port = serverPort_;
+    if (port == 0 && request.arguments.size() > 1)
+        port = PortOf(request.arguments[1]);
+    const int fd = port == 0 ? -1 : ConnectToLoopback(port);
     if (fd < 0)
         return {200, "01"};
     std::lock_guard guard(lock_);
@@ -279,13 +387,13 @@ TunnelPeer::Answer TunnelPeer::Connect() {
     return {200, "00" + id + "\r\n"};
 }
 
-TunnelPeer::Answer TunnelPeer::Read(const Tunnel& tunnel) {
+TunnelAnswer TunnelPeer::Read(const Tunnel& tunnel) {
     pollfd ready{tunnel.fd, POLLIN, 0};
     if (::poll(&ready, 1, kReadHoldMs) <= 0)
         return {200, "00"};
     char bytes[4096];
     const ssize_t got = ::recv(tunnel.fd, bytes, sizeof bytes, MSG_DONTWAIT);
-    // The server closed the connection: the tunnel is over.
+    // The peer closed the connection: the tunnel is over.
     if (got == 0)
         return {200, "01"};
     return {200, "00" + (got > 0 ? Hex(bytes, static_cast<size_t>(got)) : std::string())};

@@ -867,34 +867,34 @@ void DC::PlaceText(int x, int y, UINT options, const RECT* rect, const RECT& dev
                  (options & ETO_OPAQUE) && rect);
 }
 
-bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text) {
+template <typename Measure>
+bool DC::OpaqueThenText(UINT options, const RECT* rect, std::string_view text, const Measure& measure) {
     if (!Prepare())
         return false;
     const RECT device = rect ? LPtoDP(*rect) : RECT{};
     if ((options & ETO_OPAQUE) && rect)
         FillDeviceRect(device, state_.bkColor);
-    if (text.empty())
-        return true;
-    const QFont font = ScaledQFont(state_.font, std::abs(YScale()));
-    const QFontMetrics metrics(font);
-    const QString qtext = ToQString(text);
-    PlaceText(x, y, options, rect, device, font, qtext, LongAdvance(qtext, font), metrics.ascent(),
-              metrics.descent(), nullptr);
+    if (!text.empty())
+        measure(device);
     return true;
 }
 
+bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text) {
+    return OpaqueThenText(options, rect, text, [&](const RECT& device) {
+        const QFont font = ScaledQFont(state_.font, std::abs(YScale()));
+        const QFontMetrics metrics(font);
+        const QString qtext = ToQString(text);
+        PlaceText(x, y, options, rect, device, font, qtext, LongAdvance(qtext, font), metrics.ascent(),
+                  metrics.descent(), nullptr);
+    });
+}
+
 bool DC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, TextLayout& layout) {
-    if (!Prepare())
-        return false;
-    const RECT device = rect ? LPtoDP(*rect) : RECT{};
-    if ((options & ETO_OPAQUE) && rect)
-        FillDeviceRect(device, state_.bkColor);
-    if (text.empty())
-        return true;
-    const TextLayout::Data::Sized& sized = LaidOut(layout.data_, state_.font, text, std::abs(YScale()));
-    PlaceText(x, y, options, rect, device, sized.font, sized.text, sized.advance, sized.ascent, sized.descent,
-              sized.shaped ? &*sized.shaped : nullptr);
-    return true;
+    return OpaqueThenText(options, rect, text, [&](const RECT& device) {
+        const TextLayout::Data::Sized& sized = LaidOut(layout.data_, state_.font, text, std::abs(YScale()));
+        PlaceText(x, y, options, rect, device, sized.font, sized.text, sized.advance, sized.ascent, sized.descent,
+                  sized.shaped ? &*sized.shaped : nullptr);
+    });
 }
 
 int DC::DrawText(std::string_view text, RECT& rect, UINT format) {

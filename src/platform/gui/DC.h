@@ -187,6 +187,10 @@ private:
     // the clip rectangle was filled with the background colour already.
     void DrawTextLine(QFont font, int left, int baseline, const QString& text, int width, const RECT* clipDevice,
                       const ShapedText* shaped = nullptr, bool backgroundFilled = false);
+    // What both ExtTextOut do around the text: the opaque fill, then measure(device) for text that
+    // is not empty, which measures it and places it.
+    template <typename Measure>
+    bool OpaqueThenText(UINT options, const RECT* rect, std::string_view text, const Measure& measure);
     // What ExtTextOut draws once the text is measured in the device's font.
     void PlaceText(int x, int y, UINT options, const RECT* rect, const RECT& device, const QFont& font,
                    const QString& text, int width, int ascent, int descent, const ShapedText* shaped);

@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <initializer_list>
+#include <optional>
 
 // What the window system's delivery of a key press asks first: whether a shortcut takes it. Qt's
 // own test library reaches it the same way; no public header declares it.
@@ -102,6 +103,23 @@ void SendKey(QWidget* widget, int key, const QString& text, Qt::KeyboardModifier
     QCoreApplication::sendEvent(target, &release);
 }
 
+// Where a pointer event at a point of a window's widget lands: the child under it, else the widget.
+struct PointerTarget {
+    QWidget* target;
+    QPoint local; // in the target's coordinates
+    QPoint global;
+};
+
+std::optional<PointerTarget> PointerTargetAt(QWidget* widget, POINT point) {
+    if (!widget)
+        return std::nullopt;
+    const QPoint at(point.x, point.y);
+    QWidget* target = widget->childAt(at);
+    if (!target)
+        target = widget;
+    return PointerTarget{target, target->mapFrom(widget, at), widget->mapToGlobal(at)};
+}
+
 } // namespace
 
 void ScriptedInput::PressKey(Window& window, UINT virtualKey) {
@@ -170,37 +188,28 @@ void ScriptedInput::TypeText(Window& window, std::string_view text) {
 }
 
 void ScriptedInput::Click(Window& window, POINT point) {
-    QWidget* widget = window.widget_;
-    if (!widget)
+    const std::optional<PointerTarget> aim = PointerTargetAt(window.widget_, point);
+    if (!aim)
         return;
-    const QPoint at(point.x, point.y);
-    QWidget* target = widget->childAt(at);
-    if (!target)
-        target = widget;
+    QWidget* target = aim->target;
     if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus))
         target->setFocus(Qt::MouseFocusReason);
-    const QPointF local = target->mapFrom(widget, at);
-    const QPointF global = widget->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(aim->local), QPointF(aim->global), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(aim->local), QPointF(aim->global), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
 }
 
 void ScriptedInput::Wheel(Window& window, POINT point, int notches) {
-    QWidget* widget = window.widget_;
-    if (!widget)
+    const std::optional<PointerTarget> aim = PointerTargetAt(window.widget_, point);
+    if (!aim)
         return;
-    const QPoint at(point.x, point.y);
-    QWidget* target = widget->childAt(at);
-    if (!target)
-        target = widget;
     constexpr int kNotch = 120;
-    QWheelEvent wheel(target->mapFrom(widget, QPointF(at)), widget->mapToGlobal(QPointF(at)), QPoint(),
-                      QPoint(0, notches * kNotch), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(target, &wheel);
+    QWheelEvent wheel(QPointF(aim->local), QPointF(aim->global), QPoint(), QPoint(0, notches * kNotch),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(aim->target, &wheel);
 }
 
 void ScriptedInput::Hover(Window& window, POINT point) {
@@ -213,24 +222,20 @@ void ScriptedInput::Hover(Window& window, POINT point) {
 }
 
 void ScriptedInput::DropText(Window& window, POINT point, std::string_view text) {
-    QWidget* widget = window.widget_;
-    if (!widget)
+    const std::optional<PointerTarget> aim = PointerTargetAt(window.widget_, point);
+    if (!aim)
         return;
-    const QPoint at(point.x, point.y);
-    QWidget* target = widget->childAt(at);
-    if (!target)
-        target = widget;
-    const QPoint local = target->mapFrom(widget, at);
+    const QPoint local = aim->local;
     QMimeData data;
     data.setText(ToQString(text));
     QDragEnterEvent enter(local, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
+    QCoreApplication::sendEvent(aim->target, &enter);
     if (!enter.isAccepted())
         return;
     QDragMoveEvent move(local, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &move);
+    QCoreApplication::sendEvent(aim->target, &move);
     QDropEvent drop(QPointF(local), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
+    QCoreApplication::sendEvent(aim->target, &drop);
 }
 
 void ScriptedInput::CloseBox(Window& window) {
