@@ -358,6 +358,11 @@ void MainFrame::FitToolbarToFrame() {
     int choice = kToolbarIds[std::size(kToolbarIds) - 1];
     // Measuring leaves the bar loaded with the size measured last: most often the one chosen.
     for (int id : kToolbarIds) {
+        // A size whose buttons alone are taller than the room cannot fit: it is not loaded to be
+        // measured.
+        if (platform::SIZE button; CScalableToolBar::GetToolbarButtonSize(id, button) &&
+                                   static_cast<int>(ToolbarButtons().size()) * button.cy > available)
+            continue;
         if (MeasureToolbar(id).verticalLength <= available) {
             choice = id;
             break;

@@ -492,6 +492,14 @@ TEST_F(MainFrameTest, TheToolbarSizeIsTheLargestThatFitsTheHeight) {
     // 148, 145, 139, 128: each size is shorter than the one before.
     ASSERT_TRUE(std::is_sorted(lengths.rbegin(), lengths.rend())) << lengths[0] << " " << lengths[3];
     ASSERT_GT(lengths[3], 0);
+    // Never shorter than its buttons stacked: a size taller than the room that way is passed over
+    // unmeasured.
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        platform::SIZE button;
+        ASSERT_TRUE(CScalableToolBar::GetToolbarButtonSize(MainFrame::kToolbarIds[i], button));
+        EXPECT_GE(lengths[i], static_cast<int>(MainFrame::ToolbarButtons().size()) * button.cy)
+            << MainFrame::kToolbarIds[i];
+    }
     const struct {
         int available;
         int id;
