@@ -100,7 +100,7 @@ bool CScalableToolBar::LoadToolBar(int toolbarId) {
         bitmapWidth_ = strip->GetWidth();
         bitmapHeight_ = strip->GetHeight();
         imageCount_ = bitmapWidth_ / imageSize_.cx;
-        RebuildBitmap(false);
+        RebuildBitmap(false, std::move(strip));
     }
     return true;
 }
@@ -166,9 +166,11 @@ void CScalableToolBar::BlinkStep() {
     }
 }
 
-bool CScalableToolBar::RebuildBitmap(bool flip) {
+bool CScalableToolBar::RebuildBitmap(bool flip, std::unique_ptr<platform::Bitmap> loaded) {
     const platform::SIZE size{imageSize_.cx * imageCount_, imageSize_.cy};
-    std::unique_ptr<platform::Bitmap> strip = LoadScaledBitmap(toolbarId_, &size);
+    std::unique_ptr<platform::Bitmap> strip =
+        loaded && loaded->GetWidth() == size.cx && loaded->GetHeight() == size.cy ? std::move(loaded)
+                                                                                  : LoadScaledBitmap(toolbarId_, &size);
     if (!strip)
         return false;
     for (auto it = blinking_.rbegin(); it != blinking_.rend(); ++it) {

@@ -35,6 +35,8 @@ public:
     // The button size of a toolbar resource (128, 139, 145 or 148); false for another id.
     static bool GetToolbarButtonSize(int toolbarId, platform::SIZE& size);
     bool LoadToolBar(int toolbarId);
+    // The toolbar resource last loaded, 0 before the first.
+    int GetLoadedId() const { return toolbarId_; }
 
     // A 16-colour picture resource with its marker colours made the button colours, stretched to
     // the size (its own size when null); null when it cannot be read.
@@ -68,9 +70,10 @@ protected:
 
 private:
     void BlinkStep();
-    // The strip made anew from the toolbar's resource, blinking buttons in their next state; false
-    // (nothing changed) when it cannot be made.
-    bool RebuildBitmap(bool flip);
+    // The strip made anew from the toolbar's resource (or from the one just loaded, when it has the
+    // strip's size), blinking buttons in their next state; false (nothing changed) when it cannot
+    // be made.
+    bool RebuildBitmap(bool flip, std::unique_ptr<platform::Bitmap> loaded = nullptr);
 
     int toolbarId_ = 0;
     platform::SIZE imageSize_;

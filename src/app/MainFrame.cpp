@@ -318,6 +318,15 @@ platform::ToolBarControl* MainFrame::GetToolBar() const {
 }
 
 const MainFrame::cToolbarInfo& MainFrame::GetToolbarInfo(int toolbarId) {
+    if (const auto found = toolbarInfo_.find(toolbarId); found != toolbarInfo_.end())
+        return found->second;
+    const cToolbarInfo& info = MeasureToolbar(toolbarId);
+    if (toolBar_ && toolBar_->GetLoadedId() != toolbarId_)
+        toolBar_->LoadToolBar(toolbarId_);
+    return info;
+}
+
+const MainFrame::cToolbarInfo& MainFrame::MeasureToolbar(int toolbarId) {
     static constexpr struct {
         int id;
         int bitmaps[4];
@@ -330,11 +339,9 @@ const MainFrame::cToolbarInfo& MainFrame::GetToolbarInfo(int toolbarId) {
     if (const auto found = toolbarInfo_.find(toolbarId); found != toolbarInfo_.end())
         return found->second;
     cToolbarInfo info;
-    // Measured on the bar itself, loaded with that size for the moment.
-    if (toolBar_ && toolBar_->LoadToolBar(toolbarId)) {
+    // Measured on the bar itself, loaded with that size; it stays loaded.
+    if (toolBar_ && (toolBar_->GetLoadedId() == toolbarId || toolBar_->LoadToolBar(toolbarId)))
         info.verticalLength = toolBar_->GetLength();
-        toolBar_->LoadToolBar(toolbarId_);
-    }
     for (const auto& entry : kBlinkBitmaps) {
         if (entry.id == toolbarId)
             std::copy(std::begin(entry.bitmaps), std::end(entry.bitmaps), info.blinkBitmaps);
@@ -349,14 +356,23 @@ void MainFrame::FitToolbarToFrame() {
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
         available -= BaseStatusBar::GetInstance().GetHeight();
     int choice = kToolbarIds[std::size(kToolbarIds) - 1];
+    // Measuring leaves the bar loaded with the size measured last: most often the one chosen.
     for (int id : kToolbarIds) {
-        if (GetToolbarInfo(id).verticalLength <= available) {
+        // A size whose buttons alone are taller than the room cannot fit: it is not loaded to be
+        // measured.
+        if (platform::SIZE button; CScalableToolBar::GetToolbarButtonSize(id, button) &&
+                                   static_cast<int>(ToolbarButtons().size()) * button.cy > available)
+            continue;
+        if (MeasureToolbar(id).verticalLength <= available) {
             choice = id;
             break;
         }
     }
-    if (choice == toolbarId_)
+    if (choice == toolbarId_) {
+        if (toolBar_->GetLoadedId() != choice)
+            toolBar_->LoadToolBar(choice);
         return;
+    }
     std::vector<int> blinking;
     for (int command : kBlinkCommands) {
         if (toolBar_->IsBlinking(command)) {
@@ -364,8 +380,10 @@ void MainFrame::FitToolbarToFrame() {
             toolBar_->StopBlink(command, false);
         }
     }
-    // Button states (checked, enabled) live in the commands, so they stay as they are.
-    toolBar_->LoadToolBar(choice);
+    // Button states (checked, enabled) live in the commands, so they stay as they are. Pictures
+    // of blinking buttons loaded while measuring are drawn anew.
+    if (!blinking.empty() || toolBar_->GetLoadedId() != choice)
+        toolBar_->LoadToolBar(choice);
     toolbarId_ = choice;
     const cToolbarInfo& info = GetToolbarInfo(choice);
     for (size_t i = 0; i < std::size(kBlinkCommands); ++i) {
@@ -391,8 +409,7 @@ int MainFrame::OnCreate() {
         return -1;
     // The status bar as the user set it up last time.
     BaseStatusBar::GetInstance().ApplySettings(GetWorkspaceManager().GetSettings().GetStatusBarSettings());
-    if (!CreatePropertiesBar())
-        return -1;
+    // The properties bar is made when edit mode first shows it: most sessions never design.
 
     int bank = 0;
     if (!app || app->GetSelectedServerBankName().empty()) {
@@ -441,14 +458,26 @@ bool MainFrame::CreateTabBar() {
 }
 
 bool MainFrame::CreatePropertiesBar() {
-    propertiesBar_ = std::make_unique<PropertiesDialogBar>(*this);
-    if (!propertiesBar_->CreateBar())
+    auto bar = std::make_unique<PropertiesDialogBar>(*this);
+    if (!bar->CreateBar())
         return false;
-    propertiesBar_->InitListColumns();
-    // It waits, floating at the top left of the client area, until edit mode shows it.
-    propertiesBar_->FloatAt(ClientToScreen(platform::POINT{0, 0}));
-    propertiesBar_->SetFloatingSize(propertiesBar_->CalcFixedLayout(false, false));
+    bar->InitListColumns();
+    // It first floats at the top left of the client area.
+    bar->FloatAt(ClientToScreen(platform::POINT{0, 0}));
+    bar->SetFloatingSize(bar->CalcFixedLayout(false, false));
+    propertiesBar_ = std::move(bar);
     return true;
+}
+
+void MainFrame::FillNewPropertiesBar() {
+    // The active view built its rows while there was no bar to hold them: it fills this one now,
+    // so the bar opens showing the selection as it is.
+    platform::FrameWnd* frame = GetActiveFrame();
+    if (auto* view = frame ? dynamic_cast<BaseView*>(frame->GetActiveView()) : nullptr) {
+        view->RequestPropertiesRefresh(0);
+        view->RequestFieldListRefresh();
+        view->RefreshPropertiesBar();
+    }
 }
 
 PropertiesDialogBar* MainFrame::GetPropertiesBar() {
@@ -469,12 +498,19 @@ const std::vector<platform::MenuItem>& MainFrame::DesignerMenu() {
 }
 
 void MainFrame::ShowPropertiesBar(bool show) {
-    if (show == propertiesBarOn_ || !propertiesBar_)
+    if (show == propertiesBarOn_)
+        return;
+    const bool made = show && !propertiesBar_;
+    if (made && !CreatePropertiesBar())
+        return;
+    if (!propertiesBar_)
         return;
     propertiesBarOn_ = show;
     propertiesBar_->ShowBar(show);
     SetMenu(show ? &DesignerMenu() : nullptr);
     RecalcLayout();
+    if (made)
+        FillNewPropertiesBar();
 }
 
 int MainFrame::DockedPropertiesBarWidth() const {

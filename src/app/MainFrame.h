@@ -157,7 +157,7 @@ public:
     void OpenWebPage();
     LogonFlow& GetLogonFlow() { return logon_; }
     const std::string& GetLogonUserName() const { return userName_; }
-    // The layout designer's bar; hidden until a view enters edit mode.
+    // The layout designer's bar; none until edit mode first shows it.
     PropertiesDialogBar* GetPropertiesBar() override;
     // On: shows the bar with the designer menu as the frame's menu; off: hides both.
     void ShowPropertiesBar(bool show) override;
@@ -204,11 +204,15 @@ private:
     class FloatingToolBarFrame;
 
     bool CreateToolBar(platform::Window& parent, bool vertical);
+    // GetToolbarInfo without loading the shown size back: the bar stays loaded with the size
+    // measured.
+    const cToolbarInfo& MeasureToolbar(int toolbarId);
     void ToggleImageMode(platform::UINT command);
     void SetImageModes(bool move, bool size);
     // Lock Image follows the image frame the user works in; the modes need images on the tab.
     void UpdateImageCommands();
     bool CreatePropertiesBar();
+    void FillNewPropertiesBar();
     // The width the docked properties bar takes at the left, 0 when it floats or is hidden.
     int DockedPropertiesBarWidth() const;
     int MenuBarHeight() const;

@@ -1,6 +1,7 @@
 #include "controls/BaseWidget.h"
 
 #include "controls/DialogPlacement.h"
+#include "controls/EditorLayouts.h"
 #include "fields/BaseField.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldList.h"
@@ -52,6 +53,8 @@ void BaseWidget::SetTitle(const char* title) {
 }
 
 bool BaseWidget::LoadInterface(const char* name) {
+    // The editors' own layouts are built when the first editor opens, not at start-up.
+    EditorLayouts::Register();
     return LoadFieldList(name, host_ ? host_->GetInterfaceLoader() : nullptr);
 }
 

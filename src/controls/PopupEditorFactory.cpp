@@ -5,7 +5,6 @@
 #include "controls/ComboWidget.h"
 #include "controls/FileWidget.h"
 #include "controls/DateWidget.h"
-#include "controls/EditorLayouts.h"
 #include "controls/KeyBoardWidget.h"
 #include "controls/KeyPadWidget.h"
 #include "controls/ListWidget.h"
@@ -87,7 +86,6 @@ FieldList* PopupEditorFactory::GetTopLevelFieldList(BaseField& field) {
 
 void PopupEditorFactory::Install() {
     static PopupEditorFactory factory;
-    EditorLayouts::Register();
     SetWidgetFactory(&factory);
 }
 

@@ -25,12 +25,14 @@
 #include "fields/CurveField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "fields/FrameField.h"
 #include "fields/ListField.h"
 #include "fields/PreferredCurrencies.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMapping.h"
 #include "lists/StringMappingRegistry.h"
 #include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/FieldPeerRegistration.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "session/BaseViewManager.h"
 #include "session/ProgressCtlDlg.h"
@@ -38,7 +40,9 @@
 #include "views/BaseDoc.h"
 #include "views/BaseView.h"
 #include "views/ImageViewServices.h"
+#include "fields/FieldSelection.h"
 #include "views/PropertiesDialogBar.h"
+#include "views/SelectionProperties.h"
 #include "views/ViewActionList.h"
 
 #include "WorkspaceTestSupport.h"
@@ -488,6 +492,14 @@ TEST_F(MainFrameTest, TheToolbarSizeIsTheLargestThatFitsTheHeight) {
     // 148, 145, 139, 128: each size is shorter than the one before.
     ASSERT_TRUE(std::is_sorted(lengths.rbegin(), lengths.rend())) << lengths[0] << " " << lengths[3];
     ASSERT_GT(lengths[3], 0);
+    // Never shorter than its buttons stacked: a size taller than the room that way is passed over
+    // unmeasured.
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        platform::SIZE button;
+        ASSERT_TRUE(CScalableToolBar::GetToolbarButtonSize(MainFrame::kToolbarIds[i], button));
+        EXPECT_GE(lengths[i], static_cast<int>(MainFrame::ToolbarButtons().size()) * button.cy)
+            << MainFrame::kToolbarIds[i];
+    }
     const struct {
         int available;
         int id;
@@ -585,17 +597,18 @@ private:
     BaseView& view_;
 };
 
-TEST_F(MainFrameTest, ThePropertiesBarWaitsHiddenAndEditModeShowsItWithTheDesignerMenu) {
-    PropertiesDialogBar* bar = frame_->GetPropertiesBar();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_FALSE(bar->IsBarVisible());
-    EXPECT_TRUE(bar->IsFloating());
-    EXPECT_EQ(bar->GetPropertyList().GetColumnHeading(1), "PropertyValue");
-    EXPECT_EQ(bar->GetFieldList().GetColumnCount(), 4);
+TEST_F(MainFrameTest, EditModeMakesThePropertiesBarWhenItFirstShowsItWithTheDesignerMenu) {
+    // Nothing of it is made at start-up: most sessions never design.
+    EXPECT_EQ(frame_->GetPropertiesBar(), nullptr);
     const platform::RECT area = frame_->GetMDIClientRect();
 
     frame_->ShowPropertiesBar(true);
+    PropertiesDialogBar* bar = frame_->GetPropertiesBar();
+    ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsBarVisible());
+    EXPECT_TRUE(bar->IsFloating());
+    EXPECT_EQ(bar->GetPropertyList().GetColumnHeading(1), "PropertyValue");
+    EXPECT_EQ(bar->GetFieldList().GetColumnCount(), 4);
     EXPECT_EQ(frame_->GetMenu(), &MainFrame::DesignerMenu());
     ASSERT_FALSE(MainFrame::DesignerMenu().empty());
     EXPECT_EQ(MainFrame::DesignerMenu().front().text, "&General");
@@ -611,9 +624,69 @@ TEST_F(MainFrameTest, ThePropertiesBarWaitsHiddenAndEditModeShowsItWithTheDesign
     EXPECT_FALSE(bar->IsBarVisible());
     EXPECT_EQ(frame_->GetMenu(), nullptr);
     EXPECT_EQ(frame_->GetMDIClientRect().left, area.left);
+    // Made once, it waits hidden for the next time.
+    frame_->ShowPropertiesBar(true);
+    EXPECT_EQ(frame_->GetPropertiesBar(), bar);
+    EXPECT_TRUE(bar->IsBarVisible());
+    frame_->ShowPropertiesBar(false);
+}
+
+// The rows of a list control as "name=value" lines.
+std::vector<std::string> ListRows(const platform::ListControl& list) {
+    std::vector<std::string> rows;
+    for (int item = 0; item < list.GetItemCount(); ++item)
+        rows.push_back(list.GetItemText(item, 0) + "=" + list.GetItemText(item, 1));
+    return rows;
+}
+
+TEST_F(MainFrameTest, ThePropertiesBarMadeOnFirstShowOpensOnTheActiveViewsSelection) {
+    FieldPeerRegistration::RegisterPropertyPeers();
+    auto view = std::make_unique<BaseView>();
+    ASSERT_TRUE(view->Create(frame_, platform::RECT{0, 0, 300, 200}, "view", true));
+    auto list = std::make_unique<FieldList>(31);
+    list->GetRootField().SetRect(0, 0, 300, 200);
+    auto* bid = new FrameField(11, list.get(), FT_FRAME);
+    bid->SetRect(10, 10, 100, 30);
+    auto* ask = new FrameField(12, list.get(), FT_FRAME);
+    ask->SetRect(10, 50, 100, 30);
+    view->SetDisplayFieldList(std::move(list), nullptr);
+    DesignDocument document(*view);
+    view->SetDocument(&document);
+    frame_->SetActiveView(view.get());
+    document.GetSelection()->Add(bid);
+    document.GetSelection()->Add(ask);
+    // The view takes in the selection while there is no bar yet.
+    view->RequestPropertiesRefresh(0);
+    view->RequestFieldListRefresh();
+    app_.OnIdle();
+    ASSERT_EQ(frame_->GetPropertiesBar(), nullptr);
+
+    frame_->ShowPropertiesBar(true);
+    PropertiesDialogBar* bar = frame_->GetPropertiesBar();
+    ASSERT_NE(bar, nullptr);
+    const std::vector<std::string> opened = ListRows(bar->GetPropertyList());
+    const std::vector<std::string> fieldRows = ListRows(bar->GetFieldList());
+    EXPECT_NE(std::find(opened.begin(), opened.end(), std::string(PropertiesDialogBar::kFieldIdName) + "=" +
+                                                          kDiffValueText),
+              opened.end());
+    EXPECT_EQ(fieldRows.size(), 2u);
+    // What a bar that was there all along shows once the view fills it again.
+    view->RequestPropertiesRefresh(0);
+    view->RequestFieldListRefresh();
+    app_.OnIdle();
+    EXPECT_EQ(ListRows(bar->GetPropertyList()), opened);
+    EXPECT_EQ(ListRows(bar->GetFieldList()), fieldRows);
+
+    frame_->ShowPropertiesBar(false);
+    document.GetSelection()->Clear();
+    frame_->SetActiveView(nullptr);
+    view.reset();
 }
 
 TEST_F(MainFrameTest, IdleTimeBringsTheBarUpToDateFromTheActiveView) {
+    // Once made, the bar is kept up to date while it is hidden.
+    frame_->ShowPropertiesBar(true);
+    frame_->ShowPropertiesBar(false);
     auto view = std::make_unique<BaseView>();
     ASSERT_TRUE(view->Create(frame_, platform::RECT{0, 0, 300, 200}, "view", true));
     auto list = std::make_unique<FieldList>(31);
