@@ -1,5 +1,7 @@
 #include "platform/Guid.h"
 
+#include "platform/HexDigit.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <sys/random.h>
@@ -22,21 +24,11 @@ bool FillRandom(uint8_t* data, size_t length) {
     return true;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads `digits` hexadecimal digits at text[at]; false on any other character.
 bool ParseHex(std::string_view text, size_t at, size_t digits, uint32_t& value) {
     value = 0;
     for (size_t i = 0; i < digits; ++i) {
-        int v = HexValue(text[at + i]);
+        int v = HexDigitValue(text[at + i]);
         if (v < 0)
             return false;
         value = (value << 4) | static_cast<uint32_t>(v);

@@ -1,5 +1,7 @@
 #include "platform/SettingsText.h"
 
+#include "platform/HexDigit.h"
+
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -105,16 +107,6 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a quoted text from the front of s (which starts at the opening quote); advances s.
 std::optional<std::string> TakeQuoted(std::string_view& s) {
     if (s.empty() || s.front() != '"')
@@ -147,7 +139,7 @@ std::optional<std::string> ParseHexBytes(std::string_view list) {
         list = TrimLeft(list);
         if (list.size() < 2)
             return std::nullopt;
-        int high = HexDigit(list[0]), low = HexDigit(list[1]);
+        int high = HexDigitValue(list[0]), low = HexDigitValue(list[1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes += static_cast<char>((high << 4) | low);

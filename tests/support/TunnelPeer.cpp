@@ -1,5 +1,7 @@
 #include "support/TunnelPeer.h"
 
+#include "platform/HexDigit.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -49,16 +51,6 @@ std::string Hex(const char* bytes, size_t length) {
         text += kDigits[byte & 15];
     }
     return text;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 const char* ReasonPhrase(int status) {
@@ -358,8 +350,8 @@ TunnelAnswer TunnelPeer::Handle(const std::string& head) {
         const std::string& hex = request.arguments[1];
         std::string bytes;
         for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-            const int high = HexDigit(hex[i]);
-            const int low = HexDigit(hex[i + 1]);
+            const int high = platform::HexDigitValue(hex[i]);
+            const int low = platform::HexDigitValue(hex[i + 1]);
             if (high < 0 || low < 0)
                 return {200, "01"};
             bytes += static_cast<char>(high * 16 + low);
