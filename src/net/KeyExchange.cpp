@@ -70,6 +70,20 @@ KeyExchange::~KeyExchange() {
     OPENSSL_cleanse(&receive_, sizeof receive_);
 }
 
+bool KeyExchange::Generate(const uint8_t* privateKey, const uint8_t* filler) {
+    privateKey_.reset(EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, privateKey, kPublicKeySize));
+    if (!privateKey_)
+        return false;
+    record_.fill(0);
+    record_[4] = static_cast<uint8_t>(kRecordPayloadSize >> 8);
+    record_[5] = static_cast<uint8_t>(kRecordPayloadSize & 0xFF);
+    size_t length = kPublicKeySize;
+    uint8_t* publicKey = record_.data() + kRecordHeaderSize;
+    std::memcpy(publicKey + kPublicKeySize, filler, kFillerSize);
+    return EVP_PKEY_get_raw_public_key(static_cast<EVP_PKEY*>(privateKey_.get()), publicKey, &length) == 1 &&
+           length == kPublicKeySize;
+}
+
 bool KeyExchange::Generate() {
     privateKey_.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "X25519"));
     if (!privateKey_)

@@ -33,6 +33,9 @@ public:
 
     // Makes the key pair and this side's record; false when the library fails.
     bool Generate();
+    // Generate with the random parts given: the private key and the record's filler.
+    static constexpr size_t kFillerSize = kRecordSize - kRecordHeaderSize - kPublicKeySize;
+    bool Generate(const uint8_t* privateKey, const uint8_t* filler);
     const std::array<uint8_t, kRecordSize>& GetRecord() const { return record_; }
 
     // True when the record starts with the fixed header.
