@@ -1,6 +1,7 @@
 // Messages through the receive and send paths of a protocol stack: framing alone against memcpy
 // of the same bytes, framing with compression against raw zlib at level 8 with a sync flush per
-// message, framing with encryption against raw AES-256-CTR through EVP.
+// message, framing with encryption against the AES-256-CTR keystream alone.
+#include "net/AesCtr.h"
 #include "net/CompressionFilter.h"
 #include "net/DefaultMessageBuilder.h"
 #include "net/EncryptionFilter.h"
@@ -10,7 +11,6 @@
 #include "net/TransportState.h"
 
 #include <benchmark/benchmark.h>
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -247,32 +247,26 @@ void BM_ZlibBaseline(benchmark::State& state) {
 }
 
 // Each message encrypted in place after its copy, the stream decrypted in blocks.
-void BM_EvpCtrBaseline(benchmark::State& state) {
+void BM_AesCtrBaseline(benchmark::State& state) {
     const auto bodySize = static_cast<size_t>(state.range(0));
     const std::vector<Bytes> bodies = Bodies(bodySize);
     const size_t count = BatchCount(bodySize);
     uint8_t key[32] = {1};
     uint8_t iv[16] = {2};
-    EVP_CIPHER_CTX* encrypt = EVP_CIPHER_CTX_new();
-    EVP_CIPHER_CTX* decrypt = EVP_CIPHER_CTX_new();
-    EVP_CipherInit_ex(encrypt, EVP_aes_256_ctr(), nullptr, key, iv, 1);
-    EVP_CipherInit_ex(decrypt, EVP_aes_256_ctr(), nullptr, key, iv, 1);
+    AesCtr encrypt(key, iv);
+    AesCtr decrypt(key, iv);
     Bytes wire(count * (bodySize + 10));
     for (auto _ : state) {
-        int length = 0;
         for (size_t i = 0; i < count; ++i) {
             uint8_t* message = wire.data() + i * (bodySize + 10);
             std::memcpy(message + 10, bodies[i % bodies.size()].data(), bodySize);
-            EVP_CipherUpdate(encrypt, message, &length, message, static_cast<int>(bodySize + 10));
+            encrypt.Apply(message, bodySize + 10);
         }
         for (size_t at = 0; at < wire.size(); at += kBlock) {
-            const auto n = static_cast<int>(std::min<size_t>(kBlock, wire.size() - at));
-            EVP_CipherUpdate(decrypt, wire.data() + at, &length, wire.data() + at, n);
+            decrypt.Apply(wire.data() + at, std::min<size_t>(kBlock, wire.size() - at));
         }
         benchmark::DoNotOptimize(wire.data());
     }
-    EVP_CIPHER_CTX_free(encrypt);
-    EVP_CIPHER_CTX_free(decrypt);
     Report(state, count, bodySize);
 }
 
@@ -282,7 +276,7 @@ BENCHMARK(BM_MemcpyBaseline)->SIZES;
 BENCHMARK(BM_FramingCompression)->SIZES;
 BENCHMARK(BM_ZlibBaseline)->SIZES;
 BENCHMARK(BM_FramingEncryption)->SIZES;
-BENCHMARK(BM_EvpCtrBaseline)->SIZES;
+BENCHMARK(BM_AesCtrBaseline)->SIZES;
 
 } // namespace
 } // namespace TheTovrik

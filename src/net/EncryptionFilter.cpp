@@ -3,11 +3,8 @@
 #include "net/MessageTypes.h"
 #include "util/Logger.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
-
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,10 +13,6 @@
 namespace TheTovrik {
 
 namespace {
-
-int LastErrorCode() {
-    return static_cast<int>(ERR_get_error() & INT_MAX);
-}
 
 StreamPtr Shared(StreamPtr stream) {
     return stream;
@@ -31,22 +24,10 @@ StreamPtr Shared(std::unique_ptr<NetworkStream> stream) {
 
 } // namespace
 
-void EncryptionFilter::CipherDeleter::operator()(evp_cipher_ctx_st* ctx) const {
-    EVP_CIPHER_CTX_free(ctx);
-}
-
 EncryptionFilter::EncryptionFilter(const ModuleToken*, std::unique_ptr<StackElement> upper)
     : StackElement(std::move(upper)) {}
 
 EncryptionFilter::~EncryptionFilter() = default;
-
-EncryptionFilter::Cipher EncryptionFilter::MakeCipher(const KeyExchange::DirectionKey& key) {
-    Cipher ctx(EVP_CIPHER_CTX_new());
-    if (!ctx ||
-        EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ctr(), nullptr, key.key.data(), key.iv.data(), 1) != 1)
-        return nullptr;
-    return ctx;
-}
 
 bool EncryptionFilter::IsHandshakeFrame(const uint8_t* bytes, int32_t size) {
     static constexpr uint8_t kSize[4] = {0, 0, 0, MessageObject::kHeaderSize};
@@ -57,7 +38,7 @@ bool EncryptionFilter::IsHandshakeFrame(const uint8_t* bytes, int32_t size) {
 
 bool EncryptionFilter::OnConnect(ConnectionId connectionId) {
     if (!keys_.Generate()) {
-        std::printf("cryptCreateContext() failed with error code %d.\n", LastErrorCode());
+        std::printf("cryptCreateContext() failed with error code %d.\n", errno);
         return false;
     }
     const auto& record = keys_.GetRecord();
@@ -72,25 +53,20 @@ bool EncryptionFilter::OnConnect(ConnectionId connectionId) {
     return StackElement::OnConnect(connectionId);
 }
 
-bool EncryptionFilter::Encrypt(NetworkStream& stream) {
-    int length = 0;
+void EncryptionFilter::Encrypt(NetworkStream& stream) {
     const int32_t size = stream.GetSize();
-    if (size > 0 &&
-        EVP_CipherUpdate(sendContext_.get(), stream.GetBuffer(), &length, stream.GetBuffer(), size) != 1) {
-        KQ_LOG(LogId::Information,
-               "S_SECURE: Couldn't encrypt data: Code " + std::to_string(LastErrorCode()));
-        return false;
-    }
-    return true;
+    if (size > 0)
+        sendContext_->Apply(stream.GetBuffer(), static_cast<size_t>(size));
 }
 
 bool EncryptionFilter::Decrypt(uint8_t* bytes, int32_t size) {
-    int length = 0;
-    if (!receiveContext_ ||
-        (size > 0 && EVP_CipherUpdate(receiveContext_.get(), bytes, &length, bytes, size) != 1)) {
-        KQ_LOG(LogId::Information, "Couldn't decrypt data: Code " + std::to_string(LastErrorCode()));
+    // Only a stream that failed to agree keys gets here without them.
+    if (!receiveContext_) {
+        KQ_LOG(LogId::Information, "Couldn't decrypt data: Code 0");
         return false;
     }
+    if (size > 0)
+        receiveContext_->Apply(bytes, static_cast<size_t>(size));
     return true;
 }
 
@@ -98,8 +74,8 @@ void EncryptionFilter::DrainPending() {
     while (!pending_.empty()) {
         StreamPtr stream = std::move(pending_.front());
         pending_.pop_front();
-        if (Encrypt(*stream))
-            StackElement::DataBack(std::move(stream), true);
+        Encrypt(*stream);
+        StackElement::DataBack(std::move(stream), true);
     }
 }
 
@@ -114,8 +90,7 @@ template <class Stream> bool EncryptionFilter::SendLocked(Stream stream, bool sy
         return true;
     }
     DrainPending();
-    if (!Encrypt(*stream))
-        return false;
+    Encrypt(*stream);
     return StackElement::DataBack(std::move(stream), synch);
 }
 
@@ -161,22 +136,16 @@ bool EncryptionFilter::TakeRecord(const uint8_t* data, int32_t n, int32_t& taken
         return false;
     }
     KQLock_Guard guard(sendLock_);
-    if (!CreateContexts())
-        return false;
+    CreateContexts();
     keyed_ = true;
     DrainPending();
     return true;
 }
 
-bool EncryptionFilter::CreateContexts() {
-    sendContext_ = MakeCipher(keys_.GetSendKey());
-    receiveContext_ = MakeCipher(keys_.GetReceiveKey());
-    if (sendContext_ && receiveContext_)
-        return true;
-    std::printf("cryptCreateContext() failed with error code %d.\n", LastErrorCode());
-    sendContext_.reset();
-    receiveContext_.reset();
-    return false;
+void EncryptionFilter::CreateContexts() {
+    // CTR decrypts with the same transform it encrypts with: both keystreams run forward.
+    sendContext_ = std::make_unique<AesCtr>(keys_.GetSendKey().key.data(), keys_.GetSendKey().iv.data());
+    receiveContext_ = std::make_unique<AesCtr>(keys_.GetReceiveKey().key.data(), keys_.GetReceiveKey().iv.data());
 }
 
 bool EncryptionFilter::ForwardCopy(const uint8_t* data, int32_t n, bool synch) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/AesCtr.h"
 #include "net/KeyExchange.h"
 #include "net/MessageObject.h"
 #include "net/StackElement.h"
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-
-struct evp_cipher_ctx_st;
 
 namespace TheTovrik {
 
@@ -42,11 +41,6 @@ protected:
     const KeyExchange& GetKeyExchange() const { return keys_; }
 
 private:
-    struct CipherDeleter {
-        void operator()(evp_cipher_ctx_st* ctx) const;
-    };
-    using Cipher = std::unique_ptr<evp_cipher_ctx_st, CipherDeleter>;
-
     // Where the outgoing stream stands: nothing sent, the record sent (the next frame may be the
     // handshake, in clear), or everything encrypted.
     enum class SendPhase { BeforeRecord, FirstFrame, Encrypted };
@@ -54,11 +48,9 @@ private:
     enum class ReceivePhase { Record, FirstFrame, Encrypted };
 
     static bool IsHandshakeFrame(const uint8_t* bytes, int32_t size);
-    // CTR decrypts with the same transform it encrypts with: both contexts run forward.
-    static Cipher MakeCipher(const KeyExchange::DirectionKey& key);
-    // Under sendLock_: one context per direction from the derived keys.
-    bool CreateContexts();
-    bool Encrypt(NetworkStream& stream);
+    // Under sendLock_: one keystream per direction from the derived keys.
+    void CreateContexts();
+    void Encrypt(NetworkStream& stream);
     bool Decrypt(uint8_t* bytes, int32_t size);
     // Under sendLock_: sends the held-back streams, in order.
     void DrainPending();
@@ -69,8 +61,8 @@ private:
     bool ForwardCopy(const uint8_t* data, int32_t n, bool synch);
 
     KeyExchange keys_;
-    Cipher sendContext_;
-    Cipher receiveContext_;
+    std::unique_ptr<AesCtr> sendContext_;
+    std::unique_ptr<AesCtr> receiveContext_;
     std::atomic<bool> keyed_{false};
     std::deque<StreamPtr> pending_;
     // Encryption and the hand-down happen under it together: the order of the keystream must

@@ -1,11 +1,10 @@
 #include "net/KeyExchange.h"
 
-#include <openssl/core_names.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/kdf.h>
-#include <openssl/params.h>
-#include <openssl/rand.h>
+#include "platform/SecretBytes.h"
+
+#include <nettle/curve25519.h>
+#include <nettle/hkdf.h>
+#include <nettle/hmac.h>
 
 #include <cstring>
 
@@ -15,74 +14,68 @@ namespace {
 
 constexpr char kKeyLabel[] = "TheTovrik stack keys";
 
-struct PkeyCtxDeleter {
-    void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
-};
-struct PkeyDeleter {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct KdfCtxDeleter {
-    void operator()(EVP_KDF_CTX* ctx) const { EVP_KDF_CTX_free(ctx); }
-};
-
-bool SharedSecret(EVP_PKEY* own, const uint8_t* peerPublic, uint8_t* secret, size_t size) {
-    std::unique_ptr<EVP_PKEY, PkeyDeleter> peer(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peerPublic, KeyExchange::kPublicKeySize));
-    if (!peer)
-        return false;
-    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter> ctx(EVP_PKEY_CTX_new(own, nullptr));
-    size_t length = size;
-    // The library refuses a low-order peer key, whose shared secret would be all zero.
-    return ctx && EVP_PKEY_derive_init(ctx.get()) == 1 &&
-           EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) == 1 &&
-           EVP_PKEY_derive(ctx.get(), secret, &length) == 1 && length == size;
-}
-
-bool Hkdf(const uint8_t* secret, size_t secretSize, const uint8_t* info, size_t infoSize, uint8_t* out,
-          size_t outSize) {
-    EVP_KDF* kdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
-    if (!kdf)
-        return false;
-    std::unique_ptr<EVP_KDF_CTX, KdfCtxDeleter> ctx(EVP_KDF_CTX_new(kdf));
-    EVP_KDF_free(kdf);
-    if (!ctx)
-        return false;
-    char digest[] = "SHA256";
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<uint8_t*>(secret), secretSize),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<uint8_t*>(info), infoSize),
-        OSSL_PARAM_construct_end(),
-    };
-    return EVP_KDF_derive(ctx.get(), out, outSize, params) == 1;
-}
-
 } // namespace
-
-void KeyExchange::KeyDeleter::operator()(void* key) const {
-    EVP_PKEY_free(static_cast<EVP_PKEY*>(key));
-}
 
 KeyExchange::KeyExchange() = default;
 
 KeyExchange::~KeyExchange() {
-    OPENSSL_cleanse(&send_, sizeof send_);
-    OPENSSL_cleanse(&receive_, sizeof receive_);
+    ForgetPrivateKey();
+    platform::Wipe(&send_, sizeof send_);
+    platform::Wipe(&receive_, sizeof receive_);
+}
+
+void KeyExchange::ForgetPrivateKey() {
+    platform::Wipe(privateKey_.data(), privateKey_.size());
+    hasPrivateKey_ = false;
+}
+
+bool KeyExchange::X25519(const uint8_t* scalar, const uint8_t* u, uint8_t* result) {
+    // nettle clamps the scalar and ignores the top bit of u, as RFC 7748 decodes them.
+    curve25519_mul(result, scalar, u);
+    uint8_t any = 0;
+    for (size_t i = 0; i < CURVE25519_SIZE; ++i)
+        any |= result[i];
+    if (any != 0)
+        return true;
+    platform::Wipe(result, CURVE25519_SIZE);
+    return false;
+}
+
+void KeyExchange::HkdfSha256(const uint8_t* secret, size_t secretSize, const uint8_t* info, size_t infoSize,
+                             uint8_t* out, size_t outSize) {
+    hmac_sha256_ctx mac;
+    uint8_t pseudoRandomKey[SHA256_DIGEST_SIZE] = {};
+    // No salt means a salt of zero bytes the size of the hash, which as an HMAC key is the empty key.
+    hmac_sha256_set_key(&mac, 0, pseudoRandomKey);
+    hkdf_extract(&mac, reinterpret_cast<nettle_hash_update_func*>(hmac_sha256_update),
+                 reinterpret_cast<nettle_hash_digest_func*>(hmac_sha256_digest), SHA256_DIGEST_SIZE, secretSize,
+                 secret, pseudoRandomKey);
+    hmac_sha256_set_key(&mac, sizeof pseudoRandomKey, pseudoRandomKey);
+    hkdf_expand(&mac, reinterpret_cast<nettle_hash_update_func*>(hmac_sha256_update),
+                reinterpret_cast<nettle_hash_digest_func*>(hmac_sha256_digest), SHA256_DIGEST_SIZE, infoSize, info,
+                outSize, out);
+    platform::Wipe(pseudoRandomKey, sizeof pseudoRandomKey);
+    platform::Wipe(&mac, sizeof mac);
 }
 
 bool KeyExchange::Generate() {
-    privateKey_.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "X25519"));
-    if (!privateKey_)
-        return false;
+    uint8_t random[kPrivateKeySize + kFillerSize];
+    const bool drawn = platform::FillRandom(random, sizeof random) == 0;
+    if (drawn)
+        Generate(random, random + kPrivateKeySize);
+    platform::Wipe(random, sizeof random);
+    return drawn;
+}
+
+void KeyExchange::Generate(const uint8_t* privateKey, const uint8_t* filler) {
+    std::memcpy(privateKey_.data(), privateKey, kPrivateKeySize);
+    hasPrivateKey_ = true;
     record_.fill(0);
     record_[4] = static_cast<uint8_t>(kRecordPayloadSize >> 8);
     record_[5] = static_cast<uint8_t>(kRecordPayloadSize & 0xFF);
-    size_t length = kPublicKeySize;
     uint8_t* publicKey = record_.data() + kRecordHeaderSize;
-    const size_t fillerSize = kRecordSize - kRecordHeaderSize - kPublicKeySize;
-    return EVP_PKEY_get_raw_public_key(static_cast<EVP_PKEY*>(privateKey_.get()), publicKey, &length) == 1 &&
-           length == kPublicKeySize &&
-           RAND_bytes(publicKey + kPublicKeySize, static_cast<int>(fillerSize)) == 1;
+    curve25519_mul_g(publicKey, privateKey_.data());
+    std::memcpy(publicKey + kPublicKeySize, filler, kFillerSize);
 }
 
 bool KeyExchange::HasRecordHeader(const uint8_t* record) {
@@ -92,7 +85,7 @@ bool KeyExchange::HasRecordHeader(const uint8_t* record) {
 }
 
 bool KeyExchange::Derive(const uint8_t* peerRecord) {
-    if (!privateKey_ || !HasRecordHeader(peerRecord))
+    if (!hasPrivateKey_ || !HasRecordHeader(peerRecord))
         return false;
     const uint8_t* ownPublic = record_.data() + kRecordHeaderSize;
     const uint8_t* peerPublic = peerRecord + kRecordHeaderSize;
@@ -100,14 +93,11 @@ bool KeyExchange::Derive(const uint8_t* peerRecord) {
     // Our own record sent back to us is no peer.
     if (order == 0)
         return false;
-    uint8_t secret[32];
-    const bool agreed =
-        SharedSecret(static_cast<EVP_PKEY*>(privateKey_.get()), peerPublic, secret, sizeof secret);
-    privateKey_.reset();
-    if (!agreed) {
-        OPENSSL_cleanse(secret, sizeof secret);
+    uint8_t secret[CURVE25519_SIZE];
+    const bool agreed = X25519(privateKey_.data(), peerPublic, secret);
+    ForgetPrivateKey();
+    if (!agreed)
         return false;
-    }
     // Both sides list the records in the order of their public keys, so both derive the same bytes;
     // the first direction is the one from the lower key to the higher.
     const uint8_t* low = order < 0 ? record_.data() : peerRecord;
@@ -117,15 +107,12 @@ bool KeyExchange::Derive(const uint8_t* peerRecord) {
     std::memcpy(info + sizeof kKeyLabel - 1, low, kRecordSize);
     std::memcpy(info + sizeof kKeyLabel - 1 + kRecordSize, high, kRecordSize);
     DirectionKey directions[2];
-    const bool derived = Hkdf(secret, sizeof secret, info, sizeof info,
-                              reinterpret_cast<uint8_t*>(directions), sizeof directions);
-    OPENSSL_cleanse(secret, sizeof secret);
-    if (derived) {
-        send_ = directions[order < 0 ? 0 : 1];
-        receive_ = directions[order < 0 ? 1 : 0];
-    }
-    OPENSSL_cleanse(directions, sizeof directions);
-    return derived;
+    HkdfSha256(secret, sizeof secret, info, sizeof info, reinterpret_cast<uint8_t*>(directions), sizeof directions);
+    platform::Wipe(secret, sizeof secret);
+    send_ = directions[order < 0 ? 0 : 1];
+    receive_ = directions[order < 0 ? 1 : 0];
+    platform::Wipe(directions, sizeof directions);
+    return true;
 }
 
 } // namespace TheTovrik

@@ -2,14 +2,13 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/SecretBytes.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <memory>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <nettle/gcm.h>
+#include <nettle/memops.h>
 #include <sys/stat.h>
 
 namespace TheTovrik::platform {
@@ -28,7 +27,7 @@ constexpr mode_t kFolderMode = 0700;
 class WipedText {
 public:
     WipedText() = default;
-    ~WipedText() { OPENSSL_cleanse(text_.data(), text_.size()); }
+    ~WipedText() { Wipe(text_.data(), text_.size()); }
     WipedText(const WipedText&) = delete;
     WipedText& operator=(const WipedText&) = delete;
     std::string& Get() { return text_; }
@@ -37,10 +36,25 @@ private:
     std::string text_;
 };
 
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+// The expanded key goes with the cipher.
+class Gcm {
+public:
+    Gcm(const SecretFile::Key& key, const uint8_t* nonce, const uint8_t* header) {
+        gcm_aes256_set_key(&context_, key.data());
+        gcm_aes256_set_iv(&context_, kNonceSize, nonce);
+        gcm_aes256_update(&context_, kHeaderSize, header);
+    }
+    ~Gcm() { Wipe(&context_, sizeof context_); }
+    Gcm(const Gcm&) = delete;
+    Gcm& operator=(const Gcm&) = delete;
+
+    void Encrypt(const uint8_t* in, size_t size, uint8_t* out) { gcm_aes256_encrypt(&context_, size, out, in); }
+    void Decrypt(const uint8_t* in, size_t size, uint8_t* out) { gcm_aes256_decrypt(&context_, size, out, in); }
+    void Tag(uint8_t* tag) { gcm_aes256_digest(&context_, kTagSize, tag); }
+
+private:
+    gcm_aes256_ctx context_;
 };
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 void AppendU32(std::string& out, size_t value) {
     for (int i = 0; i < 4; ++i)
@@ -110,23 +124,17 @@ std::string SecretFile::Encrypt(const Entries& entries, const Key& key) {
     std::string blob(kMagic);
     blob += static_cast<char>(kVersion);
     uint8_t nonce[kNonceSize];
-    if (RAND_bytes(nonce, sizeof nonce) != 1)
+    if (FillRandom(nonce, sizeof nonce) != 0)
         return {};
     blob.append(reinterpret_cast<const char*>(nonce), sizeof nonce);
-    CipherContext context(EVP_CIPHER_CTX_new());
-    std::string cipher(plain.Get().size() + kTagSize, '\0');
-    int length = 0, finalLength = 0;
-    auto* out = reinterpret_cast<uint8_t*>(cipher.data());
-    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1 ||
-        EVP_EncryptUpdate(context.get(), nullptr, &length, reinterpret_cast<const uint8_t*>(blob.data()),
-                          kHeaderSize) != 1 ||
-        EVP_EncryptUpdate(context.get(), out, &length, reinterpret_cast<const uint8_t*>(plain.Get().data()),
-                          static_cast<int>(plain.Get().size())) != 1 ||
-        EVP_EncryptFinal_ex(context.get(), out + length, &finalLength) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, out + length + finalLength) != 1)
-        return {};
-    cipher.resize(static_cast<size_t>(length + finalLength) + kTagSize);
-    return blob + cipher;
+    const size_t size = plain.Get().size();
+    blob.resize(kHeaderSize + kNonceSize + size + kTagSize);
+    auto* bytes = reinterpret_cast<uint8_t*>(blob.data());
+    Gcm gcm(key, nonce, bytes);
+    uint8_t* cipher = bytes + kHeaderSize + kNonceSize;
+    gcm.Encrypt(reinterpret_cast<const uint8_t*>(plain.Get().data()), size, cipher);
+    gcm.Tag(cipher + size);
+    return blob;
 }
 
 bool SecretFile::Decrypt(std::string_view blob, const Key& key, Entries& entries) {
@@ -137,19 +145,15 @@ bool SecretFile::Decrypt(std::string_view blob, const Key& key, Entries& entries
     const uint8_t* nonce = bytes + kHeaderSize;
     const uint8_t* cipher = nonce + kNonceSize;
     const size_t cipherSize = blob.size() - kHeaderSize - kNonceSize - kTagSize;
-    std::string tag(blob.substr(blob.size() - kTagSize));
     WipedText plain;
     plain.Get().resize(cipherSize);
-    CipherContext context(EVP_CIPHER_CTX_new());
-    int length = 0, finalLength = 0;
-    auto* out = reinterpret_cast<uint8_t*>(plain.Get().data());
-    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce) != 1 ||
-        EVP_DecryptUpdate(context.get(), nullptr, &length, bytes, kHeaderSize) != 1 ||
-        EVP_DecryptUpdate(context.get(), out, &length, cipher, static_cast<int>(cipherSize)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1 ||
-        EVP_DecryptFinal_ex(context.get(), out + length, &finalLength) != 1)
+    Gcm gcm(key, nonce, bytes);
+    gcm.Decrypt(cipher, cipherSize, reinterpret_cast<uint8_t*>(plain.Get().data()));
+    uint8_t tag[kTagSize];
+    gcm.Tag(tag);
+    // Compared in constant time, so that the time taken tells nothing of how much of a forged tag is right.
+    if (!memeql_sec(tag, cipher + cipherSize, kTagSize))
         return false;
-    plain.Get().resize(static_cast<size_t>(length + finalLength));
     return Deserialise(plain.Get(), entries);
 }
 
@@ -170,7 +174,7 @@ bool SecretFile::LoadKey(bool create, Key& key, std::vector<std::string>& report
     }
     if (!create)
         return false;
-    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+    if (FillRandom(key.data(), key.size()) != 0) {
         reports.push_back("No random key can be made for the secret store.");
         return false;
     }
@@ -205,7 +209,7 @@ std::optional<std::string> SecretFile::Lookup(std::string_view name, std::vector
     Key key{};
     Entries entries;
     bool loaded = LoadKey(false, key, reports) && ReadEntries(key, entries, reports) == Read::Loaded;
-    OPENSSL_cleanse(key.data(), key.size());
+    Wipe(key.data(), key.size());
     if (!loaded)
         return std::nullopt;
     auto found = entries.find(std::string(name));
@@ -213,7 +217,7 @@ std::optional<std::string> SecretFile::Lookup(std::string_view name, std::vector
     if (found != entries.end())
         secret = found->second;
     for (auto& entry : entries)
-        OPENSSL_cleanse(entry.second.data(), entry.second.size());
+        Wipe(entry.second.data(), entry.second.size());
     return secret;
 }
 
@@ -254,9 +258,9 @@ bool SecretFile::Change(const std::function<bool(Entries&)>& change, std::vector
                               "): " + ErrnoText(error));
         changed = error == 0;
     }
-    OPENSSL_cleanse(key.data(), key.size());
+    Wipe(key.data(), key.size());
     for (auto& entry : entries)
-        OPENSSL_cleanse(entry.second.data(), entry.second.size());
+        Wipe(entry.second.data(), entry.second.size());
     return changed;
 }
 

@@ -1,13 +1,13 @@
 #ifdef TOVRIK_HAVE_LIBSECRET
 
 #include "platform/SecretService.h"
+#include "platform/SecretBytes.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string_view>
 #include <libsecret/secret.h>
 #include <type_traits>
-#include <openssl/crypto.h>
 
 namespace TheTovrik::platform {
 
@@ -131,7 +131,7 @@ bool SecretService::Store(std::string_view name, std::string_view secret, std::v
     GError* error = nullptr;
     gboolean stored = library.storeSync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), hex.c_str(), nullptr,
                                         &error, kNameAttribute, key.c_str(), nullptr);
-    OPENSSL_cleanse(hex.data(), hex.size());
+    Wipe(hex.data(), hex.size());
     return !TakeError(error, "store", reports) && stored;
 }
 

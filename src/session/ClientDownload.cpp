@@ -5,7 +5,7 @@
 #include "session/SessionWindow.h"
 #include "util/Logger.h"
 
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,9 +192,8 @@ std::string ClientDownload::Join() {
         return {};
     }
     FileCloser outCloser{out};
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!hash || EVP_DigestInit_ex(hash.get(), EVP_sha256(), nullptr) != 1)
-        return {};
+    sha256_ctx hash;
+    sha256_init(&hash);
     std::vector<uint8_t> buffer(kJoinBufferBytes);
     for (int32_t part = 1; part <= partCount_; ++part) {
         const std::string name = GetPartPath(part);
@@ -218,19 +217,18 @@ std::string ClientDownload::Join() {
                 LogDownload("Error in Writing InstallClient.exe: " + std::string(std::strerror(errno)));
                 return {};
             }
-            EVP_DigestUpdate(hash.get(), buffer.data(), static_cast<size_t>(got));
+            sha256_update(&hash, static_cast<size_t>(got), buffer.data());
         }
     }
     if (::fsync(out) != 0)
         return {};
-    uint8_t digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(hash.get(), digest, &size);
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&hash, sizeof digest, digest);
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text;
-    for (unsigned int i = 0; i < size; ++i) {
-        text += kDigits[digest[i] >> 4];
-        text += kDigits[digest[i] & 0x0F];
+    for (uint8_t byte : digest) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
     }
     return text;
 }

@@ -2,18 +2,16 @@
 
 #include <cstdio>
 #include <cstring>
-#include <openssl/evp.h>
+#include <nettle/md5.h>
 
 namespace TheTovrik {
 
 struct MD5::State {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    ~State() { EVP_MD_CTX_free(context); }
+    md5_ctx context;
 };
 
 MD5::MD5() : state_(std::make_unique<State>()) {
-    if (!state_->context || EVP_DigestInit_ex(state_->context, EVP_md5(), nullptr) != 1)
-        std::fputs("MD5::MD5:  Can't initialize the digest!\n", stderr);
+    md5_init(&state_->context);
 }
 
 MD5::~MD5() = default;
@@ -23,8 +21,7 @@ void MD5::update(const uint8_t* input, size_t length) {
         std::fputs("MD5::update:  Can't update a finalized digest!\n", stderr);
         return;
     }
-    if (length)
-        EVP_DigestUpdate(state_->context, input, length);
+    md5_update(&state_->context, length, input);
 }
 
 void MD5::finalize() {
@@ -32,8 +29,7 @@ void MD5::finalize() {
         std::fputs("MD5::finalize:  Already finalized this digest!\n", stderr);
         return;
     }
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(state_->context, digest_, &size);
+    md5_digest(&state_->context, kDigestSize, digest_);
     finalized_ = true;
 }
 

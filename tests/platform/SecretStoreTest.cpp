@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -140,6 +141,29 @@ TEST(SecretFileTest, DecryptRefusesAnotherKeyAndMalformedBlobs) {
     version[4] = 2;
     EXPECT_FALSE(SecretFile::Decrypt(version, key, read));
     EXPECT_NE(SecretFile::Encrypt(entries, key).substr(5, 12), blob.substr(5, 12)); // a fresh nonce each time
+}
+
+TEST(SecretFileTest, AFileWrittenByAnEarlierBuildStillReads) {
+    const auto folder = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "secret-file";
+    SecretFile file((folder / "secrets.bin").string(), (folder / "secrets.key").string());
+    std::vector<std::string> reports;
+    EXPECT_EQ(file.Lookup("server/password", reports), "correct horse");
+    EXPECT_EQ(file.Lookup("empty", reports), "");
+    EXPECT_EQ(file.Lookup("binary", reports), std::string("\0\x01\xfe\xff", 4));
+    EXPECT_EQ(file.Lookup("absent", reports), std::nullopt);
+    EXPECT_TRUE(reports.empty());
+
+    std::string blob = SettingsTestFolder::Read((folder / "secrets.bin").string());
+    SecretFile::Key key{};
+    const std::string keyText = SettingsTestFolder::Read((folder / "secrets.key").string());
+    ASSERT_EQ(keyText.size(), key.size());
+    std::copy(keyText.begin(), keyText.end(), key.begin());
+    SecretFile::Entries read;
+    for (size_t at : {size_t{20}, blob.size() - 1}) {
+        std::string changed = blob;
+        changed[at] ^= 1;
+        EXPECT_FALSE(SecretFile::Decrypt(changed, key, read)) << at;
+    }
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -34,19 +33,6 @@ std::vector<uint8_t> PartBytes(int part) {
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<uint8_t>(part * 31 + i);
     return bytes;
-}
-
-std::string Sha256(const std::string& bytes) {
-    uint8_t digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-    std::string text;
-    char hex[3];
-    for (unsigned int i = 0; i < size; ++i) {
-        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
-        text += hex;
-    }
-    return text;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -128,8 +114,10 @@ TEST_F(ClientDownloadTest, ThreePartsAreJoinedTheUserIsToldPathAndDigestAndThePr
     EXPECT_EQ(ReadFile(path), expected);
     EXPECT_EQ(Progress(), (std::vector<Notice>{{SessionNotice::kClientProgress, 0, ""},
                                                {SessionNotice::kClientProgress, static_cast<uintptr_t>(-1), ""}}));
+    // The SHA-256 of the three parts joined.
+    const char* digest = "b0a5422acef39e92ce24b3cc2d78a8f452128394d6b0759889d1a443f6d290d3";
     char text[1024];
-    std::snprintf(text, sizeof text, ClientDownload::kDownloadedFormat, path.c_str(), Sha256(expected).c_str());
+    std::snprintf(text, sizeof text, ClientDownload::kDownloadedFormat, path.c_str(), digest);
     EXPECT_EQ(Boxes(), std::vector<std::string>{text});
     EXPECT_NE(std::string(text).find("This program must be updated"), std::string::npos);
     // Only the installer is left, private to the user.
