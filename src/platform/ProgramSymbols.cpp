@@ -52,10 +52,12 @@ SymbolTable TableOf(const unsigned char* file, size_t size) {
         const ElfW(Shdr)& names = sections[symbols.sh_link];
         if (symbols.sh_entsize != sizeof(ElfW(Sym)) || symbols.sh_offset % alignof(ElfW(Sym)) != 0 ||
             !Within(symbols.sh_offset, symbols.sh_size, size) || names.sh_size == 0 ||
-            !Within(names.sh_offset, names.sh_size, size) || file[names.sh_offset + names.sh_size - 1] != '\0')
+            !Within(names.sh_offset, names.sh_size, size) ||
+            file[names.sh_offset + names.sh_size - 1] != '\0')
             return {};
-        return {reinterpret_cast<const ElfW(Sym)*>(file + symbols.sh_offset), symbols.sh_size / sizeof(ElfW(Sym)),
-                reinterpret_cast<const char*>(file + names.sh_offset), names.sh_size};
+        return {reinterpret_cast<const ElfW(Sym)*>(file + symbols.sh_offset),
+                symbols.sh_size / sizeof(ElfW(Sym)), reinterpret_cast<const char*>(file + names.sh_offset),
+                names.sh_size};
     }
     return {};
 }
@@ -91,8 +93,8 @@ bool TableRead() {
 
 bool IsNamed(const ElfW(Sym)& symbol) {
     const unsigned type = ELF64_ST_TYPE(symbol.st_info);
-    return (type == STT_FUNC || type == STT_GNU_IFUNC || type == STT_OBJECT) && symbol.st_shndx != SHN_UNDEF &&
-           symbol.st_name != 0 && symbol.st_name < table.namesSize;
+    return (type == STT_FUNC || type == STT_GNU_IFUNC || type == STT_OBJECT) &&
+           symbol.st_shndx != SHN_UNDEF && symbol.st_name != 0 && symbol.st_name < table.namesSize;
 }
 
 } // namespace
