@@ -1,5 +1,7 @@
 #include "platform/ModuleAddress.h"
 
+#include "platform/ProgramSymbols.h"
+
 #include <climits>
 #include <dlfcn.h>
 #include <link.h>
@@ -44,6 +46,30 @@ int FindSegment(dl_phdr_info* info, size_t, void* data) {
     return 0;
 }
 
+// The loader names what a module exports; the program's other functions are named from its own
+// table, when asked for.
+bool NameAddress(uintptr_t address, SymbolInfo& symbol, bool programTable) {
+    Dl_info info{};
+    link_map* module = nullptr;
+    if (::dladdr1(reinterpret_cast<void*>(address), &info, reinterpret_cast<void**>(&module),
+                  RTLD_DL_LINKMAP) == 0)
+        return false;
+    // The program itself has no name in the loader's list.
+    const bool program = !module || !module->l_name || !*module->l_name;
+    symbol.module = program ? ProgramFileName() : module->l_name;
+    if (info.dli_sname && info.dli_saddr) {
+        symbol.name = info.dli_sname;
+        symbol.displacement = address - reinterpret_cast<uintptr_t>(info.dli_saddr);
+        return true;
+    }
+    ProgramSymbol own;
+    if (!programTable || !program || !module || !FindProgramSymbol(address - module->l_addr, own))
+        return false;
+    symbol.name = own.name;
+    symbol.displacement = address - module->l_addr - own.start;
+    return true;
+}
+
 const char* ReadProgramFileName() {
     static char name[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", name, sizeof name - 1);
@@ -63,19 +89,12 @@ bool GetLogicalAddress(uintptr_t address, char* module, size_t moduleSize, uint3
     return search.module != nullptr;
 }
 
+bool FindExportedSymbol(uintptr_t address, SymbolInfo& symbol) {
+    return NameAddress(address, symbol, false);
+}
+
 bool FindSymbol(uintptr_t address, SymbolInfo& symbol) {
-    Dl_info info{};
-    link_map* module = nullptr;
-    if (::dladdr1(reinterpret_cast<void*>(address), &info, reinterpret_cast<void**>(&module),
-                  RTLD_DL_LINKMAP) == 0)
-        return false;
-    // The program itself has no name in the loader's list.
-    symbol.module = module && module->l_name && *module->l_name ? module->l_name : ProgramFileName();
-    if (!info.dli_sname || !info.dli_saddr)
-        return false;
-    symbol.name = info.dli_sname;
-    symbol.displacement = address - reinterpret_cast<uintptr_t>(info.dli_saddr);
-    return true;
+    return NameAddress(address, symbol, true);
 }
 
 bool FindSymbol(const StackFrame& frame, SymbolInfo& symbol) {

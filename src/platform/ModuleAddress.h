@@ -16,14 +16,18 @@ inline constexpr size_t kMaxModuleName = 260;
 bool GetLogicalAddress(uintptr_t address, char* module, size_t moduleSize, uint32_t& section,
                        uintptr_t& offset);
 
-// The exported symbol covering an address, with the module's file name. Callable from a signal
-// handler; the name is the linker's (not demangled, which would allocate).
+// The symbol covering an address, with the module's file name: a shared object's exported one, or
+// any function of the program (ProgramSymbols.h). Callable from a signal handler; the name is the
+// linker's (not demangled, which would allocate) and lives as long as the process.
 struct SymbolInfo {
     const char* name = nullptr;
     uintptr_t displacement = 0;
     const char* module = nullptr;
 };
 bool FindSymbol(uintptr_t address, SymbolInfo& symbol);
+// Only what the loader's tables name, which it holds already: the program's few exports and the
+// shared objects' functions.
+bool FindExportedSymbol(uintptr_t address, SymbolInfo& symbol);
 // The same for a frame of a stack: a return address is looked up by the call before it.
 bool FindSymbol(const StackFrame& frame, SymbolInfo& symbol);
 

@@ -135,11 +135,15 @@ void CaptureThrowContext(FaultContext& context) {
     context.frameChain = false;
     RawStack stack;
     Collect(stack);
-    // The outermost frame of the throw machinery: a sanitizer may wrap it in one of its own.
+    // The outermost frame of the throw machinery: a sanitizer may wrap it in one of its own. The C++
+    // runtime exports it and the sanitizer its wrapper, so the loader's tables name them without the
+    // program's own being read (this runs at start-up too, as a warm-up).
     size_t first = 0;
     for (size_t i = 0; i < stack.count; ++i) {
+        const StackFrame& frame = stack.frames[i];
         SymbolInfo symbol;
-        if (FindSymbol(stack.frames[i], symbol) && IsThrowFunction(symbol.name))
+        if (FindExportedSymbol(frame.address - (frame.returnAddress ? 1 : 0), symbol) &&
+            IsThrowFunction(symbol.name))
             first = i + 1;
     }
     CopyFrom(stack, first, context);

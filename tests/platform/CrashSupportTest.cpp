@@ -12,6 +12,7 @@
 #include <csignal>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace TheTovrik::platform {
 namespace {
@@ -81,6 +82,29 @@ TEST(ModuleAddressTest, AnAddressInsideNoModuleHasNoNameSectionOrOffset) {
     EXPECT_STREQ(module, "");
     EXPECT_EQ(section, 0u);
     EXPECT_EQ(offset, 0u);
+}
+
+// Internal linkage: never in the program's dynamic symbol table, only in its own.
+__attribute__((noinline)) int ProgramTableTestFunction(int value) {
+    return value * 7 + 3;
+}
+
+TEST(ModuleAddressTest, AFunctionOfTheProgramIsNamedFromItsOwnSymbolTable) {
+    auto start = reinterpret_cast<uintptr_t>(&ProgramTableTestFunction);
+    SymbolInfo symbol;
+    ASSERT_TRUE(FindSymbol(start + 1, symbol));
+    EXPECT_NE(std::string(symbol.name).find("ProgramTableTestFunction"), std::string::npos) << symbol.name;
+    EXPECT_EQ(symbol.displacement, 1u);
+    EXPECT_STREQ(symbol.module, ProgramFileName());
+    EXPECT_FALSE(FindExportedSymbol(start + 1, symbol));
+}
+
+TEST(ModuleAddressTest, AFunctionOfASharedLibraryIsNamedByTheLoader) {
+    SymbolInfo symbol;
+    ASSERT_TRUE(FindExportedSymbol(reinterpret_cast<uintptr_t>(&::getpid), symbol));
+    // The C library's own name or its alias.
+    EXPECT_NE(std::string(symbol.name).find("getpid"), std::string::npos) << symbol.name;
+    EXPECT_STRNE(symbol.module, ProgramFileName());
 }
 
 TEST(ModuleAddressTest, AReturnAddressIsNamedByTheCallBeforeIt) {

@@ -31,6 +31,11 @@ const PrintModule* Module() {
     return module;
 }
 
+void PaintThroughPainter(QPainter& painter, SIZE pageSize, int dpiX, int dpiY, const PagePainter& paint) {
+    PainterPage sheet(painter, pageSize, dpiX, dpiY);
+    paint(sheet);
+}
+
 } // namespace
 
 std::string DefaultPrinterName() {
@@ -65,7 +70,11 @@ void ChoosePaperInNextPageSetup(const std::string& paperName) {
 
 PrintOutcome PrintOnePage(const PrintTarget& target, const PagePainter& paint) {
     const PrintModule* module = Module();
-    return module ? module->printOnePage(target, paint) : PrintOutcome::kNotStarted;
+    if (!module)
+        return PrintOutcome::kNotStarted;
+    return module->printOnePage(target, [&paint](QPainter& painter, SIZE pageSize, int dpiX, int dpiY) {
+        PaintThroughPainter(painter, pageSize, dpiX, dpiY, paint);
+    });
 }
 
 std::unique_ptr<Bitmap> PaintPagePicture(SIZE size, int dpi, const PagePainter& paint) {
@@ -73,10 +82,7 @@ std::unique_ptr<Bitmap> PaintPagePicture(SIZE size, int dpi, const PagePainter& 
     QImage& image = picture->GetData().image;
     image.fill(Qt::white);
     QPainter painter(&image);
-    {
-        PainterPage sheet(painter, size, dpi, dpi);
-        paint(sheet);
-    }
+    PaintThroughPainter(painter, size, dpi, dpi, paint);
     painter.end();
     return picture;
 }

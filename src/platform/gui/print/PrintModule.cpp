@@ -1,6 +1,5 @@
 #include "platform/gui/print/PrintModule.h"
 
-#include "platform/gui/PainterPage.h"
 #include "platform/gui/QtBridge.h"
 
 #include <QComboBox>
@@ -102,7 +101,7 @@ void ChoosePdfFileInNextPrinterDialog(const std::string& path) {
     pdfFileForNextDialog = path;
 }
 
-PrintOutcome PrintOnePage(const PrintTarget& target, const PagePainter& paint) {
+PrintOutcome PrintOnePage(const PrintTarget& target, const PainterPagePainter& paint) {
     QPrinter printer(QPrinter::HighResolution);
     if (!target.outputFile.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -125,11 +124,7 @@ PrintOutcome PrintOnePage(const PrintTarget& target, const PagePainter& paint) {
     if (!painter.begin(&printer))
         return PrintOutcome::kNotStarted;
     const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
-    {
-        PainterPage sheet(painter, SIZE{page.width(), page.height()}, printer.logicalDpiX(),
-                          printer.logicalDpiY());
-        paint(sheet);
-    }
+    paint(painter, SIZE{page.width(), page.height()}, printer.logicalDpiX(), printer.logicalDpiY());
     painter.end();
     return PrintOutcome::kPrinted;
 }
