@@ -498,7 +498,16 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
     if (!text || text->text != "Do you really want to quit The TOVRIK?")
         return true;
     run_.ClickField(box, MessageBoxLayout::kMiddleButton);
-    const std::optional<int> code = run_.WaitForProgramExit();
+    // What the program says on its way out (a workspace it could not save as the connection went,
+    // say) waits for the user, who reads it and closes it.
+    std::optional<int> code;
+    const auto end = std::chrono::steady_clock::now() + WorkstationRun::kWait;
+    while (!(code = run_.WaitForProgramExit(std::chrono::milliseconds(500))) &&
+           std::chrono::steady_clock::now() < end) {
+        const std::string notice = WindowWithFields(run_, {MessageBoxLayout::kText});
+        if (!notice.empty())
+            run_.Ask("closebox " + notice);
+    }
     if (!code) {
         // What the exit waits on is in the stacks of the program, still running here.
         failure = "the program did not end after Exit; its threads:\n" + run_.ProgramStacks();
