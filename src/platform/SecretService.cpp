@@ -1,6 +1,7 @@
 #ifdef TOVRIK_HAVE_LIBSECRET
 
 #include "platform/SecretService.h"
+#include "platform/HexDigit.h"
 #include "platform/SecretBytes.h"
 
 #include <cstdlib>
@@ -65,25 +66,12 @@ const SecretSchema* Schema() {
     return &schema;
 }
 
-std::string ToHex(std::string_view bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 0x0F];
-    }
-    return out;
-}
-
 std::optional<std::string> FromHex(std::string_view text) {
-    auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
     if (text.size() % 2)
         return std::nullopt;
     std::string out;
     for (size_t i = 0; i < text.size(); i += 2) {
-        int high = digit(text[i]), low = digit(text[i + 1]);
+        int high = HexDigitValue(text[i]), low = HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out += static_cast<char>((high << 4) | low);
@@ -127,7 +115,7 @@ bool SecretService::Store(std::string_view name, std::string_view secret, std::v
     const Library& library = *Library::Get();
     const std::string key(name);
     const std::string label = std::string("TheTOVRIK ") + key;
-    std::string hex = ToHex(secret);
+    std::string hex = HexText(secret);
     GError* error = nullptr;
     gboolean stored = library.storeSync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), hex.c_str(), nullptr,
                                         &error, kNameAttribute, key.c_str(), nullptr);

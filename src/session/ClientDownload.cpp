@@ -1,5 +1,6 @@
 #include "session/ClientDownload.h"
 
+#include "platform/HexDigit.h"
 #include "platform/Paths.h"
 #include "session/LoadClientCommand.h"
 #include "session/SessionWindow.h"
@@ -224,13 +225,7 @@ std::string ClientDownload::Join() {
         return {};
     uint8_t digest[SHA256_DIGEST_SIZE];
     sha256_digest(&hash, sizeof digest, digest);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : digest) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
+    return platform::HexText(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 bool ClientDownload::Progress(intptr_t part, intptr_t count) {
