@@ -1,5 +1,6 @@
 #include "app/ProcessGlobals.h"
 #include "app/TovrikApp.h"
+#include "platform/HeapPolicy.h"
 #include "platform/gui/GuiApplication.h"
 #include "util/ErrorNotifier.h"
 #include "util/Logger.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     using namespace TheTovrik;
+    platform::KeepLargeBlocksOutOfHeap();
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         std::printf("TovrikWorkstation %s\n", TOVRIK_VERSION);
         return 0;
