@@ -1,11 +1,13 @@
 #include "dialogs/MessageBoxBitmaps.h"
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapResources.h"
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik {
@@ -27,6 +29,8 @@ struct Point {
     double x, y;
 };
 
+using Strokes = std::vector<std::pair<Point, Point>>;
+
 double DistanceToSegment(Point p, Point a, Point b) {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
@@ -46,7 +50,7 @@ void Put16(std::vector<uint8_t>& out, uint16_t value) {
 }
 
 // A 24-bit BMP file of the face with the strokes in the colour (0xRRGGBB).
-std::vector<uint8_t> Picture(std::initializer_list<std::pair<Point, Point>> strokes, uint32_t color) {
+std::vector<uint8_t> Picture(const Strokes& strokes, uint32_t color) {
     const int rowBytes = kWidth * 3;
     const int pixelBytes = rowBytes * kHeight;
     std::vector<uint8_t> out;
@@ -78,24 +82,29 @@ std::vector<uint8_t> Picture(std::initializer_list<std::pair<Point, Point>> stro
     return out;
 }
 
+// Drawn when first loaded: most starts show no message box before the first window is painted.
+void RegisterPicture(const char* name, Strokes strokes, uint32_t color) {
+    platform::BitmapResources::RegisterPictureMaker(name, [strokes = std::move(strokes), color] {
+        return platform::Bitmap::LoadFromMemory(Picture(strokes, color));
+    });
+}
+
 } // namespace
 
 void MessageBoxBitmaps::Register() {
     static std::once_flag once;
     std::call_once(once, [] {
-        static const std::vector<uint8_t> ok = Picture({{{8, 12}, {13, 18}}, {{13, 18}, {24, 5}}}, kCheck);
-        static const std::vector<uint8_t> cancel = Picture({{{9, 5}, {23, 19}}, {{23, 5}, {9, 19}}}, kCross);
-        static const std::vector<uint8_t> clear = Picture({{{5, 12}, {11, 6}},
-                                                           {{11, 6}, {27, 6}},
-                                                           {{27, 6}, {27, 18}},
-                                                           {{27, 18}, {11, 18}},
-                                                           {{11, 18}, {5, 12}},
-                                                           {{15, 9}, {21, 15}},
-                                                           {{21, 9}, {15, 15}}},
-                                                          kRubOut);
-        platform::BitmapResources::Register(kOk, ok);
-        platform::BitmapResources::Register(kCancel, cancel);
-        platform::BitmapResources::Register(kClear, clear);
+        RegisterPicture(kOk, {{{8, 12}, {13, 18}}, {{13, 18}, {24, 5}}}, kCheck);
+        RegisterPicture(kCancel, {{{9, 5}, {23, 19}}, {{23, 5}, {9, 19}}}, kCross);
+        RegisterPicture(kClear,
+                        {{{5, 12}, {11, 6}},
+                         {{11, 6}, {27, 6}},
+                         {{27, 6}, {27, 18}},
+                         {{27, 18}, {11, 18}},
+                         {{11, 18}, {5, 12}},
+                         {{15, 9}, {21, 15}},
+                         {{21, 9}, {15, 15}}},
+                        kRubOut);
     });
 }
 

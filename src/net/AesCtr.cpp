@@ -1,8 +1,7 @@
 #include "net/AesCtr.h"
 
+#include "platform/CryptoLibrary.h"
 #include "platform/SecretBytes.h"
-
-#include <nettle/ctr.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,14 +11,15 @@ namespace TheTovrik {
 namespace {
 
 void Crypt(aes256_ctx& aes, uint8_t* counter, uint8_t* bytes, size_t size) {
-    ctr_crypt(&aes, reinterpret_cast<nettle_cipher_func*>(aes256_encrypt), AES_BLOCK_SIZE, counter, size, bytes,
-              bytes);
+    const platform::CryptoLibrary& crypto = platform::CryptoLibrary::Get();
+    crypto.ctrCrypt(&aes, reinterpret_cast<nettle_cipher_func*>(crypto.aes256Encrypt), AES_BLOCK_SIZE, counter, size,
+                    bytes, bytes);
 }
 
 } // namespace
 
 AesCtr::AesCtr(const uint8_t* key, const uint8_t* iv) {
-    aes256_set_encrypt_key(&aes_, key);
+    platform::CryptoLibrary::Get().aes256SetEncryptKey(&aes_, key);
     std::memcpy(counter_, iv, kBlockSize);
 }
 

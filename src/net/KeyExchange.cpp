@@ -1,10 +1,7 @@
 #include "net/KeyExchange.h"
 
+#include "platform/CryptoLibrary.h"
 #include "platform/SecretBytes.h"
-
-#include <nettle/curve25519.h>
-#include <nettle/hkdf.h>
-#include <nettle/hmac.h>
 
 #include <cstring>
 
@@ -31,7 +28,7 @@ void KeyExchange::ForgetPrivateKey() {
 
 bool KeyExchange::X25519(const uint8_t* scalar, const uint8_t* u, uint8_t* result) {
     // nettle clamps the scalar and ignores the top bit of u, as RFC 7748 decodes them.
-    curve25519_mul(result, scalar, u);
+    platform::CryptoLibrary::Get().curve25519Mul(result, scalar, u);
     uint8_t any = 0;
     for (size_t i = 0; i < CURVE25519_SIZE; ++i)
         any |= result[i];
@@ -43,17 +40,16 @@ bool KeyExchange::X25519(const uint8_t* scalar, const uint8_t* u, uint8_t* resul
 
 void KeyExchange::HkdfSha256(const uint8_t* secret, size_t secretSize, const uint8_t* info, size_t infoSize,
                              uint8_t* out, size_t outSize) {
+    const platform::CryptoLibrary& crypto = platform::CryptoLibrary::Get();
+    auto* update = reinterpret_cast<nettle_hash_update_func*>(crypto.hmacSha256Update);
+    auto* digest = reinterpret_cast<nettle_hash_digest_func*>(crypto.hmacSha256Digest);
     hmac_sha256_ctx mac;
     uint8_t pseudoRandomKey[SHA256_DIGEST_SIZE] = {};
     // No salt means a salt of zero bytes the size of the hash, which as an HMAC key is the empty key.
-    hmac_sha256_set_key(&mac, 0, pseudoRandomKey);
-    hkdf_extract(&mac, reinterpret_cast<nettle_hash_update_func*>(hmac_sha256_update),
-                 reinterpret_cast<nettle_hash_digest_func*>(hmac_sha256_digest), SHA256_DIGEST_SIZE, secretSize,
-                 secret, pseudoRandomKey);
-    hmac_sha256_set_key(&mac, sizeof pseudoRandomKey, pseudoRandomKey);
-    hkdf_expand(&mac, reinterpret_cast<nettle_hash_update_func*>(hmac_sha256_update),
-                reinterpret_cast<nettle_hash_digest_func*>(hmac_sha256_digest), SHA256_DIGEST_SIZE, infoSize, info,
-                outSize, out);
+    crypto.hmacSha256SetKey(&mac, 0, pseudoRandomKey);
+    crypto.hkdfExtract(&mac, update, digest, SHA256_DIGEST_SIZE, secretSize, secret, pseudoRandomKey);
+    crypto.hmacSha256SetKey(&mac, sizeof pseudoRandomKey, pseudoRandomKey);
+    crypto.hkdfExpand(&mac, update, digest, SHA256_DIGEST_SIZE, infoSize, info, outSize, out);
     platform::Wipe(pseudoRandomKey, sizeof pseudoRandomKey);
     platform::Wipe(&mac, sizeof mac);
 }
@@ -74,7 +70,7 @@ void KeyExchange::Generate(const uint8_t* privateKey, const uint8_t* filler) {
     record_[4] = static_cast<uint8_t>(kRecordPayloadSize >> 8);
     record_[5] = static_cast<uint8_t>(kRecordPayloadSize & 0xFF);
     uint8_t* publicKey = record_.data() + kRecordHeaderSize;
-    curve25519_mul_g(publicKey, privateKey_.data());
+    platform::CryptoLibrary::Get().curve25519MulG(publicKey, privateKey_.data());
     std::memcpy(publicKey + kPublicKeySize, filler, kFillerSize);
 }
 

@@ -1,14 +1,13 @@
 #include "platform/SecretFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/CryptoLibrary.h"
 #include "platform/Paths.h"
 #include "platform/SecretBytes.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <nettle/gcm.h>
-#include <nettle/memops.h>
 #include <sys/stat.h>
 
 namespace TheTovrik::platform {
@@ -40,19 +39,20 @@ private:
 class Gcm {
 public:
     Gcm(const SecretFile::Key& key, const uint8_t* nonce, const uint8_t* header) {
-        gcm_aes256_set_key(&context_, key.data());
-        gcm_aes256_set_iv(&context_, kNonceSize, nonce);
-        gcm_aes256_update(&context_, kHeaderSize, header);
+        crypto_.gcmAes256SetKey(&context_, key.data());
+        crypto_.gcmAes256SetIv(&context_, kNonceSize, nonce);
+        crypto_.gcmAes256Update(&context_, kHeaderSize, header);
     }
     ~Gcm() { Wipe(&context_, sizeof context_); }
     Gcm(const Gcm&) = delete;
     Gcm& operator=(const Gcm&) = delete;
 
-    void Encrypt(const uint8_t* in, size_t size, uint8_t* out) { gcm_aes256_encrypt(&context_, size, out, in); }
-    void Decrypt(const uint8_t* in, size_t size, uint8_t* out) { gcm_aes256_decrypt(&context_, size, out, in); }
-    void Tag(uint8_t* tag) { gcm_aes256_digest(&context_, kTagSize, tag); }
+    void Encrypt(const uint8_t* in, size_t size, uint8_t* out) { crypto_.gcmAes256Encrypt(&context_, size, out, in); }
+    void Decrypt(const uint8_t* in, size_t size, uint8_t* out) { crypto_.gcmAes256Decrypt(&context_, size, out, in); }
+    void Tag(uint8_t* tag) { crypto_.gcmAes256Digest(&context_, kTagSize, tag); }
 
 private:
+    const CryptoLibrary& crypto_ = CryptoLibrary::Get();
     gcm_aes256_ctx context_;
 };
 
@@ -152,7 +152,7 @@ bool SecretFile::Decrypt(std::string_view blob, const Key& key, Entries& entries
     uint8_t tag[kTagSize];
     gcm.Tag(tag);
     // Compared in constant time, so that the time taken tells nothing of how much of a forged tag is right.
-    if (!memeql_sec(tag, cipher + cipherSize, kTagSize))
+    if (!CryptoLibrary::Get().memeqlSec(tag, cipher + cipherSize, kTagSize))
         return false;
     return Deserialise(plain.Get(), entries);
 }

@@ -1,12 +1,11 @@
 #include "session/ClientDownload.h"
 
+#include "platform/CryptoLibrary.h"
 #include "platform/HexDigit.h"
 #include "platform/Paths.h"
 #include "session/LoadClientCommand.h"
 #include "session/SessionWindow.h"
 #include "util/Logger.h"
-
-#include <nettle/sha2.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -193,8 +192,9 @@ std::string ClientDownload::Join() {
         return {};
     }
     FileCloser outCloser{out};
+    const platform::CryptoLibrary& crypto = platform::CryptoLibrary::Get();
     sha256_ctx hash;
-    sha256_init(&hash);
+    crypto.sha256Init(&hash);
     std::vector<uint8_t> buffer(kJoinBufferBytes);
     for (int32_t part = 1; part <= partCount_; ++part) {
         const std::string name = GetPartPath(part);
@@ -218,13 +218,13 @@ std::string ClientDownload::Join() {
                 LogDownload("Error in Writing InstallClient.exe: " + std::string(std::strerror(errno)));
                 return {};
             }
-            sha256_update(&hash, static_cast<size_t>(got), buffer.data());
+            crypto.sha256Update(&hash, static_cast<size_t>(got), buffer.data());
         }
     }
     if (::fsync(out) != 0)
         return {};
     uint8_t digest[SHA256_DIGEST_SIZE];
-    sha256_digest(&hash, sizeof digest, digest);
+    crypto.sha256Digest(&hash, sizeof digest, digest);
     return platform::HexText(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 

@@ -1,8 +1,9 @@
 #include "util/MD5.h"
 
+#include "platform/CryptoLibrary.h"
+
 #include <cstdio>
 #include <cstring>
-#include <nettle/md5.h>
 
 namespace TheTovrik {
 
@@ -11,7 +12,7 @@ struct MD5::State {
 };
 
 MD5::MD5() : state_(std::make_unique<State>()) {
-    md5_init(&state_->context);
+    platform::CryptoLibrary::Get().md5Init(&state_->context);
 }
 
 MD5::~MD5() = default;
@@ -21,7 +22,7 @@ void MD5::update(const uint8_t* input, size_t length) {
         std::fputs("MD5::update:  Can't update a finalized digest!\n", stderr);
         return;
     }
-    md5_update(&state_->context, length, input);
+    platform::CryptoLibrary::Get().md5Update(&state_->context, length, input);
 }
 
 void MD5::finalize() {
@@ -29,7 +30,7 @@ void MD5::finalize() {
         std::fputs("MD5::finalize:  Already finalized this digest!\n", stderr);
         return;
     }
-    md5_digest(&state_->context, kDigestSize, digest_);
+    platform::CryptoLibrary::Get().md5Digest(&state_->context, kDigestSize, digest_);
     finalized_ = true;
 }
 

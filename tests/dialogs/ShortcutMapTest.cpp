@@ -84,7 +84,7 @@ TEST_F(ShortcutMapTest, OneScreenMayHaveSeveralKeysTheFirstInMapOrderIsFound) {
 }
 
 TEST_F(ShortcutMapTest, LoadAndSaveThroughTheProfile) {
-    testing::SettingsTestFolder settings;
+    platform::testing::SettingsTestFolder settings;
     LoadKeyboardShortcuts();
     EXPECT_EQ(GetProfileString("Keyboard Dialog", "Shortcut List", "absent"), "");
     EXPECT_TRUE(GetShortcutMap().empty());

@@ -5,17 +5,22 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 
 namespace TheTovrik::platform {
 
 namespace {
 
+bool IsBmp(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+}
+
 // The depth of an indexed picture: a BMP states it (offset 28 of the file); otherwise the
 // smallest depth that holds the colour table.
 int IndexedBits(std::span<const uint8_t> bytes, int colors) {
     constexpr size_t bitCountOffset = 28;
-    if (bytes.size() >= bitCountOffset + 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    if (bytes.size() >= bitCountOffset + 2 && IsBmp(bytes)) {
         const int bits = bytes[bitCountOffset] | (bytes[bitCountOffset + 1] << 8);
         if (bits == 1 || bits == 4 || bits == 8)
             return bits;
@@ -23,6 +28,24 @@ int IndexedBits(std::span<const uint8_t> bytes, int colors) {
     if (colors <= 2)
         return 1;
     return colors <= 16 ? 4 : 8;
+}
+
+// The toolkit asks every image format plug-in whether it knows the bytes before its own readers,
+// loading each plug-in's library; the program's pictures are BMP, which its own reader takes
+// when named. Anything else, or a BMP it refuses, goes the general way.
+QImage ReadPicture(std::span<const uint8_t> bytes) {
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<qsizetype>(bytes.size()));
+    if (IsBmp(bytes)) {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "bmp");
+        reader.setAutoDetectImageFormat(false);
+        if (QImage image; reader.read(&image))
+            return image;
+    }
+    return QImage::fromData(data);
 }
 
 } // namespace
@@ -56,8 +79,8 @@ std::unique_ptr<Bitmap> Bitmap::CreateIndexed(int width, int height, int bitsPer
 }
 
 std::unique_ptr<Bitmap> Bitmap::LoadFromMemory(std::span<const uint8_t> bytes) {
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+    const QImage image = ReadPicture(bytes);
+    if (image.isNull())
         return nullptr;
     auto data = std::make_unique<Data>();
     if (image.colorCount() > 0 && image.colorCount() <= 256) {

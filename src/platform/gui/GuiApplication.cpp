@@ -1,4 +1,5 @@
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/DeferredIconStyle.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/gui/WindowWidget.h"
 
@@ -93,6 +94,7 @@ void GuiApplication::Initialise(int& argc, char** argv) {
     // The application lives until the process ends: windows, fonts and the timer manager are
     // process-lifetime objects that may still be torn down by static destructors.
     new GuardedApplication(argc, argv);
+    QApplication::setStyle(new DeferredIconStyle);
     guiThread = std::this_thread::get_id();
     haveGuiThread.store(true, std::memory_order_release);
 }

@@ -1,9 +1,11 @@
 #include "platform/gui/Bitmap.h"
+#include "GuiTestSupport.h"
 #include "platform/gui/BitmapResources.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 namespace TheTovrik::platform {
 namespace {
@@ -125,6 +127,17 @@ TEST(BitmapTest, AMadePictureGoesWithItsLastCopyAndIsMadeAgainWhenNextLoaded) {
     EXPECT_EQ(made, 2);
     EXPECT_EQ(later->GetPixel(0, 0), RGB(255, 255, 255));
     EXPECT_EQ(later->GetPixel(2, 1), RGB(0, 0, 0));
+}
+
+// Run in a process of its own, where no picture was read before.
+TEST(BitmapTest, ABmpIsReadWithoutLoadingAnImageFormatPlugin) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool read = Bitmap::LoadFromMemory(indexedBmp) != nullptr;
+            std::exit(read && !ImageFormatPluginLoaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(BitmapTest, BytesThatAreNoPictureGiveNoBitmap) {

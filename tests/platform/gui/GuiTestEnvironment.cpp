@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace TheTovrik::platform {
@@ -25,6 +26,14 @@ std::string TestOutputPath(const std::string& name) {
     const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
     const std::filesystem::path base = folder ? folder : std::filesystem::temp_directory_path().string();
     return (base / name).string();
+}
+
+bool ImageFormatPluginLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/imageformats/") != std::string::npos)
+            return true;
+    return false;
 }
 
 namespace {

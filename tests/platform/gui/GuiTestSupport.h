@@ -13,6 +13,8 @@ ManualClock& TestClock();
 void AdvanceClock(int64_t ms);
 // Where tests may write PNGs for inspection ($TOVRIK_GUI_TEST_OUTPUT, else the temp folder).
 std::string TestOutputPath(const std::string& name);
+// Whether an image format plug-in of the toolkit is loaded in this process.
+bool ImageFormatPluginLoaded();
 
 // A plain top-level window of 300 x 200 to put controls in.
 class Parent : public Window {
