@@ -1,28 +1,13 @@
 #include "platform/Guid.h"
 
 #include "platform/HexDigit.h"
+#include "platform/SecretBytes.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <sys/random.h>
 
 namespace TheTovrik::platform {
 
 namespace {
-
-bool FillRandom(uint8_t* data, size_t length) {
-    while (length > 0) {
-        ssize_t got = ::getrandom(data, length, 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += got;
-        length -= static_cast<size_t>(got);
-    }
-    return true;
-}
 
 // Reads `digits` hexadecimal digits at text[at]; false on any other character.
 bool ParseHex(std::string_view text, size_t at, size_t digits, uint32_t& value) {
@@ -40,7 +25,7 @@ bool ParseHex(std::string_view text, size_t at, size_t digits, uint32_t& value) 
 
 bool UuidCreate(GUID& guid) {
     uint8_t bytes[kGuidBytes];
-    if (!FillRandom(bytes, sizeof bytes))
+    if (FillRandom(bytes, sizeof bytes) != 0)
         return false;
     guid = GuidFromBytes(bytes);
     guid.Data3 = static_cast<uint16_t>((guid.Data3 & 0x0FFF) | 0x4000);

@@ -1,32 +1,25 @@
 #include "platform/CryptoLibrary.h"
 
+#include "../common/MappedLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace TheTovrik::platform {
 namespace {
 
-bool Mapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(library) != std::string::npos)
-            return true;
-    return false;
-}
-
 // nettle and hogweed come with the first digest, cipher or key agreement, not with the program.
 TEST(CryptoLibraryTest, NettleIsLoadedWhenCryptographyIsFirstUsed) {
     if (!CryptoLibrary::IsLoaded()) {
-        EXPECT_FALSE(Mapped("libnettle"));
-        EXPECT_FALSE(Mapped("libhogweed"));
+        EXPECT_FALSE(TheTovrik::testing::IsMapped("libnettle"));
+        EXPECT_FALSE(TheTovrik::testing::IsMapped("libhogweed"));
     }
     const CryptoLibrary& crypto = CryptoLibrary::Get();
     ASSERT_TRUE(CryptoLibrary::IsLoaded());
-    EXPECT_TRUE(Mapped("libnettle"));
-    EXPECT_TRUE(Mapped("libhogweed"));
+    EXPECT_TRUE(TheTovrik::testing::IsMapped("libnettle"));
+    EXPECT_TRUE(TheTovrik::testing::IsMapped("libhogweed"));
     md5_ctx context;
     crypto.md5Init(&context);
     crypto.md5Update(&context, 3, reinterpret_cast<const uint8_t*>("abc"));

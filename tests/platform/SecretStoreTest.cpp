@@ -3,11 +3,12 @@
 
 #include "SettingsTestFolder.h"
 
+#include "../common/MappedLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -96,14 +97,6 @@ TEST_F(SecretStoreTest, WithoutASessionBusTheEncryptedFileIsUsed) {
     EXPECT_EQ(automatic.BackendName(), "encrypted file");
 }
 
-bool Mapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(library) != std::string::npos)
-            return true;
-    return false;
-}
-
 // The Secret Service library and the D-Bus stack under it are loaded when a Secret Service is
 // asked for, not with the program: without a session bus, never.
 // "disabled:" is the bus address that says there is no bus.
@@ -118,7 +111,7 @@ TEST_F(SecretStoreTest, TheSecretServiceLibraryIsNotLoadedWithoutASessionBus) {
         EXPECT_TRUE(automatic.Store("proxy", "secret")) << shown;
         EXPECT_EQ(automatic.Lookup("proxy"), std::optional<std::string>("secret")) << shown;
         EXPECT_EQ(automatic.BackendName(), "encrypted file") << shown;
-        EXPECT_FALSE(Mapped("libsecret-1")) << shown;
+        EXPECT_FALSE(TheTovrik::testing::IsMapped("libsecret-1")) << shown;
     }
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }

@@ -1,29 +1,22 @@
 #include "session/CurlLibrary.h"
 
+#include "../common/MappedLibrary.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace TheTovrik {
 namespace {
 
-bool Mapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(library) != std::string::npos)
-            return true;
-    return false;
-}
-
 // libcurl and the libraries under it come with the HTTP tunnel's first use, not with the program.
 TEST(CurlLibraryTest, LibcurlIsLoadedWhenTheTunnelFirstAsksForIt) {
     if (!CurlLibrary::IsLoaded()) {
-        EXPECT_FALSE(Mapped("libcurl"));
+        EXPECT_FALSE(TheTovrik::testing::IsMapped("libcurl"));
     }
     const CurlLibrary& curl = CurlLibrary::Get();
     ASSERT_TRUE(CurlLibrary::IsLoaded());
-    EXPECT_TRUE(Mapped("libcurl"));
+    EXPECT_TRUE(TheTovrik::testing::IsMapped("libcurl"));
     CURLU* parts = curl.url();
     ASSERT_NE(parts, nullptr);
     EXPECT_EQ(curl.urlSet(parts, CURLUPART_URL, "http://127.0.0.1:8080/tunnel", 0), CURLUE_OK);
