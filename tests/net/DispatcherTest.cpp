@@ -327,12 +327,12 @@ TEST_F(DispatcherTest, TimerCompletesATimedOutTransactionOnceAfterItsTimeOut) {
     ProbeLog log;
     const int64_t start = clock_.NowMs();
     ASSERT_TRUE(dispatcher.AddTransaction(NewId(), Probe(log), 5, 0));
-    testing::AdvanceUntil(clock_, [&] { return log.Count() > 0; });
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return log.Count() > 0; })) << "the transaction's time-out";
     EXPECT_GT(clock_.NowMs() - start, 5000);
     EXPECT_EQ(log.Calls(), std::vector<int32_t>{-1});
     // Further ticks find nothing more to complete.
     const int64_t later = clock_.NowMs() + 6000;
-    testing::AdvanceUntil(clock_, [&] { return clock_.NowMs() >= later; });
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return clock_.NowMs() >= later; }));
     ProbeLog sentinel;
     ASSERT_TRUE(dispatcher.RegisterHandler(kType, kCmd, Probe(sentinel)));
     ASSERT_TRUE(dispatcher.Post(Plain(kType, kCmd).release()));
@@ -346,7 +346,7 @@ TEST_F(DispatcherTest, TimerNeverCompletesATransactionWithoutTimeOut) {
     ProbeLog untimed, timed;
     ASSERT_TRUE(dispatcher.AddTransaction(NewId(), Probe(untimed), 0, 0));
     ASSERT_TRUE(dispatcher.AddTransaction(NewId(), Probe(timed), 20, 0));
-    testing::AdvanceUntil(clock_, [&] { return timed.Count() > 0; });
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return timed.Count() > 0; })) << "the timed transaction's time-out";
     EXPECT_EQ(untimed.Count(), 0u);
 }
 
@@ -404,7 +404,7 @@ TEST_F(DispatcherTest, ShutdownEndsTheTimeoutCheck) {
     ASSERT_TRUE(dispatcher.Shutdown(false, 1000));
     EXPECT_FALSE(dispatcher.IsRunning());
     const int64_t later = clock_.NowMs() + 10'000;
-    testing::AdvanceUntil(clock_, [&] { return clock_.NowMs() >= later; });
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return clock_.NowMs() >= later; }));
     EXPECT_FALSE(log_.Contains(Dispatcher::kTimeoutTimerName));
     EXPECT_EQ(log.Count(), 0u);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+#include <cstdint>
+
 namespace TheTovrik::nettest {
 
 // The manual clock of the network tests. The process-wide timer thread outlives every test and
@@ -11,5 +13,9 @@ inline platform::ManualClock& SharedManualClock() {
     static auto* clock = new platform::ManualClock(1'000'000);
     return *clock;
 }
+
+// How far that clock is moved to bring a dropped session's reconnection (a second by default),
+// short of the time-outs a reconnection must not meet: the logon's prompt, a server's idle accept.
+inline constexpr int64_t kReconnectClockLimitMs = 5'000;
 
 } // namespace TheTovrik::nettest

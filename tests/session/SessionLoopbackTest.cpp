@@ -195,7 +195,9 @@ TEST_F(SessionLoopbackTest, RelogonAfterADropKeepsTheFirstSessionGuid) {
     ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kConnectionLost, 0));
 
     // The base reconnects after "InitialReconnectDelay" seconds of the clock.
-    AdvanceUntil(nettest::SharedManualClock(), [&] { return server_.ConnectionCount() >= 2; });
+    ASSERT_TRUE(AdvanceUntil(
+        nettest::SharedManualClock(), [&] { return server_.ConnectionCount() >= 2; }, 10, nettest::kReconnectClockLimitMs))
+        << "the reconnection";
     ASSERT_TRUE(window_->PumpUntil([&] { return window_->Only({SessionNotice::kLoggedOn}).size() == 2; }));
 
     const std::vector<LoopbackLogonServer::LogonRequest> logons = server_.WaitForLogons(2);

@@ -31,10 +31,14 @@ protected:
         server_.Restart(RestartMode::KeepImages);
         ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kConnectionLost, 0));
         whileAway();
-        AdvanceUntil(nettest::SharedManualClock(), [&] {
-            window_.Pump();
-            return window_.Only({SessionNotice::kLoggedOn}).size() == 2;
-        });
+        ASSERT_TRUE(AdvanceUntil(
+            nettest::SharedManualClock(),
+            [&] {
+                window_.Pump();
+                return window_.Only({SessionNotice::kLoggedOn}).size() == 2;
+            },
+            10, nettest::kReconnectClockLimitMs))
+            << "the second logon";
     }
     // Timer ticks of the restore until it has gone, the window's posts handled between them.
     bool TickUntilDone() {

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -9,11 +10,26 @@ namespace TheTovrik::testing {
 
 // Moves a manual clock forward in small steps until done() holds. For waits whose start the
 // test cannot observe: wherever the wait began, its deadline is reached without real sleeping.
-template <class Done> void AdvanceUntil(platform::ManualClock& clock, Done done, int64_t stepMs = 10) {
+// The clock moves limitMs at most: on a busy machine the stepping outruns the threads it drives,
+// and a clock carried on would reach time-outs the test never meant to (a server's idle accept, a
+// logon's prompt). Past the limit done() is awaited in real time. False when it never held.
+template <class Done>
+[[nodiscard]] bool AdvanceUntil(platform::ManualClock& clock, Done done, int64_t stepMs = 10,
+                                int64_t limitMs = 60'000) {
+    constexpr auto kRealLimit = std::chrono::seconds(30);
+    const auto realDeadline = std::chrono::steady_clock::now() + kRealLimit;
+    const int64_t clockLimit = clock.NowMs() + limitMs;
     while (!done()) {
-        clock.Advance(stepMs);
-        std::this_thread::yield();
+        if (std::chrono::steady_clock::now() > realDeadline)
+            return false;
+        if (clock.NowMs() < clockLimit) {
+            clock.Advance(stepMs);
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
+    return true;
 }
 
 } // namespace TheTovrik::testing

@@ -286,7 +286,7 @@ TEST(ThreadBaseTest, AThreadThatWillNotStopIsLoggedAndLeftRunning) {
             EXPECT_TRUE(thread.Stop(1000));
             stopped = true;
         });
-        testing::AdvanceUntil(clock, [&] { return stopped.load(); });
+        EXPECT_TRUE(testing::AdvanceUntil(clock, [&] { return stopped.load(); })) << "the stop's end";
         stopper.join();
         EXPECT_TRUE(log.Contains("THREADBASE: Stop: method called on thread Stubborn"));
         EXPECT_TRUE(
