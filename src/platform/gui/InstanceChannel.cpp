@@ -146,8 +146,12 @@ InstanceClient::~InstanceClient() = default;
 
 bool InstanceClient::Connect(const std::string& name, uint32_t expectedUid, int timeoutMs) {
     const std::string path = SocketPath(name);
+    sockaddr_un address;
+    // Most starts find nobody: they ask without loading the module.
+    if (path.empty() || !SocketAddress(path, address) || !SomeoneListens(address))
+        return false;
     const NetworkModule* module = NetworkModule::Get();
-    if (path.empty() || !module)
+    if (!module)
         return false;
     impl_->connection = module->newLocalConnection();
     if (!impl_->connection->Connect(path, timeoutMs)) {
