@@ -1,6 +1,7 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
+#include "common/MappedLibrary.h"
 #include "common/ReferencePicture.h"
 #include "platform/gui/Bitmap.h"
 
@@ -50,14 +51,6 @@ void StartWithLiveQuote(WorkstationRun& run, ShownView& view) {
     ASSERT_FALSE(view.hwnd.empty());
 }
 
-bool Maps(pid_t process, const std::string& library) {
-    std::ifstream maps("/proc/" + std::to_string(process) + "/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(library) != std::string::npos)
-            return true;
-    return false;
-}
-
 std::map<int, std::string> TextsOf(WorkstationRun& run, const std::string& view) {
     std::map<int, std::string> texts;
     for (const ShownField& field : run.Fields(view))
@@ -70,7 +63,7 @@ TEST(WorkstationE2eTest, TheQuoteScreenOpensLiveAndAnUpdateChangesExactlyItsCell
     ShownView view;
     ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
     // Qt Network, with the libraries it brings, comes with a later instance or a web page only.
-    EXPECT_FALSE(Maps(run.GetProgramPid(), "libQt6Network"));
+    EXPECT_FALSE(testing::IsMapped("libQt6Network", run.GetProgramPid()));
 
     const std::string painted = run.Folder() + "/quote.png";
     ASSERT_EQ(run.Ask("grab " + view.hwnd + " " + painted), std::vector<std::string>{"OK"});
