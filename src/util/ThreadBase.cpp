@@ -14,9 +14,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
+#include <ctime>
 #include <vector>
+
+#include <pthread.h>
 
 namespace TheTovrik {
 
@@ -34,7 +35,68 @@ struct ThreadBase::Handle {
     std::mutex keepLock;
     std::shared_ptr<void> keepAlive;
     bool runEnded = false;
+
+    // The thread signals `ended` before its own teardown: its thread-local objects and the
+    // per-thread data of the libraries it used (Qt's among them) go after. A stopper that went on
+    // at `ended` could free, or exit the process under, what that teardown still touches, so the
+    // first to see the end joins the thread; one nobody joins is detached with the last share.
+    std::mutex joinLock;
+    pthread_t thread{};
+    bool joinable = false;
+
+    ~Handle() {
+        if (joinable)
+            ::pthread_detach(thread);
+    }
+    // Not on the thread itself.
+    bool EndWithin(int64_t timeoutMs);
+    // Without waiting, not even for another joiner.
+    bool HasEnded();
+
+private:
+    bool JoinWithin(int64_t timeoutMs);
 };
+
+namespace {
+
+timespec WallClockIn(int64_t ms) {
+    timespec at{};
+    ::clock_gettime(CLOCK_REALTIME, &at);
+    at.tv_sec += static_cast<time_t>(ms / 1000);
+    at.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (at.tv_nsec >= 1000000000L) {
+        at.tv_sec += 1;
+        at.tv_nsec -= 1000000000L;
+    }
+    return at;
+}
+
+} // namespace
+
+bool ThreadBase::Handle::EndWithin(int64_t timeoutMs) {
+    const int64_t deadline = platform::GetClock().NowMs() + timeoutMs;
+    if (!ended.Wait(timeoutMs))
+        return false;
+    std::lock_guard join(joinLock);
+    return JoinWithin(std::max<int64_t>(0, deadline - platform::GetClock().NowMs()));
+}
+
+bool ThreadBase::Handle::HasEnded() {
+    if (!ended.IsSignalled())
+        return false;
+    std::unique_lock join(joinLock, std::try_to_lock);
+    return join.owns_lock() && JoinWithin(0);
+}
+
+bool ThreadBase::Handle::JoinWithin(int64_t timeoutMs) {
+    if (!joinable)
+        return true;
+    const timespec until = WallClockIn(timeoutMs);
+    if (::pthread_timedjoin_np(thread, nullptr, &until) != 0)
+        return false;
+    joinable = false;
+    return true;
+}
 
 ThreadBase::ThreadBase(std::string name, int comWord) : comWord_(comWord), name_(std::move(name)) {}
 
@@ -53,7 +115,7 @@ void ThreadBase::StopBeforeDestruction(int64_t timeoutMs) {
     }
     for (const auto& handle : running) {
         const int64_t leftMs = std::max<int64_t>(0, deadline - platform::GetClock().NowMs());
-        if (handle->threadId == platform::CurrentThreadId() || handle->ended.Wait(leftMs))
+        if (handle->threadId == platform::CurrentThreadId() || handle->EndWithin(leftMs))
             continue;
         const std::string text = "THREADBASE: thread " + GetName() + " still running " +
                                  std::to_string(timeoutMs) +
@@ -97,11 +159,12 @@ bool ThreadBase::Start() {
             return true;
     }
     auto handle = std::make_shared<Handle>();
-    try {
-        std::thread(&ThreadBase::ThreadMain, this, handle).detach();
-    } catch (const std::system_error&) {
+    auto start = std::make_unique<ThreadStart>(this, handle);
+    // Until released at the gate the thread reads nothing of the handle's join state.
+    if (::pthread_create(&handle->thread, nullptr, &ThreadBase::ThreadEntry, start.get()) != 0)
         return false;
-    }
+    start.release();
+    handle->joinable = true;
     std::unique_lock gate(handle->gateLock);
     handle->gate.wait(gate, [&] { return handle->threadId != 0; });
     threadId_ = handle->threadId;
@@ -113,6 +176,12 @@ bool ThreadBase::Start() {
     handle->released = true;
     handle->gate.notify_all();
     return true;
+}
+
+void* ThreadBase::ThreadEntry(void* start) {
+    std::unique_ptr<ThreadStart> taken(static_cast<ThreadStart*>(start));
+    ThreadMain(taken->first, std::move(taken->second));
+    return nullptr;
 }
 
 void ThreadBase::ThreadMain(ThreadBase* self, std::shared_ptr<Handle> handle) {
@@ -160,14 +229,14 @@ void ThreadBase::StopThread(int64_t timeoutMs) {
         if (!handle_)
             return;
         handle = std::move(handle_);
-        std::erase_if(leftRunning_, [](const auto& h) { return h->ended.Wait(0); });
+        std::erase_if(leftRunning_, [](const auto& h) { return h->HasEnded(); });
         leftRunning_.push_back(handle);
     }
     KQ_LOG(LogId::ErrorDetail, "THREADBASE: Stop: method called on thread " + GetName());
     Shutdown();
     if (handle->threadId == platform::CurrentThreadId())
         return;
-    if (handle->ended.Wait(timeoutMs)) {
+    if (handle->EndWithin(timeoutMs)) {
         std::lock_guard state(stateLock_);
         std::erase(leftRunning_, handle);
         return;
@@ -191,8 +260,10 @@ bool ThreadBase::Join(int64_t timeoutMs, bool stopOnTimeout) {
     }
     if (!handle)
         return true;
+    const int64_t deadline = platform::GetClock().NowMs() + timeoutMs;
     platform::WaitableEvent* ended[] = {&handle->ended};
-    if (TimedWaitForMultipleObjects(ended, timeoutMs, true) != platform::WaitTimedOut)
+    if (TimedWaitForMultipleObjects(ended, timeoutMs, true) != platform::WaitTimedOut &&
+        handle->EndWithin(std::max<int64_t>(0, deadline - platform::GetClock().NowMs())))
         return true;
     return stopOnTimeout ? Stop(0) : false;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik {
@@ -98,6 +99,12 @@ protected:
 private:
     struct Handle;
 
+    using ThreadStart = std::pair<ThreadBase*, std::shared_ptr<Handle>>;
+
+    // The thread's start routine: takes the ThreadStart it is given. Not noexcept: an exception
+    // that escapes must reach the terminate handler with the thread's frames still in place, for
+    // the crash report.
+    static void* ThreadEntry(void* start);
     static void ThreadMain(ThreadBase* self, std::shared_ptr<Handle> handle);
     // Signals and waits; a thread that has not ended stays in leftRunning_.
     void StopThread(int64_t timeoutMs);

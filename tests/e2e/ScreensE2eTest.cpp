@@ -1,6 +1,7 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
+#include "common/MappedLibrary.h"
 #include "common/ReferencePicture.h"
 #include "platform/gui/Bitmap.h"
 
@@ -61,6 +62,8 @@ TEST(WorkstationE2eTest, TheQuoteScreenOpensLiveAndAnUpdateChangesExactlyItsCell
     WorkstationRun run;
     ShownView view;
     ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
+    // Qt Network, with the libraries it brings, comes with a later instance or a web page only.
+    EXPECT_FALSE(testing::IsMapped("libQt6Network", run.GetProgramPid()));
 
     const std::string painted = run.Folder() + "/quote.png";
     ASSERT_EQ(run.Ask("grab " + view.hwnd + " " + painted), std::vector<std::string>{"OK"});

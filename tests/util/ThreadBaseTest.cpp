@@ -146,6 +146,39 @@ TEST(ThreadBaseTest, JoinWaitsForTheEndOrStopsOnTimeOutWhenAsked) {
     EXPECT_FALSE(stubborn.IsRunning());
 }
 
+// What a thread's thread-local teardown saw, shared so that it outlives the test should the
+// teardown run late.
+struct TeardownRecord {
+    WaitableEvent stopReturned{true, false};
+    std::atomic<bool> tornDown{false};
+};
+
+// A thread-local object whose destructor holds the thread's teardown until its stopper has moved
+// on, as the per-thread data of a library may when the stopper's next step tears that library down.
+struct SlowTeardown {
+    ~SlowTeardown() {
+        if (!record)
+            return;
+        // Comes in vain when the stop waits for the teardown, which is what is tested.
+        constexpr int64_t kHoldMs = 500;
+        record->stopReturned.Wait(kHoldMs);
+        record->tornDown = true;
+    }
+    std::shared_ptr<TeardownRecord> record;
+};
+
+thread_local SlowTeardown slowTeardown;
+
+TEST(ThreadBaseTest, AStoppedThreadHasFinishedItsThreadLocalTeardown) {
+    const auto record = std::make_shared<TeardownRecord>();
+    ProbeThread thread("Torn Down");
+    thread.body = [record](ProbeThread&) { slowTeardown.record = record; };
+    ASSERT_TRUE(thread.Start());
+    thread.Stop(kTestWaitLimitMs);
+    EXPECT_TRUE(record->tornDown);
+    record->stopReturned.Set();
+}
+
 TEST(ThreadBaseTest, NamesAreVisibleInProc) {
     ProbeThread named("Quote Pump");
     ASSERT_TRUE(named.Start());

@@ -1,9 +1,7 @@
 #include "platform/gui/BrowserControl.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/network/NetworkModule.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -39,7 +37,6 @@ BrowserControl::~BrowserControl() {
 
 void BrowserControl::OnDestroy() {
     Abandon();
-    network_ = nullptr;
     NativeControl::OnDestroy();
 }
 
@@ -47,9 +44,6 @@ bool BrowserControl::CreateBrowser(Window* parent, const RECT& rect, int control
     auto* view = new PageView;
     if (!CreateControl(parent, rect, controlId, view))
         return false;
-    network_ = new QNetworkAccessManager(SignalContext());
-    // Never from https to http, and never to another scheme.
-    network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     QObject::connect(view, &QTextBrowser::anchorClicked, SignalContext(), [this](const QUrl& link) {
         // Links resolve against the page's own address.
         Navigate(FromQString(QUrl(ToQString(pageAddress_)).resolved(link).toString()));
@@ -63,7 +57,7 @@ bool BrowserControl::IsNavigable(std::string_view address) {
 
 bool BrowserControl::Navigate(std::string_view address) {
     Abandon();
-    if (!GetControl() || !network_)
+    if (!GetControl())
         return false;
     PageView* view = View(GetControl());
     if (!IsNavigable(address)) {
@@ -71,48 +65,36 @@ bool BrowserControl::Navigate(std::string_view address) {
         pageAddress_.clear();
         return false;
     }
-    const QUrl url(ToQString(address), QUrl::StrictMode);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    reply_ = network_->get(request);
+    const NetworkModule* module = NetworkModule::Get();
+    if (!module) {
+        view->setPlainText(QStringLiteral("The page %1 could not be loaded: the network module is missing")
+                               .arg(ToQString(address)));
+        return false;
+    }
     loading_ = true;
-    QObject::connect(reply_, &QNetworkReply::downloadProgress, SignalContext(), [this](qint64 received, qint64) {
-        if (reply_ && received > kMaxPageBytes)
-            reply_->abort();
-    });
-    QObject::connect(reply_, &QNetworkReply::finished, SignalContext(), [this] { Finish(); });
+    fetch_ = module->fetchPage(std::string(address), kMaxPageBytes, [this](const FetchedPage& page) { Finish(page); });
     return true;
 }
 
-void BrowserControl::Finish() {
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
+void BrowserControl::Finish(const FetchedPage& page) {
+    // Ends with this call: the page is read by then.
+    const std::unique_ptr<PageFetch> ended = std::move(fetch_);
     loading_ = false;
-    if (!reply)
-        return;
-    reply->deleteLater();
     PageView* view = View(GetControl());
-    if (reply->error() == QNetworkReply::NoError && IsWebUrl(reply->url())) {
-        const QByteArray body = reply->read(kMaxPageBytes);
-        view->setHtml(QString::fromUtf8(body));
-        pageAddress_ = FromQString(reply->url().toString());
+    if (page.loaded) {
+        view->setHtml(QString::fromUtf8(page.body.data(), static_cast<qsizetype>(page.body.size())));
+        pageAddress_ = page.address;
     } else {
-        view->setPlainText(QStringLiteral("The page %1 could not be loaded: %2")
-                               .arg(reply->request().url().toString(), reply->errorString()));
+        view->setPlainText(
+            QStringLiteral("The page %1 could not be loaded: %2").arg(ToQString(page.requested), ToQString(page.error)));
     }
     ++loads_;
     OnPageLoaded();
 }
 
 void BrowserControl::Abandon() {
-    if (!reply_)
-        return;
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
+    fetch_.reset();
     loading_ = false;
-    reply->disconnect();
-    reply->abort();
-    reply->deleteLater();
 }
 
 void BrowserControl::ShowPage(bool show) {

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/gui/NativeControl.h"
+#include "platform/gui/network/NetworkModule.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace TheTovrik::platform {
 
@@ -45,10 +44,9 @@ protected:
 private:
     // Ends the fetch in progress without showing anything of it.
     void Abandon();
-    void Finish();
+    void Finish(const FetchedPage& page);
 
-    QNetworkAccessManager* network_ = nullptr;
-    QNetworkReply* reply_ = nullptr;
+    std::unique_ptr<PageFetch> fetch_;
     std::string pageAddress_;
     int loads_ = 0;
     bool loading_ = false;

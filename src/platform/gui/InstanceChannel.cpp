@@ -1,14 +1,16 @@
 #include "platform/gui/InstanceChannel.h"
 
 #include "platform/Paths.h"
+#include "platform/gui/network/NetworkModule.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 
 #include <csignal>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace TheTovrik::platform {
 
@@ -20,58 +22,85 @@ constexpr char kRaise = 'R';
 constexpr char kRunning = '0';
 constexpr char kQuitting = '1';
 constexpr char kRaised = 'r';
-constexpr int kConnectProbeMs = 100;
 
 std::string SocketPath(const std::string& name) {
     const std::string folder = RuntimeFolder();
     return folder.empty() ? std::string() : folder + "/" + name;
 }
 
-bool PeerCredentials(const QLocalSocket& socket, ucred& credentials) {
-    socklen_t size = sizeof credentials;
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0;
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Whether an instance listens there now: a local connect is answered at once by a listener's
+// queue, or refused.
+bool SomeoneListens(const sockaddr_un& address) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answered;
+}
+
+int ListenOn(const sockaddr_un& address) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
 
+// Until a later instance knocks, the socket is only watched: Qt Network, which serves it, is
+// loaded then.
 struct InstanceServer::Impl {
-    QLocalServer server;
+    std::string path;
+    int listening = -1;
+    std::unique_ptr<QSocketNotifier> knock;
+    std::unique_ptr<LocalService> service;
     Handlers handlers;
     uint32_t acceptedUid = 0;
-    int refused = 0;
 
-    void Accept() {
-        while (QLocalSocket* socket = server.nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            ucred peer{};
-            if (!PeerCredentials(*socket, peer) || peer.uid != acceptedUid) {
-                ++refused;
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { Serve(*socket); });
-        }
+    ~Impl() {
+        // The service closes the socket it took over.
+        const bool served = service != nullptr;
+        service.reset();
+        knock.reset();
+        if (listening >= 0 && !served)
+            ::close(listening);
+        if (!path.empty())
+            ::unlink(path.c_str());
     }
 
-    void Serve(QLocalSocket& socket) {
-        QPointer<QLocalSocket> alive(&socket);
-        for (char request : socket.readAll()) {
-            if (request == kProbe) {
-                const bool quitting = handlers.probe && handlers.probe();
-                if (!alive)
-                    return;
-                socket.write(quitting ? &kQuitting : &kRunning, 1);
-            } else if (request == kRaise) {
-                if (handlers.raise)
-                    handlers.raise();
-                if (!alive)
-                    return;
-                socket.write(&kRaised, 1);
-            }
+    void Serve() {
+        knock->setEnabled(false);
+        const NetworkModule* module = NetworkModule::Get();
+        if (!module)
+            return;
+        service = module->serveLocal(listening, acceptedUid, [this](char request) { return Answer(request); });
+        if (service)
+            knock.release()->deleteLater();
+    }
+
+    char Answer(char request) {
+        if (request == kProbe)
+            return handlers.probe && handlers.probe() ? kQuitting : kRunning;
+        if (request == kRaise) {
+            if (handlers.raise)
+                handlers.raise();
+            return kRaised;
         }
-        socket.flush();
+        return 0;
     }
 };
 
@@ -81,47 +110,34 @@ InstanceServer::~InstanceServer() = default;
 
 bool InstanceServer::Listen(const std::string& name, Handlers handlers, uint32_t acceptedUid) {
     const std::string path = SocketPath(name);
-    if (path.empty())
+    sockaddr_un address;
+    if (path.empty() || impl_->listening >= 0 || !SocketAddress(path, address))
         return false;
-    impl_->handlers = std::move(handlers);
-    impl_->acceptedUid = acceptedUid;
-    const QString qpath = QString::fromStdString(path);
     // An instance that answers keeps its name; a socket nobody answers on is left from one that
     // ended without closing it. The folder is the user's own (0700), which guards the socket.
-    QLocalSocket probe;
-    probe.connectToServer(qpath);
-    if (probe.waitForConnected(kConnectProbeMs))
+    if (SomeoneListens(address))
         return false;
-    QLocalServer::removeServer(qpath);
-    if (!impl_->server.listen(qpath))
+    ::unlink(path.c_str());
+    impl_->listening = ListenOn(address);
+    if (impl_->listening < 0)
         return false;
-    QObject::connect(&impl_->server, &QLocalServer::newConnection, &impl_->server,
-                     [this] { impl_->Accept(); });
+    impl_->path = path;
+    impl_->handlers = std::move(handlers);
+    impl_->acceptedUid = acceptedUid;
+    impl_->knock = std::make_unique<QSocketNotifier>(impl_->listening, QSocketNotifier::Read);
+    QObject::connect(impl_->knock.get(), &QSocketNotifier::activated, impl_->knock.get(), [this] { impl_->Serve(); });
     return true;
 }
 
 int InstanceServer::RefusedPeers() const {
-    return impl_->refused;
+    return impl_->service ? impl_->service->RefusedPeers() : 0;
 }
 
 struct InstanceClient::Impl {
-    QLocalSocket socket;
+    std::unique_ptr<LocalConnection> connection;
     uint32_t peerProcess = 0;
 
-    char Ask(char request, int timeoutMs) {
-        if (socket.state() != QLocalSocket::ConnectedState)
-            return 0;
-        socket.write(&request, 1);
-        if (!socket.waitForBytesWritten(timeoutMs))
-            return 0;
-        while (socket.bytesAvailable() < 1) {
-            if (!socket.waitForReadyRead(timeoutMs))
-                return 0;
-        }
-        char answer = 0;
-        socket.read(&answer, 1);
-        return answer;
-    }
+    char Ask(char request, int timeoutMs) { return connection ? connection->Ask(request, timeoutMs) : 0; }
 };
 
 InstanceClient::InstanceClient() : impl_(std::make_unique<Impl>()) {}
@@ -130,14 +146,24 @@ InstanceClient::~InstanceClient() = default;
 
 bool InstanceClient::Connect(const std::string& name, uint32_t expectedUid, int timeoutMs) {
     const std::string path = SocketPath(name);
-    if (path.empty())
+    sockaddr_un address;
+    // Most starts find nobody: they ask without loading the module.
+    if (path.empty() || !SocketAddress(path, address) || !SomeoneListens(address))
         return false;
-    impl_->socket.connectToServer(QString::fromStdString(path));
-    if (!impl_->socket.waitForConnected(timeoutMs))
+    const NetworkModule* module = NetworkModule::Get();
+    if (!module)
         return false;
+    impl_->connection = module->newLocalConnection();
+    if (!impl_->connection->Connect(path, timeoutMs)) {
+        impl_->connection.reset();
+        return false;
+    }
     ucred peer{};
-    if (!PeerCredentials(impl_->socket, peer) || peer.uid != expectedUid) {
-        impl_->socket.abort();
+    socklen_t size = sizeof peer;
+    const int fd = impl_->connection->Descriptor();
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != expectedUid) {
+        impl_->connection->Abort();
+        impl_->connection.reset();
         return false;
     }
     impl_->peerProcess = static_cast<uint32_t>(peer.pid);
@@ -167,7 +193,8 @@ bool InstanceClient::TerminatePeer() {
     const auto pid = static_cast<pid_t>(impl_->peerProcess);
     if (pid <= 0)
         return false;
-    impl_->socket.abort();
+    if (impl_->connection)
+        impl_->connection->Abort();
     return ::kill(pid, SIGKILL) == 0;
 }
 

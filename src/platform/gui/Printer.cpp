@@ -1,31 +1,21 @@
 #include "platform/gui/Printer.h"
 
-#include "platform/ProcessIdentity.h"
 #include "platform/gui/PainterPage.h"
+#include "platform/gui/ProgramModule.h"
 #include "platform/gui/print/PrintModule.h"
 
 #include <QImage>
-
-#include <cstdio>
-#include <dlfcn.h>
 
 namespace TheTovrik::platform {
 
 namespace {
 
 // Qt Print Support (and the printer services under it) is loaded when printing is first asked
-// for, not at start-up: most sessions never print. The module lies beside the program.
+// for, not at start-up: most sessions never print.
 const PrintModule* Module() {
     static const PrintModule* module = []() -> const PrintModule* {
-        const std::string& program = ExecutablePath();
-        const std::string folder = program.substr(0, program.rfind('/') + 1);
-        void* handle = dlopen((folder + kPrintModuleFile).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            std::fprintf(stderr, "Printing is not available: %s\n", dlerror());
-            return nullptr;
-        }
-        // Kept loaded: Qt's printer plugins stay registered for the life of the process.
-        auto entry = reinterpret_cast<const PrintModule* (*)()>(dlsym(handle, kPrintModuleEntry));
+        auto entry = reinterpret_cast<const PrintModule* (*)()>(
+            LoadProgramModule(kPrintModuleFile, kPrintModuleEntry, "Printing"));
         return entry ? entry() : nullptr;
     }();
     return module;

@@ -7,19 +7,24 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMessageBox>
-#include <QPointer>
+#include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <utility>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace TheTovrik::platform {
 
@@ -62,8 +67,10 @@ Window* WindowOf(const std::string& word) {
     return ParseInt(word, handle) && handle > 0 ? Window::FromHandle(static_cast<HWND>(handle)) : nullptr;
 }
 
-// Answers never span lines: a line break in a title would split the answer.
+// Answers never span lines: a line break in a title would split the answer. A NUL ends the text,
+// as it always has on this line.
 std::string OneLine(std::string text) {
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
     for (char& c : text) {
         if (c == '\n' || c == '\r')
             c = ' ';
@@ -89,52 +96,207 @@ std::string Label(const QAbstractButton& button) {
     return FromQString(text);
 }
 
-bool PeerIs(const QLocalSocket& socket, uint32_t uid) {
+bool PeerIs(int fd, uint32_t uid) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == uid;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == uid;
 }
+
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { Reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int Get() const { return fd_; }
+    bool IsValid() const { return fd_ >= 0; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Declared in this order so that the notifiers leave the event loop before the descriptor closes.
+struct Connection {
+    explicit Connection(int descriptor)
+        : fd(descriptor), reader(descriptor, QSocketNotifier::Read), writer(descriptor, QSocketNotifier::Write) {
+        writer.setEnabled(false);
+    }
+
+    FileDescriptor fd;
+    QSocketNotifier reader;
+    QSocketNotifier writer;
+    std::string received;
+    std::string unsent;
+    // A command may run the loop; lines that come meanwhile wait for the serving loop, in order.
+    bool serving = false;
+    bool ended = false;
+};
 
 } // namespace
 
 struct TestControlServer::Impl {
-    QLocalServer server;
+    // Input queued for the loop goes with the server.
+    QObject inputContext;
     uint32_t acceptedUid = 0;
     std::map<std::string, Handler, std::less<>> commands;
+    std::string path;
+    FileDescriptor listener;
+    std::unique_ptr<QSocketNotifier> accepting;
+    std::vector<std::shared_ptr<Connection>> connections;
 
-    void Accept() {
-        while (QLocalSocket* socket = server.nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (!PeerIs(*socket, acceptedUid)) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { Serve(*socket); });
-        }
+    ~Impl() {
+        connections.clear();
+        accepting.reset();
+        if (listener.IsValid())
+            ::unlink(path.c_str());
     }
 
-    void Serve(QLocalSocket& socket);
+    bool Listen(const std::string& socketPath);
+    void Accept();
+    void Receive(std::weak_ptr<Connection> weak);
+    void Serve(std::weak_ptr<Connection> weak);
+    void Send(Connection& connection, const std::vector<std::string>& answer);
+    void Flush(Connection& connection);
+    void Forget(const Connection& connection);
     std::vector<std::string> Execute(std::string_view line);
 };
 
-void TestControlServer::Impl::Serve(QLocalSocket& socket) {
-    QPointer<QLocalSocket> alive(&socket);
-    while (alive && socket.canReadLine()) {
-        QByteArray line = socket.readLine();
-        while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
-            line.chop(1);
-        std::vector<std::string> answer = Execute(std::string_view(line.constData(), line.size()));
-        if (!alive)
-            return;
-        for (const std::string& text : answer) {
-            socket.write(OneLine(text).c_str());
-            socket.write("\n");
-        }
-        socket.write(".\n");
-        socket.flush();
+bool TestControlServer::Impl::Listen(const std::string& socketPath) {
+    sockaddr_un address{};
+    if (listener.IsValid() || socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    // A file left by a program that ended without closing its line.
+    ::unlink(socketPath.c_str());
+    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.IsValid() || ::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return false;
+    // Nobody can connect before listen(), so the file is private before anyone can use it.
+    if (::chmod(socketPath.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
+        ::unlink(socketPath.c_str());
+        return false;
     }
+    path = socketPath;
+    listener.Reset(fd.Release());
+    accepting = std::make_unique<QSocketNotifier>(listener.Get(), QSocketNotifier::Read);
+    QObject::connect(accepting.get(), &QSocketNotifier::activated, accepting.get(), [this] { Accept(); });
+    return true;
+}
+
+void TestControlServer::Impl::Accept() {
+    for (;;) {
+        const int fd = ::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (!PeerIs(fd, acceptedUid)) {
+            ::close(fd);
+            continue;
+        }
+        auto connection = std::make_shared<Connection>(fd);
+        const std::weak_ptr<Connection> weak = connection;
+        QObject::connect(&connection->reader, &QSocketNotifier::activated, &connection->reader,
+                         [this, weak] { Receive(weak); });
+        QObject::connect(&connection->writer, &QSocketNotifier::activated, &connection->writer, [this, weak] {
+            if (auto alive = weak.lock())
+                Flush(*alive);
+        });
+        connections.push_back(std::move(connection));
+    }
+}
+
+void TestControlServer::Impl::Receive(std::weak_ptr<Connection> weak) {
+    std::shared_ptr<Connection> connection = weak.lock();
+    if (!connection)
+        return;
+    char buffer[16384];
+    const ssize_t got = ::recv(connection->fd.Get(), buffer, sizeof buffer, 0);
+    if (got > 0) {
+        connection->received.append(buffer, static_cast<size_t>(got));
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        connection->ended = true;
+        connection->reader.setEnabled(false);
+    }
+    const bool serving = connection->serving;
+    connection.reset();
+    if (!serving)
+        Serve(std::move(weak));
+}
+
+// Answers each complete line; a partial one waits for the rest.
+void TestControlServer::Impl::Serve(std::weak_ptr<Connection> weak) {
+    for (;;) {
+        std::shared_ptr<Connection> connection = weak.lock();
+        if (!connection)
+            return;
+        const size_t newline = connection->received.find('\n');
+        if (newline == std::string::npos) {
+            connection->serving = false;
+            if (connection->ended)
+                Forget(*connection);
+            return;
+        }
+        std::string line = connection->received.substr(0, newline);
+        connection->received.erase(0, newline + 1);
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        connection->serving = true;
+        // Not held across the command: it may close the connection or destroy the server.
+        connection.reset();
+        const std::vector<std::string> answer = Execute(line);
+        connection = weak.lock();
+        if (!connection)
+            return;
+        Send(*connection, answer);
+    }
+}
+
+void TestControlServer::Impl::Send(Connection& connection, const std::vector<std::string>& answer) {
+    for (const std::string& text : answer) {
+        connection.unsent += OneLine(text);
+        connection.unsent += '\n';
+    }
+    connection.unsent += ".\n";
+    Flush(connection);
+}
+
+void TestControlServer::Impl::Flush(Connection& connection) {
+    while (!connection.unsent.empty()) {
+        const ssize_t sent =
+            ::send(connection.fd.Get(), connection.unsent.data(), connection.unsent.size(), MSG_NOSIGNAL);
+        if (sent > 0) {
+            connection.unsent.erase(0, static_cast<size_t>(sent));
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            // The peer is gone: nothing more can reach it, so nothing more is worth running.
+            connection.unsent.clear();
+            connection.received.clear();
+            connection.ended = true;
+            connection.reader.setEnabled(false);
+            if (!connection.serving)
+                Forget(connection);
+            return;
+        }
+    }
+    connection.writer.setEnabled(!connection.unsent.empty());
+}
+
+void TestControlServer::Impl::Forget(const Connection& connection) {
+    std::erase_if(connections, [&connection](const auto& held) { return held.get() == &connection; });
 }
 
 std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line) {
@@ -211,7 +373,7 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
     const HWND hwnd = window->GetSafeHwnd();
     // Input runs from the loop, after the answer has gone: it may open a modal window.
     auto later = [this, hwnd](std::function<void(Window&)> input) {
-        QTimer::singleShot(0, &server, [hwnd, input = std::move(input)] {
+        QTimer::singleShot(0, &inputContext, [hwnd, input = std::move(input)] {
             if (Window* target = Window::FromHandle(hwnd))
                 input(*target);
         });
@@ -259,13 +421,7 @@ void TestControlServer::AddCommand(std::string name, Handler handler) {
 
 bool TestControlServer::Listen(const std::string& path, uint32_t acceptedUid) {
     impl_->acceptedUid = acceptedUid;
-    const QString qpath = QString::fromStdString(path);
-    QLocalServer::removeServer(qpath);
-    impl_->server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!impl_->server.listen(qpath))
-        return false;
-    QObject::connect(&impl_->server, &QLocalServer::newConnection, &impl_->server, [this] { impl_->Accept(); });
-    return true;
+    return impl_->Listen(path);
 }
 
 std::vector<std::string> TestControlServer::Execute(std::string_view line) {

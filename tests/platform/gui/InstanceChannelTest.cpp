@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace TheTovrik::platform {
@@ -70,6 +73,39 @@ TEST_F(InstanceChannelTest, ASecondListenerUnderTheSameNameIsRefusedAndAStaleSoc
     }
     InstanceServer again;
     EXPECT_TRUE(again.Listen(name, Counting(), ::getuid()));
+}
+
+// The listener is served by the network module from the first knock on: a later instance, here on
+// a thread of its own since its questions block, gets its answers.
+TEST_F(InstanceChannelTest, ALaterInstanceIsAnsweredAndRaisesTheListener) {
+    const std::string name = UniqueName("knock");
+    InstanceServer server;
+    ASSERT_TRUE(server.Listen(name, Counting(), ::getuid()));
+    std::atomic<bool> asked{false};
+    uint32_t peer = 0;
+    InstanceClient::ProbeAnswer answer = InstanceClient::ProbeAnswer::NoAnswer;
+    bool raised = false;
+    std::thread later([&] {
+        InstanceClient client;
+        if (client.Connect(name, ::getuid(), 5000)) {
+            peer = client.PeerProcessId();
+            answer = client.Probe(5000);
+            raised = client.Raise(5000);
+        }
+        asked = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!asked && std::chrono::steady_clock::now() < deadline) {
+        GuiApplication::ProcessPendingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    later.join();
+    EXPECT_EQ(peer, static_cast<uint32_t>(::getpid()));
+    EXPECT_EQ(answer, InstanceClient::ProbeAnswer::Running);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(probes_, 1);
+    EXPECT_EQ(raises_, 1);
+    EXPECT_EQ(server.RefusedPeers(), 0);
 }
 
 } // namespace

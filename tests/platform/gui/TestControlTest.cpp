@@ -6,13 +6,93 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <poll.h>
 #include <string>
+#include <string_view>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace TheTovrik::platform {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// A private folder for a socket, gone with the test.
+class SocketFolder {
+public:
+    SocketFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tovrik-control.XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            folder_ = pattern;
+    }
+    ~SocketFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    SocketFolder(const SocketFolder&) = delete;
+    SocketFolder& operator=(const SocketFolder&) = delete;
+
+    std::string Socket() const { return folder_ + "/control"; }
+
+private:
+    std::string folder_;
+};
+
+// The tester's end of the line. Reads run the program's loop while they wait.
+class Peer {
+public:
+    explicit Peer(const std::string& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), std::min(path.size() + 1, sizeof address.sun_path - 1));
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~Peer() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool Connected() const { return fd_ >= 0; }
+    bool Send(std::string_view bytes) {
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // What has come when it ends with `ending`, or when the line closed or the time was up.
+    std::string ReadUntil(std::string_view ending) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!received_.ends_with(ending) && !closed_ && std::chrono::steady_clock::now() < limit) {
+            GuiApplication::ProcessPendingMessages();
+            pollfd wait{fd_, POLLIN, 0};
+            if (::poll(&wait, 1, 10) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                closed_ = true;
+            else
+                received_.append(buffer, static_cast<size_t>(got));
+        }
+        return std::exchange(received_, {});
+    }
+    bool Closed() const { return closed_; }
+
+private:
+    int fd_ = -1;
+    std::string received_;
+    bool closed_ = false;
+};
 
 class KeyRecorder : public Window {
 public:
@@ -91,6 +171,61 @@ TEST(TestControlTest, PaintedAnswersWhenTheFirstWindowWasPainted) {
     EXPECT_LE(painted, std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count());
+}
+
+TEST(TestControlTest, TheSocketAnswersWholeLinesInOrderAndOnlyItsUser) {
+    SocketFolder folder;
+    auto control = std::make_unique<TestControlServer>();
+    std::unique_ptr<Peer> peer;
+    control->AddCommand("echo", [](const Lines& words) { return words; });
+    // A command that runs the loop while the next request comes.
+    control->AddCommand("nested", [&peer](const Lines&) {
+        peer->Send("echo after\n");
+        for (int i = 0; i < 20; ++i)
+            GuiApplication::ProcessPendingMessages();
+        return Lines{"first"};
+    });
+    ASSERT_TRUE(control->Listen(folder.Socket(), static_cast<uint32_t>(::getuid())));
+    struct stat status{};
+    ASSERT_EQ(::stat(folder.Socket().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    peer = std::make_unique<Peer>(folder.Socket());
+    ASSERT_TRUE(peer->Connected());
+    // A part of a line is read and kept, not answered.
+    ASSERT_TRUE(peer->Send("echo a"));
+    for (int i = 0; i < 5; ++i)
+        GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(peer->Send(" b\r\nech"));
+    EXPECT_EQ(peer->ReadUntil(".\n"), "echo\na\nb\n.\n");
+    ASSERT_TRUE(peer->Send("o c\nlaunch\n"));
+    EXPECT_EQ(peer->ReadUntil("launch\n.\n"), "echo\nc\n.\nERR unknown command launch\n.\n");
+    ASSERT_TRUE(peer->Send("nested\n"));
+    EXPECT_EQ(peer->ReadUntil("after\n.\n"), "first\n.\necho\nafter\n.\n");
+    EXPECT_FALSE(peer->Closed());
+
+    control.reset();
+    EXPECT_EQ(peer->ReadUntil(".\n"), "");
+    EXPECT_TRUE(peer->Closed());
+    EXPECT_FALSE(std::filesystem::exists(folder.Socket()));
+}
+
+TEST(TestControlTest, APeerOfAnotherUserIsClosedUnheard) {
+    SocketFolder folder;
+    TestControlServer control;
+    int heard = 0;
+    control.AddCommand("echo", [&heard](const Lines& words) {
+        ++heard;
+        return words;
+    });
+    ASSERT_TRUE(control.Listen(folder.Socket(), static_cast<uint32_t>(::getuid()) + 1));
+    Peer peer(folder.Socket());
+    ASSERT_TRUE(peer.Connected());
+    peer.Send("echo a\n");
+    EXPECT_EQ(peer.ReadUntil(".\n"), "");
+    EXPECT_TRUE(peer.Closed());
+    EXPECT_EQ(heard, 0);
 }
 
 } // namespace
