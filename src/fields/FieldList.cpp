@@ -14,6 +14,7 @@
 #include "platform/gui/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace TheTovrik {
@@ -614,9 +615,26 @@ void FieldList::Paint(DC& dc) {
     // A paint draws the fields its clip region meets, not the whole screen; the margin keeps a
     // frame or mark drawn just outside a field's rectangle. A printed page takes every field.
     const bool culled = !dc.IsPrinting();
-    for (BaseField* field : fields_)
-        if (field->IsVisible() && (!culled || dc.RectVisible(Around(field->GetRect()))))
-            field->Paint(dc);
+    // The clip's bounding box, in logical units and widened by what mapping back rounds, rules
+    // most fields out with four compares; the clip region itself decides the rest.
+    RECT box{};
+    if (culled) {
+        const RECT pixels = dc.DPtoLP(RECT{0, 0, 2, 2});
+        const int dx = std::abs(pixels.right - pixels.left) + 1;
+        const int dy = std::abs(pixels.bottom - pixels.top) + 1;
+        box = dc.GetClipBox();
+        box = RECT{box.left - dx, box.top - dy, box.right + dx, box.bottom + dy};
+    }
+    for (BaseField* field : fields_) {
+        if (!field->IsVisible())
+            continue;
+        if (culled) {
+            const RECT around = Around(field->GetRect());
+            if (!Meets(around, box) || !dc.RectVisible(around))
+                continue;
+        }
+        field->Paint(dc);
+    }
     RestoreFont(dc, font);
     SetForeColor(fore);
     SetBackColor(back);
