@@ -477,6 +477,12 @@ void ValueField::PaintTitle(DC& dc) {
     ColorManager& colors = ColorManager::Instance();
     const bool monochrome = IsMonochromePrint(dc) && ColorStyle() == ColorManager::DarkBackground;
     const std::string& title = GetTitle();
+    // Clipped text the paint's clip misses would draw nothing: it is neither laid out nor drawn.
+    if (!dc.IsPrinting() && !dc.RectVisible(area)) {
+        if (!title.empty())
+            PaintFrame(dc);
+        return;
+    }
     POINT origin{area.left, area.top};
     if (!title.empty()) {
         PaintFrame(dc);
@@ -512,6 +518,9 @@ void ValueField::PaintValue(DC& dc) {
     const RECT& field = GetRect();
     RECT area{field.left + GetTitleWidth(), field.top, field.right, field.bottom};
     if (area.Width() < 1 || area.Height() < 1)
+        return;
+    // The value and its frame lie within the area: a paint whose clip misses it skips both.
+    if (!dc.IsPrinting() && !dc.RectVisible(area))
         return;
     const std::string text = ShownText();
     const POINT origin = ValueTextOrigin(dc, area, text);
