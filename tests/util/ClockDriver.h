@@ -4,18 +4,19 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <thread>
 
 namespace TheTovrik::testing {
 
 // Moves a manual clock forward in small steps until done() holds. For waits whose start the
 // test cannot observe: wherever the wait began, its deadline is reached without real sleeping.
-// The clock moves limitMs at most: on a busy machine the stepping outruns the threads it drives,
-// and a clock carried on would reach time-outs the test never meant to (a server's idle accept, a
-// logon's prompt). Past the limit done() is awaited in real time. False when it never held.
+// On a busy machine the stepping outruns the threads it drives: where a clock carried on would
+// reach time-outs the test never meant to (a server's idle accept, a logon's prompt), limitMs
+// bounds how far it moves, and past it done() is awaited in real time. False when it never held.
 template <class Done>
 [[nodiscard]] bool AdvanceUntil(platform::ManualClock& clock, Done done, int64_t stepMs = 10,
-                                int64_t limitMs = 60'000) {
+                                int64_t limitMs = std::numeric_limits<int64_t>::max() / 4) {
     constexpr auto kRealLimit = std::chrono::seconds(30);
     const auto realDeadline = std::chrono::steady_clock::now() + kRealLimit;
     const int64_t clockLimit = clock.NowMs() + limitMs;
