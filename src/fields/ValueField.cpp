@@ -477,8 +477,9 @@ void ValueField::PaintTitle(DC& dc) {
     ColorManager& colors = ColorManager::Instance();
     const bool monochrome = IsMonochromePrint(dc) && ColorStyle() == ColorManager::DarkBackground;
     const std::string& title = GetTitle();
-    // Clipped text the paint's clip misses would draw nothing: it is neither laid out nor drawn.
-    if (!dc.IsPrinting() && !dc.RectVisible(area)) {
+    // Text clipped to an area the paint's clip misses would draw nothing: it is neither laid out
+    // nor drawn.
+    if (!dc.IsPrinting() && !dc.RectPixelsVisible(area)) {
         if (!title.empty())
             PaintFrame(dc);
         return;
@@ -519,8 +520,9 @@ void ValueField::PaintValue(DC& dc) {
     RECT area{field.left + GetTitleWidth(), field.top, field.right, field.bottom};
     if (area.Width() < 1 || area.Height() < 1)
         return;
-    // The value and its frame lie within the area: a paint whose clip misses it skips both.
-    if (!dc.IsPrinting() && !dc.RectVisible(area))
+    // The value and its frame lie within the area (a caret may stand past it): a paint whose clip
+    // misses the area skips both.
+    if (!dc.IsPrinting() && !IsCaretShown() && !dc.RectPixelsVisible(area))
         return;
     const std::string text = ShownText();
     const POINT origin = ValueTextOrigin(dc, area, text);

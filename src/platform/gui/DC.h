@@ -124,6 +124,9 @@ public:
     RECT GetClipBox() const;
     // Whether any of the logical rectangle (its edges included) can be drawn on now.
     bool RectVisible(const RECT& rect) const;
+    // Whether any pixel of the logical rectangle can be drawn on now: what is drawn clipped to
+    // the rectangle shows only then.
+    bool RectPixelsVisible(const RECT& rect) const;
 
     // Draws text at (x, y) placed by the text alignment. ETO_OPAQUE fills rect with the
     // background colour first (with an empty text, a fill and nothing else); ETO_CLIPPED keeps
@@ -177,6 +180,7 @@ private:
     bool Prepare();
     void ResetClip();
     RECT SurfaceRect() const;
+    bool RectMeetsClip(const RECT& rect, bool edgesCount) const;
     Region CurrentClip() const;
     double XScale() const;
     double YScale() const;

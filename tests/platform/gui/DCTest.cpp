@@ -121,6 +121,31 @@ TEST(DCTest, ClippingSavingAndRestoring) {
     EXPECT_EQ(canvas.dc->GetClipBox(), (RECT{0, 0, 20, 20}));
 }
 
+// A rectangle that only touches the clip meets it, edges included, but has no pixel in it: what
+// is drawn clipped to that rectangle cannot show.
+TEST(DCTest, ARectangleTouchingTheClipMeetsItWithoutAPixelInIt) {
+    Canvas canvas(40, 40);
+    canvas.dc->IntersectClipRect(RECT{10, 10, 20, 20});
+    struct Case {
+        RECT rect;
+        bool meets;
+        bool pixels;
+    };
+    for (const Case& c : {Case{RECT{0, 0, 10, 10}, true, false}, Case{RECT{20, 12, 30, 14}, true, false},
+                          Case{RECT{0, 0, 11, 11}, true, true}, Case{RECT{19, 19, 25, 25}, true, true},
+                          Case{RECT{12, 12, 14, 14}, true, true}, Case{RECT{25, 0, 30, 40}, false, false}}) {
+        EXPECT_EQ(canvas.dc->RectVisible(c.rect), c.meets) << c.rect.left << "," << c.rect.top;
+        EXPECT_EQ(canvas.dc->RectPixelsVisible(c.rect), c.pixels) << c.rect.left << "," << c.rect.top;
+    }
+    // Opaque text clipped to the touching rectangle leaves every pixel as it was.
+    canvas.dc->SetBkColor(Red);
+    const RECT touching{0, 0, 10, 10};
+    canvas.dc->ExtTextOut(0, 0, ETO_OPAQUE | ETO_CLIPPED, &touching, "Touch");
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(canvas.At(x, y), White) << x << "," << y;
+}
+
 TEST(DCTest, AnisotropicMappingScalesAndMovesLogicalUnits) {
     Canvas canvas(40, 40);
     canvas.dc->SetMapMode(MM_ANISOTROPIC);
