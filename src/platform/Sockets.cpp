@@ -16,6 +16,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace TheTovrik::platform {
@@ -177,6 +179,61 @@ int ListenTcp(uint32_t address, uint16_t port, int backlog) {
         return -1;
     }
     return fd;
+}
+
+namespace {
+
+bool LocalAddress(const std::string& path, sockaddr_un& address) {
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+} // namespace
+
+int ListenLocal(const std::string& path) {
+    sockaddr_un address;
+    if (!LocalAddress(path, address))
+        return -1;
+    ::unlink(path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    // Nobody can connect before listen(), so the file is private before anyone can use it.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(path.c_str());
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+bool LocalListenerAnswers(const std::string& path) {
+    sockaddr_un address;
+    if (!LocalAddress(path, address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answered;
+}
+
+bool LocalPeer(int socket, uint32_t& uid, uint32_t& pid) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (socket < 0 || ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    uid = peer.uid;
+    pid = static_cast<uint32_t>(peer.pid);
+    return true;
 }
 
 uint16_t LocalPort(int socket) {

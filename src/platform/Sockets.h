@@ -5,8 +5,8 @@
 
 namespace TheTovrik::platform {
 
-// IPv4 stream sockets as the framework uses them. Handles are file descriptors; failures return
-// false, -1 or 0 with the reason left in errno. Addresses are IPv4 in network byte order, ports in
+// IPv4 and local stream sockets as the framework uses them. Handles are file descriptors;
+// failures return false, -1 or 0 with the reason left in errno. Addresses are IPv4 in network byte order, ports in
 // host order.
 
 // A new TCP socket (close-on-exec), never descriptor 0, which the framework reads as "no socket".
@@ -55,6 +55,17 @@ bool StopListening(int listenSocket);
 bool WaitUsable(int socket, int timeoutMs);
 // Reads and clears the pending error of a socket.
 int TakeSocketError(int socket);
+
+// Local stream sockets, named by a file path.
+
+// A listening socket (non-blocking, close-on-exec) on the path, replacing a file left there. The
+// file is its owner's alone before anyone can connect. -1 when the path cannot be listened on.
+int ListenLocal(const std::string& path);
+// Whether something listens on the path now: a local connect is answered at once by a
+// listener's queue, or refused.
+bool LocalListenerAnswers(const std::string& path);
+// The user and process at the other end of a connected local socket.
+bool LocalPeer(int socket, uint32_t& uid, uint32_t& pid);
 
 } // namespace TheTovrik::platform
 

@@ -1,5 +1,6 @@
 #include "platform/gui/BrowserControl.h"
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/WebAddress.h"
 #include "platform/gui/network/NetworkModule.h"
 
 #include <QTextBrowser>
@@ -8,11 +9,6 @@
 namespace TheTovrik::platform {
 
 namespace {
-
-bool IsWebUrl(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 // Shows the page's text only: nothing the page refers to is loaded, from the network or from
 // the local disk.

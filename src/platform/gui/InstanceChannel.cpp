@@ -1,15 +1,12 @@
 #include "platform/gui/InstanceChannel.h"
 
 #include "platform/Paths.h"
+#include "platform/Sockets.h"
 #include "platform/gui/network/NetworkModule.h"
 
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace TheTovrik::platform {
@@ -26,37 +23,6 @@ constexpr char kRaised = 'r';
 std::string SocketPath(const std::string& name) {
     const std::string folder = RuntimeFolder();
     return folder.empty() ? std::string() : folder + "/" + name;
-}
-
-bool SocketAddress(const std::string& path, sockaddr_un& address) {
-    address = sockaddr_un{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-// Whether an instance listens there now: a local connect is answered at once by a listener's
-// queue, or refused.
-bool SomeoneListens(const sockaddr_un& address) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return answered;
-}
-
-int ListenOn(const sockaddr_un& address) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return -1;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 } // namespace
@@ -87,7 +53,13 @@ struct InstanceServer::Impl {
         const NetworkModule* module = NetworkModule::Get();
         if (!module)
             return;
-        service = module->serveLocal(listening, acceptedUid, [this](char request) { return Answer(request); });
+        const uint32_t uid = acceptedUid;
+        const auto ownUser = [uid](int connection) {
+            uint32_t peerUid = 0;
+            uint32_t peerProcess = 0;
+            return LocalPeer(connection, peerUid, peerProcess) && peerUid == uid;
+        };
+        service = module->serveLocal(listening, ownUser, [this](char request) { return Answer(request); });
         if (service)
             knock.release()->deleteLater();
     }
@@ -110,15 +82,13 @@ InstanceServer::~InstanceServer() = default;
 
 bool InstanceServer::Listen(const std::string& name, Handlers handlers, uint32_t acceptedUid) {
     const std::string path = SocketPath(name);
-    sockaddr_un address;
-    if (path.empty() || impl_->listening >= 0 || !SocketAddress(path, address))
+    if (path.empty() || impl_->listening >= 0)
         return false;
     // An instance that answers keeps its name; a socket nobody answers on is left from one that
     // ended without closing it. The folder is the user's own (0700), which guards the socket.
-    if (SomeoneListens(address))
+    if (LocalListenerAnswers(path))
         return false;
-    ::unlink(path.c_str());
-    impl_->listening = ListenOn(address);
+    impl_->listening = ListenLocal(path);
     if (impl_->listening < 0)
         return false;
     impl_->path = path;
@@ -146,9 +116,8 @@ InstanceClient::~InstanceClient() = default;
 
 bool InstanceClient::Connect(const std::string& name, uint32_t expectedUid, int timeoutMs) {
     const std::string path = SocketPath(name);
-    sockaddr_un address;
     // Most starts find nobody: they ask without loading the module.
-    if (path.empty() || !SocketAddress(path, address) || !SomeoneListens(address))
+    if (path.empty() || !LocalListenerAnswers(path))
         return false;
     const NetworkModule* module = NetworkModule::Get();
     if (!module)
@@ -158,15 +127,14 @@ bool InstanceClient::Connect(const std::string& name, uint32_t expectedUid, int 
         impl_->connection.reset();
         return false;
     }
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    const int fd = impl_->connection->Descriptor();
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != expectedUid) {
+    uint32_t peerUid = 0;
+    uint32_t peerProcess = 0;
+    if (!LocalPeer(impl_->connection->Descriptor(), peerUid, peerProcess) || peerUid != expectedUid) {
         impl_->connection->Abort();
         impl_->connection.reset();
         return false;
     }
-    impl_->peerProcess = static_cast<uint32_t>(peer.pid);
+    impl_->peerProcess = peerProcess;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gui/TestControl.h"
 
+#include "platform/Sockets.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/ScriptedInput.h"
@@ -17,13 +18,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <utility>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace TheTovrik::platform {
@@ -96,12 +94,6 @@ std::string Label(const QAbstractButton& button) {
     return FromQString(text);
 }
 
-bool PeerIs(int fd, uint32_t uid) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == uid;
-}
-
 class FileDescriptor {
 public:
     FileDescriptor() = default;
@@ -112,7 +104,6 @@ public:
 
     int Get() const { return fd_; }
     bool IsValid() const { return fd_ >= 0; }
-    int Release() { return std::exchange(fd_, -1); }
     void Reset(int fd = -1) {
         if (fd_ >= 0)
             ::close(fd_);
@@ -170,23 +161,12 @@ struct TestControlServer::Impl {
 };
 
 bool TestControlServer::Impl::Listen(const std::string& socketPath) {
-    sockaddr_un address{};
-    if (listener.IsValid() || socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+    if (listener.IsValid())
         return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    // A file left by a program that ended without closing its line.
-    ::unlink(socketPath.c_str());
-    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (!fd.IsValid() || ::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    listener.Reset(ListenLocal(socketPath));
+    if (!listener.IsValid())
         return false;
-    // Nobody can connect before listen(), so the file is private before anyone can use it.
-    if (::chmod(socketPath.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd.Get(), SOMAXCONN) != 0) {
-        ::unlink(socketPath.c_str());
-        return false;
-    }
     path = socketPath;
-    listener.Reset(fd.Release());
     accepting = std::make_unique<QSocketNotifier>(listener.Get(), QSocketNotifier::Read);
     QObject::connect(accepting.get(), &QSocketNotifier::activated, accepting.get(), [this] { Accept(); });
     return true;
@@ -200,7 +180,9 @@ void TestControlServer::Impl::Accept() {
                 continue;
             return;
         }
-        if (!PeerIs(fd, acceptedUid)) {
+        uint32_t peerUid = 0;
+        uint32_t peerProcess = 0;
+        if (!LocalPeer(fd, peerUid, peerProcess) || peerUid != acceptedUid) {
             ::close(fd);
             continue;
         }

@@ -1,6 +1,7 @@
 #include "platform/gui/network/NetworkModule.h"
 
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/WebAddress.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -10,27 +11,14 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <sys/socket.h>
-#include <sys/types.h>
-
 namespace TheTovrik::platform::network {
 
 namespace {
 
-bool PeerUid(const QLocalSocket& socket, uint32_t& uid) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-        return false;
-    uid = peer.uid;
-    return true;
-}
-
 class Service : public LocalService {
 public:
-    Service(uint32_t acceptedUid, std::function<char(char)> answer)
-        : acceptedUid_(acceptedUid), answer_(std::move(answer)) {}
+    Service(std::function<bool(int)> acceptPeer, std::function<char(char)> answer)
+        : acceptPeer_(std::move(acceptPeer)), answer_(std::move(answer)) {}
 
     bool Listen(int listeningSocket) {
         if (!server_.listen(listeningSocket))
@@ -45,8 +33,7 @@ private:
     void Accept() {
         while (QLocalSocket* socket = server_.nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            uint32_t uid = 0;
-            if (!PeerUid(*socket, uid) || uid != acceptedUid_) {
+            if (!acceptPeer_(static_cast<int>(socket->socketDescriptor()))) {
                 ++refused_;
                 socket->abort();
                 socket->deleteLater();
@@ -69,7 +56,7 @@ private:
         socket.flush();
     }
 
-    uint32_t acceptedUid_;
+    std::function<bool(int)> acceptPeer_;
     std::function<char(char)> answer_;
     int refused_ = 0;
     // Last, so that the server and its connections go before what they call.
@@ -107,11 +94,6 @@ public:
 private:
     QLocalSocket socket_;
 };
-
-bool IsWebUrl(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 class Fetch : public PageFetch {
 public:
@@ -168,8 +150,9 @@ private:
     std::function<void(const FetchedPage&)> done_;
 };
 
-std::unique_ptr<LocalService> ServeLocal(int listeningSocket, uint32_t acceptedUid, std::function<char(char)> answer) {
-    auto service = std::make_unique<Service>(acceptedUid, std::move(answer));
+std::unique_ptr<LocalService> ServeLocal(int listeningSocket, std::function<bool(int)> acceptPeer,
+                                        std::function<char(char)> answer) {
+    auto service = std::make_unique<Service>(std::move(acceptPeer), std::move(answer));
     if (!service->Listen(listeningSocket))
         return nullptr;
     return service;

@@ -48,9 +48,9 @@ struct FetchedPage {
 };
 
 struct NetworkModule {
-    // Takes over the listening socket and serves each connection of the accepted user: every
+    // Takes over the listening socket and serves each connection acceptPeer() lets in: every
     // request byte gets the byte answer() gives back, none for 0.
-    std::unique_ptr<LocalService> (*serveLocal)(int listeningSocket, uint32_t acceptedUid,
+    std::unique_ptr<LocalService> (*serveLocal)(int listeningSocket, std::function<bool(int)> acceptPeer,
                                                 std::function<char(char)> answer);
     std::unique_ptr<LocalConnection> (*newLocalConnection)();
     // Fetches an http or https page, never redirected to a less safe scheme; done is called
