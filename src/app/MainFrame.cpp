@@ -911,7 +911,10 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         OnLogonStatus(wParam, lParam);
         return 0;
     case M::ConnectionStatus:
-        logon_.OnConnectionState(wParam);
+        // Once the user has chosen to quit, the connection coming and going asks nothing of them:
+        // a box or logon dialog put up now would hold the exit back.
+        if (!quitting_)
+            logon_.OnConnectionState(wParam);
         return 0;
     case M::StartLogon:
         // The main window is on screen before the logon dialog is built over it, not after.
