@@ -158,6 +158,9 @@ bool ThreadBase::Start() {
         if (handle_)
             return true;
     }
+    // Configured here rather than lazily by the new thread, whose reading of settings and environment
+    // would race with the starter changing them.
+    CrashReporter::EnsureConfigured();
     auto handle = std::make_shared<Handle>();
     auto start = std::make_unique<ThreadStart>(this, handle);
     // Until released at the gate the thread reads nothing of the handle's join state.
