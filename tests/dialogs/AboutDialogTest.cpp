@@ -9,6 +9,8 @@ namespace {
 
 class AboutDialogTest : public ::testing::Test {
 protected:
+    // Other tests of the program install the application's runner.
+    void SetUp() override { ModalDialog::SetRunner(nullptr); }
     void TearDown() override { ModalDialog::SetRunner(nullptr); }
 };
 
