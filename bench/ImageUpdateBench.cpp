@@ -46,9 +46,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -548,6 +550,24 @@ private:
 
 PlainCells* thePlainCells = nullptr;
 
+// Pumps until every window is exposed and has painted once: the first expose makes a window's
+// backing store, a one-time cost of showing it that the first measured case would otherwise carry.
+bool ShowAllWindows(ViewSession& session) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto exposed = [] {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::all_of(windows.begin(), windows.end(),
+                           [](const QWindow* window) { return !window->isVisible() || window->isExposed(); });
+    };
+    while (!exposed()) {
+        if (Clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    platform::GuiApplication::ProcessPendingMessages();
+    return session.PumpUntil([] { return true; });
+}
+
 void BM_PlainQt(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const int perUpdate = static_cast<int>(state.range(1));
@@ -644,6 +664,10 @@ void BM_LiveGrid(benchmark::State& state) {
         state.SkipWithError("the grid screen did not open against the scripted server");
         return;
     }
+    if (!ShowAllWindows(session)) {
+        state.SkipWithError("the grid's windows were not shown within 10 s");
+        return;
+    }
     TimedView& view = session.View();
     ScriptedServer& server = session.Server();
     for (auto _ : state) {
@@ -695,11 +719,16 @@ int main(int argc, char** argv) {
             const platform::RECT client = session.View().GetClientRect();
             cells.resize(client.Width(), client.Height());
             cells.show();
-            theSession = &session;
-            thePlainCells = &cells;
-            benchmark::RunSpecifiedBenchmarks();
-            thePlainCells = nullptr;
-            theSession = nullptr;
+            if (!ShowAllWindows(session)) {
+                std::fprintf(stderr, "the windows were not shown within 10 s\n");
+                result = 1;
+            } else {
+                theSession = &session;
+                thePlainCells = &cells;
+                benchmark::RunSpecifiedBenchmarks();
+                thePlainCells = nullptr;
+                theSession = nullptr;
+            }
         }
     }
     benchmark::Shutdown();
