@@ -21,7 +21,9 @@
 // same updates to a plain widget written with the toolkit alone that draws the same 200 cells
 // (title and value, the same font) and repaints only the cells that changed. p50_us, p99_us:
 // update to the first paint showing it; gui_cpu_us_per_update: the window thread's CPU time per
-// update; paints_per_s.
+// update; paints_per_s. p50_from_write_us: the median from the moment the server's own thread
+// hands the update to its transport, without the server building it and passing it to that
+// thread (the plain widget's updates are handed over by the send itself).
 //
 // BM_LiveGrid/<updates a second>: the same figures for a screen of one grid of 1,000 rows, ten
 // cells in sight changed per update; the grid draws in a window of its own, so each update runs
@@ -36,6 +38,8 @@
 #include "controls/GridFieldRegistration.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
+#include "net/MessageObject.h"
+#include "net/MessageTypes.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/gui/GuiApplication.h"
 #include "session/CreateImageCommand.h"
@@ -347,6 +351,9 @@ constexpr int kLiveSeconds = 2;
 // spent: the figures of one live run.
 struct LiveRun {
     std::vector<Clock::time_point> sent;
+    // When each update left the server, handed to its transport; empty where sending is that
+    // already (the plain widget's queue).
+    std::vector<Clock::time_point> written;
     // The sequence (from 0) shown by each paint and when it ended.
     std::vector<std::pair<int, Clock::time_point>> paints;
     double cpuMicroseconds = 0;
@@ -354,8 +361,11 @@ struct LiveRun {
 
     void Report(benchmark::State& state) const {
         const int updates = static_cast<int>(sent.size());
+        const std::vector<Clock::time_point>& left = written.size() == sent.size() ? written : sent;
         std::vector<double> latencies;
+        std::vector<double> fromWrite;
         latencies.reserve(sent.size());
+        fromWrite.reserve(sent.size());
         size_t paint = 0;
         int64_t dropped = 0;
         for (int k = 0; k < updates; ++k) {
@@ -364,8 +374,13 @@ struct LiveRun {
             if (paint == paints.size())
                 break;
             latencies.push_back(Microseconds(paints[paint].second - sent[k]));
+            fromWrite.push_back(Microseconds(paints[paint].second - left[k]));
             if (paints[paint].first > k)
                 ++dropped;
+        }
+        if (!fromWrite.empty()) {
+            std::nth_element(fromWrite.begin(), fromWrite.begin() + fromWrite.size() / 2, fromWrite.end());
+            state.counters["p50_from_write_us"] = fromWrite[fromWrite.size() / 2];
         }
         const double seconds = std::chrono::duration<double>(elapsed).count();
         state.counters["updates"] = updates;
@@ -411,6 +426,19 @@ bool MeasureLive(benchmark::State& state, ViewSession& session, int rate, int up
     view.paints.clear();
     view.applied.clear();
     const int32_t first = view.GetUpdateSequence() + 1;
+    // Shared with the server's thread, which may still hold the observer after the run.
+    struct Written {
+        std::mutex lock;
+        std::vector<Clock::time_point> at;
+    };
+    auto written = std::make_shared<Written>();
+    written->at.reserve(static_cast<size_t>(updates));
+    session.Server().SetWriteObserver([written](const MessageObject& message) {
+        if (message.GetType() != MessageType::kImageUpdate)
+            return;
+        std::lock_guard guard(written->lock);
+        written->at.push_back(Clock::now());
+    });
     const double cpuStart = ThreadCpuMicroseconds();
     const Clock::time_point start = Clock::now();
     bool painted = false;
@@ -421,6 +449,11 @@ bool MeasureLive(benchmark::State& state, ViewSession& session, int rate, int up
     }
     run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
     run.elapsed = Clock::now() - start;
+    session.Server().SetWriteObserver(nullptr);
+    {
+        std::lock_guard guard(written->lock);
+        run.written = written->at;
+    }
     if (refused || !painted)
         return false;
     for (const TimedView::Paint& paint : view.paints)

@@ -29,14 +29,24 @@ bool QueuedSender::Send(ConnectionId id, MessageObject& message) {
     return true;
 }
 
+void QueuedSender::SetWriteObserver(WriteObserver observer) {
+    std::lock_guard guard(lock_);
+    written_ = std::move(observer);
+}
+
 bool QueuedSender::OnSendQueued(MessageObject*) {
     std::deque<std::pair<ConnectionId, std::unique_ptr<MessageObject>>> queued;
+    WriteObserver written;
     {
         std::lock_guard guard(lock_);
         queued.swap(queue_);
+        written = written_;
     }
-    for (auto& [id, message] : queued)
+    for (auto& [id, message] : queued) {
         endpoint_.SendMessage(message.get(), id, 0);
+        if (written)
+            written(*message);
+    }
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -33,6 +34,10 @@ public:
 
     // Packs the message and queues a copy; false when the dispatcher no longer takes notices.
     bool Send(ConnectionId id, MessageObject& message);
+    // Called on the dispatcher thread with each message once it is handed to the transport (empty:
+    // none): when a message leaves the server, apart from the time it waited here.
+    using WriteObserver = std::function<void(const MessageObject&)>;
+    void SetWriteObserver(WriteObserver observer);
 
 private:
     bool OnSendQueued(MessageObject* notice);
@@ -40,6 +45,7 @@ private:
     BasicConnection& endpoint_;
     std::mutex lock_;
     std::deque<std::pair<ConnectionId, std::unique_ptr<MessageObject>>> queue_;
+    WriteObserver written_;
 };
 
 } // namespace TheTovrik::testing

@@ -411,6 +411,14 @@ void ScriptedServer::Send(ConnectionId id, MessageObject& message) {
         endpoint_->Sender().Send(id, message);
 }
 
+bool ScriptedServer::SetWriteObserver(std::function<void(const MessageObject&)> observer) {
+    Lock guard(lock_);
+    if (!endpoint_)
+        return false;
+    endpoint_->Sender().SetWriteObserver(std::move(observer));
+    return true;
+}
+
 void ScriptedServer::SendToLoggedOn(MessageObject& message) {
     for (const auto& [id, session] : sessions_)
         if (session.loggedOn)

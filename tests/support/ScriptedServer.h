@@ -169,6 +169,9 @@ public:
                                 const std::string& values);
     // Any message to every logged-on client, e.g. an unknown command code.
     bool SendToClients(MessageObject& message);
+    // Told of each message as it is handed to the transport, on the server's own thread (see
+    // QueuedSender); false when the server is not started.
+    bool SetWriteObserver(std::function<void(const MessageObject&)> observer);
 
     // Images.
     std::vector<GuidString> GetImageGuids() const;
