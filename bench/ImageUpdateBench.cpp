@@ -212,6 +212,16 @@ FieldValue StepValue(int field, int64_t step) {
     return static_cast<int32_t>(1000 * field + step % 1000);
 }
 
+// How often each field of the screen has been set, over every case of the run. A value that is
+// already shown changes nothing and is never painted, so an update that repeated one (a field
+// left at step k by the case before) would seem to take until the next paint.
+std::vector<int64_t> fieldSteps(FixtureScreens::kWideFieldCount, 0);
+
+// The field's next value, never the one it shows (the screen opens at step 0).
+FieldValue NextValue(int field) {
+    return StepValue(field, ++fieldSteps[static_cast<size_t>(field)]);
+}
+
 void ReportPercentiles(benchmark::State& state, std::vector<double> latencies) {
     if (latencies.empty())
         return;
@@ -233,11 +243,9 @@ void BM_FullUpdateToRepaint(benchmark::State& state) {
     double appliedTotal = 0;
     double drawTotal = 0;
     double cpuTotal = 0;
-    int64_t step = 0;
     for (auto _ : state) {
-        ++step;
         for (int i = 0; i < FixtureScreens::kWideFieldCount; ++i)
-            server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + i, StepValue(i, step));
+            server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + i, NextValue(i));
         const int32_t next = view.GetUpdateSequence() + 1;
         const double cpuStart = ThreadCpuMicroseconds();
         const Clock::time_point start = Clock::now();
@@ -283,8 +291,7 @@ void BM_IncrementalUpdates1000PerSecond(benchmark::State& state) {
             for (int k = 0; k < kUpdates; ++k) {
                 std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / kRate) * k);
                 const int field = k % FixtureScreens::kWideFieldCount;
-                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field,
-                                     StepValue(field, k));
+                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, NextValue(field));
                 sent[k] = Clock::now();
                 if (!server.SendIncrementalUpdate(session.Image()))
                     sendFailed = true;
@@ -475,8 +482,7 @@ void BM_Live(benchmark::State& state) {
             for (int j = 0; j < perUpdate; ++j) {
                 // Fields far apart, as a screen's live cells are.
                 const int field = (k * 7 + j * 67) % FixtureScreens::kWideFieldCount;
-                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field,
-                                     StepValue(field, k));
+                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, NextValue(field));
             }
             return server.SendIncrementalUpdate(session.Image());
         });
