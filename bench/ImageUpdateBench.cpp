@@ -291,7 +291,8 @@ void BM_IncrementalUpdates1000PerSecond(benchmark::State& state) {
             for (int k = 0; k < kUpdates; ++k) {
                 std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / kRate) * k);
                 const int field = k % FixtureScreens::kWideFieldCount;
-                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, NextValue(field));
+                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field,
+                                     NextValue(field));
                 sent[k] = Clock::now();
                 if (!server.SendIncrementalUpdate(session.Image()))
                     sendFailed = true;
@@ -482,7 +483,8 @@ void BM_Live(benchmark::State& state) {
             for (int j = 0; j < perUpdate; ++j) {
                 // Fields far apart, as a screen's live cells are.
                 const int field = (k * 7 + j * 67) % FixtureScreens::kWideFieldCount;
-                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, NextValue(field));
+                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field,
+                                     NextValue(field));
             }
             return server.SendIncrementalUpdate(session.Image());
         });

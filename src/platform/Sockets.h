@@ -6,8 +6,8 @@
 namespace TheTovrik::platform {
 
 // IPv4 and local stream sockets as the framework uses them. Handles are file descriptors;
-// failures return false, -1 or 0 with the reason left in errno. Addresses are IPv4 in network byte order, ports in
-// host order.
+// failures return false, -1 or 0 with the reason left in errno. Addresses are IPv4 in network
+// byte order, ports in host order.
 
 // A new TCP socket (close-on-exec), never descriptor 0, which the framework reads as "no socket".
 int CreateTcpSocket();

@@ -158,8 +158,9 @@ TEST(WorkstationE2eTest, QuittingSavesLastAndTheNextStartBringsTheScreensBackOnT
     EXPECT_EQ(view.tab, "One");
     Quit(run);
     // "Last" went to the server before the program ended; the server writes it down in its own time.
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "UpdateObject class 103"); }))
-        << ::testing::PrintToString(run.Transcript());
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        return Contains(run.Transcript(), "UpdateObject class 103");
+    })) << ::testing::PrintToString(run.Transcript());
 
     // Started again as the user starts it, without naming a screen.
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();

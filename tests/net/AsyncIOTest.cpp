@@ -104,7 +104,9 @@ TEST_F(AsyncIOTest, ABlockingWriteThatDoesNotFinishInTimeFails) {
         result = io.WriteAsync(bytes.data(), length, nullptr);
         finished = true;
     });
-    EXPECT_TRUE(testing::AdvanceUntil(clock_, [&] { return finished.load(); }, 1000)) << "the write's end";
+    EXPECT_TRUE(testing::AdvanceUntil(
+        clock_, [&] { return finished.load(); }, 1000))
+        << "the write's end";
     writer.join();
     EXPECT_FALSE(result);
     EXPECT_EQ(length, static_cast<int32_t>(bytes.size()));

@@ -111,11 +111,13 @@ TEST_F(BasicClientTest, RefusedConnectionIsRetriedEveryRetryPeriodUntilItSucceed
     log_.WaitFor("Scheduling Connection Retry");
     EXPECT_TRUE(log_.Contains("BasicClient: Scheduling Connection Retry for URL TCP:H:1 in 5 seconds"));
     const int64_t start = clock_.NowMs();
-    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return client.Attempts() >= 2; })) << "the second attempt";
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return client.Attempts() >= 2; }))
+        << "the second attempt";
     EXPECT_GE(clock_.NowMs() - start, 5000);
     client.SetOutcome(Outcome::Connects);
     ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return client.Attempts() >= 3; })) << "the third attempt";
-    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return window_.Pending() > 0; })) << "the connection's notice";
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return window_.Pending() > 0; }))
+        << "the connection's notice";
     EXPECT_EQ(window_.DispatchAll(client), std::vector<int32_t>{MessageType::kSessionEstablished});
     EXPECT_EQ(client.GetConnectionId(), ConnectionId(3));
     EXPECT_TRUE(log_.Contains("BasicClient: Successfully Connected to PEER ConnectionID=3"));
@@ -172,7 +174,8 @@ TEST_F(BasicClientTest, LostConnectionIsRetriedAfterTheReconnectDelay) {
     EXPECT_EQ(client.GetConnectionId(), ConnectionId());
     EXPECT_TRUE(log_.Contains("BasicClient: Scheduling Connection Retry for URL TCP:H:1 in 1 seconds"));
     const int64_t start = clock_.NowMs();
-    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return client.Attempts() >= 2; })) << "the second attempt";
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return client.Attempts() >= 2; }))
+        << "the second attempt";
     EXPECT_GE(clock_.NowMs() - start, 1000);
 }
 
@@ -248,7 +251,10 @@ TEST_F(BasicClientTest, BlockingConnectEndsWhenAPendingReconnectMakesNoAttempt) 
     ASSERT_TRUE(client.IsRetryPending());
 
     std::atomic<bool> done{false};
-    std::thread mover([&] { EXPECT_TRUE(testing::AdvanceUntil(clock_, [&] { return done.load(); })) << "the blocking connect's end"; });
+    std::thread mover([&] {
+        EXPECT_TRUE(testing::AdvanceUntil(clock_, [&] { return done.load(); }))
+            << "the blocking connect's end";
+    });
     EXPECT_FALSE(client.ConnectBlocking(nullptr));
     done = true;
     mover.join();
@@ -282,7 +288,8 @@ TEST_F(BasicClientTest, GeneratorSendsAHeartbeatEveryInterval) {
     client.SetHeartbeatInterval(5);
     FakeStack& stack = client.Stack(0);
     const int64_t start = clock_.NowMs();
-    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return stack.transport->Written().size() >= 2; })) << "the second heartbeat";
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return stack.transport->Written().size() >= 2; }))
+        << "the second heartbeat";
     EXPECT_GE(clock_.NowMs() - start, 10'000);
     client.StopHeartbeatGenerator();
 }

@@ -349,7 +349,8 @@ TEST_F(BasicConnectionTest, MonitorTimerReportsWithoutBeingCalled) {
     connection_.SetHeartbeatMonitorInterval(4);
     EXPECT_EQ(connection_.GetMonitorInterval(), 4);
     wall_.Advance(10'000);
-    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return window_.Pending() > 0; })) << "the missed heartbeat";
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return window_.Pending() > 0; }))
+        << "the missed heartbeat";
     EXPECT_EQ(window_.Next()->GetType(), MessageType::kHeartbeatMissed);
     connection_.StopHeartbeatMonitor();
     EXPECT_EQ(connection_.GetMonitorInterval(), 0);

@@ -327,7 +327,8 @@ TEST_F(DispatcherTest, TimerCompletesATimedOutTransactionOnceAfterItsTimeOut) {
     ProbeLog log;
     const int64_t start = clock_.NowMs();
     ASSERT_TRUE(dispatcher.AddTransaction(NewId(), Probe(log), 5, 0));
-    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return log.Count() > 0; })) << "the transaction's time-out";
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return log.Count() > 0; }))
+        << "the transaction's time-out";
     EXPECT_GT(clock_.NowMs() - start, 5000);
     EXPECT_EQ(log.Calls(), std::vector<int32_t>{-1});
     // Further ticks find nothing more to complete.
@@ -346,7 +347,8 @@ TEST_F(DispatcherTest, TimerNeverCompletesATransactionWithoutTimeOut) {
     ProbeLog untimed, timed;
     ASSERT_TRUE(dispatcher.AddTransaction(NewId(), Probe(untimed), 0, 0));
     ASSERT_TRUE(dispatcher.AddTransaction(NewId(), Probe(timed), 20, 0));
-    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return timed.Count() > 0; })) << "the timed transaction's time-out";
+    ASSERT_TRUE(testing::AdvanceUntil(clock_, [&] { return timed.Count() > 0; }))
+        << "the timed transaction's time-out";
     EXPECT_EQ(untimed.Count(), 0u);
 }
 

@@ -14,8 +14,9 @@ inline platform::ManualClock& SharedManualClock() {
     return *clock;
 }
 
-// How far that clock is moved to bring a dropped session's reconnection (a second by default),
-// short of the time-outs a reconnection must not meet: the logon's prompt, a server's idle accept.
+// How far that clock is moved to bring a dropped session's reconnection (due after a second of it
+// by default): short of the time-outs a reconnection must not meet, the logon's prompt and a
+// server's idle accept.
 inline constexpr int64_t kReconnectClockLimitMs = 5'000;
 
 } // namespace TheTovrik::nettest

@@ -196,7 +196,8 @@ TEST_F(SessionLoopbackTest, RelogonAfterADropKeepsTheFirstSessionGuid) {
 
     // The base reconnects after "InitialReconnectDelay" seconds of the clock.
     ASSERT_TRUE(AdvanceUntil(
-        nettest::SharedManualClock(), [&] { return server_.ConnectionCount() >= 2; }, 10, nettest::kReconnectClockLimitMs))
+        nettest::SharedManualClock(), [&] { return server_.ConnectionCount() >= 2; }, 10,
+        nettest::kReconnectClockLimitMs))
         << "the reconnection";
     ASSERT_TRUE(window_->PumpUntil([&] { return window_->Only({SessionNotice::kLoggedOn}).size() == 2; }));
 

@@ -344,7 +344,9 @@ TEST(EventQueueTest, AQueueIdleForThreeSecondsCallsOnIdle) {
     platform::ManualClock clock;
     platform::ScopedClock installed(clock);
     RecordingQueue queue;
-    ASSERT_TRUE(testing::AdvanceUntil(clock, [&] { return queue.Idles() > 0; }, 100)) << "the queue's idle call";
+    ASSERT_TRUE(testing::AdvanceUntil(
+        clock, [&] { return queue.Idles() > 0; }, 100))
+        << "the queue's idle call";
     EXPECT_GE(clock.NowMs() - 1000, RecordingQueue::kIdleMs);
 }
 

@@ -522,7 +522,8 @@ bool DC::RectMeetsClip(const RECT& rect, bool edgesCount) const {
     const RECT device = LPtoDP(rect);
     const auto meets = [&](const RECT& r) {
         if (!edgesCount)
-            return device.left < r.right && device.right > r.left && device.top < r.bottom && device.bottom > r.top;
+            return device.left < r.right && device.right > r.left && device.top < r.bottom &&
+                   device.bottom > r.top;
         return device.left <= r.right && device.right >= r.left && device.top <= r.bottom && device.bottom >= r.top;
     };
     const auto within = [&](const Region& region) {

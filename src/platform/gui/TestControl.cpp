@@ -19,10 +19,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <utility>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 
 namespace TheTovrik::platform {
 

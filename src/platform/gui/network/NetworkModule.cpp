@@ -151,7 +151,7 @@ private:
 };
 
 std::unique_ptr<LocalService> ServeLocal(int listeningSocket, std::function<bool(int)> acceptPeer,
-                                        std::function<char(char)> answer) {
+                                         std::function<char(char)> answer) {
     auto service = std::make_unique<Service>(std::move(acceptPeer), std::move(answer));
     if (!service->Listen(listeningSocket))
         return nullptr;
