@@ -59,11 +59,17 @@ Bitmap::Bitmap(std::unique_ptr<Data> data, int bitsPerPixel, std::vector<RGBQUAD
 Bitmap::~Bitmap() = default;
 
 std::unique_ptr<Bitmap> Bitmap::CreateCompatible(int width, int height) {
+    std::unique_ptr<Bitmap> bitmap = CreateUnfilled(width, height);
+    if (bitmap)
+        bitmap->data_->image.fill(Qt::black);
+    return bitmap;
+}
+
+std::unique_ptr<Bitmap> Bitmap::CreateUnfilled(int width, int height) {
     if (width <= 0 || height <= 0)
         return nullptr;
     auto data = std::make_unique<Data>();
     data->image = QImage(width, height, QImage::Format_RGB32);
-    data->image.fill(Qt::black);
     return std::unique_ptr<Bitmap>(new Bitmap(std::move(data), 32, {}));
 }
 

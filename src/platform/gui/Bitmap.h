@@ -31,6 +31,9 @@ public:
 
     // Black, like a new compatible bitmap.
     static std::unique_ptr<Bitmap> CreateCompatible(int width, int height);
+    // Pixels undefined until drawn: for a surface read only where it was drawn on, whose
+    // untouched pages then cost no memory and no time.
+    static std::unique_ptr<Bitmap> CreateUnfilled(int width, int height);
     // All pixels index 0. bitsPerPixel is 1, 4 or 8; the table is cut or padded to 2^bits.
     static std::unique_ptr<Bitmap> CreateIndexed(int width, int height, int bitsPerPixel,
                                                  std::vector<RGBQUAD> colorTable);

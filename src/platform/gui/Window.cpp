@@ -622,7 +622,7 @@ std::unique_ptr<DC> Window::GetClientDC(const RECT& area) {
         return dc;
     }
     if (!surface_ || surface_->GetData().image.size() != size) {
-        surface_ = Bitmap::CreateCompatible(size.width(), size.height());
+        surface_ = Bitmap::CreateUnfilled(size.width(), size.height());
         surfaceValid_.reset();
     }
     if (!surfaceValid_)
