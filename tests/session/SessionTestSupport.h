@@ -72,8 +72,11 @@ public:
     }
 
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        std::lock_guard guard(lock_);
-        queue_.push_back({message, wParam, lParam});
+        {
+            std::lock_guard guard(lock_);
+            queue_.push_back({message, wParam, lParam});
+        }
+        // Told after the lock is let go: a pump woken under it would only wait for it again.
         changed_.notify_all();
         return true;
     }
