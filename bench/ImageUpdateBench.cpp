@@ -29,6 +29,9 @@
 // cells in sight changed per update; the grid draws in a window of its own, so each update runs
 // to the start of the first paint showing it.
 //
+// Every case runs warm: before the first, both sides take 1.5 s of live updates, unmeasured, so
+// that no case carries what a process pays once for its first updates.
+//
 // applied_mean_us: the same, up to the update applied to the fields, before any paint; draw_*:
 // the time the view's own drawing took, per update or per paint.
 // The send call's own time (the server building and writing the message) is part of each figure.
@@ -425,12 +428,11 @@ private:
 
 // One run: `updates` updates sent at `rate` a second by `send` (which sets update k's values and
 // sends it), pumped until the last is painted, with the GUI thread's CPU and the time measured
-// around it; each paint is then reported with the update it showed. False when an update was
-// refused (`refused` says so) or not painted.
+// around it and each paint noted with the update it showed. False when an update was refused
+// (`refused` says so) or not painted.
 template <class Send>
-bool MeasureLive(benchmark::State& state, ViewSession& session, int rate, int updates, bool& refused, Send send) {
+bool RunLive(ViewSession& session, int rate, int updates, LiveRun& run, bool& refused, Send send) {
     TimedView& view = session.View();
-    LiveRun run;
     view.paints.clear();
     view.applied.clear();
     const int32_t first = view.GetUpdateSequence() + 1;
@@ -466,34 +468,40 @@ bool MeasureLive(benchmark::State& state, ViewSession& session, int rate, int up
         return false;
     for (const TimedView::Paint& paint : view.paints)
         run.paints.emplace_back(paint.sequence - first, paint.at);
-    run.Report(state);
+    view.paints.clear();
+    view.applied.clear();
     return true;
+}
+
+// The field changed as the j-th of update k: fields far apart, as a screen's live cells are.
+int LiveField(int k, int j) {
+    return (k * 7 + j * 67) % FixtureScreens::kWideFieldCount;
+}
+
+// A live run of the view with `perUpdate` fields changed by each update; false when an update was
+// refused (`refused` says so) or not painted.
+bool RunLiveView(ViewSession& session, int rate, int updates, int perUpdate, bool& refused, LiveRun& run) {
+    ScriptedServer& server = session.Server();
+    return RunLive(session, rate, updates, run, refused, [&](int k) {
+        for (int j = 0; j < perUpdate; ++j) {
+            const int field = LiveField(k, j);
+            server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, NextValue(field));
+        }
+        return server.SendIncrementalUpdate(session.Image());
+    });
 }
 
 void BM_Live(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const int perUpdate = static_cast<int>(state.range(1));
-    const int updates = rate * kLiveSeconds;
-    ViewSession& session = *theSession;
-    TimedView& view = session.View();
-    ScriptedServer& server = session.Server();
     for (auto _ : state) {
+        LiveRun run;
         bool refused = false;
-        const bool painted = MeasureLive(state, session, rate, updates, refused, [&](int k) {
-            for (int j = 0; j < perUpdate; ++j) {
-                // Fields far apart, as a screen's live cells are.
-                const int field = (k * 7 + j * 67) % FixtureScreens::kWideFieldCount;
-                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field,
-                                     NextValue(field));
-            }
-            return server.SendIncrementalUpdate(session.Image());
-        });
-        if (!painted) {
+        if (!RunLiveView(*theSession, rate, rate * kLiveSeconds, perUpdate, refused, run)) {
             state.SkipWithError("the updates were not all painted");
             return;
         }
-        view.paints.clear();
-        view.applied.clear();
+        run.Report(state);
     }
 }
 
@@ -609,46 +617,63 @@ bool ShowAllWindows(ViewSession& session) {
     return session.PumpUntil([] { return true; });
 }
 
+// A live run of the plain widget, as RunLiveView; false when it did not paint every update.
+bool RunPlain(PlainCells& cells, int rate, int updates, int perUpdate, LiveRun& run) {
+    PlainFeed feed;
+    cells.paints.clear();
+    cells.appliedSequence = cells.shownSequence = -1;
+    const double cpuStart = ThreadCpuMicroseconds();
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + std::chrono::minutes(1);
+    {
+        Sender sender(run, rate, updates, [&](int k) {
+            PlainFeed::Update update{k, {}};
+            for (int j = 0; j < perUpdate; ++j)
+                update.changes.emplace_back(LiveField(k, j), k);
+            feed.Push(std::move(update));
+            return true;
+        });
+        while (cells.shownSequence < updates - 1 && Clock::now() < deadline) {
+            for (PlainFeed::Update& update : feed.Take()) {
+                for (const auto& [field, step] : update.changes)
+                    cells.SetValue(field, PlainCells::Format(field, step));
+                cells.appliedSequence = update.sequence;
+            }
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
+    run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
+    run.elapsed = Clock::now() - start;
+    run.paints = std::exchange(cells.paints, {});
+    return cells.shownSequence == updates - 1;
+}
+
 void BM_PlainQt(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const int perUpdate = static_cast<int>(state.range(1));
-    const int updates = rate * kLiveSeconds;
-    PlainCells& cells = *thePlainCells;
     for (auto _ : state) {
         LiveRun run;
-        PlainFeed feed;
-        cells.paints.clear();
-        cells.appliedSequence = cells.shownSequence = -1;
-        const double cpuStart = ThreadCpuMicroseconds();
-        const Clock::time_point start = Clock::now();
-        const Clock::time_point deadline = start + std::chrono::minutes(1);
-        {
-            Sender sender(run, rate, updates, [&](int k) {
-                PlainFeed::Update update{k, {}};
-                for (int j = 0; j < perUpdate; ++j)
-                    update.changes.emplace_back((k * 7 + j * 67) % FixtureScreens::kWideFieldCount, k);
-                feed.Push(std::move(update));
-                return true;
-            });
-            while (cells.shownSequence < updates - 1 && Clock::now() < deadline) {
-                for (PlainFeed::Update& update : feed.Take()) {
-                    for (const auto& [field, step] : update.changes)
-                        cells.SetValue(field, PlainCells::Format(field, step));
-                    cells.appliedSequence = update.sequence;
-                }
-                QCoreApplication::sendPostedEvents();
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
-            }
-        }
-        run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
-        run.elapsed = Clock::now() - start;
-        if (cells.shownSequence < updates - 1) {
+        if (!RunPlain(*thePlainCells, rate, rate * kLiveSeconds, perUpdate, run)) {
             state.SkipWithError("the plain widget did not paint every update");
             return;
         }
-        run.paints = cells.paints;
         run.Report(state);
     }
+}
+
+// Runs both sides live, unmeasured, for longer than a change stays flashed: the first live
+// updates of a process pay once for what it had not run yet (its code and data paged in, the
+// first flash's drawing surface, glyphs not drawn before), which the first measured case would
+// otherwise carry. False when a side did not show its updates.
+bool WarmUp(ViewSession& session, PlainCells& cells) {
+    constexpr int kRate = 1000;
+    constexpr int kUpdates = 1500;
+    LiveRun view;
+    LiveRun plain;
+    bool refused = false;
+    return RunLiveView(session, kRate, kUpdates, 3, refused, view) &&
+           RunPlain(cells, kRate, kUpdates, 3, plain);
 }
 
 // The view, then the plain widget, for each case: the two sides interleaved in one run.
@@ -712,9 +737,10 @@ void BM_LiveGrid(benchmark::State& state) {
     TimedView& view = session.View();
     ScriptedServer& server = session.Server();
     for (auto _ : state) {
+        LiveRun run;
         bool refused = false;
         PaintStarts starts(view);
-        const bool painted = MeasureLive(state, session, rate, updates, refused, [&](int k) {
+        const bool painted = RunLive(session, rate, updates, run, refused, [&](int k) {
             for (int j = 0; j < kChangedCells; ++j) {
                 const int row = (k * 7 + j * 3) % kBigGridRowsShown;
                 const int col = 1 + (k + j) % 2;
@@ -729,6 +755,7 @@ void BM_LiveGrid(benchmark::State& state) {
                                         : "the grid updates were not all painted");
             return;
         }
+        run.Report(state);
     }
 }
 // Last: its session's end takes the image services down.
@@ -762,6 +789,9 @@ int main(int argc, char** argv) {
             cells.show();
             if (!ShowAllWindows(session)) {
                 std::fprintf(stderr, "the windows were not shown within 10 s\n");
+                result = 1;
+            } else if (!WarmUp(session, cells)) {
+                std::fprintf(stderr, "the warm-up's updates were not all shown\n");
                 result = 1;
             } else {
                 theSession = &session;
