@@ -30,7 +30,10 @@
 // to the start of the first paint showing it.
 //
 // Every case runs warm: before the first, both sides take 1.5 s of live updates, unmeasured, so
-// that no case carries what a process pays once for its first updates.
+// that no case carries what a process pays once for its first updates. One live run moves by up
+// to 3x on a busy or virtual machine, either side alike; to compare the two, read the medians of
+// --benchmark_repetitions=11 --benchmark_enable_random_interleaving=true, on two cores
+// (taskset -c 0,1), the size the figures were taken at.
 //
 // applied_mean_us: the same, up to the update applied to the fields, before any paint; draw_*:
 // the time the view's own drawing took, per update or per paint.
