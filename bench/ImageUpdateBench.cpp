@@ -29,15 +29,16 @@
 // cells in sight changed per update; the grid draws in a window of its own, so each update runs
 // to the start of the first paint showing it.
 //
-// Every case runs warm: before the first, both sides take 1.5 s of live updates, unmeasured, so
-// that no case carries what a process pays once for its first updates. One live run moves by up
-// to 3x on a busy or virtual machine, either side alike; to compare the two, read the medians of
-// --benchmark_repetitions=11 --benchmark_enable_random_interleaving=true, on two cores
-// (taskset -c 0,1), the size the figures were taken at.
+// The cases of the 200-field screen run warm: before the first, both sides take 1.5 s of live
+// updates, unmeasured, so that no case carries what a process pays once for its first updates.
+// One live run moves by up to 3x on a busy or virtual machine, either side alike; to compare the
+// two, read the medians of --benchmark_repetitions=11 --benchmark_enable_random_interleaving=true,
+// on two cores (taskset -c 0,1), the size the figures were taken at.
 //
 // applied_mean_us: the same, up to the update applied to the fields, before any paint; draw_*:
 // the time the view's own drawing took, per update or per paint.
-// The send call's own time (the server building and writing the message) is part of each figure.
+// The send call's own time (the server building and writing the message) is part of every figure
+// but p50_from_write_us.
 #include "session/HostedSession.h"
 
 #include "controls/GridField.h"
@@ -365,9 +366,10 @@ constexpr int kLiveSeconds = 2;
 // spent: the figures of one live run.
 struct LiveRun {
     std::vector<Clock::time_point> sent;
-    // When each update left the server, handed to its transport; empty where sending is that
-    // already (the plain widget's queue).
+    // When each update left the server, handed to its transport, unless sending is that already
+    // (the plain widget's queue).
     std::vector<Clock::time_point> written;
+    bool sentIsWritten = false;
     // The sequence (from 0) shown by each paint and when it ended.
     std::vector<std::pair<int, Clock::time_point>> paints;
     double cpuMicroseconds = 0;
@@ -375,7 +377,10 @@ struct LiveRun {
 
     void Report(benchmark::State& state) const {
         const int updates = static_cast<int>(sent.size());
-        const std::vector<Clock::time_point>& left = written.size() == sent.size() ? written : sent;
+        // Without a moment of leaving for every update (an observer that missed some), the figure
+        // from the write is left out rather than taken from the send.
+        const bool leftKnown = sentIsWritten || written.size() == sent.size();
+        const std::vector<Clock::time_point>& left = sentIsWritten ? sent : written;
         std::vector<double> latencies;
         std::vector<double> fromWrite;
         latencies.reserve(sent.size());
@@ -388,7 +393,8 @@ struct LiveRun {
             if (paint == paints.size())
                 break;
             latencies.push_back(Microseconds(paints[paint].second - sent[k]));
-            fromWrite.push_back(Microseconds(paints[paint].second - left[k]));
+            if (leftKnown)
+                fromWrite.push_back(Microseconds(paints[paint].second - left[k]));
             if (paints[paint].first > k)
                 ++dropped;
         }
@@ -649,6 +655,7 @@ bool RunPlain(PlainCells& cells, int rate, int updates, int perUpdate, LiveRun& 
     run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
     run.elapsed = Clock::now() - start;
     run.paints = std::exchange(cells.paints, {});
+    run.sentIsWritten = true;
     return cells.shownSequence == updates - 1;
 }
 
