@@ -39,7 +39,9 @@ function(tovrik_layer folder)
   endif()
 
   if(sources)
+    tovrik_batches(${target} sources ${TOVRIK_SOURCE_BATCH})
     add_library(${target} STATIC ${sources} ${headers})
+    tovrik_batch_options(${target})
     target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC ${deps} PRIVATE ${L_PRIVATE_DEPS})
   else()
@@ -90,19 +92,19 @@ function(tovrik_thread_watch name)
   endif()
 endfunction()
 
-# A test program's own sources compile in batches of TOVRIK_TEST_BATCH, each batch one translation
-# unit that includes them: GoogleTest's and our headers are parsed, and their templates compiled,
-# once per batch instead of once per file. The files of a program therefore share a scope: what a
-# test file keeps to itself (an anonymous namespace, a static) needs a name no other file of its
-# program uses. The unit includes each file by a path relative to itself, so that clones in other
-# folders share the compiler cache's entries.
-function(tovrik_test_batches target sources_var)
+# A library's or test program's own sources compile in batches of `size`, each batch one
+# translation unit that includes them: the headers are parsed, and their templates compiled, once
+# per batch instead of once per file. The files of a target therefore share a scope: what a file
+# keeps to itself (an anonymous namespace, a static, a namespace alias) needs a name no other file
+# of its target uses. The unit includes each file by a path relative to itself, so that clones in
+# other folders share the compiler cache's entries.
+function(tovrik_batches target sources_var size)
   set(sources ${${sources_var}})
-  if(NOT TOVRIK_TEST_BATCH GREATER 1)
+  if(NOT size GREATER 1)
     return()
   endif()
   list(SORT sources)
-  set(dir ${CMAKE_BINARY_DIR}/test_batches/${target})
+  set(dir ${CMAKE_BINARY_DIR}/batches/${target})
   set(units "")
   set(text "")
   set(count 0)
@@ -112,7 +114,7 @@ function(tovrik_test_batches target sources_var)
     string(APPEND text "#include \"${rel}\"\n")
     math(EXPR count "${count} + 1")
     math(EXPR left "${left} - 1")
-    if(count EQUAL TOVRIK_TEST_BATCH OR left EQUAL 0)
+    if(count EQUAL size OR left EQUAL 0)
       list(LENGTH units n)
       set(unit ${dir}/batch${n}.cpp)
       tovrik_write_if_changed(${unit} "${text}")
@@ -122,6 +124,14 @@ function(tovrik_test_batches target sources_var)
     endif()
   endforeach()
   set(${sources_var} ${units} PARENT_SCOPE)
+endfunction()
+
+# In a batch every source is an included file, where GCC takes a class with a member of an
+# anonymous namespace's type for a header's; the header check still warns of it in headers.
+function(tovrik_batch_options target)
+  if(TOVRIK_SOURCE_BATCH GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # The test programs share one precompiled GoogleTest, GoogleMock and standard library. It is built
@@ -169,7 +179,7 @@ function(tovrik_tests)
       continue()
     endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
-    tovrik_test_batches(${name}_tests sources)
+    tovrik_batches(${name}_tests sources ${TOVRIK_TEST_BATCH})
     add_executable(${name}_tests ${sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
     tovrik_thread_watch(${name})
     target_link_libraries(${name}_tests PRIVATE tovrik_${name} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -275,7 +285,9 @@ function(tovrik_test_support)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
   list(REMOVE_ITEM sources ${dir}/TovrikTestServer.cpp)
+  tovrik_batches(tovrik_test_support sources ${TOVRIK_SOURCE_BATCH})
   add_library(tovrik_test_support STATIC ${sources} ${headers})
+  tovrik_batch_options(tovrik_test_support)
   target_include_directories(tovrik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(tovrik_test_support PUBLIC tovrik_controls tovrik_peers tovrik_fields tovrik_lists tovrik_interface
                         tovrik_net tovrik_util tovrik_platform_gui)
@@ -288,7 +300,7 @@ function(tovrik_test_support)
 
   if(TOVRIK_BUILD_TESTS AND (NOT TOVRIK_TSAN OR support IN_LIST TOVRIK_TSAN_PROGRAMS))
     file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
-    tovrik_test_batches(support_tests test_sources)
+    tovrik_batches(support_tests test_sources ${TOVRIK_TEST_BATCH})
     # The net tests' quiet process logger keeps standard error, and with it the sanitizers' reports.
     add_executable(support_tests ${test_sources} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp
                    ${CMAKE_SOURCE_DIR}/tests/net/QuietProcessLogger.cpp)
@@ -308,7 +320,7 @@ function(tovrik_test_support)
   # test control line.
   if(TOVRIK_BUILD_TESTS AND TOVRIK_TEST_CONTROL AND (NOT TOVRIK_TSAN OR e2e IN_LIST TOVRIK_TSAN_PROGRAMS))
     file(GLOB e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
-    tovrik_test_batches(e2e_tests e2e_sources)
+    tovrik_batches(e2e_tests e2e_sources ${TOVRIK_TEST_BATCH})
     add_executable(e2e_tests ${e2e_sources})
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
     # The programs run as processes; the GUI layer only reads the pictures they paint.

@@ -35,9 +35,9 @@ RECT Dlu(int left, int top, int width, int height) {
     return RECT{x(left), y(top), x(left + width), y(top + height)};
 }
 
-constexpr int kWidth = 428;
+constexpr int kDialogWidth = 428;
 constexpr int kLabelGap = 6;
-constexpr int kHeight = 385;
+constexpr int kDialogHeight = 385;
 
 struct Column {
     const char* heading;
@@ -73,7 +73,7 @@ LogDialog* LogDialog::ShowLog(platform::Window* parent) {
     instance = new LogDialog();
     if (parent)
         instance->SetOwner(parent);
-    const RECT size = Dlu(0, 0, kWidth, kHeight);
+    const RECT size = Dlu(0, 0, kDialogWidth, kDialogHeight);
     if (!instance->Create(nullptr, RECT{100, 100, 100 + size.right, 100 + size.bottom}, kCaption, true)) {
         CloseLog();
         return nullptr;

@@ -13,8 +13,6 @@
 
 namespace TheTovrik {
 
-namespace L = MailConfigLayout;
-
 void MailConfigLayout::Register() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -40,9 +38,9 @@ void MailConfigLayout::Register() {
 }
 
 MailConfigDlg::MailConfigDlg(WorkstationSettingsOwner* owner, platform::Window* parent)
-    : SettingsDialog(parent, L::kOk, L::kCancel), owner_(owner) {
-    L::Register();
-    LoadLayout(L::kName);
+    : SettingsDialog(parent, MailConfigLayout::kOk, MailConfigLayout::kCancel), owner_(owner) {
+    MailConfigLayout::Register();
+    LoadLayout(MailConfigLayout::kName);
     LoadMailClients();
     InitFields();
 }
@@ -70,10 +68,10 @@ void MailConfigDlg::LoadMailClients() {
 }
 
 void MailConfigDlg::InitFields() {
-    SetIntValue(L::kPollDelay, mailPollDelay_);
-    SetIntValue(L::kTrackMail, trackMail_ ? 1 : 0);
-    SetIntValue(L::kEnableMail, enableMail_);
-    if (auto* list = dynamic_cast<ListField*>(Field(L::kClient))) {
+    SetIntValue(MailConfigLayout::kPollDelay, mailPollDelay_);
+    SetIntValue(MailConfigLayout::kTrackMail, trackMail_ ? 1 : 0);
+    SetIntValue(MailConfigLayout::kEnableMail, enableMail_);
+    if (auto* list = dynamic_cast<ListField*>(Field(MailConfigLayout::kClient))) {
         list->SetListText(clientList_.c_str());
         list->SetIntValue(clientIndex_);
     }
@@ -83,16 +81,16 @@ void MailConfigDlg::OnFieldEvent(BaseField* field) {
     if (!field || EndsDialog(*field))
         return;
     switch (field->GetId()) {
-    case L::kPollDelay:
+    case MailConfigLayout::kPollDelay:
         mailPollDelay_ = field->GetIntValue();
         break;
-    case L::kTrackMail:
+    case MailConfigLayout::kTrackMail:
         trackMail_ = field->GetIntValue() != 0;
         break;
-    case L::kEnableMail:
+    case MailConfigLayout::kEnableMail:
         enableMail_ = field->GetIntValue();
         break;
-    case L::kClient:
+    case MailConfigLayout::kClient:
         clientIndex_ = field->GetIntValue();
         if (clientIndex_ >= 0 && static_cast<size_t>(clientIndex_) < clients_.size())
             clientName_ = clients_[static_cast<size_t>(clientIndex_)];

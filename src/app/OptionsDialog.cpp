@@ -1,10 +1,10 @@
 #include "app/OptionsDialog.h"
 
-#include "app/TovrikApp.h"
-#include "app/LogDialog.h"
 #include "app/BaseApp.h"
+#include "app/LogDialog.h"
 #include "app/MainFrame.h"
 #include "app/StatusBarConfigDlg.h"
+#include "app/TovrikApp.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceSite.h"
 #include "app/WorkstationConfigDlg.h"
@@ -19,6 +19,7 @@
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/WidgetConfigDlg.h"
 #include "fields/BaseField.h"
+#include "fields/FieldType.h"
 #include "session/ImageHost.h"
 #include "session/ServerConnection.h"
 #include "session/ServerConnectionDirectory.h"
@@ -31,9 +32,6 @@ namespace TheTovrik {
 
 namespace {
 
-constexpr int32_t kFrameType = 1;
-constexpr int32_t kPushButtonType = 25;
-constexpr int32_t kCommandButtonType = 37;
 constexpr int32_t kFontStyleProperty = 15;
 constexpr int32_t kBoldStyle = 8;
 
@@ -45,26 +43,26 @@ struct Element {
 };
 
 constexpr Element kElements[] = {
-    {100, kFrameType, "Desktop Settings", 223, 6, 204, 349},
-    {101, kFrameType, "Connection Settings", 4, 6, 204, 58},
-    {102, kFrameType, "Application Settings", 5, 69, 204, 58},
-    {104, kFrameType, "User Settings", 5, 146, 204, 95},
-    {103, kFrameType, "Information", 5, 258, 204, 96},
-    {OptionsDialog::kConnectionConfiguration, kPushButtonType, "Connection Configuration", 19, 26, 172, 30},
-    {OptionsDialog::kColorManager, kPushButtonType, "Color Manager", 19, 89, 172, 30},
-    {OptionsDialog::kWorkspaceConfiguration, kPushButtonType, "Workspace Configuration", 19, 166, 172, 30},
-    {OptionsDialog::kKeyboard, kPushButtonType, "Keyboard", 18, 203, 174, 31},
-    {OptionsDialog::kLogViewer, kPushButtonType, "Log Viewer", 19, 276, 172, 30},
-    {OptionsDialog::kVersion, kPushButtonType, "Version ", 19, 314, 172, 30},
-    {OptionsDialog::kMailConfiguration, kPushButtonType, "E-mail Configuration", 237, 27, 172, 30},
-    {OptionsDialog::kZoomConfiguration, kPushButtonType, "Zoom Configuration", 237, 65, 172, 30},
-    {OptionsDialog::kMonitorConfiguration, kPushButtonType, "Monitor Configuration", 237, 106, 172, 30},
-    {OptionsDialog::kCurrencyConfiguration, kPushButtonType, "Currency Configuration", 237, 148, 172, 30},
-    {OptionsDialog::kStatusBarConfiguration, kPushButtonType, "Status Bar Configuration", 237, 191, 172, 30},
-    {OptionsDialog::kApplicationDefaults, kPushButtonType, "Application Defaults", 237, 233, 172, 30},
-    {OptionsDialog::kWidgetConfiguration, kPushButtonType, "Widget Configuration", 237, 275, 172, 30},
-    {OptionsDialog::kWorkstationSettings, kCommandButtonType, "Workstation Settings", 237, 317, 172, 30},
-    {OptionsDialog::kOk, kPushButtonType, "%OK", 310, 372, 110, 50},
+    {100, FT_FRAME, "Desktop Settings", 223, 6, 204, 349},
+    {101, FT_FRAME, "Connection Settings", 4, 6, 204, 58},
+    {102, FT_FRAME, "Application Settings", 5, 69, 204, 58},
+    {104, FT_FRAME, "User Settings", 5, 146, 204, 95},
+    {103, FT_FRAME, "Information", 5, 258, 204, 96},
+    {OptionsDialog::kConnectionConfiguration, FT_PUSHBUTTON, "Connection Configuration", 19, 26, 172, 30},
+    {OptionsDialog::kColorManager, FT_PUSHBUTTON, "Color Manager", 19, 89, 172, 30},
+    {OptionsDialog::kWorkspaceConfiguration, FT_PUSHBUTTON, "Workspace Configuration", 19, 166, 172, 30},
+    {OptionsDialog::kKeyboard, FT_PUSHBUTTON, "Keyboard", 18, 203, 174, 31},
+    {OptionsDialog::kLogViewer, FT_PUSHBUTTON, "Log Viewer", 19, 276, 172, 30},
+    {OptionsDialog::kVersion, FT_PUSHBUTTON, "Version ", 19, 314, 172, 30},
+    {OptionsDialog::kMailConfiguration, FT_PUSHBUTTON, "E-mail Configuration", 237, 27, 172, 30},
+    {OptionsDialog::kZoomConfiguration, FT_PUSHBUTTON, "Zoom Configuration", 237, 65, 172, 30},
+    {OptionsDialog::kMonitorConfiguration, FT_PUSHBUTTON, "Monitor Configuration", 237, 106, 172, 30},
+    {OptionsDialog::kCurrencyConfiguration, FT_PUSHBUTTON, "Currency Configuration", 237, 148, 172, 30},
+    {OptionsDialog::kStatusBarConfiguration, FT_PUSHBUTTON, "Status Bar Configuration", 237, 191, 172, 30},
+    {OptionsDialog::kApplicationDefaults, FT_PUSHBUTTON, "Application Defaults", 237, 233, 172, 30},
+    {OptionsDialog::kWidgetConfiguration, FT_PUSHBUTTON, "Widget Configuration", 237, 275, 172, 30},
+    {OptionsDialog::kWorkstationSettings, FT_COMMANDBUTTON, "Workstation Settings", 237, 317, 172, 30},
+    {OptionsDialog::kOk, FT_PUSHBUTTON, "%OK", 310, 372, 110, 50},
 };
 
 void RegisterLayout() {
@@ -74,7 +72,7 @@ void RegisterLayout() {
         for (const Element& element : kElements) {
             layout.Add(element.id, element.type, element.left, element.top, element.width, element.height);
             layout.Title(element.title);
-            if (element.type == kCommandButtonType)
+            if (element.type == FT_COMMANDBUTTON)
                 layout.Int(kFontStyleProperty, kBoldStyle);
         }
         layout.Register(OptionsDialog::kLayoutName);

@@ -7,8 +7,6 @@
 
 namespace TheTovrik {
 
-namespace L = StatusBarLayout;
-
 namespace {
 
 // A greyed value: the grey the colour table gives disabled pictures.
@@ -22,51 +20,51 @@ struct Flag {
 };
 
 constexpr Flag kFlags[] = {
-    {L::kFont, &StatusBarDisplaySettings::UseDefaultFont},
-    {L::kScroll, &StatusBarDisplaySettings::Scroll},
-    {L::kDateTime, &StatusBarDisplaySettings::ShowDateTime},
-    {L::kCurrRate, &StatusBarDisplaySettings::ShowCurrRate},
-    {L::kAvgRate, &StatusBarDisplaySettings::ShowAvgRate},
-    {L::kMaxRate, &StatusBarDisplaySettings::ShowMaxRate},
-    {L::kCurRespTime, &StatusBarDisplaySettings::ShowCurRespTime},
-    {L::kAvgRespTime, &StatusBarDisplaySettings::ShowAvgRespTime},
-    {L::kMaxRespTime, &StatusBarDisplaySettings::ShowMaxRespTime},
-    {L::kMinRespTime, &StatusBarDisplaySettings::ShowMinRespTime},
-    {L::kLostConn, &StatusBarDisplaySettings::ShowLostConn},
-    {L::kNumWindows, &StatusBarDisplaySettings::ShowNumWindows},
+    {StatusBarLayout::kFont, &StatusBarDisplaySettings::UseDefaultFont},
+    {StatusBarLayout::kScroll, &StatusBarDisplaySettings::Scroll},
+    {StatusBarLayout::kDateTime, &StatusBarDisplaySettings::ShowDateTime},
+    {StatusBarLayout::kCurrRate, &StatusBarDisplaySettings::ShowCurrRate},
+    {StatusBarLayout::kAvgRate, &StatusBarDisplaySettings::ShowAvgRate},
+    {StatusBarLayout::kMaxRate, &StatusBarDisplaySettings::ShowMaxRate},
+    {StatusBarLayout::kCurRespTime, &StatusBarDisplaySettings::ShowCurRespTime},
+    {StatusBarLayout::kAvgRespTime, &StatusBarDisplaySettings::ShowAvgRespTime},
+    {StatusBarLayout::kMaxRespTime, &StatusBarDisplaySettings::ShowMaxRespTime},
+    {StatusBarLayout::kMinRespTime, &StatusBarDisplaySettings::ShowMinRespTime},
+    {StatusBarLayout::kLostConn, &StatusBarDisplaySettings::ShowLostConn},
+    {StatusBarLayout::kNumWindows, &StatusBarDisplaySettings::ShowNumWindows},
 };
 
 } // namespace
 
 StatusBarConfigDlg::StatusBarConfigDlg(WorkstationSettingsOwner* owner, platform::Window* parent)
-    : SettingsDialog(parent, L::kOk, L::kCancel), owner_(owner) {
-    L::Register();
-    LoadLayout(L::kName);
+    : SettingsDialog(parent, StatusBarLayout::kOk, StatusBarLayout::kCancel), owner_(owner) {
+    StatusBarLayout::Register();
+    LoadLayout(StatusBarLayout::kName);
     ShowSettings(owner_ ? owner_->GetSettings().GetStatusBarSettings()
                         : BaseStatusBar::GetInstance().GetDisplaySettings());
 }
 
 void StatusBarConfigDlg::ShowSettings(const StatusBarDisplaySettings& bar) const {
-    SetIntValue(L::kBackColor, bar.BackColor);
-    SetIntValue(L::kForeColor, bar.ForeColor);
-    SetIntValue(L::kScrollDelay, bar.ScrollDelay);
+    SetIntValue(StatusBarLayout::kBackColor, bar.BackColor);
+    SetIntValue(StatusBarLayout::kForeColor, bar.ForeColor);
+    SetIntValue(StatusBarLayout::kScrollDelay, bar.ScrollDelay);
     for (const Flag& flag : kFlags)
         SetIntValue(flag.id, bar.*flag.member ? 1 : 0);
     EnableScrollDelay(bar.Scroll);
 }
 
 void StatusBarConfigDlg::EnableScrollDelay(bool enabled) const {
-    Enable(L::kScrollDelay, enabled);
+    Enable(StatusBarLayout::kScrollDelay, enabled);
     // The delay shows that it does not apply without scrolling: its digits are greyed.
-    if (BaseField* delay = Field(L::kScrollDelay))
+    if (BaseField* delay = Field(StatusBarLayout::kScrollDelay))
         delay->SetForeColor(enabled ? kDefaultColor : kDisabledValueColor);
 }
 
 StatusBarDisplaySettings StatusBarConfigDlg::ReadFields() const {
     StatusBarDisplaySettings bar;
-    bar.BackColor = IntValue(L::kBackColor);
-    bar.ForeColor = IntValue(L::kForeColor);
-    bar.ScrollDelay = IntValue(L::kScrollDelay);
+    bar.BackColor = IntValue(StatusBarLayout::kBackColor);
+    bar.ForeColor = IntValue(StatusBarLayout::kForeColor);
+    bar.ScrollDelay = IntValue(StatusBarLayout::kScrollDelay);
     for (const Flag& flag : kFlags)
         bar.*flag.member = IntValue(flag.id) != 0;
     return bar;
@@ -75,7 +73,7 @@ StatusBarDisplaySettings StatusBarConfigDlg::ReadFields() const {
 void StatusBarConfigDlg::OnFieldEvent(BaseField* field) {
     if (!field || EndsDialog(*field))
         return;
-    if (field->GetId() == L::kScroll)
+    if (field->GetId() == StatusBarLayout::kScroll)
         EnableScrollDelay(field->GetIntValue() != 0);
 }
 

@@ -39,7 +39,7 @@ std::set<TovrikImageView*>& LiveViews() {
     return views;
 }
 
-TovrikImageView* ActiveImageView() {
+TovrikImageView* ActiveTovrikView() {
     TovrikApp* app = TovrikApp::Get();
     MainFrame* main = app ? app->GetFrame() : nullptr;
     platform::FrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
@@ -64,7 +64,7 @@ TovrikImageView::~TovrikImageView() {
 }
 
 void TovrikImageView::InstallColorServices() {
-    SetActiveScreenSource([]() -> ScreenColors* { return ActiveImageView(); });
+    SetActiveScreenSource([]() -> ScreenColors* { return ActiveTovrikView(); });
     ColorManagerDlg::SetImageRepainter([] {
         for (TovrikImageView* view : LiveViews())
             view->RepaintNow();

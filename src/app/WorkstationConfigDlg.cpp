@@ -12,8 +12,6 @@
 
 namespace TheTovrik {
 
-namespace L = WorkstationLayout;
-
 namespace {
 
 constexpr const char* kFloatingModeValue = "FloatingMode";
@@ -30,14 +28,15 @@ void WorkstationConfigDlg::SetWorkspaceSaver(WorkspaceSaver saver) {
 }
 
 WorkstationConfigDlg::WorkstationConfigDlg(platform::Window* parent)
-    : SettingsDialog(parent, L::kOk, L::kCancel), floatingMode_(TovrikApp::Get() && TovrikApp::Get()->IsFloatingMode()) {
-    L::Register();
-    LoadLayout(L::kName);
+    : SettingsDialog(parent, WorkstationLayout::kOk, WorkstationLayout::kCancel),
+      floatingMode_(TovrikApp::Get() && TovrikApp::Get()->IsFloatingMode()) {
+    WorkstationLayout::Register();
+    LoadLayout(WorkstationLayout::kName);
 }
 
 bool WorkstationConfigDlg::OnInitDialog() {
     const bool result = SettingsDialog::OnInitDialog();
-    if (BaseField* box = Field(L::kFloatingMode)) {
+    if (BaseField* box = Field(WorkstationLayout::kFloatingMode)) {
         box->CreateControl(false);
         box->SetIntValue(floatingMode_ ? 1 : 0);
     }
@@ -50,7 +49,7 @@ void WorkstationConfigDlg::OnFieldEvent(BaseField* field) {
 }
 
 void WorkstationConfigDlg::OnOK() {
-    const bool floating = IntValue(L::kFloatingMode) != 0;
+    const bool floating = IntValue(WorkstationLayout::kFloatingMode) != 0;
     if (floating == floatingMode_) {
         EndDialog(1);
         return;

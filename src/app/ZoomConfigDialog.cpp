@@ -7,8 +7,6 @@
 
 namespace TheTovrik {
 
-namespace L = ZoomLayout;
-
 namespace {
 
 constexpr int32_t kMaximizedValue = 1;
@@ -18,9 +16,9 @@ constexpr double kPercent = 100.0;
 } // namespace
 
 ZoomConfigDialog::ZoomConfigDialog(WorkstationSettingsOwner* owner, platform::Window* parent)
-    : SettingsDialog(parent, L::kOk, L::kCancel), owner_(owner) {
-    L::Register();
-    LoadLayout(L::kName);
+    : SettingsDialog(parent, ZoomLayout::kOk, ZoomLayout::kCancel), owner_(owner) {
+    ZoomLayout::Register();
+    LoadLayout(ZoomLayout::kName);
 }
 
 double ZoomConfigDialog::FactorOfListValue(int32_t value) {
@@ -59,15 +57,15 @@ bool ZoomConfigDialog::OnInitDialog() {
         return result;
     const WorkstationSettings& settings = owner_->GetSettings();
     if (!settings.MaxOnViews)
-        for (int32_t id : {L::kFactor1, L::kFactor2})
+        for (int32_t id : {ZoomLayout::kFactor1, ZoomLayout::kFactor2})
             if (auto* list = dynamic_cast<ListField*>(Field(id)))
                 if (StringMapping* items = list->GetStringMapping(); items && items->GetRowCount() > 0) {
                     items->DeleteRows(items->GetRowCount() - 1, 1);
                     list->FormatText();
                 }
-    ShowFactor(L::kDefault, settings.ZoomDefault);
-    ShowFactor(L::kFactor1, settings.ZoomFactor1);
-    ShowFactor(L::kFactor2, settings.ZoomFactor2);
+    ShowFactor(ZoomLayout::kDefault, settings.ZoomDefault);
+    ShowFactor(ZoomLayout::kFactor1, settings.ZoomFactor1);
+    ShowFactor(ZoomLayout::kFactor2, settings.ZoomFactor2);
     return result;
 }
 
@@ -80,9 +78,9 @@ void ZoomConfigDialog::OnFieldEvent(BaseField* field) {
 void ZoomConfigDialog::OnOK() {
     if (owner_) {
         WorkstationSettings settings = owner_->GetSettings();
-        settings.ZoomDefault = ReadFactor(L::kDefault);
-        settings.ZoomFactor1 = ReadFactor(L::kFactor1);
-        settings.ZoomFactor2 = ReadFactor(L::kFactor2);
+        settings.ZoomDefault = ReadFactor(ZoomLayout::kDefault);
+        settings.ZoomFactor1 = ReadFactor(ZoomLayout::kFactor1);
+        settings.ZoomFactor2 = ReadFactor(ZoomLayout::kFactor2);
         owner_->SaveSettings(settings);
     }
     EndDialog(1);

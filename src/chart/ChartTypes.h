@@ -108,6 +108,9 @@ inline constexpr int32_t Position = 9;
 inline constexpr int32_t Visible = 25;
 inline constexpr int32_t AutoLayout = 32;
 inline constexpr int32_t SeriesValues = 10000;
+// A plot's.
+inline constexpr int32_t PlotExcluded = 4;
+inline constexpr int32_t PlotFormatCode = 36;
 } // namespace ChartProperty
 
 // Colour-table entries the chart uses.

@@ -14,7 +14,7 @@
 
 namespace TheTovrik {
 namespace {
-constexpr size_t kValueTextLimit = 49;
+constexpr size_t kAxisValueTextLimit = 49;
 constexpr uint32_t kBoxFlags = platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE;
 
 // The text box right of the cursor line, or left of it when the text would pass the axis' end.
@@ -111,8 +111,8 @@ void DataCursorPlotImp::DrawPlot(platform::DC& dc) {
     const ChartRect axisRect = xAxis.GetRect();
     const int32_t code = formatCode != 0 ? formatCode : xAxis.Imp().formatCode;
     std::string xText = ValueFormat().FormatDateTime(xAxis.UnmapX(cursor.x), code);
-    if (xText.size() > kValueTextLimit)
-        xText.resize(kValueTextLimit);
+    if (xText.size() > kAxisValueTextLimit)
+        xText.resize(kAxisValueTextLimit);
     const int x = std::clamp(cursor.x, -ChartGdi::CoordinateLimit, ChartGdi::CoordinateLimit);
     const int cursorY = std::clamp(cursor.y, -ChartGdi::CoordinateLimit, ChartGdi::CoordinateLimit);
     if (x < axisRect.left || x > axisRect.right)

@@ -11,9 +11,9 @@
 
 namespace TheTovrik {
 namespace {
-constexpr int32_t kFillColor = 28;
-constexpr int32_t kFillFlag = 29;
-constexpr size_t kValueTextLimit = 24;
+constexpr int32_t kAreaFillColor = 28;
+constexpr int32_t kAreaFillFlag = 29;
+constexpr size_t kCursorValueTextLimit = 24;
 } // namespace
 
 LinePlotImp::LinePlotImp(const ChartData& series, const Axis& axis, int32_t kind, int32_t fill)
@@ -25,9 +25,9 @@ void LinePlotImp::Load(ChartEditor& editor, int32_t id) {
     if (!editor.IsType(id, type))
         return;
     PlotImp::Load(editor, id);
-    editor.GetColorIndex(id, kFillColor, &fillColorIndex);
+    editor.GetColorIndex(id, kAreaFillColor, &fillColorIndex);
     int32_t flag;
-    if (editor.GetInt(id, kFillFlag, &flag))
+    if (editor.GetInt(id, kAreaFillFlag, &flag))
         fillFlag = flag != 0;
     LoadSeriesPair(editor, id);
     LoadAxes(editor, id);
@@ -38,8 +38,8 @@ void LinePlotImp::Save(ChartEditor& editor, int32_t id) const {
     editor.SetInt(id, ChartProperty::Type, type);
     PlotImp::Save(editor, id);
     editor.SetSeriesReference(id, XSeriesProperty, xSeries);
-    editor.SetInt(id, kFillColor, fillColorIndex);
-    editor.SetInt(id, kFillFlag, fillFlag);
+    editor.SetInt(id, kAreaFillColor, fillColorIndex);
+    editor.SetInt(id, kAreaFillFlag, fillFlag);
     editor.SetSeriesReference(id, YSeriesProperty, ySeries);
     SaveAxes(editor, id);
 }
@@ -116,8 +116,8 @@ bool LinePlotImp::GetValueText(int32_t x, std::string& text, int32_t code) {
     if (code == 0)
         code = yAxis.Imp().formatCode;
     text = ValueFormat().FormatDateTime(value, code);
-    if (text.size() > kValueTextLimit)
-        text.resize(kValueTextLimit);
+    if (text.size() > kCursorValueTextLimit)
+        text.resize(kCursorValueTextLimit);
     return true;
 }
 

@@ -16,8 +16,6 @@
 
 namespace TheTovrik {
 namespace {
-constexpr int32_t kExcluded = 4;
-constexpr int32_t kFormatCode = 36;
 
 PlotImp* MakeBody(int32_t type, const ChartData& series, const Axis& axis) {
     switch (type) {
@@ -58,8 +56,8 @@ Plot Plot::LoadFrom(ChartEditor& editor, int32_t id) {
     int32_t excluded = 0;
     int32_t formatCode = 0;
     editor.GetInt(id, ChartProperty::Type, &type);
-    editor.GetInt(id, kExcluded, &excluded);
-    editor.GetInt(id, kFormatCode, &formatCode);
+    editor.GetInt(id, ChartProperty::PlotExcluded, &excluded);
+    editor.GetInt(id, ChartProperty::PlotFormatCode, &formatCode);
     Plot plot(MakeBody(type, ChartData(), Axis()), ShareBody{});
     if (plot.IsEmpty())
         return plot;

@@ -13,8 +13,6 @@
 
 namespace TheTovrik {
 namespace {
-constexpr int32_t kExcluded = 4;
-constexpr int32_t kFormatCode = 36;
 constexpr int32_t kDefaultColorCycle = 10;
 } // namespace
 
@@ -46,8 +44,8 @@ void PlotImp::Save(ChartEditor& editor, int32_t id) const {
     editor.SetText(id, ChartProperty::Name, plotName);
     if (background.IsDefined())
         editor.SetReference(id, ChartProperty::Background, editor.SaveBackground(background));
-    editor.SetInt(id, kExcluded, excluded);
-    editor.SetInt(id, kFormatCode, formatCode);
+    editor.SetInt(id, ChartProperty::PlotExcluded, excluded);
+    editor.SetInt(id, ChartProperty::PlotFormatCode, formatCode);
     editor.StorePen(id, pen);
     editor.SetRect(id, rect);
     editor.SetInt(id, ChartProperty::Visible, visible);

@@ -1,4 +1,5 @@
 #include "controls/LayoutBuilder.h"
+#include "fields/FieldType.h"
 
 #include "interface/InterfaceLoader.h"
 #include "platform/EmbeddedResources.h"
@@ -13,17 +14,13 @@ namespace TheTovrik {
 namespace {
 
 constexpr int32_t kRootId = 0;
-constexpr int32_t kListRootType = 4;
 constexpr int kOrderStep = 10;
-
-constexpr int32_t kDialogBackColor = 43;
-constexpr int32_t kDialogForeColor = 51;
 
 } // namespace
 
 LayoutBuilder::LayoutBuilder(int32_t kind, const char* rootTitle) : iface_(kind, 0) {
     iface_.AddField(kRootId);
-    iface_.SetInt(kRootId, kType, kListRootType);
+    iface_.SetInt(kRootId, kType, FT_LISTROOT);
     if (rootTitle)
         iface_.SetString(kRootId, kTitle, rootTitle);
 }
@@ -53,7 +50,7 @@ LayoutBuilder& LayoutBuilder::Text(int32_t property, const char* text) {
 
 LayoutBuilder& LayoutBuilder::DialogColors() {
     DialogTitleColours();
-    return Int(kBackColor, kDialogBackColor).Int(kForeColor, kDialogForeColor);
+    return Int(kBackColor, kDialogBack).Int(kForeColor, kDialogFore);
 }
 
 void LayoutBuilder::Register(const char* name) const {

@@ -35,6 +35,9 @@ public:
     // The title colours of the program's dialogs (colour table entries).
     static constexpr int32_t kDialogTitleBack = 71;
     static constexpr int32_t kDialogTitleFore = 79;
+    // Their background and text colours.
+    static constexpr int32_t kDialogBack = 43;
+    static constexpr int32_t kDialogFore = 51;
 
     static constexpr int32_t kJustifyLeft = -1;
     static constexpr int32_t kJustifyRight = 1;

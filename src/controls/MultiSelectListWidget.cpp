@@ -18,7 +18,7 @@ using namespace platform;
 namespace {
 
 constexpr int kGap = 5;
-constexpr int kItemPaddingHeight = 10;
+constexpr int kRowPadding = 10;
 constexpr int kIndent = 6;
 constexpr int kBits = 32;
 
@@ -87,7 +87,7 @@ void MultiSelectListWidget::MeasureItems() {
     itemHeight_ = std::max(measure_.TextHeight(), measure_.LargestBitmapHeight());
     if (BaseField* ok = list->FindField(kOk))
         itemWidth_ = std::max(itemWidth_, ok->GetRect().Width());
-    itemHeight_ += kItemPaddingHeight;
+    itemHeight_ += kRowPadding;
     for (int row = 0; row < items_.GetRowCount(); ++row) {
         if (auto* button = dynamic_cast<ButtonField*>(list->FindField(kFirstItem + row)))
             measure_.ApplyColumns(*button);

@@ -26,9 +26,9 @@ constexpr int kEighthKeys = 8;
 constexpr int kHeadFraction = 64010;
 constexpr int kHeadSecond = 64011;
 constexpr int kHeadThird = 64012;
-constexpr char kEnter = '\r';
+constexpr char kEnterChar = '\r';
 constexpr char kEscape = 0x1B;
-constexpr char kBackSpace = '\b';
+constexpr char kBackSpaceChar = '\b';
 constexpr std::string_view kTypedSeparators = ".-'\";:@ ";
 
 } // namespace
@@ -360,14 +360,14 @@ void PriceWidget::OnChar(UINT code, UINT, UINT) {
     if (list && list->IsFocusMode())
         return;
     const char c = static_cast<char>(code);
-    if (c == kEnter) {
+    if (c == kEnterChar) {
         Close(IDOK);
     } else if (c == kEscape) {
         Close(IDCANCEL);
     } else if ((c >= '0' && c <= '9') || kTypedSeparators.find(c) != std::string_view::npos) {
         typed_ += c;
         TakeTyped();
-    } else if (c == kBackSpace) {
+    } else if (c == kBackSpaceChar) {
         if (!typed_.empty())
             typed_.pop_back();
         if (typed_.size() < 2)

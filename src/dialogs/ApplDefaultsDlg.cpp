@@ -10,8 +10,6 @@
 
 namespace TheTovrik {
 
-namespace L = ApplDefaultsLayout;
-
 namespace {
 
 constexpr const char* kValueProperty = "Value";
@@ -24,7 +22,7 @@ std::string& DefaultsText() {
 }
 
 bool IsToggle(int32_t id) {
-    return id >= L::kFirstToggle && id <= L::kLastToggle;
+    return id >= ApplDefaultsLayout::kFirstToggle && id <= ApplDefaultsLayout::kLastToggle;
 }
 
 // A value field's text as its property bar shows it; its plain text without a property peer.
@@ -67,9 +65,10 @@ void ApplDefaultsDlg::LoadDefaultsText() {
     DefaultsText() = GetProfileString(kRootSection, kProfileValue, "");
 }
 
-ApplDefaultsDlg::ApplDefaultsDlg() : SettingsDialog(nullptr, L::kOk, L::kCancel) {
-    L::Register();
-    LoadLayout(L::kName);
+ApplDefaultsDlg::ApplDefaultsDlg()
+    : SettingsDialog(nullptr, ApplDefaultsLayout::kOk, ApplDefaultsLayout::kCancel) {
+    ApplDefaultsLayout::Register();
+    LoadLayout(ApplDefaultsLayout::kName);
     FieldList* list = GetFieldList();
     if (!list)
         return;
@@ -88,11 +87,11 @@ void ApplDefaultsDlg::ApplyDefaultsText(const std::string& text) const {
     const StringMapping items(text.c_str());
     for (int row = 0; row < items.GetRowCount(); ++row) {
         const int32_t index = items.GetValue(row);
-        if (index < 0 || index > L::kLastToggle - L::kFirstToggle)
+        if (index < 0 || index > ApplDefaultsLayout::kLastToggle - ApplDefaultsLayout::kFirstToggle)
             continue;
-        const int32_t toggleId = L::kFirstToggle + index;
+        const int32_t toggleId = ApplDefaultsLayout::kFirstToggle + index;
         BaseField* toggle = Field(toggleId);
-        BaseField* value = Field(toggleId - L::kToggleOffset);
+        BaseField* value = Field(toggleId - ApplDefaultsLayout::kToggleOffset);
         if (!toggle || !value)
             continue;
         toggle->SetIntValue(1);
@@ -108,7 +107,7 @@ void ApplDefaultsDlg::ApplyDefaultsText(const std::string& text) const {
 
 void ApplDefaultsDlg::UpdatePair(int32_t toggleId) const {
     BaseField* toggle = Field(toggleId);
-    BaseField* value = Field(toggleId - L::kToggleOffset);
+    BaseField* value = Field(toggleId - ApplDefaultsLayout::kToggleOffset);
     if (!toggle || !value)
         return;
     const bool on = toggle->GetIntValue() != 0;
@@ -126,7 +125,7 @@ std::string ApplDefaultsDlg::BuildDefaultsText() const {
         BaseField* toggle = list->GetFieldAt(i);
         if (!toggle || !IsToggle(toggle->GetId()) || toggle->GetIntValue() == 0)
             continue;
-        BaseField* value = Field(toggle->GetId() - L::kToggleOffset);
+        BaseField* value = Field(toggle->GetId() - ApplDefaultsLayout::kToggleOffset);
         if (!value)
             continue;
         const std::string item = value->GetValueType() == BaseField::kValueInteger
@@ -134,7 +133,7 @@ std::string ApplDefaultsDlg::BuildDefaultsText() const {
                                      : ValueText(*value);
         if (!text.empty())
             text += "|";
-        text += item + "=" + std::to_string(toggle->GetId() - L::kFirstToggle);
+        text += item + "=" + std::to_string(toggle->GetId() - ApplDefaultsLayout::kFirstToggle);
     }
     return text;
 }

@@ -18,8 +18,6 @@
 
 namespace TheTovrik {
 
-namespace L = ChangePasswordLayout;
-
 namespace {
 
 std::vector<uint8_t> BytesOf(const PasswordDigest& digest) {
@@ -46,9 +44,10 @@ ChangePwdDlg::ChangePwdDlg(std::string userName, ServerConnection* session, plat
       self_(std::make_shared<ChangePwdDlg*>(this)) {
     ChangePasswordLayout::Register();
     MessageBoxBitmaps::Register();
-    LoadFieldList(L::kName, nullptr);
+    LoadFieldList(ChangePasswordLayout::kName, nullptr);
     if (FieldList* list = GetFieldList())
-        for (int32_t id : {L::kOldPassword, L::kNewPassword, L::kConfirmation})
+        for (int32_t id : {ChangePasswordLayout::kOldPassword, ChangePasswordLayout::kNewPassword,
+                           ChangePasswordLayout::kConfirmation})
             if (BaseField* field = list->FindField(id))
                 field->SetFormat(ValueField::kPasswordFormat);
 }
@@ -59,7 +58,7 @@ ChangePwdDlg::~ChangePwdDlg() {
 
 bool ChangePwdDlg::OnInitDialog() {
     if (FieldList* list = GetFieldList())
-        if (BaseField* name = list->FindField(L::kUserName))
+        if (BaseField* name = list->FindField(ChangePasswordLayout::kUserName))
             name->SetStringValue(userName_.c_str());
     return BaseDialog::OnInitDialog();
 }
@@ -77,23 +76,23 @@ void ChangePwdDlg::OnFieldEvent(BaseField* field) {
     if (!field)
         return;
     switch (field->GetId()) {
-    case L::kUserName:
+    case ChangePasswordLayout::kUserName:
         if (const char* text = field->GetStringValue())
             userName_ = text;
         break;
-    case L::kOldPassword:
+    case ChangePasswordLayout::kOldPassword:
         TakePassword(*field, oldText_, oldDigest_);
         break;
-    case L::kNewPassword:
+    case ChangePasswordLayout::kNewPassword:
         TakePassword(*field, newText_, newDigest_);
         break;
-    case L::kConfirmation:
+    case ChangePasswordLayout::kConfirmation:
         TakePassword(*field, confirmText_, confirmDigest_);
         break;
-    case L::kOk:
+    case ChangePasswordLayout::kOk:
         OnOK();
         break;
-    case L::kCancel:
+    case ChangePasswordLayout::kCancel:
         OnCancel();
         break;
     default:

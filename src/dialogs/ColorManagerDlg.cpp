@@ -13,8 +13,6 @@
 
 namespace TheTovrik {
 
-namespace L = ColorManagerLayout;
-
 namespace {
 
 constexpr const char* kColorStyleValue = "ColorStyle";
@@ -40,18 +38,18 @@ void ColorManagerDlg::SetImageRepainter(Repainter repainter) {
 }
 
 ColorManagerDlg::ColorManagerDlg()
-    : SettingsDialog(nullptr, L::kOk, L::kCancel), chosenTable_(ColorManager::Instance().GetActiveTable()),
-      openingTable_(chosenTable_) {
-    L::Register();
-    LoadLayout(L::kName);
+    : SettingsDialog(nullptr, ColorManagerLayout::kOk, ColorManagerLayout::kCancel),
+      chosenTable_(ColorManager::Instance().GetActiveTable()), openingTable_(chosenTable_) {
+    ColorManagerLayout::Register();
+    LoadLayout(ColorManagerLayout::kName);
     const ColorManager& colors = ColorManager::Instance();
     colors.GetColorNames(colorNames_);
     colors.GetSchemeNames(schemeNames_);
-    if (auto* items = dynamic_cast<ListField*>(Field(L::kItem))) {
+    if (auto* items = dynamic_cast<ListField*>(Field(ColorManagerLayout::kItem))) {
         items->SetListText(ListText(colorNames_).c_str());
         items->SelectIndex(0);
     }
-    if (auto* schemes = dynamic_cast<ListField*>(Field(L::kScheme))) {
+    if (auto* schemes = dynamic_cast<ListField*>(Field(ColorManagerLayout::kScheme))) {
         schemes->SetListText(ListText(schemeNames_).c_str());
         const auto active = schemeNames_.find(chosenTable_);
         const StringMapping* rows = schemes->GetStringMapping();
@@ -64,11 +62,11 @@ ColorManagerDlg::~ColorManagerDlg() = default;
 
 bool ColorManagerDlg::OnInitDialog() {
     const bool result = SettingsDialog::OnInitDialog();
-    if (BaseField* items = Field(L::kItem)) {
+    if (BaseField* items = Field(ColorManagerLayout::kItem)) {
         const platform::RECT& list = items->GetRect();
         FieldList* fields = GetFieldList();
         // The dialog is as wide as its fields: the button ends where the widest of them ends.
-        const BaseField* widest = Field(L::kChangeScreenColor);
+        const BaseField* widest = Field(ColorManagerLayout::kChangeScreenColor);
         const int right = widest ? widest->GetRect().right : list.right + kButtonRightGap;
         const platform::RECT area = fields->LogicalToDeviceRect(
             platform::RECT{right - (kButtonRightGap - kButtonLeftGap), list.top, right, list.bottom});
@@ -78,7 +76,7 @@ bool ColorManagerDlg::OnInitDialog() {
         else
             button_.reset();
     }
-    Enable(L::kChangeScreenColor, GetActiveScreen() != nullptr);
+    Enable(ColorManagerLayout::kChangeScreenColor, GetActiveScreen() != nullptr);
     return result;
 }
 
@@ -94,7 +92,7 @@ int ColorManagerDlg::ShownIndex(int32_t listId, const std::map<int, std::string>
 }
 
 void ColorManagerDlg::TakeEntry() {
-    const int index = ShownIndex(L::kItem, colorNames_);
+    const int index = ShownIndex(ColorManagerLayout::kItem, colorNames_);
     if (index < 0)
         return;
     if (button_)
@@ -114,24 +112,24 @@ void ColorManagerDlg::OnFieldEvent(BaseField* field) {
     if (!field || EndsDialog(*field))
         return;
     switch (field->GetId()) {
-    case L::kScheme:
-        if (const int index = ShownIndex(L::kScheme, schemeNames_); index >= 0) {
+    case ColorManagerLayout::kScheme:
+        if (const int index = ShownIndex(ColorManagerLayout::kScheme, schemeNames_); index >= 0) {
             chosenTable_ = index;
             ColorManager::Instance().SetActiveTable(index);
             TakeEntry();
             RepaintAllImages();
         }
         break;
-    case L::kItem:
+    case ColorManagerLayout::kItem:
         TakeEntry();
         break;
-    case L::kPreview:
+    case ColorManagerLayout::kPreview:
         ColorManager::Instance().SetActiveTable(chosenTable_);
         if (button_)
             ColorManager::Instance().SetColor(selectedEntry_, button_->GetColor());
         RepaintAllImages();
         break;
-    case L::kChangeScreenColor: {
+    case ColorManagerLayout::kChangeScreenColor: {
         ScreenColorDlg screen;
         screen.DoModal();
         break;

@@ -12,8 +12,6 @@ namespace TheTovrik {
 
 namespace {
 
-constexpr int32_t kScreenKind = 2;
-
 void MarkNotFound(BaseField& host, int32_t back, int32_t fore) {
     host.SetTitleBackColor(back);
     host.SetTitleForeColor(fore);

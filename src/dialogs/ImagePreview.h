@@ -20,6 +20,8 @@ public:
     // Host field colours (colour table entries) for a missing file and for a file without fields.
     static constexpr int32_t kMissingBack = 67;
     static constexpr int32_t kMissingFore = 127;
+    // The definition kind the preview's screens are built as.
+    static constexpr int32_t kScreenKind = 2;
     static constexpr int32_t kEmptyBack = 126;
     static constexpr int32_t kEmptyFore = 128;
     // Units between the host field's edge and the screen.

@@ -30,16 +30,11 @@
 
 namespace TheTovrik {
 
-namespace L = ImagePreviewLayout;
-
 namespace {
 
 using B = LayoutBuilder;
 
 constexpr int32_t kRootId = 0;
-constexpr int32_t kListRootType = 4;
-constexpr int32_t kScreenKind = 2;
-
 // The element of a request status list at its place.
 void AddElement(KQInterface& iface, int32_t id, int32_t type, int left, int top, int width, int height,
                 const char* title) {
@@ -58,8 +53,8 @@ void AddElement(KQInterface& iface, int32_t id, int32_t type, int left, int top,
 ImagePreviewDlg::ImagePreviewDlg(int32_t screenId, int32_t version, const GuidString& imageKey,
                                  OpenImageServices& services, platform::Window* parent)
     : BaseDialog(parent), screenId_(screenId), version_(version), imageKey_(imageKey), services_(services) {
-    L::Register();
-    if (!LoadFieldList(L::kName, nullptr))
+    ImagePreviewLayout::Register();
+    if (!LoadFieldList(ImagePreviewLayout::kName, nullptr))
         EndDialog(platform::IDCANCEL);
 }
 
@@ -96,7 +91,7 @@ void ImagePreviewDlg::Setup() {
     networkPeers_.reset();
     imageFields_ = nullptr;
     preview_.reset();
-    BaseField* area = Field(L::kPreview);
+    BaseField* area = Field(ImagePreviewLayout::kPreview);
     if (!area)
         return;
     area->SetVisible(true);
@@ -205,20 +200,20 @@ std::string ImagePreviewDlg::GetTitleText() const {
 }
 
 void ImagePreviewDlg::LayoutPreview() {
-    BaseField* area = Field(L::kPreview);
+    BaseField* area = Field(ImagePreviewLayout::kPreview);
     if (!area)
         return;
     if (imageFields_ && !showingRequests_)
         ImagePreview::Fit(*area, *imageFields_);
     const platform::RECT box = area->GetRect();
-    if (BaseField* title = Field(L::kTitle)) {
+    if (BaseField* title = Field(ImagePreviewLayout::kTitle)) {
         title->SetVisible(true);
         title->SetTitle(GetTitleText().c_str());
         title->SetRect(box.left, box.top - kTitleGap, box.Width(), title->GetHeight());
     }
-    if (BaseField* close = Field(L::kClose))
+    if (BaseField* close = Field(ImagePreviewLayout::kClose))
         close->SetRect(box.right / 2, box.bottom + kButtonGap, close->GetWidth(), close->GetHeight());
-    if (BaseField* caption = Field(L::kCaption1))
+    if (BaseField* caption = Field(ImagePreviewLayout::kCaption1))
         caption->SetRect(box.right, box.bottom + kButtonGap, caption->GetWidth(), caption->GetHeight());
     if (GetSafeHwnd())
         PlaceWindow();
@@ -226,7 +221,7 @@ void ImagePreviewDlg::LayoutPreview() {
 }
 
 void ImagePreviewDlg::OnFieldEvent(BaseField* field) {
-    if (field && field->GetId() == L::kClose)
+    if (field && field->GetId() == ImagePreviewLayout::kClose)
         EndDialog(platform::IDOK);
 }
 
@@ -286,9 +281,9 @@ void ImagePreviewDlg::OnFullUpdate(ImageUpdateMessage* update) {
 }
 
 void ImagePreviewDlg::ShowRequestStatus(int count) {
-    KQInterface layout(kScreenKind, 0);
+    KQInterface layout(ImagePreview::kScreenKind, 0);
     layout.AddField(kRootId);
-    layout.SetInt(kRootId, B::kType, kListRootType);
+    layout.SetInt(kRootId, B::kType, FT_LISTROOT);
     AddElement(layout, kRequestCaption, FT_CAPTION, 10, 10, 305, 16, "Request");
     AddElement(layout, kStatusCaption, FT_CAPTION, 320, 10, 100, 16, "Status");
     for (int i = 1; i <= count; ++i) {

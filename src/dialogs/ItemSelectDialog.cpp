@@ -12,10 +12,8 @@
 
 namespace TheTovrik {
 
-namespace L = ItemSelectLayout;
-
 ItemSelectDialog::ItemSelectDialog(platform::Window* parent) : BaseDialog(parent) {
-    L::Register();
+    ItemSelectLayout::Register();
 }
 
 BaseField* ItemSelectDialog::Field(int32_t id) const {
@@ -34,11 +32,11 @@ void ItemSelectDialog::SortByName() {
 }
 
 bool ItemSelectDialog::OnInitDialog() {
-    if (!GetFieldList() && !LoadFieldList(L::kName, nullptr)) {
+    if (!GetFieldList() && !LoadFieldList(ItemSelectLayout::kName, nullptr)) {
         EndDialog(platform::IDCANCEL);
         return false;
     }
-    if (BaseField* mode = Field(L::kMode))
+    if (BaseField* mode = Field(ItemSelectLayout::kMode))
         mode->SetIntValue(kDefaultMode);
     const bool result = BaseDialog::OnInitDialog();
     ShowPage();
@@ -48,11 +46,11 @@ bool ItemSelectDialog::OnInitDialog() {
 void ItemSelectDialog::ShowPage() {
     const int n = static_cast<int>(entries_.size());
     const int base = page_ * kItemsPerPage;
-    for (int i = 0; i < L::kRows; ++i) {
-        BaseField* button = Field(L::kFirstRow + i);
+    for (int i = 0; i < ItemSelectLayout::kRows; ++i) {
+        BaseField* button = Field(ItemSelectLayout::kFirstRow + i);
         if (!button)
             continue;
-        if (HasMoreRow() && i == L::kRows - 1) {
+        if (HasMoreRow() && i == ItemSelectLayout::kRows - 1) {
             char text[96];
             std::snprintf(text, sizeof text, kMoreFormat, page_ + 1, (n - 1) / kItemsPerPage + 1);
             button->SetVisible(true);
@@ -73,33 +71,33 @@ void ItemSelectDialog::OnFieldEvent(BaseField* field) {
     if (!field)
         return;
     const int32_t id = field->GetId();
-    if (id >= L::kFirstRow && id < L::kFirstRow + L::kRows) {
+    if (id >= ItemSelectLayout::kFirstRow && id < ItemSelectLayout::kFirstRow + ItemSelectLayout::kRows) {
         const int n = static_cast<int>(entries_.size());
-        if (HasMoreRow() && id == L::kFirstRow + L::kRows - 1) {
+        if (HasMoreRow() && id == ItemSelectLayout::kFirstRow + ItemSelectLayout::kRows - 1) {
             ++page_;
             if (page_ * kItemsPerPage >= n)
                 page_ = 0;
-        } else if (const int index = page_ * kItemsPerPage + (id - L::kFirstRow); index < n) {
+        } else if (const int index = page_ * kItemsPerPage + (id - ItemSelectLayout::kFirstRow); index < n) {
             entries_[static_cast<size_t>(index)].selected = !entries_[static_cast<size_t>(index)].selected;
         }
         ShowPage();
         return;
     }
     switch (id) {
-    case L::kInvert:
+    case ItemSelectLayout::kInvert:
         for (Entry& entry : entries_)
             entry.selected = !entry.selected;
         ShowPage();
         break;
-    case L::kSelectAll:
+    case ItemSelectLayout::kSelectAll:
         for (Entry& entry : entries_)
             entry.selected = true;
         ShowPage();
         break;
-    case L::kOk:
+    case ItemSelectLayout::kOk:
         Accept();
         break;
-    case L::kCancel:
+    case ItemSelectLayout::kCancel:
         EndDialog(platform::IDCANCEL);
         break;
     default:
@@ -108,7 +106,7 @@ void ItemSelectDialog::OnFieldEvent(BaseField* field) {
 }
 
 void ItemSelectDialog::Accept() {
-    if (BaseField* mode = Field(L::kMode))
+    if (BaseField* mode = Field(ItemSelectLayout::kMode))
         mode_ = mode->GetIntValue();
     const bool any = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.selected; });
     if (requireSelection_ && !any) {

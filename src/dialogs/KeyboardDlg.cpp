@@ -3,6 +3,7 @@
 #include "dialogs/ShortcutMap.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "fields/ListField.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/KeyState.h"
@@ -20,17 +21,11 @@ using platform::UINT;
 
 namespace {
 
-constexpr int32_t kCaptionType = 0;
-constexpr int32_t kFrameType = 1;
-constexpr int32_t kStringType = 13;
-constexpr int32_t kListType = 20;
-constexpr int32_t kPushButtonType = 25;
-
 constexpr int kGroupButtons = 15;
 constexpr int kItemRows = 15;
 constexpr int kItemColumns = 2;
 constexpr int kButtonStep = 28;
-constexpr int kButtonHeight = 26;
+constexpr int kKeyButtonHeight = 26;
 
 constexpr const char* kCategories =
     "Swaps=1|FRA/OIS|Options=4|Fixed Income=8|Foreign Exchange=16|Credit=8192|Equities=16384|"
@@ -55,33 +50,33 @@ void RegisterLayout() {
     std::call_once(once, [] {
         using L = LayoutBuilder;
         L layout(L::kScreenKind, KeyboardDlg::kCaption);
-        layout.Add(KeyboardDlg::kGroupsFrame, kFrameType, 8, 8, 180, 470).Title("Category");
-        layout.Add(KeyboardDlg::kItemsFrame, kFrameType, 196, 8, 556, 470).Title("Available Screens");
-        layout.Add(KeyboardDlg::kKeyFrame, kFrameType, 216, 484, 536, 70).Title("Shortcut key");
+        layout.Add(KeyboardDlg::kGroupsFrame, FT_FRAME, 8, 8, 180, 470).Title("Category");
+        layout.Add(KeyboardDlg::kItemsFrame, FT_FRAME, 196, 8, 556, 470).Title("Available Screens");
+        layout.Add(KeyboardDlg::kKeyFrame, FT_FRAME, 216, 484, 536, 70).Title("Shortcut key");
         for (int i = 0; i < kGroupButtons; ++i) {
-            layout.Add(KeyboardDlg::kFirstGroupButton + i, kPushButtonType, 16, 28 + i * kButtonStep, 164,
-                       kButtonHeight);
+            layout.Add(KeyboardDlg::kFirstGroupButton + i, FT_PUSHBUTTON, 16, 28 + i * kButtonStep, 164,
+                       kKeyButtonHeight);
             layout.Title("").Hidden();
         }
         for (int i = 0; i < kItemRows * kItemColumns; ++i) {
-            layout.Add(KeyboardDlg::kFirstItemButton + i, kPushButtonType, 204 + (i / kItemRows) * 274,
-                       28 + (i % kItemRows) * kButtonStep, 266, kButtonHeight);
+            layout.Add(KeyboardDlg::kFirstItemButton + i, FT_PUSHBUTTON, 204 + (i / kItemRows) * 274,
+                       28 + (i % kItemRows) * kButtonStep, 266, kKeyButtonHeight);
             layout.Title("").Hidden();
         }
-        layout.Add(KeyboardDlg::kGroupsBack, kPushButtonType, 16, 450, 50, 22).Title("<<").Hidden();
-        layout.Add(KeyboardDlg::kGroupsNext, kPushButtonType, 130, 450, 50, 22).Title(">>").Hidden();
-        layout.Add(KeyboardDlg::kItemsBack, kPushButtonType, 204, 450, 50, 22).Title("<<").Hidden();
-        layout.Add(KeyboardDlg::kItemsNext, kPushButtonType, 694, 450, 50, 22).Title(">>").Hidden();
-        layout.Add(KeyboardDlg::kOpenBy, kListType, 8, 500, 200, 24).Title("Open By").List(kSchemes);
+        layout.Add(KeyboardDlg::kGroupsBack, FT_PUSHBUTTON, 16, 450, 50, 22).Title("<<").Hidden();
+        layout.Add(KeyboardDlg::kGroupsNext, FT_PUSHBUTTON, 130, 450, 50, 22).Title(">>").Hidden();
+        layout.Add(KeyboardDlg::kItemsBack, FT_PUSHBUTTON, 204, 450, 50, 22).Title("<<").Hidden();
+        layout.Add(KeyboardDlg::kItemsNext, FT_PUSHBUTTON, 694, 450, 50, 22).Title(">>").Hidden();
+        layout.Add(KeyboardDlg::kOpenBy, FT_LIST, 8, 500, 200, 24).Title("Open By").List(kSchemes);
         layout.Int(L::kTitleWidth, 72);
         // Filled only by the keys pressed, never by typing.
-        layout.Add(KeyboardDlg::kKeyText, kStringType, 224, 508, 200, 24).Title("").Disabled();
-        layout.Add(KeyboardDlg::kStatus, kCaptionType, 432, 508, 312, 24).Title("");
-        layout.Add(KeyboardDlg::kAssign, kPushButtonType, 8, 562, 120, 36).Title("Assign").Disabled();
-        layout.Add(KeyboardDlg::kRemove, kPushButtonType, 136, 562, 120, 36).Title("Remove").Disabled();
-        layout.Add(KeyboardDlg::kResetAll, kPushButtonType, 264, 562, 120, 36).Title("Reset All");
-        layout.Add(KeyboardDlg::kCancel, kPushButtonType, 632, 562, 120, 36).Title("%Cancel");
-        layout.Add(KeyboardDlg::kCategoryList, kListType, 0, 0, 0, 0).List(kCategories).Hidden();
+        layout.Add(KeyboardDlg::kKeyText, FT_STRING, 224, 508, 200, 24).Title("").Disabled();
+        layout.Add(KeyboardDlg::kStatus, FT_CAPTION, 432, 508, 312, 24).Title("");
+        layout.Add(KeyboardDlg::kAssign, FT_PUSHBUTTON, 8, 562, 120, 36).Title("Assign").Disabled();
+        layout.Add(KeyboardDlg::kRemove, FT_PUSHBUTTON, 136, 562, 120, 36).Title("Remove").Disabled();
+        layout.Add(KeyboardDlg::kResetAll, FT_PUSHBUTTON, 264, 562, 120, 36).Title("Reset All");
+        layout.Add(KeyboardDlg::kCancel, FT_PUSHBUTTON, 632, 562, 120, 36).Title("%Cancel");
+        layout.Add(KeyboardDlg::kCategoryList, FT_LIST, 0, 0, 0, 0).List(kCategories).Hidden();
         layout.Register(KeyboardDlg::kLayoutName);
     });
 }

@@ -17,21 +17,19 @@
 
 namespace TheTovrik {
 
-namespace L = LogonLayout;
-
 LogonDialog::LogonDialog(std::string* userName, const PasswordDigest& digest, ServerConnection* session,
                          platform::Window* parent)
     : BaseDialog(parent), userName_(userName), digest_(digest), session_(session) {
     LogonLayout::Register();
     MessageBoxBitmaps::Register();
-    LoadFieldList(L::kName, nullptr);
-    for (int32_t id : {L::kPassword})
+    LoadFieldList(LogonLayout::kName, nullptr);
+    for (int32_t id : {LogonLayout::kPassword})
         if (BaseField* password = Field(id))
             password->SetFormat(ValueField::kPasswordFormat);
     selectedBank_ = ServerBankRegistry::GetSelectedBank();
     FillBankList();
     // The link opens the page the settings name; the field opens nothing but a web address.
-    if (BaseField* forgot = Field(L::kForgotPassword))
+    if (BaseField* forgot = Field(LogonLayout::kForgotPassword))
         forgot->SetToolTip(GetProfileString("", kForgotPasswordUrlValue, "").c_str());
 }
 
@@ -45,10 +43,10 @@ BaseField* LogonDialog::Field(int32_t id) const {
 }
 
 void LogonDialog::ShowCredentials() {
-    if (BaseField* name = Field(L::kUserName))
+    if (BaseField* name = Field(LogonLayout::kUserName))
         name->SetStringValue(userName_->c_str());
     if (digest_.GetLength() != 0)
-        if (BaseField* password = Field(L::kPassword))
+        if (BaseField* password = Field(LogonLayout::kPassword))
             password->SetStringValue(passwordText_.c_str());
 }
 
@@ -58,7 +56,7 @@ bool LogonDialog::OnInitDialog() {
     // The keyboard starts on what is still to be typed: the name, or the password of a known name.
     if (FieldList* list = GetFieldList()) {
         list->BeginFocusMode(nullptr);
-        list->SetFocusField(Field(userName_->empty() ? L::kUserName : L::kPassword));
+        list->SetFocusField(Field(userName_->empty() ? LogonLayout::kUserName : LogonLayout::kPassword));
     }
     return result;
 }
@@ -76,7 +74,7 @@ bool LogonDialog::PreTranslateMessage(platform::UINT message, platform::WPARAM w
         OnCancel();
         return true;
     }
-    const BaseField* connect = Field(L::kConnect);
+    const BaseField* connect = Field(LogonLayout::kConnect);
     if (connect && connect->IsEnabled())
         OnOK();
     return true;
@@ -95,7 +93,7 @@ void LogonDialog::OnChar(platform::UINT code, platform::UINT, platform::UINT) {
     if (!list->IsFocusMode())
         return;
     BaseField* focus = list->GetFocusField();
-    if (!focus || (focus->GetId() != L::kUserName && focus->GetId() != L::kPassword))
+    if (!focus || (focus->GetId() != LogonLayout::kUserName && focus->GetId() != LogonLayout::kPassword))
         return;
     list->ActivateField(focus);
     if (platform::Window* editor = list->GetActiveWidget())
@@ -103,18 +101,18 @@ void LogonDialog::OnChar(platform::UINT code, platform::UINT, platform::UINT) {
 }
 
 void LogonDialog::SetStatusText(const std::string& text) {
-    if (BaseField* status = Field(L::kStatusLine)) {
+    if (BaseField* status = Field(LogonLayout::kStatusLine)) {
         status->SetTitle(text.c_str());
         status->Invalidate();
     }
 }
 
 void LogonDialog::EnableInput(bool enable) {
-    if (BaseField* connect = Field(L::kConnect)) {
+    if (BaseField* connect = Field(LogonLayout::kConnect)) {
         connect->SetEnabled(enable);
         connect->Invalidate();
     }
-    if (BaseField* name = Field(L::kUserName))
+    if (BaseField* name = Field(LogonLayout::kUserName))
         if (const char* text = name->GetStringValue())
             *userName_ = text;
 }
@@ -150,29 +148,29 @@ void LogonDialog::OnFieldEvent(BaseField* field) {
     if (!field)
         return;
     switch (field->GetId()) {
-    case L::kUserName:
+    case LogonLayout::kUserName:
         if (const char* text = field->GetStringValue())
             *userName_ = text;
         break;
-    case L::kPassword:
+    case LogonLayout::kPassword:
         TakePassword(*field);
         break;
-    case L::kConnect:
+    case LogonLayout::kConnect:
         OnOK();
         break;
-    case L::kCancel:
+    case LogonLayout::kCancel:
         OnCancel();
         break;
-    case L::kSettings:
+    case LogonLayout::kSettings:
         OnSettings();
         break;
-    case L::kForgotPassword:
+    case LogonLayout::kForgotPassword:
         if (!platform::IsWebAddress(field->GetToolTip())) {
             KQ_MsgBox box(kNoRecoveryPageText, kForgotPasswordCaption, this);
             box.DoModal();
         }
         break;
-    case L::kBankSelector:
+    case LogonLayout::kBankSelector:
         if (auto* selector = dynamic_cast<ListField*>(field)) {
             selectedBank_ = std::max(0, selector->GetSelectedIndex());
             ServerBankRegistry::SetSelectedBank(selectedBank_);
@@ -187,7 +185,7 @@ void LogonDialog::OnFieldEvent(BaseField* field) {
 void LogonDialog::FillBankList() {
     const std::vector<std::string> banks = ServerBankRegistry::EnumerateBanks();
     bankList_ = ServerBankRegistry::BankListText(banks);
-    auto* selector = dynamic_cast<ListField*>(Field(L::kBankSelector));
+    auto* selector = dynamic_cast<ListField*>(Field(LogonLayout::kBankSelector));
     if (!selector || banks.empty() || bankList_.empty())
         return;
     selector->SetListText(bankList_.c_str());
@@ -228,7 +226,7 @@ void LogonDialog::OnOK() {
         session_->SetLogon(*userName_, digest_);
         session_->Connect(-1, bank);
     }
-    if (BaseField* connect = Field(L::kConnect)) {
+    if (BaseField* connect = Field(LogonLayout::kConnect)) {
         connect->SetEnabled(false);
         connect->Invalidate();
     }

@@ -5,17 +5,17 @@
 
 namespace TheTovrik {
 
-namespace L = MonitorLayout;
-
-MonitorConfigDlg::MonitorConfigDlg() : SettingsDialog(nullptr, L::kOk, L::kCancel), settings_(TwinMonitorSettings::Read()) {
-    L::Register();
-    LoadLayout(L::kName);
-    SetIntValue(L::kTwinHorizontal, settings_.twinHorizontal);
-    SetIntValue(L::kHorizontalSide, settings_.horizontalPreferredSide);
-    Enable(L::kHorizontalSide, settings_.twinHorizontal != 0);
-    SetIntValue(L::kTwinVertical, settings_.twinVertical);
-    SetIntValue(L::kVerticalSide, settings_.verticalPreferredSide);
-    Enable(L::kVerticalSide, settings_.twinVertical != 0);
+MonitorConfigDlg::MonitorConfigDlg()
+    : SettingsDialog(nullptr, MonitorLayout::kOk, MonitorLayout::kCancel),
+      settings_(TwinMonitorSettings::Read()) {
+    MonitorLayout::Register();
+    LoadLayout(MonitorLayout::kName);
+    SetIntValue(MonitorLayout::kTwinHorizontal, settings_.twinHorizontal);
+    SetIntValue(MonitorLayout::kHorizontalSide, settings_.horizontalPreferredSide);
+    Enable(MonitorLayout::kHorizontalSide, settings_.twinHorizontal != 0);
+    SetIntValue(MonitorLayout::kTwinVertical, settings_.twinVertical);
+    SetIntValue(MonitorLayout::kVerticalSide, settings_.verticalPreferredSide);
+    Enable(MonitorLayout::kVerticalSide, settings_.twinVertical != 0);
 }
 
 void MonitorConfigDlg::OnFieldEvent(BaseField* field) {
@@ -23,18 +23,18 @@ void MonitorConfigDlg::OnFieldEvent(BaseField* field) {
         return;
     const int32_t value = field->GetIntValue();
     switch (field->GetId()) {
-    case L::kTwinHorizontal:
+    case MonitorLayout::kTwinHorizontal:
         settings_.twinHorizontal = value;
-        Enable(L::kHorizontalSide, value != 0);
+        Enable(MonitorLayout::kHorizontalSide, value != 0);
         break;
-    case L::kHorizontalSide:
+    case MonitorLayout::kHorizontalSide:
         settings_.horizontalPreferredSide = value;
         break;
-    case L::kTwinVertical:
+    case MonitorLayout::kTwinVertical:
         settings_.twinVertical = value;
-        Enable(L::kVerticalSide, value != 0);
+        Enable(MonitorLayout::kVerticalSide, value != 0);
         break;
-    case L::kVerticalSide:
+    case MonitorLayout::kVerticalSide:
         settings_.verticalPreferredSide = value;
         break;
     default:

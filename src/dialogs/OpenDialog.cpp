@@ -23,8 +23,6 @@
 
 namespace TheTovrik {
 
-namespace L = OpenDialogLayout;
-
 namespace {
 
 constexpr int32_t kNoSelection = -1;
@@ -175,18 +173,18 @@ int ReadCreating(const std::string& section, const char* entry, int defaultValue
 
 OpenDialog::OpenDialog(OpenImageServices& services, platform::Window* parent)
     : BaseDialog(parent), services_(services) {
-    L::Register();
+    OpenDialogLayout::Register();
     MessageBoxBitmaps::Register();
-    LoadFieldList(L::kName, nullptr);
-    if (ListField* categories = List(L::kCategories)) {
+    LoadFieldList(OpenDialogLayout::kName, nullptr);
+    if (ListField* categories = List(OpenDialogLayout::kCategories)) {
         std::string text;
         categories->GetListText(text);
         categoryText_ = text;
     }
-    if (ListField* sort = List(L::kSortBy))
+    if (ListField* sort = List(OpenDialogLayout::kSortBy))
         sort->SetIntValue(kSortInformation);
     // Nothing can be created before a screen of the stock list is chosen.
-    if (BaseField* create = Field(L::kCreateNew))
+    if (BaseField* create = Field(OpenDialogLayout::kCreateNew))
         create->SetEnabled(false);
     FilterCategories();
     if (auto* stock = services_.GetStockImages())
@@ -238,7 +236,7 @@ void OpenDialog::FilterCategories() {
         categoriesFiltered_ = false;
         return;
     }
-    ListField* field = List(L::kCategories);
+    ListField* field = List(OpenDialogLayout::kCategories);
     if (!field)
         return;
     field->SetListText(categoryText_.c_str());
@@ -302,7 +300,7 @@ void OpenDialog::ShowColumn(int32_t firstId, int perPage, int start, int count, 
 }
 
 void OpenDialog::SelectScheme() {
-    const int32_t value = ValueOf(L::kOpenBy);
+    const int32_t value = ValueOf(OpenDialogLayout::kOpenBy);
     current_ = value >= 0 && value < static_cast<int32_t>(schemes_.size()) ? value : 0;
     RefreshAll();
 }
@@ -351,7 +349,7 @@ std::string OpenDialog::ItemCaption(const ItemInfo& item) const {
 }
 
 void OpenDialog::UpdateCreateAs(int32_t screenId, int32_t version) {
-    ListField* field = List(L::kCreateAs);
+    ListField* field = List(OpenDialogLayout::kCreateAs);
     if (!field)
         return;
     StockRows stock(services_.GetStockImages());
@@ -377,7 +375,7 @@ void OpenDialog::UpdateCreateAs(int32_t screenId, int32_t version) {
 }
 
 void OpenDialog::SetCreateAs() {
-    switch (ValueOf(L::kCreateAs)) {
+    switch (ValueOf(OpenDialogLayout::kCreateAs)) {
     case kCreateAsPublic:
         createAs_ = kVisibilityPublic;
         break;
@@ -474,21 +472,21 @@ void OpenDialog::OnFieldEvent(BaseField* field) {
     FieldList* list = GetFieldList();
     const bool popupChosen = list && list->GetActiveWidget();
     OpenScheme& scheme = GetCurrentScheme();
-    if (id >= L::kFirstGroup && id < L::kFirstGroup + 100) {
+    if (id >= OpenDialogLayout::kFirstGroup && id < OpenDialogLayout::kFirstGroup + 100) {
         scheme.OnGroupClicked(id);
         RefreshAll();
-    } else if (id >= L::kFirstScreen && id < L::kFirstScreen + 100) {
+    } else if (id >= OpenDialogLayout::kFirstScreen && id < OpenDialogLayout::kFirstScreen + 100) {
         scheme.OnSubGroupClicked(id);
         if (preview_) {
             ShowPreview();
-            if (BaseField* toggle = Field(L::kPreview))
+            if (BaseField* toggle = Field(OpenDialogLayout::kPreview))
                 toggle->SetIntValue(0);
             preview_ = false;
         }
         scheme.DisplaySubGroups();
         scheme.BuildItems();
         scheme.DisplayItems();
-    } else if (id >= L::kFirstItem && id < L::kFirstItem + 100) {
+    } else if (id >= OpenDialogLayout::kFirstItem && id < OpenDialogLayout::kFirstItem + 100) {
         const bool wasPreview = preview_;
         if (scheme.OnItemClicked(id) && !platform::IsKeyDown(platform::VK_DELETE) && !wasPreview)
             field->SetTitleBackColor(kColorSelected);
@@ -497,58 +495,58 @@ void OpenDialog::OnFieldEvent(BaseField* field) {
         preview_ = false;
     } else {
         switch (id) {
-        case L::kCreateNew:
+        case OpenDialogLayout::kCreateNew:
             scheme.CreateNewImage();
             EndUnlessMultiple();
             break;
-        case L::kCancel:
+        case OpenDialogLayout::kCancel:
             EndDialog(platform::IDCANCEL);
             break;
-        case L::kOpenByName:
+        case OpenDialogLayout::kOpenByName:
             OpenByName(field);
             break;
-        case L::kPreferred:
+        case OpenDialogLayout::kPreferred:
             TogglePreferred();
             break;
-        case L::kOtherDocument:
+        case OpenDialogLayout::kOtherDocument:
             EndDialog(kOtherDocumentResult);
             break;
-        case L::kGroupBack:
-        case L::kGroupForward:
-            scheme.PageGroups(id == L::kGroupBack ? -1 : 1);
+        case OpenDialogLayout::kGroupBack:
+        case OpenDialogLayout::kGroupForward:
+            scheme.PageGroups(id == OpenDialogLayout::kGroupBack ? -1 : 1);
             RefreshAll();
             break;
-        case L::kScreenBack:
-        case L::kScreenForward:
-            scheme.PageSubGroups(id == L::kScreenBack ? -1 : 1);
+        case OpenDialogLayout::kScreenBack:
+        case OpenDialogLayout::kScreenForward:
+            scheme.PageSubGroups(id == OpenDialogLayout::kScreenBack ? -1 : 1);
             scheme.DisplaySubGroups();
             scheme.BuildItems();
             scheme.DisplayItems();
             break;
-        case L::kItemBack:
-        case L::kItemForward:
-            scheme.PageItems(id == L::kItemBack ? -1 : 1);
+        case OpenDialogLayout::kItemBack:
+        case OpenDialogLayout::kItemForward:
+            scheme.PageItems(id == OpenDialogLayout::kItemBack ? -1 : 1);
             scheme.DisplayItems();
             break;
-        case L::kOpenBy:
+        case OpenDialogLayout::kOpenBy:
             if (popupChosen)
                 SelectScheme();
             break;
-        case L::kMode:
+        case OpenDialogLayout::kMode:
             if (popupChosen)
-                openMultiple_ = ValueOf(L::kMode);
+                openMultiple_ = ValueOf(OpenDialogLayout::kMode);
             break;
-        case L::kSortBy:
+        case OpenDialogLayout::kSortBy:
             if (popupChosen) {
-                scheme.SetItemSort(ValueOf(L::kSortBy));
+                scheme.SetItemSort(ValueOf(OpenDialogLayout::kSortBy));
                 scheme.BuildItems();
                 scheme.DisplayItems();
             }
             break;
-        case L::kPreview:
+        case OpenDialogLayout::kPreview:
             preview_ = field->GetIntValue() != 0;
             break;
-        case L::kCreateAs:
+        case OpenDialogLayout::kCreateAs:
             SetCreateAs();
             break;
         default:
@@ -559,14 +557,15 @@ void OpenDialog::OnFieldEvent(BaseField* field) {
 }
 
 bool OpenDialog::OnFieldButton(BaseField* field) {
-    if (!field || field->GetId() < L::kFirstScreen || field->GetId() >= L::kFirstScreen + 100)
+    if (!field || field->GetId() < OpenDialogLayout::kFirstScreen ||
+        field->GetId() >= OpenDialogLayout::kFirstScreen + 100)
         return true;
     OpenScheme& scheme = GetCurrentScheme();
     scheme.OnSubGroupClicked(field->GetId());
     scheme.DisplaySubGroups();
     scheme.BuildItems();
     scheme.DisplayItems();
-    BaseField* create = Field(L::kCreateNew);
+    BaseField* create = Field(OpenDialogLayout::kCreateNew);
     if (create && create->IsEnabled()) {
         scheme.CreateNewImage();
         EndUnlessMultiple();
@@ -587,7 +586,8 @@ void OpenDialog::OnListCleared() {
         return;
     subGroups_.clear();
     items_.clear();
-    for (int32_t id : {L::kCreateNew, L::kOpenByName, L::kPreferred})
+    for (int32_t id :
+         {OpenDialogLayout::kCreateNew, OpenDialogLayout::kOpenByName, OpenDialogLayout::kPreferred})
         if (BaseField* button = Field(id))
             button->SetEnabled(false);
     GetCurrentScheme().BuildGroups();
@@ -632,11 +632,11 @@ void OpenDialog::LoadSettings() {
     const int multiple = ReadCreating(kSettingsSection, "Open Multiple", 0);
     preferred_ = ParsePreferredList(GetProfileStringCreating(kSettingsSection, "My List"));
     if (scheme != 0)
-        if (BaseField* openBy = Field(L::kOpenBy))
+        if (BaseField* openBy = Field(OpenDialogLayout::kOpenBy))
             openBy->SetIntValue(scheme);
     if (multiple != 0) {
         openMultiple_ = multiple;
-        if (BaseField* mode = Field(L::kMode))
+        if (BaseField* mode = Field(OpenDialogLayout::kMode))
             mode->SetIntValue(multiple);
     }
     for (const auto& each : schemes_)
@@ -644,7 +644,7 @@ void OpenDialog::LoadSettings() {
 }
 
 void OpenDialog::SaveSettings() {
-    WriteProfileInt(kSettingsSection, "Default Scheme", ValueOf(L::kOpenBy));
+    WriteProfileInt(kSettingsSection, "Default Scheme", ValueOf(OpenDialogLayout::kOpenBy));
     WriteProfileInt(kSettingsSection, "Open Multiple", openMultiple_);
     WriteProfileString(kSettingsSection, "My List", FormatPreferredList(preferred_).c_str());
     for (const auto& each : schemes_)
@@ -655,8 +655,9 @@ void OpenDialog::SaveSettings() {
 // --- schemes -------------------------------------------------------------------------------------
 
 OpenDialog::OpenScheme::OpenScheme(OpenDialog& dialog)
-    : dialog_(dialog), groupsPerPage_(dialog.CountFields(L::kFirstGroup)),
-      subGroupsPerPage_(dialog.CountFields(L::kFirstScreen)), itemsPerPage_(dialog.CountFields(L::kFirstItem)) {}
+    : dialog_(dialog), groupsPerPage_(dialog.CountFields(OpenDialogLayout::kFirstGroup)),
+      subGroupsPerPage_(dialog.CountFields(OpenDialogLayout::kFirstScreen)),
+      itemsPerPage_(dialog.CountFields(OpenDialogLayout::kFirstItem)) {}
 
 void OpenDialog::OpenScheme::SelectAfterBuild() {
     const auto& groups = dialog_.groups_;
@@ -733,25 +734,25 @@ void OpenDialog::OpenScheme::BuildItems() {
         const int32_t limit = stockRow >= 0 ? stock.Limit(stockRow) : 0;
         mayCreate = stockRow >= 0 && (limit == kUnlimited || limit > static_cast<int32_t>(items.size()));
     }
-    if (BaseField* create = dialog_.Field(L::kCreateNew))
+    if (BaseField* create = dialog_.Field(OpenDialogLayout::kCreateNew))
         create->SetEnabled(mayCreate);
-    if (BaseField* byName = dialog_.Field(L::kOpenByName))
+    if (BaseField* byName = dialog_.Field(OpenDialogLayout::kOpenByName))
         byName->SetEnabled(true);
-    if (BaseField* preferred = dialog_.Field(L::kPreferred)) {
+    if (BaseField* preferred = dialog_.Field(OpenDialogLayout::kPreferred)) {
         preferred->SetEnabled(true);
         const bool inPreferred = dialog_.current_ == 0 && group_ == kPreferredGroup;
         preferred->SetTitle(inPreferred ? kRemovePreferred : kAddPreferred);
     }
     if (itemSort_ != 0)
         dialog_.SortItems(itemSort_);
-    if (BaseField* sort = dialog_.Field(L::kSortBy))
+    if (BaseField* sort = dialog_.Field(OpenDialogLayout::kSortBy))
         sort->SetIntValue(itemSort_);
 }
 
 void OpenDialog::OpenScheme::DisplayGroups() {
     const auto& groups = dialog_.groups_;
-    dialog_.ShowColumn(L::kFirstGroup, groupsPerPage_, groupPage_ * groupsPerPage_, static_cast<int>(groups.size()),
-                       L::kGroupBack, [&](size_t index) {
+    dialog_.ShowColumn(OpenDialogLayout::kFirstGroup, groupsPerPage_, groupPage_ * groupsPerPage_,
+                       static_cast<int>(groups.size()), OpenDialogLayout::kGroupBack, [&](size_t index) {
                            const GroupInfo& group = groups[index];
                            return ButtonFace{group.caption, group.value == group_ ? kColorSelected : kColorNormal};
                        });
@@ -765,8 +766,8 @@ void OpenDialog::OpenScheme::DisplaySubGroups() {
             subGroupPage_ = index / subGroupsPerPage_;
             break;
         }
-    dialog_.ShowColumn(L::kFirstScreen, subGroupsPerPage_, subGroupPage_ * subGroupsPerPage_, count, L::kScreenBack,
-                       [&](size_t index) {
+    dialog_.ShowColumn(OpenDialogLayout::kFirstScreen, subGroupsPerPage_, subGroupPage_ * subGroupsPerPage_,
+                       count, OpenDialogLayout::kScreenBack, [&](size_t index) {
                            const SubGroupInfo& screen = screens[index];
                            const bool selected = screen.screenId == screenId_ && screen.version == version_;
                            return ButtonFace{screen.caption, selected ? kColorSelected : kColorNormal};
@@ -779,18 +780,19 @@ void OpenDialog::OpenScheme::DisplayItems() {
     const int count = static_cast<int>(items.size());
     while (itemPage_ > 0 && itemPage_ * itemsPerPage_ >= count)
         --itemPage_;
-    dialog_.ShowColumn(L::kFirstItem, itemsPerPage_, itemPage_ * itemsPerPage_, count, L::kItemBack, [&](size_t index) {
-        ItemInfo& item = items[index];
-        item.caption = dialog_.ItemCaption(item);
-        int32_t color = kColorNormal;
-        if (item.inRecovery)
-            color = kColorRecovery;
-        else if (item.openHere)
-            color = kColorSelected;
-        else if (item.used)
-            color = kColorUsed;
-        return ButtonFace{item.caption, color};
-    });
+    dialog_.ShowColumn(OpenDialogLayout::kFirstItem, itemsPerPage_, itemPage_ * itemsPerPage_, count,
+                       OpenDialogLayout::kItemBack, [&](size_t index) {
+                           ItemInfo& item = items[index];
+                           item.caption = dialog_.ItemCaption(item);
+                           int32_t color = kColorNormal;
+                           if (item.inRecovery)
+                               color = kColorRecovery;
+                           else if (item.openHere)
+                               color = kColorSelected;
+                           else if (item.used)
+                               color = kColorUsed;
+                           return ButtonFace{item.caption, color};
+                       });
 }
 
 void OpenDialog::OpenScheme::PageGroups(int delta) {
@@ -814,7 +816,8 @@ void OpenDialog::OpenScheme::PageItems(int delta) {
 }
 
 void OpenDialog::OpenScheme::OnGroupClicked(int32_t id) {
-    const size_t index = static_cast<size_t>(id - L::kFirstGroup + groupPage_ * groupsPerPage_);
+    const size_t index =
+        static_cast<size_t>(id - OpenDialogLayout::kFirstGroup + groupPage_ * groupsPerPage_);
     if (index < dialog_.groups_.size())
         group_ = dialog_.groups_[index].value;
     screenId_ = kNoSelection;
@@ -823,7 +826,8 @@ void OpenDialog::OpenScheme::OnGroupClicked(int32_t id) {
 }
 
 void OpenDialog::OpenScheme::OnSubGroupClicked(int32_t id) {
-    const size_t index = static_cast<size_t>(id - L::kFirstScreen + subGroupPage_ * subGroupsPerPage_);
+    const size_t index =
+        static_cast<size_t>(id - OpenDialogLayout::kFirstScreen + subGroupPage_ * subGroupsPerPage_);
     if (index >= dialog_.subGroups_.size())
         return;
     const SubGroupInfo& screen = dialog_.subGroups_[index];
@@ -835,7 +839,7 @@ void OpenDialog::OpenScheme::OnSubGroupClicked(int32_t id) {
 }
 
 bool OpenDialog::OpenScheme::OnItemClicked(int32_t id) {
-    const size_t index = static_cast<size_t>(id - L::kFirstItem + itemPage_ * itemsPerPage_);
+    const size_t index = static_cast<size_t>(id - OpenDialogLayout::kFirstItem + itemPage_ * itemsPerPage_);
     if (index >= dialog_.items_.size())
         return false;
     ItemInfo& item = dialog_.items_[index];
@@ -852,7 +856,7 @@ bool OpenDialog::OpenScheme::OnItemClicked(int32_t id) {
             version = active.Version(item.row);
         }
         dialog_.ShowPreviewOf(screenId, version, image);
-        if (BaseField* toggle = dialog_.Field(L::kPreview))
+        if (BaseField* toggle = dialog_.Field(OpenDialogLayout::kPreview))
             toggle->SetIntValue(0);
         return false;
     }
@@ -908,7 +912,7 @@ void OpenDialog::OpenScheme::SaveSettings(const std::string& section) {
 void OpenDialog::OpenSchemeCategory::BuildGroups() {
     auto& groups = dialog_.groups_;
     groups.clear();
-    if (ListField* field = dialog_.List(L::kCategories))
+    if (ListField* field = dialog_.List(OpenDialogLayout::kCategories))
         if (const StringMapping* rows = field->GetStringMapping())
             for (int row = 0; row < rows->GetRowCount(); ++row) {
                 const std::string* name = rows->GetShortName(row);
@@ -1007,7 +1011,7 @@ void OpenDialog::OpenSchemeServer::BuildItems() {
             if (active.Abbreviation(row) == abbreviation && stock.Find(active.ScreenId(row), active.Version(row)) >= 0)
                 items.push_back(MakeItem(row, true));
     }
-    for (int32_t id : {L::kCreateNew, L::kPreferred})
+    for (int32_t id : {OpenDialogLayout::kCreateNew, OpenDialogLayout::kPreferred})
         if (BaseField* button = dialog_.Field(id))
             button->SetEnabled(false);
     if (itemSort_ != 0)

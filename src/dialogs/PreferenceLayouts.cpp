@@ -15,8 +15,8 @@ using L = LayoutBuilder;
 constexpr int32_t kIntValue = 22;
 constexpr int32_t kStringValue = 8001;
 constexpr int32_t kFormat = 11;
-constexpr int kButtonWidth = 110;
-constexpr int kButtonHeight = 50;
+constexpr int kOkCancelWidth = 110;
+constexpr int kOkCancelHeight = 50;
 constexpr int kRowHeight = 22;
 constexpr const char* kNoYes = "No|Yes";
 
@@ -28,8 +28,9 @@ void Labelled(L& layout, int32_t captionId, const char* caption, int32_t id, int
 }
 
 void OkCancel(L& layout, int32_t ok, int32_t cancel, int left, int top) {
-    layout.Add(ok, FT_PUSHBUTTON, left, top, kButtonWidth, kButtonHeight).Title("%OK");
-    layout.Add(cancel, FT_PUSHBUTTON, left + kButtonWidth + 5, top, kButtonWidth, kButtonHeight).Title("%Cancel");
+    layout.Add(ok, FT_PUSHBUTTON, left, top, kOkCancelWidth, kOkCancelHeight).Title("%OK");
+    layout.Add(cancel, FT_PUSHBUTTON, left + kOkCancelWidth + 5, top, kOkCancelWidth, kOkCancelHeight)
+        .Title("%Cancel");
 }
 
 void Column(L& layout, int32_t frame, const char* title, int left, int32_t first, int32_t previous,

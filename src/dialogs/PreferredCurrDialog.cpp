@@ -13,13 +13,11 @@
 
 namespace TheTovrik {
 
-namespace L = CurrencyLayout;
-
 namespace {
 
-constexpr int kPage = L::kPageSize;
+constexpr int kPage = CurrencyLayout::kPageSize;
 // No market has this value: select buttons holding it show nothing chosen.
-constexpr int32_t kNoSelection = -1;
+constexpr int32_t kNoGroup = -1;
 constexpr int kColumnPadding = 4;
 // The 3D edges on both sides of a button's face.
 constexpr int kButtonEdges = 6;
@@ -29,11 +27,11 @@ constexpr int kFittedPercent = 88;
 constexpr const char* kSecondCaptionGap = ": ";
 
 bool IsAvailableButton(int32_t id) {
-    return id >= L::kAvailableFirst && id < L::kAvailableFirst + kPage;
+    return id >= CurrencyLayout::kAvailableFirst && id < CurrencyLayout::kAvailableFirst + kPage;
 }
 
 bool IsPreferredButton(int32_t id) {
-    return id >= L::kPreferredFirst && id < L::kPreferredFirst + kPage;
+    return id >= CurrencyLayout::kPreferredFirst && id < CurrencyLayout::kPreferredFirst + kPage;
 }
 
 std::string TextOrEmpty(const std::string* text) {
@@ -43,38 +41,42 @@ std::string TextOrEmpty(const std::string* text) {
 } // namespace
 
 PreferredCurrDialog::PreferredCurrDialog()
-    : SettingsDialog(nullptr, L::kOk, L::kCancel), selectedAvailable_(L::kAvailableFirst), selectedPreferred_(L::kPreferredFirst) {
-    L::Register();
-    LoadLayout(L::kName);
+    : SettingsDialog(nullptr, CurrencyLayout::kOk, CurrencyLayout::kCancel),
+      selectedAvailable_(CurrencyLayout::kAvailableFirst),
+      selectedPreferred_(CurrencyLayout::kPreferredFirst) {
+    CurrencyLayout::Register();
+    LoadLayout(CurrencyLayout::kName);
     // Each column's buttons show the rows of one shared list, held by one of them.
-    if (ButtonField* holder = Button(L::kAvailableItems))
+    if (ButtonField* holder = Button(CurrencyLayout::kAvailableItems))
         holder->SetListText("=0");
-    if (ButtonField* holder = Button(L::kPreferredItems))
+    if (ButtonField* holder = Button(CurrencyLayout::kPreferredItems))
         holder->SetListText("=0");
-    const std::string availableRef = "@" + std::to_string(L::kAvailableItems);
-    const std::string preferredRef = "@" + std::to_string(L::kPreferredItems);
+    const std::string availableRef = "@" + std::to_string(CurrencyLayout::kAvailableItems);
+    const std::string preferredRef = "@" + std::to_string(CurrencyLayout::kPreferredItems);
     for (int k = 0; k < kPage; ++k) {
-        if (ButtonField* button = Button(L::kAvailableFirst + k); button && k != L::kAvailableItems - L::kAvailableFirst)
+        if (ButtonField* button = Button(CurrencyLayout::kAvailableFirst + k);
+            button && k != CurrencyLayout::kAvailableItems - CurrencyLayout::kAvailableFirst)
             button->SetListText(availableRef.c_str());
-        if (ButtonField* button = Button(L::kPreferredFirst + k); button && k != L::kPreferredItems - L::kPreferredFirst)
+        if (ButtonField* button = Button(CurrencyLayout::kPreferredFirst + k);
+            button && k != CurrencyLayout::kPreferredItems - CurrencyLayout::kPreferredFirst)
             button->SetListText(preferredRef.c_str());
     }
 
     for (int i = 0; i < kPreferredCurrencyListCount; ++i)
         GetPreferredCurrencyList(i, lists_[static_cast<size_t>(i)]);
     FillAvailable(0);
-    Enable(L::kAdd, false);
-    Enable(L::kRemove, false);
+    Enable(CurrencyLayout::kAdd, false);
+    Enable(CurrencyLayout::kRemove, false);
     // A user without preferences starts from every market of the group.
     if (lists_[0].empty()) {
-        Enable(L::kRemoveAll, false);
+        Enable(CurrencyLayout::kRemoveAll, false);
         for (int row = 0; row < availableCount_; ++row)
             lists_[0].push_back(available_->GetValue(row));
     }
     MeasureColumns();
     RefreshPreferred();
-    selectedAvailable_ = L::kAvailableFirst;
-    selectedPreferred_ = L::kPreferredFirst;
+    selectedAvailable_ = CurrencyLayout::kAvailableFirst;
+    selectedPreferred_ = CurrencyLayout::kPreferredFirst;
     preferredPage_ = 0;
     availablePage_ = 0;
 }
@@ -86,7 +88,7 @@ ButtonField* PreferredCurrDialog::Button(int32_t id) const {
 }
 
 int PreferredCurrDialog::GetCurrentGroup() const {
-    const int group = IntValue(L::kChooseList);
+    const int group = IntValue(CurrencyLayout::kChooseList);
     return group >= 0 && group < kPreferredCurrencyListCount ? group : 0;
 }
 
@@ -101,20 +103,20 @@ std::string PreferredCurrDialog::ItemText(int row) const {
 
 void PreferredCurrDialog::FillAvailable(int group) {
     availableText_ = KQMarket::GetListText(group);
-    if (ButtonField* first = Button(L::kAvailableFirst))
+    if (ButtonField* first = Button(CurrencyLayout::kAvailableFirst))
         first->SetListText(availableText_.c_str());
     available_ = std::make_unique<StringMapping>(availableText_.c_str());
     availableCount_ = available_->GetRowCount();
     // The column shows the new group from its first item on.
     availablePage_ = 0;
     ShowAvailableButtons(availableCount_);
-    Show(L::kAvailableNext, availableCount_ > kPage);
-    Show(L::kAvailablePrevious, false);
+    Show(CurrencyLayout::kAvailableNext, availableCount_ > kPage);
+    Show(CurrencyLayout::kAvailablePrevious, false);
 }
 
 void PreferredCurrDialog::ShowAvailableButtons(int count) const {
     for (int k = 0; k < kPage; ++k)
-        Show(L::kAvailableFirst + k, k < count);
+        Show(CurrencyLayout::kAvailableFirst + k, k < count);
 }
 
 void PreferredCurrDialog::PageAvailable(int step) {
@@ -127,10 +129,10 @@ void PreferredCurrDialog::PageAvailable(int step) {
             ++start;
     }
     const std::string pageText = start == std::string::npos ? std::string() : availableText_.substr(start);
-    if (ButtonField* button = Button(L::kAvailableFirst))
+    if (ButtonField* button = Button(CurrencyLayout::kAvailableFirst))
         button->SetListText(pageText.c_str());
-    Show(L::kAvailableNext, first + kPage < availableCount_);
-    Show(L::kAvailablePrevious, availablePage_ != 0);
+    Show(CurrencyLayout::kAvailableNext, first + kPage < availableCount_);
+    Show(CurrencyLayout::kAvailablePrevious, availablePage_ != 0);
     ShowAvailableButtons(availableCount_ - first);
 }
 
@@ -148,10 +150,10 @@ void PreferredCurrDialog::ShowPreferredPage() const {
         text += (shown == 0 ? "" : "|") + ItemText(row);
         ++shown;
     }
-    if (ButtonField* holder = Button(L::kPreferredFirst))
+    if (ButtonField* holder = Button(CurrencyLayout::kPreferredFirst))
         holder->SetListText(shown == 0 ? "=0" : text.c_str());
     for (int k = 0; k < kPage; ++k)
-        Show(L::kPreferredFirst + k, k < shown);
+        Show(CurrencyLayout::kPreferredFirst + k, k < shown);
 }
 
 void PreferredCurrDialog::RefreshPreferred() {
@@ -163,11 +165,11 @@ void PreferredCurrDialog::RefreshPreferred() {
         --preferredPage_;
     ShowPreferredPage();
     const int first = preferredPage_ * kPage;
-    Show(L::kPreferredNext, first + kPage < count);
-    Show(L::kPreferredPrevious, preferredPage_ != 0);
-    Enable(L::kAdd, false);
-    Enable(L::kRemove, false);
-    Enable(L::kRemoveAll, count != 0);
+    Show(CurrencyLayout::kPreferredNext, first + kPage < count);
+    Show(CurrencyLayout::kPreferredPrevious, preferredPage_ != 0);
+    Enable(CurrencyLayout::kAdd, false);
+    Enable(CurrencyLayout::kRemove, false);
+    Enable(CurrencyLayout::kRemoveAll, count != 0);
 }
 
 void PreferredCurrDialog::MeasureColumns() {
@@ -182,7 +184,7 @@ void PreferredCurrDialog::MeasureColumns() {
         bitmapWidth = 0;
         int gapWidth = 0;
         for (int k = 0; k < kPage; ++k) {
-            ButtonField* button = Button(L::kAvailableFirst + k);
+            ButtonField* button = Button(CurrencyLayout::kAvailableFirst + k);
             if (!button)
                 continue;
             faceWidth = button->GetRect().Width() - kButtonEdges;
@@ -206,7 +208,7 @@ void PreferredCurrDialog::MeasureColumns() {
     measure();
     // Long market names would lose their ends to the buttons' edge: the whole column takes a
     // smaller size of its font, so every name reads whole and the columns stay aligned.
-    ButtonField* first = Button(L::kAvailableFirst);
+    ButtonField* first = Button(CurrencyLayout::kAvailableFirst);
     FieldList* list = first ? first->GetFieldList() : nullptr;
     int size = first ? first->GetFontSize() : 0;
     if (size == 0 && list)
@@ -221,39 +223,39 @@ void PreferredCurrDialog::MeasureColumns() {
            (shortWidth + longWidth + bitmapWidth) * kFittedPercent > faceWidth * 100) {
         --size;
         for (int k = 0; k < kPage; ++k)
-            for (int32_t id : {L::kAvailableFirst + k, L::kPreferredFirst + k})
+            for (int32_t id : {CurrencyLayout::kAvailableFirst + k, CurrencyLayout::kPreferredFirst + k})
                 if (ButtonField* button = Button(id))
                     button->SetFontSize(size);
         measure();
     }
     for (int k = 0; k < kPage; ++k) {
-        if (ButtonField* button = Button(L::kAvailableFirst + k))
+        if (ButtonField* button = Button(CurrencyLayout::kAvailableFirst + k))
             button->SetColumnWidths(shortWidth, longWidth, bitmapWidth);
-        if (ButtonField* button = Button(L::kPreferredFirst + k))
+        if (ButtonField* button = Button(CurrencyLayout::kPreferredFirst + k))
             button->SetColumnWidths(shortWidth, longWidth, bitmapWidth);
     }
 }
 
 void PreferredCurrDialog::SelectAvailable(int32_t id) {
     selectedAvailable_ = id;
-    Enable(L::kAdd, true);
-    Enable(L::kRemove, false);
-    if (ButtonField* right = Button(L::kPreferredFirst))
-        right->UpdateSelectGroup(kNoSelection, right->GetStringMappingRef());
+    Enable(CurrencyLayout::kAdd, true);
+    Enable(CurrencyLayout::kRemove, false);
+    if (ButtonField* right = Button(CurrencyLayout::kPreferredFirst))
+        right->UpdateSelectGroup(kNoGroup, right->GetStringMappingRef());
 }
 
 void PreferredCurrDialog::SelectPreferred(int32_t id) {
     selectedPreferred_ = id;
-    Enable(L::kAdd, false);
-    Enable(L::kRemove, true);
-    if (ButtonField* left = Button(L::kAvailableFirst))
-        left->UpdateSelectGroup(kNoSelection, left->GetStringMappingRef());
+    Enable(CurrencyLayout::kAdd, false);
+    Enable(CurrencyLayout::kRemove, true);
+    if (ButtonField* left = Button(CurrencyLayout::kAvailableFirst))
+        left->UpdateSelectGroup(kNoGroup, left->GetStringMappingRef());
 }
 
 void PreferredCurrDialog::Add() {
-    ButtonField* left = Button(L::kAvailableFirst);
+    ButtonField* left = Button(CurrencyLayout::kAvailableFirst);
     const StringMapping* shown = left ? left->GetStringMapping() : nullptr;
-    const int row = selectedAvailable_ - L::kAvailableFirst;
+    const int row = selectedAvailable_ - CurrencyLayout::kAvailableFirst;
     if (!shown || row >= shown->GetRowCount())
         return;
     const int32_t value = shown->GetValue(row);
@@ -268,7 +270,7 @@ void PreferredCurrDialog::Add() {
         return;
     }
     ShowPreferredPage();
-    Enable(L::kRemoveAll, true);
+    Enable(CurrencyLayout::kRemoveAll, true);
 }
 
 void PreferredCurrDialog::AddAll() {
@@ -310,34 +312,34 @@ void PreferredCurrDialog::OnFieldEvent(BaseField* field) {
         return;
     }
     switch (id) {
-    case L::kAdd:
+    case CurrencyLayout::kAdd:
         Add();
         break;
-    case L::kAddAll:
+    case CurrencyLayout::kAddAll:
         AddAll();
         break;
-    case L::kRemove:
+    case CurrencyLayout::kRemove:
         Remove();
         break;
-    case L::kRemoveAll:
+    case CurrencyLayout::kRemoveAll:
         RemoveAll();
         break;
-    case L::kChooseList:
+    case CurrencyLayout::kChooseList:
         FillAvailable(GetCurrentGroup());
         RefreshPreferred();
         break;
-    case L::kAvailableNext:
+    case CurrencyLayout::kAvailableNext:
         PageAvailable(1);
         break;
-    case L::kAvailablePrevious:
+    case CurrencyLayout::kAvailablePrevious:
         PageAvailable(-1);
         break;
-    case L::kPreferredPrevious:
+    case CurrencyLayout::kPreferredPrevious:
         if (preferredPage_ > 0)
             --preferredPage_;
         RefreshPreferred();
         break;
-    case L::kPreferredNext:
+    case CurrencyLayout::kPreferredNext:
         ++preferredPage_;
         RefreshPreferred();
         break;

@@ -22,8 +22,6 @@
 
 namespace TheTovrik {
 
-namespace L = PrintDialogLayout;
-
 namespace {
 
 constexpr const char* kNone = "None";
@@ -38,7 +36,7 @@ constexpr const char* kMonochromeText = "Monochrome";
 // Colour-table entries of the print: the monochrome background and caption text, and the caption's back.
 constexpr int kPrintPaper = 22;
 constexpr int kPrintCaptionBack = 21;
-const platform::Brush kBlack(platform::RGB(0, 0, 0));
+const platform::Brush kBlackBrush(platform::RGB(0, 0, 0));
 
 std::string Screens(int n) {
     char text[32];
@@ -132,7 +130,7 @@ void PrintDialogLayout::Register() {
 }
 
 PrintDialog::PrintDialog(PrintJob& job, platform::Window* parent) : BaseDialog(parent), job_(job), jobCopy_(job) {
-    L::Register();
+    PrintDialogLayout::Register();
 }
 
 BaseField* PrintDialog::Field(int32_t id) const {
@@ -140,12 +138,12 @@ BaseField* PrintDialog::Field(int32_t id) const {
 }
 
 std::string PrintDialog::SubjectText() const {
-    const BaseField* subject = Field(L::kSubject);
+    const BaseField* subject = Field(PrintDialogLayout::kSubject);
     return subject ? subject->GetText() : std::string{};
 }
 
 bool PrintDialog::OnInitDialog() {
-    if (!GetFieldList() && !LoadFieldList(L::kName, nullptr)) {
+    if (!GetFieldList() && !LoadFieldList(PrintDialogLayout::kName, nullptr)) {
         EndDialog(platform::IDCANCEL);
         return false;
     }
@@ -160,24 +158,24 @@ void PrintDialog::OnFieldEvent(BaseField* field) {
     if (!field)
         return;
     switch (field->GetId()) {
-    case L::kColor:
+    case PrintDialogLayout::kColor:
         SetColorMode(!jobCopy_.monochrome);
         break;
-    case L::kImageSelect:
+    case PrintDialogLayout::kImageSelect:
         SelectImages();
         break;
-    case L::kPrinter:
+    case PrintDialogLayout::kPrinter:
         ChoosePrinter();
         break;
-    case L::kSubject:
+    case PrintDialogLayout::kSubject:
         // A subject typed by the user is kept until it is cleared.
         subjectManual_ = true;
         UpdateImageText();
         break;
-    case L::kOk:
+    case PrintDialogLayout::kOk:
         OnPrint();
         break;
-    case L::kCancel:
+    case PrintDialogLayout::kCancel:
         EndDialog(platform::IDCANCEL);
         break;
     default:
@@ -187,7 +185,7 @@ void PrintDialog::OnFieldEvent(BaseField* field) {
 
 void PrintDialog::SetColorMode(bool monochrome) {
     jobCopy_.monochrome = monochrome;
-    if (BaseField* button = Field(L::kColor))
+    if (BaseField* button = Field(PrintDialogLayout::kColor))
         button->SetTitle(monochrome ? kMonochromeText : kColorText);
 }
 
@@ -210,15 +208,15 @@ void PrintDialog::ChoosePrinter() {
 }
 
 void PrintDialog::ShowPrinterName() {
-    if (BaseField* printer = Field(L::kPrinterText))
+    if (BaseField* printer = Field(PrintDialogLayout::kPrinterText))
         printer->SetStringValue(PrinterText(jobCopy_).c_str());
 }
 
 void PrintDialog::UpdateImageText() {
     const PrintChoiceText text = DescribePrintChoice(jobCopy_.views);
-    if (BaseField* image = Field(L::kImageText))
+    if (BaseField* image = Field(PrintDialogLayout::kImageText))
         image->SetStringValue(text.imageText.c_str());
-    BaseField* subject = Field(L::kSubject);
+    BaseField* subject = Field(PrintDialogLayout::kSubject);
     if (subject && (!subjectManual_ || subject->GetText().empty())) {
         subject->SetStringValue(text.subject.c_str());
         subjectManual_ = false;
@@ -328,9 +326,9 @@ platform::RECT PrintManager::DrawPageFrame(platform::PrinterPage& page) {
     dc.SelectFont(previous);
     r.top += page.dpiY * 3 / 8;
     // A double border round the picture area.
-    dc.FrameRect(r, kBlack);
+    dc.FrameRect(r, kBlackBrush);
     const int gap = std::max(2, page.dpiX / 36);
-    dc.FrameRect(platform::RECT{r.left + gap, r.top + gap, r.right - gap, r.bottom - gap}, kBlack);
+    dc.FrameRect(platform::RECT{r.left + gap, r.top + gap, r.right - gap, r.bottom - gap}, kBlackBrush);
     return platform::RECT{r.left + page.dpiX / 8, r.top + page.dpiY / 8, r.right - page.dpiX / 8,
                           r.bottom - page.dpiY / 8};
 }
@@ -368,10 +366,10 @@ void PrintManager::DrawImage(platform::PrinterPage& page, const platform::RECT& 
             page.DrawBitmap(client, *pixels);
         PrintGrids(dc, view, client, scaleX, scaleY, paper);
         // The border goes over the contents, which fill the frame to its edges.
-        dc.FrameRect(frame, kBlack);
+        dc.FrameRect(frame, kBlackBrush);
         platform::RECT caption{frame.left, frame.top, frame.right, client.top};
         if (caption.Height() > 0) {
-            dc.FrameRect(caption, kBlack);
+            dc.FrameRect(caption, kBlackBrush);
             dc.SetBkMode(platform::OPAQUE);
             dc.SetBkColor(colors.GetPrintColor(kPrintCaptionBack));
             dc.SetTextColor(colors.GetPrintColor(kPrintPaper));

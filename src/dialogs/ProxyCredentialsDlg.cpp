@@ -9,15 +9,15 @@ namespace {
 
 using namespace platform::DialogStyle;
 
-constexpr int kStaticId = -1;
+constexpr int kPromptId = -1;
 
 // The proxy's and the tunnel service's dialogs differ only in the caption and what the first line says.
 constexpr std::array<platform::DialogControl, 7> ControlsSaying(const char* prompt) {
     return {{
         {ProxyCredentialsDlg::kPrompt, "static", prompt, 7, 7, 200, 18, SS_NOPREFIX},
-        {kStaticId, "static", "User name:", 7, 32, 50, 8, SS_NOPREFIX},
+        {kPromptId, "static", "User name:", 7, 32, 50, 8, SS_NOPREFIX},
         {ProxyCredentialsDlg::kUserName, "edit", "", 60, 30, 147, 12, ES_AUTOHSCROLL | WS_TABSTOP},
-        {kStaticId, "static", "Password:", 7, 50, 50, 8, SS_NOPREFIX},
+        {kPromptId, "static", "Password:", 7, 50, 50, 8, SS_NOPREFIX},
         {ProxyCredentialsDlg::kPassword, "edit", "", 60, 48, 147, 12,
          ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP},
         {ModalDialog::IDOK, "button", "OK", 100, 68, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},

@@ -6,8 +6,6 @@
 
 namespace TheTovrik {
 
-namespace L = ScreenColorLayout;
-
 namespace {
 
 ActiveScreenSource& InstalledSource() {
@@ -25,9 +23,10 @@ ScreenColors* GetActiveScreen() {
     return InstalledSource() ? InstalledSource()() : nullptr;
 }
 
-ScreenColorDlg::ScreenColorDlg() : SettingsDialog(nullptr, L::kOk, L::kCancel), view_(GetActiveScreen()) {
-    L::Register();
-    LoadLayout(L::kName);
+ScreenColorDlg::ScreenColorDlg()
+    : SettingsDialog(nullptr, ScreenColorLayout::kOk, ScreenColorLayout::kCancel), view_(GetActiveScreen()) {
+    ScreenColorLayout::Register();
+    LoadLayout(ScreenColorLayout::kName);
     if (view_) {
         background_ = view_->GetScreenBackgroundColor();
         foreground_ = view_->GetScreenForegroundColor();
@@ -53,24 +52,26 @@ bool ScreenColorDlg::ViewIsActive() const {
 
 void ScreenColorDlg::Refresh() const {
     const bool active = ViewIsActive();
-    Show(L::kBackgroundFrame, active);
-    Show(L::kForegroundFrame, active);
-    for (int k = 0; k < L::kColorCount; ++k) {
-        for (const int32_t first : {L::kFirstBackground, L::kFirstForeground}) {
+    Show(ScreenColorLayout::kBackgroundFrame, active);
+    Show(ScreenColorLayout::kForegroundFrame, active);
+    for (int k = 0; k < ScreenColorLayout::kColorCount; ++k) {
+        for (const int32_t first :
+             {ScreenColorLayout::kFirstBackground, ScreenColorLayout::kFirstForeground}) {
             BaseField* button = Field(first + k);
             if (!button)
                 continue;
             button->SetVisible(active);
             if (!active)
                 continue;
-            const bool chosen = first == L::kFirstBackground
-                                    ? view_->GetScreenBackgroundColor() == L::kFirstBackgroundColor + k
-                                    : view_->GetScreenForegroundColor() == L::kFirstForegroundColor + k;
+            const bool chosen =
+                first == ScreenColorLayout::kFirstBackground
+                    ? view_->GetScreenBackgroundColor() == ScreenColorLayout::kFirstBackgroundColor + k
+                    : view_->GetScreenForegroundColor() == ScreenColorLayout::kFirstForegroundColor + k;
             button->SetTitle(chosen ? kSelected : "");
         }
     }
-    const int top = active ? L::kButtonTopWithColors : L::kButtonTopWithout;
-    for (const int32_t id : {L::kOk, L::kCancel})
+    const int top = active ? ScreenColorLayout::kButtonTopWithColors : ScreenColorLayout::kButtonTopWithout;
+    for (const int32_t id : {ScreenColorLayout::kOk, ScreenColorLayout::kCancel})
         if (BaseField* button = Field(id))
             button->SetTop(top);
 }
@@ -79,16 +80,20 @@ void ScreenColorDlg::OnFieldEvent(BaseField* field) {
     if (!field || EndsDialog(*field))
         return;
     const int32_t id = field->GetId();
-    const bool background = id >= L::kFirstBackground && id < L::kFirstBackground + L::kColorCount;
-    const bool foreground = id >= L::kFirstForeground && id < L::kFirstForeground + L::kColorCount;
+    const bool background = id >= ScreenColorLayout::kFirstBackground &&
+                            id < ScreenColorLayout::kFirstBackground + ScreenColorLayout::kColorCount;
+    const bool foreground = id >= ScreenColorLayout::kFirstForeground &&
+                            id < ScreenColorLayout::kFirstForeground + ScreenColorLayout::kColorCount;
     if ((!background && !foreground) || !ViewIsActive()) {
         Refresh();
         return;
     }
     if (background)
-        view_->SetScreenBackgroundColor(L::kFirstBackgroundColor + id - L::kFirstBackground);
+        view_->SetScreenBackgroundColor(ScreenColorLayout::kFirstBackgroundColor + id -
+                                        ScreenColorLayout::kFirstBackground);
     else
-        view_->SetScreenForegroundColor(L::kFirstForegroundColor + id - L::kFirstForeground);
+        view_->SetScreenForegroundColor(ScreenColorLayout::kFirstForegroundColor + id -
+                                        ScreenColorLayout::kFirstForeground);
     view_->RepaintNow();
     Refresh();
 }

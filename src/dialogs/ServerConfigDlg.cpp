@@ -27,14 +27,12 @@
 
 namespace TheTovrik {
 
-namespace L = ServerConfigLayout;
-
 namespace {
 
 constexpr int kDefaultPort = 8200;
 constexpr int kDefaultRetry = 1;
 constexpr ServerKey kDefaultServer{1, 0};
-constexpr const char* kKeyboardName = "KeyBoardWidget";
+constexpr const char* kServerKeyboardName = "KeyBoardWidget";
 
 // The proxy the system gives programs (the environment's, as the tunnel itself takes it):
 // [scheme://][user[:password]@]host[:port][/...].
@@ -83,12 +81,12 @@ ServerConfigDlg::ServerConfigDlg(ServerConnection* session, platform::Window* pa
     : BaseDialog(parent), session_(session) {
     ServerConfigLayout::Register();
     MessageBoxBitmaps::Register();
-    LoadFieldList(L::kName, nullptr);
-    for (int32_t id : {L::kPassword, L::kProxyPassword})
+    LoadFieldList(ServerConfigLayout::kName, nullptr);
+    for (int32_t id : {ServerConfigLayout::kPassword, ServerConfigLayout::kProxyPassword})
         if (BaseField* field = Field(id))
             field->SetFormat(ValueField::kPasswordFormat);
     autoLogon_ = ServerBankRegistry::GetAutoLogon();
-    if (BaseField* toggle = Field(L::kAutoLogon))
+    if (BaseField* toggle = Field(ServerConfigLayout::kAutoLogon))
         toggle->SetIntValue(autoLogon_ ? 1 : 0);
     selectedBank_ = ServerBankRegistry::GetSelectedBank();
     FillBankList();
@@ -96,7 +94,7 @@ ServerConfigDlg::ServerConfigDlg(ServerConnection* session, platform::Window* pa
     LoadTunnelSettings();
     ShowTunnelFields();
     const bool connected = session_ && session_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
-    if (BaseField* change = Field(L::kChangePassword))
+    if (BaseField* change = Field(ServerConfigLayout::kChangePassword))
         change->SetEnabled(connected);
 }
 
@@ -124,16 +122,16 @@ void ServerConfigDlg::SetText(int32_t id, const std::string& text) {
 
 void ServerConfigDlg::SetLogonMode() {
     logonMode_ = true;
-    if (BaseField* apply = Field(L::kApply))
+    if (BaseField* apply = Field(ServerConfigLayout::kApply))
         apply->SetVisible(false);
-    if (BaseField* ok = Field(L::kApplyAndReconnect))
+    if (BaseField* ok = Field(ServerConfigLayout::kApplyAndReconnect))
         ok->SetTitle("%OK");
 }
 
 void ServerConfigDlg::FillBankList() {
     const std::vector<std::string> banks = ServerBankRegistry::EnumerateBanks();
     bankList_ = ServerBankRegistry::BankListText(banks);
-    auto* selector = dynamic_cast<ListField*>(Field(L::kBankSelector));
+    auto* selector = dynamic_cast<ListField*>(Field(ServerConfigLayout::kBankSelector));
     if (banks.empty() || bankList_.empty())
         return;
     lastBank_ = static_cast<int>(banks.size()) - 1;
@@ -151,16 +149,16 @@ void ServerConfigDlg::LoadBank() {
     digest_.Wipe();
     if (bank.LogonPassword)
         digest_ = *bank.LogonPassword;
-    if (BaseField* tunnel = Field(L::kHttpTunnel))
+    if (BaseField* tunnel = Field(ServerConfigLayout::kHttpTunnel))
         tunnel->SetIntValue(bank.UseHttpTunnel ? 1 : 0);
     int row = 0;
-    for (; row < L::kRows && row < static_cast<int>(bank.Servers.size()); ++row) {
+    for (; row < ServerConfigLayout::kRows && row < static_cast<int>(bank.Servers.size()); ++row) {
         const ServerRow& server = bank.Servers[static_cast<size_t>(row)];
         FillServerRow(row, server.Name, server.Port ? std::to_string(*server.Port) : "", server.Retry);
     }
-    SetText(L::kUserName, userName_);
-    SetText(L::kPassword, digest_.GetLength() != 0 ? kStoredPasswordBars : "");
-    for (; row < L::kRows; ++row)
+    SetText(ServerConfigLayout::kUserName, userName_);
+    SetText(ServerConfigLayout::kPassword, digest_.GetLength() != 0 ? kStoredPasswordBars : "");
+    for (; row < ServerConfigLayout::kRows; ++row)
         FillServerRow(row, "", "", kDefaultRetry);
 
     std::string host;
@@ -171,15 +169,15 @@ void ServerConfigDlg::LoadBank() {
         const int running = images ? images->GetActiveImages().GetRowCount() : 0;
         const std::string text =
             "Currently Using " + ToUpperAscii(host) + "  :  Has " + std::to_string(running) + " Images Running";
-        if (BaseField* current = Field(L::kCurrentlyUsing))
+        if (BaseField* current = Field(ServerConfigLayout::kCurrentlyUsing))
             current->SetTitle(text.c_str());
     }
 }
 
 void ServerConfigDlg::FillServerRow(int row, const std::string& name, const std::string& port, int retry) {
-    SetText(L::kServerNames + row, name);
-    BaseField* portField = Field(L::kServerPorts + row);
-    BaseField* retryField = Field(L::kServerRetries + row);
+    SetText(ServerConfigLayout::kServerNames + row, name);
+    BaseField* portField = Field(ServerConfigLayout::kServerPorts + row);
+    BaseField* retryField = Field(ServerConfigLayout::kServerRetries + row);
     if (!portField || !retryField)
         return;
     if (port.empty()) {
@@ -195,31 +193,31 @@ void ServerConfigDlg::FillServerRow(int row, const std::string& name, const std:
 
 void ServerConfigDlg::LoadTunnelSettings() {
     const TunnelSettings tunnel = TunnelSettings::Read();
-    SetText(L::kTunnelUrl, tunnel.Url);
-    BaseField* port = Field(L::kProxyPort);
+    SetText(ServerConfigLayout::kTunnelUrl, tunnel.Url);
+    BaseField* port = Field(ServerConfigLayout::kProxyPort);
     if (port)
         port->SetIntValue(tunnel.ProxyServerPort);
     if (!tunnel.ProxyServerName.empty()) {
-        SetText(L::kProxyServer, tunnel.ProxyServerName);
-        SetText(L::kProxyUser, tunnel.ProxyUserName);
-        SetText(L::kProxyPassword, tunnel.ProxyPassword);
+        SetText(ServerConfigLayout::kProxyServer, tunnel.ProxyServerName);
+        SetText(ServerConfigLayout::kProxyUser, tunnel.ProxyUserName);
+        SetText(ServerConfigLayout::kProxyPassword, tunnel.ProxyPassword);
         return;
     }
     // None configured: the system's proxy is shown, the one the tunnel would go through.
     const bool secure = tunnel.Url.rfind("https:", 0) == 0;
     if (const std::optional<SystemProxy> system = ReadSystemProxy(secure)) {
-        SetText(L::kProxyServer, system->host);
+        SetText(ServerConfigLayout::kProxyServer, system->host);
         if (port && system->port > 0)
             port->SetIntValue(system->port);
-        SetText(L::kProxyUser, system->user);
-        SetText(L::kProxyPassword, system->password);
+        SetText(ServerConfigLayout::kProxyUser, system->user);
+        SetText(ServerConfigLayout::kProxyPassword, system->password);
     }
 }
 
 void ServerConfigDlg::ShowTunnelFields() {
-    BaseField* toggle = Field(L::kHttpTunnel);
+    BaseField* toggle = Field(ServerConfigLayout::kHttpTunnel);
     const bool on = toggle && toggle->GetIntValue() != 0;
-    for (int32_t id = L::kTunnelUrl; id <= L::kProxyPassword; ++id)
+    for (int32_t id = ServerConfigLayout::kTunnelUrl; id <= ServerConfigLayout::kProxyPassword; ++id)
         if (BaseField* field = Field(id)) {
             field->SetEnabled(on);
             field->SetState(on ? BaseField::kStateNormal : BaseField::kStateBlank);
@@ -229,31 +227,32 @@ void ServerConfigDlg::ShowTunnelFields() {
 
 void ServerConfigDlg::CompactServerRows() {
     const auto named = [this](int row) {
-        BaseField* name = Field(L::kServerNames + row);
-        return name && name->GetState() != BaseField::kStateBlank && !TextOf(L::kServerNames + row).empty();
+        BaseField* name = Field(ServerConfigLayout::kServerNames + row);
+        return name && name->GetState() != BaseField::kStateBlank &&
+               !TextOf(ServerConfigLayout::kServerNames + row).empty();
     };
-    for (int i = 0; i < L::kRows; ++i) {
-        BaseField* name = Field(L::kServerNames + i);
-        BaseField* port = Field(L::kServerPorts + i);
-        BaseField* retry = Field(L::kServerRetries + i);
+    for (int i = 0; i < ServerConfigLayout::kRows; ++i) {
+        BaseField* name = Field(ServerConfigLayout::kServerNames + i);
+        BaseField* port = Field(ServerConfigLayout::kServerPorts + i);
+        BaseField* retry = Field(ServerConfigLayout::kServerRetries + i);
         if (!name || !port || !retry)
             continue;
         if (name->GetState() == BaseField::kStateBlank)
-            SetText(L::kServerNames + i, "");
-        if (TextOf(L::kServerNames + i).empty()) {
+            SetText(ServerConfigLayout::kServerNames + i, "");
+        if (TextOf(ServerConfigLayout::kServerNames + i).empty()) {
             int j = i + 1;
-            while (j < L::kRows && !named(j))
+            while (j < ServerConfigLayout::kRows && !named(j))
                 ++j;
-            if (j < L::kRows) {
-                BaseField* fromPort = Field(L::kServerPorts + j);
-                BaseField* fromRetry = Field(L::kServerRetries + j);
-                SetText(L::kServerNames + i, TextOf(L::kServerNames + j));
+            if (j < ServerConfigLayout::kRows) {
+                BaseField* fromPort = Field(ServerConfigLayout::kServerPorts + j);
+                BaseField* fromRetry = Field(ServerConfigLayout::kServerRetries + j);
+                SetText(ServerConfigLayout::kServerNames + i, TextOf(ServerConfigLayout::kServerNames + j));
                 // A value clears the blank state, so the state follows the value.
                 port->SetIntValue(fromPort->GetIntValue());
                 port->SetState(fromPort->GetState());
                 retry->SetIntValue(fromRetry->GetIntValue());
                 retry->SetState(fromRetry->GetState());
-                SetText(L::kServerNames + j, "");
+                SetText(ServerConfigLayout::kServerNames + j, "");
                 fromPort->MarkState();
                 fromRetry->MarkState();
             } else {
@@ -261,14 +260,16 @@ void ServerConfigDlg::CompactServerRows() {
                 retry->MarkState();
             }
         }
-        if (!TextOf(L::kServerNames + i).empty() && port->GetState() == BaseField::kStateBlank) {
+        if (!TextOf(ServerConfigLayout::kServerNames + i).empty() &&
+            port->GetState() == BaseField::kStateBlank) {
             port->SetIntValue(kDefaultPort);
             port->ClearState();
             retry->SetIntValue(kDefaultRetry);
             retry->ClearState();
         }
         // A named row given only its port tries its server once, as a stored row without a retry.
-        if (!TextOf(L::kServerNames + i).empty() && retry->GetState() == BaseField::kStateBlank) {
+        if (!TextOf(ServerConfigLayout::kServerNames + i).empty() &&
+            retry->GetState() == BaseField::kStateBlank) {
             retry->SetIntValue(kDefaultRetry);
             retry->ClearState();
         }
@@ -285,17 +286,17 @@ void ServerConfigDlg::SaveBank() {
     }
     if (!settingsChanged_)
         return;
-    BaseField* tunnel = Field(L::kHttpTunnel);
+    BaseField* tunnel = Field(ServerConfigLayout::kHttpTunnel);
     ServerBankRegistry::WriteUseHttpTunnel(selectedBank_, tunnel && tunnel->GetIntValue() != 0);
-    BaseField* toggle = Field(L::kAutoLogon);
+    BaseField* toggle = Field(ServerConfigLayout::kAutoLogon);
     autoLogon_ = toggle && toggle->GetIntValue() != 0;
     ServerBankRegistry::SetAutoLogon(autoLogon_);
     std::vector<ServerRow> rows;
-    for (int i = 0; i < L::kRows; ++i) {
+    for (int i = 0; i < ServerConfigLayout::kRows; ++i) {
         ServerRow row;
-        row.Name = TextOf(L::kServerNames + i);
-        BaseField* port = Field(L::kServerPorts + i);
-        BaseField* retry = Field(L::kServerRetries + i);
+        row.Name = TextOf(ServerConfigLayout::kServerNames + i);
+        BaseField* port = Field(ServerConfigLayout::kServerPorts + i);
+        BaseField* retry = Field(ServerConfigLayout::kServerRetries + i);
         if (port && port->GetState() != BaseField::kStateBlank)
             row.Port = port->GetIntValue();
         if (retry && retry->GetState() != BaseField::kStateBlank)
@@ -308,12 +309,12 @@ void ServerConfigDlg::SaveBank() {
 
 void ServerConfigDlg::SaveTunnelSettings() {
     TunnelSettings tunnel;
-    tunnel.Url = TextOf(L::kTunnelUrl);
-    tunnel.ProxyServerName = TextOf(L::kProxyServer);
-    if (BaseField* port = Field(L::kProxyPort))
+    tunnel.Url = TextOf(ServerConfigLayout::kTunnelUrl);
+    tunnel.ProxyServerName = TextOf(ServerConfigLayout::kProxyServer);
+    if (BaseField* port = Field(ServerConfigLayout::kProxyPort))
         tunnel.ProxyServerPort = port->GetIntValue();
-    tunnel.ProxyUserName = TextOf(L::kProxyUser);
-    tunnel.ProxyPassword = TextOf(L::kProxyPassword);
+    tunnel.ProxyUserName = TextOf(ServerConfigLayout::kProxyUser);
+    tunnel.ProxyPassword = TextOf(ServerConfigLayout::kProxyPassword);
     tunnel.Write();
     std::fill(tunnel.ProxyPassword.begin(), tunnel.ProxyPassword.end(), PasswordDigest::kWipeCharacter);
 }
@@ -338,7 +339,7 @@ void ServerConfigDlg::OnOK() {
         EndDialog(platform::IDOK);
         return;
     }
-    BaseField* revive = Field(L::kReviveImages);
+    BaseField* revive = Field(ServerConfigLayout::kReviveImages);
     reviveImages_ = revive && revive->GetIntValue() != 0;
     if (hooks_.saveOpenImages)
         hooks_.saveOpenImages();
@@ -353,18 +354,20 @@ void ServerConfigDlg::OnOK() {
 bool ServerConfigDlg::OnInitDialog() {
     const bool result = BaseDialog::OnInitDialog();
     // The check box is a control of its own over its field.
-    if (BaseField* revive = Field(L::kReviveImages))
+    if (BaseField* revive = Field(ServerConfigLayout::kReviveImages))
         revive->CreateControl(false);
     return result;
 }
 
 void ServerConfigDlg::ShowServerList(bool show) {
     serverListShown_ = show;
-    for (int i = 0; i < L::kRows; ++i)
-        for (int32_t base : {L::kServerNames, L::kServerPorts, L::kServerRetries})
+    for (int i = 0; i < ServerConfigLayout::kRows; ++i)
+        for (int32_t base : {ServerConfigLayout::kServerNames, ServerConfigLayout::kServerPorts,
+                             ServerConfigLayout::kServerRetries})
             if (BaseField* cell = Field(base + i))
                 cell->SetVisible(show);
-    for (int32_t heading = L::kHeadings; heading < L::kHeadings + 3; ++heading)
+    for (int32_t heading = ServerConfigLayout::kHeadings; heading < ServerConfigLayout::kHeadings + 3;
+         ++heading)
         if (BaseField* cell = Field(heading))
             cell->SetVisible(show);
     // The window grows to take the rows, and gives the room back when they go.
@@ -382,7 +385,7 @@ void ServerConfigDlg::CreateBank(BaseField& button) {
     if (!editor) {
         // The name is typed first; the keyboard's OK comes back here with it.
         if (WidgetFactory* factory = GetWidgetFactory())
-            factory->CreateKeyBoardWidget(button, kKeyboardName);
+            factory->CreateKeyBoardWidget(button, kServerKeyboardName);
         return;
     }
     settingsChanged_ = true;
@@ -397,7 +400,7 @@ void ServerConfigDlg::CreateBank(BaseField& button) {
     ServerBankRegistry::WriteBankName(lastBank_, name);
     selectedBank_ = lastBank_;
     ServerBankRegistry::SetSelectedBank(selectedBank_);
-    if (auto* selector = dynamic_cast<ListField*>(Field(L::kBankSelector))) {
+    if (auto* selector = dynamic_cast<ListField*>(Field(ServerConfigLayout::kBankSelector))) {
         selector->SetListText(bankList_.c_str());
         selector->SelectIndex(selectedBank_);
         selector->Invalidate();
@@ -426,38 +429,38 @@ void ServerConfigDlg::OnFieldEvent(BaseField* field) {
         return;
     const int32_t id = field->GetId();
     switch (id) {
-    case L::kApplyAndReconnect:
+    case ServerConfigLayout::kApplyAndReconnect:
         OnOK();
         break;
-    case L::kCancel:
+    case ServerConfigLayout::kCancel:
         EndDialog(platform::IDCANCEL);
         break;
-    case L::kApply:
+    case ServerConfigLayout::kApply:
         SaveBank();
         SaveTunnelSettings();
         settingsChanged_ = false;
         break;
-    case L::kBankSelector:
+    case ServerConfigLayout::kBankSelector:
         if (auto* selector = dynamic_cast<ListField*>(field)) {
             selectedBank_ = std::max(0, selector->GetSelectedIndex());
             settingsChanged_ = true;
             LoadBank();
         }
         break;
-    case L::kAutoLogon:
+    case ServerConfigLayout::kAutoLogon:
         settingsChanged_ = true;
         break;
-    case L::kUserName: {
-        const std::string text = TextOf(L::kUserName);
+    case ServerConfigLayout::kUserName: {
+        const std::string text = TextOf(ServerConfigLayout::kUserName);
         if (!EqualsIgnoringCase(text, userName_)) {
             userName_ = text;
             userNameChanged_ = true;
         }
         break;
     }
-    case L::kPassword: {
+    case ServerConfigLayout::kPassword: {
         // The clear text lives no longer than this: the digest leaves bars in its place.
-        std::string typed = TextOf(L::kPassword);
+        std::string typed = TextOf(ServerConfigLayout::kPassword);
         passwordChanged_ = userNameChanged_ = true;
         if (typed.empty()) {
             digest_.Wipe();
@@ -465,22 +468,22 @@ void ServerConfigDlg::OnFieldEvent(BaseField* field) {
         } else {
             digest_ = PasswordDigest(typed, 0);
             passwordText_ = typed;
-            SetText(L::kPassword, passwordText_);
+            SetText(ServerConfigLayout::kPassword, passwordText_);
         }
         break;
     }
-    case L::kHttpTunnel:
+    case ServerConfigLayout::kHttpTunnel:
         settingsChanged_ = true;
         ShowTunnelFields();
         break;
-    case L::kServerList:
+    case ServerConfigLayout::kServerList:
         CompactServerRows();
         ShowServerList(!serverListShown_);
         break;
-    case L::kCreateBank:
+    case ServerConfigLayout::kCreateBank:
         CreateBank(*field);
         break;
-    case L::kChangePassword:
+    case ServerConfigLayout::kChangePassword:
         OnChangePassword();
         break;
     default:

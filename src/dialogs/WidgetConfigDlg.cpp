@@ -9,8 +9,6 @@
 
 namespace TheTovrik {
 
-namespace L = WidgetLayout;
-
 namespace {
 
 constexpr const char* kSmall = "Y";
@@ -20,16 +18,17 @@ constexpr int32_t kSmallIndex = 1;
 
 } // namespace
 
-WidgetConfigDlg::WidgetConfigDlg() : SettingsDialog(nullptr, L::kOk, L::kCancel) {
-    L::Register();
-    LoadLayout(L::kName);
-    for (int k = 0; k < L::kChoiceCount; ++k) {
+WidgetConfigDlg::WidgetConfigDlg() : SettingsDialog(nullptr, WidgetLayout::kOk, WidgetLayout::kCancel) {
+    WidgetLayout::Register();
+    LoadLayout(WidgetLayout::kName);
+    for (int k = 0; k < WidgetLayout::kChoiceCount; ++k) {
         std::string text = GetProfileString(ValueField::kSmallWidgetsSection, kEntries[k], "");
         if (text.empty()) {
             WriteProfileString(ValueField::kSmallWidgetsSection, kEntries[k], kLarge);
             text = kLarge;
         }
-        SetIntValue(L::kFirstChoice + k, text[0] == 'Y' || text[0] == 'y' ? kSmallIndex : kLargeIndex);
+        SetIntValue(WidgetLayout::kFirstChoice + k,
+                    text[0] == 'Y' || text[0] == 'y' ? kSmallIndex : kLargeIndex);
     }
 }
 
@@ -39,9 +38,9 @@ void WidgetConfigDlg::OnFieldEvent(BaseField* field) {
 }
 
 void WidgetConfigDlg::OnOK() {
-    for (int k = 0; k < L::kChoiceCount; ++k)
+    for (int k = 0; k < WidgetLayout::kChoiceCount; ++k)
         WriteProfileString(ValueField::kSmallWidgetsSection, kEntries[k],
-                           IntValue(L::kFirstChoice + k) != 0 ? kSmall : kLarge);
+                           IntValue(WidgetLayout::kFirstChoice + k) != 0 ? kSmall : kLarge);
     EndDialog(1);
 }
 

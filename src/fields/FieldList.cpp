@@ -44,10 +44,6 @@ bool Meets(const RECT& field, const RECT& box) {
     return left <= box.right && right >= box.left && top <= box.bottom && bottom >= box.top;
 }
 
-bool Contains(const RECT& rect, POINT point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 // What a press may still hit outside the press filter: visible fields other than frames,
 // captions and bitmaps.
 const FieldFilter* PressFallbackFilter() {
@@ -645,7 +641,7 @@ void FieldList::Paint(DC& dc) {
 BaseField* FieldList::HitTest(POINT devicePoint, const FieldFilter* filter) const {
     const POINT point = DeviceToLogicalPoint(devicePoint);
     for (auto it = fields_.rbegin(); it != fields_.rend(); ++it)
-        if (Accepts(filter, **it) && Contains((*it)->GetRect(), point))
+        if (Accepts(filter, **it) && (*it)->GetRect().Contains(point))
             return *it;
     return nullptr;
 }
@@ -655,7 +651,7 @@ std::unique_ptr<FieldSelection> FieldList::GetFieldsAtPoint(POINT devicePoint,
     const POINT point = DeviceToLogicalPoint(devicePoint);
     auto selection = std::make_unique<FieldSelection>();
     for (BaseField* field : fields_)
-        if (Accepts(filter, *field) && Contains(field->GetRect(), point))
+        if (Accepts(filter, *field) && field->GetRect().Contains(point))
             selection->Add(field);
     return selection->GetCount() ? std::move(selection) : nullptr;
 }

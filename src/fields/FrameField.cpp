@@ -14,7 +14,7 @@ using platform::RECT;
 namespace {
 
 constexpr int kCaptionInset = 5;
-constexpr int kCaptionPadding = 6;
+constexpr int kFrameCaptionPadding = 6;
 constexpr int kCaptionTextOffset = 3;
 
 // The blends of the frame edges: a dark edge mostly of the line colour, a light edge mostly of
@@ -82,15 +82,15 @@ void FrameField::Paint(DC& dc) {
         switch (GetTitleJustify()) {
         case -1:
             caption.left = field.left + kCaptionInset;
-            caption.right = caption.left + extent.cx + kCaptionPadding;
+            caption.right = caption.left + extent.cx + kFrameCaptionPadding;
             break;
         case 0:
             caption.left = field.left + field.Width() / 2 - extent.cx / 2 - kCaptionTextOffset;
-            caption.right = caption.left + extent.cx + kCaptionPadding;
+            caption.right = caption.left + extent.cx + kFrameCaptionPadding;
             break;
         case 1:
             caption.right = field.right - kCaptionInset;
-            caption.left = caption.right - extent.cx - kCaptionPadding;
+            caption.left = caption.right - extent.cx - kFrameCaptionPadding;
             break;
         default:
             break;

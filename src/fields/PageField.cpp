@@ -30,18 +30,10 @@ bool IsDelimiter(char c) {
     return c == ' ' || c == '|' || c == ':';
 }
 
-bool Contains(const RECT& rect, POINT point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 RECT Offset(RECT rect, int dy) {
     rect.top += dy;
     rect.bottom += dy;
     return rect;
-}
-
-RECT Inflated(RECT rect, int by) {
-    return RECT{rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
 }
 
 int MarkTime(uint32_t cell) {
@@ -296,7 +288,7 @@ void PageField::RepaintCells(int row, int first, int last) {
         return;
     const RECT a = GetCellRect(first, row);
     const RECT b = GetCellRect(last, row);
-    const RECT area = Inflated(RECT{a.left, a.top, b.right, b.bottom}, 1);
+    const RECT area = RECT{a.left, a.top, b.right, b.bottom}.Inflated(1);
     list->InvalidateRect(&area);
 }
 
@@ -739,13 +731,13 @@ void PageField::OnMouseMove(DC& dc, POINT point) {
         const RECT first = GetCellRect(wholeRow ? 0 : run.start, row);
         const RECT last = GetCellRect((wholeRow ? maximumColumns_ : run.end) - 1, row);
         hot = RECT{first.left, first.top, last.right, last.bottom};
-        if (pressEnded && !run.text.empty() && Contains(GetRect(), point))
+        if (pressEnded && !run.text.empty() && GetRect().Contains(point))
             TakeHyperlink(run.text);
     } else if (scrollButtonsEnabled_) {
         const std::array<std::pair<const RECT*, int>, 4> buttons = {
             {{&pageDownRect_, maximumRows_}, {&pageUpRect_, -maximumRows_}, {&lineDownRect_, 1}, {&lineUpRect_, -1}}};
         for (const auto& [rect, count] : buttons) {
-            if (Contains(*rect, point)) {
+            if (rect->Contains(point)) {
                 hot = *rect;
                 if (pressEnded)
                     ScrollRows(count);

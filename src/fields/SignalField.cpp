@@ -7,7 +7,7 @@ namespace TheTovrik {
 
 namespace {
 
-constexpr int kEnableBand = 2;
+constexpr int kSignalEnableBand = 2;
 
 } // namespace
 
@@ -36,8 +36,9 @@ void SignalField::PaintValue(platform::DC& dc) {
     SelectDisplayColors(dc, ChooseDisplayColors(*this, dc));
     PaintSignal(dc, area, GetIntValue(), GetState());
     // The enable line runs under the title as well.
-    if (IsEnabled() && field.Height() >= kEnableBand)
-        FillUpperHalf(dc, platform::RECT{field.left, field.bottom - kEnableBand, field.right, field.bottom});
+    if (IsEnabled() && field.Height() >= kSignalEnableBand)
+        FillUpperHalf(
+            dc, platform::RECT{field.left, field.bottom - kSignalEnableBand, field.right, field.bottom});
 }
 
 } // namespace TheTovrik

@@ -4,16 +4,16 @@ namespace TheTovrik {
 
 namespace {
 
-WidgetFactory* registered = nullptr;
+WidgetFactory* registeredFactory = nullptr;
 
 } // namespace
 
 void SetWidgetFactory(WidgetFactory* factory) {
-    registered = factory;
+    registeredFactory = factory;
 }
 
 WidgetFactory* GetWidgetFactory() {
-    return registered;
+    return registeredFactory;
 }
 
 } // namespace TheTovrik

@@ -19,7 +19,6 @@ static_assert(sizeof(KQDate) == 4);
 
 namespace {
 
-constexpr int32_t kWordSize = 4;
 constexpr int32_t kGrowthQuantum = 128;
 
 bool IsVariableSizeId(int32_t prop) {

@@ -105,6 +105,8 @@ public:
 
 private:
     static constexpr int32_t kNoBlock = -1;
+    // Lengths and offsets in the property buffer are 4-byte words.
+    static constexpr int32_t kWordSize = 4;
 
     struct FieldEntry {
         int32_t id;

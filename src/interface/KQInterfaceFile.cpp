@@ -26,7 +26,6 @@ namespace TheTovrik {
 
 namespace {
 
-constexpr int32_t kWordSize = 4;
 // The smallest member-wise field record: a one-byte id and the two-byte end marker.
 constexpr int32_t kMinMemberwiseFieldBytes = 3;
 // A member-wise value expands at most this much in memory (a one-byte integer becomes 4 + 4 bytes).

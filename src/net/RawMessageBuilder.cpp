@@ -10,7 +10,7 @@ namespace TheTovrik {
 
 namespace {
 
-const char* YesNo(bool synch) {
+const char* SynchFlag(bool synch) {
     return synch ? "Y" : "N";
 }
 
@@ -45,13 +45,13 @@ MessageObject* RawMessageBuilder::PrepareOutgoing(NetworkStream* stream, bool sy
     MessageObject* message = AsMessage(stream);
     if (!message) {
         KQ_LOG(LogId::MessagingTrace, "RAWMSGBUILDER: Proto " + GetName() +
-                                          " dynamic_cast Failied in DataBack synch =" + YesNo(synch));
+                                          " dynamic_cast Failied in DataBack synch =" + SynchFlag(synch));
         return nullptr;
     }
     if (message->GetType() != MessageType::kRawData) {
         KQ_LOG(LogId::MessagingTrace, "RAWMSGBUILDER: Proto " + GetName() + " Invalid message type " +
                                           std::to_string(message->GetType()) +
-                                          " in DataBack synch = " + YesNo(synch));
+                                          " in DataBack synch = " + SynchFlag(synch));
         return nullptr;
     }
     try {
@@ -63,7 +63,7 @@ MessageObject* RawMessageBuilder::PrepareOutgoing(NetworkStream* stream, bool sy
     message->SeekToBody();
     if (!GetBack()) {
         KQ_LOG(LogId::MessagingTrace, "RAWMSGBUILDER: Proto " + GetName() +
-                                          " GetBack()returned NULL synch =" + YesNo(synch) +
+                                          " GetBack()returned NULL synch =" + SynchFlag(synch) +
                                           "MSG type=" + std::to_string(message->GetType()) +
                                           " cmd=" + std::to_string(message->GetCmd()) + "Can't Forward");
         return nullptr;
@@ -74,8 +74,8 @@ MessageObject* RawMessageBuilder::PrepareOutgoing(NetworkStream* stream, bool sy
 bool RawMessageBuilder::LogRefusal(bool sent, const MessageObject& message, bool synch) {
     if (!sent)
         KQ_LOG(LogId::MessagingTrace, "RAWMSGBUILDER: Proto " + GetName() +
-                                          " GetBack()->DataBack() returned false synch = " + YesNo(synch) +
-                                          "MSG type=" + std::to_string(message.GetType()) +
+                                          " GetBack()->DataBack() returned false synch = " +
+                                          SynchFlag(synch) + "MSG type=" + std::to_string(message.GetType()) +
                                           " cmd=" + std::to_string(message.GetCmd()));
     return sent;
 }

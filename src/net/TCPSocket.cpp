@@ -23,7 +23,7 @@ const std::string& Argument(const ModuleToken& token, size_t index) {
 }
 
 // A decimal port of 0 to 65535, the whole text.
-bool ParsePort(const std::string& text, uint16_t& port) {
+bool ParseConnectPort(const std::string& text, uint16_t& port) {
     unsigned value = 0;
     const char* end = text.data() + text.size();
     auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -38,7 +38,7 @@ bool ParsePort(const std::string& text, uint16_t& port) {
 TCPSocket::TCPSocket(const ModuleToken& token, std::unique_ptr<StackElement> upper, int32_t writeTimeoutMs)
     : ProtocolImpl(std::move(upper), writeTimeoutMs, nullptr) {
     std::string host = Argument(token, 0);
-    if (!ParsePort(Argument(token, 1), port_)) {
+    if (!ParseConnectPort(Argument(token, 1), port_)) {
         SetLastErrorCode(EINVAL);
         ReportError(__FILE_NAME__, __LINE__, "NET:## Invalid port in " + token.GetText());
         MarkInvalid();

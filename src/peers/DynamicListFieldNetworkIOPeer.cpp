@@ -9,17 +9,16 @@
 
 namespace TheTovrik {
 
-using Field = DynamicListField;
-
 void DynamicListFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     FieldNetworkIOPeerList* list = GetNetworkList();
     MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
-    auto* field = dynamic_cast<Field*>(GetField());
-    if (!unpack || !field || (bit != Field::F_LISTDATAID && bit != Field::F_DEFAULTSTRING)) {
+    auto* field = dynamic_cast<DynamicListField*>(GetField());
+    if (!unpack || !field ||
+        (bit != DynamicListField::F_LISTDATAID && bit != DynamicListField::F_DEFAULTSTRING)) {
         ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
         return;
     }
-    if (bit == Field::F_LISTDATAID) {
+    if (bit == DynamicListField::F_LISTDATAID) {
         const int32_t id = unpack->ReadInt();
         if (apply)
             field->SetListDataId(id);
@@ -34,12 +33,13 @@ void DynamicListFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
 void DynamicListFieldNetworkIOPeer::SaveProperty(int bit) {
     FieldNetworkIOPeerList* list = GetNetworkList();
     MemberwisePack* pack = list ? list->GetCurrentPack() : nullptr;
-    const auto* field = dynamic_cast<const Field*>(GetField());
-    if (!pack || !field || (bit != Field::F_LISTDATAID && bit != Field::F_DEFAULTSTRING)) {
+    const auto* field = dynamic_cast<const DynamicListField*>(GetField());
+    if (!pack || !field ||
+        (bit != DynamicListField::F_LISTDATAID && bit != DynamicListField::F_DEFAULTSTRING)) {
         ValueFieldNetworkIOPeer::SaveProperty(bit);
         return;
     }
-    if (bit == Field::F_LISTDATAID)
+    if (bit == DynamicListField::F_LISTDATAID)
         pack->WriteInt(field->GetListDataId());
     else
         pack->WriteLongString(field->GetDefaultString());

@@ -4,11 +4,9 @@
 
 namespace TheTovrik {
 
-using Field = DynamicListField;
-
 DynamicListFieldPropertyPeer::DynamicListFieldPropertyPeer(BaseField* field) : ValueFieldPropertyPeer(field) {
-    AddProperty("List Data ID", Field::F_LISTDATAID, PK_TEXT, 0);
-    AddProperty("Default String", Field::F_DEFAULTSTRING, PK_TEXT, 0);
+    AddProperty("List Data ID", DynamicListField::F_LISTDATAID, PK_TEXT, 0);
+    AddProperty("Default String", DynamicListField::F_DEFAULTSTRING, PK_TEXT, 0);
     RemovePropertyById(FieldFlags::F_VALUE);
     AddProperty("Value", FieldFlags::F_VALUE, PK_CHOICE_OR_NUMBER, 0);
     RemovePropertyById(FieldFlags::F_FORMAT);
@@ -18,22 +16,22 @@ DynamicListFieldPropertyPeer::~DynamicListFieldPropertyPeer() = default;
 
 const StringMapping* DynamicListFieldPropertyPeer::GetChoiceList(int index) const {
     if (GetPropertyBit(index) == FieldFlags::F_VALUE) {
-        const auto* field = dynamic_cast<const Field*>(GetField());
+        const auto* field = dynamic_cast<const DynamicListField*>(GetField());
         return field ? field->GetDynamicList() : nullptr;
     }
     return ValueFieldPropertyPeer::GetChoiceList(index);
 }
 
 void DynamicListFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
-    const auto* field = dynamic_cast<const Field*>(GetField());
+    const auto* field = dynamic_cast<const DynamicListField*>(GetField());
     switch (field ? GetPropertyBit(index) : -1) {
     case FieldFlags::F_VALUE:
         FormatChoiceOrInt(text, field->GetIntValue(), index);
         break;
-    case Field::F_LISTDATAID:
+    case DynamicListField::F_LISTDATAID:
         FormatInt(text, field->GetListDataId());
         break;
-    case Field::F_DEFAULTSTRING:
+    case DynamicListField::F_DEFAULTSTRING:
         text = field->GetDefaultString();
         break;
     default:
@@ -43,7 +41,7 @@ void DynamicListFieldPropertyPeer::GetPropertyText(int index, std::string& text)
 }
 
 bool DynamicListFieldPropertyPeer::SetPropertyText(int index, const char* text) {
-    auto* field = dynamic_cast<Field*>(GetField());
+    auto* field = dynamic_cast<DynamicListField*>(GetField());
     int value = 0;
     switch (field ? GetPropertyBit(index) : -1) {
     case FieldFlags::F_VALUE:
@@ -51,12 +49,12 @@ bool DynamicListFieldPropertyPeer::SetPropertyText(int index, const char* text) 
             return false;
         field->SetIntValue(value);
         return true;
-    case Field::F_LISTDATAID:
+    case DynamicListField::F_LISTDATAID:
         if (!ParseInt(value, text))
             return false;
         field->SetListDataId(value);
         return true;
-    case Field::F_DEFAULTSTRING:
+    case DynamicListField::F_DEFAULTSTRING:
         field->SetDefaultString(text);
         return true;
     default:

@@ -7,42 +7,47 @@
 
 namespace TheTovrik {
 
-using Field = DynamicPopupButtonField;
-
 const BaseField& DynamicPopupButtonFieldInterfaceIOPeer::GetPrototypeField() const {
-    static const Field prototype(0, nullptr);
+    static const DynamicPopupButtonField prototype(0, nullptr);
     return prototype;
 }
 
 bool DynamicPopupButtonFieldInterfaceIOPeer::LoadFlags(FieldFlags& groups) {
     FieldInterfaceIOPeerList* list = GetInterfaceList();
-    auto* field = dynamic_cast<Field*>(GetField());
+    auto* field = dynamic_cast<DynamicPopupButtonField*>(GetField());
     const KQInterface* iface = list ? list->GetCurrentInterface() : nullptr;
-    if (iface && field && !list->IsPartialLoad() && groups.Test(Field::F_POPUPBUTTONFIELDID))
-        field->SetPopupButtonFieldId(iface->GetIntOr(field->GetId(), kPopupButtonFieldIdProperty,
-                                                     static_cast<const Field&>(GetPrototypeField()).GetPopupButtonFieldId()));
+    if (iface && field && !list->IsPartialLoad() &&
+        groups.Test(DynamicPopupButtonField::F_POPUPBUTTONFIELDID))
+        field->SetPopupButtonFieldId(iface->GetIntOr(
+            field->GetId(), kPopupButtonFieldIdProperty,
+            static_cast<const DynamicPopupButtonField&>(GetPrototypeField()).GetPopupButtonFieldId()));
     return ValueFieldInterfaceIOPeer::LoadFlags(groups);
 }
 
 bool DynamicPopupButtonFieldInterfaceIOPeer::RefreshFlags(FieldFlags& groups) {
     FieldInterfaceIOPeerList* list = GetInterfaceList();
-    auto* field = dynamic_cast<Field*>(GetField());
-    if (list && field && groups.Test(Field::F_POPUPBUTTONFIELDID)) {
-        const auto* source = dynamic_cast<const Field*>(InterfaceProperty::SourceOf(*list, *field));
+    auto* field = dynamic_cast<DynamicPopupButtonField*>(GetField());
+    if (list && field && groups.Test(DynamicPopupButtonField::F_POPUPBUTTONFIELDID)) {
+        const auto* source =
+            dynamic_cast<const DynamicPopupButtonField*>(InterfaceProperty::SourceOf(*list, *field));
         field->SetPopupButtonFieldId(
-            (source ? *source : static_cast<const Field&>(GetPrototypeField())).GetPopupButtonFieldId());
+            (source ? *source : static_cast<const DynamicPopupButtonField&>(GetPrototypeField()))
+                .GetPopupButtonFieldId());
     }
     return ValueFieldInterfaceIOPeer::RefreshFlags(groups);
 }
 
 bool DynamicPopupButtonFieldInterfaceIOPeer::StoreFlags(FieldFlags& groups) {
     FieldInterfaceIOPeerList* list = GetInterfaceList();
-    const auto* field = dynamic_cast<const Field*>(GetField());
+    const auto* field = dynamic_cast<const DynamicPopupButtonField*>(GetField());
     bool written = true;
-    if (list && list->GetCurrentInterface() && field && groups.Test(Field::F_POPUPBUTTONFIELDID))
-        written = InterfaceProperty(*list, field->GetId())
-                      .StoreInt(kPopupButtonFieldIdProperty, field->GetPopupButtonFieldId(),
-                                static_cast<const Field&>(GetPrototypeField()).GetPopupButtonFieldId());
+    if (list && list->GetCurrentInterface() && field &&
+        groups.Test(DynamicPopupButtonField::F_POPUPBUTTONFIELDID))
+        written =
+            InterfaceProperty(*list, field->GetId())
+                .StoreInt(
+                    kPopupButtonFieldIdProperty, field->GetPopupButtonFieldId(),
+                    static_cast<const DynamicPopupButtonField&>(GetPrototypeField()).GetPopupButtonFieldId());
     return ValueFieldInterfaceIOPeer::StoreFlags(groups) && written;
 }
 

@@ -7,12 +7,11 @@
 
 namespace TheTovrik {
 
-using Field = DynamicPopupButtonField;
-
 namespace {
 
 bool IsClassBit(int bit) {
-    return bit == Field::F_POPUPBUTTONFIELDID || bit == Field::F_POPUPSTATE;
+    return bit == DynamicPopupButtonField::F_POPUPBUTTONFIELDID ||
+           bit == DynamicPopupButtonField::F_POPUPSTATE;
 }
 
 } // namespace
@@ -25,10 +24,10 @@ void DynamicPopupButtonFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         return;
     }
     const int32_t value = unpack->ReadInt();
-    auto* field = dynamic_cast<Field*>(GetField());
+    auto* field = dynamic_cast<DynamicPopupButtonField*>(GetField());
     if (!apply || !field)
         return;
-    if (bit == Field::F_POPUPBUTTONFIELDID)
+    if (bit == DynamicPopupButtonField::F_POPUPBUTTONFIELDID)
         field->SetPopupButtonFieldId(value);
     else
         field->SetPopupState(value);
@@ -41,10 +40,11 @@ void DynamicPopupButtonFieldNetworkIOPeer::SaveProperty(int bit) {
         ValueFieldNetworkIOPeer::SaveProperty(bit);
         return;
     }
-    const auto* field = dynamic_cast<const Field*>(GetField());
+    const auto* field = dynamic_cast<const DynamicPopupButtonField*>(GetField());
     int32_t value = 0;
     if (field)
-        value = bit == Field::F_POPUPBUTTONFIELDID ? field->GetPopupButtonFieldId() : field->GetPopupState();
+        value = bit == DynamicPopupButtonField::F_POPUPBUTTONFIELDID ? field->GetPopupButtonFieldId()
+                                                                     : field->GetPopupState();
     pack->WriteInt(value);
 }
 

@@ -4,8 +4,6 @@
 
 namespace TheTovrik {
 
-using Field = DynamicPopupButtonField;
-
 DynamicPopupButtonFieldPropertyPeer::DynamicPopupButtonFieldPropertyPeer(BaseField* field)
     : ValueFieldPropertyPeer(field) {
     for (const int bit : {FieldFlags::F_STATE, FieldFlags::F_BLANKABLE, FieldFlags::F_MANUAL,
@@ -13,19 +11,19 @@ DynamicPopupButtonFieldPropertyPeer::DynamicPopupButtonFieldPropertyPeer(BaseFie
                           FieldFlags::F_FORECOLOR, FieldFlags::F_BACKCOLOR, FieldFlags::F_CUSTOM1,
                           FieldFlags::F_CUSTOM3, FieldFlags::F_TITLEWIDTH})
         RemovePropertyById(bit);
-    AddProperty("Popup Button Field Id", Field::F_POPUPBUTTONFIELDID, PK_TEXT, 0);
-    AddProperty("Paint Arrow", Field::F_PAINTARROW, PK_CHOICE, kBooleanList);
+    AddProperty("Popup Button Field Id", DynamicPopupButtonField::F_POPUPBUTTONFIELDID, PK_TEXT, 0);
+    AddProperty("Paint Arrow", DynamicPopupButtonField::F_PAINTARROW, PK_CHOICE, kBooleanList);
 }
 
 DynamicPopupButtonFieldPropertyPeer::~DynamicPopupButtonFieldPropertyPeer() = default;
 
 void DynamicPopupButtonFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
-    const auto* field = dynamic_cast<const Field*>(GetField());
+    const auto* field = dynamic_cast<const DynamicPopupButtonField*>(GetField());
     switch (field ? GetPropertyBit(index) : -1) {
-    case Field::F_POPUPBUTTONFIELDID:
+    case DynamicPopupButtonField::F_POPUPBUTTONFIELDID:
         FormatInt(text, field->GetPopupButtonFieldId());
         break;
-    case Field::F_PAINTARROW:
+    case DynamicPopupButtonField::F_PAINTARROW:
         FormatChoice(text, field->GetPaintArrow() ? 1 : 0, index);
         break;
     default:
@@ -35,15 +33,15 @@ void DynamicPopupButtonFieldPropertyPeer::GetPropertyText(int index, std::string
 }
 
 bool DynamicPopupButtonFieldPropertyPeer::SetPropertyText(int index, const char* text) {
-    auto* field = dynamic_cast<Field*>(GetField());
+    auto* field = dynamic_cast<DynamicPopupButtonField*>(GetField());
     int value = 0;
     switch (field ? GetPropertyBit(index) : -1) {
-    case Field::F_POPUPBUTTONFIELDID:
+    case DynamicPopupButtonField::F_POPUPBUTTONFIELDID:
         if (!ParseInt(value, text))
             return false;
         field->SetPopupButtonFieldId(value);
         return true;
-    case Field::F_PAINTARROW:
+    case DynamicPopupButtonField::F_PAINTARROW:
         if (!ParseChoice(value, text, index))
             return false;
         field->SetPaintArrow(value == 1);

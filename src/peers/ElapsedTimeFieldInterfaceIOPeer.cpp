@@ -9,11 +9,9 @@ namespace TheTovrik {
 
 namespace {
 
-using Field = ElapsedTimeField;
-
-int32_t PackedSettings(const Field& field) {
-    return field.GetDisplayMask() * Field::kMaskFactor + field.GetRedThreshold() * Field::kRedFactor +
-           field.GetYellowThreshold();
+int32_t PackedSettings(const ElapsedTimeField& field) {
+    return field.GetDisplayMask() * ElapsedTimeField::kMaskFactor +
+           field.GetRedThreshold() * ElapsedTimeField::kRedFactor + field.GetYellowThreshold();
 }
 
 } // namespace
@@ -25,8 +23,8 @@ const BaseField& ElapsedTimeFieldInterfaceIOPeer::GetPrototypeField() const {
 
 bool ElapsedTimeFieldInterfaceIOPeer::LoadFlags(FieldFlags& groups) {
     FieldInterfaceIOPeerList* list = GetInterfaceList();
-    auto* field = dynamic_cast<Field*>(GetField());
-    const auto& prototype = static_cast<const Field&>(GetPrototypeField());
+    auto* field = dynamic_cast<ElapsedTimeField*>(GetField());
+    const auto& prototype = static_cast<const ElapsedTimeField&>(GetPrototypeField());
     if (list && list->GetCurrentInterface() && field) {
         const InterfaceProperty element(*list, field->GetId());
         const int32_t settings = element.Interface().GetIntOr(field->GetId(), kIntValueProperty, 0);
@@ -37,32 +35,34 @@ bool ElapsedTimeFieldInterfaceIOPeer::LoadFlags(FieldFlags& groups) {
             if (groups.Test(bit) && (value != fallback || !partial))
                 set(value);
         };
-        apply(Field::F_YELLOWTHRESHOLD, settings % Field::kMaskFactor % Field::kRedFactor,
+        apply(ElapsedTimeField::F_YELLOWTHRESHOLD,
+              settings % ElapsedTimeField::kMaskFactor % ElapsedTimeField::kRedFactor,
               prototype.GetYellowThreshold(), [field](int v) { field->SetYellowThreshold(v); });
-        apply(Field::F_REDTHRESHOLD, settings % Field::kMaskFactor / Field::kRedFactor,
+        apply(ElapsedTimeField::F_REDTHRESHOLD,
+              settings % ElapsedTimeField::kMaskFactor / ElapsedTimeField::kRedFactor,
               prototype.GetRedThreshold(), [field](int v) { field->SetRedThreshold(v); });
-        if (groups.Test(Field::F_MESSAGE)) {
+        if (groups.Test(ElapsedTimeField::F_MESSAGE)) {
             std::string message = TextOf(prototype.GetStringValue());
             if (element.LoadString(kStringValueProperty, message))
                 field->SetStringValue(message.c_str());
         }
-        apply(Field::F_DISPLAYMASK, settings / Field::kMaskFactor, prototype.GetDisplayMask(),
-              [field](int v) { field->SetDisplayMask(v); });
+        apply(ElapsedTimeField::F_DISPLAYMASK, settings / ElapsedTimeField::kMaskFactor,
+              prototype.GetDisplayMask(), [field](int v) { field->SetDisplayMask(v); });
     }
     return ValueFieldInterfaceIOPeer::LoadFlags(groups);
 }
 
 bool ElapsedTimeFieldInterfaceIOPeer::StoreFlags(FieldFlags& groups) {
     FieldInterfaceIOPeerList* list = GetInterfaceList();
-    const auto* field = dynamic_cast<const Field*>(GetField());
-    const auto& prototype = static_cast<const Field&>(GetPrototypeField());
+    const auto* field = dynamic_cast<const ElapsedTimeField*>(GetField());
+    const auto& prototype = static_cast<const ElapsedTimeField&>(GetPrototypeField());
     bool written = true;
     if (list && list->GetCurrentInterface() && field) {
         const InterfaceProperty element(*list, field->GetId());
-        if (groups.Test(Field::F_YELLOWTHRESHOLD) || groups.Test(Field::F_REDTHRESHOLD) ||
-            groups.Test(Field::F_DISPLAYMASK))
+        if (groups.Test(ElapsedTimeField::F_YELLOWTHRESHOLD) ||
+            groups.Test(ElapsedTimeField::F_REDTHRESHOLD) || groups.Test(ElapsedTimeField::F_DISPLAYMASK))
             written = element.StoreInt(kIntValueProperty, PackedSettings(*field), PackedSettings(prototype));
-        if (groups.Test(Field::F_MESSAGE))
+        if (groups.Test(ElapsedTimeField::F_MESSAGE))
             written = element.StoreString(kStringValueProperty, TextOf(field->GetStringValue()),
                                           TextOf(prototype.GetStringValue())) &&
                       written;
@@ -72,18 +72,19 @@ bool ElapsedTimeFieldInterfaceIOPeer::StoreFlags(FieldFlags& groups) {
 
 bool ElapsedTimeFieldInterfaceIOPeer::RefreshFlags(FieldFlags& groups) {
     FieldInterfaceIOPeerList* list = GetInterfaceList();
-    auto* field = dynamic_cast<Field*>(GetField());
+    auto* field = dynamic_cast<ElapsedTimeField*>(GetField());
     if (list && list->GetSourceFieldList() && field) {
-        const auto* source = dynamic_cast<const Field*>(InterfaceProperty::SourceOf(*list, *field));
+        const auto* source =
+            dynamic_cast<const ElapsedTimeField*>(InterfaceProperty::SourceOf(*list, *field));
         if (!source)
-            source = &static_cast<const Field&>(GetPrototypeField());
-        if (groups.Test(Field::F_YELLOWTHRESHOLD))
+            source = &static_cast<const ElapsedTimeField&>(GetPrototypeField());
+        if (groups.Test(ElapsedTimeField::F_YELLOWTHRESHOLD))
             field->SetYellowThreshold(source->GetYellowThreshold());
-        if (groups.Test(Field::F_REDTHRESHOLD))
+        if (groups.Test(ElapsedTimeField::F_REDTHRESHOLD))
             field->SetRedThreshold(source->GetRedThreshold());
-        if (groups.Test(Field::F_MESSAGE))
+        if (groups.Test(ElapsedTimeField::F_MESSAGE))
             field->SetStringValue(source->GetStringValue());
-        if (groups.Test(Field::F_DISPLAYMASK))
+        if (groups.Test(ElapsedTimeField::F_DISPLAYMASK))
             field->SetDisplayMask(source->GetDisplayMask());
     }
     return ValueFieldInterfaceIOPeer::RefreshFlags(groups);

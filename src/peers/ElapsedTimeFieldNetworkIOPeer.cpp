@@ -11,11 +11,9 @@ namespace TheTovrik {
 
 namespace {
 
-using Field = ElapsedTimeField;
-
 bool IsOwnBit(int bit) {
-    return bit == Field::F_YELLOWTHRESHOLD || bit == Field::F_REDTHRESHOLD || bit == Field::F_MESSAGE ||
-           bit == Field::F_DISPLAYMASK;
+    return bit == ElapsedTimeField::F_YELLOWTHRESHOLD || bit == ElapsedTimeField::F_REDTHRESHOLD ||
+           bit == ElapsedTimeField::F_MESSAGE || bit == ElapsedTimeField::F_DISPLAYMASK;
 }
 
 } // namespace
@@ -23,12 +21,12 @@ bool IsOwnBit(int bit) {
 void ElapsedTimeFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     FieldNetworkIOPeerList* list = GetNetworkList();
     MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
-    auto* field = dynamic_cast<Field*>(GetField());
+    auto* field = dynamic_cast<ElapsedTimeField*>(GetField());
     if (!IsOwnBit(bit) || !unpack || !field) {
         ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
         return;
     }
-    if (bit == Field::F_MESSAGE) {
+    if (bit == ElapsedTimeField::F_MESSAGE) {
         const std::string message = unpack->ReadString();
         if (apply)
             field->SetStringValue(message.c_str());
@@ -37,9 +35,9 @@ void ElapsedTimeFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     const int32_t value = unpack->ReadInt();
     if (!apply)
         return;
-    if (bit == Field::F_YELLOWTHRESHOLD)
+    if (bit == ElapsedTimeField::F_YELLOWTHRESHOLD)
         field->SetYellowThreshold(value);
-    else if (bit == Field::F_REDTHRESHOLD)
+    else if (bit == ElapsedTimeField::F_REDTHRESHOLD)
         field->SetRedThreshold(value);
     else
         field->SetDisplayMask(value);
@@ -48,16 +46,16 @@ void ElapsedTimeFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
 void ElapsedTimeFieldNetworkIOPeer::SaveProperty(int bit) {
     FieldNetworkIOPeerList* list = GetNetworkList();
     MemberwisePack* pack = list ? list->GetCurrentPack() : nullptr;
-    const auto* field = dynamic_cast<const Field*>(GetField());
+    const auto* field = dynamic_cast<const ElapsedTimeField*>(GetField());
     if (!IsOwnBit(bit) || !pack || !field) {
         ValueFieldNetworkIOPeer::SaveProperty(bit);
         return;
     }
-    if (bit == Field::F_YELLOWTHRESHOLD)
+    if (bit == ElapsedTimeField::F_YELLOWTHRESHOLD)
         pack->WriteInt(field->GetYellowThreshold());
-    else if (bit == Field::F_REDTHRESHOLD)
+    else if (bit == ElapsedTimeField::F_REDTHRESHOLD)
         pack->WriteInt(field->GetRedThreshold());
-    else if (bit == Field::F_MESSAGE)
+    else if (bit == ElapsedTimeField::F_MESSAGE)
         pack->WriteString(field->GetStringValue());
     else
         pack->WriteInt(field->GetDisplayMask());

@@ -4,31 +4,29 @@
 
 namespace TheTovrik {
 
-using Field = ElapsedTimeField;
-
 ElapsedTimeFieldPropertyPeer::ElapsedTimeFieldPropertyPeer(BaseField* field) : ValueFieldPropertyPeer(field) {
     RemovePropertyByName("Tool Tip");
-    AddProperty("Yellow Threshold", Field::F_YELLOWTHRESHOLD, PK_TEXT, 0);
-    AddProperty("Red Threshold", Field::F_REDTHRESHOLD, PK_TEXT, 0);
-    AddProperty("Message", Field::F_MESSAGE, PK_TEXT, 0);
-    AddProperty("Display Mask", Field::F_DISPLAYMASK, PK_FLAGS, kDisplayMaskList);
+    AddProperty("Yellow Threshold", ElapsedTimeField::F_YELLOWTHRESHOLD, PK_TEXT, 0);
+    AddProperty("Red Threshold", ElapsedTimeField::F_REDTHRESHOLD, PK_TEXT, 0);
+    AddProperty("Message", ElapsedTimeField::F_MESSAGE, PK_TEXT, 0);
+    AddProperty("Display Mask", ElapsedTimeField::F_DISPLAYMASK, PK_FLAGS, kDisplayMaskList);
 }
 
 ElapsedTimeFieldPropertyPeer::~ElapsedTimeFieldPropertyPeer() = default;
 
 void ElapsedTimeFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
-    const auto* field = dynamic_cast<const Field*>(GetField());
+    const auto* field = dynamic_cast<const ElapsedTimeField*>(GetField());
     switch (field ? GetPropertyBit(index) : -1) {
-    case Field::F_YELLOWTHRESHOLD:
+    case ElapsedTimeField::F_YELLOWTHRESHOLD:
         FormatInt(text, field->GetYellowThreshold());
         break;
-    case Field::F_REDTHRESHOLD:
+    case ElapsedTimeField::F_REDTHRESHOLD:
         FormatInt(text, field->GetRedThreshold());
         break;
-    case Field::F_MESSAGE:
+    case ElapsedTimeField::F_MESSAGE:
         text = field->GetStringValue();
         break;
-    case Field::F_DISPLAYMASK:
+    case ElapsedTimeField::F_DISPLAYMASK:
         FormatFlags(text, field->GetDisplayMask(), index);
         break;
     default:
@@ -38,23 +36,23 @@ void ElapsedTimeFieldPropertyPeer::GetPropertyText(int index, std::string& text)
 }
 
 bool ElapsedTimeFieldPropertyPeer::SetPropertyText(int index, const char* text) {
-    auto* field = dynamic_cast<Field*>(GetField());
+    auto* field = dynamic_cast<ElapsedTimeField*>(GetField());
     int value = 0;
     switch (field ? GetPropertyBit(index) : -1) {
-    case Field::F_YELLOWTHRESHOLD:
+    case ElapsedTimeField::F_YELLOWTHRESHOLD:
         if (!ParseInt(value, text))
             return false;
         field->SetYellowThreshold(value);
         return true;
-    case Field::F_REDTHRESHOLD:
+    case ElapsedTimeField::F_REDTHRESHOLD:
         if (!ParseInt(value, text))
             return false;
         field->SetRedThreshold(value);
         return true;
-    case Field::F_MESSAGE:
+    case ElapsedTimeField::F_MESSAGE:
         field->SetStringValue(text);
         return true;
-    case Field::F_DISPLAYMASK:
+    case ElapsedTimeField::F_DISPLAYMASK:
         if (!ParseFlags(value, text, index))
             return false;
         field->SetDisplayMask(value);

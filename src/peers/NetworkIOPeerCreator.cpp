@@ -30,7 +30,7 @@ namespace TheTovrik {
 
 namespace {
 
-std::map<int32_t, NetworkIOPeerCreator::PeerMaker>& ClassPeers() {
+std::map<int32_t, NetworkIOPeerCreator::PeerMaker>& NetworkClassPeers() {
     static std::map<int32_t, NetworkIOPeerCreator::PeerMaker> makers;
     return makers;
 }
@@ -116,7 +116,7 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
     default:
         // A block is readable only by its class's peer: until a class has one, its records are
         // skipped by their length.
-        if (const auto found = ClassPeers().find(field->GetType()); found != ClassPeers().end())
+        if (const auto found = NetworkClassPeers().find(field->GetType()); found != NetworkClassPeers().end())
             return found->second(field);
         return nullptr;
     }
@@ -124,9 +124,9 @@ std::unique_ptr<FieldIOPeer> NetworkIOPeerCreator::CreatePeer(BaseField* field) 
 
 void NetworkIOPeerCreator::RegisterClassPeer(int32_t type, PeerMaker maker) {
     if (maker)
-        ClassPeers()[type] = maker;
+        NetworkClassPeers()[type] = maker;
     else
-        ClassPeers().erase(type);
+        NetworkClassPeers().erase(type);
 }
 
 std::unique_ptr<FieldIOPeerList> NetworkIOPeerCreator::CreatePeerList(FieldList* list) {

@@ -10,7 +10,6 @@ namespace TheTovrik {
 
 namespace {
 
-using Field = SpinButtonField;
 using Groups = SpinButtonGroups;
 
 // The groups that follow the data type and their properties, in the order they are loaded, stored
@@ -22,13 +21,13 @@ struct NumberGroup {
 
 const NumberGroup kNumberGroups[] = {
     {FieldFlags::F_VALUE, SpinButtonFieldInterfaceIOPeer::kDoubleValueProperty},
-    {Field::F_LOWERRANGE, SpinButtonFieldInterfaceIOPeer::kLowerRangeProperty},
-    {Field::F_UPPERRANGE, SpinButtonFieldInterfaceIOPeer::kUpperRangeProperty},
-    {Field::F_STEP, SpinButtonFieldInterfaceIOPeer::kStepProperty},
+    {SpinButtonField::F_LOWERRANGE, SpinButtonFieldInterfaceIOPeer::kLowerRangeProperty},
+    {SpinButtonField::F_UPPERRANGE, SpinButtonFieldInterfaceIOPeer::kUpperRangeProperty},
+    {SpinButtonField::F_STEP, SpinButtonFieldInterfaceIOPeer::kStepProperty},
 };
 
 bool IsIntegerValue(const NumberGroup& group, int32_t dataType) {
-    return group.bit == FieldFlags::F_VALUE && dataType == Field::kInteger;
+    return group.bit == FieldFlags::F_VALUE && dataType == SpinButtonField::kInteger;
 }
 
 } // namespace
@@ -40,11 +39,11 @@ const BaseField& SpinButtonFieldInterfaceIOPeer::GetPrototypeField() const {
 
 bool SpinButtonFieldInterfaceIOPeer::LoadFlags(FieldFlags& groups) {
     FieldInterfaceIOPeerList* list = GetInterfaceList();
-    auto* field = dynamic_cast<Field*>(GetField());
-    const auto* prototype = dynamic_cast<const Field*>(&GetPrototypeField());
+    auto* field = dynamic_cast<SpinButtonField*>(GetField());
+    const auto* prototype = dynamic_cast<const SpinButtonField*>(&GetPrototypeField());
     if (list && list->GetCurrentInterface() && field && prototype) {
         const InterfaceProperty element(*list, field->GetId());
-        if (groups.Test(Field::kDataTypeBit)) {
+        if (groups.Test(SpinButtonField::kDataTypeBit)) {
             int32_t dataType = prototype->GetDataType();
             if (element.LoadInt(kDataTypeProperty, dataType))
                 field->SetDataType(dataType);
@@ -69,12 +68,12 @@ bool SpinButtonFieldInterfaceIOPeer::LoadFlags(FieldFlags& groups) {
 
 bool SpinButtonFieldInterfaceIOPeer::StoreFlags(FieldFlags& groups) {
     FieldInterfaceIOPeerList* list = GetInterfaceList();
-    const auto* field = dynamic_cast<const Field*>(GetField());
-    const auto* prototype = dynamic_cast<const Field*>(&GetPrototypeField());
+    const auto* field = dynamic_cast<const SpinButtonField*>(GetField());
+    const auto* prototype = dynamic_cast<const SpinButtonField*>(&GetPrototypeField());
     bool written = true;
     if (list && list->GetCurrentInterface() && field && prototype) {
         const InterfaceProperty element(*list, field->GetId());
-        if (groups.Test(Field::kDataTypeBit))
+        if (groups.Test(SpinButtonField::kDataTypeBit))
             written = element.StoreInt(kDataTypeProperty, field->GetDataType(), prototype->GetDataType());
         const int32_t dataType = field->GetDataType();
         for (const NumberGroup& group : kNumberGroups) {
@@ -84,7 +83,7 @@ bool SpinButtonFieldInterfaceIOPeer::StoreFlags(FieldFlags& groups) {
                 written =
                     element.StoreInt(kIntValueProperty, field->GetIntValue(), prototype->GetIntValue()) &&
                     written;
-            else if (dataType == Field::kInteger)
+            else if (dataType == SpinButtonField::kInteger)
                 written = element.StoreDouble(group.property, Groups::GetInt(*field, group.bit),
                                               Groups::GetInt(*prototype, group.bit)) &&
                           written;
@@ -99,12 +98,13 @@ bool SpinButtonFieldInterfaceIOPeer::StoreFlags(FieldFlags& groups) {
 
 bool SpinButtonFieldInterfaceIOPeer::RefreshFlags(FieldFlags& groups) {
     FieldInterfaceIOPeerList* list = GetInterfaceList();
-    auto* field = dynamic_cast<Field*>(GetField());
+    auto* field = dynamic_cast<SpinButtonField*>(GetField());
     const auto* source =
-        list && field ? dynamic_cast<const Field*>(InterfaceProperty::SourceOf(*list, *field)) : nullptr;
+        list && field ? dynamic_cast<const SpinButtonField*>(InterfaceProperty::SourceOf(*list, *field))
+                      : nullptr;
     if (source) {
         const int32_t dataType = source->GetDataType();
-        if (groups.Test(Field::kDataTypeBit))
+        if (groups.Test(SpinButtonField::kDataTypeBit))
             field->SetDataType(dataType);
         for (const NumberGroup& group : kNumberGroups)
             if (groups.Test(group.bit))

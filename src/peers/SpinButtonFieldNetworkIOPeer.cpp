@@ -8,26 +8,25 @@
 
 namespace TheTovrik {
 
-using Field = SpinButtonField;
 using Groups = SpinButtonGroups;
 
 void SpinButtonFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     FieldNetworkIOPeerList* list = GetNetworkList();
     MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
-    auto* field = dynamic_cast<Field*>(GetField());
-    if (!unpack || !field || (!Groups::IsNumberBit(bit) && bit != Field::kDataTypeBit)) {
+    auto* field = dynamic_cast<SpinButtonField*>(GetField());
+    if (!unpack || !field || (!Groups::IsNumberBit(bit) && bit != SpinButtonField::kDataTypeBit)) {
         BaseFieldNetworkIOPeer::LoadProperty(bit, apply);
         return;
     }
-    if (bit == Field::kDataTypeBit) {
+    if (bit == SpinButtonField::kDataTypeBit) {
         const int32_t dataType = unpack->ReadInt();
         if (apply)
             field->SetDataType(dataType);
-    } else if (field->GetDataType() == Field::kInteger) {
+    } else if (field->GetDataType() == SpinButtonField::kInteger) {
         const int32_t value = unpack->ReadInt();
         if (apply)
             Groups::SetInt(*field, bit, value);
-    } else if (field->GetDataType() == Field::kDouble) {
+    } else if (field->GetDataType() == SpinButtonField::kDouble) {
         const double value = unpack->ReadDouble();
         if (apply)
             Groups::SetDouble(*field, bit, value);
@@ -37,16 +36,16 @@ void SpinButtonFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
 void SpinButtonFieldNetworkIOPeer::SaveProperty(int bit) {
     FieldNetworkIOPeerList* list = GetNetworkList();
     MemberwisePack* pack = list ? list->GetCurrentPack() : nullptr;
-    const auto* field = dynamic_cast<const Field*>(GetField());
-    if (!pack || !field || (!Groups::IsNumberBit(bit) && bit != Field::kDataTypeBit)) {
+    const auto* field = dynamic_cast<const SpinButtonField*>(GetField());
+    if (!pack || !field || (!Groups::IsNumberBit(bit) && bit != SpinButtonField::kDataTypeBit)) {
         BaseFieldNetworkIOPeer::SaveProperty(bit);
         return;
     }
-    if (bit == Field::kDataTypeBit)
+    if (bit == SpinButtonField::kDataTypeBit)
         pack->WriteInt(field->GetDataType());
-    else if (field->GetDataType() == Field::kInteger)
+    else if (field->GetDataType() == SpinButtonField::kInteger)
         pack->WriteInt(Groups::GetInt(*field, bit));
-    else if (field->GetDataType() == Field::kDouble)
+    else if (field->GetDataType() == SpinButtonField::kDouble)
         pack->WriteDouble(Groups::GetDouble(*field, bit));
 }
 

@@ -5,7 +5,6 @@
 
 namespace TheTovrik {
 
-using Field = SpinButtonField;
 using Groups = SpinButtonGroups;
 
 SpinButtonFieldPropertyPeer::SpinButtonFieldPropertyPeer(BaseField* field) : BaseFieldPropertyPeer(field) {
@@ -13,24 +12,24 @@ SpinButtonFieldPropertyPeer::SpinButtonFieldPropertyPeer(BaseField* field) : Bas
     AddProperty("Justification", FieldFlags::F_JUSTIFY, PK_CHOICE, kJustificationList);
     AddProperty("Fore Color", FieldFlags::F_FORECOLOR, PK_CHOICE, kColorList);
     AddProperty("Back Color", FieldFlags::F_BACKCOLOR, PK_CHOICE, kColorList);
-    AddProperty("Lower Range", Field::F_LOWERRANGE, PK_TEXT, 0);
-    AddProperty("Upper Range", Field::F_UPPERRANGE, PK_TEXT, 0);
-    AddProperty("Step Value", Field::F_STEP, PK_TEXT, 0);
+    AddProperty("Lower Range", SpinButtonField::F_LOWERRANGE, PK_TEXT, 0);
+    AddProperty("Upper Range", SpinButtonField::F_UPPERRANGE, PK_TEXT, 0);
+    AddProperty("Step Value", SpinButtonField::F_STEP, PK_TEXT, 0);
     for (const char* name : {"Title Justification", "Paint Frame", "Tool Tip", "Title", "Title Fore Color",
                              "Title Back Color", "Blink Interval", "Alignment"})
         RemovePropertyByName(name);
-    AddProperty("Data Type", Field::kDataTypeBit, PK_CHOICE, kDataTypesList);
+    AddProperty("Data Type", SpinButtonField::kDataTypeBit, PK_CHOICE, kDataTypesList);
 }
 
 SpinButtonFieldPropertyPeer::~SpinButtonFieldPropertyPeer() = default;
 
 void SpinButtonFieldPropertyPeer::GetPropertyText(int index, std::string& text) {
-    const auto* field = dynamic_cast<const Field*>(GetField());
+    const auto* field = dynamic_cast<const SpinButtonField*>(GetField());
     const int bit = field ? GetPropertyBit(index) : -1;
     if (field && Groups::IsNumberBit(bit)) {
-        if (field->GetDataType() == Field::kInteger)
+        if (field->GetDataType() == SpinButtonField::kInteger)
             FormatInt(text, Groups::GetInt(*field, bit));
-        else if (field->GetDataType() == Field::kDouble)
+        else if (field->GetDataType() == SpinButtonField::kDouble)
             FormatDouble(text, Groups::GetDouble(*field, bit));
         else if (bit == FieldFlags::F_VALUE)
             text.clear();
@@ -46,7 +45,7 @@ void SpinButtonFieldPropertyPeer::GetPropertyText(int index, std::string& text) 
     case FieldFlags::F_BACKCOLOR:
         FormatChoice(text, field->GetBackColor(), index);
         break;
-    case Field::kDataTypeBit:
+    case SpinButtonField::kDataTypeBit:
         FormatChoice(text, field->GetDataType(), index);
         break;
     default:
@@ -56,10 +55,10 @@ void SpinButtonFieldPropertyPeer::GetPropertyText(int index, std::string& text) 
 }
 
 bool SpinButtonFieldPropertyPeer::SetPropertyText(int index, const char* text) {
-    auto* field = dynamic_cast<Field*>(GetField());
+    auto* field = dynamic_cast<SpinButtonField*>(GetField());
     const int bit = field ? GetPropertyBit(index) : -1;
     if (field && Groups::IsNumberBit(bit)) {
-        if (field->GetDataType() == Field::kInteger) {
+        if (field->GetDataType() == SpinButtonField::kInteger) {
             int whole = 0;
             if (!ParseInt(whole, text))
                 return false;
@@ -83,7 +82,7 @@ bool SpinButtonFieldPropertyPeer::SetPropertyText(int index, const char* text) {
         else
             field->SetBackColor(value);
         return true;
-    case Field::kDataTypeBit:
+    case SpinButtonField::kDataTypeBit:
         if (!ParseChoice(value, text, index))
             return false;
         field->SetDataType(value);

@@ -4,48 +4,46 @@
 
 namespace TheTovrik {
 
-using Field = SpinButtonField;
-
 bool SpinButtonGroups::IsNumberBit(int bit) {
-    return bit == FieldFlags::F_VALUE || bit == Field::F_STEP || bit == Field::F_LOWERRANGE ||
-           bit == Field::F_UPPERRANGE;
+    return bit == FieldFlags::F_VALUE || bit == SpinButtonField::F_STEP ||
+           bit == SpinButtonField::F_LOWERRANGE || bit == SpinButtonField::F_UPPERRANGE;
 }
 
-int32_t SpinButtonGroups::GetInt(const Field& field, int bit) {
+int32_t SpinButtonGroups::GetInt(const SpinButtonField& field, int bit) {
     switch (bit) {
     case FieldFlags::F_VALUE:
         return field.GetIntValue();
-    case Field::F_STEP:
+    case SpinButtonField::F_STEP:
         return field.GetStepInt();
-    case Field::F_LOWERRANGE:
+    case SpinButtonField::F_LOWERRANGE:
         return field.GetMinInt();
     default:
         return field.GetMaxInt();
     }
 }
 
-double SpinButtonGroups::GetDouble(const Field& field, int bit) {
+double SpinButtonGroups::GetDouble(const SpinButtonField& field, int bit) {
     switch (bit) {
     case FieldFlags::F_VALUE:
         return field.GetDoubleValue();
-    case Field::F_STEP:
+    case SpinButtonField::F_STEP:
         return field.GetStepDouble();
-    case Field::F_LOWERRANGE:
+    case SpinButtonField::F_LOWERRANGE:
         return field.GetMinDouble();
     default:
         return field.GetMaxDouble();
     }
 }
 
-void SpinButtonGroups::SetInt(Field& field, int bit, int32_t value) {
+void SpinButtonGroups::SetInt(SpinButtonField& field, int bit, int32_t value) {
     switch (bit) {
     case FieldFlags::F_VALUE:
         field.SetIntValue(value);
         break;
-    case Field::F_STEP:
+    case SpinButtonField::F_STEP:
         field.SetStepInt(value);
         break;
-    case Field::F_LOWERRANGE:
+    case SpinButtonField::F_LOWERRANGE:
         field.SetMinInt(value);
         break;
     default:
@@ -54,15 +52,15 @@ void SpinButtonGroups::SetInt(Field& field, int bit, int32_t value) {
     }
 }
 
-void SpinButtonGroups::SetDouble(Field& field, int bit, double value) {
+void SpinButtonGroups::SetDouble(SpinButtonField& field, int bit, double value) {
     switch (bit) {
     case FieldFlags::F_VALUE:
         field.SetDoubleValue(value);
         break;
-    case Field::F_STEP:
+    case SpinButtonField::F_STEP:
         field.SetStepDouble(value);
         break;
-    case Field::F_LOWERRANGE:
+    case SpinButtonField::F_LOWERRANGE:
         field.SetMinDouble(value);
         break;
     default:
@@ -71,9 +69,9 @@ void SpinButtonGroups::SetDouble(Field& field, int bit, double value) {
     }
 }
 
-void SpinButtonGroups::SetNumber(Field& field, int32_t dataType, int bit, double value) {
-    if (dataType == Field::kInteger)
-        SetInt(field, bit, Field::Truncate(value));
+void SpinButtonGroups::SetNumber(SpinButtonField& field, int32_t dataType, int bit, double value) {
+    if (dataType == SpinButtonField::kInteger)
+        SetInt(field, bit, SpinButtonField::Truncate(value));
     else
         SetDouble(field, bit, value);
 }

@@ -16,8 +16,8 @@ namespace TheTovrik::platform {
 
 namespace {
 
-constexpr mode_t kFileMode = 0600;
-constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kSettingsFileMode = 0600;
+constexpr mode_t kSettingsFolderMode = 0700;
 
 long StatusOfErrno(int error) {
     switch (error) {
@@ -33,7 +33,7 @@ long StatusOfErrno(int error) {
     }
 }
 
-std::string ErrnoText(int error) {
+std::string SettingsErrnoText(int error) {
     return std::string(std::strerror(error)) + " (errno " + std::to_string(error) + ")";
 }
 
@@ -54,7 +54,7 @@ SettingsFile::Load SettingsFile::ReadAndParse(std::unique_ptr<SettingsKey>& tree
     if (int error = ReadWholeFile(path_, text, &st)) {
         if (error == ENOENT)
             return Load::Missing;
-        problem = ErrnoText(error);
+        problem = SettingsErrnoText(error);
         return Load::Unreadable;
     }
     identity = IdentityOf(st);
@@ -154,7 +154,7 @@ long SettingsFile::LoadLocked(std::vector<std::string>& reports) {
     std::string aside = DamagedName();
     if (::rename(path_.c_str(), aside.c_str()) != 0) {
         reports.push_back("Settings file " + path_ + " is damaged (" + problem +
-                          ") and cannot be moved aside: " + ErrnoText(errno) +
+                          ") and cannot be moved aside: " + SettingsErrnoText(errno) +
                           "; it is left unchanged and its values are ignored.");
         loaded_ = identity;
         return RegStatus::BadDatabase;
@@ -198,13 +198,13 @@ long SettingsFile::Modify(const std::function<long(SettingsKey&)>& change,
                           std::vector<std::string>& reports) {
     if (readOnly_)
         return RegStatus::AccessDenied;
-    if (int error = MakeFolders(ParentFolder(path_), kFolderMode)) {
-        reports.push_back("Settings folder for " + path_ + " cannot be made: " + ErrnoText(error));
+    if (int error = MakeFolders(ParentFolder(path_), kSettingsFolderMode)) {
+        reports.push_back("Settings folder for " + path_ + " cannot be made: " + SettingsErrnoText(error));
         return StatusOfErrno(error);
     }
     FileDescriptor lock;
     if (int error = LockExclusive(path_, lock)) {
-        reports.push_back("Settings file " + path_ + " cannot be locked: " + ErrnoText(error));
+        reports.push_back("Settings file " + path_ + " cannot be locked: " + SettingsErrnoText(error));
         return StatusOfErrno(error);
     }
     if (long status = LoadLocked(reports))
@@ -222,9 +222,10 @@ long SettingsFile::Modify(const std::function<long(SettingsKey&)>& change,
 long SettingsFile::Store(std::vector<std::string>& reports) {
     const char* step = "";
     struct stat st {};
-    if (int error = ReplaceFile(path_, SettingsText::Format(*tree_), kFileMode, beforeCommit_, step, &st)) {
+    if (int error =
+            ReplaceFile(path_, SettingsText::Format(*tree_), kSettingsFileMode, beforeCommit_, step, &st)) {
         reports.push_back("Settings file " + path_ + " cannot be written (" + step +
-                          "): " + ErrnoText(error));
+                          "): " + SettingsErrnoText(error));
         return StatusOfErrno(error);
     }
     loaded_ = IdentityOf(st);

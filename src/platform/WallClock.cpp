@@ -20,7 +20,7 @@ public:
     Replaceable<WallClock> installed{*systemWallClock};
 };
 
-InstalledWallClock& Installed() {
+InstalledWallClock& TheInstalledWallClock() {
     static auto* clock = new InstalledWallClock;
     return *clock;
 }
@@ -39,14 +39,15 @@ int64_t SystemWallClock::NowCoarseUtcMs() const {
 }
 
 const WallClock& GetWallClock() {
-    return Installed();
+    return TheInstalledWallClock();
 }
 
 void SetWallClock(const WallClock* clock) {
-    Installed().installed.Install(clock);
+    TheInstalledWallClock().installed.Install(clock);
 }
 
-ScopedWallClock::ScopedWallClock(const WallClock& clock) : previous_(Installed().installed.Installed()) {
+ScopedWallClock::ScopedWallClock(const WallClock& clock)
+    : previous_(TheInstalledWallClock().installed.Installed()) {
     SetWallClock(&clock);
 }
 

@@ -11,7 +11,7 @@ namespace TheTovrik {
 
 namespace {
 
-std::string SectionPath(std::string_view section) {
+std::string SecretSectionPath(std::string_view section) {
     std::string path = GetProfileKeyPath();
     if (!section.empty()) {
         path += '\\';
@@ -23,7 +23,7 @@ std::string SectionPath(std::string_view section) {
 } // namespace
 
 std::string GetProfileSecretName(std::string_view section, std::string_view entry) {
-    std::string name = SectionPath(section);
+    std::string name = SecretSectionPath(section);
     name += '\\';
     name += entry;
     return platform::FoldName(name);
@@ -37,7 +37,7 @@ std::optional<std::string> GetUserProfileSecret(std::string_view section, std::s
 std::optional<std::string> GetMachineProfileSecret(std::string_view section, std::string_view entry) {
     RouteSettingsReportsToLog();
     std::optional<platform::SettingsValue> value =
-        platform::QuerySetting(platform::kHKeyLocalMachine, SectionPath(section), entry);
+        platform::QuerySetting(platform::kHKeyLocalMachine, SecretSectionPath(section), entry);
     if (!value)
         return std::nullopt;
     return platform::IsTextValue(*value) ? platform::TextOf(*value) : value->data;

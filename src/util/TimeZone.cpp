@@ -14,7 +14,7 @@ constexpr int64_t kMinutesPerDay = 1440;
 constexpr int32_t kLastOccurrence = 5;
 constexpr int32_t kDaylightExtraBias = -60;
 
-int64_t FloorDiv(int64_t a, int64_t b) {
+int64_t FloorDivide(int64_t a, int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
@@ -81,7 +81,7 @@ int64_t TransitionMinute(int64_t year, const SystemTime& rule) {
 bool IsDaylightTime(const TimeZoneInformation& rules, int64_t standardMinute) {
     if (rules.daylightDate.month == 0)
         return false;
-    const int64_t year = CivilFromDays(FloorDiv(standardMinute, kMinutesPerDay)).year;
+    const int64_t year = CivilFromDays(FloorDivide(standardMinute, kMinutesPerDay)).year;
     const int64_t daylightBegins = TransitionMinute(year, rules.daylightDate);
     const int64_t standardBegins = TransitionMinute(year, rules.standardDate) + rules.daylightBias;
     if (daylightBegins < standardBegins)
@@ -90,7 +90,7 @@ bool IsDaylightTime(const TimeZoneInformation& rules, int64_t standardMinute) {
 }
 
 SystemTime FromMinutes(int64_t minute, const SystemTime& secondsFrom) {
-    const int64_t days = FloorDiv(minute, kMinutesPerDay);
+    const int64_t days = FloorDivide(minute, kMinutesPerDay);
     SystemTime t = CivilFromDays(days);
     const int64_t minuteOfDay = minute - days * kMinutesPerDay;
     t.hour = static_cast<uint16_t>(minuteOfDay / 60);
@@ -216,8 +216,8 @@ bool TimeZone::GetTransition(const TimeZoneInformation* rules, const SystemTime&
 
 void TimeZone::TodayInZone(KQDate& out, int32_t dayStartMinutes) const {
     const int64_t nowMs = platform::GetWallClock().NowUtcMs();
-    const int64_t nowSecond = FloorDiv(nowMs, 1000);
-    const int64_t nowMinute = FloorDiv(nowSecond, 60);
+    const int64_t nowSecond = FloorDivide(nowMs, 1000);
+    const int64_t nowMinute = FloorDivide(nowSecond, 60);
     SystemTime seconds;
     seconds.second = static_cast<uint16_t>(nowSecond - nowMinute * 60);
     seconds.milliseconds = static_cast<uint16_t>(nowMs - nowSecond * 1000);

@@ -268,6 +268,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> propertyRows_;
 
 private:
+    // Around a field: where the designer paints its frame and handles.
+    static constexpr int kFieldMargin = 4;
     // The designer's field list and selection, from the document; null without them.
     FieldList* DesignList() const;
     FieldSelection* DesignSelection() const;

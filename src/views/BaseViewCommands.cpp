@@ -32,16 +32,6 @@ constexpr int kColorTabRemaining = 28;
 constexpr int kLabelOffset = 5;
 constexpr int kLabelPadding = 5;
 constexpr int kLabelTextInset = 2;
-constexpr int kFieldMargin = 4;
-
-RECT Inflated(const RECT& rect, int by) {
-    return RECT{rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
-}
-
-bool Intersects(const RECT& a, const RECT& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
-           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
 
 // The selection in list order; the flag of the selection is not trusted, since the list order
 // may have changed since it was set.
@@ -126,7 +116,7 @@ void BaseView::AlignSelection(Side side) {
     BeginLayoutChange();
     const RECT r = reference->GetRect();
     ChangeEachSelected([&](BaseField& field) {
-        const RECT old = Inflated(field.GetRect(), kFieldMargin);
+        const RECT old = field.GetRect().Inflated(kFieldMargin);
         switch (side) {
         case Side::Left:
             field.SetLeft(r.left);
@@ -413,7 +403,7 @@ void BaseView::PaintTabOrder(DC* dc) {
         const int left = field->GetLeft() - kLabelOffset;
         const int top = field->GetTop() - kLabelOffset;
         const RECT box{left, top, left + extent.cx + kLabelPadding, top + extent.cy + kLabelPadding};
-        if (!Intersects(dc->GetClipBox(), box))
+        if (!dc->GetClipBox().Intersects(box))
             continue;
         dc->Rectangle(box);
         dc->ExtTextOut(box.left + kLabelTextInset, box.top + kLabelTextInset, platform::ETO_CLIPPED, &box,

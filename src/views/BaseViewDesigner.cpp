@@ -34,18 +34,8 @@ constexpr int kColorSelectionPen = 31;
 constexpr platform::COLORREF kGridDotColor = 0x808080;
 constexpr int kGridMargin = 10;
 constexpr int kHandleHalf = 3;
-constexpr int kFieldMargin = 4;
 // A band narrower than this on both axes is a click.
 constexpr int kClickSlack = 2;
-
-RECT Inflated(const RECT& rect, int by) {
-    return RECT{rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
-}
-
-bool Intersects(const RECT& a, const RECT& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
-           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
-}
 
 // The rectangles of the fields the guide may point at, by id; rebuilt for every guide.
 std::map<int32_t, RECT>& FieldRectangles() {
@@ -182,7 +172,7 @@ void BaseView::OnDesignMouseMove(UINT, int x, int y) {
                 ShowNearestFieldGuide(field, 0, 0, 0, 0);
                 guideVisible_ = true;
             }
-            InvalidateLogical(Inflated(old, kFieldMargin));
+            InvalidateLogical(old.Inflated(kFieldMargin));
             InvalidateField(field);
             Invalidate(true);
             FitFrameToImage(0);
@@ -213,7 +203,7 @@ void BaseView::OnDesignMouseUp(UINT, int x, int y) {
         ReleaseMouse();
         resizeTracker_.End(x, y);
         if (BaseField* field = HoveredFieldStillShown()) {
-            const RECT old = Inflated(field->GetRect(), kFieldMargin);
+            const RECT old = field->GetRect().Inflated(kFieldMargin);
             const RECT r = ClientToLogical(resizeTracker_.GetRect());
             field->SetRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
             InvalidateLogical(old);
@@ -359,7 +349,7 @@ void BaseView::OffsetSelection(int dl, int dt, int dr, int db, UINT) {
 void BaseView::InvalidateField(BaseField* field) {
     if (!field)
         return;
-    InvalidateLogical(Inflated(field->GetRect(), kFieldMargin));
+    InvalidateLogical(field->GetRect().Inflated(kFieldMargin));
 }
 
 void BaseView::InvalidateSelection() {
@@ -407,7 +397,7 @@ void BaseView::PaintSelectionHandles(DC* dc) {
             continue;
         if (dc)
             dc->SelectBrush(field == selection->GetCurrent() ? major : minor);
-        if (!dc || Intersects(dc->GetClipBox(), Inflated(field->GetRect(), kHandleHalf))) {
+        if (!dc || dc->GetClipBox().Intersects(field->GetRect().Inflated(kHandleHalf))) {
             RECT rect = field->GetRect();
             PaintRectHandles(dc, rect);
         }

@@ -12,7 +12,7 @@ namespace {
 
 using namespace platform::DialogStyle;
 
-constexpr platform::DialogControl kControls[] = {
+constexpr platform::DialogControl kCopyPasteSettingsDlgControls[] = {
     {-1, "static", "Enter no of fields for copy/paste", 7, 7, 150, 8, 0},
     {-1, "static", "No of Cells :=", 7, 25, 50, 8, 0},
     {CCopyPasteSettingsDlg::IDC_CELLS, "edit", "", 60, 23, 50, 12, ES_AUTOHSCROLL | WS_TABSTOP},
@@ -21,9 +21,14 @@ constexpr platform::DialogControl kControls[] = {
     {ModalDialog::IDCANCEL, "button", "Cancel", 130, 24, 50, 14, WS_TABSTOP},
 };
 
-constexpr platform::DialogTemplate kTemplate = {
-    "Copy/Paste Settings", "MS Sans Serif", 8, 187, 45, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    kControls,
+constexpr platform::DialogTemplate kCopyPasteSettingsDlgTemplate = {
+    "Copy/Paste Settings",
+    "MS Sans Serif",
+    8,
+    187,
+    45,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    kCopyPasteSettingsDlgControls,
 };
 
 int& Count() {
@@ -34,7 +39,7 @@ int& Count() {
 } // namespace
 
 const platform::DialogTemplate& CCopyPasteSettingsDlg::GetTemplate() const {
-    return kTemplate;
+    return kCopyPasteSettingsDlgTemplate;
 }
 
 int CCopyPasteSettingsDlg::GetCopyPasteCount() {

@@ -13,7 +13,7 @@ using Dlg = DefaultSpacingDialog;
 
 constexpr uint32_t kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
 
-constexpr platform::DialogControl kControls[] = {
+constexpr platform::DialogControl kDefaultSpacingDialogControls[] = {
     {-1, "button", "Spacing", 7, 7, 170, 78, BS_GROUPBOX},
     {-1, "static", "X Gap", 14, 21, 36, 8, 0},
     {Dlg::IDC_XGAP, "edit", "", 52, 19, 30, 12, kEdit},
@@ -36,15 +36,20 @@ constexpr platform::DialogControl kControls[] = {
     {ModalDialog::IDCANCEL, "button", "Cancel", 183, 24, 50, 14, WS_TABSTOP},
 };
 
-constexpr platform::DialogTemplate kTemplate = {
-    "Default Values", "MS Sans Serif", 8, 240, 143, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    kControls,
+constexpr platform::DialogTemplate kDefaultSpacingDialogTemplate = {
+    "Default Values",
+    "MS Sans Serif",
+    8,
+    240,
+    143,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    kDefaultSpacingDialogControls,
 };
 
 } // namespace
 
 const platform::DialogTemplate& DefaultSpacingDialog::GetTemplate() const {
-    return kTemplate;
+    return kDefaultSpacingDialogTemplate;
 }
 
 int DefaultSpacingDialog::TextToInt(const std::string& text) {

@@ -9,7 +9,7 @@ namespace {
 
 using namespace platform::DialogStyle;
 
-constexpr platform::DialogControl kControls[] = {
+constexpr platform::DialogControl kMoveSelDlgControls[] = {
     {-1, "button", "Direction", 7, 7, 80, 42, BS_GROUPBOX},
     {MoveSelDlg::IDC_UP, "button", "Up", 15, 19, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
     {MoveSelDlg::IDC_DOWN, "button", "Down", 15, 33, 60, 10, BS_AUTORADIOBUTTON},
@@ -19,15 +19,15 @@ constexpr platform::DialogControl kControls[] = {
     {ModalDialog::IDCANCEL, "button", "Cancel", 129, 24, 50, 14, WS_TABSTOP},
 };
 
-constexpr platform::DialogTemplate kTemplate = {
-    "Move Selection", "MS Sans Serif", 8, 186, 74, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    kControls,
+constexpr platform::DialogTemplate kMoveSelDlgTemplate = {
+    "Move Selection",    "MS Sans Serif", 8, 186, 74, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    kMoveSelDlgControls,
 };
 
 } // namespace
 
 const platform::DialogTemplate& MoveSelDlg::GetTemplate() const {
-    return kTemplate;
+    return kMoveSelDlgTemplate;
 }
 
 std::optional<int> MoveSelDlg::ParseInteger(const std::string& text) {

@@ -19,8 +19,8 @@ namespace TheTovrik::testing::FixtureScreens {
 
 namespace {
 
-constexpr int kRowHeight = 24;
-constexpr int kTitleWidth = 90;
+constexpr int kInputRowHeight = 24;
+constexpr int kInputTitleWidth = 90;
 
 BaseField* AddCaption(FieldList& list, int32_t id, const char* text, int left, int top, int width) {
     auto* caption = new BaseField(id, &list, FT_CAPTION);
@@ -31,9 +31,9 @@ BaseField* AddCaption(FieldList& list, int32_t id, const char* text, int left, i
 
 template <typename Field>
 Field* Titled(Field* field, const char* title, int row) {
-    field->SetRect(10, 10 + row * kRowHeight, 220, ValueField::kValueFieldHeight);
+    field->SetRect(10, 10 + row * kInputRowHeight, 220, ValueField::kValueFieldHeight);
     field->SetTitle(title);
-    field->SetTitleWidth(kTitleWidth);
+    field->SetTitleWidth(kInputTitleWidth);
     field->SetEnabled(true);
     return field;
 }
@@ -147,14 +147,14 @@ std::unique_ptr<FieldList> BuildPasteScreen() {
     locked->SetDoubleValue(99.5);
     locked->SetEnabled(false);
     auto* tenor = new ListField(kPasteListField, list.get());
-    tenor->SetRect(250, 10 + kRowHeight, 200, ValueField::kValueFieldHeight);
+    tenor->SetRect(250, 10 + kInputRowHeight, 200, ValueField::kValueFieldHeight);
     tenor->SetTitle("Tenor");
     tenor->SetTitleWidth(60);
     tenor->SetListText("1W=7|1M=30|3M=90");
     tenor->SetIntValue(30);
     tenor->SetEnabled(true);
     auto* frame = new FrameField(kPasteFrameField, list.get(), FT_RAISEDFRAME);
-    frame->SetRect(250, 10 + 2 * kRowHeight, 200, 40);
+    frame->SetRect(250, 10 + 2 * kInputRowHeight, 200, 40);
     return list;
 }
 

@@ -14,7 +14,7 @@ namespace TheTovrik::testing {
 
 namespace {
 
-constexpr int32_t kAnyCommand = -1;
+constexpr int32_t kEveryCommand = -1;
 constexpr uint32_t kRefusedStatus = 1;
 
 bool ToNumber(const std::string& text, long& value) {
@@ -52,11 +52,12 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         return "ok";
     }
     if (name == "refuse" && words.size() == 1) {
-        server.RefuseNext(MessageType::kImageClientRequest, kAnyCommand, kRefusedStatus, "Refused by the test");
+        server.RefuseNext(MessageType::kImageClientRequest, kEveryCommand, kRefusedStatus,
+                          "Refused by the test");
         return "ok";
     }
     if (name == "pend" && words.size() == 1) {
-        server.PendNext(kAnyCommand, "Starting");
+        server.PendNext(kEveryCommand, "Starting");
         return "ok";
     }
     if ((name == "end" || name == "stale") && numbered) {

@@ -37,6 +37,15 @@ struct RECT {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool Contains(POINT point) const {
+        return point.x >= left && point.x < right && point.y >= top && point.y < bottom;
+    }
+    RECT Inflated(int by) const { return RECT{left - by, top - by, right + by, bottom + by}; }
+    // Whether the two share a pixel.
+    bool Intersects(const RECT& other) const {
+        return (left > other.left ? left : other.left) < (right < other.right ? right : other.right) &&
+               (top > other.top ? top : other.top) < (bottom < other.bottom ? bottom : other.bottom);
+    }
 };
 
 constexpr COLORREF RGB(int r, int g, int b) {

@@ -8,7 +8,7 @@ namespace TheTovrik::platform {
 
 namespace {
 
-KeyStateReader reader = nullptr;
+KeyStateReader keyStateReader = nullptr;
 // GUI thread only, like the windows that fill it.
 std::set<UINT> heldKeys;
 
@@ -31,7 +31,7 @@ bool SystemKeyState(UINT virtualKey) {
 } // namespace
 
 bool IsKeyDown(UINT virtualKey) {
-    return reader ? reader(virtualKey) : SystemKeyState(virtualKey);
+    return keyStateReader ? keyStateReader(virtualKey) : SystemKeyState(virtualKey);
 }
 
 void NoteKeyTransition(UINT virtualKey, bool down) {
@@ -46,7 +46,7 @@ void ForgetHeldKeys() {
 }
 
 void SetKeyStateReader(KeyStateReader newReader) {
-    reader = newReader;
+    keyStateReader = newReader;
 }
 
 } // namespace TheTovrik::platform

@@ -8,7 +8,7 @@ namespace TheTovrik::platform {
 
 namespace {
 
-MessageBoxHandler handler = nullptr;
+MessageBoxHandler messageBoxHandler = nullptr;
 
 QMessageBox::Icon IconOf(UINT style) {
     switch (style & 0xF0) {
@@ -28,8 +28,8 @@ QMessageBox::Icon IconOf(UINT style) {
 } // namespace
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, UINT style) {
-    if (handler)
-        return handler(owner, text, caption, style);
+    if (messageBoxHandler)
+        return messageBoxHandler(owner, text, caption, style);
     QMessageBox box(IconOf(style), ToQString(caption), ToQString(text));
     // Texts come from servers and users: never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -64,7 +64,7 @@ void MessageBeep(UINT) {
 }
 
 void SetMessageBoxHandler(MessageBoxHandler newHandler) {
-    handler = newHandler;
+    messageBoxHandler = newHandler;
 }
 
 } // namespace TheTovrik::platform

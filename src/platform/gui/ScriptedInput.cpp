@@ -54,7 +54,7 @@ int KeypadKeyOf(UINT virtualKey) {
     }
 }
 
-int QtKeyOf(UINT virtualKey) {
+int ScriptedQtKeyOf(UINT virtualKey) {
     if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
         return static_cast<int>(virtualKey);
     for (int key :
@@ -129,7 +129,7 @@ void ScriptedInput::PressKey(Window& window, UINT virtualKey) {
     if (const int key = KeypadKeyOf(virtualKey); key != Qt::Key_unknown)
         SendKey(widget, key, TextOf(virtualKey), Qt::KeypadModifier);
     else
-        SendKey(widget, QtKeyOf(virtualKey), TextOf(virtualKey));
+        SendKey(widget, ScriptedQtKeyOf(virtualKey), TextOf(virtualKey));
 }
 
 void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT modifiers) {
@@ -137,7 +137,7 @@ void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT mo
     if (!widget)
         return;
     const bool keypad = KeypadKeyOf(virtualKey) != Qt::Key_unknown;
-    const int key = keypad ? KeypadKeyOf(virtualKey) : QtKeyOf(virtualKey);
+    const int key = keypad ? KeypadKeyOf(virtualKey) : ScriptedQtKeyOf(virtualKey);
     Qt::KeyboardModifiers held = keypad ? Qt::KeypadModifier : Qt::NoModifier;
     if (modifiers & kShift)
         held |= Qt::ShiftModifier;

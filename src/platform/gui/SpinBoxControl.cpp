@@ -31,14 +31,14 @@ private:
 
 namespace {
 
-NotifyingSpinBox* Box(QWidget* control) {
+NotifyingSpinBox* SpinBoxOf(QWidget* control) {
     return static_cast<NotifyingSpinBox*>(control);
 }
 
 } // namespace
 
 SpinBoxControl::~SpinBoxControl() {
-    if (auto* box = Box(GetControl()))
+    if (auto* box = SpinBoxOf(GetControl()))
         box->Detach();
     DestroyWindow();
 }
@@ -49,20 +49,20 @@ bool SpinBoxControl::CreateSpinBox(Window* parent, const RECT& rect, int control
 
 void SpinBoxControl::SetRange(int lower, int upper) {
     const QSignalBlocker block(GetControl());
-    Box(GetControl())->setRange(lower, upper);
+    SpinBoxOf(GetControl())->setRange(lower, upper);
 }
 
 void SpinBoxControl::SetPos(int position) {
     const QSignalBlocker block(GetControl());
-    Box(GetControl())->setValue(position);
+    SpinBoxOf(GetControl())->setValue(position);
 }
 
 int SpinBoxControl::GetPos() const {
-    return Box(GetControl())->value();
+    return SpinBoxOf(GetControl())->value();
 }
 
 void SpinBoxControl::StepBy(int steps) {
-    Box(GetControl())->stepBy(steps);
+    SpinBoxOf(GetControl())->stepBy(steps);
 }
 
 } // namespace TheTovrik::platform

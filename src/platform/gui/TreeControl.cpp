@@ -14,7 +14,7 @@ namespace TheTovrik::platform {
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
+constexpr int kTreeDataRole = Qt::UserRole;
 constexpr int kStateImageRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kTextColorRole = Qt::UserRole + 3;
@@ -131,7 +131,7 @@ HTREEITEM TreeControl::InsertItem(std::string_view text, HTREEITEM parent, uintp
     QTreeWidget* tree = Tree(GetControl());
     auto* item = parent ? new QTreeWidgetItem(Item(parent)) : new QTreeWidgetItem(tree);
     item->setText(0, ToQString(text));
-    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+    item->setData(0, kTreeDataRole, QVariant::fromValue<qulonglong>(data));
     item->setData(0, kStateImageRole, stateImage);
     item->setData(0, kImageRole, 0);
     ShowIcon(Handle(item));
@@ -169,12 +169,12 @@ void TreeControl::SetItemText(HTREEITEM item, std::string_view text) {
 }
 
 uintptr_t TreeControl::GetItemData(HTREEITEM item) const {
-    return item ? static_cast<uintptr_t>(Item(item)->data(0, kDataRole).toULongLong()) : 0;
+    return item ? static_cast<uintptr_t>(Item(item)->data(0, kTreeDataRole).toULongLong()) : 0;
 }
 
 void TreeControl::SetItemData(HTREEITEM item, uintptr_t data) {
     if (item)
-        Item(item)->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+        Item(item)->setData(0, kTreeDataRole, QVariant::fromValue<qulonglong>(data));
 }
 
 int TreeControl::GetItemStateImage(HTREEITEM item) const {
