@@ -5,11 +5,40 @@
 set(TOVRIK_LAYER_TARGETS "" CACHE INTERNAL "")
 
 # Parsing the standard library's headers is most of the compile time of a library's source, so the
-# libraries precompile the common ones. The header check never does: there each header must
-# include what it uses.
+# libraries precompile the common ones, once for all that do not see Qt (tovrik_std_pch). The
+# header check never does: there each header must include what it uses (with a header this size,
+# loading the precompiled one costs the system as much as it saves the compiler).
 set(TOVRIK_PCH_STD <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <deque>
     <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
     <string_view> <thread> <unordered_map> <utility> <vector>)
+
+# The precompiled standard headers the libraries share. Built without any library's own
+# definitions: GCC uses a precompiled header only where every macro it was built with is defined
+# the same way. A library that sees Qt compiles position-independent, as Qt asks, and precompiles
+# its own.
+function(tovrik_std_pch)
+  if(NOT TOVRIK_PCH OR TARGET tovrik_std_pch)
+    return()
+  endif()
+  set(unit ${CMAKE_BINARY_DIR}/std_pch/StdPch.cpp)
+  if(NOT EXISTS ${unit})
+    file(WRITE ${unit} "")
+  endif()
+  add_library(tovrik_std_pch OBJECT ${unit})
+  target_precompile_headers(tovrik_std_pch PRIVATE ${TOVRIK_PCH_STD})
+endfunction()
+
+function(tovrik_use_std_pch target sees_qt)
+  if(NOT TOVRIK_PCH)
+    return()
+  endif()
+  if(sees_qt)
+    target_precompile_headers(${target} PRIVATE ${TOVRIK_PCH_STD})
+  else()
+    tovrik_std_pch()
+    target_precompile_headers(${target} REUSE_FROM tovrik_std_pch)
+  endif()
+endfunction()
 
 function(tovrik_layer folder)
   cmake_parse_arguments(L "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
@@ -50,8 +79,12 @@ function(tovrik_layer folder)
     target_link_libraries(${target} INTERFACE ${deps})
   endif()
   set(TOVRIK_LAYER_TARGETS ${TOVRIK_LAYER_TARGETS} ${target} CACHE INTERNAL "")
-  if(sources AND TOVRIK_PCH)
-    target_precompile_headers(${target} PRIVATE ${TOVRIK_PCH_STD})
+  set(sees_qt FALSE)
+  if("${L_PRIVATE_DEPS}" MATCHES "Qt6::")
+    set(sees_qt TRUE)
+  endif()
+  if(sources)
+    tovrik_use_std_pch(${target} ${sees_qt})
   endif()
   if(TOVRIK_BUILD_TESTS AND TOVRIK_HEADER_CHECK AND headers)
     tovrik_header_check(${target} ${folder} "${headers}" "${L_PRIVATE_DEPS}")
@@ -134,6 +167,15 @@ function(tovrik_batch_options target)
   endif()
 endfunction()
 
+# The test programs' own code is checked by AddressSanitizer; UndefinedBehaviorSanitizer checks the
+# code under test (the libraries, the test server). Its checks in every expanded test macro were a
+# quarter of the test programs' compile time.
+function(tovrik_test_code_options target)
+  if(TOVRIK_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+  endif()
+endfunction()
+
 # The test programs share one precompiled GoogleTest, GoogleMock and standard library. It is built
 # without any program's own definitions: GCC uses a precompiled header only where every macro it
 # was built with is defined the same way, and each program defines its own.
@@ -146,6 +188,7 @@ function(tovrik_test_pch)
     file(WRITE ${unit} "")
   endif()
   add_library(tovrik_test_pch OBJECT ${unit})
+  tovrik_test_code_options(tovrik_test_pch)
   target_link_libraries(tovrik_test_pch PRIVATE GTest::gtest GTest::gmock)
   target_precompile_headers(tovrik_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${TOVRIK_PCH_STD})
 endfunction()
@@ -153,6 +196,7 @@ endfunction()
 # A program that links Qt itself compiles position-independent (-fPIC, Qt asks for it), which a
 # header precompiled without it cannot serve: call this after the program's links are set.
 function(tovrik_use_test_pch target)
+  tovrik_test_code_options(${target})
   get_target_property(libs ${target} LINK_LIBRARIES)
   if(TARGET tovrik_test_pch AND NOT "${libs}" MATCHES "Qt6::")
     target_precompile_headers(${target} REUSE_FROM tovrik_test_pch)

@@ -35,7 +35,7 @@ namespace {
 
 using platform::ModalLoop;
 
-BaseField& F(const BaseDialog& dialog, int32_t id) {
+BaseField& FieldIn(const BaseDialog& dialog, int32_t id) {
     return ::TheTovrik::testing::FieldOf(dialog, id);
 }
 
@@ -46,8 +46,8 @@ void Click(const BaseDialog& dialog, int32_t id) {
 // Presses the message box's button that answers with the result.
 void Answer(KQ_MsgBox& box, int result) {
     for (int32_t id : {MessageBoxLayout::kLeftButton, MessageBoxLayout::kMiddleButton, MessageBoxLayout::kRightButton})
-        if (box.ResultOfButton(id) == result && F(box, id).IsVisible()) {
-            box.OnFieldEvent(&F(box, id));
+        if (box.ResultOfButton(id) == result && FieldIn(box, id).IsVisible()) {
+            box.OnFieldEvent(&FieldIn(box, id));
             return;
         }
     ADD_FAILURE() << "no button answers " << result;
@@ -92,14 +92,14 @@ TEST_F(PreferenceDialogsTest, ZoomWithoutMaximizedViewsShowsStoredFactorsAndStor
     OwnedWorkstationSettings owner;
     ZoomConfigDialog dialog(&owner, nullptr);
     ModalLoop::SetScript([&](platform::Window&) {
-        auto& first = dynamic_cast<ListField&>(F(dialog, L::kFactor1));
+        auto& first = dynamic_cast<ListField&>(FieldIn(dialog, L::kFactor1));
         // "Maximized" is gone, so the stored -1 shows the first row.
         EXPECT_EQ(first.GetStringMapping()->GetRowCount(), 13);
         EXPECT_EQ(first.GetSelectedIndex(), 0);
         EXPECT_EQ(first.GetIntValue(), 0);
-        EXPECT_EQ(F(dialog, L::kFactor2).GetIntValue(), 120);
+        EXPECT_EQ(FieldIn(dialog, L::kFactor2).GetIntValue(), 120);
         // No row is worth 75: the first row, 50, shows.
-        EXPECT_EQ(F(dialog, L::kDefault).GetIntValue(), 50);
+        EXPECT_EQ(FieldIn(dialog, L::kDefault).GetIntValue(), 50);
         Click(dialog, L::kOk);
     });
     EXPECT_EQ(dialog.DoModal(), 1);
@@ -117,8 +117,8 @@ TEST_F(PreferenceDialogsTest, ZoomWithMaximizedViewsOffersItAndCancelKeepsEveryt
     OwnedWorkstationSettings owner;
     ZoomConfigDialog dialog(&owner, nullptr);
     ModalLoop::SetScript([&](platform::Window&) {
-        EXPECT_EQ(F(dialog, L::kFactor1).GetIntValue(), 1);
-        dynamic_cast<ListField&>(F(dialog, L::kFactor1)).SelectIndex(3);
+        EXPECT_EQ(FieldIn(dialog, L::kFactor1).GetIntValue(), 1);
+        dynamic_cast<ListField&>(FieldIn(dialog, L::kFactor1)).SelectIndex(3);
         Click(dialog, L::kCancel);
     });
     EXPECT_EQ(dialog.DoModal(), 2);
@@ -130,16 +130,16 @@ TEST_F(PreferenceDialogsTest, StatusBarChoicesAreStoredAndShownAtOnce) {
     namespace L = StatusBarLayout;
     OwnedWorkstationSettings owner;
     StatusBarConfigDlg dialog(&owner, nullptr);
-    EXPECT_EQ(F(dialog, L::kScrollDelay).GetIntValue(), 30);
-    EXPECT_FALSE(F(dialog, L::kScrollDelay).IsEnabled());
-    EXPECT_EQ(F(dialog, L::kFont).GetIntValue(), 1);
+    EXPECT_EQ(FieldIn(dialog, L::kScrollDelay).GetIntValue(), 30);
+    EXPECT_FALSE(FieldIn(dialog, L::kScrollDelay).IsEnabled());
+    EXPECT_EQ(FieldIn(dialog, L::kFont).GetIntValue(), 1);
     Click(dialog, L::kScroll);
-    EXPECT_TRUE(F(dialog, L::kScrollDelay).IsEnabled());
+    EXPECT_TRUE(FieldIn(dialog, L::kScrollDelay).IsEnabled());
     Click(dialog, L::kBackColor);
     Click(dialog, L::kBackColor);
     Click(dialog, L::kDateTime);
     Click(dialog, L::kMinRespTime);
-    F(dialog, L::kScrollDelay).SetIntValue(12);
+    FieldIn(dialog, L::kScrollDelay).SetIntValue(12);
     Click(dialog, L::kOk);
     EXPECT_EQ(dialog.GetResult(), 1);
 
@@ -222,7 +222,7 @@ protected:
                 Answer(*box, answer);
                 return;
             }
-            F(dialog, WorkstationLayout::kFloatingMode).SetIntValue(floating);
+            FieldIn(dialog, WorkstationLayout::kFloatingMode).SetIntValue(floating);
             Click(dialog, WorkstationLayout::kOk);
         });
         EXPECT_EQ(dialog.DoModal(), expectedResult);

@@ -16,14 +16,14 @@ protected:
     SnapPolicy policy;
 };
 
-struct SnapCase {
+struct SnapPolicyCase {
     const char* what;
     RECT src;
     RECT expected;
 };
 
 TEST_F(SnapPolicyTest, BordersPullWithinTheSnapDistanceOnly) {
-    const SnapCase cases[] = {
+    const SnapPolicyCase cases[] = {
         {"far from everything", {300, 300, 400, 400}, {300, 300, 400, 400}},
         {"exactly the distance from the left border", {20, 300, 120, 400}, {0, 300, 100, 400}},
         {"one pixel more", {21, 300, 121, 400}, {21, 300, 121, 400}},
@@ -31,7 +31,7 @@ TEST_F(SnapPolicyTest, BordersPullWithinTheSnapDistanceOnly) {
         {"near the top and left at once", {-10, 15, 90, 115}, {0, 0, 100, 100}},
         {"near the bottom", {300, 690, 400, 790}, {300, 700, 400, 800}},
     };
-    for (const SnapCase& c : cases)
+    for (const SnapPolicyCase& c : cases)
         EXPECT_EQ(policy.Snap(c.src, true), c.expected) << c.what;
     EXPECT_EQ(policy.Snap({20, 300, 120, 400}, false), (RECT{20, 300, 120, 400})) << "borders not asked for";
 }

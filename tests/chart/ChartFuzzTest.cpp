@@ -14,7 +14,7 @@
 namespace TheTovrik {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using FuzzInput = std::vector<uint8_t>;
 
 const std::filesystem::path kCorpus = std::filesystem::path(TOVRIK_FIXTURES_DIR) / "chart-corpus";
 
@@ -22,11 +22,11 @@ std::vector<std::filesystem::path> CorpusFiles() {
     return testing::FuzzCorpusFiles(kCorpus);
 }
 
-Bytes ReadFile(const std::filesystem::path& path) {
+FuzzInput ReadFile(const std::filesystem::path& path) {
     return testing::ReadFuzzInput(path);
 }
 
-bool RunInput(const Bytes& input) {
+bool RunInput(const FuzzInput& input) {
     // An exact-size heap copy, so that a read beyond the input is caught.
     std::vector<uint8_t> copy(input);
     return ChartTest::RunChartInput(copy.data(), copy.size());
@@ -42,9 +42,9 @@ TEST(ChartFuzz, CorpusReplaysAndSavesStably) {
 TEST(ChartFuzz, MutatedCorpusNeverBreaksLoading) {
     std::mt19937 random(15);
     for (const auto& path : CorpusFiles()) {
-        const Bytes original = ReadFile(path);
+        const FuzzInput original = ReadFile(path);
         for (int round = 0; round < 200; ++round) {
-            Bytes input = original;
+            FuzzInput input = original;
             testing::MutateFuzzInput(input, random);
             EXPECT_TRUE(RunInput(input)) << path.filename() << " round " << round;
         }

@@ -21,7 +21,7 @@ int64_t UtcMs(double serial) {
 // 2018-07-20 12:00:00.000 UTC.
 constexpr double kNoonSerial = 43301.5;
 
-class SystemClockTest : public testing::Test {
+class SystemClockTest : public ::testing::Test {
 protected:
     platform::ManualWallClock clock_{UtcMs(kNoonSerial)};
     platform::ScopedWallClock installed_{clock_};
