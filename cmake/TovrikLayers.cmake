@@ -12,22 +12,25 @@ set(TOVRIK_PCH_STD <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cst
     <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string>
     <string_view> <thread> <unordered_map> <utility> <vector>)
 
-# The precompiled standard headers the libraries share. Built without any library's own
-# definitions: GCC uses a precompiled header only where every macro it was built with is defined
-# the same way. A library that sees Qt compiles position-independent, as Qt asks, and precompiles
-# its own.
-function(tovrik_std_pch)
-  if(NOT TOVRIK_PCH OR TARGET tovrik_std_pch)
+# An object library that only precompiles headers for other targets to reuse. Built without any
+# target's own definitions: GCC uses a precompiled header only where every macro it was built with
+# is defined the same way, and each target defines its own.
+function(tovrik_pch_target target)
+  cmake_parse_arguments(P "" "" "HEADERS;LINKS" ${ARGN})
+  if(NOT TOVRIK_PCH OR TARGET ${target})
     return()
   endif()
-  set(unit ${CMAKE_BINARY_DIR}/std_pch/StdPch.cpp)
+  set(unit ${CMAKE_BINARY_DIR}/${target}/${target}.cpp)
   if(NOT EXISTS ${unit})
     file(WRITE ${unit} "")
   endif()
-  add_library(tovrik_std_pch OBJECT ${unit})
-  target_precompile_headers(tovrik_std_pch PRIVATE ${TOVRIK_PCH_STD})
+  add_library(${target} OBJECT ${unit})
+  target_link_libraries(${target} PRIVATE ${P_LINKS})
+  target_precompile_headers(${target} PRIVATE ${P_HEADERS})
 endfunction()
 
+# The libraries share one precompiled standard library. A library that sees Qt compiles
+# position-independent, as Qt asks, and precompiles its own.
 function(tovrik_use_std_pch target sees_qt)
   if(NOT TOVRIK_PCH)
     return()
@@ -35,7 +38,7 @@ function(tovrik_use_std_pch target sees_qt)
   if(sees_qt)
     target_precompile_headers(${target} PRIVATE ${TOVRIK_PCH_STD})
   else()
-    tovrik_std_pch()
+    tovrik_pch_target(tovrik_std_pch HEADERS ${TOVRIK_PCH_STD})
     target_precompile_headers(${target} REUSE_FROM tovrik_std_pch)
   endif()
 endfunction()
@@ -176,21 +179,16 @@ function(tovrik_test_code_options target)
   endif()
 endfunction()
 
-# The test programs share one precompiled GoogleTest, GoogleMock and standard library. It is built
-# without any program's own definitions: GCC uses a precompiled header only where every macro it
-# was built with is defined the same way, and each program defines its own.
+# The test programs share one precompiled GoogleTest, GoogleMock and standard library.
 function(tovrik_test_pch)
-  if(NOT TOVRIK_PCH OR TARGET tovrik_test_pch)
+  if(TARGET tovrik_test_pch)
     return()
   endif()
-  set(unit ${CMAKE_BINARY_DIR}/test_pch/TestPch.cpp)
-  if(NOT EXISTS ${unit})
-    file(WRITE ${unit} "")
+  tovrik_pch_target(tovrik_test_pch HEADERS <gtest/gtest.h> <gmock/gmock.h> ${TOVRIK_PCH_STD}
+                    LINKS GTest::gtest GTest::gmock)
+  if(TARGET tovrik_test_pch)
+    tovrik_test_code_options(tovrik_test_pch)
   endif()
-  add_library(tovrik_test_pch OBJECT ${unit})
-  tovrik_test_code_options(tovrik_test_pch)
-  target_link_libraries(tovrik_test_pch PRIVATE GTest::gtest GTest::gmock)
-  target_precompile_headers(tovrik_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${TOVRIK_PCH_STD})
 endfunction()
 
 # A program that links Qt itself compiles position-independent (-fPIC, Qt asks for it), which a
