@@ -181,9 +181,6 @@ endfunction()
 
 # The test programs share one precompiled GoogleTest, GoogleMock and standard library.
 function(tovrik_test_pch)
-  if(TARGET tovrik_test_pch)
-    return()
-  endif()
   tovrik_pch_target(tovrik_test_pch HEADERS <gtest/gtest.h> <gmock/gmock.h> ${TOVRIK_PCH_STD}
                     LINKS GTest::gtest GTest::gmock)
   if(TARGET tovrik_test_pch)
@@ -191,6 +188,7 @@ function(tovrik_test_pch)
   endif()
 endfunction()
 
+# Compiles a test program's own code as test code, with the shared precompiled header where it can.
 # A program that links Qt itself compiles position-independent (-fPIC, Qt asks for it), which a
 # header precompiled without it cannot serve: call this after the program's links are set.
 function(tovrik_use_test_pch target)

@@ -26,7 +26,7 @@ constexpr int32_t kComboKeyFontStyle = 10;
 void RegisterSimpleKeyPad() {
     L layout(L::kEditorKind, "Keypad Widget");
     layout.Int(L::kForeColor, kForeColor).Int(L::kBackColor, kBackColor);
-    layout.Int(L::kTitleForeColor, L::kDialogTitleFore).Int(L::kTitleBackColor, L::kDialogTitleBack);
+    layout.DialogTitleColours();
     layout.Add(1, FT_STRING, -1, -1, 310, 16).Font(14).Int(L::kJustify, L::kJustifyLeft);
     layout.Int(L::kPaintFrame, L::kSunkenFrame).Disabled().Order(10);
     layout.Register(EditorLayouts::kSimpleKeyPad);
@@ -121,7 +121,7 @@ void RegisterKeyBoard() {
 
 void RegisterSimpleKeyBoard() {
     L layout(L::kEditorKind, "Keyboard Widget");
-    layout.Int(L::kTitleForeColor, L::kDialogTitleFore).Int(L::kTitleBackColor, L::kDialogTitleBack);
+    layout.DialogTitleColours();
     layout.Int(L::kBackColor, kBackColor).Int(L::kForeColor, kForeColor);
     layout.Add(KeyBoardWidget::kEntryField, FT_STRING, -1, -1, 800, 16)
         .Font(14)
@@ -135,7 +135,7 @@ void RegisterFieldInfo() {
     constexpr int kRowStep = 21;
     constexpr int kFirstRowTop = 69;
     L layout(L::kScreenKind, "Field Information");
-    layout.Int(L::kTitleForeColor, L::kDialogTitleFore).Int(L::kTitleBackColor, L::kDialogTitleBack);
+    layout.DialogTitleColours();
     layout.Add(1000, FT_CAPTION, 7, 10, 142, 16).Title("ID:").Int(L::kTitleJustify, L::kJustifyRight);
     layout.Add(1001, FT_CAPTION, 7, 31, 142, 16).Title("Type:").Int(L::kTitleJustify, L::kJustifyRight);
     layout.Add(10, FT_CAPTION, 159, 10, 208, 16).Int(L::kTitleJustify, L::kJustifyLeft);
@@ -322,7 +322,7 @@ void RegisterBasis() {
                                     {2, 1}, {3, 1}, {4, 0}, {4, 1}, {2, 2}, {3, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}};
     L layout(L::kEditorKind, "Basis Widget");
     layout.Int(L::kForeColor, kForeColor).Int(L::kBackColor, kBackColor);
-    layout.Int(L::kTitleForeColor, L::kDialogTitleFore).Int(L::kTitleBackColor, L::kDialogTitleBack);
+    layout.DialogTitleColours();
     layout.Add(1, FT_TERM, 3, 11, 125, 20).Title("Frequency").Int(L::kTitleWidth, 70).Enabled();
     layout.Add(2, FT_LIST, 3, 32, 125, 20).Title("Day Count").Int(L::kTitleWidth, 70).Enabled();
     layout.List("A60~Act360|A65~Act365|AJP~Act365Japan|AA~ActAct|I65~Act365ISDA|BIS~30360ISDA|BPS~303060PSA|"
@@ -393,7 +393,7 @@ void RegisterTerm() {
 
 void RegisterBinaryEditor() {
     L layout(L::kEditorKind, "Binary Data Editor");
-    layout.Int(L::kTitleForeColor, L::kDialogTitleFore).Int(L::kTitleBackColor, L::kDialogTitleBack);
+    layout.DialogTitleColours();
     layout.Add(1, FT_LIST, 5, 5, 130, 20).Title("Type").Int(L::kTitleWidth, 50).List("Integer|Double|Date").Enabled();
     layout.Add(2, FT_INTEGER, 140, 5, 130, 20).Title("Size").Int(L::kTitleWidth, 50).Enabled();
     layout.Add(3, FT_PUSHBUTTON, 175, 108, 100, 50).List("Previous 10").Enabled();
@@ -405,7 +405,7 @@ void RegisterBinaryEditor() {
 
 void RegisterCombo() {
     L layout(L::kEditorKind, "Combo Widget");
-    layout.Int(L::kTitleForeColor, L::kDialogTitleFore).Int(L::kTitleBackColor, L::kDialogTitleBack);
+    layout.DialogTitleColours();
     // The text line opens no editor of its own: the combo opens a keyboard set up like itself.
     layout.Add(4, FT_STRING, 5, 7, 200, 20)
         .Int(L::kJustify, L::kJustifyLeft)
@@ -420,7 +420,7 @@ void RegisterCombo() {
 
 void RegisterFile() {
     L layout(L::kEditorKind, "File Widget");
-    layout.Int(L::kTitleForeColor, L::kDialogTitleFore).Int(L::kTitleBackColor, L::kDialogTitleBack);
+    layout.DialogTitleColours();
     layout.Add(4, FT_STRING, 5, 7, 236, 20).Int(L::kJustify, L::kJustifyLeft).Enabled();
     layout.Add(2, FT_PUSHBUTTON, 143, 28, 100, 25).List("OPEN").Enabled();
     layout.Add(3, FT_PUSHBUTTON, 143, 56, 100, 25).List("ATTACH").Enabled();

@@ -8,7 +8,7 @@ namespace {
 
 using namespace platform::DialogStyle;
 
-constexpr platform::DialogControl kProgressCtlDlgControls[] = {
+constexpr platform::DialogControl kControls[] = {
     {ProgressCtlDlg::kTitleText, "static", "", 2, 7, 207, 11, SS_NOPREFIX},
     {ProgressCtlDlg::kStatusText, "static", "", 2, 25, 223, 9, SS_NOPREFIX},
     {ProgressCtlDlg::kProgress, "msctls_progress32", "", 2, 38, 231, 25, 0},
@@ -16,14 +16,13 @@ constexpr platform::DialogControl kProgressCtlDlgControls[] = {
     {ProgressCtlDlg::kCancel, "button", "Cancel", 163, 70, 59, 21, WS_TABSTOP},
 };
 
-constexpr platform::DialogTemplate kProgressCtlDlgTemplate{
-    "Progress Status",      "MS Sans Serif", 8, 233, 95, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    kProgressCtlDlgControls};
+constexpr platform::DialogTemplate kTemplate{"Progress Status", "MS Sans Serif", 8, 233, 95,
+                                             WS_POPUP | WS_CAPTION | WS_SYSMENU, kControls};
 
 } // namespace
 
 ProgressCtlDlg::ProgressCtlDlg(platform::Window* owner, const std::string& title, bool* continueFlag)
-    : owner_(owner), continue_(continueFlag), dialog_(kProgressCtlDlgTemplate, *this) {
+    : owner_(owner), continue_(continueFlag), dialog_(kTemplate, *this) {
     if (owner_)
         owner_->EnableWindow(false);
     if (dialog_.CreateModeless(nullptr))
