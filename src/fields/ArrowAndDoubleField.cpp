@@ -13,7 +13,6 @@ namespace {
 
 // The arrow box is this share of the field height wide.
 constexpr double kArrowWidthRatio = 0.5625;
-constexpr int kBlinkDarkening = -32;
 
 } // namespace
 

@@ -5,13 +5,6 @@
 
 namespace TheTovrik {
 
-namespace {
-
-// The enable line under the value takes this band.
-constexpr int kEnableBand = 2;
-
-} // namespace
-
 ArrowField::ArrowField(int32_t id, FieldList* list) : ValueField(id, list, FT_INTEGER) {
     SetType(FT_ARROW);
     SetEnabled(false);

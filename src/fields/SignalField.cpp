@@ -5,12 +5,6 @@
 
 namespace TheTovrik {
 
-namespace {
-
-constexpr int kSignalEnableBand = 2;
-
-} // namespace
-
 SignalField::SignalField(int32_t id, FieldList* list) : ValueField(id, list, FT_INTEGER) {
     SetType(FT_SIGNAL);
     SetEnabled(false);
@@ -36,9 +30,8 @@ void SignalField::PaintValue(platform::DC& dc) {
     SelectDisplayColors(dc, ChooseDisplayColors(*this, dc));
     PaintSignal(dc, area, GetIntValue(), GetState());
     // The enable line runs under the title as well.
-    if (IsEnabled() && field.Height() >= kSignalEnableBand)
-        FillUpperHalf(
-            dc, platform::RECT{field.left, field.bottom - kSignalEnableBand, field.right, field.bottom});
+    if (IsEnabled() && field.Height() >= kEnableBand)
+        FillUpperHalf(dc, platform::RECT{field.left, field.bottom - kEnableBand, field.right, field.bottom});
 }
 
 } // namespace TheTovrik

@@ -35,7 +35,6 @@ constexpr double kDoubleMax = std::numeric_limits<double>::max();
 constexpr int32_t kDefaultIntegerFormat = 1000;
 constexpr int32_t kDefaultFallbackDoubleFormat = 1003;
 constexpr int32_t kDefaultDateFormat = 2000;
-constexpr int kValueBlinkDarkening = -32;
 constexpr int kCaretWidth = 2;
 // Currency fields of ids from here on serve every block of the screen.
 constexpr int32_t kGlobalCurrencyIds = 100000000;
@@ -552,7 +551,7 @@ void ValueField::PaintValue(DC& dc) {
     int delta = 0;
     if (IsBlinkOn()) {
         if (style == ColorManager::WindowsScheme)
-            delta = kValueBlinkDarkening;
+            delta = kBlinkDarkening;
         else
             std::swap(fore, back);
     }

@@ -31,6 +31,10 @@ public:
     static constexpr int32_t kDefaultDoubleFormat = 1042;
     static constexpr int32_t kPasswordFormat = 5000;
     static constexpr int kValueFieldHeight = 16;
+    // How much a blinking value's background darkens in the Windows colour scheme.
+    static constexpr int kBlinkDarkening = -32;
+    // The height of the enable line under an arrow's or a signal's value.
+    static constexpr int kEnableBand = 2;
 
     // Colour-table entries of value painting.
     static constexpr int kColorButtonFore = 14;

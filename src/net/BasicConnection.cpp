@@ -502,6 +502,22 @@ bool BasicConnection::SendOutboundHeartbeat() {
     return true;
 }
 
+bool BasicConnection::SendsOutboundHeartbeat(MessageObject* message) {
+    if (message->GetKind() != MessageKind::OutboundHeartbeat)
+        return true;
+    const int32_t count = GetConnectionCount();
+    if (count > 0)
+        SendMessage(message, message->GetConnectionId(), 1);
+    if (message->GetType() != MessageType::kHeartbeat)
+        return false;
+    if (count > 0)
+        KQ_LOG(LogId::DetailedTrace, "NET: " + GetName() + " Sending OutboundHeartBeat Message ClientCount=" +
+                                         std::to_string(count));
+    else
+        KQ_LOG(LogId::DetailedTrace, "NET: " + GetName() + " Eating OutboundHeartBeat Message, NO CLIENTS ");
+    return false;
+}
+
 void BasicConnection::GeneratorTimeout() {
     SendOutboundHeartbeat();
 }

@@ -139,6 +139,9 @@ public:
     DispatchEntry& GetDeliveryEntry() { return deliveryEntry_; }
 
 protected:
+    // The dispatch hook of clients and servers: sends an outbound heartbeat to every connection
+    // instead of dispatching it (false); true for any other message.
+    bool SendsOutboundHeartbeat(MessageObject* message);
     // The element a filter or builder module names, made below upper (taken only when made);
     // null, logged, for an unknown name.
     virtual std::unique_ptr<StackElement> CreateStackElement(const std::string& name,

@@ -131,19 +131,7 @@ bool BasicServer::OnAcceptEnd(MessageObject* message) {
 }
 
 bool BasicServer::DispatchHook(MessageObject* message) {
-    if (message->GetKind() != MessageKind::OutboundHeartbeat)
-        return true;
-    const int32_t count = GetConnectionCount();
-    if (count > 0)
-        SendMessage(message, message->GetConnectionId(), 1);
-    if (message->GetType() != MessageType::kHeartbeat)
-        return false;
-    if (count > 0)
-        KQ_LOG(LogId::DetailedTrace, "NET: " + GetName() + " Sending OutboundHeartBeat Message ClientCount=" +
-                                         std::to_string(count));
-    else
-        KQ_LOG(LogId::DetailedTrace, "NET: " + GetName() + " Eating OutboundHeartBeat Message, NO CLIENTS ");
-    return false;
+    return SendsOutboundHeartbeat(message);
 }
 
 bool BasicServer::DisconnectClient(ConnectionId id) {

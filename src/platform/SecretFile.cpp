@@ -4,6 +4,7 @@
 #include "platform/CryptoLibrary.h"
 #include "platform/Paths.h"
 #include "platform/SecretBytes.h"
+#include "platform/SystemMessage.h"
 
 #include <cerrno>
 #include <cstring>
@@ -107,10 +108,6 @@ bool Deserialise(std::string_view in, SecretFile::Entries& entries) {
         entries[std::move(name)] = std::move(value);
     }
     return in.empty();
-}
-
-std::string ErrnoText(int error) {
-    return std::string(std::strerror(error)) + " (errno " + std::to_string(error) + ")";
 }
 
 } // namespace

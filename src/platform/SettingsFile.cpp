@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SettingsText.h"
+#include "platform/SystemMessage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -33,10 +34,6 @@ long StatusOfErrno(int error) {
     }
 }
 
-std::string SettingsErrnoText(int error) {
-    return std::string(std::strerror(error)) + " (errno " + std::to_string(error) + ")";
-}
-
 } // namespace
 
 SettingsFile::Identity SettingsFile::IdentityOf(const struct stat& st) {
@@ -54,7 +51,7 @@ SettingsFile::Load SettingsFile::ReadAndParse(std::unique_ptr<SettingsKey>& tree
     if (int error = ReadWholeFile(path_, text, &st)) {
         if (error == ENOENT)
             return Load::Missing;
-        problem = SettingsErrnoText(error);
+        problem = ErrnoText(error);
         return Load::Unreadable;
     }
     identity = IdentityOf(st);
@@ -154,7 +151,7 @@ long SettingsFile::LoadLocked(std::vector<std::string>& reports) {
     std::string aside = DamagedName();
     if (::rename(path_.c_str(), aside.c_str()) != 0) {
         reports.push_back("Settings file " + path_ + " is damaged (" + problem +
-                          ") and cannot be moved aside: " + SettingsErrnoText(errno) +
+                          ") and cannot be moved aside: " + ErrnoText(errno) +
                           "; it is left unchanged and its values are ignored.");
         loaded_ = identity;
         return RegStatus::BadDatabase;
@@ -199,12 +196,12 @@ long SettingsFile::Modify(const std::function<long(SettingsKey&)>& change,
     if (readOnly_)
         return RegStatus::AccessDenied;
     if (int error = MakeFolders(ParentFolder(path_), kSettingsFolderMode)) {
-        reports.push_back("Settings folder for " + path_ + " cannot be made: " + SettingsErrnoText(error));
+        reports.push_back("Settings folder for " + path_ + " cannot be made: " + ErrnoText(error));
         return StatusOfErrno(error);
     }
     FileDescriptor lock;
     if (int error = LockExclusive(path_, lock)) {
-        reports.push_back("Settings file " + path_ + " cannot be locked: " + SettingsErrnoText(error));
+        reports.push_back("Settings file " + path_ + " cannot be locked: " + ErrnoText(error));
         return StatusOfErrno(error);
     }
     if (long status = LoadLocked(reports))
@@ -225,7 +222,7 @@ long SettingsFile::Store(std::vector<std::string>& reports) {
     if (int error =
             ReplaceFile(path_, SettingsText::Format(*tree_), kSettingsFileMode, beforeCommit_, step, &st)) {
         reports.push_back("Settings file " + path_ + " cannot be written (" + step +
-                          "): " + SettingsErrnoText(error));
+                          "): " + ErrnoText(error));
         return StatusOfErrno(error);
     }
     loaded_ = IdentityOf(st);

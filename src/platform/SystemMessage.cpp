@@ -16,4 +16,8 @@ std::string SystemErrorText(uint32_t code) {
     return ::strerror_r(error, buffer, sizeof buffer);
 }
 
+std::string ErrnoText(int error) {
+    return std::string(std::strerror(error)) + " (errno " + std::to_string(error) + ")";
+}
+
 } // namespace TheTovrik::platform
