@@ -1,5 +1,6 @@
 #include "util/KQDate.h"
 
+#include "util/FloorDivide.h"
 #include "util/KQException.h"
 
 #include <cmath>
@@ -16,13 +17,6 @@ constexpr int kApril = 3;
 constexpr int kMay = 4;
 constexpr int kMinSerial = 367;
 constexpr int kMaxSerial = 401768;
-
-int FloorDiv(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return static_cast<int>(q);
-}
 
 } // namespace
 
@@ -127,7 +121,7 @@ void KQDate::AddDays(int n) {
 
 void KQDate::AddMonths(int n) {
     const int64_t m = int64_t{month_} + n;
-    const int yearStep = FloorDiv(m, 12);
+    const int yearStep = static_cast<int>(FloorDivide(m, 12));
     const int64_t year = int64_t{year_} + yearStep;
     if (year < kMinYear || year > kMaxYear)
         KQ_THROW_VALUE(1);

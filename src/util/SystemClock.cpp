@@ -1,6 +1,7 @@
 #include "util/SystemClock.h"
 
 #include "platform/WallClock.h"
+#include "util/FloorDivide.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
 #include "util/KQTime.h"
@@ -20,10 +21,6 @@ constexpr double kDefaultDateSerial = 367.0;
 
 std::atomic<int64_t> serverOffsetSeconds{0};
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
-
 KQTime MakeTime(int32_t serial, int32_t hour, int32_t minute, int32_t second, int32_t millisecond) {
     KQTime time;
     time.SetDays(serial);
@@ -33,7 +30,7 @@ KQTime MakeTime(int32_t serial, int32_t hour, int32_t minute, int32_t second, in
 }
 
 KQTime UtcTime(int64_t utcMs) {
-    const int64_t day = FloorDiv(utcMs, kMsPerDay);
+    const int64_t day = FloorDivide(utcMs, kMsPerDay);
     int64_t ms = utcMs - day * kMsPerDay;
     const int32_t hour = static_cast<int32_t>(ms / 3600000);
     ms %= 3600000;
@@ -44,7 +41,7 @@ KQTime UtcTime(int64_t utcMs) {
 }
 
 KQTime LocalTime(int64_t utcMs) {
-    const int64_t second = FloorDiv(utcMs, 1000);
+    const int64_t second = FloorDivide(utcMs, 1000);
     platform::CivilTime civil;
     if (!platform::MachineLocalTime(second, civil))
         KQ_THROW_VALUE(2);
@@ -97,7 +94,7 @@ double UtcToLocal(double serial) {
 }
 
 void SetServerTime(int64_t serverSeconds) {
-    const int64_t localSeconds = FloorDiv(platform::GetWallClock().NowUtcMs(), 1000);
+    const int64_t localSeconds = FloorDivide(platform::GetWallClock().NowUtcMs(), 1000);
     serverOffsetSeconds.store(serverSeconds - localSeconds, std::memory_order_relaxed);
 }
 
@@ -106,7 +103,7 @@ int64_t ServerOffsetSeconds() {
 }
 
 double NowServerAdjusted(bool utc) {
-    const int64_t second = FloorDiv(platform::GetWallClock().NowUtcMs(), 1000) +
+    const int64_t second = FloorDivide(platform::GetWallClock().NowUtcMs(), 1000) +
                            serverOffsetSeconds.load(std::memory_order_relaxed);
     return Reading(utc, second * 1000).AsDouble();
 }

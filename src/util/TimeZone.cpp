@@ -1,6 +1,7 @@
 #include "util/TimeZone.h"
 
 #include "platform/WallClock.h"
+#include "util/FloorDivide.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
 
@@ -13,10 +14,6 @@ namespace {
 constexpr int64_t kMinutesPerDay = 1440;
 constexpr int32_t kLastOccurrence = 5;
 constexpr int32_t kDaylightExtraBias = -60;
-
-int64_t FloorDivide(int64_t a, int64_t b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month 1 to 12).
 int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
