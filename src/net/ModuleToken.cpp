@@ -3,6 +3,8 @@
 
 #include "net/Tokenizer.h"
 
+#include <charconv>
+#include <limits>
 #include <strings.h>
 
 namespace TheTovrik {
@@ -26,6 +28,16 @@ bool ModuleToken::IsNamed(std::string_view name) const {
 
 const std::string& ModuleToken::GetArgument(size_t index) const {
     return static_cast<const StringToken&>(*GetChildren().at(index)).GetText();
+}
+
+bool ParsePortArgument(std::string_view text, uint16_t& port) {
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value > std::numeric_limits<uint16_t>::max())
+        return false;
+    port = static_cast<uint16_t>(value);
+    return true;
 }
 
 } // namespace TheTovrik

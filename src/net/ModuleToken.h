@@ -3,6 +3,7 @@
 #include "net/Token.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,9 @@ public:
 private:
     std::string name_;
 };
+
+// A port argument: a decimal 0 to 65535, the whole text; false, leaving port as it was, for any
+// other text.
+bool ParsePortArgument(std::string_view text, uint16_t& port);
 
 } // namespace TheTovrik

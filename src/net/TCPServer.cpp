@@ -6,24 +6,11 @@
 #include "util/Logger.h"
 
 #include <cerrno>
-#include <charconv>
-#include <limits>
 #include <string>
 
 namespace TheTovrik {
 
 namespace {
-
-// A decimal port of 0 to 65535, the whole text.
-bool ParsePort(const std::string& text, uint16_t& port) {
-    unsigned value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value > std::numeric_limits<uint16_t>::max())
-        return false;
-    port = static_cast<uint16_t>(value);
-    return true;
-}
 
 // What accept reports once the listen socket was stopped or closed under it.
 bool IsStoppedListening(int error) {
@@ -61,7 +48,7 @@ void TCPServer::Bind(const ModuleToken& token) {
     if (!SocketInit::ForListeners().IsStarted())
         return;
     const size_t count = token.GetArgumentCount();
-    if (count < 1 || !ParsePort(token.GetArgument(0), port_)) {
+    if (count < 1 || !ParsePortArgument(token.GetArgument(0), port_)) {
         SetLastErrorCode(EINVAL);
         ReportError(__FILE_NAME__, __LINE__, "NET:## Invalid listening port in " + token.GetText());
         return;

@@ -8,8 +8,6 @@
 #include "util/Logger.h"
 
 #include <cerrno>
-#include <charconv>
-#include <limits>
 
 namespace TheTovrik {
 
@@ -22,23 +20,12 @@ const std::string& Argument(const ModuleToken& token, size_t index) {
     return index < token.GetArgumentCount() ? token.GetArgument(index) : none;
 }
 
-// A decimal port of 0 to 65535, the whole text.
-bool ParseConnectPort(const std::string& text, uint16_t& port) {
-    unsigned value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value > std::numeric_limits<uint16_t>::max())
-        return false;
-    port = static_cast<uint16_t>(value);
-    return true;
-}
-
 } // namespace
 
 TCPSocket::TCPSocket(const ModuleToken& token, std::unique_ptr<StackElement> upper, int32_t writeTimeoutMs)
     : ProtocolImpl(std::move(upper), writeTimeoutMs, nullptr) {
     std::string host = Argument(token, 0);
-    if (!ParseConnectPort(Argument(token, 1), port_)) {
+    if (!ParsePortArgument(Argument(token, 1), port_)) {
         SetLastErrorCode(EINVAL);
         ReportError(__FILE_NAME__, __LINE__, "NET:## Invalid port in " + token.GetText());
         MarkInvalid();

@@ -1,4 +1,5 @@
 #include "net/ModuleList.h"
+#include "net/ModuleToken.h"
 #include "net/Tokenizer.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,23 @@ TEST(ModuleListTest, ModuleNamesMatchWithoutRegardToCase) {
     EXPECT_FALSE(list[1].IsNamed("S_SECURE"));
     EXPECT_EQ(list[1].GetText(), "s_secure_c");
     EXPECT_EQ(list[0].GetText(), "TCP:H:1");
+}
+
+TEST(ModuleListTest, APortArgumentIsADecimalOfSixteenBitsAndNothingElse) {
+    const struct {
+        const char* text;
+        bool parsed;
+        uint16_t port;
+    } cases[] = {
+        {"0", true, 0},    {"8080", true, 8080},      {"65535", true, 65535}, {"65536", false, 7},
+        {"", false, 7},    {"-1", false, 7},          {"80x", false, 7},      {" 80", false, 7},
+        {"+80", false, 7}, {"99999999999", false, 7},
+    };
+    for (const auto& c : cases) {
+        uint16_t port = 7;
+        EXPECT_EQ(ParsePortArgument(c.text, port), c.parsed) << '"' << c.text << '"';
+        EXPECT_EQ(port, c.port) << '"' << c.text << '"';
+    }
 }
 
 TEST(TokenizerTest, ReturnsEmptyTokensAndCountsTheTerminator) {
