@@ -53,18 +53,6 @@ Qt::Alignment ToQtAlignment(UINT flags) {
     return alignment | Qt::AlignVCenter;
 }
 
-int QtKeyOf(UINT vk) {
-    static const int keys[] = {
-        Qt::Key_Backspace, Qt::Key_Tab,  Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space, Qt::Key_PageUp,
-        Qt::Key_PageDown,  Qt::Key_End,  Qt::Key_Home,   Qt::Key_Left,   Qt::Key_Up,    Qt::Key_Right,
-        Qt::Key_Down,      Qt::Key_Insert, Qt::Key_Delete, Qt::Key_F2,
-    };
-    for (int key : keys)
-        if (WindowWidget::VirtualKey(key) == vk)
-            return key;
-    return static_cast<int>(vk);
-}
-
 POINT ToPoint(const QPoint& point) {
     return POINT{point.x(), point.y()};
 }
@@ -1271,7 +1259,7 @@ void GridView::PressKey(UINT key) {
     if (!table)
         return;
     QWidget* target = IsEditorOpen() ? static_cast<QWidget*>(parts_->delegate->Editor()) : table;
-    const int qtKey = QtKeyOf(key);
+    const int qtKey = WindowWidget::QtKey(key);
     QString text;
     if (qtKey == Qt::Key_Return)
         text = QStringLiteral("\r");

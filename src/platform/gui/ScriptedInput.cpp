@@ -54,21 +54,6 @@ int KeypadKeyOf(UINT virtualKey) {
     }
 }
 
-int ScriptedQtKeyOf(UINT virtualKey) {
-    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
-        return static_cast<int>(virtualKey);
-    for (int key :
-         {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt,
-          Qt::Key_Escape, Qt::Key_Space, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
-          Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete}) {
-        if (WindowWidget::VirtualKey(key) == virtualKey)
-            return key;
-    }
-    if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 24)
-        return Qt::Key_F1 + static_cast<int>(virtualKey - VK_F1);
-    return Qt::Key_unknown;
-}
-
 // The characters the control keys type.
 QString TextOf(UINT virtualKey) {
     if (const int key = KeypadKeyOf(virtualKey); key != Qt::Key_unknown)
@@ -129,7 +114,7 @@ void ScriptedInput::PressKey(Window& window, UINT virtualKey) {
     if (const int key = KeypadKeyOf(virtualKey); key != Qt::Key_unknown)
         SendKey(widget, key, TextOf(virtualKey), Qt::KeypadModifier);
     else
-        SendKey(widget, ScriptedQtKeyOf(virtualKey), TextOf(virtualKey));
+        SendKey(widget, WindowWidget::QtKey(virtualKey), TextOf(virtualKey));
 }
 
 void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT modifiers) {
@@ -137,7 +122,7 @@ void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT mo
     if (!widget)
         return;
     const bool keypad = KeypadKeyOf(virtualKey) != Qt::Key_unknown;
-    const int key = keypad ? KeypadKeyOf(virtualKey) : ScriptedQtKeyOf(virtualKey);
+    const int key = keypad ? KeypadKeyOf(virtualKey) : WindowWidget::QtKey(virtualKey);
     Qt::KeyboardModifiers held = keypad ? Qt::KeypadModifier : Qt::NoModifier;
     if (modifiers & kShift)
         held |= Qt::ShiftModifier;

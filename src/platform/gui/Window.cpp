@@ -1002,6 +1002,21 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
     Deliver(WM_CLOSE, 0, 0);
 }
 
+int WindowWidget::QtKey(UINT virtualKey) {
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+        return static_cast<int>(virtualKey);
+    for (int key :
+         {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt,
+          Qt::Key_Escape, Qt::Key_Space, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home,
+          Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete}) {
+        if (VirtualKey(key) == virtualKey)
+            return key;
+    }
+    if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 24)
+        return Qt::Key_F1 + static_cast<int>(virtualKey - VK_F1);
+    return Qt::Key_unknown;
+}
+
 UINT WindowWidget::VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     // Without Num Lock the pad's keys arrive as the cursor keys they then are, and stay those.
     if (modifiers & Qt::KeypadModifier) {

@@ -25,6 +25,9 @@ public:
     // apart only by the keypad modifier; they have codes of their own.
     static UINT VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static UINT VirtualKey(const QKeyEvent& event) { return VirtualKey(event.key(), event.modifiers()); }
+    // The other way, for keys a test or a control presses: the Qt key of a virtual-key code of the
+    // main keyboard (letters, digits, function, editing and cursor keys), Qt::Key_unknown for others.
+    static int QtKey(UINT virtualKey);
 
 protected:
     // Tool-tip requests go to the window when it has enabled them.

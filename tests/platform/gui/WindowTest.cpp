@@ -411,6 +411,14 @@ TEST(WindowTest, QtKeysTranslateToVirtualKeys) {
     };
     for (const auto& [key, vk] : cases)
         EXPECT_EQ(WindowWidget::VirtualKey(key), vk) << key;
+    // Pressed the other way, each main key is the Qt key it came from (Enter is Return's twin).
+    for (const auto& [key, vk] : cases) {
+        if (vk != 0 && key != Qt::Key_Enter) {
+            EXPECT_EQ(WindowWidget::QtKey(vk), key) << vk;
+        }
+    }
+    EXPECT_EQ(WindowWidget::QtKey(VK_F1 + 23), Qt::Key_F24);
+    EXPECT_EQ(WindowWidget::QtKey(VK_NUMPAD0), Qt::Key_unknown);
 }
 
 TEST(WindowTest, NumericPadKeysHaveTheirOwnVirtualKeys) {
