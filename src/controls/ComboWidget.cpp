@@ -192,7 +192,7 @@ void ComboWidget::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 void ComboWidget::OpenKeyboard(ValueField& line) {
     // The keyboard registers itself as the open editor of the combo's list.
     WidgetFactory* factory = GetWidgetFactory();
-    SetUpNested(factory ? factory->CreateKeyBoardWidget(line, kKeyboardName) : nullptr);
+    SetUpNested(factory ? factory->CreateKeyBoardWidget(line, EditorLayouts::kKeyBoard) : nullptr);
 }
 
 void ComboWidget::TakeKeyboardText(ValueWidget& keyboard) {

@@ -15,7 +15,6 @@ public:
     static constexpr int kText = 4;
     static constexpr int kItems = 10;
     static constexpr int kFreeText = -1;
-    static constexpr const char* kKeyboardName = "KeyBoardWidget";
 
     explicit ComboWidget(WidgetHost* host);
 

@@ -1,18 +1,19 @@
 #include "dialogs/OpenDialog.h"
 
+#include "controls/EditorLayouts.h"
 #include "dialogs/ImagePreviewDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxBitmaps.h"
 #include "dialogs/OpenImageLayouts.h"
 #include "dialogs/OpenImageServices.h"
 #include "fields/BaseField.h"
-#include "platform/gui/MessageBox.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "fields/ValueWidget.h"
 #include "fields/WidgetFactory.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/MessageBox.h"
 #include "session/ActiveImages.h"
 #include "util/Profile.h"
 #include "util/TextCase.h"
@@ -38,7 +39,6 @@ constexpr int32_t kCreateAsPublic = 1;
 constexpr int32_t kCreateAsPrivate = 2;
 constexpr int32_t kVisibilityPublic = 4;
 constexpr int32_t kVisibilityPrivate = 2;
-constexpr const char* kKeyboardName = "KeyBoardWidget";
 
 // The cells of the stock list the dialog reads, by column name.
 class StockRows {
@@ -410,7 +410,7 @@ void OpenDialog::OpenByName(BaseField* field) {
     platform::Window* open = list->GetActiveWidget();
     if (!open) {
         if (WidgetFactory* factory = GetWidgetFactory())
-            factory->CreateKeyBoardWidget(*field, kKeyboardName);
+            factory->CreateKeyBoardWidget(*field, EditorLayouts::kKeyBoard);
         return;
     }
     const auto* editor = dynamic_cast<const ValueWidget*>(open);

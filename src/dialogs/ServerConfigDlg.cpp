@@ -1,23 +1,24 @@
 #include "dialogs/ServerConfigDlg.h"
 
+#include "controls/BaseWidget.h"
+#include "controls/EditorLayouts.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/MessageBoxBitmaps.h"
 #include "dialogs/ServerBankRegistry.h"
-#include "session/TunnelSettings.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "fields/ValueField.h"
 #include "fields/WidgetFactory.h"
-#include "controls/BaseWidget.h"
 #include "platform/gui/MessageBox.h"
 #include "session/ActiveImages.h"
 #include "session/ImageHost.h"
-#include "session/ServerConnectionDirectory.h"
 #include "session/ServerConnection.h"
+#include "session/ServerConnectionDirectory.h"
 #include "session/ServerConversationRestore.h"
+#include "session/TunnelSettings.h"
 #include "util/TextCase.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ namespace {
 constexpr int kDefaultPort = 8200;
 constexpr int kDefaultRetry = 1;
 constexpr ServerKey kDefaultServer{1, 0};
-constexpr const char* kServerKeyboardName = "KeyBoardWidget";
 
 // The proxy the system gives programs (the environment's, as the tunnel itself takes it):
 // [scheme://][user[:password]@]host[:port][/...].
@@ -385,7 +385,7 @@ void ServerConfigDlg::CreateBank(BaseField& button) {
     if (!editor) {
         // The name is typed first; the keyboard's OK comes back here with it.
         if (WidgetFactory* factory = GetWidgetFactory())
-            factory->CreateKeyBoardWidget(button, kServerKeyboardName);
+            factory->CreateKeyBoardWidget(button, EditorLayouts::kKeyBoard);
         return;
     }
     settingsChanged_ = true;

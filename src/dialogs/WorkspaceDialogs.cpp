@@ -1,5 +1,6 @@
 #include "dialogs/WorkspaceDialogs.h"
 
+#include "controls/EditorLayouts.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxBitmaps.h"
 #include "dialogs/ViewManagerTabs.h"
@@ -246,7 +247,8 @@ bool ViewManagerDlg::TakeTypedText(std::string& text) const {
 
 void ViewManagerDlg::OpenKeyboard(BaseField& button, const std::string& text) {
     WidgetFactory* factory = GetWidgetFactory();
-    if (ValueWidget* editor = factory ? factory->CreateKeyBoardWidget(button, "KeyBoardWidget") : nullptr)
+    if (ValueWidget* editor =
+            factory ? factory->CreateKeyBoardWidget(button, EditorLayouts::kKeyBoard) : nullptr)
         editor->SetStringValue(text.c_str(), static_cast<int>(text.size()), "");
 }
 
