@@ -43,9 +43,11 @@ bool QueuedSender::OnSendQueued(MessageObject*) {
         written = written_;
     }
     for (auto& [id, message] : queued) {
-        endpoint_.SendMessage(message.get(), id, 0);
+        // Noted before the write: the send delivers it to a local peer and wakes that, so after
+        // it the message may have been read already.
         if (written)
             written(*message);
+        endpoint_.SendMessage(message.get(), id, 0);
     }
     return false;
 }

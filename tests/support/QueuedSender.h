@@ -34,7 +34,7 @@ public:
 
     // Packs the message and queues a copy; false when the dispatcher no longer takes notices.
     bool Send(ConnectionId id, MessageObject& message);
-    // Called on the dispatcher thread with each message once it is handed to the transport (empty:
+    // Called on the dispatcher thread with each message as it is handed to the transport (empty:
     // none): when a message leaves the server, apart from the time it waited here.
     using WriteObserver = std::function<void(const MessageObject&)>;
     void SetWriteObserver(WriteObserver observer);
