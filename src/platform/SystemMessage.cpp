@@ -17,7 +17,10 @@ std::string SystemErrorText(uint32_t code) {
 }
 
 std::string ErrnoText(int error) {
-    return std::string(std::strerror(error)) + " (errno " + std::to_string(error) + ")";
+    std::string text = error >= 0 ? SystemErrorText(static_cast<uint32_t>(error)) : std::string();
+    if (text.empty())
+        text = "Unknown error";
+    return text + " (errno " + std::to_string(error) + ")";
 }
 
 } // namespace TheTovrik::platform
