@@ -414,26 +414,11 @@ void BaseField::StartBlinking() {
 
 void BaseField::OnTimer() {
     if (blinkOn_) {
-        if (!visible_ || highlighted_ || !list_) {
-            SetBlinkOn(false);
-            return;
-        }
-        std::unique_ptr<DC> dc = list_->GetDC(rect_);
-        if (!dc) {
-            SetBlinkOn(false);
-            return;
-        }
-        // The value is painted here at once, so the repaint request of the phase change is not needed.
-        const FontSelection listFont = list_->SelectListFont(*dc);
-        const bool redraw = list_->SetRedraw(false);
+        // The flash ends with a repaint of the field rather than a draw through a device
+        // context: a window is drawn only in its paint here, so a direct draw would first paint
+        // the field's area into a copy of the window, and the fields whose flash ends in one
+        // tick would each cost a paint instead of sharing one.
         SetBlinkOn(false);
-        const FontSelection fieldFont = SelectFont(*dc);
-        ColorManager::Instance().SelectPalette(*dc);
-        PaintValue(*dc);
-        RestoreFont(*dc, fieldFont);
-        list_->SetRedraw(redraw);
-        FieldList::RestoreFont(*dc, listFont);
-        list_->ReleaseDC(std::move(dc));
         return;
     }
     if (blinkInterval_ == 0)

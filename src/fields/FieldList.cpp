@@ -490,19 +490,6 @@ std::unique_ptr<DC> FieldList::GetDC() {
     return dc;
 }
 
-std::unique_ptr<DC> FieldListContainer::CreateClientDCFor(const RECT&) {
-    return CreateClientDC();
-}
-
-std::unique_ptr<DC> FieldList::GetDC(const RECT& logicalRect) {
-    if (!container_)
-        return nullptr;
-    std::unique_ptr<DC> dc = container_->CreateClientDCFor(LogicalToDeviceRect(logicalRect));
-    if (dc)
-        PrepareDC(*dc);
-    return dc;
-}
-
 void FieldList::ReleaseDC(std::unique_ptr<DC> dc) {
     if (GetContainer() && dc)
         GetContainer()->ReleaseClientDC(std::move(dc));

@@ -118,8 +118,6 @@ public:
     platform::Window* GetWindow() const;
     // Null without a container.
     std::unique_ptr<platform::DC> GetDC();
-    // A DC that draws inside one logical rectangle of the list only.
-    std::unique_ptr<platform::DC> GetDC(const platform::RECT& logicalRect);
     void ReleaseDC(std::unique_ptr<platform::DC> dc);
     void PrepareDC(platform::DC& dc) const;
     // Null repaints the whole window.

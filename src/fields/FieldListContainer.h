@@ -26,9 +26,6 @@ public:
     // A device context of the window, prepared for its scroll position; give it back to
     // ReleaseClientDC.
     virtual std::unique_ptr<platform::DC> CreateClientDC() = 0;
-    // The same for drawing inside one area of the list only (device units, before scrolling);
-    // windows that can prepare just that area make it cheaper than the whole window.
-    virtual std::unique_ptr<platform::DC> CreateClientDCFor(const platform::RECT& deviceRect);
     virtual void ReleaseClientDC(std::unique_ptr<platform::DC> dc) = 0;
     // Null invalidates the whole window.
     virtual void InvalidateArea(const platform::RECT* deviceRect) = 0;

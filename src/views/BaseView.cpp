@@ -66,15 +66,6 @@ std::unique_ptr<DC> BaseView::CreateClientDC() {
     return dc;
 }
 
-std::unique_ptr<DC> BaseView::CreateClientDCFor(const RECT& deviceRect) {
-    std::unique_ptr<DC> dc = GetClientDC(RECT{deviceRect.left - scrollPosition_.x, deviceRect.top - scrollPosition_.y,
-                                              deviceRect.right - scrollPosition_.x,
-                                              deviceRect.bottom - scrollPosition_.y});
-    if (dc)
-        OnPrepareDC(*dc);
-    return dc;
-}
-
 void BaseView::ReleaseClientDC(std::unique_ptr<DC> dc) {
     dc.reset();
 }

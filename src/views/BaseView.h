@@ -50,7 +50,6 @@ public:
     // FieldListContainer.
     platform::Window* GetContainerWnd() override { return this; }
     std::unique_ptr<platform::DC> CreateClientDC() override;
-    std::unique_ptr<platform::DC> CreateClientDCFor(const platform::RECT& deviceRect) override;
     void ReleaseClientDC(std::unique_ptr<platform::DC> dc) override;
     void InvalidateArea(const platform::RECT* rect) override;
     void CaptureMouse() override;

@@ -255,10 +255,12 @@ TEST_F(BaseFieldTest, AStateChangeFlashesOnlyDuringAnUpdate) {
     EXPECT_TRUE(field->IsBlinkOn());
     RunTicks(9);
     EXPECT_TRUE(field->IsBlinkOn());
+    container.ClearRecords();
     RunTicks(1);
     EXPECT_FALSE(field->IsBlinkOn());
-    // The flash paints the value at once.
-    EXPECT_EQ(field->valuePaints, 1);
+    // The flash ends with a repaint of the field, merged with the window's next paint.
+    EXPECT_EQ(container.invalidated, (std::vector<RECT>{{0, 0, 50, 10}}));
+    EXPECT_EQ(field->valuePaints, 0);
     EXPECT_EQ(container.openDCs, 0);
     RunTicks(30);
     EXPECT_FALSE(field->IsBlinkOn());

@@ -658,14 +658,21 @@ TEST_F(ValueFieldTest, MarkedAndFocusedValuesTakeTheirBackColours) {
 
 TEST_F(ValueFieldTest, ANewValueFlashesOnlyDuringAnUpdate) {
     ValueField* field = Make(FT_INTEGER);
+    EXPECT_TRUE(field->SetIntValue(4));
+    const auto unflashed = testing::PaintList(list, 120, 20);
     EXPECT_TRUE(field->SetIntValue(3));
     EXPECT_FALSE(field->IsBlinkOn());
     list.SetApplyingUpdate(true);
     EXPECT_TRUE(field->SetIntValue(4));
     EXPECT_TRUE(field->IsBlinkOn());
     list.SetApplyingUpdate(false);
+    EXPECT_FALSE(testing::PaintList(list, 120, 20)->SamePixels(*unflashed));
+    container.ClearRecords();
     testing::RunTicks(field->GetResetTime());
     EXPECT_FALSE(field->IsBlinkOn());
+    // The flash's end asks for the field to be painted again, and then it shows no trace of it.
+    EXPECT_EQ(container.invalidated, (std::vector<RECT>{field->GetRect()}));
+    EXPECT_TRUE(testing::PaintList(list, 120, 20)->SamePixels(*unflashed));
 }
 
 TEST_F(ValueFieldTest, UnderTheWindowsSchemeABlinkDarkensTheBackground) {

@@ -345,17 +345,6 @@ TEST_F(BaseViewTest, FieldWindowsMoveWithTheScrollPositionWherePlacedBeforeOrAft
     before.DestroyWindow();
 }
 
-TEST_F(BaseViewTest, ADCForAnAreaOfAScrolledViewDrawsThereAndNowhereElse) {
-    view.SetScrollSizes(platform::MM_TEXT, SIZE{1000, 1000});
-    view.ScrollToPosition(POINT{30, 40});
-    auto dc = view.CreateClientDCFor(RECT{40, 50, 60, 70});
-    ASSERT_TRUE(dc);
-    EXPECT_EQ(dc->LPtoDP(POINT{40, 50}), (POINT{10, 10}));
-    EXPECT_TRUE(dc->RectVisible(RECT{45, 55, 50, 60}));
-    EXPECT_FALSE(dc->RectVisible(RECT{70, 80, 90, 90}));
-    view.ReleaseClientDC(std::move(dc));
-}
-
 TEST_F(BaseViewTest, ACentringViewShowsASmallImageInTheMiddle) {
     view.SetCentering(true);
     view.SetScrollSizes(platform::MM_TEXT, SIZE{92, 1000});
