@@ -173,23 +173,13 @@ void ElapsedTimeField::OnTick() {
         Invalidate();
         return;
     }
-    std::unique_ptr<platform::DC> dc = list->GetDC();
-    if (!dc) {
-        Invalidate();
-        return;
-    }
     if (DisplayText() != before) {
-        // Painted at once, without the window's invalidation, so that a screen of many such fields
-        // does not flicker once a second.
-        const FontSelection listFont = list->SelectListFont(*dc);
-        const bool redraw = list->SetRedraw(false);
-        const FontSelection fieldFont = SelectFont(*dc);
-        PaintValue(*dc);
-        RestoreFont(*dc, fieldFont);
-        list->SetRedraw(redraw);
-        FieldList::RestoreFont(*dc, listFont);
+        // Only the value area is painted again, in the window's next paint, which never
+        // flickers; a direct draw would first paint the whole window into a copy of it.
+        platform::RECT value = GetRect();
+        value.left += GetTitleWidth();
+        list->InvalidateRect(&value);
     }
-    list->ReleaseDC(std::move(dc));
 }
 
 } // namespace TheTovrik

@@ -425,6 +425,7 @@ TEST_F(ElapsedTimeFieldTest, WithoutAStampTheLampIsBlankAndNoTimeIsShown) {
 
 TEST_F(ElapsedTimeFieldTest, TheTickRepaintsTheValueOnlyWhenItsTextChanged) {
     ElapsedTimeField* field = Make();
+    field->SetTitleWidth(40);
     field->SetDoubleValue(Now() - 10 * kSecond);
     container.ClearRecords();
     const int before = container.createdDCs;
@@ -432,13 +433,14 @@ TEST_F(ElapsedTimeFieldTest, TheTickRepaintsTheValueOnlyWhenItsTextChanged) {
     wall.Advance(1000);
     testing::RunTicks(ElapsedTimeField::kTickInterval);
     EXPECT_NE(field->GetText(), text);
-    EXPECT_EQ(container.createdDCs, before + 1);
-    EXPECT_EQ(container.openDCs, 0);
-    EXPECT_TRUE(container.invalidated.empty());
+    // The value area, past the title, is painted again with the window's next paint.
+    const RECT value{40, 0, 120, 16};
+    EXPECT_EQ(container.invalidated, (std::vector<RECT>{value}));
+    EXPECT_EQ(container.createdDCs, before);
     EXPECT_TRUE(list.IsRedraw());
-    // The same second again: a device context, but nothing painted.
+    // The same second again: nothing painted.
+    container.ClearRecords();
     testing::RunTicks(ElapsedTimeField::kTickInterval);
-    EXPECT_EQ(container.createdDCs, before + 2);
     EXPECT_TRUE(container.invalidated.empty());
 
     field->SetDisplayMask(ElapsedTimeField::kShowSignal);
