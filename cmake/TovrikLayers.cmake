@@ -172,10 +172,12 @@ endfunction()
 
 # The test programs' own code is checked by AddressSanitizer; UndefinedBehaviorSanitizer checks the
 # code under test (the libraries, the test server). Its checks in every expanded test macro were a
-# quarter of the test programs' compile time.
+# quarter of the test programs' compile time. For the same reason the test code's locals are not
+# poisoned between scopes (a fifth of what was left); they keep their red zones, so code under test
+# that overruns a test's buffer is still caught.
 function(tovrik_test_code_options target)
   if(TOVRIK_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
   endif()
 endfunction()
 
