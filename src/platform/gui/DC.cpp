@@ -336,13 +336,6 @@ std::unique_ptr<DC> DC::CreateCompatibleDC() {
     return std::unique_ptr<DC>(new DC());
 }
 
-void DC::LimitToDeviceRect(const RECT& device) {
-    hasBaseClip_ = true;
-    baseClip_ = Region(device);
-    if (painter_)
-        ResetClip();
-}
-
 DC::~DC() = default;
 
 Bitmap* DC::SelectBitmap(Bitmap* bitmap) {

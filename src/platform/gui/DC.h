@@ -69,9 +69,6 @@ public:
     DC(QPainter& painter, const QRegion& paintRegion);
     // A memory DC: draws once a bitmap is selected into it.
     static std::unique_ptr<DC> CreateCompatibleDC();
-    // Keeps everything this DC draws inside a rectangle of device pixels, whatever clip is
-    // selected later, and lets painters leave out what lies outside it.
-    void LimitToDeviceRect(const RECT& device);
     ~DC();
     DC(const DC&) = delete;
     DC& operator=(const DC&) = delete;

@@ -281,7 +281,7 @@ void Window::DestroyWindow() {
     hwnd_ = 0;
     surface_.reset();
     scratches_.clear();
-    surfaceValid_.reset();
+    surfaceCurrent_ = false;
     if (widget_) {
         widget_->Detach();
         widget_->hide();
@@ -526,7 +526,7 @@ void Window::Invalidate(bool erase) {
 void Window::InvalidateRect(const RECT& rect, bool erase) {
     if (!widget_)
         return;
-    MarkInvalid(erase, &rect);
+    MarkInvalid(erase);
     widget_->update(ToQRect(rect));
 }
 
@@ -597,14 +597,7 @@ bool Window::PrintWindow(Bitmap& bitmap) {
 std::unique_ptr<DC> Window::GetClientDC() {
     if (!widget_)
         return nullptr;
-    return GetClientDC(RECT{0, 0, std::max(widget_->width(), 1), std::max(widget_->height(), 1)});
-}
-
-std::unique_ptr<DC> Window::GetClientDC(const RECT& area) {
-    if (!widget_)
-        return nullptr;
     const QSize size(std::max(widget_->width(), 1), std::max(widget_->height(), 1));
-    const QRect target = ToQRect(area) & QRect(QPoint(0, 0), size);
     auto dc = DC::CreateCompatibleDC();
     if (painting_) {
         // A snapshot now would paint the window again from inside its paint; the paint under
@@ -615,34 +608,22 @@ std::unique_ptr<DC> Window::GetClientDC(const RECT& area) {
     if (surface_ && surface_->GetData().image.paintingActive()) {
         // Another client DC still draws on the surface: this one gets a scratch copy, and the
         // window repaints from its state instead of showing either.
-        if (surfaceValid_)
-            *surfaceValid_ -= target;
+        surfaceCurrent_ = false;
         dc->SelectBitmap(FreeScratch(size.width(), size.height()));
-        widget_->update(target);
+        widget_->update();
         return dc;
     }
     if (!surface_ || surface_->GetData().image.size() != size) {
         surface_ = Bitmap::CreateUnfilled(size.width(), size.height());
-        surfaceValid_.reset();
+        surfaceCurrent_ = false;
     }
-    if (!surfaceValid_)
-        surfaceValid_ = std::make_unique<QRegion>();
-    // Only what the surface does not hold yet is drawn again: a DC for one field costs that
-    // field's paint, not the window's.
-    const QRegion stale = QRegion(target) - *surfaceValid_;
-    if (!stale.isEmpty()) {
+    if (!surfaceCurrent_) {
         QPainter painter(&surface_->GetData().image);
-        painter.setClipRegion(stale);
-        widget_->render(&painter, stale.boundingRect().topLeft(), stale, QWidget::DrawWindowBackground);
-        // Rendering a window never shown yet lays it out first, which forgets the surface.
-        if (!surfaceValid_)
-            surfaceValid_ = std::make_unique<QRegion>();
-        *surfaceValid_ += target;
+        widget_->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground);
+        surfaceCurrent_ = true;
     }
     dc->SelectBitmap(surface_.get());
-    if (target != QRect(QPoint(0, 0), size))
-        dc->LimitToDeviceRect(FromQRect(target));
-    widget_->update(target);
+    widget_->update();
     return dc;
 }
 
@@ -712,10 +693,10 @@ SIZE Window::GetMinTrackSize() const {
     return kDefaultMinTrackSize;
 }
 
-void Window::MarkInvalid(bool erase, const RECT*) {
+void Window::MarkInvalid(bool erase) {
     // Whatever changed may show outside the invalidated area too (controls moved, the
-    // background), so the surface is drawn again wherever it is asked for next.
-    surfaceValid_.reset();
+    // background), so the surface is drawn again whole when it is asked for next.
+    surfaceCurrent_ = false;
     if (erase)
         eraseRequested_ = true;
     else
@@ -889,24 +870,14 @@ bool WindowWidget::event(QEvent* event) {
 void WindowWidget::paintEvent(QPaintEvent* event) {
     if (!owner_)
         return;
-    QRegion fromSurface;
-    QRegion toPaint = event->region();
-    if (owner_->surfaceValid_ && owner_->surface_ && owner_->surface_->GetData().image.size() == size()) {
-        fromSurface = toPaint & *owner_->surfaceValid_;
-        toPaint -= *owner_->surfaceValid_;
-    }
-    if (!toPaint.isEmpty()) {
-        QPainter painter(this);
-        // What is drawn outside the update region never shows: painters may leave it out.
-        DC dc(painter, toPaint);
-        owner_->Paint(dc);
-    }
-    if (!fromSurface.isEmpty()) {
-        // Shown after the paint, so that nothing the paint drew past its region covers it.
-        QPainter painter(this);
-        painter.setClipRegion(fromSurface);
+    QPainter painter(this);
+    if (owner_->surfaceCurrent_ && owner_->surface_ && owner_->surface_->GetData().image.size() == size()) {
         painter.drawImage(0, 0, owner_->surface_->GetData().image);
+        return;
     }
+    // What is drawn outside the update region never shows: painters may leave it out.
+    DC dc(painter, event->region());
+    owner_->Paint(dc);
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {

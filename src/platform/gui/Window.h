@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-class QRegion;
-
 namespace TheTovrik::platform {
 
 class Bitmap;
@@ -150,9 +148,6 @@ public:
     // second one asked for while the first lives draws on a scratch copy and only forces that
     // repaint.
     std::unique_ptr<DC> GetClientDC();
-    // The same, limited to an area of the client: only that area of the window is drawn again
-    // first, and the DC clips to it.
-    std::unique_ptr<DC> GetClientDC(const RECT& area);
     POINT ClientToScreen(POINT point) const;
 
     // Mouse capture: while a window holds it, it is the one that follows the mouse. Returns the
@@ -225,7 +220,7 @@ private:
     friend class ScriptedInput;
 
     bool Register(std::string_view caption);
-    void MarkInvalid(bool erase, const RECT* area = nullptr);
+    void MarkInvalid(bool erase);
     void Paint(DC& dc);
     Bitmap* FreeScratch(int width, int height);
     void LayoutScrollBars();
@@ -242,9 +237,9 @@ private:
     bool dialogFrame_ = false;
     bool toolTips_ = false;
     std::map<UINT, int> timers_;
-    // What client DCs drew on; inside surfaceValid_ it shows instead of a repaint.
+    // What client DCs drew on; shown instead of a repaint while surfaceCurrent_.
     std::unique_ptr<Bitmap> surface_;
-    std::unique_ptr<QRegion> surfaceValid_;
+    bool surfaceCurrent_ = false;
     bool painting_ = false;
     // Canvases of nested client DCs, reused once their DC is gone.
     std::vector<std::unique_ptr<Bitmap>> scratches_;
