@@ -252,6 +252,9 @@ TEST_F(BasicClientTest, BlockingConnectEndsWhenAPendingReconnectMakesNoAttempt) 
 
     std::atomic<bool> done{false};
     std::thread mover([&] {
+        // The clock moves only once the connect waits: a retry that ran out before would leave
+        // the connect to start an attempt of its own.
+        log_.WaitFor("Basic Client Blocking on Connect");
         EXPECT_TRUE(testing::AdvanceUntil(clock_, [&] { return done.load(); }))
             << "the blocking connect's end";
     });
