@@ -13,7 +13,10 @@ namespace TheTovrik::e2e {
 namespace {
 
 constexpr int kGridScreen = 44;
-constexpr auto kAnswerBound = std::chrono::seconds(1);
+// A frozen program, not a slow one: opening the flood's 16 images took 1.35 s under the sanitizers
+// on a loaded machine, and the flood's 200 requests opened without a bound would hold the loop
+// twelve times as long.
+constexpr auto kAnswerBound = std::chrono::seconds(5);
 
 // The program answers its control line, each question within the bound, a number of times running.
 void ExpectResponsive(WorkstationRun& run, const std::string& after) {
