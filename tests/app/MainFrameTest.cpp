@@ -1,29 +1,30 @@
 #include "app/MainFrame.h"
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
+#include "app/ImageChildFrame.h"
 #include "app/MailManager.h"
 #include "app/MainFrameMessage.h"
-#include "app/OptionsDialog.h"
 #include "app/OfflineServerHost.h"
-#include "app/ImageChildFrame.h"
+#include "app/OptionsDialog.h"
 #include "app/TovrikApp.h"
 #include "app/TovrikDocTemplate.h"
-#include "app/WorkstationSettings.h"
 #include "app/TovrikImageView.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceSite.h"
+#include "app/WorkstationSettings.h"
 #include "app/ZoomConfigDialog.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/ShortcutMap.h"
 #include "dialogs/KQ_MsgBox.h"
-#include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "dialogs/PreferenceLayouts.h"
+#include "dialogs/ProxyCredentialsDlg.h"
+#include "dialogs/ShortcutMap.h"
 #include "dialogs/WorkspaceDialogs.h"
 #include "fields/BaseField.h"
 #include "fields/BasisField.h"
 #include "fields/CurveField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldSelection.h"
 #include "fields/FieldType.h"
 #include "fields/FrameField.h"
 #include "fields/ListField.h"
@@ -40,7 +41,6 @@
 #include "views/BaseDoc.h"
 #include "views/BaseView.h"
 #include "views/ImageViewServices.h"
-#include "fields/FieldSelection.h"
 #include "views/PropertiesDialogBar.h"
 #include "views/SelectionProperties.h"
 #include "views/ViewActionList.h"
@@ -49,6 +49,7 @@
 
 #include "../dialogs/ServerBankTestFolder.h"
 #include "../common/BoundedWait.h"
+#include "../common/GuiBoundedWait.h"
 #include "../common/ReferencePicture.h"
 #include "platform/Clock.h"
 #include "platform/WallClock.h"
@@ -880,8 +881,7 @@ TEST_F(MainFrameTest, TheTunnelsProxyCredentialsAreAskedOnTheGuiThreadWithTheTyp
             answer = static_cast<int>(platform::SendMessage(frame_->GetSafeHwnd(), MainFrameMessage::ProxyCredentials,
                                                             reinterpret_cast<platform::WPARAM>(&request)));
         });
-        while (answer < 0)
-            platform::GuiApplication::WaitAndProcessMessages();
+        EXPECT_TRUE(PumpMessagesUntil([&] { return answer >= 0; }, "the credentials request to be answered"));
         relay.join();
         if (round == 1) {
             EXPECT_EQ(answer, 1);

@@ -21,7 +21,7 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds li
     while (!done()) {
         if (std::chrono::steady_clock::now() > bound)
             return false;
-        platform::GuiApplication::WaitAndProcessMessages();
+        platform::GuiApplication::WaitAndProcessMessages(std::chrono::milliseconds(100));
     }
     return true;
 }

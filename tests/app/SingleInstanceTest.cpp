@@ -1,5 +1,6 @@
-#include "app/MainFrame.h"
 #include "../common/BoundedWait.h"
+#include "../common/GuiBoundedWait.h"
+#include "app/MainFrame.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
 
@@ -69,8 +70,8 @@ TEST(SingleInstanceTest, ASecondStartAsksAndOnNoRaisesTheFirst) {
     const auto pid = static_cast<pid_t>(child.GetProcessId());
     int status = 0;
     pid_t ended = 0;
-    while (frame->IsIconic() && (ended = ::waitpid(pid, &status, WNOHANG)) == 0)
-        platform::GuiApplication::WaitAndProcessMessages();
+    PumpMessagesUntil([&] { return !frame->IsIconic() || (ended = ::waitpid(pid, &status, WNOHANG)) != 0; },
+                      "the second instance to raise the first or end");
     if (ended == 0) {
         ASSERT_EQ(WaitForChild(pid, &status, "the second instance"), pid);
     }

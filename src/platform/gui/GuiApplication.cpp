@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -156,6 +157,14 @@ std::optional<std::chrono::steady_clock::time_point> GuiApplication::FirstPaintT
 void GuiApplication::WaitAndProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     GuiTimerQueue::Instance().RunDue();
+}
+
+void GuiApplication::WaitAndProcessMessages(std::chrono::milliseconds atMost) {
+    // The timer's event ends the wait when nothing else does.
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.start(atMost);
+    WaitAndProcessMessages();
 }
 
 } // namespace TheTovrik::platform

@@ -40,6 +40,9 @@ public:
     static void ProcessPendingMessages();
     // Waits for the next posted message or event, then handles what is pending.
     static void WaitAndProcessMessages();
+    // The same, but returns once atMost has passed even when nothing came: for a loop that
+    // checks a deadline of its own between waits.
+    static void WaitAndProcessMessages(std::chrono::milliseconds atMost);
     // When the first top-level window had its contents painted (children included); empty until
     // then. What the start-up bench measures to.
     static std::optional<std::chrono::steady_clock::time_point> FirstPaintTime();

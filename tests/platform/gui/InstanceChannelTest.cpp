@@ -1,5 +1,6 @@
 #include "platform/gui/InstanceChannel.h"
 
+#include "../../common/GuiBoundedWait.h"
 #include "platform/gui/GuiApplication.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,7 @@ TEST_F(InstanceChannelTest, TheListenerRefusesAPeerOfAnotherUserUnheard) {
     ASSERT_TRUE(server.Listen(UniqueName("refuse"), Counting(), ::getuid() + 1));
     InstanceClient client;
     ASSERT_TRUE(client.Connect(UniqueName("refuse"), ::getuid(), 200));
-    while (server.RefusedPeers() == 0)
-        GuiApplication::WaitAndProcessMessages();
+    ASSERT_TRUE(PumpMessagesUntil([&] { return server.RefusedPeers() != 0; }, "the peer to be refused"));
     EXPECT_EQ(client.Probe(200), InstanceClient::ProbeAnswer::NoAnswer);
     EXPECT_EQ(probes_, 0);
 }

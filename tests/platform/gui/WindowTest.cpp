@@ -1,4 +1,5 @@
 #include "platform/gui/Window.h"
+#include "../../common/GuiBoundedWait.h"
 #include "GuiTestSupport.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
@@ -180,8 +181,7 @@ TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
                 ASSERT_TRUE(window.PostMessage(WM_SEQUENCE, t, i));
         });
     }
-    while (window.received < 4 * perThread)
-        GuiApplication::WaitAndProcessMessages();
+    EXPECT_TRUE(PumpMessagesUntil([&] { return window.received >= 4 * perThread; }, "every posted message"));
     for (auto& worker : workers)
         worker.join();
     EXPECT_FALSE(window.handledOffGuiThread);
@@ -203,8 +203,7 @@ TEST(WindowTest, SendFromAWorkerReturnsTheHandlersResult) {
         // Wakes the GUI thread's wait once the answer is in.
         window.PostMessage(WM_USER + 3, 0, 0);
     });
-    while (!done)
-        GuiApplication::WaitAndProcessMessages();
+    EXPECT_TRUE(PumpMessagesUntil([&] { return done.load(); }, "the worker's sent message to be answered"));
     worker.join();
     EXPECT_EQ(answer.load(), 42);
     EXPECT_FALSE(window.handledOffGuiThread);
@@ -217,6 +216,17 @@ int freedPayloads = 0;
 void FreePayload(UINT, WPARAM wParam, LPARAM) {
     delete reinterpret_cast<std::string*>(wParam);
     ++freedPayloads;
+}
+
+TEST(WindowTest, ABoundedWaitEndsWhenNothingComesAndStillDeliversWhatDoes) {
+    // Nothing is posted: the wait must end by itself, or a pumping loop could never see its deadline.
+    GuiApplication::ProcessPendingMessages();
+    GuiApplication::WaitAndProcessMessages(std::chrono::milliseconds(20));
+    RecordingWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("bounded"));
+    ASSERT_TRUE(window.PostMessage(WM_SEQUENCE, 0, 0));
+    GuiApplication::WaitAndProcessMessages(std::chrono::seconds(60));
+    EXPECT_EQ(window.received, 1);
 }
 
 TEST(WindowTest, APostToADestroyedWindowIsDroppedAndItsPayloadFreed) {
