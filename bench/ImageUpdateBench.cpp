@@ -23,7 +23,10 @@
 // update to the first paint showing it; gui_cpu_us_per_update: the window thread's CPU time per
 // update; paints_per_s. p50_from_write_us: the median from the moment the server's own thread
 // hands the update to its transport, without the server building it and passing it to that
-// thread (the plain widget's updates are handed over by the send itself).
+// thread (the plain widget's updates are handed over by the send itself). The median splits in
+// two where the window thread has applied the update: p50_to_applied_us, from the send call
+// (the way to the window thread: the transport and the threads' wakes), and
+// p50_applied_to_paint_us (the window thread's own work until the paint showing it ends).
 //
 // BM_LiveGrid/<updates a second>: the same figures for a screen of one grid of 1,000 rows, ten
 // cells in sight changed per update; the grid draws in a window of its own, so each update runs
@@ -229,6 +232,11 @@ FieldValue NextValue(int field) {
     return StepValue(field, ++fieldSteps[static_cast<size_t>(field)]);
 }
 
+double Median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 void ReportPercentiles(benchmark::State& state, std::vector<double> latencies) {
     if (latencies.empty())
         return;
@@ -370,6 +378,8 @@ struct LiveRun {
     // (the plain widget's queue).
     std::vector<Clock::time_point> written;
     bool sentIsWritten = false;
+    // When the window thread had applied each update, where known for all.
+    std::vector<Clock::time_point> applied;
     // The sequence (from 0) shown by each paint and when it ended.
     std::vector<std::pair<int, Clock::time_point>> paints;
     double cpuMicroseconds = 0;
@@ -383,6 +393,9 @@ struct LiveRun {
         const std::vector<Clock::time_point>& left = sentIsWritten ? sent : written;
         std::vector<double> latencies;
         std::vector<double> fromWrite;
+        const bool appliedKnown = applied.size() == sent.size();
+        std::vector<double> toApplied;
+        std::vector<double> appliedToPaint;
         latencies.reserve(sent.size());
         fromWrite.reserve(sent.size());
         size_t paint = 0;
@@ -395,12 +408,18 @@ struct LiveRun {
             latencies.push_back(Microseconds(paints[paint].second - sent[k]));
             if (leftKnown)
                 fromWrite.push_back(Microseconds(paints[paint].second - left[k]));
+            if (appliedKnown) {
+                toApplied.push_back(Microseconds(applied[k] - sent[k]));
+                appliedToPaint.push_back(Microseconds(paints[paint].second - applied[k]));
+            }
             if (paints[paint].first > k)
                 ++dropped;
         }
-        if (!fromWrite.empty()) {
-            std::nth_element(fromWrite.begin(), fromWrite.begin() + fromWrite.size() / 2, fromWrite.end());
-            state.counters["p50_from_write_us"] = fromWrite[fromWrite.size() / 2];
+        if (!fromWrite.empty())
+            state.counters["p50_from_write_us"] = Median(std::move(fromWrite));
+        if (!toApplied.empty()) {
+            state.counters["p50_to_applied_us"] = Median(std::move(toApplied));
+            state.counters["p50_applied_to_paint_us"] = Median(std::move(appliedToPaint));
         }
         const double seconds = std::chrono::duration<double>(elapsed).count();
         state.counters["updates"] = updates;
@@ -477,6 +496,10 @@ bool RunLive(ViewSession& session, int rate, int updates, LiveRun& run, bool& re
         return false;
     for (const TimedView::Paint& paint : view.paints)
         run.paints.emplace_back(paint.sequence - first, paint.at);
+    for (const TimedView::Paint& update : view.applied) {
+        if (update.sequence - first == static_cast<int>(run.applied.size()))
+            run.applied.push_back(update.at);
+    }
     view.paints.clear();
     view.applied.clear();
     return true;
@@ -647,6 +670,7 @@ bool RunPlain(PlainCells& cells, int rate, int updates, int perUpdate, LiveRun& 
                 for (const auto& [field, step] : update.changes)
                     cells.SetValue(field, PlainCells::Format(field, step));
                 cells.appliedSequence = update.sequence;
+                run.applied.push_back(Clock::now());
             }
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
