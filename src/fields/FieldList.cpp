@@ -44,6 +44,37 @@ bool Meets(const RECT& field, const RECT& box) {
     return left <= box.right && right >= box.left && top <= box.bottom && bottom >= box.top;
 }
 
+// The rectangles of the DC's clip in logical units, each widened by what mapping back rounds:
+// a few compares against them rule out most fields, where mapping every field to the device
+// would cost more than drawing the few that remain. An update of fields far apart has a clip of
+// a few small rectangles whose bounding box spans most of the screen.
+std::vector<RECT> ClipParts(const DC& dc) {
+    const RECT pixels = dc.DPtoLP(RECT{0, 0, 2, 2});
+    const int dx = std::abs(pixels.right - pixels.left) + 1;
+    const int dy = std::abs(pixels.bottom - pixels.top) + 1;
+    std::vector<RECT> parts = dc.GetClipRects();
+    for (RECT& part : parts)
+        part = RECT{part.left - dx, part.top - dy, part.right + dx, part.bottom + dy};
+    return parts;
+}
+
+// The box around the parts first: a clip of many rectangles (fields whose flash ends at once) is
+// not searched for every field far from all of them.
+bool MeetsAny(const RECT& field, const std::vector<RECT>& parts, const RECT& box) {
+    return Meets(field, box) &&
+           std::any_of(parts.begin(), parts.end(), [&](const RECT& part) { return Meets(field, part); });
+}
+
+RECT BoxAround(const std::vector<RECT>& parts) {
+    if (parts.empty())
+        return RECT{0, 0, -1, -1};
+    RECT box = parts.front();
+    for (const RECT& part : parts)
+        box = RECT{std::min(box.left, part.left), std::min(box.top, part.top),
+                   std::max(box.right, part.right), std::max(box.bottom, part.bottom)};
+    return box;
+}
+
 // What a press may still hit outside the press filter: visible fields other than frames,
 // captions and bitmaps.
 const FieldFilter* PressFallbackFilter() {
@@ -566,6 +597,9 @@ void FieldList::PaintBackground(DC& dc, const RECT* rect) {
         area = RECT{clip.left - 1, clip.top - 1, clip.right + 1, clip.bottom + 1};
     }
     // Opaque fields paint their own background; leaving them out avoids flicker under charts.
+    // Taking away what lies outside the area, or outside the clip, leaves what is filled as it is.
+    const std::vector<RECT> parts = rect ? std::vector<RECT>{area} : ClipParts(dc);
+    const RECT box = BoxAround(parts);
     platform::Region region(area);
     bool hasRegion = false;
     for (BaseField* field : fields_) {
@@ -573,8 +607,7 @@ void FieldList::PaintBackground(DC& dc, const RECT* rect) {
         if (!field->IsVisible() || !field->GetOpaqueRect(dc, opaque))
             continue;
         hasRegion = true;
-        // Taking away what lies outside the area leaves it as it is.
-        if (!Meets(opaque, area))
+        if (!Meets(opaque, area) || !MeetsAny(opaque, parts, box))
             continue;
         platform::Region rest;
         rest.CombineRgn(region, platform::Region(opaque), platform::RGN_DIFF);
@@ -598,22 +631,16 @@ void FieldList::Paint(DC& dc) {
     // A paint draws the fields its clip region meets, not the whole screen; the margin keeps a
     // frame or mark drawn just outside a field's rectangle. A printed page takes every field.
     const bool culled = !dc.IsPrinting();
-    // The clip's bounding box, in logical units and widened by what mapping back rounds, rules
-    // most fields out with four compares; the clip region itself decides the rest.
-    RECT box{};
-    if (culled) {
-        const RECT pixels = dc.DPtoLP(RECT{0, 0, 2, 2});
-        const int dx = std::abs(pixels.right - pixels.left) + 1;
-        const int dy = std::abs(pixels.bottom - pixels.top) + 1;
-        box = dc.GetClipBox();
-        box = RECT{box.left - dx, box.top - dy, box.right + dx, box.bottom + dy};
-    }
+    // The clip's rectangles in logical units rule most fields out with a few compares; the clip
+    // region itself decides the rest.
+    const std::vector<RECT> parts = culled ? ClipParts(dc) : std::vector<RECT>();
+    const RECT box = BoxAround(parts);
     for (BaseField* field : fields_) {
         if (!field->IsVisible())
             continue;
         if (culled) {
             const RECT around = Around(field->GetRect());
-            if (!Meets(around, box) || !dc.RectVisible(around))
+            if (!MeetsAny(around, parts, box) || !dc.RectVisible(around))
                 continue;
         }
         field->Paint(dc);

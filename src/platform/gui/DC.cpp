@@ -503,6 +503,15 @@ RECT DC::GetClipBox() const {
     return DPtoLP(CurrentClip().GetRgnBox());
 }
 
+std::vector<RECT> DC::GetClipRects() const {
+    const Region clip = CurrentClip();
+    std::vector<RECT> rects;
+    rects.reserve(clip.GetRects().size());
+    for (const RECT& r : clip.GetRects())
+        rects.push_back(DPtoLP(r));
+    return rects;
+}
+
 bool DC::RectVisible(const RECT& rect) const {
     return RectMeetsClip(rect, true);
 }

@@ -119,6 +119,9 @@ public:
     int ExcludeClipRect(const RECT& rect);
     // The smallest rectangle around what can be drawn on now, in logical units.
     RECT GetClipBox() const;
+    // The rectangles of what can be drawn on now, in logical units: each within a unit or so of
+    // what rounding makes of it.
+    std::vector<RECT> GetClipRects() const;
     // Whether any of the logical rectangle (its edges included) can be drawn on now.
     bool RectVisible(const RECT& rect) const;
     // Whether any pixel of the logical rectangle can be drawn on now: what is drawn clipped to
