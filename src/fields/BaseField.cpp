@@ -376,7 +376,7 @@ bool BaseField::SetBlinkOn(bool on) {
     if (on == blinkOn_)
         return false;
     blinkOn_ = on;
-    Invalidate();
+    InvalidateValue();
     return true;
 }
 

@@ -155,6 +155,9 @@ public:
     // Rebuilds the display text from the value and the format.
     virtual void FormatText();
     virtual void Invalidate();
+    // Repaints what a new value or the change flash alters: the whole field, unless its kind shows
+    // both within the area of the value alone.
+    virtual void InvalidateValue() { Invalidate(); }
     virtual bool GetClickCapture() const { return false; }
     virtual void SetClickCapture(bool) {}
     virtual bool HasControl() const { return false; }

@@ -85,6 +85,8 @@ public:
 
 protected:
     ButtonField(const ButtonField& other);
+    // A button's face is the whole field.
+    bool ShowsChangesInValueArea() const override { return false; }
 
     void LayoutFace(platform::DC& dc, const platform::RECT& face, bool bothCaptions);
     void DrawBitmap(platform::DC& dc);

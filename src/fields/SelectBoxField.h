@@ -26,6 +26,8 @@ public:
 
 protected:
     SelectBoxField(const SelectBoxField& other) = default;
+    // The box's corners come from the whole field.
+    bool ShowsChangesInValueArea() const override { return false; }
 };
 
 } // namespace TheTovrik

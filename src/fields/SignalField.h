@@ -25,6 +25,8 @@ public:
 
 protected:
     SignalField(const SignalField& other) = default;
+    // The enable band runs under the title too.
+    bool ShowsChangesInValueArea() const override { return false; }
 };
 
 } // namespace TheTovrik

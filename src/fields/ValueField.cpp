@@ -200,7 +200,22 @@ int ValueField::StringLength() const {
 void ValueField::OnValueChanged() {
     StartBlinking();
     FormatText();
-    Invalidate();
+    InvalidateValue();
+}
+
+void ValueField::InvalidateValue() {
+    FieldList* list = GetFieldList();
+    if (!list || !IsVisible())
+        return;
+    const platform::RECT& field = GetRect();
+    const platform::RECT area{field.left + GetTitleWidth(), field.top, field.right, field.bottom};
+    // A caret may stand past the area, and a highlight covers the whole field.
+    if (!ShowsChangesInValueArea() || GetTitleWidth() <= 0 || area.Width() < 1 || IsCaretShown() ||
+        IsHighlighted()) {
+        Invalidate();
+        return;
+    }
+    list->InvalidateRect(&area);
 }
 
 int32_t ValueField::GetIntValue() const {

@@ -112,8 +112,14 @@ public:
     void OpenDateEditor();
     void OpenTextEditor();
 
+    // Only the value's area, right of the title: a live screen's update then draws no title again.
+    void InvalidateValue() override;
+
 protected:
     ValueField(const ValueField& other);
+    // Whether a new value and the change flash show within the value's area alone; false for a
+    // kind that draws them across the whole field.
+    virtual bool ShowsChangesInValueArea() const { return true; }
     // Stores the value alone: no text, repaint, change mark or State.
     void StoreValueOnly(double value) { value_ = value; }
     // The default string of the list-like classes: the text shown for a value no item has.

@@ -675,6 +675,47 @@ TEST_F(ValueFieldTest, ANewValueFlashesOnlyDuringAnUpdate) {
     EXPECT_TRUE(testing::PaintList(list, 120, 20)->SamePixels(*unflashed));
 }
 
+// A new value and its flash show in the value's area alone, so only that area is painted again:
+// a live screen's titles are not drawn on every update. A kind that draws a change across the
+// whole field has all of it painted.
+TEST_F(ValueFieldTest, AnUpdateRepaintsOnlyTheValuesAreaUnlessTheKindDrawsAcrossTheField) {
+    ValueField* field = Make(FT_INTEGER);
+    field->SetTitle("Qty");
+    field->SetTitleWidth(40);
+    const RECT valueArea{40, 0, 120, 20};
+    const auto before = testing::PaintList(list, 120, 20);
+    container.ClearRecords();
+    list.SetApplyingUpdate(true);
+    EXPECT_TRUE(field->SetIntValue(7));
+    list.SetApplyingUpdate(false);
+    ASSERT_TRUE(field->IsBlinkOn());
+    EXPECT_EQ(container.invalidatedAll, 0);
+    ASSERT_FALSE(container.invalidated.empty());
+    for (const RECT& asked : container.invalidated)
+        EXPECT_EQ(asked, valueArea);
+    // Outside the area the flashed field looks as before.
+    const auto flashed = testing::PaintList(list, 120, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < valueArea.left; ++x)
+            ASSERT_EQ(flashed->GetPixel(x, y), before->GetPixel(x, y)) << x << "," << y;
+    container.ClearRecords();
+    testing::RunTicks(field->GetResetTime());
+    EXPECT_FALSE(field->IsBlinkOn());
+    EXPECT_EQ(container.invalidated, (std::vector<RECT>{valueArea}));
+
+    ValueField* signal = Make(FT_SIGNAL, 2);
+    signal->SetRect(0, 30, 120, 20);
+    signal->SetTitle("Lamp");
+    signal->SetTitleWidth(40);
+    container.ClearRecords();
+    list.SetApplyingUpdate(true);
+    EXPECT_TRUE(signal->SetIntValue(1));
+    list.SetApplyingUpdate(false);
+    ASSERT_FALSE(container.invalidated.empty());
+    for (const RECT& asked : container.invalidated)
+        EXPECT_EQ(asked, signal->GetRect());
+}
+
 TEST_F(ValueFieldTest, UnderTheWindowsSchemeABlinkDarkensTheBackground) {
     ColorManager::Instance().SetActiveTable(ColorManager::WindowsScheme);
     ValueField* field = Make(FT_INTEGER);
