@@ -82,6 +82,9 @@ void GuiTimerQueue::Rearm() {
     int64_t next = std::numeric_limits<int64_t>::max();
     for (const auto& [id, entry] : entries_)
         next = std::min(next, entry.due);
+    if (wake_->isActive() && next == armedDue_)
+        return;
+    armedDue_ = next;
     const int64_t wait = std::clamp<int64_t>(next - GetClock().NowMs(), 0, std::numeric_limits<int>::max());
     wake_->start(static_cast<int>(wait));
 }

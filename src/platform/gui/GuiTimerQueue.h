@@ -41,6 +41,9 @@ private:
     int nextId_ = 1;
     bool running_ = false;
     std::unique_ptr<QTimer> wake_;
+    // The due time wake_ was started for: the queue is run at every turn of the message loop, and
+    // starting the timer again for the same moment would cost a turn as much as running it.
+    int64_t armedDue_ = 0;
 };
 
 } // namespace TheTovrik::platform
