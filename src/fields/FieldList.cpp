@@ -607,7 +607,7 @@ void FieldList::PaintBackground(DC& dc, const RECT* rect) {
         if (!field->IsVisible() || !field->GetOpaqueRect(dc, opaque))
             continue;
         hasRegion = true;
-        if (!Meets(opaque, area) || !MeetsAny(opaque, parts, box))
+        if (!MeetsAny(opaque, parts, box))
             continue;
         platform::Region rest;
         rest.CombineRgn(region, platform::Region(opaque), platform::RGN_DIFF);

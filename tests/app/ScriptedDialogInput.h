@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/GuiBoundedWait.h"
 #include "controls/BaseDialog.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
@@ -21,7 +22,7 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds li
     while (!done()) {
         if (std::chrono::steady_clock::now() > bound)
             return false;
-        platform::GuiApplication::WaitAndProcessMessages(std::chrono::milliseconds(100));
+        platform::GuiApplication::WaitAndProcessMessages(kPumpSlice);
     }
     return true;
 }
