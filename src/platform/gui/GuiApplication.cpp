@@ -10,16 +10,12 @@
 #include <QTimer>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 #include <utility>
 
 namespace TheTovrik::platform {
 
 namespace {
-// How long the exit waits for the toolkit's worker threads to finish their work and end.
-constexpr int kWorkerJoinLimitMs = 10000;
-QThreadPool* workerPool = nullptr;
 std::atomic<bool> haveGuiThread{false};
 std::thread::id guiThread;
 std::exception_ptr escaped;
@@ -102,14 +98,9 @@ void GuiApplication::Initialise(int& argc, char** argv) {
     new GuardedApplication(argc, argv);
     QApplication::setStyle(new DeferredIconStyle);
     // The toolkit runs some of its work on pooled threads, which end after 30 s without work or
-    // with the application, which is never destroyed. They are joined at exit: one ending while the
-    // leak checker stops every thread to scan them makes that check fail. (The pool belongs to the
-    // application and is kept until the process ends.)
-    workerPool = QThreadPool::globalInstance();
-    std::atexit([] {
-        if (workerPool)
-            workerPool->waitForDone(kWorkerJoinLimitMs);
-    });
+    // when the application is destroyed, which it never is. They are kept instead, so that none
+    // is ending while the leak checker stops every thread at exit: that makes the check fail.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     guiThread = std::this_thread::get_id();
     haveGuiThread.store(true, std::memory_order_release);
 }
