@@ -27,6 +27,10 @@
 // two where the window thread has applied the update: p50_to_applied_us, from the send call
 // (the way to the window thread: the transport and the threads' wakes), and
 // p50_applied_to_paint_us (the window thread's own work until the paint showing it ends).
+// BM_PlainQtSocket, with the same arguments: the plain widget fed as a Qt program showing a
+// server's data would be, over a loopback TCP connection read on its window thread while that
+// thread waits in the toolkit's loop. BM_PlainQt's updates come through an in-process queue
+// instead, with no transport at all; the two floors bracket what the transport costs.
 //
 // BM_LiveGrid/<updates a second>: the same figures for a screen of one grid of 1,000 rows, ten
 // cells in sight changed per update; the grid draws in a window of its own, so each update runs
@@ -63,20 +67,30 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -683,6 +697,155 @@ bool RunPlain(PlainCells& cells, int rate, int updates, int perUpdate, LiveRun& 
     return cells.shownSequence == updates - 1;
 }
 
+// The plain widget's updates as a Qt program showing a server's data gets them: over a loopback
+// TCP connection, read on the window thread when the toolkit's loop reports the socket readable.
+// The sending thread writes each update as one record: sequence, count, then (field, step) pairs.
+class PlainSocketFeed {
+public:
+    PlainSocketFeed() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool listening = listener >= 0 &&
+                               ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                               ::listen(listener, 1) == 0 &&
+                               ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        writer_ = listening ? ::socket(AF_INET, SOCK_STREAM, 0) : -1;
+        if (writer_ >= 0 && ::connect(writer_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            reader_ = ::accept(listener, nullptr, nullptr);
+        if (listener >= 0)
+            ::close(listener);
+        const int on = 1;
+        for (const int end : {writer_, reader_})
+            if (end >= 0)
+                ::setsockopt(end, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (reader_ >= 0)
+            ::fcntl(reader_, F_SETFL, ::fcntl(reader_, F_GETFL) | O_NONBLOCK);
+    }
+    ~PlainSocketFeed() {
+        for (const int end : {writer_, reader_})
+            if (end >= 0)
+                ::close(end);
+    }
+    PlainSocketFeed(const PlainSocketFeed&) = delete;
+    PlainSocketFeed& operator=(const PlainSocketFeed&) = delete;
+
+    bool Ok() const { return writer_ >= 0 && reader_ >= 0; }
+    int ReadEnd() const { return reader_; }
+
+    // The sending thread's: one record, one write.
+    bool Write(int32_t sequence, const std::vector<std::pair<int32_t, int64_t>>& changes) {
+        std::vector<char> record(kHeader + changes.size() * kChange);
+        const auto count = static_cast<int32_t>(changes.size());
+        std::memcpy(record.data(), &sequence, 4);
+        std::memcpy(record.data() + 4, &count, 4);
+        for (size_t i = 0; i < changes.size(); ++i) {
+            std::memcpy(record.data() + kHeader + i * kChange, &changes[i].first, 4);
+            std::memcpy(record.data() + kHeader + i * kChange + 4, &changes[i].second, 8);
+        }
+        return ::send(writer_, record.data(), record.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(record.size());
+    }
+
+    // The window thread's: reads what arrived and hands each whole record to
+    // apply(sequence, changes); false when the connection failed.
+    template <class Apply> bool Read(Apply apply) {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::recv(reader_, chunk, sizeof chunk, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return false;
+            if (n < 0)
+                break;
+            pending_.insert(pending_.end(), chunk, chunk + n);
+        }
+        size_t at = 0;
+        std::vector<std::pair<int32_t, int64_t>> changes;
+        while (pending_.size() - at >= kHeader) {
+            int32_t sequence = 0;
+            int32_t count = 0;
+            std::memcpy(&sequence, pending_.data() + at, 4);
+            std::memcpy(&count, pending_.data() + at + 4, 4);
+            const size_t size = kHeader + static_cast<size_t>(count) * kChange;
+            if (pending_.size() - at < size)
+                break;
+            changes.resize(static_cast<size_t>(count));
+            for (size_t i = 0; i < changes.size(); ++i) {
+                std::memcpy(&changes[i].first, pending_.data() + at + kHeader + i * kChange, 4);
+                std::memcpy(&changes[i].second, pending_.data() + at + kHeader + i * kChange + 4, 8);
+            }
+            apply(sequence, changes);
+            at += size;
+        }
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
+    }
+
+private:
+    static constexpr size_t kHeader = 8;
+    static constexpr size_t kChange = 12;
+    int writer_ = -1;
+    int reader_ = -1;
+    std::vector<char> pending_;
+};
+
+// A live run of the plain widget fed over the socket, its window thread waiting in the toolkit's
+// own loop; false when it did not paint every update.
+bool RunPlainSocket(PlainCells& cells, int rate, int updates, int perUpdate, LiveRun& run) {
+    PlainSocketFeed feed;
+    if (!feed.Ok())
+        return false;
+    cells.paints.clear();
+    cells.appliedSequence = cells.shownSequence = -1;
+    bool failed = false;
+    QSocketNotifier readable(feed.ReadEnd(), QSocketNotifier::Read);
+    QObject::connect(&readable, &QSocketNotifier::activated, [&] {
+        failed = !feed.Read([&](int32_t sequence, const std::vector<std::pair<int32_t, int64_t>>& changes) {
+            for (const auto& [field, step] : changes)
+                cells.SetValue(field, PlainCells::Format(field, step));
+            cells.appliedSequence = sequence;
+            run.applied.push_back(Clock::now());
+        }) || failed;
+    });
+    bool timedOut = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] { timedOut = true; });
+    deadline.start(std::chrono::minutes(1));
+    const double cpuStart = ThreadCpuMicroseconds();
+    const Clock::time_point start = Clock::now();
+    {
+        Sender sender(run, rate, updates, [&](int k) {
+            std::vector<std::pair<int32_t, int64_t>> changes;
+            for (int j = 0; j < perUpdate; ++j)
+                changes.emplace_back(LiveField(k, j), k);
+            return feed.Write(k, changes);
+        });
+        while (cells.shownSequence < updates - 1 && !timedOut && !failed)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
+    run.elapsed = Clock::now() - start;
+    run.paints = std::exchange(cells.paints, {});
+    run.sentIsWritten = true;
+    return cells.shownSequence == updates - 1;
+}
+
+void BM_PlainQtSocket(benchmark::State& state) {
+    const int rate = static_cast<int>(state.range(0));
+    const int perUpdate = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        LiveRun run;
+        if (!RunPlainSocket(*thePlainCells, rate, rate * kLiveSeconds, perUpdate, run)) {
+            state.SkipWithError("the socket-fed plain widget did not paint every update");
+            return;
+        }
+        run.Report(state);
+    }
+}
+
 void BM_PlainQt(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const int perUpdate = static_cast<int>(state.range(1));
@@ -706,8 +869,10 @@ bool WarmUp(ViewSession& session, PlainCells& cells) {
     LiveRun view;
     LiveRun plain;
     bool refused = false;
+    LiveRun plainSocket;
     return RunLiveView(session, kRate, kUpdates, 3, refused, view) &&
-           RunPlain(cells, kRate, kUpdates, 3, plain);
+           RunPlain(cells, kRate, kUpdates, 3, plain) &&
+           RunPlainSocket(cells, kRate, kUpdates, 3, plainSocket);
 }
 
 // The view, then the plain widget, for each case: the two sides interleaved in one run.
@@ -716,12 +881,16 @@ void LiveCases(benchmark::internal::Benchmark* bench) {
 }
 BENCHMARK(BM_Live)->Apply(LiveCases)->Args({100, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({100, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQtSocket)->Apply(LiveCases)->Args({100, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Live)->Apply(LiveCases)->Args({100, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({100, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQtSocket)->Apply(LiveCases)->Args({100, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Live)->Apply(LiveCases)->Args({1000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({1000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQtSocket)->Apply(LiveCases)->Args({1000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Live)->Apply(LiveCases)->Args({1000, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainQt)->Apply(LiveCases)->Args({1000, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainQtSocket)->Apply(LiveCases)->Args({1000, 3})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 constexpr int32_t kBigGridScreen = 45;
 constexpr int kBigGridRows = 1000;
