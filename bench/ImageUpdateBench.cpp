@@ -616,12 +616,38 @@ private:
     std::vector<Cell> cells_;
 };
 
+// The (field, step) pairs of a plain widget's update.
+using PlainChanges = std::vector<std::pair<int32_t, int64_t>>;
+
+// Update k's changes: the fields the view's update k changes, at step k.
+PlainChanges LivePlainChanges(int k, int perUpdate) {
+    PlainChanges changes;
+    for (int j = 0; j < perUpdate; ++j)
+        changes.emplace_back(LiveField(k, j), k);
+    return changes;
+}
+
+// The window thread's part of a plain run: an update applied, and the end of the run.
+void ApplyPlain(PlainCells& cells, LiveRun& run, int32_t sequence, const PlainChanges& changes) {
+    for (const auto& [field, step] : changes)
+        cells.SetValue(field, PlainCells::Format(field, step));
+    cells.appliedSequence = sequence;
+    run.applied.push_back(Clock::now());
+}
+bool EndPlainRun(PlainCells& cells, LiveRun& run, int updates, double cpuStart, Clock::time_point start) {
+    run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
+    run.elapsed = Clock::now() - start;
+    run.paints = std::exchange(cells.paints, {});
+    run.sentIsWritten = true;
+    return cells.shownSequence == updates - 1;
+}
+
 // Updates handed from the sending thread to the window thread, as a message queue would.
 class PlainFeed {
 public:
     struct Update {
         int sequence;
-        std::vector<std::pair<int, int64_t>> changes;
+        PlainChanges changes;
     };
     void Push(Update update) {
         {
@@ -673,28 +699,17 @@ bool RunPlain(PlainCells& cells, int rate, int updates, int perUpdate, LiveRun& 
     const Clock::time_point deadline = start + std::chrono::minutes(1);
     {
         Sender sender(run, rate, updates, [&](int k) {
-            PlainFeed::Update update{k, {}};
-            for (int j = 0; j < perUpdate; ++j)
-                update.changes.emplace_back(LiveField(k, j), k);
-            feed.Push(std::move(update));
+            feed.Push({k, LivePlainChanges(k, perUpdate)});
             return true;
         });
         while (cells.shownSequence < updates - 1 && Clock::now() < deadline) {
-            for (PlainFeed::Update& update : feed.Take()) {
-                for (const auto& [field, step] : update.changes)
-                    cells.SetValue(field, PlainCells::Format(field, step));
-                cells.appliedSequence = update.sequence;
-                run.applied.push_back(Clock::now());
-            }
+            for (const PlainFeed::Update& update : feed.Take())
+                ApplyPlain(cells, run, update.sequence, update.changes);
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
     }
-    run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
-    run.elapsed = Clock::now() - start;
-    run.paints = std::exchange(cells.paints, {});
-    run.sentIsWritten = true;
-    return cells.shownSequence == updates - 1;
+    return EndPlainRun(cells, run, updates, cpuStart, start);
 }
 
 // The plain widget's updates as a Qt program showing a server's data gets them: over a loopback
@@ -736,7 +751,7 @@ public:
     int ReadEnd() const { return reader_; }
 
     // The sending thread's: one record, one write.
-    bool Write(int32_t sequence, const std::vector<std::pair<int32_t, int64_t>>& changes) {
+    bool Write(int32_t sequence, const PlainChanges& changes) {
         std::vector<char> record(kHeader + changes.size() * kChange);
         const auto count = static_cast<int32_t>(changes.size());
         std::memcpy(record.data(), &sequence, 4);
@@ -762,7 +777,7 @@ public:
             pending_.insert(pending_.end(), chunk, chunk + n);
         }
         size_t at = 0;
-        std::vector<std::pair<int32_t, int64_t>> changes;
+        PlainChanges changes;
         while (pending_.size() - at >= kHeader) {
             int32_t sequence = 0;
             int32_t count = 0;
@@ -802,11 +817,8 @@ bool RunPlainSocket(PlainCells& cells, int rate, int updates, int perUpdate, Liv
     bool failed = false;
     QSocketNotifier readable(feed.ReadEnd(), QSocketNotifier::Read);
     QObject::connect(&readable, &QSocketNotifier::activated, [&] {
-        failed = !feed.Read([&](int32_t sequence, const std::vector<std::pair<int32_t, int64_t>>& changes) {
-            for (const auto& [field, step] : changes)
-                cells.SetValue(field, PlainCells::Format(field, step));
-            cells.appliedSequence = sequence;
-            run.applied.push_back(Clock::now());
+        failed = !feed.Read([&](int32_t sequence, const PlainChanges& changes) {
+            ApplyPlain(cells, run, sequence, changes);
         }) || failed;
     });
     bool timedOut = false;
@@ -817,29 +829,23 @@ bool RunPlainSocket(PlainCells& cells, int rate, int updates, int perUpdate, Liv
     const double cpuStart = ThreadCpuMicroseconds();
     const Clock::time_point start = Clock::now();
     {
-        Sender sender(run, rate, updates, [&](int k) {
-            std::vector<std::pair<int32_t, int64_t>> changes;
-            for (int j = 0; j < perUpdate; ++j)
-                changes.emplace_back(LiveField(k, j), k);
-            return feed.Write(k, changes);
-        });
+        Sender sender(run, rate, updates,
+                      [&](int k) { return feed.Write(k, LivePlainChanges(k, perUpdate)); });
         while (cells.shownSequence < updates - 1 && !timedOut && !failed)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
-    run.elapsed = Clock::now() - start;
-    run.paints = std::exchange(cells.paints, {});
-    run.sentIsWritten = true;
-    return cells.shownSequence == updates - 1;
+    return EndPlainRun(cells, run, updates, cpuStart, start);
 }
 
-void BM_PlainQtSocket(benchmark::State& state) {
+// A case of the plain widget fed by `feed` (RunPlain or RunPlainSocket).
+void MeasurePlain(benchmark::State& state, bool (*feed)(PlainCells&, int, int, int, LiveRun&),
+                  const char* failure) {
     const int rate = static_cast<int>(state.range(0));
     const int perUpdate = static_cast<int>(state.range(1));
     for (auto _ : state) {
         LiveRun run;
-        if (!RunPlainSocket(*thePlainCells, rate, rate * kLiveSeconds, perUpdate, run)) {
-            state.SkipWithError("the socket-fed plain widget did not paint every update");
+        if (!feed(*thePlainCells, rate, rate * kLiveSeconds, perUpdate, run)) {
+            state.SkipWithError(failure);
             return;
         }
         run.Report(state);
@@ -847,16 +853,11 @@ void BM_PlainQtSocket(benchmark::State& state) {
 }
 
 void BM_PlainQt(benchmark::State& state) {
-    const int rate = static_cast<int>(state.range(0));
-    const int perUpdate = static_cast<int>(state.range(1));
-    for (auto _ : state) {
-        LiveRun run;
-        if (!RunPlain(*thePlainCells, rate, rate * kLiveSeconds, perUpdate, run)) {
-            state.SkipWithError("the plain widget did not paint every update");
-            return;
-        }
-        run.Report(state);
-    }
+    MeasurePlain(state, RunPlain, "the plain widget did not paint every update");
+}
+
+void BM_PlainQtSocket(benchmark::State& state) {
+    MeasurePlain(state, RunPlainSocket, "the socket-fed plain widget did not paint every update");
 }
 
 // Runs both sides live, unmeasured, for longer than a change stays flashed: the first live
