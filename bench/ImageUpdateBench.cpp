@@ -627,13 +627,15 @@ PlainChanges LivePlainChanges(int k, int perUpdate) {
     return changes;
 }
 
-// The window thread's part of a plain run: an update applied, and the end of the run.
+// The window thread's part of a plain run: an update applied.
 void ApplyPlain(PlainCells& cells, LiveRun& run, int32_t sequence, const PlainChanges& changes) {
     for (const auto& [field, step] : changes)
         cells.SetValue(field, PlainCells::Format(field, step));
     cells.appliedSequence = sequence;
     run.applied.push_back(Clock::now());
 }
+
+// The end of a plain run: its figures taken; false when it did not paint every update.
 bool EndPlainRun(PlainCells& cells, LiveRun& run, int updates, double cpuStart, Clock::time_point start) {
     run.cpuMicroseconds = ThreadCpuMicroseconds() - cpuStart;
     run.elapsed = Clock::now() - start;
