@@ -6,7 +6,6 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -97,10 +96,6 @@ void GuiApplication::Initialise(int& argc, char** argv) {
     // process-lifetime objects that may still be torn down by static destructors.
     new GuardedApplication(argc, argv);
     QApplication::setStyle(new DeferredIconStyle);
-    // The toolkit runs some of its work on pooled threads, which end after 30 s without work or
-    // when the application is destroyed, which it never is. They are kept instead, so that none
-    // is ending while the leak checker stops every thread at exit: that makes the check fail.
-    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     guiThread = std::this_thread::get_id();
     haveGuiThread.store(true, std::memory_order_release);
 }
