@@ -273,16 +273,22 @@ bool WorkstationRun::StartServer(const std::vector<std::string>& arguments) {
     if (!listening)
         return false;
     port_ = std::atoi(ReadWholeFile(folder_ + "/port").c_str());
-    const std::string profile = "REGEDIT4\n\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"Server Bank\"=dword:00000000\n"
+    const std::string profile = "REGEDIT4\n\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"Server Bank\"=dword:00000000\n" +
+                                applicationValues_ +
                                 "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0]\n\"Name\"=\"Test server\"\n"
                                 "\n[Software\\TheTOVRIK\\MorvelantDesktop\\Server Bank0\\Server0]\n"
                                 "\"Name\"=\"127.0.0.1\"\n\"Port\"=\"" +
-                                std::to_string(port_) + "\"\n";
+                                std::to_string(port_) + "\"\n" + serverEntryValues_;
     // A profile kept from an earlier start of the program keeps what that run stored.
     if (!fs::exists(folder_ + "/user.reg") && !WriteFile(folder_ + "/user.reg", profile))
         return false;
     ::chmod((folder_ + "/user.reg").c_str(), 0600);
     return port_ > 0;
+}
+
+void WorkstationRun::AddProfileValues(std::string application, std::string serverEntry) {
+    applicationValues_ += application;
+    serverEntryValues_ += serverEntry;
 }
 
 bool WorkstationRun::StopServer() {

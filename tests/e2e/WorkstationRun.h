@@ -92,6 +92,9 @@ public:
     // Starts TovrikTestServer with the extra arguments and writes a server bank naming it; started
     // again, it listens on the same port.
     bool StartServer(const std::vector<std::string>& arguments = {});
+    // Lines added to the profile the first StartServer writes, in its text form ("\"Name\"=..."):
+    // to the application key and to the bank's server entry.
+    void AddProfileValues(std::string application, std::string serverEntry);
     // Stops the server (SIGTERM) and waits for it; true when it ended cleanly.
     bool StopServer();
     int GetServerPort() const { return port_; }
@@ -142,6 +145,8 @@ private:
 
     std::string folder_;
     std::string programPath_;
+    std::string applicationValues_;
+    std::string serverEntryValues_;
     int port_ = 0;
     ChildProcess server_;
     ChildProcess program_;

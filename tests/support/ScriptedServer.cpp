@@ -241,6 +241,11 @@ void ScriptedServer::AcceptLogons() {
     logonRefusal_.reset();
 }
 
+void ScriptedServer::LeaveLogonsUnanswered(int count) {
+    Lock guard(lock_);
+    unansweredLogons_ = count;
+}
+
 void ScriptedServer::RefuseNext(int32_t type, int32_t command, uint32_t status, std::string text) {
     Lock guard(lock_);
     steps_.push_back({StepKind::Refuse, type, command, status, std::move(text)});
@@ -494,6 +499,10 @@ void ScriptedServer::SendPrompt(ConnectionId id) {
 void ScriptedServer::OnLogon(ConnectionId id, LogonMessage& request) {
     if (request.GetCmd() != 3)
         return;
+    if (unansweredLogons_ > 0) {
+        --unansweredLogons_;
+        return;
+    }
     if (logonRefusal_) {
         Refuse(id, request, logonRefusal_->first, logonRefusal_->second);
         return;

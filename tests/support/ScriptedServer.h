@@ -131,6 +131,8 @@ public:
     void SetSilent(bool silent);
     void RefuseLogons(uint32_t reason, std::string text);
     void AcceptLogons();
+    // The next `count` logon requests get no answer at all (written down, then ignored).
+    void LeaveLogonsUnanswered(int count);
 
     // Scripted replies, each used by the next request of the type and command (-1: any).
     void RefuseNext(int32_t type, int32_t command, uint32_t status, std::string text);
@@ -287,6 +289,7 @@ private:
     std::map<ConnectionId, Session> sessions_;
     bool silent_ = false;
     std::optional<std::pair<uint32_t, std::string>> logonRefusal_;
+    int unansweredLogons_ = 0;
     std::deque<Step> steps_;
     bool holding_ = false;
     std::vector<std::pair<ConnectionId, std::unique_ptr<MessageObject>>> held_;

@@ -56,6 +56,22 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
                           "Refused by the test");
         return "ok";
     }
+    if (name == "refuse-logons" && numbered) {
+        server.RefuseLogons(static_cast<uint32_t>(number), ServerText::kBadLogon);
+        return "ok";
+    }
+    if (name == "accept-logons" && words.size() == 1) {
+        server.AcceptLogons();
+        return "ok";
+    }
+    if (name == "unanswered-logons" && numbered) {
+        server.LeaveLogonsUnanswered(static_cast<int>(number));
+        return "ok";
+    }
+    if (name == "silent" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
+        server.SetSilent(words[1] == "on");
+        return "ok";
+    }
     if (name == "pend" && words.size() == 1) {
         server.PendNext(kEveryCommand, "Starting");
         return "ok";

@@ -12,6 +12,10 @@ class ScriptedServer;
 //   drop                     every client connection dropped
 //   restart keep|forget|new  dropped with a new session; images kept, forgotten or renamed
 //   refuse                   the next image request refused
+//   refuse-logons <reason>   every logon refused with the reason (LogonReason) until accept-logons
+//   accept-logons            logons checked again
+//   unanswered-logons <n>    the next n logon requests get no answer at all
+//   silent on|off            a client that connects gets no logon prompt (on) or gets it again
 //   pend                     the next image request answered "Result Pending" first
 //   stale <n>                image n reported stale, then revived after a skipped update
 //   create <screen>          every client asked to show a new image of the screen's latest version

@@ -66,5 +66,23 @@ INSTANTIATE_TEST_SUITE_P(EveryFilter, ScriptedServerFilterTest,
                          ::testing::Values(FilterCase{false, false}, FilterCase{true, false},
                                            FilterCase{false, true}, FilterCase{true, true}));
 
+// A logon left unanswered is still written down; the one after it is answered as usual.
+TEST(ScriptedServerTest, AnUnansweredLogonGetsNoReplyAndTheNextIsAnswered) {
+    ScriptedServer server;
+    ASSERT_TRUE(server.Start());
+    server.LeaveLogonsUnanswered(1);
+    TestClient client(server.ClientUrl());
+    ASSERT_TRUE(client.ConnectBlocking(nullptr));
+    auto prompt = client.TakeAs<LogonMessage>(MessageType::kLogon, 2);
+    ASSERT_TRUE(prompt);
+
+    ASSERT_TRUE(client.Send(*LogonRequest("trader", "secret", prompt->GetGuid())));
+    ASSERT_TRUE(server.GetTranscript().WaitForMessages(MessageType::kLogon, 3, 1));
+    ASSERT_TRUE(client.Send(*LogonRequest("trader", "secret", prompt->GetGuid())));
+    ASSERT_TRUE(client.TakeAs<LogonMessage>(MessageType::kLogon, 0));
+    EXPECT_FALSE(client.Has(MessageType::kLogon));
+    EXPECT_EQ(server.GetLoggedOnCount(), 1);
+}
+
 } // namespace
 } // namespace TheTovrik::testing

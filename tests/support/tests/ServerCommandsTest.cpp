@@ -32,7 +32,8 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
     EXPECT_TRUE(server.GetImageGuids().empty());
     EXPECT_EQ(RunServerCommand(server, "start 9999"), "none");
 
-    for (const char* line : {"drop", "refuse", "pend", "restart keep", "restart new", "create 42"})
+    for (const char* line : {"drop", "refuse", "pend", "restart keep", "restart new", "create 42", "refuse-logons 5",
+                             "accept-logons", "unanswered-logons 2", "silent on", "silent off"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
 
     // A new definition; the server's own images and requests then use it.
@@ -48,7 +49,9 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
 
 TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
     ScriptedServer server;
-    for (const char* line : {"", "explode", "end", "end -1", "end x", "restart sideways", "drop now", "start", "define"})
+    for (const char* line : {"", "explode", "end", "end -1", "end x", "restart sideways", "drop now", "start", "define",
+                             "refuse-logons", "refuse-logons x", "accept-logons now", "unanswered-logons -1",
+                             "silent", "silent maybe"})
         EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
 }
 
