@@ -88,6 +88,8 @@ bool AsyncCommand::OnTransactionEvent(MessageObject* message) {
     if (refile_ && connection) {
         connection->AddTransaction(transactionId_, NewDispatchEntry(), timeout_);
         refile_ = false;
+    } else if (failWhenLapsed_ && connection) {
+        connection->FailTimedOut(transactionNumber_);
     }
     return true;
 }

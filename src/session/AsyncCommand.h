@@ -86,6 +86,9 @@ public:
     bool GetRefile() const { return refile_; }
     // Set: the first lapse of the transaction files it once more instead of letting it lapse.
     void SetRefile(bool refile) { refile_ = refile; }
+    // Set: a lapse of the transaction (after any refiling) fails the command as timed out, through
+    // the session's own thread, instead of leaving it waiting.
+    void SetFailWhenLapsed(bool fail) { failWhenLapsed_ = fail; }
     const ObjectId& GetTransactionId() const { return transactionId_; }
     uint32_t GetTransactionNumber() const { return transactionNumber_; }
     // Process clock in milliseconds when the request was handed to the connection.
@@ -103,6 +106,7 @@ private:
     AsyncCommandState state_ = AsyncCommandState::Pending;
     int32_t errorCode_ = 0;
     bool refile_ = false;
+    bool failWhenLapsed_ = false;
     ObjectId transactionId_;
     std::string errorText_;
     uint32_t transactionNumber_ = 0;

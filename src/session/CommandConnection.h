@@ -35,6 +35,9 @@ public:
                                 int32_t timeoutSeconds) = 0;
     // Keeps the command pending under its transaction number until its reply, a close or a cancel.
     virtual void RegisterCommand(uint32_t transactionNumber, AsyncCommand* command) = 0;
+    // From any thread: the command pending under the number is failed as timed out, on the thread
+    // that runs the commands.
+    virtual void FailTimedOut(uint32_t transactionNumber) = 0;
 };
 
 } // namespace TheTovrik

@@ -10,7 +10,8 @@
 
 namespace TheTovrik {
 
-// Sends the logon request with the user name, the password digest and the session GUID.
+// Sends the logon request with the user name, the password digest and the session GUID; fails as
+// timed out when no answer comes within the request time-out.
 class LogonCommand final : public AsyncCommandType<LogonMessage> {
 public:
     static constexpr int32_t kLogon = 3;

@@ -139,6 +139,7 @@ public:
     virtual void CancelCommandsOf(const void* owner);
     // Fails one pending command as timed out.
     virtual void FailCommand(uint32_t transactionNumber);
+    void FailTimedOut(uint32_t transactionNumber) override;
     // True when the message was dropped; the caller deletes it in every case.
     virtual bool DispatchPosted(MessageObject* message);
     // False, after telling the window, when the bank is in neither settings root.
@@ -229,6 +230,8 @@ protected:
 
     void OnReconnectTimer();
     void OnReconnectDelayElapsed();
+    // Drops the connection and connects again after the reconnect delay.
+    void ReconnectSoon();
 
 private:
     // Makes, configures or deletes the relay as the bank asks.

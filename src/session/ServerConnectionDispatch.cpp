@@ -296,6 +296,14 @@ void ServerConnection::FailCommand(uint32_t transactionNumber) {
     command->OnFailed(nullptr);
 }
 
+void ServerConnection::FailTimedOut(uint32_t transactionNumber) {
+    // With a window the commands live on its thread, and the lapse was seen on the dispatcher's.
+    if (HasWindow())
+        PostToWindow(SessionNotice::kCommandTimedOut, transactionNumber, 0);
+    else
+        FailCommand(transactionNumber);
+}
+
 std::vector<AsyncCommand*> ServerConnection::TakePendingCommands() {
     std::vector<AsyncCommand*> taken;
     for (auto& [number, command] : pendingCommands_) {

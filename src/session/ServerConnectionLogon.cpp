@@ -63,8 +63,15 @@ void ServerConnection::OnReconnectTimer() {
         return;
     // The timer was one-shot: it is gone from the queue already.
     logonPromptTimer_ = 0;
-    Disconnect();
     Notify(SessionNotice::kConnectionState, ConnectionState::kNoPromptReconnecting, 0, true);
+    // A server that never prompts is as stuck as one that never answers the logon: both are told
+    // as a timed-out logon.
+    Notify(SessionNotice::kLogonStatus, LogonStatus::kTimedOut, 0);
+    ReconnectSoon();
+}
+
+void ServerConnection::ReconnectSoon() {
+    Disconnect();
     KillTimer(reconnectDelayTimer_);
     reconnectDelayTimer_ = platform::GuiTimerQueue::Instance().Add(kReconnectDelayMs, true,
                                                                    [this] { OnReconnectDelayElapsed(); });
@@ -145,8 +152,12 @@ void ServerConnection::OnLogonCommandDone(AsyncCommand* command) {
     if (command->GetState() != AsyncCommandState::Failed || !IsConnected(GetConnectionId()))
         return;
     const std::string text = command->GetErrorText().empty() ? kUnknownErrorText : command->GetErrorText();
-    if (EqualsIgnoringCase(text, kRequestTimedOutText))
+    if (EqualsIgnoringCase(text, kRequestTimedOutText)) {
+        // Nothing was refused: the same logon goes to the next attempt of the rotation.
         Notify(SessionNotice::kLogonStatus, LogonStatus::kTimedOut, 0);
+        ReconnectSoon();
+        return;
+    }
     // No later automatic logon may repeat what the server refused.
     ClearLogon();
 }

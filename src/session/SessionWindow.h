@@ -22,6 +22,8 @@ inline constexpr uint32_t kStatusText = 0x402;
 inline constexpr uint32_t kLinkIndicator = 0x403;
 // Sent: wParam the address of a std::string, lParam the box style; returns the answer.
 inline constexpr uint32_t kMessageBox = 0x408;
+// wParam: the transaction number of a pending command to fail as timed out.
+inline constexpr uint32_t kCommandTimedOut = 0x40A;
 // wParam 1: connected to a host of the online service.
 inline constexpr uint32_t kOnlineServiceHost = 0x409;
 // wParam 1 (sent): password changed; 0 (posted): refused.

@@ -199,6 +199,24 @@ TEST_F(AsyncCommandTest, LapseWithRefileFilesOnceMoreWithTheSameTimeout) {
     delete command;
 }
 
+// A command that must not wait for ever has the session fail it as timed out once its
+// transaction has lapsed, the refiled period included.
+TEST_F(AsyncCommandTest, ALapseOfACommandThatFailsWhenLapsedHasTheSessionFailItOnce) {
+    TestCommand* command = StartCommand(30);
+    command->SetRefile(true);
+    command->SetFailWhenLapsed(true);
+
+    EXPECT_TRUE(connection.Lapse(command->GetTransactionId()));
+    EXPECT_TRUE(connection.timedOut.empty());
+    EXPECT_TRUE(connection.Lapse(command->GetTransactionId()));
+    EXPECT_EQ(connection.timedOut, std::vector<uint32_t>{command->GetTransactionNumber()});
+    // Failing it is the session's, on its own thread: the command itself still waits here.
+    EXPECT_EQ(command->GetState(), AsyncCommandState::InProgress);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(connection.refiled, 1);
+    delete command;
+}
+
 TEST_F(AsyncCommandTest, RefileNeedsAConnection) {
     TestCommand* command = StartCommand(30);
     command->SetRefile(true);

@@ -62,6 +62,7 @@ public:
     void RegisterCommand(uint32_t transactionNumber, AsyncCommand* command) override {
         pending[transactionNumber] = command;
     }
+    void FailTimedOut(uint32_t transactionNumber) override { timedOut.push_back(transactionNumber); }
 
     // The dispatcher's lapse: the transaction is removed, then its entry called without a message.
     bool Lapse(const ObjectId& id) {
@@ -75,6 +76,7 @@ public:
     ConnectionId connectionId{7, 0};
     bool sendSucceeds = true;
     int refiled = 0;
+    std::vector<uint32_t> timedOut;
     std::vector<std::pair<int32_t, bool>> logged;
     std::vector<int32_t> sentTypes;
     std::vector<std::string> sentImageGuids;

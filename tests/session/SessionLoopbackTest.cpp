@@ -174,6 +174,8 @@ TEST_F(SessionLoopbackTest, NoPromptWithinThirtySecondsReconnectsTwoSecondsLater
     EXPECT_FALSE(window_->Has(SessionNotice::kConnectionState, ConnectionState::kNoPromptReconnecting));
     RunGuiTimers(1);
     EXPECT_TRUE(window_->Has(SessionNotice::kConnectionState, ConnectionState::kNoPromptReconnecting));
+    // Told as a logon that timed out, which it is to the user.
+    EXPECT_TRUE(window_->Has(SessionNotice::kLogonStatus, LogonStatus::kTimedOut));
     EXPECT_TRUE(session_->GetConnectionId().IsNone());
     EXPECT_EQ(session_->GetLinkStatus().flags, 0);
 
@@ -184,6 +186,34 @@ TEST_F(SessionLoopbackTest, NoPromptWithinThirtySecondsReconnectsTwoSecondsLater
     RunGuiTimers(1);
     EXPECT_FALSE(server_.WaitForConnection(2).IsNone());
     ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+}
+
+// A logon that times out was not refused: the session says so, keeps the user's name and digest
+// and logs on with them on a new connection after the reconnect delay.
+TEST_F(SessionLoopbackTest, ATimedOutLogonIsToldKeepsTheNameAndIsTriedAgainOnANewConnection) {
+    server_.SetPrompt(true, {GuidString(0x5E55), GuidString(0x5E55)});
+    server_.SetAnswerLogons(false);
+    Make();
+    session_->SetLogon("jane", DigestOf("secret"));
+    ASSERT_TRUE(session_->Connect(-1, 0));
+    ASSERT_TRUE(window_->PumpUntil([&] { return session_->GetPendingCount() == 1; }));
+    const std::vector<LoopbackLogonServer::LogonRequest> first = server_.WaitForLogons(1);
+    ASSERT_EQ(first.size(), 1u);
+
+    session_->FailCommand(first[0].transactionId.GetNumber());
+    window_->Pump();
+    EXPECT_TRUE(window_->Has(SessionNotice::kLogonStatus, LogonStatus::kTimedOut));
+    EXPECT_EQ(session_->GetUserName(), "jane");
+    EXPECT_TRUE(session_->HasPassword());
+    EXPECT_TRUE(session_->GetConnectionId().IsNone());
+
+    server_.SetAnswerLogons(true);
+    RunGuiTimers(ServerConnection::kReconnectDelayMs);
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+    const std::vector<LoopbackLogonServer::LogonRequest> logons = server_.WaitForLogons(2);
+    ASSERT_EQ(logons.size(), 2u);
+    EXPECT_EQ(logons[1].userName, "jane");
+    EXPECT_EQ(logons[1].password, logons[0].password);
 }
 
 TEST_F(SessionLoopbackTest, RelogonAfterADropKeepsTheFirstSessionGuid) {

@@ -271,6 +271,9 @@ public:
         if (auto* logon = dynamic_cast<LogonMessage*>(message)) {
             logons_.push_back({logon->ApplyToText(logon->GetText1()), logon->GetPasswordData(),
                                logon->GetGuid(), logon->GetTransactionId()});
+            changed_.notify_all();
+            if (!answerLogons_)
+                return false;
             LogonMessage reply(refuseReason_ < 0 ? 0 : 1);
             reply.SetTransactionId(logon->GetTransactionId());
             if (refuseReason_ >= 0) {
@@ -305,6 +308,11 @@ public:
         std::lock_guard guard(lock_);
         refuseReason_ = reason;
         refuseText_ = std::move(text);
+    }
+    // Off: logon requests are written down and never answered.
+    void SetAnswerLogons(bool answer) {
+        std::lock_guard guard(lock_);
+        answerLogons_ = answer;
     }
     void SetAcceptPasswordChange(bool accept) {
         std::lock_guard guard(lock_);
@@ -374,6 +382,7 @@ private:
     int refuseReason_ = -1;
     std::string refuseText_;
     bool acceptPasswordChange_ = true;
+    bool answerLogons_ = true;
 };
 
 } // namespace TheTovrik::testing
