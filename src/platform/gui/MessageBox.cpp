@@ -1,4 +1,5 @@
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/ModalLoop.h"
 #include "platform/gui/QtBridge.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, U
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    const ModalLoop::Counted counted;
     switch (box.exec()) {
     case QMessageBox::Cancel:
         return IDCANCEL;
@@ -57,6 +59,18 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, U
     default:
         return IDOK;
     }
+}
+
+void ShowNotice(std::string_view text, std::string_view caption) {
+    if (messageBoxHandler) {
+        messageBoxHandler(nullptr, text, caption, MB_OK);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 void MessageBeep(UINT) {

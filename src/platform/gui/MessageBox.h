@@ -26,6 +26,10 @@ inline constexpr int IDNO = 7;
 // A modal message box over the owner window (or none); returns the button pressed.
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, UINT style);
 
+// A message box with an OK button that does not wait: the program goes on while it is shown, and
+// it goes away when closed.
+void ShowNotice(std::string_view text, std::string_view caption);
+
 // The warning sound of the given message-box icon style.
 void MessageBeep(UINT style);
 

@@ -45,11 +45,6 @@ private:
     std::vector<HWND> handles_;
 };
 
-struct DepthCount {
-    DepthCount() { ++depth; }
-    ~DepthCount() { --depth; }
-};
-
 } // namespace
 
 Window* ModalLoop::FindOwner(Window* parent) {
@@ -82,7 +77,7 @@ void ModalLoop::Run(Window& dialog, const std::function<bool()>& ended) {
     const HWND handle = dialog.GetSafeHwnd();
     if (handle == 0)
         return;
-    const DepthCount counted;
+    const Counted counted;
     const DisabledWindows disabled(dialog);
     if (!ended()) {
         dialog.ShowWindow(true);
@@ -107,6 +102,14 @@ void ModalLoop::SetScript(Script script) {
 
 int ModalLoop::GetDepth() {
     return depth;
+}
+
+ModalLoop::Counted::Counted() {
+    ++depth;
+}
+
+ModalLoop::Counted::~Counted() {
+    --depth;
 }
 
 } // namespace TheTovrik::platform

@@ -31,8 +31,17 @@ public:
     using Script = std::function<void(Window& dialog)>;
     static void SetScript(Script script);
 
-    // How many modal loops are running now (nested dialogs count each).
+    // How many modal loops are running now (nested dialogs count each, message boxes too).
     static int GetDepth();
+
+    // Counts a modal loop that runs by other means (a message box's own) for as long as it lives.
+    class Counted {
+    public:
+        Counted();
+        ~Counted();
+        Counted(const Counted&) = delete;
+        Counted& operator=(const Counted&) = delete;
+    };
 };
 
 } // namespace TheTovrik::platform

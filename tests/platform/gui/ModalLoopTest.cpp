@@ -1,9 +1,15 @@
+#include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/TemplateDialog.h"
 #include "platform/gui/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 #include <stdexcept>
 #include <vector>
@@ -67,6 +73,38 @@ TEST_F(ModalLoopTest, NestedDialogsDisableEverythingBehindThemAndGiveItBackInTur
     EXPECT_TRUE(main_.IsWindowEnabled());
     EXPECT_TRUE(other_.IsWindowEnabled());
     EXPECT_EQ(ModalLoop::GetDepth(), 0);
+}
+
+QMessageBox* ShownBox(const QString& text) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->text() == text)
+            return box;
+    }
+    return nullptr;
+}
+
+// A message box runs a modal loop of its own, which counts as one (what waits for the boxes to go
+// sees it); a notice is shown and left, and goes away once closed.
+TEST_F(ModalLoopTest, AMessageBoxCountsAsAModalLoopAndANoticeWaitsForNothing) {
+    int depthInBox = -1;
+    QTimer::singleShot(0, [&] {
+        depthInBox = ModalLoop::GetDepth();
+        if (QMessageBox* box = ShownBox("asked"))
+            box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MessageBox(&main_, "asked", "caption", MB_OK), IDOK);
+    EXPECT_EQ(depthInBox, 1);
+    EXPECT_EQ(ModalLoop::GetDepth(), 0);
+
+    ShowNotice("told", "caption");
+    const QPointer<QMessageBox> notice = ShownBox("told");
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_EQ(ModalLoop::GetDepth(), 0);
+    notice->close();
+    // What the program's loop does with a closed window's deferred deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(notice) << "the closed notice was never deleted";
 }
 
 // A dialog that hides while the one it opens runs cannot keep that one above the main window:
