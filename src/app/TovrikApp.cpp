@@ -220,11 +220,12 @@ bool TovrikApp::InitInstance() {
         LoadPreferredCurrencies();
         HolidayCalendar::LoadCalendarResources();
         ApplDefaultsDlg::LoadDefaultsText();
-        // A damaged settings file met while starting is told once, over the window; the log has it
-        // in any case.
+        // A damaged settings file met while starting is told once, in a box that waits for nobody:
+        // a modal one here would run the whole session inside its loop, out of reach of the quit.
+        // The log has it in any case.
         const std::string notice = platform::SettingsStore::Instance().TakeUserNotice();
         if (!notice.empty() && !info.runEmbedded && !info.runAutomated)
-            platform::MessageBox(mainFrame_.get(), notice, kApplicationName, platform::MB_OK);
+            platform::ShowNotice(notice, kApplicationName);
     }
     if (!InstallApplicationLog())
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The application log cannot be opened");
