@@ -94,6 +94,9 @@ constexpr UINT kLoadRetryMs = 20;
 // A save before closing that never ends closes the frame after the request time-out and this.
 constexpr UINT kCloseAfterSaveTimer = 0x7A13;
 constexpr UINT kCloseAfterSaveSlackMs = 2000;
+// A logon dialog asked for while a box or another dialog is up waits for it in steps of this.
+constexpr UINT kLogonDialogTimer = 0x7A14;
+constexpr UINT kLogonDialogRetryMs = 200;
 constexpr const char* kStartUpImagesEntry = "StartUpImages";
 // The square the floating toolbar window measures its bars in when it fits itself to them.
 constexpr int kSnapMeasure = 1150;
@@ -683,7 +686,10 @@ platform::LRESULT MainFrame::WindowProc(UINT message, platform::WPARAM wParam, p
         CloseNow();
     } else if (lParam != 0) {
         quitting_ = true;
-        CloseNow();
+        // The user's own quit from the logon dialog keeps the open screens as "Last", as every
+        // quit of the user does, when the session is there to take them.
+        if (!std::exchange(saveLastOnClose_, false) || !SaveAndClose(true))
+            CloseNow();
     } else if (floating_) {
         ShowWindow(false);
     } else if (!closeAfterSave_) {
@@ -697,6 +703,7 @@ void MainFrame::OnDestroy() {
     KillTimer(kTaskTimer);
     KillTimer(kLoadRetryTimer);
     KillTimer(kCloseAfterSaveTimer);
+    KillTimer(kLogonDialogTimer);
     platform::GuiApplication::SetKeyFilter(nullptr);
     // Commands that end from here on find no frame to report to.
     if (WorkspaceSite::Get() == this) {
@@ -921,6 +928,12 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         ShowOnScreenNow();
         return ShowLogonDialog();
     case M::ShowLogonDialog:
+        // Over a box still up the dialog would hide it and take its input: it waits for it.
+        if (platform::ModalLoop::GetDepth() > 0) {
+            logonDialogWaiting_ = true;
+            SetTimer(kLogonDialogTimer, kLogonDialogRetryMs);
+            return LogonFlow::kLogonFinished;
+        }
         return ShowLogonDialog();
     case M::ServerSettings:
         return RunServerSettings();
@@ -982,6 +995,8 @@ void MainFrame::OnTimer(UINT id) {
     } else if (id == kCloseAfterSaveTimer) {
         KillTimer(kCloseAfterSaveTimer);
         CloseNow();
+    } else if (id == kLogonDialogTimer) {
+        ShowWaitingLogonDialog();
     }
 }
 
@@ -993,6 +1008,22 @@ void MainFrame::OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam) {
     if (code == LogonFlow::LoggedIn || code == LogonFlow::LoggedInAgain)
         BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kMessagePane, LogonFlow::kLoggedInText);
     logon_.OnLogonStatus(code, text ? *text : std::string());
+}
+
+void MainFrame::ShowWaitingLogonDialog() {
+    if (platform::ModalLoop::GetDepth() > 0 && !quitting_)
+        return;
+    KillTimer(kLogonDialogTimer);
+    if (quitting_)
+        return;
+    if (std::optional<std::string> status = std::exchange(waitingLogonStatus_, std::nullopt))
+        RunLogonDialog(*status, false);
+    else if (std::exchange(logonDialogWaiting_, false))
+        ShowLogonDialog();
+}
+
+bool MainFrame::IsLoggedOn() {
+    return serverConnection_ && serverConnection_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
 }
 
 int MainFrame::ShowLogonDialog() {
@@ -1014,7 +1045,15 @@ int MainFrame::ShowLogonDialog() {
 }
 
 int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
+    // The session logged on again by itself (after an outage) while this dialog was on its way:
+    // there is nothing left to log on to.
+    if (IsLoggedOn())
+        return LogonFlow::kLogonFinished;
     LogonDialog dialog(&userName_, digest_, serverConnection_.Get(), this);
+    dialog.SetQuitAction([this] {
+        saveLastOnClose_ = true;
+        PostClose(true);
+    });
     dialog.SetSettingsRunner([this](LogonDialog& owner) {
         ServerConfigDlg settings(serverConnection_.Get(), this);
         settings.SetLogonMode();
@@ -1115,8 +1154,18 @@ void MainFrame::PostShowLogonDialog() {
 }
 
 void MainFrame::RunLogonDialog(const std::string& statusText) {
-    if (serverConnection_)
-        userName_ = serverConnection_->GetUserName();
+    // The session forgets a name the server refused, so that it never repeats it by itself; the
+    // dialog offers the user the name and digest of the last logon again instead of nothing.
+    if (serverConnection_) {
+        const std::string stored = serverConnection_->GetUserName();
+        if (!stored.empty())
+            userName_ = stored;
+    }
+    if (platform::ModalLoop::GetDepth() > 0) {
+        waitingLogonStatus_ = statusText;
+        SetTimer(kLogonDialogTimer, kLogonDialogRetryMs);
+        return;
+    }
     RunLogonDialog(statusText, false);
 }
 

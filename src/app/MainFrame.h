@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace TheTovrik {
@@ -219,6 +220,9 @@ private:
     void CloseNow();
     void DestroySession();
     int RunLogonDialog(const std::string& statusText, bool autoLogon);
+    // The logon dialog that waited for a box or dialog to go, once none is up.
+    void ShowWaitingLogonDialog();
+    bool IsLoggedOn();
     void OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam);
 
     // LogonFlow::Site.
@@ -300,6 +304,12 @@ private:
     bool startsWithMenu_ = true;
     std::unique_ptr<platform::MenuBar> menuBar_;
     bool quitting_ = false;
+    // The logon dialog's quit: the close at once saves "Last" first when it can.
+    bool saveLastOnClose_ = false;
+    // A logon dialog waits for the boxes up now: the plain one, or one after a refusal with its
+    // status line.
+    bool logonDialogWaiting_ = false;
+    std::optional<std::string> waitingLogonStatus_;
     bool moveImages_ = false;
     bool sizeImages_ = false;
     bool floating_ = false;

@@ -224,7 +224,11 @@ void LogonDialog::OnOK() {
     passwordTyped_ = false;
     if (session_) {
         session_->SetLogon(*userName_, digest_);
-        session_->Connect(-1, bank);
+        // Connected already: a session that logged on again by itself leaves nothing to do here.
+        if (!session_->Connect(-1, bank) && session_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn) {
+            CloseWithResult(kLogonFinished);
+            return;
+        }
     }
     if (BaseField* connect = Field(LogonLayout::kConnect)) {
         connect->SetEnabled(false);
@@ -237,11 +241,15 @@ void LogonDialog::OnCancel() {
     KQ_MsgBox box(kQuitText, kQuitCaption, false, false, true, true, this);
     if (box.DoModal() == platform::IDOK) {
         EndDialog(platform::IDCANCEL);
-        if (platform::Window* main = GetParentWnd())
+        if (quitAction_)
+            quitAction_();
+        else if (platform::Window* main = GetParentWnd())
             main->PostMessage(platform::WM_CLOSE, 0, 1);
         return;
     }
-    ShowWindow(true);
+    // The logon may have finished while the question was up: an ended dialog stays hidden.
+    if (!IsEnded())
+        ShowWindow(true);
 }
 
 void LogonDialog::OnSettings() {

@@ -54,6 +54,9 @@ public:
     ~LogonDialog() override;
 
     void SetSettingsRunner(SettingsRunner runner) { settingsRunner_ = std::move(runner); }
+    // What a confirmed quit does once the dialog has ended; without one the main window is closed
+    // at once.
+    void SetQuitAction(std::function<void()> quit) { quitAction_ = std::move(quit); }
     // The settings dialog now open, which CloseWithResult ends too; null when none.
     void SetOpenSettings(BaseDialog* settings) { settings_ = settings; }
 
@@ -67,7 +70,8 @@ public:
     // Return and the keypad's Enter connect, unless an editor is open.
     bool PreTranslateMessage(platform::UINT message, platform::WPARAM wParam) override;
     void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
-    // Connect: stores the credentials and starts connecting; the dialog stays.
+    // Connect: stores the credentials and starts connecting; the dialog stays, unless the session
+    // turns out to be logged on already.
     void OnOK() override;
     // Asks whether to quit the program; so does Escape, so that it never leaves the program
     // without a logon and without a way to one.
@@ -94,6 +98,7 @@ private:
     // The session may end while the dialog is up (the program quits under it).
     platform::Guarded<ServerConnection> session_;
     SettingsRunner settingsRunner_;
+    std::function<void()> quitAction_;
     platform::Guarded<BaseDialog> settings_;
     bool passwordTyped_ = false;
     int selectedBank_ = 0;
