@@ -60,6 +60,18 @@ Lines Fields(const Lines& words) {
     return lines;
 }
 
+Lines FieldTitle(const Lines& words) {
+    long long handle = 0;
+    long long id = 0;
+    if (words.size() != 3 || !ParseNumber(words[1], handle) || !ParseNumber(words[2], id))
+        return {"ERR fieldtitle <hwnd> <id>"};
+    FieldList* list = FieldListOf(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    BaseField* field = list ? list->FindField(static_cast<int32_t>(id)) : nullptr;
+    if (!field)
+        return {"ERR no field " + words[2] + " in window " + words[1]};
+    return {field->GetTitle()};
+}
+
 Lines Editor(const Lines& words) {
     long long handle = 0;
     if (words.size() != 2 || !ParseNumber(words[1], handle))
@@ -101,6 +113,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app)
         return lines;
     });
     server.AddCommand("fields", Fields);
+    server.AddCommand("fieldtitle", FieldTitle);
     server.AddCommand("editor", Editor);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("open", [&app](const Lines& words) -> Lines {

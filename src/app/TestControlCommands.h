@@ -12,6 +12,7 @@ class TestControlServer;
 //   status                the status bar's pane texts, one line each, then "connected <0|1>"
 //   fields <hwnd>         the fields of a dialog or view: "<id> <type> <left> <top> <right> <bottom>
 //                         <text>", the rectangle in the window's client coordinates, the text as shown
+//   fieldtitle <hwnd> <id>  the title of a field of a dialog or view (a status line's text)
 //   editor <hwnd>         "<hwnd>" of the editor open on a field of the dialog or view, or "0"
 //   views                 the image views: "<hwnd> <frame hwnd> <screen id> <update sequence> <tab> <title>",
 //                         the tab by its name ("-" for none)

@@ -1,0 +1,256 @@
+#include "e2e/E2eSteps.h"
+#include "e2e/WorkstationRun.h"
+
+#include "dialogs/LogonLayouts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::e2e {
+namespace {
+
+using std::chrono::seconds;
+
+constexpr const char* kUnableText = "Unable to connect to server.";
+constexpr const char* kTimedOutText = "Request Timed Out. Retrying";
+constexpr const char* kLastSaved = "UpdateObject class 103";
+
+// Each server of the bank is tried every second: an outage retires it after four attempts, and the
+// program says it cannot connect within seconds instead of a minute.
+constexpr const char* kQuickRetry = "\"RetryDelay\"=\"1\"\n";
+
+// A logon dialog on screen, enabled or not; empty when none.
+std::string ShownLogonDialog(WorkstationRun& run) {
+    for (const ShownWindow& window : run.Windows()) {
+        const std::vector<ShownField> fields = run.Fields(window.hwnd);
+        auto has = [&](int id) {
+            return std::any_of(fields.begin(), fields.end(), [&](const ShownField& f) { return f.id == id; });
+        };
+        if (has(LogonLayout::kUserName) && has(LogonLayout::kConnect) && has(LogonLayout::kStatusLine))
+            return window.hwnd;
+    }
+    return {};
+}
+
+int CountLines(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
+}
+
+// Appends the commands for the test server and waits until it has answered all it was given.
+void TellServer(WorkstationRun& run, const std::vector<std::string>& commands) {
+    const std::string file = run.Folder() + "/commands";
+    const size_t before = Lines(ReadWholeFile(file + ".done")).size();
+    {
+        std::ofstream out(file, std::ios::app);
+        for (const std::string& command : commands)
+            out << command << "\n";
+    }
+    std::vector<std::string> answers;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        answers = Lines(ReadWholeFile(file + ".done"));
+        return answers.size() >= before + commands.size();
+    })) << "the server's answers to " << ::testing::PrintToString(commands);
+    for (size_t i = before; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i], "ok") << commands[i - before];
+}
+
+std::vector<std::string> CommandServer(WorkstationRun& run) {
+    return {"--commands", run.Folder() + "/commands"};
+}
+
+// Presses OK in every message box until none is left.
+void CloseEveryBox(WorkstationRun& run) {
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        if (run.Ask("boxes").empty())
+            return true;
+        run.Ask("boxbutton OK");
+        return false;
+    })) << ::testing::PrintToString(run.Ask("boxes"));
+}
+
+bool LiveView(WorkstationRun& run) {
+    const std::vector<ShownView> views = run.Views();
+    return views.size() == 1 && views[0].updates > 0;
+}
+
+// The status line of the logon dialog reads the text at some moment within the limit.
+bool StatusLineShows(WorkstationRun& run, const std::string& dialog, const std::string& text, seconds limit) {
+    return WorkstationRun::WaitUntil(
+        [&] {
+            return run.Ask("fieldtitle " + dialog + " " + std::to_string(LogonLayout::kStatusLine)) ==
+                   std::vector<std::string>{text};
+        },
+        limit);
+}
+
+std::string TypeCredentials(WorkstationRun& run) {
+    std::string dialog;
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
+        return !dialog.empty();
+    })) << run.ProgramOutput();
+    EXPECT_TRUE(run.TypeIntoField(dialog, LogonLayout::kUserName, "trader"));
+    EXPECT_TRUE(run.TypeIntoField(dialog, LogonLayout::kPassword, "secret"));
+    return dialog;
+}
+
+// The server goes away for a short while; the program says it cannot connect, and logs on again by
+// itself when the server is back, before the user has closed the box. Closing it then must not
+// leave a logon dialog over the session, and the quit saves the workspace as "Last".
+TEST(OutageE2eTest, AShortOutageLeavesNoLogonDialogOverTheSessionThatLoggedOnAgain) {
+    WorkstationRun run;
+    run.AddProfileValues("", kQuickRetry);
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run); })) << ::testing::PrintToString(run.Ask("views"));
+
+    ASSERT_TRUE(run.StopServer()) << run.ServerOutput();
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Ask("boxes"), kUnableText); }, seconds(60)))
+        << ::testing::PrintToString(run.Status());
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] { return CountLines(run.Transcript(), "Logon user trader") >= 2 && run.IsConnected(); }, seconds(60)))
+        << ::testing::PrintToString(run.Transcript());
+
+    ASSERT_NO_FATAL_FAILURE(CloseEveryBox(run));
+    EXPECT_FALSE(WorkstationRun::WaitUntil([&] { return !ShownLogonDialog(run).empty(); }, seconds(3)))
+        << "a logon dialog over the logged-on session";
+    EXPECT_TRUE(run.IsConnected());
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kLastSaved); }))
+        << ::testing::PrintToString(run.Transcript());
+}
+
+// While the server stays away the program's boxes pile up; the logon dialog waits until the user
+// has closed them instead of opening over one (which then lay behind it, out of reach), and when
+// the server comes back the program logs on by itself and the dialog goes.
+TEST(OutageE2eTest, TheLogonDialogWaitsForTheBoxesAndGoesWhenTheProgramLogsOnAgain) {
+    WorkstationRun run;
+    run.AddProfileValues("", kQuickRetry);
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run); })) << ::testing::PrintToString(run.Ask("views"));
+
+    ASSERT_TRUE(run.StopServer()) << run.ServerOutput();
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("boxes").size() >= 2; }, seconds(60)))
+        << ::testing::PrintToString(run.Ask("boxes"));
+    ASSERT_EQ(run.Ask("boxbutton OK"), std::vector<std::string>{"OK"});
+    EXPECT_FALSE(WorkstationRun::WaitUntil([&] { return !ShownLogonDialog(run).empty(); }, seconds(2)))
+        << "a logon dialog over the boxes still open: " << ::testing::PrintToString(run.Ask("boxes"));
+
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] {
+            run.Ask("boxbutton OK");
+            dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kConnect});
+            return !dialog.empty();
+        },
+        seconds(60)))
+        << "the logon dialog once the boxes are closed";
+
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }, seconds(60)))
+        << ::testing::PrintToString(run.Transcript());
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return ShownLogonDialog(run).empty(); }))
+        << "the logon dialog left open over the session that logged on again";
+    ASSERT_NO_FATAL_FAILURE(CloseEveryBox(run));
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kLastSaved); }))
+        << ::testing::PrintToString(run.Transcript());
+}
+
+// The server refuses the logon the program makes by itself after a reconnection: the dialog that
+// comes up holds the user's name, and Connect logs on with it.
+TEST(OutageE2eTest, ARefusedReLogonOpensTheDialogWithTheUsersNameAndConnectUsesIt) {
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    LogOn(run);
+
+    constexpr int kRefusedReason = 5;
+    TellServer(run, {"refuse-logons " + std::to_string(kRefusedReason), "drop"});
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kConnect});
+        return !dialog.empty();
+    })) << ::testing::PrintToString(run.Transcript());
+    const std::optional<ShownField> name = run.Field(dialog, LogonLayout::kUserName);
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(name->text, "trader");
+
+    TellServer(run, {"accept-logons"});
+    ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
+        << ::testing::PrintToString(run.Transcript());
+    const std::vector<std::string> transcript = run.Transcript();
+    EXPECT_EQ(CountLines(transcript, "Logon user trader"), 3) << ::testing::PrintToString(transcript);
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+}
+
+// A logon the server never answers times out as a request does, says so, and is tried again.
+TEST(OutageE2eTest, AnUnansweredLogonTimesOutAndIsTriedAgain) {
+    WorkstationRun run;
+    run.AddProfileValues("\"RequestTimeOut\"=dword:00000003\n", kQuickRetry);
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    TellServer(run, {"unanswered-logons 1"});
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    const std::string dialog = TypeCredentials(run);
+    ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
+
+    EXPECT_TRUE(StatusLineShows(run, dialog, kTimedOutText, seconds(30)))
+        << ::testing::PrintToString(run.Transcript());
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
+        << ::testing::PrintToString(run.Transcript());
+    EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 2) << ::testing::PrintToString(run.Transcript());
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+}
+
+// A server that takes the connection and never speaks is told and retried the same way.
+TEST(OutageE2eTest, ASilentServerTimesOutAsAnUnansweredLogonDoes) {
+    WorkstationRun run;
+    run.AddProfileValues("", kQuickRetry);
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    TellServer(run, {"silent on"});
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    const std::string dialog = TypeCredentials(run);
+    ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
+
+    EXPECT_TRUE(StatusLineShows(run, dialog, kTimedOutText, seconds(60)));
+    TellServer(run, {"silent off"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }, seconds(60)))
+        << ::testing::PrintToString(run.Transcript());
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+}
+
+// A damaged settings file is told in a box that holds nothing up: the user logs on and works with
+// it still open, the quit ends the process, and the process log has the session.
+TEST(OutageE2eTest, TheDamagedSettingsNoticeHoldsNothingUpAndTheQuitEndsTheProcess) {
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    {
+        std::ofstream profile(run.Folder() + "/user.reg", std::ios::app);
+        profile << "\nthis line is no setting\n";
+    }
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Ask("boxes"), "settings file was damaged"); }))
+        << run.ProgramOutput();
+    LogOn(run);
+    EXPECT_TRUE(Contains(run.Ask("boxes"), "settings file was damaged"));
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+    // The session's connection is in the process log.
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    EXPECT_NE(log.find("Successfully Connected"), std::string::npos) << log;
+}
+
+} // namespace
+} // namespace TheTovrik::e2e
