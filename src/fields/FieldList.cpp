@@ -14,7 +14,9 @@
 #include "platform/gui/Window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace TheTovrik {
@@ -29,10 +31,19 @@ constexpr int kLogicalExtent = 1000;
 // Logical units around a paint's clip box within which a field is still drawn.
 constexpr int kPaintMargin = 8;
 
+// One side of a field moved out by the margin; a field at the edge of the coordinate range keeps
+// that edge.
+int Widened(int side, int by) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{side} + by, std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max()));
+}
+
 // A field's rectangle (a line's may be empty or inverted) with the paint margin around it.
 RECT Around(const RECT& field) {
-    return RECT{std::min(field.left, field.right) - kPaintMargin, std::min(field.top, field.bottom) - kPaintMargin,
-                std::max(field.left, field.right) + kPaintMargin, std::max(field.top, field.bottom) + kPaintMargin};
+    return RECT{Widened(std::min(field.left, field.right), -kPaintMargin),
+                Widened(std::min(field.top, field.bottom), -kPaintMargin),
+                Widened(std::max(field.left, field.right), kPaintMargin),
+                Widened(std::max(field.top, field.bottom), kPaintMargin)};
 }
 
 // Whether a field's rectangle (a line's may be empty or inverted) meets the box.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,35 @@ TEST_F(FieldListPaintTest, APartialRepaintGivesThePixelsOfAWholePaint) {
                     << x << "," << y;
             }
         }
+    }
+}
+
+
+// A field at the very edges of the coordinate range is ruled in or out of a paint like any other,
+// without the margin around it running past the range.
+TEST_F(FieldListPaintTest, AFieldAtTheEdgesOfTheCoordinateRangeIsPaintedOnlyWhereItMeetsTheClip) {
+    const struct {
+        int left, top, width, height;
+        bool painted;
+    } kCases[] = {
+        {INT_MIN, INT_MIN, 10, 10, false},
+        {INT_MIN, 5, 10, 10, false},
+        {5, INT_MIN, 10, 10, false},
+        {INT_MIN, INT_MIN, 0, 0, false},
+        {INT_MAX - 10, INT_MAX - 10, 10, 10, false},
+        {INT_MAX, 5, 0, 10, false},
+        {5, INT_MAX, 10, 0, false},
+        // Over the whole range, and a line drawn backwards from the far edge to the near one.
+        {INT_MIN, INT_MIN, INT_MAX - 100, INT_MAX - 100, false},
+        {-1000, -1000, INT_MAX, INT_MAX, true},
+        {INT_MAX, 5, INT_MIN + 1, 0, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << c.left << "," << c.top << " " << c.width << "x" << c.height);
+        fields[0]->SetRect(c.left, c.top, c.width, c.height);
+        fields[0]->paints = 0;
+        PaintIn(nullptr);
+        EXPECT_EQ(fields[0]->paints, c.painted ? 1 : 0);
     }
 }
 
