@@ -370,6 +370,7 @@ GuidString ScriptedServer::StartImage(int32_t screenId, int32_t version, const s
         return GuidString(0);
     const GuidString guid;
     images_.push_back(std::make_unique<ServedImage>(guid, *screen, information, nextInstanceId_++));
+    images_.back()->SetMistypedField(mistypedField_);
     serverFlags_[guid.GetText()] = serverFlags;
     const ListRow row = ActiveRow(*images_.back());
     const auto position = static_cast<int32_t>(images_.size() - 1);
@@ -769,6 +770,7 @@ void ScriptedServer::CreateImage(ConnectionId id, ImageClientRequestMessage& req
         // A restored image comes back under its own GUID; a new one gets a GUID of the server's.
         const GuidString guid = restore ? record.imageGuid : GuidString();
         images_.push_back(std::make_unique<ServedImage>(guid, *screen, record.text, nextInstanceId_++));
+        images_.back()->SetMistypedField(mistypedField_);
         image = images_.back().get();
         if (restore) {
             // Behind the record: four words, the view's field values with their length, two words.
@@ -803,6 +805,20 @@ void ScriptedServer::EndImage(const GuidString& guid) {
 void ScriptedServer::SendFullUpdateLocked(ServedImage& image) {
     std::unique_ptr<ImageUpdateMessage> update = image.MakeFullUpdate(ServerTime());
     SendToLoggedOn(*update);
+}
+
+int ScriptedServer::MistypeInFullUpdates(int32_t fieldId) {
+    Lock guard(lock_);
+    mistypedField_ = fieldId;
+    int sent = 0;
+    for (auto& image : images_) {
+        image->SetMistypedField(fieldId);
+        if (fieldId != 0 && image->GetFields().FindField(fieldId)) {
+            SendFullUpdateLocked(*image);
+            ++sent;
+        }
+    }
+    return sent;
 }
 
 void ScriptedServer::SendIncrementalUpdateLocked(ServedImage& image) {

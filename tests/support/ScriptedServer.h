@@ -184,6 +184,10 @@ public:
     bool SetFieldTitle(const GuidString& guid, int32_t fieldId, const std::string& title);
     bool SetFieldListText(const GuidString& guid, int32_t fieldId, const std::string& text);
     bool SendFullUpdate(const GuidString& guid);
+    // From now on the full updates of every image carry the field's value as a text, whatever the
+    // field's type, as a server whose definition of the field differs sends it; each image that has
+    // the field is sent one at once. 0 ends it. The number of images sent one.
+    int MistypeInFullUpdates(int32_t fieldId);
     bool SendIncrementalUpdate(const GuidString& guid);
     bool SkipSequence(const GuidString& guid);
     bool SendImageStatus(const GuidString& guid, int32_t statusCode);
@@ -294,6 +298,8 @@ private:
     bool holding_ = false;
     std::vector<std::pair<ConnectionId, std::unique_ptr<MessageObject>>> held_;
     std::vector<std::unique_ptr<ServedImage>> images_;
+    // The field whose value the full updates carry as a text; 0: none.
+    int32_t mistypedField_ = 0;
     std::vector<std::pair<int32_t, int32_t>> withdrawnScreens_;
     // "Server Flags" of the images started with flags, by GUID text.
     std::map<std::string, int32_t> serverFlags_;

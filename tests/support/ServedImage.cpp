@@ -3,6 +3,7 @@
 #include "controls/GridField.h"
 
 #include "fields/BaseField.h"
+#include "fields/FieldFilter.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
@@ -11,6 +12,7 @@
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/NetworkIOPeerCreator.h"
 #include "support/ScreenCatalogue.h"
+#include "util/BufferStream.h"
 #include "util/MemberwisePack.h"
 
 #include <cstdio>
@@ -77,9 +79,43 @@ std::unique_ptr<ImageUpdateMessage> ServedImage::MakeUpdate(int32_t command, uin
         pack.WriteInt(static_cast<int32_t>(sequence_));
         pack.WriteInt(static_cast<int32_t>(stamp));
     }
-    peers_->StoreAll(message.get(), nullptr);
+    if (command == ImageUpdateMessage::kFullUpdate && mistypedField_ != 0 && fields_->FindField(mistypedField_))
+        StoreMistyped(*message);
+    else
+        peers_->StoreAll(message.get(), nullptr);
     message->Pack();
     return message;
+}
+
+namespace {
+
+class AllFieldsBut final : public FieldFilter {
+public:
+    explicit AllFieldsBut(int32_t id) : id_(id) {}
+    bool Accept(const BaseField& field) const override { return field.GetId() != id_; }
+
+private:
+    int32_t id_;
+};
+
+} // namespace
+
+void ServedImage::StoreMistyped(KQStream& out) {
+    BufferStream records(0, true);
+    const AllFieldsBut others(mistypedField_);
+    peers_->StoreAll(&records, &others);
+    BufferStream endMark(0, true);
+    MemberwisePack(&endMark).WriteInt(FieldNetworkIOPeerList::kEndOfRecords);
+    out.Write(records.GetBuffer(), records.GetSize() - endMark.GetSize());
+    BufferStream block(0, true);
+    MemberwisePack blockPack(&block);
+    FieldFlags().Set(FieldFlags::F_VALUE).WriteTo(blockPack);
+    blockPack.WriteLongString("n/a");
+    MemberwisePack pack(&out);
+    pack.WriteInt(mistypedField_);
+    pack.WriteInt(block.GetSize());
+    pack.WriteBytes(block.GetBuffer(), 0, block.GetSize());
+    pack.WriteInt(FieldNetworkIOPeerList::kEndOfRecords);
 }
 
 std::unique_ptr<ImageUpdateMessage> ServedImage::MakeFullUpdate(uint32_t stamp) {

@@ -48,6 +48,9 @@ public:
     bool SetListText(int32_t fieldId, const std::string& text);
     // Every field's value and state, and every other group changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeFullUpdate(uint32_t stamp);
+    // From now on the full updates carry the field's value as a text, whatever the field's type
+    // (as from a server whose definition of the field differs); 0: none.
+    void SetMistypedField(int32_t fieldId) { mistypedField_ = fieldId; }
     // The groups changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeIncrementalUpdate(uint32_t stamp);
     // The next incremental update in sequence, carrying the given record bytes as they are.
@@ -62,6 +65,8 @@ public:
 
 private:
     std::unique_ptr<ImageUpdateMessage> MakeUpdate(int32_t command, uint32_t stamp);
+    // The records of every field but the mistyped one, then its value as a text, then the end.
+    void StoreMistyped(KQStream& out);
 
     GuidString guid_;
     int32_t screenId_;
@@ -69,6 +74,7 @@ private:
     std::string name_;
     int32_t instanceId_;
     uint32_t sequence_ = 0;
+    int32_t mistypedField_ = 0;
     std::unique_ptr<FieldList> fields_;
     std::unique_ptr<FieldNetworkIOPeerList> peers_;
 };

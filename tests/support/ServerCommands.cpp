@@ -102,6 +102,16 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
             return server.SendImageCreateRequest(screen, version, "Walk", "") ? "ok" : "none";
         return server.StartImage(screen, version, "Started by the server", 0) == GuidString(0) ? "none" : "ok";
     }
+    // Faults of a screen's replies and updates.
+    if (name == "hold" && words.size() == 1) {
+        // The answer to the next image request, and what its handling sends, wait for "release".
+        server.HoldNext(MessageType::kImageClientRequest, kEveryCommand);
+        return "ok";
+    }
+    if (name == "release" && words.size() == 1)
+        return std::to_string(server.ReleaseHeld());
+    if (name == "mistype" && numbered)
+        return std::to_string(server.MistypeInFullUpdates(static_cast<int32_t>(number)));
     if (name == "newer-client" && words.size() == 5) {
         platform::GUID application;
         platform::GUID installer;

@@ -25,7 +25,11 @@ class ScriptedServer;
 //                            only <version> is accepted for the application object (a GUID), and
 //                            a new client waits under the installer object in <parts> parts of
 //                            kNewerClientPartBytes bytes, each byte of part k being k modulo 256
-// The answer: "ok", "none" when there was nothing to act on, or "ERR <why>".
+//   hold                     the answer to the next image request waits, with what follows it
+//   release                  what was held goes out; answers the number of messages
+//   mistype <field>          full updates carry the field's value as a text whatever its type,
+//                            one sent to each image at once; 0 ends it; answers the images sent one
+// The answer: "ok", "none" when there was nothing to act on, a number where said, or "ERR <why>".
 inline constexpr size_t kNewerClientPartBytes = 1024;
 inline constexpr long kMaxNewerClientParts = 100;
 std::string RunServerCommand(ScriptedServer& server, const std::string& line);
