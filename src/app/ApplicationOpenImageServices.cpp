@@ -2,7 +2,7 @@
 
 #include "app/BaseApp.h"
 #include "app/ImageViewShell.h"
-#include "session/BaseViewManager.h"
+#include "app/TovrikViewManager.h"
 #include "session/ImageHost.h"
 #include "session/ServerConnection.h"
 #include "session/ServerConnectionDirectory.h"

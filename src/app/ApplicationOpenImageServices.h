@@ -4,15 +4,17 @@
 
 namespace TheTovrik {
 
-class BaseViewManager;
 class ImageViewShell;
+class TovrikViewManager;
 
-// The open-image dialog's view of the program: the image host and the view manager of the
-// application's server, and the shell's windows for "shown here". Any of them may be missing
-// (before the session exists); the dialog then shows nothing to open.
+// The open-image dialog's view of the program: the image host of the application's server, the
+// application's own view manager and the shell's windows for "shown here". The manager is the
+// application's, which outlives every dialog, never a restore's, which ends with its restore while
+// a dialog opened during it may still be up. Any of them may be missing (before the session
+// exists); the dialog then shows nothing to open.
 class ApplicationOpenImageServices final : public OpenImageServices {
 public:
-    ApplicationOpenImageServices(BaseViewManager* viewManager, ImageViewShell* shell)
+    ApplicationOpenImageServices(TovrikViewManager* viewManager, ImageViewShell* shell)
         : viewManager_(viewManager), shell_(shell) {}
 
     StockList* GetStockImages() override;
@@ -27,7 +29,7 @@ public:
     bool DeleteImage(const GuidString& image) override;
 
 private:
-    BaseViewManager* viewManager_;
+    TovrikViewManager* viewManager_;
     ImageViewShell* shell_;
 };
 

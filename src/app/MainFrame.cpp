@@ -17,6 +17,7 @@
 #include "app/PersistentWorkspace.h"
 #include "app/Tiler.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikViewManager.h"
 #include "app/WorkspaceCommands.h"
 #include "app/ScreenCommands.h"
 #include "app/WorkspaceControlWnd.h"
@@ -1425,7 +1426,9 @@ bool MainFrame::OpenStartUpImages() {
     const StringMapping screens(GetProfileString("", kStartUpImagesEntry, "").c_str());
     if (screens.GetRowCount() == 0)
         return true;
-    BaseViewManager* manager = app ? app->GetViewManager(BaseApp::kDefaultServer) : nullptr;
+    // The application's own manager: the wait and the boxes below run loops in which a restore's
+    // manager, filed for the server meanwhile, may come and go.
+    BaseViewManager* manager = app ? app->GetTovrikViewManager() : nullptr;
     if (!manager)
         return false;
     if (!LoadWorkspaceCommand::WaitForActiveImages(*this))
@@ -1541,7 +1544,9 @@ void MainFrame::OnFileOpen(bool fromTray) {
     TovrikApp* app = TovrikApp::Get();
     if (!app || !app->IsServerConnected())
         return;
-    BaseViewManager* manager = app->GetViewManager(BaseApp::kDefaultServer);
+    // The application's own manager: the one filed for the server may be a restore's, which ends
+    // with its restore while the dialog, or the loops below, still run.
+    TovrikViewManager* manager = app->GetTovrikViewManager();
     ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
     const bool administrative = GetProfileInt("", "Administrative", 0) != 0;
     const bool alt = platform::IsKeyDown(platform::VK_MENU);

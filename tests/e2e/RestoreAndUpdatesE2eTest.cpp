@@ -1,0 +1,112 @@
+#include "e2e/E2eSteps.h"
+#include "e2e/WorkstationRun.h"
+
+#include "dialogs/OpenImageLayouts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::e2e {
+namespace {
+
+constexpr int kQuoteScreenId = 42;
+constexpr int kFileOpenCommand = 57600;
+constexpr const char* kAllRestored = "All images were restored";
+
+// The server runs the commands a test appends to a file, and moves the quotes only when told to.
+class ServerWithCommands {
+public:
+    explicit ServerWithCommands(WorkstationRun& run) : run_(run) {}
+
+    bool Start() {
+        return run_.StartServer({"--updates", std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates",
+                                 "--tick-ms", "3600000", "--commands", run_.Folder() + "/commands"});
+    }
+    // Runs the command and gives its answer; empty when none came.
+    std::string Run(const std::string& command) {
+        {
+            std::ofstream file(run_.Folder() + "/commands", std::ios::app);
+            file << command << "\n";
+        }
+        ++sent_;
+        std::vector<std::string> answers;
+        WorkstationRun::WaitUntil([&] {
+            answers = Lines(ReadWholeFile(run_.Folder() + "/commands.done"));
+            return answers.size() >= sent_;
+        });
+        return answers.size() >= sent_ ? answers[sent_ - 1] : std::string();
+    }
+
+private:
+    WorkstationRun& run_;
+    size_t sent_ = 0;
+};
+
+std::vector<ShownView> LiveViews(WorkstationRun& run) {
+    std::vector<ShownView> live;
+    for (const ShownView& view : run.Views())
+        if (view.screenId == kQuoteScreenId && view.updates > 0)
+            live.push_back(view);
+    return live;
+}
+
+size_t CountLines(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
+}
+
+// The open-image dialog stays up while the restore after a reconnection ends and takes its view
+// manager with it; creating a screen in the dialog then opens it.
+TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestoreOpensTheScreen) {
+    WorkstationRun run;
+    ServerWithCommands server(run);
+    ASSERT_TRUE(server.Start()) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViews(run).size() == 1; }))
+        << ::testing::PrintToString(run.Ask("views"));
+
+    // The restore's request waits unanswered, so the restore lasts until the test lets it end.
+    const size_t opensBefore = CountLines(run.Transcript(), "Open Image");
+    ASSERT_EQ(server.Run("hold"), "ok");
+    ASSERT_EQ(server.Run("restart keep"), "ok");
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        return run.IsConnected() && CountLines(run.Transcript(), "Open Image") > opensBefore;
+    })) << "the restore's open request after the reconnection: " << ::testing::PrintToString(run.Transcript());
+
+    ASSERT_EQ(run.Ask("command " + std::to_string(kFileOpenCommand)), std::vector<std::string>{"OK"});
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {OpenDialogLayout::kCreateNew, OpenDialogLayout::kFirstScreen});
+        return !dialog.empty();
+    })) << "the open-image dialog: " << ::testing::PrintToString(run.Ask("windows"));
+    EXPECT_FALSE(Contains(run.Status(), kAllRestored)) << "the restore ended before the dialog opened";
+
+    ASSERT_NE(server.Run("release"), "0");
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), kAllRestored); }))
+        << "the restore's end: " << ::testing::PrintToString(run.Status());
+
+    int quote = 0;
+    for (const ShownField& field : run.Fields(dialog))
+        if (field.id >= OpenDialogLayout::kFirstScreen &&
+            field.id < OpenDialogLayout::kFirstScreen + OpenDialogLayout::kScreenButtons &&
+            field.text.find("Quotes") != std::string::npos && field.text.find("Wide") == std::string::npos)
+            quote = field.id;
+    ASSERT_NE(quote, 0) << "the quote screen's button";
+    ASSERT_TRUE(run.ClickField(dialog, quote));
+    ASSERT_TRUE(run.ClickField(dialog, OpenDialogLayout::kCreateNew));
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViews(run).size() == 2; }))
+        << "a second live quote view: " << ::testing::PrintToString(run.Ask("views")) << "\n"
+        << run.ProgramOutput();
+    ASSERT_TRUE(run.IsProgramRunning()) << run.ProgramOutput();
+    Quit(run);
+}
+
+} // namespace
+} // namespace TheTovrik::e2e
