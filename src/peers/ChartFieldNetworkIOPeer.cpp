@@ -72,15 +72,6 @@ void ChartFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         BinaryFieldNetworkIOPeer::LoadProperty(bit, apply);
         return;
     }
-    const bool image = list->IsFullImage() || bit == FieldFlags::F_VALUE;
-    if (image && list->IsDecoding() && GetMask().Test(bit)) {
-        // An image that will be applied is loaded now: one that does not load refuses the message
-        // before any field takes a value of it, instead of leaving an empty chart.
-        const std::vector<uint8_t> bytes = ReadValueBytes();
-        if (!ChartImage::IsWhole(bytes.data(), static_cast<int>(bytes.size())))
-            KQ_THROW_STREAM(kStreamBadFormat);
-        return;
-    }
     if (list->IsFullImage()) {
         ChartGroupsKept kept(*field);
         BinaryFieldNetworkIOPeer::LoadProperty(FieldFlags::F_VALUE, apply);

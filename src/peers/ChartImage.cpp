@@ -4,8 +4,10 @@
 #include "chart/ChartEditor.h"
 #include "interface/KQInterface.h"
 #include "util/BufferStream.h"
+#include "util/Logger.h"
 
 #include <memory>
+#include <string>
 
 namespace TheTovrik {
 
@@ -36,21 +38,19 @@ std::vector<uint8_t> ChartImage::Save(const Chart& chart, bool withData) {
 }
 
 Chart ChartImage::Load(const uint8_t* bytes, int length, bool withData) {
-    KQInterface iface(kAnyKind, 0);
+    auto iface = std::make_unique<KQInterface>(kAnyKind, 0);
     if (bytes && length > 0) {
         BufferStream stream(const_cast<uint8_t*>(bytes), length, true, false);
-        if (iface.LoadFromStream(&stream) && !withData)
-            StripSeriesData(iface);
+        if (!iface->LoadFromStream(&stream)) {
+            // What a broken image held up to its fault is no chart: the chart is the empty one.
+            KQ_LOG(LogId::Error, "A chart image of " + std::to_string(length) +
+                                     " bytes did not load; the chart is shown empty");
+            iface = std::make_unique<KQInterface>(kAnyKind, 0);
+        } else if (!withData) {
+            StripSeriesData(*iface);
+        }
     }
-    return ChartEditor().LoadChart(&iface);
-}
-
-bool ChartImage::IsWhole(const uint8_t* bytes, int length) {
-    if (!bytes || length <= 0)
-        return true;
-    KQInterface iface(kAnyKind, 0);
-    BufferStream stream(const_cast<uint8_t*>(bytes), length, true, false);
-    return iface.LoadFromStream(&stream);
+    return ChartEditor().LoadChart(iface.get());
 }
 
 } // namespace TheTovrik

@@ -17,10 +17,9 @@ public:
     static constexpr int32_t kSeriesValuesProperty = 10000;
 
     static std::vector<uint8_t> Save(const Chart& chart, bool withData);
-    // Bytes that hold no stored form give the chart the editor makes of an empty interface.
+    // Bytes that hold no stored form, or one that does not load whole, give the chart the editor
+    // makes of an empty interface.
     static Chart Load(const uint8_t* bytes, int length, bool withData);
-    // True when the bytes are empty or hold a whole stored form.
-    static bool IsWhole(const uint8_t* bytes, int length);
 };
 
 } // namespace TheTovrik

@@ -8,6 +8,8 @@
 #include "util/MemberwisePack.h"
 #include "util/MemberwiseUnpack.h"
 
+#include <algorithm>
+
 namespace TheTovrik {
 
 namespace {
@@ -88,11 +90,20 @@ void FieldNetworkIOPeerList::Decode(MemberwiseUnpack& unpack, KQStream& stream, 
             list.SetCurrentStream(nullptr);
         }
     } done{*this};
-    bool first = true;
-    for (int32_t id = unpack.ReadInt(); id != kEndOfRecords; id = unpack.ReadInt(), first = false) {
-        faultRecordId_ = id;
+    int record = 0;
+    for (int32_t id = unpack.ReadInt(); id != kEndOfRecords; id = unpack.ReadInt(), ++record) {
         const int32_t length = ReadRecordLength(unpack, stream);
-        LoadRecord(first && id == kRootRecordId ? GetRootPeer() : PeerOfRecord(id, filter), length, stream);
+        const int32_t start = stream.Tell();
+        try {
+            LoadRecord(record == 0 && id == kRootRecordId ? GetRootPeer() : PeerOfRecord(id, filter), length,
+                       stream);
+        } catch (const KQException&) {
+            // The framing is whole: the next record starts where this one's length says.
+            if (refusedRecords_.empty())
+                faultRecordId_ = id;
+            refusedRecords_.push_back(record);
+            stream.Seek(start + length);
+        }
     }
 }
 
@@ -102,6 +113,7 @@ bool FieldNetworkIOPeerList::LoadAll(KQStream* stream, const FieldFilter* filter
     faultRecordId_ = kEndOfRecords;
     faultAppliedNothing_ = true;
     lastLoadFailed_ = true;
+    refusedRecords_.clear();
     MemberwiseUnpack unpack(stream);
     // The framing first: a record that runs past the end or a stream without its end mark is
     // refused before any field sees a value of it.
@@ -110,7 +122,8 @@ bool FieldNetworkIOPeerList::LoadAll(KQStream* stream, const FieldFilter* filter
         try {
             CheckFraming(unpack, *stream);
             stream->Seek(start);
-            // Then every value: one of the wrong type refuses the update before any field has it.
+            // Then every value: a record with one of the wrong type is left out before any field
+            // has a value of the update.
             Decode(unpack, *stream, filter);
         } catch (const KQException&) {
             return false;
@@ -124,25 +137,21 @@ bool FieldNetworkIOPeerList::LoadAll(KQStream* stream, const FieldFilter* filter
         currentData_ = 0;
     }
     currentUnpack_ = &unpack;
-    bool result = true;
+    bool result = refusedRecords_.empty();
     int32_t id = kEndOfRecords;
     try {
         id = unpack.ReadInt();
-        if (id == kRootRecordId) {
+        for (int record = 0; id != kEndOfRecords; id = unpack.ReadInt(), ++record) {
             const int32_t length = ReadRecordLength(unpack, *stream);
-            faultAppliedNothing_ = false;
-            LoadRecord(GetRootPeer(), length, *stream);
-            id = unpack.ReadInt();
-        }
-        while (id != kEndOfRecords) {
-            const int32_t length = ReadRecordLength(unpack, *stream);
-            FieldIOPeer* peer = PeerOfRecord(id, filter);
+            FieldIOPeer* peer = record == 0 && id == kRootRecordId ? GetRootPeer() : PeerOfRecord(id, filter);
+            if (std::find(refusedRecords_.begin(), refusedRecords_.end(), record) != refusedRecords_.end())
+                peer = nullptr;
             faultAppliedNothing_ = faultAppliedNothing_ && !peer;
             LoadRecord(peer, length, *stream);
-            id = unpack.ReadInt();
         }
     } catch (const KQException&) {
-        faultRecordId_ = id;
+        if (result)
+            faultRecordId_ = id;
         result = false;
     }
     currentUnpack_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -27,16 +28,19 @@ public:
     ~FieldNetworkIOPeerList() override;
 
     // False when the stream is malformed. On a stream that can seek, the whole stream is decoded
-    // first (framing, then every block through its peer with nothing applied) and applied only
-    // when all of it decoded, so a record cut short, a stream without its end or a value of the
-    // wrong type changes nothing.
+    // first (framing, then every block through its peer with nothing applied) before any field
+    // takes a value: a record cut short or a stream without its end changes nothing, and a
+    // record whose block does not decode (a value of the wrong type) is left out while the
+    // records that decode are applied.
     bool LoadAll(KQStream* stream, const FieldFilter* filter) override;
-    // The id of the record the last failed LoadAll stopped at (kRootRecordId for the root), or
-    // kEndOfRecords when the framing itself was malformed.
+    // The id of the first record the last failed LoadAll left out (kRootRecordId for the root),
+    // or kEndOfRecords when the framing itself was malformed.
     int32_t GetFaultRecordId() const { return faultRecordId_; }
     bool LastLoadFailed() const { return lastLoadFailed_; }
     // True when the last failed LoadAll applied nothing.
     bool FaultAppliedNothing() const { return faultAppliedNothing_; }
+    // The records the last LoadAll left out because their blocks did not decode.
+    int GetRefusedRecordCount() const { return static_cast<int>(refusedRecords_.size()); }
     // True while LoadAll decodes without applying: peers read their values and touch no field.
     bool IsDecoding() const { return decoding_; }
     // True when a record was written or the full-image switch is on; false when writing failed.
@@ -71,7 +75,8 @@ private:
     void LoadRecord(FieldIOPeer* peer, int32_t length, KQStream& stream);
     // Reads the record framing to its end mark without applying anything; throws when malformed.
     void CheckFraming(MemberwiseUnpack& unpack, KQStream& stream);
-    // Reads every record's block through its peer with nothing applied; throws when malformed.
+    // Reads every record's block through its peer with nothing applied, noting the records whose
+    // blocks do not decode; the framing must have been checked.
     void Decode(MemberwiseUnpack& unpack, KQStream& stream, const FieldFilter* filter);
     // The peer a record goes to, or null when there is none or the filter refuses its field.
     FieldIOPeer* PeerOfRecord(int32_t id, const FieldFilter* filter);
@@ -87,6 +92,8 @@ private:
     std::string captionText_;
     bool captionReceived_ = false;
     int32_t faultRecordId_ = kEndOfRecords;
+    // Of the running or last LoadAll, by their place in the stream (0 the first record).
+    std::vector<int> refusedRecords_;
     bool faultAppliedNothing_ = true;
     bool lastLoadFailed_ = false;
     bool decoding_ = false;

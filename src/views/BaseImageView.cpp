@@ -267,22 +267,57 @@ void BaseImageView::OnFullUpdate(ImageUpdateMessage* update) {
         for (int i = 0; i < fields_->GetFieldCount(); ++i)
             fields_->GetFieldAt(i)->SetMarked(false);
     const bool loaded = LoadFullImage(update);
-    if (networkPeers_ && networkPeers_->LastLoadFailed()) {
-        LogRefusedUpdate("full");
-        return;
+    const bool refused = networkPeers_ && networkPeers_->LastLoadFailed();
+    if (!refused || !networkPeers_->FaultAppliedNothing()) {
+        updateSequence_ = sequence;
+        updateStamp_ = stamp;
     }
-    updateSequence_ = sequence;
-    updateStamp_ = stamp;
+    if (refused) {
+        LogRefusedUpdate("full");
+        MarkRefusedUpdate();
+        if (networkPeers_->FaultAppliedNothing())
+            return;
+    }
     if (loaded && actionPeers_)
         actionPeers_->UpdateAll(true);
 }
 
 void BaseImageView::RequestFullUpdateOnce() {
-    if (fullUpdateRequested_)
+    if (fullUpdateRequested_ || fullUpdateRetry_.IsRunning())
         return;
+    SendFullUpdateRequest();
+    fullUpdateRetry_.Start(fullUpdateRetryTicks_, false);
+}
+
+void BaseImageView::SendFullUpdateRequest() {
+    // A request the host cannot send (the image not active yet) is tried again like one that
+    // found no answer.
     if (ImageViewServices* services = Services())
         services->RequestFullUpdate(this, imageGuid_);
     fullUpdateRequested_ = true;
+}
+
+void BaseImageView::OnFullUpdateRetry() {
+    // The timer runs on until a full update applies whole, each round at the new interval.
+    fullUpdateRetryTicks_ = std::min(fullUpdateRetryTicks_ * 2, kMaxFullUpdateRetryTicks);
+    fullUpdateRetry_.SetInterval(fullUpdateRetryTicks_);
+    SendFullUpdateRequest();
+}
+
+void BaseImageView::OnFullUpdateArrived(bool whole) {
+    fullUpdateRequested_ = false;
+    if (whole) {
+        ResetFullUpdateRequests();
+        return;
+    }
+    if (!fullUpdateRetry_.IsRunning())
+        fullUpdateRetry_.Start(fullUpdateRetryTicks_, false);
+}
+
+void BaseImageView::ResetFullUpdateRequests() {
+    fullUpdateRequested_ = false;
+    fullUpdateRetry_.Stop();
+    fullUpdateRetryTicks_ = kFirstFullUpdateRetryTicks;
 }
 
 bool BaseImageView::ApplyIncrementalUpdate(ImageUpdateMessage* update) {
@@ -295,10 +330,16 @@ bool BaseImageView::ApplyIncrementalUpdate(ImageUpdateMessage* update) {
         return false;
     }
     if (!LoadChangedValues(update)) {
-        // The sequence stays where it was: the full update asked for brings the image back.
+        const bool partly = networkPeers_ && networkPeers_->LastLoadFailed() && !networkPeers_->FaultAppliedNothing();
+        // What was applied follows the server; a full update asked for brings the rest back.
+        if (partly) {
+            updateSequence_ = sequence;
+            updateStamp_ = stamp;
+        }
         LogRefusedUpdate("incremental");
+        MarkRefusedUpdate();
         RequestFullUpdateOnce();
-        return false;
+        return partly;
     }
     updateSequence_ = sequence;
     updateStamp_ = stamp;
@@ -326,10 +367,13 @@ void BaseImageView::LogRefusedUpdate(const char* kind) {
                         : record == FieldNetworkIOPeerList::kRootRecordId ? std::string("the image record")
                                                                           : "field " + std::to_string(record);
     const bool partly = networkPeers_ && !networkPeers_->FaultAppliedNothing();
+    const int refused = networkPeers_ ? networkPeers_->GetRefusedRecordCount() : 0;
+    const std::string applied =
+        !partly ? "; nothing was applied, the sequence stays at "
+                : "; " + std::to_string(refused) + (refused == 1 ? " record was" : " records were") +
+                      " left out and the others applied, the sequence is ";
     KQ_LOG(LogId::Error, std::string("Image update refused: a malformed ") + kind + " update of image " +
-                             imageGuid_.GetText() + " at " + where +
-                             (partly ? "; the records before it were applied" : "; nothing was applied") +
-                             ", the sequence stays at " + std::to_string(updateSequence_) +
+                             imageGuid_.GetText() + " at " + where + applied + std::to_string(updateSequence_) +
                              " and a full update is asked for");
 }
 

@@ -2,6 +2,7 @@
 
 #include "net/GuidString.h"
 #include "platform/Guarded.h"
+#include "platform/gui/KQTimer.h"
 #include "views/BaseView.h"
 #include "views/ImageUI.h"
 
@@ -149,14 +150,25 @@ protected:
     bool ApplyIncrementalUpdate(ImageUpdateMessage* update);
     // Loads the changed values with the list flagged as loading; false when the update was malformed.
     bool LoadChangedValues(ImageUpdateMessage* update);
-    // Logs an update the network peers refused as malformed.
+    // Logs an update the network peers refused as malformed, wholly or some of its records.
     void LogRefusedUpdate(const char* kind);
     // Loads a full update's values into the fields; true when something was loaded.
     bool LoadFullImage(ImageUpdateMessage* update);
     // Writes the stamp and the changed fields and sends them; false when nothing changed.
     bool SendManualUpdate();
-    // The image host is asked once for a full update until one arrives.
+    // Asks the image host for a full update unless one is out or a retry waits: one request at a
+    // time, asked again after the retry delay until a full update applies whole.
     void RequestFullUpdateOnce();
+    // A full update arrived: applied whole, the asking ends and its delay starts afresh; not (a
+    // record or all of it refused), it is asked for again once the delay is up, and each retry
+    // doubles the delay up to its cap.
+    void OnFullUpdateArrived(bool whole);
+    // Ends the asking for a full update, as for a new connection.
+    void ResetFullUpdateRequests();
+    bool IsFullUpdateRetryWaiting() const { return fullUpdateRetry_.IsRunning(); }
+    // Shows that an update was refused in part or whole: the image no longer follows the server
+    // in full. Nothing here; the image view marks its frame stale.
+    virtual void MarkRefusedUpdate() {}
     // Owned follows the value in both copies, without the in-flight rule.
     void ForceOwned(bool owned) { BaseView::SetOwned(owned); }
     void SetTitleText(std::string title);
@@ -181,6 +193,15 @@ protected:
     bool hideOnClose_ = false;
 
 private:
+    void SendFullUpdateRequest();
+    void OnFullUpdateRetry();
+
+    // Ticks of 100 ms: the first wait for a full update before it is asked for again, and the cap
+    // the doubling stops at.
+    static constexpr int kFirstFullUpdateRetryTicks = 10;
+    static constexpr int kMaxFullUpdateRetryTicks = 640;
+    KQTimerAdaptor<BaseImageView> fullUpdateRetry_{*this, &BaseImageView::OnFullUpdateRetry};
+    int fullUpdateRetryTicks_ = kFirstFullUpdateRetryTicks;
     // The image's list, parked here or shown by the view; whoever replaces the shown list ends it.
     platform::Guarded<FieldList> fields_;
     // The image while a status list is displayed in its place.

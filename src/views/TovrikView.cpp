@@ -326,11 +326,17 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
     const int dataBackground = fields ? fields->GetBackColor() : 0;
     const int dataNormal = fields ? fields->GetForeColor() : 0;
     const bool loaded = GetNetworkPeers() && LoadFullImage(update);
-    if (GetNetworkPeers() && GetNetworkPeers()->LastLoadFailed()) {
-        // A malformed full update leaves the sequence as it was and the image stale.
+    const bool refused = GetNetworkPeers() && GetNetworkPeers()->LastLoadFailed();
+    if (refused && GetNetworkPeers()->FaultAppliedNothing()) {
+        // Nothing of it applied: the sequence stays as it was, and the image shows stale until a
+        // full update asked for again applies.
         updateSequence_ = previousSequence;
         updateStamp_ = previousStamp;
+        if (fields)
+            fields->SetRedraw(redraw);
         LogRefusedUpdate("full");
+        MarkRefusedUpdate();
+        OnFullUpdateArrived(false);
         return;
     }
     if (loaded) {
@@ -352,10 +358,20 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
         fields->SetRedraw(redraw);
         Invalidate(true);
     }
-    if (ImageViewFrame* frame = GetImageFrame(); !upToDate_ || (frame && frame->GetStaleMark()))
-        ClearStaleMark();
     upToDate_ = true;
     firstUpdatePending_ = false;
+    if (refused) {
+        // The records that decoded are shown and followed; the image stays marked stale until a
+        // full update applies whole.
+        LogRefusedUpdate("full");
+        MarkRefusedUpdate();
+        OnFullUpdateArrived(false);
+        return;
+    }
+    if (ImageViewFrame* frame = GetImageFrame(); refusedUpdate_ || (frame && frame->GetStaleMark()))
+        ClearStaleMark();
+    refusedUpdate_ = false;
+    OnFullUpdateArrived(true);
 }
 
 void TovrikView::OnIncrementalUpdate(ImageUpdateMessage* update) {
@@ -424,13 +440,22 @@ void TovrikView::OpenPendingPopup() {
 
 void TovrikView::SetStale(bool stale) {
     stale_ = stale;
+    // A revived image that still waits for a full update to apply whole keeps its mark.
     if (ImageViewFrame* frame = GetImageFrame())
-        frame->SetStaleMark(stale);
+        frame->SetStaleMark(stale || refusedUpdate_);
+}
+
+void TovrikView::MarkRefusedUpdate() {
+    refusedUpdate_ = true;
+    if (ImageViewFrame* frame = GetImageFrame(); frame && GetImageFields())
+        frame->SetStaleMark(true);
 }
 
 void TovrikView::MarkStaleAndResetSequence() {
     updateSequence_ = 0;
     updateStamp_ = 0;
+    // A new connection asks afresh.
+    ResetFullUpdateRequests();
     if (!GetImageFields())
         return;
     if (ImageViewFrame* frame = GetImageFrame())
@@ -491,9 +516,7 @@ void TovrikView::ShowMessageNow(bool thenFullUpdate) {
     if (!thenFullUpdate || !platform::Window::IsWindow(self))
         return;
     // The rejected edit gives way to the server's values.
-    if (services)
-        services->RequestFullUpdate(this, imageGuid_);
-    fullUpdateRequested_ = true;
+    RequestFullUpdateOnce();
 }
 
 void TovrikView::OnUpdateRequestDone(AsyncCommand* command) {

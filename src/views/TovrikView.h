@@ -106,6 +106,8 @@ public:
     void ShowPendingTitle(int instance, std::string hostName) override;
     void MarkStaleAndResetSequence() override;
     void ClearStaleMark() override;
+    // An update was refused in part or whole since the last full update that applied whole.
+    bool IsRefusedUpdateShown() const { return refusedUpdate_; }
 
     // FieldListContainer: a message box with the caption, shown when no popup editor is open.
     void PostClientCommand(const char* text, const char* caption) override;
@@ -221,6 +223,8 @@ protected:
     void OnRButtonDown(platform::UINT flags, platform::POINT point) override;
     bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override;
 
+    void MarkRefusedUpdate() override;
+
 private:
     // Locked and owned from the image's "ActiveImages" row; false without a row.
     bool ReadOwnership();
@@ -269,6 +273,7 @@ private:
     void Closing();
 
     bool upToDate_ = true;
+    bool refusedUpdate_ = false;
     bool firstUpdatePending_ = true;
     bool stale_ = false;
     bool frameModeChanged_ = false;

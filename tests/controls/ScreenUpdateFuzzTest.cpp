@@ -275,7 +275,9 @@ struct MalformedBlockCase {
     const char* suffix;
     // The update is read as a full image (a chart's whole image) or as an update (its definition).
     bool fullImage;
-    int32_t faultId;
+    // A page block cut short leaves its record out and the update fails; a chart image that does
+    // not load gives the chart the empty interface's chart, and the update loads.
+    bool loads;
 };
 
 void PrintTo(const MalformedBlockCase& c, std::ostream* out) {
@@ -284,9 +286,11 @@ void PrintTo(const MalformedBlockCase& c, std::ostream* out) {
 
 class MalformedBlockTest : public ::testing::TestWithParam<MalformedBlockCase> {};
 
-// A block that is not whole, after a record that is, refuses the whole update: the price, the
-// page's lines and the chart's values stay as the full image left them.
-TEST_P(MalformedBlockTest, RefusesTheWholeUpdate) {
+// A block that is not whole, after a record that is: the price before it is applied; a page block
+// cut short is left out, its lines as the full image left them; a chart image that does not load
+// is an empty interface: a full image leaves the chart empty, an update's definition keeps the
+// chart's data.
+TEST_P(MalformedBlockTest, LeavesOutWhatDoesNotDecodeAndAppliesTheRest) {
     const MalformedBlockCase& c = GetParam();
     LoadedScreen screen;
     ASSERT_TRUE(LoadScreen(std::string(kPageChartScreen) + c.suffix, screen));
@@ -310,20 +314,28 @@ TEST_P(MalformedBlockTest, RefusesTheWholeUpdate) {
     ASSERT_FALSE(prices.empty());
 
     network.SetFullImage(c.fullImage);
-    EXPECT_FALSE(network.LoadAll(&updates, nullptr));
-    EXPECT_TRUE(network.FaultAppliedNothing());
-    EXPECT_EQ(network.GetFaultRecordId(), c.faultId);
-    EXPECT_DOUBLE_EQ(price->GetDoubleValue(), kFullPrice);
+    EXPECT_EQ(network.LoadAll(&updates, nullptr), c.loads);
+    EXPECT_DOUBLE_EQ(price->GetDoubleValue(), kUpdatedPrice);
     ASSERT_NE(page->GetRow(1), nullptr);
     EXPECT_EQ(page->GetRow(1)->text, kPageLine);
-    EXPECT_EQ(chart->GetChart().GetSeriesCount(), seriesCount);
-    EXPECT_EQ(testing::SeriesValues(chart->GetChart(), 0), prices);
+    if (c.loads && c.fullImage) {
+        EXPECT_EQ(chart->GetChart().GetSeriesCount(), ChartImage::Load(nullptr, 0, true).GetSeriesCount());
+    } else if (c.loads) {
+        // The definition of an update goes; the data stays.
+        EXPECT_EQ(testing::SeriesValues(chart->GetChart(), 0), prices);
+    } else {
+        EXPECT_FALSE(network.FaultAppliedNothing());
+        EXPECT_EQ(network.GetFaultRecordId(), kPageId);
+        EXPECT_EQ(network.GetRefusedRecordCount(), 1);
+        EXPECT_EQ(chart->GetChart().GetSeriesCount(), seriesCount);
+        EXPECT_EQ(testing::SeriesValues(chart->GetChart(), 0), prices);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenUpdateFuzzTest, MalformedBlockTest,
-                         ::testing::Values(MalformedBlockCase{kBadPageBlockSuffix, false, kPageId},
-                                           MalformedBlockCase{kBadChartImageSuffix, true, kChartId},
-                                           MalformedBlockCase{kBadChartImageSuffix, false, kChartId}),
+                         ::testing::Values(MalformedBlockCase{kBadPageBlockSuffix, false, false},
+                                           MalformedBlockCase{kBadChartImageSuffix, true, true},
+                                           MalformedBlockCase{kBadChartImageSuffix, false, true}),
                          [](const ::testing::TestParamInfo<MalformedBlockCase>& info) {
                              std::string name = std::string(info.param.suffix + 1) +
                                                 (info.param.fullImage ? "_full" : "_update");

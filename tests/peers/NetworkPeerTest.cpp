@@ -218,19 +218,30 @@ TEST_F(NetworkPeerTest, AMalformedStreamFailsAndAppliesNothing) {
     EXPECT_EQ(other->GetLeft(), 9);
 }
 
-// Every value is decoded before any is applied: a later record whose title is a number where its
-// text belongs refuses the update, and the earlier record's left stays as it was.
-TEST_F(NetworkPeerTest, AValueOfTheWrongTypeInALaterRecordAppliesNothing) {
+// Every value is decoded before any is applied: a record whose title is a number where its text
+// belongs is left out whole (its left too), and the records around it are applied.
+TEST_F(NetworkPeerTest, AValueOfTheWrongTypeLeavesOutItsRecordAndTheOthersApply) {
     RecordWriter records;
     records.Record(5, BlockWriter().Mask(Bit(9)).Int(3).Bytes());
-    records.Record(6, BlockWriter().Mask(Bit(13)).Int(5).Bytes());
+    records.Record(6, BlockWriter().Mask(Bit(9) | Bit(13)).Int(4).Int(5).Bytes());
+    records.Record(5, BlockWriter().Mask(Bit(10)).Int(7).Bytes());
     records.End();
     EXPECT_FALSE(Load(records.Bytes()));
-    EXPECT_EQ(field->GetLeft(), 0);
-    EXPECT_TRUE(peers->FaultAppliedNothing());
+    EXPECT_EQ(field->GetLeft(), 3);
+    EXPECT_EQ(field->GetTop(), 7);
+    EXPECT_EQ(other->GetLeft(), 0);
+    EXPECT_FALSE(peers->FaultAppliedNothing());
+    EXPECT_EQ(peers->GetRefusedRecordCount(), 1);
     EXPECT_EQ(peers->GetFaultRecordId(), 6);
     EXPECT_EQ(peers->GetCurrentUnpack(), nullptr);
     EXPECT_FALSE(peers->IsDecoding());
+
+    // Alone in its update, the record leaves nothing applied.
+    RecordWriter alone;
+    alone.Record(6, BlockWriter().Mask(Bit(13)).Int(5).Bytes());
+    alone.End();
+    EXPECT_FALSE(Load(alone.Bytes()));
+    EXPECT_TRUE(peers->FaultAppliedNothing());
 }
 
 TEST_F(NetworkPeerTest, ABlockLongerThanItsValuesIsSkippedToItsEnd) {

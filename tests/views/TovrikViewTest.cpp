@@ -354,37 +354,97 @@ TEST_F(TovrikViewTest, AMalformedIncrementalUpdateIsRefusedWholeAndAFullUpdateAs
     EXPECT_DOUBLE_EQ(Price(), 3.0);
 }
 
-// A value of the wrong type after a good record (a number where the note's text belongs) refuses
-// the whole update: the price before it keeps its value as well, and a full update is asked for.
-TEST_F(TovrikViewTest, AValueOfTheWrongTypeRefusesTheWholeUpdate) {
-    Define();
-    Full(6);
-    testing::RecordingLogSink log;
+// An update from a server whose note is a number where its text belongs: the note's record is
+// left out and the price is applied, the sequence moves on, the frame shows the image stale, a full
+// update is asked for and the log says which field it was.
+std::unique_ptr<ImageUpdateMessage> MistypedUpdate(int32_t command, int32_t sequence, double price) {
     FieldList wrong{1};
-    BaseField::Create(FT_DOUBLE, kPriceField, &wrong)->SetDoubleValue(2.0);
+    BaseField::Create(FT_DOUBLE, kPriceField, &wrong)->SetDoubleValue(price);
     BaseField::Create(FT_DOUBLE, kNoteField, &wrong)->SetDoubleValue(9.5);
     std::unique_ptr<FieldIOPeerList> peers = NetworkIOPeerCreator().CreatePeerList(&wrong);
-    ImageUpdateMessage update(ImageUpdateMessage::kIncrementalUpdate, GuidString(0));
+    auto update = std::make_unique<ImageUpdateMessage>(command, GuidString(0));
     {
-        MemberwisePack pack(&update);
-        pack.WriteInt(7);
+        MemberwisePack pack(update.get());
+        pack.WriteInt(sequence);
         pack.WriteInt(77);
     }
-    ASSERT_TRUE(peers->StoreAll(&update, nullptr));
-    update.Pack();
+    peers->SetFullImage(command == ImageUpdateMessage::kFullUpdate);
+    EXPECT_TRUE(peers->StoreAll(update.get(), nullptr));
+    update->Pack();
+    return update;
+}
 
-    view_->OnIncrementalUpdate(&update);
+TEST_F(TovrikViewTest, AValueOfTheWrongTypeLeavesOutItsFieldAppliesTheRestAndMarksTheImageStale) {
+    for (const int32_t command : {ImageUpdateMessage::kIncrementalUpdate, ImageUpdateMessage::kFullUpdate}) {
+        SCOPED_TRACE(command);
+        view_ = std::make_unique<TovrikView>();
+        services_.journal.clear();
+        ASSERT_TRUE(view_->Create(&frame_, RECT{0, 0, 500, 300}, "view", true));
+        frame_.SetActiveView(view_.get());
+        frame_.staleMark = false;
+        Define();
+        Full(6);
+        testing::RecordingLogSink log;
 
-    EXPECT_DOUBLE_EQ(Price(), 1.5);
-    EXPECT_STREQ(view_->GetImageFields()->FindField(kNoteField)->GetStringValue(), "open");
-    EXPECT_EQ(view_->GetUpdateSequence(), 6);
-    EXPECT_EQ(Count("full update"), 1u);
-    EXPECT_EQ(log.Count("Image update refused: a malformed incremental update of image"), 1u);
-    EXPECT_EQ(log.Count("at field 11; nothing was applied"), 1u);
+        if (command == ImageUpdateMessage::kFullUpdate)
+            view_->OnFullUpdate(MistypedUpdate(command, 7, 2.0).get());
+        else
+            view_->OnIncrementalUpdate(MistypedUpdate(command, 7, 2.0).get());
 
-    Full(20);
-    Incremental(21, 3.0);
-    EXPECT_DOUBLE_EQ(Price(), 3.0);
+        EXPECT_DOUBLE_EQ(Price(), 2.0);
+        EXPECT_STREQ(view_->GetImageFields()->FindField(kNoteField)->GetStringValue(), "open");
+        EXPECT_EQ(view_->GetUpdateSequence(), 7);
+        EXPECT_TRUE(frame_.staleMark);
+        EXPECT_TRUE(view_->IsRefusedUpdateShown());
+        EXPECT_EQ(Count("full update"), command == ImageUpdateMessage::kFullUpdate ? 0u : 1u);
+        EXPECT_EQ(log.Count(std::string("Image update refused: a malformed ") +
+                            (command == ImageUpdateMessage::kFullUpdate ? "full" : "incremental") +
+                            " update of image"),
+                  1u);
+        EXPECT_EQ(log.Count("at field 11; 1 record was left out and the others applied, the sequence is 7"), 1u);
+
+        // The updates that follow apply; a full update that applies whole takes the mark away.
+        Incremental(8, 3.0);
+        EXPECT_DOUBLE_EQ(Price(), 3.0);
+        EXPECT_TRUE(frame_.staleMark);
+        Full(20);
+        EXPECT_FALSE(frame_.staleMark);
+        EXPECT_FALSE(view_->IsRefusedUpdateShown());
+        Incremental(21, 4.0);
+        EXPECT_DOUBLE_EQ(Price(), 4.0);
+    }
+}
+
+// Full updates that keep failing are asked for one at a time, again after a delay that doubles:
+// gaps meanwhile ask nothing more, and the image stays marked stale.
+TEST_F(TovrikViewTest, AFullUpdateThatKeepsFailingIsAskedForAgainAfterAGrowingDelay) {
+    Define();
+    Full(6);
+    view_->OnFullUpdate(MistypedUpdate(ImageUpdateMessage::kFullUpdate, 7, 2.0).get());
+    EXPECT_TRUE(frame_.staleMark);
+    EXPECT_EQ(Count("full update"), 0u);
+    // Ten gaps ask nothing while the retry waits.
+    for (int32_t sequence = 20; sequence < 30; ++sequence)
+        Incremental(sequence, 3.0);
+    EXPECT_EQ(Count("full update"), 0u);
+    const int waits[] = {10, 20, 40, 80};
+    size_t asked = 0;
+    for (const int wait : waits) {
+        Tick(wait - 1);
+        EXPECT_EQ(Count("full update"), asked) << wait;
+        Tick(1);
+        EXPECT_EQ(Count("full update"), ++asked) << wait;
+        EXPECT_TRUE(view_->IsFullUpdateRequested());
+        view_->OnFullUpdate(MistypedUpdate(ImageUpdateMessage::kFullUpdate, 30 + static_cast<int32_t>(asked), 2.0).get());
+        EXPECT_TRUE(frame_.staleMark);
+    }
+    // Applied whole, the asking ends, and the next gap asks at once.
+    Full(50);
+    EXPECT_FALSE(frame_.staleMark);
+    Tick(200);
+    EXPECT_EQ(Count("full update"), asked);
+    Incremental(52, 4.0);
+    EXPECT_EQ(Count("full update"), asked + 1);
 }
 
 TEST_F(TovrikViewTest, ARepeatedFullUpdateIsIgnoredUnlessOneWasAskedFor) {
