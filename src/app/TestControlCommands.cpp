@@ -101,6 +101,17 @@ Lines Views(TovrikApp& app) {
     return lines;
 }
 
+// "1" when the image frame shows its stale mark, "0" when not.
+Lines StaleMark(const Lines& words) {
+    long long handle = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], handle))
+        return {"ERR stale <frame hwnd>"};
+    auto* frame = dynamic_cast<ImageChildFrame*>(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    if (!frame)
+        return {"ERR no image frame " + words[1]};
+    return {frame->GetStaleMark() ? "1" : "0"};
+}
+
 } // namespace
 
 void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app) {
@@ -115,6 +126,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app)
     server.AddCommand("fields", Fields);
     server.AddCommand("fieldtitle", FieldTitle);
     server.AddCommand("editor", Editor);
+    server.AddCommand("stale", StaleMark);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("open", [&app](const Lines& words) -> Lines {
         long long screen = 0;

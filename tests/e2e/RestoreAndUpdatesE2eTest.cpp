@@ -17,6 +17,8 @@ namespace {
 constexpr int kQuoteScreenId = 42;
 constexpr int kFileOpenCommand = 57600;
 constexpr const char* kAllRestored = "All images were restored";
+constexpr int kLastPrice = 12;
+constexpr int kVolume = 13;
 
 // The server runs the commands a test appends to a file, and moves the quotes only when told to.
 class ServerWithCommands {
@@ -105,6 +107,57 @@ TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestore
         << "a second live quote view: " << ::testing::PrintToString(run.Ask("views")) << "\n"
         << run.ProgramOutput();
     ASSERT_TRUE(run.IsProgramRunning()) << run.ProgramOutput();
+    Quit(run);
+}
+
+// A server whose definition of the volume differs from the screen's sends it as a double in every
+// full update: the screen shows itself stale, the prices of that update and every later update
+// apply, and the full update is asked for again at a growing interval, not once per update,
+// until one applies whole.
+TEST(RestoreAndUpdatesE2eTest, AFullUpdateWithAMistypedFieldMarksTheScreenStaleAndTheRestStaysLive) {
+    WorkstationRun run;
+    ServerWithCommands server(run);
+    ASSERT_TRUE(server.Start()) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    std::vector<ShownView> views;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return (views = LiveViews(run)).size() == 1; }))
+        << ::testing::PrintToString(run.Ask("views"));
+    const ShownView view = views[0];
+    ASSERT_EQ(run.Ask("stale " + view.frame), std::vector<std::string>{"0"});
+    const auto requests = [&] { return CountLines(run.Transcript(), "Request Full Update"); };
+    const auto last = [&] { return run.Field(view.hwnd, kLastPrice).value_or(ShownField{}).text; };
+
+    ASSERT_EQ(server.Run("mistype " + std::to_string(kVolume)), "1");
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("stale " + view.frame) == std::vector<std::string>{"1"}; }))
+        << "the stale mark after the refused full update";
+
+    // Ten updates in sequence apply while the full update waits for its retry.
+    const size_t asked = requests();
+    for (int step = 0; step < 10; ++step) {
+        const std::string before = last();
+        run.StepServerUpdates();
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return last() != before; })) << "update " << step;
+    }
+    EXPECT_LE(requests(), asked + 2) << ::testing::PrintToString(run.Transcript());
+
+    // Asked again, each time after a longer wait.
+    std::vector<std::chrono::steady_clock::time_point> at;
+    for (size_t next = requests() + 1; at.size() < 3; ++next) {
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return requests() >= next; })) << "retry " << next;
+        at.push_back(std::chrono::steady_clock::now());
+    }
+    EXPECT_GT(at[2] - at[1], at[1] - at[0]);
+    EXPECT_EQ(run.Ask("stale " + view.frame), std::vector<std::string>{"1"});
+
+    // A server that sends the field as its type again: the next retry applies whole.
+    ASSERT_EQ(server.Run("mistype 0"), "0");
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("stale " + view.frame) == std::vector<std::string>{"0"}; },
+                                          std::chrono::seconds(60)))
+        << "the stale mark gone after a whole full update";
+    EXPECT_NE(ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log")
+                  .find("a malformed full update of image"),
+              std::string::npos);
     Quit(run);
 }
 

@@ -184,9 +184,10 @@ public:
     bool SetFieldTitle(const GuidString& guid, int32_t fieldId, const std::string& title);
     bool SetFieldListText(const GuidString& guid, int32_t fieldId, const std::string& text);
     bool SendFullUpdate(const GuidString& guid);
-    // From now on the full updates of every image carry the field's value as a text, whatever the
-    // field's type, as a server whose definition of the field differs sends it; each image that has
-    // the field is sent one at once. 0 ends it. The number of images sent one.
+    // From now on the full updates of every image carry the field's value as a double, whatever
+    // the field's type, as a server whose definition of the field differs sends it (for a field
+    // that is not a double field, a value of the wrong type); each image that has the field is sent
+    // one at once. 0 ends it. The number of images sent one.
     int MistypeInFullUpdates(int32_t fieldId);
     bool SendIncrementalUpdate(const GuidString& guid);
     bool SkipSequence(const GuidString& guid);

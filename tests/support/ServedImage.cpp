@@ -110,7 +110,7 @@ void ServedImage::StoreMistyped(KQStream& out) {
     BufferStream block(0, true);
     MemberwisePack blockPack(&block);
     FieldFlags().Set(FieldFlags::F_VALUE).WriteTo(blockPack);
-    blockPack.WriteLongString("n/a");
+    blockPack.WriteDouble(0.5);
     MemberwisePack pack(&out);
     pack.WriteInt(mistypedField_);
     pack.WriteInt(block.GetSize());

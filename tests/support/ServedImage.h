@@ -48,7 +48,7 @@ public:
     bool SetListText(int32_t fieldId, const std::string& text);
     // Every field's value and state, and every other group changed since the last update.
     std::unique_ptr<ImageUpdateMessage> MakeFullUpdate(uint32_t stamp);
-    // From now on the full updates carry the field's value as a text, whatever the field's type
+    // From now on the full updates carry the field's value as a double, whatever the field's type
     // (as from a server whose definition of the field differs); 0: none.
     void SetMistypedField(int32_t fieldId) { mistypedField_ = fieldId; }
     // The groups changed since the last update.
@@ -65,7 +65,7 @@ public:
 
 private:
     std::unique_ptr<ImageUpdateMessage> MakeUpdate(int32_t command, uint32_t stamp);
-    // The records of every field but the mistyped one, then its value as a text, then the end.
+    // The records of every field but the mistyped one, then its value as a double, then the end.
     void StoreMistyped(KQStream& out);
 
     GuidString guid_;
