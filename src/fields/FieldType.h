@@ -1,6 +1,9 @@
 #pragma once
 
+#include "fields/FieldClassRegistry.h"
+
 #include <cstdint>
+#include <span>
 
 namespace TheTovrik {
 
@@ -69,14 +72,26 @@ inline constexpr bool IsPlainValueField(int32_t type) {
     return type == FT_INTEGER || type == FT_DOUBLE || type == FT_DATE || type == FT_STRING;
 }
 
-struct FieldTypeName {
+// One kind of field: its type code, its display name (none for some codes) and the maker of its
+// class. Codes whose class is built above the fields have no maker here: they register one
+// (FieldClassRegistry.h).
+struct FieldKind {
     int32_t type;
     const char* name;
+    FieldMaker make;
 };
 
-// The display names of the named type codes, the alphabetical ones first.
+// Every named or made type code, one row each: the named ones first, in the order of the display
+// name table, then the ones made without a name.
+inline constexpr int kFieldKindCount = 51;
+extern const FieldKind FieldKindTable[kFieldKindCount];
+// Null for a code with no row.
+const FieldKind* FindFieldKind(int32_t type);
+
+// The display names of the named type codes, the alphabetical ones first: the kind table's first
+// rows.
 inline constexpr int kFieldTypeNameCount = 49;
-extern const FieldTypeName FieldTypeNameTable[kFieldTypeNameCount];
+extern const std::span<const FieldKind, kFieldTypeNameCount> FieldTypeNameTable;
 
 // The display name of a type code, null for a code without one.
 const char* GetFieldTypeName(int32_t type);

@@ -70,6 +70,28 @@ TEST(FieldTypeTest, AFieldMadeForAListIsRegisteredThere) {
     EXPECT_EQ(first->GetFieldList(), &list);
 }
 
+TEST(FieldTypeTest, EveryKindOfTheTableMakesAFieldOfItsCodeButThoseMadeAbove) {
+    std::set<int32_t> seen;
+    std::set<int32_t> withoutMaker;
+    for (const FieldKind& kind : FieldKindTable) {
+        EXPECT_TRUE(seen.insert(kind.type).second) << kind.type;
+        EXPECT_EQ(GetFieldTypeName(kind.type), kind.name) << kind.type;
+        if (!kind.make) {
+            withoutMaker.insert(kind.type);
+            continue;
+        }
+        std::unique_ptr<BaseField> field(BaseField::Create(kind.type, 3, nullptr));
+        ASSERT_NE(field, nullptr) << kind.type;
+        EXPECT_EQ(field->GetType(), kind.type);
+        EXPECT_EQ(FindFieldKind(kind.type), &kind);
+    }
+    // The grid field is registered from the controls; the scroll pane has a name and no class.
+    EXPECT_EQ(withoutMaker, (std::set<int32_t>{FT_GRIDCONTROL, FT_SCROLLPANE}));
+    for (int32_t type = -1; type <= kLastFieldType + 1; ++type)
+        EXPECT_EQ(FindFieldKind(type) != nullptr, seen.count(type) == 1) << type;
+    EXPECT_EQ(FindFieldKind(FT_LISTROOT), nullptr);
+}
+
 TEST(FieldFlagsTest, SetResetAndTest) {
     FieldFlags flags;
     EXPECT_TRUE(flags.IsEmpty());
