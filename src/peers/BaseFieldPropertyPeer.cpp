@@ -4,32 +4,9 @@
 #include "fields/FieldFlags.h"
 #include "fields/FieldType.h"
 #include "lists/StringMapping.h"
-#include "peers/ArrowAndDoubleFieldPropertyPeer.h"
-#include "peers/BasisFieldPropertyPeer.h"
-#include "peers/BinaryFieldPropertyPeer.h"
-#include "peers/ButtonFieldPropertyPeer.h"
-#include "peers/ChartFieldPropertyPeer.h"
-#include "peers/CheckboxFieldPropertyPeer.h"
-#include "peers/CurrencyFieldPropertyPeer.h"
-#include "peers/DoubleButtonFieldPropertyPeer.h"
-#include "peers/DynamicListFieldPropertyPeer.h"
-#include "peers/DynamicPopupButtonFieldPropertyPeer.h"
-#include "peers/EditFieldPropertyPeer.h"
-#include "peers/ElapsedTimeFieldPropertyPeer.h"
-#include "peers/ExportImportFileFieldPropertyPeer.h"
+#include "peers/FieldPeerTable.h"
 #include "peers/FieldPropertyLists.h"
 #include "peers/FrameFieldPropertyPeer.h"
-#include "peers/IndicatorFieldPropertyPeer.h"
-#include "peers/LineFieldPropertyPeer.h"
-#include "peers/ListFieldPropertyPeer.h"
-#include "peers/PageFieldPropertyPeer.h"
-#include "peers/SelectboxFieldPropertyPeer.h"
-#include "peers/SpinButtonFieldPropertyPeer.h"
-#include "peers/StringOverrideFieldPropertyPeer.h"
-#include "peers/TermFieldPropertyPeer.h"
-#include "peers/TreeFieldPropertyPeer.h"
-#include "peers/URLButtonFieldPropertyPeer.h"
-#include "peers/ValueFieldPropertyPeer.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
 #include "util/ValueFormat.h"
@@ -96,90 +73,10 @@ BaseFieldPropertyPeer::BaseFieldPropertyPeer(BaseField* field) : field_(field) {
 BaseFieldPropertyPeer::~BaseFieldPropertyPeer() = default;
 
 std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer(BaseField* field) {
-    const int32_t type = field ? field->GetType() : -1;
-    switch (type) {
-    case FT_CAPTION:
-    case FT_LISTROOT:
-    case FT_BITMAP:
-        return std::make_unique<BaseFieldPropertyPeer>(field);
-    case FT_HORZLINE:
-    case FT_VERTLINE:
-        return std::make_unique<LineFieldPropertyPeer>(field);
-    case FT_INTEGER:
-    case FT_DOUBLE:
-    case FT_DATE:
-    case FT_STRING:
-        return std::make_unique<ValueFieldPropertyPeer>(field);
-    case FT_BINARY:
-    case FT_FILE:
-        return std::make_unique<BinaryFieldPropertyPeer>(field);
-    case FT_SELECTBOX:
-        return std::make_unique<SelectboxFieldPropertyPeer>(field);
-    case FT_PAGE:
-        return std::make_unique<PageFieldPropertyPeer>(field);
-    case FT_FILEIMPORTEXPORT:
-        return std::make_unique<ExportImportFileFieldPropertyPeer>(field);
-    case FT_TREECTRL:
-        return std::make_unique<TreeFieldPropertyPeer>(field);
-    case FT_3DTOGGLEBUTTON:
-    case FT_CYCLEBUTTON:
-    case FT_SELECTBUTTON:
-    case FT_PUSHBUTTON:
-    case FT_TOGGLEBUTTON:
-    case FT_COMMANDBUTTON:
-    case FT_POPUPBUTTON:
-        return std::make_unique<ButtonFieldPropertyPeer>(field);
-    case FT_DOUBLEBUTTON:
-        return std::make_unique<DoubleButtonFieldPropertyPeer>(field);
-    case FT_DYNAMICPOPUPBUTTON:
-        return std::make_unique<DynamicPopupButtonFieldPropertyPeer>(field);
-    case FT_CURRENCY:
-        return std::make_unique<CurrencyFieldPropertyPeer>(field);
-    case FT_CURVE:
-        return std::make_unique<CurveFieldPropertyPeer>(field);
-    case FT_DYNAMICLIST:
-        return std::make_unique<DynamicListFieldPropertyPeer>(field);
-    case FT_URLBUTTON:
-        return std::make_unique<URLButtonFieldPropertyPeer>(field);
-    case FT_LIST:
-    case FT_TABCTRL:
-        return std::make_unique<ListFieldPropertyPeer>(field);
-    case FT_EDIT:
-        return std::make_unique<EditFieldPropertyPeer>(field);
-    case FT_COMBOLIST:
-        return std::make_unique<ComboFieldPropertyPeer>(field);
-    case FT_COMBOBOXCONTROL:
-        return std::make_unique<ComboBoxFieldPropertyPeer>(field);
-    case FT_TIMERCONTROL:
-        return std::make_unique<TimerFieldPropertyPeer>(field);
-    case FT_WEBBROWSER:
-        return std::make_unique<WebBrowserFieldPropertyPeer>(field);
-    case FT_TERM:
-        return std::make_unique<TermFieldPropertyPeer>(field);
-    case FT_SIGNAL:
-        return std::make_unique<SignalFieldPropertyPeer>(field);
-    case FT_ARROW:
-        return std::make_unique<ArrowFieldPropertyPeer>(field);
-    case FT_CHART:
-        return std::make_unique<ChartFieldPropertyPeer>(field);
-    case FT_ARROWANDDOUBLE:
-        return std::make_unique<ArrowAndDoubleFieldPropertyPeer>(field);
-    case FT_ELAPSEDTIME:
-        return std::make_unique<ElapsedTimeFieldPropertyPeer>(field);
-    case FT_CHECKBOX:
-        return std::make_unique<CheckboxFieldPropertyPeer>(field);
-    case FT_SPINCONTROL:
-        return std::make_unique<SpinButtonFieldPropertyPeer>(field);
-    case FT_RADIOBUTTON:
-        return std::make_unique<RadioButtonFieldPropertyPeer>(field);
-    case FT_BASIS:
-        return std::make_unique<BasisFieldPropertyPeer>(field);
-    case FT_STRINGOVERRIDE:
-        return std::make_unique<StringOverrideFieldPropertyPeer>(field);
-    default:
-        // Frames, the drag line, codes without a class, and classes whose own peer is not there.
-        return std::make_unique<FrameFieldPropertyPeer>(field);
-    }
+    if (const FieldPeerKind* kind = FindFieldPeers(field ? field->GetType() : -1); kind && kind->propertyPeer)
+        return kind->propertyPeer(field);
+    // Codes without a class, and classes whose own peer is not there.
+    return std::make_unique<FrameFieldPropertyPeer>(field);
 }
 
 bool BaseFieldPropertyPeer::IsRoot() const {
