@@ -186,7 +186,8 @@ int CUGCtrl::DeleteRows(int count, long at) {
             if (record.translation > dataRow)
                 --record.translation;
         // The recorded cells of a deleted row belonged to the data source and are gone with it.
-        RenumberEditedRows([dataRow](long old) { return old == dataRow ? -1 : (old > dataRow ? old - 1 : old); });
+        RenumberEditedRows(
+            [dataRow](long old) { return old == dataRow ? -1 : (old > dataRow ? old - 1 : old); });
     }
     rowIndexStale_ = true;
     if (currentRow_ >= GetNumberRows())
@@ -289,37 +290,39 @@ CUGCell* StoredOrNew(CUGDataSource& source, int col, long dataRow) {
 
 } // namespace
 
-int CUGCtrl::SetCellTextAt(int col, long row, const char* text) {
+template <class Change> int CUGCtrl::ChangeCellAt(int col, long row, Change change) {
     if (col >= GetNumberCols() || row >= GetNumberRows())
         return 1;
     ++contentRevision_;
     CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
-    stored->SetText(text);
+    change(*stored);
     RecordCell(col, row, stored);
     RedrawCell(col, row);
     return 0;
+}
+
+template <class Change> bool CUGCtrl::ChangeEditedCell(int col, long row, uint32_t shownBy, Change change) {
+    CUGCell* stored = GetStoredCell(col, row);
+    if (!stored)
+        return false;
+    change(*stored);
+    if ((stored->GetChangedMask() & shownBy) == 0)
+        return false;
+    RecordCell(col, row, stored);
+    RedrawCell(col, row);
+    return true;
+}
+
+int CUGCtrl::SetCellTextAt(int col, long row, const char* text) {
+    return ChangeCellAt(col, row, [text](CUGCell& cell) { cell.SetText(text); });
 }
 
 int CUGCtrl::SetCellBackColorAt(int col, long row, platform::COLORREF color) {
-    if (col >= GetNumberCols() || row >= GetNumberRows())
-        return 1;
-    ++contentRevision_;
-    CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
-    stored->SetBackColor(color);
-    RecordCell(col, row, stored);
-    RedrawCell(col, row);
-    return 0;
+    return ChangeCellAt(col, row, [color](CUGCell& cell) { cell.SetBackColor(color); });
 }
 
 int CUGCtrl::SetCellTextColorAt(int col, long row, platform::COLORREF color) {
-    if (col >= GetNumberCols() || row >= GetNumberRows())
-        return 1;
-    ++contentRevision_;
-    CUGCell* stored = StoredOrNew(*SourceOf(col), col, DataRowOf(row));
-    stored->SetTextColor(color);
-    RecordCell(col, row, stored);
-    RedrawCell(col, row);
-    return 0;
+    return ChangeCellAt(col, row, [color](CUGCell& cell) { cell.SetTextColor(color); });
 }
 
 std::string CUGCtrl::GetCellTextAt(int col, long row) {
@@ -347,41 +350,23 @@ int CUGCtrl::GetCellPropB(int col, long row) {
 }
 
 bool CUGCtrl::SetEditedCellNumber(int col, long row, double value, const std::string& text) {
-    CUGCell* stored = GetStoredCell(col, row);
-    if (!stored)
-        return false;
-    stored->SetDoubleValue(value, text);
-    stored->SetValueState(CUGCell::VALUESTATE_NORMAL);
-    if ((stored->GetChangedMask() & (CUGCell::CHANGED_VALUE | CUGCell::CHANGED_VALUESTATE)) == 0)
-        return false;
-    RecordCell(col, row, stored);
-    RedrawCell(col, row);
-    return true;
+    return ChangeEditedCell(col, row, CUGCell::CHANGED_VALUE | CUGCell::CHANGED_VALUESTATE,
+                            [&](CUGCell& cell) {
+                                cell.SetDoubleValue(value, text);
+                                cell.SetValueState(CUGCell::VALUESTATE_NORMAL);
+                            });
 }
 
 bool CUGCtrl::SetEditedCellText(int col, long row, const std::string& text) {
-    CUGCell* stored = GetStoredCell(col, row);
-    if (!stored)
-        return false;
-    stored->SetText(text.c_str());
-    stored->SetValueState(CUGCell::VALUESTATE_NORMAL);
-    if ((stored->GetChangedMask() & CUGCell::CHANGED_VALUE) == 0)
-        return false;
-    RecordCell(col, row, stored);
-    RedrawCell(col, row);
-    return true;
+    return ChangeEditedCell(col, row, CUGCell::CHANGED_VALUE, [&text](CUGCell& cell) {
+        cell.SetText(text.c_str());
+        cell.SetValueState(CUGCell::VALUESTATE_NORMAL);
+    });
 }
 
 bool CUGCtrl::SetEditedCellPropB(int col, long row, int value) {
-    CUGCell* stored = GetStoredCell(col, row);
-    if (!stored)
-        return false;
-    stored->SetPropB(value);
-    if ((stored->GetChangedMask() & CUGCell::CHANGED_PROPB) == 0)
-        return false;
-    RecordCell(col, row, stored);
-    RedrawCell(col, row);
-    return true;
+    return ChangeEditedCell(col, row, CUGCell::CHANGED_PROPB,
+                            [value](CUGCell& cell) { cell.SetPropB(value); });
 }
 
 int CUGCtrl::GetCellText(int col, long row, std::string* text) {
@@ -1121,7 +1106,8 @@ void CUGCtrl::RebuildRowIndex() const {
     rowOfData_.assign(rows_.size(), -1);
     for (size_t i = 0; i < rows_.size(); ++i) {
         const long dataRow = rows_[i].translation;
-        if (dataRow >= 0 && dataRow < static_cast<long>(rows_.size()) && rowOfData_[static_cast<size_t>(dataRow)] < 0)
+        if (dataRow >= 0 && dataRow < static_cast<long>(rows_.size()) &&
+            rowOfData_[static_cast<size_t>(dataRow)] < 0)
             rowOfData_[static_cast<size_t>(dataRow)] = static_cast<long>(i);
     }
     rowIndexStale_ = false;
@@ -1177,7 +1163,8 @@ void CUGCtrl::NoteUserSelection(int viewLeft, int viewTop, int viewRight, int vi
     // The stored range spans every selected data row and column, whatever order they are shown in.
     const auto [firstRow, lastRow] = std::minmax_element(userRows_.begin(), userRows_.end());
     const auto [firstCol, lastCol] = std::minmax_element(userCols_.begin(), userCols_.end());
-    selectedRange_ = platform::RECT{*firstCol, static_cast<int>(*firstRow), *lastCol, static_cast<int>(*lastRow)};
+    selectedRange_ =
+        platform::RECT{*firstCol, static_cast<int>(*firstRow), *lastCol, static_cast<int>(*lastRow)};
 }
 
 void CUGCtrl::MoveCurrent(int col, long row) {
@@ -1447,8 +1434,7 @@ int CUGCtrl::GetViewColCount() {
 namespace {
 
 // The entry of a view index table, -1 out of range.
-template <typename T>
-T ViewEntry(const std::vector<T>& table, long index) {
+template <typename T> T ViewEntry(const std::vector<T>& table, long index) {
     return index >= 0 && index < static_cast<long>(table.size()) ? table[static_cast<size_t>(index)] : T{-1};
 }
 
@@ -1474,8 +1460,8 @@ void CUGCtrl::AdjustComponentSizes() {
     if (!window_)
         return;
     platform::GridLayout layout = window_->GetLayout();
-    OnAdjustComponentSizes(&layout.cells, &layout.topHeading, &layout.sideHeading, &layout.corner, &layout.vScroll,
-                           &layout.hScroll, &layout.tabs);
+    OnAdjustComponentSizes(&layout.cells, &layout.topHeading, &layout.sideHeading, &layout.corner,
+                           &layout.vScroll, &layout.hScroll, &layout.tabs);
 }
 
 int CUGCtrl::GetFirstEditedCell(int* col, long* row, CUGCell** cell) {

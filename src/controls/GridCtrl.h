@@ -491,6 +491,11 @@ protected:
     void RecordCell(int col, long row, CUGCell* cell);
 
 private:
+    // Changes the stored cell of (col, row), made empty first when there is none, then records
+    // and repaints it; 1 for a cell beyond the grid.
+    template <class Change> int ChangeCellAt(int col, long row, Change change);
+    // Changes an existing stored cell; recorded and repainted only when a bit of shownBy changed.
+    template <class Change> bool ChangeEditedCell(int col, long row, uint32_t shownBy, Change change);
     struct ColumnRecord {
         int width;
         CUGDataSource* dataSource = nullptr;
