@@ -10,91 +10,447 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik {
 
 namespace {
 
-// Cell changed-mask bits in the order of the edited-cell record, before the value.
-struct CellProperty {
-    uint32_t bit;
-    bool isBool;
-};
-constexpr CellProperty kCellProperties[] = {
-    {CUGCell::CHANGED_CELLTYPE, false},  {CUGCell::CHANGED_CELLTYPEEX, false}, {CUGCell::CHANGED_VALUETYPE, false},
-    {CUGCell::CHANGED_PROPB, false},     {CUGCell::CHANGED_ALIGNMENT, false},  {CUGCell::CHANGED_EDITDBLCLICK, true},
-    {CUGCell::CHANGED_TEXTCOLOR, false}, {CUGCell::CHANGED_BACKCOLOR, false},
-};
-
-void ApplyCellProperty(CUGCell& cell, uint32_t bit, int32_t value) {
-    switch (bit) {
-    case CUGCell::CHANGED_CELLTYPE:
-        cell.SetCellType(value);
-        break;
-    case CUGCell::CHANGED_CELLTYPEEX:
-        cell.SetCellTypeEx(value);
-        break;
-    case CUGCell::CHANGED_VALUETYPE:
-        cell.SetValueType(static_cast<short>(value));
-        break;
-    case CUGCell::CHANGED_PROPB:
-        cell.SetPropB(value);
-        break;
-    case CUGCell::CHANGED_ALIGNMENT:
-        cell.SetAlignment(static_cast<int16_t>(value));
-        break;
-    case CUGCell::CHANGED_EDITDBLCLICK:
-        cell.SetEditOnDoubleClick(value != 0);
-        break;
-    case CUGCell::CHANGED_TEXTCOLOR:
-        cell.SetTextColor(static_cast<platform::COLORREF>(value));
-        break;
-    case CUGCell::CHANGED_BACKCOLOR:
-        cell.SetBackColor(static_cast<platform::COLORREF>(value));
-        break;
-    }
-}
-
-int32_t CellPropertyValue(const CUGCell& cell, uint32_t bit) {
-    switch (bit) {
-    case CUGCell::CHANGED_CELLTYPE:
-        return cell.GetCellType();
-    case CUGCell::CHANGED_CELLTYPEEX:
-        return cell.GetCellTypeEx();
-    case CUGCell::CHANGED_VALUETYPE:
-        return cell.GetValueType();
-    case CUGCell::CHANGED_PROPB:
-        return cell.GetPropB();
-    case CUGCell::CHANGED_ALIGNMENT:
-        return cell.GetAlignment();
-    case CUGCell::CHANGED_EDITDBLCLICK:
-        return cell.GetEditOnDoubleClick() ? 1 : 0;
-    case CUGCell::CHANGED_TEXTCOLOR:
-        return static_cast<int32_t>(cell.GetTextColor());
-    case CUGCell::CHANGED_BACKCOLOR:
-        return static_cast<int32_t>(cell.GetBackColor());
-    }
-    return 0;
-}
-
 constexpr uint32_t Bit(int code) {
     return 1u << code;
 }
 
-platform::LOGFONT ReadFont(MemberwiseUnpack& in) {
-    platform::LOGFONT spec;
-    in.ReadLongStringTo(spec.lfFaceName);
-    spec.lfHeight = in.ReadInt();
-    spec.lfWeight = in.ReadInt();
-    return spec;
+// How a property's value travels.
+enum class Wire {
+    kInt,
+    kBool,
+    kText,
+    kFont,    // face name, height, weight
+    kPairs,   // a count, then pairs of integers
+    kFilters, // a count, then filter descriptors
+    kPair,    // two integers
+    kSortKey, // two integers and a flag
+};
+
+// One value as it travels, in the members its Wire uses.
+struct WireValue {
+    int32_t number = 0;
+    int32_t second = 0;
+    bool flag = false;
+    std::string text;
+    platform::LOGFONT font;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    std::vector<FilterInfo> filters;
+};
+
+WireValue Number(int32_t number) {
+    WireValue value;
+    value.number = number;
+    return value;
 }
 
-void WriteFont(MemberwisePack& out, const platform::Font& font) {
-    const platform::LOGFONT& spec = font.GetLogFont();
-    out.WriteLongString(spec.lfFaceName);
-    out.WriteInt(spec.lfHeight);
-    out.WriteInt(spec.lfWeight);
+WireValue Flag(bool flag) {
+    WireValue value;
+    value.flag = flag;
+    return value;
+}
+
+WireValue Text(std::string text) {
+    WireValue value;
+    value.text = std::move(text);
+    return value;
+}
+
+WireValue FontValue(const platform::Font& font) {
+    WireValue value;
+    if (!font.IsNull())
+        value.font = font.GetLogFont();
+    return value;
+}
+
+WireValue Pairs(std::vector<std::pair<int32_t, int32_t>> pairs) {
+    WireValue value;
+    value.pairs = std::move(pairs);
+    return value;
+}
+
+// A list's count is checked against what the source has left before anything is made.
+WireValue ReadWireValue(MemberwiseUnpack& in, Wire wire, const KQStream* source) {
+    WireValue value;
+    switch (wire) {
+    case Wire::kInt:
+        value.number = in.ReadInt();
+        break;
+    case Wire::kBool:
+        value.flag = in.ReadBool();
+        break;
+    case Wire::kText:
+        value.text = in.ReadLongString();
+        break;
+    case Wire::kFont:
+        in.ReadLongStringTo(value.font.lfFaceName);
+        value.font.lfHeight = in.ReadInt();
+        value.font.lfWeight = in.ReadInt();
+        break;
+    case Wire::kPairs: {
+        const int32_t count = in.ReadInt();
+        GridRecords::CheckCount(source, count, 2);
+        value.pairs.resize(static_cast<size_t>(count));
+        for (auto& [first, second] : value.pairs) {
+            first = in.ReadInt();
+            second = in.ReadInt();
+        }
+        break;
+    }
+    case Wire::kFilters: {
+        const int32_t count = in.ReadInt();
+        GridRecords::CheckCount(source, count, 3);
+        value.filters.resize(static_cast<size_t>(count));
+        for (FilterInfo& info : value.filters) {
+            info.column = in.ReadInt();
+            info.op = in.ReadInt();
+            info.numeric = in.ReadBool() ? 1 : 0;
+            if (info.numeric)
+                info.value = in.ReadDouble();
+            else
+                in.ReadLongStringTo(info.text);
+        }
+        break;
+    }
+    case Wire::kSortKey:
+        value.number = in.ReadInt();
+        value.second = in.ReadInt();
+        value.flag = in.ReadBool();
+        break;
+    case Wire::kPair:
+        value.number = in.ReadInt();
+        value.second = in.ReadInt();
+        break;
+    }
+    return value;
+}
+
+void WriteWireValue(MemberwisePack& out, Wire wire, const WireValue& value) {
+    switch (wire) {
+    case Wire::kInt:
+        out.WriteInt(value.number);
+        break;
+    case Wire::kBool:
+        out.WriteBool(value.flag);
+        break;
+    case Wire::kText:
+        out.WriteLongString(value.text);
+        break;
+    case Wire::kFont:
+        out.WriteLongString(value.font.lfFaceName);
+        out.WriteInt(value.font.lfHeight);
+        out.WriteInt(value.font.lfWeight);
+        break;
+    case Wire::kPairs:
+        out.WriteInt(static_cast<int32_t>(value.pairs.size()));
+        for (const auto& [first, second] : value.pairs) {
+            out.WriteInt(first);
+            out.WriteInt(second);
+        }
+        break;
+    case Wire::kFilters:
+        out.WriteInt(static_cast<int32_t>(value.filters.size()));
+        for (const FilterInfo& info : value.filters) {
+            out.WriteInt(info.column);
+            out.WriteInt(info.op);
+            out.WriteBool(info.numeric != 0);
+            if (info.numeric)
+                out.WriteDouble(info.value);
+            else
+                out.WriteLongString(info.text);
+        }
+        break;
+    case Wire::kSortKey:
+        out.WriteInt(value.number);
+        out.WriteInt(value.second);
+        out.WriteBool(value.flag);
+        break;
+    case Wire::kPair:
+        out.WriteInt(value.number);
+        out.WriteInt(value.second);
+        break;
+    }
+}
+
+// What a column, row or grid property is read from and written to.
+struct GridPlace {
+    GridField& grid;
+    KQGridCtrl& kit;
+    int col;
+    long row;
+    // The default cell of the column, the row or the grid.
+    const CUGCell* own;
+    const CUGCell* gridDefault;
+};
+
+// One property of a column, row or grid record: its record code and encoding, how a loaded value
+// is applied, the value a store writes, and whether MarkAll counts it as changed (never, when null).
+struct GridProperty {
+    int code;
+    Wire wire;
+    void (*apply)(const GridPlace& at, const WireValue& value);
+    WireValue (*value)(const GridPlace& at);
+    bool (*differs)(const GridPlace& at);
+};
+
+bool Always(const GridPlace&) {
+    return true;
+}
+
+platform::COLORREF Color(const WireValue& value) {
+    return static_cast<platform::COLORREF>(value.number);
+}
+
+WireValue ColorValue(platform::COLORREF color) {
+    return Number(static_cast<int32_t>(color));
+}
+
+// What the column, row and grid records share: values of their default cells.
+WireValue OwnValueState(const GridPlace& at) {
+    return Number(at.own->GetValueState());
+}
+
+bool HasValueState(const GridPlace& at) {
+    return at.own->GetValueState() != 0;
+}
+
+WireValue OwnExtraText(const GridPlace& at) {
+    return Text(at.own->GetExtraText());
+}
+
+bool HasExtraText(const GridPlace& at) {
+    return !at.own->GetExtraText().empty();
+}
+
+WireValue OwnAlignment(const GridPlace& at) {
+    return Number(at.own->GetAlignment());
+}
+
+WireValue OwnTextColor(const GridPlace& at) {
+    return ColorValue(at.own->GetTextColor());
+}
+
+WireValue OwnBackColor(const GridPlace& at) {
+    return ColorValue(at.own->GetBackColor());
+}
+
+// A column's or row's own colour, where it differs from the grid's.
+bool TextColorDiffers(const GridPlace& at) {
+    return at.own->IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) &&
+           at.own->GetTextColor() != at.gridDefault->GetTextColor();
+}
+
+bool BackColorDiffers(const GridPlace& at) {
+    return at.own->IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) &&
+           at.own->GetBackColor() != at.gridDefault->GetBackColor();
+}
+
+WireValue OwnFont(const GridPlace& at) {
+    return FontValue(at.own->GetFont());
+}
+
+bool HasFont(const GridPlace& at) {
+    return !at.own->GetFont().IsNull();
+}
+
+// In record order.
+constexpr GridProperty kColumnProperties[] = {
+    {CUGCtrl::COL_CELLTYPE, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColCellType(at.col, v.number); },
+     [](const GridPlace& at) { return Number(at.own->GetCellType()); },
+     [](const GridPlace& at) { return at.own->GetCellType() != 0; }},
+    {CUGCtrl::COL_CELLTYPEEX, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColCellTypeEx(at.col, v.number); },
+     [](const GridPlace& at) { return Number(at.own->GetCellTypeEx()); },
+     [](const GridPlace& at) { return at.own->GetCellTypeEx() != 1; }},
+    {CUGCtrl::COL_VALUETYPE, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.grid.SetColDataType(at.col, v.number); },
+     [](const GridPlace& at) { return Number(at.own->GetValueType()); },
+     [](const GridPlace& at) { return at.own->GetValueType() != 0; }},
+    {CUGCtrl::COL_PROPB, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColPropB(at.col, v.number); },
+     [](const GridPlace& at) { return Number(at.own->GetPropB()); },
+     [](const GridPlace& at) { return at.own->GetPropB() != 0; }},
+    {CUGCtrl::COL_VALUESTATE, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColValueState(at.col, v.number); },
+     OwnValueState, HasValueState},
+    {CUGCtrl::COL_ALIGNMENT, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) {
+         at.kit.SetColAlignment(at.col, static_cast<int16_t>(v.number));
+     },
+     OwnAlignment, [](const GridPlace& at) { return at.own->GetAlignment() != 1; }},
+    {CUGCtrl::COL_EXTRATEXT, Wire::kText,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColExtraText(at.col, v.text); }, OwnExtraText,
+     HasExtraText},
+    {CUGCtrl::COL_FLAGB, Wire::kBool,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColFlagB(at.col, v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.GetColFlagB(at.col) != 0); }, Always},
+    {CUGCtrl::COL_FLAGA, Wire::kBool,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColFlagA(at.col, v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.GetColFlagA(at.col) != 0); }, Always},
+    {CUGCtrl::COL_TEXTCOLOR, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColTextColor(at.col, Color(v)); }, OwnTextColor,
+     TextColorDiffers},
+    {CUGCtrl::COL_BACKCOLOR, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColBackColor(at.col, Color(v)); }, OwnBackColor,
+     BackColorDiffers},
+    {CUGCtrl::COL_FONT, Wire::kFont,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColFontSpec(at.col, v.font); }, OwnFont,
+     HasFont},
+    {CUGCtrl::COL_FLAGC, Wire::kBool,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetColFlagC(at.col, v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.GetColFlagC(at.col) != 0); }, Always},
+};
+
+// In record order.
+constexpr GridProperty kRowProperties[] = {
+    {CUGCtrl::ROW_VALUESTATE, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetRowValueState(at.row, v.number); },
+     OwnValueState, HasValueState},
+    {CUGCtrl::ROW_EXTRATEXT, Wire::kText,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetRowExtraText(at.row, v.text); }, OwnExtraText,
+     HasExtraText},
+    {CUGCtrl::ROW_SHOWN, Wire::kBool,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetRowFlag(at.row, v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.GetRowFlag(at.row) != 0); }, Always},
+    {CUGCtrl::ROW_TEXTCOLOR, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetRowTextColor(at.row, Color(v)); }, OwnTextColor,
+     TextColorDiffers},
+    {CUGCtrl::ROW_BACKCOLOR, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetRowBackColor(at.row, Color(v)); }, OwnBackColor,
+     BackColorDiffers},
+    {CUGCtrl::ROW_FONT, Wire::kFont,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetRowFontSpec(at.row, v.font); }, OwnFont,
+     nullptr},
+};
+
+bool DiffersFromSystem(platform::COLORREF color, int systemColor) {
+    return color != platform::GetSysColor(systemColor);
+}
+
+// The grid record's codes; the caller gives their order.
+constexpr int kGridFont = 4;
+constexpr GridProperty kGridProperties[] = {
+    {1, Wire::kBool, [](const GridPlace& at, const WireValue& v) { at.kit.SetGridFlagE(v.flag ? 1 : 0); },
+     [](const GridPlace& at) { return Flag(at.kit.GetGridFlagE() != 0); }, Always},
+    {10, Wire::kBool, [](const GridPlace& at, const WireValue& v) { at.kit.SetGridFlagF(v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.GetGridFlagF()); }, Always},
+    {12, Wire::kBool, [](const GridPlace& at, const WireValue& v) { at.kit.SetGridFlagB(v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.GetGridFlagB()); }, Always},
+    {15, Wire::kBool, [](const GridPlace& at, const WireValue& v) { at.kit.SetGridFlagA(v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.GetGridFlagA()); }, Always},
+    {16, Wire::kBool, [](const GridPlace& at, const WireValue& v) { at.kit.SetMultiSelect(v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.IsMultiCellSelect()); }, Always},
+    {17, Wire::kBool, [](const GridPlace& at, const WireValue& v) { at.kit.SetRowSelect(v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.IsMultiRowSelect()); }, Always},
+    {25, Wire::kBool, [](const GridPlace& at, const WireValue& v) { at.kit.SetColumnMoving(v.flag); },
+     [](const GridPlace& at) { return Flag(at.kit.GetGridFlagD()); }, Always},
+    {19, Wire::kPairs,
+     [](const GridPlace& at, const WireValue& v) {
+         std::vector<SortInfo> sort(v.pairs.size());
+         for (size_t i = 0; i < sort.size(); ++i)
+             sort[i] = SortInfo{v.pairs[i].first, v.pairs[i].second};
+         at.kit.SetSortInfo(sort.data(), static_cast<int>(sort.size()));
+     },
+     [](const GridPlace& at) {
+         std::vector<std::pair<int32_t, int32_t>> pairs;
+         for (const SortInfo& info : at.kit.SortDescriptors())
+             pairs.emplace_back(info.column, info.direction);
+         return Pairs(std::move(pairs));
+     },
+     [](const GridPlace& at) { return !at.kit.SortDescriptors().empty(); }},
+    {20, Wire::kFilters,
+     [](const GridPlace& at, const WireValue& v) {
+         at.kit.SetFilterInfo(v.filters.data(), static_cast<int>(v.filters.size()));
+     },
+     [](const GridPlace& at) {
+         WireValue value;
+         value.filters = at.kit.FilterDescriptors();
+         return value;
+     },
+     [](const GridPlace& at) { return !at.kit.FilterDescriptors().empty(); }},
+    {18, Wire::kPair,
+     [](const GridPlace& at, const WireValue& v) { at.grid.SetSelectedRows(v.number, v.second); },
+     [](const GridPlace& at) {
+         long first = 0;
+         long last = 0;
+         at.grid.GetSelectedRows(&first, &last);
+         WireValue value = Number(static_cast<int32_t>(first));
+         value.second = static_cast<int32_t>(last);
+         return value;
+     },
+     nullptr},
+    {13, Wire::kPairs,
+     [](const GridPlace& at, const WireValue& v) {
+         for (const auto& [position, rows] : v.pairs)
+             at.grid.InsertRows(rows, position);
+     },
+     [](const GridPlace& at) { return Pairs(at.grid.RowInsertLog()); }, nullptr},
+    {14, Wire::kPairs,
+     [](const GridPlace& at, const WireValue& v) {
+         for (const auto& [position, rows] : v.pairs)
+             at.grid.DeleteRows(rows, position);
+     },
+     [](const GridPlace& at) { return Pairs(at.grid.RowDeleteLog()); }, nullptr},
+    {kGridFont, Wire::kFont, [](const GridPlace& at, const WireValue& v) { at.kit.SetDefFontSpec(v.font); },
+     OwnFont, HasFont},
+    {21, Wire::kSortKey,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetSortColumn(v.number, v.second, v.flag); },
+     [](const GridPlace& at) {
+         WireValue value = Number(at.kit.GetSortKey1());
+         value.second = at.kit.GetSortKey2();
+         value.flag = at.kit.IsSortEnabled();
+         return value;
+     },
+     [](const GridPlace& at) { return at.kit.IsSortEnabled(); }},
+    {11, Wire::kInt,
+     [](const GridPlace& at, const WireValue& v) { at.kit.SetDefAlignment(static_cast<int16_t>(v.number)); },
+     OwnAlignment, [](const GridPlace& at) { return at.own->GetAlignment() != 1; }},
+    {2, Wire::kInt, [](const GridPlace& at, const WireValue& v) { at.kit.SetDefColWidth(v.number); },
+     [](const GridPlace& at) { return Number(at.kit.GetDefColWidth()); }, Always},
+    {3, Wire::kInt, [](const GridPlace& at, const WireValue& v) { at.kit.SetDefRowHeight(v.number); },
+     [](const GridPlace& at) { return Number(at.kit.GetDefRowHeight()); }, Always},
+    {8, Wire::kInt, [](const GridPlace& at, const WireValue& v) { at.kit.SetRowHeadingWidth(v.number); },
+     [](const GridPlace& at) { return Number(at.kit.GetRowHeadingWidth()); }, Always},
+    {7, Wire::kInt, [](const GridPlace& at, const WireValue& v) { at.kit.SetColumnHeadingHeight(v.number); },
+     [](const GridPlace& at) { return Number(at.kit.GetColumnHeadingHeight()); }, Always},
+    {5, Wire::kInt, [](const GridPlace& at, const WireValue& v) { at.kit.SetDefTextColor(Color(v)); },
+     OwnTextColor,
+     [](const GridPlace& at) {
+         return DiffersFromSystem(at.own->GetTextColor(), platform::COLOR_WINDOWTEXT);
+     }},
+    {6, Wire::kInt, [](const GridPlace& at, const WireValue& v) { at.kit.SetDefBackColor(Color(v)); },
+     OwnBackColor,
+     [](const GridPlace& at) { return DiffersFromSystem(at.own->GetBackColor(), platform::COLOR_WINDOW); }},
+    {23, Wire::kInt, [](const GridPlace& at, const WireValue& v) { at.kit.SetDefHTextColor(Color(v)); },
+     [](const GridPlace& at) { return ColorValue(at.own->GetHTextColor()); },
+     [](const GridPlace& at) {
+         return DiffersFromSystem(at.own->GetHTextColor(), platform::COLOR_WINDOWTEXT);
+     }},
+    {24, Wire::kInt, [](const GridPlace& at, const WireValue& v) { at.kit.SetDefHBackColor(Color(v)); },
+     [](const GridPlace& at) { return ColorValue(at.own->GetHBackColor()); },
+     [](const GridPlace& at) { return DiffersFromSystem(at.own->GetHBackColor(), platform::COLOR_WINDOW); }},
+};
+
+const GridProperty* FindGridProperty(int code) {
+    for (const GridProperty& property : kGridProperties)
+        if (property.code == code)
+            return &property;
+    return nullptr;
+}
+
+// Reads one property's value; applies it unless only decoding.
+void LoadGridProperty(MemberwiseUnpack& in, const GridProperty& property, const GridPlace& at,
+                      const KQStream* source, bool decoding) {
+    const WireValue value = ReadWireValue(in, property.wire, source);
+    if (!decoding)
+        property.apply(at, value);
 }
 
 // A font code travels only with a font: without one the code leaves the written mask, so that a
@@ -103,22 +459,129 @@ uint32_t InStepWithFont(uint32_t mask, int fontCode, const platform::Font& font)
     return font.IsNull() ? mask & ~Bit(fontCode) : mask;
 }
 
-// Column record codes in wire order; the font and the texts have their own encodings.
-constexpr int kColumnCodes[] = {14, 15, 1, 6, 7, 11, 8, 12, 13, 2, 3, 4, 16};
-constexpr int kRowCodes[] = {5, 6, 7, 1, 2, 4};
+// Writes the values of the written mask's properties in list order.
+void SaveProperties(MemberwisePack& out, std::span<const GridProperty> list, uint32_t written,
+                    const GridPlace& at) {
+    for (const GridProperty& property : list)
+        if (written & Bit(property.code))
+            WriteWireValue(out, property.wire, property.value(at));
+}
 
-} // namespace
+// One cell property of the cell records, in a definition's record order.
+struct CellProperty {
+    uint32_t bit;
+    // The property flag that MarkAll marks it by.
+    uint32_t present;
+    Wire wire;
+    void (*apply)(CUGCell& cell, int32_t value);
+    int32_t (*value)(const CUGCell& cell);
+};
 
-namespace {
+constexpr CellProperty kCellProperties[] = {
+    {CUGCell::CHANGED_CELLTYPE, CUGCell::UGCELL_CELLTYPE_SET, Wire::kInt,
+     [](CUGCell& cell, int32_t value) { cell.SetCellType(value); },
+     [](const CUGCell& cell) { return static_cast<int32_t>(cell.GetCellType()); }},
+    {CUGCell::CHANGED_CELLTYPEEX, CUGCell::UGCELL_CELLTYPEEX_SET, Wire::kInt,
+     [](CUGCell& cell, int32_t value) { cell.SetCellTypeEx(value); },
+     [](const CUGCell& cell) { return static_cast<int32_t>(cell.GetCellTypeEx()); }},
+    {CUGCell::CHANGED_VALUETYPE, CUGCell::UGCELL_VALUETYPE_SET, Wire::kInt,
+     [](CUGCell& cell, int32_t value) { cell.SetValueType(static_cast<short>(value)); },
+     [](const CUGCell& cell) { return static_cast<int32_t>(cell.GetValueType()); }},
+    {CUGCell::CHANGED_PROPB, CUGCell::UGCELL_PROPB_SET, Wire::kInt,
+     [](CUGCell& cell, int32_t value) { cell.SetPropB(value); },
+     [](const CUGCell& cell) { return static_cast<int32_t>(cell.GetPropB()); }},
+    {CUGCell::CHANGED_VALUESTATE, CUGCell::UGCELL_VALUESTATE_SET, Wire::kInt,
+     [](CUGCell& cell, int32_t value) { cell.SetValueState(value); },
+     [](const CUGCell& cell) { return static_cast<int32_t>(cell.GetValueState()); }},
+    {CUGCell::CHANGED_ALIGNMENT, CUGCell::UGCELL_ALIGNMENT_SET, Wire::kInt,
+     [](CUGCell& cell, int32_t value) { cell.SetAlignment(static_cast<int16_t>(value)); },
+     [](const CUGCell& cell) { return static_cast<int32_t>(cell.GetAlignment()); }},
+    {CUGCell::CHANGED_EDITDBLCLICK, CUGCell::UGCELL_EDITDBLCLICK_SET, Wire::kBool,
+     [](CUGCell& cell, int32_t value) { cell.SetEditOnDoubleClick(value != 0); },
+     [](const CUGCell& cell) { return static_cast<int32_t>(cell.GetEditOnDoubleClick() ? 1 : 0); }},
+    {CUGCell::CHANGED_TEXTCOLOR, CUGCell::UGCELL_TEXTCOLOR_SET, Wire::kInt,
+     [](CUGCell& cell, int32_t value) { cell.SetTextColor(static_cast<platform::COLORREF>(value)); },
+     [](const CUGCell& cell) { return static_cast<int32_t>(cell.GetTextColor()); }},
+    {CUGCell::CHANGED_BACKCOLOR, CUGCell::UGCELL_BACKCOLOR_SET, Wire::kInt,
+     [](CUGCell& cell, int32_t value) { cell.SetBackColor(static_cast<platform::COLORREF>(value)); },
+     [](const CUGCell& cell) { return static_cast<int32_t>(cell.GetBackColor()); }},
+};
+
+// The edited-cell record of the wire carries the value state after the value, not among these.
+bool BeforeWireValue(const CellProperty& property) {
+    return property.bit != CUGCell::CHANGED_VALUESTATE;
+}
+
+int32_t ReadCellProperty(MemberwiseUnpack& in, const CellProperty& property) {
+    return property.wire == Wire::kBool ? (in.ReadBool() ? 1 : 0) : in.ReadInt();
+}
+
+void WriteCellProperty(MemberwisePack& out, const CellProperty& property, const CUGCell& cell) {
+    if (property.wire == Wire::kBool)
+        out.WriteBool(property.value(cell) != 0);
+    else
+        out.WriteInt(property.value(cell));
+}
+
+// The type a cell's value travels as: its own, else its column's.
+int CellValueType(const CUGCell& cell, GridField& grid, int col) {
+    return cell.GetValueType() != 0 ? cell.GetValueType() : grid.GetColDataType(col);
+}
+
+// A cell value by its type. A definition carries none for a type it does not know; the wire
+// carries other types as text, a command's to the command text.
+void LoadCellValue(MemberwiseUnpack& in, GridField& grid, int col, long row, int type, bool definition) {
+    if (type == GridField::kTypeInt) {
+        grid.SetCellInt(col, row, in.ReadInt());
+    } else if (type == GridField::kTypeDouble) {
+        grid.SetCellDouble(col, row, in.ReadDouble());
+    } else if (type == GridField::kTypeDate) {
+        const double serial = in.ReadDouble();
+        try {
+            grid.SetCellDate(col, row, KQDate(serial));
+        } catch (const ValueException&) {
+            // A day the date type cannot hold leaves the cell's value as it was.
+        }
+    } else if (type == GridField::kTypeCommand && !definition) {
+        grid.SetCellCommandText(col, row, in.ReadLongString());
+    } else if (!definition || type == GridField::kTypeString || type == GridField::kTypeCommand) {
+        grid.SetCellText(col, row, in.ReadLongString());
+    }
+}
+
+void SaveCellValue(MemberwisePack& out, const CUGCell& cell, int type, bool definition) {
+    if (type == GridField::kTypeInt)
+        out.WriteInt(static_cast<int32_t>(std::trunc(cell.GetDoubleValue())));
+    else if (type == GridField::kTypeDouble || type == GridField::kTypeDate)
+        out.WriteDouble(cell.GetDoubleValue());
+    else if (!definition || type == GridField::kTypeString || type == GridField::kTypeCommand)
+        out.WriteLongString(cell.GetText());
+}
+
+// One cell record with the cell's changes; a definition's carries the value state before the value.
+void SaveCellRecord(MemberwisePack& out, GridField& grid, int col, long row, const CUGCell& cell,
+                    bool definition) {
+    const uint32_t mask = cell.GetChangedMask();
+    out.WriteInt(static_cast<int32_t>(mask));
+    out.WriteInt(static_cast<int32_t>(row));
+    out.WriteInt(col);
+    for (const CellProperty& property : kCellProperties)
+        if ((definition || BeforeWireValue(property)) && (mask & property.bit))
+            WriteCellProperty(out, property, cell);
+    if (mask & CUGCell::CHANGED_VALUE)
+        SaveCellValue(out, cell, CellValueType(cell, grid, col), definition);
+    if (!definition && (mask & CUGCell::CHANGED_VALUESTATE))
+        out.WriteInt(cell.GetValueState());
+}
 
 // Reads one cell record's values as LoadCells would, without applying any.
 void DecodeCell(MemberwiseUnpack& in, GridField& grid, int col, long row, uint32_t bits,
                 const GridRecords::Decoding& decoding) {
     int valueType = 0;
-    for (const auto& property : kCellProperties) {
-        if ((bits & property.bit) == 0)
+    for (const CellProperty& property : kCellProperties) {
+        if (!BeforeWireValue(property) || (bits & property.bit) == 0)
             continue;
-        const int32_t value = property.isBool ? (in.ReadBool() ? 1 : 0) : in.ReadInt();
+        const int32_t value = ReadCellProperty(in, property);
         if (property.bit == CUGCell::CHANGED_VALUETYPE)
             valueType = static_cast<short>(value);
     }
@@ -157,34 +620,16 @@ void GridRecords::LoadCells(MemberwiseUnpack& in, GridField& grid, bool clear, D
         }
         CUGCell cell;
         kit.GetCellCopy(col, row, &cell);
-        for (const auto& property : kCellProperties) {
-            if ((bits & property.bit) == 0)
+        for (const CellProperty& property : kCellProperties) {
+            if (!BeforeWireValue(property) || (bits & property.bit) == 0)
                 continue;
-            const int32_t value = property.isBool ? (in.ReadBool() ? 1 : 0) : in.ReadInt();
-            ApplyCellProperty(cell, property.bit, value);
+            property.apply(cell, ReadCellProperty(in, property));
             if (clear)
                 cell.UnmarkChange(property.bit);
         }
         kit.SetCell(col, row, &cell);
-        if (bits & CUGCell::CHANGED_VALUE) {
-            const int type = cell.GetValueType() != 0 ? cell.GetValueType() : grid.GetColDataType(col);
-            if (type == GridField::kTypeInt) {
-                grid.SetCellInt(col, row, in.ReadInt());
-            } else if (type == GridField::kTypeDouble) {
-                grid.SetCellDouble(col, row, in.ReadDouble());
-            } else if (type == GridField::kTypeDate) {
-                const double serial = in.ReadDouble();
-                try {
-                    grid.SetCellDate(col, row, KQDate(serial));
-                } catch (const ValueException&) {
-                    // A day the date type cannot hold leaves the cell's value as it was.
-                }
-            } else if (type == GridField::kTypeCommand) {
-                grid.SetCellCommandText(col, row, in.ReadLongString());
-            } else {
-                grid.SetCellText(col, row, in.ReadLongString());
-            }
-        }
+        if (bits & CUGCell::CHANGED_VALUE)
+            LoadCellValue(in, grid, col, row, CellValueType(cell, grid, col), false);
         CUGCell after;
         kit.GetCellCopy(col, row, &after);
         if (bits & CUGCell::CHANGED_VALUESTATE)
@@ -218,297 +663,47 @@ void GridRecords::LoadHeadings(MemberwiseUnpack& in, GridField& grid, bool colum
     }
 }
 
-namespace {
-
-// Reads one column record's values as LoadColumns would, keeping only the data type.
-void DecodeColumn(MemberwiseUnpack& in, int col, uint32_t bits, GridRecords::Decoding& decoding) {
-    for (int code : kColumnCodes) {
-        if ((bits & Bit(code)) == 0)
-            continue;
-        if (code == 4)
-            ReadFont(in);
-        else if (code == 8)
-            in.ReadLongString();
-        else if (code == 12 || code == 13 || code == 16)
-            in.ReadBool();
-        else if (const int32_t value = in.ReadInt(); code == 1)
-            decoding.colDataTypes[col] = value;
-    }
-}
-
-} // namespace
-
 void GridRecords::LoadColumns(MemberwiseUnpack& in, GridField& grid, bool clear, Decoding* decoding) {
     KQGridCtrl& kit = grid.Grid();
     for (int32_t mask = in.ReadInt(); mask != kEnd; mask = in.ReadInt()) {
-        const int32_t col = in.ReadInt();
-        const uint32_t bits = static_cast<uint32_t>(mask);
-        if (decoding) {
-            DecodeColumn(in, col, bits, *decoding);
-            continue;
-        }
-        for (int code : kColumnCodes) {
-            if ((bits & Bit(code)) == 0)
+        const GridPlace at{grid, kit, in.ReadInt(), -1, nullptr, nullptr};
+        for (const GridProperty& property : kColumnProperties) {
+            if ((static_cast<uint32_t>(mask) & Bit(property.code)) == 0)
                 continue;
-            switch (code) {
-            case 4:
-                kit.SetColFontSpec(col, ReadFont(in));
-                break;
-            case 8:
-                kit.SetColExtraText(col, in.ReadLongString());
-                break;
-            case 12:
-                kit.SetColFlagB(col, in.ReadBool());
-                break;
-            case 13:
-                kit.SetColFlagA(col, in.ReadBool());
-                break;
-            case 16:
-                kit.SetColFlagC(col, in.ReadBool());
-                break;
-            default: {
-                const int32_t value = in.ReadInt();
-                if (code == 14)
-                    kit.SetColCellType(col, value);
-                else if (code == 15)
-                    kit.SetColCellTypeEx(col, value);
-                else if (code == 1)
-                    grid.SetColDataType(col, value);
-                else if (code == 6)
-                    kit.SetColPropB(col, value);
-                else if (code == 7)
-                    kit.SetColValueState(col, value);
-                else if (code == 11)
-                    kit.SetColAlignment(col, static_cast<int16_t>(value));
-                else if (code == 2)
-                    kit.SetColTextColor(col, static_cast<platform::COLORREF>(value));
-                else if (code == 3)
-                    kit.SetColBackColor(col, static_cast<platform::COLORREF>(value));
-            }
-            }
+            const WireValue value = ReadWireValue(in, property.wire, nullptr);
+            if (!decoding)
+                property.apply(at, value);
+            else if (property.code == CUGCtrl::COL_VALUETYPE)
+                decoding->colDataTypes[at.col] = value.number;
         }
-        if (clear)
-            kit.ClearColChanges(col);
+        if (clear && !decoding)
+            kit.ClearColChanges(at.col);
     }
 }
 
 void GridRecords::LoadRows(MemberwiseUnpack& in, GridField& grid, bool clear, Decoding* decoding) {
     KQGridCtrl& kit = grid.Grid();
     for (int32_t mask = in.ReadInt(); mask != kEnd; mask = in.ReadInt()) {
-        const int32_t row = in.ReadInt();
-        const uint32_t bits = static_cast<uint32_t>(mask);
-        for (int code : kRowCodes) {
-            if ((bits & Bit(code)) == 0)
-                continue;
-            if (decoding) {
-                if (code == 4)
-                    ReadFont(in);
-                else if (code == 6)
-                    in.ReadLongString();
-                else if (code == 7)
-                    in.ReadBool();
-                else
-                    in.ReadInt();
-                continue;
-            }
-            if (code == 4)
-                kit.SetRowFontSpec(row, ReadFont(in));
-            else if (code == 6)
-                kit.SetRowExtraText(row, in.ReadLongString());
-            else if (code == 7)
-                kit.SetRowFlag(row, in.ReadBool());
-            else if (code == 5)
-                kit.SetRowValueState(row, in.ReadInt());
-            else if (code == 1)
-                kit.SetRowTextColor(row, static_cast<platform::COLORREF>(in.ReadInt()));
-            else
-                kit.SetRowBackColor(row, static_cast<platform::COLORREF>(in.ReadInt()));
-        }
+        const GridPlace at{grid, kit, -1, in.ReadInt(), nullptr, nullptr};
+        for (const GridProperty& property : kRowProperties)
+            if (static_cast<uint32_t>(mask) & Bit(property.code))
+                LoadGridProperty(in, property, at, nullptr, decoding != nullptr);
         if (clear && !decoding)
-            kit.ClearRowChanges(row);
+            kit.ClearRowChanges(at.row);
     }
 }
-
-namespace {
-
-// Reads a grid record's values as LoadGridRecord would, without applying any.
-void DecodeGridRecord(MemberwiseUnpack& in, uint32_t bits, const KQStream* source,
-                      std::span<const int> codes) {
-    for (int code : codes) {
-        if ((bits & Bit(code)) == 0)
-            continue;
-        switch (code) {
-        case 1:
-        case 10:
-        case 12:
-        case 15:
-        case 16:
-        case 17:
-        case 25:
-            in.ReadBool();
-            break;
-        case 13:
-        case 14:
-        case 19: {
-            const int32_t count = in.ReadInt();
-            GridRecords::CheckCount(source, count, 2);
-            for (int32_t i = 0; i < count; ++i) {
-                in.ReadInt();
-                in.ReadInt();
-            }
-            break;
-        }
-        case 20: {
-            const int32_t count = in.ReadInt();
-            GridRecords::CheckCount(source, count, 3);
-            for (int32_t i = 0; i < count; ++i) {
-                in.ReadInt();
-                in.ReadInt();
-                if (in.ReadBool())
-                    in.ReadDouble();
-                else
-                    in.ReadLongString();
-            }
-            break;
-        }
-        case 18:
-            in.ReadInt();
-            in.ReadInt();
-            break;
-        case 4:
-            ReadFont(in);
-            break;
-        case 21:
-            in.ReadInt();
-            in.ReadInt();
-            in.ReadBool();
-            break;
-        default:
-            in.ReadInt();
-        }
-    }
-    if (in.ReadInt() != GridRecords::kEnd)
-        KQ_THROW_STREAM(kStreamBadFormat);
-}
-
-} // namespace
 
 void GridRecords::LoadGridRecord(MemberwiseUnpack& in, GridField& grid, bool clear, const KQStream* source,
                                  std::span<const int> codes, Decoding* decoding) {
     const int32_t mask = in.ReadInt();
     if (mask == kEnd)
         return;
-    KQGridCtrl& kit = grid.Grid();
-    const uint32_t bits = static_cast<uint32_t>(mask);
-    if (decoding) {
-        DecodeGridRecord(in, bits, source, codes);
-        return;
-    }
-    for (int code : codes) {
-        if ((bits & Bit(code)) == 0)
-            continue;
-        switch (code) {
-        case 1:
-            kit.SetGridFlagE(in.ReadBool() ? 1 : 0);
-            break;
-        case 10:
-            kit.SetGridFlagF(in.ReadBool());
-            break;
-        case 12:
-            kit.SetGridFlagB(in.ReadBool());
-            break;
-        case 15:
-            kit.SetGridFlagA(in.ReadBool());
-            break;
-        case 16:
-            kit.SetMultiSelect(in.ReadBool());
-            break;
-        case 17:
-            kit.SetRowSelect(in.ReadBool());
-            break;
-        case 25:
-            kit.SetColumnMoving(in.ReadBool());
-            break;
-        case 19: {
-            const int32_t count = in.ReadInt();
-            CheckCount(source, count, 2);
-            std::vector<SortInfo> sort(static_cast<size_t>(count));
-            for (SortInfo& info : sort) {
-                info.column = in.ReadInt();
-                info.direction = in.ReadInt();
-            }
-            kit.SetSortInfo(sort.data(), count);
-            break;
-        }
-        case 20: {
-            const int32_t count = in.ReadInt();
-            CheckCount(source, count, 3);
-            std::vector<FilterInfo> filter(static_cast<size_t>(count));
-            for (FilterInfo& info : filter) {
-                info.column = in.ReadInt();
-                info.op = in.ReadInt();
-                info.numeric = in.ReadBool() ? 1 : 0;
-                if (info.numeric)
-                    info.value = in.ReadDouble();
-                else
-                    in.ReadLongStringTo(info.text);
-            }
-            kit.SetFilterInfo(filter.data(), count);
-            break;
-        }
-        case 18: {
-            const int32_t first = in.ReadInt();
-            const int32_t last = in.ReadInt();
-            grid.SetSelectedRows(first, last);
-            break;
-        }
-        case 13:
-        case 14: {
-            const int32_t count = in.ReadInt();
-            CheckCount(source, count, 2);
-            for (int32_t i = 0; i < count; ++i) {
-                const int32_t position = in.ReadInt();
-                const int32_t rows = in.ReadInt();
-                if (code == 13)
-                    grid.InsertRows(rows, position);
-                else
-                    grid.DeleteRows(rows, position);
-            }
-            break;
-        }
-        case 4:
-            kit.SetDefFontSpec(ReadFont(in));
-            break;
-        case 21: {
-            const int32_t key1 = in.ReadInt();
-            const int32_t key2 = in.ReadInt();
-            kit.SetSortColumn(key1, key2, in.ReadBool());
-            break;
-        }
-        default: {
-            const int32_t value = in.ReadInt();
-            if (code == 11)
-                kit.SetDefAlignment(static_cast<int16_t>(value));
-            else if (code == 2)
-                kit.SetDefColWidth(value);
-            else if (code == 3)
-                kit.SetDefRowHeight(value);
-            else if (code == 8)
-                kit.SetRowHeadingWidth(value);
-            else if (code == 7)
-                kit.SetColumnHeadingHeight(value);
-            else if (code == 5)
-                kit.SetDefTextColor(static_cast<platform::COLORREF>(value));
-            else if (code == 6)
-                kit.SetDefBackColor(static_cast<platform::COLORREF>(value));
-            else if (code == 23)
-                kit.SetDefHTextColor(static_cast<platform::COLORREF>(value));
-            else if (code == 24)
-                kit.SetDefHBackColor(static_cast<platform::COLORREF>(value));
-        }
-        }
-    }
-    if (clear)
+    const GridPlace at{grid, grid.Grid(), -1, -1, nullptr, nullptr};
+    for (int code : codes)
+        if (const GridProperty* property = FindGridProperty(code);
+            property && (static_cast<uint32_t>(mask) & Bit(code)))
+            LoadGridProperty(in, *property, at, source, decoding != nullptr);
+    if (clear && !decoding)
         grid.ClearGridChanges();
     if (in.ReadInt() != kEnd)
         KQ_THROW_STREAM(kStreamBadFormat);
@@ -523,29 +718,7 @@ void GridRecords::SaveCells(MemberwisePack& out, GridField& grid, bool clear) {
          status = kit.GetNextEditedCell(&col, &row, &cell)) {
         if (!cell || cell->GetChangedMask() == 0)
             continue;
-        const uint32_t mask = cell->GetChangedMask();
-        out.WriteInt(static_cast<int32_t>(mask));
-        out.WriteInt(static_cast<int32_t>(row));
-        out.WriteInt(col);
-        for (const auto& property : kCellProperties) {
-            if ((mask & property.bit) == 0)
-                continue;
-            if (property.isBool)
-                out.WriteBool(CellPropertyValue(*cell, property.bit) != 0);
-            else
-                out.WriteInt(CellPropertyValue(*cell, property.bit));
-        }
-        if (mask & CUGCell::CHANGED_VALUE) {
-            const int type = cell->GetValueType() != 0 ? cell->GetValueType() : grid.GetColDataType(col);
-            if (type == GridField::kTypeInt)
-                out.WriteInt(static_cast<int32_t>(std::trunc(cell->GetDoubleValue())));
-            else if (type == GridField::kTypeDouble || type == GridField::kTypeDate)
-                out.WriteDouble(cell->GetDoubleValue());
-            else
-                out.WriteLongString(cell->GetText());
-        }
-        if (mask & CUGCell::CHANGED_VALUESTATE)
-            out.WriteInt(cell->GetValueState());
+        SaveCellRecord(out, grid, col, row, *cell, false);
         if (clear)
             cell->ClearChanges();
     }
@@ -578,59 +751,17 @@ void GridRecords::SaveHeadings(MemberwisePack& out, GridField& grid, bool column
 void GridRecords::SaveColumn(MemberwisePack& out, GridField& grid, int col, bool clear) {
     KQGridCtrl& kit = grid.Grid();
     const CUGCell* def = kit.GetColDefault(col);
-    if (!def || kit.GetColChanges(col) == 0)
+    const uint32_t changes = kit.GetColChanges(col);
+    if (!def || changes == 0)
         return;
-    const uint32_t mask = InStepWithFont(kit.GetColChanges(col), CUGCtrl::COL_FONT, def->GetFont());
-    out.WriteInt(static_cast<int32_t>(mask));
+    const uint32_t written = InStepWithFont(changes, CUGCtrl::COL_FONT, def->GetFont());
+    out.WriteInt(static_cast<int32_t>(written));
     out.WriteInt(col);
-    for (int code : kColumnCodes) {
-        if ((kit.GetColChanges(col) & Bit(code)) == 0)
-            continue;
-        switch (code) {
-        case 14:
-            out.WriteInt(def->GetCellType());
-            break;
-        case 15:
-            out.WriteInt(def->GetCellTypeEx());
-            break;
-        case 1:
-            out.WriteInt(def->GetValueType());
-            break;
-        case 6:
-            out.WriteInt(def->GetPropB());
-            break;
-        case 7:
-            out.WriteInt(def->GetValueState());
-            break;
-        case 11:
-            out.WriteInt(def->GetAlignment());
-            break;
-        case 8:
-            out.WriteLongString(def->GetExtraText());
-            break;
-        case 12:
-            out.WriteBool(kit.GetColFlagB(col) != 0);
-            break;
-        case 13:
-            out.WriteBool(kit.GetColFlagA(col) != 0);
-            break;
-        case 2:
-            out.WriteInt(static_cast<int32_t>(def->GetTextColor()));
-            break;
-        case 3:
-            out.WriteInt(static_cast<int32_t>(def->GetBackColor()));
-            break;
-        case 4:
-            if (!def->GetFont().IsNull())
-                WriteFont(out, def->GetFont());
-            break;
-        case 16:
-            out.WriteBool(kit.GetColFlagC(col) != 0);
-            break;
-        }
-        if (clear)
-            kit.ClearColChange(col, code);
-    }
+    SaveProperties(out, kColumnProperties, written, GridPlace{grid, kit, col, -1, def, nullptr});
+    if (clear)
+        for (const GridProperty& property : kColumnProperties)
+            if (changes & Bit(property.code))
+                kit.ClearColChange(col, property.code);
 }
 
 void GridRecords::SaveRow(MemberwisePack& out, GridField& grid, long row) {
@@ -639,24 +770,10 @@ void GridRecords::SaveRow(MemberwisePack& out, GridField& grid, long row) {
     const uint32_t changes = kit.GetRowChanges(row);
     if (!def || changes == 0)
         return;
-    out.WriteInt(static_cast<int32_t>(InStepWithFont(changes, CUGCtrl::ROW_FONT, def->GetFont())));
+    const uint32_t written = InStepWithFont(changes, CUGCtrl::ROW_FONT, def->GetFont());
+    out.WriteInt(static_cast<int32_t>(written));
     out.WriteInt(static_cast<int32_t>(row));
-    for (int code : kRowCodes) {
-        if ((changes & Bit(code)) == 0)
-            continue;
-        if (code == 5)
-            out.WriteInt(def->GetValueState());
-        else if (code == 6)
-            out.WriteLongString(def->GetExtraText());
-        else if (code == 7)
-            out.WriteBool(kit.GetRowFlag(row) != 0);
-        else if (code == 1)
-            out.WriteInt(static_cast<int32_t>(def->GetTextColor()));
-        else if (code == 2)
-            out.WriteInt(static_cast<int32_t>(def->GetBackColor()));
-        else if (!def->GetFont().IsNull())
-            WriteFont(out, def->GetFont());
-    }
+    SaveProperties(out, kRowProperties, written, GridPlace{grid, kit, -1, row, def, nullptr});
 }
 
 void GridRecords::SaveGridRecord(MemberwisePack& out, GridField& grid, std::span<const int> codes) {
@@ -665,107 +782,12 @@ void GridRecords::SaveGridRecord(MemberwisePack& out, GridField& grid, std::span
     const uint32_t changes = kit.GetChangedMask();
     if (changes == 0)
         return;
-    out.WriteInt(static_cast<int32_t>(InStepWithFont(changes, 4, def->GetFont())));
-    for (int code : codes) {
-        if ((changes & Bit(code)) == 0)
-            continue;
-        switch (code) {
-        case 1:
-            out.WriteBool(kit.GetGridFlagE() != 0);
-            break;
-        case 10:
-            out.WriteBool(kit.GetGridFlagF());
-            break;
-        case 12:
-            out.WriteBool(kit.GetGridFlagB());
-            break;
-        case 15:
-            out.WriteBool(kit.GetGridFlagA());
-            break;
-        case 16:
-            out.WriteBool(kit.IsMultiCellSelect());
-            break;
-        case 17:
-            out.WriteBool(kit.IsMultiRowSelect());
-            break;
-        case 25:
-            out.WriteBool(kit.GetGridFlagD());
-            break;
-        case 19:
-            out.WriteInt(static_cast<int32_t>(kit.SortDescriptors().size()));
-            for (const SortInfo& info : kit.SortDescriptors()) {
-                out.WriteInt(info.column);
-                out.WriteInt(info.direction);
-            }
-            break;
-        case 20:
-            out.WriteInt(static_cast<int32_t>(kit.FilterDescriptors().size()));
-            for (const FilterInfo& info : kit.FilterDescriptors()) {
-                out.WriteInt(info.column);
-                out.WriteInt(info.op);
-                out.WriteBool(info.numeric != 0);
-                if (info.numeric)
-                    out.WriteDouble(info.value);
-                else
-                    out.WriteLongString(info.text);
-            }
-            break;
-        case 18: {
-            long first = 0;
-            long last = 0;
-            grid.GetSelectedRows(&first, &last);
-            out.WriteInt(static_cast<int32_t>(first));
-            out.WriteInt(static_cast<int32_t>(last));
-            break;
-        }
-        case 13:
-        case 14: {
-            const auto& log = code == 13 ? grid.RowInsertLog() : grid.RowDeleteLog();
-            out.WriteInt(static_cast<int32_t>(log.size()));
-            for (const auto& [position, count] : log) {
-                out.WriteInt(position);
-                out.WriteInt(count);
-            }
-            break;
-        }
-        case 4:
-            if (!def->GetFont().IsNull())
-                WriteFont(out, def->GetFont());
-            break;
-        case 21:
-            out.WriteInt(kit.GetSortKey1());
-            out.WriteInt(kit.GetSortKey2());
-            out.WriteBool(kit.IsSortEnabled());
-            break;
-        case 11:
-            out.WriteInt(def->GetAlignment());
-            break;
-        case 2:
-            out.WriteInt(kit.GetDefColWidth());
-            break;
-        case 3:
-            out.WriteInt(kit.GetDefRowHeight());
-            break;
-        case 8:
-            out.WriteInt(kit.GetRowHeadingWidth());
-            break;
-        case 7:
-            out.WriteInt(kit.GetColumnHeadingHeight());
-            break;
-        case 5:
-            out.WriteInt(static_cast<int32_t>(def->GetTextColor()));
-            break;
-        case 6:
-            out.WriteInt(static_cast<int32_t>(def->GetBackColor()));
-            break;
-        case 23:
-            out.WriteInt(static_cast<int32_t>(def->GetHTextColor()));
-            break;
-        case 24:
-            out.WriteInt(static_cast<int32_t>(def->GetHBackColor()));
-            break;
-        }
-    }
+    const uint32_t written = InStepWithFont(changes, kGridFont, def->GetFont());
+    out.WriteInt(static_cast<int32_t>(written));
+    const GridPlace at{grid, kit, -1, -1, def, def};
+    for (int code : codes)
+        if (const GridProperty* property = FindGridProperty(code); property && (written & Bit(code)))
+            WriteWireValue(out, property->wire, property->value(at));
 }
 
 void GridRecords::CheckCount(const KQStream* stream, int32_t count, int entryBytes) {
@@ -800,7 +822,8 @@ void GridRecords::SaveSizes(MemberwisePack& out, GridField& grid, bool columns, 
     const long count = columns ? grid.GetNumberCols() : grid.GetNumberRows();
     for (long index = 0; index < count; ++index) {
         const int col = static_cast<int>(index);
-        if (columns ? !kit.IsColChanged(col, CUGCtrl::COL_WIDTH) : !kit.IsRowChanged(index, CUGCtrl::ROW_HEIGHT))
+        if (columns ? !kit.IsColChanged(col, CUGCtrl::COL_WIDTH)
+                    : !kit.IsRowChanged(index, CUGCtrl::ROW_HEIGHT))
             continue;
         out.WriteInt(static_cast<int32_t>(index));
         out.WriteInt(columns ? kit.GetColWidth(col) : kit.GetRowHeight(index));
@@ -812,19 +835,6 @@ void GridRecords::SaveSizes(MemberwisePack& out, GridField& grid, bool columns, 
     out.WriteInt(kEnd);
 }
 
-namespace {
-
-// A definition's cell record: the value state comes before the value.
-constexpr CellProperty kDefinitionCellProperties[] = {
-    {CUGCell::CHANGED_CELLTYPE, false},   {CUGCell::CHANGED_CELLTYPEEX, false},
-    {CUGCell::CHANGED_VALUETYPE, false},  {CUGCell::CHANGED_PROPB, false},
-    {CUGCell::CHANGED_VALUESTATE, false}, {CUGCell::CHANGED_ALIGNMENT, false},
-    {CUGCell::CHANGED_EDITDBLCLICK, true}, {CUGCell::CHANGED_TEXTCOLOR, false},
-    {CUGCell::CHANGED_BACKCOLOR, false},
-};
-
-} // namespace
-
 void GridRecords::LoadDefinitionCells(MemberwiseUnpack& in, GridField& grid) {
     KQGridCtrl& kit = grid.Grid();
     CUGCell cell;
@@ -834,36 +844,16 @@ void GridRecords::LoadDefinitionCells(MemberwiseUnpack& in, GridField& grid) {
         const uint32_t bits = static_cast<uint32_t>(mask);
         kit.GetCellCopy(col, row, &cell);
         cell.ClearChanges();
-        for (const auto& property : kDefinitionCellProperties) {
-            if ((bits & property.bit) == 0)
-                continue;
-            const int32_t value = property.isBool ? (in.ReadBool() ? 1 : 0) : in.ReadInt();
-            if (property.bit == CUGCell::CHANGED_VALUESTATE)
-                cell.SetValueState(value);
-            else
-                ApplyCellProperty(cell, property.bit, value);
-        }
+        for (const CellProperty& property : kCellProperties)
+            if (bits & property.bit)
+                property.apply(cell, ReadCellProperty(in, property));
         // What the definition sets is no edit of the user's.
         if (cell.GetChangedMask() != 0) {
             cell.ClearChanges();
             kit.SetCell(col, row, &cell);
         }
-        if ((bits & CUGCell::CHANGED_VALUE) == 0)
-            continue;
-        const int type = cell.GetValueType() != 0 ? cell.GetValueType() : grid.GetColDataType(col);
-        if (type == GridField::kTypeInt) {
-            grid.SetCellInt(col, row, in.ReadInt());
-        } else if (type == GridField::kTypeDouble) {
-            grid.SetCellDouble(col, row, in.ReadDouble());
-        } else if (type == GridField::kTypeDate) {
-            const double serial = in.ReadDouble();
-            try {
-                grid.SetCellDate(col, row, KQDate(serial));
-            } catch (const ValueException&) {
-            }
-        } else if (type == GridField::kTypeString || type == GridField::kTypeCommand) {
-            grid.SetCellText(col, row, in.ReadLongString());
-        }
+        if (bits & CUGCell::CHANGED_VALUE)
+            LoadCellValue(in, grid, col, row, CellValueType(cell, grid, col), true);
     }
 }
 
@@ -877,29 +867,7 @@ bool GridRecords::SaveDefinitionCells(MemberwisePack& out, GridField& grid, bool
             CUGCell* cell = kit.GetStoredCell(col, row);
             if (!cell || cell->GetChangedMask() == 0)
                 continue;
-            const uint32_t mask = cell->GetChangedMask();
-            out.WriteInt(static_cast<int32_t>(mask));
-            out.WriteInt(static_cast<int32_t>(row));
-            out.WriteInt(col);
-            for (const auto& property : kDefinitionCellProperties) {
-                if ((mask & property.bit) == 0)
-                    continue;
-                const int32_t value = property.bit == CUGCell::CHANGED_VALUESTATE ? cell->GetValueState()
-                                                                                  : CellPropertyValue(*cell, property.bit);
-                if (property.isBool)
-                    out.WriteBool(value != 0);
-                else
-                    out.WriteInt(value);
-            }
-            if (mask & CUGCell::CHANGED_VALUE) {
-                const int type = cell->GetValueType() != 0 ? cell->GetValueType() : grid.GetColDataType(col);
-                if (type == GridField::kTypeInt)
-                    out.WriteInt(static_cast<int32_t>(std::trunc(cell->GetDoubleValue())));
-                else if (type == GridField::kTypeDouble || type == GridField::kTypeDate)
-                    out.WriteDouble(cell->GetDoubleValue());
-                else if (type == GridField::kTypeString || type == GridField::kTypeCommand)
-                    out.WriteLongString(cell->GetText());
-            }
+            SaveCellRecord(out, grid, col, row, *cell, true);
             if (clear)
                 cell->ClearChanges();
             written = true;
@@ -908,116 +876,75 @@ bool GridRecords::SaveDefinitionCells(MemberwisePack& out, GridField& grid, bool
     return written;
 }
 
+namespace {
+
+// The cells' properties that are set count as changed; their colours only for a send.
+void MarkCells(KQGridCtrl& kit, int cols, long rows, bool forSend) {
+    for (long row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            CUGCell cell;
+            if (kit.GetCellCopy(col, row, &cell) != 0 || cell.GetPropertyFlags() == 0)
+                continue;
+            for (const CellProperty& property : kCellProperties) {
+                const bool colour =
+                    property.bit == CUGCell::CHANGED_TEXTCOLOR || property.bit == CUGCell::CHANGED_BACKCOLOR;
+                if ((cell.GetPropertyFlags() & property.present) && (forSend || !colour))
+                    cell.MarkChange(property.bit);
+            }
+            if (cell.GetPropertyFlags() & (CUGCell::UGCELL_TEXT_SET | CUGCell::UGCELL_DOUBLEVALUE_SET))
+                cell.MarkChange(CUGCell::CHANGED_VALUE);
+            if (cell.GetChangedMask() != 0)
+                kit.SetCell(col, row, &cell);
+        }
+}
+
+// A heading with a text counts as changed.
+void MarkHeading(KQGridCtrl& kit, int col, long row) {
+    CUGCell heading;
+    kit.GetCellCopy(col, row, &heading);
+    if (!heading.GetText().empty()) {
+        heading.MarkChange(CUGCell::CHANGED_VALUE);
+        kit.SetCell(col, row, &heading);
+    }
+}
+
+} // namespace
+
 void GridRecords::MarkAll(GridField& grid, bool forSend) {
     KQGridCtrl& kit = grid.Grid();
     const int cols = grid.GetNumberCols();
     const long rows = grid.GetNumberRows();
     if (!forSend)
         grid.GetChangeFlags().Set(GridField::F_GRIDROWCOUNT).Set(GridField::F_GRIDCOLCOUNT);
-    struct Mark {
-        uint32_t present;
-        uint32_t changed;
-    };
-    static constexpr Mark kCellMarks[] = {
-        {CUGCell::UGCELL_CELLTYPE_SET, CUGCell::CHANGED_CELLTYPE},
-        {CUGCell::UGCELL_CELLTYPEEX_SET, CUGCell::CHANGED_CELLTYPEEX},
-        {CUGCell::UGCELL_VALUETYPE_SET, CUGCell::CHANGED_VALUETYPE},
-        {CUGCell::UGCELL_PROPB_SET, CUGCell::CHANGED_PROPB},
-        {CUGCell::UGCELL_ALIGNMENT_SET, CUGCell::CHANGED_ALIGNMENT},
-        {CUGCell::UGCELL_EDITDBLCLICK_SET, CUGCell::CHANGED_EDITDBLCLICK},
-        {CUGCell::UGCELL_TEXT_SET | CUGCell::UGCELL_DOUBLEVALUE_SET, CUGCell::CHANGED_VALUE},
-        {CUGCell::UGCELL_VALUESTATE_SET, CUGCell::CHANGED_VALUESTATE},
-    };
-    for (long row = 0; row < rows; ++row)
-        for (int col = 0; col < cols; ++col) {
-            CUGCell cell;
-            if (kit.GetCellCopy(col, row, &cell) != 0 || cell.GetPropertyFlags() == 0)
-                continue;
-            for (const Mark& mark : kCellMarks)
-                if (cell.GetPropertyFlags() & mark.present)
-                    cell.MarkChange(mark.changed);
-            if (forSend && cell.IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET))
-                cell.MarkChange(CUGCell::CHANGED_TEXTCOLOR);
-            if (forSend && cell.IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET))
-                cell.MarkChange(CUGCell::CHANGED_BACKCOLOR);
-            if (cell.GetChangedMask() != 0)
-                kit.SetCell(col, row, &cell);
-        }
+    MarkCells(kit, cols, rows, forSend);
     const CUGCell* defaults = kit.GetGridDefault();
     bool anyColumn = false;
     for (int col = 0; col < cols; ++col) {
-        CUGCell heading;
-        kit.GetCellCopy(col, -1, &heading);
-        if (!heading.GetText().empty()) {
-            heading.MarkChange(CUGCell::CHANGED_VALUE);
-            kit.SetCell(col, -1, &heading);
-        }
-        const CUGCell* column = kit.GetColDefault(col);
-        const auto mark = [&](int code, bool when) {
-            if (when)
-                kit.MarkColChanged(col, code);
-        };
-        mark(CUGCtrl::COL_WIDTH, kit.GetColWidth(col) != kit.GetDefColWidth());
-        mark(CUGCtrl::COL_CELLTYPE, column->GetCellType() != 0);
-        mark(CUGCtrl::COL_CELLTYPEEX, column->GetCellTypeEx() != 1);
-        mark(CUGCtrl::COL_VALUETYPE, column->GetValueType() != 0);
-        mark(CUGCtrl::COL_PROPB, column->GetPropB() != 0);
-        mark(CUGCtrl::COL_VALUESTATE, column->GetValueState() != 0);
-        mark(CUGCtrl::COL_ALIGNMENT, column->GetAlignment() != 1);
-        mark(CUGCtrl::COL_EXTRATEXT, !column->GetExtraText().empty());
-        mark(CUGCtrl::COL_FLAGB, true);
-        mark(CUGCtrl::COL_FLAGA, true);
-        mark(CUGCtrl::COL_TEXTCOLOR, column->IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) &&
-                                         column->GetTextColor() != defaults->GetTextColor());
-        mark(CUGCtrl::COL_BACKCOLOR, column->IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) &&
-                                         column->GetBackColor() != defaults->GetBackColor());
-        mark(CUGCtrl::COL_FONT, !column->GetFont().IsNull());
-        mark(CUGCtrl::COL_FLAGC, true);
+        MarkHeading(kit, col, -1);
+        // Widths travel in the size lists, not in the column record.
+        if (kit.GetColWidth(col) != kit.GetDefColWidth())
+            kit.MarkColChanged(col, CUGCtrl::COL_WIDTH);
+        const GridPlace at{grid, kit, col, -1, kit.GetColDefault(col), defaults};
+        for (const GridProperty& property : kColumnProperties)
+            if (property.differs && property.differs(at))
+                kit.MarkColChanged(col, property.code);
         anyColumn = anyColumn || kit.GetColChanges(col) != 0;
     }
     bool anyRow = false;
     for (long row = 0; row < rows; ++row) {
-        CUGCell heading;
-        kit.GetCellCopy(-1, row, &heading);
-        if (!heading.GetText().empty()) {
-            heading.MarkChange(CUGCell::CHANGED_VALUE);
-            kit.SetCell(-1, row, &heading);
-        }
-        const CUGCell* line = kit.GetRowDefault(row);
-        const auto mark = [&](int code, bool when) {
-            if (when)
-                kit.MarkRowChanged(row, code);
-        };
-        mark(CUGCtrl::ROW_HEIGHT, kit.GetRowHeight(row) != kit.GetDefRowHeight());
-        mark(CUGCtrl::ROW_VALUESTATE, line->GetValueState() != 0);
-        mark(CUGCtrl::ROW_EXTRATEXT, !line->GetExtraText().empty());
-        mark(CUGCtrl::ROW_SHOWN, true);
-        mark(CUGCtrl::ROW_TEXTCOLOR, line->IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) &&
-                                         line->GetTextColor() != defaults->GetTextColor());
-        mark(CUGCtrl::ROW_BACKCOLOR, line->IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) &&
-                                         line->GetBackColor() != defaults->GetBackColor());
+        MarkHeading(kit, -1, row);
+        if (kit.GetRowHeight(row) != kit.GetDefRowHeight())
+            kit.MarkRowChanged(row, CUGCtrl::ROW_HEIGHT);
+        const GridPlace at{grid, kit, -1, row, kit.GetRowDefault(row), defaults};
+        for (const GridProperty& property : kRowProperties)
+            if (property.differs && property.differs(at))
+                kit.MarkRowChanged(row, property.code);
         anyRow = anyRow || kit.GetRowChanges(row) != 0;
     }
-    for (int code : {1, 10, 12, 15, 16, 17, 2, 3, 8, 7, 25})
-        kit.MarkChanged(code);
-    if (!kit.SortDescriptors().empty())
-        kit.MarkChanged(19);
-    if (!kit.FilterDescriptors().empty())
-        kit.MarkChanged(20);
-    if (defaults->GetAlignment() != 1)
-        kit.MarkChanged(11);
-    if (defaults->GetTextColor() != platform::GetSysColor(platform::COLOR_WINDOWTEXT))
-        kit.MarkChanged(5);
-    if (defaults->GetBackColor() != platform::GetSysColor(platform::COLOR_WINDOW))
-        kit.MarkChanged(6);
-    if (!defaults->GetFont().IsNull())
-        kit.MarkChanged(4);
-    if (kit.IsSortEnabled())
-        kit.MarkChanged(21);
-    if (defaults->GetHTextColor() != platform::GetSysColor(platform::COLOR_WINDOWTEXT))
-        kit.MarkChanged(23);
-    if (defaults->GetHBackColor() != platform::GetSysColor(platform::COLOR_WINDOW))
-        kit.MarkChanged(24);
+    const GridPlace at{grid, kit, -1, -1, defaults, defaults};
+    for (const GridProperty& property : kGridProperties)
+        if (property.differs && property.differs(at))
+            kit.MarkChanged(property.code);
     if (forSend) {
         if (anyColumn)
             grid.GetChangeFlags().Set(GridField::F_GRIDCOLPROPS);
