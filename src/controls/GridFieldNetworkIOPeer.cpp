@@ -12,7 +12,6 @@ GridField* GridFieldNetworkIOPeer::Grid() const {
     return dynamic_cast<GridField*>(GetField());
 }
 
-
 bool GridFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
     FieldNetworkIOPeerList* list = GetNetworkList();
     MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
@@ -27,14 +26,14 @@ bool GridFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
         decoding_ = GridRecords::Decoding{};
         for (int bit = kLastWireBit; bit >= 0; --bit)
             if (block.Test(bit))
-                LoadProperty(bit, false);
+                LoadProperty(*unpack, bit, false);
         return true;
     }
     if (list->IsMarkingSentChanges() && grid->IsMarked())
         grid->SetTrackAllChanges(true);
     for (int bit = kLastWireBit; bit >= 0; --bit)
         if (block.Test(bit))
-            LoadProperty(bit, groups.Test(bit));
+            LoadProperty(*unpack, bit, groups.Test(bit));
     KQGridCtrl& kit = grid->Grid();
     // Rows may move only under sort descriptors or the sort column; otherwise every cell the block
     // changed was repainted by its own setter, and the whole grid need not be.
@@ -74,11 +73,10 @@ bool GridFieldNetworkIOPeer::StoreFlags(FieldFlags& groups) {
     return true;
 }
 
-void GridFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+void GridFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* in = list ? list->GetCurrentUnpack() : nullptr;
     GridField* grid = Grid();
-    if (!in || !grid)
+    if (!grid)
         return;
     const bool clear = list->ClearsChangesAfterLoad();
     // Without apply every list is read through and nothing reaches the grid.
@@ -90,47 +88,42 @@ void GridFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     case 39:
         return;
     case GridField::F_GRIDCOLCOUNT: {
-        const int32_t count = in->ReadInt();
+        const int32_t count = in.ReadInt();
         if (apply)
             grid->SetNumberCols(count);
         return;
     }
     case GridField::F_GRIDROWCOUNT: {
-        const int32_t count = in->ReadInt();
+        const int32_t count = in.ReadInt();
         if (apply)
             grid->SetNumberRows(count);
         return;
     }
     case GridField::F_GRIDCOLWIDTHS:
     case GridField::F_GRIDROWHEIGHTS:
-        GridRecords::LoadSizes(*in, *grid, bit == GridField::F_GRIDCOLWIDTHS, clear, decoding);
+        GridRecords::LoadSizes(in, *grid, bit == GridField::F_GRIDCOLWIDTHS, clear, decoding);
         return;
     case GridField::F_GRIDCOLHEADINGS:
     case GridField::F_GRIDROWHEADINGS:
-        GridRecords::LoadHeadings(*in, *grid, bit == GridField::F_GRIDCOLHEADINGS, clear, decoding);
+        GridRecords::LoadHeadings(in, *grid, bit == GridField::F_GRIDCOLHEADINGS, clear, decoding);
         return;
     case GridField::F_GRIDCOLPROPS:
-        GridRecords::LoadColumns(*in, *grid, clear, decoding);
+        GridRecords::LoadColumns(in, *grid, clear, decoding);
         return;
     case GridField::F_GRIDROWPROPS:
-        GridRecords::LoadRows(*in, *grid, clear, decoding);
+        GridRecords::LoadRows(in, *grid, clear, decoding);
         return;
     case GridField::F_GRIDOPTIONS:
-        GridRecords::LoadGridRecord(*in, *grid, clear, list->GetCurrentStream(), GridRecords::kWireGridCodes,
+        GridRecords::LoadGridRecord(in, *grid, clear, list->GetCurrentStream(), GridRecords::kWireGridCodes,
                                     decoding);
         return;
     case FieldFlags::F_VALUE:
-        GridRecords::LoadCells(*in, *grid, clear, decoding);
+        GridRecords::LoadCells(in, *grid, clear, decoding);
         return;
     default:
-        BaseFieldNetworkIOPeer::LoadProperty(bit, apply);
+        BaseFieldNetworkIOPeer::LoadProperty(in, bit, apply);
     }
 }
-
-
-
-
-
 
 void GridFieldNetworkIOPeer::SaveProperty(int bit) {
     FieldNetworkIOPeerList* list = GetNetworkList();
@@ -186,10 +179,5 @@ void GridFieldNetworkIOPeer::SaveProperty(int bit) {
         BaseFieldNetworkIOPeer::SaveProperty(bit);
     }
 }
-
-
-
-
-
 
 } // namespace TheTovrik

@@ -22,7 +22,7 @@ public:
 
     bool LoadFlags(FieldFlags& groups) override;
     bool StoreFlags(FieldFlags& groups) override;
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 
 private:

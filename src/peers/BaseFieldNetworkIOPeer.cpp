@@ -17,7 +17,8 @@ using Encoding = BasePropertyGroups::Encoding;
 
 } // namespace
 
-template <class Visit> void BaseFieldNetworkIOPeer::ForEachWireBit(const FieldFlags& groups, Visit visit) const {
+template <class Visit>
+void BaseFieldNetworkIOPeer::ForEachWireBit(const FieldFlags& groups, Visit visit) const {
     if (WalksBitsDownward()) {
         for (int bit = kLastWireBit; bit >= 0; --bit)
             if (groups.Test(bit))
@@ -42,12 +43,12 @@ bool BaseFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
     FieldFlags block;
     block.ReadFrom(*unpack);
     if (list->IsDecoding()) {
-        ForEachWireBit(block, [&](int bit) { LoadProperty(bit, false); });
+        ForEachWireBit(block, [&](int bit) { LoadProperty(*unpack, bit, false); });
         return true;
     }
     if (list->IsMarkingSentChanges() && field->IsMarked())
         field->SetTrackAllChanges(true);
-    ForEachWireBit(block, [&](int bit) { LoadProperty(bit, groups.Test(bit)); });
+    ForEachWireBit(block, [&](int bit) { LoadProperty(*unpack, bit, groups.Test(bit)); });
     const FieldFlags applied(block.GetMask() & groups.GetMask());
     if ((applied.Test(FieldFlags::F_VALUE) || applied.Test(FieldFlags::F_STATE)) &&
         field->GetId() == FieldNetworkIOPeerList::kFrameCaptionFieldId) {
@@ -78,29 +79,27 @@ bool BaseFieldNetworkIOPeer::StoreFlags(FieldFlags& groups) {
     return true;
 }
 
-void BaseFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+void BaseFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     const BasePropertyGroups::Group* group = BasePropertyGroups::Find(bit);
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
     BaseField* field = GetField();
-    if (!group || !unpack || !field)
+    if (!group || !field)
         return;
     switch (group->encoding) {
     case Encoding::Int: {
-        const int32_t value = unpack->ReadInt();
+        const int32_t value = in.ReadInt();
         if (apply)
             BasePropertyGroups::SetInt(*field, bit, value);
         break;
     }
     case Encoding::Bool: {
-        const char value = unpack->ReadChar();
+        const char value = in.ReadChar();
         if (apply)
             BasePropertyGroups::SetInt(*field, bit, value != 0 ? 1 : 0);
         break;
     }
     case Encoding::String: {
         std::string text;
-        unpack->ReadLongStringTo(text);
+        in.ReadLongStringTo(text);
         if (apply)
             BasePropertyGroups::SetString(*field, bit, text.c_str());
         break;

@@ -7,6 +7,7 @@
 namespace TheTovrik {
 
 class FieldNetworkIOPeerList;
+class MemberwiseUnpack;
 
 // Reads and writes a field's property block in an image record: the group mask, then one value
 // per set bit from 0 to 39 in ascending order. A load consumes every value present and applies
@@ -22,9 +23,9 @@ public:
     bool LoadFlags(FieldFlags& groups) override;
     // An empty group set writes nothing; false when the list is not storing.
     bool StoreFlags(FieldFlags& groups) override;
-    // Reads the value of one bit and, with apply, gives it to the field. Nothing for a bit the
-    // class does not carry.
-    virtual void LoadProperty(int bit, bool apply);
+    // Reads the value of one bit from the record being loaded and, with apply, gives it to the
+    // field. Nothing for a bit the class does not carry.
+    virtual void LoadProperty(MemberwiseUnpack& in, int bit, bool apply);
     virtual void SaveProperty(int bit);
 
 protected:

@@ -43,29 +43,27 @@ int32_t ReadValueLength(const FieldNetworkIOPeerList& list, MemberwiseUnpack& un
 
 } // namespace
 
-std::vector<uint8_t> BinaryFieldNetworkIOPeer::ReadValueBytes() {
+std::vector<uint8_t> BinaryFieldNetworkIOPeer::ReadValueBytes(MemberwiseUnpack& in) {
     FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
-    if (!unpack)
+    if (!list)
         return {};
-    return ReadBlock(*unpack, ReadValueLength(*list, *unpack));
+    return ReadBlock(in, ReadValueLength(*list, in));
 }
 
-void BinaryFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+void BinaryFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     if (bit != FieldFlags::F_VALUE) {
-        BaseFieldNetworkIOPeer::LoadProperty(bit, apply);
+        BaseFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
     BaseField* field = GetField();
-    if (!unpack || !field)
+    if (!list || !field)
         return;
     if (!apply) {
-        unpack->ReadBytes(nullptr, 0, ReadValueLength(*list, *unpack));
+        in.ReadBytes(nullptr, 0, ReadValueLength(*list, in));
         return;
     }
-    const std::vector<uint8_t> bytes = ReadValueBytes();
+    const std::vector<uint8_t> bytes = ReadValueBytes(in);
     const auto length = static_cast<int32_t>(bytes.size());
     // The resize marks the value as received even when the bytes are the same.
     field->SetBinaryValue(nullptr, length);

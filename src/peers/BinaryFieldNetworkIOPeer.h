@@ -15,13 +15,13 @@ public:
 
     // A negative length, or one beyond the rest of the stream, is malformed and leaves the field
     // as it was.
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 
 protected:
     // The value of the running load, read and checked as LoadProperty reads it, without giving it
     // to the field: peers decode what the value holds before anything is applied.
-    std::vector<uint8_t> ReadValueBytes();
+    std::vector<uint8_t> ReadValueBytes(MemberwiseUnpack& in);
 };
 
 } // namespace TheTovrik

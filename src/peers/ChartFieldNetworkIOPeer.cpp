@@ -65,27 +65,27 @@ int32_t ReadCount(MemberwiseUnpack& unpack) {
 
 } // namespace
 
-void ChartFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+void ChartFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     FieldNetworkIOPeerList* list = GetNetworkList();
     auto* field = dynamic_cast<ChartField*>(GetField());
     if (!list || !field || !IsChartBit(bit)) {
-        BinaryFieldNetworkIOPeer::LoadProperty(bit, apply);
+        BinaryFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     if (list->IsFullImage()) {
         ChartGroupsKept kept(*field);
-        BinaryFieldNetworkIOPeer::LoadProperty(FieldFlags::F_VALUE, apply);
+        BinaryFieldNetworkIOPeer::LoadProperty(in, FieldFlags::F_VALUE, apply);
         if (apply) {
             Chart chart = ChartOfValue(*field, true);
             chart.ClearChanges();
             field->SetChart(chart);
         }
     } else if (bit == FieldFlags::F_VALUE) {
-        BinaryFieldNetworkIOPeer::LoadProperty(FieldFlags::F_VALUE, apply);
+        BinaryFieldNetworkIOPeer::LoadProperty(in, FieldFlags::F_VALUE, apply);
         if (apply)
             MergeChartDefinition(*field);
     } else {
-        ReadChartChanges(*field, apply);
+        ReadChartChanges(in, *field, apply);
     }
 }
 
@@ -154,22 +154,19 @@ void ChartFieldNetworkIOPeer::WriteChartChanges(ChartField& field) {
     chart.ClearChanges();
 }
 
-void ChartFieldNetworkIOPeer::ReadChartChanges(ChartField& field, bool apply) {
-    MemberwiseUnpack* unpack = GetNetworkList()->GetCurrentUnpack();
-    if (!unpack)
-        return;
+void ChartFieldNetworkIOPeer::ReadChartChanges(MemberwiseUnpack& in, ChartField& field, bool apply) {
     Chart chart = field.GetChart();
     for (;;) {
-        const auto header = static_cast<uint16_t>(unpack->ReadShort());
+        const auto header = static_cast<uint16_t>(in.ReadShort());
         const uint16_t type = header & kTypeMask;
         if (type == kEndItem)
             break;
         const int32_t series = header & kSeriesMask;
-        const int32_t first = unpack->ReadInt();
-        const int32_t count = ReadCount(*unpack);
+        const int32_t first = in.ReadInt();
+        const int32_t count = ReadCount(in);
         if (type == kRunItem) {
             for (int32_t k = 0; k < count; ++k) {
-                const double value = unpack->ReadDouble();
+                const double value = in.ReadDouble();
                 const int64_t index = int64_t{first} + k;
                 if (apply && index <= INT32_MAX)
                     chart.SetValue(series, static_cast<int32_t>(index), value);

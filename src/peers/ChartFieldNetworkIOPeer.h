@@ -27,11 +27,11 @@ public:
 
     explicit ChartFieldNetworkIOPeer(BaseField* field) : BinaryFieldNetworkIOPeer(field) {}
 
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 
 private:
-    void ReadChartChanges(ChartField& field, bool apply);
+    void ReadChartChanges(MemberwiseUnpack& in, ChartField& field, bool apply);
     void WriteChartChanges(ChartField& field);
     void WriteImage(const Chart& chart, bool withData);
 };

@@ -11,21 +11,19 @@ bool ComboBoxFieldNetworkIOPeer::IsOwnField(const BaseField* field) const {
     return dynamic_cast<const ComboBoxField*>(field) != nullptr;
 }
 
-void ComboBoxFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void ComboBoxFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     auto* field = dynamic_cast<ComboBoxField*>(GetField());
-    if (!unpack || !field) {
-        ComboFieldNetworkIOPeer::LoadProperty(bit, apply);
+    if (!field) {
+        ComboFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     if (bit == ComboBoxField::F_CONTROLSTYLE) {
-        const int32_t style = unpack->ReadInt();
+        const int32_t style = in.ReadInt();
         if (apply)
             field->SetControlStyle(style);
         return;
     }
-    ComboFieldNetworkIOPeer::LoadProperty(bit, apply);
+    ComboFieldNetworkIOPeer::LoadProperty(in, bit, apply);
     if (apply && bit == ListField::F_LISTDATA)
         field->RefreshItems();
 }

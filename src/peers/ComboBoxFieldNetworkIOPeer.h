@@ -10,7 +10,7 @@ class ComboBoxFieldNetworkIOPeer : public ComboFieldNetworkIOPeer {
 public:
     explicit ComboBoxFieldNetworkIOPeer(BaseField* field) : ComboFieldNetworkIOPeer(field) {}
 
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 
 protected:

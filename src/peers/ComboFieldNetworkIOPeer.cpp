@@ -13,19 +13,17 @@ bool ComboFieldNetworkIOPeer::IsOwnField(const BaseField* field) const {
     return dynamic_cast<const ComboField*>(field) != nullptr;
 }
 
-void ComboFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void ComboFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     auto* field = dynamic_cast<ValueField*>(GetField());
-    if (!unpack || !field || !IsOwnField(field)) {
-        ListFieldNetworkIOPeer::LoadProperty(bit, apply);
+    if (!field || !IsOwnField(field)) {
+        ListFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     if (bit == FieldFlags::F_VALUE) {
-        const int32_t value = unpack->ReadInt();
+        const int32_t value = in.ReadInt();
         std::string text;
         if (value == ComboField::kNoItem)
-            unpack->ReadLongStringTo(text);
+            in.ReadLongStringTo(text);
         if (!apply)
             return;
         if (value == ComboField::kNoItem)
@@ -34,11 +32,11 @@ void ComboFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
             field->SetIntValue(value);
     } else if (bit == FieldFlags::F_CUSTOM3) {
         std::string filter;
-        unpack->ReadLongStringTo(filter);
+        in.ReadLongStringTo(filter);
         if (apply)
             field->SetFilterString(filter.c_str());
     } else {
-        ListFieldNetworkIOPeer::LoadProperty(bit, apply);
+        ListFieldNetworkIOPeer::LoadProperty(in, bit, apply);
     }
 }
 

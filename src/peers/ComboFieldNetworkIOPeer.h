@@ -10,7 +10,7 @@ class ComboFieldNetworkIOPeer : public ListFieldNetworkIOPeer {
 public:
     explicit ComboFieldNetworkIOPeer(BaseField* field) : ListFieldNetworkIOPeer(field) {}
 
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 
 protected:

@@ -4,9 +4,9 @@
 
 namespace TheTovrik {
 
-void CurrencyFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
+void CurrencyFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     if (bit != ListField::F_LISTDATA)
-        ListFieldNetworkIOPeer::LoadProperty(bit, apply);
+        ListFieldNetworkIOPeer::LoadProperty(in, bit, apply);
 }
 
 void CurrencyFieldNetworkIOPeer::SaveProperty(int bit) {

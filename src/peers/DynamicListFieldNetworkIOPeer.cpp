@@ -9,23 +9,20 @@
 
 namespace TheTovrik {
 
-void DynamicListFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void DynamicListFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     auto* field = dynamic_cast<DynamicListField*>(GetField());
-    if (!unpack || !field ||
-        (bit != DynamicListField::F_LISTDATAID && bit != DynamicListField::F_DEFAULTSTRING)) {
-        ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
+    if (!field || (bit != DynamicListField::F_LISTDATAID && bit != DynamicListField::F_DEFAULTSTRING)) {
+        ValueFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     if (bit == DynamicListField::F_LISTDATAID) {
-        const int32_t id = unpack->ReadInt();
+        const int32_t id = in.ReadInt();
         if (apply)
             field->SetListDataId(id);
         return;
     }
     std::string text;
-    unpack->ReadLongStringTo(text);
+    in.ReadLongStringTo(text);
     if (apply)
         field->SetDefaultString(text.c_str());
 }

@@ -10,7 +10,7 @@ class DynamicListFieldNetworkIOPeer : public ValueFieldNetworkIOPeer {
 public:
     explicit DynamicListFieldNetworkIOPeer(BaseField* field) : ValueFieldNetworkIOPeer(field) {}
 
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 };
 

@@ -16,14 +16,12 @@ bool IsClassBit(int bit) {
 
 } // namespace
 
-void DynamicPopupButtonFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
-    if (!IsClassBit(bit) || !unpack || !GetField()) {
-        ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
+void DynamicPopupButtonFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
+    if (!IsClassBit(bit) || !GetField()) {
+        ValueFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
-    const int32_t value = unpack->ReadInt();
+    const int32_t value = in.ReadInt();
     auto* field = dynamic_cast<DynamicPopupButtonField*>(GetField());
     if (!apply || !field)
         return;

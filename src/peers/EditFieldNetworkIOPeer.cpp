@@ -15,15 +15,13 @@ bool IsEditBit(int bit) {
 
 } // namespace
 
-void EditFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void EditFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     auto* field = dynamic_cast<EditField*>(GetField());
-    if (!IsEditBit(bit) || !unpack || !field) {
-        ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
+    if (!IsEditBit(bit) || !field) {
+        ValueFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
-    const int32_t value = unpack->ReadInt();
+    const int32_t value = in.ReadInt();
     if (!apply) {
         if (bit != EditField::F_CONTROLSTYLE)
             NoteDecodedValueType(value);

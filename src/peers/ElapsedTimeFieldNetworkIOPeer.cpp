@@ -18,21 +18,19 @@ bool IsOwnBit(int bit) {
 
 } // namespace
 
-void ElapsedTimeFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void ElapsedTimeFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     auto* field = dynamic_cast<ElapsedTimeField*>(GetField());
-    if (!IsOwnBit(bit) || !unpack || !field) {
-        ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
+    if (!IsOwnBit(bit) || !field) {
+        ValueFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     if (bit == ElapsedTimeField::F_MESSAGE) {
-        const std::string message = unpack->ReadString();
+        const std::string message = in.ReadString();
         if (apply)
             field->SetStringValue(message.c_str());
         return;
     }
-    const int32_t value = unpack->ReadInt();
+    const int32_t value = in.ReadInt();
     if (!apply)
         return;
     if (bit == ElapsedTimeField::F_YELLOWTHRESHOLD)

@@ -11,7 +11,7 @@ class ElapsedTimeFieldNetworkIOPeer : public ValueFieldNetworkIOPeer {
 public:
     explicit ElapsedTimeFieldNetworkIOPeer(BaseField* field) : ValueFieldNetworkIOPeer(field) {}
 
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     // A message longer than 255 characters travels cut to its first 255.
     void SaveProperty(int bit) override;
 };

@@ -9,17 +9,15 @@
 
 namespace TheTovrik {
 
-void ExportImportFileFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void ExportImportFileFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     auto* field = dynamic_cast<ExportImportFileField*>(GetField());
-    if (!unpack || !field) {
-        BinaryFieldNetworkIOPeer::LoadProperty(bit, apply);
+    if (!field) {
+        BinaryFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     switch (bit) {
     case FieldFlags::F_CUSTOM1: {
-        const std::string name = unpack->ReadLongString();
+        const std::string name = in.ReadLongString();
         if (apply) {
             field->SetFileName(name);
             field->OpenReceivedFile();
@@ -27,19 +25,19 @@ void ExportImportFileFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         break;
     }
     case FieldFlags::F_CUSTOM2: {
-        const std::string path = unpack->ReadLongString();
+        const std::string path = in.ReadLongString();
         if (apply)
             field->SetFilePath(path);
         break;
     }
     case FieldFlags::F_CUSTOM3: {
-        const int32_t type = unpack->ReadInt();
+        const int32_t type = in.ReadInt();
         if (apply)
             field->SetFileActionType(type);
         break;
     }
     default:
-        BinaryFieldNetworkIOPeer::LoadProperty(bit, apply);
+        BinaryFieldNetworkIOPeer::LoadProperty(in, bit, apply);
     }
 }
 

@@ -12,7 +12,7 @@ public:
     explicit ExportImportFileFieldNetworkIOPeer(BaseField* field) : BinaryFieldNetworkIOPeer(field) {}
 
     // The value is always consumed; only its setter depends on apply.
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 };
 

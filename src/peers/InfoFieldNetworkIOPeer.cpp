@@ -97,7 +97,7 @@ bool InfoFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
     block.ReadFrom(*unpack);
     for (int bit = 0; bit <= BaseFieldNetworkIOPeer::kLastWireBit; ++bit)
         if (block.Test(bit))
-            LoadProperty(bit, groups.Test(bit));
+            LoadProperty(*unpack, bit, groups.Test(bit));
     return true;
 }
 
@@ -119,15 +119,11 @@ bool InfoFieldNetworkIOPeer::StoreFlags(FieldFlags& groups) {
     return true;
 }
 
-void InfoFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* peers = FieldNetworkIOPeerList::Of(*this);
-    MemberwiseUnpack* unpack = peers ? peers->GetCurrentUnpack() : nullptr;
-    if (!unpack)
-        return;
-    FieldList* list = peers->GetFieldList();
+void InfoFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
+    FieldList* list = GetTargetList();
     if (IsStringBit(bit)) {
         std::string text;
-        unpack->ReadLongStringTo(text);
+        in.ReadLongStringTo(text);
         if (!apply || !list)
             return;
         if (bit == FieldFlags::F_TITLE)
@@ -135,7 +131,7 @@ void InfoFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         else
             list->SetFontName(text.c_str());
     } else if (IsIntBit(bit)) {
-        const int32_t value = unpack->ReadInt();
+        const int32_t value = in.ReadInt();
         if (apply && list)
             SetListInt(*list, bit, value);
     }

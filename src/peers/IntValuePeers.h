@@ -55,14 +55,12 @@ protected:
 // goes to Base.
 template <class Base, int kBit> class IntValueNetworkIOPeer : public Base {
 public:
-    void LoadProperty(int bit, bool apply) override {
-        FieldNetworkIOPeerList* list = this->GetNetworkList();
-        MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
-        if (bit != kBit || !unpack || !this->GetField()) {
-            Base::LoadProperty(bit, apply);
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override {
+        if (bit != kBit || !this->GetField()) {
+            Base::LoadProperty(in, bit, apply);
             return;
         }
-        const int32_t value = unpack->ReadInt();
+        const int32_t value = in.ReadInt();
         if (apply)
             this->GetField()->SetIntValue(value);
     }

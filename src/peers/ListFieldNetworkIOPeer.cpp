@@ -17,15 +17,13 @@ bool IsListBit(int bit) {
 
 } // namespace
 
-void ListFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
-    if (!IsListBit(bit) || !unpack || !GetField()) {
-        ValueFieldNetworkIOPeer::LoadProperty(bit, apply);
+void ListFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
+    if (!IsListBit(bit) || !GetField()) {
+        ValueFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     std::string text;
-    unpack->ReadLongStringTo(text);
+    in.ReadLongStringTo(text);
     auto* field = dynamic_cast<ListField*>(GetField());
     if (!apply || !field)
         return;

@@ -11,7 +11,7 @@ public:
     explicit ListFieldNetworkIOPeer(BaseField* field) : ValueFieldNetworkIOPeer(field) {}
 
     // A field of another class still consumes both strings.
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 };
 

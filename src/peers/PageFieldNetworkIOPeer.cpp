@@ -38,21 +38,19 @@ bool IsPageGroup(int bit) {
 
 } // namespace
 
-void PageFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void PageFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     auto* page = dynamic_cast<PageField*>(GetField());
-    if (!IsPageGroup(bit) || !unpack || !page) {
-        BinaryFieldNetworkIOPeer::LoadProperty(bit, apply);
+    if (!IsPageGroup(bit) || !page) {
+        BinaryFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     switch (bit) {
     case FieldFlags::F_VALUE:
     case FieldFlags::F_CUSTOM4:
-        ReadLines(*page, bit, apply);
+        ReadLines(in, *page, bit, apply);
         break;
     case FieldFlags::F_CUSTOM2: {
-        const int32_t row = unpack->ReadInt();
+        const int32_t row = in.ReadInt();
         if (!apply)
             break;
         if (row < 0)
@@ -62,11 +60,11 @@ void PageFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         break;
     }
     case FieldFlags::F_FONTTYPE:
-        if (unpack->ReadInt() != 0 && apply)
+        if (in.ReadInt() != 0 && apply)
             page->Invalidate();
         break;
     case FieldFlags::F_CUSTOM3: {
-        const std::string text = unpack->ReadLongString();
+        const std::string text = in.ReadLongString();
         if (apply)
             page->SetCustomText(text.c_str());
         break;
@@ -74,20 +72,20 @@ void PageFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
     }
 }
 
-void PageFieldNetworkIOPeer::ReadLines(PageField& page, int bit, bool apply) {
+void PageFieldNetworkIOPeer::ReadLines(MemberwiseUnpack& in, PageField& page, int bit, bool apply) {
     const bool insert = bit == FieldFlags::F_CUSTOM4;
     const FieldNetworkIOPeerList* list = GetNetworkList();
     // While the message is decoded, a block that will be applied is read whole now, so that one
     // cut short refuses the message before any field takes a value of it.
     if (list && list->IsDecoding() && GetMask().Test(bit)) {
-        const std::vector<uint8_t> bytes = ReadValueBytes();
+        const std::vector<uint8_t> bytes = ReadValueBytes(in);
         if (!bytes.empty() && !PageBlock::Read(bytes, !insert))
             KQ_THROW_STREAM(kStreamBadFormat);
         return;
     }
     // The block arrives as a binary value; a block the message carries but the peer was not asked
     // for is passed over, not decoded.
-    BinaryFieldNetworkIOPeer::LoadProperty(FieldFlags::F_VALUE, apply);
+    BinaryFieldNetworkIOPeer::LoadProperty(in, FieldFlags::F_VALUE, apply);
     if (!apply)
         return;
     int length = 0;
@@ -110,14 +108,16 @@ void PageFieldNetworkIOPeer::SaveProperty(int bit) {
         return;
     }
     if (!page) {
-        KQ_LOG(LogId::Error, "PageFieldNetworkIOPeer::SaveProperty(FieldFlags::F_VALUE) GetField() returned a NULL Ptr");
+        KQ_LOG(LogId::Error,
+               "PageFieldNetworkIOPeer::SaveProperty(FieldFlags::F_VALUE) GetField() returned a NULL Ptr");
         return;
     }
     // A group that fails to be written is reported and left out; the rest of the record goes on.
     try {
         SavePageGroup(*page, bit);
     } catch (const KQException&) {
-        KQ_LOG(LogId::Error, std::string("Exception PFNIOPeer::SaveProp. FlagID = FieldFlags::") + GroupName(bit));
+        KQ_LOG(LogId::Error,
+               std::string("Exception PFNIOPeer::SaveProp. FlagID = FieldFlags::") + GroupName(bit));
     }
 }
 

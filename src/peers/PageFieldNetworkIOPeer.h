@@ -14,11 +14,11 @@ class PageFieldNetworkIOPeer : public BinaryFieldNetworkIOPeer {
 public:
     explicit PageFieldNetworkIOPeer(BaseField* field) : BinaryFieldNetworkIOPeer(field) {}
 
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 
 private:
-    void ReadLines(PageField& page, int bit, bool apply);
+    void ReadLines(MemberwiseUnpack& in, PageField& page, int bit, bool apply);
     void WriteLines(PageField& page, bool withMode);
     void SavePageGroup(PageField& page, int bit);
 };

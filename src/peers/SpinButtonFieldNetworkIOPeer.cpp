@@ -10,24 +10,22 @@ namespace TheTovrik {
 
 using Groups = SpinButtonGroups;
 
-void SpinButtonFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void SpinButtonFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     auto* field = dynamic_cast<SpinButtonField*>(GetField());
-    if (!unpack || !field || (!Groups::IsNumberBit(bit) && bit != SpinButtonField::kDataTypeBit)) {
-        BaseFieldNetworkIOPeer::LoadProperty(bit, apply);
+    if (!field || (!Groups::IsNumberBit(bit) && bit != SpinButtonField::kDataTypeBit)) {
+        BaseFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
     if (bit == SpinButtonField::kDataTypeBit) {
-        const int32_t dataType = unpack->ReadInt();
+        const int32_t dataType = in.ReadInt();
         if (apply)
             field->SetDataType(dataType);
     } else if (field->GetDataType() == SpinButtonField::kInteger) {
-        const int32_t value = unpack->ReadInt();
+        const int32_t value = in.ReadInt();
         if (apply)
             Groups::SetInt(*field, bit, value);
     } else if (field->GetDataType() == SpinButtonField::kDouble) {
-        const double value = unpack->ReadDouble();
+        const double value = in.ReadDouble();
         if (apply)
             Groups::SetDouble(*field, bit, value);
     }

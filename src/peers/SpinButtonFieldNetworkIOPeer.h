@@ -11,7 +11,7 @@ class SpinButtonFieldNetworkIOPeer : public BaseFieldNetworkIOPeer {
 public:
     explicit SpinButtonFieldNetworkIOPeer(BaseField* field) : BaseFieldNetworkIOPeer(field) {}
 
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 };
 

@@ -7,12 +7,10 @@
 
 namespace TheTovrik {
 
-void TimerFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
-    if (bit != FieldFlags::F_VALUE || !unpack || !GetField())
+void TimerFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
+    if (bit != FieldFlags::F_VALUE || !GetField())
         return;
-    const int32_t seconds = unpack->ReadInt();
+    const int32_t seconds = in.ReadInt();
     if (apply)
         GetField()->SetIntValue(seconds);
 }

@@ -12,12 +12,13 @@ class TimerFieldNetworkIOPeer : public BaseFieldNetworkIOPeer {
 public:
     explicit TimerFieldNetworkIOPeer(BaseField* field) : BaseFieldNetworkIOPeer(field) {}
 
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 };
 
 // A web browser field's integer value under the value group, then the common groups.
-class WebBrowserFieldNetworkIOPeer : public IntValueNetworkIOPeer<BaseFieldNetworkIOPeer, FieldFlags::F_VALUE> {
+class WebBrowserFieldNetworkIOPeer
+    : public IntValueNetworkIOPeer<BaseFieldNetworkIOPeer, FieldFlags::F_VALUE> {
 public:
     explicit WebBrowserFieldNetworkIOPeer(BaseField* field) : IntValueNetworkIOPeer(field) {}
 };

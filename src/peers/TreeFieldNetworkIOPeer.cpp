@@ -70,15 +70,13 @@ void TreeFieldNetworkIOPeer::CheckCount(int32_t count) const {
         KQ_THROW_STREAM(kStreamPastEnd);
 }
 
-void TreeFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void TreeFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     auto* tree = dynamic_cast<TreeField*>(GetField());
-    if (!IsTreeGroup(bit) || !unpack || !tree) {
-        BaseFieldNetworkIOPeer::LoadProperty(bit, apply);
+    if (!IsTreeGroup(bit) || !tree) {
+        BaseFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
-    ReadGroup(*tree, *unpack, bit, apply);
+    ReadGroup(*tree, in, bit, apply);
 }
 
 void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack, int bit, bool apply) {

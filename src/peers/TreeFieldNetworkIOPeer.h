@@ -25,7 +25,7 @@ public:
     bool LoadFlags(FieldFlags& groups) override;
     bool StoreFlags(FieldFlags& groups) override;
     // Every value is read and applied, requested or not. Unknown paths are read and dropped.
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 
 private:

@@ -25,37 +25,35 @@ bool ValueFieldNetworkIOPeer::LoadFlags(FieldFlags& groups) {
     return BaseFieldNetworkIOPeer::LoadFlags(groups);
 }
 
-void ValueFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
-    FieldNetworkIOPeerList* list = GetNetworkList();
-    MemberwiseUnpack* unpack = list ? list->GetCurrentUnpack() : nullptr;
+void ValueFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool apply) {
     BaseField* field = GetField();
-    if (!unpack || !field)
+    if (!field)
         return;
     auto* value = dynamic_cast<ValueField*>(field);
     switch (bit) {
     case FieldFlags::F_VALUE:
         switch (!apply && decodedValueType_ >= 0 ? decodedValueType_ : field->GetValueType()) {
         case BaseField::kValueInteger: {
-            const int32_t number = unpack->ReadInt();
+            const int32_t number = in.ReadInt();
             if (apply)
                 field->SetIntValue(number);
             break;
         }
         case BaseField::kValueDate: {
-            const KQDate date = unpack->ReadDate();
+            const KQDate date = in.ReadDate();
             if (apply)
                 field->SetDateValue(date);
             break;
         }
         case BaseField::kValueString: {
             std::string text;
-            unpack->ReadLongStringTo(text);
+            in.ReadLongStringTo(text);
             if (apply)
                 field->SetStringValue(text.c_str());
             break;
         }
         default: {
-            const double number = unpack->ReadDouble();
+            const double number = in.ReadDouble();
             if (apply)
                 field->SetDoubleValue(number);
             break;
@@ -63,27 +61,27 @@ void ValueFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         }
         break;
     case ValueField::F_STRINGLENGTH: {
-        const int32_t length = unpack->ReadInt();
+        const int32_t length = in.ReadInt();
         if (apply)
             field->SetIntValue(length);
         break;
     }
     case ValueField::F_CLICKCAPTURE: {
-        const bool capture = unpack->ReadBool();
+        const bool capture = in.ReadBool();
         if (apply)
             field->SetClickCapture(capture);
         break;
     }
     case ValueField::F_FILTERSTRING: {
         std::string filter;
-        unpack->ReadLongStringTo(filter);
+        in.ReadLongStringTo(filter);
         if (apply && value)
             value->SetFilterString(filter.c_str());
         break;
     }
     case ValueField::F_MINVALUE:
     case ValueField::F_MAXVALUE: {
-        const double bound = unpack->ReadDouble();
+        const double bound = in.ReadDouble();
         if (apply && value) {
             if (bit == ValueField::F_MINVALUE)
                 value->SetMinValue(bound);
@@ -93,13 +91,13 @@ void ValueFieldNetworkIOPeer::LoadProperty(int bit, bool apply) {
         break;
     }
     case ValueField::F_VALIDITYCHECK: {
-        const bool check = unpack->ReadBool();
+        const bool check = in.ReadBool();
         if (apply && value)
             value->SetValidityCheck(check);
         break;
     }
     default:
-        BaseFieldNetworkIOPeer::LoadProperty(bit, apply);
+        BaseFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         break;
     }
 }

@@ -13,7 +13,7 @@ public:
     explicit ValueFieldNetworkIOPeer(BaseField* field) : BaseFieldNetworkIOPeer(field) {}
 
     bool LoadFlags(FieldFlags& groups) override;
-    void LoadProperty(int bit, bool apply) override;
+    void LoadProperty(MemberwiseUnpack& in, int bit, bool apply) override;
     void SaveProperty(int bit) override;
 
 protected:
