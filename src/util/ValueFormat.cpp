@@ -405,191 +405,140 @@ void FormatNumber(Text& out, double x, int32_t code, const Separators& separator
     out.Str(suffix);
 }
 
-void FormatDatePart(Text& out, double value, int32_t code, const Separators& separators) {
-    if (!(value >= kFirstDateSerial && value < kPastLastDateSerial))
-        return;
-    KQDate date;
-    date.SetFromDouble(value);
-    const int32_t day = date.GetDay();
-    const int32_t month = date.GetMonth();
-    const int32_t monthNumber = month + 1;
-    const int32_t year = date.GetYear();
-    const int32_t yy = year % 100;
-    const int32_t weekday = date.DayOfWeek();
-    const int32_t week = std::min(date.DayOfYear() / 7 + 1, 52);
-    const bool monthFirst = monthFirstOrder.load(std::memory_order_relaxed);
-    const int32_t first = monthFirst ? monthNumber : day;
-    const int32_t second = monthFirst ? day : monthNumber;
-    const char sep = separators.date;
+// The date codes, each as its parts, one character a part:
+//   f s    the first and the second number of the user's order of month and day; F S two digits
+//   d D    the day; m M the month number; k K the week of the year (upper case: two digits)
+//   y Y    the year in two and in four digits
+//   i a n  the month's initial, abbreviation and name
+//   I A N  the same and the day in the user's order, joined by a dot (I) or a space: "Jul 20"
+//   w e W  the weekday's initial, abbreviation and name
+//   /      the date separator
+// Characters between single quotes, and all others, stand for themselves.
+struct DateLayout {
+    int32_t code;
+    const char* parts;
+};
 
-    // "first sep second", with or without leading zeros.
-    auto numbers = [&](int32_t width) {
-        out.Int(first, width);
-        out.Char(sep);
-        out.Int(second, width);
-    };
-    // Month name and day in the user's order, e.g. "Jul 20" or "20 Jul" (joiner between them).
-    auto nameAndDay = [&](const char* name, char joiner) {
-        if (monthFirst) {
+constexpr DateLayout kDateLayouts[] = {
+    {2000, "f/s/y"},   {2001, "f/s/Y"},   {2002, "F/S/y"},  {2003, "F/S/Y"},  {2020, "I.y"},
+    {2021, "FSy"},     {2030, "A, y"},    {2031, "A, Y"},   {2032, "N, y"},   {2033, "d-a-Y"},
+    {2100, "f/s"},     {2102, "F/S"},     {2120, "I"},      {2121, "FS"},     {2130, "A"},
+    {2132, "N"},       {2200, "m/y"},     {2201, "m/Y"},    {2202, "M/y"},    {2203, "M/Y"},
+    {2220, "i.y"},     {2221, "My"},      {2230, "a y"},    {2231, "a Y"},    {2232, "n Y"},
+    {2240, "e f/s/y"}, {2241, "e F/S/y"}, {2242, "e A, y"}, {2243, "e A, Y"}, {2244, "W N, Y"},
+    {2245, "e f/s"},   {2246, "e F/S"},   {2247, "e A"},    {2249, "W N"},    {2250, "d"},
+    {2251, "D"},       {2260, "m"},       {2261, "i"},      {2262, "M"},      {2263, "a"},
+    {2264, "n"},       {2270, "y"},       {2271, "Y"},      {2280, "w"},      {2281, "e"},
+    {2282, "W"},       {2290, "k"},       {2291, "K"},      {2292, "'WK 'k"}, {2293, "'Week 'k"},
+};
+
+struct DateFields {
+    int32_t day;
+    int32_t month;
+    int32_t year;
+    int32_t weekday;
+    int32_t week;
+    bool monthFirst;
+    char separator;
+};
+
+void WriteDatePart(Text& out, char part, const DateFields& date) {
+    const int32_t monthNumber = date.month + 1;
+    const int32_t first = date.monthFirst ? monthNumber : date.day;
+    const int32_t second = date.monthFirst ? date.day : monthNumber;
+    switch (part) {
+    case 'f':
+    case 'F':
+        out.Int(first, part == 'F' ? 2 : 1);
+        break;
+    case 's':
+    case 'S':
+        out.Int(second, part == 'S' ? 2 : 1);
+        break;
+    case 'd':
+    case 'D':
+        out.Int(date.day, part == 'D' ? 2 : 1);
+        break;
+    case 'm':
+    case 'M':
+        out.Int(monthNumber, part == 'M' ? 2 : 1);
+        break;
+    case 'k':
+    case 'K':
+        out.Int(date.week, part == 'K' ? 2 : 1);
+        break;
+    case 'y':
+        out.Int(date.year % 100, 2);
+        break;
+    case 'Y':
+        out.Int(date.year, 4);
+        break;
+    case 'i':
+        out.Str(kMonthInitials[date.month]);
+        break;
+    case 'a':
+        out.Str(kMonthAbbreviations[date.month]);
+        break;
+    case 'n':
+        out.Str(kMonthNames[date.month]);
+        break;
+    case 'I':
+    case 'A':
+    case 'N': {
+        const char* name = part == 'I'   ? kMonthInitials[date.month]
+                           : part == 'A' ? kMonthAbbreviations[date.month]
+                                         : kMonthNames[date.month];
+        const char joiner = part == 'I' ? '.' : ' ';
+        if (date.monthFirst) {
             out.Str(name);
             out.Char(joiner);
-            out.Int(day);
+            out.Int(date.day);
         } else {
-            out.Int(day);
+            out.Int(date.day);
             out.Char(joiner);
             out.Str(name);
         }
-    };
-    auto year2 = [&] { out.Int(yy, 2); };
-    auto year4 = [&] { out.Int(year, 4); };
-
-    switch (code) {
-    case 2000:
-    case 2001:
-    case 2002:
-    case 2003:
-        numbers(code >= 2002 ? 2 : 1);
-        out.Char(sep);
-        code % 2 == 0 ? year2() : year4();
         break;
-    case 2020:
-        nameAndDay(kMonthInitials[month], '.');
-        out.Char('.');
-        year2();
+    }
+    case 'w':
+        out.Str(kWeekdayInitials[date.weekday]);
         break;
-    case 2021:
-        out.Int(first, 2);
-        out.Int(second, 2);
-        year2();
+    case 'e':
+        out.Str(kWeekdayAbbreviations[date.weekday]);
         break;
-    case 2030:
-    case 2031:
-    case 2032:
-        nameAndDay(code == 2032 ? kMonthNames[month] : kMonthAbbreviations[month], ' ');
-        out.Str(", ");
-        code == 2031 ? year4() : year2();
+    case 'W':
+        out.Str(kWeekdayNames[date.weekday]);
         break;
-    case 2033:
-        out.Int(day);
-        out.Char('-');
-        out.Str(kMonthAbbreviations[month]);
-        out.Char('-');
-        year4();
-        break;
-    case 2100:
-    case 2102:
-        numbers(code == 2102 ? 2 : 1);
-        break;
-    case 2120:
-        nameAndDay(kMonthInitials[month], '.');
-        break;
-    case 2121:
-        out.Int(first, 2);
-        out.Int(second, 2);
-        break;
-    case 2130:
-    case 2132:
-        nameAndDay(code == 2132 ? kMonthNames[month] : kMonthAbbreviations[month], ' ');
-        break;
-    case 2200:
-    case 2201:
-    case 2202:
-    case 2203:
-        out.Int(monthNumber, code >= 2202 ? 2 : 1);
-        out.Char(sep);
-        code % 2 == 0 ? year2() : year4();
-        break;
-    case 2220:
-        out.Str(kMonthInitials[month]);
-        out.Char('.');
-        year2();
-        break;
-    case 2221:
-        out.Int(monthNumber, 2);
-        year2();
-        break;
-    case 2230:
-    case 2231:
-    case 2232:
-        out.Str(code == 2232 ? kMonthNames[month] : kMonthAbbreviations[month]);
-        out.Char(' ');
-        code == 2230 ? year2() : year4();
-        break;
-    case 2240:
-    case 2241:
-        out.Str(kWeekdayAbbreviations[weekday]);
-        out.Char(' ');
-        numbers(code == 2241 ? 2 : 1);
-        out.Char(sep);
-        year2();
-        break;
-    case 2242:
-    case 2243:
-    case 2244:
-        out.Str(code == 2244 ? kWeekdayNames[weekday] : kWeekdayAbbreviations[weekday]);
-        out.Char(' ');
-        nameAndDay(code == 2244 ? kMonthNames[month] : kMonthAbbreviations[month], ' ');
-        out.Str(", ");
-        code == 2242 ? year2() : year4();
-        break;
-    case 2245:
-    case 2246:
-        out.Str(kWeekdayAbbreviations[weekday]);
-        out.Char(' ');
-        numbers(code == 2246 ? 2 : 1);
-        break;
-    case 2247:
-    case 2249:
-        out.Str(code == 2249 ? kWeekdayNames[weekday] : kWeekdayAbbreviations[weekday]);
-        out.Char(' ');
-        nameAndDay(code == 2249 ? kMonthNames[month] : kMonthAbbreviations[month], ' ');
-        break;
-    case 2250:
-    case 2251:
-        out.Int(day, code == 2251 ? 2 : 1);
-        break;
-    case 2260:
-    case 2262:
-        out.Int(monthNumber, code == 2262 ? 2 : 1);
-        break;
-    case 2261:
-        out.Str(kMonthInitials[month]);
-        break;
-    case 2263:
-        out.Str(kMonthAbbreviations[month]);
-        break;
-    case 2264:
-        out.Str(kMonthNames[month]);
-        break;
-    case 2270:
-        year2();
-        break;
-    case 2271:
-        year4();
-        break;
-    case 2280:
-        out.Str(kWeekdayInitials[weekday]);
-        break;
-    case 2281:
-        out.Str(kWeekdayAbbreviations[weekday]);
-        break;
-    case 2282:
-        out.Str(kWeekdayNames[weekday]);
-        break;
-    case 2290:
-    case 2291:
-        out.Int(week, code == 2291 ? 2 : 1);
-        break;
-    case 2292:
-        out.Str("WK ");
-        out.Int(week);
-        break;
-    case 2293:
-        out.Str("Week ");
-        out.Int(week);
+    case '/':
+        out.Char(date.separator);
         break;
     default:
-        break;
+        out.Char(part);
+    }
+}
+
+void FormatDatePart(Text& out, double value, int32_t code, const Separators& separators) {
+    const DateLayout* layout = std::ranges::find(kDateLayouts, code, &DateLayout::code);
+    if (layout == std::ranges::end(kDateLayouts) ||
+        !(value >= kFirstDateSerial && value < kPastLastDateSerial))
+        return;
+    KQDate date;
+    date.SetFromDouble(value);
+    const DateFields fields{date.GetDay(),
+                            date.GetMonth(),
+                            date.GetYear(),
+                            date.DayOfWeek(),
+                            std::min(date.DayOfYear() / 7 + 1, 52),
+                            monthFirstOrder.load(std::memory_order_relaxed),
+                            separators.date};
+    bool quoted = false;
+    for (const char* part = layout->parts; *part; ++part) {
+        if (*part == '\'')
+            quoted = !quoted;
+        else if (quoted)
+            out.Char(*part);
+        else
+            WriteDatePart(out, *part, fields);
     }
 }
 
