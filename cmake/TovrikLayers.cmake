@@ -115,8 +115,16 @@ function(tovrik_header_check target folder headers private_deps)
     tovrik_write_if_changed(${unit} "#include \"${folder}/${name}.h\"\n")
     list(APPEND units ${unit})
   endforeach()
-  add_library(${target}_header_check OBJECT ${units})
-  target_link_libraries(${target}_header_check PRIVATE ${target} ${private_deps})
+  set(check ${target}_header_check)
+  add_library(${check} OBJECT ${units})
+  target_link_libraries(${check} PRIVATE ${target} ${private_deps})
+  # Parsing is all the check needs: no code, so neither the sanitizers nor debug information. It was
+  # most of the sanitizer build's compiles, each paying for both.
+  get_target_property(options ${check} COMPILE_OPTIONS)
+  list(FILTER options EXCLUDE REGEX "^-(f(no-)?sanitize|g|fno-omit-frame-pointer)")
+  set(launcher ${CMAKE_SOURCE_DIR}/cmake/syntax-check ${CMAKE_CXX_COMPILER_LAUNCHER})
+  set_target_properties(${check} PROPERTIES COMPILE_OPTIONS "${options};-fsyntax-only;-g0"
+    CXX_COMPILER_LAUNCHER "${launcher}")
 endfunction()
 
 # A test program left out of the ThreadSanitizer build (TOVRIK_TSAN_PROGRAMS) fails when it starts a thread.
