@@ -355,23 +355,10 @@ void KeyBoardBase::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_DELETE:
         OnDeleteKey();
         break;
-    case VK_TAB:
-        TabToNextField(flags);
-        break;
     default:
         BaseWidget::OnKeyDown(key, repeat, flags);
         break;
     }
-}
-
-void KeyBoardBase::TabToNextField(UINT flags) {
-    // Text is typed on the real keyboard here, so Tab means what it means in any form: keep what
-    // was typed and go on to the next field (Shift: the previous one), as Enter and then Tab do.
-    // Its character must not then reach the Clear key.
-    Close(IDOK);
-    auto* field = dynamic_cast<BaseField*>(GetHost());
-    if (FieldList* list = field ? field->GetFieldList() : nullptr)
-        list->OnKeyDown(flags, VK_TAB);
 }
 
 void KeyBoardBase::OnLButtonUp(UINT flags, POINT point) {
@@ -462,7 +449,7 @@ void KeyBoardWidget::OnFieldEvent(BaseField* field) {
 }
 
 void KeyBoardWidget::OnChar(UINT code, UINT repeat, UINT flags) {
-    // A key that closed the editor (Tab, Enter) is followed by its character.
+    // A key that closed the editor (Enter) is followed by its character.
     if (IsEnded())
         return;
     const int id = KeyOfCode(code);
@@ -482,12 +469,6 @@ SimpleKeyBoardWidget::SimpleKeyBoardWidget(WidgetHost* host, const char* name) :
 
 void SimpleKeyBoardWidget::PlaceWindow() {
     PlaceOverHostValue(*this, kEntryField);
-}
-
-void SimpleKeyBoardWidget::OnLButtonDown(UINT flags, POINT point) {
-    if (OpenFullEditorOnCtrl(flags))
-        return;
-    KeyBoardBase::OnLButtonDown(flags, point);
 }
 
 void SimpleKeyBoardWidget::SetDateValue(const KQDate& date) {

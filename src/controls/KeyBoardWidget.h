@@ -77,8 +77,6 @@ protected:
     void InsertTyped(char c, unsigned repeat);
     // Delete removes the character at the caret.
     virtual void OnDeleteKey() { DeleteAtCaret(); }
-    // Closes with OK and moves the host's keyboard focus on.
-    void TabToNextField(platform::UINT flags);
 
     void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
     void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
@@ -127,7 +125,6 @@ public:
 
 protected:
     void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
-    void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
     // Ctrl+Delete blanks a blankable value.
     void OnDeleteKey() override;
     // An edit is kept when the focus goes elsewhere, unless Escape is held.

@@ -3,6 +3,7 @@
 #include "controls/LayoutBuilder.h"
 #include "fields/BaseField.h"
 #include "fields/ListField.h"
+#include "platform/gui/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,27 @@ TEST_F(KeyBoardWidgetTest, ClearWorksOnlyOnABlankableValue) {
     EditorScreen::Type(*keyboard, "q");
     EXPECT_EQ(keyboard->GetState(), BaseField::kStateNormal);
     EXPECT_EQ(keyboard->GetStringValue(), "q");
+}
+
+// Tab is the Clear key's character: typed on the real keyboard it clears a blankable value, and
+// the editor neither commits nor gives up the focus.
+TEST_F(KeyBoardWidgetTest, TabClearsABlankableValueAndKeepsTheEditorOpen) {
+    for (const bool blankable : {true, false}) {
+        SCOPED_TRACE(blankable ? "blankable" : "not blankable");
+        screen.field->SetBlankable(blankable);
+        screen.field->SetStringValue("old");
+        KeyBoardWidget* keyboard = OpenByClick();
+        ASSERT_NE(keyboard, nullptr);
+        EditorScreen::Type(*keyboard, "ab");
+        platform::ScriptedInput::PressKey(*keyboard, platform::VK_TAB);
+        testing::PumpMessages();
+        EXPECT_EQ(screen.List().GetActiveWidget(), keyboard);
+        EXPECT_EQ(keyboard->GetStringValue(), blankable ? "" : "ab");
+        EXPECT_EQ(keyboard->GetState(), blankable ? BaseField::kStateBlank : BaseField::kStateNormal);
+        EXPECT_STREQ(screen.field->GetStringValue(), "old");
+        keyboard->SendMessage(platform::WM_CLOSE);
+        testing::PumpMessages();
+    }
 }
 
 TEST(SimpleKeyBoardWidgetTest, LeavingAfterTypingGivesTheFieldItsText) {

@@ -211,13 +211,13 @@ TEST_F(LogonDialogTest, KeysTypedWhileTheEditorOpensReachTheEditor) {
     EXPECT_EQ(typed, "trader");
 }
 
-// A user types the name, Tab, the password and Enter without waiting for an editor: Tab keeps
-// the name and goes on to the password, whose editor then takes what is typed.
-TEST_F(LogonDialogTest, TabFromTheOpenNameEditorKeepsTheNameAndMovesToThePassword) {
+// Inside the name's open keyboard, Tab is that keyboard's own key: it neither keeps the name nor
+// moves on to the password.
+TEST_F(LogonDialogTest, TabInTheOpenNameEditorStaysInTheEditor) {
     settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
-    std::string name;
+    std::string name = "unset";
     std::string focused;
-    PasswordDigest digest;
+    bool stillOpen = false;
     ModalLoop::SetScript([&](platform::Window& window) {
         auto& dialog = dynamic_cast<LogonDialog&>(window);
         FieldList& list = *dialog.GetFieldList();
@@ -229,22 +229,18 @@ TEST_F(LogonDialogTest, TabFromTheOpenNameEditorKeepsTheNameAndMovesToThePasswor
             return;
         }
         ScriptedInput::PressKey(*nameEditor, platform::VK_TAB);
+        stillOpen = list.GetActiveWidget() == nameEditor;
         name = ValueOf(dialog, L::kUserName);
         focused = list.GetFocusField() ? std::to_string(list.GetFocusField()->GetId()) : "none";
-        ScriptedInput::TypeText(dialog, "secret");
-        if (platform::Window* passwordEditor = list.GetActiveWidget()) {
-            if (passwordEditor != nameEditor)
-                ScriptedInput::PressKey(*passwordEditor, platform::VK_RETURN);
-        }
-        digest = dialog.GetDigest();
+        if (platform::Window* open = list.GetActiveWidget())
+            ScriptedInput::PressKey(*open, platform::VK_ESCAPE);
         dialog.EndDialog(platform::IDCANCEL);
     });
     LogonDialog dialog(&user_, PasswordDigest(), nullptr, nullptr);
     dialog.DoModal();
-    EXPECT_EQ(name, "trader");
-    EXPECT_EQ(focused, std::to_string(L::kPassword));
-    EXPECT_EQ(user_, "trader");
-    EXPECT_EQ(digest, Digest("secret"));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(name, "");
+    EXPECT_NE(focused, std::to_string(L::kPassword));
 }
 
 TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {
