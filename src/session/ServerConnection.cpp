@@ -40,9 +40,8 @@ namespace {
 constexpr const char* kApplicationSection = "";
 constexpr const char* kDefaultServerName = "SS1";
 constexpr const char* kDefaultPortText = "8200";
-// A server without a stored retry count gets the one the connection settings show for it; in
-// the rotation 1 and 0 both retire the entry after four cycles, so this changes no behaviour.
-constexpr const char* kDefaultRetryText = "1";
+// A server without a stored retry count: each attempt ends a cycle (1 would do the same).
+constexpr const char* kDefaultRetryText = "0";
 constexpr const char* kDefaultUrlString = " ";
 
 // The session of the application's server: what its list provider addresses.

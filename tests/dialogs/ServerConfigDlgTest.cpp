@@ -9,6 +9,7 @@
 #include "ServerBankTestFolder.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/ServerBankRegistry.h"
+#include "session/ServerConnection.h"
 #include "session/TunnelSettings.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
@@ -117,6 +118,19 @@ TEST_F(ServerConfigDlgTest, TheSelectedBankIsLoadedWithItsServers) {
     EXPECT_TRUE(dialog.IsSettingsChanged());
     EXPECT_EQ(Text(dialog, ServerConfigLayout::kUserName), "root");
     EXPECT_EQ(Text(dialog, ServerConfigLayout::kServerNames), "");
+}
+
+// The session writes back the retry count it used for a server without one, and the dialog then
+// shows that stored count.
+TEST_F(ServerConfigDlgTest, ARetryTheSessionWroteBackIsShownAsStored) {
+    {
+        ServerConnection session(nullptr, nullptr);
+        ASSERT_TRUE(session.ReadServerConfig(-1, 0));
+    }
+    ServerConfigDlg dialog(nullptr, nullptr);
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerRetries + 0).GetIntValue(), 0);
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerRetries + 1).GetIntValue(), 3);
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerRetries + 2).GetIntValue(), 0);
 }
 
 TEST_F(ServerConfigDlgTest, TheServerListCompactsRowsAndGivesNamedRowsTheDefaultPort) {

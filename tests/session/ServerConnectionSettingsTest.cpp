@@ -64,7 +64,7 @@ TEST_F(ServerConnectionSettingsTest, BankWithOnlyAnEmptyServerZeroTakesTheDefaul
     ASSERT_EQ(servers.size(), 1u);
     EXPECT_EQ(servers[0].name, "SS1");
     EXPECT_EQ(servers[0].port, 8200);
-    EXPECT_EQ(servers[0].retry, 1);
+    EXPECT_EQ(servers[0].retry, 0);
     EXPECT_EQ(servers[0].retryDelay, 10);
     EXPECT_EQ(servers[0].urlString, "");
     EXPECT_EQ(servers[0].cycles, 4);
@@ -74,7 +74,7 @@ TEST_F(ServerConnectionSettingsTest, BankWithOnlyAnEmptyServerZeroTakesTheDefaul
     EXPECT_EQ(session.GetRetrySeconds(), 10);
     const std::string user = folder_.UserText();
     EXPECT_NE(user.find(ServerKeyOf(0, 0) +
-                        "\"Name\"=\"SS1\"\n\"Port\"=\"8200\"\n\"Retry\"=\"1\"\n\"UrlString\"=\" \"\n"),
+                        "\"Name\"=\"SS1\"\n\"Port\"=\"8200\"\n\"Retry\"=\"0\"\n\"UrlString\"=\" \"\n"),
               std::string::npos)
         << user;
     EXPECT_EQ(session.BuildConnectString(), "TCP:SS1:8200");
@@ -265,6 +265,21 @@ TEST_F(RotationTest, RetryZeroRetiresTheEntryAfterFourAttemptsThenTheBankIsReadA
     ASSERT_EQ(session.GetServers().size(), 1u);
     Attempt();
     EXPECT_EQ(Count(SessionNotice::kLogonStatus, LogonStatus::kAttempting), 5u);
+}
+
+TEST_F(RotationTest, RetryOneRetiresTheEntryAfterFourAttemptsAsZeroDoes) {
+    for (const int retry : {0, 1}) {
+        SCOPED_TRACE(retry);
+        folder_.WriteUser(QuietApplication() + BankKey(0) + ServerKeyOf(0, 0) +
+                          ServerValues("127.0.0.1", port_, retry));
+        ServerConnection& session = Make();
+        ASSERT_TRUE(session.ReadServerConfig(-1, 0));
+        for (int attempt = 1; attempt <= 4; ++attempt) {
+            Attempt();
+            EXPECT_EQ(session.GetServers().size(), attempt < 4 ? 1u : 0u) << attempt;
+        }
+        session_.reset();
+    }
 }
 
 // A session may outlive the window it tells: a failed attempt then tells nobody, and what it
