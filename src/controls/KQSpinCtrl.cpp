@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace TheTovrik {
 
@@ -135,12 +134,9 @@ double KQSpinCtrl::ReadValue(const std::string& text) const {
 }
 
 void KQSpinCtrl::OnDeltaPos(int delta) {
-    // The arrows pass the acceleration in force: its multiple of the first one is the number of
-    // steps, so a long-held arrow goes faster.
-    const int first = std::max(1, button_.GetAcceleration(0));
-    const int steps = std::max(1, std::abs(delta) / first);
-    const std::optional<double> next =
-        StepValue(button_.GetValue(), button_.GetStep() * steps, delta, minimum_, maximum_);
+    // Only the direction counts: the acceleration decides how often a held arrow notifies, and
+    // each notification is one step.
+    const std::optional<double> next = StepValue(button_.GetValue(), button_.GetStep(), delta, minimum_, maximum_);
     if (!next)
         return;
     button_.SetValue(*next);

@@ -49,8 +49,7 @@ public:
     bool IsChanged() const { return changed_; }
     double GetLastValue() const { return lastValue_; }
 
-    // An arrow was clicked, held or keyed: delta > 0 up, < 0 down, by as many steps as it holds
-    // the first acceleration.
+    // An arrow was clicked, held or keyed: one step, up for delta > 0, down for delta < 0.
     void OnDeltaPos(int delta);
     bool PreTranslateKeyDown(platform::UINT key) override;
 

@@ -114,7 +114,7 @@ TEST_F(KQSpinCtrlWindowTest, TheUpAndDownKeysStepTheValue) {
     EXPECT_TRUE(container.events.empty());
 }
 
-TEST_F(KQSpinCtrlWindowTest, AHeldArrowRepeatsAndGoesFasterByTheSecondAcceleration) {
+TEST_F(KQSpinCtrlWindowTest, AHeldArrowRepeatsOneStepAtEachNotification) {
     Make(0, 100, 5, KQSpinCtrl::kInteger);
     spin.SetStep(1);
     KQSpinButton& arrows = spin.GetSpinButton();
@@ -132,9 +132,11 @@ TEST_F(KQSpinCtrlWindowTest, AHeldArrowRepeatsAndGoesFasterByTheSecondAccelerati
         held += KQSpinButton::kRepeatIntervalMs;
         EXPECT_EQ(spin.GetText(), std::to_string(++expected)) << held;
     }
-    testing::AdvanceClock(KQSpinButton::kRepeatIntervalMs);
-    expected += arrows.GetAcceleration(1);
-    EXPECT_EQ(spin.GetText(), std::to_string(expected));
+    // Held longer, the notifications carry the second acceleration and still step once each.
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        testing::AdvanceClock(KQSpinButton::kRepeatIntervalMs);
+        EXPECT_EQ(spin.GetText(), std::to_string(++expected));
+    }
     arrows.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(2, 1));
     EXPECT_FALSE(arrows.IsRepeating());
     testing::AdvanceClock(KQSpinButton::kSecondAccelerationMs);
@@ -142,14 +144,16 @@ TEST_F(KQSpinCtrlWindowTest, AHeldArrowRepeatsAndGoesFasterByTheSecondAccelerati
     EXPECT_EQ(field->ints.back(), expected);
 }
 
-TEST_F(KQSpinCtrlWindowTest, TheSecondAccelerationStepsByItsMultipleOfTheFirst) {
+TEST_F(KQSpinCtrlWindowTest, EachNotificationStepsOnceWhateverItsDelta) {
     Make(0, 100, 50, KQSpinCtrl::kInteger);
     spin.SetStep(3);
     ASSERT_EQ(spin.GetSpinButton().GetAcceleration(1), 6);
     spin.OnDeltaPos(-6);
-    EXPECT_EQ(spin.GetText(), "44");
-    spin.OnDeltaPos(3);
     EXPECT_EQ(spin.GetText(), "47");
+    spin.OnDeltaPos(3);
+    EXPECT_EQ(spin.GetText(), "50");
+    spin.OnDeltaPos(40);
+    EXPECT_EQ(spin.GetText(), "53");
 }
 
 TEST_F(KQSpinCtrlWindowTest, AMinusSignIsUndone) {
