@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace TheTovrik {
 
@@ -38,8 +39,7 @@ int HolidayCalcDef::SeptemberEquinoxDay(int year) {
 }
 
 void HolidayCalcDef::Validate() const {
-    if (kind < 0 || kind > kNoDate || weekday < 0 || weekday > kNoWeekday || dayOffset < -kMaxDayOffset ||
-        dayOffset > kMaxDayOffset || occurrence < -kMaxOccurrence || occurrence > kMaxOccurrence)
+    if (kind < 0 || kind > kNoDate || weekday < 0 || weekday > kNoWeekday)
         KQ_THROW_VALUE(2);
 }
 
@@ -71,12 +71,12 @@ std::optional<KQDate> HolidayCalcDef::DateInYear(int year) const {
 
     date.AddDays(dayOffset);
     if (occurrence != 0 && weekday != kNoWeekday) {
-        const int w = date.DayOfWeek();
-        const int d = weekday;
-        if (occurrence > 0)
-            date.AddDays(7 * (occurrence - 1) + (d - w + 7) % 7);
-        else
-            date.AddDays(-(7 * (-occurrence - 1) + (w - d + 7) % 7));
+        const int64_t w = date.DayOfWeek();
+        const int64_t d = weekday;
+        const int64_t n = occurrence;
+        const int64_t days = n > 0 ? 7 * n + (d - w + 7) % 7 - 7 : -(7 * n + (w - d + 7) % 7 + 7);
+        // Further than any date of the calendar lies: AddDays refuses what it cannot reach.
+        date.AddDays(static_cast<int>(std::clamp<int64_t>(days, INT32_MIN, INT32_MAX)));
     }
     return date;
 }

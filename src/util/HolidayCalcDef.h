@@ -19,26 +19,23 @@ struct HolidayCalcDef {
         kNoDate = 16,
     };
     static constexpr int32_t kNoWeekday = 7;
-    // Beyond these a rule's date leaves its year whatever the base date, so larger values can
-    // only be damage; they would also overflow the day arithmetic.
-    static constexpr int32_t kMaxDayOffset = 366;
-    static constexpr int32_t kMaxOccurrence = 53;
 
     int32_t outsideRange = 0; // 0: applies within [firstYear, lastYear]; 1: outside it
     int32_t firstYear = 0;    // 0 = open
     int32_t lastYear = 0;     // 0 = open
     int32_t kind = kNoDate;
     int32_t dayOffset = 0;
-    int32_t occurrence = 0; // n > 0: n-th weekday on or after; n < 0: |n|-th weekday on or before
+    int32_t occurrence = 0; // n > 0: n-th weekday on or after; -1: the weekday on or before
     int32_t weekday = kNoWeekday;
     int32_t forwardMask = 0;
     int32_t backwardMask = 0;
 
-    // ValueException 2 for a kind outside 0..16, a weekday outside 0..7, or a day offset or
-    // occurrence beyond the limits above.
+    // ValueException 2 for a kind outside 0..16 or a weekday outside 0..7; any day offset and
+    // occurrence are taken.
     void Validate() const;
     bool AppliesInYear(int year) const;
-    // The rule's date in a year before rolling, or nothing for kind 16.
+    // The rule's date in a year before rolling, or nothing for kind 16; ValueException 1 when the
+    // offset or occurrence takes it beyond the calendar's years.
     std::optional<KQDate> DateInYear(int year) const;
 
     static int MarchEquinoxDay(int year);

@@ -47,20 +47,14 @@ void InsertSorted(std::vector<KQDate>& dates, const KQDate& date) {
 }
 
 // Moves a date off the weekdays of a mask: step by step until it is neither a weekend day nor
-// the holiday already listed next to where it started.
+// the first holiday listed on or after where it started, in either direction. The weekend is
+// never the whole week and the date arithmetic ends at the calendar's last year, so the walk
+// always stops.
 bool RollWithMask(KQDate& date, int mask, int step, const std::vector<KQDate>& listed) {
     if ((mask & (1 << date.DayOfWeek())) == 0)
         return false;
-    const KQDate* taken = nullptr;
-    if (step > 0) {
-        auto it = std::lower_bound(listed.begin(), listed.end(), date, Earlier);
-        if (it != listed.end())
-            taken = &*it;
-    } else {
-        auto it = std::upper_bound(listed.begin(), listed.end(), date, Earlier);
-        if (it != listed.begin())
-            taken = &*std::prev(it);
-    }
+    const auto next = std::lower_bound(listed.begin(), listed.end(), date, Earlier);
+    const KQDate* taken = next != listed.end() ? &*next : nullptr;
     do {
         date.AddDays(step);
     } while (IsWeekend(date) || (taken && *taken == date));
@@ -115,8 +109,8 @@ void HolidayCalendar::LoadCalendarResources() {
         try {
             calendar.LoadFromBuffer(bytes.data(), bytes.size());
         } catch (const KQException& e) {
+            // Not loaded: the market reads its file on first use.
             calendar.Clear();
-            calendar.MarkLoaded();
             KQ_LOG(LogId::Error,
                    "Holiday calendar resource " + std::string(m.code) + " not loaded: " + FormatException(e));
         }
@@ -168,8 +162,7 @@ void HolidayCalendar::Read(KQStream& stream) {
     const int32_t count = unpack.ReadInt();
     if (count < 0)
         KQ_THROW_STREAM(kStreamBadFormat);
-    // Nothing is taken over until the whole file has read well: a bad record refuses the file.
-    std::vector<HolidayCalcDef> rules;
+    // Rules read before a bad record stay; dates are taken over only from a whole file.
     std::vector<KQDate> dates;
     // The count is not trusted: records are read until it is reached or the data ends.
     for (int32_t i = 0; i < count && stream.Remaining() != 0; ++i) {
@@ -180,34 +173,34 @@ void HolidayCalendar::Read(KQStream& stream) {
                   &rule.occurrence, &rule.weekday, &rule.forwardMask, &rule.backwardMask})
                 *field = unpack.ReadInt();
             rule.Validate();
-            rules.push_back(rule);
+            rules_.push_back(rule);
         } else {
             dates.push_back(unpack.ReadDate());
         }
     }
     std::sort(dates.begin(), dates.end(), Earlier);
     dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
-    rules_ = std::move(rules);
     dates_ = std::move(dates);
     loaded_ = true;
 }
 
-void HolidayCalendar::LoadFile() {
+bool HolidayCalendar::LoadFile() {
     const std::string path = HolidayFolder() + "/" + std::string(market_.GetCode()).substr(0, 6) + ".hdf";
+    bool read = true;
     try {
         FileStream file(path.c_str(), FileStream::GENERIC_READ);
         Read(file);
     } catch (const KQException& e) {
-        Clear();
+        dates_.clear();
+        read = false;
         KQ_LOG(LogId::Error, "Holiday calendar " + path + " not loaded: " + FormatException(e));
     }
     loaded_ = true;
+    return read;
 }
 
 bool HolidayCalendar::EnsureLoaded() {
-    if (!loaded_)
-        LoadFile();
-    return usesRules_ ? !rules_.empty() : !dates_.empty();
+    return loaded_ || LoadFile();
 }
 
 void HolidayCalendar::GetHolidays(int year, std::vector<KQDate>& out) {

@@ -27,8 +27,8 @@ public:
 
     // Loads the calendars the program carries, for the markets of list 0.
     static void LoadEmbeddedCalendars();
-    // Loads the calendars of the markets of list 0 that the program carries as resources; a
-    // malformed one leaves its market with an empty calendar, never read from its file.
+    // Loads the calendars of the markets of list 0 that the program carries as resources; the
+    // market of a malformed one reads its file instead.
     static void LoadCalendarResources();
     // The folder of the ".hdf" holiday files.
     static std::string HolidayFolder();
@@ -49,8 +49,9 @@ public:
     void MarkLoaded() { loaded_ = true; }
 
 private:
+    // False when the load it made failed; the rules read before the failure stay for later calls.
     bool EnsureLoaded();
-    void LoadFile();
+    bool LoadFile();
     void ExtendRange(int year);
     void Evaluate(int firstYear, int lastYear, std::vector<KQDate>& out) const;
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -257,55 +259,95 @@ TEST_F(MarketTest, RuleFieldsOutOfRangeAreRefused) {
     EXPECT_THROW(calendar.LoadRules({{0, 0, 0, 1, 0, 0, 8, 0, 0}}), ValueException);
 }
 
-// Rules whose occurrence or day offset is far beyond a year once overflowed the date arithmetic.
-TEST_F(MarketTest, RulesWithAnOccurrenceOrOffsetBeyondAYearRefuseTheFile) {
+// Any occurrence and day offset are taken: far beyond a year they once overflowed the date
+// arithmetic; now such a date leaves the calendar's years and the rule gives nothing that year.
+TEST_F(MarketTest, RulesTakeAnyOccurrenceAndOffset) {
     for (const char* name : {"overflowing-occurrence.hdf", "overflowing-offset.hdf"}) {
         const auto bytes =
             testing::ReadFuzzInput(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "holiday-corpus" / name);
         HolidayCalendar calendar{KQMarket(21)};
-        EXPECT_THROW(calendar.LoadFromBuffer(bytes.data(), bytes.size()), ValueException) << name;
-        EXPECT_TRUE(calendar.GetRules().empty()) << name;
+        EXPECT_NO_THROW(calendar.LoadFromBuffer(bytes.data(), bytes.size())) << name;
+        EXPECT_FALSE(calendar.GetRules().empty()) << name;
+        std::vector<KQDate> out;
+        calendar.GetHolidays(2021, out);
+        EXPECT_TRUE(calendar.IsNotHoliday(KQDate(2021, 4, 17))) << name;
     }
-    HolidayCalendar calendar{KQMarket(11)};
-    EXPECT_THROW(calendar.LoadRules({{0, 0, 0, 1, 367, 0, 7, 0, 0}}), ValueException);
-    EXPECT_THROW(calendar.LoadRules({{0, 0, 0, 1, 0, -54, 1, 0, 0}}), ValueException);
-    calendar.LoadRules({{0, 0, 0, 0, 366, 0, 7, 0, 0}, {0, 0, 0, 11, -334, -53, 1, 0, 0}});
-    std::vector<KQDate> out;
-    calendar.GetHolidays(2021, out);
-    EXPECT_TRUE(out.empty());
+    struct Case {
+        HolidayCalcDef rule;
+        std::vector<std::string> holidays;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 367, 0, 7, 0, 0}, {}},
+        {{0, 0, 0, 0, 0, 54, 1, 0, 0}, {}},
+        // 413 days before January 1, then the 60th Monday on or after: January 4.
+        {{0, 0, 0, 0, -413, 60, 1, 0, 0}, {"1/4"}},
+        // -2: the Monday after the date, a week on when the date is one.
+        {{0, 0, 0, 0, 3, -2, 1, 0, 0}, {"1/11"}},
+        {{0, 0, 0, 0, INT32_MAX, INT32_MAX, 1, 0, 0}, {}},
+        {{0, 0, 0, 11, INT32_MIN, INT32_MIN, 1, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        HolidayCalendar calendar{KQMarket(11)};
+        calendar.LoadRules({c.rule});
+        std::vector<KQDate> out;
+        calendar.GetHolidays(2021, out);
+        EXPECT_EQ(Texts(out), c.holidays) << c.rule.dayOffset << " " << c.rule.occurrence;
+    }
 }
 
-TEST_F(MarketTest, ABadRuleRefusesTheWholeFileWithOneLogLine) {
+// A backward roll passes over the first holiday listed on or after the date, not one before it.
+TEST_F(MarketTest, ABackwardRollStopsOnAnEarlierListedHoliday) {
+    HolidayCalendar calendar{KQMarket(121)};
+    // July 3; July 4 with a Sunday moving to Monday and a Saturday to Friday.
+    calendar.LoadRules({{0, 0, 0, 6, 2, 0, 7, 0, 0}, {0, 0, 0, 6, 3, 0, 7, 1, 64}});
+    std::vector<KQDate> out;
+    calendar.GetHolidays(2026, out);
+    EXPECT_EQ(Texts(out), (std::vector<std::string>{"7/3"}));
+    // Forward, the holiday listed on the day moved to is passed over.
+    calendar.LoadRules({{0, 0, 0, 6, 5, 0, 7, 0, 0}, {0, 0, 0, 6, 3, 0, 7, 65, 0}});
+    calendar.GetHolidays(2026, out);
+    EXPECT_EQ(Texts(out), (std::vector<std::string>{"7/6", "7/7"}));
+}
+
+// A bad rule ends the reading: the load that met it gives nothing, later questions use the rules
+// read before it, and the file is not read again.
+TEST_F(MarketTest, ABadRuleKeepsTheRulesBeforeItWithOneLogLine) {
     struct Case {
         const char* code;
         int32_t market;
         std::vector<uint8_t> bytes;
+        size_t rules;
+        std::vector<std::string> later;
     };
     const std::vector<Case> cases = {
         {"SEK", 1020,
-         Packed(2,
+         Packed(3,
                 [](MemberwisePack& pack) {
-                    for (int32_t v : {0, 0, 0, 4, 16, 0, 7, 0, 0, /* kind 17: */ 0, 0, 0, 17, 0, 0, 7, 0, 0})
+                    for (int32_t v : {0, 0, 0, 4, 16, 0, 7, 0, 0, /* kind 17: */ 0, 0, 0, 17, 0, 0, 7, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 7, 0, 0})
                         pack.WriteInt(v);
-                })},
-        {"HUF", 2931, Packed(-1, [](MemberwisePack&) {})},
+                }),
+         1, {"5/17"}},
+        {"HUF", 2931, Packed(-1, [](MemberwisePack&) {}), 0, {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
         WriteHolidayFile(c.code, c.bytes);
         testing::RecordingLogSink log;
         HolidayCalendar calendar{KQMarket(c.market)};
         std::vector<KQDate> out;
         calendar.GetHolidays(2021, out);
-        EXPECT_TRUE(out.empty()) << c.code;
-        EXPECT_TRUE(calendar.GetRules().empty()) << c.code;
-        EXPECT_TRUE(calendar.IsNotHoliday(KQDate(2021, 4, 17))) << c.code;
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(calendar.GetRules().size(), c.rules);
+        EXPECT_EQ(calendar.IsNotHoliday(KQDate(2021, 4, 17)), c.later.empty());
         calendar.GetHolidays(2022, out);
-        EXPECT_EQ(log.Count(std::string(c.code) + ".hdf not loaded"), 1u) << c.code;
+        EXPECT_EQ(Texts(out), c.later);
+        EXPECT_EQ(log.Count(std::string(c.code) + ".hdf not loaded"), 1u);
     }
 }
 
-// Calendars the program carries as resources load at start-up; a malformed one leaves its market
-// with an empty calendar that is never read from its file, and a market without one reads its file.
+// Calendars the program carries as resources load at start-up; the market of a malformed one
+// reads its file instead, as a market without one does.
 TEST_F(MarketTest, CalendarResourcesLoadWithoutTheirFiles) {
     // January 1, and December 25 with a Sunday moving to Monday.
     static const std::vector<uint8_t> rules = Packed(2, [](MemberwisePack& pack) {
@@ -319,7 +361,7 @@ TEST_F(MarketTest, CalendarResourcesLoadWithoutTheirFiles) {
     });
     platform::EmbeddedResources::Program().AddNamed(HolidayCalendar::kCalendarResourceType, "CZK", rules);
     platform::EmbeddedResources::Program().AddNamed(HolidayCalendar::kCalendarResourceType, "dkk", broken);
-    // Files that must not be read for either.
+    // A file that must not be read, and the one read in place of the broken resource.
     WriteHolidayFile("CZK", {});
     WriteHolidayFile("DKK", rules);
     testing::RecordingLogSink log;
@@ -333,10 +375,10 @@ TEST_F(MarketTest, CalendarResourcesLoadWithoutTheirFiles) {
     EXPECT_EQ(holidays, (std::vector<KQDate>{KQDate(2022, 0, 1), KQDate(2022, 11, 26)}));
 
     HolidayCalendar& dkk = HolidayCalendar::ForMarket(KQMarket(807));
-    EXPECT_TRUE(dkk.IsLoaded());
+    EXPECT_FALSE(dkk.IsLoaded());
     dkk.GetHolidays(2021, holidays);
-    EXPECT_TRUE(holidays.empty());
-    EXPECT_TRUE(dkk.GetRules().empty());
+    EXPECT_EQ(holidays, (std::vector<KQDate>{KQDate(2021, 0, 1), KQDate(2021, 11, 25)}));
+    EXPECT_EQ(dkk.GetRules().size(), 2u);
     log.WaitFor("Holiday calendar resource DKK not loaded");
 }
 
