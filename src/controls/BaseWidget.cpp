@@ -106,17 +106,6 @@ void BaseWidget::OnKillFocus(Window* newFocus) {
         host_->RestoreFocus(newFocus);
 }
 
-bool BaseWidget::OpenFullEditorOnCtrl(UINT mouseFlags) {
-    if (!(mouseFlags & MK_CONTROL) && !IsKeyDown(VK_CONTROL))
-        return false;
-    auto* field = dynamic_cast<BaseField*>(host_.Get());
-    FieldList* list = field ? field->GetFieldList() : nullptr;
-    Close(IDCANCEL);
-    if (list)
-        list->ActivateField(field);
-    return true;
-}
-
 void BaseWidget::PlaceWindow() {
     RECT usable = GetDesktopRect();
     usable.bottom -= kReservedBottom;

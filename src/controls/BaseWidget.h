@@ -94,9 +94,6 @@ protected:
     // Gives an editor opened on a field of this one this editor's parameters; null passes.
     ValueWidget* SetUpNested(ValueWidget* nested) const;
     void OnKillFocus(platform::Window* newFocus) override;
-    // A small editor pressed with Ctrl held gives way to the field's full editor, as Ctrl held on
-    // the field itself chooses it; true when it did.
-    bool OpenFullEditorOnCtrl(platform::UINT mouseFlags);
 
     int32_t state_ = 0;
     int32_t manual_ = 0;

@@ -410,12 +410,6 @@ void SimpleKeyPadWidget::OnKeyDown(UINT key, UINT, UINT) {
     }
 }
 
-void SimpleKeyPadWidget::OnLButtonDown(UINT flags, POINT point) {
-    if (OpenFullEditorOnCtrl(flags))
-        return;
-    KeyPadBase::OnLButtonDown(flags, point);
-}
-
 void SimpleKeyPadWidget::OnLButtonUp(UINT flags, POINT point) {
     FieldList* list = GetFieldList();
     auto* field = list ? dynamic_cast<ValueField*>(list->HitTest(point, nullptr)) : nullptr;

@@ -94,7 +94,6 @@ protected:
     void BackSpace() override;
     void Clear() override;
     void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
-    void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
     void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
     // An edit is kept when the focus goes elsewhere, unless Escape is held.
     int ResultOnFocusLoss() const override;

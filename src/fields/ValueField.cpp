@@ -97,9 +97,9 @@ bool IsDateFormat(int32_t code) {
 }
 
 bool UseSmallEditor(const char* key) {
-    // Ctrl held asks for the full editor whatever the profile says.
+    // Ctrl held asks for the compact editor whatever the profile says.
     if (platform::IsKeyDown(platform::VK_CONTROL))
-        return false;
+        return true;
     std::string value = GetProfileString(ValueField::kSmallWidgetsSection, key, "");
     if (value.empty()) {
         // The entry is written so that users find it to edit.

@@ -160,19 +160,27 @@ TEST_P(SmallEditorTest, TheFirstKeyReplacesTheWholeValue) {
     EXPECT_EQ(FieldText(), expected);
 }
 
-TEST_P(SmallEditorTest, CtrlClickOpensTheLargeEditor) {
+// A click opens the editor the profile chooses; with Ctrl held it opens the small one whatever
+// the profile says.
+TEST_P(SmallEditorTest, CtrlClickOpensTheSmallEditorWhateverTheProfile) {
     SetStartValue();
-    ASSERT_NE(ClickField(), nullptr);
-    // Held over the small editor, which lies on the field's value.
-    testing::HoldKey(platform::VK_CONTROL, true);
-    ScriptedInput::Click(*Editor(), platform::POINT{10, 5});
-    testing::PumpMessages();
-    testing::HoldKey(platform::VK_CONTROL, false);
-    BaseWidget* editor = Editor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(dynamic_cast<SimpleKeyBoardWidget*>(editor), nullptr);
-    EXPECT_EQ(dynamic_cast<SimpleKeyPadWidget*>(editor), nullptr);
-    EXPECT_EQ(Window::GetFocus(), editor);
+    for (const char* chosen : {"N", "Y"}) {
+        SCOPED_TRACE(chosen);
+        WriteProfileString(ValueField::kSmallWidgetsSection, GetParam().entry, chosen);
+        for (const bool ctrl : {false, true}) {
+            SCOPED_TRACE(ctrl ? "Ctrl+click" : "click");
+            testing::HoldKey(platform::VK_CONTROL, ctrl);
+            BaseWidget* editor = ClickField();
+            testing::HoldKey(platform::VK_CONTROL, false);
+            ASSERT_NE(editor, nullptr);
+            const bool small = dynamic_cast<SimpleKeyBoardWidget*>(editor) || dynamic_cast<SimpleKeyPadWidget*>(editor);
+            EXPECT_EQ(small, ctrl || chosen[0] == 'Y');
+            EXPECT_EQ(Window::GetFocus(), editor);
+            editor->SendMessage(platform::WM_CLOSE);
+            testing::PumpMessages();
+            ASSERT_EQ(Editor(), nullptr);
+        }
+    }
 }
 
 TEST_P(SmallEditorTest, ClickedItShowsItsTextAndCaret) {

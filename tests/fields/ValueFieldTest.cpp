@@ -394,32 +394,36 @@ TEST_F(ValueFieldTest, TheFormatChoosesTheEditor) {
     }
 }
 
-TEST_F(ValueFieldTest, TheProfileChoosesCompactEditorsAndCtrlTheFullOnes) {
-    for (const char* entry : {"Fraction", "Regular", "Date", "String"})
-        WriteProfileString(ValueField::kSmallWidgetsSection, entry, "Y");
+TEST_F(ValueFieldTest, TheProfileChoosesCompactEditorsAndCtrlAlwaysGivesThem) {
     ValueField* price = Make(FT_DOUBLE);
     price->SetFormat(1302);
     ValueField* number = Make(FT_DOUBLE, 2);
     number->SetFormat(1002);
     ValueField* date = Make(FT_DATE, 3);
     ValueField* text = Make(FT_STRING, 4);
-    const std::pair<ValueField*, const char*> compact[] = {{price, "SimpleKeyPad"},
-                                                           {number, "SimpleKeyPad"},
-                                                           {date, "SimpleKeyBoard:SimpleKeyBoardWidget"},
-                                                           {text, "SimpleKeyBoard:SimpleKeyBoardWidget"}};
-    for (const auto& [field, kind] : compact) {
-        EXPECT_EQ(Open(field)->kind, kind) << field->GetId();
-        field->ReleaseWidget(false);
+    struct Editors {
+        ValueField* field;
+        const char* compact;
+        const char* full;
+    };
+    const Editors editors[] = {{price, "SimpleKeyPad", "Price"},
+                               {number, "SimpleKeyPad", "KeyPad"},
+                               {date, "SimpleKeyBoard:SimpleKeyBoardWidget", "Date"},
+                               {text, "SimpleKeyBoard:SimpleKeyBoardWidget", "KeyBoard:KeyBoardWidget"}};
+    for (const char* chosen : {"N", "Y"}) {
+        for (const char* entry : {"Fraction", "Regular", "Date", "String"})
+            WriteProfileString(ValueField::kSmallWidgetsSection, entry, chosen);
+        for (const bool ctrl : {false, true}) {
+            testing::HoldKeys(false, ctrl);
+            for (const Editors& e : editors) {
+                const bool compact = ctrl || chosen[0] == 'Y';
+                EXPECT_EQ(Open(e.field)->kind, compact ? e.compact : e.full)
+                    << e.field->GetId() << " profile " << chosen << (ctrl ? " with Ctrl" : "");
+                e.field->ReleaseWidget(false);
+            }
+        }
+        testing::HoldKeys(false, false);
     }
-
-    testing::HoldKeys(false, true);
-    const std::pair<ValueField*, const char*> full[] = {
-        {price, "Price"}, {number, "KeyPad"}, {date, "Date"}, {text, "KeyBoard:KeyBoardWidget"}};
-    for (const auto& [field, kind] : full) {
-        EXPECT_EQ(Open(field)->kind, kind) << field->GetId();
-        field->ReleaseWidget(false);
-    }
-    testing::HoldKeys(false, false);
 }
 
 TEST_F(ValueFieldTest, EachNumberFormatHasItsProfileEntry) {
