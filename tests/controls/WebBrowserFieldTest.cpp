@@ -1,4 +1,5 @@
 #include "ControlTestFixture.h"
+#include "../common/GuiBoundedWait.h"
 #include "../common/ReferencePicture.h"
 #include "controls/KQFieldControlFactory.h"
 #include "controls/KQWebBrowserCtrl.h"
@@ -95,9 +96,11 @@ protected:
         field->SetEnabled(true);
         return field;
     }
-    static void WaitForLoads(KQWebBrowserCtrl& browser, int count) {
-        while (browser.GetLoadCount() < count)
-            platform::GuiApplication::WaitAndProcessMessages();
+    // A browser that never finishes a page (its engine missing beside the program) fails the
+    // test instead of holding it.
+    static bool WaitForLoads(KQWebBrowserCtrl& browser, int count) {
+        return PumpMessagesUntil([&] { return browser.GetLoadCount() >= count; },
+                                 "the browser control to finish loading the page");
     }
 
     KQFieldControlFactory factory;
@@ -118,7 +121,7 @@ TEST_F(WebBrowserFieldTest, ShowsThePageOfItsAddressWithoutScriptsOrLocalFiles) 
     ASSERT_TRUE(field->CreateControl(false));
     auto* browser = dynamic_cast<KQWebBrowserCtrl*>(field->GetControlWindow());
     ASSERT_NE(browser, nullptr);
-    WaitForLoads(*browser, 1);
+    ASSERT_TRUE(WaitForLoads(*browser, 1));
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"GET /notice.html HTTP/1.1"});
     const std::string text = browser->GetPageText();
     EXPECT_NE(text.find("Markets open at 08:00."), std::string::npos) << text;
@@ -131,7 +134,7 @@ TEST_F(WebBrowserFieldTest, ShowsThePageOfItsAddressWithoutScriptsOrLocalFiles) 
     // Showing the field again loads the page anew; the same address again does nothing.
     EXPECT_FALSE(field->SetTitle(server.Address("/notice.html").c_str()));
     field->SetVisible(true);
-    WaitForLoads(*browser, 2);
+    ASSERT_TRUE(WaitForLoads(*browser, 2));
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
