@@ -1,6 +1,7 @@
 #include "fields/URLButtonField.h"
 
 #include "fields/FieldList.h"
+#include "fields/FieldPictures.h"
 #include "fields/FieldType.h"
 #include "platform/gui/DesktopOpener.h"
 #include "util/Logger.h"
@@ -8,6 +9,7 @@
 namespace TheTovrik {
 
 URLButtonField::URLButtonField(int32_t id, FieldList* list) : ButtonField(id, list, FT_CYCLEBUTTON) {
+    FieldPictures::Register();
     SetType(FT_URLBUTTON);
     SetJustify(0);
     SetTitle(kDefaultTitle);

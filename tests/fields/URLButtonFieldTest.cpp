@@ -36,6 +36,11 @@ TEST_F(URLButtonFieldTest, ANewButtonShowsTheDefaultFace) {
     EXPECT_EQ(button->GetType(), FT_URLBUTTON);
     EXPECT_EQ(button->GetTitle(), "%quorbinet");
     EXPECT_TRUE(button->GetCaptionLines().empty());
+    int width = 0;
+    int height = 0;
+    button->GetBitmapSize(width, height);
+    EXPECT_EQ(width, 20) << "no picture \"quorbinet\"";
+    EXPECT_EQ(height, 20);
     EXPECT_EQ(button->GetTitleForeColor(), 31);
     EXPECT_EQ(button->GetFontStyle() & 2, 2);
     EXPECT_EQ(button->GetRect(), (platform::RECT{0, 0, 100, 25}));
@@ -108,6 +113,13 @@ TEST(URLButtonPaintTest, LinksShowTheirItemsUnderlinedInTheSelectionColour) {
     bare->SetListText("=0");
     bare->SetRect(170, 45, 100, 25);
     EXPECT_TRUE(testing::MatchesReferencePicture(*testing::PaintList(list, 280, 80), "gui/url-buttons.png"));
+}
+
+TEST(URLButtonPaintTest, ANewLinkShowsTheGlobe) {
+    FieldList list(1);
+    auto* link = new URLButtonField(1, &list);
+    link->SetRect(10, 10, 100, 25);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*testing::PaintList(list, 120, 45), "gui/url-button-new.png"));
 }
 
 } // namespace
