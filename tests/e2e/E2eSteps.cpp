@@ -33,14 +33,28 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-void LogOn(WorkstationRun& run) {
+std::string TypeCredentials(WorkstationRun& run) {
     std::string dialog;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+    const bool shown = WorkstationRun::WaitUntil([&] {
         dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
         return !dialog.empty();
-    })) << run.ProgramOutput();
-    ASSERT_TRUE(run.TypeIntoField(dialog, LogonLayout::kUserName, "trader"));
-    ASSERT_TRUE(run.TypeIntoField(dialog, LogonLayout::kPassword, "secret"));
+    });
+    EXPECT_TRUE(shown) << run.ProgramOutput();
+    const bool typed = shown && run.TypeIntoField(dialog, LogonLayout::kUserName, "trader") &&
+                       run.TypeIntoField(dialog, LogonLayout::kPassword, "secret");
+    EXPECT_TRUE(typed) << "the name and password typed into the logon dialog";
+    return typed ? dialog : std::string();
+}
+
+size_t CountLines(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
+}
+
+void LogOn(WorkstationRun& run) {
+    const std::string dialog = TypeCredentials(run);
+    ASSERT_FALSE(dialog.empty());
     ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
         << "transcript:\n" << ::testing::PrintToString(run.Transcript()) << "\nprogram:\n" << run.ProgramOutput();

@@ -2,6 +2,7 @@
 
 #include "e2e/WorkstationRun.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ namespace TheTovrik::e2e {
 // The shown, enabled window whose fields include all the ids; empty when none.
 std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids);
 bool Contains(const std::vector<std::string>& lines, const std::string& text);
+// How many of the lines hold the text.
+size_t CountLines(const std::vector<std::string>& lines, const std::string& text);
+// Types the user's name and password into the logon dialog, as the user does; the dialog.
+std::string TypeCredentials(WorkstationRun& run);
 // Logs on through the logon dialog as the user does.
 void LogOn(WorkstationRun& run);
 // Quits through the Exit command and its question, as the user does; the program ends cleanly.

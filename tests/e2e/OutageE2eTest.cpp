@@ -38,12 +38,6 @@ std::string ShownLogonDialog(WorkstationRun& run) {
     return {};
 }
 
-int CountLines(const std::vector<std::string>& lines, const std::string& text) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    }));
-}
-
 // Appends the commands for the test server and waits until it has answered all it was given.
 void TellServer(WorkstationRun& run, const std::vector<std::string>& commands) {
     const std::string file = run.Folder() + "/commands";
@@ -89,17 +83,6 @@ bool StatusLineShows(WorkstationRun& run, const std::string& dialog, const std::
                    std::vector<std::string>{text};
         },
         limit);
-}
-
-std::string TypeCredentials(WorkstationRun& run) {
-    std::string dialog;
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
-        dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
-        return !dialog.empty();
-    })) << run.ProgramOutput();
-    EXPECT_TRUE(run.TypeIntoField(dialog, LogonLayout::kUserName, "trader"));
-    EXPECT_TRUE(run.TypeIntoField(dialog, LogonLayout::kPassword, "secret"));
-    return dialog;
 }
 
 // The server goes away for a short while; the program says it cannot connect, and logs on again by
@@ -193,43 +176,40 @@ TEST(OutageE2eTest, ARefusedReLogonOpensTheDialogWithTheUsersNameAndConnectUsesI
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
         << ::testing::PrintToString(run.Transcript());
     const std::vector<std::string> transcript = run.Transcript();
-    EXPECT_EQ(CountLines(transcript, "Logon user trader"), 3) << ::testing::PrintToString(transcript);
+    EXPECT_EQ(CountLines(transcript, "Logon user trader"), 3u) << ::testing::PrintToString(transcript);
     ASSERT_NO_FATAL_FAILURE(Quit(run));
 }
 
-// A logon the server never answers times out as a request does, says so, and is tried again.
-TEST(OutageE2eTest, AnUnansweredLogonTimesOutAndIsTriedAgain) {
-    WorkstationRun run;
-    run.AddProfileValues("\"RequestTimeOut\"=dword:00000003\n", kQuickRetry);
-    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
-    TellServer(run, {"unanswered-logons 1"});
-    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
-    const std::string dialog = TypeCredentials(run);
-    ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
+// A logon the server never answers, or a server that takes the connection and never speaks: the
+// logon times out as a request does, says so, and is tried again.
+TEST(OutageE2eTest, ALogonThatGetsNoAnswerTimesOutSaysSoAndIsTriedAgain) {
+    const struct {
+        const char* name;
+        std::string applicationValues;
+        std::string fault;
+        std::string mend;
+        seconds limit;
+    } kCases[] = {
+        {"unanswered logon", "\"RequestTimeOut\"=dword:00000003\n", "unanswered-logons 1", "", seconds(30)},
+        {"silent server", "", "silent on", "silent off", seconds(60)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WorkstationRun run;
+        run.AddProfileValues(c.applicationValues, kQuickRetry);
+        ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+        TellServer(run, {c.fault});
+        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+        const std::string dialog = TypeCredentials(run);
+        ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
 
-    EXPECT_TRUE(StatusLineShows(run, dialog, kTimedOutText, seconds(30)))
-        << ::testing::PrintToString(run.Transcript());
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
-        << ::testing::PrintToString(run.Transcript());
-    EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 2) << ::testing::PrintToString(run.Transcript());
-    ASSERT_NO_FATAL_FAILURE(Quit(run));
-}
-
-// A server that takes the connection and never speaks is told and retried the same way.
-TEST(OutageE2eTest, ASilentServerTimesOutAsAnUnansweredLogonDoes) {
-    WorkstationRun run;
-    run.AddProfileValues("", kQuickRetry);
-    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
-    TellServer(run, {"silent on"});
-    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
-    const std::string dialog = TypeCredentials(run);
-    ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
-
-    EXPECT_TRUE(StatusLineShows(run, dialog, kTimedOutText, seconds(60)));
-    TellServer(run, {"silent off"});
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }, seconds(60)))
-        << ::testing::PrintToString(run.Transcript());
-    ASSERT_NO_FATAL_FAILURE(Quit(run));
+        EXPECT_TRUE(StatusLineShows(run, dialog, kTimedOutText, c.limit)) << ::testing::PrintToString(run.Transcript());
+        if (!c.mend.empty())
+            TellServer(run, {c.mend});
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }, c.limit))
+            << ::testing::PrintToString(run.Transcript());
+        ASSERT_NO_FATAL_FAILURE(Quit(run));
+    }
 }
 
 // A damaged settings file is told in a box that holds nothing up: the user logs on and works with

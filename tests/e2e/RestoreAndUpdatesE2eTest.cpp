@@ -57,12 +57,6 @@ std::vector<ShownView> LiveViews(WorkstationRun& run) {
     return live;
 }
 
-size_t CountLines(const std::vector<std::string>& lines, const std::string& text) {
-    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(text) != std::string::npos;
-    }));
-}
-
 // The open-image dialog stays up while the restore after a reconnection ends and takes its view
 // manager with it; creating a screen in the dialog then opens it.
 TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestoreOpensTheScreen) {
