@@ -288,7 +288,8 @@ endfunction()
 
 # bench/*.cpp: one Google Benchmark program each, linked to every layer. The image update bench
 # runs a view against the scripted test server and the session tests' helpers: built with the
-# tests only.
+# tests only. In the sanitizer build the benches' own code is compiled as test code is: the
+# sanitizer build only proves that they build, and the code they measure keeps every check.
 function(tovrik_benchmarks)
   file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
   foreach(src IN LISTS bench_sources)
@@ -314,9 +315,12 @@ function(tovrik_benchmarks)
         TOVRIK_PLAIN_SCREEN_PATH="$<TARGET_FILE:bench_PlainQtScreen>"
         TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
       add_dependencies(bench_${name} TovrikWorkstation TovrikTestServer bench_PlainQtScreen)
+      tovrik_test_code_options(bench_PlainQtScreen)
+      tovrik_test_code_options(bench_${name})
       continue()
     endif()
     add_executable(bench_${name} ${src})
+    tovrik_test_code_options(bench_${name})
     target_link_libraries(bench_${name} PRIVATE ${TOVRIK_LAYER_TARGETS} benchmark::benchmark)
     if(name STREQUAL "GridBench")
       # Measured next to a plain table view of the toolkit.
