@@ -5,6 +5,7 @@
 #include "platform/gui/Pen.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,13 @@ public:
     // The text a cell in a value state shows; null for the normal state, whose text is its own.
     static const char* ValueStateText(int state);
 
+    CUGCell() = default;
+    CUGCell(const CUGCell& other);
+    CUGCell& operator=(const CUGCell& other);
+    CUGCell(CUGCell&& other) noexcept = default;
+    CUGCell& operator=(CUGCell&& other) noexcept = default;
+    ~CUGCell();
+
     uint32_t GetPropertyFlags() const { return propSetFlags_; }
     void SetPropertyFlags(uint32_t flags) { propSetFlags_ = flags; }
     bool IsPropertySet(uint32_t bit) const { return (propSetFlags_ & bit) != 0; }
@@ -93,59 +101,59 @@ public:
     // Formats with the number of decimals when that property is set.
     void SetNumber(double number);
     void SetLabelText(const char* text);
-    const std::string& GetLabelText() const { return label_; }
+    const std::string& GetLabelText() const { return Seldom().label; }
     void SetMask(const char* text);
-    const std::string& GetMask() const { return mask_; }
+    const std::string& GetMask() const { return Seldom().mask; }
     void SetDataType(int type);
     int GetDataType() const { return dataType_; }
     void SetParam(int param);
-    int GetParam() const { return param_; }
+    int GetParam() const { return Seldom().param; }
     void SetCellType(int index);
-    int GetCellType() const { return cellType_; }
+    int GetCellType() const { return Seldom().cellType; }
     void SetCellTypeEx(int extension);
-    int GetCellTypeEx() const { return cellTypeEx_; }
+    int GetCellTypeEx() const { return Seldom().cellTypeEx; }
     void SetTextColor(platform::COLORREF color);
-    platform::COLORREF GetTextColor() const { return textColor_; }
+    platform::COLORREF GetTextColor() const { return Seldom().textColor; }
     void SetBackColor(platform::COLORREF color);
-    platform::COLORREF GetBackColor() const { return backColor_; }
+    platform::COLORREF GetBackColor() const { return Seldom().backColor; }
     void SetHTextColor(platform::COLORREF color);
-    platform::COLORREF GetHTextColor() const { return hTextColor_; }
+    platform::COLORREF GetHTextColor() const { return Seldom().hTextColor; }
     void SetHBackColor(platform::COLORREF color);
-    platform::COLORREF GetHBackColor() const { return hBackColor_; }
+    platform::COLORREF GetHBackColor() const { return Seldom().hBackColor; }
     void SetBorderStyle(int16_t style);
-    int16_t GetBorderStyle() const { return borderStyle_; }
+    int16_t GetBorderStyle() const { return Seldom().borderStyle; }
     void SetBorderColor(const platform::Pen& pen);
-    const platform::Pen& GetBorderColor() const { return borderPen_; }
+    const platform::Pen& GetBorderColor() const { return Seldom().borderPen; }
     void SetFont(const platform::Font& font);
-    const platform::Font& GetFont() const { return font_; }
+    const platform::Font& GetFont() const { return Seldom().font; }
     // Not owned: the bitmap belongs to whoever set it.
     void SetBitmap(const void* bitmap);
-    const void* GetBitmap() const { return bitmap_; }
+    const void* GetBitmap() const { return Seldom().bitmap; }
     void SetAlignment(int16_t alignment);
-    int16_t GetAlignment() const { return alignment_; }
+    int16_t GetAlignment() const { return Seldom().alignment; }
     void SetExtraMemory(std::vector<uint8_t> block);
-    const std::vector<uint8_t>& GetExtraMemory() const { return extraMemory_; }
+    const std::vector<uint8_t>& GetExtraMemory() const { return Seldom().extraMemory; }
     void SetJoinInfo(int origin, int col, int row);
     void SetReadOnly(int readOnly);
-    int GetReadOnly() const { return readOnly_; }
+    int GetReadOnly() const { return Seldom().readOnly; }
     void SetNumberDecimals(int16_t decimals);
-    int16_t GetNumberDecimals() const { return decimals_; }
+    int16_t GetNumberDecimals() const { return Seldom().decimals; }
 
     void SetValueType(short type);
-    int GetValueType() const { return valueType_; }
+    int GetValueType() const { return Seldom().valueType; }
     void SetPropB(int value);
-    int GetPropB() const { return propB_; }
+    int GetPropB() const { return Seldom().propB; }
     void SetValueState(int state);
     int GetValueState() const { return valueState_; }
     void SetEditOnDoubleClick(bool on);
-    bool GetEditOnDoubleClick() const { return editOnDoubleClick_ != 0; }
+    bool GetEditOnDoubleClick() const { return Seldom().editOnDoubleClick != 0; }
     // Marks the value changed only when the number differs; the text is set in any case.
     void SetDoubleValue(double value, const std::string& text);
     double GetDoubleValue() const { return doubleValue_; }
-    void SetExtraText(const std::string& text) { extraText_ = text; }
-    const std::string& GetExtraText() const { return extraText_; }
-    void SetGroupKey(int key) { groupKey_ = key; }
-    int GetGroupKey() const { return groupKey_; }
+    void SetExtraText(const std::string& text);
+    const std::string& GetExtraText() const { return Seldom().extraText; }
+    void SetGroupKey(int key);
+    int GetGroupKey() const { return Seldom().groupKey; }
 
     // Copies replace the destination's property-set and changed masks by the source's, merges
     // add them; either way only properties the source defines are copied.
@@ -155,43 +163,53 @@ public:
     void MergeInto(CUGCell* dest) const;
 
 private:
+    // What few cells set: a grid of thousands of live cells carries a value and a state in each,
+    // and colours, fonts, borders and the rest only here and there. Made on the first set.
+    struct SeldomSet {
+        std::string label;
+        std::string mask;
+        int param = 0;
+        int cellType = 0;
+        int cellTypeEx = 0;
+        platform::COLORREF textColor = 0;
+        platform::COLORREF backColor = 0;
+        platform::COLORREF hTextColor = 0;
+        platform::COLORREF hBackColor = 0;
+        int16_t borderStyle = 0;
+        int16_t alignment = 0;
+        int16_t decimals = 0;
+        uint8_t editOnDoubleClick = 0;
+        platform::Pen borderPen;
+        platform::Font font;
+        const void* bitmap = nullptr;
+        std::vector<uint8_t> extraMemory;
+        int joinOrigin = 0;
+        int joinCol = 0;
+        int joinRow = 0;
+        int readOnly = 0;
+        int valueType = 0;
+        int propB = 0;
+        int groupKey = 0;
+        std::string extraText;
+    };
+    static const SeldomSet kNoneSet;
+
+    const SeldomSet& Seldom() const { return seldom_ ? *seldom_ : kNoneSet; }
+    SeldomSet& SeldomToWrite();
     static void Transfer(const CUGCell& source, CUGCell& dest, bool merge);
+    static void TransferSeldom(const SeldomSet& source, uint32_t flags, CUGCell& dest);
     void MarkChanged(uint32_t bit, bool changed) {
         if (changed)
             changedMask_ |= bit;
     }
 
     uint32_t propSetFlags_ = 0;
-    std::string text_;
-    std::string label_;
-    std::string mask_;
-    int dataType_ = UGCELLDATA_STRING;
-    int param_ = 0;
-    int cellType_ = 0;
-    int cellTypeEx_ = 0;
-    platform::COLORREF textColor_ = 0;
-    platform::COLORREF backColor_ = 0;
-    platform::COLORREF hTextColor_ = 0;
-    platform::COLORREF hBackColor_ = 0;
-    int16_t borderStyle_ = 0;
-    platform::Pen borderPen_;
-    platform::Font font_;
-    const void* bitmap_ = nullptr;
-    int16_t alignment_ = 0;
-    std::vector<uint8_t> extraMemory_;
-    int joinOrigin_ = 0;
-    int joinCol_ = 0;
-    int joinRow_ = 0;
-    int readOnly_ = 0;
-    int16_t decimals_ = 0;
-    int valueType_ = 0;
-    int propB_ = 0;
-    int valueState_ = VALUESTATE_NORMAL;
-    double doubleValue_ = 0.0;
-    uint8_t editOnDoubleClick_ = 0;
-    std::string extraText_;
     uint32_t changedMask_ = 0;
-    int groupKey_ = 0;
+    std::string text_;
+    double doubleValue_ = 0.0;
+    int dataType_ = UGCELLDATA_STRING;
+    int valueState_ = VALUESTATE_NORMAL;
+    std::unique_ptr<SeldomSet> seldom_;
 };
 
 } // namespace TheTovrik

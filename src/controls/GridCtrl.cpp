@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 namespace TheTovrik {
@@ -396,7 +397,9 @@ void CUGCtrl::RecordCell(int col, long row, CUGCell* cell) {
     }
     if (!recording_ || col < 0 || row < 0)
         return;
-    editedCells_[DataRowOf(row)].emplace(col, cell);
+    EditedRow& cols = editedCells_[DataRowOf(row)];
+    if (const auto at = std::lower_bound(cols.begin(), cols.end(), col); at == cols.end() || *at != col)
+        cols.insert(at, col);
 }
 
 void CUGCtrl::RenumberEditedRows(const std::function<long(long)>& newRow) {
@@ -1466,8 +1469,7 @@ void CUGCtrl::AdjustComponentSizes() {
 
 int CUGCtrl::GetFirstEditedCell(int* col, long* row, CUGCell** cell) {
     editedRowPos_ = editedCells_.begin();
-    if (editedRowPos_ != editedCells_.end())
-        editedColPos_ = editedRowPos_->second.begin();
+    editedNextCol_ = std::numeric_limits<int>::min();
     editedIterating_ = true;
     return GetNextEditedCell(col, row, cell);
 }
@@ -1480,20 +1482,21 @@ int CUGCtrl::GetNextEditedCell(int* col, long* row, CUGCell** cell) {
         return -1;
     }
     *row = editedRowPos_->first;
-    EditedRow& cells = editedRowPos_->second;
-    if (cells.empty()) {
+    const EditedRow& cols = editedRowPos_->second;
+    const auto next = std::lower_bound(cols.begin(), cols.end(), editedNextCol_);
+    if (next == cols.end()) {
         *col = -1;
         *cell = nullptr;
     } else {
-        *col = editedColPos_->first;
-        *cell = editedColPos_->second;
-        ++editedColPos_;
-        if (editedColPos_ != cells.end())
+        *col = *next;
+        *cell = SourceOf(*col)->GetStoredCell(*col, *row);
+        if (std::next(next) != cols.end()) {
+            editedNextCol_ = *std::next(next);
             return 0;
+        }
     }
     ++editedRowPos_;
-    if (editedRowPos_ != editedCells_.end())
-        editedColPos_ = editedRowPos_->second.begin();
+    editedNextCol_ = std::numeric_limits<int>::min();
     return 0;
 }
 

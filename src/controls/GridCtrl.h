@@ -516,7 +516,9 @@ private:
         uint8_t expanded = 1;
         uint8_t groupHeader = 0;
     };
-    using EditedRow = std::map<int, CUGCell*>;
+    // The edited columns of a data row, in order. Kept by number, not by cell: a stored cell may
+    // move within its data source.
+    using EditedRow = std::vector<int>;
 
     ColumnRecord MakeColumn(int index) const;
     static const CUGCell& RowDefaultOf(const RowRecord& record);
@@ -628,7 +630,8 @@ private:
     std::vector<int> intList_;
     std::map<long, EditedRow> editedCells_;
     std::map<long, EditedRow>::iterator editedRowPos_;
-    EditedRow::iterator editedColPos_;
+    // The smallest column of the current row not yet returned.
+    int editedNextCol_ = 0;
     bool editedIterating_ = false;
     uint8_t recording_ = 1;
 };
