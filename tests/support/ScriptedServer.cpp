@@ -798,6 +798,7 @@ void ScriptedServer::EndImage(const GuidString& guid) {
     if (found == images_.end())
         return;
     const auto row = static_cast<int32_t>(found - images_.begin());
+    std::erase_if(gridCursors_, [&](const auto& cursor) { return cursor.first.first == found->get(); });
     images_.erase(found);
     SendListChange(kActiveImagesListId, [&](ListUpdateWriter& writer) { writer.Delete(row, 1); });
 }
@@ -941,9 +942,15 @@ int ScriptedServer::RunUpdateStep(const std::vector<ScriptStep>& steps) {
     int sent = 0;
     for (auto& image : images_) {
         bool changed = false;
-        for (const ScriptStep& step : steps) {
+        for (size_t line = 0; line < steps.size(); ++line) {
+            const ScriptStep& step = steps[line];
             if (step.screenId != image->GetScreenId())
                 continue;
+            if (step.grid.cells > 0) {
+                changed |= StepGridCells(*image, step.fieldId, step.delta, step.grid,
+                                         gridCursors_[{image.get(), line}]);
+                continue;
+            }
             const BaseField* field = image->GetFields().FindField(step.fieldId);
             if (!field)
                 continue;

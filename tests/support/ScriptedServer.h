@@ -2,6 +2,7 @@
 
 #include "net/ConnectionId.h"
 #include "net/GuidString.h"
+#include "support/GridScriptStep.h"
 #include "support/ListUpdateWriter.h"
 #include "support/ScreenCatalogue.h"
 #include "support/ServedImage.h"
@@ -193,11 +194,13 @@ public:
     bool SkipSequence(const GuidString& guid);
     bool SendImageStatus(const GuidString& guid, int32_t statusCode);
     // One step of an update script: adds each delta to a numeric field of every image of the
-    // screen and sends the incremental updates.
+    // screen, or to the next cells of a grid field (see GridCellSteps), and sends the incremental
+    // updates.
     struct ScriptStep {
         int32_t screenId;
         int32_t fieldId;
         double delta;
+        GridCellSteps grid = {};
     };
     int RunUpdateStep(const std::vector<ScriptStep>& steps);
     // Bad or oversized input as a hostile server sends it: "create-flood" (200 image create
@@ -313,6 +316,8 @@ private:
     };
     std::map<std::pair<uint32_t, std::string>, StoredObject> objects_;
     std::map<int32_t, RequestList> requestLists_;
+    // Where each image's walk over a grid's cells stands, by image and update script line.
+    std::map<std::pair<const ServedImage*, size_t>, long> gridCursors_;
 };
 
 } // namespace TheTovrik::testing

@@ -37,19 +37,23 @@ bool ParseUpdateScript(const std::string& text, std::vector<ScriptedServer::Scri
     while (std::getline(lines, line)) {
         ++number;
         std::istringstream words(line);
-        std::string screen, field, delta, rest;
+        std::string screen, field, delta, cells, rows, rest;
         if (!(words >> screen) || screen[0] == '#')
             continue;
-        long screenId = 0, fieldId = 0;
+        long screenId = 0, fieldId = 0, cellCount = 0, rowCount = 0;
         double value = 0;
-        const bool read = (words >> field >> delta) && !(words >> rest) &&
-                          ToInt(screen, 1, 0x7FFFFFFF, screenId) && ToInt(field, 0, 0x7FFFFFFF, fieldId);
+        const bool gridLine = static_cast<bool>(words >> field >> delta >> cells);
+        const bool read = !field.empty() && !delta.empty() && !(gridLine && (words >> rows) && (words >> rest)) &&
+                          ToInt(screen, 1, 0x7FFFFFFF, screenId) && ToInt(field, 0, 0x7FFFFFFF, fieldId) &&
+                          (!gridLine || ToInt(cells, 1, kMaxGridCellsPerStep, cellCount)) &&
+                          (rows.empty() || ToInt(rows, 1, 0x7FFFFFFF, rowCount));
         const char* end = delta.data() + delta.size();
         if (!read || std::from_chars(delta.data(), end, value).ptr != end) {
             error = "update script line " + std::to_string(number) + " is not \"screen field delta\"";
             return false;
         }
-        steps.push_back({static_cast<int32_t>(screenId), static_cast<int32_t>(fieldId), value});
+        steps.push_back({static_cast<int32_t>(screenId), static_cast<int32_t>(fieldId), value,
+                         GridCellSteps{static_cast<int>(cellCount), rowCount}});
     }
     return true;
 }
@@ -138,6 +142,14 @@ TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>&
                 line.hostile.push_back(value.substr(start, comma - start));
                 start = comma + 1;
             }
+        } else if (option == "--steps-per-second") {
+            if (ToInt(value, 1, kMaxStepsPerSecond, number))
+                line.stepsPerSecond = static_cast<int>(number);
+            else
+                line.error = "--steps-per-second needs a number from 1 to " + std::to_string(kMaxStepsPerSecond) +
+                             ", not " + value;
+        } else if (option == "--step-log") {
+            line.stepLogFile = value;
         } else if (option == "--updates") {
             if (!ReadFile(value, text))
                 line.error = "cannot read the update script " + value;

@@ -28,12 +28,20 @@ struct TestServerCommandLine {
     // "user:password" the tunnel service wants (401 until given); empty: none.
     std::string tunnelCredentials;
     int tickMs = 1000;
+    // Set: the update script steps only when a "steps <count>" command asks, at this many a
+    // second, on a thread of its own (see ScriptPacer).
+    int stepsPerSecond = 0;
+    // Where each paced step's start goes, "<step> <monotonic ns>" a line.
+    std::string stepLogFile;
     // Hostile inputs sent one by one, the next on each SIGUSR2 (ScriptedServer::SendHostile).
     std::vector<std::string> hostile;
     bool help = false;
     // Set when the arguments cannot be used; says why.
     std::string error;
 };
+
+inline constexpr long kMaxGridCellsPerStep = 100000;
+inline constexpr long kMaxStepsPerSecond = 10000;
 
 inline constexpr const char* kTestServerUsage =
     "Usage: TovrikTestServer [options]\n"
@@ -61,8 +69,12 @@ inline constexpr const char* kTestServerUsage =
     "  --tunnel-credentials-file FILE\n"
     "                       the tunnel answers 401 until a request carries the Basic credentials\n"
     "                       of the first line of FILE, USER:PASSWORD\n"
-    "  --updates FILE       update script: lines \"screen field delta\", one step per tick\n"
+    "  --updates FILE       update script: lines \"screen field delta\", one step per tick; a\n"
+    "                       grid field's line \"screen field delta cells [rows]\" adds delta\n"
+    "                       to its next cells cells in row order (within its first rows rows)\n"
     "  --tick-ms N          milliseconds between update steps (default: 1000)\n"
+    "  --steps-per-second N update steps only on the command \"steps <count>\", N a second\n"
+    "  --step-log FILE      each such step's start as \"<step> <monotonic ns>\" lines\n"
     "  --hostile K1,K2      bad input to send, the next on each SIGUSR2: create-flood,\n"
     "                       huge-grid, unended\n"
     "  --help               show this text\n"
@@ -72,7 +84,8 @@ inline constexpr const char* kTestServerUsage =
 TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>& arguments,
                                                  const char* password);
 
-// Update script lines "screen field delta"; blank lines and lines starting with '#' are skipped.
+// Update script lines "screen field delta", or "screen field delta cells [rows]" for a grid
+// field; blank lines and lines starting with '#' are skipped.
 // False, naming the line in `error`, at the first line that cannot be read.
 bool ParseUpdateScript(const std::string& text, std::vector<ScriptedServer::ScriptStep>& steps,
                        std::string& error);

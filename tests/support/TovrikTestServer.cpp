@@ -1,4 +1,5 @@
 #include "platform/gui/GuiApplication.h"
+#include "support/ScriptPacer.h"
 #include "support/ScriptedServer.h"
 #include "support/ServerCommands.h"
 #include "support/TestServerCommandLine.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    std::unique_ptr<ScriptPacer> pacer;
+    if (line.stepsPerSecond > 0)
+        pacer = std::make_unique<ScriptPacer>(server, line.updates, line.stepsPerSecond, line.stepLogFile);
     auto runCommands = [&] {
         if (!commands.is_open())
             return;
@@ -128,7 +133,8 @@ int main(int argc, char** argv) {
                 partial += c;
                 continue;
             }
-            answers << RunServerCommand(server, partial) << "\n";
+            const std::optional<std::string> paced = pacer ? pacer->Command(partial) : std::nullopt;
+            answers << (paced ? *paced : RunServerCommand(server, partial)) << "\n";
             answers.flush();
             partial.clear();
         }
@@ -147,7 +153,7 @@ int main(int argc, char** argv) {
                         server.SendHostile(kind) ? "sent" : "unknown");
             std::fflush(stdout);
         }
-        if (signal == SIGUSR1 && !line.updates.empty()) {
+        if (signal == SIGUSR1 && !line.updates.empty() && !pacer) {
             server.RunUpdateStep(line.updates);
             sinceStep = 0;
         }
@@ -156,10 +162,11 @@ int main(int argc, char** argv) {
         sinceStep += kPollMs;
         if (sinceStep >= line.tickMs) {
             sinceStep = 0;
-            if (!line.updates.empty())
+            if (!line.updates.empty() && !pacer)
                 server.RunUpdateStep(line.updates);
         }
     }
+    pacer.reset();
     if (tunnel)
         tunnel->Stop();
     server.Stop();

@@ -23,11 +23,14 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Window.h"
 #include "support/FixtureScreens.h"
+#include "support/ScriptPacer.h"
 #include "support/ScriptedServer.h"
 #include "util/MemberwiseUnpack.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -128,6 +131,107 @@ TEST(GridScreenTest, AThousandIncrementalCellUpdatesReachTheShownGrid) {
     auto picture = platform::Bitmap::CreateCompatible(kWidth, kHeight);
     grid->Grid().GetGridWindow()->PrintWindow(*picture);
     EXPECT_TRUE(MatchesReferencePicture(*picture, "gui/grid_screen_after_updates.png"));
+}
+
+// The grid screen open at a client whose fields take the server's updates through the network peers.
+class ScriptedGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGridField();
+        server.Screens().AddFixtureScreens();
+        ASSERT_TRUE(server.Start());
+        client = std::make_unique<TestClient>(server.ClientUrl());
+        ASSERT_TRUE(client->ConnectBlocking(nullptr));
+        ASSERT_NE(LogOn(*client), GuidString(0));
+        ASSERT_TRUE(client->Send(*CreateRequest(Screens::kGridScreen, Screens::kVersion, "My Grid", true)));
+        auto reply = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 0);
+        ASSERT_TRUE(reply);
+        reply->SeekToBody();
+        InterfaceLoader loader(InterfaceSource::Files, InterfaceKindScreen);
+        iface = loader.Load(reply.get());
+        ASSERT_TRUE(iface);
+        fields = InterfaceIOPeerCreator().BuildImage(iface.get(), false);
+        ASSERT_TRUE(fields);
+        grid = dynamic_cast<GridField*>(fields->FindField(Screens::kGridField));
+        ASSERT_TRUE(grid);
+        peers = NetworkIOPeerCreator().CreatePeerList(fields.get());
+        // The image opens blank: the first full update brings the definition's values.
+        ASSERT_TRUE(server.SendFullUpdate(reply->GetImageGuid()));
+        ASSERT_TRUE(LoadNextUpdate(ImageUpdateMessage::kFullUpdate));
+    }
+
+    // Loads the next update of the kind into the client's fields.
+    bool LoadNextUpdate(int32_t kind = ImageUpdateMessage::kIncrementalUpdate) {
+        auto update = client->TakeAs<ImageUpdateMessage>(MessageType::kImageUpdate, kind);
+        if (!update)
+            return false;
+        update->SeekToBody();
+        MemberwiseUnpack header(update.get());
+        header.ReadInt();
+        header.ReadInt();
+        return peers->LoadAll(update.get(), nullptr);
+    }
+
+    ScriptedServer server{[] {
+        ScriptedServerOptions options;
+        options.fullUpdateAfterOpen = false;
+        return options;
+    }()};
+    std::unique_ptr<TestClient> client;
+    std::unique_ptr<KQInterface> iface;
+    std::unique_ptr<FieldList> fields;
+    GridField* grid = nullptr;
+    std::unique_ptr<FieldIOPeerList> peers;
+};
+
+TEST_F(ScriptedGridTest, AGridLineOfTheUpdateScriptStepsTheNextCellsInRowOrderWithinItsRows) {
+    // Six cells a step within the first two rows of four columns: the second step takes the
+    // last two cells of row 1, then goes round to row 0.
+    const std::vector<ScriptedServer::ScriptStep> script{
+        {Screens::kGridScreen, Screens::kGridField, 0.5, GridCellSteps{6, 2}}};
+    double before[3][Screens::kGridCols];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 1; col < 3; ++col)
+            before[row][col] = grid->GetCellDouble(col, row);
+    ASSERT_EQ(server.RunUpdateStep(script), 1);
+    ASSERT_TRUE(LoadNextUpdate());
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 0), before[0][1] + 0.5);
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(2, 0), before[0][2] + 0.5);
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 1), before[1][1] + 0.5);
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(2, 1), before[1][2]);
+    ASSERT_EQ(server.RunUpdateStep(script), 1);
+    ASSERT_TRUE(LoadNextUpdate());
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 0), before[0][1] + 1.0);
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(2, 0), before[0][2] + 1.0);
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 1), before[1][1] + 0.5);
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(2, 1), before[1][2] + 0.5);
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 2), before[2][1]);
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(2, 2), before[2][2]);
+}
+
+TEST_F(ScriptedGridTest, ThePacerRunsTheStepsACommandAsksForAndLogsEachStart) {
+    const std::string log = ::testing::TempDir() + "/pacer-steps.log";
+    std::filesystem::remove(log);
+    {
+        ScriptPacer pacer(server, {{Screens::kGridScreen, Screens::kGridField, 0.25, GridCellSteps{3, 0}}}, 1000,
+                          log);
+        EXPECT_EQ(pacer.Command("drop"), std::nullopt);
+        EXPECT_EQ(pacer.Command("steps 0"), "ERR steps <count> [<per second>], count from 1 to 100000000, at most "
+                                            "10000 a second");
+        EXPECT_EQ(pacer.Command("steps 5 200"), "ok");
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(LoadNextUpdate()) << i;
+    }
+    const std::vector<std::string> lines = [&] {
+        std::vector<std::string> read;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            read.push_back(line);
+        return read;
+    }();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].rfind("0 ", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("4 ", 0), 0u);
 }
 
 } // namespace

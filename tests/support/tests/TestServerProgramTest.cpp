@@ -98,6 +98,22 @@ TEST(TestServerCommandLineTest, UpdateScriptsNameTheLineThatCannotBeRead) {
     EXPECT_FALSE(ParseUpdateScript("42 10 1 extra\n", steps, error));
 }
 
+TEST(TestServerCommandLineTest, AGridLineNamesTheCellsEachStepChangesAndTheRowsTheyLieIn) {
+    std::vector<ScriptedServer::ScriptStep> steps;
+    std::string error;
+    EXPECT_TRUE(ParseUpdateScript("46 30 0.0625 100 40\n44 30 1 7\n", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].grid.cells, 100);
+    EXPECT_EQ(steps[0].grid.rows, 40);
+    EXPECT_EQ(steps[1].grid.cells, 7);
+    EXPECT_EQ(steps[1].grid.rows, 0);
+    for (const char* bad : {"46 30 1 0\n", "46 30 1 10 0\n", "46 30 1 10 40 more\n", "46 30 1 100001\n"}) {
+        steps.clear();
+        EXPECT_FALSE(ParseUpdateScript(bad, steps, error)) << bad;
+        EXPECT_EQ(error, "update script line 1 is not \"screen field delta\"") << bad;
+    }
+}
+
 // The program with its standard output and error read through pipes.
 class Program {
 public:
