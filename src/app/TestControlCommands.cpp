@@ -9,6 +9,7 @@
 #include "controls/BaseDialog.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/TestControl.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/Window.h"
@@ -17,7 +18,9 @@
 #include "views/BaseImageView.h"
 #include "views/BaseView.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,37 @@ Lines StaleMark(const Lines& words) {
     return {frame->GetStaleMark() ? "1" : "0"};
 }
 
+// The frames ended since the last "frames" request: the newest update any image view had applied
+// and when the frame ended.
+struct Frame {
+    int32_t sequence;
+    std::chrono::steady_clock::time_point end;
+};
+std::vector<Frame> frames;
+
+void NoteFrame(std::chrono::steady_clock::time_point end) {
+    int32_t sequence = 0;
+    for (ImageChildFrame* frame : ImageChildFrame::AllFrames())
+        if (auto* view = dynamic_cast<BaseImageView*>(frame->GetView()))
+            sequence = std::max(sequence, view->GetUpdateSequence());
+    frames.push_back({sequence, end});
+}
+
+// "<update sequence> <frame end, monotonic ns>" per frame since the last request; the first
+// request starts the record and answers nothing.
+Lines Frames() {
+    platform::GuiApplication::SetFrameObserver(NoteFrame);
+    Lines lines;
+    lines.reserve(frames.size());
+    for (const Frame& frame : frames)
+        lines.push_back(std::to_string(frame.sequence) + " " +
+                        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           frame.end.time_since_epoch())
+                                           .count()));
+    frames.clear();
+    return lines;
+}
+
 } // namespace
 
 void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app) {
@@ -125,6 +159,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app)
     });
     server.AddCommand("fields", Fields);
     server.AddCommand("fieldtitle", FieldTitle);
+    server.AddCommand("frames", [](const Lines&) { return Frames(); });
     server.AddCommand("editor", Editor);
     server.AddCommand("stale", StaleMark);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });

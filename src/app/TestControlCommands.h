@@ -16,6 +16,9 @@ class TestControlServer;
 //   editor <hwnd>         "<hwnd>" of the editor open on a field of the dialog or view, or "0"
 //   views                 the image views: "<hwnd> <frame hwnd> <screen id> <update sequence> <tab> <title>",
 //                         the tab by its name ("-" for none)
+//   frames                "<update sequence> <end ns>" per frame ended since the last request: the
+//                         newest update the image views had applied, the frame's end on the
+//                         monotonic clock; the first request starts the record
 //   command <id>          a menu or toolbar command posted to the main frame
 //   open <screen> <ver>   opens an image of the screen through the view manager, as at start-up
 //   post <hwnd> <id>      a command posted to a window, e.g. an image frame or view

@@ -29,6 +29,7 @@ bool running = false;
 // with one painted is the first window shown.
 bool paintSeen = false;
 std::optional<std::chrono::steady_clock::time_point> firstPaint;
+GuiApplication::FrameObserver frameObserver = nullptr;
 
 bool IsPaintRequest(const QEvent& event) {
     return event.type() == QEvent::Expose || event.type() == QEvent::UpdateRequest;
@@ -67,15 +68,22 @@ public:
                 return true;
             if (receiver->isWidgetType() && FilterKey(*event))
                 return true;
-            if (firstPaint)
+            if (firstPaint && !frameObserver)
                 return QApplication::notify(receiver, event);
             if (event->type() == QEvent::Paint)
                 paintSeen = true;
             else if (IsPaintRequest(*event))
                 paintSeen = false;
+            const bool request = IsPaintRequest(*event);
             const bool handled = QApplication::notify(receiver, event);
-            if (paintSeen && IsPaintRequest(*event))
-                firstPaint = std::chrono::steady_clock::now();
+            if (paintSeen && request) {
+                const auto end = std::chrono::steady_clock::now();
+                if (!firstPaint)
+                    firstPaint = end;
+                if (frameObserver)
+                    frameObserver(end);
+                paintSeen = false;
+            }
             return handled;
         } catch (...) {
             if (!escaped)
@@ -152,6 +160,10 @@ void GuiApplication::ProcessPendingMessages() {
 
 std::optional<std::chrono::steady_clock::time_point> GuiApplication::FirstPaintTime() {
     return firstPaint;
+}
+
+void GuiApplication::SetFrameObserver(FrameObserver observer) {
+    frameObserver = observer;
 }
 
 void GuiApplication::WaitAndProcessMessages() {

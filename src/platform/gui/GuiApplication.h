@@ -46,6 +46,11 @@ public:
     // When the first top-level window had its contents painted (children included); empty until
     // then. What the start-up bench measures to.
     static std::optional<std::chrono::steady_clock::time_point> FirstPaintTime();
+    // Called at the end of every frame: each time a window's paint request has painted contents
+    // and put them on the screen, with that moment. What benches measure updates to. Null
+    // removes it.
+    using FrameObserver = void (*)(std::chrono::steady_clock::time_point end);
+    static void SetFrameObserver(FrameObserver observer);
 };
 
 } // namespace TheTovrik::platform
