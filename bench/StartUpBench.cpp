@@ -19,6 +19,7 @@
 // plain-<n>.smaps), to see where the memory goes.
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
+#include "ProcessFigures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,60 +38,16 @@
 namespace {
 
 using namespace TheTovrik::e2e;
-using Clock = std::chrono::steady_clock;
+using namespace TheTovrik::bench;
 
 constexpr auto kLimit = std::chrono::seconds(30);
-
-double Milliseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Resident memory of a process in kB; 0 when unknown.
-double ResidentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6));
-    return 0;
-}
-
-// A moment another process reported as nanoseconds of the monotonic clock (steady_clock is that
-// clock); empty when the text is not one.
-std::optional<Clock::time_point> ReportedTime(const std::string& text) {
-    char* end = nullptr;
-    const long long nanoseconds = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || nanoseconds <= 0)
-        return std::nullopt;
-    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(nanoseconds)));
-}
-
-// Polls every millisecond until the condition holds; false at the limit.
-template <class Done> bool Poll(Done done) {
-    const Clock::time_point end = Clock::now() + kLimit;
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // Keeps a copy of the process's memory map, when TOVRIK_BENCH_SMAPS names a folder for it.
 void KeepMemoryMap(pid_t pid, const std::string& name) {
     const char* folder = std::getenv("TOVRIK_BENCH_SMAPS");
     if (!folder || !*folder)
         return;
-    std::ofstream(std::string(folder) + "/" + name + ".smaps") << ReadFile("/proc/" + std::to_string(pid) + "/smaps");
+    std::ofstream(std::string(folder) + "/" + name + ".smaps") << ReadWholeFile("/proc/" + std::to_string(pid) + "/smaps");
 }
 
 // The other build to compare with, empty when none is named.
@@ -109,7 +66,7 @@ double StartPlain(ChildProcess& plain, const std::vector<std::string>& environme
         return -1;
     std::optional<Clock::time_point> shown;
     if (!Poll([&] {
-            const std::string text = ReadFile(output);
+            const std::string text = ReadWholeFile(output);
             const size_t at = text.find("shown ");
             if (at != std::string::npos && text.find('\n', at) != std::string::npos)
                 shown = ReportedTime(text.substr(at + 6));

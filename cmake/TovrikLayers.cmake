@@ -297,25 +297,34 @@ function(tovrik_benchmarks)
     if(name STREQUAL "ImageUpdateBench" AND NOT (TARGET tovrik_test_support AND TARGET GTest::gtest))
       continue()
     endif()
-    # Starts the program and the test server as the end-to-end tests do, beside a plain widget
-    # program of the toolkit.
-    if(name STREQUAL "StartUpBench")
+    # Starts the program and the test server as the end-to-end tests do, beside a plain program of
+    # the toolkit (bench/plain).
+    if(name STREQUAL "StartUpBench" OR name STREQUAL "GridScreenBench")
       if(NOT (TARGET TovrikWorkstation AND TARGET TovrikTestServer AND TOVRIK_TEST_CONTROL))
         continue()
       endif()
-      add_executable(bench_PlainQtScreen ${CMAKE_SOURCE_DIR}/bench/plain/PlainQtScreen.cpp)
-      target_link_libraries(bench_PlainQtScreen PRIVATE Qt6::Widgets)
+      foreach(plain PlainQtScreen PlainQtGrid)
+        if(NOT TARGET bench_${plain})
+          add_executable(bench_${plain} ${CMAKE_SOURCE_DIR}/bench/plain/${plain}.cpp)
+          target_link_libraries(bench_${plain} PRIVATE Qt6::Widgets)
+          tovrik_test_code_options(bench_${plain})
+        endif()
+      endforeach()
       add_executable(bench_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/e2e/WorkstationRun.cpp
                      ${CMAKE_SOURCE_DIR}/tests/e2e/E2eSteps.cpp)
       target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
       target_link_libraries(bench_${name} PRIVATE tovrik_platform_gui GTest::gtest benchmark::benchmark)
+      if(name STREQUAL "GridScreenBench")
+        # Builds the screen file the server serves.
+        target_link_libraries(bench_${name} PRIVATE tovrik_test_support)
+      endif()
       target_compile_definitions(bench_${name} PRIVATE
         TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
         TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>"
         TOVRIK_PLAIN_SCREEN_PATH="$<TARGET_FILE:bench_PlainQtScreen>"
+        TOVRIK_PLAIN_GRID_PATH="$<TARGET_FILE:bench_PlainQtGrid>"
         TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
-      add_dependencies(bench_${name} TovrikWorkstation TovrikTestServer bench_PlainQtScreen)
-      tovrik_test_code_options(bench_PlainQtScreen)
+      add_dependencies(bench_${name} TovrikWorkstation TovrikTestServer bench_PlainQtScreen bench_PlainQtGrid)
       tovrik_test_code_options(bench_${name})
       continue()
     endif()
