@@ -229,4 +229,24 @@ TEST(TestControlTest, APeerOfAnotherUserIsClosedUnheard) {
 }
 
 } // namespace
+// The grid bench measures updates to these moments: each paint request that painted ends a frame,
+// reported once with the moment it ended.
+std::vector<std::chrono::steady_clock::time_point> observedFrames;
+
+TEST(TestControlTest, EveryFrameThatPaintsIsReportedWithItsEnd) {
+    KeyRecorder window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 120, 80}, "frames", true));
+    observedFrames.clear();
+    GuiApplication::SetFrameObserver([](std::chrono::steady_clock::time_point end) { observedFrames.push_back(end); });
+    const auto asked = std::chrono::steady_clock::now();
+    window.Invalidate();
+    const auto limit = asked + std::chrono::seconds(10);
+    while (observedFrames.empty() && std::chrono::steady_clock::now() < limit)
+        GuiApplication::ProcessPendingMessages();
+    GuiApplication::SetFrameObserver(nullptr);
+    ASSERT_FALSE(observedFrames.empty()) << "the repainted window ended no frame within 10 s";
+    EXPECT_GE(observedFrames.front(), asked);
+    EXPECT_LE(observedFrames.back(), std::chrono::steady_clock::now());
+}
+
 } // namespace TheTovrik::platform
