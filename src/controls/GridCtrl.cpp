@@ -28,6 +28,15 @@ bool SameFontSpec(const platform::Font& font, const platform::LOGFONT& spec) {
            current.lfStrikeOut == spec.lfStrikeOut && current.lfFaceName == spec.lfFaceName;
 }
 
+// A colour of a column's or row's defaults changes when it was not set or was another.
+bool TextColorChanges(const CUGCell& cell, platform::COLORREF color) {
+    return !cell.IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) || cell.GetTextColor() != color;
+}
+
+bool BackColorChanges(const CUGCell& cell, platform::COLORREF color) {
+    return !cell.IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) || cell.GetBackColor() != color;
+}
+
 constexpr int kDefaultHeadingHeight = 20;
 constexpr int kDefaultHeadingWidth = 30;
 
@@ -715,37 +724,52 @@ int CUGCtrl::SetColumnMoving(bool on) {
     return MarkGrid(CHANGED_COLUMNMOVING);
 }
 
-int CUGCtrl::SetColValueType(int col, short type) {
+template <class Differs, class Apply>
+int CUGCtrl::ChangeColumn(int col, int code, Differs differs, Apply apply) {
     ColumnRecord* record = Column(col);
     if (!record)
         return 1;
-    MarkCol(*record, COL_VALUETYPE, record->defaultCell->GetValueType() != type);
-    record->defaultCell->SetValueType(type);
+    MarkCol(*record, code, differs(*record));
+    apply(*record);
     return 0;
+}
+
+template <class Differs, class Apply>
+int CUGCtrl::ChangeRow(long row, int code, Differs differs, Apply apply) {
+    RowRecord* record = Row(row);
+    if (!record)
+        return 1;
+    MarkRow(*record, code, differs(RowDefaultOf(*record)));
+    apply(RowDefaultToWrite(*record));
+    RedrawRow(row);
+    return 0;
+}
+
+int CUGCtrl::SetColValueType(int col, short type) {
+    return ChangeColumn(
+        col, COL_VALUETYPE,
+        [type](const ColumnRecord& record) { return record.defaultCell->GetValueType() != type; },
+        [type](ColumnRecord& record) { record.defaultCell->SetValueType(type); });
 }
 
 int CUGCtrl::SetColTextColor(int col, platform::COLORREF color) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
-    const CUGCell& cell = *record->defaultCell;
-    MarkCol(*record, COL_TEXTCOLOR,
-            !cell.IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) || cell.GetTextColor() != color);
-    record->defaultCell->SetTextColor(color);
-    RedrawAll();
-    return 0;
+    return ChangeColumn(
+        col, COL_TEXTCOLOR,
+        [color](const ColumnRecord& record) { return TextColorChanges(*record.defaultCell, color); },
+        [this, color](ColumnRecord& record) {
+            record.defaultCell->SetTextColor(color);
+            RedrawAll();
+        });
 }
 
 int CUGCtrl::SetColBackColor(int col, platform::COLORREF color) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
-    const CUGCell& cell = *record->defaultCell;
-    MarkCol(*record, COL_BACKCOLOR,
-            !cell.IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) || cell.GetBackColor() != color);
-    record->defaultCell->SetBackColor(color);
-    RedrawAll();
-    return 0;
+    return ChangeColumn(
+        col, COL_BACKCOLOR,
+        [color](const ColumnRecord& record) { return BackColorChanges(*record.defaultCell, color); },
+        [this, color](ColumnRecord& record) {
+            record.defaultCell->SetBackColor(color);
+            RedrawAll();
+        });
 }
 
 int CUGCtrl::SetColFontSpec(int col, const platform::LOGFONT& spec) {
@@ -761,13 +785,14 @@ int CUGCtrl::SetColFontSpec(int col, const platform::LOGFONT& spec) {
 }
 
 int CUGCtrl::SetColWidth(int col, int width) {
-    ColumnRecord* record = Column(col);
-    if (!record || width < 0)
+    if (width < 0)
         return 1;
-    MarkCol(*record, COL_WIDTH, record->width != width);
-    record->width = width;
-    Relayout();
-    return 0;
+    return ChangeColumn(
+        col, COL_WIDTH, [width](const ColumnRecord& record) { return record.width != width; },
+        [this, width](ColumnRecord& record) {
+            record.width = width;
+            Relayout();
+        });
 }
 
 int CUGCtrl::GetColWidth(int col) const {
@@ -776,22 +801,20 @@ int CUGCtrl::GetColWidth(int col) const {
 }
 
 int CUGCtrl::SetColPropB(int col, int value) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
-    MarkCol(*record, COL_PROPB, record->defaultCell->GetPropB() != value);
-    record->defaultCell->SetPropB(value);
-    return 0;
+    return ChangeColumn(
+        col, COL_PROPB,
+        [value](const ColumnRecord& record) { return record.defaultCell->GetPropB() != value; },
+        [value](ColumnRecord& record) { record.defaultCell->SetPropB(value); });
 }
 
 int CUGCtrl::SetColValueState(int col, int state) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
-    MarkCol(*record, COL_VALUESTATE, record->defaultCell->GetValueState() != state);
-    record->defaultCell->SetValueState(state);
-    RedrawAll();
-    return 0;
+    return ChangeColumn(
+        col, COL_VALUESTATE,
+        [state](const ColumnRecord& record) { return record.defaultCell->GetValueState() != state; },
+        [this, state](ColumnRecord& record) {
+            record.defaultCell->SetValueState(state);
+            RedrawAll();
+        });
 }
 
 int CUGCtrl::SetColExtraText(int col, const std::string& text) {
@@ -806,66 +829,60 @@ int CUGCtrl::SetColExtraText(int col, const std::string& text) {
 }
 
 int CUGCtrl::SetColAlignment(int col, int16_t alignment) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
-    const CUGCell& cell = *record->defaultCell;
-    MarkCol(*record, COL_ALIGNMENT,
-            !cell.IsPropertySet(CUGCell::UGCELL_ALIGNMENT_SET) || cell.GetAlignment() != alignment);
-    record->defaultCell->SetAlignment(alignment);
-    RedrawAll();
-    return 0;
+    return ChangeColumn(
+        col, COL_ALIGNMENT,
+        [alignment](const ColumnRecord& record) {
+            const CUGCell& cell = *record.defaultCell;
+            return !cell.IsPropertySet(CUGCell::UGCELL_ALIGNMENT_SET) || cell.GetAlignment() != alignment;
+        },
+        [this, alignment](ColumnRecord& record) {
+            record.defaultCell->SetAlignment(alignment);
+            RedrawAll();
+        });
 }
 
 int CUGCtrl::SetColFlagA(int col, bool shown) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
     const uint8_t value = shown ? 1 : 0;
-    MarkCol(*record, COL_FLAGA, record->flagA != value);
-    record->flagA = value;
-    Relayout();
-    return 0;
+    return ChangeColumn(
+        col, COL_FLAGA, [value](const ColumnRecord& record) { return record.flagA != value; },
+        [this, value](ColumnRecord& record) {
+            record.flagA = value;
+            Relayout();
+        });
 }
 
 int CUGCtrl::SetColFlagB(int col, bool moveOn) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
     const uint8_t value = moveOn ? 1 : 0;
-    MarkCol(*record, COL_FLAGB, record->flagB != value);
-    record->flagB = value;
-    return 0;
+    return ChangeColumn(
+        col, COL_FLAGB, [value](const ColumnRecord& record) { return record.flagB != value; },
+        [value](ColumnRecord& record) { record.flagB = value; });
 }
 
 int CUGCtrl::SetColFlagC(int col, bool dragDrop) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
     const uint8_t value = dragDrop ? 1 : 0;
-    MarkCol(*record, COL_FLAGC, record->flagC != value);
-    record->flagC = value;
-    return 0;
+    return ChangeColumn(
+        col, COL_FLAGC, [value](const ColumnRecord& record) { return record.flagC != value; },
+        [value](ColumnRecord& record) { record.flagC = value; });
 }
 
 int CUGCtrl::SetColCellType(int col, int index) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
-    MarkCol(*record, COL_CELLTYPE, record->defaultCell->GetCellType() != index);
-    record->defaultCell->SetCellType(index);
-    RedrawAll();
-    return 0;
+    return ChangeColumn(
+        col, COL_CELLTYPE,
+        [index](const ColumnRecord& record) { return record.defaultCell->GetCellType() != index; },
+        [this, index](ColumnRecord& record) {
+            record.defaultCell->SetCellType(index);
+            RedrawAll();
+        });
 }
 
 int CUGCtrl::SetColCellTypeEx(int col, int extension) {
-    ColumnRecord* record = Column(col);
-    if (!record)
-        return 1;
-    MarkCol(*record, COL_CELLTYPEEX, record->defaultCell->GetCellTypeEx() != extension);
-    record->defaultCell->SetCellTypeEx(extension);
-    RedrawAll();
-    return 0;
+    return ChangeColumn(
+        col, COL_CELLTYPEEX,
+        [extension](const ColumnRecord& record) { return record.defaultCell->GetCellTypeEx() != extension; },
+        [this, extension](ColumnRecord& record) {
+            record.defaultCell->SetCellTypeEx(extension);
+            RedrawAll();
+        });
 }
 
 int CUGCtrl::GetColFlagA(int col) const {
@@ -934,27 +951,15 @@ int CUGCtrl::MoveColumn(int col, int place) {
 }
 
 int CUGCtrl::SetRowTextColor(long row, platform::COLORREF color) {
-    RowRecord* record = Row(row);
-    if (!record)
-        return 1;
-    const CUGCell& cell = RowDefaultOf(*record);
-    MarkRow(*record, ROW_TEXTCOLOR,
-            !cell.IsPropertySet(CUGCell::UGCELL_TEXTCOLOR_SET) || cell.GetTextColor() != color);
-    RowDefaultToWrite(*record).SetTextColor(color);
-    RedrawRow(row);
-    return 0;
+    return ChangeRow(
+        row, ROW_TEXTCOLOR, [color](const CUGCell& cell) { return TextColorChanges(cell, color); },
+        [color](CUGCell& cell) { cell.SetTextColor(color); });
 }
 
 int CUGCtrl::SetRowBackColor(long row, platform::COLORREF color) {
-    RowRecord* record = Row(row);
-    if (!record)
-        return 1;
-    const CUGCell& cell = RowDefaultOf(*record);
-    MarkRow(*record, ROW_BACKCOLOR,
-            !cell.IsPropertySet(CUGCell::UGCELL_BACKCOLOR_SET) || cell.GetBackColor() != color);
-    RowDefaultToWrite(*record).SetBackColor(color);
-    RedrawRow(row);
-    return 0;
+    return ChangeRow(
+        row, ROW_BACKCOLOR, [color](const CUGCell& cell) { return BackColorChanges(cell, color); },
+        [color](CUGCell& cell) { cell.SetBackColor(color); });
 }
 
 int CUGCtrl::SetRowHeight(long row, int height) {
@@ -992,13 +997,9 @@ int CUGCtrl::SetRowFontSpec(long row, const platform::LOGFONT& spec) {
 }
 
 int CUGCtrl::SetRowValueState(long row, int state) {
-    RowRecord* record = Row(row);
-    if (!record)
-        return 1;
-    MarkRow(*record, ROW_VALUESTATE, RowDefaultOf(*record).GetValueState() != state);
-    RowDefaultToWrite(*record).SetValueState(state);
-    RedrawRow(row);
-    return 0;
+    return ChangeRow(
+        row, ROW_VALUESTATE, [state](const CUGCell& cell) { return cell.GetValueState() != state; },
+        [state](CUGCell& cell) { cell.SetValueState(state); });
 }
 
 int CUGCtrl::SetRowExtraText(long row, const std::string& text) {

@@ -496,6 +496,11 @@ private:
     template <class Change> int ChangeCellAt(int col, long row, Change change);
     // Changes an existing stored cell; recorded and repainted only when a bit of shownBy changed.
     template <class Change> bool ChangeEditedCell(int col, long row, uint32_t shownBy, Change change);
+    // Marks code on the column or row when differs, given the column's record or the row's default
+    // cell, finds the value new, then applies it (a row's to its default cell, then repaints the
+    // row); 1 for no such column or row.
+    template <class Differs, class Apply> int ChangeColumn(int col, int code, Differs differs, Apply apply);
+    template <class Differs, class Apply> int ChangeRow(long row, int code, Differs differs, Apply apply);
     struct ColumnRecord {
         int width;
         CUGDataSource* dataSource = nullptr;
