@@ -2,7 +2,7 @@
 
 #include "app/ServerHost.h"
 #include "app/StatusBarLink.h"
-#include "session/ImageHost.h"
+#include "session/TovrikImageHost.h"
 #include "session/ServerConnectionDirectory.h"
 
 #include <memory>
@@ -44,7 +44,7 @@ private:
     class WindowAdapter;
     class ClientLog;
 
-    ImageHost imageHost_;
+    TovrikImageHost imageHost_;
     std::unique_ptr<WindowAdapter> window_;
     std::unique_ptr<ClientLog> clientLog_;
     int64_t bytesBase_ = 0;

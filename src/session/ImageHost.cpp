@@ -5,7 +5,6 @@
 #include "net/ImageUpdateMessage.h"
 #include "platform/Clock.h"
 #include "session/BaseViewManager.h"
-#include "session/CommandNotificationAdaptor.h"
 #include "session/ImageCommandChains.h"
 #include "session/ManualUpdateCommand.h"
 #include "session/ServerConnection.h"
@@ -144,25 +143,8 @@ bool ImageHost::ManualUpdate(ImageUI* view, NetworkStream& values) {
     return (new ManualUpdateCommand(view, values, GetCommandKey()))->Execute();
 }
 
-bool ImageHost::ToggleOwnership(ImageUI* view, bool force) {
-    if (view->IsLocked() && !force)
-        return false;
-    const int takes = view->GetOwnershipRequestCount();
-    const int releases = view->GetReleaseRequestCount();
-    const bool release = takes > releases || (takes == releases && view->IsOwned()) || view->IsLocked();
-    using Adaptor = CommandNotificationAdaptor<ImageUI>;
-    std::unique_ptr<CommandNotification> done =
-        release ? std::make_unique<Adaptor>(view, &ImageUI::OnReleaseOwnershipDone)
-                : std::make_unique<Adaptor>(view, &ImageUI::OnTakeOwnershipDone);
-    // Counted before the send: the completion, which may come at once, counts down again.
-    if (release)
-        view->CountReleaseRequest(true);
-    else
-        view->CountOwnershipRequest(true);
-    auto* command = new SimpleImageCommand(
-        view, release ? ImageRequestCode::ReleaseOwnership : ImageRequestCode::TakeOwnership,
-        view->GetImageGuid(), 0, 0, std::move(done), kApplicationServer);
-    return command->Execute();
+bool ImageHost::ToggleOwnership(ImageUI*, bool) {
+    return false;
 }
 
 void ImageHost::OnImageUpdate(MessageObject& message) {

@@ -64,9 +64,7 @@ public:
     virtual bool RequestFullUpdate(ImageUI* view, const GuidString& imageGuid);
     // An active view: the values the user changed.
     virtual bool ManualUpdate(ImageUI* view, NetworkStream& values);
-    // Takes or releases the ownership of the view's image; a locked view only with force, and then
-    // it releases. The view's in-flight count goes up before the request is sent and down when it
-    // completes, so that a send that fails at once leaves it balanced.
+    // Ownership is the application's host's to toggle: false here.
     virtual bool ToggleOwnership(ImageUI* view, bool force);
 
     void OnImageUpdate(MessageObject& message) override;

@@ -52,7 +52,7 @@
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/WindowStacking.h"
-#include "session/ImageHost.h"
+#include "session/TovrikImageHost.h"
 #include "util/Profile.h"
 #include "views/BaseView.h"
 #include "views/ViewActionList.h"
@@ -1063,11 +1063,11 @@ TEST_F(ImageModesTest, InSizeModeAPressAnywhereInTheViewSizesFromTheBottomRight)
 // ---- Lock Image ----
 
 // The real image host, noting what the frames ask of it.
-class RecordingImageHost final : public ImageHost {
+class RecordingImageHost final : public TovrikImageHost {
 public:
     bool ToggleOwnership(ImageUI* view, bool force) override {
         toggles.push_back({view, force});
-        return ImageHost::ToggleOwnership(view, force);
+        return TovrikImageHost::ToggleOwnership(view, force);
     }
     std::vector<std::pair<ImageUI*, bool>> toggles;
 };

@@ -7,7 +7,7 @@
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/FrameWnd.h"
 #include "session/BaseViewManager.h"
-#include "session/ImageHost.h"
+#include "session/TovrikImageHost.h"
 #include "session/ServerConnectionDirectory.h"
 #include "support/ScriptedServer.h"
 
@@ -31,7 +31,7 @@ public:
     void SetViewManager(BaseViewManager* next, const ServerKey&) override { manager = next; }
 
     KQInterfaceList cache;
-    ImageHost host;
+    TovrikImageHost host;
     // None unless a test files one.
     BaseViewManager* manager = nullptr;
 };

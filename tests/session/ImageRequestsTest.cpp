@@ -5,7 +5,7 @@
 #include "net/ImageStatusMessage.h"
 #include "session/CreateImageCommand.h"
 #include "session/ImageCommandChains.h"
-#include "session/ImageHost.h"
+#include "session/TovrikImageHost.h"
 #include "session/ManualUpdateCommand.h"
 #include "session/SimpleImageCommand.h"
 #include "session/UsedImages.h"
@@ -41,7 +41,7 @@ public:
     platform::testing::SettingsTestFolder folder;
     KQInterfaceList cache{folder.Folder() + "/cache", false};
     FakeServerConnection connection;
-    ImageHost host;
+    TovrikImageHost host;
     bool available = true;
 };
 
@@ -237,6 +237,14 @@ TEST_F(ImageRequestsTest, RestoreRefusedForAScreenConflictAsksAndEndsEitherWay) 
                                  "view: failure Invalid Request Data. Create New Screen",
                                  "view: close",
                              }));
+}
+
+TEST_F(ImageRequestsTest, OnlyTheApplicationsHostTogglesOwnership) {
+    ImageHost plain;
+    EXPECT_FALSE(plain.ToggleOwnership(&view, false));
+    EXPECT_FALSE(plain.ToggleOwnership(&view, true));
+    EXPECT_TRUE(directory.connection.sentCommands.empty());
+    EXPECT_EQ(view.GetOwnershipRequestCount(), 0);
 }
 
 TEST_F(ImageRequestsTest, OwnershipTogglesKeepTheCountsBalanced) {
