@@ -18,7 +18,7 @@ WorkspaceControlWnd::~WorkspaceControlWnd() {
 }
 
 bool WorkspaceControlWnd::Create(platform::Window& mainFrame) {
-    auto bar = std::make_unique<platform::Window>();
+    auto bar = std::make_unique<WorkspaceControlBar>();
     const platform::RECT client = mainFrame.GetClientRect();
     const platform::RECT area{client.left, client.bottom - kBarHeight, client.right, client.bottom};
     if (!bar->Create(&mainFrame, area, "WorkspaceControlBar"))

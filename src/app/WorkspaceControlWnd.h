@@ -10,6 +10,10 @@ namespace TheTovrik {
 
 class WorkspaceManager;
 
+// The bar the main frame keeps along its bottom edge, hosting the workspace tab strip; the strip
+// places it and fits itself into it.
+class WorkspaceControlBar : public platform::Window {};
+
 // The workspace tab bar: the strip of tabs along the bottom of the main frame, one per workspace
 // tab, in a bar window of its own. The workspace manager inserts, renames and removes the items
 // and keeps the current item in step with its current tab; a click on a tab asks the manager to
@@ -27,7 +31,7 @@ public:
     // Creates the bar as a child of the main frame and the strip inside it.
     bool Create(platform::Window& mainFrame);
     // The bar that hosts the strip; null before Create.
-    platform::Window* GetBar() const { return bar_.get(); }
+    WorkspaceControlBar* GetBar() const { return bar_.get(); }
     // Places the bar at the rectangle and fits the strip into it.
     void PlaceBar(const platform::RECT& rect);
     // The bar's height as the main frame lays it out.
@@ -53,7 +57,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::unique_ptr<platform::Window> bar_;
+    std::unique_ptr<WorkspaceControlBar> bar_;
     WorkspaceManager* manager_ = nullptr;
     int currentTab_ = -1;
 };
