@@ -48,7 +48,7 @@ public:
     ~EventQueue() override {
         StopBeforeDestruction(kDefaultShutdownMs);
         for (auto* buffer : {&front_, &buffer1_, &buffer2_}) {
-            for (const Entry& entry : *buffer)
+            for (const EventQueueEntry& entry : *buffer)
                 DisposeItem(entry.item);
             buffer->clear();
         }
@@ -137,11 +137,11 @@ private:
     // thresholds of seconds, and the precise clock costs a system call per item on a hot path.
     // The stamp is the tick the producer lock's owner record took as the item was posted: the
     // same coarse clock, read once for both.
-    struct Entry {
+    struct EventQueueEntry {
         T item;
         uint32_t postedTick;
     };
-    using Buffer = std::deque<Entry>;
+    using Buffer = std::deque<EventQueueEntry>;
 
     bool PostItem(T item, bool force, bool front) {
         if (!force && !IsRunning())
@@ -150,7 +150,7 @@ private:
         const bool idle = !signalled_;
         if (maxLength_ != 0 && write_->size() >= static_cast<size_t>(maxLength_))
             return false;
-        Entry entry{item, producerLock_.GetLockInfo().GetAcquireTick()};
+        EventQueueEntry entry{item, producerLock_.GetLockInfo().GetAcquireTick()};
         if (front) {
             KQLock_Guard consumer(consumerLock_);
             front_.push_front(entry);
@@ -170,7 +170,7 @@ private:
 
     // The next item: a front-posted one first, else the next of the batch in hand, which is
     // refilled from the read buffer under one lock.
-    bool TakeNext(Buffer& batch, Entry& entry) {
+    bool TakeNext(Buffer& batch, EventQueueEntry& entry) {
         if (frontWaiting_.load(std::memory_order_acquire)) {
             KQLock_Guard consumer(consumerLock_);
             if (!front_.empty()) {
@@ -214,7 +214,7 @@ private:
                 platform::SleepEx(0, true);
                 return;
             }
-            Entry entry;
+            EventQueueEntry entry;
             if (!TakeNext(batch, entry))
                 break;
             // The latency kept is the last item's, as it is taken: the clock is read for the item
