@@ -740,15 +740,15 @@ TEST_F(LogonServerTest, TheServerSettingsMessageOpensTheDialogOverTheFrame) {
     EXPECT_TRUE(app_.IsServerConnected());
 }
 
-// The bank of a fresh user names its server without a retry count: the session and the
-// connection settings agree on 1, and what the session writes back keeps it so.
-TEST_F(LogonServerTest, AServerWithoutAStoredRetryCountIsUsedAndShownWithOne) {
+// The bank of a fresh user names its server without a retry count: the session uses 0 and
+// writes it back, and the connection settings show what is stored.
+TEST_F(LogonServerTest, AServerWithoutAStoredRetryCountIsUsedAndShownWithZero) {
     Start([](platform::Window& window) { LogOnScript(window, "secret"); });
     ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
     const std::vector<ServerEntry> servers = frame_->GetServerConnection()->GetServers();
     ASSERT_EQ(servers.size(), 1u);
-    EXPECT_EQ(servers[0].retry, 1);
-    EXPECT_NE(settings_.UserText().find("\"Retry\"=\"1\""), std::string::npos) << settings_.UserText();
+    EXPECT_EQ(servers[0].retry, 0);
+    EXPECT_NE(settings_.UserText().find("\"Retry\"=\"0\""), std::string::npos) << settings_.UserText();
 
     bool settingsShown = false;
     int shownRetry = 0;
@@ -760,7 +760,7 @@ TEST_F(LogonServerTest, AServerWithoutAStoredRetryCountIsUsedAndShownWithOne) {
         platform::ScriptedInput::PressKey(settings, platform::VK_ESCAPE);
     });
     ASSERT_TRUE(settingsShown);
-    EXPECT_EQ(shownRetry, 1);
+    EXPECT_EQ(shownRetry, 0);
     EXPECT_NE(retryState, BaseField::kStateBlank);
 }
 
