@@ -523,20 +523,21 @@ void ProtocolImpl::NotifyDue(platform::ThreadTaskQueue* sender) {
         }
     }
     // Each message counts until its own notice; the task's own count keeps this object meanwhile.
-    const size_t count = written.size();
-    for (size_t i = 0; i < count; ++i) {
-        StreamPtr message = std::move(written[i]);
+    bool told = false;
+    for (StreamPtr& message : written) {
         const int32_t size = message->GetSize();
         if (state_ != Destroyed) {
             WriteCompleted(std::move(message), kWriteSucceeded);
-            // As a completion does, it lets what waited at the flight limit go.
-            if (i + 1 == count)
-                FlushWriteQueue();
+            told = true;
         }
         message = StreamPtr();
         bytesInFlight_ -= size;
         --writesInFlight_;
     }
+    // As a completion does, it lets what waited at the flight limit go, once these no longer count:
+    // flushed while they did, the last ones to complete left the queue waiting for nobody.
+    if (told)
+        FlushWriteQueue();
 }
 
 bool ProtocolImpl::IssueWriteLocked(const StreamPtr& message,
@@ -720,6 +721,13 @@ bool ProtocolImpl::Destroy(int graceful) {
         KQ_LOG(LogId::Information,
                "NET:## Overriding Graceful Close Flag to False for Session to " + GetName());
         graceful = false;
+    }
+    // Writers use the socket only under the write lock while connected, the reactor thread's
+    // gathered flush among them: once they are stopped, none still holds the number the close
+    // frees for the next socket, where its write would be queued behind a watch the close drops.
+    {
+        KQLock_Guard writes(writeLock_);
+        state_ = Closing;
     }
     // Closing the socket settles every request the reactor held, so each issued write is known
     // to have been taken by the socket or not.

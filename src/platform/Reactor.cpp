@@ -363,17 +363,34 @@ void Reactor::Forget(int socket) {
     std::lock_guard guard(channel->lock);
     // Reads finished earlier are handed on before the cancelled ones.
     std::lock_guard done(channel->completing);
-    if (channel->registered)
-        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
-    channel->registered = false;
-    channel->armed = 0;
-    if (channel->home)
-        Rehome(*channel, nullptr);
-    channel->lastTryFailed = false;
-    channel->writtenSinceRead = false;
-    if (++channel->generation == kGenerationLimit)
-        channel->generation = 1;
-    FailAll(*channel, ECANCELED);
+    ForgetLocked(*channel);
+}
+
+// Forgotten first and closed later, a socket took requests between the two: the one-shot watch
+// recorded as armed, or armed anew and then dropped by the system with the descriptor, never
+// reported them, and the next socket of the number found them queued before its own.
+bool Reactor::Close(int socket) {
+    Channel* channel = Peek(socket);
+    if (!channel)
+        return ::close(socket) == 0;
+    std::lock_guard guard(channel->lock);
+    std::lock_guard done(channel->completing);
+    ForgetLocked(*channel);
+    return ::close(socket) == 0;
+}
+
+void Reactor::ForgetLocked(Channel& channel) {
+    if (channel.registered)
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, channel.socket, nullptr);
+    channel.registered = false;
+    channel.armed = 0;
+    if (channel.home)
+        Rehome(channel, nullptr);
+    channel.lastTryFailed = false;
+    channel.writtenSinceRead = false;
+    if (++channel.generation == kGenerationLimit)
+        channel.generation = 1;
+    FailAll(channel, ECANCELED);
 }
 
 // A report the old home's set still holds for the socket is stale: its generation check passes,

@@ -78,6 +78,10 @@ public:
     // Completes every pending request of the socket with ECANCELED and stops watching it. Called
     // before the socket is closed, so that a descriptor number used again starts afresh.
     void Forget(int socket);
+    // Forgets the socket and closes it in one step under its lock: a request another thread asks
+    // for meanwhile is either completed by the close or fails on the closed descriptor, never
+    // left pending where nothing watches it any more. False with errno when close failed.
+    bool Close(int socket);
 
     // A home for the calling thread's sockets; null when the system gives no descriptors for it.
     std::shared_ptr<Home> MakeHome();
@@ -131,6 +135,8 @@ private:
     void SetWatch(Home& home, bool on);
     void ServiceWrites(Channel& channel);
     void FailAll(Channel& channel, int error);
+    // Under the socket's lock and its completing lock.
+    void ForgetLocked(Channel& channel);
 
     // One channel per descriptor number, found without a process-wide lock and kept for the
     // life of the process; a generation tells the sockets that reuse a number apart.

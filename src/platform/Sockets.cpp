@@ -114,8 +114,7 @@ bool ShutdownBoth(int socket) {
 }
 
 bool CloseSocket(int socket) {
-    Reactor::Instance().Forget(socket);
-    return ::close(socket) == 0;
+    return Reactor::Instance().Close(socket);
 }
 
 bool PeerAddressText(int socket, std::string& text) {

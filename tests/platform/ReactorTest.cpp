@@ -409,6 +409,46 @@ TEST(ReactorTest, AGatheredSendTakesThePartsInOrderButNeverOvertakesAWaitingWrit
     EXPECT_EQ(errno, EBADF);
 }
 
+// A read asked for while another thread closes the socket either fails or is completed by the
+// close: none stays pending on a descriptor the system no longer watches, where it would take the
+// first bytes of the next socket given the number.
+TEST(ReactorTest, ARequestRacingTheCloseOfItsSocketNeverStaysPending) {
+    constexpr int kRounds = 300;
+    int stranded = 0;
+    for (int round = 0; round < kRounds && stranded == 0; ++round) {
+        LoopbackPair pair;
+        const int socket = pair.ReleaseClient();
+        std::atomic<bool> closing{false};
+        std::atomic<bool> closed{false};
+        std::thread closer([&] {
+            while (!closing)
+                std::this_thread::yield();
+            CloseSocket(socket);
+            closed = true;
+        });
+        std::atomic<int> completions{0};
+        std::vector<uint64_t> pending;
+        char buffer[8];
+        for (int i = 0; !closed || i < 2; ++i) {
+            size_t transferred = 0;
+            uint64_t id = 0;
+            if (Reactor::Instance().Receive(
+                    socket, buffer, sizeof buffer, transferred,
+                    [&completions](int, size_t) { ++completions; }, id) == Reactor::Outcome::Pending)
+                pending.push_back(id);
+            closing = true;
+        }
+        closer.join();
+        // Before any later socket can take the number.
+        for (uint64_t id : pending)
+            stranded += Reactor::Instance().Cancel(socket, id) ? 1 : 0;
+        Reactor::Instance().Forget(socket);
+        ASSERT_TRUE(SpinUntil([&] { return completions + stranded == static_cast<int>(pending.size()); },
+                              "the cancelled reads' completions"));
+    }
+    EXPECT_EQ(stranded, 0) << "reads left pending on a closed socket";
+}
+
 TEST(ReactorTest, ARequestOnAClosedDescriptorFailsAtOnce) {
     LoopbackPair pair;
     int socket = pair.ReleaseClient();
