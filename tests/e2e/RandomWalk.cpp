@@ -40,19 +40,48 @@ constexpr int kScreens[] = {42, 43, 44, 45, 46, 47};
 // since the program may refuse (no view, a modal window already open, not connected).
 constexpr std::chrono::seconds kOpenWait{2};
 
-// Every kind of step and how often it comes, out of the sum of the weights.
+// Every kind of step and how often it comes, out of the sum of the weights of the kinds walked.
+// A held kind meets a fault not mended yet: it is walked only with TOVRIK_WALK_HELD=1, and loses
+// its mark when the mend lands.
 struct StepKind {
     const char* name;
     int weight;
+    bool held = false;
 };
+// clang-format off
 constexpr StepKind kKinds[] = {
     // The user.
     {"open", 10}, {"close", 3}, {"move", 2}, {"type", 5}, {"editor", 5}, {"print", 2}, {"send", 2},
     {"lock", 2}, {"zoom", 2}, {"tab", 2}, {"reconnect", 2}, {"quit", 1}, {"poke", 4}, {"key", 4},
+    // The Open dialog, left open for whatever comes next (a reconnection and its restore).
+    {"opendialog", 2},
     // The server.
     {"end", 4}, {"drop", 2}, {"restart", 2}, {"serverrestart", 1}, {"refuse", 2}, {"pend", 3}, {"stale", 2},
     {"create", 2}, {"start", 1}, {"tick", 3}, {"define", 2},
+    // The server down for a few steps and back on the same port, the logon dialog maybe left
+    // unanswered for a few more; logons refused or never answered, or a server that never speaks,
+    // for a few steps after the connection drops; a flood of updates; full updates no view can
+    // apply whole for a few steps.
+    {"outage", 2}, {"refuselogon", 1}, {"unanswered", 1}, {"silent", 1}, {"flood", 1, true}, {"mistype", 2},
 };
+// clang-format on
+
+// The server's answer to the Open command: its dialog.
+constexpr int kWalkOpenCommand = 57600;
+// Steps a spell of the server (an outage, refused or unanswered logons, silence) lasts at most.
+constexpr uint32_t kSpellSteps = 5;
+// Updates of each image in a flood, at most.
+constexpr uint32_t kFloodUpdates = 2000;
+// The reason of a refused logon that lets the user try again.
+constexpr uint32_t kLogonFailed = 5;
+// The quote screen's volume, a whole number the server sends as a double while a spell lasts:
+// the field's full updates cannot be applied as they come.
+constexpr int kMistypedField = 13;
+
+bool WalksHeld() {
+    const char* held = std::getenv("TOVRIK_WALK_HELD");
+    return held && std::string(held) == "1";
+}
 
 bool IsError(const std::vector<std::string>& answer) {
     return answer.empty() || answer[0].starts_with("ERR");
@@ -99,12 +128,18 @@ std::string RandomWalk::Figures() const {
 }
 
 bool RandomWalk::Walk(int steps, std::string& failure) {
+    const bool held = WalksHeld();
+    std::vector<StepKind> kinds;
     int total = 0;
-    for (const StepKind& kind : kKinds)
-        total += kind.weight;
+    for (const StepKind& kind : kKinds) {
+        if (held || !kind.held) {
+            kinds.push_back(kind);
+            total += kind.weight;
+        }
+    }
     for (int i = 0; i < steps; ++i) {
         int pick = static_cast<int>(Draw() % static_cast<uint32_t>(total));
-        const StepKind* kind = kKinds;
+        const StepKind* kind = kinds.data();
         while (pick >= kind->weight) {
             pick -= kind->weight;
             ++kind;
@@ -113,7 +148,7 @@ bool RandomWalk::Walk(int steps, std::string& failure) {
         ++counts_[kind->name];
         std::string why;
         const auto began = std::chrono::steady_clock::now();
-        const bool stepped = Step(kind->name, why) && Healthy(why);
+        const bool stepped = Step(kind->name, why) && EndSpell(why) && Healthy(why);
         if (trace_)
             std::fprintf(stderr, "walk step %d %s %lld ms, %zu views, %zu windows\n", steps_, kind->name,
                          static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -179,6 +214,8 @@ std::string RandomWalk::LogonDialog() {
 }
 
 void RandomWalk::AnswerLogon() {
+    if (unansweredSteps_ > 0)
+        return;
     const std::string dialog = LogonDialog();
     if (dialog.empty())
         return;
@@ -232,10 +269,89 @@ bool RandomWalk::ServerCommand(const std::string& command, std::string& failure)
     return true;
 }
 
+bool RandomWalk::BeginSpell(uint32_t draw, const std::vector<std::string>& begin,
+                            std::vector<std::string> end, std::string& failure) {
+    if (spellSteps_ > 0 || serverDown_)
+        return true;
+    for (const std::string& command : begin) {
+        if (!ServerCommand(command, failure))
+            return false;
+    }
+    spellSteps_ = 1 + static_cast<int>(draw % kSpellSteps);
+    spellEnd_ = std::move(end);
+    return true;
+}
+
+// A spell ends after its steps: the server comes back, or takes logons and speaks again.
+bool RandomWalk::EndSpell(std::string& failure) {
+    if (unansweredSteps_ > 0)
+        --unansweredSteps_;
+    if (spellSteps_ == 0 || --spellSteps_ > 0)
+        return true;
+    if (serverDown_) {
+        serverDown_ = false;
+        // The logon dialog the outage left is left a while longer, now and then.
+        unansweredSteps_ = static_cast<int>(Draw() % 3);
+        return StartServerAgain(failure);
+    }
+    const std::vector<std::string> end = std::move(spellEnd_);
+    spellEnd_.clear();
+    for (const std::string& command : end) {
+        if (!ServerCommand(command, failure))
+            return false;
+    }
+    return true;
+}
+
+bool RandomWalk::StartServerAgain(std::string& failure) {
+    // The new server reads its commands from the start.
+    std::error_code ignored;
+    fs::remove(run_.Folder() + "/commands", ignored);
+    fs::remove(run_.Folder() + "/commands.done", ignored);
+    commandsSent_ = 0;
+    versions_.clear();
+    if (!run_.StartServer(ServerArguments())) {
+        failure = "the server did not start again:\n" + run_.ServerOutput();
+        return false;
+    }
+    return true;
+}
+
 bool RandomWalk::Step(const std::string& kind, std::string& failure) {
     const uint32_t a = Draw();
     const uint32_t b = Draw();
     const int screen = kScreens[a % std::size(kScreens)];
+    // While the server is down only the user acts.
+    static constexpr const char* kServerKinds[] = {
+        "end",   "drop",   "restart",     "serverrestart", "refuse", "pend",  "stale",  "create",
+        "start", "define", "refuselogon", "unanswered",    "silent", "flood", "mistype"};
+    if (serverDown_ &&
+        std::find(std::begin(kServerKinds), std::end(kServerKinds), kind) != std::end(kServerKinds))
+        return true;
+    if (kind == "opendialog")
+        return OpenDialogAndCancel(kWalkOpenCommand, false) || true;
+    if (kind == "outage") {
+        if (spellSteps_ > 0)
+            return true;
+        if (!run_.StopServer()) {
+            failure = "the server did not stop cleanly:\n" + run_.ServerOutput();
+            return false;
+        }
+        serverDown_ = true;
+        spellSteps_ = 1 + static_cast<int>(b % kSpellSteps);
+        return true;
+    }
+    if (kind == "refuselogon")
+        return BeginSpell(b, {"refuse-logons " + std::to_string(kLogonFailed), "drop"}, {"accept-logons"},
+                          failure);
+    if (kind == "unanswered")
+        return BeginSpell(b, {"unanswered-logons " + std::to_string(1 + a % 3), "drop"}, {"drop"}, failure);
+    if (kind == "silent")
+        return BeginSpell(b, {"silent on", "drop"}, {"silent off", "drop"}, failure);
+    if (kind == "flood")
+        return ServerCommand("flood " + std::to_string(1 + b % kFloodUpdates), failure);
+    if (kind == "mistype")
+        return BeginSpell(b, {"mistype " + std::to_string(kMistypedField)}, {"mistype 0"}, failure);
     if (kind == "open") {
         const std::vector<std::string> answer =
             run_.Ask("open " + std::to_string(screen) + " " + std::to_string(Version(screen)));
@@ -262,9 +378,9 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
     if (kind == "editor")
         return OpenAndDismissEditor() || true;
     if (kind == "print")
-        return OpenDialogAndCancel(kPrintCommand) || true;
+        return OpenDialogAndCancel(kPrintCommand, true) || true;
     if (kind == "send")
-        return OpenDialogAndCancel(kSendCommand) || true;
+        return OpenDialogAndCancel(kSendCommand, true) || true;
     if (kind == "lock" || kind == "zoom") {
         const std::string target = RandomView(kind == "lock");
         if (target.empty())
@@ -283,8 +399,9 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
     }
     if (kind == "reconnect")
         return reach_ == Reach::AroundOpenFaults || ApplyAndReconnect() || true;
+    // A program started again must log on: not while the server is down or refuses.
     if (kind == "quit")
-        return QuitAndStartAgain(failure);
+        return serverDown_ || spellSteps_ > 0 || QuitAndStartAgain(failure);
     if (kind == "poke") {
         // A click on any field of any window: buttons of message boxes and dialogs included.
         const std::string window = RandomWindow();
@@ -330,17 +447,10 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
             failure = "the server did not stop cleanly:\n" + run_.ServerOutput();
             return false;
         }
-        // The new server reads its commands from the start.
-        std::error_code ignored;
-        fs::remove(run_.Folder() + "/commands", ignored);
-        fs::remove(run_.Folder() + "/commands.done", ignored);
-        commandsSent_ = 0;
-        versions_.clear();
-        if (!run_.StartServer(ServerArguments())) {
-            failure = "the server did not start again:\n" + run_.ServerOutput();
-            return false;
-        }
-        return true;
+        // A spell of the old server ends with it.
+        spellSteps_ = 0;
+        spellEnd_.clear();
+        return StartServerAgain(failure);
     }
     failure = "no such step";
     return false;
@@ -418,7 +528,7 @@ bool RandomWalk::OpenAndDismissEditor() {
     return true;
 }
 
-bool RandomWalk::OpenDialogAndCancel(int command) {
+bool RandomWalk::OpenDialogAndCancel(int command, bool mayClose) {
     const uint32_t b = Draw();
     std::vector<ShownWindow> before = run_.Windows();
     if (!IsOk(run_.Ask("command " + std::to_string(command))))
@@ -440,6 +550,8 @@ bool RandomWalk::OpenDialogAndCancel(int command) {
     if (dialog.empty())
         return false;
     // Cancelled at once, or left open for whatever comes next.
+    if (!mayClose)
+        return true;
     if (b % 3 == 0 || reach_ == Reach::AroundOpenFaults)
         run_.PressKey(dialog, kEscapeKey);
     else if (b % 3 == 1)

@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace TheTovrik::e2e {
 
@@ -50,7 +51,14 @@ private:
     bool ApplyAndReconnect();
     bool OpenAndDismissEditor();
     bool TypeIntoAField();
-    bool OpenDialogAndCancel(int command);
+    // mayClose false: always left open.
+    bool OpenDialogAndCancel(int command, bool mayClose);
+    // A spell of the server: its commands now, and those that end it after a drawn number of
+    // steps; none begins while another lasts or the server is down.
+    bool BeginSpell(uint32_t draw, const std::vector<std::string>& begin, std::vector<std::string> end,
+                    std::string& failure);
+    bool EndSpell(std::string& failure);
+    bool StartServerAgain(std::string& failure);
 
     // The screen's latest version at the server.
     int Version(int screen) const;
@@ -71,6 +79,12 @@ private:
     std::map<std::string, int> counts_;
     // The screens the server defined anew, by their latest version.
     std::map<int, int> versions_;
+    // Steps left of the spell under way, and what ends it; an outage ends by starting the server.
+    int spellSteps_ = 0;
+    std::vector<std::string> spellEnd_;
+    bool serverDown_ = false;
+    // Steps a logon dialog is left unanswered.
+    int unansweredSteps_ = 0;
 };
 
 // The seeds of a run: TOVRIK_WALK_SEED names one to replay, else the fixed set.

@@ -72,6 +72,13 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         server.SetSilent(words[1] == "on");
         return "ok";
     }
+    if (name == "flood" && numbered) {
+        const std::vector<GuidString> images = server.GetImageGuids();
+        for (long i = 0; i < number; ++i)
+            for (const GuidString& guid : images)
+                server.SendIncrementalUpdate(guid);
+        return images.empty() ? "none" : "ok";
+    }
     if (name == "pend" && words.size() == 1) {
         server.PendNext(kEveryCommand, "Starting");
         return "ok";

@@ -27,6 +27,7 @@ class ScriptedServer;
 //                            kNewerClientPartBytes bytes, each byte of part k being k modulo 256
 //   hold                     the answer to the next image request waits, with what follows it
 //   release                  what was held goes out; answers the number of messages
+//   flood <count>            every image sent <count> incremental updates at once
 //   mistype <field>          full updates carry the field's value as a double whatever its type,
 //                            one sent to each image at once; 0 ends it; answers the images sent one
 // The answer: "ok", "none" when there was nothing to act on, a number where said, or "ERR <why>".

@@ -47,6 +47,19 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
     EXPECT_EQ(RunServerCommand(server, "create 9999"), "none");
 }
 
+// A flood: every image gets the updates at once, each the next in sequence.
+TEST(ServerCommandsTest, AFloodSendsEveryImageItsUpdatesAtOnce) {
+    ScriptedServer server;
+    server.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(RunServerCommand(server, "flood 3"), "none");
+    ASSERT_EQ(RunServerCommand(server, "start 42"), "ok");
+    ASSERT_EQ(RunServerCommand(server, "start 42"), "ok");
+    EXPECT_EQ(RunServerCommand(server, "flood 250"), "ok");
+    EXPECT_EQ(RunServerCommand(server, "flood"), "ERR unknown command flood");
+    EXPECT_EQ(RunServerCommand(server, "flood x"), "ERR unknown command flood x");
+}
+
 TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
     ScriptedServer server;
     for (const char* line : {"", "explode", "end", "end -1", "end x", "restart sideways", "drop now", "start", "define",
