@@ -345,7 +345,8 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return BeginSpell(b, {"refuse-logons " + std::to_string(kLogonFailed), "drop"}, {"accept-logons"},
                           failure);
     if (kind == "unanswered")
-        return BeginSpell(b, {"unanswered-logons " + std::to_string(1 + a % 3), "drop"}, {"drop"}, failure);
+        return BeginSpell(b, {"unanswered-logons " + std::to_string(1 + a % 3), "drop"},
+                          {"unanswered-logons 0", "drop"}, failure);
     if (kind == "silent")
         return BeginSpell(b, {"silent on", "drop"}, {"silent off", "drop"}, failure);
     if (kind == "flood")
