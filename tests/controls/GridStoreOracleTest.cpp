@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace TheTovrik {
+// A namespace of its own: the test programs compile their files in batches.
+namespace TheTovrik::grid_store_oracle {
 namespace {
 
 // A few columns and rows, headings included, so that steps meet the same cells again and again.
@@ -250,4 +251,4 @@ TEST(GridStoreOracleTest, CopiesOfACellWithSeldomPropertiesAreDeepAndMatchTheRef
 }
 
 } // namespace
-} // namespace TheTovrik
+} // namespace TheTovrik::grid_store_oracle
