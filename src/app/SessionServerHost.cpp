@@ -5,6 +5,7 @@
 #include "app/LogEntry.h"
 #include "app/LogManager.h"
 
+#include "platform/gui/MessageBatch.h"
 #include "platform/gui/Window.h"
 #include "session/ServerConnection.h"
 #include "session/SessionWindow.h"
@@ -17,12 +18,13 @@ namespace TheTovrik {
 
 // The frame's window as the session posts to it. The session posts from its own threads, so the
 // window is kept by its handle, which any thread may use and which refuses once the window is
-// destroyed, never through its object.
+// destroyed, never through its object. What the session posts reaches the window in batches: a
+// flood of updates is taken a frame's time at a time, between the loop's input and paints.
 class SessionServerHost::WindowAdapter final : public SessionWindow {
 public:
-    explicit WindowAdapter(platform::Window& window) : hwnd_(window.GetSafeHwnd()) {}
+    explicit WindowAdapter(platform::Window& window) : hwnd_(window.GetSafeHwnd()), posted_(hwnd_) {}
     bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return !closed_ && platform::PostMessage(hwnd_, message, wParam, lParam);
+        return !closed_ && posted_.Post(message, wParam, lParam);
     }
     intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
         return closed_ ? 0 : platform::SendMessage(hwnd_, message, wParam, lParam);
@@ -33,6 +35,7 @@ public:
 
 private:
     const platform::HWND hwnd_;
+    platform::MessageBatch posted_;
     std::atomic<bool> closed_{false};
 };
 

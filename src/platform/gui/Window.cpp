@@ -363,6 +363,10 @@ LRESULT Window::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return platform::SendMessage(hwnd_, message, wParam, lParam);
 }
 
+void DropPostedMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    ApplyDroppedRule(message, wParam, lParam);
+}
+
 void SetDroppedMessageRule(UINT message, DroppedMessageRule rule) {
     std::lock_guard guard(registryLock);
     if (rule)

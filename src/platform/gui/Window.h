@@ -260,5 +260,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 using DroppedMessageRule = void (*)(UINT message, WPARAM wParam, LPARAM lParam);
 // Null removes the rule of that message number.
 void SetDroppedMessageRule(UINT message, DroppedMessageRule rule);
+// Hands a posted message that will never be delivered to the rule of its number, when it has one.
+void DropPostedMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace TheTovrik::platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/gui/GuiTypes.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace TheTovrik::platform {
+
+// Messages posted from any thread to one window, handed to its window procedure on the GUI thread
+// in the order they were posted, in batches: one wake-up stands for all that wait, and the GUI
+// thread takes what has arrived for at most kBudgetMs before the loop gets its turn for input and
+// painting, so a flood of messages neither holds the loop nor reorders or loses one. A message
+// that finds its window gone, or is still waiting when the batch goes, is handed to the
+// dropped-message rule of its number.
+class MessageBatch {
+public:
+    static constexpr int64_t kBudgetMs = 8;
+
+    explicit MessageBatch(HWND hwnd);
+    ~MessageBatch();
+    MessageBatch(const MessageBatch&) = delete;
+    MessageBatch& operator=(const MessageBatch&) = delete;
+
+    // Never blocks. False when the window does not exist: the caller keeps what the parameters own.
+    bool Post(UINT message, WPARAM wParam, LPARAM lParam);
+    // The wake-ups the GUI thread has taken so far; each handed over one batch.
+    int64_t GetBatchCount() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+} // namespace TheTovrik::platform

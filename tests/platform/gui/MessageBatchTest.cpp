@@ -1,0 +1,124 @@
+#include "platform/gui/MessageBatch.h"
+#include "../../common/GuiBoundedWait.h"
+#include "platform/Clock.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TheTovrik::platform {
+namespace {
+
+constexpr UINT WM_BATCHED = WM_USER + 21;
+constexpr UINT WM_PROBE = WM_USER + 22;
+constexpr UINT WM_BATCHED_PAYLOAD = WM_USER + 23;
+
+// Notes what it handles; each batched message may take time off a manual clock.
+class BatchWindow final : public Window {
+public:
+    ~BatchWindow() override { DestroyWindow(); }
+
+    std::array<std::vector<int>, 4> sequences;
+    std::atomic<int> received{0};
+    // The batched messages handled before the probe, -1 until it came.
+    int probeAfter = -1;
+    ManualClock* clock = nullptr;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_BATCHED) {
+            sequences[wParam].push_back(static_cast<int>(lParam));
+            ++received;
+            if (clock)
+                clock->Advance(1);
+            return 0;
+        }
+        if (message == WM_PROBE) {
+            probeAfter = received;
+            return 0;
+        }
+        return Window::DefWindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(MessageBatchTest, PostsFromFourThreadsArriveInPerThreadOrderInFewBatches) {
+    BatchWindow window;
+    ASSERT_TRUE(window.CreateMessageOnly("batched"));
+    MessageBatch batch(window.GetSafeHwnd());
+    constexpr int perThread = 10000;
+    std::vector<std::thread> workers;
+    for (WPARAM t = 0; t < 4; ++t)
+        workers.emplace_back([&batch, t] {
+            for (int i = 0; i < perThread; ++i)
+                ASSERT_TRUE(batch.Post(WM_BATCHED, t, i));
+        });
+    EXPECT_TRUE(PumpMessagesUntil([&] { return window.received >= 4 * perThread; }, "every batched message"));
+    for (auto& worker : workers)
+        worker.join();
+    for (const auto& sequence : window.sequences) {
+        ASSERT_EQ(sequence.size(), static_cast<size_t>(perThread));
+        for (int i = 0; i < perThread; ++i)
+            ASSERT_EQ(sequence[static_cast<size_t>(i)], i);
+    }
+    EXPECT_LT(batch.GetBatchCount(), 4 * perThread / 10);
+}
+
+// A batch hands over messages for its budget's time, then the loop's other events get their turn
+// before the rest: a message posted behind a hundred of them comes after the budget's worth.
+TEST(MessageBatchTest, ABatchYieldsToTheLoopOnceItsBudgetIsSpentAndTheRestFollowsInOrder) {
+    ManualClock clock;
+    ScopedClock installed(clock);
+    BatchWindow window;
+    window.clock = &clock;
+    ASSERT_TRUE(window.CreateMessageOnly("budgeted"));
+    MessageBatch batch(window.GetSafeHwnd());
+    constexpr int kCount = 100;
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(batch.Post(WM_BATCHED, 0, i));
+    ASSERT_TRUE(window.PostMessage(WM_PROBE, 0, 0));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return window.received >= kCount; }, "the hundred batched messages"));
+    EXPECT_EQ(window.probeAfter, static_cast<int>(MessageBatch::kBudgetMs));
+    ASSERT_EQ(window.sequences[0].size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(window.sequences[0][static_cast<size_t>(i)], i);
+}
+
+int freedBatchPayloads = 0;
+
+void FreeBatchPayload(UINT, WPARAM wParam, LPARAM) {
+    delete reinterpret_cast<std::string*>(wParam);
+    ++freedBatchPayloads;
+}
+
+// What still waits when the batch or the window goes is freed by its message's rule; a post to a
+// window that is gone is refused and the caller keeps its payload.
+TEST(MessageBatchTest, WhatNeverArrivesIsFreedByItsRule) {
+    SetDroppedMessageRule(WM_BATCHED_PAYLOAD, &FreeBatchPayload);
+    freedBatchPayloads = 0;
+    auto window = std::make_unique<BatchWindow>();
+    ASSERT_TRUE(window->CreateMessageOnly("short-lived"));
+    {
+        MessageBatch batch(window->GetSafeHwnd());
+        ASSERT_TRUE(batch.Post(WM_BATCHED_PAYLOAD, reinterpret_cast<WPARAM>(new std::string("a")), 0));
+    }
+    EXPECT_EQ(freedBatchPayloads, 1);
+    GuiApplication::ProcessPendingMessages();
+
+    MessageBatch batch(window->GetSafeHwnd());
+    ASSERT_TRUE(batch.Post(WM_BATCHED_PAYLOAD, reinterpret_cast<WPARAM>(new std::string("b")), 0));
+    window.reset();
+    GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(freedBatchPayloads, 2);
+    EXPECT_FALSE(batch.Post(WM_BATCHED_PAYLOAD, 0, 0));
+    SetDroppedMessageRule(WM_BATCHED_PAYLOAD, nullptr);
+}
+
+} // namespace
+} // namespace TheTovrik::platform
