@@ -56,6 +56,8 @@
 #include "net/MessageTypes.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/MessageBatch.h"
+#include "platform/gui/Window.h"
 #include "session/CreateImageCommand.h"
 #include "session/ImageHostViewServices.h"
 #include "support/FixtureScreens.h"
@@ -144,7 +146,7 @@ public:
         ok_ = server_.Start();
         folder_.WriteUser(QuietApplication() + LoopbackBank("Scripted", server_.GetPort()));
         session_ = std::make_unique<HostedSession>(cacheFolder_.Folder() + "/cache");
-        window_.session = session_->host.CreateConnection(&window_, nullptr);
+        window_.session = session_->host.CreateConnection(&route_, nullptr);
         FieldPeerRegistration::RegisterFieldListBuilder(session_->cache);
         ImageViewServices::Install(&services_);
         constexpr platform::RECT kArea{0, 0, 880, 840};
@@ -163,6 +165,13 @@ public:
 
     bool Ok() const { return ok_; }
     ScriptedServer& Server() { return server_; }
+    ServerConnection& Session() { return *window_.session; }
+    // What the session posts goes there from now on; null: to the pumped queue of the tests. Once
+    // this returns, nothing more reaches the target before.
+    void RouteTo(SessionWindow* target) {
+        std::lock_guard guard(route_.lock);
+        route_.target = target;
+    }
     TimedView& View() { return *view_; }
     const GuidString& Image() const { return guid_; }
 
@@ -208,6 +217,20 @@ private:
         return options;
     }()};
     FakeSessionWindow window_;
+    // The session's window: the pumped queue, or during a flood a window of the GUI layer.
+    struct RoutedWindow final : SessionWindow {
+        explicit RoutedWindow(FakeSessionWindow& queue) : queue(queue) {}
+        bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+            std::lock_guard guard(lock);
+            return target ? target->PostMessage(message, wParam, lParam) : queue.PostMessage(message, wParam, lParam);
+        }
+        intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+            return queue.SendMessage(message, wParam, lParam);
+        }
+        FakeSessionWindow& queue;
+        std::mutex lock;
+        SessionWindow* target = nullptr;
+    } route_{window_};
     std::unique_ptr<HostedSession> session_;
     ImageHostViewServices services_;
     ViewFrame frame_;
@@ -964,6 +987,150 @@ void BM_LiveGrid(benchmark::State& state) {
         run.Report(state);
     }
 }
+// The main window's part in a flood: a window of the GUI layer that hands each received message
+// to the session as the program's main frame does, and answers probes, which stand for the user's
+// input: posted to the window's thread every few milliseconds, each is timed from its post to
+// its handling.
+class FloodWindow final : public platform::Window {
+public:
+    static constexpr platform::UINT kProbe = platform::WM_USER + 40;
+
+    explicit FloodWindow(ServerConnection& session) : session_(session) {}
+    ~FloodWindow() override { DestroyWindow(); }
+
+    std::vector<Clock::time_point> probesSent = std::vector<Clock::time_point>(kMaxProbes);
+    std::vector<double> probeLatencies;
+    static constexpr int kMaxProbes = 100000;
+
+protected:
+    platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+        if (message == MessageWindow::kReceivedMessage) {
+            std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));
+            session_.DispatchPosted(received.get());
+            return 0;
+        }
+        if (message == kProbe) {
+            probeLatencies.push_back(Microseconds(Clock::now() - probesSent[static_cast<size_t>(lParam)]));
+            return 0;
+        }
+        if (message == SessionNotice::kStatusText)
+            delete reinterpret_cast<std::string*>(lParam);
+        return platform::Window::DefWindowProc(message, wParam, lParam);
+    }
+
+private:
+    ServerConnection& session_;
+};
+
+// The session's posts to the flood window: in batches, as the program has them, or one posted
+// event each, as they went before.
+class FloodPoster final : public SessionWindow {
+public:
+    FloodPoster(platform::HWND hwnd, bool batched) : hwnd_(hwnd), batched_(batched), batch_(hwnd) {}
+    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        return batched_ ? batch_.Post(message, wParam, lParam) : platform::PostMessage(hwnd_, message, wParam, lParam);
+    }
+    intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
+    int64_t GetBatchCount() const { return batch_.GetBatchCount(); }
+
+private:
+    platform::HWND hwnd_;
+    bool batched_;
+    platform::MessageBatch batch_;
+};
+
+// BM_Flood/<updates a second>/<batched>: one second of incremental updates of one field each,
+// sent as fast as the rate asks (the server's own building and writing caps it), while a probe is
+// posted to the window thread every 5 ms. probe_p50_us, probe_p99_us, probe_max_us: how long the
+// window thread took to answer one; paints; drain_ms: from the last send until the view showed
+// the last update; in_order: 1 when every update was applied, each once and in sequence, and no
+// full update was asked for; batches: the wake-ups the window thread took (batched only).
+void BM_Flood(benchmark::State& state) {
+    const int rate = static_cast<int>(state.range(0));
+    const bool batched = state.range(1) != 0;
+    ViewSession& session = *theSession;
+    TimedView& view = session.View();
+    ScriptedServer& server = session.Server();
+    for (auto _ : state) {
+        FloodWindow window(session.Session());
+        if (!window.CreateMessageOnly("flood")) {
+            state.SkipWithError("the flood window was not made");
+            return;
+        }
+        FloodPoster poster(window.GetSafeHwnd(), batched);
+        session.RouteTo(&poster);
+        view.paints.clear();
+        view.applied.clear();
+        const int32_t first = view.GetUpdateSequence() + 1;
+        const int updates = rate;
+        std::atomic<bool> sending{true};
+        std::atomic<int> probes{0};
+        std::thread prober([&] {
+            while (sending && probes < FloodWindow::kMaxProbes) {
+                const int k = probes++;
+                window.probesSent[static_cast<size_t>(k)] = Clock::now();
+                platform::PostMessage(window.GetSafeHwnd(), FloodWindow::kProbe, 0, k);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        Clock::time_point lastSent{};
+        bool failed = false;
+        {
+            LiveRun run;
+            Sender sender(run, rate, updates, [&](int k) {
+                const int field = k % FixtureScreens::kWideFieldCount;
+                server.SetFieldValue(session.Image(), FixtureScreens::kWideFirstField + field, NextValue(field));
+                const bool sent = server.SendIncrementalUpdate(session.Image());
+                lastSent = Clock::now();
+                return sent;
+            });
+            const Clock::time_point limit = Clock::now() + std::chrono::seconds(300);
+            while ((view.paints.empty() || view.paints.back().sequence < first + updates - 1) && Clock::now() < limit)
+                platform::GuiApplication::WaitAndProcessMessages(std::chrono::milliseconds(100));
+            failed = sender.failed;
+        }
+        const Clock::time_point shown = view.paints.empty() ? Clock::now() : view.paints.back().at;
+        sending = false;
+        prober.join();
+        // The probes still on their way.
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
+        while (static_cast<int>(window.probeLatencies.size()) < probes && Clock::now() < limit)
+            platform::GuiApplication::WaitAndProcessMessages(std::chrono::milliseconds(100));
+        session.RouteTo(nullptr);
+        bool inOrder = !view.IsFullUpdateRequested() && static_cast<int>(view.applied.size()) == updates;
+        for (size_t k = 0; inOrder && k < view.applied.size(); ++k)
+            inOrder = view.applied[k].sequence == first + static_cast<int32_t>(k);
+        if (failed || view.paints.empty() || view.paints.back().sequence < first + updates - 1) {
+            state.SkipWithError("the flood was not all shown");
+            return;
+        }
+        std::vector<double> latencies = window.probeLatencies;
+        std::sort(latencies.begin(), latencies.end());
+        const auto at = [&](double share) {
+            return latencies.empty() ? 0.0
+                                     : latencies[std::min(latencies.size() - 1, static_cast<size_t>(share * latencies.size()))];
+        };
+        state.counters["probe_p50_us"] = at(0.5);
+        state.counters["probe_p99_us"] = at(0.99);
+        state.counters["probe_max_us"] = latencies.empty() ? 0.0 : latencies.back();
+        state.counters["probes"] = static_cast<double>(latencies.size());
+        state.counters["paints"] = static_cast<double>(view.paints.size());
+        state.counters["drain_ms"] = std::chrono::duration<double, std::milli>(shown - lastSent).count();
+        state.counters["in_order"] = inOrder ? 1 : 0;
+        state.counters["batches"] = static_cast<double>(poster.GetBatchCount());
+        view.paints.clear();
+        view.applied.clear();
+    }
+}
+BENCHMARK(BM_Flood)
+    ->ArgNames({"per_s", "batched"})
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Args({60000, 1})
+    ->Args({60000, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Last: its session's end takes the image services down.
 BENCHMARK(BM_LiveGrid)
     ->ArgNames({"per_s"})
