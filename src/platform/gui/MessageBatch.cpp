@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QObject>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -32,6 +33,9 @@ struct MessageBatch::State : std::enable_shared_from_this<MessageBatch::State> {
     std::deque<Posted> waiting;
     bool wakePending = false;
     int64_t batches = 0;
+    // When the last batch gave the loop its turn with messages left, -1 after one that took all;
+    // GUI thread only.
+    int64_t yieldedAt = -1;
 };
 
 namespace {
@@ -84,6 +88,8 @@ bool MessageBatch::State::NeedsWake() {
 
 void MessageBatch::State::Deliver() {
     const int64_t start = GetClock().NowMs();
+    const int64_t budget = yieldedAt < 0 ? kBudgetMs : std::clamp(start - yieldedAt, kBudgetMs, kMaxBudgetMs);
+    yieldedAt = -1;
     {
         std::lock_guard guard(lock);
         wakePending = false;
@@ -97,7 +103,8 @@ void MessageBatch::State::Deliver() {
             std::lock_guard guard(lock);
             if (waiting.empty())
                 return;
-            if (GetClock().NowMs() - start >= kBudgetMs) {
+            if (const int64_t now = GetClock().NowMs(); now - start >= budget) {
+                yieldedAt = now;
                 if (NeedsWake())
                     PostWake(shared_from_this());
                 return;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,6 +31,11 @@ public:
     // The batched messages handled before the probe, -1 until it came.
     int probeAfter = -1;
     ManualClock* clock = nullptr;
+    // What the probe's handling takes off the clock: the loop's turn between two batches.
+    int64_t probeTakesMs = 0;
+    // The batched messages each wake-up handed over, when the batch is given.
+    const MessageBatch* batch = nullptr;
+    std::map<int64_t, int> perBatch;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -38,10 +44,14 @@ protected:
             ++received;
             if (clock)
                 clock->Advance(1);
+            if (batch)
+                ++perBatch[batch->GetBatchCount()];
             return 0;
         }
         if (message == WM_PROBE) {
             probeAfter = received;
+            if (clock)
+                clock->Advance(probeTakesMs);
             return 0;
         }
         return Window::DefWindowProc(message, wParam, lParam);
@@ -88,6 +98,29 @@ TEST(MessageBatchTest, ABatchYieldsToTheLoopOnceItsBudgetIsSpentAndTheRestFollow
     ASSERT_EQ(window.sequences[0].size(), static_cast<size_t>(kCount));
     for (int i = 0; i < kCount; ++i)
         ASSERT_EQ(window.sequences[0][static_cast<size_t>(i)], i);
+}
+
+// A slow turn of the loop (here the probe takes 30 ms) lets the next batch take as long, so that a
+// flood still gets half the thread; the one after a quick turn takes the budget again.
+TEST(MessageBatchTest, ABatchAfterASlowTurnOfTheLoopTakesAsLong) {
+    ManualClock clock;
+    ScopedClock installed(clock);
+    BatchWindow window;
+    window.clock = &clock;
+    window.probeTakesMs = 30;
+    ASSERT_TRUE(window.CreateMessageOnly("slow loop"));
+    MessageBatch batch(window.GetSafeHwnd());
+    window.batch = &batch;
+    constexpr int kCount = 100;
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_TRUE(batch.Post(WM_BATCHED, 0, i));
+    ASSERT_TRUE(window.PostMessage(WM_PROBE, 0, 0));
+    EXPECT_TRUE(PumpMessagesUntil([&] { return window.received >= kCount; }, "the hundred batched messages"));
+    ASSERT_GE(window.perBatch.size(), 3u);
+    auto it = window.perBatch.begin();
+    EXPECT_EQ((it++)->second, static_cast<int>(MessageBatch::kBudgetMs));
+    EXPECT_EQ((it++)->second, 30);
+    EXPECT_EQ(it->second, static_cast<int>(MessageBatch::kBudgetMs));
 }
 
 int freedBatchPayloads = 0;
