@@ -40,13 +40,10 @@ constexpr int kScreens[] = {42, 43, 44, 45, 46, 47};
 // since the program may refuse (no view, a modal window already open, not connected).
 constexpr std::chrono::seconds kOpenWait{2};
 
-// Every kind of step and how often it comes, out of the sum of the weights of the kinds walked.
-// A held kind meets a fault not mended yet: it is walked only with TOVRIK_WALK_HELD=1, and loses
-// its mark when the mend lands.
+// Every kind of step and how often it comes, out of the sum of the weights.
 struct StepKind {
     const char* name;
     int weight;
-    bool held = false;
 };
 // clang-format off
 constexpr StepKind kKinds[] = {
@@ -62,7 +59,7 @@ constexpr StepKind kKinds[] = {
     // unanswered for a few more; logons refused or never answered, or a server that never speaks,
     // for a few steps after the connection drops; a flood of updates; full updates no view can
     // apply whole for a few steps.
-    {"outage", 2}, {"refuselogon", 1}, {"unanswered", 1}, {"silent", 1}, {"flood", 1, true}, {"mistype", 2},
+    {"outage", 2}, {"refuselogon", 1}, {"unanswered", 1}, {"silent", 1}, {"flood", 1}, {"mistype", 2},
 };
 // clang-format on
 
@@ -77,11 +74,6 @@ constexpr uint32_t kLogonFailed = 5;
 // The quote screen's volume, a whole number the server sends as a double while a spell lasts:
 // the field's full updates cannot be applied as they come.
 constexpr int kMistypedField = 13;
-
-bool WalksHeld() {
-    const char* held = std::getenv("TOVRIK_WALK_HELD");
-    return held && std::string(held) == "1";
-}
 
 bool IsError(const std::vector<std::string>& answer) {
     return answer.empty() || answer[0].starts_with("ERR");
@@ -128,18 +120,12 @@ std::string RandomWalk::Figures() const {
 }
 
 bool RandomWalk::Walk(int steps, std::string& failure) {
-    const bool held = WalksHeld();
-    std::vector<StepKind> kinds;
     int total = 0;
-    for (const StepKind& kind : kKinds) {
-        if (held || !kind.held) {
-            kinds.push_back(kind);
-            total += kind.weight;
-        }
-    }
+    for (const StepKind& kind : kKinds)
+        total += kind.weight;
     for (int i = 0; i < steps; ++i) {
         int pick = static_cast<int>(Draw() % static_cast<uint32_t>(total));
-        const StepKind* kind = kinds.data();
+        const StepKind* kind = kKinds;
         while (pick >= kind->weight) {
             pick -= kind->weight;
             ++kind;
