@@ -5,9 +5,11 @@
 #include "util/Profile.h"
 #include "util/ProfileSecret.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <span>
 
 namespace TheTovrik {
 
@@ -145,7 +147,9 @@ bool ServerBankRegistry::WriteUseHttpTunnel(int bank, bool use) {
 bool ServerBankRegistry::WriteServers(int bank, const std::vector<ServerRow>& rows) {
     bool written = true;
     int next = 0;
-    for (const ServerRow& row : rows) {
+    // The settings dialog has ten rows and readers stop at ten: rows beyond them are not stored.
+    const size_t kept = std::min(rows.size(), static_cast<size_t>(kMaxServers));
+    for (const ServerRow& row : std::span(rows).first(kept)) {
         if (row.Name.empty()) {
             written = DeleteServerKey(bank, next) && written;
             continue;

@@ -140,6 +140,22 @@ TEST_F(ServerBankRegistryTest, TrailingUnnamedRowsCutTheNumberingAfterTheLastSer
     EXPECT_NE(folder_.UserText().find(Server(0, 3)), std::string::npos);
 }
 
+// The dialog edits ten rows and readers stop at ten: more rows than that leave no key behind.
+TEST_F(ServerBankRegistryTest, NoMoreServersAreWrittenThanTheDialogHasRows) {
+    std::vector<ServerRow> rows;
+    for (int n = 0; n < ServerBankRegistry::kMaxServers + 3; ++n)
+        rows.push_back({"host" + std::to_string(n), 8000 + n, 1});
+    ASSERT_TRUE(ServerBankRegistry::WriteServers(0, rows));
+    ServerBank bank;
+    ASSERT_TRUE(ServerBankRegistry::ReadBank(0, bank));
+    ASSERT_EQ(bank.Servers.size(), static_cast<size_t>(ServerBankRegistry::kMaxServers));
+    EXPECT_EQ(bank.Servers.back().Name, "host9");
+    const std::string text = folder_.UserText();
+    EXPECT_NE(text.find(Server(0, ServerBankRegistry::kMaxServers - 1)), std::string::npos);
+    for (int n = ServerBankRegistry::kMaxServers; n < ServerBankRegistry::kMaxServers + 3; ++n)
+        EXPECT_EQ(text.find(Server(0, n)), std::string::npos) << n;
+}
+
 TEST_F(ServerBankRegistryTest, DigestsAreSecretsOfTheUsersBankKey) {
     const PasswordDigest digest = DigestOf("s3cret");
     EXPECT_FALSE(ServerBankRegistry::WritePasswordDigest(0, digest));
