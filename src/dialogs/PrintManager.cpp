@@ -36,6 +36,7 @@ constexpr const char* kMonochromeText = "Monochrome";
 // Colour-table entries of the print: the monochrome background and caption text, and the caption's back.
 constexpr int kPrintPaper = 22;
 constexpr int kPrintCaptionBack = 21;
+constexpr platform::COLORREF kPaperWhite = platform::RGB(255, 255, 255);
 const platform::Brush kBlackBrush(platform::RGB(0, 0, 0));
 
 std::string Screens(int n) {
@@ -81,6 +82,13 @@ void PrintGrids(platform::DC& dc, const BaseImageView& view, const platform::REC
         field->Paint(dc);
     }
     dc.RestoreDC(saved);
+}
+
+// The colour the screen paints its background with, which its picture on the page shows too; a
+// view without a screen is left as paper.
+platform::COLORREF ScreenBackground(const BaseImageView& view) {
+    const FieldList* list = view.GetDisplayFieldList();
+    return list ? ColorManager::Instance().GetColor(list->GetBackgroundColorIndex()) : kPaperWhite;
 }
 
 } // namespace
@@ -357,8 +365,7 @@ void PrintManager::DrawImage(platform::PrinterPage& page, const platform::RECT& 
             statusDialog_->SetImageName(view.GetTitle());
         const platform::RECT frame = map(ScreenRectOf(*FrameOf(view)));
         const platform::RECT client = map(ScreenRectOf(view));
-        const platform::Brush paper(job_.monochrome ? colors.GetPrintColor(kPrintPaper)
-                                                    : platform::RGB(255, 255, 255));
+        const platform::Brush paper(job_.monochrome ? colors.GetPrintColor(kPrintPaper) : ScreenBackground(view));
         dc.FillRect(frame, paper);
         const platform::RECT screen = ScreenRectOf(view);
         std::unique_ptr<platform::Bitmap> pixels = platform::Bitmap::CreateCompatible(screen.Width(), screen.Height());

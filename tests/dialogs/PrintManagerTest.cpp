@@ -206,6 +206,25 @@ TEST_F(PrintPageTest, TwoScreensSideBySidePrintOnOneLandscapePageAsTheyLie) {
         EXPECT_NE(window->GetWindowText(), "Print Status");
 }
 
+// In colour each frame is filled with its screen's background, around and under its picture; in
+// monochrome with the print's paper colour.
+TEST_F(PrintPageTest, InColourAFrameIsFilledWithItsScreensBackground) {
+    auto fields = std::make_unique<FieldList>(5);
+    fields->GetRootField().SetRect(0, 0, 500, 380);
+    ASSERT_TRUE(fields->SetBackgroundColorIndex(FieldList::kFirstBackgroundScheme + 2));
+    left.SetDisplayFieldList(std::move(fields), nullptr);
+    for (bool monochrome : {false, true}) {
+        PrintManager printing({&left, &right}, "jdoe", "The Tovrik Apps Desktop");
+        printing.GetJob().subject = "TOVRIK: (All Screens)";
+        printing.GetJob().monochrome = monochrome;
+        printing.SetHeaderTime(1700000000);
+        std::unique_ptr<platform::Bitmap> picture = platform::PaintPagePicture(
+            platform::SIZE{1100, 850}, 100, [&](platform::PrinterPage& sheet) { printing.PaintPage(sheet); });
+        EXPECT_TRUE(testing::MatchesReferencePicture(
+            *picture, monochrome ? "gui/print-screen-background-monochrome.png" : "gui/print-screen-background.png"));
+    }
+}
+
 // The server ends one of the listed images while the print dialog is up: OK prints the screens
 // still there and skips the one that has gone.
 TEST_F(PrintPageTest, AScreenThatGoesWhileTheDialogIsOpenIsSkippedWhenOkPrints) {
