@@ -78,8 +78,6 @@ public:
     platform::Window* GetWindow() const;
     // The height the bar takes from its frame.
     int GetHeight() const;
-    // The width the panes ask for side by side, so that none cuts its text.
-    static int GetFixedWidth();
 
     void SetPaneTextAndTip(int index, const std::string& text);
     void SetConnectionState(int state);

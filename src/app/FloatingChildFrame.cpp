@@ -1,6 +1,5 @@
 #include "app/FloatingChildFrame.h"
 
-#include "app/CustomMiniDockFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
 #include "platform/gui/Desktop.h"

@@ -379,8 +379,8 @@ RECT ImageChildFrame::OnMoving(const RECT& proposed, POINT cursor) const {
     const int dx = cursor.x + grabOffset_.x - proposed.left;
     const int dy = cursor.y + grabOffset_.y - proposed.top;
     if (WorkspaceManager* workspaces = SnappingWorkspace(view_.get()))
-        return KeepInArea(workspaces->SnapRect(Offset(proposed, dx, dy)));
-    return KeepInArea(snap_.Snap(Offset(proposed, dx, dy), true));
+        return workspaces->SnapRect(Offset(proposed, dx, dy));
+    return snap_.Snap(Offset(proposed, dx, dy), true);
 }
 
 void ImageChildFrame::PrepareSnap() {

@@ -6,7 +6,6 @@
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
 #include "app/CSplashWnd.h"
-#include "app/CustomMiniDockFrame.h"
 #include "app/ImageChildFrame.h"
 #include "app/LogDialog.h"
 #include "app/MailConfigDlg.h"
@@ -40,8 +39,6 @@
 #include "platform/Clock.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
-#include "platform/gui/Brush.h"
-#include "platform/gui/DC.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/DesktopOpener.h"
 #include "platform/gui/Printer.h"
@@ -102,8 +99,67 @@ constexpr UINT kCloseAfterSaveSlackMs = 2000;
 constexpr UINT kLogonDialogTimer = 0x7A14;
 constexpr UINT kLogonDialogRetryMs = 200;
 constexpr const char* kStartUpImagesEntry = "StartUpImages";
+// The square the floating toolbar window measures its bars in when it fits itself to them.
+constexpr int kSnapMeasure = 1150;
 
 } // namespace
+
+// The window around the floating toolbar and, below it, the status bar: the main frame stays
+// hidden in floating mode, so this is where the user sees both, under the document menu that the
+// main frame shows in the other mode. Its commands go to the main frame, and closing it only hides
+// it.
+class MainFrame::FloatingToolBarFrame final : public platform::Window {
+public:
+    explicit FloatingToolBarFrame(MainFrame& frame) : frame_(frame) {}
+    ~FloatingToolBarFrame() override { DestroyWindow(); }
+
+    // The document menu and the program's keys, which reach the hidden main frame from here.
+    void CreateMenu() {
+        if (!menuBar_.Create(*this, [this](UINT command) { return frame_.IsCommandEnabled(command); }))
+            return;
+        menuBar_.SetItems(&DocumentMenu());
+        platform::InstallAccelerators(*this, Accelerators());
+    }
+    platform::MenuBar& GetMenuBar() { return menuBar_; }
+
+    static int StatusBarHeight(const platform::Window& window) {
+        BaseStatusBar& bar = BaseStatusBar::GetInstance();
+        return bar.GetWindow() && bar.GetWindow()->GetParent() == &window ? bar.GetHeight() : 0;
+    }
+    // Measures the bars in the room the window may take (kSnapMeasure square, no more than the
+    // screen is wide) and takes that size where it stands.
+    void SnapToBars() {
+        if (!frame_.toolBar_)
+            return;
+        const platform::RECT desktop = platform::GetDesktopRect();
+        const int width = std::min({frame_.toolBar_->GetLength(), kSnapMeasure, std::max(desktop.Width(), 1)});
+        const int height = std::min(menuBar_.GetHeight() + frame_.toolBar_->GetThickness() + StatusBarHeight(*this),
+                                    kSnapMeasure);
+        const platform::RECT now = GetWindowRect();
+        MoveWindow(platform::RECT{now.left, now.top, now.left + width, now.top + height});
+    }
+
+protected:
+    bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override {
+        frame_.SendMessage(platform::WM_COMMAND, wParam, lParam);
+        return true;
+    }
+    void OnClose() override { ShowWindow(false); }
+    void OnSize(UINT, int cx, int cy) override {
+        const int menuHeight = std::min(menuBar_.GetHeight(), cy);
+        if (menuHeight > 0)
+            menuBar_.MoveWindow(platform::RECT{0, 0, cx, menuHeight});
+        const int statusTop = std::max(menuHeight, cy - StatusBarHeight(*this));
+        if (frame_.toolBar_)
+            frame_.toolBar_->MoveWindow(platform::RECT{0, menuHeight, cx, statusTop});
+        if (statusTop < cy)
+            BaseStatusBar::GetInstance().GetWindow()->MoveWindow(platform::RECT{0, statusTop, cx, cy});
+    }
+
+private:
+    MainFrame& frame_;
+    platform::MenuBar menuBar_;
+};
 
 MainFrame::MainFrame() {
     LoadKeyboardShortcuts();
@@ -154,7 +210,17 @@ void MainFrame::SetMenu(const std::vector<platform::MenuItem>* menu) {
     menu_ = menu;
     if (!menuBar_)
         return;
+    const int before = MenuBarHeight();
     menuBar_->SetItems(menu);
+    // The image area starts below the bar: its frames move with it, as in a client window of its own.
+    if (const int shift = MenuBarHeight() - before; shift != 0) {
+        for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
+            if (frame->GetParent() != this)
+                continue;
+            const platform::RECT r = frame->GetWindowRect();
+            frame->MoveWindow(platform::RECT{r.left, r.top + shift, r.right, r.bottom + shift});
+        }
+    }
     RecalcLayout();
 }
 
@@ -243,8 +309,12 @@ bool MainFrame::CreateToolBar(platform::Window& parent, bool vertical) {
     return true;
 }
 
-CustomMiniDockFrame* MainFrame::GetToolBarFrame() const {
+platform::Window* MainFrame::GetToolBarFrame() const {
     return toolBarFrame_.get();
+}
+
+platform::MenuBar* MainFrame::GetToolBarFrameMenuBar() const {
+    return toolBarFrame_ ? &toolBarFrame_->GetMenuBar() : nullptr;
 }
 
 platform::ToolBarControl* MainFrame::GetToolBar() const {
@@ -454,10 +524,7 @@ int MainFrame::DockedPropertiesBarWidth() const {
 }
 
 int MainFrame::MenuBarHeight() const {
-    // The row stays whether or not a menu shows in it: the image area, and the frames in it, stay
-    // where they are when the document menu comes and goes, and the places of the frames that a
-    // workspace keeps mean the same with or without it.
-    return menuBar_ ? platform::MenuBar::GetRowHeight() : 0;
+    return menuBar_ ? menuBar_->GetHeight() : 0;
 }
 
 void MainFrame::RecalcLayout() {
@@ -484,31 +551,6 @@ void MainFrame::RecalcLayout() {
     // The tabs run along the bottom of the image area, beside the toolbar.
     if (tabBar_)
         tabBar_->PlaceBar(platform::RECT{left, bottom - tabBar_->GetBarHeight(), right, bottom});
-    RaiseBars();
-}
-
-void MainFrame::OnPaint(platform::DC& dc) {
-    // The menu's row stays a bar while no menu shows in it.
-    if (const int menuHeight = MenuBarHeight(); menuHeight > 0) {
-        const platform::RECT client = GetClientRect();
-        dc.FillRect(platform::RECT{client.left, client.top, client.right, client.top + menuHeight},
-                    platform::Brush(platform::GetSysColor(platform::COLOR_BTNFACE)));
-    }
-}
-
-void MainFrame::RaiseBars() {
-    // The image frames share the client area with the bars; a frame zoomed or dragged past the
-    // image area goes under them, as under the edge of a client window of its own.
-    if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
-        platform::RaiseChildWindow(*bar);
-    if (tabBar_)
-        tabBar_->RaiseBar();
-    if (toolBar_ && toolBar_->GetParent() == this)
-        platform::RaiseChildWindow(*toolBar_);
-    if (DockedPropertiesBarWidth() > 0)
-        platform::RaiseChildWindow(*propertiesBar_);
-    if (menuBar_)
-        menuBar_->Raise();
 }
 
 platform::RECT MainFrame::GetMDIClientRect() const {
@@ -548,10 +590,12 @@ void MainFrame::TileImages() {
 }
 
 void MainFrame::EnterFloatingMode() {
-    auto frame = std::make_unique<CustomMiniDockFrame>(*this);
+    auto frame = std::make_unique<FloatingToolBarFrame>(*this);
     toolBar_.reset();
-    if (!frame->CreateFrame(kTrayTip) || !CreateToolBar(*frame, false))
+    if (!frame->Create(nullptr, platform::RECT{0, 0, 640, 48}, kTrayTip, false) ||
+        !CreateToolBar(*frame, false))
         return;
+    frame->CreateMenu();
     // The status bar moves with the user's attention from the hidden main frame to this window.
     BaseStatusBar& statusBar = BaseStatusBar::GetInstance();
     statusBar.DestroyWindow();
@@ -747,8 +791,6 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     const UINT command = static_cast<UINT>(wParam & 0xFFFF);
     if (!IsCommandEnabled(command))
         return true;
-    // A key pad left open would stand over frames the command moves, or answer for a closed image.
-    CloseActivePopupWidget();
     switch (command) {
     case ID_APP_EXIT:
         QuitWithQuestion();

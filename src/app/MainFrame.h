@@ -19,7 +19,6 @@ namespace TheTovrik {
 class AsyncCommand;
 
 class CScalableToolBar;
-class CustomMiniDockFrame;
 class WorkspaceControlWnd;
 class PropertiesDialogBar;
 
@@ -132,8 +131,9 @@ public:
     // Loads the largest toolbar size that fits the frame's height, keeping button states and
     // blinking.
     void FitToolbarToFrame();
-    // The window around the floating toolbar; null outside floating mode.
-    CustomMiniDockFrame* GetToolBarFrame() const;
+    // The window around the floating toolbar, and its document menu; null outside floating mode.
+    platform::Window* GetToolBarFrame() const;
+    platform::MenuBar* GetToolBarFrameMenuBar() const;
     void QuitWithQuestion();
     // The logon dialog, unless one is open already (then kLogonFinished at once); its result.
     int ShowLogonDialog();
@@ -168,8 +168,6 @@ public:
     // The part of the client area the image frames live in: left of the toolbar, above the
     // status bar.
     platform::RECT GetMDIClientRect() const;
-    // The bars stay above the image frames, which live in the area between them.
-    void RaiseBars();
     // Packs the image frames against the top-left of their area without resizing them.
     void TileImages();
     WorkspaceControlWnd* GetTabBar() const { return tabBar_.get(); }
@@ -202,9 +200,10 @@ protected:
                                     platform::LPARAM lParam) override;
     bool IsQuitting() const override { return quitting_; }
     void OnTimer(platform::UINT id) override;
-    void OnPaint(platform::DC& dc) override;
 
 private:
+    class FloatingToolBarFrame;
+
     bool CreateToolBar(platform::Window& parent, bool vertical);
     // GetToolbarInfo without loading the shown size back: the bar stays loaded with the size
     // measured.
@@ -297,7 +296,7 @@ private:
     platform::LPARAM closeLParam_ = 0;
     int toolbarId_ = kInitialToolbarId;
     std::map<int, cToolbarInfo> toolbarInfo_;
-    std::unique_ptr<CustomMiniDockFrame> toolBarFrame_;
+    std::unique_ptr<FloatingToolBarFrame> toolBarFrame_;
     std::unique_ptr<platform::TrayIcon> trayIcon_;
     std::unique_ptr<PropertiesDialogBar> propertiesBar_;
     bool propertiesBarOn_ = false;

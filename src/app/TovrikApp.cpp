@@ -4,7 +4,6 @@
 #include "app/ApplicationViewShell.h"
 #include "app/BaseStatusBar.h"
 #include "app/CSplashWnd.h"
-#include "app/CustomMiniDockFrame.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
 #include "app/PersistentWorkspace.h"

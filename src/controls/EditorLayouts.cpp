@@ -1,8 +1,5 @@
 #include "controls/EditorLayouts.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "controls/KeyBoardWidget.h"
 #include "controls/LayoutBuilder.h"
 #include "fields/FieldType.h"
@@ -31,7 +28,7 @@ void RegisterSimpleKeyPad() {
     layout.Int(L::kForeColor, kForeColor).Int(L::kBackColor, kBackColor);
     layout.DialogTitleColours();
     layout.Add(1, FT_STRING, -1, -1, 310, 16).Font(14).Int(L::kJustify, L::kJustifyLeft);
-    layout.Int(L::kPaintFrame, L::kSunkenFrame).Disabled();
+    layout.Int(L::kPaintFrame, L::kSunkenFrame).Disabled().Order(10);
     layout.Register(EditorLayouts::kSimpleKeyPad);
 }
 
@@ -45,8 +42,7 @@ void RegisterKeyPad() {
     };
     constexpr int32_t kDigit = FT_CYCLEBUTTON;
     constexpr int32_t kCommand = FT_PUSHBUTTON;
-    // Listed by id; the pad is laid out (painted and tabbed) in the order of the last column.
-    Key keys[] = {
+    constexpr Key kKeys[] = {
         {20, kDigit, "10", 9, 42, 200},         {35, kDigit, "25", 114, 42, 190},
         {60, kDigit, "50", 219, 42, 180},       {110, kDigit, "100", 9, 97, 210},
         {260, kDigit, "250", 114, 97, 220},     {510, kDigit, "500", 219, 97, 230},
@@ -61,12 +57,12 @@ void RegisterKeyPad() {
     };
     L layout(L::kEditorKind, "Keypad Widget");
     layout.Int(L::kForeColor, kForeColor).Int(L::kBackColor, kBackColor);
-    std::stable_sort(std::begin(keys), std::end(keys), [](const Key& a, const Key& b) { return a.order < b.order; });
-    layout.Add(60000, FT_FRAME, 5, 5, 320, 366).Font(16);
+    layout.Add(60000, FT_FRAME, 5, 5, 320, 366).Font(16).Order(10);
     layout.Add(100, FT_STRING, 10, 11, 310, 26).Title("Value").Int(L::kTitleWidth, 60).Font(24);
-    layout.Int(L::kJustify, L::kJustifyLeft).Disabled();
-    for (const Key& key : keys) {
+    layout.Int(L::kJustify, L::kJustifyLeft).Disabled().Order(20);
+    for (const Key& key : kKeys) {
         layout.Add(key.id, key.type, key.left, key.top, kPadKeyWidth, kKeyHeight).List(key.caption).Enabled();
+        layout.Order(key.order);
         if (key.type == kDigit)
             layout.Font(kPadKeyFont);
         if (key.id >= 20 && key.id != 30 && key.id != 31)

@@ -33,10 +33,8 @@ LayoutBuilder& LayoutBuilder::Add(int32_t id, int32_t type, int left, int top, i
     iface_.SetInt(id, kTop, top);
     iface_.SetInt(id, kWidth, width);
     iface_.SetInt(id, kHeight, height);
-    // Rows are laid out in the order they are added, whatever their ids.
     order_ += kOrderStep;
     iface_.SetInt(id, kFieldOrder, order_);
-    rows_.push_back(id);
     return *this;
 }
 
@@ -55,28 +53,16 @@ LayoutBuilder& LayoutBuilder::DialogColors() {
     return Int(kBackColor, kDialogBack).Int(kForeColor, kDialogFore);
 }
 
-namespace {
-
-std::mutex registryLock;
-std::map<std::string, std::vector<int32_t>> registeredRows;
-
-} // namespace
-
-std::map<std::string, std::vector<int32_t>> LayoutBuilder::RegisteredRows() {
-    std::lock_guard guard(registryLock);
-    return registeredRows;
-}
-
 void LayoutBuilder::Register(const char* name) const {
     // Resources keep a view of their bytes: every layout's block lives until the process ends.
+    static std::mutex lock;
     static std::list<std::vector<uint8_t>> blocks;
     KQInterface copy(iface_);
     BufferStream stream(0, true);
     copy.SaveToStream(&stream, -1);
     const uint8_t* data = stream.GetBuffer();
-    std::lock_guard guard(registryLock);
+    std::lock_guard guard(lock);
     blocks.emplace_back(data, data + stream.GetSize());
-    registeredRows[name] = rows_;
     platform::EmbeddedResources::Program().AddNamed(InterfaceLoader::InterfaceResourceType, name,
                                                     blocks.back());
 }

@@ -3,9 +3,6 @@
 #include "interface/KQInterface.h"
 
 #include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace TheTovrik {
 
@@ -60,6 +57,7 @@ public:
     LayoutBuilder& Title(const char* text) { return Text(kTitle, text); }
     LayoutBuilder& List(const char* text) { return Text(kListData, text); }
     LayoutBuilder& Font(int size) { return Int(kFontSize, size); }
+    LayoutBuilder& Order(int order) { return Int(kFieldOrder, order); }
     LayoutBuilder& Disabled() { return Int(kEnabled, 0); }
     LayoutBuilder& Enabled() { return Int(kEnabled, 1); }
     LayoutBuilder& Hidden() { return Int(kVisible, 0); }
@@ -71,15 +69,11 @@ public:
 
     // Adds the layout to the program's resources under the name; the bytes live for the process.
     void Register(const char* name) const;
-    // The ids of each registered layout's rows, in the order they were added: the order its
-    // fields are painted and tabbed in.
-    static std::map<std::string, std::vector<int32_t>> RegisteredRows();
 
 private:
     KQInterface iface_;
     int32_t current_ = 0;
     int order_ = 0;
-    std::vector<int32_t> rows_;
 };
 
 } // namespace TheTovrik

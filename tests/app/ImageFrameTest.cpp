@@ -1,4 +1,3 @@
-#include "app/CustomMiniDockFrame.h"
 #include "app/BaseImageDoc.h"
 #include "app/BaseStatusBar.h"
 #include "app/MainFrameMessage.h"
@@ -206,11 +205,9 @@ TEST_F(ImageFrameTest, TileImagesPacksThreeEqualWindowsAsTheTilerDoes) {
     EXPECT_EQ(PlacedAt(c), (RECT{70, 70, 371, 271}));
     PutWindowOnCurrentTab();
     frame_->SendMessage(platform::WM_COMMAND, (1u << 16) | MainFrame::ID_TILE_IMAGES);
-    // The area starts below the menu's row.
-    const int top = frame_->GetMDIClientRect().top;
-    EXPECT_EQ(PlacedAt(c), (RECT{-1, top - 1, 300, top + 200}));
-    EXPECT_EQ(PlacedAt(b), (RECT{-1, top + 199, 300, top + 400}));
-    EXPECT_EQ(PlacedAt(a), (RECT{299, top - 1, 600, top + 200}));
+    EXPECT_EQ(PlacedAt(c), (RECT{-1, -1, 300, 200}));
+    EXPECT_EQ(PlacedAt(b), (RECT{-1, 199, 300, 400}));
+    EXPECT_EQ(PlacedAt(a), (RECT{299, -1, 600, 200}));
     // Placement order is C, B, A: the last placed is the active one.
     EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), a);
 }
@@ -233,9 +230,8 @@ TEST_F(ImageFrameTest, AnOversizeWindowStandsAloneAndTheNextLayerIsOffset) {
     ImageChildFrame* small = Open(RECT{20, 20, 321, 221}, "Small");
     PutWindowOnCurrentTab();
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
-    const int top = frame_->GetMDIClientRect().top;
-    EXPECT_EQ(PlacedAt(big), (RECT{-1, top - 1, 800, top + 600}));
-    EXPECT_EQ(PlacedAt(small), (RECT{24, top + 24, 325, top + 225}));
+    EXPECT_EQ(PlacedAt(big), (RECT{-1, -1, 800, 600}));
+    EXPECT_EQ(PlacedAt(small), (RECT{24, 24, 325, 225}));
 }
 
 struct SnapCase {
@@ -246,24 +242,22 @@ struct SnapCase {
 };
 
 TEST_F(ImageFrameTest, DraggingByTheCaptionSnapsAsThePolicySays) {
-    // The area is (0, 0, 700, 500) below the menu's row: its borders are 2 pixels in; the snap
-    // distance is twice the caption height, 40.
+    // The area is (0, 0, 700, 500): its borders are 2 pixels in; the snap distance is twice the
+    // caption height, 40.
     const SnapCase cases[] = {
         {"exactly the distance snaps", {100, 100, 400, 300}, {440, 200}, {400, 200}},
         {"one more does not", {100, 100, 400, 300}, {441, 200}, {441, 200}},
         {"deep among others only the borders count", {100, 100, 600, 450}, {300, 330}, {300, 348}},
         {"a snap that would leave the area is dropped", {100, 100, 400, 300}, {720, 200}, {720, 200}},
     };
-    const int top = frame_->GetMDIClientRect().top;
     for (const SnapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageChildFrame* obstacle =
-            Open(RECT{c.obstacle.left, c.obstacle.top + top, c.obstacle.right, c.obstacle.bottom + top});
-        ImageChildFrame* moving = Open(RECT{0, top, 200, top + 150});
+        ImageChildFrame* obstacle = Open(c.obstacle);
+        ImageChildFrame* moving = Open(RECT{0, 0, 200, 150});
         const POINT grab{50, 10};
-        DragCaption(*moving, grab, POINT{c.dropAt.x + grab.x, c.dropAt.y + top + grab.y});
+        DragCaption(*moving, grab, POINT{c.dropAt.x + grab.x, c.dropAt.y + grab.y});
         const RECT r = moving->GetWindowRect();
-        EXPECT_EQ((POINT{r.left, r.top}), (POINT{c.expected.x, c.expected.y + top}));
+        EXPECT_EQ((POINT{r.left, r.top}), c.expected);
         EXPECT_EQ(r.Width(), 200);
         moving->DestroyWindow();
         obstacle->DestroyWindow();
@@ -659,86 +653,22 @@ TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWe
     platform::MenuBar* bar = frame_->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->GetTitles().empty());
-    // The menu's row is kept without a menu: the image area and its frames stay where they are
-    // when the menu comes and goes.
-    const RECT area = frame_->GetMDIClientRect();
-    EXPECT_EQ(area.top, platform::MenuBar::GetRowHeight());
-    ImageChildFrame* stays = Open(RECT{0, area.top, 300, area.top + 200}, "Stays");
-    ImageChildFrame* image = Open(RECT{40, area.top + 30, 340, area.top + 230});
-    ASSERT_TRUE(stays && image);
-    const RECT placed = stays->GetWindowRect();
+    const int areaTop = frame_->GetMDIClientRect().top;
+    ImageChildFrame* image = Open(RECT{0, 0, 300, 200});
+    ASSERT_NE(image, nullptr);
     frame_->UpdateCommandStates();
     EXPECT_EQ(frame_->GetMenu(), &MainFrame::DocumentMenu());
     EXPECT_EQ(bar->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
-    EXPECT_EQ(frame_->GetMDIClientRect(), area);
-    EXPECT_EQ(stays->GetWindowRect(), placed);
+    EXPECT_EQ(frame_->GetMDIClientRect().top, areaTop + bar->GetHeight());
     EXPECT_GT(bar->GetHeight(), 0);
-    EXPECT_LE(bar->GetHeight(), area.top) << "the menu's titles fit its row";
 
     ExpectMenuLeadsToAboutWebPageAndPrintSetup(*bar);
 
     image->DestroyWindow();
-    stays->DestroyWindow();
     frame_->UpdateCommandStates();
     EXPECT_EQ(frame_->GetMenu(), nullptr);
     EXPECT_TRUE(bar->GetTitles().empty());
-    EXPECT_EQ(frame_->GetMDIClientRect(), area);
-}
-
-// Each round keeps the active frame's place in a record as the workspace does when the program
-// quits, closes the frame, and places a new one from the record as the next start does, the
-// document menu coming with the active image: the place is the same after every round.
-void ExpectThePlaceSurvivesRestarts(MainFrame& main, WorkspaceManager& manager, RECT first) {
-    TovrikDocTemplate images{[] { return std::make_unique<TovrikImageView>(); }};
-    KQRef_Ptr<clsWorkspaceConfiguration> workspace(new clsWorkspaceConfiguration("Last"));
-    clsWorkspaceImageConfiguration* record = workspace->AddSheet()->AddImage();
-    ImageChildFrame* frame = images.OpenImage(&main, first, "Last");
-    ASSERT_NE(frame, nullptr);
-    main.UpdateCommandStates();
-    for (int round = 0; round < 3; ++round) {
-        const RECT saved = frame->GetNormalWindowRect();
-        record->Left = saved.left;
-        record->Top = saved.top;
-        frame->DestroyWindow();
-        main.UpdateCommandStates();
-        frame = images.OpenImage(&main, SIZE{first.Width(), first.Height()}, "Last");
-        auto* view = frame ? dynamic_cast<TovrikImageView*>(frame->GetView()) : nullptr;
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(manager.AddImageWindow(view, -1, record));
-        main.UpdateCommandStates();
-        EXPECT_EQ(frame->GetWindowRect(), first) << "round " << round;
-        manager.RemoveWindowFromTabs(view);
-    }
-    frame->DestroyWindow();
-}
-
-TEST_F(ImageFrameTest, AFramesPlaceSurvivesRestartsWithTheDocumentMenu) {
-    const RECT area = frame_->GetMDIClientRect();
-    ExpectThePlaceSurvivesRestarts(*frame_, *app_.GetWorkspaceManager(),
-                                   RECT{60, area.top + 40, 360, area.top + 240});
-    // At the top of the image area, where the active image's caption was pushed under the menu.
-    ExpectThePlaceSurvivesRestarts(*frame_, *app_.GetWorkspaceManager(), RECT{0, area.top, 300, area.top + 200});
-}
-
-// A frame dragged or zoomed past the image area goes under the bars around it, and its caption
-// stays inside the area.
-TEST_F(ImageFrameTest, TheBarsStayAboveAFrameThatReachesPastTheImageArea) {
-    const RECT area = frame_->GetMDIClientRect();
-    ImageChildFrame* frame = Open(RECT{500, area.bottom - 150, 900, area.bottom + 100}, "EUR/USD Quotes");
-    ASSERT_NE(frame, nullptr);
-    frame_->UpdateCommandStates();
-    platform::GuiApplication::ProcessPendingMessages();
-    const RECT client = frame_->GetClientRect();
-    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
-    ASSERT_TRUE(frame_->PrintWindow(*painted));
-    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-frame-under-bars.png"));
-
-    // Dragged up past the menu's row, or down past the tabs: the caption stays in the area.
-    const POINT grab{60, 10};
-    DragCaption(*frame, grab, POINT{560, area.top - 60});
-    EXPECT_EQ(frame->GetWindowRect().top, area.top);
-    DragCaption(*frame, grab, POINT{560, area.bottom + 80});
-    EXPECT_EQ(frame->GetWindowRect().top, area.bottom - FrameMetrics::kCaptionHeight);
+    EXPECT_EQ(frame_->GetMDIClientRect().top, areaTop);
 }
 
 TEST_F(ImageFrameTest, TheMainFrameWithItsDocumentMenuMatchesItsPicture) {
@@ -904,12 +834,6 @@ TEST_F(FloatingImagesTest, NewAndRestoredScreensStayBelowTheToolbarWindow) {
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(second);
 }
 
-TEST_F(FloatingImagesTest, AFramesPlaceSurvivesRestarts) {
-    const int top = ToolBarBottom();
-    ExpectThePlaceSurvivesRestarts(*frame_, *app_.GetWorkspaceManager(), RECT{60, top + 40, 360, top + 240});
-    ExpectThePlaceSurvivesRestarts(*frame_, *app_.GetWorkspaceManager(), RECT{0, top, 300, top + 200});
-}
-
 // A screen of the workspace places its frame from its own record too, at once and again at its
 // first update: there as well it stays below the toolbar window.
 TEST_F(FloatingImagesTest, AScreenPlacedByItsOwnRecordStaysBelowTheToolbarWindow) {
@@ -928,20 +852,17 @@ TEST_F(FloatingImagesTest, AScreenPlacedByItsOwnRecordStaysBelowTheToolbarWindow
 }
 
 TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
-    CustomMiniDockFrame* window = frame_->GetToolBarFrame();
+    platform::Window* window = frame_->GetToolBarFrame();
     ASSERT_NE(window, nullptr);
     BaseStatusBar& bar = BaseStatusBar::GetInstance();
     ASSERT_NE(bar.GetWindow(), nullptr);
     EXPECT_EQ(bar.GetWindow()->GetParent(), window);
     EXPECT_TRUE(bar.GetWindow()->IsWindowVisible());
     const RECT client = window->GetClientRect();
-    // Below the toolbar, along the bottom of the window, which fits the bars measured in 1150 x 1150:
-    // wide enough for every pane of the status bar.
+    // Below the toolbar, along the bottom of the window, which fits the bars measured in 1150 x 1150.
     EXPECT_EQ(bar.GetWindow()->GetWindowRect(), (RECT{0, client.Height() - bar.GetHeight(), client.Width(), client.Height()}));
-    EXPECT_EQ(client.Width(), std::min(std::max(frame_->GetScalableToolBar()->GetLength(), BaseStatusBar::GetFixedWidth()),
-                                       CustomMiniDockFrame::kSnapMeasure));
-    EXPECT_GE(client.Width(), BaseStatusBar::GetFixedWidth());
-    EXPECT_EQ(client.Height(), CustomMiniDockFrame::kSmallCaptionHeight +
+    EXPECT_EQ(client.Width(), std::min(frame_->GetScalableToolBar()->GetLength(), 1150));
+    EXPECT_EQ(client.Height(), frame_->GetToolBarFrameMenuBar()->GetHeight() +
                                    frame_->GetScalableToolBar()->GetThickness() + bar.GetHeight());
     // Its close box only hides it; the tray's "Show ToollBar" brings it back.
     window->SendMessage(platform::WM_CLOSE);
@@ -954,41 +875,27 @@ TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
     EXPECT_EQ(bar.GetPaneText(BaseStatusBar::kSessionPane), "Verifying user name and password...");
 }
 
-// The toolbar window is a small-captioned window of its own: its caption moves it, its close box
-// hides it, and it carries no menu, only the program's keys.
-TEST_F(FloatingImagesTest, TheToolbarWindowMovesByItsSmallCaptionAndItsCloseBoxHidesIt) {
-    CustomMiniDockFrame* window = frame_->GetToolBarFrame();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetCaptionRect().Height(), CustomMiniDockFrame::kSmallCaptionHeight);
-    // The toolbar starts below the caption.
-    EXPECT_EQ(frame_->GetScalableToolBar()->GetWindowRect().top, CustomMiniDockFrame::kSmallCaptionHeight);
+// The main frame stays hidden in floating mode: the toolbar window carries the document menu, so the
+// About box, the web page and the page set-up are reached there, with or without a screen open, and
+// the program's keys are bound in it.
+TEST_F(FloatingImagesTest, TheToolbarWindowCarriesTheDocumentMenuAndTheProgramsKeys) {
+    platform::Window* window = frame_->GetToolBarFrame();
+    platform::MenuBar* menu = frame_->GetToolBarFrameMenuBar();
+    ASSERT_TRUE(window && menu);
+    EXPECT_EQ(menu->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
+    EXPECT_GT(menu->GetHeight(), 0);
+    // The toolbar starts below the menu.
+    EXPECT_EQ(frame_->GetScalableToolBar()->GetWindowRect().top, menu->GetHeight());
     EXPECT_EQ(platform::InstalledAccelerators(*window), platform::InstalledAccelerators(*frame_));
+
+    ExpectMenuLeadsToAboutWebPageAndPrintSetup(*menu);
+
+    // With a screen open the menu stays where it is, and the main frame takes none.
     TovrikImageView* quotes = OpenView("Quotes");
     ASSERT_NE(quotes, nullptr);
     frame_->UpdateCommandStates();
+    EXPECT_EQ(menu->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
     EXPECT_EQ(frame_->GetMenu(), nullptr);
-
-    const RECT before = window->GetWindowRect();
-    const POINT grab{40, 8};
-    window->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(grab.x, grab.y));
-    window->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, platform::MakeLParam(grab.x + 120, grab.y + 300));
-    window->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(grab.x, grab.y));
-    const RECT after = window->GetWindowRect();
-    EXPECT_EQ(after, (RECT{before.left + 120, before.top + 300, before.right + 120, before.bottom + 300}));
-
-    const RECT caption = window->GetCaptionRect();
-    auto painted = platform::Bitmap::CreateCompatible(caption.Width(), caption.Height() + 4);
-    ASSERT_TRUE(window->PrintWindow(*painted));
-    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/floating-toolbar-caption.png"));
-
-    const RECT box = window->GetCloseBoxRect();
-    const platform::LPARAM onBox = platform::MakeLParam(box.left + 3, box.top + 3);
-    window->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, onBox);
-    window->SendMessage(platform::WM_LBUTTONUP, 0, onBox);
-    EXPECT_TRUE(platform::Window::IsWindow(window->GetSafeHwnd()));
-    EXPECT_FALSE(window->IsWindowVisible());
-    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_SHOW_TOOLBAR);
-    EXPECT_TRUE(window->IsWindowVisible());
 }
 
 TEST_F(ImageFrameTest, TheMainFrameWithTwoTiledImagesMatchesItsPicture) {
@@ -1043,13 +950,6 @@ protected:
         const POINT main = frame_->ClientToScreen(POINT{0, 0});
         const POINT origin = view.ClientToScreen(POINT{0, 0});
         return POINT{client.x + origin.x - main.x, client.y + origin.y - main.y};
-    }
-
-    void SetImageModesOff() {
-        if (frame_->IsMoveImagesMode())
-            frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_MOVE_IMAGES);
-        if (frame_->IsSizeImagesMode())
-            frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_SIZE_IMAGES);
     }
 
     static constexpr int32_t kTextField = 10;
@@ -1158,26 +1058,6 @@ TEST_F(ImageModesTest, InSizeModeAPressAnywhereInTheViewSizesFromTheBottomRight)
     EXPECT_EQ(frame.GetWindowRect(), (RECT{200, 150, 420, 310}));
     EXPECT_TRUE(frame_->IsSizeImagesMode());
     EXPECT_EQ(view->GetDisplayFieldList()->GetActiveWidget(), nullptr);
-}
-
-// A main-frame command first closes the popup editor open in the active image: the key pad would
-// otherwise stay over frames the command moves.
-TEST_F(ImageModesTest, MainFrameCommandsCloseTheOpenPopupEditorFirst) {
-    TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
-    ASSERT_NE(view, nullptr);
-    const platform::UINT commands[] = {MainFrame::ID_TILE_IMAGES, BaseFrame::ID_MOVE_IMAGES,
-                                       BaseFrame::ID_SIZE_IMAGES, MainFrame::ID_VIEW_MANAGER};
-    ModalDialog::SetRunner([](ModalDialog&) { return ModalDialog::IDCANCEL; });
-    for (platform::UINT command : commands) {
-        const POINT onField = InMainFrame(*view, POINT{20, 15});
-        Mouse(*view, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, onField);
-        Mouse(*view, platform::WM_LBUTTONUP, 0, onField);
-        ASSERT_NE(view->GetDisplayFieldList()->GetActiveWidget(), nullptr) << command;
-        frame_->SendMessage(platform::WM_COMMAND, command);
-        EXPECT_EQ(view->GetDisplayFieldList()->GetActiveWidget(), nullptr) << command;
-        SetImageModesOff();
-    }
-    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
 }
 
 // ---- Lock Image ----

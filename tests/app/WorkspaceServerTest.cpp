@@ -1,4 +1,3 @@
-#include "app/CustomMiniDockFrame.h"
 #include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"

@@ -3,14 +3,11 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/WindowWidget.h"
 
-#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
-#include <QStyle>
-#include <QStyleOptionMenuItem>
 #include <QVariant>
 
 #include <algorithm>
@@ -144,34 +141,6 @@ void MenuBar::SetItems(const std::vector<MenuItem>* items) {
 
 int MenuBar::GetHeight() const {
     return data_->bar && data_->items && !data_->items->empty() ? data_->bar->sizeHint().height() : 0;
-}
-
-int MenuBar::GetRowHeight() {
-    // Measured as the toolkit measures a bar with one title, without making a bar.
-    QStyle* style = QApplication::style();
-    const QFont font = QApplication::font("QMenuBar");
-    const QFontMetrics metrics(font);
-    QStyleOptionMenuItem item;
-    item.menuItemType = QStyleOptionMenuItem::Normal;
-    item.text = QStringLiteral("&File");
-    item.font = font;
-    item.fontMetrics = metrics;
-    const QSize title =
-        style->sizeFromContents(QStyle::CT_MenuBarItem, &item, metrics.size(Qt::TextShowMnemonic, item.text), nullptr);
-    const int frame = style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, nullptr);
-    const int margin = style->pixelMetric(QStyle::PM_MenuBarVMargin, nullptr, nullptr);
-    QStyleOptionMenuItem bar;
-    bar.menuItemType = QStyleOptionMenuItem::Normal;
-    bar.font = font;
-    bar.fontMetrics = metrics;
-    return style->sizeFromContents(QStyle::CT_MenuBar, &bar, QSize(title.width(), title.height() + 2 * (frame + margin)),
-                                   nullptr)
-        .height();
-}
-
-void MenuBar::Raise() {
-    if (data_->bar)
-        data_->bar->raise();
 }
 
 void MenuBar::MoveWindow(const RECT& rect) {
