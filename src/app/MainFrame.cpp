@@ -791,6 +791,8 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     const UINT command = static_cast<UINT>(wParam & 0xFFFF);
     if (!IsCommandEnabled(command))
         return true;
+    // A key pad left open would stand over frames the command moves, or answer for a closed image.
+    CloseActivePopupWidget();
     switch (command) {
     case ID_APP_EXIT:
         QuitWithQuestion();

@@ -952,6 +952,13 @@ protected:
         return POINT{client.x + origin.x - main.x, client.y + origin.y - main.y};
     }
 
+    void SetImageModesOff() {
+        if (frame_->IsMoveImagesMode())
+            frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_MOVE_IMAGES);
+        if (frame_->IsSizeImagesMode())
+            frame_->SendMessage(platform::WM_COMMAND, BaseFrame::ID_SIZE_IMAGES);
+    }
+
     static constexpr int32_t kTextField = 10;
     TovrikDocTemplate images_{[] { return std::make_unique<TovrikImageView>(); }};
 };
@@ -1058,6 +1065,32 @@ TEST_F(ImageModesTest, InSizeModeAPressAnywhereInTheViewSizesFromTheBottomRight)
     EXPECT_EQ(frame.GetWindowRect(), (RECT{200, 150, 420, 310}));
     EXPECT_TRUE(frame_->IsSizeImagesMode());
     EXPECT_EQ(view->GetDisplayFieldList()->GetActiveWidget(), nullptr);
+}
+
+// A main-frame command first closes the popup editor open in the active image: the key pad would
+// otherwise stay over frames the command moves.
+TEST_F(ImageModesTest, MainFrameCommandsCloseTheOpenPopupEditorFirst) {
+    TovrikImageView* view = OpenImageView(RECT{200, 150, 400, 300});
+    ASSERT_NE(view, nullptr);
+    const platform::UINT commands[] = {MainFrame::ID_TILE_IMAGES, BaseFrame::ID_MOVE_IMAGES,
+                                       BaseFrame::ID_SIZE_IMAGES, MainFrame::ID_VIEW_MANAGER};
+    ModalDialog::SetRunner([](ModalDialog&) { return ModalDialog::IDCANCEL; });
+    // The View Manager's dialog runs in a modal loop of its own: cancelled as it opens.
+    platform::ModalLoop::SetScript([](platform::Window& window) {
+        if (auto* dialog = dynamic_cast<BaseDialog*>(&window))
+            dialog->EndDialog(platform::IDCANCEL);
+    });
+    for (platform::UINT command : commands) {
+        const POINT onField = InMainFrame(*view, POINT{20, 15});
+        Mouse(*view, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, onField);
+        Mouse(*view, platform::WM_LBUTTONUP, 0, onField);
+        ASSERT_NE(view->GetDisplayFieldList()->GetActiveWidget(), nullptr) << command;
+        frame_->SendMessage(platform::WM_COMMAND, command);
+        EXPECT_EQ(view->GetDisplayFieldList()->GetActiveWidget(), nullptr) << command;
+        SetImageModesOff();
+    }
+    platform::ModalLoop::SetScript(nullptr);
+    ModalDialog::SetRunner(&ModalDialog::RunInWindow);
 }
 
 // ---- Lock Image ----
