@@ -108,10 +108,10 @@ constexpr int kSnapMeasure = 1150;
 // hidden in floating mode, so this is where the user sees both, under the document menu that the
 // main frame shows in the other mode. Its commands go to the main frame, and closing it only hides
 // it.
-class MainFrame::FloatingToolBarFrame final : public platform::Window {
+class MainFrame::CustomMiniDockFrame final : public platform::Window {
 public:
-    explicit FloatingToolBarFrame(MainFrame& frame) : frame_(frame) {}
-    ~FloatingToolBarFrame() override { DestroyWindow(); }
+    explicit CustomMiniDockFrame(MainFrame& frame) : frame_(frame) {}
+    ~CustomMiniDockFrame() override { DestroyWindow(); }
 
     // The document menu and the program's keys, which reach the hidden main frame from here.
     void CreateMenu() {
@@ -590,7 +590,7 @@ void MainFrame::TileImages() {
 }
 
 void MainFrame::EnterFloatingMode() {
-    auto frame = std::make_unique<FloatingToolBarFrame>(*this);
+    auto frame = std::make_unique<CustomMiniDockFrame>(*this);
     toolBar_.reset();
     if (!frame->Create(nullptr, platform::RECT{0, 0, 640, 48}, kTrayTip, false) ||
         !CreateToolBar(*frame, false))

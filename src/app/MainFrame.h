@@ -202,7 +202,7 @@ protected:
     void OnTimer(platform::UINT id) override;
 
 private:
-    class FloatingToolBarFrame;
+    class CustomMiniDockFrame;
 
     bool CreateToolBar(platform::Window& parent, bool vertical);
     // GetToolbarInfo without loading the shown size back: the bar stays loaded with the size
@@ -296,7 +296,7 @@ private:
     platform::LPARAM closeLParam_ = 0;
     int toolbarId_ = kInitialToolbarId;
     std::map<int, cToolbarInfo> toolbarInfo_;
-    std::unique_ptr<FloatingToolBarFrame> toolBarFrame_;
+    std::unique_ptr<CustomMiniDockFrame> toolBarFrame_;
     std::unique_ptr<platform::TrayIcon> trayIcon_;
     std::unique_ptr<PropertiesDialogBar> propertiesBar_;
     bool propertiesBarOn_ = false;
