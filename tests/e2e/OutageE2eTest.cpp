@@ -85,18 +85,22 @@ bool StatusLineShows(WorkstationRun& run, const std::string& dialog, const std::
         limit);
 }
 
-// The server goes away for a short while; the program says it cannot connect, and logs on again by
-// itself when the server is back, before the user has closed the box. Closing it then must not
-// leave a logon dialog over the session, and the quit saves the workspace as "Last".
-TEST(OutageE2eTest, AShortOutageLeavesNoLogonDialogOverTheSessionThatLoggedOnAgain) {
-    WorkstationRun run;
+// Logs on, with the quick retry, to a live screen, and takes the server away.
+void LiveScreenThenOutage(WorkstationRun& run) {
     run.AddProfileValues("", kQuickRetry);
     ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
     ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
     LogOn(run);
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run); })) << ::testing::PrintToString(run.Ask("views"));
-
     ASSERT_TRUE(run.StopServer()) << run.ServerOutput();
+}
+
+// The server goes away for a short while; the program says it cannot connect, and logs on again by
+// itself when the server is back, before the user has closed the box. Closing it then must not
+// leave a logon dialog over the session, and the quit saves the workspace as "Last".
+TEST(OutageE2eTest, AShortOutageLeavesNoLogonDialogOverTheSessionThatLoggedOnAgain) {
+    WorkstationRun run;
+    ASSERT_NO_FATAL_FAILURE(LiveScreenThenOutage(run));
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Ask("boxes"), kUnableText); }, seconds(60)))
         << ::testing::PrintToString(run.Status());
     ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
@@ -118,13 +122,7 @@ TEST(OutageE2eTest, AShortOutageLeavesNoLogonDialogOverTheSessionThatLoggedOnAga
 // the server comes back the program logs on by itself and the dialog goes.
 TEST(OutageE2eTest, TheLogonDialogWaitsForTheBoxesAndGoesWhenTheProgramLogsOnAgain) {
     WorkstationRun run;
-    run.AddProfileValues("", kQuickRetry);
-    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
-    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
-    LogOn(run);
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run); })) << ::testing::PrintToString(run.Ask("views"));
-
-    ASSERT_TRUE(run.StopServer()) << run.ServerOutput();
+    ASSERT_NO_FATAL_FAILURE(LiveScreenThenOutage(run));
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("boxes").size() >= 2; }, seconds(60)))
         << ::testing::PrintToString(run.Ask("boxes"));
     ASSERT_EQ(run.Ask("boxbutton OK"), std::vector<std::string>{"OK"});
