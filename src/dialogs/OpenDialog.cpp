@@ -578,7 +578,20 @@ platform::LRESULT OpenDialog::WindowProc(platform::UINT message, platform::WPARA
         ShowPostedMessage();
         return 0;
     }
+    if (message == kRefreshMessage) {
+        refreshPosted_ = false;
+        RefreshAll();
+        return 0;
+    }
     return BaseDialog::WindowProc(message, wParam, lParam);
+}
+
+void OpenDialog::OnEndUpdate() {
+    if (refreshPosted_)
+        return;
+    refreshPosted_ = PostMessage(kRefreshMessage);
+    if (!refreshPosted_)
+        RefreshAll();
 }
 
 void OpenDialog::OnListCleared() {

@@ -30,6 +30,8 @@ public:
     static constexpr int kOtherDocumentResult = 7;
     // Posted to itself: shows the stored message after the current event.
     static constexpr platform::UINT kShowMessage = 0x408;
+    // A list's update has ended: the catalogue is read again once its notification is over.
+    static constexpr platform::UINT kRefreshMessage = 0x409;
     static constexpr const char* kSettingsSection = "Open Dialog";
     static constexpr const char* kOpenFailed = "Open Failed";
     static constexpr const char* kCanNotOpen = "Can not open existing screen";
@@ -116,7 +118,10 @@ public:
 
     // ListUpdateNotification.
     void OnBeginUpdate() override {}
-    void OnEndUpdate() override { RefreshAll(); }
+    // Posted, not read at once: the list that ends its update may still hold its lock or another
+    // list's, and reading the other lists from inside its notification takes their locks in the
+    // opposite order of an update of theirs.
+    void OnEndUpdate() override;
     void OnListCleared() override;
     void OnListReloaded() override {}
     void OnRowsInserted(int, int) override {}
@@ -183,6 +188,8 @@ private:
     std::string createAsText_;
     std::string messageText_;
     std::string messageCaption_;
+    // A refresh after a list update waits in the queue.
+    bool refreshPosted_ = false;
     bool subscribed_ = false;
     PreviewRunner previewRunner_;
 };
