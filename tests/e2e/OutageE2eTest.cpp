@@ -171,7 +171,9 @@ TEST(OutageE2eTest, ARefusedReLogonOpensTheDialogWithTheUsersNameAndConnectUsesI
 
     TellServer(run, {"accept-logons"});
     ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
+    // The server may answer the logon before its transcript has the line.
+    EXPECT_TRUE(WorkstationRun::WaitUntil(
+        [&] { return run.IsConnected() && CountLines(run.Transcript(), "Logon user trader") >= 3; }))
         << ::testing::PrintToString(run.Transcript());
     const std::vector<std::string> transcript = run.Transcript();
     EXPECT_EQ(CountLines(transcript, "Logon user trader"), 3u) << ::testing::PrintToString(transcript);
