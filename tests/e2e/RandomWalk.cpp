@@ -617,6 +617,8 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
         return false;
     }
     std::string why;
+    // The logon dialog an outage left unanswered went with the old program: the new one is answered.
+    unansweredSteps_ = 0;
     if (!run_.StartProgram()) {
         failure = "the program did not start again:\n" + run_.ProgramOutput();
         return false;
