@@ -378,9 +378,12 @@ RECT ImageChildFrame::OnMoving(const RECT& proposed, POINT cursor) const {
         return proposed;
     const int dx = cursor.x + grabOffset_.x - proposed.left;
     const int dy = cursor.y + grabOffset_.y - proposed.top;
-    if (WorkspaceManager* workspaces = SnappingWorkspace(view_.get()))
-        return workspaces->SnapRect(Offset(proposed, dx, dy));
-    return snap_.Snap(Offset(proposed, dx, dy), true);
+    WorkspaceManager* workspaces = SnappingWorkspace(view_.get());
+    const RECT snapped =
+        workspaces ? workspaces->SnapRect(Offset(proposed, dx, dy)) : snap_.Snap(Offset(proposed, dx, dy), true);
+    // Inside the main frame the caption stays in the image area, out from under the bars; a
+    // window of its own goes wherever the user takes it.
+    return GetParent() ? KeepInArea(snapped) : snapped;
 }
 
 void ImageChildFrame::PrepareSnap() {

@@ -1,8 +1,11 @@
 #include "app/MDIChildFrame.h"
 
+#include "app/FrameMetrics.h"
 #include "app/MainFrame.h"
 #include "platform/gui/MDIFrameWnd.h"
 #include "platform/gui/WindowStacking.h"
+
+#include <algorithm>
 
 namespace TheTovrik {
 
@@ -12,10 +15,19 @@ platform::RECT MDIChildFrame::GetArea() const {
     return GetParent() ? GetParent()->GetClientRect() : platform::RECT{};
 }
 
+platform::RECT MDIChildFrame::KeepInArea(const platform::RECT& rect) const {
+    // The caption stays inside the image area, where it can be taken to move the frame.
+    const platform::RECT area = GetArea();
+    const int top = std::clamp(rect.top, area.top, std::max(area.top, area.bottom - FrameMetrics::kCaptionHeight));
+    return platform::RECT{rect.left, top, rect.right, top + rect.Height()};
+}
+
 void MDIChildFrame::PlaceOnTop() {
     if (auto* mdi = dynamic_cast<platform::MDIFrameWnd*>(GetParent()))
         mdi->SetActiveChild(this);
     platform::RaiseChildWindow(*this);
+    if (auto* main = dynamic_cast<MainFrame*>(GetParent()))
+        main->RaiseBars();
 }
 
 } // namespace TheTovrik

@@ -10,6 +10,7 @@ public:
     ~MDIChildFrame() override { DestroyWindow(); }
 
     platform::RECT GetArea() const override;
+    platform::RECT KeepInArea(const platform::RECT& rect) const override;
 
 protected:
     void PlaceOnTop() override;

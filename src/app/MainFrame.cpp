@@ -210,17 +210,7 @@ void MainFrame::SetMenu(const std::vector<platform::MenuItem>* menu) {
     menu_ = menu;
     if (!menuBar_)
         return;
-    const int before = MenuBarHeight();
     menuBar_->SetItems(menu);
-    // The image area starts below the bar: its frames move with it, as in a client window of its own.
-    if (const int shift = MenuBarHeight() - before; shift != 0) {
-        for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
-            if (frame->GetParent() != this)
-                continue;
-            const platform::RECT r = frame->GetWindowRect();
-            frame->MoveWindow(platform::RECT{r.left, r.top + shift, r.right, r.bottom + shift});
-        }
-    }
     RecalcLayout();
 }
 
@@ -356,7 +346,8 @@ const MainFrame::cToolbarInfo& MainFrame::MeasureToolbar(int toolbarId) {
 void MainFrame::FitToolbarToFrame() {
     if (!toolBar_ || toolBar_->GetParent() != this)
         return;
-    int available = GetClientRect().Height() - MenuBarHeight();
+    // The toolbar reaches from the top of the client area, beside the menu's row, to the status bar.
+    int available = GetClientRect().Height();
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
         available -= BaseStatusBar::GetInstance().GetHeight();
     int choice = kToolbarIds[std::size(kToolbarIds) - 1];
@@ -401,8 +392,15 @@ int MainFrame::OnCreate() {
         return -1;
     SetBackgroundColor(kClientColor);
     menuBar_ = std::make_unique<platform::MenuBar>();
-    if (!menuBar_->Create(*this, [this](UINT command) { return IsCommandEnabled(command); }))
+    if (!menuBar_->Create(*this, [this](UINT command) { return IsCommandEnabled(command); })) {
         menuBar_.reset();
+    } else {
+        // The menu's row, kept as an empty bar while no menu shows in it.
+        menuRow_ = std::make_unique<platform::Window>();
+        menuRow_->SetBackgroundColor(platform::MenuBar::GetRowColor());
+        if (!menuRow_->Create(this, platform::RECT{}, "MenuRow"))
+            menuRow_.reset();
+    }
     TovrikApp* app = TovrikApp::Get();
     floating_ = app && app->IsFloatingMode();
     if (!CreateToolBar(*this, true))
@@ -524,33 +522,57 @@ int MainFrame::DockedPropertiesBarWidth() const {
 }
 
 int MainFrame::MenuBarHeight() const {
-    return menuBar_ ? menuBar_->GetHeight() : 0;
+    // The row stays whether or not a menu shows in it: the image area, and the frames in it, stay
+    // put when the document menu comes and goes, and the frame places a workspace keeps mean the
+    // same with or without it.
+    return menuBar_ ? platform::MenuBar::GetRowHeight() : 0;
+}
+
+platform::RECT MainFrame::GetMenuRowRect() const {
+    const platform::RECT client = GetClientRect();
+    const int right = toolBar_ && toolBar_->GetParent() == this ? client.right - toolBar_->GetThickness() : client.right;
+    return platform::RECT{client.left, client.top, right, client.top + MenuBarHeight()};
 }
 
 void MainFrame::RecalcLayout() {
-    platform::RECT client = GetClientRect();
-    if (const int menuHeight = MenuBarHeight(); menuHeight > 0) {
-        menuBar_->MoveWindow(platform::RECT{client.left, client.top, client.right, client.top + menuHeight});
-        client.top += menuHeight;
-    }
+    const platform::RECT client = GetClientRect();
     int bottom = client.bottom;
     if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this) {
         bottom -= BaseStatusBar::GetInstance().GetHeight();
         bar->MoveWindow(platform::RECT{client.left, bottom, client.right, client.bottom});
     }
-    int right = client.right;
-    if (toolBar_ && toolBar_->GetParent() == this) {
-        const int width = toolBar_->GetThickness();
-        toolBar_->MoveWindow(platform::RECT{client.right - width, client.top, client.right, bottom});
-        right -= width;
-    }
+    const platform::RECT menuRow = GetMenuRowRect();
+    if (toolBar_ && toolBar_->GetParent() == this)
+        toolBar_->MoveWindow(platform::RECT{menuRow.right, client.top, client.right, bottom});
+    if (menuRow_)
+        menuRow_->MoveWindow(menuRow);
+    if (menuRow.Height() > 0)
+        menuBar_->MoveWindow(menuRow);
     // Docked, the properties bar reaches down to the status bar and no further.
     const int left = client.left + DockedPropertiesBarWidth();
     if (left > client.left)
-        propertiesBar_->PlaceDocked(platform::RECT{client.left, client.top, left, bottom});
+        propertiesBar_->PlaceDocked(platform::RECT{client.left, menuRow.bottom, left, bottom});
     // The tabs run along the bottom of the image area, beside the toolbar.
     if (tabBar_)
-        tabBar_->PlaceBar(platform::RECT{left, bottom - tabBar_->GetBarHeight(), right, bottom});
+        tabBar_->PlaceBar(platform::RECT{left, bottom - tabBar_->GetBarHeight(), menuRow.right, bottom});
+    RaiseBars();
+}
+
+void MainFrame::RaiseBars() {
+    // The image frames share the client area with the bars: a frame zoomed or dragged past the
+    // image area goes under them, as under the edge of a client window of its own.
+    if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow(); bar && bar->GetParent() == this)
+        platform::RaiseChildWindow(*bar);
+    if (tabBar_)
+        tabBar_->RaiseBar();
+    if (toolBar_ && toolBar_->GetParent() == this)
+        platform::RaiseChildWindow(*toolBar_);
+    if (DockedPropertiesBarWidth() > 0)
+        platform::RaiseChildWindow(*propertiesBar_);
+    if (menuRow_)
+        platform::RaiseChildWindow(*menuRow_);
+    if (menuBar_)
+        menuBar_->Raise();
 }
 
 platform::RECT MainFrame::GetMDIClientRect() const {
@@ -716,6 +738,7 @@ void MainFrame::OnDestroy() {
     if (LogonProgress* dialog = logon_.GetDialog())
         dialog->CloseWithResult(LogonFlow::kLogonFinished);
     toolBar_.reset();
+    menuRow_.reset();
     if (toolBarFrame_ && BaseStatusBar::GetInstance().GetWindow() &&
         BaseStatusBar::GetInstance().GetWindow()->GetParent() == toolBarFrame_.get())
         BaseStatusBar::GetInstance().DestroyWindow();

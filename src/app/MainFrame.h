@@ -168,6 +168,10 @@ public:
     // The part of the client area the image frames live in: left of the toolbar, above the
     // status bar.
     platform::RECT GetMDIClientRect() const;
+    // The row of the menu above the image area, beside the toolbar; it stays without a menu.
+    platform::RECT GetMenuRowRect() const;
+    // The bars stay above the image frames, which live in the area between them.
+    void RaiseBars();
     // Packs the image frames against the top-left of their area without resizing them.
     void TileImages();
     WorkspaceControlWnd* GetTabBar() const { return tabBar_.get(); }
@@ -303,6 +307,7 @@ private:
     const std::vector<platform::MenuItem>* menu_ = nullptr;
     bool startsWithMenu_ = true;
     std::unique_ptr<platform::MenuBar> menuBar_;
+    std::unique_ptr<platform::Window> menuRow_;
     bool quitting_ = false;
     // The logon dialog's quit: the close at once saves "Last" first when it can.
     bool saveLastOnClose_ = false;

@@ -1,6 +1,7 @@
 #include "app/WorkspaceControlWnd.h"
 
 #include "app/WorkspaceManager.h"
+#include "platform/gui/WindowStacking.h"
 
 namespace TheTovrik {
 
@@ -35,6 +36,11 @@ void WorkspaceControlWnd::PlaceBar(const platform::RECT& rect) {
         return;
     bar_->MoveWindow(rect);
     MoveWindow(platform::RECT{0, 0, rect.Width(), rect.Height() - kStripInset});
+}
+
+void WorkspaceControlWnd::RaiseBar() {
+    if (bar_)
+        platform::RaiseChildWindow(*bar_);
 }
 
 int WorkspaceControlWnd::GetBarHeight() const {

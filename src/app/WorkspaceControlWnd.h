@@ -34,6 +34,8 @@ public:
     WorkspaceControlBar* GetBar() const { return bar_.get(); }
     // Places the bar at the rectangle and fits the strip into it.
     void PlaceBar(const platform::RECT& rect);
+    // Above the image frames that share the main frame's client area with it.
+    void RaiseBar();
     // The bar's height as the main frame lays it out.
     int GetBarHeight() const;
 

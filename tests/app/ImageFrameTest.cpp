@@ -205,9 +205,11 @@ TEST_F(ImageFrameTest, TileImagesPacksThreeEqualWindowsAsTheTilerDoes) {
     EXPECT_EQ(PlacedAt(c), (RECT{70, 70, 371, 271}));
     PutWindowOnCurrentTab();
     frame_->SendMessage(platform::WM_COMMAND, (1u << 16) | MainFrame::ID_TILE_IMAGES);
-    EXPECT_EQ(PlacedAt(c), (RECT{-1, -1, 300, 200}));
-    EXPECT_EQ(PlacedAt(b), (RECT{-1, 199, 300, 400}));
-    EXPECT_EQ(PlacedAt(a), (RECT{299, -1, 600, 200}));
+    // The area starts below the menu's row.
+    const int top = frame_->GetMDIClientRect().top;
+    EXPECT_EQ(PlacedAt(c), (RECT{-1, top - 1, 300, top + 200}));
+    EXPECT_EQ(PlacedAt(b), (RECT{-1, top + 199, 300, top + 400}));
+    EXPECT_EQ(PlacedAt(a), (RECT{299, top - 1, 600, top + 200}));
     // Placement order is C, B, A: the last placed is the active one.
     EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), a);
 }
@@ -230,8 +232,9 @@ TEST_F(ImageFrameTest, AnOversizeWindowStandsAloneAndTheNextLayerIsOffset) {
     ImageChildFrame* small = Open(RECT{20, 20, 321, 221}, "Small");
     PutWindowOnCurrentTab();
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
-    EXPECT_EQ(PlacedAt(big), (RECT{-1, -1, 800, 600}));
-    EXPECT_EQ(PlacedAt(small), (RECT{24, 24, 325, 225}));
+    const int top = frame_->GetMDIClientRect().top;
+    EXPECT_EQ(PlacedAt(big), (RECT{-1, top - 1, 800, top + 600}));
+    EXPECT_EQ(PlacedAt(small), (RECT{24, top + 24, 325, top + 225}));
 }
 
 struct SnapCase {
@@ -242,22 +245,24 @@ struct SnapCase {
 };
 
 TEST_F(ImageFrameTest, DraggingByTheCaptionSnapsAsThePolicySays) {
-    // The area is (0, 0, 700, 500): its borders are 2 pixels in; the snap distance is twice the
-    // caption height, 40.
+    // The area is (0, 0, 700, 500) below the menu's row: its borders are 2 pixels in; the snap
+    // distance is twice the caption height, 40.
     const SnapCase cases[] = {
         {"exactly the distance snaps", {100, 100, 400, 300}, {440, 200}, {400, 200}},
         {"one more does not", {100, 100, 400, 300}, {441, 200}, {441, 200}},
         {"deep among others only the borders count", {100, 100, 600, 450}, {300, 330}, {300, 348}},
         {"a snap that would leave the area is dropped", {100, 100, 400, 300}, {720, 200}, {720, 200}},
     };
+    const int top = frame_->GetMDIClientRect().top;
     for (const SnapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageChildFrame* obstacle = Open(c.obstacle);
-        ImageChildFrame* moving = Open(RECT{0, 0, 200, 150});
+        ImageChildFrame* obstacle =
+            Open(RECT{c.obstacle.left, c.obstacle.top + top, c.obstacle.right, c.obstacle.bottom + top});
+        ImageChildFrame* moving = Open(RECT{0, top, 200, top + 150});
         const POINT grab{50, 10};
-        DragCaption(*moving, grab, POINT{c.dropAt.x + grab.x, c.dropAt.y + grab.y});
+        DragCaption(*moving, grab, POINT{c.dropAt.x + grab.x, c.dropAt.y + top + grab.y});
         const RECT r = moving->GetWindowRect();
-        EXPECT_EQ((POINT{r.left, r.top}), c.expected);
+        EXPECT_EQ((POINT{r.left, r.top}), (POINT{c.expected.x, c.expected.y + top}));
         EXPECT_EQ(r.Width(), 200);
         moving->DestroyWindow();
         obstacle->DestroyWindow();
@@ -653,22 +658,86 @@ TEST_F(ImageFrameTest, TheDocumentMenuShowsWhileAnImageIsActiveAndLeadsToAboutWe
     platform::MenuBar* bar = frame_->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->GetTitles().empty());
-    const int areaTop = frame_->GetMDIClientRect().top;
-    ImageChildFrame* image = Open(RECT{0, 0, 300, 200});
-    ASSERT_NE(image, nullptr);
+    // The menu's row is kept without a menu: the image area and its frames stay where they are
+    // when the menu comes and goes.
+    const RECT area = frame_->GetMDIClientRect();
+    EXPECT_EQ(area.top, platform::MenuBar::GetRowHeight());
+    ImageChildFrame* stays = Open(RECT{0, area.top, 300, area.top + 200}, "Stays");
+    ImageChildFrame* image = Open(RECT{40, area.top + 30, 340, area.top + 230});
+    ASSERT_TRUE(stays && image);
+    const RECT placed = stays->GetWindowRect();
     frame_->UpdateCommandStates();
     EXPECT_EQ(frame_->GetMenu(), &MainFrame::DocumentMenu());
     EXPECT_EQ(bar->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
-    EXPECT_EQ(frame_->GetMDIClientRect().top, areaTop + bar->GetHeight());
+    EXPECT_EQ(frame_->GetMDIClientRect(), area);
+    EXPECT_EQ(stays->GetWindowRect(), placed);
     EXPECT_GT(bar->GetHeight(), 0);
+    EXPECT_LE(bar->GetHeight(), area.top) << "the menu's titles fit its row";
 
     ExpectMenuLeadsToAboutWebPageAndPrintSetup(*bar);
 
     image->DestroyWindow();
+    stays->DestroyWindow();
     frame_->UpdateCommandStates();
     EXPECT_EQ(frame_->GetMenu(), nullptr);
     EXPECT_TRUE(bar->GetTitles().empty());
-    EXPECT_EQ(frame_->GetMDIClientRect().top, areaTop);
+    EXPECT_EQ(frame_->GetMDIClientRect(), area);
+}
+
+// Each round keeps the active frame's place in a record as the workspace does when the program
+// quits, closes the frame, and places a new one from the record as the next start does, the
+// document menu coming with the active image: the place is the same after every round.
+void ExpectThePlaceSurvivesRestarts(MainFrame& main, WorkspaceManager& manager, RECT first) {
+    TovrikDocTemplate images{[] { return std::make_unique<TovrikImageView>(); }};
+    KQRef_Ptr<clsWorkspaceConfiguration> workspace(new clsWorkspaceConfiguration("Last"));
+    clsWorkspaceImageConfiguration* record = workspace->AddSheet()->AddImage();
+    ImageChildFrame* frame = images.OpenImage(&main, first, "Last");
+    ASSERT_NE(frame, nullptr);
+    main.UpdateCommandStates();
+    for (int round = 0; round < 3; ++round) {
+        const RECT saved = frame->GetNormalWindowRect();
+        record->Left = saved.left;
+        record->Top = saved.top;
+        frame->DestroyWindow();
+        main.UpdateCommandStates();
+        frame = images.OpenImage(&main, SIZE{first.Width(), first.Height()}, "Last");
+        auto* view = frame ? dynamic_cast<TovrikImageView*>(frame->GetView()) : nullptr;
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(manager.AddImageWindow(view, -1, record));
+        main.UpdateCommandStates();
+        EXPECT_EQ(frame->GetWindowRect(), first) << "round " << round;
+        manager.RemoveWindowFromTabs(view);
+    }
+    frame->DestroyWindow();
+}
+
+TEST_F(ImageFrameTest, AFramesPlaceSurvivesRestartsWithTheDocumentMenu) {
+    const RECT area = frame_->GetMDIClientRect();
+    ExpectThePlaceSurvivesRestarts(*frame_, *app_.GetWorkspaceManager(),
+                                   RECT{60, area.top + 40, 360, area.top + 240});
+    // At the top of the image area, where the active image's caption was pushed under the menu.
+    ExpectThePlaceSurvivesRestarts(*frame_, *app_.GetWorkspaceManager(), RECT{0, area.top, 300, area.top + 200});
+}
+
+// A frame dragged or zoomed past the image area goes under the bars around it, and its caption
+// stays inside the area.
+TEST_F(ImageFrameTest, TheBarsStayAboveAFrameThatReachesPastTheImageArea) {
+    const RECT area = frame_->GetMDIClientRect();
+    ImageChildFrame* frame = Open(RECT{500, area.bottom - 150, 900, area.bottom + 100}, "EUR/USD Quotes");
+    ASSERT_NE(frame, nullptr);
+    frame_->UpdateCommandStates();
+    platform::GuiApplication::ProcessPendingMessages();
+    const RECT client = frame_->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-frame-under-bars.png"));
+
+    // Dragged up past the menu's row, or down past the tabs: the caption stays in the area.
+    const POINT grab{60, 10};
+    DragCaption(*frame, grab, POINT{560, area.top - 60});
+    EXPECT_EQ(frame->GetWindowRect().top, area.top);
+    DragCaption(*frame, grab, POINT{560, area.bottom + 80});
+    EXPECT_EQ(frame->GetWindowRect().top, area.bottom - FrameMetrics::kCaptionHeight);
 }
 
 TEST_F(ImageFrameTest, TheMainFrameWithItsDocumentMenuMatchesItsPicture) {
@@ -832,6 +901,12 @@ TEST_F(FloatingImagesTest, NewAndRestoredScreensStayBelowTheToolbarWindow) {
     EXPECT_EQ(second->GetFrameWindow()->GetWindowRect(), (RECT{200, 300, 500, 500}));
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(first);
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(second);
+}
+
+TEST_F(FloatingImagesTest, AFramesPlaceSurvivesRestarts) {
+    const int top = ToolBarBottom();
+    ExpectThePlaceSurvivesRestarts(*frame_, *app_.GetWorkspaceManager(), RECT{60, top + 40, 360, top + 240});
+    ExpectThePlaceSurvivesRestarts(*frame_, *app_.GetWorkspaceManager(), RECT{0, top, 300, top + 200});
 }
 
 // A screen of the workspace places its frame from its own record too, at once and again at its
@@ -1241,9 +1316,11 @@ TEST_F(ImageModesTest, AStaleImageShowsTheCustomCaptionUntilItIsLiveAgain) {
 }
 
 TEST_F(ImageFrameTest, StaleImagesMatchTheirPicture) {
-    ImageChildFrame* live = Open(RECT{10, 10, 311, 131}, "EUR/USD Quotes");
-    ImageChildFrame* staleInactive = Open(RECT{10, 150, 311, 271}, "Deal Blotter");
-    ImageChildFrame* staleActive = Open(RECT{330, 10, 631, 131}, "Rates NY");
+    // In the image area, below the menu's row.
+    const int top = frame_->GetMDIClientRect().top;
+    ImageChildFrame* live = Open(RECT{10, top + 10, 311, top + 131}, "EUR/USD Quotes");
+    ImageChildFrame* staleInactive = Open(RECT{10, top + 150, 311, top + 271}, "Deal Blotter");
+    ImageChildFrame* staleActive = Open(RECT{330, top + 10, 631, top + 131}, "Rates NY");
     staleInactive->SetStaleMark(true);
     staleActive->SetStaleMark(true);
     staleActive->CreateCaptionManager(1);
@@ -1252,7 +1329,7 @@ TEST_F(ImageFrameTest, StaleImagesMatchTheirPicture) {
     EXPECT_FALSE(live->GetStaleMark());
     platform::GuiApplication::ProcessPendingMessages();
     const RECT area = frame_->GetMDIClientRect();
-    auto painted = platform::Bitmap::CreateCompatible(area.Width(), area.Height());
+    auto painted = platform::Bitmap::CreateCompatible(area.Width(), area.bottom);
     ASSERT_TRUE(frame_->PrintWindow(*painted));
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/image-frames-stale.png"));
 }

@@ -3,11 +3,14 @@
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/WindowWidget.h"
 
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QVariant>
 
 #include <algorithm>
@@ -143,12 +146,45 @@ int MenuBar::GetHeight() const {
     return data_->bar && data_->items && !data_->items->empty() ? data_->bar->sizeHint().height() : 0;
 }
 
+int MenuBar::GetRowHeight() {
+    // Measured as the toolkit measures a bar of one title, without making a bar: the first one
+    // made loads every picture format the toolkit knows.
+    QStyle* style = QApplication::style();
+    const QFont font = QApplication::font("QMenuBar");
+    const QFontMetrics metrics(font);
+    QStyleOptionMenuItem item;
+    item.menuItemType = QStyleOptionMenuItem::Normal;
+    item.text = QStringLiteral("&File");
+    item.font = font;
+    item.fontMetrics = metrics;
+    const QSize title =
+        style->sizeFromContents(QStyle::CT_MenuBarItem, &item, metrics.size(Qt::TextShowMnemonic, item.text), nullptr);
+    const int frame = style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, nullptr);
+    const int margin = style->pixelMetric(QStyle::PM_MenuBarVMargin, nullptr, nullptr);
+    QStyleOptionMenuItem bar;
+    bar.menuItemType = QStyleOptionMenuItem::Normal;
+    bar.font = font;
+    bar.fontMetrics = metrics;
+    return style
+        ->sizeFromContents(QStyle::CT_MenuBar, &bar, QSize(title.width(), title.height() + 2 * (frame + margin)), nullptr)
+        .height();
+}
+
+COLORREF MenuBar::GetRowColor() {
+    return FromQColor(QApplication::palette("QMenuBar").color(QPalette::Window));
+}
+
 void MenuBar::MoveWindow(const RECT& rect) {
     if (data_->bar) {
         data_->bar->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
         // Never under the owner's other children.
         data_->bar->raise();
     }
+}
+
+void MenuBar::Raise() {
+    if (data_->bar)
+        data_->bar->raise();
 }
 
 std::vector<std::string> MenuBar::GetTitles() const {

@@ -44,7 +44,14 @@ public:
     void SetItems(const std::vector<MenuItem>* items);
     // The height the bar takes from the client area; 0 without items.
     int GetHeight() const;
+    // The height of a bar's row, whether or not it holds items now: a window that keeps the row
+    // lets its menu come and go without moving what lies below.
+    static int GetRowHeight();
+    // What a bar paints behind its titles, for a row that is kept without a bar.
+    static COLORREF GetRowColor();
     void MoveWindow(const RECT& rect);
+    // Above the owner's other children.
+    void Raise();
     // The titles along the bar, and what picking an item does (the enabled ones only), for tests.
     std::vector<std::string> GetTitles() const;
     bool PickItem(UINT id);
