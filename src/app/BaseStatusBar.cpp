@@ -197,6 +197,13 @@ private:
     platform::Font font_;
 };
 
+int BaseStatusBar::GetFixedWidth() {
+    int width = (kPaneCount + 1) * kGap;
+    for (const Pane& pane : Panes())
+        width += pane.width;
+    return width;
+}
+
 const std::array<BaseStatusBar::Pane, BaseStatusBar::kPaneCount>& BaseStatusBar::Panes() {
     static const std::array<Pane, kPaneCount> panes{{
         {0, true, false, 150},

@@ -47,6 +47,8 @@ public:
         int width;
     };
     static const std::array<Pane, kPaneCount>& Panes();
+    // The width the panes ask for side by side, so that none cuts its text.
+    static int GetFixedWidth();
 
     // Where the bar finds the link it measures: the application installs it. Without one the bar
     // measures nothing and ignores state changes, as without an application object.

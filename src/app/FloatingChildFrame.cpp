@@ -1,5 +1,6 @@
 #include "app/FloatingChildFrame.h"
 
+#include "app/CustomMiniDockFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
 #include "platform/gui/Desktop.h"

@@ -6,6 +6,7 @@
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
 #include "app/CSplashWnd.h"
+#include "app/CustomMiniDockFrame.h"
 #include "app/ImageChildFrame.h"
 #include "app/LogDialog.h"
 #include "app/MailConfigDlg.h"
@@ -99,67 +100,8 @@ constexpr UINT kCloseAfterSaveSlackMs = 2000;
 constexpr UINT kLogonDialogTimer = 0x7A14;
 constexpr UINT kLogonDialogRetryMs = 200;
 constexpr const char* kStartUpImagesEntry = "StartUpImages";
-// The square the floating toolbar window measures its bars in when it fits itself to them.
-constexpr int kSnapMeasure = 1150;
 
 } // namespace
-
-// The window around the floating toolbar and, below it, the status bar: the main frame stays
-// hidden in floating mode, so this is where the user sees both, under the document menu that the
-// main frame shows in the other mode. Its commands go to the main frame, and closing it only hides
-// it.
-class MainFrame::CustomMiniDockFrame final : public platform::Window {
-public:
-    explicit CustomMiniDockFrame(MainFrame& frame) : frame_(frame) {}
-    ~CustomMiniDockFrame() override { DestroyWindow(); }
-
-    // The document menu and the program's keys, which reach the hidden main frame from here.
-    void CreateMenu() {
-        if (!menuBar_.Create(*this, [this](UINT command) { return frame_.IsCommandEnabled(command); }))
-            return;
-        menuBar_.SetItems(&DocumentMenu());
-        platform::InstallAccelerators(*this, Accelerators());
-    }
-    platform::MenuBar& GetMenuBar() { return menuBar_; }
-
-    static int StatusBarHeight(const platform::Window& window) {
-        BaseStatusBar& bar = BaseStatusBar::GetInstance();
-        return bar.GetWindow() && bar.GetWindow()->GetParent() == &window ? bar.GetHeight() : 0;
-    }
-    // Measures the bars in the room the window may take (kSnapMeasure square, no more than the
-    // screen is wide) and takes that size where it stands.
-    void SnapToBars() {
-        if (!frame_.toolBar_)
-            return;
-        const platform::RECT desktop = platform::GetDesktopRect();
-        const int width = std::min({frame_.toolBar_->GetLength(), kSnapMeasure, std::max(desktop.Width(), 1)});
-        const int height = std::min(menuBar_.GetHeight() + frame_.toolBar_->GetThickness() + StatusBarHeight(*this),
-                                    kSnapMeasure);
-        const platform::RECT now = GetWindowRect();
-        MoveWindow(platform::RECT{now.left, now.top, now.left + width, now.top + height});
-    }
-
-protected:
-    bool OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) override {
-        frame_.SendMessage(platform::WM_COMMAND, wParam, lParam);
-        return true;
-    }
-    void OnClose() override { ShowWindow(false); }
-    void OnSize(UINT, int cx, int cy) override {
-        const int menuHeight = std::min(menuBar_.GetHeight(), cy);
-        if (menuHeight > 0)
-            menuBar_.MoveWindow(platform::RECT{0, 0, cx, menuHeight});
-        const int statusTop = std::max(menuHeight, cy - StatusBarHeight(*this));
-        if (frame_.toolBar_)
-            frame_.toolBar_->MoveWindow(platform::RECT{0, menuHeight, cx, statusTop});
-        if (statusTop < cy)
-            BaseStatusBar::GetInstance().GetWindow()->MoveWindow(platform::RECT{0, statusTop, cx, cy});
-    }
-
-private:
-    MainFrame& frame_;
-    platform::MenuBar menuBar_;
-};
 
 MainFrame::MainFrame() {
     LoadKeyboardShortcuts();
@@ -299,12 +241,8 @@ bool MainFrame::CreateToolBar(platform::Window& parent, bool vertical) {
     return true;
 }
 
-platform::Window* MainFrame::GetToolBarFrame() const {
+CustomMiniDockFrame* MainFrame::GetToolBarFrame() const {
     return toolBarFrame_.get();
-}
-
-platform::MenuBar* MainFrame::GetToolBarFrameMenuBar() const {
-    return toolBarFrame_ ? &toolBarFrame_->GetMenuBar() : nullptr;
 }
 
 platform::ToolBarControl* MainFrame::GetToolBar() const {
@@ -614,10 +552,8 @@ void MainFrame::TileImages() {
 void MainFrame::EnterFloatingMode() {
     auto frame = std::make_unique<CustomMiniDockFrame>(*this);
     toolBar_.reset();
-    if (!frame->Create(nullptr, platform::RECT{0, 0, 640, 48}, kTrayTip, false) ||
-        !CreateToolBar(*frame, false))
+    if (!frame->CreateFrame(kTrayTip) || !CreateToolBar(*frame, false))
         return;
-    frame->CreateMenu();
     // The status bar moves with the user's attention from the hidden main frame to this window.
     BaseStatusBar& statusBar = BaseStatusBar::GetInstance();
     statusBar.DestroyWindow();

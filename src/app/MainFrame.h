@@ -19,6 +19,7 @@ namespace TheTovrik {
 class AsyncCommand;
 
 class CScalableToolBar;
+class CustomMiniDockFrame;
 class WorkspaceControlWnd;
 class PropertiesDialogBar;
 
@@ -131,9 +132,8 @@ public:
     // Loads the largest toolbar size that fits the frame's height, keeping button states and
     // blinking.
     void FitToolbarToFrame();
-    // The window around the floating toolbar, and its document menu; null outside floating mode.
-    platform::Window* GetToolBarFrame() const;
-    platform::MenuBar* GetToolBarFrameMenuBar() const;
+    // The window around the floating toolbar; null outside floating mode.
+    CustomMiniDockFrame* GetToolBarFrame() const;
     void QuitWithQuestion();
     // The logon dialog, unless one is open already (then kLogonFinished at once); its result.
     int ShowLogonDialog();
@@ -206,8 +206,6 @@ protected:
     void OnTimer(platform::UINT id) override;
 
 private:
-    class CustomMiniDockFrame;
-
     bool CreateToolBar(platform::Window& parent, bool vertical);
     // GetToolbarInfo without loading the shown size back: the bar stays loaded with the size
     // measured.

@@ -4,6 +4,7 @@
 #include "app/ApplicationViewShell.h"
 #include "app/BaseStatusBar.h"
 #include "app/CSplashWnd.h"
+#include "app/CustomMiniDockFrame.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameMessage.h"
 #include "app/PersistentWorkspace.h"

@@ -1,3 +1,4 @@
+#include "app/CustomMiniDockFrame.h"
 #include "app/BaseImageDoc.h"
 #include "app/BaseStatusBar.h"
 #include "app/MainFrameMessage.h"
@@ -927,17 +928,20 @@ TEST_F(FloatingImagesTest, AScreenPlacedByItsOwnRecordStaysBelowTheToolbarWindow
 }
 
 TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
-    platform::Window* window = frame_->GetToolBarFrame();
+    CustomMiniDockFrame* window = frame_->GetToolBarFrame();
     ASSERT_NE(window, nullptr);
     BaseStatusBar& bar = BaseStatusBar::GetInstance();
     ASSERT_NE(bar.GetWindow(), nullptr);
     EXPECT_EQ(bar.GetWindow()->GetParent(), window);
     EXPECT_TRUE(bar.GetWindow()->IsWindowVisible());
     const RECT client = window->GetClientRect();
-    // Below the toolbar, along the bottom of the window, which fits the bars measured in 1150 x 1150.
+    // Below the toolbar, along the bottom of the window, which fits the bars measured in 1150 x 1150:
+    // wide enough for every pane of the status bar.
     EXPECT_EQ(bar.GetWindow()->GetWindowRect(), (RECT{0, client.Height() - bar.GetHeight(), client.Width(), client.Height()}));
-    EXPECT_EQ(client.Width(), std::min(frame_->GetScalableToolBar()->GetLength(), 1150));
-    EXPECT_EQ(client.Height(), frame_->GetToolBarFrameMenuBar()->GetHeight() +
+    EXPECT_EQ(client.Width(), std::min(std::max(frame_->GetScalableToolBar()->GetLength(), BaseStatusBar::GetFixedWidth()),
+                                       CustomMiniDockFrame::kSnapMeasure));
+    EXPECT_GE(client.Width(), BaseStatusBar::GetFixedWidth());
+    EXPECT_EQ(client.Height(), CustomMiniDockFrame::kSmallCaptionHeight +
                                    frame_->GetScalableToolBar()->GetThickness() + bar.GetHeight());
     // Its close box only hides it; the tray's "Show ToollBar" brings it back.
     window->SendMessage(platform::WM_CLOSE);
@@ -950,27 +954,41 @@ TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
     EXPECT_EQ(bar.GetPaneText(BaseStatusBar::kSessionPane), "Verifying user name and password...");
 }
 
-// The main frame stays hidden in floating mode: the toolbar window carries the document menu, so the
-// About box, the web page and the page set-up are reached there, with or without a screen open, and
-// the program's keys are bound in it.
-TEST_F(FloatingImagesTest, TheToolbarWindowCarriesTheDocumentMenuAndTheProgramsKeys) {
-    platform::Window* window = frame_->GetToolBarFrame();
-    platform::MenuBar* menu = frame_->GetToolBarFrameMenuBar();
-    ASSERT_TRUE(window && menu);
-    EXPECT_EQ(menu->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
-    EXPECT_GT(menu->GetHeight(), 0);
-    // The toolbar starts below the menu.
-    EXPECT_EQ(frame_->GetScalableToolBar()->GetWindowRect().top, menu->GetHeight());
+// The toolbar window is a small-captioned window of its own: its caption moves it, its close box
+// hides it, and it carries no menu, only the program's keys.
+TEST_F(FloatingImagesTest, TheToolbarWindowMovesByItsSmallCaptionAndItsCloseBoxHidesIt) {
+    CustomMiniDockFrame* window = frame_->GetToolBarFrame();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetCaptionRect().Height(), CustomMiniDockFrame::kSmallCaptionHeight);
+    // The toolbar starts below the caption.
+    EXPECT_EQ(frame_->GetScalableToolBar()->GetWindowRect().top, CustomMiniDockFrame::kSmallCaptionHeight);
     EXPECT_EQ(platform::InstalledAccelerators(*window), platform::InstalledAccelerators(*frame_));
-
-    ExpectMenuLeadsToAboutWebPageAndPrintSetup(*menu);
-
-    // With a screen open the menu stays where it is, and the main frame takes none.
     TovrikImageView* quotes = OpenView("Quotes");
     ASSERT_NE(quotes, nullptr);
     frame_->UpdateCommandStates();
-    EXPECT_EQ(menu->GetTitles(), (std::vector<std::string>{"&File", "&Help"}));
     EXPECT_EQ(frame_->GetMenu(), nullptr);
+
+    const RECT before = window->GetWindowRect();
+    const POINT grab{40, 8};
+    window->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(grab.x, grab.y));
+    window->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, platform::MakeLParam(grab.x + 120, grab.y + 300));
+    window->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(grab.x, grab.y));
+    const RECT after = window->GetWindowRect();
+    EXPECT_EQ(after, (RECT{before.left + 120, before.top + 300, before.right + 120, before.bottom + 300}));
+
+    const RECT caption = window->GetCaptionRect();
+    auto painted = platform::Bitmap::CreateCompatible(caption.Width(), caption.Height() + 4);
+    ASSERT_TRUE(window->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/floating-toolbar-caption.png"));
+
+    const RECT box = window->GetCloseBoxRect();
+    const platform::LPARAM onBox = platform::MakeLParam(box.left + 3, box.top + 3);
+    window->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, onBox);
+    window->SendMessage(platform::WM_LBUTTONUP, 0, onBox);
+    EXPECT_TRUE(platform::Window::IsWindow(window->GetSafeHwnd()));
+    EXPECT_FALSE(window->IsWindowVisible());
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_SHOW_TOOLBAR);
+    EXPECT_TRUE(window->IsWindowVisible());
 }
 
 TEST_F(ImageFrameTest, TheMainFrameWithTwoTiledImagesMatchesItsPicture) {

@@ -1,3 +1,4 @@
+#include "app/CustomMiniDockFrame.h"
 #include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
