@@ -1332,8 +1332,10 @@ void MainFrame::UpdateImageCommands() {
         frame ? frame->GetLockImageState() : ImageChildFrame::CommandState{};
     toolBar_->EnableButton(ID_LOCK_IMAGE, lock.enabled);
     toolBar_->SetChecked(ID_LOCK_IMAGE, lock.checked);
-    // Toggle Zoom shows pressed while the active image is away from its first zoom preset.
+    // Toggle Zoom is the active image's command: without one nothing would take it. It shows
+    // pressed while that image is away from its first zoom preset.
     const auto* view = frame ? dynamic_cast<const TovrikView*>(frame->GetView()) : nullptr;
+    toolBar_->EnableButton(TovrikView::ID_TOGGLE_ZOOM, view != nullptr);
     toolBar_->SetChecked(TovrikView::ID_TOGGLE_ZOOM, view && view->GetZoomPreset() != 0);
 }
 

@@ -1101,9 +1101,9 @@ TEST_F(MainFrameTest, DisabledCommandsGreyTheirButtonsAndMenuItemsAndTheirKeysDo
         }
         return names;
     };
-    // Not connected, no window on the tab, no document, no mail: nothing to move, size or lock.
-    EXPECT_EQ(enabledButtons(),
-              (std::vector<std::string>{"Toggle Zoom", "View Manager", "Options", "Exit", "Help"}));
+    // Not connected, no window on the tab, no document, no mail: nothing to move, size, lock or
+    // zoom.
+    EXPECT_EQ(enabledButtons(), (std::vector<std::string>{"View Manager", "Options", "Exit", "Help"}));
     frame_->SendMessage(MainFrameMessage::TrayNotify, MainFrame::kTrayIconId, platform::WM_CONTEXTMENU);
     EXPECT_EQ(platform::OpenPopupMenuTexts(true), (std::vector<std::string>{"Show ToollBar", "Hide ToolBar", "Exit"}));
     platform::CloseOpenPopupMenu();
@@ -1113,8 +1113,8 @@ TEST_F(MainFrameTest, DisabledCommandsGreyTheirButtonsAndMenuItemsAndTheirKeysDo
     ASSERT_TRUE(workspaces.AddImageWindow(&window, 1, nullptr));
     ASSERT_TRUE(workspaces.SwitchToTab(1));
     EXPECT_EQ(enabledButtons(),
-              (std::vector<std::string>{"Close", "Move Images", "Size Images", "Tile Images", "Toggle Zoom", "Send",
-                                        "Print", "View Manager", "Options", "Exit", "Help"}));
+              (std::vector<std::string>{"Close", "Move Images", "Size Images", "Tile Images", "Send", "Print",
+                                        "View Manager", "Options", "Exit", "Help"}));
     // Another tab, another set of windows.
     ASSERT_TRUE(workspaces.SwitchToTab(2));
     EXPECT_FALSE(frame_->IsCommandEnabled(MainFrame::ID_SEND));
@@ -1133,6 +1133,9 @@ TEST_F(MainFrameTest, DisabledCommandsGreyTheirButtonsAndMenuItemsAndTheirKeysDo
     EXPECT_EQ(saveDialogs, 0);
     ImageChildFrame* document = app_.GetImageTemplate().OpenImage(frame_, platform::RECT{0, 0, 200, 100}, "Doc");
     ASSERT_NE(document, nullptr);
+    // An active image takes Toggle Zoom.
+    frame_->UpdateCommandStates();
+    EXPECT_TRUE(bar->IsButtonEnabled(TovrikView::ID_TOGGLE_ZOOM));
     EXPECT_TRUE(frame_->IsCommandEnabled(MainFrame::ID_SAVE_WORKSPACE));
     WorkspaceSite::Get()->EnableWorkspaceCommands(false);
     EXPECT_FALSE(bar->IsButtonEnabled(MainFrame::ID_SAVE_WORKSPACE));
@@ -1146,6 +1149,8 @@ TEST_F(MainFrameTest, DisabledCommandsGreyTheirButtonsAndMenuItemsAndTheirKeysDo
     EXPECT_FALSE(bar->IsButtonEnabled(MainFrame::ID_LOAD_WORKSPACE));
     platform::ModalLoop::SetScript(nullptr);
     document->DestroyWindow();
+    frame_->UpdateCommandStates();
+    EXPECT_FALSE(bar->IsButtonEnabled(TovrikView::ID_TOGGLE_ZOOM));
 }
 
 TEST_F(MainFrameTest, TheScreenKeysBringUpTheScreenOnTheTabOrOpenIt) {
