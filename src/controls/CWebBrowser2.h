@@ -7,7 +7,7 @@
 namespace TheTovrik {
 
 // The page window of a web browser field: it goes to the addresses it is sent to and shows the
-// page. Addresses other than http and https are refused and leave the window empty.
+// page. Addresses other than http and https are refused; the window says so.
 class CWebBrowser2 : public platform::BrowserControl {
 public:
     static constexpr int kControlId = 12;

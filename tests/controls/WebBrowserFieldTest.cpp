@@ -143,12 +143,17 @@ TEST_F(WebBrowserFieldTest, RefusesAddressesOtherThanTheWeb) {
     ASSERT_TRUE(field->CreateControl(false));
     auto* browser = dynamic_cast<KQWebBrowserCtrl*>(field->GetControlWindow());
     ASSERT_NE(browser, nullptr);
-    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,<p>x</p>",
-                                "ftp://127.0.0.1/x", "", "http://"}) {
-        field->SetTitle(address);
+    // The box says why it shows no page.
+    for (const std::string address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,<p>x</p>",
+                                      "ftp://127.0.0.1/x", "http://"}) {
+        field->SetTitle(address.c_str());
         EXPECT_FALSE(browser->IsLoading()) << address;
-        EXPECT_EQ(browser->GetPageText(), "") << address;
+        EXPECT_EQ(browser->GetPageText(),
+                  "The page " + address + " is not shown: only http and https addresses are.");
     }
+    field->SetTitle("");
+    EXPECT_FALSE(browser->IsLoading());
+    EXPECT_EQ(browser->GetPageText(), "No page: the field names no address.");
     EXPECT_TRUE(platform::BrowserControl::IsNavigable("https://127.0.0.1/x"));
 }
 

@@ -57,7 +57,10 @@ bool BrowserControl::Navigate(std::string_view address) {
         return false;
     PageView* view = View(GetControl());
     if (!IsNavigable(address)) {
-        view->clear();
+        // An empty box would look like a page still coming or one that failed without a word.
+        view->setPlainText(address.empty() ? QStringLiteral("No page: the field names no address.")
+                                           : QStringLiteral("The page %1 is not shown: only http and https addresses are.")
+                                                 .arg(ToQString(address)));
         pageAddress_.clear();
         return false;
     }

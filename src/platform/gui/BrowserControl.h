@@ -21,8 +21,8 @@ public:
     ~BrowserControl() override;
 
     bool CreateBrowser(Window* parent, const RECT& rect, int controlId);
-    // Starts fetching the address; false, with the page emptied, for an address that is not http
-    // or https. A fetch still running is abandoned.
+    // Starts fetching the address; false, with the page saying why, for an address that is not
+    // http or https. A fetch still running is abandoned.
     bool Navigate(std::string_view address);
     // Whether the address is one the browser goes to.
     static bool IsNavigable(std::string_view address);
