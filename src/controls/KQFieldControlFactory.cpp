@@ -53,6 +53,8 @@ public:
     void SetCheckState(int checkState) override { control_.SetCheck(checkState); }
     COLORREF GetBrushColor() const override { return control_.GetBackColor(); }
     void SetBrushColor(COLORREF color) override { control_.SetBackColor(color); }
+    // The brush is made in the list's colour when the field is set.
+    void FollowListBackground() override { control_.SetOwner(control_.GetOwner()); }
 };
 
 class SpinAdapter : public ControlAdapter<SpinFieldControl, KQSpinCtrl> {
@@ -122,6 +124,8 @@ public:
     void ShowRemaining(int seconds) override { control_.ShowRemaining(seconds); }
     COLORREF GetBrushColor() const override { return control_.GetBackColor(); }
     void SetBrushColor(COLORREF color) override { control_.SetBackColor(color); }
+    // The brush is made in the list's colour when the field is set.
+    void FollowListBackground() override { control_.SetOwner(control_.GetOwner()); }
 };
 
 class BrowserAdapter : public ControlAdapter<BrowserFieldControl, KQWebBrowserCtrl> {

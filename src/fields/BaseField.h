@@ -162,6 +162,8 @@ public:
     virtual void SetClickCapture(bool) {}
     virtual bool HasControl() const { return false; }
     virtual bool CreateControl(bool) { return false; }
+    // The background colour of the field's list changed.
+    virtual void OnListBackgroundChanged() {}
     // Device units.
     virtual void MoveControl(int, int, int, int) {}
     virtual bool IsHighlighted() const { return highlighted_; }

@@ -53,6 +53,11 @@ public:
             control_->SetBounds(platform::RECT{left, top, right, bottom});
     }
 
+    void OnListBackgroundChanged() override {
+        if (control_)
+            control_->FollowListBackground();
+    }
+
     platform::Window* GetControlWindow() const override {
         return controlCreated_ ? control_->GetWindow() : nullptr;
     }

@@ -29,6 +29,8 @@ public:
     // Moves the window with a repaint.
     virtual void SetBounds(const platform::RECT& rect) = 0;
     virtual void TakeFocus() = 0;
+    // The list's background colour changed: a control that sits on it takes the new colour.
+    virtual void FollowListBackground() {}
 };
 
 // The button of a check box or radio button field.

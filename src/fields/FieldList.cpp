@@ -364,7 +364,12 @@ bool FieldList::SetFontType(int type) {
 }
 
 bool FieldList::SetBackgroundColorIndex(int index) {
-    return SetDefault(*this, [index](BaseField& root) { return root.SetTitleBackColor(index); });
+    if (!SetDefault(*this, [index](BaseField& root) { return root.SetTitleBackColor(index); }))
+        return false;
+    // Controls that paint their own background keep the colour they were given until told.
+    for (BaseField* field : fields_)
+        field->OnListBackgroundChanged();
+    return true;
 }
 
 bool FieldList::SetForegroundColorIndex(int index) {

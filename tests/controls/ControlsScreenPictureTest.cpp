@@ -1,12 +1,14 @@
 #include "../common/ReferencePicture.h"
 #include "controls/BaseDialog.h"
 #include "controls/KQFieldControlFactory.h"
+#include "controls/KQTimerCtrl.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "interface/KQInterface.h"
 #include "peers/InterfaceIOPeerCreator.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/ColorManager.h"
 #include "util/BufferStream.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,14 @@ public:
         MoveWindow(platform::RECT{0, 0, 300, 240});
     }
 };
+
+// The count-down of the controls screen.
+constexpr int32_t kCountDownField = 43;
+
+// The colour of the list's background entry, as the controls on it take it.
+platform::COLORREF BackgroundOf(const FieldList& list) {
+    return ColorManager::Instance().GetColorOrDefault(list.GetBackgroundColorIndex());
+}
 
 TEST(ControlsScreenPictureTest, EachControlFieldShowsItsWindowInPlace) {
     KQFieldControlFactory factory;
@@ -84,6 +94,37 @@ TEST(ControlsScreenPictureTest, EachControlFieldShowsItsWindowInPlace) {
     auto painted = platform::Bitmap::CreateCompatible(client.right, client.bottom);
     ASSERT_TRUE(screen.PrintWindow(*painted));
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/controls-screen.png"));
+    SetControlFactory(nullptr);
+}
+
+// A new screen colour reaches the count-down, which paints its own background, as it reaches the
+// rest of the screen.
+TEST(ControlsScreenPictureTest, TheCountDownTakesANewScreenColour) {
+    KQFieldControlFactory factory;
+    SetControlFactory(&factory);
+    std::unique_ptr<KQInterface> definition = ControlsScreenDefinition();
+    ASSERT_NE(definition, nullptr);
+    InterfaceIOPeerCreator creator;
+    ScreenDialog screen(creator.BuildImage(definition.get(), false));
+    FieldList& list = *screen.GetFieldList();
+    for (int i = 0; i < list.GetFieldCount(); ++i)
+        list.GetFieldAt(i)->CreateControl(false);
+    BaseField* timerField = list.FindField(kCountDownField);
+    ASSERT_NE(timerField, nullptr);
+    auto* timer = dynamic_cast<KQTimerCtrl*>(timerField->GetControlWindow());
+    ASSERT_NE(timer, nullptr);
+    const platform::COLORREF before = BackgroundOf(list);
+    EXPECT_EQ(timer->GetBackColor(), before);
+
+    const int other = FieldList::kFirstBackgroundScheme +
+                      (list.GetBackgroundColorIndex() - FieldList::kFirstBackgroundScheme + 3) % FieldList::kSchemeCount;
+    ASSERT_TRUE(list.SetBackgroundColorIndex(other));
+    ASSERT_NE(BackgroundOf(list), before);
+    EXPECT_EQ(timer->GetBackColor(), BackgroundOf(list));
+    const platform::RECT client = screen.GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.right, client.bottom);
+    ASSERT_TRUE(screen.PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/controls-screen-recoloured.png"));
     SetControlFactory(nullptr);
 }
 
