@@ -3,6 +3,7 @@
 #include "chart/Chart.h"
 #include "chart/ChartEditor.h"
 #include "chart/ChartTestSupport.h"
+#include "controls/GridCell.h"
 #include "controls/GridField.h"
 #include "controls/GridFieldRegistration.h"
 #include "fields/BinaryField.h"
@@ -122,6 +123,9 @@ std::unique_ptr<FieldList> BuildPairGridScreen(int32_t screen, const char* title
     grid->SetColDataType(1, GridField::kTypeDouble);
     grid->SetColDataType(2, GridField::kTypeDouble);
     grid->SetColDataType(3, GridField::kTypeInt);
+    // Numbers line up on their last digit.
+    for (int col = 1; col < kGridCols; ++col)
+        grid->SetColAlignment(col, CUGCell::UG_ALIGNRIGHT);
     for (int row = 0; row < rows; ++row) {
         grid->SetCellText(0, row, name(row).c_str());
         grid->SetCellDouble(1, row, 1.0 + row * 0.125);

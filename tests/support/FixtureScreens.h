@@ -42,7 +42,8 @@ inline constexpr int32_t kOrderCountField = 23;
 inline constexpr int32_t kNotionalField = 24;
 inline constexpr int32_t kNoteField = 25;
 inline constexpr int32_t kTicketField = 26;
-// The grid of the grid screen: an instrument name, bid and ask as doubles, a size as an integer.
+// The grid of the grid screen: an instrument name, bid and ask as doubles, a size as an integer,
+// the numbers right-aligned.
 inline constexpr int32_t kGridField = 30;
 inline constexpr int kGridRows = 8;
 inline constexpr int kGridCols = 4;

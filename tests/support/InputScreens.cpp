@@ -1,5 +1,6 @@
 #include "support/InputScreens.h"
 
+#include "controls/GridCell.h"
 #include "controls/GridField.h"
 #include "controls/GridFieldRegistration.h"
 #include "controls/GridSortFilter.h"
@@ -104,6 +105,8 @@ std::unique_ptr<FieldList> BuildSortedGridScreen() {
     grid->SetColDataType(0, GridField::kTypeString);
     grid->SetColDataType(1, GridField::kTypeInt);
     grid->SetColDataType(2, GridField::kTypeDouble);
+    grid->SetColAlignment(1, CUGCell::UG_ALIGNRIGHT);
+    grid->SetColAlignment(2, CUGCell::UG_ALIGNRIGHT);
     grid->SetMultiRowSelect(true);
     for (int col = 0; col < 3; ++col)
         grid->SetColFlagC(col, true);

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -60,6 +61,20 @@ POINT ToPoint(const QPoint& point) {
 RECT Relative(const QRect& rect, const QWidget* widget, const QWidget* to) {
     return FromQRect(QRect(widget->mapTo(to, rect.topLeft()), rect.size()));
 }
+
+// Past the last row or column the headings show the grid's background, as the cells' area does:
+// an empty heading there reads as one more row or column that is not in the grid.
+class HeadingStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_HeaderEmptyArea) {
+            painter->fillRect(option->rect, option->palette.base());
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 } // namespace
 
@@ -795,6 +810,10 @@ bool GridView::CreateGridView(Window* parent, const RECT& rect, int controlId) {
     table->verticalHeader()->setHighlightSections(false);
     table->horizontalHeader()->setMinimumSectionSize(0);
     table->verticalHeader()->setMinimumSectionSize(0);
+    auto* headingStyle = new HeadingStyle;
+    headingStyle->setParent(table);
+    table->horizontalHeader()->setStyle(headingStyle);
+    table->verticalHeader()->setStyle(headingStyle);
     table->viewport()->setMouseTracking(true);
     table->viewport()->setAcceptDrops(true);
     table->viewport()->installEventFilter(parts_);
