@@ -302,6 +302,9 @@ void OpenDialog::ShowColumn(int32_t firstId, int perPage, int start, int count, 
 void OpenDialog::SelectScheme() {
     const int32_t value = ValueOf(OpenDialogLayout::kOpenBy);
     current_ = value >= 0 && value < static_cast<int32_t>(schemes_.size()) ? value : 0;
+    // The group column holds categories, first letters or servers: its frame says which.
+    if (BaseField* frame = Field(OpenDialogLayout::kGroupFrame))
+        frame->SetTitle(schemes_[static_cast<size_t>(current_)]->GetName());
     RefreshAll();
 }
 

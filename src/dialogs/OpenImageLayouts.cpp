@@ -37,7 +37,7 @@ void OpenDialogLayout::Register() {
         L layout(L::kScreenKind, "Open Dialog");
         layout.DialogTitleColours();
         // The frames first, so that the buttons paint over them.
-        layout.Add(64002, FT_FRAME, 5, 25, 192, 470).Title("Category");
+        layout.Add(kGroupFrame, FT_FRAME, 5, 25, 192, 470).Title("Category");
         layout.Add(64001, FT_FRAME, 200, 25, 436, 470).Title("Available Screens");
         layout.Add(1503, FT_FRAME, 639, 25, 275, 470).Title("ActiveScreens").Int(L::kTitleWidth, 430);
         layout.Add(kCreateNew, FT_PUSHBUTTON, 34, 504, 120, 50).Title("Create \nNew Screen");

@@ -26,6 +26,7 @@ inline constexpr int32_t kMode = 41;
 inline constexpr int32_t kSortBy = 43;
 inline constexpr int32_t kPreview = 44;
 inline constexpr int32_t kCreateAs = 45;
+inline constexpr int32_t kGroupFrame = 64002;
 inline constexpr int32_t kFirstGroup = 100;
 inline constexpr int32_t kFirstScreen = 200;
 inline constexpr int32_t kFirstItem = 300;

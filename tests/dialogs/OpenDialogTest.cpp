@@ -406,6 +406,22 @@ TEST_F(OpenDialogTest, ServerSchemeGroupsTheInstancesByHost) {
     EXPECT_EQ(Titles(dialog, OpenDialogLayout::kFirstItem, 15), (std::vector<std::string>{"Quotes b:5"}));
 }
 
+// The frame of the group column names what the scheme groups by.
+TEST_F(OpenDialogTest, TheGroupColumnIsCaptionedByTheScheme) {
+    services_.AddStock({{310, 1, "Quotes", 1}});
+    services_.AddInstances({{310, 1, 1, "ldn-prod-01", "EUR desk"}, {310, 1, 2, "nyc-prod-02", "USD desk"}});
+    OpenDialog dialog(services_, nullptr);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kGroupFrame).GetTitle(), "Category");
+    Choose(dialog, OpenDialogLayout::kOpenBy, 1);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kGroupFrame).GetTitle(), "Name");
+    Choose(dialog, OpenDialogLayout::kOpenBy, 2);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kGroupFrame).GetTitle(), "Server");
+    auto picture = testing::PaintedDialog(dialog, 920, 560);
+    EXPECT_TRUE(testing::MatchesReferencePicture(*picture, "gui/open-dialog-server-scheme.png"));
+    Choose(dialog, OpenDialogLayout::kOpenBy, 0);
+    EXPECT_EQ(F(dialog, OpenDialogLayout::kGroupFrame).GetTitle(), "Category");
+}
+
 TEST_F(OpenDialogTest, InstancesShowWhereTheyAreOpen) {
     const std::string here = "6b2e0a11-42c4-4f5e-9d1a-0c3f5e7a9b21";
     const std::string used = "0d4c7e22-1a3b-4c5d-8e6f-7a8b9c0d1e2f";
