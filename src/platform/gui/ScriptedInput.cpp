@@ -1,4 +1,5 @@
 #include "platform/gui/ScriptedInput.h"
+#include "platform/gui/InputHold.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/Window.h"
 #include "platform/gui/WindowWidget.h"
@@ -177,7 +178,7 @@ void ScriptedInput::Click(Window& window, POINT point) {
     if (!aim)
         return;
     QWidget* target = aim->target;
-    if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus))
+    if (target->isEnabled() && !InputHold::IsHeld(target) && (target->focusPolicy() & Qt::ClickFocus))
         target->setFocus(Qt::MouseFocusReason);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(aim->local), QPointF(aim->global), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -226,7 +227,7 @@ void ScriptedInput::DropText(Window& window, POINT point, std::string_view text)
 void ScriptedInput::CloseBox(Window& window) {
     // A disabled window's close box does not answer.
     QWidget* widget = window.widget_;
-    if (!widget || !widget->isEnabled())
+    if (!widget || !widget->isEnabled() || InputHold::IsHeld(widget))
         return;
     QCloseEvent close;
     QCoreApplication::sendEvent(widget, &close);

@@ -3,6 +3,7 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/GuiTimerQueue.h"
+#include "platform/gui/InputHold.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/ToolTip.h"
@@ -512,12 +513,16 @@ bool Window::IsWindowVisible() const {
 }
 
 void Window::EnableWindow(bool enable) {
-    if (widget_)
+    if (!widget_)
+        return;
+    if (parent_)
         widget_->setEnabled(enable);
+    else
+        InputHold::Hold(widget_, !enable);
 }
 
 bool Window::IsWindowEnabled() const {
-    return widget_ && widget_->isEnabled();
+    return widget_ && widget_->isEnabled() && !InputHold::IsHeld(widget_);
 }
 
 void Window::Invalidate(bool erase) {

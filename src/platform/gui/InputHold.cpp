@@ -1,0 +1,83 @@
+#include "platform/gui/InputHold.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace TheTovrik::platform::InputHold {
+
+namespace {
+
+constexpr const char* kHeldProperty = "tovrikInputHeld";
+
+bool IsHeldInputEvent(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::ToolTip:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A shortcut goes to the shortcut or action object, which belongs to the widget it serves.
+const QWidget* OwningWidget(const QObject* object) {
+    for (; object; object = object->parent()) {
+        if (object->isWidgetType())
+            return static_cast<const QWidget*>(object);
+    }
+    return nullptr;
+}
+
+class HoldFilter final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return IsHeldInputEvent(event->type()) && IsHeld(OwningWidget(watched));
+    }
+};
+
+void InstallHoldFilterOnce() {
+    static QPointer<HoldFilter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new HoldFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+}
+
+} // namespace
+
+void Hold(QWidget* window, bool hold) {
+    if (!window)
+        return;
+    if (hold)
+        InstallHoldFilterOnce();
+    window->setProperty(kHeldProperty, hold);
+}
+
+bool IsHeld(const QWidget* widget) {
+    return widget && widget->window()->property(kHeldProperty).toBool();
+}
+
+} // namespace TheTovrik::platform::InputHold
