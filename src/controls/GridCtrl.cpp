@@ -1375,8 +1375,20 @@ void CUGCtrl::RedrawCell(int col, long row) {
     if (!redraw_)
         return;
     ++redrawCount_;
-    if (window_)
+    if (!window_)
+        return;
+    if (redrawHolds_ > 0)
+        heldRedraws_.push_back({ViewOfCol(col), ViewOfRow(row)});
+    else
         window_->RefreshCell(ViewOfCol(col), ViewOfRow(row));
+}
+
+void CUGCtrl::EndRedrawHold() {
+    if (--redrawHolds_ > 0 || heldRedraws_.empty())
+        return;
+    if (window_)
+        window_->RefreshCells(heldRedraws_);
+    heldRedraws_.clear();
 }
 
 void CUGCtrl::RedrawRange(int, long, int, long) {

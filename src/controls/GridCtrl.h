@@ -351,6 +351,18 @@ public:
     void RedrawCell(int col, long row);
     void RedrawRange(int startCol, long startRow, int endCol, long endRow);
     void RedrawRow(long row);
+    // While one lives, the window refreshes the cells redrawn only when the last ends, together:
+    // a load sets a cell several times, and neighbouring cells repaint as one block.
+    class RedrawHold {
+    public:
+        explicit RedrawHold(CUGCtrl& grid) : grid_(grid) { ++grid_.redrawHolds_; }
+        ~RedrawHold() { grid_.EndRedrawHold(); }
+        RedrawHold(const RedrawHold&) = delete;
+        RedrawHold& operator=(const RedrawHold&) = delete;
+
+    private:
+        CUGCtrl& grid_;
+    };
     // Lays the parts out again after a change of sizes or visibility.
     virtual void AdjustComponentSizes();
     // Redraw requests that were honoured (for a window-less grid, nothing else happens).
@@ -558,6 +570,7 @@ private:
     // The user sized a column or row in the window, which already shows the new size.
     void SizedByUser(int col, long row, int size);
     void MarkCurrentInView();
+    void EndRedrawHold();
     static void RescaleHeadings(std::vector<int>& sizes, int total);
     int SetHeadingTotal(std::vector<int>& sizes, int total, uint32_t changeBit);
     int SetHeadingCount(std::vector<int>& sizes, int count, int defaultSize);
@@ -590,6 +603,9 @@ private:
     long currentRow_ = 0;
     bool redraw_ = true;
     int redrawCount_ = 0;
+    int redrawHolds_ = 0;
+    // The window's cells redrawn while held, as the window showed them then.
+    std::vector<platform::POINT> heldRedraws_;
     uint64_t contentRevision_ = 0;
     std::unique_ptr<GridWindow> window_;
     std::vector<std::pair<int, std::string>> menu_;

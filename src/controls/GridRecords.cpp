@@ -610,6 +610,7 @@ void DecodeCell(MemberwiseUnpack& in, GridField& grid, int col, long row, uint32
 
 void GridRecords::LoadCells(MemberwiseUnpack& in, GridField& grid, bool clear, Decoding* decoding) {
     KQGridCtrl& kit = grid.Grid();
+    const CUGCtrl::RedrawHold hold(kit);
     for (int32_t mask = in.ReadInt(); mask != kEnd; mask = in.ReadInt()) {
         const int32_t row = in.ReadInt();
         const int32_t col = in.ReadInt();

@@ -928,6 +928,63 @@ void GridView::RefreshCell(int col, int row) {
         parts_->model->Changed(row, col, row, col);
 }
 
+namespace {
+
+// A block of cells: columns first to last in rows first to last.
+struct CellBlock {
+    int firstCol;
+    int lastCol;
+    int firstRow;
+    int lastRow;
+};
+
+// The cells as blocks: the runs of neighbouring columns in each row, a run joined to one of the
+// same columns in the row above.
+std::vector<CellBlock> CellBlocks(std::vector<POINT>& cells) {
+    std::sort(cells.begin(), cells.end(),
+              [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    std::vector<CellBlock> blocks;
+    // The blocks that end in the row above and in this row.
+    std::vector<size_t> above;
+    std::vector<size_t> here;
+    for (size_t at = 0; at < cells.size();) {
+        const int row = cells[at].y;
+        if (at > 0 && cells[at - 1].y != row) {
+            above.swap(here);
+            here.clear();
+            if (cells[at - 1].y != row - 1)
+                above.clear();
+        }
+        const int first = cells[at].x;
+        int last = first;
+        while (++at < cells.size() && cells[at].y == row && cells[at].x == last + 1)
+            ++last;
+        const auto joined = std::find_if(above.begin(), above.end(), [&](size_t block) {
+            return blocks[block].firstCol == first && blocks[block].lastCol == last;
+        });
+        if (joined != above.end()) {
+            blocks[*joined].lastRow = row;
+            here.push_back(*joined);
+        } else {
+            blocks.push_back({first, last, row, row});
+            here.push_back(blocks.size() - 1);
+        }
+    }
+    return blocks;
+}
+
+} // namespace
+
+void GridView::RefreshCells(std::vector<POINT>& cells) {
+    if (!parts_ || !parts_->table)
+        return;
+    cells.erase(std::remove_if(cells.begin(), cells.end(), [](const POINT& cell) { return cell.x < 0 || cell.y < 0; }),
+                cells.end());
+    for (const CellBlock& block : CellBlocks(cells))
+        parts_->model->Changed(block.firstRow, block.firstCol, block.lastRow, block.lastCol);
+}
+
 void GridView::RefreshRow(int row) {
     if (parts_ && parts_->table && row >= 0)
         parts_->model->Changed(row, 0, row, ViewColCount() - 1);

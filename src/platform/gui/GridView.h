@@ -70,6 +70,9 @@ public:
     void ResetView();
     void RefreshAll();
     void RefreshCell(int col, int row);
+    // Cells whose content changed, x the column and y the row, in any order and with repeats:
+    // each block of neighbouring cells repaints as one rectangle, the lines between them included.
+    void RefreshCells(std::vector<POINT>& cells);
     void RefreshRow(int row);
     void SetHeadingSizes(int topHeight, int sideWidth);
     void SetViewFont(const Font& font);
