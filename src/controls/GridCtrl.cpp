@@ -391,8 +391,21 @@ int CUGCtrl::GetCellDouble(int col, long row, double* value) {
     return stored ? 0 : 1;
 }
 
+bool CUGCtrl::MayTakeCellTypeEx(int col, long row, const CUGCell& stored) {
+    const auto sets = [](const CUGCell* cell) { return cell && cell->IsPropertySet(CUGCell::UGCELL_CELLTYPEEX_SET); };
+    if (sets(&stored))
+        return true;
+    const ColumnRecord* column = Column(col);
+    const RowRecord* rowRecord = Row(row);
+    if (col < 0 || row < 0 || !column || !rowRecord)
+        return sets(&headingDefault_);
+    return sets(&gridDefault_) || sets(&RowDefaultOf(*rowRecord)) || sets(column->defaultCell.get());
+}
+
 void CUGCtrl::RecordCell(int col, long row, CUGCell* cell) {
-    if (cell->GetChangedMask() & CUGCell::CHANGED_VALUE) {
+    // Composing the shown cell is most of the cost of a change: only a cell type extension set
+    // somewhere can make it one that widens its column.
+    if ((cell->GetChangedMask() & CUGCell::CHANGED_VALUE) && MayTakeCellTypeEx(col, row, *cell)) {
         CUGCell shown;
         GetCell(col, row, &shown);
         ColumnRecord* column = Column(col);

@@ -571,6 +571,8 @@ private:
     void SizedByUser(int col, long row, int size);
     void MarkCurrentInView();
     void EndRedrawHold();
+    // Whether the cell, or a default it takes, sets a cell type extension.
+    bool MayTakeCellTypeEx(int col, long row, const CUGCell& stored);
     static void RescaleHeadings(std::vector<int>& sizes, int total);
     int SetHeadingTotal(std::vector<int>& sizes, int total, uint32_t changeBit);
     int SetHeadingCount(std::vector<int>& sizes, int count, int defaultSize);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -301,6 +302,33 @@ TEST_F(GridChangeTrackingTest, ANewValueWidensAColumnThatAsksForIt) {
     EXPECT_GT(grid.GetColWidth(2), 10 + CUGCtrl::kWidenMargin);
     EXPECT_TRUE(grid.SetEditedCellText(1, 0, "a rather long text for a column"));
     EXPECT_EQ(grid.GetColWidth(1), grid.GetDefColWidth());
+}
+
+TEST_F(GridChangeTrackingTest, ANewValueWidensItsColumnWhereverTheCellTakesItsTypeFrom) {
+    const struct {
+        const char* where;
+        std::function<void(CUGCtrl&)> ask;
+    } cases[] = {
+        {"the grid's default", [](CUGCtrl& g) { g.GetGridDefault()->SetCellTypeEx(CUGCtrl::UGCT_EX_WIDENTOFIT); }},
+        {"the cell itself",
+         [](CUGCtrl& g) {
+             CUGCell cell;
+             g.GetCellCopy(1, 2, &cell);
+             cell.SetCellTypeEx(CUGCtrl::UGCT_EX_WIDENTOFIT);
+             g.SetCell(1, 2, &cell);
+         }},
+    };
+    for (const auto& c : cases) {
+        CUGCtrl widened;
+        widened.SetNumberCols(3);
+        widened.SetNumberRows(6);
+        widened.SetColWidth(1, 10);
+        const CUGCell stored;
+        widened.SetCell(1, 2, &stored);
+        c.ask(widened);
+        EXPECT_TRUE(widened.SetEditedCellText(1, 2, "a rather long text for a column")) << c.where;
+        EXPECT_GT(widened.GetColWidth(1), 10 + CUGCtrl::kWidenMargin) << c.where;
+    }
 }
 
 } // namespace
