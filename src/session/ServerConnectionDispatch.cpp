@@ -134,14 +134,16 @@ bool ServerConnection::DispatchPosted(MessageObject* message) {
 void ServerConnection::LogMessage(MessageObject& message, bool outgoing) {
     if (outgoing)
         bytesOut_ += message.GetSize();
-    if (!clientLog_ || GetProfileInt("", kLogToFile, 1) == 0 || !clientLog_->TakesNetworkMessages())
-        return;
-    if (IsLocalNotice(message.GetType()))
+    if (!clientLog_ || IsLocalNotice(message.GetType()))
         return;
     if (message.GetType() == MessageType::kHeartbeat && !writeHeartBeatMessages_)
         return;
     if (message.GetType() == MessageType::kImageUpdate &&
         message.GetCmd() == ImageUpdateMessage::kIncrementalUpdate && !writeImageUpdateMessages_)
+        return;
+    // Asked last: reading the setting looks at the settings file, and a live screen's updates
+    // come a thousand a second.
+    if (GetProfileInt("", kLogToFile, 1) == 0 || !clientLog_->TakesNetworkMessages())
         return;
     const auto [classText, detail] = DescribeForLog(message, outgoing);
     clientLog_->AddEntry("server message: " + classText + " " + detail,
