@@ -1390,10 +1390,11 @@ void CUGCtrl::RedrawCell(int col, long row) {
     ++redrawCount_;
     if (!window_)
         return;
-    if (redrawHolds_ > 0)
-        heldRedraws_.push_back({ViewOfCol(col), ViewOfRow(row)});
-    else
-        window_->RefreshCell(ViewOfCol(col), ViewOfRow(row));
+    const platform::POINT cell{ViewOfCol(col), ViewOfRow(row)};
+    if (redrawHolds_ == 0)
+        window_->RefreshCell(cell.x, cell.y);
+    else if (heldRedraws_.empty() || !(heldRedraws_.back() == cell))
+        heldRedraws_.push_back(cell);
 }
 
 void CUGCtrl::EndRedrawHold() {
@@ -1402,6 +1403,9 @@ void CUGCtrl::EndRedrawHold() {
     if (window_)
         window_->RefreshCells(heldRedraws_);
     heldRedraws_.clear();
+    // A whole grid's load holds a redraw of every cell; an update's few are kept room for.
+    if (heldRedraws_.capacity() > kHeldRedrawsKept)
+        heldRedraws_.shrink_to_fit();
 }
 
 void CUGCtrl::RedrawRange(int, long, int, long) {

@@ -607,6 +607,7 @@ private:
     int redrawCount_ = 0;
     int redrawHolds_ = 0;
     // The window's cells redrawn while held, as the window showed them then.
+    static constexpr size_t kHeldRedrawsKept = 4096;
     std::vector<platform::POINT> heldRedraws_;
     uint64_t contentRevision_ = 0;
     std::unique_ptr<GridWindow> window_;
