@@ -5,6 +5,7 @@
 #include "net/StackCookies.h"
 #include "net/StackElement.h"
 #include "net/TCPSocket.h"
+#include "platform/Reactor.h"
 #include "platform/Sockets.h"
 #include "platform/WaitableEvent.h"
 #include "util/Logger.h"
@@ -50,9 +51,19 @@ public:
     void Post(uint32_t, const char*, int, std::string) override {}
 };
 
-template <class Done> void Pump(Done done) {
-    while (!done())
-        platform::SleepEx(-1, true);
+// Far beyond what a batch takes on a loaded machine: reaching it means a completion was lost.
+constexpr int64_t kStallLimitMs = 60000;
+
+// Runs the completions until done holds; false when it did not within the limit.
+template <class Done> bool Pump(Done done) {
+    const int64_t end = platform::Reactor::NowNs() + kStallLimitMs * 1'000'000;
+    while (!done()) {
+        const int64_t leftMs = (end - platform::Reactor::NowNs()) / 1'000'000;
+        if (leftMs <= 0)
+            return false;
+        platform::SleepEx(leftMs, true);
+    }
+    return true;
 }
 
 struct Connection {
@@ -72,12 +83,13 @@ struct Connection {
         client->Start();
         server->Start();
     }
-    // The transports go to the garbage collector, which the process does not wait for.
-    ~Connection() {
+    // The transports go to the garbage collector, which the process does not wait for; false
+    // when their I/O did not end.
+    bool Close() {
         client->Destroy(false);
         server->Destroy(false);
         int32_t bytes = 0;
-        Pump([&] {
+        return Pump([&] {
             return client->GetReadsInFlight() == 0 && server->GetReadsInFlight() == 0 &&
                    client->GetWriteBacklog(bytes) == 0;
         });
@@ -102,12 +114,21 @@ void RunTransfer(benchmark::State& state, bool zeroSendBuffer) {
         for (int64_t i = 0; i < batch; ++i)
             connection.client->DataBack(message, true);
         sent += batch;
-        Pump([&] {
-            return connection.receiver->received == sent * size && connection.sender->completed == sent;
-        });
+        if (!Pump([&] {
+                return connection.receiver->received == sent * size && connection.sender->completed == sent;
+            })) {
+            const std::string stalled = "a transfer stalled: " + std::to_string(connection.receiver->received) +
+                                        " of " + std::to_string(sent * size) + " bytes received, " +
+                                        std::to_string(connection.sender->completed) + " of " +
+                                        std::to_string(sent) + " writes completed";
+            state.SkipWithError(stalled.c_str());
+            break;
+        }
     }
     if (connection.sender->failed != 0 || connection.receiver->disconnects != 0)
         state.SkipWithError("the connection failed");
+    if (!connection.Close())
+        state.SkipWithError("the transports' I/O did not end after they were destroyed");
     state.SetItemsProcessed(sent);
     state.SetBytesProcessed(sent * size);
 }

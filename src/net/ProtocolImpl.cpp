@@ -271,6 +271,7 @@ bool ProtocolImpl::GatherLocked(StreamPtr& message) {
             !issuedWrites_.empty() || writesInFlight_ >= kMaxGatheredInFlight)
             return false;
         flushScheduled_ = true;
+        flushOwner_ = platform::ThreadTaskQueue::CurrentShared();
         ++writesInFlight_;
         platform::Reactor::Instance().Post([this, count] { FlushGathered(count); }, kGatherDelayNs);
     }
@@ -297,6 +298,31 @@ ProtocolImpl::OwnerOf(platform::ThreadTaskQueue* sender,
     return nullptr;
 }
 
+class ProtocolImpl::NoticeTask {
+public:
+    NoticeTask(ProtocolImpl* owner, platform::ThreadTaskQueue* sender) : owner_(owner), sender_(sender) {
+        ++owner_->writesInFlight_;
+    }
+    ~NoticeTask() {
+        if (!ran_)
+            owner_->DropDue(sender_);
+        // Last: once nothing counts the collector may take the transport.
+        --owner_->writesInFlight_;
+    }
+    NoticeTask(const NoticeTask&) = delete;
+    NoticeTask& operator=(const NoticeTask&) = delete;
+
+    void Run() {
+        ran_ = true;
+        owner_->NotifyDue(sender_);
+    }
+
+private:
+    ProtocolImpl* owner_;
+    platform::ThreadTaskQueue* sender_;
+    bool ran_ = false;
+};
+
 void ProtocolImpl::FlushGathered(uint64_t seen) {
     // While senders are still adding, one of them sends the lot when it is full.
     const uint64_t count = gatheredCount_.load(std::memory_order_relaxed);
@@ -306,10 +332,12 @@ void ProtocolImpl::FlushGathered(uint64_t seen) {
         return;
     }
     std::shared_ptr<platform::ThreadTaskQueue> first;
+    std::shared_ptr<platform::ThreadTaskQueue> owner;
     bool sent = true;
     {
         KQLock_Guard guard(writeLock_);
         flushScheduled_ = false;
+        owner = std::move(flushOwner_);
         if (!gatheredSenders_.empty())
             first = gatheredSenders_.front();
         std::vector<StreamPtr> own;
@@ -327,8 +355,14 @@ void ProtocolImpl::FlushGathered(uint64_t seen) {
         if (!queued)
             --writesInFlight_;
     }
-    // Last: once no flush is pending the collector may take this object.
+    // The flush counts until the sender that began it hears of its end, as of a completion: let
+    // go on this thread, the last count of a sender's writes fell without waking the sender, which
+    // slept on waiting for them to drain. A notice for it takes the count over, or drops it with a
+    // queue that refuses it.
+    auto end = std::make_shared<NoticeTask>(this, owner.get());
+    // Last: the notice keeps this object from the collector now.
     --writesInFlight_;
+    owner->Queue([end] { end->Run(); });
 }
 
 bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::ThreadTaskQueue* caller) {
@@ -422,31 +456,6 @@ void ProtocolImpl::QueueGatheredLocked(StreamPtr message) {
     --writesInFlight_;
     writeQueue_.push_back(std::move(message));
 }
-
-class ProtocolImpl::NoticeTask {
-public:
-    NoticeTask(ProtocolImpl* owner, platform::ThreadTaskQueue* sender) : owner_(owner), sender_(sender) {
-        ++owner_->writesInFlight_;
-    }
-    ~NoticeTask() {
-        if (!ran_)
-            owner_->DropDue(sender_);
-        // Last: once nothing counts the collector may take the transport.
-        --owner_->writesInFlight_;
-    }
-    NoticeTask(const NoticeTask&) = delete;
-    NoticeTask& operator=(const NoticeTask&) = delete;
-
-    void Run() {
-        ran_ = true;
-        owner_->NotifyDue(sender_);
-    }
-
-private:
-    ProtocolImpl* owner_;
-    platform::ThreadTaskQueue* sender_;
-    bool ran_ = false;
-};
 
 // The senders hear of their written messages on their own threads, each in the order written:
 // the caller's at once, through own, after what it was due to hear of already; another sender's

@@ -256,6 +256,8 @@ private:
     std::atomic<int64_t> gatherStartNs_{0};
     std::atomic<uint64_t> gatheredCount_{0};
     bool flushScheduled_ = false;
+    // The queue of the sender whose message made the scheduled flush; it hears of the flush's end.
+    std::shared_ptr<platform::ThreadTaskQueue> flushOwner_;
     int64_t lastWriteNs_ = 0;
     std::atomic<int64_t> gatherWindowNs_{kGatherWindowNs};
     // Writes issued whose completion has not run yet, by issue order.

@@ -7,6 +7,7 @@
 #include "net/StackCookies.h"
 #include "platform/Reactor.h"
 #include "platform/Sockets.h"
+#include "platform/ThreadTaskQueue.h"
 #include "platform/WaitableEvent.h"
 
 #include "../platform/LoopbackPair.h"
@@ -415,6 +416,48 @@ TEST_F(TCPSocketTest, MessagesWaitingToBeGatheredWhenTheConnectionClosesAreRepor
     EXPECT_EQ(client.top->codes.size(), 4u);
     const std::vector<uint8_t> wire = ReceiveExactly(server, 64);
     EXPECT_EQ(std::string(wire.begin(), wire.end()), "first");
+    Collect(client);
+    ::close(server);
+}
+
+// The transport bench's last wait: its thread sends, hears of every write, and then sleeps
+// alertably until the transport has nothing in flight. A full gathering the sender wrote itself
+// leaves only the reactor's flush counting; the reactor ends it while the sender sleeps, and the
+// sender must hear of it as it hears of a completion, or it sleeps on with nothing left to wake it.
+TEST_F(TCPSocketTest, ASenderSleepingUntilItsWritesDrainIsWokenWhenTheReactorEndsTheGathering) {
+    Stack& client = ConnectHere();
+    int server = Accept();
+    ASSERT_TRUE(client.transport->Start());
+    client.transport->SetGatherWindow(1'000'000'000);
+    platform::WaitableEvent entered{true, false};
+    platform::WaitableEvent release{true, false};
+    platform::Reactor::Instance().Post(
+        [&] {
+            entered.Set();
+            WaitForEvent(release, "release");
+        },
+        0);
+    WaitForEvent(entered, "entered");
+
+    // The first goes at once; the next fill a gathering, which the last of them writes.
+    const size_t messages = 1 + ProtocolImpl::kGatherLimit;
+    for (size_t i = 0; i < messages; ++i)
+        ASSERT_TRUE(client.transport->DataBack(MakeMessage("m"), true));
+    ASSERT_EQ(client.top->codes, std::vector<int>(messages, StackElement::kWriteSucceeded));
+    int32_t bytes = 0;
+    ASSERT_EQ(client.transport->GetWriteBacklog(bytes), 1) << "only the reactor's flush";
+
+    const std::shared_ptr<platform::ThreadTaskQueue> sleeper = platform::ThreadTaskQueue::CurrentShared();
+    std::thread releaser([&] {
+        SpinUntil([&] { return sleeper->IsSleeping(); }, "the sender to sleep");
+        release.Set();
+    });
+    WatchedWait(
+        "the sender to be woken once its writes drained", [] { return platform::SleepEx(-1, true); },
+        [&] { sleeper->Queue([] {}); });
+    releaser.join();
+    EXPECT_EQ(client.transport->GetWriteBacklog(bytes), 0);
+    EXPECT_EQ(ReceiveExactly(server, messages).size(), messages);
     Collect(client);
     ::close(server);
 }
