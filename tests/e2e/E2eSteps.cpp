@@ -10,12 +10,6 @@
 
 namespace TheTovrik::e2e {
 
-namespace {
-
-constexpr int kExitCommand = 57665;
-
-} // namespace
-
 std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids) {
     for (const ShownWindow& window : run.Windows()) {
         const std::vector<ShownField> fields = run.Fields(window.hwnd);
@@ -69,7 +63,7 @@ void Quit(WorkstationRun& run) {
     }));
     const std::optional<ShownField> text = run.Field(box, MessageBoxLayout::kText);
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(text->text, "Do you really want to quit The TOVRIK?");
+    EXPECT_EQ(text->text, kQuitQuestion);
     ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
     const std::optional<int> code = run.WaitForProgramExit();
     ASSERT_TRUE(code.has_value()) << "the program did not end; windows:\n"

@@ -8,6 +8,10 @@
 
 namespace TheTovrik::e2e {
 
+// The main frame's Exit command, and the question it asks.
+inline constexpr int kExitCommand = 57665;
+inline constexpr const char* kQuitQuestion = "Do you really want to quit The TOVRIK?";
+
 // The shown, enabled window whose fields include all the ids; empty when none.
 std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids);
 bool Contains(const std::vector<std::string>& lines, const std::string& text);

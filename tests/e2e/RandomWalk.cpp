@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // The program's commands the walk gives, as the menus and toolbars give them.
-constexpr int kWalkExitCommand = 57665;
 constexpr int kOptionsCommand = 32797;
 constexpr int kPrintCommand = 32787;
 constexpr int kSendCommand = 32782;
@@ -582,7 +581,7 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
         std::count_if(windows.begin(), windows.end(), [](const ShownWindow& w) { return w.enabled; });
     if (enabled != 1)
         return true;
-    if (!IsOk(run_.Ask("command " + std::to_string(kWalkExitCommand))))
+    if (!IsOk(run_.Ask("command " + std::to_string(kExitCommand))))
         return true;
     std::string box;
     WorkstationRun::WaitUntil(
@@ -593,18 +592,26 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
         kOpenWait);
     if (box.empty())
         return true;
-    const std::optional<ShownField> text = run_.Field(box, MessageBoxLayout::kText);
-    if (!text || text->text != "Do you really want to quit The TOVRIK?")
+    const auto isQuestion = [this](const std::string& window) {
+        const std::optional<ShownField> text = run_.Field(window, MessageBoxLayout::kText);
+        return text && text->text == kQuitQuestion;
+    };
+    if (!isQuestion(box))
         return true;
     run_.ClickField(box, MessageBoxLayout::kMiddleButton);
     // What the program says on its way out (a workspace it could not save as the connection went,
-    // say) waits for the user, who reads it and closes it.
+    // say) waits for the user, who reads it and closes it. A box of the session that came over the
+    // question as it was answered took the click: once it is closed the question is answered again.
     std::optional<int> code;
     const auto end = std::chrono::steady_clock::now() + WorkstationRun::kWait;
     while (!(code = run_.WaitForProgramExit(std::chrono::milliseconds(500))) &&
            std::chrono::steady_clock::now() < end) {
         const std::string notice = WindowWithFields(run_, {MessageBoxLayout::kText});
-        if (!notice.empty())
+        if (notice.empty())
+            continue;
+        if (isQuestion(notice))
+            run_.ClickField(notice, MessageBoxLayout::kMiddleButton);
+        else
             run_.Ask("closebox " + notice);
     }
     if (!code) {
