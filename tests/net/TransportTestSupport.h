@@ -5,6 +5,7 @@
 #include "net/StackCookies.h"
 #include "net/StackElement.h"
 #include "platform/Clock.h"
+#include "platform/ThreadTaskQueue.h"
 #include "platform/WaitableEvent.h"
 #include "util/ThreadMap.h"
 #include "util/Timer.h"
@@ -28,10 +29,23 @@
 
 namespace TheTovrik::testing {
 
-// Runs the calling thread's completions until done() holds.
-template <class Done> void PumpUntil(Done done) {
-    while (!done())
-        platform::SleepEx(-1, true);
+// Runs the calling thread's completions until done() holds. At the limit the test fails saying
+// what it waited for and the pump ends; the result is whether done() held.
+template <class Done> bool PumpUntil(Done done, const char* what = "the transport's completions") {
+    std::atomic<bool> expired{false};
+    const std::shared_ptr<platform::ThreadTaskQueue> self = platform::ThreadTaskQueue::CurrentShared();
+    WatchedWait(
+        what,
+        [&] {
+            while (!done() && !expired)
+                platform::SleepEx(-1, true);
+            return true;
+        },
+        [&] {
+            expired = true;
+            self->Queue([] {});
+        });
+    return done();
 }
 
 // The top of a test stack: records every notice that reaches it.
