@@ -56,6 +56,33 @@ void WaitUntilIdle(ProtocolImpl& transport, bool reading = false) {
     }
 }
 
+// Holds the reactor thread in a task of its own until released (at the latest when it goes):
+// what is posted to the reactor meanwhile waits.
+class HeldReactor {
+public:
+    HeldReactor() {
+        platform::Reactor::Instance().Post(
+            [events = events_] {
+                events->entered.Set();
+                WaitForEvent(events->release, "the reactor thread's release");
+            },
+            0);
+        WaitForEvent(events_->entered, "the reactor thread to be held");
+    }
+    ~HeldReactor() { Release(); }
+    HeldReactor(const HeldReactor&) = delete;
+    HeldReactor& operator=(const HeldReactor&) = delete;
+
+    void Release() { events_->release.Set(); }
+
+private:
+    struct Events {
+        platform::WaitableEvent entered{true, false};
+        platform::WaitableEvent release{true, false};
+    };
+    std::shared_ptr<Events> events_ = std::make_shared<Events>();
+};
+
 class TCPSocketTest : public testing::StackFixture {
 protected:
     ~TCPSocketTest() override { ::close(listener_); }
@@ -381,15 +408,7 @@ TEST_F(TCPSocketTest, MessagesWaitingToBeGatheredWhenTheConnectionClosesAreRepor
     int server = Accept();
     ASSERT_TRUE(client.transport->Start());
     client.transport->SetGatherWindow(1'000'000'000);
-    platform::WaitableEvent entered{true, false};
-    platform::WaitableEvent release{true, false};
-    platform::Reactor::Instance().Post(
-        [&] {
-            entered.Set();
-            WaitForEvent(release, "release");
-        },
-        0);
-    WaitForEvent(entered, "entered");
+    HeldReactor held;
 
     const std::vector<std::string> texts = {"first", "second", "third", "fourth"};
     std::vector<StreamPtr> messages;
@@ -411,7 +430,7 @@ TEST_F(TCPSocketTest, MessagesWaitingToBeGatheredWhenTheConnectionClosesAreRepor
     EXPECT_TRUE(log_.Contains("closed with 3 messages unsent"));
     EXPECT_EQ(client.transport->GetWriteBacklog(bytes), 1) << "the flush still to run";
 
-    release.Set();
+    held.Release();
     WaitUntilIdle(*client.transport);
     EXPECT_EQ(client.top->codes.size(), 4u);
     const std::vector<uint8_t> wire = ReceiveExactly(server, 64);
@@ -429,15 +448,7 @@ TEST_F(TCPSocketTest, ASenderSleepingUntilItsWritesDrainIsWokenWhenTheReactorEnd
     int server = Accept();
     ASSERT_TRUE(client.transport->Start());
     client.transport->SetGatherWindow(1'000'000'000);
-    platform::WaitableEvent entered{true, false};
-    platform::WaitableEvent release{true, false};
-    platform::Reactor::Instance().Post(
-        [&] {
-            entered.Set();
-            WaitForEvent(release, "release");
-        },
-        0);
-    WaitForEvent(entered, "entered");
+    HeldReactor held;
 
     // The first goes at once; the next fill a gathering, which the last of them writes.
     const size_t messages = 1 + ProtocolImpl::kGatherLimit;
@@ -450,7 +461,7 @@ TEST_F(TCPSocketTest, ASenderSleepingUntilItsWritesDrainIsWokenWhenTheReactorEnd
     const std::shared_ptr<platform::ThreadTaskQueue> sleeper = platform::ThreadTaskQueue::CurrentShared();
     std::thread releaser([&] {
         SpinUntil([&] { return sleeper->IsSleeping(); }, "the sender to sleep");
-        release.Set();
+        held.Release();
     });
     WatchedWait(
         "the sender to be woken once its writes drained", [] { return platform::SleepEx(-1, true); },
