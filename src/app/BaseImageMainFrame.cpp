@@ -50,22 +50,8 @@ platform::LRESULT BaseImageMainFrame::DefWindowProc(platform::UINT message, plat
                                                     platform::LPARAM lParam) {
     namespace M = MainFrameMessage;
     switch (message) {
-    case M::StatusText: {
-        std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lParam));
-        if (text)
-            BaseStatusBar::GetInstance().SetPaneTextAndTip(static_cast<int>(wParam), *text);
-        return 0;
-    }
     case M::ConnectionIndicator:
         BaseStatusBar::GetInstance().SetConnectionState(static_cast<int>(wParam));
-        return 0;
-    case M::ShowMessageBox: {
-        const auto* text = reinterpret_cast<const std::string*>(wParam);
-        return platform::MessageBox(this, text ? *text : std::string(), kApplicationName,
-                                    static_cast<platform::UINT>(lParam));
-    }
-    case M::VersionNotice:
-        delete reinterpret_cast<std::string*>(wParam);
         return 0;
     case M::StatusStatistics:
         BaseStatusBar::GetInstance().OnServerTime();

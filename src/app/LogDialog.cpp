@@ -48,15 +48,9 @@ constexpr int kCellMargin = 16;
 constexpr Column kColumns[] = {{"User", 65},  {"Server", 80}, {"Timestamp", 120},
                                {"Type", 68}, {"Level", 40},  {"Text", 200}};
 
-void DropPostedEntry(UINT, platform::WPARAM, platform::LPARAM lParam) {
-    delete reinterpret_cast<LogEntry*>(lParam);
-}
-
 } // namespace
 
-LogDialog::LogDialog() {
-    platform::SetDroppedMessageRule(kEntryAdded, &DropPostedEntry);
-}
+LogDialog::LogDialog() = default;
 
 LogDialog::~LogDialog() {
     DestroyWindow();
@@ -139,9 +133,8 @@ void LogDialog::OnDestroy() {
 }
 
 void LogDialog::OnEntryAdded(const LogEntry& entry) {
-    auto* copy = new LogEntry(entry);
-    if (!PostMessage(kEntryAdded, 0, reinterpret_cast<platform::LPARAM>(copy)))
-        delete copy;
+    LogEntry copy(entry);
+    addedEntries_.Post(copy, [this] { return PostMessage(kEntryAdded); });
 }
 
 void LogDialog::OnEntryRemoved(int number) {
@@ -150,11 +143,10 @@ void LogDialog::OnEntryRemoved(int number) {
 
 platform::LRESULT LogDialog::WindowProc(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
     switch (message) {
-    case kEntryAdded: {
-        const std::unique_ptr<LogEntry> entry(reinterpret_cast<LogEntry*>(lParam));
-        AddRow(*entry);
+    case kEntryAdded:
+        if (std::optional<LogEntry> entry = addedEntries_.Take())
+            AddRow(*entry);
         return 0;
-    }
     case kEntryRemoved:
         RemoveRow(static_cast<int>(wParam));
         return 0;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/LogEntry.h"
 #include "app/LogView.h"
 #include "platform/gui/ButtonControl.h"
 #include "platform/gui/ListControl.h"
+#include "platform/gui/PostedQueue.h"
 #include "platform/gui/SpinBoxControl.h"
 #include "platform/gui/StaticControl.h"
 #include "platform/gui/Window.h"
@@ -10,8 +12,6 @@
 #include <memory>
 
 namespace TheTovrik {
-
-class LogEntry;
 
 // The modeless window over the client log: one row per record, following the records the log
 // adds and drops, and the log's two limits with "Apply". At most one exists. GUI thread only,
@@ -100,6 +100,8 @@ private:
     ApplyButton apply_{*this};
     platform::StaticControl sizeLabel_;
     platform::StaticControl countLabel_;
+    // Copies of the records added, taken in the order their messages arrive.
+    platform::PostedQueue<LogEntry> addedEntries_;
 };
 
 } // namespace TheTovrik

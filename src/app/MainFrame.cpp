@@ -367,15 +367,6 @@ int MainFrame::OnCreate() {
         host->CreateConnection(*this, bank);
         serverConnection_ = host->GetServerConnection();
     }
-    if (serverConnection_) {
-        // The tunnel asks from its relay thread; the user answers on this one.
-        const platform::HWND hwnd = GetSafeHwnd();
-        serverConnection_->SetTunnelCredentialPrompt([hwnd](bool proxy, std::string& user, std::string& password) {
-            MainFrameMessage::ProxyCredentialsRequest request{&user, &password, proxy};
-            return platform::SendMessage(hwnd, MainFrameMessage::ProxyCredentials,
-                                         reinterpret_cast<platform::WPARAM>(&request)) != 0;
-        });
-    }
     if (serverConnection_)
         SetTimer(kTaskTimer, kTaskTimerMs);
     PostMessage(MainFrameMessage::StartLogon);
@@ -680,17 +671,12 @@ void MainFrame::OnDestroy() {
         BaseStatusBar::GetInstance().DestroyWindow();
     toolBarFrame_.reset();
     trayIcon_.reset();
-    // Forgotten first: destroying the session may run the loop, and what it delivers then must
-    // not reach the session being destroyed.
+    // Forgotten first: destroying the session may run the loop.
     serverConnection_ = nullptr;
     propertiesBar_.reset();
     LogDialog::CloseLog();
-    if (dispatchDepth_ > 0)
-        destroySessionAfterDispatch_ = true;
-    else
-        DestroySession();
-    // What the session posted before it went carries memory the handlers free; without a
-    // session they only free it.
+    DestroySession();
+    // What is still posted is handled before the loop is told to end.
     if (platform::GuiApplication::IsInitialised())
         platform::GuiApplication::ProcessPendingMessages();
     BaseStatusBar::GetInstance().DestroyWindow();
@@ -851,33 +837,11 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     }
 }
 
-namespace {
-
-// Messages that carry something on the heap free it when their window is gone before they arrive.
-void FreeDroppedPayload(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
-    namespace M = MainFrameMessage;
-    if (message == M::NetworkMessage)
-        delete reinterpret_cast<MessageObject*>(wParam);
-    else if (message == M::VersionNotice)
-        delete reinterpret_cast<std::string*>(wParam);
-    else if (message == M::StatusText ||
-             (message == M::LogonStatus && wParam == LogonStatus::kRefusedWithText))
-        delete reinterpret_cast<std::string*>(lParam);
-}
-
-} // namespace
-
-void MainFrame::RegisterDroppedMessageRules() {
-    namespace M = MainFrameMessage;
-    for (UINT message : {M::NetworkMessage, M::VersionNotice, M::StatusText, M::LogonStatus})
-        platform::SetDroppedMessageRule(message, &FreeDroppedPayload);
-}
-
 platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
     namespace M = MainFrameMessage;
     switch (message) {
     case M::LogonStatus:
-        OnLogonStatus(wParam, lParam);
+        OnLogonStatus(wParam, {});
         return 0;
     case M::ConnectionStatus:
         // Once the user has chosen to quit, the connection coming and going asks nothing of them:
@@ -914,24 +878,6 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
     case M::SaveWorkspaceAs:
         OnSaveWorkspaceCommand(true);
         return 0;
-    case M::ProxyCredentials: {
-        auto* request = reinterpret_cast<M::ProxyCredentialsRequest*>(wParam);
-        return request && ProxyCredentialsDlg::Ask(*request->user, *request->password, request->proxy) ? 1 : 0;
-    }
-    case M::NetworkMessage: {
-        std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));
-        // Only to the session that is alive now: one being destroyed hears nothing more.
-        ServerHost* host = TovrikApp::Get() ? TovrikApp::Get()->GetImageHost(BaseApp::kDefaultServer) : nullptr;
-        ServerConnection* session = host ? host->GetServerConnection() : nullptr;
-        if (received && session && session == serverConnection_) {
-            const std::shared_ptr<MainFrame*> alive = self_;
-            ++dispatchDepth_;
-            session->DispatchPosted(received.get());
-            if (*alive && --dispatchDepth_ == 0 && std::exchange(destroySessionAfterDispatch_, false))
-                DestroySession();
-        }
-        return 0;
-    }
     case SessionNotice::kOnlineServiceHost:
     case SessionNotice::kPasswordChanged:
     case SessionNotice::kConnectionLost:
@@ -962,14 +908,31 @@ void MainFrame::OnTimer(UINT id) {
     }
 }
 
-void MainFrame::OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam) {
-    std::unique_ptr<std::string> text;
-    if (code == LogonFlow::RefusedWithText)
-        text.reset(reinterpret_cast<std::string*>(lParam));
+void MainFrame::OnLogonStatus(platform::WPARAM code, const std::string& text) {
     // The message pane still holds the last connect attempt; once logged on it says so instead.
     if (code == LogonFlow::LoggedIn || code == LogonFlow::LoggedInAgain)
         BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kMessagePane, LogonFlow::kLoggedInText);
-    logon_.OnLogonStatus(code, text ? *text : std::string());
+    logon_.OnLogonStatus(code, text);
+}
+
+intptr_t MainFrame::OnSessionNotice(const SessionNote& note) {
+    switch (note.message) {
+    case SessionNotice::kLogonStatus:
+        OnLogonStatus(note.wParam, note.text);
+        return 0;
+    case SessionNotice::kStatusText:
+        BaseStatusBar::GetInstance().SetPaneTextAndTip(static_cast<int>(note.wParam), note.text);
+        return 0;
+    case SessionNotice::kMessageBox:
+        return platform::MessageBox(this, note.text, kApplicationName, static_cast<UINT>(note.lParam));
+    default:
+        // The rest carry numbers only: the frame takes them as the window messages they are.
+        return SendMessage(note.message, note.wParam, note.lParam);
+    }
+}
+
+bool MainFrame::AskTunnelCredentials(bool proxy, std::string& user, std::string& password) {
+    return ProxyCredentialsDlg::Ask(user, password, proxy);
 }
 
 void MainFrame::ShowWaitingLogonDialog() {

@@ -6,6 +6,7 @@
 #include "app/WorkspaceSite.h"
 #include "lists/QueryResultList.h"
 #include "platform/gui/Menu.h"
+#include "session/SessionWindow.h"
 #include "util/PasswordDigest.h"
 
 #include <cstdint>
@@ -31,7 +32,10 @@ class TrayIcon;
 // The main window of the workstation: the command toolbar, the status bar, the tray icon and
 // floating mode, in which the frame stays hidden and the toolbar floats on its own. GUI thread
 // only.
-class MainFrame : public BaseImageMainFrame, private LogonFlow::Site, private WorkspaceSite {
+class MainFrame : public BaseImageMainFrame,
+                  public SessionNoticeListener,
+                  private LogonFlow::Site,
+                  private WorkspaceSite {
 public:
     static constexpr int kMainFrameResource = 128;
     static constexpr platform::UINT kTrayIconId = 128;
@@ -83,8 +87,6 @@ public:
     };
 
     MainFrame();
-    // Frees the heap payload of a private message whose window is gone before it arrives.
-    static void RegisterDroppedMessageRules();
     // Tests start the process's first workspace list (and its mail logon) over.
     static void ForgetMailLogonForTesting() { mailLogonDone_ = false; }
     ~MainFrame() override;
@@ -190,6 +192,9 @@ public:
     // File Close with "Administrative" set and Shift+Alt held: every image in use on the default
     // server closes, the last one first. False when the keys or the setting ask for the plain Close.
     bool CloseAllUsedImages();
+    // SessionNoticeListener: the session's notices, as the frame's own messages by their numbers.
+    intptr_t OnSessionNotice(const SessionNote& note) override;
+    bool AskTunnelCredentials(bool proxy, std::string& user, std::string& password) override;
     // WM_CLOSE: wParam not 0 closes after saving, lParam not 0 closes at once, (0, 0) asks.
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
@@ -225,7 +230,7 @@ private:
     // The logon dialog that waited for a box or dialog to go, once none is up.
     void ShowWaitingLogonDialog();
     bool IsLoggedOn();
-    void OnLogonStatus(platform::WPARAM code, platform::LPARAM lParam);
+    void OnLogonStatus(platform::WPARAM code, const std::string& text);
 
     // LogonFlow::Site.
     void Disconnect() override;
@@ -327,10 +332,6 @@ private:
     bool mailProgramFound_ = false;
     // Completions that arrive after the frame is gone find null here.
     std::shared_ptr<MainFrame*> self_ = std::make_shared<MainFrame*>(this);
-    // How deep the frame is inside the session's handling of a received message: a box shown
-    // there may see the frame destroyed, and the session goes only once that handling returned.
-    int dispatchDepth_ = 0;
-    bool destroySessionAfterDispatch_ = false;
 };
 
 } // namespace TheTovrik

@@ -8,7 +8,7 @@ namespace TheTovrik {
 // frame shows a connection that is not connected.
 class OfflineServerHost final : public ServerHost {
 public:
-    void CreateConnection(platform::Window&, int) override {}
+    void CreateConnection(SessionNoticeListener&, int) override {}
     void DestroyConnection() override {}
     ServerConnection* GetServerConnection() override { return nullptr; }
     StatusBarLink* GetStatusBarLink() override { return nullptr; }

@@ -4,19 +4,18 @@ namespace TheTovrik {
 
 class ImageHost;
 class ServerConnection;
+class SessionNoticeListener;
 class StatusBarLink;
-namespace platform {
-class Window;
-}
 
-// What the shell keeps per server: the owner of that server's session. The session posts its
-// progress to the window it was made for.
+// What the shell keeps per server: the owner of that server's session. The session tells its
+// progress to the listener it was made for.
 class ServerHost {
 public:
     virtual ~ServerHost() = default;
-    // Makes the session for the window and the server bank; it starts connecting.
-    virtual void CreateConnection(platform::Window& window, int serverBank) = 0;
-    // Disconnects and deletes the session.
+    // Makes the session for the listener and the server bank; it starts connecting.
+    virtual void CreateConnection(SessionNoticeListener& listener, int serverBank) = 0;
+    // Disconnects and deletes the session; inside the session's handling of a received message,
+    // once that has returned.
     virtual void DestroyConnection() = 0;
     // Null while there is no session.
     virtual ServerConnection* GetServerConnection() = 0;

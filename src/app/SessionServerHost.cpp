@@ -5,39 +5,15 @@
 #include "app/LogEntry.h"
 #include "app/LogManager.h"
 
-#include "platform/gui/MessageBatch.h"
-#include "platform/gui/Window.h"
 #include "session/ServerConnection.h"
-#include "session/SessionWindow.h"
+#include "session/SessionMessageWindow.h"
+#include "util/Logger.h"
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
 
 namespace TheTovrik {
-
-// The frame's window as the session posts to it. The session posts from its own threads, so the
-// window is kept by its handle, which any thread may use and which refuses once the window is
-// destroyed, never through its object. What the session posts reaches the window in batches: a
-// flood of updates is taken a frame's time at a time, between the loop's input and paints.
-class SessionServerHost::WindowAdapter final : public SessionWindow {
-public:
-    explicit WindowAdapter(platform::Window& window) : hwnd_(window.GetSafeHwnd()), posted_(hwnd_) {}
-    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return !closed_ && posted_.Post(message, wParam, lParam);
-    }
-    intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return closed_ ? 0 : platform::SendMessage(hwnd_, message, wParam, lParam);
-    }
-    // The window goes: what the session still tells it would never be handled, and a refused
-    // post leaves the message with its sender, who frees it.
-    void Close() { closed_ = true; }
-
-private:
-    const platform::HWND hwnd_;
-    platform::MessageBatch posted_;
-    std::atomic<bool> closed_{false};
-};
 
 // The session's lines in the client log, and the session as the log's default user and server.
 class SessionServerHost::ClientLog final : public ClientLogWriter, public ConnectionIdentity {
@@ -70,14 +46,17 @@ private:
 SessionServerHost::SessionServerHost() = default;
 
 SessionServerHost::~SessionServerHost() {
-    DestroyConnection();
+    Destroy();
 }
 
-void SessionServerHost::CreateConnection(platform::Window& window, int) {
-    DestroyConnection();
-    window_ = std::make_unique<WindowAdapter>(window);
+void SessionServerHost::CreateConnection(SessionNoticeListener& listener, int) {
+    Destroy();
+    window_ = std::make_unique<SessionMessageWindow>(listener);
+    if (!window_->Create())
+        LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "The session's window could not be made");
     ServerConnection* session = imageHost_.CreateConnection(window_.get(), nullptr);
     if (session) {
+        window_->Attach(*session);
         clientLog_ = std::make_unique<ClientLog>(*session);
         session->SetClientLog(clientLog_.get());
         ConnectionIdentity::SetDefault(clientLog_.get());
@@ -88,6 +67,17 @@ void SessionServerHost::CreateConnection(platform::Window& window, int) {
 }
 
 void SessionServerHost::DestroyConnection() {
+    // Inside the session's handling of a received message (a box of it saw the frame go), the
+    // session goes once that handling has returned; until then its window hands on nothing more.
+    if (window_ && window_->IsDispatching()) {
+        window_->Close();
+        window_->AfterDispatch([this] { Destroy(); });
+        return;
+    }
+    Destroy();
+}
+
+void SessionServerHost::Destroy() {
     if (Get() == this)
         Install(nullptr);
     if (clientLog_ && ConnectionIdentity::GetDefault() == clientLog_.get())

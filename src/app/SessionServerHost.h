@@ -10,17 +10,19 @@
 namespace TheTovrik {
 
 class ServerConnection;
+class SessionMessageWindow;
 
 // The host of the default server with a real session, made by the image host that takes the
-// session's images: the session posts to the frame's window, commands find it through the server
-// directory, and the status bar measures its link.
+// session's images: the session posts to a window of its own, which tells the frame's listener
+// its notices; commands find it through the server directory, and the status bar measures its
+// link.
 class SessionServerHost final : public ServerHost, public StatusBarLink, public ServerConnectionDirectory {
 public:
     SessionServerHost();
     ~SessionServerHost() override;
 
     // ServerHost. The session is made, not connected: the logon dialog starts the connection.
-    void CreateConnection(platform::Window& window, int serverBank) override;
+    void CreateConnection(SessionNoticeListener& listener, int serverBank) override;
     void DestroyConnection() override;
     ServerConnection* GetServerConnection() override { return imageHost_.GetConnection(); }
     StatusBarLink* GetStatusBarLink() override { return imageHost_.GetConnection() ? this : nullptr; }
@@ -41,11 +43,13 @@ public:
     void SetViewManager(BaseViewManager* manager, const ServerKey& key) override;
 
 private:
-    class WindowAdapter;
     class ClientLog;
 
+    // At once, whatever runs.
+    void Destroy();
+
     TovrikImageHost imageHost_;
-    std::unique_ptr<WindowAdapter> window_;
+    std::unique_ptr<SessionMessageWindow> window_;
     std::unique_ptr<ClientLog> clientLog_;
     int64_t bytesBase_ = 0;
     int64_t sumBase_ = 0;

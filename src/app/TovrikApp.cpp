@@ -154,7 +154,6 @@ void TovrikApp::InstallFieldAndDialogServices() {
     RegisterGridField();
     SetControlFactory(&controls);
     InstallDialogServices();
-    MainFrame::RegisterDroppedMessageRules();
 }
 
 bool TovrikApp::InitInstance() {

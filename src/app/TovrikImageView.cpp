@@ -46,8 +46,6 @@ TovrikImageView* ActiveTovrikView() {
     return frame ? dynamic_cast<TovrikImageView*>(frame->GetActiveView()) : nullptr;
 }
 
-static_assert(TovrikView::kStatusFieldText == ImageStatusDlg::kDescriptionMessage);
-
 std::string StringValue(const BaseField& field) {
     const char* text = field.GetStringValue();
     return text ? text : "";
@@ -83,7 +81,7 @@ bool TovrikImageView::IsAnyPopupEditorOpen() {
 void TovrikImageView::ShowImageStatus(uintptr_t, platform::POINT screen) {
     // The window deletes itself once it closes.
     std::unique_ptr<ImageStatusDlg> status = MakeImageStatus(screen);
-    if (status->ShowModeless(this))
+    if (status->ShowModeless(*this))
         status.release();
 }
 

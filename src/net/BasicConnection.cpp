@@ -634,8 +634,13 @@ bool BasicConnection::DeliverMessage(MessageObject* message) {
         ForgetAttempt(message->GetConnectionId());
     if (!HasWindow())
         return PostToDispatcher(message);
-    if (MessageWindow* window = window_.Get())
-        return window->PostMessage(MessageWindow::kReceivedMessage, reinterpret_cast<uintptr_t>(message), 0);
+    if (MessageWindow* window = window_.Get()) {
+        std::unique_ptr<MessageObject> owned(message);
+        const bool taken = window->PostReceived(owned);
+        // Refused, it goes back to the element that read it, which frees it.
+        owned.release();
+        return taken;
+    }
     // Refused, the message stays with the element that read it, which frees it.
     KQ_LOG(LogId::MessagingTrace, "NET: " + GetName() + " dropped a received message: its window is gone");
     return false;

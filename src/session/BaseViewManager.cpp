@@ -45,7 +45,7 @@ void BaseViewManager::ReportRestoreFailures(int32_t) {
     text += kRestoreErrorLine;
     // Without a window the sink takes the box with its extra argument set.
     if (connection)
-        connection->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0, 1);
+        connection->NotifyBox(text, 0, 1);
     failedImages_.clear();
 }
 

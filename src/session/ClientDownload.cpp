@@ -147,7 +147,7 @@ bool ClientDownload::OnPart(int32_t part, const uint8_t* data, size_t length) {
             std::snprintf(text, sizeof text, kDownloadedFormat, GetInstallerPath().c_str(), digest.c_str());
             Show(text);
             if (window_)
-                window_->PostMessage(SessionNotice::kClientDownloaded, 0, 0);
+                window_->PostNotice({SessionNotice::kClientDownloaded, 0, 0, {}});
             return false;
         }
     }
@@ -177,7 +177,7 @@ void ClientDownload::End(bool close) {
     RemoveParts();
     ::unlink(GetInstallerPath().c_str());
     if (close && window_)
-        window_->PostMessage(SessionNotice::kClose, 0, 1);
+        window_->PostNotice({SessionNotice::kClose, 0, 1, {}});
 }
 
 void ClientDownload::RemoveParts() {
@@ -229,14 +229,13 @@ std::string ClientDownload::Join() {
 }
 
 bool ClientDownload::Progress(intptr_t part, intptr_t count) {
-    return !window_ || window_->SendMessage(SessionNotice::kClientProgress, static_cast<uintptr_t>(part), count) != 0;
+    return !window_ || window_->SendNotice({SessionNotice::kClientProgress, static_cast<uintptr_t>(part), count, {}}) != 0;
 }
 
 void ClientDownload::Show(const std::string& text) {
     if (!window_)
         return;
-    std::string shown = text;
-    window_->SendMessage(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&shown), 0);
+    window_->SendNotice({SessionNotice::kMessageBox, 0, 0, text});
 }
 
 } // namespace TheTovrik

@@ -124,9 +124,7 @@ void CreateImageCommand::AskToCreateInstead() {
     std::string text(static_cast<size_t>(length), '\0');
     std::snprintf(text.data(), text.size() + 1, kCreateInsteadFormat, title.c_str());
     ServerConnection* session = SessionOf(GetServerKey());
-    const intptr_t answer = session ? session->NotifySend(SessionNotice::kMessageBox,
-                                                          reinterpret_cast<uintptr_t>(&text), kQuestionStyle)
-                                    : 0;
+    const intptr_t answer = session ? session->NotifyBox(text, kQuestionStyle) : 0;
     if (answer == kAnswerYes) {
         createInstead_ = true;
         if (ImageHost* host = ServerConnectionDirectory::FindImageHost(GetServerKey()))

@@ -170,7 +170,7 @@ bool ServerConnection::ReadServerConfig(int, int bankIndex) {
     const std::optional<platform::RegKey> root = ServerBankKeys::FindBankRoot(bankIndex);
     if (!root) {
         std::string text = kRegistryErrorText;
-        NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+        NotifyBox(text, 0);
         Notify(SessionNotice::kClose, 0, 1);
         return false;
     }
@@ -425,7 +425,7 @@ bool ServerConnection::LoadClient(const GuidString& installer) {
 bool ServerConnection::OnTunnelError(MessageObject* message) {
     std::string text(reinterpret_cast<const char*>(message->GetBuffer()) + message->Tell(),
                      static_cast<size_t>(message->GetSize() - message->Tell()));
-    NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+    NotifyBox(text, 0);
     return false;
 }
 
@@ -476,39 +476,47 @@ void ServerConnection::SetUpHttpTunnel() {
 
 void ServerConnection::Notify(uint32_t message, uintptr_t wParam, intptr_t lParam, bool windowOnly) {
     if (HasWindow())
-        PostToWindow(message, wParam, lParam);
+        PostToWindow({message, wParam, lParam, {}});
     else if (notifySink_ && !windowOnly)
         notifySink_->Notify(message, wParam, lParam, 0);
 }
 
 void ServerConnection::NotifyText(uint32_t message, uintptr_t wParam, const std::string& text,
                                   bool windowOnly) {
-    auto copy = std::make_unique<std::string>(text);
-    if (HasWindow()) {
-        if (PostToWindow(message, wParam, reinterpret_cast<intptr_t>(copy.get())))
-            copy.release();
-    } else if (notifySink_ && !windowOnly) {
-        notifySink_->Notify(message, wParam, reinterpret_cast<intptr_t>(copy.release()), 0);
-    }
+    if (HasWindow())
+        PostToWindow({message, wParam, 0, text});
+    else if (notifySink_ && !windowOnly)
+        notifySink_->Notify(message, wParam, reinterpret_cast<intptr_t>(new std::string(text)), 0);
 }
 
 intptr_t ServerConnection::NotifySend(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t sinkExtra) {
-    if (HasWindow()) {
-        if (SessionWindow* window = notifyWindow_.Get())
-            return window->SendMessage(message, wParam, lParam);
-        LogDroppedNotice(message);
-        return 0;
-    }
+    if (HasWindow())
+        return SendToWindow({message, wParam, lParam, {}});
     if (notifySink_)
         notifySink_->Notify(message, wParam, lParam, sinkExtra);
     return 0;
 }
 
-bool ServerConnection::PostToWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t ServerConnection::NotifyBox(const std::string& text, intptr_t style, intptr_t sinkExtra) {
+    if (HasWindow())
+        return SendToWindow({SessionNotice::kMessageBox, 0, style, text});
+    if (notifySink_)
+        notifySink_->Notify(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), style, sinkExtra);
+    return 0;
+}
+
+bool ServerConnection::PostToWindow(SessionNote note) {
     if (SessionWindow* window = notifyWindow_.Get())
-        return window->PostMessage(message, wParam, lParam);
-    LogDroppedNotice(message);
+        return window->PostNotice(std::move(note));
+    LogDroppedNotice(note.message);
     return false;
+}
+
+intptr_t ServerConnection::SendToWindow(const SessionNote& note) {
+    if (SessionWindow* window = notifyWindow_.Get())
+        return window->SendNotice(note);
+    LogDroppedNotice(note.message);
+    return 0;
 }
 
 void ServerConnection::LogDroppedNotice(uint32_t message) {

@@ -29,6 +29,7 @@ class ListDefinition;
 class ListTransportSink;
 class ServerImageSink;
 class SessionWindow;
+struct SessionNote;
 
 // One server of a bank, as the rotation tries it.
 struct ServerEntry {
@@ -209,10 +210,13 @@ public:
 
     // Tells the window (posted) or the sink; window-only messages skip the sink.
     void Notify(uint32_t message, uintptr_t wParam, intptr_t lParam, bool windowOnly = false);
-    // Posts a copy of the text, which the receiver deletes.
+    // Posts the notice with the text; the sink gets a heap copy, which it deletes.
     void NotifyText(uint32_t message, uintptr_t wParam, const std::string& text, bool windowOnly = true);
     // Sends to the window, or tells the sink with the extra argument; 0 without either.
     intptr_t NotifySend(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t sinkExtra = 0);
+    // The main window's message box with the text and style, and its answer; the sink gets the
+    // text's address with the extra argument.
+    intptr_t NotifyBox(const std::string& text, intptr_t style, intptr_t sinkExtra = 0);
 
 protected:
     // Handlers of the session's message types.
@@ -253,8 +257,9 @@ private:
     std::vector<AsyncCommand*> TakePendingCommands();
     void KillTimer(int& id);
     void LogIfWindowless(MessageObject* message);
-    // False, the message left with the caller, when the window is gone.
-    bool PostToWindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // False when the window is gone.
+    bool PostToWindow(SessionNote note);
+    intptr_t SendToWindow(const SessionNote& note);
     void LogDroppedNotice(uint32_t message);
     void RunWriteCompletions();
     bool IsPrompted();

@@ -301,7 +301,7 @@ void ServerConnection::FailCommand(uint32_t transactionNumber) {
 void ServerConnection::FailTimedOut(uint32_t transactionNumber) {
     // With a window the commands live on its thread, and the lapse was seen on the dispatcher's.
     if (HasWindow())
-        PostToWindow(SessionNotice::kCommandTimedOut, transactionNumber, 0);
+        PostToWindow({SessionNotice::kCommandTimedOut, transactionNumber, 0, {}});
     else
         FailCommand(transactionNumber);
 }

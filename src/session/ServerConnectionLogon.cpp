@@ -40,8 +40,9 @@ bool ServerConnection::HandleConnect(MessageObject* notice) {
 void ServerConnection::OnConnectFailed() {
     auto notice = std::make_unique<MessageObject>(MessageType::kConnectFailed, 0, 0, true);
     if (HasWindow()) {
-        if (PostToWindow(MessageWindow::kReceivedMessage, reinterpret_cast<uintptr_t>(notice.get()), 0))
-            notice.release();
+        SessionWindow* window = notifyWindow_.Get();
+        if (!window || !window->PostReceived(notice))
+            LogDroppedNotice(MessageWindow::kReceivedMessage);
     } else if (notifySink_) {
         notifySink_->Notify(MessageWindow::kReceivedMessage, reinterpret_cast<uintptr_t>(notice.get()), 0, 0);
     }

@@ -85,7 +85,7 @@ std::string RestoreFailures(ImageHost* host, ViewRestoreManager& manager) {
 void ShowRestoreFailures(ImageHost* host, std::string text) {
     ServerConnection* connection = host ? host->GetConnection() : nullptr;
     if (connection && !text.empty())
-        connection->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+        connection->NotifyBox(text, 0);
 }
 
 // Runs one step; an exception escaping it is logged. False when one did.

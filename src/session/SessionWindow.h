@@ -7,20 +7,20 @@
 
 namespace TheTovrik {
 
-// The window messages through which the session tells the main window how it stands. Texts
-// travel as a std::string on the heap in lParam; the receiver deletes it, and a sender whose
-// post fails deletes it itself.
+// The notices through which the session tells the main window how it stands, by the window
+// message numbers the main window knows them by. A text travels inside the notice, never as a
+// pointer in a message parameter.
 namespace SessionNotice {
-// wParam: a LogonStatus code; with kLogonRefusedText, lParam carries the server's text.
+// wParam: a LogonStatus code; with kRefusedWithText, the notice's text is the server's.
 inline constexpr uint32_t kLogonStatus = 0x400;
 // wParam: a ConnectionState code.
 inline constexpr uint32_t kConnectionState = 0x401;
-// wParam: kTextAttempt or kTextStatusLine; lParam: the text.
+// wParam: kTextAttempt or kTextStatusLine; the notice's text.
 inline constexpr uint32_t kStatusText = 0x402;
 // wParam: the link state 0 logged on, 1 negotiating, 2 not connected; 3 after the clean-up of a
 // lost connection.
 inline constexpr uint32_t kLinkIndicator = 0x403;
-// Sent: wParam the address of a std::string, lParam the box style; returns the answer.
+// Sent: the notice's text, lParam the box style; returns the answer.
 inline constexpr uint32_t kMessageBox = 0x408;
 // wParam: the transaction number of a pending command to fail as timed out.
 inline constexpr uint32_t kCommandTimedOut = 0x40A;
@@ -36,6 +36,9 @@ inline constexpr uint32_t kConnectionLost = 0x417;
 inline constexpr uint32_t kLoggedOn = 0x418;
 // WM_CLOSE; lParam 1 closes the main window without asking.
 inline constexpr uint32_t kClose = 0x10;
+// Sent by the tunnel's relay thread: the proxy (or the tunnel service) wants a user name and
+// password.
+inline constexpr uint32_t kTunnelCredentials = 0x430;
 
 inline constexpr uintptr_t kTextAttempt = 0;
 inline constexpr uintptr_t kTextStatusLine = 3;
@@ -47,7 +50,7 @@ inline constexpr uintptr_t kPrompted = 1;
 inline constexpr uintptr_t kLoggedOn = 3;
 inline constexpr uintptr_t kLoggedOnClientLoad = 9;
 inline constexpr uintptr_t kTimedOut = 11;
-// Refused for another reason than those the table knows: lParam holds the server's text.
+// Refused for another reason than those the table knows: the notice holds the server's text.
 inline constexpr uintptr_t kRefusedWithText = 0xDEADFACE;
 } // namespace LogonStatus
 
@@ -59,11 +62,35 @@ inline constexpr uintptr_t kRetriesMade = 3;
 inline constexpr uintptr_t kNoPromptReconnecting = 10;
 } // namespace ConnectionState
 
-// The main window as the session sees it: posted messages (the received messages among them)
-// and the few it sends. Posts come from any thread; sends only from the window's thread.
+// One notice of the session, its text owned.
+struct SessionNote {
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    std::string text;
+};
+
+// The session's own window on the GUI thread: received messages and notices are posted to it
+// from any thread, and it hands them on there in the order they were posted. Sends only from the
+// window's thread.
 class SessionWindow : public MessageWindow {
 public:
-    virtual intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+    // False when the window is gone; the notice is then dropped.
+    virtual bool PostNotice(SessionNote note) = 0;
+    // The main window's answer; 0 when the window is gone.
+    virtual intptr_t SendNotice(const SessionNote& note) = 0;
+};
+
+// The main window as it hears the session: every notice, on the GUI thread, and the tunnel's
+// questions for the user.
+class SessionNoticeListener : public virtual platform::GuardedTarget {
+public:
+    virtual ~SessionNoticeListener() = default;
+    // The answer of a sent notice; 0 for a posted one.
+    virtual intptr_t OnSessionNotice(const SessionNote& note) = 0;
+    // proxy: the tunnel's proxy asks (407), else the tunnel service itself (401). True when the
+    // user gave them.
+    virtual bool AskTunnelCredentials(bool proxy, std::string& user, std::string& password) = 0;
 };
 
 // Takes the session's notices where there is no window.

@@ -138,7 +138,7 @@ void SimpleImageCommand::OnFailed(MessageObject* reply) {
     if (requestCode_ == ImageRequestCode::DeleteImage || requestCode_ == ImageRequestCode::CloseImage) {
         std::string text = GetErrorText() + "\n" + GetName();
         if (auto* session = dynamic_cast<ServerConnection*>(ServerConnectionDirectory::Find(GetServerKey())))
-            session->NotifySend(SessionNotice::kMessageBox, reinterpret_cast<uintptr_t>(&text), 0);
+            session->NotifyBox(text, 0);
     } else if (requestCode_ == ImageRequestCode::OpenImage && GetOwner() &&
                (GetOwner()->GetRequestFlags() & ImageUI::kWantsInterfaceFile)) {
         GetOwner()->EndInterfaceLoadStatus(false);

@@ -86,17 +86,10 @@ std::string ImageStatusDlg::ReportText(const std::string& statusText, const std:
     return crlf;
 }
 
-bool ImageStatusDlg::ShowModeless(platform::Window* ownerView) {
-    static std::once_flag rule;
-    std::call_once(rule, [] {
-        platform::SetDroppedMessageRule(kDescriptionMessage, [](platform::UINT, platform::WPARAM wParam,
-                                                                platform::LPARAM) {
-            delete reinterpret_cast<std::string*>(wParam);
-        });
-    });
-    ownerView_ = ownerView;
+bool ImageStatusDlg::ShowModeless(ImageStatusOwner& ownerView) {
+    ownerView_ = &ownerView;
     SetTemplateStyle(kDialogStyle);
-    if (!CreateIndirect(ownerView))
+    if (!CreateIndirect(&ownerView.GetStatusOwnerWindow()))
         return false;
     ShowWindow(true);
     return true;
@@ -154,11 +147,8 @@ void ImageStatusDlg::CloseReporting() {
     closing_ = true;
     BaseField* edit = Field(kDescriptionField);
     const char* text = edit ? edit->GetStringValue() : nullptr;
-    if (edit && edit->IsVisible() && ownerView_ && (text ? text : "") != description) {
-        auto* changed = new std::string(text ? text : "");
-        if (!ownerView_->PostMessage(kDescriptionMessage, reinterpret_cast<platform::WPARAM>(changed)))
-            delete changed;
-    }
+    if (edit && edit->IsVisible() && ownerView_ && (text ? text : "") != description)
+        ownerView_->PostStatusFieldText(text ? text : "");
     // Without a window there is nothing to close.
     if (GetSafeHwnd() && !PostMessage(kCloseMessage))
         OnClose();

@@ -12,12 +12,23 @@ namespace TheTovrik {
 
 namespace platform {
 class ListControl;
-}
+class Window;
+} // namespace platform
+
+// The image view a status window reports to.
+class ImageStatusOwner : public virtual platform::GuardedTarget {
+public:
+    virtual ~ImageStatusOwner() = default;
+    // The window the status window is made over.
+    virtual platform::Window& GetStatusOwnerWindow() = 0;
+    // The user changed the description: the view takes it at its next turn of the loop.
+    virtual void PostStatusFieldText(const std::string& text) = 0;
+};
 
 // The small window an image view opens when its caption is clicked: the image's name, its status
 // code and text, what the user did, and, where the layout holds it, the image's description for
 // editing. It closes as soon as it loses the focus and deletes itself; a changed description goes
-// to the view (message 0x40B, a new string the view takes over). GUI thread only.
+// to the view. GUI thread only.
 class ImageStatusDlg : public BaseDialog {
 public:
     static constexpr const char* kLayoutName = "ImageStatusDialog";
@@ -32,8 +43,6 @@ public:
     static constexpr int kListColumnWidth = 450;
     // Posted to itself to close after the current message.
     static constexpr platform::UINT kCloseMessage = 0x40F;
-    // Posted to the view with a changed description.
-    static constexpr platform::UINT kDescriptionMessage = 0x40B;
     static constexpr int32_t kWarningCode = 200;
     static constexpr int32_t kErrorCode = 300;
     static constexpr const char* kStatusHeading = "                    ----- Image Status ----\n";
@@ -50,7 +59,7 @@ public:
     static std::string ReportText(const std::string& statusText, const std::string& userActions);
 
     // Creates the window as a child of the view and shows it.
-    bool ShowModeless(platform::Window* ownerView);
+    bool ShowModeless(ImageStatusOwner& ownerView);
     bool OnInitDialog() override;
     void OnFieldEvent(BaseField* field) override;
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
@@ -75,7 +84,7 @@ private:
     // Tells the view of a changed description, then closes.
     void CloseReporting();
 
-    platform::Guarded<platform::Window> ownerView_;
+    platform::Guarded<ImageStatusOwner> ownerView_;
     std::unique_ptr<platform::ListControl> list_;
     bool closing_ = false;
 };

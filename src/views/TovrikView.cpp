@@ -725,11 +725,6 @@ platform::LRESULT TovrikView::WindowProc(platform::UINT message, platform::WPARA
         return 0;
     }
     if (message == kStatusFieldText) {
-        // The status window's new description comes as a text of its own, which the view takes over.
-        if (wParam) {
-            const std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(wParam));
-            pendingStatusTexts_.push_back(*text);
-        }
         ApplyStatusFieldTexts();
         return 0;
     }

@@ -6,6 +6,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/ToolTip.h"
 #include "views/BaseImageView.h"
+#include "views/ImageStatusDlg.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,7 @@ class KQStream;
 // updates, keeps the ownership state, and shows the progress of its requests in a status list
 // in place of the image. Keyboard, clipboard and edit-mode handling build on the hooks here.
 // GUI thread only.
-class TovrikView : public BaseImageView, public GridFieldNotifications {
+class TovrikView : public BaseImageView, public GridFieldNotifications, public ImageStatusOwner {
 public:
     // Field ids the server gives a meaning beyond their value.
     static constexpr int32_t kCaptionField = FieldNetworkIOPeerList::kFrameCaptionFieldId;
@@ -171,8 +172,10 @@ public:
     void ForwardFrameClick(platform::POINT screen);
     // The user chose the frame's display mode; updates no longer pick it.
     void MarkFrameModeChanged() { frameModeChanged_ = true; }
-    // The text the status dialog gives the status field: set, sent to the server as an edit.
-    void PostStatusFieldText(const std::string& text);
+    // ImageStatusOwner. The text the status dialog gives the status field: set, sent to the
+    // server as an edit.
+    platform::Window& GetStatusOwnerWindow() override { return *this; }
+    void PostStatusFieldText(const std::string& text) override;
 
     // The values and states of the fields that drive the view's actions, as an interface in stream
     // form; false without actions or when they cannot be written.

@@ -949,8 +949,8 @@ TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {
     EXPECT_FALSE(window->IsWindowVisible());
     frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TRAY_SHOW_TOOLBAR);
     EXPECT_TRUE(window->IsWindowVisible());
-    frame_->SendMessage(MainFrameMessage::StatusText, BaseStatusBar::kSessionPane,
-                        reinterpret_cast<platform::LPARAM>(new std::string("Verifying user name and password...")));
+    frame_->OnSessionNotice({SessionNotice::kStatusText, BaseStatusBar::kSessionPane, 0,
+                             "Verifying user name and password..."});
     EXPECT_EQ(bar.GetPaneText(BaseStatusBar::kSessionPane), "Verifying user name and password...");
 }
 
@@ -1201,7 +1201,7 @@ public:
 class ImageHostWithoutSession final : public ServerHost {
 public:
     explicit ImageHostWithoutSession(RecordingImageHost& images) : images_(images) {}
-    void CreateConnection(platform::Window&, int) override {}
+    void CreateConnection(SessionNoticeListener&, int) override {}
     void DestroyConnection() override {}
     ServerConnection* GetServerConnection() override { return nullptr; }
     StatusBarLink* GetStatusBarLink() override { return nullptr; }

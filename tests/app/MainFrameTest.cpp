@@ -37,6 +37,7 @@
 #include "peers/InterfaceIOPeerCreator.h"
 #include "session/BaseViewManager.h"
 #include "session/ProgressCtlDlg.h"
+#include "session/SessionMessageWindow.h"
 #include "util/Profile.h"
 #include "views/BaseDoc.h"
 #include "views/BaseView.h"
@@ -265,9 +266,8 @@ TEST_F(MainFrameTest, TheProgramsMessageBoxIsBuiltFromItsLayoutAndRunsOverTheMai
 }
 
 TEST_F(MainFrameTest, PrivateMessagesReachTheStatusBarAndTheProbe) {
-    frame_->SendMessage(
-        MainFrameMessage::StatusText, BaseStatusBar::kSessionPane,
-        reinterpret_cast<platform::LPARAM>(new std::string("Verifying user name and password...")));
+    frame_->OnSessionNotice({SessionNotice::kStatusText, BaseStatusBar::kSessionPane, 0,
+                             "Verifying user name and password..."});
     EXPECT_EQ(BaseStatusBar::GetInstance().GetPaneText(BaseStatusBar::kSessionPane),
               "Verifying user name and password...");
     frame_->SendMessage(MainFrameMessage::ConnectionIndicator, BaseStatusBar::Negotiating);
@@ -872,15 +872,13 @@ TEST_F(MainFrameTest, TheTunnelsProxyCredentialsAreAskedOnTheGuiThreadWithTheTyp
         platform::ScriptedInput::Click(*dialog, platform::POINT{(button.left + button.right) / 2,
                                                                 (button.top + button.bottom) / 2});
     });
+    SessionMessageWindow sessionWindow(*frame_);
+    ASSERT_TRUE(sessionWindow.Create());
     for (int round = 1; round <= 2; ++round) {
         std::string user = "old";
         std::string password;
         std::atomic<int> answer{-1};
-        std::thread relay([&] {
-            MainFrameMessage::ProxyCredentialsRequest request{&user, &password};
-            answer = static_cast<int>(platform::SendMessage(frame_->GetSafeHwnd(), MainFrameMessage::ProxyCredentials,
-                                                            reinterpret_cast<platform::WPARAM>(&request)));
-        });
+        std::thread relay([&] { answer = sessionWindow.AskTunnelCredentials(true, user, password) ? 1 : 0; });
         EXPECT_TRUE(PumpMessagesUntil([&] { return answer >= 0; }, "the credentials request to be answered"));
         relay.join();
         if (round == 1) {
@@ -919,11 +917,9 @@ TEST_F(MainFrameTest, TheTunnelServicesLoginIsAskedForAsTheServices) {
     std::string user;
     std::string password;
     std::atomic<int> answer{-1};
-    std::thread relay([&] {
-        MainFrameMessage::ProxyCredentialsRequest request{&user, &password, false};
-        answer = static_cast<int>(platform::SendMessage(frame_->GetSafeHwnd(), MainFrameMessage::ProxyCredentials,
-                                                        reinterpret_cast<platform::WPARAM>(&request)));
-    });
+    SessionMessageWindow sessionWindow(*frame_);
+    ASSERT_TRUE(sessionWindow.Create());
+    std::thread relay([&] { answer = sessionWindow.AskTunnelCredentials(false, user, password) ? 1 : 0; });
     SpinUntil(
         [&] {
             platform::GuiApplication::ProcessPendingMessages();

@@ -70,7 +70,7 @@ TEST_F(TovrikImageViewTest, TheStatusWindowReportsTheImageAndItsDescriptionComes
     EXPECT_EQ(status->position.y, 50);
 
     // Shown with the view; an edited description reaches the image's field when it closes.
-    ASSERT_TRUE(status->ShowModeless(view_.get()));
+    ASSERT_TRUE(status->ShowModeless(*view_));
     ImageStatusDlg* shown = status.release();
     BaseField* edit = shown->GetFieldList()->FindField(ImageStatusDlg::kDescriptionField);
     ASSERT_NE(edit, nullptr);

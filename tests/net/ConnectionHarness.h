@@ -102,12 +102,12 @@ class FakeWindow final : public MessageWindow {
 public:
     ~FakeWindow() override { Clear(); }
 
-    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t) override {
+    bool PostReceived(std::unique_ptr<MessageObject>& message) override {
         {
             std::lock_guard guard(lock_);
-            if (!open_ || message != kReceivedMessage)
+            if (!open_)
                 return false;
-            posted_.push_back(reinterpret_cast<MessageObject*>(wParam));
+            posted_.push_back(message.release());
         }
         arrived_.Set();
         return true;

@@ -65,30 +65,26 @@ inline std::ostream& operator<<(std::ostream& out, const Notice& notice) {
 class FakeSessionWindow final : public SessionWindow {
 public:
     ~FakeSessionWindow() override {
-        for (const Posted& posted : queue_)
-            Free(posted);
         for (MessageObject* message : held_)
             delete message;
     }
 
-    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        {
-            std::lock_guard guard(lock_);
-            queue_.push_back({message, wParam, lParam});
-        }
-        // Told after the lock is let go: a pump woken under it would only wait for it again.
-        changed_.notify_all();
-        return true;
+    bool PostReceived(std::unique_ptr<MessageObject>& message) override {
+        Posted posted;
+        posted.note.message = kReceivedMessage;
+        posted.received = std::move(message);
+        return Post(std::move(posted));
     }
-    intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        std::string text;
-        if (message == SessionNotice::kMessageBox)
-            text = *reinterpret_cast<std::string*>(wParam);
-        sent.push_back({message, message == SessionNotice::kMessageBox ? 0 : wParam, text});
+    bool PostNotice(SessionNote note) override {
+        Posted posted;
+        posted.note = std::move(note);
+        return Post(std::move(posted));
+    }
+    intptr_t SendNotice(const SessionNote& note) override {
+        sent.push_back({note.message, note.message == SessionNotice::kMessageBox ? 0 : note.wParam, note.text});
         if (onSend)
-            onSend(message, wParam);
-        (void)lParam;
-        return answer ? answer(message, wParam) : 6;
+            onSend(note.message, note.wParam);
+        return answer ? answer(note.message, note.wParam) : 6;
     }
 
     // Handles everything posted so far; received messages of a held type wait in `held_`.
@@ -99,10 +95,10 @@ public:
                 std::lock_guard guard(lock_);
                 if (queue_.empty())
                     return;
-                posted = queue_.front();
+                posted = std::move(queue_.front());
                 queue_.pop_front();
             }
-            Handle(posted);
+            Handle(std::move(posted));
         }
     }
 
@@ -147,41 +143,32 @@ public:
 
 private:
     struct Posted {
-        uint32_t message = 0;
-        uintptr_t wParam = 0;
-        intptr_t lParam = 0;
+        SessionNote note;
+        std::unique_ptr<MessageObject> received;
     };
 
-    static bool CarriesText(const Posted& posted) {
-        return posted.message == SessionNotice::kStatusText ||
-               (posted.message == SessionNotice::kLogonStatus &&
-                posted.wParam == LogonStatus::kRefusedWithText);
-    }
-    static void Free(const Posted& posted) {
-        if (posted.message == MessageWindow::kReceivedMessage)
-            delete reinterpret_cast<MessageObject*>(posted.wParam);
-        else if (CarriesText(posted))
-            delete reinterpret_cast<std::string*>(posted.lParam);
+    bool Post(Posted posted) {
+        {
+            std::lock_guard guard(lock_);
+            queue_.push_back(std::move(posted));
+        }
+        // Told after the lock is let go: a pump woken under it would only wait for it again.
+        changed_.notify_all();
+        return true;
     }
 
-    void Handle(const Posted& posted) {
-        if (posted.message == MessageWindow::kReceivedMessage) {
-            auto* message = reinterpret_cast<MessageObject*>(posted.wParam);
-            if (std::find(holdTypes.begin(), holdTypes.end(), message->GetType()) != holdTypes.end()) {
-                held_.push_back(message);
+    void Handle(Posted posted) {
+        if (posted.received) {
+            const int32_t type = posted.received->GetType();
+            if (std::find(holdTypes.begin(), holdTypes.end(), type) != holdTypes.end()) {
+                held_.push_back(posted.received.release());
                 return;
             }
-            dispatchedTypes.push_back(message->GetType());
-            session->DispatchPosted(message);
-            delete message;
+            dispatchedTypes.push_back(type);
+            session->DispatchPosted(posted.received.get());
             return;
         }
-        Notice notice{posted.message, posted.wParam, {}};
-        if (CarriesText(posted)) {
-            notice.text = *reinterpret_cast<std::string*>(posted.lParam);
-            delete reinterpret_cast<std::string*>(posted.lParam);
-        }
-        notices.push_back(notice);
+        notices.push_back({posted.note.message, posted.note.wParam, posted.note.text});
     }
 
     mutable std::mutex lock_;

@@ -22,16 +22,10 @@ namespace TheTovrik {
 namespace {
 
 // The image view the status window reports to.
-class OwnerView final : public platform::Window {
+class OwnerView final : public platform::Window, public ImageStatusOwner {
 public:
-    platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
-        if (message == ImageStatusDlg::kDescriptionMessage) {
-            std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(wParam));
-            descriptions.push_back(*text);
-            return 0;
-        }
-        return Window::WindowProc(message, wParam, lParam);
-    }
+    platform::Window& GetStatusOwnerWindow() override { return *this; }
+    void PostStatusFieldText(const std::string& text) override { descriptions.push_back(text); }
     std::vector<std::string> descriptions;
 };
 
@@ -80,7 +74,7 @@ TEST_F(ImageStatusDlgTest, TheWindowShowsTheStatusAndOneListRowPerLine) {
     dialog->imageName = "Quotes t:1";
     dialog->statusCode = 200;
     dialog->statusText = "feed down\nretrying";
-    ASSERT_TRUE(dialog->ShowModeless(&owner_));
+    ASSERT_TRUE(dialog->ShowModeless(owner_));
     EXPECT_EQ(Text(*dialog, ImageStatusDlg::kNameField), "Quotes t:1");
     EXPECT_EQ(Text(*dialog, ImageStatusDlg::kStatusField), "Warning (200)");
     EXPECT_EQ(Rows(*dialog),
@@ -94,7 +88,7 @@ TEST_F(ImageStatusDlgTest, TheWindowShowsTheStatusAndOneListRowPerLine) {
 TEST_F(ImageStatusDlgTest, AWindowNearTheCornerIsPulledInsideTheDesktop) {
     auto* dialog = new ImageStatusDlg;
     dialog->position = platform::POINT{1270, 1000};
-    ASSERT_TRUE(dialog->ShowModeless(&owner_));
+    ASSERT_TRUE(dialog->ShowModeless(owner_));
     const platform::RECT window = dialog->GetWindowRect();
     EXPECT_EQ(window.right, screen_.right);
     EXPECT_EQ(window.bottom, screen_.bottom);
@@ -105,7 +99,7 @@ TEST_F(ImageStatusDlgTest, AChangedDescriptionGoesToTheViewWhenTheWindowCloses) 
     auto* dialog = new ImageStatusDlg;
     dialog->description = "EUR desk";
     dialog->descriptionState = 0;
-    ASSERT_TRUE(dialog->ShowModeless(&owner_));
+    ASSERT_TRUE(dialog->ShowModeless(owner_));
     BaseField* edit = dialog->GetFieldList()->FindField(ImageStatusDlg::kDescriptionField);
     EXPECT_EQ(Text(*dialog, ImageStatusDlg::kDescriptionField), "EUR desk");
     edit->SetStringValue("GBP desk");
@@ -121,7 +115,7 @@ TEST_F(ImageStatusDlgTest, AViewGoneBeforeTheWindowClosesHearsNothing) {
     platform::Guarded<ImageStatusDlg> dialog = new ImageStatusDlg;
     dialog->description = "EUR desk";
     dialog->descriptionState = 0;
-    ASSERT_TRUE(dialog->ShowModeless(view.get()));
+    ASSERT_TRUE(dialog->ShowModeless(*view));
     dialog->GetFieldList()->FindField(ImageStatusDlg::kDescriptionField)->SetStringValue("GBP desk");
     view.reset();
     // The window outlives the view it reports to.
@@ -135,7 +129,7 @@ TEST_F(ImageStatusDlgTest, AnUnchangedDescriptionIsNotReported) {
     auto* dialog = new ImageStatusDlg;
     dialog->description = "EUR desk";
     dialog->descriptionState = 0;
-    ASSERT_TRUE(dialog->ShowModeless(&owner_));
+    ASSERT_TRUE(dialog->ShowModeless(owner_));
     dialog->OnFieldEvent(dialog->GetFieldList()->FindField(ImageStatusDlg::kOkButton));
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_TRUE(owner_.descriptions.empty());
