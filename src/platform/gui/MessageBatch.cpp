@@ -115,8 +115,6 @@ void MessageBatch::State::Deliver() {
         try {
             if (Window* window = Window::FromHandle(hwnd))
                 window->WindowProc(next.message, next.wParam, next.lParam);
-            else
-                DropPostedMessage(next.message, next.wParam, next.lParam);
         } catch (...) {
             // The rest still comes, after the loop's guard has seen the exception.
             std::lock_guard guard(lock);
@@ -130,13 +128,8 @@ void MessageBatch::State::Deliver() {
 MessageBatch::MessageBatch(HWND hwnd) : state_(std::make_shared<State>(hwnd)) {}
 
 MessageBatch::~MessageBatch() {
-    std::deque<State::Posted> left;
-    {
-        std::lock_guard guard(state_->lock);
-        left.swap(state_->waiting);
-    }
-    for (const State::Posted& posted : left)
-        DropPostedMessage(posted.message, posted.wParam, posted.lParam);
+    std::lock_guard guard(state_->lock);
+    state_->waiting.clear();
 }
 
 bool MessageBatch::Post(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,8 +13,7 @@ namespace TheTovrik::platform {
 // painting, so a flood of messages neither holds the loop nor reorders or loses one. While a flood
 // lasts, a batch takes as long as the loop's turn before it took (a paint that is slow, as in a
 // sanitizer build), up to kMaxBudgetMs, so that the messages still get half the thread. A message
-// that finds its window gone, or is still waiting when the batch goes, is handed to the
-// dropped-message rule of its number.
+// that finds its window gone, or is still waiting when the batch goes, is dropped.
 class MessageBatch {
 public:
     static constexpr int64_t kBudgetMs = 8;
@@ -25,7 +24,7 @@ public:
     MessageBatch(const MessageBatch&) = delete;
     MessageBatch& operator=(const MessageBatch&) = delete;
 
-    // Never blocks. False when the window does not exist: the caller keeps what the parameters own.
+    // Never blocks. False when the window does not exist.
     bool Post(UINT message, WPARAM wParam, LPARAM lParam);
     // The wake-ups the GUI thread has taken so far; each handed over one batch.
     int64_t GetBatchCount() const;

@@ -39,24 +39,11 @@ std::atomic<HWND> nextHandle{1};
 
 std::mutex registryLock;
 std::unordered_map<HWND, Window*> registry;
-std::unordered_map<UINT, DroppedMessageRule> droppedRules;
 
 Window* Lookup(HWND hwnd) {
     std::lock_guard guard(registryLock);
     auto it = registry.find(hwnd);
     return it == registry.end() ? nullptr : it->second;
-}
-
-void ApplyDroppedRule(UINT message, WPARAM wParam, LPARAM lParam) {
-    DroppedMessageRule rule = nullptr;
-    {
-        std::lock_guard guard(registryLock);
-        auto it = droppedRules.find(message);
-        if (it != droppedRules.end())
-            rule = it->second;
-    }
-    if (rule)
-        rule(message, wParam, lParam);
 }
 
 // A sender on another thread waits on this until the GUI thread has handled its message.
@@ -113,8 +100,6 @@ private:
     void Drop() {
         if (wait_)
             wait_->Finish(0);
-        else
-            ApplyDroppedRule(message_, wParam_, lParam_);
     }
 
     HWND hwnd_;
@@ -362,18 +347,6 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Window::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return platform::SendMessage(hwnd_, message, wParam, lParam);
-}
-
-void DropPostedMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    ApplyDroppedRule(message, wParam, lParam);
-}
-
-void SetDroppedMessageRule(UINT message, DroppedMessageRule rule) {
-    std::lock_guard guard(registryLock);
-    if (rule)
-        droppedRules[message] = rule;
-    else
-        droppedRules.erase(message);
 }
 
 UINT Window::SetTimer(UINT id, UINT elapseMs) {

@@ -250,17 +250,12 @@ private:
 // The platform's default minimum tracking size of a sizable window.
 inline constexpr SIZE kDefaultMinTrackSize{136, 39};
 
-// Never blocks; works from any thread. False when the window does not exist, and the caller
-// keeps whatever the parameters own. A message that finds its window gone when it is due is
-// handed to the dropped-message rule of its number, which frees what it owns.
+// Never blocks; works from any thread. False when the window does not exist. A message that
+// finds its window gone when it is due is dropped. Parameters carry numbers, never a pointer:
+// what a message hands over waits, owned, in a PostedQueue of the window.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 // On the GUI thread calls the window procedure at once; from another thread waits until the GUI
 // thread has handled the message. 0 when the window does not exist (any more).
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-using DroppedMessageRule = void (*)(UINT message, WPARAM wParam, LPARAM lParam);
-// Null removes the rule of that message number.
-void SetDroppedMessageRule(UINT message, DroppedMessageRule rule);
-// Hands a posted message that will never be delivered to the rule of its number, when it has one.
-void DropPostedMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace TheTovrik::platform

@@ -19,7 +19,6 @@ namespace {
 
 constexpr UINT WM_BATCHED = WM_USER + 21;
 constexpr UINT WM_PROBE = WM_USER + 22;
-constexpr UINT WM_BATCHED_PAYLOAD = WM_USER + 23;
 
 // Notes what it handles; each batched message may take time off a manual clock.
 class BatchWindow final : public Window {
@@ -123,34 +122,24 @@ TEST(MessageBatchTest, ABatchAfterASlowTurnOfTheLoopTakesAsLong) {
     EXPECT_EQ(it->second, static_cast<int>(MessageBatch::kBudgetMs));
 }
 
-int freedBatchPayloads = 0;
-
-void FreeBatchPayload(UINT, WPARAM wParam, LPARAM) {
-    delete reinterpret_cast<std::string*>(wParam);
-    ++freedBatchPayloads;
-}
-
-// What still waits when the batch or the window goes is freed by its message's rule; a post to a
-// window that is gone is refused and the caller keeps its payload.
-TEST(MessageBatchTest, WhatNeverArrivesIsFreedByItsRule) {
-    SetDroppedMessageRule(WM_BATCHED_PAYLOAD, &FreeBatchPayload);
-    freedBatchPayloads = 0;
+// What still waits when the batch or the window goes never reaches the window; a post to a
+// window that is gone is refused.
+TEST(MessageBatchTest, WhatNeverArrivesIsDropped) {
     auto window = std::make_unique<BatchWindow>();
     ASSERT_TRUE(window->CreateMessageOnly("short-lived"));
     {
         MessageBatch batch(window->GetSafeHwnd());
-        ASSERT_TRUE(batch.Post(WM_BATCHED_PAYLOAD, reinterpret_cast<WPARAM>(new std::string("a")), 0));
+        ASSERT_TRUE(batch.Post(WM_BATCHED, 0, 1));
     }
-    EXPECT_EQ(freedBatchPayloads, 1);
     GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(window->received, 0);
 
     MessageBatch batch(window->GetSafeHwnd());
-    ASSERT_TRUE(batch.Post(WM_BATCHED_PAYLOAD, reinterpret_cast<WPARAM>(new std::string("b")), 0));
-    window.reset();
+    ASSERT_TRUE(batch.Post(WM_BATCHED, 0, 2));
+    window->DestroyWindow();
     GuiApplication::ProcessPendingMessages();
-    EXPECT_EQ(freedBatchPayloads, 2);
-    EXPECT_FALSE(batch.Post(WM_BATCHED_PAYLOAD, 0, 0));
-    SetDroppedMessageRule(WM_BATCHED_PAYLOAD, nullptr);
+    EXPECT_EQ(window->received, 0);
+    EXPECT_FALSE(batch.Post(WM_BATCHED, 0, 3));
 }
 
 } // namespace

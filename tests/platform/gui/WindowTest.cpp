@@ -4,6 +4,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/PostedQueue.h"
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/WindowWidget.h"
 
@@ -211,12 +212,33 @@ TEST(WindowTest, SendFromAWorkerReturnsTheHandlersResult) {
     EXPECT_EQ(window.SendMessage(WM_QUESTION, 1, 1), 3);
 }
 
-int freedPayloads = 0;
+// Counts the payloads alive, so a test sees what a window that went freed.
+struct Payload {
+    static inline int alive = 0;
+    Payload() { ++alive; }
+    Payload(const Payload&) = delete;
+    ~Payload() { --alive; }
+};
 
-void FreePayload(UINT, WPARAM wParam, LPARAM) {
-    delete reinterpret_cast<std::string*>(wParam);
-    ++freedPayloads;
-}
+// Takes its payloads from the queue they wait in when their message arrives.
+class PayloadWindow final : public Window {
+public:
+    ~PayloadWindow() override { DestroyWindow(); }
+    bool Post(std::unique_ptr<Payload>& payload) {
+        return payloads.Post(payload, [this] { return PostMessage(WM_PAYLOAD); });
+    }
+    PostedQueue<std::unique_ptr<Payload>> payloads;
+    int taken = 0;
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_PAYLOAD)
+            return Window::DefWindowProc(message, wParam, lParam);
+        if (payloads.Take())
+            ++taken;
+        return 0;
+    }
+};
 
 TEST(WindowTest, ABoundedWaitEndsWhenNothingComesAndStillDeliversWhatDoes) {
     // Nothing is posted: the wait must end by itself, or a pumping loop could never see its deadline.
@@ -230,20 +252,31 @@ TEST(WindowTest, ABoundedWaitEndsWhenNothingComesAndStillDeliversWhatDoes) {
 }
 
 TEST(WindowTest, APostToADestroyedWindowIsDroppedAndItsPayloadFreed) {
-    SetDroppedMessageRule(WM_PAYLOAD, &FreePayload);
-    freedPayloads = 0;
-    auto window = std::make_unique<RecordingWindow>();
+    Payload::alive = 0;
+    auto window = std::make_unique<PayloadWindow>();
     ASSERT_TRUE(window->CreateMessageOnly("short-lived"));
     const HWND hwnd = window->GetSafeHwnd();
-    ASSERT_TRUE(PostMessage(hwnd, WM_PAYLOAD, reinterpret_cast<WPARAM>(new std::string(100, 'x')), 0));
-    window.reset();
+    auto first = std::make_unique<Payload>();
+    ASSERT_TRUE(window->Post(first));
+    EXPECT_EQ(first, nullptr);
+    GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(window->taken, 1);
+    auto second = std::make_unique<Payload>();
+    ASSERT_TRUE(window->Post(second));
+    window->DestroyWindow();
     EXPECT_FALSE(Window::IsWindow(hwnd));
     GuiApplication::ProcessPendingMessages();
-    EXPECT_EQ(freedPayloads, 1);
+    EXPECT_EQ(window->taken, 1);
     // Once it is gone, a post is refused and the caller keeps the payload.
-    EXPECT_FALSE(PostMessage(hwnd, WM_PAYLOAD, 0, 0));
+    auto third = std::make_unique<Payload>();
+    EXPECT_FALSE(window->Post(third));
+    EXPECT_NE(third, nullptr);
+    third.reset();
     EXPECT_EQ(SendMessage(hwnd, WM_QUESTION, 1, 1), 0);
-    SetDroppedMessageRule(WM_PAYLOAD, nullptr);
+    // The one that never arrived goes with the window.
+    EXPECT_EQ(Payload::alive, 1);
+    window.reset();
+    EXPECT_EQ(Payload::alive, 0);
 }
 
 TEST(WindowTest, WindowTimersFollowTheLayersClock) {
