@@ -1,6 +1,6 @@
 #include "app/AppImageViewServices.h"
 
-#include "app/TovrikApp.h"
+#include "app/BaseApp.h"
 #include "app/TovrikViewManager.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "lists/StringMapping.h"
@@ -11,7 +11,7 @@ namespace TheTovrik {
 namespace {
 
 BaseViewManager* ApplicationViewManager() {
-    TovrikApp* app = TovrikApp::Get();
+    BaseApp* app = BaseApp::Get();
     return app ? app->GetViewManager(BaseApp::kDefaultServer) : nullptr;
 }
 

@@ -1,12 +1,12 @@
 #include "app/ApplicationViewShell.h"
 
 #include "app/ImageChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/TovrikApp.h"
+#include "app/BaseApp.h"
+#include "app/MainWindow.h"
+#include "views/BaseFrame.h"
 #include "app/TovrikDocTemplate.h"
 #include "app/TovrikImageView.h"
 #include "app/WorkspaceManager.h"
-#include "app/WorkspaceSite.h"
 #include "net/GuidString.h"
 #include "views/BaseView.h"
 #include "views/ImageUI.h"
@@ -22,8 +22,9 @@ void ApplicationViewShell::SetBoundScreenId(int templateIndex, int screenId) {
 }
 
 ImageUI* ApplicationViewShell::OpenDocument(int templateIndex, const std::string& title, bool show) {
-    TovrikApp* app = TovrikApp::Get();
-    MainFrame* mainFrame = app ? app->GetFrame() : nullptr;
+    BaseApp* app = BaseApp::Get();
+    MainWindow* main = app ? app->GetMainWindow() : nullptr;
+    platform::Window* mainFrame = main ? &main->GetFrameWindow() : nullptr;
     ImageChildFrame* frame = templates_.at(static_cast<size_t>(templateIndex))
                                  ->OpenImage(mainFrame, platform::SIZE{kNewFrameWidth, kNewFrameHeight}, title);
     if (!frame)
@@ -60,18 +61,10 @@ void ApplicationViewShell::HideFrame(ImageUI* view) {
         frame->ShowWindow(false);
 }
 
-WorkspaceManager* ApplicationViewShell::Workspaces() {
-    // The program's manager outlives the main frame, whose windows leave their tabs as it goes.
-    if (TovrikApp* app = TovrikApp::Get(); app && app->GetWorkspaceManager())
-        return app->GetWorkspaceManager();
-    WorkspaceSite* site = WorkspaceSite::Get();
-    return site ? &site->GetWorkspaceManager() : nullptr;
-}
-
 bool ApplicationViewShell::AddImageWindow(ImageUI* view, int tab, clsWorkspaceImageConfiguration* configuration) {
     ImageChildFrame* frame = FrameOf(view);
     auto* window = dynamic_cast<WorkspaceWindow*>(view);
-    WorkspaceManager* workspaces = Workspaces();
+    WorkspaceManager* workspaces = WorkspaceManager::Current();
     if (!frame)
         return false;
     if (!window || !workspaces) {
@@ -86,17 +79,17 @@ bool ApplicationViewShell::AddImageWindow(ImageUI* view, int tab, clsWorkspaceIm
 }
 
 ImageUI* ApplicationViewShell::FindWindowByImageGuid(const GuidString& image) {
-    WorkspaceManager* workspaces = Workspaces();
+    WorkspaceManager* workspaces = WorkspaceManager::Current();
     return workspaces ? dynamic_cast<ImageUI*>(workspaces->FindWindowOfImage(image)) : nullptr;
 }
 
 ImageUI* ApplicationViewShell::FindWindowByFieldValues(int screenId, const StringMapping& values) {
-    WorkspaceManager* workspaces = Workspaces();
+    WorkspaceManager* workspaces = WorkspaceManager::Current();
     return workspaces ? dynamic_cast<ImageUI*>(workspaces->FindWindowByFieldValues(screenId, values)) : nullptr;
 }
 
 void ApplicationViewShell::RestoreImageWindow(ImageUI* view) {
-    WorkspaceManager* workspaces = Workspaces();
+    WorkspaceManager* workspaces = WorkspaceManager::Current();
     auto* window = dynamic_cast<WorkspaceWindow*>(view);
     if (workspaces && window) {
         workspaces->RestoreImageWindow(window);

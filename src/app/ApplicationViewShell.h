@@ -38,8 +38,6 @@ public:
 
     // The frame around the view; null when none.
     static ImageChildFrame* FrameOf(ImageUI* view);
-    // The program's workspace tabs; null before the program has them.
-    static WorkspaceManager* Workspaces();
 
 private:
     std::vector<TovrikDocTemplate*> templates_;

@@ -67,4 +67,9 @@ void BaseApp::SetViewManager(BaseViewManager* manager, const ServerKey& key) {
         viewManagers_[key] = manager;
 }
 
+const std::string& BaseApp::GetSelectedServerBankName() const {
+    static const std::string none;
+    return none;
+}
+
 } // namespace TheTovrik

@@ -11,8 +11,10 @@
 namespace TheTovrik {
 
 class BaseViewManager;
+class MainWindow;
 class ServerConnection;
 class ServerHost;
+class WorkspaceManager;
 
 // The application object's base: the directory of the per-server objects and the profile readers
 // (the user's value first, then the machine's, then the default). There is one per process.
@@ -40,6 +42,16 @@ public:
     // In single-server mode it replaces the manager every key answers with; null keeps the key
     // with no manager.
     void SetViewManager(BaseViewManager* manager, const ServerKey& key);
+
+    // What the windows below the application ask of it; the application answers.
+    virtual bool IsFloatingMode() const { return false; }
+    virtual bool IsServerConnected() const { return false; }
+    // Null while there is none.
+    virtual WorkspaceManager* GetWorkspaceManager() const { return nullptr; }
+    virtual MainWindow* GetMainWindow() const { return nullptr; }
+    // The server bank the command line chose; an empty name when it chose none.
+    virtual int GetSelectedServerBank() const { return 0; }
+    virtual const std::string& GetSelectedServerBankName() const;
 
 protected:
     void SetSingleServer(bool single) { singleServer_ = single; }

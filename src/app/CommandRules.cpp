@@ -1,6 +1,7 @@
 #include "app/CommandRules.h"
 
-#include "app/MainFrame.h"
+#include "app/FrameCommands.h"
+#include "views/BaseFrame.h"
 
 #include <optional>
 
@@ -10,22 +11,22 @@ namespace {
 
 std::optional<bool> Rule(platform::UINT command, const CommandConditions& c) {
     switch (command) {
-    case MainFrame::ID_LOAD_WORKSPACE:
+    case FrameCommands::ID_LOAD_WORKSPACE:
         return c.loadWorkspaceAllowed && c.sessionLoggedOn;
-    case MainFrame::ID_SAVE_WORKSPACE:
+    case FrameCommands::ID_SAVE_WORKSPACE:
         return c.saveWorkspaceAllowed && c.hasOpenDocuments;
-    case MainFrame::ID_SEND:
-    case MainFrame::ID_PRINT:
-    case MainFrame::ID_TILE_IMAGES:
-    case MainFrame::ID_FILE_CLOSE:
-    case MainFrame::ID_MOVE_IMAGES:
-    case MainFrame::ID_SIZE_IMAGES:
+    case FrameCommands::ID_SEND:
+    case FrameCommands::ID_PRINT:
+    case FrameCommands::ID_TILE_IMAGES:
+    case FrameCommands::ID_FILE_CLOSE:
+    case BaseFrame::ID_MOVE_IMAGES:
+    case BaseFrame::ID_SIZE_IMAGES:
         return c.currentTabHasWindows;
-    case MainFrame::ID_EMAIL:
+    case FrameCommands::ID_EMAIL:
         return c.mailAvailable;
-    case MainFrame::ID_FILE_OPEN:
-    case MainFrame::ID_FILE_OPEN_SECOND:
-    case MainFrame::ID_TRAY_OPEN:
+    case FrameCommands::ID_FILE_OPEN:
+    case FrameCommands::ID_FILE_OPEN_SECOND:
+    case FrameCommands::ID_TRAY_OPEN:
         return c.sessionReady;
     default:
         return std::nullopt;

@@ -2,13 +2,15 @@
 
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
-#include "app/MainFrame.h"
+#include "app/FrameCommands.h"
+#include "app/MainWindow.h"
 #include "platform/gui/Brush.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Pen.h"
+#include "views/BaseFrame.h"
 
 #include <algorithm>
 
@@ -31,7 +33,7 @@ bool HitsRect(const RECT& r, POINT p) {
 
 } // namespace
 
-CustomMiniDockFrame::CustomMiniDockFrame(MainFrame& frame) : frame_(frame) {}
+CustomMiniDockFrame::CustomMiniDockFrame(MainWindow& frame) : frame_(frame) {}
 
 CustomMiniDockFrame::~CustomMiniDockFrame() {
     DestroyWindow();
@@ -43,7 +45,7 @@ bool CustomMiniDockFrame::CreateFrame(const char* title) {
     SetCaptionless(true);
     if (!Create(nullptr, RECT{0, 0, 640, 48}, title, false))
         return false;
-    platform::InstallAccelerators(*this, MainFrame::Accelerators());
+    platform::InstallAccelerators(*this, FrameCommands::Accelerators());
     return true;
 }
 
@@ -75,7 +77,7 @@ RECT CustomMiniDockFrame::GetCloseBoxRect() const {
 }
 
 bool CustomMiniDockFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
-    frame_.SendMessage(platform::WM_COMMAND, wParam, lParam);
+    frame_.GetFrameWindow().SendMessage(platform::WM_COMMAND, wParam, lParam);
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 namespace TheTovrik {
 
-class MainFrame;
+class MainWindow;
 
 // The window around the floating main toolbar and, below it, the status bar: the main frame stays
 // hidden in floating mode. It draws its own small caption, by which the user moves it, with a
@@ -16,7 +16,7 @@ public:
     // The room the bars are measured in before the window takes their size.
     static constexpr int kSnapMeasure = 1150;
 
-    explicit CustomMiniDockFrame(MainFrame& frame);
+    explicit CustomMiniDockFrame(MainWindow& frame);
     ~CustomMiniDockFrame() override;
 
     bool CreateFrame(const char* title);
@@ -38,7 +38,7 @@ protected:
 private:
     int StatusBarHeight() const;
 
-    MainFrame& frame_;
+    MainWindow& frame_;
     // Where the caption was taken, from the window's top-left, while the user moves the window.
     bool moving_ = false;
     platform::POINT grab_{};

@@ -1,8 +1,8 @@
 #include "app/FloatingChildFrame.h"
 
-#include "app/CustomMiniDockFrame.h"
-#include "app/MainFrame.h"
-#include "app/TovrikApp.h"
+#include "app/BaseApp.h"
+#include "app/FrameCommands.h"
+#include "app/MainWindow.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/WindowStacking.h"
@@ -12,7 +12,7 @@
 namespace TheTovrik {
 
 FloatingChildFrame::FloatingChildFrame() {
-    const TovrikApp* app = TovrikApp::Get();
+    const BaseApp* app = BaseApp::Get();
     floatingMode_ = app && app->IsFloatingMode();
     SetCaptionless(true);
 }
@@ -25,9 +25,9 @@ bool FloatingChildFrame::CreateFloating(const platform::RECT& rect, std::string_
         return false;
     // A window of its own has keys of its own: the program's shortcuts work here as in the
     // toolbar window, and reach the main frame, which acts on the image the user works with.
-    if (TovrikApp* app = TovrikApp::Get()) {
-        if (MainFrame* main = app->GetFrame())
-            platform::InstallAccelerators(*this, MainFrame::Accelerators(), *main);
+    if (BaseApp* app = BaseApp::Get()) {
+        if (MainWindow* main = app->GetMainWindow())
+            platform::InstallAccelerators(*this, FrameCommands::Accelerators(), main->GetFrameWindow());
     }
     return true;
 }
@@ -35,9 +35,9 @@ bool FloatingChildFrame::CreateFloating(const platform::RECT& rect, std::string_
 platform::RECT FloatingChildFrame::GetArea() const {
     platform::RECT area = platform::GetDesktopRect();
     // The floating toolbar window along the top of the screen stays in sight: the frames live below it.
-    const TovrikApp* app = TovrikApp::Get();
-    const MainFrame* main = app ? app->GetFrame() : nullptr;
-    const platform::Window* bar = main ? main->GetToolBarFrame() : nullptr;
+    const BaseApp* app = BaseApp::Get();
+    const MainWindow* main = app ? app->GetMainWindow() : nullptr;
+    const platform::Window* bar = main ? main->GetToolBarWindow() : nullptr;
     if (bar && bar->IsWindowVisible()) {
         const platform::RECT r = bar->GetWindowRect();
         if (r.top - area.top < r.Height() && r.bottom > area.top && r.bottom < area.bottom)
@@ -56,9 +56,9 @@ platform::RECT FloatingChildFrame::KeepInArea(const platform::RECT& rect) const 
 void FloatingChildFrame::PlaceOnTop() {
     // A floating frame is no child of the main frame, yet the main frame's commands and keys
     // (Close, Toggle Zoom, Lock Image) are meant for the image the user works with.
-    if (TovrikApp* app = TovrikApp::Get()) {
-        if (MainFrame* main = app->GetFrame())
-            main->SetActiveChild(this);
+    if (BaseApp* app = BaseApp::Get()) {
+        if (MainWindow* main = app->GetMainWindow())
+            main->GetFrameWindow().SetActiveChild(this);
     }
     platform::BringWindowToTop(*this);
 }

@@ -1,14 +1,12 @@
 #include "app/ImageChildFrame.h"
 
-#include "app/ApplicationViewShell.h"
 #include "app/BaseImageDoc.h"
 #include "app/CMotionSensor.h"
 #include "app/FrameMetrics.h"
 #include "app/ImageFrameView.h"
-#include "app/MainFrame.h"
 #include "app/ScaleSizing.h"
 #include "app/ServerHost.h"
-#include "app/TovrikApp.h"
+#include "app/BaseApp.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceWindow.h"
 #include "platform/gui/Brush.h"
@@ -186,7 +184,7 @@ void ImageChildFrame::SetLockOptions(bool lockable, bool forceLock) {
 }
 
 ImageChildFrame::CommandState ImageChildFrame::GetLockImageState() const {
-    WorkspaceManager* workspaces = ApplicationViewShell::Workspaces();
+    WorkspaceManager* workspaces = WorkspaceManager::Current();
     auto* image = dynamic_cast<ImageUI*>(view_.get());
     if (!image || !workspaces || !workspaces->CurrentTabHoldsWindows())
         return {};
@@ -204,7 +202,7 @@ ImageChildFrame::CommandState ImageChildFrame::GetLockImageState() const {
 
 void ImageChildFrame::OnLockImage() {
     auto* image = dynamic_cast<ImageUI*>(view_.get());
-    TovrikApp* app = TovrikApp::Get();
+    BaseApp* app = BaseApp::Get();
     ServerHost* server = app ? app->GetImageHost(BaseApp::kDefaultServer) : nullptr;
     if (ImageHost* host = server ? server->GetImages() : nullptr; host && image)
         host->ToggleOwnership(image, forceLock_);
@@ -251,7 +249,7 @@ void ImageChildFrame::SetImageTitle(std::string_view title) {
 void ImageChildFrame::BringToAttention() {
     // The tab that holds the image comes to the front first, so the frame can show.
     auto* window = dynamic_cast<WorkspaceWindow*>(GetView());
-    if (WorkspaceManager* workspaces = window ? ApplicationViewShell::Workspaces() : nullptr) {
+    if (WorkspaceManager* workspaces = window ? WorkspaceManager::Current() : nullptr) {
         for (int index = 0; index < workspaces->GetTabCount(); ++index) {
             if (workspaces->GetTab(index) == workspaces->FindTabOfWindow(window)) {
                 workspaces->SwitchToTab(index);
@@ -367,7 +365,7 @@ namespace {
 // The workspace snaps a frame whose view is on one of its tabs.
 WorkspaceManager* SnappingWorkspace(BaseView* view) {
     auto* window = dynamic_cast<WorkspaceWindow*>(view);
-    WorkspaceManager* workspaces = window ? ApplicationViewShell::Workspaces() : nullptr;
+    WorkspaceManager* workspaces = window ? WorkspaceManager::Current() : nullptr;
     return workspaces && workspaces->FindTabOfWindow(window) ? workspaces : nullptr;
 }
 
@@ -412,7 +410,7 @@ POINT ImageChildFrame::ToPlacement(POINT client) const {
 }
 
 bool ImageChildFrame::IsMaximizeBoxEnabled() const {
-    const TovrikApp* app = TovrikApp::Get();
+    const BaseApp* app = BaseApp::Get();
     const WorkspaceManager* workspaces = app ? app->GetWorkspaceManager() : nullptr;
     return workspaces && workspaces->GetSettings().MaxOnViews;
 }
@@ -605,7 +603,7 @@ bool ImageChildFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam
 void ImageChildFrame::ShowDesignerBar(bool show) {
     // The main frame holds the bar: the parent of an MDI frame, the owner of a floating one.
     platform::Window* main = GetParent() ? GetParent() : GetOwner();
-    if (auto* frame = dynamic_cast<MainFrame*>(main))
+    if (auto* frame = dynamic_cast<BaseFrame*>(main))
         frame->ShowPropertiesBar(show);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ChildFrame.h"
 #include "app/SnapPolicy.h"
+#include "app/WorkspaceWindow.h"
 #include "app/clsCaptionManager.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/Menu.h"
@@ -28,7 +29,7 @@ class ImageFrameView;
 // aspect rule of Scale mode and the track limits apply on every step. Coordinates of placement
 // are those of GetWindowRect: the parent's client area for a child frame, the screen for a
 // top-level one. GUI thread only.
-class ImageChildFrame : public platform::FrameWnd, public ChildFrame, public ImageViewFrame {
+class ImageChildFrame : public platform::FrameWnd, public ChildFrame, public ImageViewFrame, public WorkspaceFrame {
 public:
     // System menu commands.
     static constexpr platform::UINT ID_SIZING_NORMAL = 50;
@@ -62,7 +63,7 @@ public:
     static const std::vector<ImageChildFrame*>& AllFrames();
     // The frame the user works in, or null.
     static ImageChildFrame* GetActiveImageFrame();
-    void Activate();
+    void Activate() override;
     bool IsActive() const { return active_; }
 
     // ChildFrame
@@ -132,7 +133,7 @@ public:
     std::vector<platform::MenuItem> GetSystemMenu() const;
 
     // The area the frame lives in, in placement coordinates.
-    virtual platform::RECT GetArea() const = 0;
+    platform::RECT GetArea() const override = 0;
     // The rectangle moved, where needed, so that the frame stays clear of what must stay in sight.
     platform::RECT KeepInArea(const platform::RECT& rect) const override { return rect; }
     // Where a new frame of the size goes: one caption step down and right of the newest frame of

@@ -1,7 +1,7 @@
 #include "app/MDIChildFrame.h"
 
 #include "app/FrameMetrics.h"
-#include "app/MainFrame.h"
+#include "app/MainWindow.h"
 #include "platform/gui/MDIFrameWnd.h"
 #include "platform/gui/WindowStacking.h"
 
@@ -10,7 +10,7 @@
 namespace TheTovrik {
 
 platform::RECT MDIChildFrame::GetArea() const {
-    if (const auto* main = dynamic_cast<const MainFrame*>(GetParent()))
+    if (const auto* main = dynamic_cast<const MainWindow*>(GetParent()))
         return main->GetMDIClientRect();
     return GetParent() ? GetParent()->GetClientRect() : platform::RECT{};
 }
@@ -26,7 +26,7 @@ void MDIChildFrame::PlaceOnTop() {
     if (auto* mdi = dynamic_cast<platform::MDIFrameWnd*>(GetParent()))
         mdi->SetActiveChild(this);
     platform::RaiseChildWindow(*this);
-    if (auto* main = dynamic_cast<MainFrame*>(GetParent()))
+    if (auto* main = dynamic_cast<MainWindow*>(GetParent()))
         main->RaiseBars();
 }
 

@@ -1,74 +1,48 @@
 #include "app/MainFrame.h"
 
-#include "app/ApplicationOpenImageServices.h"
 #include "app/ApplicationViewShell.h"
-#include "app/BaseImageDoc.h"
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
-#include "app/CSplashWnd.h"
 #include "app/CustomMiniDockFrame.h"
 #include "app/ImageChildFrame.h"
 #include "app/LogDialog.h"
-#include "app/MailConfigDlg.h"
 #include "app/MailManager.h"
 #include "app/MainFrameMessage.h"
-#include "app/OptionsDialog.h"
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
 #include "app/PersistentWorkspace.h"
 #include "app/Tiler.h"
-#include "app/TovrikApp.h"
-#include "app/TovrikViewManager.h"
+#include "app/BaseApp.h"
 #include "app/WorkspaceCommands.h"
 #include "app/ScreenCommands.h"
 #include "app/WorkspaceControlWnd.h"
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
-#include "dialogs/ProxyCredentialsDlg.h"
-#include "dialogs/OpenDialog.h"
-#include "dialogs/ServerBankRegistry.h"
-#include "dialogs/ServerConfigDlg.h"
 #include "dialogs/ShortcutMap.h"
 #include "dialogs/WorkspaceDialogs.h"
-#include "net/MessageObject.h"
-#include "lists/StringMapping.h"
-#include "platform/Paths.h"
 #include "platform/Clock.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/CursorPos.h"
 #include "platform/gui/Desktop.h"
-#include "platform/gui/DesktopOpener.h"
 #include "platform/gui/Printer.h"
 #include "platform/gui/GuiApplication.h"
-#include "platform/gui/KeyState.h"
-#include "platform/Sockets.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/gui/WindowStacking.h"
 #include "session/BaseViewManager.h"
-#include "session/CommandNotification.h"
-#include "session/ImageHost.h"
-#include "session/RequestClientVersionInfoCommand.h"
 #include "session/ServerConnection.h"
-#include "session/ServerConnectionDirectory.h"
-#include "session/SessionWindow.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "views/DesignerCommand.h"
-#include "views/ImageUI.h"
 #include "views/PropertiesDialogBar.h"
 #include "views/TovrikView.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <utility>
 
@@ -79,7 +53,6 @@ using platform::UINT;
 namespace {
 
 constexpr int kToolBarId = 0xE800;
-constexpr const char* kServerBankEntry = "Server Bank";
 constexpr platform::COLORREF kClientColor = platform::RGB(128, 128, 128);
 constexpr int kTrayAdd = 0;
 constexpr int kTrayRemove = 2;
@@ -87,19 +60,11 @@ constexpr int kTrayRemove = 2;
 // task queue.
 constexpr UINT kTaskTimer = 0x7A11;
 constexpr UINT kTaskTimerMs = 50;
-constexpr const char* kAttemptingText = "Attempting to connect";
 // Each further layer of tiled images starts this far right and down.
 constexpr int kTileLayerOffset = 25;
-// The Load Workspace command waits for the workspace list in steps of this.
-constexpr UINT kLoadRetryTimer = 0x7A12;
-constexpr UINT kLoadRetryMs = 20;
 // A save before closing that never ends closes the frame after the request time-out and this.
 constexpr UINT kCloseAfterSaveTimer = 0x7A13;
 constexpr UINT kCloseAfterSaveSlackMs = 2000;
-// A logon dialog asked for while a box or another dialog is up waits for it in steps of this.
-constexpr UINT kLogonDialogTimer = 0x7A14;
-constexpr UINT kLogonDialogRetryMs = 200;
-constexpr const char* kStartUpImagesEntry = "StartUpImages";
 
 } // namespace
 
@@ -166,40 +131,6 @@ const std::vector<platform::MenuItem>& MainFrame::TrayMenu() {
     return menu;
 }
 
-const std::vector<platform::Accelerator>& MainFrame::Accelerators() {
-    using platform::FALT;
-    using platform::FCONTROL;
-    using platform::FSHIFT;
-    using platform::FVIRTKEY;
-    constexpr uint8_t C = FVIRTKEY | FCONTROL;
-    constexpr UINT F1 = 0x70;
-    static const std::vector<platform::Accelerator> table{
-        {C, 'C', 32803},
-        {C, 'E', 32782},
-        {C, 'L', 32783},
-        {C, 'M', 32795},
-        {C, 'N', 32797},
-        {C, 'O', 57601},
-        {C, 'O', 57600},
-        {C, 'P', 32787},
-        {C, 'Q', ID_APP_EXIT},
-        {C, 'S', 32804},
-        {C, 'T', 32790},
-        {C, 'V', 32802},
-        {FVIRTKEY, F1, ID_HELP},
-        {FVIRTKEY | FSHIFT, F1, 57669},
-        {C, 'W', 32777},
-        {C, 'Z', 32791},
-        {FVIRTKEY, F1 + 2, 59160},
-        {FVIRTKEY, F1 + 6, 59161},
-        {FVIRTKEY, F1 + 7, 59162},
-        {FVIRTKEY, 0x6B, 59163},
-        {FVIRTKEY | FSHIFT, 0xBB, 59163},
-        {FVIRTKEY | FALT, 'X', 59164},
-    };
-    return table;
-}
-
 const std::vector<std::pair<UINT, const char*>>& MainFrame::ToolbarButtons() {
     static const std::vector<std::pair<UINT, const char*>> buttons{
         {ID_FILE_OPEN, "Open"},  {ID_FILE_CLOSE, "Close"},  {32783, "Lock Image"},
@@ -242,6 +173,10 @@ bool MainFrame::CreateToolBar(platform::Window& parent, bool vertical) {
 }
 
 CustomMiniDockFrame* MainFrame::GetToolBarFrame() const {
+    return toolBarFrame_.get();
+}
+
+platform::Window* MainFrame::GetToolBarWindow() const {
     return toolBarFrame_.get();
 }
 
@@ -339,7 +274,7 @@ int MainFrame::OnCreate() {
         if (!menuRow_->Create(this, platform::RECT{}, "MenuRow"))
             menuRow_.reset();
     }
-    TovrikApp* app = TovrikApp::Get();
+    BaseApp* app = BaseApp::Get();
     floating_ = app && app->IsFloatingMode();
     if (!CreateToolBar(*this, true))
         return -1;
@@ -595,7 +530,7 @@ void MainFrame::QuitWithQuestion() {
 }
 
 bool MainFrame::SaveAndClose(bool asLast) {
-    if (!serverConnection_ || !TovrikApp::Get() || !TovrikApp::Get()->IsServerConnected())
+    if (!serverConnection_ || !BaseApp::Get() || !BaseApp::Get()->IsServerConnected())
         return false;
     closeAfterSave_ = true;
     const bool started = asLast ? PersistentWorkspace::SaveAs(WorkspaceFlows::kLastName) : OnSaveWorkspaceCommand(true);
@@ -684,44 +619,6 @@ void MainFrame::OnDestroy() {
         platform::GuiApplication::Quit(0);
 }
 
-void MainFrame::ForceInternetCheck() {
-    constexpr const char* kCaption = "Client";
-    platform::MessageBox(this, "Posted force internet connection.\n", kCaption, platform::MB_OK);
-    if (!serverConnection_)
-        return;
-    serverConnection_->Disconnect();
-    uint32_t flags = 0;
-    const bool connected = platform::GetInternetConnectedState(flags);
-    char state[96];
-    std::snprintf(state, sizeof state, "Connection state %d & connection value %d", connected ? 1 : 0,
-                  static_cast<int>(flags));
-    platform::MessageBox(this, state, kCaption, platform::MB_OK);
-    // Nothing here dials a line: with the desktop online the session connects at once, without it
-    // the session's own retries take over when the network is back.
-    platform::MessageBox(this, connected ? "Initiating connection" : "Can not establish internet connection.\n",
-                         kCaption, platform::MB_OK);
-    if (serverConnection_)
-        serverConnection_->Connect(-1, GetProfileInt("", kServerBankEntry, 0));
-}
-
-void MainFrame::OpenWebPage() {
-    const std::string address = GetProfileString("", kWebPageUrlValue, "");
-    if (!platform::IsWebAddress(address)) {
-        KQ_MsgBox box(kNoWebPageText, kWebPageCaption, this);
-        box.DoModal();
-    } else if (!platform::OpenWebAddress(address)) {
-        KQ_MsgBox box(kWebPageFailedText + address, kWebPageCaption, this);
-        box.DoModal();
-    }
-}
-
-void MainFrame::DestroySession() {
-    if (TovrikApp* app = TovrikApp::Get()) {
-        if (ServerHost* host = app->GetImageHost(BaseApp::kDefaultServer))
-            host->DestroyConnection();
-    }
-}
-
 void MainFrame::OnSize(UINT type, int cx, int cy) {
     if (floating_ && type == platform::SIZE_MINIMIZED) {
         ShowWindow(false);
@@ -783,7 +680,7 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     case ID_SCREEN_1302:
     case ID_SCREEN_1301:
     case ID_ACT_ON_SCREEN_1301:
-        if (BaseViewManager* views = TovrikApp::Get() ? TovrikApp::Get()->GetViewManager(BaseApp::kDefaultServer)
+        if (BaseViewManager* views = BaseApp::Get() ? BaseApp::Get()->GetViewManager(BaseApp::kDefaultServer)
                                                       : nullptr)
             RunFixedScreenCommand(*views, GetWorkspaceManager(), static_cast<int>(command));
         return true;
@@ -873,7 +770,7 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         return 0;
     case M::LoadWorkspace:
         quietLoad_ = true;
-        WorkspaceFlows::LoadWorkspace();
+        WorkspaceFlows::LoadWorkspace(*this);
         return 0;
     case M::SaveWorkspaceAs:
         OnSaveWorkspaceCommand(true);
@@ -908,312 +805,6 @@ void MainFrame::OnTimer(UINT id) {
     }
 }
 
-void MainFrame::OnLogonStatus(platform::WPARAM code, const std::string& text) {
-    // The message pane still holds the last connect attempt; once logged on it says so instead.
-    if (code == LogonFlow::LoggedIn || code == LogonFlow::LoggedInAgain)
-        BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kMessagePane, LogonFlow::kLoggedInText);
-    logon_.OnLogonStatus(code, text);
-}
-
-intptr_t MainFrame::OnSessionNotice(const SessionNote& note) {
-    switch (note.message) {
-    case SessionNotice::kLogonStatus:
-        OnLogonStatus(note.wParam, note.text);
-        return 0;
-    case SessionNotice::kStatusText:
-        BaseStatusBar::GetInstance().SetPaneTextAndTip(static_cast<int>(note.wParam), note.text);
-        return 0;
-    case SessionNotice::kMessageBox:
-        return platform::MessageBox(this, note.text, kApplicationName, static_cast<UINT>(note.lParam));
-    default:
-        // The rest carry numbers only: the frame takes them as the window messages they are.
-        return SendMessage(note.message, note.wParam, note.lParam);
-    }
-}
-
-bool MainFrame::AskTunnelCredentials(bool proxy, std::string& user, std::string& password) {
-    return ProxyCredentialsDlg::Ask(user, password, proxy);
-}
-
-void MainFrame::ShowWaitingLogonDialog() {
-    if (platform::ModalLoop::GetDepth() > 0 && !quitting_)
-        return;
-    KillTimer(kLogonDialogTimer);
-    if (quitting_)
-        return;
-    if (std::optional<std::string> status = std::exchange(waitingLogonStatus_, std::nullopt))
-        RunLogonDialog(*status, false);
-    else if (std::exchange(logonDialogWaiting_, false))
-        ShowLogonDialog();
-}
-
-bool MainFrame::IsLoggedOn() {
-    return serverConnection_ && serverConnection_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
-}
-
-int MainFrame::ShowLogonDialog() {
-    if (logon_.GetDialog())
-        return LogonFlow::kLogonFinished;
-    // Without a session there is nobody to log on to.
-    if (!serverConnection_)
-        return platform::IDCANCEL;
-    const int bank = ServerBankRegistry::GetSelectedBank();
-    bool autoLogon = false;
-    if (userName_.empty()) {
-        userName_ = ServerBankRegistry::ReadLogonName(bank);
-        if (std::optional<PasswordDigest> stored = ServerBankRegistry::ReadPasswordDigest(bank))
-            digest_ = *stored;
-        autoLogon = ServerBankRegistry::GetAutoLogon();
-    }
-    CSplashWnd::CloseIfShown();
-    return RunLogonDialog(LogonDialog::kIdleText, autoLogon);
-}
-
-int MainFrame::RunLogonDialog(const std::string& statusText, bool autoLogon) {
-    // The session logged on again by itself (after an outage) while this dialog was on its way:
-    // there is nothing left to log on to.
-    if (IsLoggedOn())
-        return LogonFlow::kLogonFinished;
-    LogonDialog dialog(&userName_, digest_, serverConnection_.Get(), this);
-    dialog.SetQuitAction([this] {
-        saveLastOnClose_ = true;
-        PostClose(true);
-    });
-    dialog.SetSettingsRunner([this](LogonDialog& owner) {
-        ServerConfigDlg settings(serverConnection_.Get(), this);
-        settings.SetLogonMode();
-        owner.SetOpenSettings(&settings);
-        return settings.DoModal();
-    });
-    logon_.SetDialog(&dialog);
-    dialog.SetStatusText(statusText);
-    if (autoLogon) {
-        dialog.SetStatusText(kAttemptingText);
-        dialog.OnOK();
-    }
-    int result = platform::IDCANCEL;
-    if (!dialog.IsEnded())
-        result = dialog.DoModal();
-    else
-        result = dialog.GetResult();
-    digest_ = dialog.GetDigest();
-    // Whatever ended it, the dialog is gone: a later failure brings up a new one rather than
-    // talking to a dialog nobody sees.
-    logon_.SetDialog(nullptr);
-    return result;
-}
-
-int MainFrame::RunServerSettings() {
-    ServerConfigDlg settings(serverConnection_.Get(), this);
-    ServerConfigDlg::ReconnectHooks hooks;
-    hooks.saveOpenImages = [] { PersistentWorkspace::SaveAs(WorkspaceFlows::kLastName); };
-    // The next logon fetches the workspace list of the server it reaches and loads it again.
-    hooks.reconnected = [this](bool reviveImages) {
-        if (!reviveImages)
-            GetWorkspaceManager().ResetTabs();
-        logon_.SetFirstLogonPending(true);
-        workspaceListReceived_ = false;
-        EnableWorkspaceCommands(true);
-    };
-    settings.SetReconnectHooks(std::move(hooks));
-    return settings.DoModal();
-}
-
-bool MainFrame::OpenShortcutScreen(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
-    TovrikApp* app = TovrikApp::Get();
-    const std::string key = GetShortcutKeyText(message, wParam, lParam);
-    if (!app || key.empty() || app->HasOpenPopupWidget())
-        return false;
-    const auto bound = GetShortcutMap().find(key);
-    BaseViewManager* views = app->GetViewManager(BaseApp::kDefaultServer);
-    if (bound != GetShortcutMap().end() && views)
-        views->OpenStockImage(bound->second.ScreenId, bound->second.Version, 0, 0, true, nullptr, "");
-    return false;
-}
-
-int MainFrame::RunOptions() {
-    OptionsDialog::SetSubDialog(OptionsDialog::kMailConfiguration, [this](OptionsDialog&) {
-        return RunMailConfiguration(GetWorkspaceManager());
-    });
-    OptionsDialog hub(this, serverConnection_.Get());
-    const int result = hub.DoModal();
-    if (result == OptionsDialog::kResultVersion)
-        CSplashWnd::ShowSplashScreen(this);
-    else if (result == OptionsDialog::kResultWorkspaceConfiguration)
-        WorkspaceFlows::ConfigureWorkspaces();
-    return result;
-}
-
-void MainFrame::ShowHelp() {
-    static constexpr const char* kCaption = "Tovrik Help";
-    const std::string path = platform::DataFolder() + "/" + kHelpFile;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        ShowNotice("Tovrik Help file does not exist on path!", kCaption);
-        return;
-    }
-    if (!platform::OpenWithDesktop(path))
-        ShowNotice("Html help Open Failed(HtmlHelp())! Error while Opening help File.", kCaption);
-}
-
-void MainFrame::Disconnect() {
-    if (serverConnection_)
-        serverConnection_->Disconnect();
-}
-
-void MainFrame::ShowBox(const std::string& text) {
-    platform::MessageBox(this, text, kApplicationName, platform::MB_OK);
-}
-
-void MainFrame::ShowNotice(const std::string& text, const std::string& caption) {
-    KQ_MsgBox box(text, caption, this);
-    box.DoModal();
-}
-
-void MainFrame::PostClose(bool atOnce) {
-    PostMessage(platform::WM_CLOSE, 0, atOnce ? 1 : 0);
-}
-
-void MainFrame::PostShowLogonDialog() {
-    PostMessage(MainFrameMessage::ShowLogonDialog);
-}
-
-void MainFrame::RunLogonDialog(const std::string& statusText) {
-    // The session forgets a name the server refused, so that it never repeats it by itself; the
-    // dialog offers the user the name and digest of the last logon again instead of nothing.
-    if (serverConnection_) {
-        const std::string stored = serverConnection_->GetUserName();
-        if (!stored.empty())
-            userName_ = stored;
-    }
-    if (platform::ModalLoop::GetDepth() > 0) {
-        waitingLogonStatus_ = statusText;
-        SetTimer(kLogonDialogTimer, kLogonDialogRetryMs);
-        return;
-    }
-    RunLogonDialog(statusText, false);
-}
-
-int MainFrame::RunChangePassword() {
-    ChangePwdDlg dialog(userName_, serverConnection_.Get(), this);
-    const int result = dialog.DoModal();
-    if (result == platform::IDOK)
-        digest_ = dialog.GetNewDigest();
-    return result;
-}
-
-class MainFrame::VersionCompletion final : public CommandNotification {
-public:
-    explicit VersionCompletion(std::shared_ptr<MainFrame*> frame) : frame_(std::move(frame)) {}
-    void Notify(AsyncCommand* command) override {
-        if (*frame_)
-            (*frame_)->OnVersionInfo(command);
-    }
-
-private:
-    std::shared_ptr<MainFrame*> frame_;
-};
-
-void MainFrame::RunFirstLogonSteps() {
-    // A development server accepts any client.
-    const bool check = !serverConnection_ || serverConnection_->GetCheckClientVersion();
-    if (!check) {
-        RunWorkspaceListSteps();
-        return;
-    }
-    GuidString application;
-    application.SetFromString(kApplicationGuidText);
-    auto* command = new RequestClientVersionInfoCommand(application, ServerKey(1, 0));
-    command->SetNotification(std::make_unique<VersionCompletion>(self_));
-    // The command reports through the notification, also when it cannot be sent.
-    command->Execute();
-}
-
-void MainFrame::OnVersionInfo(AsyncCommand* command) {
-    if (command->GetState() == AsyncCommandState::Failed) {
-        platform::MessageBox(this, "Version info for TovrikWorkstation is not found. Exiting!", kApplicationName,
-                             platform::MB_OK);
-        PostClose(true);
-        return;
-    }
-    auto* versions = static_cast<RequestClientVersionInfoCommand*>(command);
-    std::string newest;
-    std::string own;
-    const int comparison = versions->CompareVersions(KnownClientVersions(), newest, own);
-    enum class Answer { No, Yes, Close } answer = Answer::No;
-    if (comparison == RequestClientVersionInfoCommand::kNotAccepted) {
-        const std::string text = "This is version " + own + ".\nYou need version " + newest +
-                                 " to be compatible.\nWould you like to download now?";
-        answer = platform::MessageBox(this, text, kApplicationName, platform::MB_YESNO) == platform::IDYES
-                     ? Answer::Yes
-                     : Answer::Close;
-    } else if (comparison == RequestClientVersionInfoCommand::kAcceptedNotNewest) {
-        const std::string text = "This is version " + own + ".\nThe most recent version on the session server is " +
-                                 newest + ".\nWould you like to download?";
-        if (platform::MessageBox(this, text, kApplicationName, platform::MB_YESNO) == platform::IDYES)
-            answer = Answer::Yes;
-    }
-    switch (answer) {
-    case Answer::Yes:
-        downloadVersion_ = newest;
-        if (serverConnection_) {
-            GuidString installer;
-            installer.SetFromString(kInstallerGuidText);
-            serverConnection_->LoadClient(installer);
-        }
-        break;
-    case Answer::Close:
-        PostClose(true);
-        break;
-    case Answer::No:
-        RunWorkspaceListSteps();
-        break;
-    }
-}
-
-void MainFrame::RunWorkspaceListSteps() {
-    RequestWorkspaceList();
-    PostMessage(platform::WM_COMMAND, ID_LOAD_WORKSPACE, 0);
-}
-
-void MainFrame::RequestWorkspaceList() {
-    workspaceList_.ClearRows();
-    workspaceMapping_.clear();
-    workspaceListReceived_ = false;
-    (new GetWorkspaceListCommand(workspaceList_, workspaceMapping_))->Execute();
-}
-
-void MainFrame::OnLoadWorkspaceCommand() {
-    // The load the logon posted may come after the user chose to quit: it has nothing left to do.
-    if (quitting_)
-        return;
-    quietLoad_ = false;
-    // Nor may it open its dialog inside another one (the quit question, the options): that
-    // dialog could not end before the load's, and a Yes to the quit would not end the program.
-    // It waits, as for the list, until the other dialog has gone.
-    if (!workspaceListReceived_ || platform::ModalLoop::GetDepth() > 0) {
-        SetTimer(kLoadRetryTimer, kLoadRetryMs);
-        return;
-    }
-    WorkspaceFlows::LoadWorkspace();
-}
-
-bool MainFrame::OnSaveWorkspaceCommand(bool quiet) {
-    quietSave_ = quiet;
-    std::string name = GetWorkspaceManager().GetWorkspaceName();
-    if (!quiet) {
-        closeAfterSave_ = false;
-        if (name.empty())
-            name = GetSessionUserName();
-    }
-    return PersistentWorkspace::SaveInteractive(name.empty() ? nullptr : name.c_str());
-}
-
-void MainFrame::SetWorkspaceList(const QueryResultList& list, const std::string& mapping) {
-    workspaceList_ = list;
-    workspaceMapping_ = mapping;
-}
-
 bool MainFrame::IsMailAvailable() {
     if (!MailManager::GetInstance() || !GetWorkspaceManager().GetSettings().EnableMail)
         return false;
@@ -1231,7 +822,7 @@ CommandConditions MainFrame::GetCommandConditions() {
     conditions.saveWorkspaceAllowed = workspaceCommandsEnabled_;
     conditions.sessionLoggedOn =
         serverConnection_ && serverConnection_->GetLinkStatus().GetState() == LinkStatus::kStateLoggedOn;
-    conditions.sessionReady = TovrikApp::Get() && TovrikApp::Get()->IsServerConnected();
+    conditions.sessionReady = BaseApp::Get() && BaseApp::Get()->IsServerConnected();
     conditions.currentTabHasWindows = GetWorkspaceManager().CurrentTabHoldsWindows();
     conditions.hasOpenDocuments = !ImageChildFrame::AllFrames().empty();
     conditions.mailAvailable = IsMailAvailable();
@@ -1305,209 +896,6 @@ void MainFrame::UpdateImageCommands() {
 void MainFrame::SetToolbarButtonStyle(UINT command, UINT style) {
     if (toolBar_)
         toolBar_->SetButtonStyle(command, style);
-}
-
-void MainFrame::EnableWorkspaceCommands(bool enable) {
-    workspaceCommandsEnabled_ = enable;
-    UpdateCommandStates();
-}
-
-void MainFrame::SetStatusText(const std::string& text) {
-    BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kTextPane, text);
-}
-
-void MainFrame::PostCloseAtOnce() {
-    PostMessage(platform::WM_CLOSE, 0, 1);
-}
-
-void MainFrame::ShowWorkspaceBox(const std::string& text, const std::string& caption) {
-    ShowNotice(text, caption);
-}
-
-bool MainFrame::AskWorkspaceQuestion(const std::string& text, const std::string& caption) {
-    KQ_MsgBox box(text, caption, true, true, false, false, this);
-    return box.DoModal() == platform::IDYES;
-}
-
-void MainFrame::OnWorkspaceListReceived() {
-    workspaceListReceived_ = true;
-    LogonMailOnce();
-}
-
-void MainFrame::LogonMailOnce() {
-    if (mailLogonDone_)
-        return;
-    mailLogonDone_ = true;
-    MailManager* mail = MailManager::GetInstance(true, false, GetWorkspaceManager().GetSettings());
-    if (mail && !mail->IsLoggedOn())
-        mail->LogonQuietly();
-}
-
-bool MainFrame::OpenStartUpImages() {
-    // Nothing to open is no failure. Named images cannot be opened without the view manager,
-    // which counts as one: the user learns that there was no workspace either.
-    TovrikApp* app = TovrikApp::Get();
-    if (app)
-        app->OpenRequestedScreen();
-    const StringMapping screens(GetProfileString("", kStartUpImagesEntry, "").c_str());
-    if (screens.GetRowCount() == 0)
-        return true;
-    // The application's own manager: the wait and the boxes below run loops in which a restore's
-    // manager, filed for the server meanwhile, may come and go.
-    BaseViewManager* manager = app ? app->GetTovrikViewManager() : nullptr;
-    if (!manager)
-        return false;
-    if (!LoadWorkspaceCommand::WaitForActiveImages(*this))
-        return true;
-    const StringMapping noValues;
-    for (int row = 0; row < screens.GetRowCount(); ++row) {
-        const std::string* name = screens.GetShortName(row);
-        const int screenId = name ? std::atoi(name->c_str()) : 0;
-        if (screenId <= 0 || manager->OpenImageWithValues(screenId, -1, noValues, true))
-            continue;
-        char text[96];
-        std::snprintf(text, sizeof text, "Failed to Create Application. sid: %d, version: %d", screenId, -1);
-        platform::MessageBox(this, text, "Startup Error", platform::MB_OK);
-    }
-    return true;
-}
-
-std::string MainFrame::GetSessionUserName() {
-    return serverConnection_ ? serverConnection_->GetUserName() : std::string();
-}
-
-bool MainFrame::RunLoadWorkspaceDialog(const std::string& mapping, int& row) {
-    LoadWorkspaceDlg dialog(mapping, this);
-    if (dialog.DoModal() != platform::IDOK)
-        return false;
-    row = dialog.GetSelection();
-    return true;
-}
-
-bool MainFrame::RunSaveWorkspaceDialog(const std::string& mapping, std::string& name, int& saveMode) {
-    SaveWorkspaceDlg dialog(mapping, name, this);
-    if (dialog.DoModal() != platform::IDOK)
-        return false;
-    name = dialog.GetName();
-    saveMode = dialog.GetSaveMode();
-    return true;
-}
-
-int MainFrame::RunWorkspaceConfigDialog(const std::string& mapping, int& selection, std::string& newName) {
-    WorkspaceConfigDlg dialog(mapping, this);
-    const int result = dialog.DoModal();
-    selection = dialog.GetSelection();
-    newName = dialog.GetNewName();
-    return result;
-}
-
-WorkspaceManager& MainFrame::GetWorkspaceManager() {
-    if (TovrikApp* app = TovrikApp::Get(); app && app->GetWorkspaceManager())
-        return *app->GetWorkspaceManager();
-    if (!ownWorkspaceManager_)
-        ownWorkspaceManager_ = std::make_unique<WorkspaceManager>();
-    return *ownWorkspaceManager_;
-}
-
-ActiveImages* MainFrame::GetActiveImages() {
-    TovrikApp* app = TovrikApp::Get();
-    ServerHost* host = app ? app->GetImageHost(BaseApp::kDefaultServer) : nullptr;
-    ImageHost* images = host ? host->GetImages() : nullptr;
-    return images ? &images->GetActiveImages() : nullptr;
-}
-
-UsedImages* MainFrame::GetUsedImages() {
-    TovrikApp* app = TovrikApp::Get();
-    ServerHost* host = app ? app->GetImageHost(BaseApp::kDefaultServer) : nullptr;
-    ImageHost* images = host ? host->GetImages() : nullptr;
-    return images ? &images->GetUsedImages() : nullptr;
-}
-
-bool MainFrame::PumpMessages(bool wait) {
-    loadPumping_ = true;
-    if (platform::GuiApplication::IsInitialised()) {
-        if (wait)
-            platform::GuiApplication::WaitAndProcessMessages();
-        else
-            platform::GuiApplication::ProcessPendingMessages();
-    }
-    loadPumping_ = false;
-    if (!closeDuringLoad_)
-        return true;
-    closeDuringLoad_ = false;
-    PostMessage(platform::WM_CLOSE, closeWParam_, closeLParam_);
-    return false;
-}
-
-namespace {
-
-// Lets the frames of what was just opened come up before the next one.
-void ProcessWaitingMessages() {
-    if (platform::GuiApplication::IsInitialised())
-        platform::GuiApplication::ProcessPendingMessages();
-}
-
-} // namespace
-
-bool MainFrame::CloseAllUsedImages() {
-    if (GetProfileInt("", "Administrative", 0) == 0 || !platform::IsKeyDown(platform::VK_SHIFT) ||
-        !platform::IsKeyDown(platform::VK_MENU))
-        return false;
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
-    if (!host)
-        return true;
-    std::vector<ImageUI*> views;
-    host->GetUsedImages().CollectImages(views, ~0);
-    for (auto view = views.rbegin(); view != views.rend(); ++view) {
-        // Closing one image may have taken others with it.
-        if (host->GetUsedImages().GetImageState(*view) != 0)
-            (*view)->CloseView();
-    }
-    return true;
-}
-
-void MainFrame::OnFileOpen(bool fromTray) {
-    TovrikApp* app = TovrikApp::Get();
-    if (!app || !app->IsServerConnected())
-        return;
-    // The application's own manager: the one filed for the server may be a restore's, which ends
-    // with its restore while the dialog, or the loops below, still run.
-    TovrikViewManager* manager = app->GetTovrikViewManager();
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
-    const bool administrative = GetProfileInt("", "Administrative", 0) != 0;
-    const bool alt = platform::IsKeyDown(platform::VK_MENU);
-    if (administrative && alt && manager && host && platform::IsKeyDown(platform::VK_SHIFT)) {
-        StockImages& stock = host->GetStockImages();
-        for (int row = 0; row < stock.GetRowCount(); ++row) {
-            manager->OpenStockImage(stock.GetInt(row, stock.ScreenIdColumn()), stock.GetInt(row, stock.VersionColumn()),
-                                    0, 0, true, nullptr, "");
-            ProcessWaitingMessages();
-        }
-        return;
-    }
-    if (administrative && alt && manager && host && platform::IsKeyDown(platform::VK_CONTROL)) {
-        ActiveImages& active = host->GetActiveImages();
-        for (int row = 0; row < active.GetRowCount(); ++row) {
-            manager->ActivateImageByGuid(active.GetRowGuid(row), true);
-            ProcessWaitingMessages();
-        }
-        return;
-    }
-    if (fromTray && openDialog_) {
-        platform::BringWindowToTop(*openDialog_);
-        return;
-    }
-    ApplicationOpenImageServices services(manager, app->GetViewShell());
-    int result = platform::IDCANCEL;
-    {
-        OpenDialog dialog(services, this);
-        const platform::Guarded<platform::Window> outer = std::exchange(openDialog_, &dialog);
-        result = dialog.DoModal();
-        openDialog_ = outer;
-    }
-    // Other programs' documents have no object server here: opening one reports the failure.
-    if (result == OpenDialog::kOtherDocumentResult)
-        BaseImageDoc().OnOpenDocument({});
 }
 
 } // namespace TheTovrik

@@ -2,7 +2,9 @@
 
 #include "app/BaseImageMainFrame.h"
 #include "app/CommandRules.h"
+#include "app/FrameCommands.h"
 #include "app/LogonFlow.h"
+#include "app/MainWindow.h"
 #include "app/WorkspaceSite.h"
 #include "lists/QueryResultList.h"
 #include "platform/gui/Menu.h"
@@ -33,6 +35,8 @@ class TrayIcon;
 // floating mode, in which the frame stays hidden and the toolbar floats on its own. GUI thread
 // only.
 class MainFrame : public BaseImageMainFrame,
+                  public FrameCommands,
+                  public MainWindow,
                   public SessionNoticeListener,
                   private LogonFlow::Site,
                   private WorkspaceSite {
@@ -41,38 +45,6 @@ public:
     static constexpr platform::UINT kTrayIconId = 128;
     static constexpr const char* kTrayTip = "TovrikWorkstation";
 
-    // Commands of this Part's menus and of the toolbar.
-    enum Command : platform::UINT {
-        ID_FILE_OPEN = 57600,
-        ID_FILE_OPEN_SECOND = 57601,
-        ID_FILE_CLOSE = 57602,
-        ID_APP_EXIT = 57665,
-        ID_HELP_INDEX = 57667,
-        ID_CONTEXT_HELP = 57669,
-        ID_HELP = 57670,
-        ID_DEFAULT_HELP = 57671,
-        ID_TRAY_OPEN = 32940,
-        ID_TRAY_SHOW_TOOLBAR = 32941,
-        ID_TRAY_HIDE_TOOLBAR = 32942,
-        ID_TRAY_EXIT = 32943,
-        ID_TILE_IMAGES = 32790,
-        ID_LOAD_WORKSPACE = 32777,
-        ID_VIEW_MANAGER = 32802,
-        ID_SAVE_WORKSPACE = 32804,
-        ID_OPTIONS = 32797,
-        ID_SEND = 32782,
-        ID_PRINT = 32787,
-        ID_EMAIL = 32795,
-        ID_APP_ABOUT = 57664,
-        ID_COPY_IMAGE = 32803,
-        ID_SCREEN_1304 = 59160,
-        ID_SCREEN_2005 = 59161,
-        ID_SCREEN_1302 = 59162,
-        ID_SCREEN_1301 = 59163,
-        ID_ACT_ON_SCREEN_1301 = 59164,
-        ID_WEB_PAGE = 59165,
-        ID_FILE_PRINT_SETUP = 57606,
-    };
 
     // The four toolbar sizes, largest first, and the one loaded at start.
     static constexpr int kToolbarIds[] = {148, 145, 139, 128};
@@ -96,7 +68,6 @@ public:
     // The menu of an image's document, shown while an image is the active one.
     static const std::vector<platform::MenuItem>& DocumentMenu();
     static const std::vector<platform::MenuItem>& TrayMenu();
-    static const std::vector<platform::Accelerator>& Accelerators();
     static const std::vector<std::pair<platform::UINT, const char*>>& ToolbarButtons();
     // A key bound in the shortcut map opens its screen, unless a popup editor is open; the key
     // goes on to its window either way.
@@ -128,7 +99,7 @@ public:
     void SetToolbarButtonStyle(platform::UINT command, platform::UINT style) override;
     // How often idle time looks for the mail program on the PATH again.
     static constexpr int64_t kMailProgramCheckMs = 5000;
-    CScalableToolBar* GetScalableToolBar() const { return toolBar_.get(); }
+    CScalableToolBar* GetScalableToolBar() const override { return toolBar_.get(); }
     int GetToolbarId() const { return toolbarId_; }
     const cToolbarInfo& GetToolbarInfo(int toolbarId);
     // Loads the largest toolbar size that fits the frame's height, keeping button states and
@@ -136,11 +107,12 @@ public:
     void FitToolbarToFrame();
     // The window around the floating toolbar; null outside floating mode.
     CustomMiniDockFrame* GetToolBarFrame() const;
+    platform::Window* GetToolBarWindow() const override;
     void QuitWithQuestion();
     // The logon dialog, unless one is open already (then kLogonFinished at once); its result.
     int ShowLogonDialog();
     // The connection settings; "Apply Changes & Reconnect" reconnects the session.
-    int RunServerSettings();
+    int RunServerSettings() override;
     // The diagnostic of the internet connection: the session is dropped, the desktop's state is
     // shown, and the session connects again.
     void ForceInternetCheck();
@@ -169,11 +141,13 @@ public:
     void RecalcLayout() override;
     // The part of the client area the image frames live in: left of the toolbar, above the
     // status bar.
-    platform::RECT GetMDIClientRect() const;
+    platform::RECT GetMDIClientRect() const override;
     // The row of the menu above the image area, beside the toolbar; it stays without a menu.
     platform::RECT GetMenuRowRect() const;
     // The bars stay above the image frames, which live in the area between them.
-    void RaiseBars();
+    void RaiseBars() override;
+    // MainWindow.
+    BaseFrame& GetFrameWindow() override { return *this; }
     // Packs the image frames against the top-left of their area without resizing them.
     void TileImages();
     WorkspaceControlWnd* GetTabBar() const { return tabBar_.get(); }
@@ -211,6 +185,14 @@ protected:
     void OnTimer(platform::UINT id) override;
 
 private:
+    static constexpr const char* kServerBankEntry = "Server Bank";
+    // The Load Workspace command waits for the workspace list in steps of this.
+    static constexpr platform::UINT kLoadRetryTimer = 0x7A12;
+    static constexpr platform::UINT kLoadRetryMs = 20;
+    // A logon dialog asked for while a box or another dialog is up waits for it in steps of this.
+    static constexpr platform::UINT kLogonDialogTimer = 0x7A14;
+    static constexpr platform::UINT kLogonDialogRetryMs = 200;
+
     bool CreateToolBar(platform::Window& parent, bool vertical);
     // GetToolbarInfo without loading the shown size back: the bar stays loaded with the size
     // measured.

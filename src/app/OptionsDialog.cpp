@@ -2,9 +2,9 @@
 
 #include "app/BaseApp.h"
 #include "app/LogDialog.h"
-#include "app/MainFrame.h"
+#include "app/FrameCommands.h"
+#include "app/MainWindow.h"
 #include "app/StatusBarConfigDlg.h"
-#include "app/TovrikApp.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceSite.h"
 #include "app/WorkstationConfigDlg.h"
@@ -82,8 +82,8 @@ void RegisterLayout() {
 // The main frame's own run when there is one: Apply & Reconnect then saves "Last" and sets the
 // tabs and the next logon up exactly as from the server-settings message.
 int RunConnectionSettings(OptionsDialog& hub) {
-    TovrikApp* app = TovrikApp::Get();
-    if (MainFrame* frame = app ? app->GetFrame() : nullptr)
+    BaseApp* app = BaseApp::Get();
+    if (MainWindow* frame = app ? app->GetMainWindow() : nullptr)
         return frame->RunServerSettings();
     ServerConfigDlg settings(hub.GetSession(), nullptr);
     return settings.DoModal();
@@ -93,7 +93,7 @@ int RunConnectionSettings(OptionsDialog& hub) {
 // dialog offers the categories without screens.
 int RunKeyboard(OptionsDialog&) {
     ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
-    KeyboardDlg keyboard(host ? &host->GetStockImages() : nullptr, nullptr, &MainFrame::Accelerators());
+    KeyboardDlg keyboard(host ? &host->GetStockImages() : nullptr, nullptr, &FrameCommands::Accelerators());
     return keyboard.DoModal();
 }
 

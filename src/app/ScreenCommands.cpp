@@ -5,7 +5,7 @@
 #include "app/FloatingChildFrame.h"
 #include "app/ImageChildFrame.h"
 #include "app/MailManager.h"
-#include "app/MainFrame.h"
+#include "app/FrameCommands.h"
 #include "app/ProgramVersion.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceWindow.h"
@@ -156,21 +156,21 @@ void RunFixedScreenCommand(BaseViewManager& views, const WorkspaceManager& works
     namespace S = FixedScreens;
     std::string value;
     switch (command) {
-    case MainFrame::ID_SCREEN_1304:
+    case FrameCommands::ID_SCREEN_1304:
         OpenFixedScreen(views, workspaces, S::kScreen1304, false, "");
         break;
-    case MainFrame::ID_SCREEN_2005:
+    case FrameCommands::ID_SCREEN_2005:
         if (!OpenScreenWithValue(views, S::kScreen2005, S::kValueField, S::kScreen2005Target, value))
             OpenFixedScreen(views, workspaces, S::kScreen2005, true, value);
         break;
-    case MainFrame::ID_SCREEN_1302:
+    case FrameCommands::ID_SCREEN_1302:
         if (!OpenScreenWithValue(views, S::kScreen1302, S::kValueField, S::kScreen1302Target, value))
             OpenFixedScreen(views, workspaces, S::kScreen1302, true, value);
         break;
-    case MainFrame::ID_SCREEN_1301:
+    case FrameCommands::ID_SCREEN_1301:
         OpenFixedScreen(views, workspaces, S::kScreen1301, false, "");
         break;
-    case MainFrame::ID_ACT_ON_SCREEN_1301:
+    case FrameCommands::ID_ACT_ON_SCREEN_1301:
         if (BaseImageView* view = ActiveImageView(); view && view->GetScreenId() == S::kScreen1301) {
             if (FieldList* shown = view->GetDisplayFieldList()) {
                 if (BaseField* field = shown->FindField(S::kActionField))

@@ -2,8 +2,8 @@
 
 #include "app/BaseStatusBar.h"
 #include "app/ImageChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/TovrikApp.h"
+#include "app/BaseApp.h"
+#include "app/MainWindow.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceWindow.h"
 #include "controls/BaseDialog.h"
@@ -16,6 +16,7 @@
 #include "session/BaseViewManager.h"
 #include "lists/StringMapping.h"
 #include "views/BaseImageView.h"
+#include "views/BaseFrame.h"
 #include "views/BaseView.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ Lines Editor(const Lines& words) {
 
 // One line per image view: "<hwnd> <frame hwnd> <screen id> <updates applied> <tab> <title>",
 // the tab by name, "-" when the view is on none.
-Lines Views(TovrikApp& app) {
+Lines Views(BaseApp& app) {
     Lines lines;
     WorkspaceManager* workspaces = app.GetWorkspaceManager();
     for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
@@ -148,7 +149,7 @@ Lines Frames() {
 
 } // namespace
 
-void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app) {
+void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
     server.AddCommand("status", [&app](const Lines&) {
         Lines lines;
         const BaseStatusBar& bar = BaseStatusBar::GetInstance();
@@ -169,8 +170,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app)
         if (words.size() != 3 || !ParseNumber(words[1], screen) || !ParseNumber(words[2], version))
             return {"ERR open <screen id> <version>"};
         // Posted like the other input: the request may run a modal window.
-        MainFrame* frame = app.GetFrame();
-        if (!frame)
+        if (!app.GetMainWindow())
             return {"ERR no main frame"};
         platform::ThreadTaskQueue::Current().Queue([&app, screen, version] {
             if (BaseViewManager* manager = app.GetViewManager(BaseApp::kDefaultServer))
@@ -224,8 +224,8 @@ void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app)
         long long id = 0;
         if (words.size() != 2 || !ParseNumber(words[1], id) || id <= 0 || id > 0xFFFF)
             return {"ERR command <id>"};
-        MainFrame* frame = app.GetFrame();
-        if (!frame || !frame->PostMessage(platform::WM_COMMAND, static_cast<platform::WPARAM>(id)))
+        MainWindow* frame = app.GetMainWindow();
+        if (!frame || !frame->GetFrameWindow().PostMessage(platform::WM_COMMAND, static_cast<platform::WPARAM>(id)))
             return {"ERR no main frame"};
         return {"OK"};
     });

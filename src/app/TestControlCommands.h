@@ -2,7 +2,7 @@
 
 namespace TheTovrik {
 
-class TovrikApp;
+class BaseApp;
 
 namespace platform {
 class TestControlServer;
@@ -24,6 +24,6 @@ class TestControlServer;
 //   post <hwnd> <id>      a command posted to a window, e.g. an image frame or view
 //   move <hwnd> <x> <y>   moves the window, keeping its size
 //   tab <index>           switches to the workspace tab (the index modulo the tab count)
-void AddProgramTestCommands(platform::TestControlServer& server, TovrikApp& app);
+void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app);
 
 } // namespace TheTovrik

@@ -156,6 +156,10 @@ void TovrikApp::InstallFieldAndDialogServices() {
     InstallDialogServices();
 }
 
+MainWindow* TovrikApp::GetMainWindow() const {
+    return mainFrame_.get();
+}
+
 bool TovrikApp::InitInstance() {
     InstallSehTranslator();
     InstallFieldAndDialogServices();

@@ -69,10 +69,10 @@ public:
     // True when this instance must not start.
     bool CheckOtherInstance();
     static bool ReadFloatingMode();
-    bool IsFloatingMode() const { return floatingMode_; }
+    bool IsFloatingMode() const override { return floatingMode_; }
     // Whether an image view has a popup value editor open.
     bool HasOpenPopupWidget() const;
-    bool IsServerConnected() const;
+    bool IsServerConnected() const override;
     // InitInstance ended because the user kept to the running instance.
     bool WasSecondInstanceDeclined() const { return secondInstanceDeclined_; }
 
@@ -82,11 +82,12 @@ public:
     const std::optional<ScreenRequest>& GetScreenToOpen() const { return openScreen_; }
     TovrikDocTemplate& GetImageTemplate() { return *imageTemplate_; }
 
-    int GetSelectedServerBank() const { return selectedServerBank_; }
-    const std::string& GetSelectedServerBankName() const { return selectedServerBankName_; }
+    int GetSelectedServerBank() const override { return selectedServerBank_; }
+    const std::string& GetSelectedServerBankName() const override { return selectedServerBankName_; }
     MainFrame* GetFrame() const { return mainFrame_.get(); }
+    MainWindow* GetMainWindow() const override;
     // Null before InitInstance made it.
-    WorkspaceManager* GetWorkspaceManager() const { return workspaceManager_.get(); }
+    WorkspaceManager* GetWorkspaceManager() const override { return workspaceManager_.get(); }
     // The view manager of the application's server and the shell that makes its views.
     TovrikViewManager* GetTovrikViewManager() const { return viewManager_.get(); }
     ApplicationViewShell* GetViewShell() const { return viewShell_.get(); }

@@ -3,7 +3,7 @@
 #include "app/BaseImageDoc.h"
 #include "app/FloatingChildFrame.h"
 #include "app/MDIChildFrame.h"
-#include "app/TovrikApp.h"
+#include "app/BaseApp.h"
 #include "views/BaseImageView.h"
 
 namespace TheTovrik {
@@ -24,7 +24,7 @@ ImageChildFrame* TovrikDocTemplate::OpenImage(platform::Window* mdiParent, const
     SetDefaultTitle(*document);
     std::unique_ptr<BaseView> view = viewFactory_ ? viewFactory_() : nullptr;
     std::erase_if(frames_, [](const auto& frame) { return !platform::Window::IsWindow(frame->GetSafeHwnd()); });
-    const TovrikApp* app = TovrikApp::Get();
+    const BaseApp* app = BaseApp::Get();
     bool created = false;
     if (app && app->IsFloatingMode()) {
         auto frame = std::make_unique<FloatingChildFrame>();

@@ -1,11 +1,11 @@
 #include "app/TovrikImageView.h"
 
-#include "app/ApplicationViewShell.h"
 #include "app/BaseImageDoc.h"
 #include "app/ChildFrame.h"
 #include "app/ImageChildFrame.h"
-#include "app/MainFrame.h"
-#include "app/TovrikApp.h"
+#include "app/BaseApp.h"
+#include "app/MainWindow.h"
+#include "views/BaseFrame.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkstationSettings.h"
 #include "app/clsWorkspaceImageConfiguration.h"
@@ -40,9 +40,9 @@ std::set<TovrikImageView*>& LiveViews() {
 }
 
 TovrikImageView* ActiveTovrikView() {
-    TovrikApp* app = TovrikApp::Get();
-    MainFrame* main = app ? app->GetFrame() : nullptr;
-    platform::FrameWnd* frame = main ? main->GetActiveFrame() : nullptr;
+    BaseApp* app = BaseApp::Get();
+    MainWindow* main = app ? app->GetMainWindow() : nullptr;
+    platform::FrameWnd* frame = main ? main->GetFrameWindow().GetActiveFrame() : nullptr;
     return frame ? dynamic_cast<TovrikImageView*>(frame->GetActiveView()) : nullptr;
 }
 
@@ -205,7 +205,7 @@ TovrikView::FramePlacement TovrikImageView::TakeWaitingConfiguration() {
 void TovrikImageView::ApplyImageConfiguration(clsWorkspaceImageConfiguration& image) {
     LayConfiguration(image);
     PlaceReconfiguredFrame(PlacementOf(image));
-    if (WorkspaceManager* workspaces = ApplicationViewShell::Workspaces()) {
+    if (WorkspaceManager* workspaces = WorkspaceManager::Current()) {
         workspaces->BringWindowToFront(this);
         if (!image.Minimized && workspaces->FindTabOfWindow(this) == workspaces->GetCurrentTab())
             workspaces->RestoreImageWindow(this);
@@ -215,7 +215,7 @@ void TovrikImageView::ApplyImageConfiguration(clsWorkspaceImageConfiguration& im
 }
 
 double TovrikImageView::GetZoomPresetValue(int preset) const {
-    const WorkspaceManager* workspaces = ApplicationViewShell::Workspaces();
+    const WorkspaceManager* workspaces = WorkspaceManager::Current();
     if (!workspaces)
         return TovrikView::GetZoomPresetValue(preset);
     const WorkstationSettings& settings = workspaces->GetSettings();
@@ -249,7 +249,7 @@ void TovrikImageView::ShowFrame(FrameShow show) {
 }
 
 void TovrikImageView::OnDestroy() {
-    if (WorkspaceManager* workspaces = ApplicationViewShell::Workspaces())
+    if (WorkspaceManager* workspaces = WorkspaceManager::Current())
         workspaces->RemoveWindowFromTabs(this);
     TovrikView::OnDestroy();
 }

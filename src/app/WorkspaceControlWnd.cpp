@@ -1,6 +1,6 @@
 #include "app/WorkspaceControlWnd.h"
 
-#include "app/WorkspaceManager.h"
+#include "dialogs/ViewManagerTabs.h"
 #include "platform/gui/WindowStacking.h"
 
 namespace TheTovrik {

@@ -8,7 +8,7 @@
 
 namespace TheTovrik {
 
-class WorkspaceManager;
+class ViewManagerTabs;
 
 // The bar the main frame keeps along its bottom edge, hosting the workspace tab strip; the strip
 // places it and fits itself into it.
@@ -39,7 +39,8 @@ public:
     // The bar's height as the main frame lays it out.
     int GetBarHeight() const;
 
-    void SetManager(WorkspaceManager* manager) { manager_ = manager; }
+    // The workspace manager, which switches to the tab the user picks.
+    void SetManager(ViewManagerTabs* manager) { manager_ = manager; }
 
     // An index below the item count inserts there; any other appends.
     void InsertTab(int index, std::string_view text);
@@ -60,7 +61,7 @@ protected:
 
 private:
     std::unique_ptr<WorkspaceControlBar> bar_;
-    WorkspaceManager* manager_ = nullptr;
+    ViewManagerTabs* manager_ = nullptr;
     int currentTab_ = -1;
 };
 

@@ -118,34 +118,31 @@ bool PersistentWorkspace::SaveInteractive(const char* name) {
     return CaptureAndStore(chosen, workspace);
 }
 
-bool WorkspaceFlows::LoadWorkspace() {
-    WorkspaceSite* site = WorkspaceSite::Get();
-    if (!site)
-        return false;
-    const QueryResultList list(site->GetWorkspaceList());
+bool WorkspaceFlows::LoadWorkspace(WorkspaceSite& site) {
+    const QueryResultList list(site.GetWorkspaceList());
     const int count = list.GetRowCount();
     int row = -1;
-    if (!site->IsQuietLoad()) {
+    if (!site.IsQuietLoad()) {
         if (count == 0) {
-            if (!site->OpenStartUpImages())
-                site->ShowWorkspaceBox(kNoWorkspaceText, kLoadCaption);
-            site->EnableWorkspaceCommands(true);
+            if (!site.OpenStartUpImages())
+                site.ShowWorkspaceBox(kNoWorkspaceText, kLoadCaption);
+            site.EnableWorkspaceCommands(true);
             return false;
         }
         row = 0;
-        if (count > 1 && !site->RunLoadWorkspaceDialog(site->GetWorkspaceMapping(), row)) {
-            site->EnableWorkspaceCommands(true);
+        if (count > 1 && !site.RunLoadWorkspaceDialog(site.GetWorkspaceMapping(), row)) {
+            site.EnableWorkspaceCommands(true);
             return false;
         }
     } else {
         if (count == 0) {
-            site->EnableWorkspaceCommands(true);
+            site.EnableWorkspaceCommands(true);
             return false;
         }
         row = count - 1;
     }
     if (row < 0 || row >= count) {
-        site->EnableWorkspaceCommands(true);
+        site.EnableWorkspaceCommands(true);
         return false;
     }
     const bool shared = list.GetUserId(row) == WorkspaceObject::kSharedUserId;
@@ -153,11 +150,8 @@ bool WorkspaceFlows::LoadWorkspace() {
     return command->Execute();
 }
 
-void WorkspaceFlows::ConfigureWorkspaces() {
-    WorkspaceSite* site = WorkspaceSite::Get();
-    if (!site)
-        return;
-    const QueryResultList list(site->GetWorkspaceList());
+void WorkspaceFlows::ConfigureWorkspaces(WorkspaceSite& site) {
+    const QueryResultList list(site.GetWorkspaceList());
     std::string mapping;
     for (int row = 0; row < list.GetRowCount(); ++row) {
         const std::string name = TrimWorkspaceName(list.GetName(row));
@@ -167,14 +161,14 @@ void WorkspaceFlows::ConfigureWorkspaces() {
     }
     int selection = 0;
     std::string newName;
-    const int result = site->RunWorkspaceConfigDialog(mapping, selection, newName);
+    const int result = site.RunWorkspaceConfigDialog(mapping, selection, newName);
     if ((result != kConfigDelete && result != kConfigRename) || selection == 0)
         return;
     const int row = selection - 1;
     if (row < 0 || row >= list.GetRowCount())
         return;
     if (list.GetUserId(row) == WorkspaceObject::kSharedUserId) {
-        site->ShowWorkspaceBox(kReadOnlyActionText, kConfigCaption);
+        site.ShowWorkspaceBox(kReadOnlyActionText, kConfigCaption);
         return;
     }
     const GuidString id = ParseId(list.GetId(row));
@@ -184,7 +178,7 @@ void WorkspaceFlows::ConfigureWorkspaces() {
     }
     for (int other = 0; other < list.GetRowCount(); ++other) {
         if (TrimWorkspaceName(list.GetName(other)) == newName) {
-            site->ShowWorkspaceBox(kNameInUseText, kConfigCaption);
+            site.ShowWorkspaceBox(kNameInUseText, kConfigCaption);
             return;
         }
     }

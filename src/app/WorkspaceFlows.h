@@ -4,6 +4,8 @@ namespace TheTovrik {
 
 // The user-level flows around stored workspaces that the main frame starts (the saves are
 // PersistentWorkspace::SaveInteractive and SaveAs). GUI thread only.
+class WorkspaceSite;
+
 namespace WorkspaceFlows {
 
 inline constexpr const char* kDefaultName = "Default Configuration";
@@ -28,11 +30,11 @@ inline constexpr int kAskBeforeReplacing = 2;
 inline constexpr int kConfigDelete = 100;
 inline constexpr int kConfigRename = 200;
 
-// Loads a stored workspace: the only one, the one the user picks, or quietly the last row.
-// True when a load command was started.
-bool LoadWorkspace();
+// Loads a stored workspace of the site's list: the only one, the one the user picks, or quietly
+// the last row. True when a load command was started.
+bool LoadWorkspace(WorkspaceSite& site);
 // Deletes or renames a stored workspace the user picks.
-void ConfigureWorkspaces();
+void ConfigureWorkspaces(WorkspaceSite& site);
 
 } // namespace WorkspaceFlows
 

@@ -1,10 +1,11 @@
 #include "app/WorkspaceManager.h"
 
+#include "app/BaseApp.h"
 #include "app/BaseStatusBar.h"
 #include "app/ChildFrame.h"
 #include "app/FrameMetrics.h"
-#include "app/ImageChildFrame.h"
 #include "app/WorkspaceControlWnd.h"
+#include "app/WorkspaceSite.h"
 #include "app/WorkspaceWindow.h"
 #include "app/clsWorkspaceConfiguration.h"
 #include "net/GuidString.h"
@@ -12,6 +13,7 @@
 #include "platform/gui/Window.h"
 #include "session/ActiveImages.h"
 #include "util/BufferStream.h"
+#include "views/ImageViewFrame.h"
 
 #include <algorithm>
 
@@ -26,7 +28,7 @@ const GuidString& ZeroGuid() {
 
 void ActivateFrame(WorkspaceWindow& window) {
     platform::Window* frame = window.GetFrameWindow();
-    if (auto* image = dynamic_cast<ImageChildFrame*>(frame))
+    if (auto* image = dynamic_cast<WorkspaceFrame*>(frame))
         image->Activate();
     else if (frame)
         frame->SetActiveWindow();
@@ -131,6 +133,14 @@ WorkspaceManager::WorkspaceManager() : settings_(std::make_unique<WorkstationSet
 WorkspaceManager::~WorkspaceManager() {
     if (tabBar_)
         tabBar_->SetManager(nullptr);
+}
+
+WorkspaceManager* WorkspaceManager::Current() {
+    // The program's manager outlives the main frame, whose windows leave their tabs as it goes.
+    if (BaseApp* app = BaseApp::Get(); app && app->GetWorkspaceManager())
+        return app->GetWorkspaceManager();
+    WorkspaceSite* site = WorkspaceSite::Get();
+    return site ? &site->GetWorkspaceManager() : nullptr;
 }
 
 void WorkspaceManager::SetTabBar(WorkspaceControlWnd* tabBar) {
@@ -260,7 +270,7 @@ bool WorkspaceManager::AddImageWindow(WorkspaceWindow* window, int tabIndex, cls
         if (platform::Window* frame = window->GetFrameWindow()) {
             const platform::RECT r = frame->GetWindowRect();
             platform::RECT stored{image->Left, image->Top, image->Left + r.Width(), image->Top + r.Height()};
-            if (const auto* imageFrame = dynamic_cast<const ImageChildFrame*>(frame))
+            if (const auto* imageFrame = dynamic_cast<const ImageViewFrame*>(frame))
                 stored = imageFrame->KeepInArea(stored);
             frame->MoveWindow(stored);
             if (index == GetCurrentTabIndex())
@@ -362,7 +372,7 @@ void WorkspaceManager::PrepareSnap(WorkspaceWindow* moving) {
     platform::Window* frame = moving ? moving->GetFrameWindow() : nullptr;
     // The area the frames live in: the image area of the main frame, or the desktop.
     platform::RECT area = platform::GetDesktopRect();
-    if (auto* imageFrame = dynamic_cast<ImageChildFrame*>(frame))
+    if (auto* imageFrame = dynamic_cast<WorkspaceFrame*>(frame))
         area = imageFrame->GetArea();
     else if (frame && frame->GetParent())
         area = frame->GetParent()->GetClientRect();

@@ -49,6 +49,8 @@ private:
 class WorkspaceManager : public ViewManagerTabs, public WorkstationSettingsOwner {
 public:
     static constexpr const char* kBlankTabName = "Blank Workspace";
+    // The program's workspace tabs; null before the program has them.
+    static WorkspaceManager* Current();
     static constexpr const char* kDefaultTabNames[] = {"One", "Two", "Three", "Four"};
 
     WorkspaceManager();

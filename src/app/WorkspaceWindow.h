@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Guarded.h"
+#include "platform/gui/GuiTypes.h"
 
 #include <string>
 
@@ -53,6 +54,17 @@ public:
     // A screen opened from a local document, without a server image, and that document's path.
     virtual bool IsLocalDocument() = 0;
     virtual std::string GetDocumentPathName() = 0;
+};
+
+// The frame of a workspace window that lives in an area of its own (an image frame), as the
+// workspace activates it and snaps it within that area.
+class WorkspaceFrame {
+public:
+    virtual ~WorkspaceFrame() = default;
+    // Makes the frame the one the user works in.
+    virtual void Activate() = 0;
+    // The area the frame lives in, in placement coordinates.
+    virtual platform::RECT GetArea() const = 0;
 };
 
 } // namespace TheTovrik

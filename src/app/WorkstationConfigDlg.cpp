@@ -1,8 +1,9 @@
 #include "app/WorkstationConfigDlg.h"
 
-#include "app/MainFrame.h"
+#include "app/BaseApp.h"
+#include "app/MainWindow.h"
+#include "views/BaseFrame.h"
 #include "app/ProgramVersion.h"
-#include "app/TovrikApp.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/PreferenceLayouts.h"
 #include "fields/BaseField.h"
@@ -29,7 +30,7 @@ void WorkstationConfigDlg::SetWorkspaceSaver(WorkspaceSaver saver) {
 
 WorkstationConfigDlg::WorkstationConfigDlg(platform::Window* parent)
     : SettingsDialog(parent, WorkstationLayout::kOk, WorkstationLayout::kCancel),
-      floatingMode_(TovrikApp::Get() && TovrikApp::Get()->IsFloatingMode()) {
+      floatingMode_(BaseApp::Get() && BaseApp::Get()->IsFloatingMode()) {
     WorkstationLayout::Register();
     LoadLayout(WorkstationLayout::kName);
 }
@@ -62,9 +63,9 @@ void WorkstationConfigDlg::OnOK() {
         InstalledSaver()(kLastWorkspace);
     else
         LogMessage(LogId::Information, __FILE_NAME__, __LINE__, "No workspace code to save \"Last\" before the restart");
-    if (TovrikApp* app = TovrikApp::Get())
-        if (MainFrame* frame = app->GetFrame())
-            frame->PostMessage(platform::WM_CLOSE, 0, 1);
+    if (BaseApp* app = BaseApp::Get())
+        if (MainWindow* frame = app->GetMainWindow())
+            frame->GetFrameWindow().PostMessage(platform::WM_CLOSE, 0, 1);
     EndDialog(1);
 }
 

@@ -5,6 +5,7 @@
 #include "app/TovrikDocTemplate.h"
 #include "app/TovrikImageView.h"
 #include "app/TovrikViewManager.h"
+#include "app/WorkspaceSite.h"
 #include "app/WorkspaceWindow.h"
 #include "../common/ReferencePicture.h"
 #include "ScriptedDialogInput.h"
@@ -882,17 +883,17 @@ TEST_F(WorkspaceServerTest, TheConfigurationRenamesAndDeletesStoredWorkspaces) {
     // The list holds Y, X; the dialog's values are the rows plus 1.
     boxes_.clear();
     choice = {2, 2, "Y"};
-    WorkspaceFlows::ConfigureWorkspaces();
+    WorkspaceFlows::ConfigureWorkspaces(*WorkspaceSite::Get());
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].rfind("Workspace Configuartion: A workspace With that name already exists.", 0), 0u);
 
     choice = {2, 2, "Z"};
-    WorkspaceFlows::ConfigureWorkspaces();
+    WorkspaceFlows::ConfigureWorkspaces(*WorkspaceSite::Get());
     ASSERT_TRUE(WaitUntil([&] { return frame_->GetWorkspaceMappingText() == "Y=0|Z=1"; }));
     EXPECT_EQ(server_.FindObjectByName(kWorkspaceType, "Z"), std::optional<GuidString>(x));
 
     choice = {1, 1, ""};
-    WorkspaceFlows::ConfigureWorkspaces();
+    WorkspaceFlows::ConfigureWorkspaces(*WorkspaceSite::Get());
     ASSERT_TRUE(WaitUntil([&] { return frame_->GetWorkspaceMappingText() == "Z=0"; }));
     EXPECT_FALSE(server_.GetObject(kWorkspaceType, y).has_value());
     EXPECT_EQ(boxes_.size(), 1u);
