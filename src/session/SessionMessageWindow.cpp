@@ -65,9 +65,7 @@ void SessionMessageWindow::Attach(ServerConnection& session) {
     // The relay asks from its own thread; the user answers on this one.
     session.SetTunnelCredentialPrompt(
         [sent = sent_, hwnd = GetSafeHwnd()](bool proxy, std::string& user, std::string& password) {
-            return sent->Send(hwnd, [&](SessionNoticeListener& listener) {
-                return listener.AskTunnelCredentials(proxy, user, password) ? 1 : 0;
-            }) != 0;
+            return Ask(*sent, hwnd, proxy, user, password);
         });
 }
 
@@ -78,7 +76,12 @@ void SessionMessageWindow::Close() {
 }
 
 bool SessionMessageWindow::AskTunnelCredentials(bool proxy, std::string& user, std::string& password) {
-    return sent_->Send(GetSafeHwnd(), [&](SessionNoticeListener& listener) {
+    return Ask(*sent_, GetSafeHwnd(), proxy, user, password);
+}
+
+bool SessionMessageWindow::Ask(SentWork& sent, platform::HWND hwnd, bool proxy, std::string& user,
+                               std::string& password) {
+    return sent.Send(hwnd, [&](SessionNoticeListener& listener) {
         return listener.AskTunnelCredentials(proxy, user, password) ? 1 : 0;
     }) != 0;
 }

@@ -60,6 +60,8 @@ private:
     class SentWork;
 
     bool Post(Posted& posted, platform::UINT announcement);
+    // Through the window of hwnd, which may be gone.
+    static bool Ask(SentWork& sent, platform::HWND hwnd, bool proxy, std::string& user, std::string& password);
     void HandOn(Posted posted);
     void DispatchReceived(MessageObject& message);
     // The listener's answer to what another thread sent; 0 once closed.

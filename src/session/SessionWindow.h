@@ -36,9 +36,6 @@ inline constexpr uint32_t kConnectionLost = 0x417;
 inline constexpr uint32_t kLoggedOn = 0x418;
 // WM_CLOSE; lParam 1 closes the main window without asking.
 inline constexpr uint32_t kClose = 0x10;
-// Sent by the tunnel's relay thread: the proxy (or the tunnel service) wants a user name and
-// password.
-inline constexpr uint32_t kTunnelCredentials = 0x430;
 
 inline constexpr uintptr_t kTextAttempt = 0;
 inline constexpr uintptr_t kTextStatusLine = 3;
