@@ -3,6 +3,7 @@
 #include "controls/DialogPlacement.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldType.h"
 #include "interface/FieldListBuilder.h"
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
@@ -111,7 +112,8 @@ bool BaseDialog::SetFieldListFromInterface(KQInterface* iface) {
 bool BaseDialog::CreateFromTemplate() {
     ended_ = false;
     result_ = 0;
-    SetCaptionless((templateStyle & WS_CAPTION) == 0);
+    captioned_ = (templateStyle & WS_CAPTION) != 0;
+    SetCaptionless(!captioned_);
     // The template never asks for minimise or maximise boxes; without this the window manager
     // adds them to a modeless window and they crowd a narrow editor's caption.
     SetDialogFrame((templateStyle & WS_CAPTION) != 0);
@@ -148,7 +150,46 @@ bool BaseDialog::OnInitDialog() {
     if (list_)
         SetWindowText(list_->GetRootField().GetTitle());
     PlaceWindow();
+    // What is to be typed has the keyboard from the start; editors place their own focus.
+    BaseField* first = IsModal() ? FirstTextField() : nullptr;
+    if (first && !list_->IsFocusMode()) {
+        list_->BeginFocusMode(nullptr);
+        list_->SetFocusField(first);
+        openingFocus_ = list_->IsFocusMode();
+    }
     return true;
+}
+
+bool BaseDialog::IsTypingFocus() const {
+    return openingFocus_ && list_ && list_->IsFocusMode();
+}
+
+bool BaseDialog::IsTextField(const BaseField& field) {
+    switch (field.GetType()) {
+    case FT_INTEGER:
+    case FT_DOUBLE:
+    case FT_DATE:
+    case FT_STRING:
+    case FT_TERM:
+    case FT_BASIS:
+    case FT_SPINCONTROL:
+    case FT_COMBOBOXCONTROL:
+    case FT_EDIT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+BaseField* BaseDialog::FirstTextField() const {
+    if (!list_)
+        return nullptr;
+    for (int i = 0; i < list_->GetFieldCount(); ++i) {
+        BaseField* field = list_->GetFieldAt(i);
+        if (field->IsVisible() && field->IsEnabled() && IsTextField(*field))
+            return field;
+    }
+    return nullptr;
 }
 
 SIZE BaseDialog::NeededSize() const {
@@ -168,21 +209,68 @@ SIZE BaseDialog::FitToScreen(const RECT& screen) {
     return NeededSize();
 }
 
+SIZE BaseDialog::WidenedForCaption(SIZE size) {
+    const int caption = captioned_ ? CaptionWidth(GetWindowText()) : 0;
+    const int margin = list_ && size.cx < caption ? (caption - size.cx) / 2 : 0;
+    // A window narrower than its caption would show it cut: it is widened, its fields in the middle.
+    if (list_ && margin != captionMargin_)
+        list_->SetScrollOffset(margin, 0);
+    captionMargin_ = margin;
+    size.cx += 2 * margin;
+    return size;
+}
+
 void BaseDialog::PlaceWindow() {
     const TwinMonitorSettings twin = TwinMonitorSettings::Read();
     FitToScreen(GetDesktopRect());
-    MoveWindow(CentreDialog(NeededSize(), GetDesktopRect(), twin));
+    MoveWindow(CentreDialog(WidenedForCaption(NeededSize()), GetDesktopRect(), twin));
 }
 
 bool BaseDialog::PreTranslateMessage(UINT message, WPARAM wParam) {
-    if (message != WM_KEYDOWN || wParam != VK_ESCAPE)
+    if (message != WM_KEYDOWN)
+        return false;
+    // An Enter that reaches the dialog before its new editor has the keyboard is the editor's.
+    if (wParam == VK_RETURN)
+        return !(list_ && list_->GetActiveWidget()) && OnEnter();
+    if (wParam != VK_ESCAPE)
         return false;
     if (IsOpenedInFocusMode())
         OnCancel();
-    else if (list_ && list_->IsFocusMode())
+    else if (list_ && list_->IsFocusMode() && !openingFocus_)
         list_->OnKeyDown(0, VK_ESCAPE);
     else
         OnCancel();
+    return true;
+}
+
+bool BaseDialog::KeyboardOnOtherControl() const {
+    Window* keyboard = GetFocusInTopLevel();
+    if (!keyboard || keyboard == this)
+        return false;
+    Window* inside = keyboard;
+    while (inside && inside != this)
+        inside = inside->GetParent();
+    if (!inside)
+        return false;
+    for (int i = 0; i < list_->GetFieldCount(); ++i) {
+        const BaseField* field = list_->GetFieldAt(i);
+        for (Window* window = keyboard; window && window != this; window = window->GetParent())
+            if (window == field->GetControlWindow())
+                return !IsTextField(*field) && field->GetId() != defaultButton_;
+    }
+    return true;
+}
+
+bool BaseDialog::OnEnter() {
+    BaseField* button = list_ && defaultButton_ != 0 ? list_->FindField(defaultButton_) : nullptr;
+    if (!button)
+        return false;
+    // A button that has the keyboard, by its mark or as a control, takes Enter itself.
+    const BaseField* focus = list_->IsFocusMode() ? list_->GetFocusField() : nullptr;
+    if ((focus && focus != button && !IsTextField(*focus)) || KeyboardOnOtherControl())
+        return false;
+    if (button->IsVisible() && button->IsEnabled())
+        list_->ActivateField(button);
     return true;
 }
 
@@ -267,8 +355,28 @@ void BaseDialog::OnMouseMove(UINT flags, POINT point) {
 }
 
 void BaseDialog::OnKeyDown(UINT key, UINT, UINT flags) {
-    if (list_)
-        list_->OnKeyDown(flags, key);
+    if (!list_)
+        return;
+    if (key == VK_SPACE)
+        openingFocus_ = false;
+    list_->OnKeyDown(flags, key);
+}
+
+void BaseDialog::OnChar(UINT code, UINT, UINT) {
+    constexpr UINT kDelete = 0x7F;
+    if (!list_ || !IsModal() || code <= ' ' || code == kDelete)
+        return;
+    // Keys typed before the new editor has the keyboard still arrive here: they belong to it.
+    if (Window* editor = list_->GetActiveWidget()) {
+        editor->SendMessage(WM_CHAR, code, 1);
+        return;
+    }
+    BaseField* focus = list_->IsFocusMode() ? list_->GetFocusField() : nullptr;
+    if (!focus || !IsTextField(*focus) || focus->HasControl())
+        return;
+    list_->ActivateField(focus);
+    if (Window* editor = list_->GetActiveWidget())
+        editor->SendMessage(WM_CHAR, code, 1);
 }
 
 void BaseDialog::OnClose() {

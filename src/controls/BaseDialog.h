@@ -63,11 +63,22 @@ public:
     int GetResult() const { return result_; }
     bool IsEnded() const { return ended_; }
 
+    // Sets the caption and places the window; a modal dialog starts its keyboard focus on its
+    // first text field.
     virtual bool OnInitDialog();
     virtual void OnOK() { EndDialog(1); }
     virtual void OnCancel() { EndDialog(2); }
-    // True when the message was handled before its window saw it.
+    // True when the message was handled before its window saw it. Enter presses the default
+    // button unless the focus mark is on another button (which Enter then presses) or an editor
+    // is open (whose key it is); Escape cancels, or first leaves a focus mode the user began.
     virtual bool PreTranslateMessage(platform::UINT message, platform::WPARAM wParam);
+    // The field Enter presses; 0 for none.
+    int32_t GetDefaultButton() const { return defaultButton_; }
+    void SetDefaultButton(int32_t id) { defaultButton_ = id; }
+    // A field the user types a value into: value, term and basis fields and the text controls.
+    static bool IsTextField(const BaseField& field);
+    // The first visible and enabled text field in the list's order, or null.
+    BaseField* FirstTextField() const;
     bool IsDialogWindow() const override { return true; }
     // A popup editor opened while its field's list walked the keyboard focus.
     virtual bool IsOpenedInFocusMode() const { return false; }
@@ -83,6 +94,7 @@ public:
     platform::POINT GetScreenOrigin() override;
     void OnFieldEvent(BaseField*) override {}
     InterfaceLoader* GetInterfaceLoader() override { return nullptr; }
+    bool IsTypingFocus() const override;
     KQInterface* GetSourceInterface() override { return interface_; }
 
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
@@ -91,6 +103,8 @@ public:
 protected:
     // The size the window needs for its list at the list's zoom, frame included.
     platform::SIZE NeededSize() const;
+    // At least as wide as the caption needs; the fields move to the middle of a widened window.
+    platform::SIZE WidenedForCaption(platform::SIZE size);
     // Scales the list down once when the needed size does not fit the screen; the size after it.
     platform::SIZE FitToScreen(const platform::RECT& screen);
     // A modeless dialog deletes itself once its window is gone.
@@ -103,10 +117,16 @@ protected:
     void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
     void OnMouseMove(platform::UINT flags, platform::POINT point) override;
     void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
+    // A character typed on a marked text field opens its editor with that character.
+    void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
     void OnClose() override;
 
 private:
     bool CreateFromTemplate();
+    // Enter outside an open editor; false leaves the key to the list.
+    bool OnEnter();
+    // A child window other than a text field's control has the keyboard.
+    bool KeyboardOnOtherControl() const;
 
     platform::Guarded<platform::Window> parentWnd_;
     bool modal_;
@@ -116,6 +136,12 @@ private:
     std::unique_ptr<KQInterface> ownedInterface_;
     bool ended_ = false;
     int result_ = 0;
+    int32_t defaultButton_ = 0;
+    bool captioned_ = true;
+    // How far the fields are moved right in a window widened for its caption.
+    int captionMargin_ = 0;
+    // The focus mode is the one the dialog opened with, not one the user began with Space.
+    bool openingFocus_ = false;
 };
 
 } // namespace TheTovrik

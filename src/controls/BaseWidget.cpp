@@ -5,6 +5,7 @@
 #include "fields/BaseField.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldListContainer.h"
 #include "fields/WidgetFactory.h"
 #include "fields/WidgetHost.h"
 #include "lists/StringMapping.h"
@@ -69,7 +70,8 @@ void BaseWidget::CreateAndShow(bool noCaption) {
     SetFocus();
     auto* field = dynamic_cast<BaseField*>(host_.Get());
     FieldList* hostList = field ? field->GetFieldList() : nullptr;
-    if (hostList && hostList->IsFocusMode()) {
+    const FieldListContainer* hostWindow = hostList ? hostList->GetContainer() : nullptr;
+    if (hostList && hostList->IsFocusMode() && !(hostWindow && hostWindow->IsTypingFocus())) {
         openedInFocusMode_ = true;
         if (GetFieldList())
             GetFieldList()->BeginFocusMode(nullptr);

@@ -28,7 +28,7 @@ void RegisterSimpleKeyPad() {
     layout.Int(L::kForeColor, kForeColor).Int(L::kBackColor, kBackColor);
     layout.DialogTitleColours();
     layout.Add(1, FT_STRING, -1, -1, 310, 16).Font(14).Int(L::kJustify, L::kJustifyLeft);
-    layout.Int(L::kPaintFrame, L::kSunkenFrame).Disabled().Order(10);
+    layout.Int(L::kPaintFrame, L::kSunkenFrame).Disabled();
     layout.Register(EditorLayouts::kSimpleKeyPad);
 }
 
@@ -38,31 +38,26 @@ void RegisterKeyPad() {
         int32_t type;
         const char* caption;
         int left, top;
-        int order;
     };
     constexpr int32_t kDigit = FT_CYCLEBUTTON;
     constexpr int32_t kCommand = FT_PUSHBUTTON;
+    // In the pad's order: the digits, the commands, then the amounts.
     constexpr Key kKeys[] = {
-        {20, kDigit, "10", 9, 42, 200},         {35, kDigit, "25", 114, 42, 190},
-        {60, kDigit, "50", 219, 42, 180},       {110, kDigit, "100", 9, 97, 210},
-        {260, kDigit, "250", 114, 97, 220},     {510, kDigit, "500", 219, 97, 230},
-        {11, kDigit, "1", 9, 151, 30},          {12, kDigit, "2", 114, 151, 40},
-        {13, kDigit, "3", 219, 151, 50},        {14, kDigit, "4", 9, 206, 60},
-        {15, kDigit, "5", 114, 206, 70},        {16, kDigit, "6", 219, 206, 80},
-        {17, kDigit, "7", 9, 261, 90},          {18, kDigit, "8", 114, 261, 100},
-        {19, kDigit, "9", 219, 261, 110},       {31, kDigit, "+/-", 9, 316, 120},
-        {10, kDigit, "0", 114, 316, 130},       {30, kDigit, ".", 219, 316, 140},
-        {1, kCommand, "%ok", 11, 373, 150},     {2, kCommand, "%Cancel", 116, 373, 160},
-        {3, kCommand, "%clear", 221, 373, 170},
+        {11, kDigit, "1", 9, 151},     {12, kDigit, "2", 114, 151},        {13, kDigit, "3", 219, 151},
+        {14, kDigit, "4", 9, 206},     {15, kDigit, "5", 114, 206},        {16, kDigit, "6", 219, 206},
+        {17, kDigit, "7", 9, 261},     {18, kDigit, "8", 114, 261},        {19, kDigit, "9", 219, 261},
+        {31, kDigit, "+/-", 9, 316},   {10, kDigit, "0", 114, 316},        {30, kDigit, ".", 219, 316},
+        {1, kCommand, "%ok", 11, 373}, {2, kCommand, "%Cancel", 116, 373}, {3, kCommand, "%clear", 221, 373},
+        {60, kDigit, "50", 219, 42},   {35, kDigit, "25", 114, 42},        {20, kDigit, "10", 9, 42},
+        {110, kDigit, "100", 9, 97},   {260, kDigit, "250", 114, 97},      {510, kDigit, "500", 219, 97},
     };
     L layout(L::kEditorKind, "Keypad Widget");
     layout.Int(L::kForeColor, kForeColor).Int(L::kBackColor, kBackColor);
-    layout.Add(60000, FT_FRAME, 5, 5, 320, 366).Font(16).Order(10);
+    layout.Add(60000, FT_FRAME, 5, 5, 320, 366).Font(16);
     layout.Add(100, FT_STRING, 10, 11, 310, 26).Title("Value").Int(L::kTitleWidth, 60).Font(24);
-    layout.Int(L::kJustify, L::kJustifyLeft).Disabled().Order(20);
+    layout.Int(L::kJustify, L::kJustifyLeft).Disabled();
     for (const Key& key : kKeys) {
         layout.Add(key.id, key.type, key.left, key.top, kPadKeyWidth, kKeyHeight).List(key.caption).Enabled();
-        layout.Order(key.order);
         if (key.type == kDigit)
             layout.Font(kPadKeyFont);
         if (key.id >= 20 && key.id != 30 && key.id != 31)

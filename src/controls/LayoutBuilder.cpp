@@ -16,6 +16,9 @@ namespace {
 constexpr int32_t kRootId = 0;
 constexpr int kOrderStep = 10;
 
+std::mutex registryLock;
+std::map<std::string, std::vector<int32_t>> registeredRows;
+
 } // namespace
 
 LayoutBuilder::LayoutBuilder(int32_t kind, const char* rootTitle) : iface_(kind, 0) {
@@ -35,6 +38,7 @@ LayoutBuilder& LayoutBuilder::Add(int32_t id, int32_t type, int left, int top, i
     iface_.SetInt(id, kHeight, height);
     order_ += kOrderStep;
     iface_.SetInt(id, kFieldOrder, order_);
+    rows_.push_back(id);
     return *this;
 }
 
@@ -53,16 +57,21 @@ LayoutBuilder& LayoutBuilder::DialogColors() {
     return Int(kBackColor, kDialogBack).Int(kForeColor, kDialogFore);
 }
 
+std::map<std::string, std::vector<int32_t>> LayoutBuilder::RegisteredRows() {
+    std::lock_guard guard(registryLock);
+    return registeredRows;
+}
+
 void LayoutBuilder::Register(const char* name) const {
     // Resources keep a view of their bytes: every layout's block lives until the process ends.
-    static std::mutex lock;
     static std::list<std::vector<uint8_t>> blocks;
     KQInterface copy(iface_);
     BufferStream stream(0, true);
     copy.SaveToStream(&stream, -1);
     const uint8_t* data = stream.GetBuffer();
-    std::lock_guard guard(lock);
+    std::lock_guard guard(registryLock);
     blocks.emplace_back(data, data + stream.GetSize());
+    registeredRows[name] = rows_;
     platform::EmbeddedResources::Program().AddNamed(InterfaceLoader::InterfaceResourceType, name,
                                                     blocks.back());
 }

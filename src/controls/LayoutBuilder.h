@@ -3,6 +3,9 @@
 #include "interface/KQInterface.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -49,7 +52,8 @@ public:
 
     LayoutBuilder(int32_t kind, const char* rootTitle);
 
-    // A new element at its place; the field order follows the order of adding unless set.
+    // A new element at its place. Elements are painted and tabbed in the order they are added,
+    // whatever their ids: the layout's rows in their order.
     LayoutBuilder& Add(int32_t id, int32_t type, int left, int top, int width, int height);
     // Properties of the element added last (of the root before any was added).
     LayoutBuilder& Int(int32_t property, int32_t value);
@@ -57,7 +61,6 @@ public:
     LayoutBuilder& Title(const char* text) { return Text(kTitle, text); }
     LayoutBuilder& List(const char* text) { return Text(kListData, text); }
     LayoutBuilder& Font(int size) { return Int(kFontSize, size); }
-    LayoutBuilder& Order(int order) { return Int(kFieldOrder, order); }
     LayoutBuilder& Disabled() { return Int(kEnabled, 0); }
     LayoutBuilder& Enabled() { return Int(kEnabled, 1); }
     LayoutBuilder& Hidden() { return Int(kVisible, 0); }
@@ -69,11 +72,14 @@ public:
 
     // Adds the layout to the program's resources under the name; the bytes live for the process.
     void Register(const char* name) const;
+    // The ids of each registered layout's elements in the order they were added.
+    static std::map<std::string, std::vector<int32_t>> RegisteredRows();
 
 private:
     KQInterface iface_;
     int32_t current_ = 0;
     int order_ = 0;
+    std::vector<int32_t> rows_;
 };
 
 } // namespace TheTovrik

@@ -307,6 +307,11 @@ void CColorBtn::OnPaint(DC& dc) {
     DrawItem(dc, GetClientRect(), pushed_, !IsWindowEnabled());
 }
 
+void CColorBtn::OnKeyDown(platform::UINT key, platform::UINT, platform::UINT flags) {
+    if (key == platform::VK_TAB && GetParent())
+        GetParent()->SendMessage(platform::WM_KEYDOWN, key, flags);
+}
+
 void CColorBtn::OnLButtonDown(platform::UINT, POINT) {
     pushed_ = true;
     SetCapture();

@@ -91,6 +91,8 @@ protected:
     void OnPaint(platform::DC& dc) override;
     void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
     void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
+    // Tab moves on in the dialog, as from any of its fields.
+    void OnKeyDown(platform::UINT key, platform::UINT repeat, platform::UINT flags) override;
 
 private:
     platform::COLORREF color_;

@@ -45,6 +45,7 @@ ChangePwdDlg::ChangePwdDlg(std::string userName, ServerConnection* session, plat
     ChangePasswordLayout::Register();
     MessageBoxBitmaps::Register();
     LoadFieldList(ChangePasswordLayout::kName, nullptr);
+    SetDefaultButton(ChangePasswordLayout::kOk);
     if (FieldList* list = GetFieldList())
         for (int32_t id : {ChangePasswordLayout::kOldPassword, ChangePasswordLayout::kNewPassword,
                            ChangePasswordLayout::kConfirmation})

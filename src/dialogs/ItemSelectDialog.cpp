@@ -38,6 +38,7 @@ bool ItemSelectDialog::OnInitDialog() {
     }
     if (BaseField* mode = Field(ItemSelectLayout::kMode))
         mode->SetIntValue(kDefaultMode);
+    SetDefaultButton(ItemSelectLayout::kOk);
     const bool result = BaseDialog::OnInitDialog();
     ShowPage();
     return result;

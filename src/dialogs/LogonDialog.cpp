@@ -23,6 +23,7 @@ LogonDialog::LogonDialog(std::string* userName, const PasswordDigest& digest, Se
     LogonLayout::Register();
     MessageBoxBitmaps::Register();
     LoadFieldList(LogonLayout::kName, nullptr);
+    SetDefaultButton(LogonLayout::kConnect);
     for (int32_t id : {LogonLayout::kPassword})
         if (BaseField* password = Field(id))
             password->SetFormat(ValueField::kPasswordFormat);
@@ -78,26 +79,6 @@ bool LogonDialog::PreTranslateMessage(platform::UINT message, platform::WPARAM w
     if (connect && connect->IsEnabled())
         OnOK();
     return true;
-}
-
-void LogonDialog::OnChar(platform::UINT code, platform::UINT, platform::UINT) {
-    // A character typed on the name or the password opens its editor with that character.
-    FieldList* list = GetFieldList();
-    if (!list || code <= ' ' || code == 0x7F)
-        return;
-    // Keys typed before the new editor has the keyboard still arrive here: they belong to it.
-    if (platform::Window* editor = list->GetActiveWidget()) {
-        editor->SendMessage(platform::WM_CHAR, code, 1);
-        return;
-    }
-    if (!list->IsFocusMode())
-        return;
-    BaseField* focus = list->GetFocusField();
-    if (!focus || (focus->GetId() != LogonLayout::kUserName && focus->GetId() != LogonLayout::kPassword))
-        return;
-    list->ActivateField(focus);
-    if (platform::Window* editor = list->GetActiveWidget())
-        editor->SendMessage(platform::WM_CHAR, code, 1);
 }
 
 void LogonDialog::SetStatusText(const std::string& text) {

@@ -69,7 +69,6 @@ public:
     bool OnInitDialog() override;
     // Return and the keypad's Enter connect, unless an editor is open.
     bool PreTranslateMessage(platform::UINT message, platform::WPARAM wParam) override;
-    void OnChar(platform::UINT code, platform::UINT repeat, platform::UINT flags) override;
     // Connect: stores the credentials and starts connecting; the dialog stays, unless the session
     // turns out to be logged on already.
     void OnOK() override;

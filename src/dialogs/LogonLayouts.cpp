@@ -16,6 +16,7 @@ constexpr int32_t kPictureBackColor = 19;
 // The font style property and the small style some texts use.
 constexpr int32_t kFontStyleProperty = 15;
 constexpr int32_t kSmallStyle = 8;
+constexpr int kLabelFontSize = 11;
 // Height of a field the layout leaves to the field's class.
 constexpr int kDefaultHeight = 20;
 
@@ -56,24 +57,22 @@ void ChangePasswordLayout::Register() {
     std::call_once(once, [] {
         L layout(L::kScreenKind, "Change Password");
         layout.DialogColors();
-        layout.Add(kUserName, FT_STRING, 155, 221, 151, 24).Title("NameVal").Order(kUserName * 10);
-        layout.Add(kOldPassword, FT_STRING, 155, 253, 151, 24).Title("PasswordVal").Order(kOldPassword * 10);
-        layout.Add(kNewPassword, FT_STRING, 155, 285, 151, 24).Title("NewPassVal").Order(kNewPassword * 10);
-        layout.Add(kConfirmation, FT_STRING, 155, 318, 151, 24)
-            .Title("NewPasswordVal")
-            .Order(kConfirmation * 10);
+        layout.Add(kUserName, FT_STRING, 155, 221, 151, 24).Title("NameVal");
+        layout.Add(kOldPassword, FT_STRING, 155, 253, 151, 24).Title("PasswordVal");
+        layout.Add(kNewPassword, FT_STRING, 155, 285, 151, 24).Title("NewPassVal");
+        layout.Add(kConfirmation, FT_STRING, 155, 318, 151, 24).Title("NewPasswordVal");
         constexpr struct {
             int32_t id;
             int top;
             const char* text;
         } kLabels[] = {{3, 221, "Name"}, {4, 253, "Old Password"}, {8, 285, "New Password"},
                        {10, 316, "Confirm New Password"}};
+        // The small face, so that the longest label fits its width as it is, like the others.
         for (const auto& label : kLabels)
-            layout.Add(label.id, FT_CAPTION, 11, label.top, 140, 32).Title(label.text).Order(label.id * 10);
-        layout.Add(kOk, FT_PUSHBUTTON, 329, 230, 105, 50).Title("%ok").Order(kOk * 10);
-        layout.Add(kCancel, FT_PUSHBUTTON, 329, 293, 105, 50).Title("%Cancel").Order(kCancel * 10);
+            layout.Add(label.id, FT_CAPTION, 11, label.top, 140, 32).Title(label.text).Font(kLabelFontSize);
+        layout.Add(kOk, FT_PUSHBUTTON, 329, 230, 105, 50).Title("%ok");
+        layout.Add(kCancel, FT_PUSHBUTTON, 329, 293, 105, 50).Title("%Cancel");
         Picture(layout, kPicture, -57, -1, 584, 200);
-        layout.Order(kPicture * 10);
         layout.Register(kName);
     });
 }

@@ -22,8 +22,6 @@ constexpr int kColumnPadding = 4;
 // The 3D edges on both sides of a button's face.
 constexpr int kButtonEdges = 6;
 constexpr int kSmallestFontSize = 7;
-// Text a little too wide is drawn narrower by the device context itself.
-constexpr int kFittedPercent = 88;
 constexpr const char* kSecondCaptionGap = ": ";
 
 bool IsAvailableButton(int32_t id) {
@@ -187,18 +185,22 @@ void PreferredCurrDialog::MeasureColumns() {
             ButtonField* button = Button(CurrencyLayout::kAvailableFirst + k);
             if (!button)
                 continue;
-            faceWidth = button->GetRect().Width() - kButtonEdges;
-            const FontSelection font = button->SelectFont(*dc);
-            gapWidth = std::max(gapWidth, static_cast<int>(dc->GetTextExtent(kSecondCaptionGap).cx));
-            if (k < availableCount_) {
-                shortWidth = std::max(shortWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetShortName(k))).cx));
-                longWidth = std::max(longWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetLongName(k))).cx));
-            }
-            BaseField::RestoreFont(*dc, font);
+            // The selection marker takes half the height at the left of the face.
+            faceWidth = button->GetRect().Width() - kButtonEdges - button->GetRect().Height() / 2;
             int width = 0;
             int height = 0;
             button->GetBitmapSize(width, height);
             bitmapWidth = std::max(bitmapWidth, width);
+        }
+        // Every market of the group, on any page, so that one size of type reads whole on all.
+        if (ButtonField* button = Button(CurrencyLayout::kAvailableFirst)) {
+            const FontSelection font = button->SelectFont(*dc);
+            gapWidth = static_cast<int>(dc->GetTextExtent(kSecondCaptionGap).cx);
+            for (int k = 0; k < availableCount_; ++k) {
+                shortWidth = std::max(shortWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetShortName(k))).cx));
+                longWidth = std::max(longWidth, static_cast<int>(dc->GetTextExtent(TextOrEmpty(available_->GetLongName(k))).cx));
+            }
+            BaseField::RestoreFont(*dc, font);
         }
         if (shortWidth != 0)
             shortWidth += kColumnPadding;
@@ -206,8 +208,9 @@ void PreferredCurrDialog::MeasureColumns() {
             longWidth += gapWidth + kColumnPadding;
     };
     measure();
-    // Long market names would lose their ends to the buttons' edge: the whole column takes a
-    // smaller size of its font, so every name reads whole and the columns stay aligned.
+    // Long market names would lose their ends to the buttons' edge or be drawn narrower than the
+    // rest: the whole column takes a smaller size of its font, so every name reads whole in one
+    // type and the columns stay aligned.
     ButtonField* first = Button(CurrencyLayout::kAvailableFirst);
     FieldList* list = first ? first->GetFieldList() : nullptr;
     int size = first ? first->GetFontSize() : 0;
@@ -219,8 +222,7 @@ void PreferredCurrDialog::MeasureColumns() {
         if (slot < defaults.size())
             size = defaults[slot].size;
     }
-    while (first && size > kSmallestFontSize &&
-           (shortWidth + longWidth + bitmapWidth) * kFittedPercent > faceWidth * 100) {
+    while (first && size > kSmallestFontSize && shortWidth + longWidth + bitmapWidth > faceWidth) {
         --size;
         for (int k = 0; k < kPage; ++k)
             for (int32_t id : {CurrencyLayout::kAvailableFirst + k, CurrencyLayout::kPreferredFirst + k})

@@ -155,6 +155,7 @@ bool PrintDialog::OnInitDialog() {
         EndDialog(platform::IDCANCEL);
         return false;
     }
+    SetDefaultButton(PrintDialogLayout::kOk);
     const bool result = BaseDialog::OnInitDialog();
     ShowPrinterName();
     UpdateImageText();

@@ -126,6 +126,8 @@ void ServerConfigDlg::SetLogonMode() {
         apply->SetVisible(false);
     if (BaseField* ok = Field(ServerConfigLayout::kApplyAndReconnect))
         ok->SetTitle("%OK");
+    // Opened from the logon, its OK is the answer the logon waits for.
+    SetDefaultButton(ServerConfigLayout::kApplyAndReconnect);
 }
 
 void ServerConfigDlg::FillBankList() {

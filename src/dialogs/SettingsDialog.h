@@ -14,7 +14,9 @@ class SettingsDialog : public BaseDialog {
 public:
     // The fields that end the dialog through OnOK and OnCancel.
     SettingsDialog(platform::Window* parent, int32_t okId, int32_t cancelId)
-        : BaseDialog(parent), okId_(okId), cancelId_(cancelId) {}
+        : BaseDialog(parent), okId_(okId), cancelId_(cancelId) {
+        SetDefaultButton(okId);
+    }
 
 protected:
     // Runs OnOK or OnCancel for the dialog's OK and Cancel fields; false for any other field.

@@ -62,6 +62,7 @@ LoadWorkspaceDlg::LoadWorkspaceDlg(const std::string& mapping, platform::Window*
     LoadWorkspaceLayout::Register();
     MessageBoxBitmaps::Register();
     LoadFieldList(LoadWorkspaceLayout::kName, nullptr);
+    SetDefaultButton(LoadWorkspaceLayout::kOk);
     BaseField* list = Field(*this, LoadWorkspaceLayout::kWorkspaces);
     if (!list)
         return;
@@ -95,6 +96,7 @@ SaveWorkspaceDlg::SaveWorkspaceDlg(const std::string& mapping, const std::string
     SaveWorkspaceLayout::Register();
     MessageBoxBitmaps::Register();
     LoadFieldList(SaveWorkspaceLayout::kName, nullptr);
+    SetDefaultButton(SaveWorkspaceLayout::kOk);
     saveMode_ = GetProfileInt("", kSaveModeEntry, 0);
     if (BaseField* text = Field(*this, SaveWorkspaceLayout::kWorkspaceName))
         text->SetStringValue(name_.c_str());
@@ -151,6 +153,7 @@ WorkspaceConfigDlg::WorkspaceConfigDlg(const std::string& mapping, platform::Win
     WorkspaceConfigLayout::Register();
     MessageBoxBitmaps::Register();
     LoadFieldList(WorkspaceConfigLayout::kName, nullptr);
+    SetDefaultButton(WorkspaceConfigLayout::kOk);
     if (BaseField* list = Field(*this, WorkspaceConfigLayout::kWorkspaces)) {
         SetListData(list, mapping);
         list->SetIntValue(FirstValue(mapping));

@@ -25,6 +25,8 @@ namespace {
 constexpr int kFontStyleBold = 8;
 constexpr int kBitmapGap = 2;
 constexpr int kCaptionPadding = 4;
+// Between the point of a selected button's marker and its text.
+constexpr int kMarkerGap = 2;
 
 // The kinds whose title is their list text.
 bool TitleIsListText(int32_t type) {
@@ -427,10 +429,11 @@ void ButtonField::PaintIndicator(DC& dc, RECT& face, int& textColor, int faceCol
             colors.SetTextColorBlend(dc, textColor, kDisabledTextWeight, faceColor, kDisabledFaceWeight);
         const int height = face.Height();
         const int half = height / 2;
-        const RECT square{face.left + 5, face.top + 2, face.left + height - 5, face.bottom - 2};
-        const std::array<POINT, 3> corners{POINT{face.left + half, (square.top + square.bottom) / 2},
-                                           POINT{square.left, square.top},
-                                           POINT{square.left, square.bottom - square.Height() % 2}};
+        // The marker's point stops short of where the text begins.
+        const RECT square{face.left + 3, face.top + 2, face.left + height - 5, face.bottom - 2};
+        const std::array<POINT, 3> corners{
+            POINT{face.left + half - kMarkerGap, (square.top + square.bottom) / 2},
+            POINT{square.left, square.top}, POINT{square.left, square.bottom - square.Height() % 2}};
         const platform::Pen oldPen = dc.SelectPen(platform::Pen::Null());
         const platform::Brush oldBrush = dc.SelectBrush(platform::Brush(dc.GetTextColor()));
         dc.Polygon(corners);

@@ -36,6 +36,9 @@ public:
     virtual platform::POINT GetScreenOrigin() = 0;
     // How far a scrolling view is scrolled, in device units; nothing for other containers.
     virtual platform::POINT GetDeviceScrollPosition() { return {}; }
+    // The list's focus mode only shows where typing goes (a dialog opened with it): an editor
+    // opened there is typed into, not walked with the keys.
+    virtual bool IsTypingFocus() const { return false; }
     // The keyboard focus mark reached a field, by a key, a click or a change of the fields.
     virtual void OnFocusMarkMoved(BaseField&) {}
     // A field acted: a click, an accepted editor value, a changed control, a count-down that ran out.

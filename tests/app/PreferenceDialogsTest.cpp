@@ -11,14 +11,18 @@
 #include "../dialogs/DialogFields.h"
 #include "../dialogs/DialogPicture.h"
 #include "../dialogs/ServerBankTestFolder.h"
+#include "controls/KQFieldControlFactory.h"
 #include "dialogs/ApplDefaultsDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "dialogs/PreferenceLayouts.h"
 #include "fields/BaseField.h"
+#include "fields/ControlFactory.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "lists/StringMapping.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
@@ -189,6 +193,34 @@ TEST_F(PreferenceDialogsTest, LookAsTheyShould) {
         EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
             *::TheTovrik::testing::PaintedDialog(dialog, 245, 104), "gui/workstation-config-dialog.png"));
     }
+}
+
+// The window manager shows the whole caption: the dialog is as wide as its caption needs, its
+// fields in the middle of it.
+TEST_F(PreferenceDialogsTest, TheWorkstationDialogIsWideEnoughForItsCaption) {
+    const platform::RECT screen{0, 0, 1280, 1024};
+    platform::SetDesktopRectForTesting(&screen);
+    // The check box is a window control, as in the program.
+    KQFieldControlFactory controls;
+    ControlFactory* const previous = GetControlFactory();
+    SetControlFactory(&controls);
+    WorkstationConfigDlg dialog(nullptr);
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (&window != &dialog)
+            return;
+        // Shown as the window system shows it, its check box included.
+        platform::GuiApplication::ProcessPendingMessages();
+        const platform::RECT client = dialog.GetClientRect();
+        EXPECT_GE(client.Width() + dialog.GetFrameSize().cx, platform::CaptionWidth(dialog.GetWindowText()));
+        auto shown = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+        ASSERT_TRUE(dialog.PrintWindow(*shown));
+        EXPECT_TRUE(
+            ::TheTovrik::testing::MatchesReferencePicture(*shown, "gui/workstation-config-dialog-shown.png"));
+        dialog.EndDialog(2);
+    });
+    dialog.DoModal();
+    SetControlFactory(previous);
+    platform::SetDesktopRectForTesting(nullptr);
 }
 
 class RunningProgramTest : public PreferenceDialogsTest {

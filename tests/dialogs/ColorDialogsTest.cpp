@@ -246,8 +246,8 @@ TEST_F(ColorDialogsTest, CancelAfterPreviewRestoresTheStoredTablesAndTheTable) {
     EXPECT_EQ(colors.GetColor(5), stored);
 }
 
-// Escape is the dialog's even while its colour button has the keyboard; Enter on the button
-// does not end it either, as the dialog has no default button.
+// Escape is the dialog's even while its colour button has the keyboard; Enter there is the
+// button's, not the dialog's OK.
 TEST_F(ColorDialogsTest, EscapeWhileTheColourButtonHasTheKeyboardCancelsTheDialog) {
     ColorManager& colors = ColorManager::Instance();
     const COLORREF stored = colors.GetColor(5);

@@ -1,5 +1,8 @@
 #include "platform/gui/Desktop.h"
+#include "platform/gui/QtBridge.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -11,6 +14,12 @@ namespace {
 
 std::optional<RECT> fixedRect;
 
+// The window manager draws captions in a face of its own: measured in a bold face a little
+// larger than the usual title faces, a caption shows whole under any of them.
+constexpr int kCaptionPixelSize = 13;
+// The window's icon on the left, minimise, maximise and close on the right, and their margins.
+constexpr int kTitleBarButtons = 100;
+
 } // namespace
 
 RECT GetDesktopRect() {
@@ -21,6 +30,15 @@ RECT GetDesktopRect() {
         return {};
     const QSize size = screen->geometry().size();
     return RECT{0, 0, size.width(), size.height()};
+}
+
+int CaptionWidth(std::string_view caption) {
+    if (caption.empty() || !QGuiApplication::instance())
+        return 0;
+    QFont face(QStringLiteral("Liberation Sans"));
+    face.setPixelSize(kCaptionPixelSize);
+    face.setBold(true);
+    return QFontMetrics(face).horizontalAdvance(ToQString(caption)) + kTitleBarButtons;
 }
 
 void SetDesktopRectForTesting(const RECT* rect) {

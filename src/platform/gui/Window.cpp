@@ -534,6 +534,16 @@ void Window::SetActiveWindow() {
         widget_->activateWindow();
 }
 
+Window* Window::GetFocusInTopLevel() const {
+    if (!widget_)
+        return nullptr;
+    for (QWidget* widget = widget_->window()->focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* window = dynamic_cast<WindowWidget*>(widget))
+            return window->Owner();
+    }
+    return nullptr;
+}
+
 Window* Window::GetFocus() {
     // The focus may sit in the Qt control inside a control window.
     for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {

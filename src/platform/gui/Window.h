@@ -105,6 +105,9 @@ public:
     void ShowOnScreenNow();
     void SetFocus();
     static Window* GetFocus();
+    // The window inside this one's top-level window that keys typed there reach, whether or not
+    // that top-level window is the active one; null when there is none.
+    Window* GetFocusInTopLevel() const;
     // Makes a top-level window the one the user works in.
     void SetActiveWindow();
     // What the frame adds to the client area of a top-level window (0 for a child).
