@@ -14,6 +14,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace TheTovrik {
@@ -209,14 +210,11 @@ SIZE BaseDialog::FitToScreen(const RECT& screen) {
     return NeededSize();
 }
 
-SIZE BaseDialog::WidenedForCaption(SIZE size) {
+SIZE BaseDialog::WidenedForCaption(SIZE size) const {
+    // A window narrower than its caption would show it cut. The fields keep their places: the
+    // window controls some dialogs make after placing the window stand where their fields are.
     const int caption = captioned_ ? CaptionWidth(GetWindowText()) : 0;
-    const int margin = list_ && size.cx < caption ? (caption - size.cx) / 2 : 0;
-    // A window narrower than its caption would show it cut: it is widened, its fields in the middle.
-    if (list_ && margin != captionMargin_)
-        list_->SetScrollOffset(margin, 0);
-    captionMargin_ = margin;
-    size.cx += 2 * margin;
+    size.cx = std::max(size.cx, caption);
     return size;
 }
 

@@ -103,8 +103,8 @@ public:
 protected:
     // The size the window needs for its list at the list's zoom, frame included.
     platform::SIZE NeededSize() const;
-    // At least as wide as the caption needs; the fields move to the middle of a widened window.
-    platform::SIZE WidenedForCaption(platform::SIZE size);
+    // At least as wide as the window manager needs to show the whole caption.
+    platform::SIZE WidenedForCaption(platform::SIZE size) const;
     // Scales the list down once when the needed size does not fit the screen; the size after it.
     platform::SIZE FitToScreen(const platform::RECT& screen);
     // A modeless dialog deletes itself once its window is gone.
@@ -138,8 +138,6 @@ private:
     int result_ = 0;
     int32_t defaultButton_ = 0;
     bool captioned_ = true;
-    // How far the fields are moved right in a window widened for its caption.
-    int captionMargin_ = 0;
     // The focus mode is the one the dialog opened with, not one the user began with Space.
     bool openingFocus_ = false;
 };

@@ -195,8 +195,7 @@ TEST_F(PreferenceDialogsTest, LookAsTheyShould) {
     }
 }
 
-// The window manager shows the whole caption: the dialog is as wide as its caption needs, its
-// fields in the middle of it.
+// The window manager shows the whole caption: the dialog is as wide as its caption needs.
 TEST_F(PreferenceDialogsTest, TheWorkstationDialogIsWideEnoughForItsCaption) {
     const platform::RECT screen{0, 0, 1280, 1024};
     platform::SetDesktopRectForTesting(&screen);

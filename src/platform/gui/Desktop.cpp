@@ -16,9 +16,9 @@ std::optional<RECT> fixedRect;
 
 // The window manager draws captions in a face of its own: measured in a bold face a little
 // larger than the usual title faces, a caption shows whole under any of them.
-constexpr int kCaptionPixelSize = 13;
+constexpr int kCaptionPixelSize = 14;
 // The window's icon on the left, minimise, maximise and close on the right, and their margins.
-constexpr int kTitleBarButtons = 100;
+constexpr int kTitleBarButtons = 140;
 
 } // namespace
 
