@@ -32,8 +32,6 @@ public:
 protected:
     // Tool-tip requests go to the window when it has enabled them.
     bool event(QEvent* event) override;
-    // Tab is the program's: its windows and dialogs move their own focus.
-    bool focusNextPrevChild(bool) override { return false; }
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
