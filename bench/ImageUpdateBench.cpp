@@ -57,6 +57,7 @@
 #include "peers/FieldPeerRegistration.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBatch.h"
+#include "platform/gui/PostedQueue.h"
 #include "platform/gui/Window.h"
 #include "session/CreateImageCommand.h"
 #include "session/ImageHostViewServices.h"
@@ -86,6 +87,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
@@ -220,13 +222,15 @@ private:
     // The session's window: the pumped queue, or during a flood a window of the GUI layer.
     struct RoutedWindow final : SessionWindow {
         explicit RoutedWindow(FakeSessionWindow& queue) : queue(queue) {}
-        bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        bool PostReceived(std::unique_ptr<MessageObject>& message) override {
             std::lock_guard guard(lock);
-            return target ? target->PostMessage(message, wParam, lParam) : queue.PostMessage(message, wParam, lParam);
+            return target ? target->PostReceived(message) : queue.PostReceived(message);
         }
-        intptr_t SendMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-            return queue.SendMessage(message, wParam, lParam);
+        bool PostNotice(SessionNote note) override {
+            std::lock_guard guard(lock);
+            return target ? target->PostNotice(std::move(note)) : queue.PostNotice(std::move(note));
         }
+        intptr_t SendNotice(const SessionNote& note) override { return queue.SendNotice(note); }
         FakeSessionWindow& queue;
         std::mutex lock;
         SessionWindow* target = nullptr;
@@ -998,6 +1002,8 @@ public:
     explicit FloodWindow(ServerConnection& session) : session_(session) {}
     ~FloodWindow() override { DestroyWindow(); }
 
+    // What the session received, each announced by a kReceivedMessage.
+    platform::PostedQueue<std::unique_ptr<MessageObject>> received;
     std::vector<Clock::time_point> probesSent = std::vector<Clock::time_point>(kMaxProbes);
     std::vector<double> probeLatencies;
     static constexpr int kMaxProbes = 100000;
@@ -1005,16 +1011,14 @@ public:
 protected:
     platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
         if (message == MessageWindow::kReceivedMessage) {
-            std::unique_ptr<MessageObject> received(reinterpret_cast<MessageObject*>(wParam));
-            session_.DispatchPosted(received.get());
+            if (std::optional<std::unique_ptr<MessageObject>> taken = received.Take())
+                session_.DispatchPosted(taken->get());
             return 0;
         }
         if (message == kProbe) {
             probeLatencies.push_back(Microseconds(Clock::now() - probesSent[static_cast<size_t>(lParam)]));
             return 0;
         }
-        if (message == SessionNotice::kStatusText)
-            delete reinterpret_cast<std::string*>(lParam);
         return platform::Window::DefWindowProc(message, wParam, lParam);
     }
 
@@ -1026,14 +1030,21 @@ private:
 // event each, as they went before.
 class FloodPoster final : public SessionWindow {
 public:
-    FloodPoster(platform::HWND hwnd, bool batched) : hwnd_(hwnd), batched_(batched), batch_(hwnd) {}
-    bool PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
-        return batched_ ? batch_.Post(message, wParam, lParam) : platform::PostMessage(hwnd_, message, wParam, lParam);
+    FloodPoster(FloodWindow& window, bool batched)
+        : received_(window.received), hwnd_(window.GetSafeHwnd()), batched_(batched), batch_(hwnd_) {}
+    bool PostReceived(std::unique_ptr<MessageObject>& message) override {
+        return received_.Post(message, [&] {
+            const platform::UINT announce = MessageWindow::kReceivedMessage;
+            return batched_ ? batch_.Post(announce, 0, 0) : platform::PostMessage(hwnd_, announce, 0, 0);
+        });
     }
-    intptr_t SendMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
+    // The flood's notices (status texts) are not what it measures.
+    bool PostNotice(SessionNote) override { return true; }
+    intptr_t SendNotice(const SessionNote&) override { return 0; }
     int64_t GetBatchCount() const { return batch_.GetBatchCount(); }
 
 private:
+    platform::PostedQueue<std::unique_ptr<MessageObject>>& received_;
     platform::HWND hwnd_;
     bool batched_;
     platform::MessageBatch batch_;
@@ -1057,7 +1068,7 @@ void BM_Flood(benchmark::State& state) {
             state.SkipWithError("the flood window was not made");
             return;
         }
-        FloodPoster poster(window.GetSafeHwnd(), batched);
+        FloodPoster poster(window, batched);
         session.RouteTo(&poster);
         view.paints.clear();
         view.applied.clear();
