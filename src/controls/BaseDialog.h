@@ -80,6 +80,7 @@ public:
     // The first visible and enabled text field in the list's order, or null.
     BaseField* FirstTextField() const;
     bool IsDialogWindow() const override { return true; }
+    bool MovesItsOwnFocus() const override { return true; }
     // A popup editor opened while its field's list walked the keyboard focus.
     virtual bool IsOpenedInFocusMode() const { return false; }
 

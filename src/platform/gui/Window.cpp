@@ -859,6 +859,13 @@ bool WindowWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool WindowWidget::focusNextPrevChild(bool next) {
+    // Declining leaves Tab to the key handlers, which pass it up to the window that moves its focus.
+    if (owner_ && owner_->MovesItsOwnFocus())
+        return false;
+    return QWidget::focusNextPrevChild(next);
+}
+
 void WindowWidget::paintEvent(QPaintEvent* event) {
     if (!owner_)
         return;

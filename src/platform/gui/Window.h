@@ -121,6 +121,9 @@ public:
     // Escape). A dialog is a top-level window that answers IsDialogWindow.
     virtual bool IsDialogWindow() const { return false; }
     virtual bool WantsDialogKey(UINT) const { return false; }
+    // A window that moves the focus among its own fields takes Tab itself, from whichever of its
+    // child windows has the keyboard: the toolkit's focus chain would stop on those children.
+    virtual bool MovesItsOwnFocus() const { return false; }
     // For a key pressed in this child window: gives a dialog key to the dialog around it; true
     // when the dialog took it and the child must not see it.
     bool RouteDialogKey(UINT key, LPARAM keyData);

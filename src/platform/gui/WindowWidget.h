@@ -32,6 +32,7 @@ public:
 protected:
     // Tool-tip requests go to the window when it has enabled them.
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
