@@ -36,6 +36,7 @@ void SplitLines(const std::string& text, platform::ListControl& list) {
 ImageStatusDlg::ImageStatusDlg() : BaseDialog(nullptr, false) {
     RegisterLayout();
     LoadFieldList(kLayoutName, nullptr);
+    SetDefaultButton(kOkButton);
 }
 
 ImageStatusDlg::~ImageStatusDlg() = default;
@@ -150,6 +151,16 @@ void ImageStatusDlg::CloseReporting() {
     if (edit && edit->IsVisible() && ownerView_ && (text ? text : "") != description)
         ownerView_->PostStatusFieldText(text ? text : "");
     // Without a window there is nothing to close.
+    if (GetSafeHwnd() && !PostMessage(kCloseMessage))
+        OnClose();
+}
+
+void ImageStatusDlg::OnCancel() {
+    // A window without a loop of its own: ending it would only hide it. It goes as by its close
+    // box, without the changed description.
+    if (closing_)
+        return;
+    closing_ = true;
     if (GetSafeHwnd() && !PostMessage(kCloseMessage))
         OnClose();
 }

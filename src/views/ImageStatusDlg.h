@@ -62,6 +62,8 @@ public:
     bool ShowModeless(ImageStatusOwner& ownerView);
     bool OnInitDialog() override;
     void OnFieldEvent(BaseField* field) override;
+    // Escape: closes without reporting.
+    void OnCancel() override;
     platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam,
                                  platform::LPARAM lParam) override;
 

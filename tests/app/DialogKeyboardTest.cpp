@@ -13,6 +13,7 @@
 #include "controls/FieldInfoDialog.h"
 #include "controls/LayoutBuilder.h"
 #include "controls/PopupEditorFactory.h"
+#include "dialogs/AboutDialog.h"
 #include "dialogs/ApplDefaultsDlg.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/ColorManagerDlg.h"
@@ -30,6 +31,7 @@
 #include "dialogs/PreferenceLayouts.h"
 #include "dialogs/PreferredCurrDialog.h"
 #include "dialogs/PrintManager.h"
+#include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/ScreenColorDlg.h"
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/ViewManagerTabs.h"
@@ -39,12 +41,20 @@
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "peers/FieldPeerRegistration.h"
+#include "platform/Guarded.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
+#include "platform/gui/TemplateDialog.h"
+#include "session/ProgressCtlDlg.h"
 #include "util/PasswordDigest.h"
+#include "views/CCopyPasteSettingsDlg.h"
+#include "views/DefaultSpacingDialog.h"
 #include "views/ImageStatusDlg.h"
+#include "views/ModalDialog.h"
+#include "views/MoveSelDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +245,67 @@ const std::vector<DialogCase>& Cases() {
     return cases;
 }
 
+// The dialogs of the toolkit's own controls, made from a classic template: each key's result as
+// in DialogCase, and the captions of the boxes it opens.
+struct TemplateCase {
+    const char* caption;
+    std::function<std::unique_ptr<ModalDialog>()> make;
+    Outcome enter;
+    Outcome escape;
+};
+
+template <class Dialog, class... Args>
+std::function<std::unique_ptr<ModalDialog>()> MakeTemplate(Args... args) {
+    return [=] { return std::make_unique<Dialog>(args...); };
+}
+
+const std::vector<TemplateCase>& TemplateCases() {
+    static const std::vector<TemplateCase> cases = {
+        {ProxyCredentialsDlg::kCaption, MakeTemplate<ProxyCredentialsDlg>(true), {1, {}}, {2, {}}},
+        {ProxyCredentialsDlg::kServiceCaption, MakeTemplate<ProxyCredentialsDlg>(false), {1, {}}, {2, {}}},
+        // Only OK: Escape and the close box end it as OK does not.
+        {"About tovrik", MakeTemplate<AboutDialog>(), {1, {}}, {2, {}}},
+        {"Move Selection", MakeTemplate<MoveSelDlg>(), {1, {}}, {2, {}}},
+        {"Default Values", MakeTemplate<DefaultSpacingDialog>(false), {1, {}}, {2, {}}},
+        {"Copy/Paste Settings", MakeTemplate<CCopyPasteSettingsDlg>(), {1, {}}, {2, {}}},
+    };
+    return cases;
+}
+
+// The windows that report progress without a loop of their own: whether each key closes them.
+struct ModelessCase {
+    const char* caption;
+    // Shows the window; the holder keeps it alive.
+    std::function<std::shared_ptr<void>(platform::TemplateDialog*& window)> show;
+    bool endsOnEnter;
+    bool endsOnEscape;
+};
+
+const std::vector<ModelessCase>& ModelessCases() {
+    static bool goOn = true;
+    static const std::vector<ModelessCase> cases = {
+        // Cancel stops the download; nothing is the default.
+        {"Progress Status",
+         [](platform::TemplateDialog*& window) {
+             auto progress = std::make_shared<ProgressCtlDlg>(nullptr, "Downloading", &goOn);
+             window = &progress->GetDialog();
+             return progress;
+         },
+         false,
+         true},
+        // No button and no close box: the page prints to the end whatever is pressed.
+        {"Print Status",
+         [](platform::TemplateDialog*& window) {
+             auto status = std::make_shared<PrintManager::PrintStatusDialog>("Images");
+             window = &status->GetDialog();
+             return status;
+         },
+         false,
+         false},
+    };
+    return cases;
+}
+
 bool IsEditor(const DialogCase& c) {
     return c.firstFocus == kEditorsOwn;
 }
@@ -269,6 +340,14 @@ std::vector<int32_t> ExpectedTabStops(const FieldList& list, const std::vector<i
     stops.push_back(stops.front());
     return stops;
 }
+
+// The image view a status window reports to.
+class StatusOwner final : public platform::Window, public ImageStatusOwner {
+public:
+    platform::Window& GetStatusOwnerWindow() override { return *this; }
+    void PostStatusFieldText(const std::string& text) override { descriptions.push_back(text); }
+    std::vector<std::string> descriptions;
+};
 
 class DialogKeyboardTest : public ::testing::Test {
 protected:
@@ -357,6 +436,75 @@ TEST_F(DialogKeyboardTest, EnterAndEscapeEndEveryDialogAsItsButtonsDoAndABoxItOp
         SCOPED_TRACE(c.layout);
         EXPECT_EQ(Press(c, platform::VK_RETURN), c.enter) << "Enter";
         EXPECT_EQ(Press(c, platform::VK_ESCAPE), c.escape) << "Escape";
+    }
+}
+
+TEST_F(DialogKeyboardTest, EnterAndEscapeEndEveryTemplateDialogAsItsButtonsDo) {
+    for (const TemplateCase& c : TemplateCases()) {
+        SCOPED_TRACE(c.caption);
+        for (const auto& [key, expected] :
+             {std::pair{platform::VK_RETURN, c.enter}, std::pair{platform::VK_ESCAPE, c.escape}}) {
+            std::unique_ptr<ModalDialog> dialog = c.make();
+            Outcome outcome;
+            bool ended = false;
+            ModalLoop::SetScript([&](platform::Window& window) {
+                if (auto* box = dynamic_cast<KQ_MsgBox*>(&window)) {
+                    outcome.boxes.push_back(box->GetFieldList()->GetRootField().GetTitle());
+                    ScriptedInput::PressKey(*box, key);
+                    EXPECT_TRUE(box->IsEnded()) << "the box it opened did not take its own key";
+                    return;
+                }
+                auto* shown = dynamic_cast<platform::TemplateDialog*>(&window);
+                ASSERT_NE(shown, nullptr) << "the dialog showed in a window of another kind";
+                ScriptedInput::PressKey(*shown, key);
+                ended = shown->IsEnded();
+                if (!ended)
+                    shown->EndDialog(platform::TemplateDialog::IDCANCEL);
+            });
+            const int result = dialog->DoModal();
+            outcome.result = ended ? result : kStaysOpen;
+            EXPECT_EQ(outcome, expected) << (key == platform::VK_RETURN ? "Enter" : "Escape");
+        }
+    }
+}
+
+TEST_F(DialogKeyboardTest, EnterAndEscapeCloseAProgressWindowOnlyWhereItCanBeCancelled) {
+    for (const ModelessCase& c : ModelessCases()) {
+        SCOPED_TRACE(c.caption);
+        for (const auto& [key, ends] :
+             {std::pair{platform::VK_RETURN, c.endsOnEnter}, std::pair{platform::VK_ESCAPE, c.endsOnEscape}}) {
+            platform::TemplateDialog* window = nullptr;
+            std::shared_ptr<void> holder = c.show(window);
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(window->GetSafeHwnd()) << "the window was not made";
+            ScriptedInput::PressKey(*window, key);
+            EXPECT_EQ(window->IsEnded(), ends) << (key == platform::VK_RETURN ? "Enter" : "Escape");
+        }
+    }
+}
+
+// The status window has only OK: Enter presses it, keeping a changed description; Escape closes
+// the window as its close box does, dropping the change.
+TEST_F(DialogKeyboardTest, EnterAndEscapeCloseTheImageStatusWindow) {
+    struct KeyCase {
+        platform::UINT key;
+        std::vector<std::string> reported;
+    };
+    for (const KeyCase& c : {KeyCase{platform::VK_RETURN, {"GBP desk"}}, KeyCase{platform::VK_ESCAPE, {}}}) {
+        SCOPED_TRACE(c.key == platform::VK_RETURN ? "Enter" : "Escape");
+        StatusOwner view;
+        ASSERT_TRUE(view.Create(nullptr, platform::RECT{0, 0, 300, 200}, "view", true));
+        platform::Guarded<ImageStatusDlg> dialog = new ImageStatusDlg;
+        dialog->description = "EUR desk";
+        dialog->descriptionState = 0;
+        ASSERT_TRUE(dialog->ShowModeless(view));
+        dialog->GetFieldList()->FindField(ImageStatusDlg::kDescriptionField)->SetStringValue("GBP desk");
+        ScriptedInput::PressKey(*dialog, c.key);
+        platform::GuiApplication::ProcessPendingMessages();
+        EXPECT_FALSE(dialog) << "the status window is still there";
+        EXPECT_EQ(view.descriptions, c.reported);
+        if (dialog)
+            dialog->SendMessage(ImageStatusDlg::kCloseMessage);
     }
 }
 

@@ -206,9 +206,23 @@ void TemplateDialog::OnButton(int controlId) {
     }
 }
 
+void TemplateDialog::Cancel() {
+    // Escape is the Cancel button where there is one; a window with neither Cancel nor a close
+    // box (a print's status) cannot be cancelled at all.
+    for (const DialogControl& control : template_.controls) {
+        if (control.id == IDCANCEL && IsClass(control, "button")) {
+            if (IsItemEnabled(IDCANCEL))
+                OnButton(IDCANCEL);
+            return;
+        }
+    }
+    if (template_.style & WS_SYSMENU)
+        EndDialog(IDCANCEL);
+}
+
 void TemplateDialog::OnKeyDown(UINT key, UINT, UINT) {
     if (key == VK_ESCAPE) {
-        EndDialog(IDCANCEL);
+        Cancel();
         return;
     }
     if (key != VK_RETURN)
@@ -224,7 +238,7 @@ void TemplateDialog::OnKeyDown(UINT key, UINT, UINT) {
 }
 
 void TemplateDialog::OnClose() {
-    EndDialog(IDCANCEL);
+    Cancel();
 }
 
 QWidget* TemplateDialog::Item(int controlId) const {

@@ -26,7 +26,8 @@ public:
 };
 
 // A modal dialog made from a classic template, each control one of the toolkit's own. Enter
-// presses the default button, Escape and the close box cancel. GUI thread only.
+// presses the default button, Escape and the close box press Cancel (or end a dialog without one
+// that has a close box). GUI thread only.
 class TemplateDialog : public Window {
 public:
     static constexpr int IDOK = 1;
@@ -78,6 +79,7 @@ private:
     QWidget* MakeControl(const DialogControl& control);
     void CentreOverOwner();
     void OnButton(int controlId);
+    void Cancel();
     QWidget* Item(int controlId) const;
 
     const DialogTemplate& template_;
