@@ -1,6 +1,6 @@
 #include "fields/ArrowAndDoubleField.h"
 #include "fields/DisplayColors.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 

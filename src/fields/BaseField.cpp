@@ -1,7 +1,7 @@
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/CursorPos.h"

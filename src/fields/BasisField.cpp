@@ -1,5 +1,5 @@
 #include "fields/BasisField.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/TermField.h"
 #include "fields/ValueWidget.h"
 #include "fields/WidgetFactory.h"

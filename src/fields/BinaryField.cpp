@@ -1,6 +1,6 @@
 #include "fields/BinaryField.h"
 #include "fields/FieldList.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/ValueWidget.h"
 #include "fields/WidgetFactory.h"
 #include "platform/gui/ColorManager.h"

@@ -1,5 +1,5 @@
 #include "fields/BitmapField.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapResources.h"
 #include "platform/gui/ColorManager.h"

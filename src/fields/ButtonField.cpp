@@ -2,7 +2,7 @@
 
 #include "fields/BitmapField.h"
 #include "fields/FieldList.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapResources.h"

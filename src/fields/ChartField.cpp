@@ -4,7 +4,7 @@
 #include "chart/OffscreenDC.h"
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "interface/KQInterface.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"

@@ -1,6 +1,6 @@
 #include "fields/CurrencyField.h"
 
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/PreferredCurrencies.h"
 #include "fields/ValueWidget.h"
 #include "fields/WidgetFactory.h"

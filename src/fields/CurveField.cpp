@@ -1,6 +1,6 @@
 #include "fields/CurveField.h"
 
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 
 namespace TheTovrik {
 

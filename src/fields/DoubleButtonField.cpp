@@ -1,7 +1,7 @@
 #include "fields/DoubleButtonField.h"
 
 #include "fields/FieldList.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 
 namespace TheTovrik {
 

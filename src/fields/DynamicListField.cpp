@@ -1,6 +1,6 @@
 #include "fields/DynamicListField.h"
 
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/ListField.h"
 #include "fields/RequestListNotify.h"
 #include "fields/ValueWidget.h"

@@ -1,7 +1,7 @@
 #include "fields/EditField.h"
 
 #include "fields/ControlFactory.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/EditControl.h"
 #include "util/KQDate.h"

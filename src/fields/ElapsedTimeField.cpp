@@ -1,7 +1,7 @@
 #include "fields/ElapsedTimeField.h"
 #include "fields/DisplayColors.h"
 #include "fields/FieldList.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/DC.h"
 #include "util/KQException.h"
 #include "util/KQTime.h"

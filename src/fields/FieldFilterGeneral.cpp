@@ -1,5 +1,5 @@
 #include "fields/FieldFilterGeneral.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 
 namespace TheTovrik {
 

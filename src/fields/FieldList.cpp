@@ -4,7 +4,7 @@
 #include "fields/FieldFilterUnion.h"
 #include "fields/FieldListContainer.h"
 #include "fields/FieldSelection.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/FieldTypeFilter.h"
 #include "interface/InterfaceLoader.h"
 #include "platform/gui/ColorManager.h"

@@ -2,7 +2,7 @@
 
 #include "fields/BitmapField.h"
 #include "fields/FieldList.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/OpenFileBitmap.h"
 #include "fields/WidgetFactory.h"
 #include "platform/gui/Bitmap.h"

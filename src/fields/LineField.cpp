@@ -1,5 +1,5 @@
 #include "fields/LineField.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 

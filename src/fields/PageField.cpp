@@ -1,7 +1,7 @@
 #include "fields/PageField.h"
 
 #include "fields/FieldList.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/PageBlock.h"
 #include "platform/gui/Brush.h"
 #include "platform/gui/ColorManager.h"

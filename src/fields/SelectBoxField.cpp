@@ -1,6 +1,6 @@
 #include "fields/SelectBoxField.h"
 #include "fields/FieldList.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/Brush.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"

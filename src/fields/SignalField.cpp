@@ -1,6 +1,6 @@
 #include "fields/SignalField.h"
 #include "fields/DisplayColors.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/DC.h"
 
 namespace TheTovrik {

@@ -1,5 +1,5 @@
 #include "fields/StringOverrideField.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "fields/ControlFactory.h"
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/DC.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "fields/FieldList.h"
 #include "fields/FieldPictures.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "platform/gui/DesktopOpener.h"
 #include "util/Logger.h"
 

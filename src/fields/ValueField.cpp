@@ -1,7 +1,7 @@
 #include "fields/ValueField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/ValueWidget.h"
 #include "fields/WidgetFactory.h"
 #include "platform/gui/Brush.h"
