@@ -1,10 +1,9 @@
 #include "fields/PopupButtonField.h"
 
-#include "fields/DynamicPopupButtonField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
 #include "fields/FieldListValueAccessor.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/ValueWidget.h"
 #include "fields/WidgetFactory.h"
 #include "lists/StringMapping.h"
@@ -54,16 +53,15 @@ bool PopupButtonField::IsPopupField(int32_t id) const {
     return std::find(popupFieldIds_.begin(), popupFieldIds_.end(), id) != popupFieldIds_.end();
 }
 
-void PopupButtonField::SetOwnerField(const DynamicPopupButtonField* owner) {
+void PopupButtonField::SetOwnerField(const BaseField* owner) {
     hasOwner_ = owner != nullptr;
     ownerId_ = owner ? owner->GetId() : 0;
 }
 
-DynamicPopupButtonField* PopupButtonField::GetOwnerField() const {
+BaseField* PopupButtonField::GetOwnerField() const {
     FieldList* list = GetFieldList();
-    if (!hasOwner_ || !list)
-        return nullptr;
-    return dynamic_cast<DynamicPopupButtonField*>(list->FindField(ownerId_));
+    BaseField* owner = hasOwner_ && list ? list->FindField(ownerId_) : nullptr;
+    return owner && owner->GetType() == FT_DYNAMICPOPUPBUTTON ? owner : nullptr;
 }
 
 void PopupButtonField::Click() {
@@ -115,7 +113,7 @@ platform::Window* PopupButtonField::ReleaseWidget(bool takeValue) {
     if (takeValue && list && list->GetPressedField() != this &&
         !(list->GetContainer() && list->GetContainer()->IsLocked()))
         CopyPopupValues(list->GetActiveWidget());
-    if (DynamicPopupButtonField* owner = GetOwnerField())
+    if (BaseField* owner = GetOwnerField())
         owner->ReleaseWidget(takeValue);
     return ButtonField::ReleaseWidget(takeValue);
 }

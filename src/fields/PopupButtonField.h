@@ -9,8 +9,6 @@
 
 namespace TheTovrik {
 
-class DynamicPopupButtonField;
-
 // A button that opens a popup holding copies of a group of fields of its screen (the fields whose
 // "Popup Widget Group" names the button). Confirming the popup copies the values, Manual codes
 // and States of those fields back into the screen's own fields and runs their view actions. Its
@@ -38,9 +36,10 @@ public:
     // 0 for an index out of range.
     int32_t GetPopupFieldId(int index) const;
     bool IsPopupField(int32_t id) const;
-    // The dynamic popup button of the same list that opens this popup; null for none.
-    void SetOwnerField(const DynamicPopupButtonField* owner);
-    DynamicPopupButtonField* GetOwnerField() const;
+    // The dynamic popup button of the same list that opens this popup; null for none. The popup
+    // asks of it only what any field does, so it knows it by its type code.
+    void SetOwnerField(const BaseField* owner);
+    BaseField* GetOwnerField() const;
 
     // The arrow of the popup buttons at the right of the face, in the field's fore colour; the
     // face's right edge moves left of it.
