@@ -4,9 +4,7 @@
 #include "fields/FieldFlags.h"
 #include "fields/FieldType.h"
 #include "lists/StringMapping.h"
-#include "peers/FieldPeerTable.h"
 #include "peers/FieldPropertyLists.h"
-#include "peers/FrameFieldPropertyPeer.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
 #include "util/ValueFormat.h"
@@ -71,13 +69,6 @@ BaseFieldPropertyPeer::BaseFieldPropertyPeer(BaseField* field) : field_(field) {
 }
 
 BaseFieldPropertyPeer::~BaseFieldPropertyPeer() = default;
-
-std::unique_ptr<BaseFieldPropertyPeer> BaseFieldPropertyPeer::CreatePropertyPeer(BaseField* field) {
-    if (const FieldPeerKind* kind = FindFieldPeers(field ? field->GetType() : -1); kind && kind->propertyPeer)
-        return kind->propertyPeer(field);
-    // Codes without a class, and classes whose own peer is not there.
-    return std::make_unique<FrameFieldPropertyPeer>(field);
-}
 
 bool BaseFieldPropertyPeer::IsRoot() const {
     return field_ && field_->GetType() == FT_LISTROOT;
