@@ -1,7 +1,7 @@
 #include "peers/FieldIOPeer.h"
 
 #include "fields/BaseField.h"
-#include "peers/FieldIOPeerList.h"
+#include "peers/FieldIOPeerOwner.h"
 
 namespace TheTovrik {
 

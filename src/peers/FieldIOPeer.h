@@ -5,7 +5,7 @@
 namespace TheTovrik {
 
 class BaseField;
-class FieldIOPeerList;
+class FieldIOPeerOwner;
 
 // Moves the property groups of one field between the field and something outside it: an
 // interface definition or a server message. The mask chooses the groups; all are set at first.
@@ -29,8 +29,9 @@ public:
     virtual bool Refresh();
 
     BaseField* GetField() const { return field_; }
-    FieldIOPeerList* GetOwnerList() const { return ownerList_; }
-    void SetOwnerList(FieldIOPeerList* list) { ownerList_ = list; }
+    // The peer list the peer belongs to, which the peer knows by the switches it follows.
+    FieldIOPeerOwner* GetOwnerList() const { return ownerList_; }
+    void SetOwnerList(FieldIOPeerOwner* list) { ownerList_ = list; }
     FieldFlags& GetMask() { return mask_; }
     const FieldFlags& GetMask() const { return mask_; }
     void SetMask(FieldFlags mask) { mask_ = mask; }
@@ -39,7 +40,7 @@ private:
     template <class Operation> bool LoadWith(Operation operation);
 
     BaseField* field_;
-    FieldIOPeerList* ownerList_ = nullptr;
+    FieldIOPeerOwner* ownerList_ = nullptr;
     FieldFlags mask_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "peers/FieldIOPeerOwner.h"
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -14,7 +16,7 @@ class KQStream;
 
 // One peer for each field of a field list plus the root peer of its root field; loads or stores
 // the whole list in one call. The list owns its peers. GUI thread only.
-class FieldIOPeerList {
+class FieldIOPeerList : public FieldIOPeerOwner {
 public:
     // Only a list with the id map finds peers by field id.
     FieldIOPeerList(FieldList* list, bool withIdMap);
@@ -45,14 +47,6 @@ public:
     bool StorePeers(const FieldFilter* filter);
     bool RefreshPeers(const FieldFilter* filter);
 
-    void SetClearChangesAfterLoad(bool on) { clearChangesAfterLoad_ = on; }
-    bool ClearsChangesAfterLoad() const { return clearChangesAfterLoad_; }
-    void SetTrackAllOnLoad(bool on) { trackAllOnLoad_ = on; }
-    bool TracksAllOnLoad() const { return trackAllOnLoad_; }
-    void SetClearChangesAfterStore(bool on) { clearChangesAfterStore_ = on; }
-    bool ClearsChangesAfterStore() const { return clearChangesAfterStore_; }
-    void SetStoreChangesOnly(bool on) { storeChangesOnly_ = on; }
-    bool StoresChangesOnly() const { return storeChangesOnly_; }
     void SetFullImage(bool on) { fullImage_ = on; }
     bool IsFullImage() const { return fullImage_; }
 
@@ -70,10 +64,6 @@ private:
     std::vector<std::unique_ptr<FieldIOPeer>> peers_;
     std::unordered_map<int32_t, FieldIOPeer*> idMap_;
     KQStream* currentStream_ = nullptr;
-    bool clearChangesAfterLoad_ = false;
-    bool trackAllOnLoad_ = false;
-    bool clearChangesAfterStore_ = false;
-    bool storeChangesOnly_ = false;
     bool fullImage_ = false;
 };
 
