@@ -2,7 +2,7 @@
 
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
-#include "fields/FieldType.h"
+#include "fields/FieldTypeCodes.h"
 #include "fields/PopupButtonField.h"
 #include "platform/gui/DC.h"
 
