@@ -1,5 +1,4 @@
 #include "fields/BaseField.h"
-#include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
 #include "fields/FieldTypeCodes.h"
 #include "platform/gui/Bitmap.h"
@@ -33,7 +32,7 @@ constexpr RECT DefaultRect(int32_t type) {
 
 } // namespace
 
-BaseField::BaseField(int32_t id, FieldList* list, int32_t type)
+BaseField::BaseField(int32_t id, FieldOwner* list, int32_t type)
     : KQTimer(FieldAttributes::kDefaultResetTime, false), id_(id), list_(list), type_(type),
       rect_(DefaultRect(type)) {
     if (list_)
@@ -122,7 +121,7 @@ bool BaseField::SetId(int32_t id) {
     return true;
 }
 
-bool BaseField::SetFieldList(FieldList* list, int index) {
+bool BaseField::SetFieldList(FieldOwner* list, int index) {
     if (list != list_) {
         if (list && list->FindField(id_))
             return false;
@@ -138,7 +137,7 @@ bool BaseField::SetFieldList(FieldList* list, int index) {
         return true;
     }
     if (list_ && index >= 0) {
-        const int last = list_->GetFieldCount() - 1;
+        const int last = list_->GetFieldCount(nullptr) - 1;
         const int target = index > last ? last : index;
         if (list_->IndexOf(this) != target) {
             list_->RemoveField(this);
@@ -509,13 +508,13 @@ void BaseField::Paint(DC& dc) {
         colors.SetTextColor(dc, monochrome              ? kColorMonochromePrintBlack
                                 : fore != kDefaultColor ? fore
                                 : list_                 ? list_->GetForegroundColorIndex()
-                                                        : FieldList::kColorNormal);
+                                                        : FieldOwner::kColorNormal);
     }
     const int32_t back = GetTitleBackColor();
     colors.SetBkColor(dc, monochrome              ? kColorMonochromePrintWhite
                           : back != kDefaultColor ? back
                           : list_                 ? list_->GetBackgroundColorIndex()
-                                                  : FieldList::kColorDataBackground);
+                                                  : FieldOwner::kColorDataBackground);
     dc.ExtTextOut(origin.x, origin.y, platform::ETO_OPAQUE | platform::ETO_CLIPPED, &rect_, title, titleLayout_);
     if (highlighted_)
         PaintHighlight(dc);
@@ -526,21 +525,21 @@ int32_t BaseField::TitleForeColorOrDefault() const {
     const int32_t color = GetTitleForeColor();
     if (color != kDefaultColor)
         return color;
-    return list_ ? list_->GetForegroundColorIndex() : FieldList::kColorNormal;
+    return list_ ? list_->GetForegroundColorIndex() : FieldOwner::kColorNormal;
 }
 
 int32_t BaseField::TitleBackColorOrDefault() const {
     const int32_t color = GetTitleBackColor();
     if (color != kDefaultColor)
         return color;
-    return list_ ? list_->GetBackgroundColorIndex() : FieldList::kColorDataBackground;
+    return list_ ? list_->GetBackgroundColorIndex() : FieldOwner::kColorDataBackground;
 }
 
 int32_t BaseField::ForeColorOrDefault() const {
     const int32_t color = GetForeColor();
     if (color != kDefaultColor)
         return color;
-    return list_ ? list_->GetForeColor() : FieldList::kColorNormal;
+    return list_ ? list_->GetForeColor() : FieldOwner::kColorNormal;
 }
 
 std::string BaseField::TextOrStateText() const {
@@ -576,7 +575,7 @@ int32_t BaseField::BackColorOrDefault() const {
     const int32_t color = GetBackColor();
     if (color != kDefaultColor)
         return color;
-    return list_ ? list_->GetBackColor() : FieldList::kColorDataBackground;
+    return list_ ? list_->GetBackColor() : FieldOwner::kColorDataBackground;
 }
 
 void BaseField::PaintTitleAndValue(DC& dc) {
@@ -630,7 +629,7 @@ void BaseField::PaintFrame(DC& dc) {
             colors.SetBkColor(dc, kColorEnable);
             FillWithBackground(dc, RECT{frame.left, frame.bottom - 2, frame.right, frame.bottom - 1});
         } else {
-            colors.SetBkColor(dc, list_ ? list_->GetBackgroundColorIndex() : FieldList::kColorDataBackground);
+            colors.SetBkColor(dc, list_ ? list_->GetBackgroundColorIndex() : FieldOwner::kColorDataBackground);
             FillWithBackground(dc, RECT{frame.left, frame.bottom - 2, frame.right, frame.bottom});
         }
     } else if (code == 0 || code == 2) {

@@ -2,6 +2,7 @@
 
 #include "fields/FieldAttributes.h"
 #include "fields/FieldFlags.h"
+#include "fields/FieldOwner.h"
 #include "fields/FontSelection.h"
 #include "fields/WidgetHost.h"
 #include "platform/gui/GuiTypes.h"
@@ -84,7 +85,7 @@ public:
     static BaseField* Create(int32_t type, int32_t id, FieldList* list);
 
     // Registers the field at the end of the list when one is given.
-    BaseField(int32_t id, FieldList* list, int32_t type);
+    BaseField(int32_t id, FieldOwner* list, int32_t type);
     ~BaseField() override;
     BaseField& operator=(const BaseField&) = delete;
 
@@ -95,7 +96,7 @@ public:
     virtual bool SetId(int32_t id);
     // Moves the field into another list (the target then owns it), or to another position of
     // its own list; index -1 or out of range appends. False when the target has the id already.
-    virtual bool SetFieldList(FieldList* list, int index);
+    virtual bool SetFieldList(FieldOwner* list, int index);
     virtual std::string GetText() const { return text_; }
     // What a value shows: "Error", "N/A" or nothing for those states, else the text.
     std::string TextOrStateText() const;
@@ -197,7 +198,7 @@ public:
 
     int32_t GetId() const { return id_; }
     int32_t GetType() const { return type_; }
-    FieldList* GetFieldList() const { return list_; }
+    FieldList* GetFieldList() const { return list_ ? list_->AsFieldList() : nullptr; }
     bool IsVisible() const { return visible_; }
     bool IsEnabled() const { return enabled_; }
     int32_t GetPaintFrame() const { return paintFrame_; }
@@ -319,7 +320,7 @@ private:
     bool MoveRect(const platform::RECT& rect);
 
     int32_t id_;
-    FieldList* list_;
+    FieldOwner* list_;
     int32_t type_;
     std::string text_;
     bool visible_ = true;

@@ -24,7 +24,7 @@ std::unique_ptr<BaseField> DynamicPopupButtonField::Clone() const {
     return std::unique_ptr<BaseField>(new DynamicPopupButtonField(*this));
 }
 
-bool DynamicPopupButtonField::SetFieldList(FieldList* list, int index) {
+bool DynamicPopupButtonField::SetFieldList(FieldOwner* list, int index) {
     return BaseField::SetFieldList(list, index);
 }
 

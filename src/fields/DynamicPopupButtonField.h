@@ -32,7 +32,7 @@ public:
 
     std::unique_ptr<BaseField> Clone() const override;
     // The items are not registered with the new list.
-    bool SetFieldList(FieldList* list, int index) override;
+    bool SetFieldList(FieldOwner* list, int index) override;
     const std::string& GetTitle() const override { return ListTextTitle(); }
     bool SetTitle(const char* title) override { return SetListText(title); }
     void Click() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/FieldOwner.h"
 #include "fields/FontSelection.h"
 #include "lists/StringMappingRegistry.h"
 #include "platform/Guarded.h"
@@ -29,16 +30,8 @@ class InterfaceLoader;
 // defaults in a root field of type 4, converts between the logical units of the field
 // rectangles and the device units of its window, paints, turns mouse presses into clicks and
 // moves a keyboard focus mark. It reaches its window only through its container. GUI thread only.
-class FieldList : public virtual platform::GuardedTarget {
+class FieldList : public virtual platform::GuardedTarget, public FieldOwner {
 public:
-    // Colour-table entries of the list defaults and schemes.
-    static constexpr int kColorNormal = 51;
-    static constexpr int kColorDataBackground = 43;
-    static constexpr int kColorMonochromePrintBlack = 21;
-    static constexpr int kColorMonochromePrintWhite = 22;
-    static constexpr int kFirstBackgroundScheme = 71;
-    static constexpr int kFirstForegroundScheme = 79;
-    static constexpr int kSchemeCount = 8;
     // Never a target of Page Up.
     static constexpr int32_t kSkippedByPrevId = 99999993;
 
@@ -48,21 +41,23 @@ public:
     FieldList(const FieldList& other);
     FieldList& operator=(const FieldList&) = delete;
     // Deletes every field, then the root.
-    virtual ~FieldList();
+    ~FieldList() override;
+
+    FieldList* AsFieldList() override { return this; }
 
     int32_t GetListId() const { return listId_; }
     void SetListId(int32_t id);
 
     // Registry and order. The list owns every field it holds; a field removed from it belongs to
     // the caller again.
-    bool InsertField(BaseField* field, int index);
-    bool RemoveField(BaseField* field);
+    bool InsertField(BaseField* field, int index) override;
+    bool RemoveField(BaseField* field) override;
     bool RemoveFieldById(int32_t id);
-    bool ChangeFieldId(int32_t oldId, int32_t newId);
-    BaseField* FindField(int32_t id) const;
+    bool ChangeFieldId(int32_t oldId, int32_t newId) override;
+    BaseField* FindField(int32_t id) const override;
     BaseField* GetFieldAt(int index) const;
-    int GetFieldCount(const FieldFilter* filter = nullptr) const;
-    int IndexOf(const BaseField* field) const;
+    int GetFieldCount(const FieldFilter* filter = nullptr) const override;
+    int IndexOf(const BaseField* field) const override;
     bool BringToFront(BaseField* field);
     bool SendToBack(BaseField* field);
     bool BringForward(BaseField* field);
@@ -80,8 +75,8 @@ public:
     BaseField& GetRootField() { return *root_; }
     const BaseField& GetRootField() const { return *root_; }
     const std::string& GetTitle() const;
-    int32_t GetForeColor() const;
-    int32_t GetBackColor() const;
+    int32_t GetForeColor() const override;
+    int32_t GetBackColor() const override;
     bool SetForeColor(int32_t index);
     bool SetBackColor(int32_t index);
     bool SetTitle(const char* title);
@@ -89,24 +84,24 @@ public:
     bool SetFontSize(int size);
     bool SetFontStyle(int32_t style);
     bool SetFontType(int type);
-    const std::string& GetFontName() const;
-    int GetFontSize() const;
-    int32_t GetFontStyle() const;
-    int GetFontType() const;
-    int GetBackgroundColorIndex() const;
-    int GetForegroundColorIndex() const;
+    const std::string& GetFontName() const override;
+    int GetFontSize() const override;
+    int32_t GetFontStyle() const override;
+    int GetFontType() const override;
+    int GetBackgroundColorIndex() const override;
+    int GetForegroundColorIndex() const override;
     bool SetBackgroundColorIndex(int index);
     bool SetForegroundColorIndex(int index);
     platform::SIZE GetExtent() const;
 
     // Geometry.
-    double GetZoom() const { return zoom_; }
+    double GetZoom() const override { return zoom_; }
     bool SetZoom(double zoom);
     platform::POINT GetScrollOffset() const { return origin_; }
     bool SetScrollOffset(int x, int y);
-    platform::POINT DeviceToLogicalPoint(platform::POINT point) const;
+    platform::POINT DeviceToLogicalPoint(platform::POINT point) const override;
     platform::RECT DeviceToLogicalRect(const platform::RECT& rect) const;
-    platform::RECT LogicalToDeviceRect(const platform::RECT& rect) const;
+    platform::RECT LogicalToDeviceRect(const platform::RECT& rect) const override;
     platform::SIZE ScaleToDevice(platform::SIZE size) const;
     // Half away from zero.
     static int RoundToInt(double value);
@@ -114,18 +109,18 @@ public:
     // Container and drawing context.
     void SetContainer(FieldListContainer* container);
     // Null once the container's window is gone, even when it never let go of the list.
-    FieldListContainer* GetContainer() const;
-    platform::Window* GetWindow() const;
+    FieldListContainer* GetContainer() const override;
+    platform::Window* GetWindow() const override;
     // Null without a container.
     std::unique_ptr<platform::DC> GetDC();
     void ReleaseDC(std::unique_ptr<platform::DC> dc);
     void PrepareDC(platform::DC& dc) const;
     // Null repaints the whole window.
-    void InvalidateRect(const platform::RECT* logicalRect);
+    void InvalidateRect(const platform::RECT* logicalRect) override;
     bool SetRedraw(bool redraw);
     bool IsRedraw() const { return redraw_; }
-    InterfaceLoader* GetInterfaceLoader();
-    bool IsApplyingUpdate() const { return applyingUpdate_; }
+    InterfaceLoader* GetInterfaceLoader() override;
+    bool IsApplyingUpdate() const override { return applyingUpdate_; }
     void SetApplyingUpdate(bool applying) { applyingUpdate_ = applying; }
 
     // Painting.
@@ -153,28 +148,28 @@ public:
     bool OnDoubleClick(platform::UINT flags, int x, int y);
     bool ActivateField(BaseField* field);
     BaseField* GetPressedField() const { return pressedField_; }
-    void SetActiveWidget(platform::Window* widget);
+    void SetActiveWidget(platform::Window* widget) override;
     // Null once the editor is gone, however it went.
     platform::Window* GetActiveWidget() const { return widgetWindow_.Get(); }
     // Forgets the open editor and returns it; a pressed field first takes its value when asked
     // and the container is not locked.
-    platform::Window* ReleaseActiveWidget(bool takeValue);
+    platform::Window* ReleaseActiveWidget(bool takeValue) override;
     void CloseActiveWidget(bool takeValue);
-    void NotifyContainer();
+    void NotifyContainer() override;
     bool NotifyButtonAction();
 
     // Keyboard focus mode; the filter is borrowed.
     bool OnKeyDown(platform::UINT flags, platform::UINT key);
     void BeginFocusMode(const FieldFilter* filter);
     void EndFocusMode();
-    bool IsFocusMode() const { return focusMode_; }
+    bool IsFocusMode() const override { return focusMode_; }
     BaseField* GetFocusField() const { return focusField_; }
     int32_t GetLastFocusId() const { return lastFocusId_; }
     bool SetFocusField(BaseField* field);
     // Visible and enabled fields.
     static const FieldFilter* GetDefaultFocusFilter();
     // Tab, or Shift-Tab when backward, with the wrap to the first or last field.
-    bool FocusAsTab(bool backward);
+    bool FocusAsTab(bool backward) override;
 
     BaseField* GetNextInOrder(const BaseField* field, const FieldFilter* filter) const;
     BaseField* GetPrevInOrder(const BaseField* field, const FieldFilter* filter) const;

@@ -20,6 +20,7 @@
 #include "fields/EditField.h"
 #include "fields/ElapsedTimeField.h"
 #include "fields/ExportImportFileField.h"
+#include "fields/FieldList.h"
 #include "fields/FileField.h"
 #include "fields/FrameField.h"
 #include "fields/LineField.h"

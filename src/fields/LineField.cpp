@@ -1,4 +1,5 @@
 #include "fields/LineField.h"
+#include "fields/FieldList.h"
 #include "fields/FieldTypeCodes.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"

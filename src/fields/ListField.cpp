@@ -173,11 +173,11 @@ bool ListField::SetId(int32_t id) {
     return true;
 }
 
-bool ListField::SetFieldList(FieldList* list, int index) {
+bool ListField::SetFieldList(FieldOwner* list, int index) {
     FieldList* previous = GetFieldList();
     if (!BaseField::SetFieldList(list, index))
         return false;
-    if (previous && previous != list)
+    if (previous && previous != GetFieldList())
         previous->GetStringMappings().Remove(GetId());
     if (FieldList* now = GetFieldList()) {
         StringMappingRef registered;

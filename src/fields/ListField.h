@@ -34,7 +34,7 @@ public:
 
     std::unique_ptr<BaseField> Clone() const override;
     bool SetId(int32_t id) override;
-    bool SetFieldList(FieldList* list, int index) override;
+    bool SetFieldList(FieldOwner* list, int index) override;
     int32_t GetValueType() const override { return kValueInteger; }
     bool SetIntValue(int32_t value) override;
     void FormatText() override;
