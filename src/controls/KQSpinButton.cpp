@@ -1,6 +1,5 @@
 #include "controls/KQSpinButton.h"
 
-#include "controls/KQSpinCtrl.h"
 #include "fields/BaseField.h"
 #include "platform/Clock.h"
 #include "platform/gui/DC.h"
@@ -93,7 +92,7 @@ void KQSpinButton::OnPaint(DC& dc) {
     }
 }
 
-void KQSpinButton::SetBuddy(KQSpinCtrl* buddy) {
+void KQSpinButton::SetBuddy(SpinButtonBuddy* buddy) {
     buddy_.Reset(buddy);
 }
 

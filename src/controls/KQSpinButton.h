@@ -1,13 +1,12 @@
 #pragma once
 
+#include "controls/SpinButtonBuddy.h"
 #include "platform/Guarded.h"
 #include "platform/gui/Window.h"
 
 #include <cstdint>
 
 namespace TheTovrik {
-
-class KQSpinCtrl;
 
 // The up and down arrows beside a spin box: the upper half steps up, the lower half down, and a
 // held arrow repeats, by the second acceleration once it has been held that long. It never moves
@@ -26,8 +25,8 @@ public:
     ~KQSpinButton() override;
 
     bool Create(const platform::RECT& rect, platform::Window* parent);
-    void SetBuddy(KQSpinCtrl* buddy);
-    KQSpinCtrl* GetBuddy() const { return buddy_.Get(); }
+    void SetBuddy(SpinButtonBuddy* buddy);
+    SpinButtonBuddy* GetBuddy() const { return buddy_.Get(); }
     // The 32-bit range of the arrows.
     void SetRange32(int minimum, int maximum);
     void GetRange32(int& minimum, int& maximum) const;
@@ -69,7 +68,7 @@ private:
     int rangeMax_ = 0;
     int accelFirst_ = 1;
     int accelSecond_ = 2;
-    platform::Guarded<KQSpinCtrl> buddy_;
+    platform::Guarded<SpinButtonBuddy> buddy_;
 };
 
 } // namespace TheTovrik

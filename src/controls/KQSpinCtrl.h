@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KQSpinButton.h"
+#include "controls/SpinButtonBuddy.h"
 #include "platform/Guarded.h"
 #include "platform/gui/EditControl.h"
 
@@ -15,7 +16,7 @@ class BaseField;
 // The spin box of a spin field: an edit box of digits with arrows beside it, which the Up and Down
 // keys work as well. Typed values within the range go to the field at once; the field hears of the
 // change when the box loses the focus.
-class KQSpinCtrl : public platform::EditControl {
+class KQSpinCtrl : public platform::EditControl, public SpinButtonBuddy {
 public:
     static constexpr int kControlId = 11;
     static constexpr platform::DWORD kStyle = 0x50010080;
@@ -49,8 +50,7 @@ public:
     bool IsChanged() const { return changed_; }
     double GetLastValue() const { return lastValue_; }
 
-    // An arrow was clicked, held or keyed: one step, up for delta > 0, down for delta < 0.
-    void OnDeltaPos(int delta);
+    void OnDeltaPos(int delta) override;
     bool PreTranslateKeyDown(platform::UINT key) override;
 
 protected:
