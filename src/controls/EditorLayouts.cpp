@@ -1,6 +1,6 @@
 #include "controls/EditorLayouts.h"
 
-#include "controls/KeyBoardWidget.h"
+#include "controls/KeyBoardKeys.h"
 #include "controls/LayoutBuilder.h"
 #include "fields/FieldType.h"
 
@@ -78,7 +78,7 @@ void RegisterKeyBoard() {
     };
     constexpr Row kRows[] = {{100, 12, 10, 46}, {200, 13, 40, 102}, {300, 12, 86, 159}, {400, 9, 100, 216}};
     L layout(L::kEditorKind, "Keyboard Widget");
-    layout.Add(KeyBoardWidget::kEntryField, FT_STRING, 10, 10, 800, 26)
+    layout.Add(KeyBoardKeys::kEntryField, FT_STRING, 10, 10, 800, 26)
         .Title("Value")
         .Int(L::kTitleWidth, 60);
     layout.Font(24).Disabled();
@@ -94,21 +94,21 @@ void RegisterKeyBoard() {
         int32_t id;
         int left, top, width;
     };
-    constexpr Key kCommandKeys[] = {{KeyBoardWidget::kBackSpace, 730, 46, 80},
-                                    {KeyBoardWidget::kCapsLock, 10, 159, 65},
-                                    {KeyBoardWidget::kShiftLeft, 10, 216, 80},
-                                    {KeyBoardWidget::kShiftRight, 700, 216, 110},
-                                    {KeyBoardWidget::kSpace, 125, 273, 455}};
+    constexpr Key kCommandKeys[] = {{KeyBoardKeys::kBackSpace, 730, 46, 80},
+                                    {KeyBoardKeys::kCapsLock, 10, 159, 65},
+                                    {KeyBoardKeys::kShiftLeft, 10, 216, 80},
+                                    {KeyBoardKeys::kShiftRight, 700, 216, 110},
+                                    {KeyBoardKeys::kSpace, 125, 273, 455}};
     for (const Key& key : kCommandKeys)
         layout.Add(key.id, FT_CYCLEBUTTON, key.left, key.top, key.width, kKeyHeight)
             .Font(kCommandKeyFont)
             .Enabled();
     constexpr int kPushWidth = 105;
-    layout.Add(KeyBoardWidget::kClear, FT_PUSHBUTTON, 10, 273, kPushWidth, kKeyHeight)
+    layout.Add(KeyBoardKeys::kClear, FT_PUSHBUTTON, 10, 273, kPushWidth, kKeyHeight)
         .List("%Clear")
         .Enabled();
-    layout.Add(KeyBoardWidget::kOk, FT_PUSHBUTTON, 590, 273, kPushWidth, kKeyHeight).List("%OK").Enabled();
-    layout.Add(KeyBoardWidget::kCancel, FT_PUSHBUTTON, 705, 273, kPushWidth, kKeyHeight)
+    layout.Add(KeyBoardKeys::kOk, FT_PUSHBUTTON, 590, 273, kPushWidth, kKeyHeight).List("%OK").Enabled();
+    layout.Add(KeyBoardKeys::kCancel, FT_PUSHBUTTON, 705, 273, kPushWidth, kKeyHeight)
         .List("%Cancel")
         .Enabled();
     layout.Register(EditorLayouts::kKeyBoard);
@@ -118,7 +118,7 @@ void RegisterSimpleKeyBoard() {
     L layout(L::kEditorKind, "Keyboard Widget");
     layout.DialogTitleColours();
     layout.Int(L::kBackColor, kBackColor).Int(L::kForeColor, kForeColor);
-    layout.Add(KeyBoardWidget::kEntryField, FT_STRING, -1, -1, 800, 16)
+    layout.Add(KeyBoardKeys::kEntryField, FT_STRING, -1, -1, 800, 16)
         .Font(14)
         .Int(L::kJustify, L::kJustifyLeft);
     layout.Int(L::kPaintFrame, L::kSunkenFrame).Disabled();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/BaseWidget.h"
+#include "controls/KeyBoardKeys.h"
 
 #include <map>
 #include <memory>
@@ -15,18 +16,8 @@ class ValueField;
 // What the two keyboards share: the key table, the shift and caps-lock states, the entry field
 // they edit with its caret, the maximum length and the pattern the whole text must match.
 // GUI thread only.
-class KeyBoardBase : public BaseWidget {
+class KeyBoardBase : public BaseWidget, public KeyBoardKeys {
 public:
-    static constexpr int kEntryField = 1;
-    static constexpr int kBackSpace = 2;
-    static constexpr int kShiftLeft = 3;
-    static constexpr int kShiftRight = 4;
-    static constexpr int kCapsLock = 5;
-    static constexpr int kSpace = 6;
-    static constexpr int kClear = 7;
-    static constexpr int kOk = 8;
-    static constexpr int kCancel = 9;
-
     bool OnInitDialog() override;
     // Cut to the maximum length; with a pattern, OK is enabled only while the whole text matches.
     void SetStringValue(const char* text, int caret, const char* pattern) override;
