@@ -1,7 +1,7 @@
 #include "controls/GridCellType.h"
 
 #include "controls/GridCell.h"
-#include "controls/GridCtrl.h"
+#include "controls/GridServices.h"
 #include "platform/gui/DC.h"
 
 #include <algorithm>
@@ -75,7 +75,7 @@ void CUGCheckBoxType::OnDraw(platform::DC* dc, platform::RECT* rect, int, long, 
 }
 
 int CUGCheckBoxType::OnLClicked(int col, long row, int updn, platform::RECT*, platform::POINT*) {
-    CUGCtrl* grid = GetGrid();
+    GridServices* grid = GetGrid();
     if (!updn || !grid)
         return 0;
     const std::string text = grid->GetCellTextAt(col, row);
@@ -86,7 +86,7 @@ int CUGCheckBoxType::OnLClicked(int col, long row, int updn, platform::RECT*, pl
 }
 
 int CUGButtonType::OnLClicked(int col, long row, int updn, platform::RECT*, platform::POINT*) {
-    CUGCtrl* grid = GetGrid();
+    GridServices* grid = GetGrid();
     if (!grid)
         return 0;
     if (updn) {

@@ -11,7 +11,7 @@ class DC;
 } // namespace platform
 
 class CUGCell;
-class CUGCtrl;
+class GridServices;
 
 // Draws and handles the cells of one cell type index. The grid owns its cell types and tells
 // each its index when it registers it.
@@ -19,11 +19,11 @@ class CUGCellType {
 public:
     virtual ~CUGCellType() = default;
 
-    void SetGrid(CUGCtrl* grid, int id) {
+    void SetGrid(GridServices* grid, int id) {
         grid_ = grid;
         id_ = id;
     }
-    CUGCtrl* GetGrid() const { return grid_; }
+    GridServices* GetGrid() const { return grid_; }
     int GetID() const { return id_; }
 
     // Non-zero when the click was processed.
@@ -43,7 +43,7 @@ protected:
                              const std::string& text);
 
 private:
-    CUGCtrl* grid_ = nullptr;
+    GridServices* grid_ = nullptr;
     int id_ = -1;
 };
 

@@ -5,7 +5,6 @@
 #include "controls/GridDropData.h"
 #include "controls/GridMemDataSource.h"
 #include "controls/GridTreeCell.h"
-#include "controls/GridWindow.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GridView.h"
 
@@ -1230,8 +1229,8 @@ void CUGCtrl::RedrawAll() {
         window_->RefreshAll();
 }
 
-bool CUGCtrl::CreateGrid(platform::Window* parent, const platform::RECT& rect, int id) {
-    auto window = std::make_unique<GridWindow>(*this);
+bool CUGCtrl::CreateGrid(std::unique_ptr<platform::GridView> window, platform::Window* parent,
+                         const platform::RECT& rect, int id) {
     if (!window->CreateGridView(parent, rect, id))
         return false;
     window_ = std::move(window);

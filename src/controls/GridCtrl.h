@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/GridCell.h"
+#include "controls/GridServices.h"
 #include "controls/GridSortFilter.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/GuiTypes.h"
@@ -36,7 +37,7 @@ class CUGMemDataSource;
 // record names the data row that holds its data (its translation), and sorting moves data rows
 // and renumbers the records. The notification operations are the grid's hooks; their defaults
 // accept everything. GUI thread only.
-class CUGCtrl {
+class CUGCtrl : public GridServices {
 public:
     // Changed-property mask bits.
     static constexpr uint32_t CHANGED_SIZINGMODE = 0x2;
@@ -94,27 +95,13 @@ public:
     static constexpr int UG_MULTISELECT_CELL = 1;
     static constexpr int UG_MULTISELECT_ROW = 2;
 
-    // Built-in cell type indices and the extensions with a meaning in this system.
-    static constexpr int UGCT_NORMAL = 0;
-    static constexpr int UGCT_DROPLIST = 1;
-    static constexpr int UGCT_CHECKBOX = 2;
-    static constexpr int UGCT_SPINBUTTON = 3;
-    static constexpr int UGCT_TREE = 4;
-    static constexpr int UGCT_ARROW = 5;
-    static constexpr int UGCT_PROGRESS = 6;
-    static constexpr int UGCT_BUTTON = 7;
-    static constexpr int UGCT_EX_WIDENTOFIT = 32;
-    static constexpr int UGCT_TREE_EXPANDED = 1024;
-    static constexpr int UGCT_TREE_COLLAPSED = 2048;
-    static constexpr int UGCT_TREE_NOBOX = 4096;
-
     static constexpr int kMaxHeadingSize = 1024;
     static constexpr int kMaxRowHeight = 1024;
     // Space a widened column keeps beside its text.
     static constexpr int kWidenMargin = 6;
 
     CUGCtrl();
-    virtual ~CUGCtrl();
+    ~CUGCtrl() override;
     CUGCtrl(const CUGCtrl&) = delete;
     CUGCtrl& operator=(const CUGCtrl&) = delete;
 
@@ -122,7 +109,7 @@ public:
     int SetNumberCols(int cols, bool redraw = true);
     int SetNumberRows(long rows, bool redraw = true);
     int GetNumberCols() const { return static_cast<int>(cols_.size()); }
-    long GetNumberRows() const { return static_cast<long>(rows_.size()); }
+    long GetNumberRows() const override { return static_cast<long>(rows_.size()); }
     // at -1 is the current row; 1 when at is beyond the last row.
     int InsertRows(int count, long at);
     int DeleteRows(int count, long at);
@@ -132,14 +119,14 @@ public:
     int GetCell(int col, long row, CUGCell* cell);
     // The stored cell only, the row translated to its data row; 1 when col is beyond the last.
     int GetCellCopy(int col, long row, CUGCell* cell);
-    int SetCell(int col, long row, const CUGCell* cell);
+    int SetCell(int col, long row, const CUGCell* cell) override;
     // The data source's own cell of the row's data row, null when none.
     CUGCell* GetStoredCell(int col, long row);
     // Quick setters; heading cells (negative coordinates) are set but never recorded.
-    int SetCellTextAt(int col, long row, const char* text);
+    int SetCellTextAt(int col, long row, const char* text) override;
     int SetCellBackColorAt(int col, long row, platform::COLORREF color);
     int SetCellTextColorAt(int col, long row, platform::COLORREF color);
-    std::string GetCellTextAt(int col, long row);
+    std::string GetCellTextAt(int col, long row) override;
     int GetCellTextAt(int col, long row, std::string* text);
     CUGCell* GetGridDefault() { return &gridDefault_; }
     CUGCell* GetHeadingDefault() { return &headingDefault_; }
@@ -151,7 +138,7 @@ public:
     CUGDataSource* GetDefaultDataSource();
     // Not owned; null goes back to the grid's default source.
     int SetColDataSource(int col, CUGDataSource* source);
-    CUGDataSource* GetColDataSource(int col);
+    CUGDataSource* GetColDataSource(int col) override;
 
     // The added cell hooks, overridable by a grid that keeps its values elsewhere.
     virtual int GetCellValueType(int col, long row, int* type);
@@ -260,30 +247,30 @@ public:
     int SetRowExtraText(long row, const std::string& text);
     // Hiding the current row moves the current row to a visible one.
     int SetRowFlag(long row, bool shown);
-    int GetRowFlag(long row) const;
+    int GetRowFlag(long row) const override;
     bool IsRowFilteredOut(long row) const;
     bool IsRowExpanded(long row) const;
     bool IsGroupHeader(long row) const;
-    void SetRowFilteredOut(long row, bool out);
-    void SetRowExpanded(long row, bool expanded);
-    void SetGroupHeader(long row, bool header);
+    void SetRowFilteredOut(long row, bool out) override;
+    void SetRowExpanded(long row, bool expanded) override;
+    void SetGroupHeader(long row, bool header) override;
     // Shown, not filtered out, and a group header or expanded.
     bool IsRowVisible(long row) const;
     // The data row a row record names, which is its place in the displayed order (hidden and
     // filtered rows keep theirs); -1 out of range.
-    long GetRowTranslation(long row) const;
+    long GetRowTranslation(long row) const override;
     // The row displayed at the place; the place itself when no row is.
     long GetRowAtOrder(long order) const { return RowOfDataRow(order); }
     void SetRowTranslation(long row, long dataRow);
     // The sort moved data rows: moved[old data row] is the new one. Each row record follows its
     // data, and so do the edited cells.
-    void DataRowsMoved(const std::vector<long>& moved);
+    void DataRowsMoved(const std::vector<long>& moved) override;
     // The row whose record names the data row, the data row itself when none does.
-    long RowOfDataRow(long dataRow) const;
+    long RowOfDataRow(long dataRow) const override;
 
-    // The grid's window, a child of parent, on the platform's grid view; raises OnSetup and then
-    // OnSheetSetup(0).
-    bool CreateGrid(platform::Window* parent, const platform::RECT& rect, int id = 0);
+    // Shows the grid in window, made a child of parent; raises OnSetup and then OnSheetSetup(0).
+    bool CreateGrid(std::unique_ptr<platform::GridView> window, platform::Window* parent,
+                    const platform::RECT& rect, int id = 0);
     // Null while the grid has no window; the view also takes the user's actions (tests).
     platform::GridView* GetGridWindow() const;
     void MoveGrid(const platform::RECT& rect);
@@ -347,7 +334,7 @@ public:
     platform::Pen SetLinePen(const platform::Pen& pen) { return std::exchange(linePen_, pen); }
     const platform::Pen& GetLinePen() const { return linePen_; }
     bool IsRedrawEnabled() const { return redraw_; }
-    void RedrawAll();
+    void RedrawAll() override;
     void RedrawCell(int col, long row);
     void RedrawRange(int startCol, long startRow, int endCol, long endRow);
     void RedrawRow(long row);
@@ -364,7 +351,7 @@ public:
         CUGCtrl& grid_;
     };
     // Lays the parts out again after a change of sizes or visibility.
-    virtual void AdjustComponentSizes();
+    void AdjustComponentSizes() override;
     // Redraw requests that were honoured (for a window-less grid, nothing else happens).
     int GetRedrawCount() const { return redrawCount_; }
     // Moves on with every change to a cell, a default, the size or the order, shown or not; what
@@ -413,8 +400,8 @@ public:
     void SetSortColumn(int key1, int key2, bool on);
     void SetSortColumn(int key1, bool on);
     bool IsSortEnabled() const { return grouping_ != 0; }
-    int GetSortKey1() const { return groupKey1_; }
-    int GetSortKey2() const { return groupKey2_; }
+    int GetSortKey1() const override { return groupKey1_; }
+    int GetSortKey2() const override { return groupKey2_; }
     bool ApplySortColumn();
     void CollapseGroup(long row);
     void ExpandGroup(long row);
@@ -466,7 +453,7 @@ public:
     virtual void OnKeyDown(platform::UINT*, bool) {}
     virtual void OnCharDown(platform::UINT*, bool) {}
     virtual void OnEditKeyDown(platform::UINT*, platform::Window*) {}
-    virtual int OnCellTypeNotify(long, int, long, long, long) { return 1; }
+    int OnCellTypeNotify(long, int, long, long, long) override { return 1; }
     virtual int OnEditStart(int, long, platform::Window**) { return 1; }
     virtual int OnEditVerify(int, long, platform::Window*, platform::UINT*) { return 1; }
     virtual int OnEditFinish(int, long, platform::Window*, const char*, bool) { return 1; }
@@ -493,7 +480,7 @@ public:
     virtual void OnAdjustComponentSizes(platform::RECT*, platform::RECT*, platform::RECT*, platform::RECT*,
                                         platform::RECT*, platform::RECT*, platform::RECT*) {}
     // The grid's cell comparison for sorting; flags carry the direction (1 ascending).
-    virtual int OnSortEvaluate(CUGCell* cell1, CUGCell* cell2, int flags, int col);
+    int OnSortEvaluate(CUGCell* cell1, CUGCell* cell2, int flags, int col) override;
 
 protected:
     // Text width in pixels, used to widen a column for a new value.
@@ -610,7 +597,7 @@ private:
     static constexpr size_t kHeldRedrawsKept = 4096;
     std::vector<platform::POINT> heldRedraws_;
     uint64_t contentRevision_ = 0;
-    std::unique_ptr<GridWindow> window_;
+    std::unique_ptr<platform::GridView> window_;
     std::vector<std::pair<int, std::string>> menu_;
     // The data row of each row record turned round, and the rows and columns the window shows;
     // rebuilt when stale.

@@ -1,7 +1,7 @@
 #include "controls/GridDataSource.h"
 
 #include "controls/GridCell.h"
-#include "controls/GridCtrl.h"
+#include "controls/GridServices.h"
 
 #include <algorithm>
 #include <numeric>
@@ -171,7 +171,7 @@ void CUGDataSource::MakeExpander(long dataRow, int extension, int key) {
     CUGCell cell;
     if (const CUGCell* stored = GetStoredCell(0, dataRow))
         cell = *stored;
-    cell.SetCellType(CUGCtrl::UGCT_TREE);
+    cell.SetCellType(GridServices::UGCT_TREE);
     cell.SetCellTypeEx(extension);
     cell.SetGroupKey(key);
     grid_->SetCell(0, grid_->RowOfDataRow(dataRow), &cell);
@@ -188,7 +188,7 @@ bool CUGDataSource::BuildGroups(int key1, int key2) {
         const long record = grid_->RowOfDataRow(row);
         grid_->SetRowExpanded(record, true);
         grid_->SetGroupHeader(record, false);
-        MakeExpander(row, CUGCtrl::UGCT_TREE_NOBOX, 0);
+        MakeExpander(row, GridServices::UGCT_TREE_NOBOX, 0);
     }
     std::vector<std::string> texts(static_cast<size_t>(rows));
     std::vector<bool> present(static_cast<size_t>(rows));
@@ -216,7 +216,7 @@ bool CUGDataSource::BuildGroups(int key1, int key2) {
             group = &groups_.back();
         }
         runKeys[static_cast<size_t>(row)] = group->key;
-        MakeExpander(row, CUGCtrl::UGCT_TREE_NOBOX, group->key);
+        MakeExpander(row, GridServices::UGCT_TREE_NOBOX, group->key);
     }
     for (long start = 0; start < rows;) {
         const std::string& text = texts[static_cast<size_t>(start)];
@@ -233,7 +233,7 @@ bool CUGDataSource::BuildGroups(int key1, int key2) {
                 if (!grid_->GetRowFlag(record))
                     continue;
                 grid_->SetGroupHeader(record, true);
-                MakeExpander(row, state ? CUGCtrl::UGCT_TREE_EXPANDED : CUGCtrl::UGCT_TREE_COLLAPSED,
+                MakeExpander(row, state ? GridServices::UGCT_TREE_EXPANDED : GridServices::UGCT_TREE_COLLAPSED,
                              runKeys[static_cast<size_t>(start)]);
                 break;
             }

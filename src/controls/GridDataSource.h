@@ -8,7 +8,7 @@
 namespace TheTovrik {
 
 class CUGCell;
-class CUGCtrl;
+class GridServices;
 
 // Where a grid's cells live, addressed by column and data row. The storage is the subclass's;
 // sorting, filtering and grouping work on any storage through it and tell the grid which row
@@ -18,8 +18,8 @@ public:
     virtual ~CUGDataSource() = default;
 
     // The grid whose row records follow the data order; not owned.
-    void SetGrid(CUGCtrl* grid) { grid_ = grid; }
-    CUGCtrl* GetGrid() const { return grid_; }
+    void SetGrid(GridServices* grid) { grid_ = grid; }
+    GridServices* GetGrid() const { return grid_; }
 
     // The stored cell of (col, data row), null when there is none.
     virtual CUGCell* GetStoredCell(int col, long row) = 0;
@@ -60,7 +60,7 @@ private:
     Group* FindGroup(const std::string& text);
     void MakeExpander(long dataRow, int extension, int key);
 
-    CUGCtrl* grid_ = nullptr;
+    GridServices* grid_ = nullptr;
     std::vector<Group> groups_;
     int nextGroupKey_ = 1;
 };

@@ -1,6 +1,7 @@
 #include "controls/GridKQCtrl.h"
 
 #include "controls/GridDropData.h"
+#include "controls/GridWindow.h"
 #include "fields/BaseField.h"
 #include "fields/FieldFlags.h"
 #include "fields/FieldList.h"
@@ -34,7 +35,7 @@ int KQGridCtrl::CreateGridWindow(platform::RECT rect, platform::Window* parent, 
     initialRows_ = rows;
     initialCols_ = cols;
     gridId_ = id;
-    return CreateGrid(parent, rect, id) ? 1 : 0;
+    return CreateGrid(std::make_unique<GridWindow>(*this), parent, rect, id) ? 1 : 0;
 }
 
 void KQGridCtrl::SetBounds(platform::RECT rect) {

@@ -1,7 +1,7 @@
 #include "controls/GridTreeCell.h"
 
 #include "controls/GridCell.h"
-#include "controls/GridCtrl.h"
+#include "controls/GridServices.h"
 #include "controls/GridDataSource.h"
 #include "platform/gui/DC.h"
 
@@ -32,11 +32,11 @@ int CTreeCell::OnLClicked(int col, long row, int updn, platform::RECT*, platform
 void CTreeCell::OnDraw(platform::DC* dc, platform::RECT* rect, int, long row, CUGCell* cell, int, int) {
     const platform::RECT inner = InnerRect(*rect);
     DrawBackground(*dc, inner, *cell);
-    CUGCtrl* grid = GetGrid();
+    GridServices* grid = GetGrid();
     if (grid && row >= grid->GetNumberRows())
         return;
     const int extension = cell->GetCellTypeEx();
-    if (extension != CUGCtrl::UGCT_TREE_EXPANDED && extension != CUGCtrl::UGCT_TREE_COLLAPSED)
+    if (extension != GridServices::UGCT_TREE_EXPANDED && extension != GridServices::UGCT_TREE_COLLAPSED)
         return;
     platform::RECT box;
     box.left = std::max(inner.left, (inner.left + inner.right) / 2 - 5);
@@ -49,7 +49,7 @@ void CTreeCell::OnDraw(platform::DC* dc, platform::RECT* rect, int, long row, CU
     dc->SelectPen(platform::Pen(platform::PS_SOLID, 1, kSignColor));
     dc->MoveTo(box.left + 2, box.top + 5);
     dc->LineTo(box.right - 2, box.top + 5);
-    if (extension == CUGCtrl::UGCT_TREE_COLLAPSED) {
+    if (extension == GridServices::UGCT_TREE_COLLAPSED) {
         dc->MoveTo(box.left + 5, box.top + 2);
         dc->LineTo(box.left + 5, box.bottom - 2);
     }
@@ -60,7 +60,7 @@ void CTreeCell::OnDraw(platform::DC* dc, platform::RECT* rect, int, long row, CU
 int CTreeCell::Toggle(int col, long row) {
     if (row < 0)
         return -1;
-    CUGCtrl* grid = GetGrid();
+    GridServices* grid = GetGrid();
     if (!grid)
         return 0;
     CUGDataSource* source = grid->GetColDataSource(col);
@@ -69,12 +69,12 @@ int CTreeCell::Toggle(int col, long row) {
     const int extension = cell ? cell->GetCellTypeEx() : 0;
     int newExtension;
     bool expanded = true;
-    if (cell && cell->GetCellType() == CUGCtrl::UGCT_TREE && extension == CUGCtrl::UGCT_TREE_EXPANDED) {
-        newExtension = CUGCtrl::UGCT_TREE_COLLAPSED;
+    if (cell && cell->GetCellType() == GridServices::UGCT_TREE && extension == GridServices::UGCT_TREE_EXPANDED) {
+        newExtension = GridServices::UGCT_TREE_COLLAPSED;
         expanded = false;
-    } else if (cell && cell->GetCellType() == CUGCtrl::UGCT_TREE &&
-               extension == CUGCtrl::UGCT_TREE_COLLAPSED) {
-        newExtension = CUGCtrl::UGCT_TREE_EXPANDED;
+    } else if (cell && cell->GetCellType() == GridServices::UGCT_TREE &&
+               extension == GridServices::UGCT_TREE_COLLAPSED) {
+        newExtension = GridServices::UGCT_TREE_EXPANDED;
     } else {
         newExtension = static_cast<int>(row);
     }
