@@ -1,6 +1,5 @@
 #include "controls/GridField.h"
 
-#include "controls/GridFieldInterfaceIOPeer.h"
 #include "controls/GridMemDataSource.h"
 #include "fields/ControlField.h"
 #include "fields/FieldList.h"
@@ -1033,6 +1032,15 @@ std::string GridField::GetText() const {
     return DisplayText();
 }
 
+GridField::NewControlLoader& GridField::NewControlLoaderSlot() {
+    static NewControlLoader loader = nullptr;
+    return loader;
+}
+
+void GridField::SetNewControlLoader(NewControlLoader loader) {
+    NewControlLoaderSlot() = loader;
+}
+
 bool GridField::CreateControl(bool inert) {
     bool created = false;
     if (!controlCreated_) {
@@ -1050,8 +1058,9 @@ bool GridField::CreateControl(bool inert) {
         ApplyHeadings(false, rowHeadingsText_);
         // The definition's grid groups skipped while there was no window.
         FieldListContainer* container = GetFieldList() ? GetFieldList()->GetContainer() : nullptr;
-        if (KQInterface* source = created && container ? container->GetSourceInterface() : nullptr)
-            GridFieldInterfaceIOPeer::ApplyToNewControl(*source, *this);
+        KQInterface* source = created && container ? container->GetSourceInterface() : nullptr;
+        if (source && NewControlLoaderSlot())
+            NewControlLoaderSlot()(*source, *this);
         if (created)
             grid_.GetGridWindow()->ShowWindow(IsVisible());
     }

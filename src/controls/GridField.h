@@ -14,6 +14,7 @@
 namespace TheTovrik {
 
 class KQDate;
+class KQInterface;
 
 // The field that shows a table. The table itself lives in the grid control the field holds; the
 // field adds typed cell values with their display texts, the mapping of every change onto its
@@ -315,6 +316,11 @@ public:
 
     bool HasControl() const override { return controlCreated_; }
     bool CreateControl(bool inert) override;
+    // What a new window takes from its container's screen definition: the grid groups that the
+    // interface peer leaves alone while there is no window. Set where the grid's peers are
+    // registered; without it a new window takes nothing.
+    using NewControlLoader = void (*)(const KQInterface& definition, GridField& grid);
+    static void SetNewControlLoader(NewControlLoader loader);
     void MoveControl(int left, int top, int right, int bottom) override;
     bool SetVisible(bool visible) override;
     bool SetEnabled(bool enabled) override;
@@ -334,6 +340,7 @@ protected:
     GridField(const GridField& other);
 
 private:
+    static NewControlLoader& NewControlLoaderSlot();
     bool InGrid(int col, long row) const;
     static bool LogEntry(const RowLog& log, int index, int32_t* at, int32_t* count);
     // The cell's data type, else its column's, row's and grid's default.

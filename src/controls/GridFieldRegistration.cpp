@@ -39,6 +39,7 @@ void RegisterGridField() {
     InterfaceIOPeerCreator::RegisterClassPeer(FT_GRIDCONTROL, [](BaseField* field) -> std::unique_ptr<FieldIOPeer> {
         return std::make_unique<GridFieldInterfaceIOPeer>(field);
     });
+    GridField::SetNewControlLoader(&GridFieldInterfaceIOPeer::ApplyToNewControl);
     // After the field peers' own registration, which it extends.
     if (GetPropertyPeerCreator() != &CreatePropertyPeer) {
         OtherClasses() = GetPropertyPeerCreator();
