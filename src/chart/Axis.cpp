@@ -1,8 +1,7 @@
 #include "chart/Axis.h"
 
 #include "chart/AxisImp.h"
-#include "chart/Chart.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/TickAxisImp.h"
 
 namespace TheTovrik {
@@ -11,7 +10,7 @@ Axis::Axis() : ChartHandle(new AxisImp) {}
 
 Axis::Axis(AxisImp* body, ShareBody) : ChartHandle(body) {}
 
-Axis Axis::LoadFrom(ChartEditor& editor, int32_t id) {
+Axis Axis::LoadFrom(ChartElementStore& editor, int32_t id) {
     AxisImp* body = nullptr;
     if (editor.IsType(id, ChartElementType::Axis))
         body = new AxisImp;
@@ -23,7 +22,7 @@ Axis Axis::LoadFrom(ChartEditor& editor, int32_t id) {
     return axis;
 }
 
-void Axis::Save(ChartEditor& editor, int32_t id) const {
+void Axis::Save(ChartElementStore& editor, int32_t id) const {
     Imp().Save(editor, id);
 }
 
@@ -31,9 +30,17 @@ void Axis::Draw(platform::DC* dc) const {
     Imp().Draw(*dc);
 }
 
+namespace {
+
+AxisImp* BodyOf(const Axis& axis) {
+    return axis.IsEmpty() ? nullptr : &axis.Imp();
+}
+
+} // namespace
+
 void Axis::Layout(const ChartRect& area, ChartRect& remaining, const Axis& bottom, const Axis& left,
                   const Axis& top, const Axis& right) const {
-    Imp().Layout(area, remaining, bottom, left, top, right);
+    Imp().Layout(area, remaining, BodyOf(bottom), BodyOf(left), BodyOf(top), BodyOf(right));
 }
 
 platform::SIZE Axis::GetLabelSize(bool horizontal) const {
@@ -89,12 +96,12 @@ int32_t Axis::GetPosition() const {
     return Imp().position;
 }
 
-void Axis::SetChart(const Chart& chart) {
+void Axis::SetChart(const ChartHandle& chart) {
     Imp().chart = ChartWeakRef(chart);
 }
 
-Chart Axis::GetChart() const {
-    return Chart::FromWeak(Imp().chart);
+ChartHandle Axis::GetChart() const {
+    return Imp().chart.Lock();
 }
 
 AxisImp& Axis::Imp() const {

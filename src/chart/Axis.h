@@ -12,9 +12,8 @@ class DC;
 }
 
 class AxisImp;
-class Chart;
 class ChartData;
-class ChartEditor;
+class ChartElementStore;
 class TextStyle;
 
 class Axis : public ChartHandle {
@@ -25,8 +24,8 @@ public:
 
     // A new body of the element's type (a value or a tick axis) loaded from it; an empty handle for
     // any other type.
-    static Axis LoadFrom(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    static Axis LoadFrom(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
 
     void Draw(platform::DC* dc) const;
     // Places the axis in area beside the plot area; remaining is what it leaves for the plots.
@@ -49,9 +48,9 @@ public:
     bool IsVisible() const;
     int32_t GetPosition() const;
     // The chart a right axis belongs to; the axis does not keep it alive.
-    void SetChart(const Chart& chart);
-    // The chart while it lives, else an empty handle.
-    Chart GetChart() const;
+    void SetChart(const ChartHandle& chart);
+    // The chart's handle while it lives, else an empty handle.
+    ChartHandle GetChart() const;
 
     AxisImp& Imp() const;
 };

@@ -1,9 +1,7 @@
 #include "chart/AxisImp.h"
 
-#include "chart/Axis.h"
-#include "chart/Chart.h"
 #include "chart/ChartColorTable.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/ChartGdi.h"
 #include "platform/gui/DC.h"
 #include "util/DoublesNearlyEqual.h"
@@ -165,7 +163,7 @@ void AxisImp::ReleaseChildren() {
     verticalTicks.Reset();
 }
 
-bool AxisImp::Load(ChartEditor& editor, int32_t id) {
+bool AxisImp::Load(ChartElementStore& editor, int32_t id) {
     std::string text;
     if (editor.GetString(id, ChartProperty::Name, &text))
         SetName(text);
@@ -204,7 +202,7 @@ bool AxisImp::Load(ChartEditor& editor, int32_t id) {
     return true;
 }
 
-void AxisImp::Save(ChartEditor& editor, int32_t id) const {
+void AxisImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, ChartElementType::Axis);
     editor.SetText(id, ChartProperty::Name, GetName());
@@ -894,18 +892,18 @@ int32_t AxisImp::GetWidth() {
 
 namespace {
 
-int32_t NeighbourWidth(const Axis& axis, int32_t role) {
-    return !axis.IsEmpty() && axis.GetPosition() == role ? axis.Imp().GetWidth() : 0;
+int32_t NeighbourWidth(AxisImp* axis, int32_t role) {
+    return axis && axis->position == role ? axis->GetWidth() : 0;
 }
 
-int32_t NeighbourHeight(const Axis& axis, int32_t role) {
-    return !axis.IsEmpty() && axis.GetPosition() == role ? axis.Imp().GetHeight() : 0;
+int32_t NeighbourHeight(const AxisImp* axis, int32_t role) {
+    return axis && axis->position == role ? axis->GetHeight() : 0;
 }
 
 } // namespace
 
-void AxisImp::Layout(const ChartRect& area, ChartRect& remaining, const Axis& bottom, const Axis& left,
-                     const Axis& top, const Axis& right) {
+void AxisImp::Layout(const ChartRect& area, ChartRect& remaining, AxisImp* bottom, AxisImp* left, AxisImp* top,
+                     AxisImp* right) {
     if (IsHorizontal())
         LayoutHorizontal(area, remaining, left, right);
     else if (position == PositionLeft || position == PositionRight)
@@ -914,8 +912,7 @@ void AxisImp::Layout(const ChartRect& area, ChartRect& remaining, const Axis& bo
         remaining = area;
 }
 
-void AxisImp::LayoutHorizontal(const ChartRect& area, ChartRect& remaining, const Axis& left,
-                               const Axis& right) {
+void AxisImp::LayoutHorizontal(const ChartRect& area, ChartRect& remaining, AxisImp* left, AxisImp* right) {
     remaining = area;
     if (autoPlacement) {
         // The first label is centred on the left end: half of it must fit inside the chart,
@@ -946,8 +943,7 @@ void AxisImp::LayoutHorizontal(const ChartRect& area, ChartRect& remaining, cons
         remaining = area;
 }
 
-void AxisImp::LayoutVertical(const ChartRect& area, ChartRect& remaining, const Axis& bottom,
-                             const Axis& top) {
+void AxisImp::LayoutVertical(const ChartRect& area, ChartRect& remaining, AxisImp* bottom, AxisImp* top) {
     remaining = area;
     if (autoPlacement) {
         const int32_t t = area.top + NeighbourHeight(top, PositionTop);
@@ -956,9 +952,10 @@ void AxisImp::LayoutVertical(const ChartRect& area, ChartRect& remaining, const 
         int32_t r = 0;
         if (position == PositionRight) {
             r = area.right - margins.x;
+            // A chart's right axis leaves room for half of its bottom axis' label.
             int32_t halfBottomLabel = 0;
-            if (Chart owner = Chart::FromWeak(chart); !owner.IsEmpty())
-                halfBottomLabel = owner.GetBottomAxis(true).Imp().GetLabelSize(true).cx / 2;
+            if (chart.Get() && bottom)
+                halfBottomLabel = bottom->GetLabelSize(true).cx / 2;
             l = r - GetWidth() - halfBottomLabel;
             remaining.right = l;
         } else {

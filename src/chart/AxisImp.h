@@ -16,8 +16,7 @@ namespace platform {
 class DC;
 }
 
-class Axis;
-class ChartEditor;
+class ChartElementStore;
 
 // The unit of an axis step, also the meaning of the negative step settings. Every unit but the
 // numeric one reads values as day serials.
@@ -55,8 +54,8 @@ public:
 
     void ReleaseChildren() override;
     // False when the element is not of the body's type.
-    virtual bool Load(ChartEditor& editor, int32_t id);
-    virtual void Save(ChartEditor& editor, int32_t id) const;
+    virtual bool Load(ChartElementStore& editor, int32_t id);
+    virtual void Save(ChartElementStore& editor, int32_t id) const;
     void Draw(platform::DC& dc);
     virtual void DrawHorizontal(platform::DC& dc);
     virtual void DrawVertical(platform::DC& dc);
@@ -93,9 +92,10 @@ public:
                     double pixelLength) const;
     void SetColorIndex(int32_t index);
 
-    // Placement beside the plot area; remaining is what is left of area for the plots.
-    void Layout(const ChartRect& area, ChartRect& remaining, const Axis& bottom, const Axis& left,
-                const Axis& top, const Axis& right);
+    // Placement beside the plot area; remaining is what is left of area for the plots. The
+    // neighbours are the axes shown on each side, null for none.
+    void Layout(const ChartRect& area, ChartRect& remaining, AxisImp* bottom, AxisImp* left, AxisImp* top,
+                AxisImp* right);
     int32_t GetHeight() const;
     int32_t GetWidth();
 
@@ -137,8 +137,8 @@ protected:
     void WalkLabels(double minimum, double maximum, int32_t unit, double step, DrawLabel&& draw);
 
 private:
-    void LayoutHorizontal(const ChartRect& area, ChartRect& remaining, const Axis& left, const Axis& right);
-    void LayoutVertical(const ChartRect& area, ChartRect& remaining, const Axis& bottom, const Axis& top);
+    void LayoutHorizontal(const ChartRect& area, ChartRect& remaining, AxisImp* left, AxisImp* right);
+    void LayoutVertical(const ChartRect& area, ChartRect& remaining, AxisImp* bottom, AxisImp* top);
     // False when the step leaves the years a date can hold.
     static bool TryAddStep(double value, int32_t unit, double step, double& next);
 };

@@ -11,11 +11,11 @@ Background::Background(int32_t fillColorIndex, int32_t style)
 
 Background::Background(BackgroundImp* body, ShareBody) : ChartHandle(body) {}
 
-void Background::Load(ChartEditor& editor, int32_t id) {
+void Background::Load(ChartElementStore& editor, int32_t id) {
     Imp().Load(editor, id);
 }
 
-void Background::Save(ChartEditor& editor, int32_t id) const {
+void Background::Save(ChartElementStore& editor, int32_t id) const {
     Imp().Save(editor, id);
 }
 

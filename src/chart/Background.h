@@ -12,7 +12,7 @@ class DC;
 }
 
 class BackgroundImp;
-class ChartEditor;
+class ChartElementStore;
 
 class Background : public ChartHandle {
 public:
@@ -20,8 +20,8 @@ public:
     Background(int32_t fillColorIndex, int32_t style);
     Background(BackgroundImp* body, ShareBody);
 
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
     bool IsDefined() const;
     void Draw(platform::DC* dc, const ChartRect& rect) const;
     COLORREF GetFillColor() const;

@@ -1,7 +1,7 @@
 #include "chart/BackgroundImp.h"
 
 #include "chart/ChartColorTable.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/ChartGdi.h"
 #include "platform/gui/DC.h"
 
@@ -11,7 +11,7 @@ constexpr int32_t kFillColor = 28;
 constexpr int32_t kStyle = 29;
 } // namespace
 
-void BackgroundImp::Load(ChartEditor& editor, int32_t id) {
+void BackgroundImp::Load(ChartElementStore& editor, int32_t id) {
     SetElementId(id);
     SetDefined();
     if (!editor.IsType(id, ChartElementType::Background))
@@ -47,7 +47,7 @@ void BackgroundImp::Draw(platform::DC& dc, const ChartRect& rect) const {
         ChartGdi::Frame(dc, area, frameWidth, ChartColorTable::Current().GetColor(frameColorIndex));
 }
 
-void BackgroundImp::Save(ChartEditor& editor, int32_t id) const {
+void BackgroundImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, ChartElementType::Background);
     editor.SetText(id, ChartProperty::Name, GetName());

@@ -11,7 +11,7 @@ namespace platform {
 class DC;
 }
 
-class ChartEditor;
+class ChartElementStore;
 
 // Fills and frames a rectangle.
 class BackgroundImp : public ReferenceCounted {
@@ -22,8 +22,8 @@ public:
     BackgroundImp() = default;
     BackgroundImp(int32_t fillColorIndex, int32_t style) : fillColorIndex(fillColorIndex), style(style) {}
 
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
     void Draw(platform::DC& dc, const ChartRect& rect) const;
     COLORREF GetFillColor() const;
 

@@ -3,7 +3,7 @@
 #include "chart/ChartGdi.h"
 #include "platform/gui/DC.h"
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 namespace {
@@ -45,7 +45,7 @@ ChartData BarPlotImp::GetSeries(int32_t index) const {
     }
 }
 
-void BarPlotImp::Load(ChartEditor& editor, int32_t id) {
+void BarPlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, PlotType::Bar))
         return;
     PlotImp::Load(editor, id);
@@ -60,7 +60,7 @@ void BarPlotImp::Load(ChartEditor& editor, int32_t id) {
     LoadAxes(editor, id);
 }
 
-void BarPlotImp::Save(ChartEditor& editor, int32_t id) const {
+void BarPlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, PlotType::Bar);
     PlotImp::Save(editor, id);

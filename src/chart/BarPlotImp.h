@@ -10,8 +10,8 @@ public:
     BarPlotImp(const ChartData& series, const Axis& axis);
 
     void ReleaseChildren() override;
-    void Load(ChartEditor& editor, int32_t id) override;
-    void Save(ChartEditor& editor, int32_t id) const override;
+    void Load(ChartElementStore& editor, int32_t id) override;
+    void Save(ChartElementStore& editor, int32_t id) const override;
     int32_t GetSeriesCount() const override { return 3; }
     ChartData GetSeries(int32_t index) const override;
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 namespace {
@@ -20,7 +20,7 @@ BuySellPlotImp::BuySellPlotImp(const ChartData& series, const Axis& axis) : Seri
     excluded = 1;
 }
 
-void BuySellPlotImp::Load(ChartEditor& editor, int32_t id) {
+void BuySellPlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, PlotType::BuySell))
         return;
     PlotImp::Load(editor, id);
@@ -31,7 +31,7 @@ void BuySellPlotImp::Load(ChartEditor& editor, int32_t id) {
     LoadAxes(editor, id);
 }
 
-void BuySellPlotImp::Save(ChartEditor& editor, int32_t id) const {
+void BuySellPlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, PlotType::BuySell);
     PlotImp::Save(editor, id);

@@ -9,8 +9,8 @@ class BuySellPlotImp : public SeriesPairPlotImp {
 public:
     BuySellPlotImp(const ChartData& series, const Axis& axis);
 
-    void Load(ChartEditor& editor, int32_t id) override;
-    void Save(ChartEditor& editor, int32_t id) const override;
+    void Load(ChartElementStore& editor, int32_t id) override;
+    void Save(ChartElementStore& editor, int32_t id) const override;
 
     uint8_t buy = 1;
 

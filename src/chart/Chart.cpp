@@ -14,14 +14,14 @@ Chart Chart::FromWeak(const ChartWeakRef& ref) {
     return Chart(static_cast<ChartImp*>(ref.Get()), ShareBody{});
 }
 
-void Chart::Load(ChartEditor& editor, int32_t id) {
+void Chart::Load(ChartElementStore& editor, int32_t id) {
     Imp().Load(editor, id);
     Axis right = GetRightAxis(false);
     if (right.GetPosition() == AxisImp::PositionRight)
         right.SetChart(*this);
 }
 
-void Chart::Save(ChartEditor& editor, int32_t id) const {
+void Chart::Save(ChartElementStore& editor, int32_t id) const {
     Imp().Save(editor, id);
 }
 

@@ -13,7 +13,7 @@ class DC;
 }
 
 class Axis;
-class ChartEditor;
+class ChartElementStore;
 class ChartImp;
 class DataChangedNotifier;
 
@@ -25,8 +25,8 @@ public:
     // The chart while it lives, else an empty handle.
     static Chart FromWeak(const ChartWeakRef& ref);
 
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
 
     // Lays the chart out afresh when relayout is not 0.
     void SetRect(const ChartRect& rect, int32_t relayout = 0);

@@ -1,6 +1,6 @@
 #include "chart/ChartData.h"
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 #include <cstring>
 
@@ -8,7 +8,7 @@ namespace TheTovrik {
 
 ChartData::ChartData() : ChartHandle(new Body) {}
 
-void ChartData::Load(ChartEditor& editor, int32_t id) {
+void ChartData::Load(ChartElementStore& editor, int32_t id) {
     body_->SetElementId(id);
     body_->SetDefined();
     std::string name;
@@ -29,7 +29,7 @@ void ChartData::Load(ChartEditor& editor, int32_t id) {
     }
 }
 
-void ChartData::Save(ChartEditor& editor, int32_t id) const {
+void ChartData::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetText(id, ChartProperty::Name, GetName());
     const std::vector<DataElement>& elements = Elements();

@@ -8,7 +8,7 @@
 
 namespace TheTovrik {
 
-class ChartEditor;
+class ChartElementStore;
 
 // One data series: a shared array of values whose counted part carries the series' name, the
 // element id it was loaded from and its defined flag.
@@ -20,8 +20,8 @@ public:
     ChartData();
     ChartData(Body* body, ShareBody) : ChartHandle(body) {}
 
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
 
     std::string GetName() const { return body_->GetName(); }
     void SetName(std::string name) { body_->SetName(std::move(name)); }

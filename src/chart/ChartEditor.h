@@ -1,13 +1,10 @@
 #pragma once
 
 #include "chart/ChartHandle.h"
-#include "chart/ChartTypes.h"
 #include "chart/RCArray.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace TheTovrik {
 
@@ -23,7 +20,8 @@ class TextStyle;
 class Title;
 
 // Converts between a chart and its stored form, one interface element per body. An editor serves
-// one conversion: its id maps keep every body it met alive, and shared bodies stay shared.
+// one conversion: its id maps keep every body it met alive, and shared bodies stay shared. The
+// bodies load and save themselves through its body, a ChartElementStore.
 class ChartEditor : public ChartHandle {
 public:
     ChartEditor();
@@ -50,38 +48,6 @@ public:
     int32_t SavePlot(const Plot& plot);
     int32_t SaveTextStyle(const TextStyle& style);
     int32_t SaveTitle(const Title& title);
-
-    // Writes a reference property: savedId, or removes the property when savedId is -1.
-    void SetReference(int32_t id, int32_t prop, int32_t savedId);
-    // A series referred to by a plot or axis is written as the id this save gives it; an empty
-    // series that was never loaded from a series element is written as 0, as it always was.
-    void SetSeriesReference(int32_t id, int32_t prop, const ChartData& series);
-
-    KQInterface* GetInterface() const;
-    // The ids of the interface's elements, ascending.
-    std::vector<int32_t> GetElementIds() const;
-    bool IsType(int32_t id, int32_t type) const;
-    // Out values are written only when the property is present (and, for colours, 0 to 192).
-    bool GetColorIndex(int32_t id, int32_t prop, int32_t* out) const;
-    bool GetInt(int32_t id, int32_t prop, int32_t* out) const;
-    bool GetDouble(int32_t id, int32_t prop, double* out) const;
-    bool GetString(int32_t id, int32_t prop, std::string* out) const;
-    bool GetBinary(int32_t id, int32_t prop, const void** data, int32_t* length) const;
-    bool GetPoint(int32_t id, ChartPoint* out) const;
-    bool GetRect(int32_t id, ChartRect* out) const;
-    bool CreatePen(int32_t id, ChartPen& pen) const;
-
-    void AddElement(int32_t id);
-    void SetInt(int32_t id, int32_t prop, int32_t value);
-    void SetDouble(int32_t id, int32_t prop, double value);
-    void SetString(int32_t id, int32_t prop, const std::string& text);
-    // Writes the text, or removes the property when the text is empty.
-    void SetText(int32_t id, int32_t prop, const std::string& text);
-    void SetBinary(int32_t id, int32_t prop, const void* data, int32_t length);
-    void RemoveProperty(int32_t id, int32_t prop);
-    void SetPoint(int32_t id, const ChartPoint& point);
-    void SetRect(int32_t id, const ChartRect& rect);
-    bool StorePen(int32_t id, const ChartPen& pen);
 
 private:
     ChartEditorImp& Imp() const;

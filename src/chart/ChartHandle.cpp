@@ -40,4 +40,8 @@ ChartWeakRef::ChartWeakRef(const ChartHandle& handle) {
         liveness_ = handle.body_->GetLiveness();
 }
 
+ChartHandle ChartWeakRef::Lock() const {
+    return ChartHandle(Get());
+}
+
 } // namespace TheTovrik

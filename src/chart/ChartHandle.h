@@ -42,6 +42,8 @@ public:
 
     // The body while it lives, else nullptr.
     ReferenceCounted* Get() const { return liveness_ ? *liveness_ : nullptr; }
+    // A handle sharing the body while it lives, else an empty handle.
+    ChartHandle Lock() const;
     void Clear() { liveness_.reset(); }
 
 private:

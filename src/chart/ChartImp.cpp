@@ -1,7 +1,7 @@
 #include "chart/ChartImp.h"
 
 #include "chart/AxisImp.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/DataChangedNotifier.h"
 #include "chart/TitleImp.h"
 
@@ -226,7 +226,7 @@ void ChartImp::Draw(platform::DC& dc) {
     legend.Draw(&dc);
 }
 
-void ChartImp::Load(ChartEditor& editor, int32_t id) {
+void ChartImp::Load(ChartElementStore& editor, int32_t id) {
     ClearSeries();
     plots.Items().clear();
     std::string text;
@@ -274,7 +274,7 @@ void ChartImp::Load(ChartEditor& editor, int32_t id) {
         legend = editor.LoadLegend(ref, plots);
 }
 
-void ChartImp::Save(ChartEditor& editor, int32_t id) const {
+void ChartImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetText(id, ChartProperty::Name, GetName());
     for (const ChartData& data : series.Items()) {

@@ -17,7 +17,7 @@ namespace platform {
 class DC;
 }
 
-class ChartEditor;
+class ChartElementStore;
 class DataChangedNotifier;
 
 class ChartImp : public ReferenceCounted {
@@ -32,8 +32,8 @@ public:
     ~ChartImp() override;
 
     void ReleaseChildren() override;
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
 
     int32_t GetValueCount(int32_t series) const;
     bool GetValue(int32_t series, int32_t index, double* out) const;

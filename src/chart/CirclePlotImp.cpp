@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 namespace {
@@ -17,7 +17,7 @@ CirclePlotImp::CirclePlotImp(const ChartData& series, const Axis& axis) : Series
     excluded = 1;
 }
 
-void CirclePlotImp::Load(ChartEditor& editor, int32_t id) {
+void CirclePlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, PlotType::Circle))
         return;
     PlotImp::Load(editor, id);
@@ -26,7 +26,7 @@ void CirclePlotImp::Load(ChartEditor& editor, int32_t id) {
     LoadAxes(editor, id);
 }
 
-void CirclePlotImp::Save(ChartEditor& editor, int32_t id) const {
+void CirclePlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, PlotType::Circle);
     PlotImp::Save(editor, id);

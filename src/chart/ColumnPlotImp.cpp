@@ -4,7 +4,7 @@
 #include "platform/gui/DC.h"
 
 #include "chart/ChartColorTable.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 namespace {
@@ -31,7 +31,7 @@ void ColumnPlotImp::CreateDefaultPen() {
     pen.width = kColumnPenWidth;
 }
 
-void ColumnPlotImp::Load(ChartEditor& editor, int32_t id) {
+void ColumnPlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, PlotType::Column))
         return;
     PlotImp::Load(editor, id);
@@ -39,7 +39,7 @@ void ColumnPlotImp::Load(ChartEditor& editor, int32_t id) {
     LoadAxes(editor, id);
 }
 
-void ColumnPlotImp::Save(ChartEditor& editor, int32_t id) const {
+void ColumnPlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, PlotType::Column);
     PlotImp::Save(editor, id);

@@ -4,7 +4,7 @@
 #include "chart/ChartGdi.h"
 #include "platform/gui/DC.h"
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 namespace {
@@ -24,7 +24,7 @@ void ContourPlotImp::ReleaseChildren() {
     PlotImp::ReleaseChildren();
 }
 
-void ContourPlotImp::Load(ChartEditor& editor, int32_t id) {
+void ContourPlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, PlotType::Contour))
         return;
     PlotImp::Load(editor, id);
@@ -32,7 +32,7 @@ void ContourPlotImp::Load(ChartEditor& editor, int32_t id) {
     LoadAxes(editor, id);
 }
 
-void ContourPlotImp::Save(ChartEditor& editor, int32_t id) const {
+void ContourPlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, PlotType::Contour);
     PlotImp::Save(editor, id);

@@ -2,7 +2,7 @@
 
 #include "chart/AxisImp.h"
 #include "chart/ChartColorTable.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/ChartGdi.h"
 #include "chart/Plot.h"
 #include "platform/gui/DC.h"
@@ -40,7 +40,7 @@ void DataCursorPlotImp::ReleaseChildren() {
     SeriesPairPlotImp::ReleaseChildren();
 }
 
-void DataCursorPlotImp::Load(ChartEditor& editor, int32_t id) {
+void DataCursorPlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, PlotType::DataCursor))
         return;
     PlotImp::Load(editor, id);
@@ -49,7 +49,7 @@ void DataCursorPlotImp::Load(ChartEditor& editor, int32_t id) {
     LoadAxes(editor, id);
 }
 
-void DataCursorPlotImp::Save(ChartEditor& editor, int32_t id) const {
+void DataCursorPlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, PlotType::DataCursor);
     PlotImp::Save(editor, id);

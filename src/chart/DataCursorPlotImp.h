@@ -10,8 +10,8 @@ public:
     DataCursorPlotImp(const ChartData& series, const Axis& axis);
 
     void ReleaseChildren() override;
-    void Load(ChartEditor& editor, int32_t id) override;
-    void Save(ChartEditor& editor, int32_t id) const override;
+    void Load(ChartElementStore& editor, int32_t id) override;
+    void Save(ChartElementStore& editor, int32_t id) const override;
     bool SetCursorPoint(const ChartPoint& point) override;
     bool MoveCursorPoint(int32_t flags, const ChartPoint& point) override;
     void CreateDefaultPen() override;

@@ -15,11 +15,11 @@ Legend::Legend(const RCArray<Plot>& plots, int32_t position) : ChartHandle(new L
 
 Legend::Legend(LegendImp* body, ShareBody) : ChartHandle(body) {}
 
-void Legend::Load(ChartEditor& editor, int32_t id) {
+void Legend::Load(ChartElementStore& editor, int32_t id) {
     Imp().Load(editor, id);
 }
 
-void Legend::Save(ChartEditor& editor, int32_t id) const {
+void Legend::Save(ChartElementStore& editor, int32_t id) const {
     Imp().Save(editor, id);
 }
 

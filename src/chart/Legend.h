@@ -10,7 +10,7 @@ namespace platform {
 class DC;
 }
 
-class ChartEditor;
+class ChartElementStore;
 class LegendImp;
 class Plot;
 
@@ -21,8 +21,8 @@ public:
     Legend(const RCArray<Plot>& plots, int32_t position);
     Legend(LegendImp* body, ShareBody);
 
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
     bool IsDefined() const;
     // The legend lists these plots without keeping them alive: they belong to the chart.
     void SetPlots(const RCArray<Plot>& plots);

@@ -1,7 +1,7 @@
 #include "chart/LegendImp.h"
 
 #include "chart/BackgroundImp.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/ChartGdi.h"
 #include "chart/Plot.h"
 #include "chart/TitleImp.h"
@@ -24,7 +24,7 @@ void LegendImp::ReleaseChildren() {
     textStyle.Reset();
 }
 
-void LegendImp::Load(ChartEditor& editor, int32_t id) {
+void LegendImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, ChartElementType::Legend))
         return;
     std::string name;
@@ -198,7 +198,7 @@ void LegendImp::Draw(platform::DC& dc) const {
     }
 }
 
-void LegendImp::Save(ChartEditor& editor, int32_t id) const {
+void LegendImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, ChartElementType::Legend);
     editor.SetInt(id, ChartProperty::AutoLayout, autoLayout);

@@ -12,7 +12,7 @@ namespace platform {
 class DC;
 }
 
-class ChartEditor;
+class ChartElementStore;
 
 // Lists the chart's plots, each with a sample of its pen and its name.
 class LegendImp : public ReferenceCounted {
@@ -20,8 +20,8 @@ public:
     LegendImp();
 
     void ReleaseChildren() override;
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
     // Places the legend beside area; remaining is what it leaves.
     void Layout(const ChartRect& area, ChartRect& remaining);
     void Draw(platform::DC& dc) const;

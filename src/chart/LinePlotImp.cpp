@@ -2,7 +2,7 @@
 
 #include "chart/AxisImp.h"
 #include "chart/ChartColorTable.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/ChartGdi.h"
 #include "platform/gui/DC.h"
 #include "util/ValueFormat.h"
@@ -21,7 +21,7 @@ LinePlotImp::LinePlotImp(const ChartData& series, const Axis& axis, int32_t kind
     type = kind;
 }
 
-void LinePlotImp::Load(ChartEditor& editor, int32_t id) {
+void LinePlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, type))
         return;
     PlotImp::Load(editor, id);
@@ -33,7 +33,7 @@ void LinePlotImp::Load(ChartEditor& editor, int32_t id) {
     LoadAxes(editor, id);
 }
 
-void LinePlotImp::Save(ChartEditor& editor, int32_t id) const {
+void LinePlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, type);
     PlotImp::Save(editor, id);

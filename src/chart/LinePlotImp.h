@@ -9,8 +9,8 @@ class LinePlotImp : public SeriesPairPlotImp {
 public:
     LinePlotImp(const ChartData& series, const Axis& axis) : LinePlotImp(series, axis, PlotType::Line, 123) {}
 
-    void Load(ChartEditor& editor, int32_t id) override;
-    void Save(ChartEditor& editor, int32_t id) const override;
+    void Load(ChartElementStore& editor, int32_t id) override;
+    void Save(ChartElementStore& editor, int32_t id) const override;
 
     // The y value interpolated at the pixel column, formatted.
     bool GetValueText(int32_t x, std::string& text, int32_t formatCode) override;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 namespace {
@@ -16,7 +16,7 @@ MAPlotImp::MAPlotImp(const ChartData& series, const Axis& axis) : SeriesPairPlot
     type = PlotType::MovingAverage;
 }
 
-void MAPlotImp::Load(ChartEditor& editor, int32_t id) {
+void MAPlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, PlotType::MovingAverage))
         return;
     PlotImp::Load(editor, id);
@@ -26,7 +26,7 @@ void MAPlotImp::Load(ChartEditor& editor, int32_t id) {
     editor.GetInt(id, kWindow, &window);
 }
 
-void MAPlotImp::Save(ChartEditor& editor, int32_t id) const {
+void MAPlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, PlotType::MovingAverage);
     PlotImp::Save(editor, id);

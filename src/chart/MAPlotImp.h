@@ -9,8 +9,8 @@ class MAPlotImp : public SeriesPairPlotImp {
 public:
     MAPlotImp(const ChartData& series, const Axis& axis);
 
-    void Load(ChartEditor& editor, int32_t id) override;
-    void Save(ChartEditor& editor, int32_t id) const override;
+    void Load(ChartElementStore& editor, int32_t id) override;
+    void Save(ChartElementStore& editor, int32_t id) const override;
 
     int32_t window = 1;
 

@@ -1,64 +1,22 @@
 #include "chart/Plot.h"
 
 #include "chart/Axis.h"
-#include "chart/BarPlotImp.h"
-#include "chart/BuySellPlotImp.h"
 #include "chart/ChartData.h"
-#include "chart/ChartEditor.h"
-#include "chart/CirclePlotImp.h"
-#include "chart/ColumnPlotImp.h"
-#include "chart/ContourPlotImp.h"
-#include "chart/DataCursorPlotImp.h"
-#include "chart/LinePlotImp.h"
-#include "chart/MAPlotImp.h"
-#include "chart/TextPlotImp.h"
-#include "chart/TickPlotImp.h"
+#include "chart/ChartElementStore.h"
+#include "chart/PlotImp.h"
 
 namespace TheTovrik {
-namespace {
-
-PlotImp* MakeBody(int32_t type, const ChartData& series, const Axis& axis) {
-    switch (type) {
-    case PlotType::Line:
-        return new LinePlotImp(series, axis);
-    case PlotType::MovingAverage:
-        return new MAPlotImp(series, axis);
-    case PlotType::Bar:
-        return new BarPlotImp(series, axis);
-    case PlotType::Column:
-        return new ColumnPlotImp(series, axis);
-    case PlotType::Contour:
-        return new ContourPlotImp(series, axis);
-    case PlotType::Tick:
-        return new TickPlotImp(series, axis);
-    case PlotType::Grid:
-        return new GridPlotImp(series, axis);
-    case PlotType::BuySell:
-        return new BuySellPlotImp(series, axis);
-    case PlotType::DataCursor:
-        return new DataCursorPlotImp(series, axis);
-    case PlotType::Circle:
-        return new CirclePlotImp(series, axis);
-    case PlotType::Text:
-        return new TextPlotImp(series, axis);
-    case PlotType::Volume:
-        return new VolumePlotImp(series, axis);
-    default:
-        return nullptr;
-    }
-}
-} // namespace
 
 Plot::Plot(PlotImp* body, ShareBody) : ChartHandle(body) {}
 
-Plot Plot::LoadFrom(ChartEditor& editor, int32_t id) {
+Plot Plot::LoadFrom(ChartElementStore& editor, int32_t id, PlotMaker make) {
     int32_t type = 0;
     int32_t excluded = 0;
     int32_t formatCode = 0;
     editor.GetInt(id, ChartProperty::Type, &type);
     editor.GetInt(id, ChartProperty::PlotExcluded, &excluded);
     editor.GetInt(id, ChartProperty::PlotFormatCode, &formatCode);
-    Plot plot(MakeBody(type, ChartData(), Axis()), ShareBody{});
+    Plot plot(make(type), ShareBody{});
     if (plot.IsEmpty())
         return plot;
     PlotImp& body = plot.Imp();
@@ -69,7 +27,7 @@ Plot Plot::LoadFrom(ChartEditor& editor, int32_t id) {
     return plot;
 }
 
-void Plot::Save(ChartEditor& editor, int32_t id) const {
+void Plot::Save(ChartElementStore& editor, int32_t id) const {
     Imp().Save(editor, id);
 }
 

@@ -13,7 +13,7 @@ class DC;
 }
 
 class Axis;
-class ChartEditor;
+class ChartElementStore;
 class PlotImp;
 
 class Plot : public ChartHandle {
@@ -22,9 +22,13 @@ public:
     Plot() = default;
     Plot(PlotImp* body, ShareBody);
 
-    // A new body of the element's kind loaded from it; an empty handle for an unknown type.
-    static Plot LoadFrom(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    // Makes the body of a stored plot type, null for an unknown type.
+    using PlotMaker = PlotImp* (*)(int32_t type);
+
+    // A new body of the element's kind, made by make, loaded from it; an empty handle for an
+    // unknown type.
+    static Plot LoadFrom(ChartElementStore& editor, int32_t id, PlotMaker make);
+    void Save(ChartElementStore& editor, int32_t id) const;
 
     bool SetCursorPoint(const ChartPoint& point);
     bool MoveCursorPoint(int32_t flags, const ChartPoint& point);

@@ -4,9 +4,8 @@
 #include "chart/BackgroundImp.h"
 #include "chart/ChartColorTable.h"
 #include "chart/ChartData.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/ChartGdi.h"
-#include "chart/Plot.h"
 #include "platform/gui/DC.h"
 #include "util/KQException.h"
 #include "util/Logger.h"
@@ -22,7 +21,7 @@ void PlotImp::ReleaseChildren() {
     background.Reset();
 }
 
-void PlotImp::Load(ChartEditor& editor, int32_t id) {
+void PlotImp::Load(ChartElementStore& editor, int32_t id) {
     plotName.clear();
     editor.GetString(id, ChartProperty::Name, &plotName);
     int32_t ref;
@@ -39,7 +38,7 @@ void PlotImp::Load(ChartEditor& editor, int32_t id) {
     editor.GetInt(id, ChartProperty::Visible, &visible);
 }
 
-void PlotImp::Save(ChartEditor& editor, int32_t id) const {
+void PlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetText(id, ChartProperty::Name, plotName);
     if (background.IsDefined())

@@ -15,7 +15,7 @@ class DC;
 
 class Axis;
 class ChartData;
-class ChartEditor;
+class ChartElementStore;
 class Plot;
 
 // What every kind of plot shares: name, plot-area background, pen, rectangle, visibility, legend
@@ -25,8 +25,8 @@ public:
     PlotImp();
 
     void ReleaseChildren() override;
-    virtual void Load(ChartEditor& editor, int32_t id);
-    virtual void Save(ChartEditor& editor, int32_t id) const;
+    virtual void Load(ChartElementStore& editor, int32_t id);
+    virtual void Save(ChartElementStore& editor, int32_t id) const;
     virtual bool SetCursorPoint(const ChartPoint& point);
     virtual bool MoveCursorPoint(int32_t flags, const ChartPoint& point);
     virtual int32_t GetAxisCount() const = 0;

@@ -1,6 +1,6 @@
 #include "chart/SeriesPairPlotImp.h"
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 
@@ -20,12 +20,12 @@ ChartData SeriesPairPlotImp::GetSeries(int32_t index) const {
     return xSeries;
 }
 
-void SeriesPairPlotImp::LoadSeriesPair(ChartEditor& editor, int32_t id) {
+void SeriesPairPlotImp::LoadSeriesPair(ChartElementStore& editor, int32_t id) {
     LoadSeries(editor, id, XSeriesProperty, xSeries);
     LoadSeries(editor, id, YSeriesProperty, ySeries);
 }
 
-void SeriesPairPlotImp::SaveSeriesAndAxes(ChartEditor& editor, int32_t id) const {
+void SeriesPairPlotImp::SaveSeriesAndAxes(ChartElementStore& editor, int32_t id) const {
     editor.SetSeriesReference(id, XSeriesProperty, xSeries);
     editor.SetSeriesReference(id, YSeriesProperty, ySeries);
     SaveAxes(editor, id);

@@ -21,9 +21,9 @@ protected:
     static constexpr int32_t XSeriesProperty = 16;
     static constexpr int32_t YSeriesProperty = 17;
 
-    void LoadSeriesPair(ChartEditor& editor, int32_t id);
+    void LoadSeriesPair(ChartElementStore& editor, int32_t id);
     // 16, 17, 13, 14: the save of the kinds without settings between the series.
-    void SaveSeriesAndAxes(ChartEditor& editor, int32_t id) const;
+    void SaveSeriesAndAxes(ChartElementStore& editor, int32_t id) const;
 };
 
 } // namespace TheTovrik

@@ -4,7 +4,7 @@
 #include "lists/StringMapping.h"
 #include "platform/gui/DC.h"
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 
@@ -22,7 +22,7 @@ void TextPlotImp::ReleaseChildren() {
     PlotImp::ReleaseChildren();
 }
 
-void TextPlotImp::Load(ChartEditor& editor, int32_t id) {
+void TextPlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, PlotType::Text))
         return;
     PlotImp::Load(editor, id);
@@ -35,7 +35,7 @@ void TextPlotImp::Load(ChartEditor& editor, int32_t id) {
 }
 
 // The label text replaces the name the common save wrote, even when empty.
-void TextPlotImp::Save(ChartEditor& editor, int32_t id) const {
+void TextPlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, PlotType::Text);
     PlotImp::Save(editor, id);

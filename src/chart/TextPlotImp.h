@@ -13,8 +13,8 @@ public:
     TextPlotImp(const ChartData& series, const Axis& axis);
 
     void ReleaseChildren() override;
-    void Load(ChartEditor& editor, int32_t id) override;
-    void Save(ChartEditor& editor, int32_t id) const override;
+    void Load(ChartElementStore& editor, int32_t id) override;
+    void Save(ChartElementStore& editor, int32_t id) const override;
 
     TextStyle textStyle;
     // The list text of the labels, one item per point; stored in the name property.

@@ -12,11 +12,11 @@ TextStyle::TextStyle() : ChartHandle(new TextStyleImp) {}
 
 TextStyle::TextStyle(TextStyleImp* body, ShareBody) : ChartHandle(body) {}
 
-void TextStyle::Load(ChartEditor& editor, int32_t id) {
+void TextStyle::Load(ChartElementStore& editor, int32_t id) {
     Imp().Load(editor, id);
 }
 
-void TextStyle::Save(ChartEditor& editor, int32_t id) const {
+void TextStyle::Save(ChartElementStore& editor, int32_t id) const {
     Imp().Save(editor, id);
 }
 

@@ -10,7 +10,7 @@
 
 namespace TheTovrik {
 
-class ChartEditor;
+class ChartElementStore;
 class TextStyleImp;
 
 class TextStyle : public ChartHandle {
@@ -18,8 +18,8 @@ public:
     TextStyle();
     TextStyle(TextStyleImp* body, ShareBody);
 
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
     bool IsDefined() const;
 
     void SetFont(int32_t height, int32_t weight, bool italic, bool underline, const std::string& faceName);

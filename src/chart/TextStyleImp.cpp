@@ -1,6 +1,6 @@
 #include "chart/TextStyleImp.h"
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/ChartGdi.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ const platform::Font& TextStyleImp::GetDrawingFont() const {
     return made_;
 }
 
-void TextStyleImp::Load(ChartEditor& editor, int32_t id) {
+void TextStyleImp::Load(ChartElementStore& editor, int32_t id) {
     SetElementId(id);
     SetDefined();
     if (!editor.IsType(id, ChartElementType::TextStyle))
@@ -53,7 +53,7 @@ void TextStyleImp::Load(ChartEditor& editor, int32_t id) {
     editor.GetColorIndex(id, ChartProperty::PenColor, &colorIndex);
 }
 
-void TextStyleImp::Save(ChartEditor& editor, int32_t id) const {
+void TextStyleImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, ChartElementType::TextStyle);
     editor.SetText(id, ChartProperty::Name, GetName());

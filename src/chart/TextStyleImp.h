@@ -6,13 +6,13 @@
 
 namespace TheTovrik {
 
-class ChartEditor;
+class ChartElementStore;
 
 // A font with a colour.
 class TextStyleImp : public ReferenceCounted {
 public:
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
 
     // Weight in hundreds from bit 3 up, then italic, underline and strike-out bits.
     static int32_t EncodeStyle(const ChartFont& font);

@@ -1,6 +1,6 @@
 #include "chart/TickAxisImp.h"
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/ChartGdi.h"
 #include "platform/gui/DC.h"
 
@@ -9,13 +9,13 @@ namespace {
 constexpr const char* kTickAxisName = "Tick Axis";
 }
 
-bool TickAxisImp::Load(ChartEditor& editor, int32_t id) {
+bool TickAxisImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, ChartElementType::TickAxis))
         return false;
     return AxisImp::Load(editor, id);
 }
 
-void TickAxisImp::Save(ChartEditor& editor, int32_t id) const {
+void TickAxisImp::Save(ChartElementStore& editor, int32_t id) const {
     AxisImp::Save(editor, id);
     editor.SetInt(id, ChartProperty::Type, ChartElementType::TickAxis);
     editor.SetText(id, ChartProperty::Name, kTickAxisName);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/ChartColorTable.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 namespace {
@@ -16,7 +16,7 @@ constexpr int32_t kGridColor = 121;
 constexpr int32_t kPointsPerPolyline = 200;
 } // namespace
 
-void TickPlotImp::Load(ChartEditor& editor, int32_t id) {
+void TickPlotImp::Load(ChartElementStore& editor, int32_t id) {
     if (!editor.IsType(id, type))
         return;
     PlotImp::Load(editor, id);
@@ -24,7 +24,7 @@ void TickPlotImp::Load(ChartEditor& editor, int32_t id) {
     LoadAxes(editor, id);
 }
 
-void TickPlotImp::Save(ChartEditor& editor, int32_t id) const {
+void TickPlotImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, type);
     PlotImp::Save(editor, id);

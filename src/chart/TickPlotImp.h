@@ -9,8 +9,8 @@ class TickPlotImp : public SeriesPairPlotImp {
 public:
     TickPlotImp(const ChartData& series, const Axis& axis) : TickPlotImp(series, axis, PlotType::Tick) {}
 
-    void Load(ChartEditor& editor, int32_t id) override;
-    void Save(ChartEditor& editor, int32_t id) const override;
+    void Load(ChartElementStore& editor, int32_t id) override;
+    void Save(ChartElementStore& editor, int32_t id) const override;
 
 protected:
     void DrawPlot(platform::DC& dc) override;

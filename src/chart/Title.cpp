@@ -8,11 +8,11 @@ Title::Title() : ChartHandle(new TitleImp) {}
 
 Title::Title(TitleImp* body, ShareBody) : ChartHandle(body) {}
 
-void Title::Load(ChartEditor& editor, int32_t id) {
+void Title::Load(ChartElementStore& editor, int32_t id) {
     Imp().Load(editor, id);
 }
 
-void Title::Save(ChartEditor& editor, int32_t id) const {
+void Title::Save(ChartElementStore& editor, int32_t id) const {
     Imp().Save(editor, id);
 }
 

@@ -12,7 +12,7 @@ namespace platform {
 class DC;
 }
 
-class ChartEditor;
+class ChartElementStore;
 class TitleImp;
 
 class Title : public ChartHandle {
@@ -20,8 +20,8 @@ public:
     Title();
     Title(TitleImp* body, ShareBody);
 
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
     bool IsDefined() const;
     void SetText(const std::string& text);
     platform::SIZE GetExtent() const;

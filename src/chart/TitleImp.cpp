@@ -1,7 +1,7 @@
 #include "chart/TitleImp.h"
 
 #include "chart/BackgroundImp.h"
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 #include "chart/ChartGdi.h"
 #include "platform/gui/DC.h"
 
@@ -67,7 +67,7 @@ void TitleImp::Draw(platform::DC& dc) const {
     }
 }
 
-void TitleImp::Load(ChartEditor& editor, int32_t id) {
+void TitleImp::Load(ChartElementStore& editor, int32_t id) {
     SetElementId(id);
     SetDefined();
     if (!editor.IsType(id, ChartElementType::Title))
@@ -89,7 +89,7 @@ void TitleImp::Load(ChartEditor& editor, int32_t id) {
     editor.GetInt(id, ChartProperty::Visible, &shown);
 }
 
-void TitleImp::Save(ChartEditor& editor, int32_t id) const {
+void TitleImp::Save(ChartElementStore& editor, int32_t id) const {
     editor.AddElement(id);
     editor.SetInt(id, ChartProperty::Type, ChartElementType::Title);
     editor.SetInt(id, ChartProperty::AutoLayout, autoLayout);

@@ -14,7 +14,7 @@ namespace platform {
 class DC;
 }
 
-class ChartEditor;
+class ChartElementStore;
 
 // One line of text at the top or the bottom of an area.
 class TitleImp : public ReferenceCounted {
@@ -24,8 +24,8 @@ public:
     TitleImp();
 
     void ReleaseChildren() override;
-    void Load(ChartEditor& editor, int32_t id);
-    void Save(ChartEditor& editor, int32_t id) const;
+    void Load(ChartElementStore& editor, int32_t id);
+    void Save(ChartElementStore& editor, int32_t id) const;
     platform::SIZE GetExtent() const;
     // Places the title at the top or the bottom of area; remaining is what it leaves.
     void Layout(const ChartRect& area, ChartRect& remaining);

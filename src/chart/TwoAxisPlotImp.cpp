@@ -1,13 +1,13 @@
 #include "chart/TwoAxisPlotImp.h"
 
-#include "chart/ChartEditor.h"
+#include "chart/ChartElementStore.h"
 
 namespace TheTovrik {
 namespace {
 
 // A reference to an element that is no axis leaves the placeholder axis: a plot always draws
 // against real axes.
-void LoadAxis(ChartEditor& editor, int32_t id, int32_t prop, Axis& axis) {
+void LoadAxis(ChartElementStore& editor, int32_t id, int32_t prop, Axis& axis) {
     int32_t ref;
     if (!editor.GetInt(id, prop, &ref))
         return;
@@ -27,17 +27,17 @@ Axis TwoAxisPlotImp::GetAxis(int32_t index) const {
     return index == 1 ? yAxis : xAxis;
 }
 
-void TwoAxisPlotImp::LoadAxes(ChartEditor& editor, int32_t id) {
+void TwoAxisPlotImp::LoadAxes(ChartElementStore& editor, int32_t id) {
     LoadAxis(editor, id, XAxisProperty, xAxis);
     LoadAxis(editor, id, YAxisProperty, yAxis);
 }
 
-void TwoAxisPlotImp::SaveAxes(ChartEditor& editor, int32_t id) const {
+void TwoAxisPlotImp::SaveAxes(ChartElementStore& editor, int32_t id) const {
     editor.SetReference(id, XAxisProperty, editor.SaveAxis(xAxis));
     editor.SetReference(id, YAxisProperty, editor.SaveAxis(yAxis));
 }
 
-void TwoAxisPlotImp::LoadSeries(ChartEditor& editor, int32_t id, int32_t prop, ChartData& series) {
+void TwoAxisPlotImp::LoadSeries(ChartElementStore& editor, int32_t id, int32_t prop, ChartData& series) {
     int32_t ref;
     if (editor.GetInt(id, prop, &ref))
         series = editor.LoadChartData(ref);

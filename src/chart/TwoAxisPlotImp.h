@@ -22,10 +22,10 @@ protected:
     static constexpr int32_t XAxisProperty = 13;
     static constexpr int32_t YAxisProperty = 14;
 
-    void LoadAxes(ChartEditor& editor, int32_t id);
-    void SaveAxes(ChartEditor& editor, int32_t id) const;
+    void LoadAxes(ChartElementStore& editor, int32_t id);
+    void SaveAxes(ChartElementStore& editor, int32_t id) const;
     // The series of property prop, when present.
-    static void LoadSeries(ChartEditor& editor, int32_t id, int32_t prop, ChartData& series);
+    static void LoadSeries(ChartElementStore& editor, int32_t id, int32_t prop, ChartData& series);
 };
 
 } // namespace TheTovrik

@@ -58,6 +58,26 @@ TEST(ChartLayoutTest, APlotWithoutAxesGetsTheAreaTitleAndLegendLeave) {
     chart.Reset();
 }
 
+// The chart's right axis leaves room for half of the bottom axis' last label; with no bottom axis
+// shown it takes its own width only.
+TEST(ChartLayoutTest, TheRightAxisMakesRoomForTheShownBottomAxisLabel) {
+    for (const int32_t bottomVisible : {1, 0}) {
+        StoredChart s(ChartRect{0, 0, 300, 200});
+        s.Series(10, {0, 1000});
+        s.Plot(100, 1000, {{16, 10}, {17, 10}, {13, 1000}, {14, 1001}});
+        s.Axis(1000, 1, 10, {{25, bottomVisible}});
+        s.Axis(1001, 4, 10);
+        Chart chart = s.Load();
+        const Axis right = chart.GetRightAxis(true);
+        ASSERT_TRUE(right.GetChart() == chart);
+        const int32_t halfLabel = bottomVisible ? chart.GetBottomAxis(true).GetLabelSize(true).cx / 2 : 0;
+        EXPECT_EQ(halfLabel > 0, bottomVisible == 1);
+        EXPECT_EQ(right.GetRect().Width(), right.Imp().GetWidth() + halfLabel) << bottomVisible;
+        EXPECT_EQ(right.GetRect().right, 300);
+        chart.Reset();
+    }
+}
+
 TEST(ChartLayoutTest, ASharedAxisIsDrawnThroughAnyVisiblePlot) {
     StoredChart s(ChartRect{0, 0, 300, 200});
     s.Series(10, {0, 10});
