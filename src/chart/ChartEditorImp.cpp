@@ -26,6 +26,13 @@ Handle LoadOnce(std::map<int32_t, Handle>& map, int32_t id, Loader load) {
     return handle;
 }
 
+// A new body of the handle's default kind, loaded from element id.
+template <class Handle> Handle LoadDefault(ChartElementStore& store, int32_t id) {
+    Handle handle;
+    handle.Load(store, id);
+    return handle;
+}
+
 // Enters handle under the next id of its kind and lets it write itself; -1 when the kind has no id
 // left below limit.
 template <class Handle>
@@ -53,27 +60,15 @@ Axis ChartEditorImp::LoadAxis(int32_t id) {
 }
 
 Background ChartEditorImp::LoadBackground(int32_t id) {
-    return LoadOnce(backgrounds, id, [&] {
-        Background background;
-        background.Load(*this, id);
-        return background;
-    });
+    return LoadOnce(backgrounds, id, [&] { return LoadDefault<Background>(*this, id); });
 }
 
 ChartData ChartEditorImp::LoadChartData(int32_t id) {
-    return LoadOnce(series, id, [&] {
-        ChartData loaded;
-        loaded.Load(*this, id);
-        return loaded;
-    });
+    return LoadOnce(series, id, [&] { return LoadDefault<ChartData>(*this, id); });
 }
 
 Legend ChartEditorImp::LoadLegend(int32_t id, const RCArray<Plot>& listed) {
-    Legend legend = LoadOnce(legends, id, [&] {
-        Legend loaded;
-        loaded.Load(*this, id);
-        return loaded;
-    });
+    Legend legend = LoadOnce(legends, id, [&] { return LoadDefault<Legend>(*this, id); });
     legend.SetPlots(listed);
     return legend;
 }
@@ -83,19 +78,11 @@ Plot ChartEditorImp::LoadPlot(int32_t id) {
 }
 
 TextStyle ChartEditorImp::LoadTextStyle(int32_t id) {
-    return LoadOnce(textStyles, id, [&] {
-        TextStyle style;
-        style.Load(*this, id);
-        return style;
-    });
+    return LoadOnce(textStyles, id, [&] { return LoadDefault<TextStyle>(*this, id); });
 }
 
 Title ChartEditorImp::LoadTitle(int32_t id) {
-    return LoadOnce(titles, id, [&] {
-        Title title;
-        title.Load(*this, id);
-        return title;
-    });
+    return LoadOnce(titles, id, [&] { return LoadDefault<Title>(*this, id); });
 }
 
 int32_t ChartEditorImp::SaveAxis(const Axis& axis) {
