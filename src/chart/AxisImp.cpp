@@ -902,8 +902,8 @@ int32_t NeighbourHeight(const AxisImp* axis, int32_t role) {
 
 } // namespace
 
-void AxisImp::Layout(const ChartRect& area, ChartRect& remaining, AxisImp* bottom, AxisImp* left, AxisImp* top,
-                     AxisImp* right) {
+void AxisImp::Layout(const ChartRect& area, ChartRect& remaining, AxisImp* bottom, AxisImp* left,
+                     AxisImp* top, AxisImp* right) {
     if (IsHorizontal())
         LayoutHorizontal(area, remaining, left, right);
     else if (position == PositionLeft || position == PositionRight)

@@ -233,7 +233,8 @@ bool CUGDataSource::BuildGroups(int key1, int key2) {
                 if (!grid_->GetRowFlag(record))
                     continue;
                 grid_->SetGroupHeader(record, true);
-                MakeExpander(row, state ? GridServices::UGCT_TREE_EXPANDED : GridServices::UGCT_TREE_COLLAPSED,
+                MakeExpander(row,
+                             state ? GridServices::UGCT_TREE_EXPANDED : GridServices::UGCT_TREE_COLLAPSED,
                              runKeys[static_cast<size_t>(start)]);
                 break;
             }

@@ -1,8 +1,8 @@
 #include "controls/GridTreeCell.h"
 
 #include "controls/GridCell.h"
-#include "controls/GridServices.h"
 #include "controls/GridDataSource.h"
+#include "controls/GridServices.h"
 #include "platform/gui/DC.h"
 
 #include <algorithm>
@@ -69,7 +69,8 @@ int CTreeCell::Toggle(int col, long row) {
     const int extension = cell ? cell->GetCellTypeEx() : 0;
     int newExtension;
     bool expanded = true;
-    if (cell && cell->GetCellType() == GridServices::UGCT_TREE && extension == GridServices::UGCT_TREE_EXPANDED) {
+    if (cell && cell->GetCellType() == GridServices::UGCT_TREE &&
+        extension == GridServices::UGCT_TREE_EXPANDED) {
         newExtension = GridServices::UGCT_TREE_COLLAPSED;
         expanded = false;
     } else if (cell && cell->GetCellType() == GridServices::UGCT_TREE &&
