@@ -109,7 +109,7 @@ public:
     int SetNumberCols(int cols, bool redraw = true);
     int SetNumberRows(long rows, bool redraw = true);
     int GetNumberCols() const { return static_cast<int>(cols_.size()); }
-    long GetNumberRows() const override { return static_cast<long>(rows_.size()); }
+    long GetNumberRows() const final { return static_cast<long>(rows_.size()); }
     // at -1 is the current row; 1 when at is beyond the last row.
     int InsertRows(int count, long at);
     int DeleteRows(int count, long at);
@@ -119,14 +119,14 @@ public:
     int GetCell(int col, long row, CUGCell* cell);
     // The stored cell only, the row translated to its data row; 1 when col is beyond the last.
     int GetCellCopy(int col, long row, CUGCell* cell);
-    int SetCell(int col, long row, const CUGCell* cell) override;
+    int SetCell(int col, long row, const CUGCell* cell) final;
     // The data source's own cell of the row's data row, null when none.
     CUGCell* GetStoredCell(int col, long row);
     // Quick setters; heading cells (negative coordinates) are set but never recorded.
-    int SetCellTextAt(int col, long row, const char* text) override;
+    int SetCellTextAt(int col, long row, const char* text) final;
     int SetCellBackColorAt(int col, long row, platform::COLORREF color);
     int SetCellTextColorAt(int col, long row, platform::COLORREF color);
-    std::string GetCellTextAt(int col, long row) override;
+    std::string GetCellTextAt(int col, long row) final;
     int GetCellTextAt(int col, long row, std::string* text);
     CUGCell* GetGridDefault() { return &gridDefault_; }
     CUGCell* GetHeadingDefault() { return &headingDefault_; }
@@ -138,7 +138,7 @@ public:
     CUGDataSource* GetDefaultDataSource();
     // Not owned; null goes back to the grid's default source.
     int SetColDataSource(int col, CUGDataSource* source);
-    CUGDataSource* GetColDataSource(int col) override;
+    CUGDataSource* GetColDataSource(int col) final;
 
     // The added cell hooks, overridable by a grid that keeps its values elsewhere.
     virtual int GetCellValueType(int col, long row, int* type);
@@ -247,26 +247,26 @@ public:
     int SetRowExtraText(long row, const std::string& text);
     // Hiding the current row moves the current row to a visible one.
     int SetRowFlag(long row, bool shown);
-    int GetRowFlag(long row) const override;
+    int GetRowFlag(long row) const final;
     bool IsRowFilteredOut(long row) const;
     bool IsRowExpanded(long row) const;
     bool IsGroupHeader(long row) const;
-    void SetRowFilteredOut(long row, bool out) override;
-    void SetRowExpanded(long row, bool expanded) override;
-    void SetGroupHeader(long row, bool header) override;
+    void SetRowFilteredOut(long row, bool out) final;
+    void SetRowExpanded(long row, bool expanded) final;
+    void SetGroupHeader(long row, bool header) final;
     // Shown, not filtered out, and a group header or expanded.
     bool IsRowVisible(long row) const;
     // The data row a row record names, which is its place in the displayed order (hidden and
     // filtered rows keep theirs); -1 out of range.
-    long GetRowTranslation(long row) const override;
+    long GetRowTranslation(long row) const final;
     // The row displayed at the place; the place itself when no row is.
     long GetRowAtOrder(long order) const { return RowOfDataRow(order); }
     void SetRowTranslation(long row, long dataRow);
     // The sort moved data rows: moved[old data row] is the new one. Each row record follows its
     // data, and so do the edited cells.
-    void DataRowsMoved(const std::vector<long>& moved) override;
+    void DataRowsMoved(const std::vector<long>& moved) final;
     // The row whose record names the data row, the data row itself when none does.
-    long RowOfDataRow(long dataRow) const override;
+    long RowOfDataRow(long dataRow) const final;
 
     // Shows the grid in window, made a child of parent; raises OnSetup and then OnSheetSetup(0).
     bool CreateGrid(std::unique_ptr<platform::GridView> window, platform::Window* parent,
@@ -334,7 +334,7 @@ public:
     platform::Pen SetLinePen(const platform::Pen& pen) { return std::exchange(linePen_, pen); }
     const platform::Pen& GetLinePen() const { return linePen_; }
     bool IsRedrawEnabled() const { return redraw_; }
-    void RedrawAll() override;
+    void RedrawAll() final;
     void RedrawCell(int col, long row);
     void RedrawRange(int startCol, long startRow, int endCol, long endRow);
     void RedrawRow(long row);
@@ -400,8 +400,8 @@ public:
     void SetSortColumn(int key1, int key2, bool on);
     void SetSortColumn(int key1, bool on);
     bool IsSortEnabled() const { return grouping_ != 0; }
-    int GetSortKey1() const override { return groupKey1_; }
-    int GetSortKey2() const override { return groupKey2_; }
+    int GetSortKey1() const final { return groupKey1_; }
+    int GetSortKey2() const final { return groupKey2_; }
     bool ApplySortColumn();
     void CollapseGroup(long row);
     void ExpandGroup(long row);
