@@ -103,4 +103,44 @@ int32_t ChartEditor::SaveTitle(const Title& title) {
     return Imp().SaveTitle(title);
 }
 
+KQInterface* ChartEditor::GetInterface() const {
+    return Imp().GetInterface();
+}
+
+bool ChartEditor::IsType(int32_t id, int32_t type) const {
+    return Imp().IsType(id, type);
+}
+
+bool ChartEditor::GetColorIndex(int32_t id, int32_t prop, int32_t* out) const {
+    return Imp().GetColorIndex(id, prop, out);
+}
+
+bool ChartEditor::GetPoint(int32_t id, ChartPoint* out) const {
+    return Imp().GetPoint(id, out);
+}
+
+bool ChartEditor::GetRect(int32_t id, ChartRect* out) const {
+    return Imp().GetRect(id, out);
+}
+
+bool ChartEditor::CreatePen(int32_t id, ChartPen& pen) const {
+    return Imp().CreatePen(id, pen);
+}
+
+void ChartEditor::SetInt(int32_t id, int32_t prop, int32_t value) {
+    Imp().SetInt(id, prop, value);
+}
+
+void ChartEditor::SetPoint(int32_t id, const ChartPoint& point) {
+    Imp().SetPoint(id, point);
+}
+
+void ChartEditor::SetRect(int32_t id, const ChartRect& rect) {
+    Imp().SetRect(id, rect);
+}
+
+bool ChartEditor::StorePen(int32_t id, const ChartPen& pen) {
+    return Imp().StorePen(id, pen);
+}
+
 } // namespace TheTovrik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/ChartHandle.h"
+#include "chart/ChartTypes.h"
 #include "chart/RCArray.h"
 
 #include <cstdint>
@@ -48,6 +49,18 @@ public:
     int32_t SavePlot(const Plot& plot);
     int32_t SaveTextStyle(const TextStyle& style);
     int32_t SaveTitle(const Title& title);
+
+    // The property accessors of the conversion under way, as the bodies see them.
+    KQInterface* GetInterface() const;
+    bool IsType(int32_t id, int32_t type) const;
+    bool GetColorIndex(int32_t id, int32_t prop, int32_t* out) const;
+    bool GetPoint(int32_t id, ChartPoint* out) const;
+    bool GetRect(int32_t id, ChartRect* out) const;
+    bool CreatePen(int32_t id, ChartPen& pen) const;
+    void SetInt(int32_t id, int32_t prop, int32_t value);
+    void SetPoint(int32_t id, const ChartPoint& point);
+    void SetRect(int32_t id, const ChartRect& rect);
+    bool StorePen(int32_t id, const ChartPen& pen);
 
 private:
     ChartEditorImp& Imp() const;
