@@ -1,7 +1,6 @@
 #include "util/ErrorNotifier.h"
 
 #include "platform/SystemMessage.h"
-#include "util/StderrMsgMonitor.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,6 +7,7 @@
 #include "util/Locks.h"
 #include "util/Logger.h"
 #include "util/Singleton.h"
+#include "util/StderrMsgMonitor.h"
 
 #include <array>
 #include <atomic>
@@ -20,8 +21,6 @@
 
 namespace TheTovrik {
 
-class StderrMsgMonitor;
-
 // The process logger: any thread posts records and goes on; the logger's own thread hands each
 // record to every destination whose group and severity switches accept it. It also logs what
 // the process writes to its standard error, and it backs the KQ_LOG facade.
@@ -29,10 +28,9 @@ class StderrMsgMonitor;
 // A destination may hold the logger's thread for as long as it likes, so the logger's end waits
 // for the thread only for a while: what the thread uses (the queue, the routes, the destinations
 // the logger owns) is shared with it and goes only when the thread has ended.
-class ErrorNotifier : public Singleton<ErrorNotifier> {
+class ErrorNotifier : public Singleton<ErrorNotifier>, public StderrMsgMonitor::Reporter {
 public:
-    // The category of texts made only on demand (the detailed traces).
-    static constexpr uint32_t kAllCategories = 0xFFFFFFFF;
+    static constexpr uint32_t kAllCategories = LogId::AllCategories;
     static constexpr int kGroupCount = 12;
     static constexpr int kSeverityCount = 4;
     static constexpr int64_t kShutdownMs = 3000;
@@ -54,12 +52,12 @@ public:
     ErrorNotifier(const ErrorNotifier&) = delete;
     ErrorNotifier& operator=(const ErrorNotifier&) = delete;
 
-    bool IsCategoryEnabled(uint32_t id) const;
+    bool IsCategoryEnabled(uint32_t id) const override;
     // The switch that lets the detailed traces be made; off until switched on.
     void SetAllCategories(bool on) { allCategories_.store(on); }
 
     // False when the logger has stopped.
-    bool Report(uint32_t id, std::string_view sourceFile, int line, std::string_view text);
+    bool Report(uint32_t id, std::string_view sourceFile, int line, std::string_view text) override;
     // Queues a record; false (and the record is gone) when the logger has stopped.
     bool Post(std::unique_ptr<ErrorInfo> record);
 

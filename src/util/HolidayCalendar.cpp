@@ -66,6 +66,20 @@ std::deque<HolidayCalendar>& Cache() {
     return *cache;
 }
 
+class CalendarHolidays final : public KQMarket::Holidays {
+public:
+    bool IsNotHoliday(const KQMarket& market, const KQDate& date) override {
+        return HolidayCalendar::ForMarket(market).IsNotHoliday(date);
+    }
+    void GetHolidays(const KQMarket& market, int year, std::vector<KQDate>& out) override {
+        HolidayCalendar::ForMarket(market).GetHolidays(year, out);
+    }
+};
+
+CalendarHolidays calendarHolidays;
+// Every program that links the calendars in answers its markets' holidays from them.
+const bool calendarsInstalled = (KQMarket::SetHolidays(&calendarHolidays), true);
+
 } // namespace
 
 HolidayCalendar::HolidayCalendar(const KQMarket& market)

@@ -1,6 +1,6 @@
 #include "util/KQException.h"
 
-#include "util/Locks.h"
+#include "util/KQLockInfo.h"
 
 namespace TheTovrik {
 

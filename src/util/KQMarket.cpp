@@ -1,6 +1,5 @@
 #include "util/KQMarket.h"
 
-#include "util/HolidayCalendar.h"
 #include "util/KQException.h"
 #include "util/MarketTable.h"
 #include "util/TimeZone.h"
@@ -10,12 +9,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
 namespace TheTovrik {
 
 namespace {
+
+std::atomic<KQMarket::Holidays*> installedHolidays{nullptr};
+
+bool IsNotHoliday(const KQMarket& market, const KQDate& date) {
+    KQMarket::Holidays* holidays = installedHolidays.load(std::memory_order_acquire);
+    return !holidays || holidays->IsNotHoliday(market, date);
+}
 
 const MarketRecord& RecordOf(int32_t id) {
     return MarketTable[KQMarket::IndexOfId(id)];
@@ -119,9 +126,9 @@ bool KQMarket::SharesLondonHolidays() const {
 bool KQMarket::IsBusinessDay(const KQDate& date) const {
     if ((WeekendMask() & (1 << date.DayOfWeek())) != 0)
         return false;
-    bool open = HolidayCalendar::ForMarket(*this).IsNotHoliday(date);
+    bool open = IsNotHoliday(*this, date);
     if (open && SharesLondonHolidays())
-        open = HolidayCalendar::ForMarket(KQMarket(kLondonId)).IsNotHoliday(date);
+        open = IsNotHoliday(KQMarket(kLondonId), date);
     return open;
 }
 
@@ -172,7 +179,12 @@ KQDate KQMarket::SpotDate() const {
 }
 
 void KQMarket::GetHolidays(int year, std::vector<KQDate>& out) const {
-    HolidayCalendar::ForMarket(*this).GetHolidays(year, out);
+    if (Holidays* holidays = installedHolidays.load(std::memory_order_acquire))
+        holidays->GetHolidays(*this, year, out);
+}
+
+void KQMarket::SetHolidays(Holidays* holidays) {
+    installedHolidays.store(holidays, std::memory_order_release);
 }
 
 bool KQMarket::IncludeTestMarkets() {

@@ -51,6 +51,18 @@ public:
     // Whether test markets are listed, read once from the settings before the lists are built.
     static bool IncludeTestMarkets();
 
+    // Where a market's holidays come from. The holiday calendars sit above the market table and
+    // install theirs as the program starts; without them a market knows only its weekends.
+    class Holidays {
+    public:
+        virtual bool IsNotHoliday(const KQMarket& market, const KQDate& date) = 0;
+        virtual void GetHolidays(const KQMarket& market, int year, std::vector<KQDate>& out) = 0;
+
+    protected:
+        ~Holidays() = default;
+    };
+    static void SetHolidays(Holidays* holidays);
+
 private:
     bool SharesLondonHolidays() const;
 

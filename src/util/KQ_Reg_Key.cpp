@@ -1,7 +1,6 @@
 #include "util/KQ_Reg_Key.h"
 
 #include "platform/SettingsStore.h"
-#include "util/KQRegException.h"
 #include "util/SettingsReporter.h"
 
 namespace TheTovrik {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/RegistryCodes.h"
+#include "util/KQRegException.h"
 #include "util/RefCounted.h"
 
 #include <string>
@@ -9,7 +10,7 @@ namespace TheTovrik {
 
 // An open key of the settings store that knows its parent and its path, so that it can create
 // itself again when someone deleted it. Held through KQRef_Ptr<KQ_Reg_Key>.
-class KQ_Reg_Key : public KQRef_Counted<> {
+class KQ_Reg_Key : public KQRegException::Key {
 public:
     // Opens or creates path below a root or an open key; a null or empty path stands for the
     // handle itself (a root is used as it is, any other handle is duplicated).
@@ -26,7 +27,7 @@ public:
 
     // "Dump of KQ_Reg_Key: <  key_: %d. key_path_: %s. self_delete_: %d. volatile_: %d. parent_: "
     // followed by the parent's dump or "NULL", then " > ".
-    std::string Dump() const;
+    std::string Dump() const override;
 
     platform::RegKey get_key() const { return key_; }
     const std::string& get_key_path() const { return key_path_; }

@@ -16,6 +16,8 @@ inline constexpr uint32_t ErrorDetail = 0xE7FF0004;
 inline constexpr uint32_t DetailedTrace = 0x27FF000D;
 inline constexpr uint32_t InterfaceError = 0xE3FF0003;
 inline constexpr uint32_t InterfaceInformation = 0x62FF0001;
+// The category of texts made only on demand (the detailed traces).
+inline constexpr uint32_t AllCategories = 0xFFFFFFFF;
 
 inline constexpr uint32_t Severity(uint32_t id) {
     return id >> 30;

@@ -11,9 +11,7 @@ std::string GetProcessModuleName(uint32_t processId) {
 }
 
 std::string GetThreadName(uint32_t threadId) {
-    std::string name = "N/A";
-    ThreadMap::Instance().WithThread(threadId, [&name](ThreadBase& thread) { name = thread.GetName(); });
-    return name;
+    return ThreadBase::NameOf(threadId);
 }
 
 bool SetThreadNameById(const std::string& name, uint32_t threadId) {

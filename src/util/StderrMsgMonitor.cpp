@@ -1,6 +1,5 @@
 #include "util/StderrMsgMonitor.h"
 
-#include "util/ErrorNotifier.h"
 #include "util/Logger.h"
 
 #include <cerrno>
@@ -21,7 +20,7 @@ bool IsLineEnd(char c) {
 
 } // namespace
 
-StderrMsgMonitor::StderrMsgMonitor(ErrorNotifier& notifier, int readFd)
+StderrMsgMonitor::StderrMsgMonitor(Reporter& notifier, int readFd)
     : ThreadBase("Stderr Msg Monitor"), notifier_(notifier), readFd_(readFd) {
     SetThreadName("Stderr Msg Monitor");
     SetHangTimeout(kNotWatched);
@@ -101,7 +100,7 @@ bool StderrMsgMonitor::ReadOnce() {
         return false;
     }
     const size_t size = static_cast<size_t>(count);
-    if (notifier_.IsCategoryEnabled(ErrorNotifier::kAllCategories)) {
+    if (notifier_.IsCategoryEnabled(LogId::AllCategories)) {
         notifier_.Report(LogId::DetailedTrace, __FILE_NAME__, __LINE__,
                          "StderrMsgMonitor:" + std::to_string(size) + " " +
                              std::string(buffer + filled_, size));

@@ -3,11 +3,10 @@
 #include "util/ThreadBase.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace TheTovrik {
-
-class ErrorNotifier;
 
 // Reads what the process writes to its standard error (through a pipe) and logs it line by line
 // as "Stderr Msg: " records of the given logger.
@@ -17,8 +16,18 @@ public:
     static constexpr int64_t kStopMs = 5000;
     static constexpr const char* kLinePrefix = "Stderr Msg: ";
 
+    // The logger the monitor writes to: the one that owns it.
+    class Reporter {
+    public:
+        virtual bool IsCategoryEnabled(uint32_t id) const = 0;
+        virtual bool Report(uint32_t id, std::string_view sourceFile, int line, std::string_view text) = 0;
+
+    protected:
+        ~Reporter() = default;
+    };
+
     // Takes over readFd and closes it when destroyed.
-    StderrMsgMonitor(ErrorNotifier& notifier, int readFd);
+    StderrMsgMonitor(Reporter& notifier, int readFd);
     ~StderrMsgMonitor() override;
 
     bool StartMonitor();
@@ -35,7 +44,7 @@ private:
     void LogLine(std::string_view line);
     bool WaitForData();
 
-    ErrorNotifier& notifier_;
+    Reporter& notifier_;
     int readFd_;
     // Wakes the reader out of its wait on the pipe when it is to stop.
     int wakeFds_[2] = {-1, -1};

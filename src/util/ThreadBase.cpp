@@ -98,7 +98,10 @@ bool ThreadBase::Handle::JoinWithin(int64_t timeoutMs) {
     return true;
 }
 
-ThreadBase::ThreadBase(std::string name, int comWord) : comWord_(comWord), name_(std::move(name)) {}
+ThreadBase::ThreadBase(std::string name, int comWord) : comWord_(comWord), name_(std::move(name)) {
+    // Before any framework thread exists no holder has a name to give.
+    KQLockInfo::SetThreadNameSource(&NameOf);
+}
 
 ThreadBase::~ThreadBase() {
     StopBeforeDestruction(kDestructorStopMs);
@@ -335,6 +338,12 @@ void ThreadBase::HeartbeatApc(uintptr_t) {
 
 ThreadBase* ThreadBase::FromThreadId(uint32_t threadId) {
     return ThreadMap::Instance().Find(threadId);
+}
+
+std::string ThreadBase::NameOf(uint32_t threadId) {
+    std::string name = "N/A";
+    ThreadMap::Instance().WithThread(threadId, [&name](ThreadBase& thread) { name = thread.GetName(); });
+    return name;
 }
 
 bool ThreadBase::ThreadInit() {

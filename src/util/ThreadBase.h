@@ -84,6 +84,8 @@ public:
     void KeepAliveWhileRunning(std::shared_ptr<void> self);
 
     static ThreadBase* FromThreadId(uint32_t threadId);
+    // The name of the framework thread with that id; "N/A" for any other thread.
+    static std::string NameOf(uint32_t threadId);
 
 protected:
     // Stop for a destructor, not waited for on the thread itself. A thread still running after

@@ -1,7 +1,5 @@
 #include "util/Timer.h"
 
-#include "util/TimerThreadImpl.h"
-
 namespace TheTovrik {
 
 Timer::~Timer() {
@@ -9,7 +7,7 @@ Timer::~Timer() {
 }
 
 void Timer::Disarm() {
-    if (TimerThreadImpl* scheduler = scheduler_.load())
+    if (Scheduler* scheduler = scheduler_.load())
         scheduler->Disarm(this);
 }
 

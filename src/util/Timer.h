@@ -8,8 +8,6 @@
 
 namespace TheTovrik {
 
-class TimerThreadImpl;
-
 // A one-shot or periodic time-out run by the timer thread. A subclass must call Disarm() first
 // thing in its destructor, so that a firing in progress ends before its members go.
 class Timer {
@@ -26,6 +24,17 @@ public:
     // How long Timeout may run in the timer thread before the watchdog reports a hang.
     virtual void SetMaxFireTime(int ms) { maxFireTimeMs_ = ms; }
     virtual std::string GetName() const = 0;
+
+    // What schedules a timer. It sits above the timer, which reaches it only through this.
+    class Scheduler {
+    public:
+        // Cancels the timer for good and waits, without limit, for a firing in progress to end
+        // (not from inside that firing).
+        virtual void Disarm(Timer* timer) = 0;
+
+    protected:
+        ~Scheduler() = default;
+    };
 
     int GetMaxFireTime() const { return maxFireTimeMs_.load(); }
     bool IsPeriodic() const { return periodic_; }
@@ -52,7 +61,7 @@ private:
     std::atomic<bool> scheduled_{false};
     std::atomic<uint32_t> ownerThread_{TimerThreadInterface::kTimerThreadOwner};
     // The timer thread that last scheduled it.
-    std::atomic<TimerThreadImpl*> scheduler_{nullptr};
+    std::atomic<Scheduler*> scheduler_{nullptr};
 };
 
 } // namespace TheTovrik

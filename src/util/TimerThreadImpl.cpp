@@ -5,7 +5,6 @@
 #include "util/OS.h"
 #include "util/ThreadMap.h"
 #include "util/TimedWait.h"
-#include "util/Timer.h"
 
 #include <cstdio>
 

@@ -2,6 +2,7 @@
 
 #include "util/Locks.h"
 #include "util/ThreadBase.h"
+#include "util/Timer.h"
 #include "util/TimerThreadInterface.h"
 #include "util/TimerWatchThread.h"
 
@@ -12,8 +13,6 @@
 #include <string>
 
 namespace TheTovrik {
-
-class Timer;
 
 // A timer between being taken from the due map and the end of its routine.
 struct TimerFiringRecord {
@@ -31,7 +30,7 @@ struct TimerFiringRecord {
 
 // The timer thread: runs every scheduled Timer when it is due, in itself or, as a thread task,
 // in the timer's owner thread.
-class TimerThreadImpl final : public ThreadBase, public TimerThreadInterface {
+class TimerThreadImpl final : public ThreadBase, public TimerThreadInterface, public Timer::Scheduler {
 public:
     TimerThreadImpl();
     // Timers still scheduled are neither fired nor deleted.
@@ -44,7 +43,7 @@ public:
 
     // The destruction of a timer: cancelled for good, and a firing in progress waited for
     // without limit (not from inside it).
-    void Disarm(Timer* timer);
+    void Disarm(Timer* timer) override;
 
 protected:
     void Run() override;
