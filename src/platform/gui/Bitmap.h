@@ -10,6 +10,8 @@
 
 namespace TheTovrik::platform {
 
+struct BitmapData;
+
 // One colour-table entry of an indexed bitmap; the reserved byte is kept (the colour manager
 // marks converted tables with it).
 struct RGBQUAD {
@@ -73,7 +75,7 @@ public:
     // True when both have the same size and every pixel has the same colour.
     bool SamePixels(const Bitmap& other) const;
 
-    struct Data;
+    using Data = BitmapData;
     Data& GetData() { return *data_; }
     const Data& GetData() const { return *data_; }
 

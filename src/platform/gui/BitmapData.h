@@ -2,15 +2,15 @@
 
 // The Qt side of Bitmap; included only by the sources of this folder.
 
-#include "platform/gui/Bitmap.h"
-
 #include <QImage>
 
 #include <memory>
 
 namespace TheTovrik::platform {
 
-struct Bitmap::Data {
+class Bitmap;
+
+struct BitmapData {
     QImage image;
     // The made picture this one was loaded from, alive while any copy of it is.
     std::shared_ptr<const Bitmap> madeFrom;

@@ -2,7 +2,7 @@
 #include "platform/Process.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DC.h"
-#include "platform/gui/ProfileStore.h"
+#include "platform/gui/SettingsProfileStore.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,25 +1,14 @@
 #pragma once
 
+#include "platform/gui/LogFont.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace TheTovrik::platform {
 
-inline constexpr int FW_NORMAL = 400;
-inline constexpr int FW_BOLD = 700;
-
-// What a font is asked for with. A positive height is the character cell (ascent plus
-// descent), a negative one the character height without internal leading; 0 asks for the
-// default height.
-struct LOGFONT {
-    int lfHeight = 0;
-    int lfWeight = FW_NORMAL;
-    bool lfItalic = false;
-    bool lfUnderline = false;
-    bool lfStrikeOut = false;
-    std::string lfFaceName;
-};
+struct FontData;
 
 struct TEXTMETRIC {
     int tmHeight = 0;
@@ -50,7 +39,7 @@ public:
     TEXTMETRIC GetTextMetrics() const;
     bool operator==(const Font& other) const { return data_ == other.data_; }
 
-    struct Data;
+    using Data = FontData;
     const Data* GetData() const { return data_.get(); }
 
 private:

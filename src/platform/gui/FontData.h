@@ -2,13 +2,15 @@
 
 // The Qt side of Font; included only by the sources of this folder.
 
-#include "platform/gui/Font.h"
+#include "platform/gui/LogFont.h"
 
 #include <QFont>
 
 namespace TheTovrik::platform {
 
-struct Font::Data {
+class Font;
+
+struct FontData {
     LOGFONT logFont;
     QFont font;
 };

@@ -1,6 +1,6 @@
 #include "platform/gui/FontManager.h"
 #include "platform/gui/FontStyle.h"
-#include "platform/gui/ProfileStore.h"
+#include "platform/gui/SettingsProfileStore.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,22 +1,19 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/DeferredIconStyle.h"
 #include "platform/gui/GuiTimerQueue.h"
-#include "platform/gui/WindowWidget.h"
+#include "platform/gui/GuiThread.h"
+#include "platform/gui/KeyTranslation.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <atomic>
-#include <thread>
 #include <utility>
 
 namespace TheTovrik::platform {
 
 namespace {
-std::atomic<bool> haveGuiThread{false};
-std::thread::id guiThread;
 std::exception_ptr escaped;
 GuiApplication::PressFilter pressFilter = nullptr;
 GuiApplication::KeyFilter keyFilter = nullptr;
@@ -50,7 +47,7 @@ bool FilterKey(const QEvent& event) {
     if (!keyFilter || event.type() != QEvent::KeyPress)
         return false;
     const auto& key = static_cast<const QKeyEvent&>(event);
-    const UINT vk = WindowWidget::VirtualKey(key);
+    const UINT vk = VirtualKeyOfQtKey(key.key(), key.modifiers());
     // Bit 30 of the key flags: the key was already down (auto-repeat).
     const LPARAM keyData = 1 | (key.isAutoRepeat() ? (1 << 30) : 0);
     return vk && keyFilter(WM_KEYDOWN, vk, keyData);
@@ -104,16 +101,15 @@ void GuiApplication::Initialise(int& argc, char** argv) {
     // process-lifetime objects that may still be torn down by static destructors.
     new GuardedApplication(argc, argv);
     QApplication::setStyle(new DeferredIconStyle);
-    guiThread = std::this_thread::get_id();
-    haveGuiThread.store(true, std::memory_order_release);
+    GuiThread::Adopt();
 }
 
 bool GuiApplication::IsInitialised() {
-    return haveGuiThread.load(std::memory_order_acquire);
+    return GuiThread::Exists();
 }
 
 bool GuiApplication::IsGuiThread() {
-    return IsInitialised() && std::this_thread::get_id() == guiThread;
+    return GuiThread::IsCurrent();
 }
 
 int GuiApplication::Run() {

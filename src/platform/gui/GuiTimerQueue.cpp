@@ -1,6 +1,6 @@
 #include "platform/gui/GuiTimerQueue.h"
 #include "platform/Clock.h"
-#include "platform/gui/GuiApplication.h"
+#include "platform/gui/GuiThread.h"
 
 #include <QTimer>
 
@@ -67,7 +67,7 @@ void GuiTimerQueue::RunDue() {
 }
 
 void GuiTimerQueue::Rearm() {
-    if (!GuiApplication::IsGuiThread())
+    if (!GuiThread::IsCurrent())
         return;
     if (!wake_) {
         wake_ = std::make_unique<QTimer>();

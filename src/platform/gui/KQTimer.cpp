@@ -1,5 +1,4 @@
 #include "platform/gui/KQTimer.h"
-#include "platform/gui/TimerManagerWindow.h"
 
 namespace TheTovrik {
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/gui/TimerManagerWindow.h"
+
 namespace TheTovrik {
 
 // A GUI-thread timer counted in ticks of 100 ms by the TimerManagerWindow. All operations belong
 // to the GUI thread.
-class KQTimer {
+class KQTimer : public TimerManagerWindow::Countdown {
 public:
     KQTimer() = default;
     // Unregisters a running timer.
@@ -12,9 +14,8 @@ public:
     KQTimer(const KQTimer&) = delete;
     KQTimer& operator=(const KQTimer&) = delete;
 
-    // Called on the GUI thread when the countdown reaches 0. May start, restart or stop any
-    // timer, this one included.
-    virtual void OnTimer() = 0;
+    // Called when the countdown reaches 0 (Countdown::OnTimer).
+    void OnTimer() override = 0;
 
     void Start(int interval, bool oneShot);
     // A fresh countdown of the interval; an interval below 1 leaves the timer stopped.
@@ -30,16 +31,7 @@ public:
 
 protected:
     // Sets the interval without starting the timer.
-    KQTimer(int interval, bool oneShot) : interval_(interval), oneShot_(oneShot) {}
-
-private:
-    friend class TimerManagerWindow;
-
-    int interval_ = 0;
-    int countdown_ = -1;
-    bool oneShot_ = false;
-    // Registered while a tick was being processed: it does not reach 0 before the next tick.
-    bool startedInTick_ = false;
+    KQTimer(int interval, bool oneShot) : Countdown(interval, oneShot) {}
 };
 
 // Binds a timer to a member function of another object.

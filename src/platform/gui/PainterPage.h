@@ -3,7 +3,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapData.h"
 #include "platform/gui/DC.h"
-#include "platform/gui/Printer.h"
+#include "platform/gui/PrintTypes.h"
 #include "platform/gui/QtBridge.h"
 
 #include <QPainter>

@@ -1,5 +1,4 @@
 #include "platform/gui/ProfileStore.h"
-#include "platform/gui/SettingsProfileStore.h"
 
 #include <atomic>
 
@@ -9,17 +8,12 @@ namespace {
 std::atomic<ProfileStore*> installedStore{nullptr};
 } // namespace
 
-ProfileStore* GetProfileStore() {
-    if (ProfileStore* store = installedStore.load(std::memory_order_acquire))
-        return store;
-    // The settings store itself, without an application profile until the application installs
-    // one that names its profile key.
-    static SettingsProfileStore settingsOnly;
-    return &settingsOnly;
-}
-
 void SetProfileStore(ProfileStore* store) {
     installedStore.store(store, std::memory_order_release);
+}
+
+ProfileStore* GetInstalledProfileStore() {
+    return installedStore.load(std::memory_order_acquire);
 }
 
 } // namespace TheTovrik::platform

@@ -26,9 +26,10 @@ public:
                                std::span<const uint8_t> bytes) = 0;
 };
 
-// The store in use: the one installed, else the settings store without an application profile.
-ProfileStore* GetProfileStore();
-// Installs a store (null goes back to the default). The caller keeps it alive while installed.
+// Installs a store (null goes back to the default, GetProfileStore in SettingsProfileStore.h).
+// The caller keeps it alive while installed.
 void SetProfileStore(ProfileStore* store);
+// The store installed; null when none is.
+ProfileStore* GetInstalledProfileStore();
 
 } // namespace TheTovrik::platform

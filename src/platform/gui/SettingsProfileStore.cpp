@@ -35,4 +35,13 @@ bool SettingsProfileStore::SetUserBinary(std::string_view keyPath, std::string_v
     return WriteUserSetting(keyPath, valueName, RegType::Binary, bytes.data(), bytes.size());
 }
 
+ProfileStore* GetProfileStore() {
+    if (ProfileStore* store = GetInstalledProfileStore())
+        return store;
+    // The settings store itself, without an application profile until the application installs
+    // one that names its profile key.
+    static SettingsProfileStore settingsOnly;
+    return &settingsOnly;
+}
+
 } // namespace TheTovrik::platform

@@ -25,4 +25,7 @@ private:
     std::string profileKeyPath_;
 };
 
+// The store in use: the one installed, else the settings store without an application profile.
+ProfileStore* GetProfileStore();
+
 } // namespace TheTovrik::platform

@@ -1,5 +1,4 @@
 #include "platform/gui/TimerManagerWindow.h"
-#include "platform/gui/KQTimer.h"
 #include "platform/gui/Window.h"
 
 #include <algorithm>
@@ -36,7 +35,7 @@ void TimerManagerWindow::EnsureWindow() {
         window_->SetTimer(TimerId, TickMs);
 }
 
-void TimerManagerWindow::Add(KQTimer* timer) {
+void TimerManagerWindow::Add(Countdown* timer) {
     EnsureWindow();
     timer->countdown_ = timer->interval_;
     timer->startedInTick_ = inTick_ && timer->interval_ <= CycleTicks;
@@ -48,7 +47,7 @@ void TimerManagerWindow::Add(KQTimer* timer) {
     }
 }
 
-void TimerManagerWindow::RemoveFrom(std::vector<KQTimer*>& list, KQTimer* timer, bool leaveHole) {
+void TimerManagerWindow::RemoveFrom(std::vector<Countdown*>& list, Countdown* timer, bool leaveHole) {
     auto it = std::find(list.begin(), list.end(), timer);
     if (it == list.end())
         return;
@@ -60,7 +59,7 @@ void TimerManagerWindow::RemoveFrom(std::vector<KQTimer*>& list, KQTimer* timer,
     }
 }
 
-int TimerManagerWindow::Remove(KQTimer* timer) {
+int TimerManagerWindow::Remove(Countdown* timer) {
     const int countdown = timer->countdown_;
     if (countdown <= CycleTicks)
         RemoveFrom(near_, timer, inTick_);
@@ -75,7 +74,7 @@ void TimerManagerWindow::OnTick() {
     inTick_ = true;
     --cycle_;
     for (size_t i = 0; i < near_.size(); ++i) {
-        KQTimer* timer = near_[i];
+        Countdown* timer = near_[i];
         if (!timer || timer->countdown_ < 1 || timer->countdown_ > CycleTicks)
             continue;
         // A timer started during this tick may count down here but fires at the next tick at the
@@ -102,7 +101,7 @@ void TimerManagerWindow::OnTick() {
         }
     }
     std::erase(near_, nullptr);
-    for (KQTimer* timer : near_)
+    for (Countdown* timer : near_)
         timer->startedInTick_ = false;
     if (cycle_ == 0) {
         cycle_ = CycleTicks;
@@ -113,7 +112,7 @@ void TimerManagerWindow::OnTick() {
 
 void TimerManagerWindow::MoveFarTimersDown() {
     for (size_t i = 0; i < far_.size();) {
-        KQTimer* timer = far_[i];
+        Countdown* timer = far_[i];
         timer->countdown_ -= CycleTicks;
         if (timer->countdown_ <= CycleTicks) {
             near_.push_back(timer);

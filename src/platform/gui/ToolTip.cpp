@@ -3,8 +3,6 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapData.h"
 #include "platform/gui/QtBridge.h"
-#include "platform/gui/Window.h"
-#include "platform/gui/WindowWidget.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -67,10 +65,9 @@ QWidget* ShownLabel() {
 
 } // namespace
 
-bool ShowFor(Window& window, POINT point) {
-    WindowWidget* widget = WindowWidget::Of(window);
+bool ShowFor(Source& window, QWidget& widget, POINT point) {
     ToolInfo tool;
-    if (!widget || window.OnToolHitTest(point, tool) < 0) {
+    if (window.OnToolHitTest(point, tool) < 0) {
         Hide();
         return false;
     }
@@ -86,7 +83,7 @@ bool ShowFor(Window& window, POINT point) {
     shown.text = text;
     // Texts come from the server: shown as they stand, never read as markup.
     shown.markup = Qt::convertFromPlainText(ToQString(text), Qt::WhiteSpacePre);
-    QToolTip::showText(widget->mapToGlobal(QPoint(point.x, point.y)), shown.markup, widget, ToQRect(tool.rect));
+    QToolTip::showText(widget.mapToGlobal(QPoint(point.x, point.y)), shown.markup, &widget, ToQRect(tool.rect));
     // Qt word-wraps a marked-up tip to a width of its own choosing: the lines are ours already.
     if (auto* label = qobject_cast<QLabel*>(ShownLabel())) {
         label->setWordWrap(false);

@@ -2,6 +2,7 @@
 
 #include "platform/Guarded.h"
 #include "platform/gui/GuiTypes.h"
+#include "platform/gui/ToolTip.h"
 
 #include <map>
 #include <memory>
@@ -15,7 +16,6 @@ class Bitmap;
 class DC;
 class WindowWidget;
 struct ScrollBarSet;
-struct ToolInfo;
 
 // What a scroll bar of a window shows: positions 0 to range − page; hidden when range ≤ page.
 struct ScrollBarState {
@@ -41,7 +41,7 @@ constexpr int HiWordSigned(LPARAM value) {
 // calls the typed handler; painting calls OnEraseBkgnd and OnPaint with a device context.
 // All operations except PostMessage and SendMessage belong to the GUI thread. Whatever keeps a
 // window it does not own holds it through a Guarded handle.
-class Window : public virtual GuardedTarget {
+class Window : public virtual GuardedTarget, public ToolTip::Source {
 public:
     Window();
     // Destroys the window when it still exists. By then the subclass is gone, so a subclass
@@ -178,13 +178,11 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Tool tips: once enabled, a mouse resting over the window asks OnToolHitTest for the tool
-    // under it, then OnToolTipText for the tool's text (ToolTip.h).
+    // under it, then OnToolTipText for the tool's text (ToolTip.h). A window has no tools.
     void EnableToolTips(bool enable = true) { toolTips_ = enable; }
     bool AreToolTipsEnabled() const { return toolTips_; }
-    // The hit code of the tool under the client point, the tool filled in; -1 for none.
-    virtual intptr_t OnToolHitTest(POINT, ToolInfo&) { return -1; }
-    // The text of the tool; a maxWidth set above 0 breaks lines wider than that many pixels.
-    virtual std::string OnToolTipText(intptr_t /*id*/, int& /*maxWidth*/) { return {}; }
+    intptr_t OnToolHitTest(POINT, ToolInfo&) override { return -1; }
+    std::string OnToolTipText(intptr_t /*id*/, int& /*maxWidth*/) override { return {}; }
 
 protected:
     // The Qt side of the window, for the control wrappers of this folder.

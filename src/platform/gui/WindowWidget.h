@@ -3,7 +3,7 @@
 // The Qt widget behind a Window; included only by the sources of this folder.
 
 #include "platform/gui/GuiTypes.h"
-#include "platform/gui/Window.h"
+#include "platform/gui/KeyTranslation.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -17,17 +17,16 @@ public:
     WindowWidget(Window* owner, QWidget* parent);
     Window* Owner() const { return owner_; }
     // The widget of a window, for the services of this folder that act on a whole window.
-    static WindowWidget* Of(const Window& window) { return window.widget_; }
+    static WindowWidget* Of(const Window& window);
     // The window is gone: events that still arrive are ignored.
     void Detach() { owner_ = nullptr; }
 
-    // Translates a Qt key to a virtual-key code, 0 when it has none. Qt tells the numeric pad's keys
-    // apart only by the keypad modifier; they have codes of their own.
-    static UINT VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    static UINT VirtualKey(const QKeyEvent& event) { return VirtualKey(event.key(), event.modifiers()); }
-    // The other way, for keys a test or a control presses: the Qt key of a virtual-key code of the
-    // main keyboard (letters, digits, function, editing and cursor keys), Qt::Key_unknown for others.
-    static int QtKey(UINT virtualKey);
+    // The key translations of KeyTranslation.h, for the windows' own key events.
+    static UINT VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return VirtualKeyOfQtKey(qtKey, modifiers);
+    }
+    static UINT VirtualKey(const QKeyEvent& event) { return VirtualKeyOfQtKey(event.key(), event.modifiers()); }
+    static int QtKey(UINT virtualKey) { return QtKeyOfVirtualKey(virtualKey); }
 
 protected:
     // Tool-tip requests go to the window when it has enabled them.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gui/Printer.h"
+#include "platform/gui/PrintTypes.h"
 
 #include <functional>
 #include <memory>
