@@ -1,7 +1,6 @@
 #include "net/AsyncIO.h"
 
 #include "net/AsynchOpBase.h"
-#include "net/ProtocolImpl.h"
 #include "platform/Overlapped.h"
 #include "platform/WaitableEvent.h"
 #include "util/Logger.h"
@@ -28,7 +27,7 @@ bool IsQuietError(uint32_t error) {
 
 } // namespace
 
-AsyncIO::AsyncIO(int handle, ProtocolImpl* owner, platform::WaitableEvent* shutdownEvent,
+AsyncIO::AsyncIO(int handle, Owner* owner, platform::WaitableEvent* shutdownEvent,
                  int32_t writeTimeoutMs, int32_t readTimeoutMs)
     : writeTimeoutMs_(writeTimeoutMs), readTimeoutMs_(readTimeoutMs),
       ownShutdownEvent_(shutdownEvent ? nullptr

@@ -4,8 +4,10 @@
 #include "util/Locks.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace TheTovrik {
 
@@ -15,7 +17,6 @@ struct Overlapped;
 } // namespace platform
 
 class AsynchOpBase;
-class ProtocolImpl;
 
 // Issues the reads and writes of one transport on its socket. With an operation a call starts
 // overlapped I/O and returns; the operation completes later on the calling thread. Without one
@@ -28,8 +29,25 @@ public:
     // The last error a blocking call leaves when its time-out expired.
     static constexpr uint32_t KQE_APP_IOTIMEOUT_REACHED = 0xE3FF0003;
 
+    // The transport whose socket it is (ProtocolImpl), which does each primitive read and write.
+    class Owner {
+    public:
+        // One read (write) of one buffer on the socket: with an operation on its own block and
+        // the completion routine, true when done or under way; without, on the given block,
+        // true only when done at once.
+        virtual bool ReadIO(void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
+                            AsynchOpBase* op) = 0;
+        virtual bool WriteIO(const void* buffer, int32_t length, size_t& transferred,
+                             platform::Overlapped* block, AsynchOpBase* op) = 0;
+        // The transport's name, for the log.
+        virtual std::string GetName() = 0;
+
+    protected:
+        ~Owner() = default;
+    };
+
     // Without a shutdown event it makes and owns one.
-    AsyncIO(int handle, ProtocolImpl* owner, platform::WaitableEvent* shutdownEvent, int32_t writeTimeoutMs,
+    AsyncIO(int handle, Owner* owner, platform::WaitableEvent* shutdownEvent, int32_t writeTimeoutMs,
             int32_t readTimeoutMs);
     ~AsyncIO() override;
     AsyncIO(const AsyncIO&) = delete;
@@ -56,7 +74,7 @@ private:
     platform::WaitableEvent* const shutdownEvent_;
     std::atomic<int> handle_{kNoHandle};
     std::atomic<bool> valid_{false};
-    ProtocolImpl* const owner_;
+    Owner* const owner_;
     KQLocal_Lock readLock_;
     KQLocal_Lock writeLock_;
     KQEvent readEvent_;

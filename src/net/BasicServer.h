@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/BasicConnection.h"
+#include "net/ProtocolServer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,7 +10,6 @@
 namespace TheTovrik {
 
 class MessageObject;
-class ProtocolServer;
 
 // The listening endpoint: listens on its URL ("TCP:port[:host]|..." or "NPIPE:name") and turns
 // every connection a client opens into one more stack of its map, built from the same URL. When
@@ -18,7 +18,7 @@ class ProtocolServer;
 //
 // Its threads call virtual operations: a class derived from it calls Shutdown first in its own
 // destructor, so that they have stopped before any part of the object is torn down.
-class BasicServer : public BasicConnection {
+class BasicServer : public BasicConnection, public ProtocolServer::Owner {
 public:
     BasicServer(MessageWindow* window, const char* url, bool sessionRequired);
     BasicServer(const char* url, bool sessionRequired);
@@ -36,6 +36,13 @@ public:
     bool Shutdown(bool drain) override;
     virtual bool OnAcceptEnd(MessageObject* message);
     bool DispatchHook(MessageObject* message) override;
+
+    // What its listener asks of it: the endpoint's own operations.
+    std::string GetName() override { return BasicConnection::GetName(); }
+    bool PostToDispatcher(MessageObject* message) override { return BasicConnection::PostToDispatcher(message); }
+    StackElement* CreateConnection(intptr_t handle, ProtocolServer* listener) override {
+        return BasicConnection::CreateConnection(handle, listener);
+    }
 
     std::unique_ptr<ProtocolServer> CreateProtocolServer();
     bool DisconnectClient(ConnectionId id);

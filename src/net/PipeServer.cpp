@@ -7,7 +7,7 @@
 
 namespace TheTovrik {
 
-PipeServer::PipeServer(const ModuleToken& token, BasicServer& owner, int32_t maxConnections)
+PipeServer::PipeServer(const ModuleToken& token, Owner& owner, int32_t maxConnections)
     : ProtocolServer(owner, maxConnections) {
     SetRunning(false);
     if (token.GetArgumentCount() < 1 || token.GetArgument(0).empty() ||

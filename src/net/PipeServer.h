@@ -16,7 +16,7 @@ class PipeServer final : public ProtocolServer {
 public:
     static constexpr size_t kNameSize = 128;
 
-    PipeServer(const ModuleToken& token, BasicServer& owner, int32_t maxConnections);
+    PipeServer(const ModuleToken& token, Owner& owner, int32_t maxConnections);
     ~PipeServer() override;
 
     intptr_t AcceptIt() override;

@@ -37,7 +37,7 @@ class ProtocolServer;
 // thread that issued it. Destroy closes the
 // socket once and leaves the deletion to a timer that fires kCollectDelaySeconds later, when no
 // I/O is outstanding any more; the whole stack goes with the transport.
-class ProtocolImpl : public Shuttable, public StackElement, public virtual ErrorStatus {
+class ProtocolImpl : public Shuttable, public StackElement, public AsyncIO::Owner, public virtual ErrorStatus {
 public:
     static constexpr int32_t kReadSize = 65536;
     static constexpr int32_t kMaxWritesInFlight = 5000;
@@ -104,13 +104,11 @@ public:
     virtual bool IsZeroReadAllowed();
     // The peer's description; "Unknown" when there is none.
     virtual void GetPeerName(std::string& text);
-    // One read (write) of one buffer on the socket, overlapped as AsyncIO asks: with an
-    // operation on its own block and the completion routine, true when done or under way;
-    // without, on the given block, true only when done at once.
-    virtual bool ReadIO(void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
-                        AsynchOpBase* op) = 0;
-    virtual bool WriteIO(const void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
-                         AsynchOpBase* op) = 0;
+    // One read (write) of one buffer on the socket, overlapped as AsyncIO asks (AsyncIO::Owner).
+    bool ReadIO(void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
+                AsynchOpBase* op) override = 0;
+    bool WriteIO(const void* buffer, int32_t length, size_t& transferred, platform::Overlapped* block,
+                 AsynchOpBase* op) override = 0;
     // Several buffers in one write, at once: taken receives the bytes the socket took (maybe
     // fewer than asked); false when the socket failed. Only where CanGatherWrites.
     virtual bool WriteGatheredIO(const iovec* parts, size_t count, size_t& taken);

@@ -1,6 +1,5 @@
 #include "net/ProtocolServer.h"
 
-#include "net/BasicServer.h"
 #include "net/LowLevelProtocolMsg.h"
 #include "net/MessageTypes.h"
 #include "platform/Process.h"
@@ -18,7 +17,7 @@ const char* const kStars = "NET: ***********************************************
 
 } // namespace
 
-ProtocolServer::ProtocolServer(BasicServer& owner, int32_t maxConnections)
+ProtocolServer::ProtocolServer(Owner& owner, int32_t maxConnections)
     : EventQueue<ProtocolListener*>(0, kNoCom), owner_(owner), maxConnections_(maxConnections),
       acceptThread_(std::make_unique<AcceptConnectionThread>(*this)) {}
 

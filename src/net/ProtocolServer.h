@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace TheTovrik {
 
-class BasicServer;
+class MessageObject;
+class StackElement;
 
 // A listener: its accept thread takes one connection at a time and posts it to the listener
 // queue, whose thread has the owning endpoint build a stack on it. The next connection is
@@ -26,7 +28,21 @@ public:
     static constexpr int64_t kAcceptWaitMs = 50000;
     static constexpr int64_t kStopWaitMs = 60000;
 
-    ProtocolServer(BasicServer& owner, int32_t maxConnections);
+    // The endpoint that listens (BasicServer), as its listener sees it.
+    class Owner {
+    public:
+        // Names the listener's threads.
+        virtual std::string GetName() = 0;
+        // Hears that accepting ended; false when the message was not taken.
+        virtual bool PostToDispatcher(MessageObject* message) = 0;
+        // Builds a stack on an accepted handle; null when none was built.
+        virtual StackElement* CreateConnection(intptr_t handle, ProtocolServer* listener) = 0;
+
+    protected:
+        ~Owner() = default;
+    };
+
+    ProtocolServer(Owner& owner, int32_t maxConnections);
     ~ProtocolServer() override;
 
     // Names the calling thread after the owner's URL and starts the queue and the accept thread.
@@ -65,7 +81,7 @@ private:
     void AcceptLoop(platform::WaitableEvent& threadShutdown);
     void AcceptEnded(uint32_t code);
 
-    BasicServer& owner_;
+    Owner& owner_;
     const int32_t maxConnections_;
     std::unique_ptr<AcceptConnectionThread> acceptThread_;
     KQAutoEvent m_AcceptEvent{true};

@@ -19,7 +19,7 @@ bool IsStoppedListening(int error) {
 
 } // namespace
 
-TCPServer::TCPServer(const ModuleToken& token, BasicServer& owner, int32_t maxConnections)
+TCPServer::TCPServer(const ModuleToken& token, Owner& owner, int32_t maxConnections)
     : ProtocolServer(owner, maxConnections) {
     Bind(token);
 }

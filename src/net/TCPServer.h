@@ -16,7 +16,7 @@ public:
     static constexpr int kBacklog = 5;
     static constexpr int kUsableWaitMs = 10;
 
-    TCPServer(const ModuleToken& token, BasicServer& owner, int32_t maxConnections);
+    TCPServer(const ModuleToken& token, Owner& owner, int32_t maxConnections);
     ~TCPServer() override;
 
     intptr_t AcceptIt() override;
