@@ -1,8 +1,8 @@
 #include "views/BaseDoc.h"
 #include "fields/FieldSelection.h"
-#include "views/BaseView.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace TheTovrik {
 
@@ -27,11 +27,8 @@ std::vector<PropertySource*>& DesignerPropertySources() {
 } // namespace
 
 BaseDoc::~BaseDoc() {
-    // A view outliving its document must not reach it any more.
-    for (const platform::Guarded<BaseView>& view : std::vector<platform::Guarded<BaseView>>(views_)) {
-        if (view)
-            view->SetDocument(nullptr);
-    }
+    // A view outliving its document must not reach it any more, not even while its parts go.
+    RevokeHandles();
 }
 
 FieldSelection* BaseDoc::GetSelection() {
@@ -46,11 +43,12 @@ std::vector<PropertySource*>* BaseDoc::GetPropertySources() {
     return &DesignerPropertySources();
 }
 
-void BaseDoc::AddView(BaseView* view) {
+void BaseDoc::AddView(platform::Guarded<BaseView> view) {
     std::erase_if(views_, [](const platform::Guarded<BaseView>& listed) { return !listed; });
-    if (view && std::none_of(views_.begin(), views_.end(),
-                             [view](const platform::Guarded<BaseView>& listed) { return listed == view; }))
-        views_.emplace_back(view);
+    if (view && std::none_of(views_.begin(), views_.end(), [&view](const platform::Guarded<BaseView>& listed) {
+            return listed == view.Get();
+        }))
+        views_.push_back(std::move(view));
 }
 
 void BaseDoc::RemoveView(BaseView* view) {

@@ -15,7 +15,7 @@ class PropertySource;
 // The document base of the image documents and the layout designer's access point: it hands the
 // designer the field list being edited, the process-wide selections and property sources, and
 // the hooks around designer changes. GUI thread only.
-class BaseDoc {
+class BaseDoc : public virtual platform::GuardedTarget {
 public:
     BaseDoc() = default;
     virtual ~BaseDoc();
@@ -39,8 +39,9 @@ public:
     bool IsModified() const { return modified_; }
 
     // The views showing this document, in the order they were added; borrowed, and held through
-    // guarded handles: a view gone without leaving is no longer listed.
-    void AddView(BaseView* view);
+    // guarded handles: a view gone without leaving is no longer listed. A view keeps its document
+    // through a guarded handle too, which reads empty once the document is gone.
+    void AddView(platform::Guarded<BaseView> view);
     void RemoveView(BaseView* view);
     BaseView* GetFirstView() const;
     std::vector<BaseView*> GetViews() const;

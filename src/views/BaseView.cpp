@@ -210,7 +210,7 @@ void BaseView::FitFrameToImage(int) {
 // ---- Document, keys, refresh ----
 
 void BaseView::SetDocument(BaseDoc* document) {
-    if (document_ == document)
+    if (document_.Get() == document)
         return;
     if (document_)
         document_->RemoveView(this);

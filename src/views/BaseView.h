@@ -84,7 +84,7 @@ public:
     virtual bool IsOwned() const { return owned_; }
 
     // The document this view shows; null when there is none.
-    virtual BaseDoc* GetBaseDoc() const { return document_; }
+    virtual BaseDoc* GetBaseDoc() const { return document_.Get(); }
     // Registers the view with the document (and leaves the previous one).
     void SetDocument(BaseDoc* document);
 
@@ -317,7 +317,7 @@ private:
     std::unique_ptr<ViewActionList> viewActions_;
     bool locked_ = false;
     bool owned_ = false;
-    BaseDoc* document_ = nullptr;
+    platform::Guarded<BaseDoc> document_;
     int mapMode_ = 0;
     platform::SIZE totalSize_;
     platform::SIZE pageSize_;

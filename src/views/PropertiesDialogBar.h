@@ -21,7 +21,7 @@ class FrameWnd;
 // selection (or of the screen when nothing is selected) with an editor for the chosen row, and
 // below them every field of the screen, selected in step with the designer. The rows come from
 // the active view of the main frame, which the bar also edits through. GUI thread only.
-class PropertiesDialogBar : public platform::DockBar {
+class PropertiesDialogBar : public platform::DockBar, public PropertyBarEvents {
 public:
     static constexpr int kDialogResource = 260;
     static constexpr int kBarId = 261;
@@ -61,19 +61,19 @@ public:
     void EnableEditors(bool enable);
     // An edit still being typed goes to its row before the rows change under it.
     void ApplyPendingEdits();
-    void RestoreEditText();
+    void RestoreEditText() override;
     void ApplyEditedValue(int row, const std::string& text, FieldSelection& selection);
     platform::SIZE CalcFixedLayout(bool stretch, bool horizontal) const;
 
     // The editors' and lists' notifications.
-    void ApplyEdit(int row, const std::string& text);
-    void ApplyChoice(const std::string& text);
-    void OnPropertyItemChanged();
-    void OnFieldItemChanged(int item, bool selected);
-    void OnPropertyColumnClick(int column);
-    void OnFieldColumnClick(int column);
-    void OnFieldListKeyDown(platform::UINT key);
-    void OnFieldListPress(int item);
+    void ApplyEdit(int row, const std::string& text) override;
+    void ApplyChoice(const std::string& text) override;
+    void OnPropertyItemChanged() override;
+    void OnFieldItemChanged(int item, bool selected) override;
+    void OnPropertyColumnClick(int column) override;
+    void OnFieldColumnClick(int column) override;
+    void OnFieldListKeyDown(platform::UINT key) override;
+    void OnFieldListPress(int item) override;
 
     SelectRowListCtrl& GetPropertyList() { return propertyList_; }
     SelectRowListCtrl& GetFieldList() { return fieldList_; }

@@ -1,5 +1,4 @@
 #include "views/PropertyBarControls.h"
-#include "views/PropertiesDialogBar.h"
 
 #include <algorithm>
 #include <cctype>

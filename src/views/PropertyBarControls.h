@@ -9,14 +9,30 @@
 
 namespace TheTovrik {
 
-class PropertiesDialogBar;
+// What the bar's controls tell the bar they belong to (PropertiesDialogBar).
+class PropertyBarEvents {
+public:
+    // Puts back the text of the edited row.
+    virtual void RestoreEditText() = 0;
+    virtual void ApplyEdit(int row, const std::string& text) = 0;
+    virtual void ApplyChoice(const std::string& text) = 0;
+    virtual void OnPropertyItemChanged() = 0;
+    virtual void OnFieldItemChanged(int item, bool selected) = 0;
+    virtual void OnPropertyColumnClick(int column) = 0;
+    virtual void OnFieldColumnClick(int column) = 0;
+    virtual void OnFieldListKeyDown(platform::UINT key) = 0;
+    virtual void OnFieldListPress(int item) = 0;
+
+protected:
+    ~PropertyBarEvents() = default;
+};
 
 // The two lists of the properties bar: every notification goes to the bar.
 class SelectRowListCtrl : public platform::ListControl {
 public:
     enum class Role { Properties, Fields };
 
-    SelectRowListCtrl(PropertiesDialogBar& bar, Role role) : bar_(bar), role_(role) {}
+    SelectRowListCtrl(PropertyBarEvents& bar, Role role) : bar_(bar), role_(role) {}
     ~SelectRowListCtrl() override { DestroyWindow(); }
 
     bool PreTranslateKeyDown(platform::UINT key) override;
@@ -27,7 +43,7 @@ protected:
     void OnItemPress(int item, platform::UINT flags, platform::POINT point) override;
 
 private:
-    PropertiesDialogBar& bar_;
+    PropertyBarEvents& bar_;
     Role role_;
 };
 
@@ -35,7 +51,7 @@ private:
 // change of row applies it to the row it was typed for.
 class PropertyEditCtrl : public platform::EditControl {
 public:
-    explicit PropertyEditCtrl(PropertiesDialogBar& bar) : bar_(bar) {}
+    explicit PropertyEditCtrl(PropertyBarEvents& bar) : bar_(bar) {}
     ~PropertyEditCtrl() override { DestroyWindow(); }
 
     // Text put in by program never counts as an edit.
@@ -56,7 +72,7 @@ protected:
     void OnKillFocus(platform::Window* next) override;
 
 private:
-    PropertiesDialogBar& bar_;
+    PropertyBarEvents& bar_;
     std::string pending_;
     int row_ = -1;
     bool modified_ = false;
@@ -67,7 +83,7 @@ private:
 // of the flags text, one letter per flag, upper case for a set flag.
 class PropertyComboBoxCtrl : public platform::ComboBoxControl {
 public:
-    explicit PropertyComboBoxCtrl(PropertiesDialogBar& bar) : bar_(bar) {}
+    explicit PropertyComboBoxCtrl(PropertyBarEvents& bar) : bar_(bar) {}
     ~PropertyComboBoxCtrl() override { DestroyWindow(); }
 
     // A pending edit goes to the old row first.
@@ -98,7 +114,7 @@ protected:
 private:
     void Apply(const std::string& text);
 
-    PropertiesDialogBar& bar_;
+    PropertyBarEvents& bar_;
     std::string committed_;
     std::string current_;
     int row_ = -1;
