@@ -3,7 +3,6 @@
 #include "net/RegularDispatchEntry.h"
 #include "net/TransactionalMessageBase.h"
 #include "platform/Clock.h"
-#include "session/AsyncCommandChain.h"
 #include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
 #include "views/ImageUI.h"
@@ -106,8 +105,8 @@ void AsyncCommand::AddressToServer(MessageObject& message) const {
 
 void AsyncCommand::DeleteOutermost() {
     AsyncCommand* outermost = this;
-    while (AsyncCommand* chain = outermost->chain_) {
-        outermost = chain;
+    while (Chain* chain = outermost->chain_) {
+        outermost = &chain->GetCommand();
     }
     delete outermost;
 }

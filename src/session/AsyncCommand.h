@@ -13,7 +13,6 @@
 
 namespace TheTovrik {
 
-class AsyncCommandChain;
 class ImageUI;
 class MessageObject;
 class TransactionalMessageBase;
@@ -64,8 +63,21 @@ public:
 
     const ServerKey& GetServerKey() const { return serverKey_; }
     void SetServerKey(const ServerKey& key) { serverKey_ = key; }
-    AsyncCommandChain* GetChain() const { return chain_; }
-    void SetChain(AsyncCommandChain* chain) { chain_ = chain; }
+    // The chain a step runs in (AsyncCommandChain): a step that ends moves it on.
+    class Chain {
+    public:
+        // Starts the next step or, after the last one, evaluates the chain.
+        virtual bool NextStep() = 0;
+        // True when every step succeeded; reports to the owner and completes the chain.
+        virtual bool Evaluate() = 0;
+        // The chain itself, a command that may be a step of another chain.
+        virtual AsyncCommand& GetCommand() = 0;
+
+    protected:
+        ~Chain() = default;
+    };
+    Chain* GetChain() const { return chain_; }
+    void SetChain(Chain* chain) { chain_ = chain; }
     CommandNotification* GetNotification() const { return notification_.get(); }
     void SetNotification(std::unique_ptr<CommandNotification> notification) {
         notification_ = std::move(notification);
@@ -99,7 +111,7 @@ public:
 
 private:
     ServerKey serverKey_;
-    AsyncCommandChain* chain_ = nullptr;
+    Chain* chain_ = nullptr;
     std::unique_ptr<CommandNotification> notification_;
     platform::Guarded<ImageUI> owner_;
     const ImageUI* ownerKey_ = nullptr;

@@ -12,7 +12,7 @@ namespace TheTovrik {
 // Runs its steps one after another as one request: each step starts when the one before it has
 // succeeded, the first failure ends the chain, and the outcome is reported like that of a single
 // command. Owns its steps. An owning image is told the step that failed and the chain's result.
-class AsyncCommandChain : public AsyncCommand {
+class AsyncCommandChain : public AsyncCommand, public AsyncCommand::Chain {
 public:
     AsyncCommandChain(ImageUI* owner, const ServerKey& key);
     // Deletes every step before the command part goes.
@@ -24,10 +24,9 @@ public:
     // Flags of the image chains; a plain chain keeps neither.
     virtual void SetQuietOnConnectionLoss(bool quiet);
     virtual void SetCallerFlag(bool flag);
-    // Starts the next step or, after the last one, evaluates the chain.
-    virtual bool NextStep();
-    // True when every step succeeded; reports to the owner and completes the chain.
-    virtual bool Evaluate();
+    bool NextStep() override;
+    bool Evaluate() override;
+    AsyncCommand& GetCommand() override { return *this; }
 
     // Takes the step and returns its index, inserting it before `before` when that is one of the
     // steps, else appending it. -1 once the chain has started: the step stays with the caller.

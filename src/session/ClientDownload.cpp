@@ -3,7 +3,6 @@
 #include "platform/CryptoLibrary.h"
 #include "platform/HexDigit.h"
 #include "platform/Paths.h"
-#include "session/LoadClientCommand.h"
 #include "session/SessionWindow.h"
 #include "util/Logger.h"
 
@@ -63,12 +62,6 @@ ClientDownload::~ClientDownload() = default;
 bool ClientDownload::Start(const std::shared_ptr<ClientDownload>& download, const ServerKey& key) {
     // Owns itself from here on.
     return (new LoadClientCommandChain(download->installer_, download, key))->Execute();
-}
-
-GuidString ClientDownload::PartGuid(const GuidString& installer, int32_t part) {
-    platform::GUID guid = installer.GetGuid();
-    guid.Data1 += static_cast<uint32_t>(part);
-    return GuidString(guid);
 }
 
 std::string ClientDownload::GetPartPath(int32_t part) const {

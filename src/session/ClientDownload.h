@@ -3,6 +3,7 @@
 #include "net/GuidString.h"
 #include "net/ServerKey.h"
 #include "platform/Guarded.h"
+#include "session/LoadClientCommand.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,14 +26,13 @@ inline constexpr uint32_t kClientDownloaded = 0x406;
 // own in a private folder, then joined into the installer. The installer is never started: the
 // user is told where it is and its SHA-256, to check and install it himself, and the program then
 // closes, as it does after any download.
-class ClientDownload {
+class ClientDownload : public InstallerDownload {
 public:
     static constexpr const char* kPartNameFormat = "InstallClient%d.tmp";
     static constexpr const char* kInstallerName = "InstallClient.exe";
     static constexpr const char* kFolderName = "ClientDownload";
     static constexpr const char* kNoErrorDetailsText = "No Error Details!";
     static constexpr const char* kErrorLoadingText = "Error loading client.";
-    static constexpr const char* kDownloadFailedText = "Downloading Client has failed";
     static constexpr const char* kNoFileText = "Can not get a file handle";
     static constexpr const char* kTooManyPartsText = "The new client has more parts than allowed.";
     static constexpr const char* kTooLargeText = "The new client is larger than allowed.";
@@ -54,14 +54,9 @@ public:
     static bool Start(const std::shared_ptr<ClientDownload>& download, const ServerKey& key);
 
     // What the commands report.
-    // False, with the download ended, when the count is refused.
-    bool OnHeader(int32_t partCount);
-    // Writes part k; true when the next part is to be requested.
-    bool OnPart(int32_t part, const uint8_t* data, size_t length);
-    void OnFailed(std::string errorText);
-
-    // The part object of part k: the installer's GUID with its first field increased by k.
-    static GuidString PartGuid(const GuidString& installer, int32_t part);
+    bool OnHeader(int32_t partCount) override;
+    bool OnPart(int32_t part, const uint8_t* data, size_t length) override;
+    void OnFailed(std::string errorText) override;
 
     const std::string& GetFolder() const { return folder_; }
     std::string GetPartPath(int32_t part) const;
@@ -69,7 +64,7 @@ public:
     int32_t GetPartCount() const { return partCount_; }
     bool IsFinished() const { return finished_; }
     bool IsFailed() const { return failed_; }
-    const GuidString& GetInstaller() const { return installer_; }
+    const GuidString& GetInstaller() const override { return installer_; }
 
 private:
     // The private folder, made or checked; false when it is not a folder of this user only.

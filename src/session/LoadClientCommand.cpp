@@ -1,12 +1,16 @@
 #include "session/LoadClientCommand.h"
 
-#include "session/ClientDownload.h"
-
 #include <utility>
 
 namespace TheTovrik {
 
-InstallerObjectCommand::InstallerObjectCommand(const GuidString& object, std::shared_ptr<ClientDownload> download,
+GuidString InstallerDownload::PartGuid(const GuidString& installer, int32_t part) {
+    platform::GUID guid = installer.GetGuid();
+    guid.Data1 += static_cast<uint32_t>(part);
+    return GuidString(guid);
+}
+
+InstallerObjectCommand::InstallerObjectCommand(const GuidString& object, std::shared_ptr<InstallerDownload> download,
                                                const ServerKey& key)
     : ClientObjectCommand(object, key), download_(std::move(download)) {}
 
@@ -15,7 +19,7 @@ void InstallerObjectCommand::OnFailed(MessageObject* reply) {
     AsyncCommand::OnFailed(reply);
 }
 
-LoadClientCommandChain::LoadClientCommandChain(const GuidString& installer, std::shared_ptr<ClientDownload> download,
+LoadClientCommandChain::LoadClientCommandChain(const GuidString& installer, std::shared_ptr<InstallerDownload> download,
                                                const ServerKey& key)
     : InstallerObjectCommand(installer, std::move(download), key) {}
 
@@ -29,14 +33,14 @@ void LoadClientCommandChain::OnSucceeded(MessageObject* reply) {
                                      uint32_t{b[3]} << 24);
     }
     if (!counted)
-        GetDownload().OnFailed(ClientDownload::kDownloadFailedText);
+        GetDownload().OnFailed(InstallerDownload::kDownloadFailedText);
     else if (GetDownload().OnHeader(count))
         (new LoadClientCommand(GetDownloadPtr(), 1, GetServerKey()))->Execute();
     AsyncCommand::OnSucceeded(reply);
 }
 
-LoadClientCommand::LoadClientCommand(std::shared_ptr<ClientDownload> download, int32_t part, const ServerKey& key)
-    : InstallerObjectCommand(ClientDownload::PartGuid(download->GetInstaller(), part), download, key), part_(part) {}
+LoadClientCommand::LoadClientCommand(std::shared_ptr<InstallerDownload> download, int32_t part, const ServerKey& key)
+    : InstallerObjectCommand(InstallerDownload::PartGuid(download->GetInstaller(), part), download, key), part_(part) {}
 
 void LoadClientCommand::OnSucceeded(MessageObject* reply) {
     NetworkStream* data = DataOf(reply);
