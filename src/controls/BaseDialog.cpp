@@ -2,6 +2,7 @@
 
 #include "controls/DialogPlacement.h"
 #include "fields/BaseField.h"
+#include "fields/FieldFilter.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "interface/FieldListBuilder.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -41,9 +43,23 @@ std::unique_ptr<FieldList> BuildFieldList(KQInterface& iface) {
 
 } // namespace
 
+class BaseDialog::StopFilter final : public FieldFilter {
+public:
+    bool Accept(const BaseField& field) const override {
+        return visibleAndEnabled_.Accept(field) &&
+               std::find(pictures.begin(), pictures.end(), field.GetId()) == pictures.end();
+    }
+
+    std::vector<int32_t> pictures;
+
+private:
+    const FieldFilter& visibleAndEnabled_ = *FieldList::GetDefaultFocusFilter();
+};
+
 BaseDialog::BaseDialog(Window* parent) : BaseDialog(parent, true) {}
 
-BaseDialog::BaseDialog(Window* parent, bool modal) : parentWnd_(parent), modal_(modal) {
+BaseDialog::BaseDialog(Window* parent, bool modal)
+    : parentWnd_(parent), stops_(std::make_unique<StopFilter>()), modal_(modal) {
     if (modal_)
         templateStyle = kDialogStyle;
 }
@@ -77,9 +93,21 @@ void BaseDialog::SetFieldList(std::unique_ptr<FieldList> list) {
 
 std::unique_ptr<FieldList> BaseDialog::DetachFieldList() {
     std::unique_ptr<FieldList> list = std::move(list_);
-    if (list)
+    if (list) {
+        // The focus filter is the dialog's and goes with it.
+        list->EndFocusMode();
         list->SetContainer(nullptr);
+    }
     return list;
+}
+
+void BaseDialog::AddPictureField(int32_t id) {
+    stops_->pictures.push_back(id);
+}
+
+void BaseDialog::BeginFocusMode() {
+    if (list_)
+        list_->BeginFocusMode(stops_.get());
 }
 
 bool BaseDialog::LoadFieldList(const char* name, InterfaceLoader* source) {
@@ -154,7 +182,7 @@ bool BaseDialog::OnInitDialog() {
     // What is to be typed has the keyboard from the start; editors place their own focus.
     BaseField* first = IsModal() ? FirstTextField() : nullptr;
     if (first && !list_->IsFocusMode()) {
-        list_->BeginFocusMode(nullptr);
+        BeginFocusMode();
         list_->SetFocusField(first);
         openingFocus_ = list_->IsFocusMode();
     }
@@ -355,8 +383,13 @@ void BaseDialog::OnMouseMove(UINT flags, POINT point) {
 void BaseDialog::OnKeyDown(UINT key, UINT, UINT flags) {
     if (!list_)
         return;
-    if (key == VK_SPACE)
+    if (key == VK_SPACE) {
         openingFocus_ = false;
+        if (!list_->IsFocusMode()) {
+            BeginFocusMode();
+            return;
+        }
+    }
     list_->OnKeyDown(flags, key);
 }
 

@@ -83,6 +83,9 @@ public:
     bool MovesItsOwnFocus() const override { return true; }
     // A popup editor opened while its field's list walked the keyboard focus.
     virtual bool IsOpenedInFocusMode() const { return false; }
+    // A field that only shows a picture (the logon dialogs' splash): the focus mark passes it by,
+    // where most of its mark would fall outside the window and the rest show as a stray line.
+    void AddPictureField(int32_t id);
 
     // FieldListContainer.
     platform::Window* GetContainerWnd() override { return this; }
@@ -110,6 +113,9 @@ protected:
     platform::SIZE FitToScreen(const platform::RECT& screen);
     // A modeless dialog deletes itself once its window is gone.
     virtual void PostNcDestroy();
+    // Starts the list's focus mode on the fields the mark stops at: the visible and enabled ones
+    // but the pictures.
+    void BeginFocusMode();
 
     bool OnEraseBkgnd(platform::DC& dc) override;
     void OnPaint(platform::DC& dc) override;
@@ -129,7 +135,11 @@ private:
     // A child window other than a text field's control has the keyboard.
     bool KeyboardOnOtherControl() const;
 
+    class StopFilter;
+
     platform::Guarded<platform::Window> parentWnd_;
+    // Borrowed by the list while it is in focus mode.
+    std::unique_ptr<StopFilter> stops_;
     bool modal_;
     std::unique_ptr<FieldList> list_;
     KQInterface* interface_ = nullptr;

@@ -46,6 +46,7 @@ ChangePwdDlg::ChangePwdDlg(std::string userName, ServerConnection* session, plat
     MessageBoxBitmaps::Register();
     LoadFieldList(ChangePasswordLayout::kName, nullptr);
     SetDefaultButton(ChangePasswordLayout::kOk);
+    AddPictureField(ChangePasswordLayout::kPicture);
     if (FieldList* list = GetFieldList())
         for (int32_t id : {ChangePasswordLayout::kOldPassword, ChangePasswordLayout::kNewPassword,
                            ChangePasswordLayout::kConfirmation})

@@ -24,6 +24,7 @@ LogonDialog::LogonDialog(std::string* userName, const PasswordDigest& digest, Se
     MessageBoxBitmaps::Register();
     LoadFieldList(LogonLayout::kName, nullptr);
     SetDefaultButton(LogonLayout::kConnect);
+    AddPictureField(LogonLayout::kPicture);
     for (int32_t id : {LogonLayout::kPassword})
         if (BaseField* password = Field(id))
             password->SetFormat(ValueField::kPasswordFormat);
@@ -56,7 +57,7 @@ bool LogonDialog::OnInitDialog() {
     const bool result = BaseDialog::OnInitDialog();
     // The keyboard starts on what is still to be typed: the name, or the password of a known name.
     if (FieldList* list = GetFieldList()) {
-        list->BeginFocusMode(nullptr);
+        BeginFocusMode();
         list->SetFocusField(Field(userName_->empty() ? LogonLayout::kUserName : LogonLayout::kPassword));
     }
     return result;

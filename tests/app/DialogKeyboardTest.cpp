@@ -124,6 +124,8 @@ struct DialogCase {
     int32_t firstFocus;
     Outcome enter;
     Outcome escape;
+    // Fields that only show a picture: Tab passes them by.
+    std::vector<int32_t> pictures = {};
 };
 
 template <class Dialog, class... Args>
@@ -141,12 +143,14 @@ const std::vector<DialogCase>& Cases() {
          },
          Logon::kPassword,
          {kStaysOpen, {}},
-         {kStaysOpen, {LogonDialog::kQuitCaption}}},
+         {kStaysOpen, {LogonDialog::kQuitCaption}},
+         {Logon::kPicture}},
         {Change::kName,
          Make<ChangePwdDlg>(std::string("trader"), nullptr, nullptr),
          Change::kUserName,
          {kStaysOpen, {ChangePwdDlg::kCaption}},
-         {2, {}}},
+         {2, {}},
+         {Change::kPicture}},
         {ServerConfigLayout::kName,
          Make<ServerConfigDlg>(nullptr, nullptr),
          ServerConfigLayout::kUserName,
@@ -323,12 +327,13 @@ int32_t FocusId(const FieldList& list) {
 }
 
 // The fields Tab stops at, in the order of the layout's rows from the one marked now.
-std::vector<int32_t> ExpectedTabStops(const FieldList& list, const std::vector<int32_t>& rows,
-                                      int32_t start) {
+std::vector<int32_t> ExpectedTabStops(const FieldList& list, const DialogCase& c,
+                                      const std::vector<int32_t>& rows, int32_t start) {
     std::vector<int32_t> stops;
     for (int32_t id : rows) {
         const BaseField* field = list.FindField(id);
-        if (field && field->IsVisible() && field->IsEnabled())
+        const bool picture = std::find(c.pictures.begin(), c.pictures.end(), id) != c.pictures.end();
+        if (field && field->IsVisible() && field->IsEnabled() && !picture)
             stops.push_back(id);
     }
     const auto first = std::find(stops.begin(), stops.end(), start);
@@ -412,7 +417,7 @@ TEST_F(DialogKeyboardTest, EveryLayoutTabsInTheOrderOfItsRowsAndEveryDialogOpens
             if (!list.IsFocusMode())
                 ScriptedInput::PressKey(*dialog, platform::VK_SPACE);
             stops.push_back(FocusId(list));
-            expected = ExpectedTabStops(list, rows, stops.front());
+            expected = ExpectedTabStops(list, c, rows, stops.front());
             for (size_t k = 1; k < expected.size(); ++k) {
                 ScriptedInput::PressKey(*dialog, platform::VK_TAB);
                 stops.push_back(FocusId(list));
