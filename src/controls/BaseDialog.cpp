@@ -189,6 +189,12 @@ bool BaseDialog::OnInitDialog() {
     return true;
 }
 
+Window* BaseDialog::GetActivationFocus() {
+    const BaseField* marked = list_ && list_->IsFocusMode() ? list_->GetFocusField() : nullptr;
+    Window* control = marked && marked->HasControl() ? marked->GetControlWindow() : nullptr;
+    return control ? control : this;
+}
+
 bool BaseDialog::IsTypingFocus() const {
     return openingFocus_ && list_ && list_->IsFocusMode();
 }

@@ -81,6 +81,10 @@ public:
     BaseField* FirstTextField() const;
     bool IsDialogWindow() const override { return true; }
     bool MovesItsOwnFocus() const override { return true; }
+    // The keyboard is where the focus mark is: on a marked control field's window, else on the
+    // dialog. The toolkit would give it to the first control, where Tab only cycles the controls
+    // (a window manager's activation left Connection Settings' Tab on its check box).
+    platform::Window* GetActivationFocus() override;
     // A popup editor opened while its field's list walked the keyboard focus.
     virtual bool IsOpenedInFocusMode() const { return false; }
     // A field that only shows a picture (the logon dialogs' splash): the focus mark passes it by,

@@ -25,6 +25,19 @@ void MoveFocusFromControl(BaseField& field, bool backward, bool skipOwn) {
     FieldList* list = field.GetFieldList();
     if (!list)
         return;
+    if (list->IsFocusMode()) {
+        // The list walks the keyboard over all its fields: Tab goes on from this one in that
+        // order. Among the controls alone it would never leave a dialog's only check box.
+        list->SetFocusField(&field);
+        list->FocusAsTab(backward);
+        const BaseField* now = list->GetFocusField();
+        platform::Window* window = list->GetWindow();
+        // A painted field's keys go to the window; the control would keep them otherwise. A
+        // control that leaves itself (an edit box's Enter) gives the keyboard up as well.
+        if (window && now && (!now->HasControl() || (skipOwn && now == &field)))
+            window->SetFocus();
+        return;
+    }
     BaseField* next = backward ? list->GetPrevControlField(&field) : list->GetNextControlField(&field);
     if (next && next->HasControl() && next->GetControlWindow() && !(skipOwn && next == &field)) {
         next->SetFocusMark(true, nullptr);

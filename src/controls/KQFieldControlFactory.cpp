@@ -33,7 +33,8 @@ public:
     void Show(bool show) override { control_.Show(show); }
     void Enable(bool enable) override { control_.Enable(enable); }
     void SetBounds(const RECT& rect) override { control_.SetBounds(rect); }
-    void TakeFocus() override { control_.SetFocus(); }
+    // The focus mark moved here: the control shows it has the keyboard.
+    void TakeFocus() override { control_.SetFocusFromKeyboard(); }
 
 protected:
     Control control_;

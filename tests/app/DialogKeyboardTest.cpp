@@ -11,6 +11,7 @@
 #include "app/ZoomConfigDialog.h"
 #include "controls/EditorLayouts.h"
 #include "controls/FieldInfoDialog.h"
+#include "controls/KQFieldControlFactory.h"
 #include "controls/LayoutBuilder.h"
 #include "controls/PopupEditorFactory.h"
 #include "dialogs/AboutDialog.h"
@@ -39,6 +40,7 @@
 #include "dialogs/WorkspaceDialogs.h"
 #include "dialogs/WorkspaceLayouts.h"
 #include "fields/BaseField.h"
+#include "fields/ControlFactory.h"
 #include "fields/FieldList.h"
 #include "peers/FieldPeerRegistration.h"
 #include "platform/Guarded.h"
@@ -363,8 +365,11 @@ protected:
         PopupEditorFactory::Install();
         EditorLayouts::Register();
         ImageStatusDlg::RegisterLayout();
+        previousControls_ = GetControlFactory();
+        SetControlFactory(&controls_);
     }
     void TearDown() override {
+        SetControlFactory(previousControls_);
         ModalLoop::SetScript(nullptr);
         platform::SetDesktopRectForTesting(nullptr);
     }
@@ -394,6 +399,9 @@ protected:
 
     testing::ServerBankTestFolder settings_;
     platform::RECT screen_{0, 0, 1280, 1024};
+    // The program's window controls: the first of them took the keyboard when a dialog opened.
+    KQFieldControlFactory controls_;
+    ControlFactory* previousControls_ = nullptr;
 };
 
 TEST_F(DialogKeyboardTest, EveryLayoutTabsInTheOrderOfItsRowsAndEveryDialogOpensOnItsFirstTextField) {
@@ -409,6 +417,8 @@ TEST_F(DialogKeyboardTest, EveryLayoutTabsInTheOrderOfItsRowsAndEveryDialogOpens
         ModalLoop::SetScript([&](platform::Window& window) {
             if (&window != dialog.get())
                 return;
+            // Shown and activated as a window manager does it, before the first key.
+            platform::GuiApplication::ProcessPendingMessages();
             const std::vector<int32_t> rows = LayoutBuilder::RegisteredRows()[c.layout];
             ASSERT_FALSE(rows.empty()) << "no such layout";
             ASSERT_NE(dialog->GetFieldList(), nullptr);

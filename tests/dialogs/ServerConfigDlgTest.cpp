@@ -15,6 +15,7 @@
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ModalLoop.h"
@@ -260,6 +261,32 @@ TEST_F(ServerConfigDlgTest, EscapeWhileTheCheckBoxHasTheKeyboardCancelsTheDialog
         endedByEscape = dialog.IsEnded() && dialog.GetResult() == platform::IDCANCEL;
     });
     EXPECT_TRUE(endedByEscape);
+}
+
+// Tab reaches the check box as every other field and leaves it again; while it has the keyboard it
+// shows so, as a marked field shows its mark.
+TEST_F(ServerConfigDlgTest, TabTakesTheKeyboardOntoTheCheckBoxVisiblyAndOnAgain) {
+    ModalLoopScript([&](ServerConfigDlg& dialog) {
+        // Activated as a window manager does it.
+        platform::GuiApplication::ProcessPendingMessages();
+        FieldList& list = *dialog.GetFieldList();
+        BaseField& revive = F(dialog, ServerConfigLayout::kReviveImages);
+        platform::Window* box = revive.GetControlWindow();
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < list.GetFieldCount() && list.GetFocusField() != &revive; ++i)
+            platform::ScriptedInput::PressKey(dialog, platform::VK_TAB);
+        ASSERT_EQ(list.GetFocusField(), &revive) << "Tab never reached the check box";
+        EXPECT_EQ(platform::Window::GetFocus(), box);
+        const platform::RECT client = box->GetClientRect();
+        auto shown = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+        ASSERT_TRUE(box->PrintWindow(*shown));
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+            *shown, "gui/connection-settings-check-box-tabbed.png"));
+        platform::ScriptedInput::PressKey(dialog, platform::VK_TAB);
+        EXPECT_EQ(list.GetFocusField(), &F(dialog, ServerConfigLayout::kBankSelector));
+        EXPECT_EQ(platform::Window::GetFocus(), &dialog) << "the keys of a painted field go to the dialog";
+        dialog.EndDialog(platform::IDCANCEL);
+    });
 }
 
 TEST_F(ServerConfigDlgTest, CreateNewSystemTakesATypedNameAndChoosesTheNewSystem) {

@@ -529,6 +529,11 @@ void Window::SetFocus() {
         widget_->setFocus(Qt::OtherFocusReason);
 }
 
+void Window::SetFocusFromKeyboard() {
+    if (widget_)
+        widget_->setFocus(Qt::TabFocusReason);
+}
+
 void Window::SetActiveWindow() {
     if (widget_ && widget_->isWindow())
         widget_->activateWindow();
@@ -855,6 +860,11 @@ LRESULT WindowWidget::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool WindowWidget::event(QEvent* event) {
+    // The toolkit gives the keyboard after this event: to the window's own choice where it has one.
+    if (event->type() == QEvent::WindowActivate && isWindow() && !focusWidget() && owner_) {
+        if (Window* keyboard = owner_->GetActivationFocus())
+            keyboard->SetFocus();
+    }
     if (event->type() == QEvent::ToolTip && owner_ && owner_->AreToolTipsEnabled()) {
         const QPoint at = static_cast<QHelpEvent*>(event)->pos();
         ToolTip::ShowFor(*owner_, *this, POINT{at.x(), at.y()});

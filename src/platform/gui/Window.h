@@ -104,6 +104,9 @@ public:
     // whatever else was posted. For a window the user should see before what is built next.
     void ShowOnScreenNow();
     void SetFocus();
+    // The keyboard moved here by the keyboard (Tab): a control shows its focus frame, which the
+    // toolkit's style draws only then.
+    void SetFocusFromKeyboard();
     static Window* GetFocus();
     // The window inside this one's top-level window that keys typed there reach, whether or not
     // that top-level window is the active one; null when there is none.
@@ -124,6 +127,9 @@ public:
     // A window that moves the focus among its own fields takes Tab itself, from whichever of its
     // child windows has the keyboard: the toolkit's focus chain would stop on those children.
     virtual bool MovesItsOwnFocus() const { return false; }
+    // The window that takes the keyboard when this top-level window is activated while none of
+    // its windows has it; null leaves it to the toolkit, which picks the first control in its chain.
+    virtual Window* GetActivationFocus() { return nullptr; }
     // For a key pressed in this child window: gives a dialog key to the dialog around it; true
     // when the dialog took it and the child must not see it.
     bool RouteDialogKey(UINT key, LPARAM keyData);
