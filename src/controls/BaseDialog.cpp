@@ -159,6 +159,11 @@ int BaseDialog::DoModal() {
     SetOwner(ModalLoop::FindOwner(parentWnd_.Get()));
     if (!CreateFromTemplate())
         return -1;
+    // Made active, a window hands its keyboard to the first child window that takes it (the
+    // Color Manager's colour button), which then keeps Enter from the default button: the dialog
+    // opens with the keyboard itself, on its first text field's mark.
+    if (!GetFocusInTopLevel())
+        SetFocus();
     ModalLoop::Run(*this, [this] { return ended_; });
     DestroyWindow();
     return result_;

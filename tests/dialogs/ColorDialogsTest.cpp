@@ -19,6 +19,7 @@
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
 #include "util/Profile.h"
@@ -266,6 +267,24 @@ TEST_F(ColorDialogsTest, EscapeWhileTheColourButtonHasTheKeyboardCancelsTheDialo
     EXPECT_EQ(dialog.DoModal(), 2);
     EXPECT_FALSE(endedByEnter);
     EXPECT_EQ(colors.GetColor(5), stored);
+}
+
+// Opened and made active as the window system does, the dialog keeps the keyboard itself: its
+// colour button, the first of its windows the toolkit would hand it to, has it only once chosen,
+// and Enter is the dialog's OK.
+TEST_F(ColorDialogsTest, TheDialogOpensWithTheKeyboardOnItselfAndEnterIsItsOk) {
+    ColorManagerDlg dialog;
+    platform::Window* keyboard = nullptr;
+    ModalLoop::SetScript([&](platform::Window&) {
+        dialog.SetActiveWindow();
+        platform::GuiApplication::ProcessPendingMessages();
+        keyboard = dialog.GetFocusInTopLevel();
+        platform::ScriptedInput::PressKey(dialog, platform::VK_RETURN);
+        if (!dialog.IsEnded())
+            dialog.EndDialog(-1);
+    });
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_NE(keyboard, dialog.GetColorButton()) << "the colour button took the keyboard as the dialog opened";
 }
 
 TEST_F(ColorDialogsTest, OkStoresTheTablesAndTheChosenTable) {
