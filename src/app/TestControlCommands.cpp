@@ -7,6 +7,7 @@
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceWindow.h"
 #include "controls/BaseDialog.h"
+#include "controls/LayoutBuilder.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "platform/gui/GuiApplication.h"
@@ -87,6 +88,41 @@ Lines Editor(const Lines& words) {
     return {std::to_string(editor ? editor->GetSafeHwnd() : 0)};
 }
 
+// The id of the field the window's keyboard mark is on, "0" when none is marked.
+Lines FocusField(const Lines& words) {
+    long long handle = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], handle))
+        return {"ERR focusfield <hwnd>"};
+    FieldList* list = FieldListOf(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    if (!list)
+        return {"ERR no field list in window " + words[1]};
+    const BaseField* focus = list->IsFocusMode() ? list->GetFocusField() : nullptr;
+    return {std::to_string(focus ? focus->GetId() : 0)};
+}
+
+// The fields of the window that Tab stops at, one id a line, in the order the named layout adds
+// its rows: taken from the layout as registered, not from the window's field list, so that a list
+// built in another order shows against it.
+Lines TabStops(const Lines& words) {
+    long long handle = 0;
+    if (words.size() != 3 || !ParseNumber(words[1], handle))
+        return {"ERR tabstops <hwnd> <layout>"};
+    FieldList* list = FieldListOf(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    if (!list)
+        return {"ERR no field list in window " + words[1]};
+    const auto rows = LayoutBuilder::RegisteredRows();
+    const auto layout = rows.find(words[2]);
+    if (layout == rows.end())
+        return {"ERR no layout " + words[2]};
+    Lines stops;
+    for (const int32_t id : layout->second) {
+        const BaseField* field = list->FindField(id);
+        if (field && field->IsVisible() && field->IsEnabled())
+            stops.push_back(std::to_string(id));
+    }
+    return stops;
+}
+
 // One line per image view: "<hwnd> <frame hwnd> <screen id> <updates applied> <tab> <title>",
 // the tab by name, "-" when the view is on none.
 Lines Views(BaseApp& app) {
@@ -162,6 +198,8 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
     server.AddCommand("fieldtitle", FieldTitle);
     server.AddCommand("frames", [](const Lines&) { return Frames(); });
     server.AddCommand("editor", Editor);
+    server.AddCommand("focusfield", FocusField);
+    server.AddCommand("tabstops", TabStops);
     server.AddCommand("stale", StaleMark);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("open", [&app](const Lines& words) -> Lines {

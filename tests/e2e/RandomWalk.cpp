@@ -59,6 +59,9 @@ constexpr StepKind kKinds[] = {
     // for a few steps after the connection drops; a flood of updates; full updates no view can
     // apply whole for a few steps.
     {"outage", 2}, {"refuselogon", 1}, {"unanswered", 1}, {"silent", 1}, {"flood", 1}, {"mistype", 2},
+    // The keyboard of the dialogs: Enter and Escape, Tab round the fields, and input held behind a
+    // modal dialog.
+    {"dialogkey", 5}, {"dialogtab", 2}, {"behind", 3},
 };
 // clang-format on
 
@@ -206,7 +209,11 @@ void RandomWalk::AnswerLogon() {
         return;
     run_.TypeIntoField(dialog, LogonLayout::kUserName, "trader");
     run_.TypeIntoField(dialog, LogonLayout::kPassword, "secret");
-    run_.ClickField(dialog, LogonLayout::kConnect);
+    // Connect is the dialog's default button.
+    if (logons_++ % 2 == 0)
+        run_.ClickField(dialog, LogonLayout::kConnect);
+    else
+        run_.PressKey(dialog, kWalkEnterKey);
     WorkstationRun::WaitUntil([&] { return run_.IsConnected(); }, kOpenWait);
 }
 
@@ -315,6 +322,12 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return true;
     if (kind == "opendialog")
         return OpenDialogAndCancel(kWalkOpenCommand, false) || true;
+    if (kind == "dialogkey")
+        return DialogKey(failure);
+    if (kind == "dialogtab")
+        return DialogTab(failure);
+    if (kind == "behind")
+        return InputBehindADialog(failure);
     if (kind == "outage") {
         if (spellSteps_ > 0)
             return true;

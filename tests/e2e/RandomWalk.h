@@ -34,6 +34,12 @@ public:
     const std::map<std::string, int>& GetCounts() const { return counts_; }
     // "seed S: N steps; kind count, ..." for the figures of a soak.
     std::string Figures() const;
+    // What the keyboard steps found checkable and checked, by what, with how often: a step whose
+    // dialog did not open, or that a box of the session came over, checks nothing.
+    const std::map<std::string, int>& GetChecks() const { return checks_; }
+
+    // A dialog the walk ends by the keyboard, and what each key must do to it.
+    struct KeyedDialog;
 
     // What the server is started with: its commands file and a slow update script.
     std::vector<std::string> ServerArguments() const;
@@ -60,6 +66,28 @@ private:
     bool EndSpell(std::string& failure);
     bool StartServerAgain(std::string& failure);
 
+    // The keyboard in dialogs (RandomWalkKeys.cpp). A dialog of the table opened as the user opens
+    // it and ended with Enter or Escape; the checks fail the step only where the dialog was the
+    // one taking the keys, so that a box of the session coming over it is not a fault.
+    bool DialogKey(std::string& failure);
+    // A dialog of fields opened: Tab goes round its fields in the order of its layout's rows.
+    bool DialogTab(std::string& failure);
+    // A click or key on a live screen behind a modal dialog changes nothing there and sends nothing.
+    bool InputBehindADialog(std::string& failure);
+    // Opens the table's dialog; its window, empty when it did not open (not a fault).
+    std::string OpenKeyedDialog(const KeyedDialog& dialog);
+    // Presses the key on the dialog; a box the key opens is answered with the same key and must
+    // end by it. False with the reason when the dialog did not end as it should. Escape takes away
+    // a keyboard mark the user moved (markedByUser) before it cancels.
+    bool PressOnDialog(const KeyedDialog& dialog, const std::string& window, int key, std::string& failure,
+                       bool markedByUser = false);
+    // The window is shown and takes input: no other modal window over it.
+    bool IsShownEnabled(const std::string& window);
+    bool IsShown(const std::string& window);
+    void Checked(const std::string& what) { ++checks_[what]; }
+    // Transcript lines that hold the text.
+    size_t CountTranscript(const std::string& text) const;
+
     // The screen's latest version at the server.
     int Version(int screen) const;
     std::string RandomView(bool frame);
@@ -77,6 +105,7 @@ private:
     int commandsSent_ = 0;
     std::string mainFrame_;
     std::map<std::string, int> counts_;
+    std::map<std::string, int> checks_;
     // The screens the server defined anew, by their latest version.
     std::map<int, int> versions_;
     // Steps left of the spell under way, and what ends it; an outage ends by starting the server.
@@ -85,6 +114,8 @@ private:
     bool serverDown_ = false;
     // Steps a logon dialog is left unanswered.
     int unansweredSteps_ = 0;
+    // Logons answered: every other one takes the dialog's Connect by Enter instead of a click.
+    int logons_ = 0;
 };
 
 // The seeds of a run: TOVRIK_WALK_SEED names one to replay, else the fixed set.

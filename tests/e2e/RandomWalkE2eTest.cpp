@@ -35,6 +35,8 @@ TEST_P(RandomWalkE2eTest, TheProgramSurvivesTheSeededWalk) {
     const bool walked = walk.Walk(steps, failure);
     // The figures of each walk, for the soak to add up.
     std::printf("WALK %s%s\n", walk.Figures().c_str(), walked ? "" : " FAILED");
+    for (const auto& [what, count] : walk.GetChecks())
+        std::printf("CHECKED %d %s\n", count, what.c_str());
     std::fflush(stdout);
     ASSERT_TRUE(walked) << "seed " << seed << ", " << failure;
 }
