@@ -34,7 +34,9 @@ void MoveFocusFromControl(BaseField& field, bool backward, bool skipOwn) {
         platform::Window* window = list->GetWindow();
         // A painted field's keys go to the window; the control would keep them otherwise. A
         // control that leaves itself (an edit box's Enter) gives the keyboard up as well.
-        if (window && now && (!now->HasControl() || (skipOwn && now == &field)))
+        const bool toList =
+            !now || !now->HasControl() || !now->GetControlWindow() || (skipOwn && now == &field);
+        if (window && toList)
             window->SetFocus();
         return;
     }

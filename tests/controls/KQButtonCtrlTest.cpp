@@ -1,6 +1,7 @@
 #include "ControlTestFixture.h"
 #include "controls/KQCheckBoxCtrl.h"
 #include "controls/KQRadioButtonCtrl.h"
+#include "fields/FieldList.h"
 #include "platform/gui/ColorManager.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,30 @@ TEST(KQCheckBoxCtrlTest, TabMovesTheFocusToTheNextControlField) {
     testing::HoldKey(platform::VK_SHIFT, false);
     EXPECT_EQ(first->focusMarks, 1);
     EXPECT_FALSE(box.PreTranslateKeyDown(platform::VK_SPACE));
+}
+
+// Where the list shows the keyboard's mark (a dialog driven from the keyboard), Tab from a
+// control goes on through the rows as it does from any field, to fields without a control too: a
+// dialog whose only control was a check box kept the mark on the box.
+TEST(KQCheckBoxCtrlTest, TabFromTheControlOfAMarkedListGoesOnThroughTheRows) {
+    testing::RecordingContainer container;
+    auto* first = container.AddField(1);
+    auto* ok = container.AddField(2);
+    auto* cancel = container.AddField(3);
+    KQCheckBoxCtrl box;
+    ASSERT_TRUE(box.Create(RECT{10, 10, 90, 30}, &container, 0, 0, "A"));
+    box.SetOwner(first);
+    first->control = &box;
+    FieldList& list = *container.GetFieldList();
+    list.BeginFocusMode(nullptr);
+    ASSERT_EQ(list.GetFocusField(), first);
+    EXPECT_TRUE(box.PreTranslateKeyDown(platform::VK_TAB));
+    EXPECT_EQ(list.GetFocusField(), ok);
+    testing::HoldKey(platform::VK_SHIFT, true);
+    list.SetFocusField(first);
+    EXPECT_TRUE(box.PreTranslateKeyDown(platform::VK_TAB));
+    testing::HoldKey(platform::VK_SHIFT, false);
+    EXPECT_EQ(list.GetFocusField(), cancel);
 }
 
 } // namespace
