@@ -619,6 +619,12 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
     const auto end = std::chrono::steady_clock::now() + WorkstationRun::kWait;
     while (!(code = run_.WaitForProgramExit(std::chrono::milliseconds(500))) &&
            std::chrono::steady_clock::now() < end) {
+        // A box of the toolkit's own (the session's "unable to connect") stands over the question
+        // as well; it has only OK.
+        if (!run_.Ask("boxes").empty()) {
+            run_.Ask("boxbutton OK");
+            continue;
+        }
         const std::string notice = WindowWithFields(run_, {MessageBoxLayout::kText});
         if (notice.empty())
             continue;

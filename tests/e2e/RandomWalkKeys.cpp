@@ -138,7 +138,8 @@ const std::vector<RandomWalk::KeyedDialog>& KeyedDialogs() {
 
 const RandomWalk::KeyedDialog& NamedDialog(const std::string& name) {
     const auto& dialogs = KeyedDialogs();
-    return *std::find_if(dialogs.begin(), dialogs.end(), [&](const auto& dialog) { return dialog.name == name; });
+    return *std::find_if(dialogs.begin(), dialogs.end(),
+                         [&](const auto& dialog) { return dialog.name == name; });
 }
 
 bool HasIds(const std::vector<ShownField>& fields, const std::vector<int>& ids) {
@@ -173,7 +174,9 @@ bool IsMainFrame(const ShownWindow& window) {
 }
 
 std::string KeyName(int key) {
-    return key == kDialogEnterKey ? "Enter" : key == kDialogEscapeKey ? "Escape" : "key " + std::to_string(key);
+    return key == kDialogEnterKey    ? "Enter"
+           : key == kDialogEscapeKey ? "Escape"
+                                     : "key " + std::to_string(key);
 }
 
 } // namespace
@@ -196,7 +199,8 @@ std::string RandomWalk::OpenKeyedDialog(const KeyedDialog& dialog) {
     // Only over the main window alone: a dialog already open holds the commands back.
     const std::vector<ShownWindow> before = run_.Windows();
     if (std::count_if(before.begin(), before.end(), [](const ShownWindow& w) { return w.enabled; }) != 1 ||
-        std::none_of(before.begin(), before.end(), [](const ShownWindow& w) { return w.enabled && IsMainFrame(w); }))
+        std::none_of(before.begin(), before.end(),
+                     [](const ShownWindow& w) { return w.enabled && IsMainFrame(w); }))
         return {};
     if (run_.Ask("command " + std::to_string(dialog.command)) != std::vector<std::string>{"OK"})
         return {};
@@ -240,8 +244,9 @@ std::string RandomWalk::OpenKeyedDialog(const KeyedDialog& dialog) {
         WorkstationRun::WaitUntil(
             [&] {
                 settings = NewWindow(run_, withHub, [&](const ShownWindow& window) {
-                    return HasIds(run_.Fields(window.hwnd), {ServerConfigLayout::kApplyAndReconnect,
-                                                             ServerConfigLayout::kCancel, dialog.settingsButton});
+                    return HasIds(run_.Fields(window.hwnd),
+                                  {ServerConfigLayout::kApplyAndReconnect, ServerConfigLayout::kCancel,
+                                   dialog.settingsButton});
                 });
                 return !settings.empty() || instead(withHub);
             },
@@ -278,7 +283,8 @@ bool RandomWalk::PressOnDialog(const KeyedDialog& dialog, const std::string& win
     const bool ends = key == kDialogEscapeKey || dialog.enterEnds;
     bool ended = false;
     // Boxes the key opens over the dialog take the same key, and end by it.
-    const auto end = std::chrono::steady_clock::now() + (ends ? std::chrono::milliseconds(kDialogWait) : kKeyTime);
+    const auto end =
+        std::chrono::steady_clock::now() + (ends ? std::chrono::milliseconds(kDialogWait) : kKeyTime);
     while (std::chrono::steady_clock::now() < end) {
         if (!IsShown(window)) {
             ended = true;
@@ -327,10 +333,10 @@ bool RandomWalk::DialogKey(std::string& failure) {
         return true;
     if (dialog.layout) {
         const std::vector<std::string> focus = run_.Ask("focusfield " + window);
-        if (focus.size() == 1 && !focus[0].starts_with("ERR") && focus[0] != std::to_string(dialog.firstFocus) &&
-            IsShownEnabled(window)) {
-            failure = std::string(dialog.name) + " opened with the keyboard on field " + focus[0] + ", not on " +
-                      std::to_string(dialog.firstFocus);
+        if (focus.size() == 1 && !focus[0].starts_with("ERR") &&
+            focus[0] != std::to_string(dialog.firstFocus) && IsShownEnabled(window)) {
+            failure = std::string(dialog.name) + " opened with the keyboard on field " + focus[0] +
+                      ", not on " + std::to_string(dialog.firstFocus);
             return false;
         }
         Checked(std::string(dialog.name) +
@@ -345,14 +351,15 @@ bool RandomWalk::DialogKey(std::string& failure) {
         WorkstationRun::WaitUntil(
             [&] {
                 const std::vector<std::string> answer = run_.Ask("editor " + window);
-                editor = answer.size() == 1 && answer[0] != "0" && !answer[0].starts_with("ERR") ? answer[0] : "";
+                editor =
+                    answer.size() == 1 && answer[0] != "0" && !answer[0].starts_with("ERR") ? answer[0] : "";
                 return !editor.empty();
             },
             kKeyTime);
         if (!editor.empty()) {
             run_.PressKey(editor, kDialogEnterKey);
-            WorkstationRun::WaitUntil([&] { return run_.Ask("editor " + window) == std::vector<std::string>{"0"}; },
-                                      kKeyTime);
+            WorkstationRun::WaitUntil(
+                [&] { return run_.Ask("editor " + window) == std::vector<std::string>{"0"}; }, kKeyTime);
         }
     }
     if (!PressOnDialog(dialog, window, key, failure))
@@ -438,7 +445,8 @@ bool RandomWalk::DialogTab(std::string& failure) {
         IsShownEnabled(window)) {
         const auto first = std::find(stops.begin(), stops.end(), at);
         if (first == stops.end()) {
-            failure = std::string(dialog.name) + ": the keyboard is on field " + at + ", where Tab never stops";
+            failure =
+                std::string(dialog.name) + ": the keyboard is on field " + at + ", where Tab never stops";
             return false;
         }
         std::rotate(stops.begin(), first, stops.end());
@@ -500,7 +508,8 @@ bool RandomWalk::InputBehindADialog(std::string& failure) {
     if (main == windows.end())
         return true;
     if (!main->enabled) {
-        const auto up = std::find_if(windows.begin(), windows.end(), [](const ShownWindow& w) { return w.enabled; });
+        const auto up =
+            std::find_if(windows.begin(), windows.end(), [](const ShownWindow& w) { return w.enabled; });
         if (up == windows.end())
             return true;
         window = up->hwnd;
@@ -515,8 +524,9 @@ bool RandomWalk::InputBehindADialog(std::string& failure) {
     const std::string folder = run_.Folder();
     const auto grab = [&](const std::string& picture) {
         const std::string file = folder + "/behind-" + picture + ".png";
-        return run_.Ask("grab " + view.hwnd + " " + file) == std::vector<std::string>{"OK"} ? ReadWholeFile(file)
-                                                                                          : std::string();
+        return run_.Ask("grab " + view.hwnd + " " + file) == std::vector<std::string>{"OK"}
+                   ? ReadWholeFile(file)
+                   : std::string();
     };
     const auto updates = [&] {
         for (const ShownView& shown : run_.Views())
@@ -525,13 +535,17 @@ bool RandomWalk::InputBehindADialog(std::string& failure) {
         return -1;
     };
     const std::vector<std::string> editorBefore = run_.Ask("editor " + view.hwnd);
-    const size_t sentBefore = CountTranscript("Manual Update");
     const int updatesBefore = updates();
     const std::string first = grab("first");
     std::this_thread::sleep_for(kSteadyTime);
     const std::string second = grab("second");
-    // A screen that changes by itself meanwhile (an update, a count-down) cannot show what input did.
-    const bool still = !first.empty() && first == second && updates() == updatesBefore;
+    // Counted after the steady time: a value an editor sent as the dialog closed it is in by now.
+    const size_t sentBefore = CountTranscript("Manual Update");
+    // A screen that changes by itself meanwhile (an update, a count-down) cannot show what input did,
+    // nor can one the session is still bringing back (its status page, a stale mark).
+    const bool live = !serverDown_ && spellSteps_ == 0 && run_.IsConnected() && updatesBefore > 0 &&
+                      run_.Ask("stale " + view.frame) == std::vector<std::string>{"0"};
+    const bool still = live && !first.empty() && first == second && updates() == updatesBefore;
     std::string what;
     switch (b / 2 % 6) {
     case 0:
@@ -567,8 +581,15 @@ bool RandomWalk::InputBehindADialog(std::string& failure) {
         failure = what + " on a screen behind " + name + " sent a value to the server";
         return false;
     }
-    if (run_.Ask("editor " + view.hwnd) != editorBefore) {
-        failure = what + " on a screen behind " + name + " opened or closed an editor there";
+    // An editor left open may close by itself as the keyboard goes elsewhere: only a new one is
+    // the input's.
+    const std::vector<std::string> editorAfter = run_.Ask("editor " + view.hwnd);
+    // A screen closed meanwhile (by a close box an earlier step gave) shows nothing either way.
+    if (editorAfter.size() != 1 || editorAfter[0].starts_with("ERR"))
+        return !opened || PressOnDialog(*opened, window, kDialogEscapeKey, failure);
+    if (editorBefore == std::vector<std::string>{"0"} && editorAfter != editorBefore) {
+        failure = what + " on a screen behind " + name + " opened an editor there (" +
+                  (editorAfter.empty() ? std::string() : editorAfter[0]) + ")";
         return false;
     }
     if (still) {
@@ -582,9 +603,11 @@ bool RandomWalk::InputBehindADialog(std::string& failure) {
                                              .string();
                 std::error_code ignored;
                 for (const char* picture : {"first", "second", "after"})
-                    std::filesystem::copy_file(folder + "/behind-" + picture + ".png", kept + picture + ".png",
+                    std::filesystem::copy_file(folder + "/behind-" + picture + ".png",
+                                               kept + picture + ".png",
                                                std::filesystem::copy_options::overwrite_existing, ignored);
-                failure = what + " on a screen behind " + name + " changed its look (pictures " + kept + "*.png)";
+                failure =
+                    what + " on a screen behind " + name + " changed its look (pictures " + kept + "*.png)";
                 return false;
             }
         }
