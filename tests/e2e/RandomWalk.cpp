@@ -455,6 +455,20 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
     return false;
 }
 
+std::string RandomWalk::OpenedEditor(const std::string& window, std::chrono::milliseconds wait) {
+    std::string editor;
+    WorkstationRun::WaitUntil(
+        [&] {
+            const std::vector<std::string> answer = run_.Ask("editor " + window);
+            if (answer.size() != 1 || answer[0] == "0" || answer[0].starts_with("ERR"))
+                return false;
+            editor = answer[0];
+            return true;
+        },
+        wait);
+    return editor;
+}
+
 bool RandomWalk::TypeIntoAField() {
     const uint32_t a = Draw();
     const uint32_t b = Draw();
@@ -468,16 +482,7 @@ bool RandomWalk::TypeIntoAField() {
     const int id = fields[a % fields.size()].id;
     if (!run_.ClickField(view, id))
         return false;
-    std::string editor;
-    WorkstationRun::WaitUntil(
-        [&] {
-            const std::vector<std::string> answer = run_.Ask("editor " + view);
-            if (answer.size() != 1 || answer[0] == "0" || answer[0].starts_with("ERR"))
-                return false;
-            editor = answer[0];
-            return true;
-        },
-        kOpenWait);
+    const std::string editor = OpenedEditor(view, kOpenWait);
     if (editor.empty())
         return false;
     run_.Ask("type " + editor + " " + kTexts[b % std::size(kTexts)]);
@@ -498,16 +503,7 @@ bool RandomWalk::OpenAndDismissEditor() {
         return false;
     if (!run_.ClickField(view, fields[a % fields.size()].id))
         return false;
-    std::string editor;
-    WorkstationRun::WaitUntil(
-        [&] {
-            const std::vector<std::string> answer = run_.Ask("editor " + view);
-            if (answer.size() != 1 || answer[0] == "0" || answer[0].starts_with("ERR"))
-                return false;
-            editor = answer[0];
-            return true;
-        },
-        kOpenWait);
+    const std::string editor = OpenedEditor(view, kOpenWait);
     if (editor.empty())
         return false;
     // Escape, the close box, a click on another field (focus leaves), or left open.

@@ -2,6 +2,7 @@
 
 #include "e2e/WorkstationRun.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -56,6 +57,8 @@ private:
     bool QuitAndStartAgain(std::string& failure);
     bool ApplyAndReconnect();
     bool OpenAndDismissEditor();
+    // The editor the window's field list has open, waited for; empty when none opens.
+    std::string OpenedEditor(const std::string& window, std::chrono::milliseconds wait);
     bool TypeIntoAField();
     // mayClose false: always left open.
     bool OpenDialogAndCancel(int command, bool mayClose);
@@ -83,6 +86,8 @@ private:
                        bool markedByUser = false);
     // The window is shown and takes input: no other modal window over it.
     bool IsShownEnabled(const std::string& window);
+    // The options hub, back once the dialog its button opened has ended, is ended by Escape.
+    bool EscapeTheHubBack(const KeyedDialog& dialog, std::string& failure);
     bool IsShown(const std::string& window);
     void Checked(const std::string& what) { ++checks_[what]; }
     // Transcript lines that hold the text.

@@ -319,6 +319,20 @@ bool RandomWalk::PressOnDialog(const KeyedDialog& dialog, const std::string& win
     return false;
 }
 
+bool RandomWalk::EscapeTheHubBack(const KeyedDialog& dialog, std::string& failure) {
+    // The hub's Workspace Configuration ends the hub itself.
+    if (dialog.hubButton == 0 || dialog.hubButton == Hub::kWorkspaceConfiguration)
+        return true;
+    std::string hub;
+    WorkstationRun::WaitUntil(
+        [&] {
+            hub = WindowWithFields(run_, {Hub::kConnectionConfiguration, Hub::kOk});
+            return !hub.empty();
+        },
+        kDialogWait);
+    return hub.empty() || PressOnDialog(NamedDialog("Options"), hub, kDialogEscapeKey, failure);
+}
+
 bool RandomWalk::DialogKey(std::string& failure) {
     const uint32_t a = Draw();
     const uint32_t b = Draw();
@@ -347,15 +361,7 @@ bool RandomWalk::DialogKey(std::string& failure) {
     if (dialog.effect == Effect::Save && key == kDialogEnterKey && b % 3 == 0) {
         static constexpr const char* kNames[] = {"Morning", "Evening", "Desk"};
         run_.Ask("type " + window + " " + kNames[(b / 3) % std::size(kNames)]);
-        std::string editor;
-        WorkstationRun::WaitUntil(
-            [&] {
-                const std::vector<std::string> answer = run_.Ask("editor " + window);
-                editor =
-                    answer.size() == 1 && answer[0] != "0" && !answer[0].starts_with("ERR") ? answer[0] : "";
-                return !editor.empty();
-            },
-            kKeyTime);
+        const std::string editor = OpenedEditor(window, kKeyTime);
         if (!editor.empty()) {
             run_.PressKey(editor, kDialogEnterKey);
             WorkstationRun::WaitUntil(
@@ -367,20 +373,8 @@ bool RandomWalk::DialogKey(std::string& failure) {
     // Left open by Enter: Escape ends it.
     if (IsShown(window) && !PressOnDialog(dialog, window, kDialogEscapeKey, failure))
         return false;
-    // A hub whose dialog ended comes back; Escape ends it too.
-    if (dialog.hubButton != 0 && dialog.hubButton != Hub::kWorkspaceConfiguration) {
-        std::string hub;
-        WorkstationRun::WaitUntil(
-            [&] {
-                hub = WindowWithFields(run_, {Hub::kConnectionConfiguration, Hub::kOk});
-                return !hub.empty();
-            },
-            kDialogWait);
-        if (!hub.empty()) {
-            if (!PressOnDialog(NamedDialog("Options"), hub, kDialogEscapeKey, failure))
-                return false;
-        }
-    }
+    if (!EscapeTheHubBack(dialog, failure))
+        return false;
     if (!watched)
         return true;
     const bool stillConnected = [&] { return run_.IsConnected() && !serverDown_; }();
@@ -476,18 +470,7 @@ bool RandomWalk::DialogTab(std::string& failure) {
     }
     if (IsShown(window) && !PressOnDialog(dialog, window, kDialogEscapeKey, failure, true))
         return false;
-    if (dialog.hubButton != 0 && dialog.hubButton != Hub::kWorkspaceConfiguration) {
-        std::string hub;
-        WorkstationRun::WaitUntil(
-            [&] {
-                hub = WindowWithFields(run_, {Hub::kConnectionConfiguration, Hub::kOk});
-                return !hub.empty();
-            },
-            kDialogWait);
-        if (!hub.empty() && !PressOnDialog(NamedDialog("Options"), hub, kDialogEscapeKey, failure))
-            return false;
-    }
-    return true;
+    return EscapeTheHubBack(dialog, failure);
 }
 
 bool RandomWalk::InputBehindADialog(std::string& failure) {
