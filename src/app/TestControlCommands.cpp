@@ -107,9 +107,11 @@ Lines TabStops(const Lines& words) {
     long long handle = 0;
     if (words.size() != 3 || !ParseNumber(words[1], handle))
         return {"ERR tabstops <hwnd> <layout>"};
-    FieldList* list = FieldListOf(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    platform::Window* window = platform::Window::FromHandle(static_cast<platform::HWND>(handle));
+    FieldList* list = FieldListOf(window);
     if (!list)
         return {"ERR no field list in window " + words[1]};
+    const auto* dialog = dynamic_cast<const BaseDialog*>(window);
     const auto rows = LayoutBuilder::RegisteredRows();
     const auto layout = rows.find(words[2]);
     if (layout == rows.end())
@@ -117,7 +119,7 @@ Lines TabStops(const Lines& words) {
     Lines stops;
     for (const int32_t id : layout->second) {
         const BaseField* field = list->FindField(id);
-        if (field && field->IsVisible() && field->IsEnabled())
+        if (field && (dialog ? dialog->IsTabStop(*field) : field->IsVisible() && field->IsEnabled()))
             stops.push_back(std::to_string(id));
     }
     return stops;

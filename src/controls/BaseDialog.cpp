@@ -105,6 +105,10 @@ void BaseDialog::AddPictureField(int32_t id) {
     stops_->pictures.push_back(id);
 }
 
+bool BaseDialog::IsTabStop(const BaseField& field) const {
+    return stops_->Accept(field);
+}
+
 void BaseDialog::BeginFocusMode() {
     if (list_)
         list_->BeginFocusMode(stops_.get());

@@ -7,6 +7,7 @@
 
 namespace TheTovrik {
 
+class BaseField;
 class FieldList;
 class FieldListBuilder;
 class InterfaceLoader;
@@ -90,6 +91,8 @@ public:
     // A field that only shows a picture (the logon dialogs' splash): the focus mark passes it by,
     // where most of its mark would fall outside the window and the rest show as a stray line.
     void AddPictureField(int32_t id);
+    // Whether the focus mark stops at the field: visible, enabled and no picture.
+    bool IsTabStop(const BaseField& field) const;
 
     // FieldListContainer.
     platform::Window* GetContainerWnd() override { return this; }
