@@ -196,6 +196,9 @@ function(tovrik_test_pch)
   if(TARGET tovrik_test_pch)
     tovrik_test_code_options(tovrik_test_pch)
   endif()
+  # It includes nothing: loading the precompiled header (125 MB) cost it 4 CPU-s in every program.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp PROPERTIES
+                              SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # Compiles a test program's own code as test code, with the shared precompiled header where it can.
