@@ -360,9 +360,10 @@ void ProtocolImpl::FlushGathered(uint64_t seen) {
     // slept on waiting for them to drain. A notice for it takes the count over, or drops it with a
     // queue that refuses it.
     auto end = std::make_shared<NoticeTask>(this, owner.get());
-    // Last: the notice keeps this object from the collector now.
+    // Last: the notice keeps this object from the collector now. The task is the notice's only
+    // holder: a copy kept here would keep its count after the sender ran it and woke.
     --writesInFlight_;
-    owner->Queue([end] { end->Run(); });
+    owner->Queue([end = std::move(end)] { end->Run(); });
 }
 
 bool ProtocolImpl::SendGatheredLocked(std::vector<StreamPtr>& own, platform::ThreadTaskQueue* caller) {
@@ -492,7 +493,7 @@ void ProtocolImpl::NotifyGatheredLocked(std::vector<Gathered>& done, std::vector
         // Refused when its thread has ended: the task, dropped, drops what was due.
         if (queue) {
             auto task = std::make_shared<NoticeTask>(this, sender);
-            sender->Queue([task] { task->Run(); });
+            sender->Queue([task = std::move(task)] { task->Run(); });
         }
     }
 }
