@@ -15,7 +15,9 @@ std::set<UINT> heldKeys;
 bool SystemKeyState(UINT virtualKey) {
     if (!QGuiApplication::instance())
         return false;
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    // The state as of the input being handled, not as the keyboard is now: a quick Shift+Tab
+    // whose Shift was up before the Tab was handled went forward.
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
     switch (virtualKey) {
     case VK_SHIFT:
         return modifiers.testFlag(Qt::ShiftModifier);
