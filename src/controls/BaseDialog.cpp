@@ -165,9 +165,9 @@ int BaseDialog::DoModal() {
         return -1;
     // Made active, a window hands its keyboard to the first child window that takes it (the
     // Color Manager's colour button), which then keeps Enter from the default button: the dialog
-    // opens with the keyboard itself, on its first text field's mark.
+    // opens with the keyboard where its mark is, as it keeps it when a window manager activates it.
     if (!GetFocusInTopLevel())
-        SetFocus();
+        GetActivationFocus()->SetFocus();
     ModalLoop::Run(*this, [this] { return ended_; });
     DestroyWindow();
     return result_;
