@@ -3,29 +3,32 @@
 #include "app/BaseApp.h"
 #include "app/ImageViewShell.h"
 #include "app/TovrikViewManager.h"
-#include "session/ImageHost.h"
-#include "session/ServerConnection.h"
+#include "session/ActiveImages.h"
+#include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
+#include "session/ServerImages.h"
+#include "session/StockImages.h"
+#include "session/UsedImages.h"
 
 namespace TheTovrik {
 
-ImageHost* ApplicationOpenImageServices::GetImageHost() {
+ServerImages* ApplicationOpenImageServices::GetImageHost() {
     return ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
 }
 
 OpenImageServices::StockList* ApplicationOpenImageServices::GetStockImages() {
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     return host ? &host->GetStockImages() : nullptr;
 }
 
 ActiveImages* ApplicationOpenImageServices::GetActiveImages() {
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     return host ? &host->GetActiveImages() : nullptr;
 }
 
 std::string ApplicationOpenImageServices::GetLogonUserName() {
-    ImageHost* host = GetImageHost();
-    ServerConnection* connection = host ? host->GetConnection() : nullptr;
+    ServerImages* host = GetImageHost();
+    CommandConnection* connection = host ? host->GetCommandConnection() : nullptr;
     return connection ? connection->GetUserName() : std::string();
 }
 
@@ -34,12 +37,12 @@ bool ApplicationOpenImageServices::IsShownOnCurrentTab(const GuidString& image) 
 }
 
 bool ApplicationOpenImageServices::IsImageUsed(const GuidString& image) {
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     return host && host->GetUsedImages().HasImageGuid(image);
 }
 
 void ApplicationOpenImageServices::RefreshCaptions(const GuidString& image) {
-    if (ImageHost* host = GetImageHost())
+    if (ServerImages* host = GetImageHost())
         host->GetUsedImages().RefreshCaptions(image);
 }
 

@@ -19,7 +19,7 @@ public:
 
     StockList* GetStockImages() override;
     ActiveImages* GetActiveImages() override;
-    ImageHost* GetImageHost() override;
+    ServerImages* GetImageHost() override;
     std::string GetLogonUserName() override;
     bool IsShownOnCurrentTab(const GuidString& image) override;
     bool IsImageUsed(const GuidString& image) override;

@@ -11,8 +11,11 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowStacking.h"
 #include "session/BaseViewManager.h"
-#include "session/ImageHost.h"
+#include "session/ActiveImages.h"
 #include "session/ServerConnectionDirectory.h"
+#include "session/ServerImages.h"
+#include "session/StockImages.h"
+#include "session/UsedImages.h"
 #include "util/Profile.h"
 
 #include <utility>
@@ -51,7 +54,7 @@ bool MainFrame::CloseAllUsedImages() {
     if (GetProfileInt("", "Administrative", 0) == 0 || !platform::IsKeyDown(platform::VK_SHIFT) ||
         !platform::IsKeyDown(platform::VK_MENU))
         return false;
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    ServerImages* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
     if (!host)
         return true;
     std::vector<ImageUI*> views;
@@ -71,7 +74,7 @@ void MainFrame::OnFileOpen(bool fromTray) {
     // The application's own manager: the one filed for the server may be a restore's, which ends
     // with its restore while the dialog, or the loops below, still run.
     TovrikViewManager* manager = app->GetTovrikViewManager();
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    ServerImages* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
     const bool administrative = GetProfileInt("", "Administrative", 0) != 0;
     const bool alt = platform::IsKeyDown(platform::VK_MENU);
     if (administrative && alt && manager && host && platform::IsKeyDown(platform::VK_SHIFT)) {

@@ -20,9 +20,10 @@
 #include "dialogs/WidgetConfigDlg.h"
 #include "fields/BaseField.h"
 #include "fields/FieldType.h"
-#include "session/ImageHost.h"
 #include "session/ServerConnection.h"
 #include "session/ServerConnectionDirectory.h"
+#include "session/ServerImages.h"
+#include "session/StockImages.h"
 
 #include <map>
 #include <mutex>
@@ -92,7 +93,7 @@ int RunConnectionSettings(OptionsDialog& hub) {
 // The screens to bind come from the session's stock image list once it has one; until then the
 // dialog offers the categories without screens.
 int RunKeyboard(OptionsDialog&) {
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    ServerImages* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
     KeyboardDlg keyboard(host ? &host->GetStockImages() : nullptr, nullptr, &FrameCommands::Accelerators());
     return keyboard.DoModal();
 }

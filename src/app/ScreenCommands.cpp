@@ -16,9 +16,9 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Clipboard.h"
 #include "session/BaseViewManager.h"
-#include "session/ImageHost.h"
-#include "session/ServerConnection.h"
+#include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
+#include "session/ServerImages.h"
 #include "views/BaseImageView.h"
 #include "views/ScreenSnapshot.h"
 #include "views/SelectionItemViewContainer.h"
@@ -64,8 +64,8 @@ void OpenMailProgram(const WorkstationSettings& settings) {
 
 void PrintScreens(const platform::Window& mainFrame) {
     std::string user;
-    if (ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer)) {
-        if (ServerConnection* connection = host->GetConnection())
+    if (ServerImages* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer)) {
+        if (CommandConnection* connection = host->GetCommandConnection())
             user = connection->GetUserName();
     }
     PrintManager printing(CurrentImageViews(mainFrame), user, kPrintTitle);

@@ -3,8 +3,8 @@
 #include "app/ImageChildFrame.h"
 #include "app/TovrikDocTemplate.h"
 #include "session/CreateImageCommand.h"
-#include "session/ImageHost.h"
 #include "session/ServerConnectionDirectory.h"
+#include "session/ServerImages.h"
 #include "views/TovrikView.h"
 
 #include <charconv>
@@ -39,7 +39,7 @@ std::optional<ScreenRequest> ScreenRequest::Parse(std::string_view text) {
 
 ImageChildFrame* OpenScreenImage(TovrikDocTemplate& imageTemplate, platform::Window* mdiParent,
                                  const ScreenRequest& screen, const std::string& values) {
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(ImageHost::kApplicationServer);
+    ServerImages* host = ServerConnectionDirectory::FindImageHost(ServerImages::kApplicationServer);
     if (!host)
         return nullptr;
     ImageChildFrame* frame = imageTemplate.OpenImage(mdiParent, kNewFrameSize, "");

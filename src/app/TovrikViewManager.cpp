@@ -4,8 +4,11 @@
 #include "app/clsWorkspaceImageConfiguration.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/Window.h"
+#include "session/ActiveImages.h"
 #include "session/ImageCommandChains.h"
-#include "session/ImageHost.h"
+#include "session/ServerImages.h"
+#include "session/StockImages.h"
+#include "session/UsedImages.h"
 #include "views/ImageUI.h"
 
 #include <cstdio>
@@ -17,7 +20,7 @@ namespace {
 const GuidString kNoImage{0};
 
 // A view that went away inside a call (a chain that failed at once) is no longer registered.
-bool IsRegistered(ImageHost& host, ImageUI* view) {
+bool IsRegistered(ServerImages& host, ImageUI* view) {
     return host.GetUsedImages().GetImageState(view) != 0;
 }
 
@@ -32,9 +35,9 @@ ImageParameters ParametersOf(int32_t screenId, int32_t version, const std::strin
 } // namespace
 
 TovrikViewManager::TovrikViewManager(ImageViewShell& shell)
-    : BaseViewManager(ImageHost::kApplicationServer), shell_(shell) {}
+    : BaseViewManager(ServerImages::kApplicationServer), shell_(shell) {}
 
-int32_t TovrikViewManager::SettleVersion(ImageHost& host, int screenId, int& version) {
+int32_t TovrikViewManager::SettleVersion(ServerImages& host, int screenId, int& version) {
     StockImages& stock = host.GetStockImages();
     const int row = version == -1 ? stock.FindLatestVersionRow(screenId) : stock.FindRowBySidVersion(screenId, version);
     if (row < 0)
@@ -44,7 +47,7 @@ int32_t TovrikViewManager::SettleVersion(ImageHost& host, int screenId, int& ver
 }
 
 ImageUI* TovrikViewManager::FindImageDocument(int screenId, int version, bool show) {
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     if (!host)
         return nullptr;
     StockImages& stock = host->GetStockImages();
@@ -77,14 +80,14 @@ ImageUI* TovrikViewManager::FindImageDocument(int screenId, int version, bool sh
     return view;
 }
 
-void TovrikViewManager::PrepareView(ImageHost& host, ImageUI* view, int32_t lifeCycle) {
+void TovrikViewManager::PrepareView(ServerImages& host, ImageUI* view, int32_t lifeCycle) {
     shell_.HideFrame(view);
     view->SetHideOnClose(lifeCycle != 0);
     shell_.AddImageWindow(view, -1, nullptr);
     host.AddImageUI(view);
 }
 
-bool TovrikViewManager::StartOrClose(ImageHost& host, ImageUI* view, bool started) {
+bool TovrikViewManager::StartOrClose(ServerImages& host, ImageUI* view, bool started) {
     if (started)
         return true;
     if (IsRegistered(host, view))
@@ -94,7 +97,7 @@ bool TovrikViewManager::StartOrClose(ImageHost& host, ImageUI* view, bool starte
 
 bool TovrikViewManager::OpenStockImage(int screenId, int version, int firstParameter, int requestFlags, bool show,
                                        const char* name, const std::string& values) {
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     if (!host)
         return false;
     const int32_t lifeCycle = SettleVersion(*host, screenId, version);
@@ -112,7 +115,7 @@ bool TovrikViewManager::OpenStockImage(int screenId, int version, int firstParam
 }
 
 bool TovrikViewManager::OpenImageWithValues(int screenId, int version, const StringMapping& values, bool show) {
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     if (!host)
         return false;
     GuidString reused;
@@ -151,7 +154,7 @@ bool TovrikViewManager::OpenImageWithValues(int screenId, int version, const Str
 }
 
 bool TovrikViewManager::ActivateImageByGuid(const GuidString& image, bool show) {
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     if (!host)
         return false;
     ActiveImages& active = host->GetActiveImages();
@@ -175,7 +178,7 @@ bool TovrikViewManager::ActivateImageByGuid(const GuidString& image, bool show) 
 }
 
 bool TovrikViewManager::OpenConfiguredImage(clsWorkspaceImageConfiguration* configuration, int tab, bool restore) {
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     if (!host || !configuration)
         return false;
     StockImages& stock = host->GetStockImages();
@@ -245,7 +248,7 @@ bool TovrikViewManager::PlaceActiveImage(const std::string& path, const platform
 void TovrikViewManager::AddMissingImage(clsWorkspaceImageConfiguration* configuration) {
     FailedImage image;
     image.imageGuid = configuration->ImageId;
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     const int row = host ? host->GetStockImages().FindRowBySidVersion(configuration->ScreenId, configuration->Version)
                          : -1;
     if (row >= 0) {

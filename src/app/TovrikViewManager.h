@@ -7,8 +7,8 @@
 
 namespace TheTovrik {
 
-class ImageHost;
 class ImageViewShell;
+class ServerImages;
 
 // The application's view manager: opens screens of the server's stock list into new image views,
 // brings up running images, and opens or restores the images of a workspace. The views come from
@@ -48,11 +48,11 @@ public:
 
 private:
     // Version -1 becomes the latest offered; the life-cycle flags of that stock row, 0 without one.
-    int32_t SettleVersion(ImageHost& host, int screenId, int& version);
+    int32_t SettleVersion(ServerImages& host, int screenId, int& version);
     // Hidden, hide-on-close as the life cycle says, in the current tab and registered.
-    void PrepareView(ImageHost& host, ImageUI* view, int32_t lifeCycle);
+    void PrepareView(ServerImages& host, ImageUI* view, int32_t lifeCycle);
     // False, with the view closed, when the open did not start.
-    bool StartOrClose(ImageHost& host, ImageUI* view, bool started);
+    bool StartOrClose(ServerImages& host, ImageUI* view, bool started);
 
     ImageViewShell& shell_;
     std::string defaultImageName_;

@@ -21,8 +21,9 @@
 #include "session/ActiveImages.h"
 #include "session/AsyncCommandState.h"
 #include "session/CommandNotificationAdaptor.h"
-#include "session/ImageHost.h"
+#include "session/ServerImages.h"
 #include "session/SimpleImageCommand.h"
+#include "session/UsedImages.h"
 #include "util/KQException.h"
 #include "util/MemberwiseUnpack.h"
 
@@ -105,7 +106,7 @@ void ImagePreviewDlg::Setup() {
         LayoutPreview();
         return;
     }
-    ImageHost* host = services_.GetImageHost();
+    ServerImages* host = services_.GetImageHost();
     if (!host)
         return;
     using Adaptor = CommandNotificationAdaptor<ImageUI>;
@@ -153,7 +154,7 @@ void ImagePreviewDlg::BuildPeers() {
 }
 
 void ImagePreviewDlg::Attach() {
-    ImageHost* host = services_.GetImageHost();
+    ServerImages* host = services_.GetImageHost();
     if (!host || attached_)
         return;
     if (!host->AddImageUI(this))
@@ -167,7 +168,7 @@ void ImagePreviewDlg::Release() {
     if (!attached_)
         return;
     attached_ = false;
-    if (ImageHost* host = services_.GetImageHost()) {
+    if (ServerImages* host = services_.GetImageHost()) {
         // The preview only looked: giving it back must not close the image the user runs.
         host->GetUsedImages().SetImageState(this, UsedImages::kRegistered);
         host->ReleaseImage(this);

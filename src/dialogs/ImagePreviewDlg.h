@@ -14,7 +14,6 @@ namespace TheTovrik {
 class AsyncCommand;
 class FieldIOPeerList;
 class FieldViewActionPeerList;
-class ImageHost;
 class ImagePreview;
 class OpenImageServices;
 

@@ -9,7 +9,7 @@ namespace TheTovrik {
 
 class ActiveImages;
 class GuidString;
-class ImageHost;
+class ServerImages;
 
 // What the open-image dialog needs of the shell: the server's image lists, where images are shown,
 // and the view manager's open, bring-up and delete of images. The shell gives the objects of the
@@ -25,7 +25,7 @@ public:
     // The images running for the user; null while there is no session.
     virtual ActiveImages* GetActiveImages() = 0;
     // The host the image preview attaches through; null while there is no session.
-    virtual ImageHost* GetImageHost() = 0;
+    virtual ServerImages* GetImageHost() = 0;
     // The user of the last logon.
     virtual std::string GetLogonUserName() = 0;
     // A window of the current workspace tab shows the image.

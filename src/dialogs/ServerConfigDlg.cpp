@@ -14,10 +14,10 @@
 #include "fields/WidgetFactory.h"
 #include "platform/gui/MessageBox.h"
 #include "session/ActiveImages.h"
-#include "session/ImageHost.h"
 #include "session/ServerConnection.h"
 #include "session/ServerConnectionDirectory.h"
 #include "session/ServerConversationRestore.h"
+#include "session/ServerImages.h"
 #include "session/TunnelSettings.h"
 #include "util/TextCase.h"
 
@@ -167,7 +167,7 @@ void ServerConfigDlg::LoadBank() {
     std::string extra;
     int port = 0;
     if (session_ && session_->GetServerAddress(host, extra, port)) {
-        ImageHost* images = ServerConnectionDirectory::FindImageHost(kDefaultServer);
+        ServerImages* images = ServerConnectionDirectory::FindImageHost(kDefaultServer);
         const int running = images ? images->GetActiveImages().GetRowCount() : 0;
         const std::string text =
             "Currently Using " + ToUpperAscii(host) + "  :  Has " + std::to_string(running) + " Images Running";

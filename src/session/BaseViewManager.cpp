@@ -1,14 +1,14 @@
 #include "session/BaseViewManager.h"
 
-#include "session/ImageHost.h"
-#include "session/ServerConnection.h"
+#include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
-#include "session/SessionWindow.h"
+#include "session/ServerImages.h"
+#include "session/UsedImages.h"
 #include "views/ImageUI.h"
 
 namespace TheTovrik {
 
-std::string ServerHostName(ServerConnection* connection) {
+std::string ServerHostName(CommandConnection* connection) {
     std::string host;
     std::string urlString;
     int port = 0;
@@ -24,20 +24,20 @@ std::string FillPlaceholder(std::string text, const std::string& value) {
     return text;
 }
 
-ImageHost* BaseViewManager::GetImageHost() const {
+ServerImages* BaseViewManager::GetImageHost() const {
     return ServerConnectionDirectory::FindImageHost(serverKey_);
 }
 
-ServerConnection* BaseViewManager::GetServerConnection() const {
-    ImageHost* host = GetImageHost();
-    return host ? host->GetConnection() : nullptr;
+CommandConnection* BaseViewManager::GetServerConnection() const {
+    ServerImages* host = GetImageHost();
+    return host ? host->GetCommandConnection() : nullptr;
 }
 
 void BaseViewManager::ReportRestoreFailures(int32_t) {
     reCreatedImages_.clear();
     if (failedImages_.empty())
         return;
-    ServerConnection* connection = GetServerConnection();
+    CommandConnection* connection = GetServerConnection();
     std::string text = FillPlaceholder(kFailuresHeading, ServerHostName(connection));
     for (const FailedImage& image : failedImages_)
         text += "\n" + image.name + image.reason;
@@ -50,17 +50,17 @@ void BaseViewManager::ReportRestoreFailures(int32_t) {
 }
 
 void BaseViewManager::ReleaseImage(ImageUI* view) {
-    if (ImageHost* host = GetImageHost())
+    if (ServerImages* host = GetImageHost())
         host->ReleaseImage(view);
 }
 
 void BaseViewManager::DeleteImage(const GuidString& image) {
-    if (ImageHost* host = GetImageHost())
+    if (ServerImages* host = GetImageHost())
         host->DeleteImage(image);
 }
 
 void BaseViewManager::CollectUsedImages() {
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     if (!host)
         return;
     std::vector<ImageUI*> views;

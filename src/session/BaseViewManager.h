@@ -11,9 +11,9 @@
 
 namespace TheTovrik {
 
-class ImageHost;
+class CommandConnection;
 class ImageUI;
-class ServerConnection;
+class ServerImages;
 class StringMapping;
 class clsWorkspaceImageConfiguration;
 
@@ -72,8 +72,8 @@ public:
     const std::vector<ReCreatedImage>& GetReCreatedImages() const { return reCreatedImages_; }
 
 protected:
-    ImageHost* GetImageHost() const;
-    ServerConnection* GetServerConnection() const;
+    ServerImages* GetImageHost() const;
+    CommandConnection* GetServerConnection() const;
     void AppendFailedImage(FailedImage image) { failedImages_.push_back(std::move(image)); }
 
 private:
@@ -83,7 +83,7 @@ private:
 };
 
 // The host name of the session's current server, empty without a session.
-std::string ServerHostName(ServerConnection* connection);
+std::string ServerHostName(CommandConnection* connection);
 // The text with its first "%1" replaced by the value.
 std::string FillPlaceholder(std::string text, const std::string& value);
 

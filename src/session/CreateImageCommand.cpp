@@ -1,11 +1,8 @@
 #include "session/CreateImageCommand.h"
 
-#include "session/ImageHost.h"
-#include "session/ServerConnection.h"
+#include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
-#include "session/SessionWindow.h"
-#include "session/SimpleImageCommand.h"
-#include "util/KQException.h"
+#include "session/ServerImages.h"
 #include "util/NetworkStream.h"
 #include "views/ImageUI.h"
 
@@ -14,10 +11,6 @@
 namespace TheTovrik {
 
 namespace {
-
-ServerConnection* SessionOf(const ServerKey& key) {
-    return dynamic_cast<ServerConnection*>(ServerConnectionDirectory::Find(key));
-}
 
 // The record's two 16-bit numbers are the image parameters, its two 32-bit numbers the screen
 // id and the version.
@@ -32,17 +25,6 @@ void FillRecord(ImageRecord& record, const ImageParameters& parameters, const Gu
 
 } // namespace
 
-std::string PendingText(MessageObject& reply) {
-    std::string text;
-    try {
-        reply.SeekToBody();
-        reply.ReadNetString(text);
-    } catch (const KQException&) {
-        text.clear();
-    }
-    return text;
-}
-
 CreateImageCommand::CreateImageCommand(ImageUI* owner, const ImageParameters& parameters,
                                        const ServerKey& key, const GuidString* restoreGuid)
     : AsyncCommandType(owner), restore_(restoreGuid != nullptr), parameters_(parameters) {
@@ -52,7 +34,7 @@ CreateImageCommand::CreateImageCommand(ImageUI* owner, const ImageParameters& pa
             owner->SetImageGuid(&imageGuid_.GetGuid());
         request_ =
             std::make_unique<ImageClientRequestMessage>(ImageRequestCode::CreateImage, GuidString(), 0, 0);
-        ServerConnection* session = SessionOf(key);
+        CommandConnection* session = ServerConnectionDirectory::Find(key);
         request_->SetText1(session ? session->GetUserName() : std::string());
         request_->SetText2(parameters.values);
         ImageRecord record;
@@ -123,11 +105,11 @@ void CreateImageCommand::AskToCreateInstead() {
     const int length = std::snprintf(nullptr, 0, kCreateInsteadFormat, title.c_str());
     std::string text(static_cast<size_t>(length), '\0');
     std::snprintf(text.data(), text.size() + 1, kCreateInsteadFormat, title.c_str());
-    ServerConnection* session = SessionOf(GetServerKey());
+    CommandConnection* session = ServerConnectionDirectory::Find(GetServerKey());
     const intptr_t answer = session ? session->NotifyBox(text, kQuestionStyle) : 0;
     if (answer == kAnswerYes) {
         createInstead_ = true;
-        if (ImageHost* host = ServerConnectionDirectory::FindImageHost(GetServerKey()))
+        if (ServerImages* host = ServerConnectionDirectory::FindImageHost(GetServerKey()))
             host->OpenImage(GetOwner(), imageGuid_, parameters_);
     }
     SetErrorText(kCreateNewScreenText);

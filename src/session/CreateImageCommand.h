@@ -3,6 +3,7 @@
 #include "net/GuidString.h"
 #include "net/ImageClientRequestMessage.h"
 #include "session/AsyncCommandType.h"
+#include "session/SimpleImageCommand.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,8 +59,5 @@ private:
     GuidString imageGuid_;
     ImageParameters parameters_;
 };
-
-// The text a "Result Pending" reply carries, empty when it has none.
-std::string PendingText(MessageObject& reply);
 
 } // namespace TheTovrik

@@ -4,9 +4,10 @@
 #include "interface/KQInterface.h"
 #include "interface/KQInterfaceList.h"
 #include "session/CommandNotificationAdaptor.h"
-#include "session/ImageHost.h"
-#include "session/ServerConnection.h"
+#include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
+#include "session/ServerImages.h"
+#include "session/UsedImages.h"
 #include "session/SimpleImageCommand.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
@@ -17,7 +18,7 @@ namespace TheTovrik {
 namespace {
 
 UsedImages* UsedImagesOf(const ServerKey& key) {
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(key);
+    ServerImages* host = ServerConnectionDirectory::FindImageHost(key);
     return host ? &host->GetUsedImages() : nullptr;
 }
 
@@ -88,7 +89,7 @@ void OpenImageCommandChain::AddLoadStep(bool loadDefinition, int32_t version) {
         return;
     AddCommand(std::make_unique<LoadScreenInterfaceCommand>(
         NotifyChain(this, &OpenImageCommandChain::OnInterfaceLoaded), screenId_, version,
-        ImageHost::kApplicationServer));
+        ServerImages::kApplicationServer));
 }
 
 void OpenImageCommandChain::OnInterfaceLoaded(AsyncCommand* step) {
@@ -118,7 +119,7 @@ bool OpenImageCommandChain::OnImageStepDone(AsyncCommand* step, const GuidString
         (new SimpleImageCommand(nullptr, ImageRequestCode::CloseImage, stepGuid, 0, 0, nullptr,
                                 GetServerKey()))
             ->Execute();
-        if (auto* session = dynamic_cast<ServerConnection*>(ServerConnectionDirectory::Find(GetServerKey())))
+        if (CommandConnection* session = ServerConnectionDirectory::Find(GetServerKey()))
             session->CancelCommandsOf(ownerKey);
         used->RemoveImageUI(ownerKey);
         used->ForgetReleased(ownerKey);
@@ -127,7 +128,7 @@ bool OpenImageCommandChain::OnImageStepDone(AsyncCommand* step, const GuidString
     }
     if (step->GetState() != AsyncCommandState::Failed)
         return true;
-    if ((quiet_ && step->GetErrorText() == ServerConnection::kConnectionClosedText) || createInstead) {
+    if ((quiet_ && step->GetErrorText() == CommandConnection::kConnectionClosedText) || createInstead) {
         connectionLost_ = true;
         return false;
     }
@@ -167,7 +168,7 @@ void OpenImageCommandChain::OnFailed(MessageObject* reply) {
     if (!connectionLost_ && owner) {
         if (UsedImages* used = UsedImagesOf(GetServerKey()))
             used->SetImageState(owner, UsedImages::kRegistered);
-        if (GetErrorText() == ServerConnection::kConnectionClosedText) {
+        if (GetErrorText() == CommandConnection::kConnectionClosedText) {
             owner->SetFailureText(GetErrorText());
             owner->CloseView();
         }

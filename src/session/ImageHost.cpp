@@ -45,6 +45,10 @@ void ImageHost::DestroyConnection() {
     ServerConversationRestore::Discard();
 }
 
+CommandConnection* ImageHost::GetCommandConnection() const {
+    return connection_.get();
+}
+
 ServerKey ImageHost::GetCommandKey() const {
     const ConnectionId id = connection_ ? connection_->GetConnectionId() : ConnectionId();
     return ServerKey(static_cast<int32_t>(id.LowWord()), static_cast<int32_t>(id.HighWord()));

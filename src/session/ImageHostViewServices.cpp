@@ -4,18 +4,21 @@
 #include "platform/gui/MessageBox.h"
 #include "session/AsyncCommand.h"
 #include "session/BaseViewManager.h"
-#include "session/ImageHost.h"
-#include "session/ServerConnection.h"
+#include "session/ActiveImages.h"
+#include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
+#include "session/ServerImages.h"
+#include "session/StockImages.h"
+#include "session/UsedImages.h"
 
 namespace TheTovrik {
 
-ImageHost* ImageHostViewServices::Host() const {
-    return host_ ? host_ : ServerConnectionDirectory::FindImageHost(ImageHost::kApplicationServer);
+ServerImages* ImageHostViewServices::Host() const {
+    return host_ ? host_ : ServerConnectionDirectory::FindImageHost(ServerImages::kApplicationServer);
 }
 
 bool ImageHostViewServices::FindActiveImage(const GuidString& image, ActiveImageRow& row) {
-    ImageHost* host = Host();
+    ServerImages* host = Host();
     if (!host)
         return false;
     const ActiveImages& list = host->GetActiveImages();
@@ -31,7 +34,7 @@ bool ImageHostViewServices::FindActiveImage(const GuidString& image, ActiveImage
 }
 
 bool ImageHostViewServices::FindStockImage(int32_t screenId, int32_t version, StockImageRow& row) {
-    ImageHost* host = Host();
+    ServerImages* host = Host();
     if (!host)
         return false;
     const StockImages& list = host->GetStockImages();
@@ -44,23 +47,23 @@ bool ImageHostViewServices::FindStockImage(int32_t screenId, int32_t version, St
 }
 
 std::string ImageHostViewServices::GetHostAbbreviation(const std::string& hostName) {
-    ImageHost* host = Host();
+    ServerImages* host = Host();
     return host ? host->GetActiveImages().GetHostAbbreviation(hostName) : hostName;
 }
 
 std::string ImageHostViewServices::GetUserName() {
-    ImageHost* host = Host();
-    ServerConnection* connection = host ? host->GetConnection() : nullptr;
+    ServerImages* host = Host();
+    CommandConnection* connection = host ? host->GetCommandConnection() : nullptr;
     return connection ? connection->GetUserName() : std::string();
 }
 
 bool ImageHostViewServices::RequestFullUpdate(ImageUI* view, const GuidString& image) {
-    ImageHost* host = Host();
+    ServerImages* host = Host();
     return host && host->RequestFullUpdate(view, image);
 }
 
 bool ImageHostViewServices::ManualUpdate(ImageUI* view, NetworkStream& values) {
-    ImageHost* host = Host();
+    ServerImages* host = Host();
     return host && host->ManualUpdate(view, values);
 }
 
@@ -82,31 +85,31 @@ bool ImageHostViewServices::AskYesNo(const std::string& text, const std::string&
 }
 
 void ImageHostViewServices::ForgetImageUI(ImageUI* view) {
-    if (ImageHost* host = Host())
+    if (ServerImages* host = Host())
         host->GetUsedImages().ForgetImageUI(view);
 }
 
 void ImageHostViewServices::DropImageUI(ImageUI* view) {
-    ImageHost* host = Host();
+    ServerImages* host = Host();
     if (!host)
         return;
     // A restore must not wait for a view that is gone.
-    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ImageHost::kApplicationServer))
+    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ServerImages::kApplicationServer))
         manager->ForgetView(view);
-    if (ServerConnection* connection = host->GetConnection())
+    if (CommandConnection* connection = host->GetCommandConnection())
         connection->CancelCommandsOf(view);
     host->GetUsedImages().RemoveImageUI(view);
 }
 
 void ImageHostViewServices::ReleaseImage(ImageUI* view) {
-    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ImageHost::kApplicationServer))
+    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ServerImages::kApplicationServer))
         manager->ReleaseImage(view);
-    else if (ImageHost* host = Host())
+    else if (ServerImages* host = Host())
         host->ReleaseImage(view);
 }
 
 void ImageHostViewServices::AddFailedImage(ImageUI* view) {
-    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ImageHost::kApplicationServer))
+    if (BaseViewManager* manager = ServerConnectionDirectory::FindViewManager(ServerImages::kApplicationServer))
         manager->AddFailedImage(view);
 }
 

@@ -4,7 +4,7 @@
 
 namespace TheTovrik {
 
-class ImageHost;
+class ServerImages;
 
 // The image views' services over the image host of the application's server: its active image
 // list, its requests and its registry of views. Without a host every request answers false.
@@ -12,7 +12,7 @@ class ImageHost;
 class ImageHostViewServices : public ImageViewServices {
 public:
     // Null: the host filed under the application's server key in the connection directory.
-    explicit ImageHostViewServices(ImageHost* host = nullptr) : host_(host) {}
+    explicit ImageHostViewServices(ServerImages* host = nullptr) : host_(host) {}
 
     bool FindActiveImage(const GuidString& image, ActiveImageRow& row) override;
     bool FindStockImage(int32_t screenId, int32_t version, StockImageRow& row) override;
@@ -35,10 +35,10 @@ public:
     void AddFailedImage(ImageUI* view) override;
 
 protected:
-    ImageHost* Host() const;
+    ServerImages* Host() const;
 
 private:
-    ImageHost* host_;
+    ServerImages* host_;
 };
 
 } // namespace TheTovrik

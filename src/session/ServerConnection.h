@@ -89,7 +89,6 @@ public:
         "Registry Error.";
     static constexpr const char* kAttemptFormat = "Attempting connection to %s, retry count %d";
     static constexpr const char* kConnectionFailedFormat = "Connection to %1 failed.";
-    static constexpr const char* kConnectionClosedText = "Server Connection Closed";
     static constexpr const char* kRequestTimedOutText = "Request Timed Out";
     static constexpr const char* kUnknownErrorText = "Unknown Error";
     static constexpr const char* kLoggedOnFormat = "%s Connected to %s on %s  %s";
@@ -136,8 +135,7 @@ public:
     virtual bool Disconnect();
     virtual void RegisterListSink(ListDataSubscriber* target, ListDefinition* definition);
     void RegisterCommand(uint32_t transactionNumber, AsyncCommand* command) override;
-    // Drops the owner's pending commands, with their chains, without telling anyone.
-    virtual void CancelCommandsOf(const void* owner);
+    void CancelCommandsOf(const void* owner) override;
     // Fails one pending command as timed out.
     virtual void FailCommand(uint32_t transactionNumber);
     void FailTimedOut(uint32_t transactionNumber) override;
@@ -167,7 +165,7 @@ public:
     void SetLogon(std::string userName, const PasswordDigest& password);
     // Forgets the user name and wipes the digest (logout, exit).
     void ClearLogon();
-    std::string GetUserName();
+    std::string GetUserName() override;
     bool HasPassword();
 
     // Makes and runs the logon command with the stored fields.
@@ -176,7 +174,7 @@ public:
 
     std::string BuildConnectString();
     // The current entry's host, extra specification and port.
-    bool GetServerAddress(std::string& host, std::string& urlString, int& port);
+    bool GetServerAddress(std::string& host, std::string& urlString, int& port) override;
     LinkStatistics GetLinkStatistics() const;
     LinkStatus GetLinkStatus();
     std::vector<ServerEntry> GetServers();
@@ -211,12 +209,12 @@ public:
     // Tells the window (posted) or the sink; window-only messages skip the sink.
     void Notify(uint32_t message, uintptr_t wParam, intptr_t lParam, bool windowOnly = false);
     // Posts the notice with the text; the sink gets a heap copy, which it deletes.
-    void NotifyText(uint32_t message, uintptr_t wParam, const std::string& text, bool windowOnly = true);
+    void NotifyText(uint32_t message, uintptr_t wParam, const std::string& text, bool windowOnly = true) override;
     // Sends to the window, or tells the sink with the extra argument; 0 without either.
     intptr_t NotifySend(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t sinkExtra = 0);
     // The main window's message box with the text and style, and its answer; the sink gets the
     // text's address with the extra argument.
-    intptr_t NotifyBox(const std::string& text, intptr_t style, intptr_t sinkExtra = 0);
+    intptr_t NotifyBox(const std::string& text, intptr_t style, intptr_t sinkExtra = 0) override;
 
 protected:
     // Handlers of the session's message types.

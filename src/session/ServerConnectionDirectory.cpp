@@ -28,7 +28,7 @@ KQInterfaceList& ServerConnectionDirectory::FindInterfaceCache() {
     return installed ? installed->GetInterfaceCache() : KQInterfaceList::Instance();
 }
 
-ImageHost* ServerConnectionDirectory::FindImageHost(const ServerKey& key) {
+ServerImages* ServerConnectionDirectory::FindImageHost(const ServerKey& key) {
     return installed ? installed->GetImageHost(key) : nullptr;
 }
 

@@ -6,8 +6,8 @@ namespace TheTovrik {
 
 class BaseViewManager;
 class CommandConnection;
-class ImageHost;
 class KQInterfaceList;
+class ServerImages;
 
 // Finds the session of a server key. The application installs its own at start-up; commands
 // resolve their connection through it on the window thread.
@@ -21,7 +21,7 @@ public:
     // Null when no session is filed under the key.
     virtual CommandConnection* GetServerConnection(const ServerKey& key) = 0;
     // The image host of the server; null when there is none.
-    virtual ImageHost* GetImageHost(const ServerKey&) { return nullptr; }
+    virtual ServerImages* GetImageHost(const ServerKey&) { return nullptr; }
     // The view manager that opens the server's screens into views; null when there is none.
     virtual BaseViewManager* GetViewManager(const ServerKey&) { return nullptr; }
     // Files the manager under the key; null leaves the key without one.
@@ -37,7 +37,7 @@ public:
 
     // Resolves through the installed directory; null when none is installed.
     static CommandConnection* Find(const ServerKey& key);
-    static ImageHost* FindImageHost(const ServerKey& key);
+    static ServerImages* FindImageHost(const ServerKey& key);
     static BaseViewManager* FindViewManager(const ServerKey& key);
     static void StoreViewManager(BaseViewManager* manager, const ServerKey& key);
     static KQInterfaceList& FindInterfaceCache();

@@ -1,9 +1,12 @@
 #include "session/ServerConversationRestore.h"
 
-#include "session/ImageHost.h"
-#include "session/ServerConnection.h"
+#include "session/ActiveImages.h"
+#include "session/CommandConnection.h"
 #include "session/ServerConnectionDirectory.h"
+#include "session/ServerImages.h"
 #include "session/SessionWindow.h"
+#include "session/StockImages.h"
+#include "session/UsedImages.h"
 #include "util/KQException.h"
 #include "util/Logger.h"
 #include "views/ImageUI.h"
@@ -18,14 +21,14 @@ namespace {
 
 ServerConversationRestore* current = nullptr;
 
-constexpr const ServerKey& kServer = ImageHost::kApplicationServer;
+constexpr const ServerKey& kServer = ServerImages::kApplicationServer;
 
-ImageHost* DefaultHost() {
+ServerImages* DefaultHost() {
     return ServerConnectionDirectory::FindImageHost(kServer);
 }
 
 // The server's stock list has rows and its active list came, or was waited for long enough.
-bool ListsArrived(ImageHost* host, int& waitedTicks) {
+bool ListsArrived(ServerImages* host, int& waitedTicks) {
     if (!host || host->GetStockImages().GetRowCount() == 0)
         return false;
     // An empty active list is a list too: every image may have died with the server.
@@ -33,7 +36,7 @@ bool ListsArrived(ImageHost* host, int& waitedTicks) {
 }
 
 // Every view of the restore is known and none is still opening; the first that is not is logged.
-bool AllViewsHandled(ImageHost* host, ViewRestoreManager& manager) {
+bool AllViewsHandled(ServerImages* host, ViewRestoreManager& manager) {
     std::vector<ImageUI*> views;
     manager.CopyViewList(views);
     for (ImageUI* view : views) {
@@ -49,7 +52,7 @@ bool AllViewsHandled(ImageHost* host, ViewRestoreManager& manager) {
     return true;
 }
 
-void BeginRestoreOf(ImageHost* host, ViewRestoreManager& manager) {
+void BeginRestoreOf(ServerImages* host, ViewRestoreManager& manager) {
     if (host)
         host->GetUsedImages().RemoveAll();
     manager.RestoreViews();
@@ -58,8 +61,8 @@ void BeginRestoreOf(ImageHost* host, ViewRestoreManager& manager) {
 // What the user is told of the restore: that everything came back goes to the status line at
 // once; what could not be restored comes back as the text of a box, empty when nothing failed.
 // Nothing without a session.
-std::string RestoreFailures(ImageHost* host, ViewRestoreManager& manager) {
-    ServerConnection* connection = host ? host->GetConnection() : nullptr;
+std::string RestoreFailures(ServerImages* host, ViewRestoreManager& manager) {
+    CommandConnection* connection = host ? host->GetCommandConnection() : nullptr;
     if (!connection)
         return {};
     const std::string hostName = ServerHostName(connection);
@@ -82,8 +85,8 @@ std::string RestoreFailures(ImageHost* host, ViewRestoreManager& manager) {
 
 // The box runs a loop of its own, in which the program may end and take the restore with it: it
 // is shown from a copy of its text, once the restore that made it is done with.
-void ShowRestoreFailures(ImageHost* host, std::string text) {
-    ServerConnection* connection = host ? host->GetConnection() : nullptr;
+void ShowRestoreFailures(ServerImages* host, std::string text) {
+    CommandConnection* connection = host ? host->GetCommandConnection() : nullptr;
     if (connection && !text.empty())
         connection->NotifyBox(text, 0);
 }
@@ -151,7 +154,7 @@ ServerConversationRestore::~ServerConversationRestore() {
 }
 
 bool ServerConversationRestore::Prepare() {
-    ImageHost* host = DefaultHost();
+    ServerImages* host = DefaultHost();
     if (!host)
         return false;
     UsedImages& used = host->GetUsedImages();
@@ -229,7 +232,7 @@ void MultiServerConversationRestore::CheckProgress() {
     ViewRestoreManager* manager = CurrentManager();
     if (!manager)
         return;
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(currentKey_);
+    ServerImages* host = ServerConnectionDirectory::FindImageHost(currentKey_);
     std::string failures;
     Guarded([&] {
         if (!started_) {

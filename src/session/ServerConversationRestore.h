@@ -10,7 +10,6 @@
 namespace TheTovrik {
 
 class BaseViewManager;
-class ImageHost;
 
 // Brings the views of the application's server back after its connection was lost: made at the
 // loss with the views then open, woken every 2 seconds after the next logon, it waits for the

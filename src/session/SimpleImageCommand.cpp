@@ -3,20 +3,30 @@
 #include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
 #include "interface/KQInterfaceList.h"
-#include "session/CreateImageCommand.h"
-#include "session/ImageHost.h"
+#include "session/CommandConnection.h"
 #include "session/LogonCommand.h"
-#include "session/ServerConnection.h"
 #include "session/ServerConnectionDirectory.h"
-#include "session/SessionWindow.h"
+#include "session/ServerImages.h"
 #include "session/UsedImages.h"
+#include "util/KQException.h"
 #include "views/ImageUI.h"
 
 namespace TheTovrik {
 
 bool IsReleasedOwner(const AsyncCommand& command) {
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(command.GetServerKey());
+    ServerImages* host = ServerConnectionDirectory::FindImageHost(command.GetServerKey());
     return host && command.GetOwnerKey() && host->GetUsedImages().IsReleasedWhileOpening(command.GetOwnerKey());
+}
+
+std::string PendingText(MessageObject& reply) {
+    std::string text;
+    try {
+        reply.SeekToBody();
+        reply.ReadNetString(text);
+    } catch (const KQException&) {
+        text.clear();
+    }
+    return text;
 }
 
 std::string RefusalText(MessageObject& reply) {
@@ -137,7 +147,7 @@ void SimpleImageCommand::OnSucceeded(MessageObject* reply) {
 void SimpleImageCommand::OnFailed(MessageObject* reply) {
     if (requestCode_ == ImageRequestCode::DeleteImage || requestCode_ == ImageRequestCode::CloseImage) {
         std::string text = GetErrorText() + "\n" + GetName();
-        if (auto* session = dynamic_cast<ServerConnection*>(ServerConnectionDirectory::Find(GetServerKey())))
+        if (CommandConnection* session = ServerConnectionDirectory::Find(GetServerKey()))
             session->NotifyBox(text, 0);
     } else if (requestCode_ == ImageRequestCode::OpenImage && GetOwner() &&
                (GetOwner()->GetRequestFlags() & ImageUI::kWantsInterfaceFile)) {

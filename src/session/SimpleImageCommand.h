@@ -45,6 +45,9 @@ bool IsReleasedOwner(const AsyncCommand& command);
 // into the cache and to the owner, and the command completes; a reply without one fails it.
 void TakeInterfaceFile(AsyncCommand& command, MessageObject* reply, int32_t screenId, int32_t version);
 
+// The text a "Result Pending" reply carries, empty when it has none.
+std::string PendingText(MessageObject& reply);
+
 // A refusal's text, "No Error Details" when the server gave none.
 std::string RefusalText(MessageObject& reply);
 

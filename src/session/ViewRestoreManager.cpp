@@ -1,7 +1,10 @@
 #include "session/ViewRestoreManager.h"
 
+#include "session/ActiveImages.h"
 #include "session/ImageCommandChains.h"
-#include "session/ImageHost.h"
+#include "session/ServerImages.h"
+#include "session/StockImages.h"
+#include "session/UsedImages.h"
 #include "views/ImageUI.h"
 
 #include <algorithm>
@@ -18,7 +21,7 @@ ViewRestoreManager::ViewRestoreManager(const std::vector<ImageUI*>& views, const
 bool ViewRestoreManager::RestoreViews() {
     std::lock_guard guard(lock_);
     failedRestores_.clear();
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     if (!host)
         return false;
     bool allFound = true;
@@ -33,7 +36,7 @@ bool ViewRestoreManager::RestoreViews() {
     return allFound;
 }
 
-bool ViewRestoreManager::RestoreView(ImageHost& host, ImageUI* view) {
+bool ViewRestoreManager::RestoreView(ServerImages& host, ImageUI* view) {
     bool loadDefinition = false;
     if (view->IsStatusShown()) {
         view->SetStatusShown(false);
@@ -101,7 +104,7 @@ void ViewRestoreManager::ForgetView(ImageUI* view) {
         std::find_if(views_.rbegin(), views_.rend(), [view](const RESTORE_DATA& listed) { return listed == view; });
     if (found == views_.rend())
         return;
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     if (host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered)
         failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
     views_.erase(std::next(found).base());
@@ -110,7 +113,7 @@ void ViewRestoreManager::ForgetView(ImageUI* view) {
 bool ViewRestoreManager::CollectRestoreData(std::vector<FAILED_DATA>& out) {
     std::lock_guard guard(lock_);
     out = failedRestores_;
-    ImageHost* host = GetImageHost();
+    ServerImages* host = GetImageHost();
     for (const RESTORE_DATA& handle : views_) {
         ImageUI* view = handle.Get();
         if (view && host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered &&

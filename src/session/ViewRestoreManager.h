@@ -42,7 +42,7 @@ public:
 
 private:
     // False when the server no longer offers the view's screen.
-    bool RestoreView(ImageHost& host, ImageUI* view);
+    bool RestoreView(ServerImages& host, ImageUI* view);
     bool IsListed(const ImageUI* view) const;
 
     std::vector<RESTORE_DATA> views_;

@@ -857,7 +857,7 @@ protected:
 
 TEST_F(ServerAsksForAScreenTest, ImageCreateRequestOpensTheScreenInAnImageFrame) {
     Start([&](platform::Window& window) { LogOnScript(window, "secret"); });
-    ImageHost* host = nullptr;
+    ServerImages* host = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         host = ServerConnectionDirectory::FindImageHost(ImageHost::kApplicationServer);
         return host && host->GetStockImages().GetRowCount() > 0;
@@ -882,7 +882,7 @@ using OpenCommandServerTest = ServerAsksForAScreenTest;
 TEST_F(OpenCommandServerTest, ScreenCreatedThroughTheOpenDialogAppearsLiveInAFrame) {
     Start([](platform::Window& window) { LogOnScript(window, "secret"); });
     ASSERT_TRUE(WaitUntil([&] { return app_.IsServerConnected(); }));
-    ImageHost* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+    ServerImages* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
     std::vector<int32_t> screens;
