@@ -11,7 +11,8 @@ namespace TheTovrik {
 ProcessGlobals::ProcessGlobals() {
     // The crash-report text and its settings.
     CrashReporter::EnsureConfigured();
-    // The holiday calendars of the markets the program carries.
+    // The holiday calendars of the markets the program carries, from now on the markets' source
+    // of holidays.
     HolidayCalendar::LoadEmbeddedCalendars();
     // The interface definition registry with its general definition (kind 1).
     CreateGeneralDefinition();

@@ -77,8 +77,12 @@ public:
 };
 
 CalendarHolidays calendarHolidays;
-// Every program that links the calendars in answers its markets' holidays from them.
-const bool calendarsInstalled = (KQMarket::SetHolidays(&calendarHolidays), true);
+
+// The markets answer from the calendars once the program loads them, as it starts: an install by
+// a static of this file would reach only the programs that happen to link the file in.
+void InstallCalendars() {
+    KQMarket::SetHolidays(&calendarHolidays);
+}
 
 } // namespace
 
@@ -110,6 +114,7 @@ bool IsListed(const std::string& markets, const MarketRecord& m) {
 } // namespace
 
 void HolidayCalendar::LoadCalendarResources() {
+    InstallCalendars();
     const std::string& markets = KQMarket::GetListText(0);
     for (const MarketRecord& m : MarketTable) {
         if (!IsListed(markets, m))
@@ -132,6 +137,7 @@ void HolidayCalendar::LoadCalendarResources() {
 }
 
 void HolidayCalendar::LoadEmbeddedCalendars() {
+    InstallCalendars();
     const std::string& markets = KQMarket::GetListText(0);
     for (const MarketRecord& m : MarketTable) {
         if (!IsListed(markets, m))

@@ -25,6 +25,7 @@ public:
     // market's code.
     static constexpr uint16_t kCalendarResourceType = 1000;
 
+    // Each load also makes the calendars the markets' source of holidays.
     // Loads the calendars the program carries, for the markets of list 0.
     static void LoadEmbeddedCalendars();
     // Loads the calendars of the markets of list 0 that the program carries as resources; the
