@@ -2,6 +2,7 @@
 
 #include "app/FrameCommands.h"
 #include "views/BaseFrame.h"
+#include "views/DesignerCommand.h"
 
 #include <optional>
 
@@ -29,6 +30,8 @@ std::optional<bool> Rule(platform::UINT command, const CommandConditions& c) {
     case FrameCommands::ID_TRAY_OPEN:
         return c.sessionReady;
     default:
+        if (DesignerCommand::IsDesignerCommand(static_cast<int>(command)))
+            return c.designing;
         return std::nullopt;
     }
 }

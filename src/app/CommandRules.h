@@ -18,6 +18,8 @@ struct CommandConditions {
     bool hasOpenDocuments = false;
     // A mail manager, mail enabled in the settings and a mail program installed.
     bool mailAvailable = false;
+    // The image in use is in edit mode: the layout designer's commands work on it.
+    bool designing = false;
 };
 
 // Whether a command has an enable rule at all; the others are always enabled.

@@ -5,6 +5,7 @@
 #include "app/CScalableToolBar.h"
 #include "app/CustomMiniDockFrame.h"
 #include "app/ImageChildFrame.h"
+#include "app/ImageFrameView.h"
 #include "app/LogDialog.h"
 #include "app/MailManager.h"
 #include "app/MainFrameMessage.h"
@@ -265,7 +266,9 @@ int MainFrame::OnCreate() {
         return -1;
     SetBackgroundColor(kClientColor);
     menuBar_ = std::make_unique<platform::MenuBar>();
-    if (!menuBar_->Create(*this, [this](UINT command) { return IsCommandEnabled(command); })) {
+    if (!menuBar_->Create(
+            *this, [this](UINT command) { return IsCommandEnabled(command); },
+            [this](UINT command) { return IsCommandChecked(command); })) {
         menuBar_.reset();
     } else {
         // The menu's row, kept as an empty bar while no menu shows in it.
@@ -635,6 +638,12 @@ bool MainFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
         return true;
     // A key pad left open would stand over frames the command moves, or answer for a closed image.
     CloseActivePopupWidget();
+    // The designer works on the image in use, which in floating mode is no child of this frame.
+    if (DesignerCommand::IsDesignerCommand(static_cast<int>(command))) {
+        if (ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame())
+            frame->SendMessage(platform::WM_COMMAND, wParam, lParam);
+        return true;
+    }
     switch (command) {
     case ID_APP_EXIT:
         QuitWithQuestion();
@@ -826,11 +835,22 @@ CommandConditions MainFrame::GetCommandConditions() {
     conditions.currentTabHasWindows = GetWorkspaceManager().CurrentTabHoldsWindows();
     conditions.hasOpenDocuments = !ImageChildFrame::AllFrames().empty();
     conditions.mailAvailable = IsMailAvailable();
+    const ImageChildFrame* image = ImageChildFrame::GetActiveImageFrame();
+    const auto* design = image ? dynamic_cast<const ImageFrameView*>(image->GetView()) : nullptr;
+    conditions.designing = design && design->IsEditMode();
     return conditions;
 }
 
 bool MainFrame::IsCommandEnabled(UINT command) {
     return !HasEnableRule(command) || TheTovrik::IsCommandEnabled(command, GetCommandConditions());
+}
+
+bool MainFrame::IsCommandChecked(UINT command) {
+    if (command != static_cast<UINT>(DesignerCommand::ID_EDIT_TAB_ORDER))
+        return false;
+    const ImageChildFrame* image = ImageChildFrame::GetActiveImageFrame();
+    const BaseView* view = image ? image->GetView() : nullptr;
+    return view && view->OnUpdateEditTabOrder();
 }
 
 void MainFrame::UpdateCommandStates() {

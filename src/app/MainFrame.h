@@ -92,6 +92,9 @@ public:
     CommandConditions GetCommandConditions();
     // A disabled command does nothing, whether it comes from a key, a menu or a message.
     bool IsCommandEnabled(platform::UINT command);
+    // Whether the command's menu item shows its check mark: Edit of the designer's tab order
+    // while the image in use is in tab-order mode.
+    bool IsCommandChecked(platform::UINT command);
     // The Move Images and Size Images modes exclude each other; the button of the mode that is
     // on blinks.
     bool IsMoveImagesMode() const override { return moveImages_; }

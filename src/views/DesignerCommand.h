@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/GuiTypes.h"
+
 namespace TheTovrik {
 
 // The commands of the layout designer's menu (menu resource 264).
@@ -78,6 +80,51 @@ inline constexpr MenuItem kMenuItems[] = {
     {kPopupTabOrder, "&Group Selection", ID_GROUP_SELECTION},
     {kPopupTabOrder, "&Shift Selection...", ID_SHIFT_SELECTION},
 };
+
+inline constexpr bool IsDesignerCommand(int commandId) {
+    return commandId >= ID_SAME_ALL && commandId <= ID_MOVE_TO_BACK;
+}
+
+// The keys the menu's texts name. They act in the designer only: outside it the same keys belong
+// to the screen's fields.
+struct Key {
+    platform::UINT key;
+    bool control;
+    bool alt;
+    bool shift;
+    int commandId;
+};
+
+inline constexpr platform::UINT kF9 = platform::VK_F1 + 8;
+inline constexpr platform::UINT kF10 = platform::VK_F1 + 9;
+
+inline constexpr Key kKeys[] = {
+    {platform::VK_LEFT, true, false, false, ID_ALIGN_LEFT},
+    {platform::VK_UP, true, false, false, ID_ALIGN_TOP},
+    {platform::VK_RIGHT, true, false, false, ID_ALIGN_RIGHT},
+    {platform::VK_DOWN, true, false, false, ID_ALIGN_BOTTOM},
+    {kF9, false, false, true, ID_CENTER_HORIZONTAL},
+    {kF10, false, false, true, ID_CENTER_VERTICAL},
+    {kF9, true, false, false, ID_SPACE_ACROSS},
+    {kF10, true, false, false, ID_SPACE_DOWN},
+    {kF9, false, false, false, ID_DEFAULT_XGAP},
+    {kF10, false, false, false, ID_DEFAULT_YGAP},
+    {platform::VK_RIGHT, false, true, false, ID_INCREASE_HORIZONTAL},
+    {platform::VK_LEFT, false, true, false, ID_DECREASE_HORIZONTAL},
+    {platform::VK_DOWN, false, true, false, ID_INCREASE_VERTICAL},
+    {platform::VK_UP, false, true, false, ID_DECREASE_VERTICAL},
+    {'O', false, true, false, ID_EDIT_TAB_ORDER},
+    {platform::VK_UP, true, true, false, ID_MOVE_SELECTION_UP},
+    {platform::VK_DOWN, true, true, false, ID_MOVE_SELECTION_DOWN},
+};
+
+// The command of a key with exactly these modifiers held; 0 for none.
+inline constexpr int CommandOfKey(platform::UINT key, bool control, bool alt, bool shift) {
+    for (const Key& entry : kKeys)
+        if (entry.key == key && entry.control == control && entry.alt == alt && entry.shift == shift)
+            return entry.commandId;
+    return 0;
+}
 
 } // namespace DesignerCommand
 

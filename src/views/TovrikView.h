@@ -159,6 +159,8 @@ public:
     std::string GetEditCopyPath() const;
     // Only layout properties may change in a live image.
     bool IsPropertyLocked(int bit) const override;
+    // The server gives a live image's fields their ids and sizes.
+    bool AreFieldDefaultsFixed() const override { return true; }
     // The field flag bit of a layout property; -1 for any other property.
     static int LayoutPropertyBit(int32_t property);
     // Lays the unlocked properties of copy that differ from base over the fields.

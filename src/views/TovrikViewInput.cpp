@@ -18,6 +18,7 @@
 #include "views/BaseFrame.h"
 #include "views/ImageViewFrame.h"
 #include "views/CCopyPasteSettingsDlg.h"
+#include "views/DesignerCommand.h"
 #include "views/ImageViewServices.h"
 
 #include <algorithm>
@@ -88,7 +89,14 @@ bool IsBlankText(const std::string& text) { return text.empty() || text == "\r\n
 
 void TovrikView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     if (editMode_) {
-        OnDesignKeyDown(key, repeat, flags);
+        auto held = [this](UINT modifier) { return (IsKeyDown(static_cast<int>(modifier)) & 0xFF) != 0; };
+        // The keys the designer's menu names run its commands, in tab-order mode too (which they
+        // switch off, or work in).
+        if (const int command = DesignerCommand::CommandOfKey(key, held(platform::VK_CONTROL),
+                                                              held(platform::VK_MENU), held(platform::VK_SHIFT)))
+            OnDesignerCommand(command);
+        else
+            OnDesignKeyDown(key, repeat, flags);
         return;
     }
     if (GetDisplayFieldList()) {
@@ -271,7 +279,11 @@ std::vector<platform::MenuItem> TovrikView::ContextMenuItems() {
 }
 
 bool TovrikView::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
-    switch (static_cast<UINT>(wParam & 0xFFFF)) {
+    const UINT command = static_cast<UINT>(wParam & 0xFFFF);
+    // The designer's commands work on the layout only while it is being edited.
+    if (DesignerCommand::IsDesignerCommand(static_cast<int>(command)))
+        return editMode_ && OnDesignerCommand(static_cast<int>(command));
+    switch (command) {
     case ID_EDIT_COPY_FIELD:
         OnCopyField();
         return true;

@@ -1,5 +1,6 @@
 #include "app/CommandRules.h"
 #include "app/MainFrame.h"
+#include "views/DesignerCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ const std::vector<std::pair<const char*, Field>> kConditions{
     {"tab windows", &CommandConditions::currentTabHasWindows},
     {"documents", &CommandConditions::hasOpenDocuments},
     {"mail", &CommandConditions::mailAvailable},
+    {"designing", &CommandConditions::designing},
 };
 
 struct RuleCase {
@@ -59,6 +61,12 @@ const RuleCase kRules[] = {
     {MainFrame::ID_TRAY_EXIT, "tray Exit", {}},
     {MainFrame::ID_APP_EXIT, "Exit", {}},
     {MainFrame::ID_APP_ABOUT, "About", {}},
+    {DesignerCommand::ID_DEFAULT_VALUES, "Default Values", {"designing"}},
+    {DesignerCommand::ID_MOVE_SELECTION_UP, "Move Selection Up", {"designing"}},
+    {DesignerCommand::ID_SHIFT_SELECTION, "Shift Selection", {"designing"}},
+    {DesignerCommand::ID_SAME_ALL, "first designer command", {"designing"}},
+    {DesignerCommand::ID_MOVE_TO_BACK, "last designer command", {"designing"}},
+    {DesignerCommand::ID_MOVE_TO_BACK + 1, "past the designer's commands", {}},
 };
 
 TEST(CommandRulesTest, EachCommandIsEnabledExactlyWhenWhatItNeedsIsThere) {

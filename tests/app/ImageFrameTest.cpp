@@ -35,6 +35,7 @@
 #include "session/BaseViewManager.h"
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "fields/FieldSelection.h"
 #include "fields/FieldType.h"
 #include "platform/Clock.h"
 #include "platform/gui/Bitmap.h"
@@ -50,12 +51,17 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/TemplateDialog.h"
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/WindowStacking.h"
 #include "session/TovrikImageHost.h"
 #include "util/Profile.h"
+#include "views/BaseDoc.h"
 #include "views/BaseView.h"
+#include "views/DefaultSpacingDialog.h"
+#include "views/DesignerCommand.h"
+#include "views/MoveSelDlg.h"
 #include "views/ViewActionList.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +106,9 @@ public:
 };
 
 bool ctrlHeld = false;
+bool altHeld = false;
 bool ReadKeys(platform::UINT key) {
-    return key == platform::VK_CONTROL && ctrlHeld;
+    return (key == platform::VK_CONTROL && ctrlHeld) || (key == platform::VK_MENU && altHeld);
 }
 
 std::string shown;
@@ -112,6 +119,7 @@ protected:
         platform::SetClock(&clock_);
         platform::SetKeyStateReader(&ReadKeys);
         ctrlHeld = false;
+        altHeld = false;
         platform::SetMessageBoxHandler(
             [](platform::Window*, std::string_view text, std::string_view, platform::UINT) {
                 shown = std::string(text);
@@ -1504,6 +1512,120 @@ TEST_F(FloatingFrameTest, AZoomPresetRestoresAMaximizedFloatingFrameAndMinimizin
     frame->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
     EXPECT_TRUE(frame->IsIconic());
     frame->ShowRestored();
+}
+
+// ---- The layout designer's menu and keys ----
+
+// An image of three fields in a column in edit mode, as the frame's Edit Mode item puts it there.
+class DesignerMenuTest : public ImageModesTest {
+protected:
+    void TearDown() override {
+        platform::ModalLoop::SetScript(nullptr);
+        WriteProfileString("Defaults", nullptr, nullptr);
+        ImageModesTest::TearDown();
+    }
+    TovrikImageView* OpenDesigner() {
+        TovrikImageView* view = OpenImageView(RECT{100, 80, 400, 300});
+        if (!view)
+            return nullptr;
+        BaseField::Create(FT_STRING, kSecond, view->GetDisplayFieldList())->SetRect(10, 40, 100, 16);
+        BaseField::Create(FT_STRING, kThird, view->GetDisplayFieldList())->SetRect(10, 70, 100, 16);
+        FrameOf(*view).SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_EDIT_MODE, 0);
+        return view;
+    }
+    static std::vector<int32_t> ListOrder(TovrikImageView& view) {
+        std::vector<int32_t> ids;
+        for (int i = 0; i < view.GetDisplayFieldList()->GetFieldCount(); ++i)
+            ids.push_back(view.GetDisplayFieldList()->GetFieldAt(i)->GetId());
+        return ids;
+    }
+    static void Select(TovrikImageView& view, int32_t id) {
+        FieldSelection& selection = *view.GetBaseDoc()->GetSelection();
+        selection.Clear();
+        selection.Add(view.GetDisplayFieldList()->FindField(id));
+    }
+    bool Pick(int command) {
+        const bool picked = frame_->GetMenuBar()->PickItem(static_cast<platform::UINT>(command));
+        platform::GuiApplication::ProcessPendingMessages();
+        return picked;
+    }
+
+    static constexpr int32_t kSecond = 20;
+    static constexpr int32_t kThird = 30;
+};
+
+TEST_F(DesignerMenuTest, TheDesignerMenuAndItsKeysWorkOnTheImageInEditMode) {
+    namespace cmd = DesignerCommand;
+    TovrikImageView* view = OpenDesigner();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsEditMode());
+    platform::MenuBar* bar = frame_->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(frame_->GetMenu(), &MainFrame::DesignerMenu());
+    EXPECT_EQ(bar->GetTitles(), (std::vector<std::string>{"&General", "&Align", "&Space ", "Si&ze", "&Tab Order"}));
+    const std::vector<int32_t> listed{kTextField, kSecond, kThird};
+    const std::vector<int32_t> thirdUp{kTextField, kThird, kSecond};
+
+    Select(*view, kThird);
+    EXPECT_TRUE(Pick(cmd::ID_MOVE_SELECTION_UP));
+    EXPECT_EQ(ListOrder(*view), thirdUp);
+    EXPECT_TRUE(Pick(cmd::ID_MOVE_SELECTION_DOWN));
+    EXPECT_EQ(ListOrder(*view), listed);
+    // Its key as the window system brings it: the frame's shortcuts see it first.
+    ctrlHeld = altHeld = true;
+    platform::ScriptedInput::PressKeyCombination(*view, platform::VK_UP,
+                                                 platform::ScriptedInput::kControl | platform::ScriptedInput::kAlt);
+    ctrlHeld = altHeld = false;
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(ListOrder(*view), thirdUp);
+
+    EXPECT_FALSE(bar->IsItemChecked(cmd::ID_EDIT_TAB_ORDER));
+    EXPECT_TRUE(Pick(cmd::ID_EDIT_TAB_ORDER));
+    EXPECT_TRUE(view->IsTabOrderMode());
+    EXPECT_TRUE(bar->IsItemChecked(cmd::ID_EDIT_TAB_ORDER));
+    EXPECT_TRUE(Pick(cmd::ID_EDIT_TAB_ORDER));
+    EXPECT_FALSE(view->IsTabOrderMode());
+    EXPECT_FALSE(bar->IsItemChecked(cmd::ID_EDIT_TAB_ORDER));
+
+    // Default Values: the image's field defaults cannot be changed there; the gap given is the
+    // one the view spaces with from then on.
+    std::string caption;
+    std::vector<bool> enabled;
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto& dialog = dynamic_cast<platform::TemplateDialog&>(window);
+        caption = dialog.GetWindowText();
+        for (int id : {DefaultSpacingDialog::IDC_WIDTH, DefaultSpacingDialog::IDC_XGAP})
+            enabled.push_back(dialog.IsItemEnabled(id));
+        dialog.SetItemText(DefaultSpacingDialog::IDC_XGAP, "30");
+        platform::ScriptedInput::PressKey(dialog, platform::VK_RETURN);
+    });
+    EXPECT_TRUE(Pick(cmd::ID_DEFAULT_VALUES));
+    EXPECT_EQ(caption, "Default Values");
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
+    EXPECT_EQ(view->GetDefaultSpacing().xGap, 30);
+
+    // Shift Selection: the Move Selection dialog, two places down.
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        auto& dialog = dynamic_cast<platform::TemplateDialog&>(window);
+        caption = dialog.GetWindowText();
+        const RECT down = dialog.GetItemRect(MoveSelDlg::IDC_DOWN);
+        platform::ScriptedInput::Click(dialog, POINT{down.left + 5, (down.top + down.bottom) / 2});
+        dialog.SetItemText(MoveSelDlg::IDC_COUNT, "2");
+        platform::ScriptedInput::PressKey(dialog, platform::VK_RETURN);
+    });
+    Select(*view, kTextField);
+    EXPECT_TRUE(Pick(cmd::ID_SHIFT_SELECTION));
+    EXPECT_EQ(caption, "Move Selection");
+    EXPECT_EQ(ListOrder(*view), (std::vector<int32_t>{kThird, kSecond, kTextField}));
+    platform::ModalLoop::SetScript(nullptr);
+
+    // Out of edit mode the menu goes, and the commands do nothing.
+    FrameOf(*view).SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_EDIT_MODE, 0);
+    ASSERT_FALSE(view->IsEditMode());
+    EXPECT_NE(frame_->GetMenu(), &MainFrame::DesignerMenu());
+    EXPECT_FALSE(frame_->IsCommandEnabled(cmd::ID_MOVE_SELECTION_UP));
+    frame_->SendMessage(platform::WM_COMMAND, cmd::ID_MOVE_TO_BACK);
+    EXPECT_EQ(ListOrder(*view), (std::vector<int32_t>{kThird, kSecond, kTextField}));
 }
 
 } // namespace

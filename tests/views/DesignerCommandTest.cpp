@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace TheTovrik::testing {
 namespace {
@@ -473,6 +476,51 @@ TEST(DesignerMenuTest, EveryMenuItemRunsACommandOfTheView) {
     for (const cmd::MenuItem& item : cmd::kMenuItems)
         EXPECT_TRUE(view.OnDesignerCommand(item.commandId)) << item.text;
     EXPECT_STREQ(cmd::kPopupSpace, "&Space ");
+}
+
+// The shortcut a menu text names after its tab, in one spelling: "Alt + RightArrow" and
+// "Left Arrow" read as "Alt+Right" and "Left".
+std::string ShortcutOfText(const std::string& text) {
+    const size_t tab = text.find('\t');
+    if (tab == std::string::npos)
+        return {};
+    std::string shortcut = text.substr(tab + 1);
+    std::erase(shortcut, ' ');
+    if (const size_t arrow = shortcut.find("Arrow"); arrow != std::string::npos)
+        shortcut.erase(arrow, 5);
+    return shortcut;
+}
+
+std::string ShortcutOfKey(const cmd::Key& key) {
+    static const std::map<platform::UINT, std::string> kNames{
+        {platform::VK_LEFT, "Left"}, {platform::VK_UP, "Up"}, {platform::VK_RIGHT, "Right"},
+        {platform::VK_DOWN, "Down"}, {cmd::kF9, "F9"},        {cmd::kF10, "F10"},
+        {'O', "O"}};
+    const auto name = kNames.find(key.key);
+    return std::string(key.control ? "Ctrl+" : "") + (key.alt ? "Alt+" : "") + (key.shift ? "Shift+" : "") +
+           (name == kNames.end() ? "?" : name->second);
+}
+
+TEST(DesignerMenuTest, EveryShortcutAMenuTextNamesIsTheKeyOfItsCommandAndNoOther) {
+    size_t named = 0;
+    for (const cmd::MenuItem& item : cmd::kMenuItems) {
+        const std::string shortcut = ShortcutOfText(item.text);
+        const auto* key = std::ranges::find(cmd::kKeys, item.commandId, &cmd::Key::commandId);
+        if (shortcut.empty()) {
+            EXPECT_EQ(key, std::end(cmd::kKeys)) << item.text << " names no key but has one";
+            continue;
+        }
+        ++named;
+        ASSERT_NE(key, std::end(cmd::kKeys)) << item.text;
+        EXPECT_EQ(ShortcutOfKey(*key), shortcut) << item.text;
+        EXPECT_EQ(cmd::CommandOfKey(key->key, key->control, key->alt, key->shift), item.commandId) << item.text;
+    }
+    EXPECT_EQ(named, std::size(cmd::kKeys));
+    // The modifiers held must be exactly the key's: a plain arrow still moves the selection.
+    EXPECT_EQ(cmd::CommandOfKey(platform::VK_UP, false, false, false), 0);
+    EXPECT_EQ(cmd::CommandOfKey(platform::VK_UP, false, false, true), 0);
+    EXPECT_EQ(cmd::CommandOfKey(platform::VK_UP, true, true, true), 0);
+    EXPECT_EQ(cmd::CommandOfKey('O', true, true, false), 0);
 }
 
 } // namespace

@@ -42,6 +42,7 @@
 #include "views/BaseDoc.h"
 #include "views/BaseFrame.h"
 #include "views/CCopyPasteSettingsDlg.h"
+#include "views/DesignerCommand.h"
 #include "views/ImageViewFrame.h"
 #include "views/ImageViewServices.h"
 #include "views/ModalDialog.h"
@@ -1348,6 +1349,87 @@ TEST_F(TovrikViewEditTest, InEditModeTheSelectedFieldShowsItsHandles) {
     document.GetSelection()->Clear();
     view_->SetEditMode(false, false);
     view_->SetDocument(nullptr);
+}
+
+// A document that hands the designer the view's fields in and out of edit mode alike: keeping
+// the layout out of the designer's reach outside edit mode is the view's own part.
+class OpenDocument final : public BaseDoc {
+public:
+    explicit OpenDocument(TovrikView& view) : view_(view) {}
+    FieldList* GetFieldList() override { return view_.GetDisplayFieldList(); }
+
+private:
+    TovrikView& view_;
+};
+
+class TovrikViewDesignTest : public TovrikViewEditTest {
+protected:
+    TovrikViewDesignTest() {
+        view_->SetDocument(&document_);
+        document_.GetSelection()->Clear();
+    }
+    ~TovrikViewDesignTest() override {
+        document_.GetSelection()->Clear();
+        view_->SetEditMode(false, false);
+        view_->SetDocument(nullptr);
+    }
+    std::vector<int32_t> ListOrder() const {
+        std::vector<int32_t> ids;
+        FieldList* fields = view_->GetImageFields();
+        for (int i = 0; i < fields->GetFieldCount(); ++i)
+            ids.push_back(fields->GetFieldAt(i)->GetId());
+        return ids;
+    }
+    // The command as the frame routes a menu's command to its active view.
+    platform::LRESULT Command(int id) { return frame_.SendMessage(platform::WM_COMMAND, static_cast<platform::WPARAM>(id), 0); }
+    void Key(platform::UINT key, bool control, bool alt) {
+        HoldKey(platform::VK_CONTROL, control);
+        HoldKey(platform::VK_MENU, alt);
+        view_->SendMessage(platform::WM_KEYDOWN, key, 1);
+        HoldKey(platform::VK_CONTROL, false);
+        HoldKey(platform::VK_MENU, false);
+    }
+    BaseField* PriceField() const { return view_->GetImageFields()->FindField(kPriceField); }
+
+    OpenDocument document_{*view_};
+};
+
+TEST_F(TovrikViewDesignTest, TheDesignersCommandsAndKeysReachTheLayoutOnlyInEditMode) {
+    namespace cmd = DesignerCommand;
+    const std::vector<int32_t> listed{kPriceField, kNoteField};
+    const std::vector<int32_t> swapped{kNoteField, kPriceField};
+    ASSERT_EQ(ListOrder(), listed);
+    document_.GetSelection()->Add(Note());
+    // A live image keeps its layout and the keys for its fields.
+    EXPECT_EQ(Command(cmd::ID_MOVE_SELECTION_UP), 0);
+    Key(platform::VK_UP, true, true);
+    EXPECT_EQ(ListOrder(), listed);
+
+    view_->SetEditMode(true, false);
+    EXPECT_NE(Command(cmd::ID_MOVE_SELECTION_UP), 0);
+    EXPECT_EQ(ListOrder(), swapped);
+    Key(platform::VK_DOWN, true, true);
+    EXPECT_EQ(ListOrder(), listed);
+    Key(platform::VK_UP, true, true);
+    EXPECT_EQ(ListOrder(), swapped);
+
+    // Alt+O switches tab-order mode on, and in it off again.
+    Key('O', false, true);
+    EXPECT_TRUE(view_->IsTabOrderMode());
+    Key('O', false, true);
+    EXPECT_FALSE(view_->IsTabOrderMode());
+
+    // Ctrl+Right puts the selection's right edges on the current field's; a plain arrow still
+    // moves the selection.
+    Note()->SetRect(40, 60, 60, 16);
+    document_.GetSelection()->Clear();
+    document_.GetSelection()->Add(PriceField());
+    document_.GetSelection()->Add(Note());
+    Key(platform::VK_RIGHT, true, false);
+    EXPECT_EQ(PriceField()->GetRect().right, 100);
+    EXPECT_EQ(Note()->GetRect(), (RECT{40, 60, 100, 76}));
+    Key(platform::VK_LEFT, false, false);
+    EXPECT_EQ(Note()->GetRect(), (RECT{39, 60, 99, 76}));
 }
 
 // A view whose workspace record still waits for the definition when it closes with its request

@@ -84,6 +84,7 @@ struct MenuBar::Data {
     QPointer<QMenuBar> bar;
     HWND owner = 0;
     std::function<bool(UINT)> enabled;
+    std::function<bool(UINT)> checked;
     const std::vector<MenuItem>* items = nullptr;
 };
 
@@ -93,13 +94,14 @@ MenuBar::~MenuBar() {
     delete data_->bar;
 }
 
-bool MenuBar::Create(Window& owner, std::function<bool(UINT)> enabled) {
+bool MenuBar::Create(Window& owner, std::function<bool(UINT)> enabled, std::function<bool(UINT)> checked) {
     WindowWidget* widget = WindowWidget::Of(owner);
     if (!widget)
         return false;
     delete data_->bar;
     data_->owner = owner.GetSafeHwnd();
     data_->enabled = std::move(enabled);
+    data_->checked = std::move(checked);
     return true;
 }
 
@@ -130,14 +132,19 @@ void MenuBar::SetItems(const std::vector<MenuItem>* items) {
             continue;
         QMenu* menu = bar->addMenu(ToQString(item.text));
         AddItems(*menu, *owner, item.popup, {});
-        // The enabled states are those of the moment the popup opens.
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, enabled = data_->enabled] {
-            for (QAction* action : menu->actions()) {
-                const QVariant id = action->property(kCommandProperty);
-                if (id.isValid())
-                    action->setEnabled(!enabled || enabled(id.toUInt()));
-            }
-        });
+        // The enabled and checked states are those of the moment the popup opens.
+        QObject::connect(menu, &QMenu::aboutToShow, menu,
+                         [menu, enabled = data_->enabled, checked = data_->checked] {
+                             for (QAction* action : menu->actions()) {
+                                 const QVariant id = action->property(kCommandProperty);
+                                 if (!id.isValid())
+                                     continue;
+                                 action->setEnabled(!enabled || enabled(id.toUInt()));
+                                 const bool on = checked && checked(id.toUInt());
+                                 action->setCheckable(on);
+                                 action->setChecked(on);
+                             }
+                         });
     }
     bar->show();
 }
@@ -207,6 +214,20 @@ bool MenuBar::PickItem(UINT id) {
                 action->trigger();
                 return true;
             }
+        }
+    }
+    return false;
+}
+
+bool MenuBar::IsItemChecked(UINT id) {
+    if (!data_->bar || !data_->bar->isVisible())
+        return false;
+    for (QMenu* menu : data_->bar->findChildren<QMenu*>()) {
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions()) {
+            const QVariant command = action->property(kCommandProperty);
+            if (command.isValid() && command.toUInt() == id)
+                return action->isChecked();
         }
     }
     return false;

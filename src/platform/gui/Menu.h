@@ -31,7 +31,8 @@ std::vector<std::string> OpenPopupMenuTexts(bool enabledOnly = false);
 void CloseOpenPopupMenu();
 
 // A menu bar across the top of a window's client area. Each popup greys, as it opens, the items
-// the predicate refuses; the item the user picks reaches the owner as WM_COMMAND with its id.
+// the first predicate refuses and checks those the second accepts; the item the user picks
+// reaches the owner as WM_COMMAND with its id.
 class MenuBar {
 public:
     MenuBar();
@@ -39,7 +40,7 @@ public:
     MenuBar(const MenuBar&) = delete;
     MenuBar& operator=(const MenuBar&) = delete;
 
-    bool Create(Window& owner, std::function<bool(UINT)> enabled = {});
+    bool Create(Window& owner, std::function<bool(UINT)> enabled = {}, std::function<bool(UINT)> checked = {});
     // Null takes the bar away.
     void SetItems(const std::vector<MenuItem>* items);
     // The height the bar takes from the client area; 0 without items.
@@ -55,6 +56,8 @@ public:
     // The titles along the bar, and what picking an item does (the enabled ones only), for tests.
     std::vector<std::string> GetTitles() const;
     bool PickItem(UINT id);
+    // Whether the item shows its check mark when its popup opens now, for tests.
+    bool IsItemChecked(UINT id);
 
 private:
     struct Data;
