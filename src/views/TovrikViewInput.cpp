@@ -95,7 +95,7 @@ void TovrikView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         if (const int command = DesignerCommand::CommandOfKey(key, held(platform::VK_CONTROL),
                                                               held(platform::VK_MENU), held(platform::VK_SHIFT)))
             OnDesignerCommand(command);
-        else
+        else if (!IsTabOrderMode() && !IsMoveActive() && !IsResizeActive())
             OnDesignKeyDown(key, repeat, flags);
         return;
     }
@@ -116,10 +116,13 @@ void TovrikView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
 void TovrikView::OnLButtonDown(UINT flags, POINT point) {
     if (HandOverToFrame(point))
         return;
-    if (editMode_)
-        OnDesignMouseDown(flags, point.x, point.y);
-    else
+    // In tab-order mode a press only numbers a field, on its release.
+    if (editMode_) {
+        if (!IsTabOrderMode())
+            OnDesignMouseDown(flags, point.x, point.y);
+    } else {
         BaseImageView::OnLButtonDown(flags, point);
+    }
 }
 
 void TovrikView::OnLButtonUp(UINT flags, POINT point) {
@@ -129,7 +132,10 @@ void TovrikView::OnLButtonUp(UINT flags, POINT point) {
         return;
     }
     if (editMode_) {
-        OnDesignMouseUp(flags, point.x, point.y);
+        if (IsTabOrderMode())
+            OnTabOrderClick(flags, point.x, point.y);
+        else
+            OnDesignMouseUp(flags, point.x, point.y);
         return;
     }
     BaseImageView::OnLButtonUp(flags, point);
@@ -154,7 +160,8 @@ void TovrikView::OnMouseMove(UINT flags, POINT point) {
     const bool modes = main && (main->IsMoveImagesMode() || main->IsSizeImagesMode());
     platform::SetWindowCursor(*this, modes ? platform::CursorShape::SizeAll : platform::CursorShape::Arrow);
     if (editMode_) {
-        OnDesignMouseMove(flags, point.x, point.y);
+        if (!IsTabOrderMode())
+            OnDesignMouseMove(flags, point.x, point.y);
         return;
     }
     // Only a pressed chart follows the mouse (its cursor); other fields take no moves.

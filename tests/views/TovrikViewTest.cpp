@@ -1432,6 +1432,26 @@ TEST_F(TovrikViewDesignTest, TheDesignersCommandsAndKeysReachTheLayoutOnlyInEdit
     EXPECT_EQ(Note()->GetRect(), (RECT{39, 60, 99, 76}));
 }
 
+TEST_F(TovrikViewDesignTest, InTabOrderModeAClickNumbersAFieldAndNeitherPressNorKeysMoveIt) {
+    view_->SetEditMode(true, false);
+    Key('O', false, true);
+    ASSERT_TRUE(view_->IsTabOrderMode());
+    const RECT note = Note()->GetRect();
+    const platform::LPARAM onNote = platform::MakeLParam(note.left + 20, note.top + 5);
+    view_->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, onNote);
+    view_->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, platform::MakeLParam(note.left + 60, note.top + 40));
+    view_->SendMessage(platform::WM_LBUTTONUP, 0, onNote);
+    EXPECT_EQ(ListOrder(), (std::vector<int32_t>{kNoteField, kPriceField}));
+    EXPECT_EQ(document_.GetSelection()->GetCount(), 0);
+    document_.GetSelection()->Add(Note());
+    Key(platform::VK_LEFT, false, false);
+    EXPECT_EQ(Note()->GetRect(), note);
+    Key('O', false, true);
+    EXPECT_FALSE(view_->IsTabOrderMode());
+    Key(platform::VK_LEFT, false, false);
+    EXPECT_EQ(Note()->GetRect().left, note.left - 1);
+}
+
 // A view whose workspace record still waits for the definition when it closes with its request
 // status showing is an image the load could not restore; once the definition came it is not.
 class WaitingView final : public TovrikView {
