@@ -331,8 +331,10 @@ bool MainFrame::CreatePropertiesBar() {
     if (!bar->CreateBar())
         return false;
     bar->InitListColumns();
-    // It first floats at the top left of the client area.
-    bar->FloatAt(ClientToScreen(platform::POINT{0, 0}));
+    // It first floats at the top left of the client area below the menu's row: over the row it
+    // would hide the designer's menu, shown with it.
+    const platform::RECT menuRow = GetMenuRowRect();
+    bar->FloatAt(ClientToScreen(platform::POINT{menuRow.left, menuRow.bottom}));
     bar->SetFloatingSize(bar->CalcFixedLayout(false, false));
     propertiesBar_ = std::move(bar);
     return true;

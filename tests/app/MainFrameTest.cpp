@@ -608,6 +608,10 @@ TEST_F(MainFrameTest, EditModeMakesThePropertiesBarWhenItFirstShowsItWithTheDesi
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsBarVisible());
     EXPECT_TRUE(bar->IsFloating());
+    // Below the menu's row, whose designer menu it would hide.
+    const platform::POINT below = frame_->ClientToScreen(platform::POINT{0, platform::MenuBar::GetRowHeight()});
+    EXPECT_GE(bar->GetBarRect().top, below.y);
+    EXPECT_LE(bar->GetBarRect().left, below.x + 4);
     EXPECT_EQ(bar->GetPropertyList().GetColumnHeading(1), "PropertyValue");
     EXPECT_EQ(bar->GetFieldList().GetColumnCount(), 4);
     EXPECT_EQ(frame_->GetMenu(), &MainFrame::DesignerMenu());
