@@ -223,5 +223,53 @@ TEST(WorkstationE2eTest, ANewDefinitionAfterARestartReplacesTheScreensFieldsAndC
     Quit(run);
 }
 
+// The image frame's Edit Mode item and the commands of the designer's menu.
+constexpr int kEditMode = 52;
+constexpr int kDefaultValues = 32906;
+constexpr int kMoveSelectionUp = 32912;
+constexpr int kEscape = 0x1B;
+
+std::vector<int> ListOrder(WorkstationRun& run, const std::string& view) {
+    std::vector<int> ids;
+    for (const ShownField& field : run.Fields(view))
+        ids.push_back(field.id);
+    return ids;
+}
+
+TEST(WorkstationE2eTest, InEditModeTheDesignersCommandsReachTheScreen) {
+    WorkstationRun run;
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
+    const std::vector<int> listed = ListOrder(run, view.hwnd);
+    ASSERT_GE(listed.size(), 3u);
+    ASSERT_EQ(std::vector<int>(listed.begin(), listed.begin() + 3), (std::vector<int>{kBid, kAsk, kLast}));
+
+    ASSERT_EQ(run.Ask("post " + view.frame + " " + std::to_string(kEditMode)), std::vector<std::string>{"OK"});
+    // In edit mode a click selects the field, and Move Selection Up puts it before the one above.
+    ASSERT_TRUE(run.ClickField(view.hwnd, kLast));
+    ASSERT_EQ(run.Ask("command " + std::to_string(kMoveSelectionUp)), std::vector<std::string>{"OK"});
+    std::vector<int> moved = listed;
+    std::swap(moved[1], moved[2]);
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return ListOrder(run, view.hwnd) == moved; }))
+        << ::testing::PrintToString(ListOrder(run, view.hwnd));
+
+    // Default Values opens its dialog, which Escape closes.
+    ASSERT_EQ(run.Ask("command " + std::to_string(kDefaultValues)), std::vector<std::string>{"OK"});
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !(dialog = run.FindWindow("Default Values")).empty(); }))
+        << ::testing::PrintToString(run.Ask("windows"));
+    ASSERT_TRUE(run.PressKey(dialog, kEscape));
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.FindWindow("Default Values").empty(); }))
+        << "the Default Values dialog did not close on Escape";
+
+    // Leaving without saving asks first.
+    ASSERT_EQ(run.Ask("post " + view.frame + " " + std::to_string(kEditMode)), std::vector<std::string>{"OK"});
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Ask("boxes"), "Save UI changes?"); }))
+        << ::testing::PrintToString(run.Ask("boxes"));
+    ASSERT_EQ(run.Ask("boxbutton No"), std::vector<std::string>{"OK"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("boxes").empty(); }));
+    Quit(run);
+}
+
 } // namespace
 } // namespace TheTovrik::e2e
