@@ -62,5 +62,26 @@ TEST(MenuTest, APopupMenuPostsThePickedCommand) {
     EXPECT_TRUE(OpenPopupMenuTexts().empty());
 }
 
+TEST(MenuTest, ABarsItemsAreGreyedAndCheckedAsThePredicatesSayWhenTheirPopupOpens) {
+    MenuCommandWindow owner;
+    ASSERT_TRUE(owner.Create(nullptr, RECT{0, 0, 300, 100}, "owner", false));
+    owner.ShowWindow(true);
+    bool modeOn = false;
+    MenuBar bar;
+    ASSERT_TRUE(bar.Create(owner, [](UINT id) { return id != 3; }, [&](UINT id) { return id == 2 && modeOn; }));
+    const std::vector<MenuItem> items{{0, "&Mode", {{1, "&Run", {}}, {2, "&Edit\tAlt+O", {}}, {3, "&Off", {}}}}};
+    bar.SetItems(&items);
+    EXPECT_FALSE(bar.IsItemChecked(2));
+    modeOn = true;
+    EXPECT_TRUE(bar.IsItemChecked(2));
+    EXPECT_FALSE(bar.IsItemChecked(1));
+    EXPECT_FALSE(bar.PickItem(3));
+    EXPECT_TRUE(bar.PickItem(2));
+    GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(owner.commands, std::vector<WPARAM>{2});
+    modeOn = false;
+    EXPECT_FALSE(bar.IsItemChecked(2));
+}
+
 } // namespace
 } // namespace TheTovrik::platform
