@@ -203,34 +203,37 @@ std::vector<std::string> MenuBar::GetTitles() const {
     return titles;
 }
 
-bool MenuBar::PickItem(UINT id) {
-    if (!data_->bar || !data_->bar->isVisible())
-        return false;
-    for (QMenu* menu : data_->bar->findChildren<QMenu*>()) {
-        emit menu->aboutToShow();
-        for (QAction* action : menu->actions()) {
-            const QVariant command = action->property(kCommandProperty);
-            if (command.isValid() && command.toUInt() == id && action->isEnabled()) {
-                action->trigger();
-                return true;
-            }
-        }
-    }
-    return false;
-}
+namespace {
 
-bool MenuBar::IsItemChecked(UINT id) {
-    if (!data_->bar || !data_->bar->isVisible())
-        return false;
-    for (QMenu* menu : data_->bar->findChildren<QMenu*>()) {
+// The item of the bar with the command, in the state its popup gives it as it opens; null when
+// the bar is not shown or has no such item.
+QAction* ItemAsItsPopupOpens(QMenuBar* bar, UINT id) {
+    if (!bar || !bar->isVisible())
+        return nullptr;
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
         emit menu->aboutToShow();
         for (QAction* action : menu->actions()) {
             const QVariant command = action->property(kCommandProperty);
             if (command.isValid() && command.toUInt() == id)
-                return action->isChecked();
+                return action;
         }
     }
-    return false;
+    return nullptr;
+}
+
+} // namespace
+
+bool MenuBar::PickItem(UINT id) {
+    QAction* action = ItemAsItsPopupOpens(data_->bar, id);
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
+}
+
+bool MenuBar::IsItemChecked(UINT id) {
+    const QAction* action = ItemAsItsPopupOpens(data_->bar, id);
+    return action && action->isChecked();
 }
 
 void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT screen,
