@@ -1628,5 +1628,38 @@ TEST_F(DesignerMenuTest, TheDesignerMenuAndItsKeysWorkOnTheImageInEditMode) {
     EXPECT_EQ(ListOrder(*view), (std::vector<int32_t>{kThird, kSecond, kTextField}));
 }
 
+// In floating mode the main frame, and the menu with it, is hidden: the keys the menu names reach
+// the image in its own window, and so do the commands the toolbar's window hands on.
+class FloatingDesignerTest : public DesignerMenuTest {
+protected:
+    void SetUp() override {
+        platform::SetDesktopRectForTesting(&desktop_);
+        WriteProfileInt("", "FloatingMode", 1);
+        DesignerMenuTest::SetUp();
+    }
+    void TearDown() override {
+        DesignerMenuTest::TearDown();
+        platform::SetDesktopRectForTesting(nullptr);
+    }
+
+    const RECT desktop_{0, 0, 1280, 1024};
+};
+
+TEST_F(FloatingDesignerTest, TheDesignersKeysAndCommandsReachTheImageInItsOwnWindow) {
+    TovrikImageView* view = OpenDesigner();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(dynamic_cast<FloatingChildFrame*>(&FrameOf(*view)), nullptr);
+    ASSERT_TRUE(view->IsEditMode());
+    Select(*view, kThird);
+    ctrlHeld = altHeld = true;
+    platform::ScriptedInput::PressKeyCombination(*view, platform::VK_UP,
+                                                 platform::ScriptedInput::kControl | platform::ScriptedInput::kAlt);
+    ctrlHeld = altHeld = false;
+    EXPECT_EQ(ListOrder(*view), (std::vector<int32_t>{kTextField, kThird, kSecond}));
+    frame_->SendMessage(platform::WM_COMMAND, DesignerCommand::ID_MOVE_SELECTION_DOWN);
+    EXPECT_EQ(ListOrder(*view), (std::vector<int32_t>{kTextField, kSecond, kThird}));
+    FrameOf(*view).SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_EDIT_MODE, 0);
+}
+
 } // namespace
 } // namespace TheTovrik
