@@ -204,6 +204,10 @@ Window* BaseDialog::GetActivationFocus() {
     return control ? control : this;
 }
 
+Window* BaseDialog::GetTypeAheadWindow() {
+    return list_ ? list_->GetActiveWidget() : nullptr;
+}
+
 bool BaseDialog::IsTypingFocus() const {
     return openingFocus_ && list_ && list_->IsFocusMode();
 }
@@ -270,7 +274,7 @@ void BaseDialog::PlaceWindow() {
 bool BaseDialog::PreTranslateMessage(UINT message, WPARAM wParam) {
     if (message != WM_KEYDOWN)
         return false;
-    // An Enter that reaches the dialog before its new editor has the keyboard is the editor's.
+    // While an editor is open, Enter is the editor's.
     if (wParam == VK_RETURN)
         return !(list_ && list_->GetActiveWidget()) && OnEnter();
     if (wParam != VK_ESCAPE)
@@ -412,11 +416,6 @@ void BaseDialog::OnChar(UINT code, UINT, UINT) {
     constexpr UINT kDelete = 0x7F;
     if (!list_ || !IsModal() || code <= ' ' || code == kDelete)
         return;
-    // Keys typed before the new editor has the keyboard still arrive here: they belong to it.
-    if (Window* editor = list_->GetActiveWidget()) {
-        editor->SendMessage(WM_CHAR, code, 1);
-        return;
-    }
     BaseField* focus = list_->IsFocusMode() ? list_->GetFocusField() : nullptr;
     if (!focus || !IsTextField(*focus) || focus->HasControl())
         return;

@@ -86,6 +86,8 @@ public:
     // dialog. The toolkit would give it to the first control, where Tab only cycles the controls
     // (a window manager's activation left Connection Settings' Tab on its check box).
     platform::Window* GetActivationFocus() override;
+    // The list's open editor: keys typed before it has the keyboard are its own.
+    platform::Window* GetTypeAheadWindow() override;
     // A popup editor opened while its field's list walked the keyboard focus.
     virtual bool IsOpenedInFocusMode() const { return false; }
     // A field that only shows a picture (the logon dialogs' splash): the focus mark passes it by,

@@ -88,6 +88,12 @@ void BaseWidget::Close(int result) {
     PostMessage(WM_CLOSE);
 }
 
+Window* BaseWidget::GetTypeAheadWindow() {
+    if (!IsEnded())
+        return BaseDialog::GetTypeAheadWindow();
+    return host_ ? host_->GetParentWindow() : nullptr;
+}
+
 InterfaceLoader* BaseWidget::GetInterfaceLoader() {
     return host_ ? host_->GetInterfaceLoader() : nullptr;
 }

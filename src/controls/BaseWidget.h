@@ -73,6 +73,9 @@ public:
     bool HasPercentHost() const;
 
     void PlaceWindow() override;
+    // Once closed: keys that still reach the editor, typed before the window manager gave the
+    // keyboard back, are those of the window its field is in.
+    platform::Window* GetTypeAheadWindow() override;
     void OnCancel() override { Close(2); }
     InterfaceLoader* GetInterfaceLoader() override;
 

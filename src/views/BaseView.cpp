@@ -324,6 +324,10 @@ void BaseView::OnChildFocus(Window* child) {
     ScrollIntoView(child->GetWindowRect());
 }
 
+platform::Window* BaseView::GetTypeAheadWindow() {
+    return fieldList_ ? fieldList_->GetActiveWidget() : nullptr;
+}
+
 void BaseView::ScrollIntoView(const RECT& shown) {
     if (GetSafeHwnd() == 0)
         return;

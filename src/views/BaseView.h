@@ -258,6 +258,8 @@ protected:
     void OnHScroll(platform::UINT code, int position) override;
     void OnVScroll(platform::UINT code, int position) override;
     void OnChildFocus(platform::Window* child) override;
+    // The list's open popup editor: keys typed before it has the keyboard are its own.
+    platform::Window* GetTypeAheadWindow() override;
 
     // Designer state: line groups, the drag offset of each selected field and the rows of the
     // properties bar, all owned by the view.

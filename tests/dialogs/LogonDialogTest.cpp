@@ -12,15 +12,19 @@
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
 #include "fields/ListField.h"
+#include "fields/ValueWidget.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/DesktopOpener.h"
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
+#include "platform/gui/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TheTovrik {
@@ -241,6 +245,136 @@ TEST_F(LogonDialogTest, TabInTheOpenNameEditorStaysInTheEditor) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(name, "");
     EXPECT_NE(focused, std::to_string(L::kPassword));
+}
+
+namespace {
+
+// Lets the loop handle what the keys caused: a window they opened takes the keyboard, one they
+// closed goes.
+void LetTheLoopTurn() {
+    for (int turn = 0; turn < 3; ++turn)
+        platform::GuiApplication::ProcessPendingMessages();
+}
+
+// Each key once the one before has been handled to the end, from wherever that left the keyboard.
+void TypeOneByOne(LogonDialog& dialog, std::string_view keys) {
+    for (const char& key : keys) {
+        platform::Window* keyboard = platform::Window::GetFocus();
+        ScriptedInput::TypeAhead(keyboard ? *keyboard : dialog, std::string_view(&key, 1));
+        LetTheLoopTurn();
+        platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
+        EXPECT_TRUE(!editor || platform::Window::GetFocus() == editor) << "an open editor without the keyboard";
+    }
+}
+
+std::string MarkName(const FieldList& list) {
+    const BaseField* mark = list.IsFocusMode() ? list.GetFocusField() : nullptr;
+    if (!mark)
+        return "none";
+    return mark->GetId() == L::kUserName ? "name" : mark->GetId() == L::kPassword ? "password"
+                                                                                   : std::to_string(mark->GetId());
+}
+
+// What typing left in the dialog, in words a failure shows.
+std::string TypingOutcome(const LogonDialog& dialog) {
+    const FieldList& list = *dialog.GetFieldList();
+    const PasswordDigest& digest = dialog.GetDigest();
+    const std::string password = digest.GetLength() == 0 ? "none" : digest == Digest("secret") ? "secret" : "other";
+    std::string outcome = "name \"" + ValueOf(dialog, L::kUserName) + "\", password " + password + ", mark on " +
+                          MarkName(list);
+    if (const auto* editor = dynamic_cast<const ValueWidget*>(list.GetActiveWidget()))
+        outcome += ", editor open with \"" + editor->GetStringValue() + "\"";
+    return outcome;
+}
+
+std::string Visible(std::string_view keys) {
+    std::string shown;
+    for (char key : keys)
+        shown += key == '\t' ? "<Tab>" : key == '\r' ? "<Enter>" : key == '\b' ? "<BackSpace>"
+                 : key == '\x1b' ? "<Escape>" : std::string(1, key);
+    return shown;
+}
+
+struct TypedKeys {
+    const char* keys;
+    const char* outcome;
+};
+
+enum class Typing {
+    kOneByOne,
+    // All to the dialog: the editor the first key opens gets the keyboard only after the last.
+    kAheadOfTheEditor,
+    // The first key opens the editor, which gets the keyboard; the rest all go to it, also after
+    // it has closed, until the keyboard is back on the dialog.
+    kBehindTheClosedEditor,
+};
+
+const char* NameOf(Typing typing) {
+    switch (typing) {
+    case Typing::kOneByOne:
+        return "typed one by one: ";
+    case Typing::kAheadOfTheEditor:
+        return "typed ahead of the editor: ";
+    case Typing::kBehindTheClosedEditor:
+        return "typed on behind the closed editor: ";
+    }
+    return "";
+}
+
+void Type(LogonDialog& dialog, Typing typing, std::string_view keys) {
+    switch (typing) {
+    case Typing::kOneByOne:
+        TypeOneByOne(dialog, keys);
+        return;
+    case Typing::kAheadOfTheEditor:
+        ScriptedInput::TypeAhead(dialog, keys);
+        break;
+    case Typing::kBehindTheClosedEditor: {
+        TypeOneByOne(dialog, keys.substr(0, 1));
+        platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
+        ScriptedInput::TypeAhead(editor ? *editor : dialog, keys.substr(1));
+        break;
+    }
+    }
+    LetTheLoopTurn();
+}
+
+} // namespace
+
+// The window manager gives the keyboard to an editor some time after it opens, and back to the
+// dialog some time after it closes; keys typed meanwhile go where they would have gone had it moved
+// at once, in the order typed: typed all at once they leave the dialog as typed one by one, each
+// once the one before has been handled to the end.
+TEST_F(LogonDialogTest, KeysTypedWhileTheKeyboardMovesActAsTypedOneByOne) {
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
+    const TypedKeys table[] = {
+        {"trader\r\tsecret\r", "name \"trader\", password secret, mark on password"},
+        // Tab is the open keyboard's Clear key.
+        {"trader\tsecret", "name \"\", password none, mark on name, editor open with \"secret\""},
+        {"tx\b", "name \"\", password none, mark on name, editor open with \"t\""},
+        {"ab c", "name \"\", password none, mark on name, editor open with \"ab c\""},
+        {"trader\x1b", "name \"\", password none, mark on name"},
+    };
+    for (const TypedKeys& typed : table) {
+        for (const Typing typing : {Typing::kOneByOne, Typing::kAheadOfTheEditor, Typing::kBehindTheClosedEditor}) {
+            std::string outcome = "the dialog never ran its script";
+            ModalLoop::SetScript([&](platform::Window& window) {
+                auto* dialog = dynamic_cast<LogonDialog*>(&window);
+                if (!dialog)
+                    return;
+                LetTheLoopTurn();
+                Type(*dialog, typing, typed.keys);
+                outcome = TypingOutcome(*dialog);
+                if (platform::Window* open = dialog->GetFieldList()->GetActiveWidget())
+                    ScriptedInput::PressKey(*open, platform::VK_ESCAPE);
+                dialog->EndDialog(platform::IDCANCEL);
+            });
+            std::string user;
+            LogonDialog dialog(&user, PasswordDigest(), nullptr, nullptr);
+            dialog.DoModal();
+            EXPECT_EQ(outcome, typed.outcome) << NameOf(typing) << Visible(typed.keys);
+        }
+    }
 }
 
 TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {

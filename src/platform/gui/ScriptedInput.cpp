@@ -25,6 +25,11 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* receiver, ulong timestam
                                                Qt::KeyboardModifiers modifiers, const QString& text,
                                                bool autoRepeat, ushort count);
 
+// How the window system hands a key event to the application; Qt's own test library reaches it
+// the same way, and no public header declares it.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text, bool autoRepeat, ushort count);
+
 // How the window system hands a mouse event to the application; Qt's own test library reaches it
 // the same way, and no public header declares it.
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
@@ -72,6 +77,27 @@ QString TextOf(UINT virtualKey) {
         return QStringLiteral(" ");
     default:
         return {};
+    }
+}
+
+// The key that types a character; the control characters' keys among them.
+int KeyOfCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte))
+        return std::toupper(byte);
+    switch (c) {
+    case ' ':
+        return Qt::Key_Space;
+    case '\t':
+        return Qt::Key_Tab;
+    case '\r':
+        return Qt::Key_Return;
+    case '\b':
+        return Qt::Key_Backspace;
+    case '\x1b':
+        return Qt::Key_Escape;
+    default:
+        return Qt::Key_unknown;
     }
 }
 
@@ -166,10 +192,22 @@ void ScriptedInput::TypeText(Window& window, std::string_view text) {
     if (!widget)
         return;
     for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const int key =
-            std::isalnum(byte) ? std::toupper(byte) : (c == ' ' ? Qt::Key_Space : Qt::Key_unknown);
+        const int key = c == ' ' || std::isalnum(static_cast<unsigned char>(c)) ? KeyOfCharacter(c)
+                                                                                  : Qt::Key_unknown;
         SendKey(widget, key, ToQString(std::string_view(&c, 1)));
+    }
+}
+
+void ScriptedInput::TypeAhead(Window& window, std::string_view keys) {
+    QWidget* widget = window.widget_;
+    const QPointer<QWindow> top = widget ? widget->window()->windowHandle() : nullptr;
+    for (char c : keys) {
+        const QString text = ToQString(std::string_view(&c, 1));
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            if (!top)
+                return;
+            qt_handleKeyEvent(top, type, KeyOfCharacter(c), Qt::NoModifier, text, false, 1);
+        }
     }
 }
 

@@ -23,6 +23,11 @@ public:
     static void PressKeypadEnter(Window& window);
     // Each character typed as by its key.
     static void TypeText(Window& window, std::string_view text);
+    // Keys typed faster than the window system moves the keyboard: each character's key ('\t' Tab,
+    // '\r' Enter, '\b' Back Space, '\x1b' Escape) is handed over by the window system's own
+    // delivery, one after the other, to the window whose top-level window had the keyboard when
+    // typing began; a window they open gets the keyboard only once the loop turns.
+    static void TypeAhead(Window& window, std::string_view keys);
     // A left click at a point of the window's client area.
     static void Click(Window& window, POINT point);
     // A left click at a point of the window's client area as the window system delivers it: an

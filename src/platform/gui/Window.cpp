@@ -943,7 +943,21 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
     Deliver(WM_MOUSEMOVE, MouseFlags(event->buttons(), event->modifiers()), MousePoint(event));
 }
 
+bool WindowWidget::ForwardTypedAhead(QKeyEvent* event) {
+    Window* typing = owner_ ? owner_->GetTypeAheadWindow() : nullptr;
+    QWidget* widget = typing && typing != owner_ ? typing->widget_ : nullptr;
+    if (!widget)
+        return false;
+    // Where its keys will go once it has the keyboard: the widget it gave its focus to.
+    QWidget* focus = widget->window()->focusWidget();
+    QCoreApplication::sendEvent(focus ? focus : widget, event);
+    event->accept();
+    return true;
+}
+
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    if (ForwardTypedAhead(event))
+        return;
     // Bit 30 of the key flags: the key was already down (auto-repeat).
     const LPARAM keyData = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
     if (UINT vk = VirtualKey(*event)) {
@@ -960,6 +974,8 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (ForwardTypedAhead(event))
+        return;
     if (event->isAutoRepeat())
         return;
     if (UINT vk = VirtualKey(*event)) {

@@ -130,6 +130,11 @@ public:
     // The window that takes the keyboard when this top-level window is activated while none of
     // its windows has it; null leaves it to the toolkit, which picks the first control in its chain.
     virtual Window* GetActivationFocus() { return nullptr; }
+    // A top-level window this one opened to be typed into (a popup editor), for as long as it is
+    // open. The window manager gives it the keyboard only some time after it asked, and keys typed
+    // meanwhile still reach this window: they are that window's, in the order typed, as if it had
+    // had the keyboard at once. Null when there is none.
+    virtual Window* GetTypeAheadWindow() { return nullptr; }
     // For a key pressed in this child window: gives a dialog key to the dialog around it; true
     // when the dialog took it and the child must not see it.
     bool RouteDialogKey(UINT key, LPARAM keyData);

@@ -48,6 +48,8 @@ protected:
 
 private:
     LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
+    // Hands a key to the window the owner opened to be typed into; false when there is none.
+    bool ForwardTypedAhead(QKeyEvent* event);
     // Every focus change of the application reaches the windows above the newly focused one, so
     // that none depends on how the focus got there.
     static void WatchFocusChanges();
