@@ -260,6 +260,8 @@ protected:
     void OnChildFocus(platform::Window* child) override;
     // The list's open popup editor: keys typed before it has the keyboard are its own.
     platform::Window* GetTypeAheadWindow() override;
+    // Tab moves the list's focus mark; the toolkit's focus chain would take the keyboard away.
+    bool MovesItsOwnFocus() const override { return true; }
 
     // Designer state: line groups, the drag offset of each selected field and the rows of the
     // properties bar, all owned by the view.

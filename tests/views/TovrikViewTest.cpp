@@ -245,6 +245,31 @@ protected:
     std::unique_ptr<TovrikView> view_ = std::make_unique<TovrikView>();
 };
 
+// Tab and Shift+Tab move a live screen's focus mark through its fields, as the window system hands
+// them over (Shift read from the key being handled), and leave the keyboard on the screen.
+TEST_F(TovrikViewTest, TabAndShiftTabMoveTheFocusMarkAndKeepTheKeyboard) {
+    using platform::ScriptedInput;
+    Define();
+    Full(0);
+    for (int32_t id : {kPriceField, kNoteField})
+        Shown(id)->SetEnabled(true);
+    frame_.ShowWindow(true);
+    frame_.SetActiveWindow();
+    view_->SetFocus();
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(platform::Window::GetFocus(), view_.get()) << "the screen took no keyboard";
+    FieldList& list = *view_->GetDisplayFieldList();
+    list.BeginFocusMode(nullptr);
+    ASSERT_TRUE(list.SetFocusField(Shown(kPriceField)));
+
+    ScriptedInput::PressKeyAsWindowSystem(*view_, platform::VK_TAB, 0);
+    EXPECT_EQ(list.GetFocusField(), Shown(kNoteField));
+    EXPECT_EQ(platform::Window::GetFocus(), view_.get());
+    ScriptedInput::PressKeyAsWindowSystem(*view_, platform::VK_TAB, ScriptedInput::kShift);
+    EXPECT_EQ(list.GetFocusField(), Shown(kPriceField));
+    EXPECT_EQ(platform::Window::GetFocus(), view_.get());
+}
+
 TEST_F(TovrikViewTest, FieldsAreBlankUntilTheFirstFullUpdate) {
     Define();
     FieldList* fields = view_->GetImageFields();

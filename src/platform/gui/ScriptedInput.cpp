@@ -167,6 +167,25 @@ void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT mo
     SendKey(widget, key, text, held);
 }
 
+void ScriptedInput::PressKeyAsWindowSystem(Window& window, UINT virtualKey, UINT modifiers) {
+    QWidget* widget = window.widget_;
+    const QPointer<QWindow> top = widget ? widget->window()->windowHandle() : nullptr;
+    Qt::KeyboardModifiers held;
+    if (modifiers & kShift)
+        held |= Qt::ShiftModifier;
+    if (modifiers & kControl)
+        held |= Qt::ControlModifier;
+    if (modifiers & kAlt)
+        held |= Qt::AltModifier;
+    const int key = virtualKey == VK_TAB && (modifiers & kShift) ? int(Qt::Key_Backtab) : WindowWidget::QtKey(virtualKey);
+    const QString text = (modifiers & (kControl | kAlt)) ? QString() : TextOf(virtualKey);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        if (!top)
+            return;
+        qt_handleKeyEvent(top, type, key, held, text, false, 1);
+    }
+}
+
 void ScriptedInput::ClickAsWindowSystem(Window& window, POINT point) {
     QWidget* widget = window.widget_;
     QWindow* top = widget ? widget->window()->windowHandle() : nullptr;

@@ -19,6 +19,9 @@ public:
     // A key pressed with modifiers as the window system delivers it: the keyboard shortcuts of the
     // window's top-level window (when it is the active one) take it first, else its focus gets it.
     static void PressKeyCombination(Window& window, UINT virtualKey, UINT modifiers);
+    // A key pressed with modifiers as the window system hands it to the window's top-level window:
+    // the modifiers are those of the input being handled (Shift+Tab comes as the back-tab key).
+    static void PressKeyAsWindowSystem(Window& window, UINT virtualKey, UINT modifiers);
     // The Enter key of the numeric keypad.
     static void PressKeypadEnter(Window& window);
     // Each character typed as by its key.
