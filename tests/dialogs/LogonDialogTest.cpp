@@ -263,7 +263,8 @@ void TypeOneByOne(LogonDialog& dialog, std::string_view keys) {
         ScriptedInput::TypeAhead(keyboard ? *keyboard : dialog, std::string_view(&key, 1));
         LetTheLoopTurn();
         platform::Window* editor = dialog.GetFieldList()->GetActiveWidget();
-        EXPECT_TRUE(!editor || platform::Window::GetFocus() == editor) << "an open editor without the keyboard";
+        EXPECT_TRUE(!editor || platform::Window::GetFocus() == editor)
+            << "an open editor without the keyboard";
     }
 }
 
@@ -271,17 +272,20 @@ std::string MarkName(const FieldList& list) {
     const BaseField* mark = list.IsFocusMode() ? list.GetFocusField() : nullptr;
     if (!mark)
         return "none";
-    return mark->GetId() == L::kUserName ? "name" : mark->GetId() == L::kPassword ? "password"
-                                                                                   : std::to_string(mark->GetId());
+    return mark->GetId() == L::kUserName   ? "name"
+           : mark->GetId() == L::kPassword ? "password"
+                                           : std::to_string(mark->GetId());
 }
 
 // What typing left in the dialog, in words a failure shows.
 std::string TypingOutcome(const LogonDialog& dialog) {
     const FieldList& list = *dialog.GetFieldList();
     const PasswordDigest& digest = dialog.GetDigest();
-    const std::string password = digest.GetLength() == 0 ? "none" : digest == Digest("secret") ? "secret" : "other";
-    std::string outcome = "name \"" + ValueOf(dialog, L::kUserName) + "\", password " + password + ", mark on " +
-                          MarkName(list);
+    const std::string password = digest.GetLength() == 0      ? "none"
+                                 : digest == Digest("secret") ? "secret"
+                                                              : "other";
+    std::string outcome = "name \"" + ValueOf(dialog, L::kUserName) + "\", password " + password +
+                          ", mark on " + MarkName(list);
     if (const auto* editor = dynamic_cast<const ValueWidget*>(list.GetActiveWidget()))
         outcome += ", editor open with \"" + editor->GetStringValue() + "\"";
     return outcome;
@@ -290,8 +294,11 @@ std::string TypingOutcome(const LogonDialog& dialog) {
 std::string Visible(std::string_view keys) {
     std::string shown;
     for (char key : keys)
-        shown += key == '\t' ? "<Tab>" : key == '\r' ? "<Enter>" : key == '\b' ? "<BackSpace>"
-                 : key == '\x1b' ? "<Escape>" : std::string(1, key);
+        shown += key == '\t'     ? "<Tab>"
+                 : key == '\r'   ? "<Enter>"
+                 : key == '\b'   ? "<BackSpace>"
+                 : key == '\x1b' ? "<Escape>"
+                                 : std::string(1, key);
     return shown;
 }
 
@@ -356,7 +363,8 @@ TEST_F(LogonDialogTest, KeysTypedWhileTheKeyboardMovesActAsTypedOneByOne) {
         {"trader\x1b", "name \"\", password none, mark on name"},
     };
     for (const TypedKeys& typed : table) {
-        for (const Typing typing : {Typing::kOneByOne, Typing::kAheadOfTheEditor, Typing::kBehindTheClosedEditor}) {
+        for (const Typing typing :
+             {Typing::kOneByOne, Typing::kAheadOfTheEditor, Typing::kBehindTheClosedEditor}) {
             std::string outcome = "the dialog never ran its script";
             ModalLoop::SetScript([&](platform::Window& window) {
                 auto* dialog = dynamic_cast<LogonDialog*>(&window);
@@ -375,6 +383,32 @@ TEST_F(LogonDialogTest, KeysTypedWhileTheKeyboardMovesActAsTypedOneByOne) {
             EXPECT_EQ(outcome, typed.outcome) << NameOf(typing) << Visible(typed.keys);
         }
     }
+}
+
+// A modal dialog's caption asks for a close box only; a window manager that shows a minimise box
+// anyway (openbox does) and minimises the dialog with it gets the dialog back at once.
+TEST_F(LogonDialogTest, TheModalDialogHasOnlyACloseBoxAndComesBackWhenMinimised) {
+    settings_.WriteUser(Bank(0) + "\"Name\"=\"London\"\n");
+    platform::Window::CaptionBoxes boxes;
+    bool minimised = false;
+    bool back = false;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        LetTheLoopTurn();
+        boxes = window.GetCaptionBoxes();
+        window.ShowMinimized();
+        minimised = window.IsIconic();
+        LetTheLoopTurn();
+        back = !window.IsIconic() && window.IsWindowVisible();
+        dynamic_cast<BaseDialog&>(window).EndDialog(platform::IDCANCEL);
+    });
+    std::string user;
+    LogonDialog dialog(&user, PasswordDigest(), nullptr, nullptr);
+    dialog.DoModal();
+    EXPECT_TRUE(boxes ==
+                (platform::Window::CaptionBoxes{.close = true, .minimise = false, .maximise = false}))
+        << "close " << boxes.close << ", minimise " << boxes.minimise << ", maximise " << boxes.maximise;
+    EXPECT_TRUE(minimised) << "the window manager's minimise did not reach the dialog";
+    EXPECT_TRUE(back);
 }
 
 TEST_F(LogonDialogTest, ForgotPasswordOpensTheConfiguredWebPageAndNothingElse) {

@@ -27,8 +27,9 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* receiver, ulong timestam
 
 // How the window system hands a key event to the application; Qt's own test library reaches it
 // the same way, and no public header declares it.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                                    const QString& text, bool autoRepeat, ushort count);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
+                                    Qt::KeyboardModifiers modifiers, const QString& text, bool autoRepeat,
+                                    ushort count);
 
 // How the window system hands a mouse event to the application; Qt's own test library reaches it
 // the same way, and no public header declares it.
@@ -78,6 +79,22 @@ QString TextOf(UINT virtualKey) {
     default:
         return {};
     }
+}
+
+Qt::KeyboardModifiers HeldModifiers(UINT modifiers) {
+    Qt::KeyboardModifiers held;
+    if (modifiers & ScriptedInput::kShift)
+        held |= Qt::ShiftModifier;
+    if (modifiers & ScriptedInput::kControl)
+        held |= Qt::ControlModifier;
+    if (modifiers & ScriptedInput::kAlt)
+        held |= Qt::AltModifier;
+    return held;
+}
+
+// Held Control or Alt types nothing.
+QString TypedText(UINT virtualKey, UINT modifiers) {
+    return (modifiers & (ScriptedInput::kControl | ScriptedInput::kAlt)) ? QString() : TextOf(virtualKey);
 }
 
 // The key that types a character; the control characters' keys among them.
@@ -150,15 +167,9 @@ void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT mo
         return;
     const bool keypad = KeypadKeyOf(virtualKey) != Qt::Key_unknown;
     const int key = keypad ? KeypadKeyOf(virtualKey) : WindowWidget::QtKey(virtualKey);
-    Qt::KeyboardModifiers held = keypad ? Qt::KeypadModifier : Qt::NoModifier;
-    if (modifiers & kShift)
-        held |= Qt::ShiftModifier;
-    if (modifiers & kControl)
-        held |= Qt::ControlModifier;
-    if (modifiers & kAlt)
-        held |= Qt::AltModifier;
-    // Held Control or Alt types nothing.
-    const QString text = (modifiers & (kControl | kAlt)) ? QString() : TextOf(virtualKey);
+    const Qt::KeyboardModifiers held =
+        HeldModifiers(modifiers) | (keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    const QString text = TypedText(virtualKey, modifiers);
     QObject* top = widget->window()->windowHandle();
     if (!top)
         top = widget->window();
@@ -170,19 +181,13 @@ void ScriptedInput::PressKeyCombination(Window& window, UINT virtualKey, UINT mo
 void ScriptedInput::PressKeyAsWindowSystem(Window& window, UINT virtualKey, UINT modifiers) {
     QWidget* widget = window.widget_;
     const QPointer<QWindow> top = widget ? widget->window()->windowHandle() : nullptr;
-    Qt::KeyboardModifiers held;
-    if (modifiers & kShift)
-        held |= Qt::ShiftModifier;
-    if (modifiers & kControl)
-        held |= Qt::ControlModifier;
-    if (modifiers & kAlt)
-        held |= Qt::AltModifier;
-    const int key = virtualKey == VK_TAB && (modifiers & kShift) ? int(Qt::Key_Backtab) : WindowWidget::QtKey(virtualKey);
-    const QString text = (modifiers & (kControl | kAlt)) ? QString() : TextOf(virtualKey);
+    const bool backTab = virtualKey == VK_TAB && (modifiers & kShift);
+    const int key = backTab ? int(Qt::Key_Backtab) : WindowWidget::QtKey(virtualKey);
+    const QString text = TypedText(virtualKey, modifiers);
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         if (!top)
             return;
-        qt_handleKeyEvent(top, type, key, held, text, false, 1);
+        qt_handleKeyEvent(top, type, key, HeldModifiers(modifiers), text, false, 1);
     }
 }
 
@@ -211,9 +216,8 @@ void ScriptedInput::TypeText(Window& window, std::string_view text) {
     if (!widget)
         return;
     for (char c : text) {
-        const int key = c == ' ' || std::isalnum(static_cast<unsigned char>(c)) ? KeyOfCharacter(c)
-                                                                                  : Qt::Key_unknown;
-        SendKey(widget, key, ToQString(std::string_view(&c, 1)));
+        const bool plain = c == ' ' || std::isalnum(static_cast<unsigned char>(c));
+        SendKey(widget, plain ? KeyOfCharacter(c) : Qt::Key_unknown, ToQString(std::string_view(&c, 1)));
     }
 }
 

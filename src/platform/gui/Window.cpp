@@ -34,6 +34,10 @@ namespace TheTovrik::platform {
 
 namespace {
 
+// A caption with a close box only: no minimise or maximise box, whatever the toolkit's defaults.
+constexpr Qt::WindowFlags kDialogFrameFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 // Handles are never reused, so a message for a destroyed window can never reach a newer one.
 std::atomic<HWND> nextHandle{1};
 
@@ -204,13 +208,13 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
     widget_ = new WindowWidget(this, parent ? parent->widget_ : nullptr);
     if (!parent && captionless_)
         widget_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    else if (!parent && dialogFrame_)
+        // A dialog also without an owner: window managers keep minimise boxes off dialogs only.
+        widget_->setWindowFlags(kDialogFrameFlags);
     else if (!parent && owner_ && owner_->widget_)
         // Window managers keep a window above its owner only when it says it is a dialog (Qt
         // names the owner of dialogs only); otherwise a click on the window a modal dialog
         // disabled raises it over the dialog, which then seems gone.
-        widget_->setWindowFlags(Qt::Dialog);
-    else if (!parent && dialogFrame_)
-        // Without an owner too: window managers keep minimise boxes off dialogs only.
         widget_->setWindowFlags(Qt::Dialog);
     const POINT origin = parent ? parent->childOrigin_ : POINT{};
     const QRect geometry = ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x,
@@ -657,6 +661,15 @@ void Window::ReleaseCapture() {
     captureWindow = 0;
 }
 
+Window::CaptionBoxes Window::GetCaptionBoxes() const {
+    if (!widget_ || !widget_->isWindow())
+        return {};
+    const Qt::WindowFlags flags = widget_->windowFlags();
+    return CaptionBoxes{flags.testFlag(Qt::WindowCloseButtonHint),
+                        flags.testFlag(Qt::WindowMinimizeButtonHint),
+                        flags.testFlag(Qt::WindowMaximizeButtonHint)};
+}
+
 bool Window::IsIconic() const {
     return widget_ && widget_->isWindow() && widget_->isMinimized();
 }
@@ -994,6 +1007,16 @@ void WindowWidget::focusOutEvent(QFocusEvent*) {
         ForgetHeldKeys();
     lastFocusLost = owner_ ? owner_->GetSafeHwnd() : 0;
     Deliver(WM_KILLFOCUS, HandleOf(QApplication::focusWidget()), 0);
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+    // Minimised by a window manager that shows a minimise box on a dialog anyway; it may take the
+    // owner with it and leave no way back.
+    if (event->type() == QEvent::WindowStateChange && isWindow() && isMinimized() && owner_ &&
+        owner_->HasDialogFrame())
+        QMetaObject::invokeMethod(
+            this, [this] { showNormal(); }, Qt::QueuedConnection);
+    QWidget::changeEvent(event);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

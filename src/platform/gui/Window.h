@@ -55,9 +55,19 @@ public:
     // Only for a top-level window, before Create: without a caption it has no frame.
     void SetCaptionless(bool captionless) { captionless_ = captionless; }
     // Only for a top-level window with a caption, before Create: a dialog's frame, with a close
-    // box but no minimise or maximise box; only the program sizes it (MoveWindow).
+    // box but no minimise or maximise box; only the program sizes it (MoveWindow). A window manager
+    // that shows a minimise box on it anyway (openbox: its buttons do not follow what the window
+    // asks for) gets the window back at once when the box is used.
     void SetDialogFrame(bool dialogFrame) { dialogFrame_ = dialogFrame; }
     bool HasDialogFrame() const { return dialogFrame_; }
+    // The boxes a top-level window asks the window manager for on its caption.
+    struct CaptionBoxes {
+        bool close = false;
+        bool minimise = false;
+        bool maximise = false;
+        friend bool operator==(const CaptionBoxes&, const CaptionBoxes&) = default;
+    };
+    CaptionBoxes GetCaptionBoxes() const;
     // Only for a top-level window, before Create: it stays above its owner and is destroyed with
     // it.
     void SetOwner(Window* owner) { owner_ = owner; }
