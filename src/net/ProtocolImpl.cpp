@@ -194,10 +194,17 @@ bool ProtocolImpl::PostAsynchRead() {
     op->completionQueue = readQueue_;
     // A read still pending when this thread ends is never completed; nothing else holds it.
     op->lost = &AsynchOp::ReadLost;
-    // Counted before it can complete: its completion runs on this thread, later.
-    if (io_.ReadAsync(room ? room : readBuffer_.get(), length, op)) {
-        ++readsInFlight_;
-        return true;
+    {
+        std::lock_guard issuing(readIssueLock_);
+        if (destroying_) {
+            delete op;
+            return false;
+        }
+        // Counted before it can complete: its completion runs on this thread, later.
+        if (io_.ReadAsync(room ? room : readBuffer_.get(), length, op)) {
+            ++readsInFlight_;
+            return true;
+        }
     }
     KQ_LOG(LogId::MessagingTrace, "NET: ReadAsync(ASYNCH) returned false for Protocol " + GetName());
     return false;
@@ -621,7 +628,12 @@ bool ProtocolImpl::FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard) {
 }
 
 void ProtocolImpl::Disconnected() {
-    state_ = Closing;
+    // Destroyed stays: read as Closing, a later Destroy would run again, with a second collector.
+    int state = state_.load();
+    do {
+        if (destroying_ || state == Destroyed)
+            return;
+    } while (!state_.compare_exchange_weak(state, Closing));
     OnDisconnect();
 }
 
@@ -727,6 +739,10 @@ bool ProtocolImpl::Destroy(int graceful) {
     if (IsValid())
         KQ_LOG(LogId::Information, "NET:## Destroy Called on Protocol for Remote Session to " + GetName());
     Shutdown();
+    {
+        std::lock_guard issuing(readIssueLock_);
+        destroying_ = true;
+    }
     if (graceful && !gracefulAllowed_) {
         KQ_LOG(LogId::Information,
                "NET:## Overriding Graceful Close Flag to False for Session to " + GetName());

@@ -263,6 +263,12 @@ private:
     uint64_t nextWrite_ = 0;
     KQLocal_Lock writeLock_;   // guards writeQueue_ and the issued writes
     KQLocal_Lock destroyLock_; // makes Destroy happen once
+    // Held while a read is issued. Destroy takes it before it closes the socket, so that it waits
+    // for a read being issued and none follows: the number the close frees goes to the next
+    // socket, whose bytes a late read would take.
+    std::mutex readIssueLock_;
+    // Set under readIssueLock_ once Destroy has begun: no more reads, and no disconnect notice.
+    std::atomic<bool> destroying_{false};
     std::atomic<bool> collect_{true};
     std::shared_ptr<platform::ThreadTaskQueue> readQueue_;
 };

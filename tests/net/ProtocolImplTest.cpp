@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -351,6 +353,54 @@ TEST_F(ProtocolImplTest, DestroyClosesOnceAndLaterCompletionsOnlyCount) {
     // only counts.
     EXPECT_EQ(stack.top->codes, std::vector<int>{StackElement::kWriteFailed});
     EXPECT_FALSE(log_.Contains("HandleCompletedRead"));
+}
+
+// The completion of a read issues the next one while another thread may be destroying the
+// transport: Destroy waits for a read being issued, and none is issued once it has begun.
+TEST_F(ProtocolImplTest, DestroyWaitsForTheReadBeingIssuedAndNoReadFollowsIt) {
+    Stack& stack = Started();
+    FakeTransport& t = Fake(stack);
+    std::thread destroyer;
+    bool closedWhileIssuing = false;
+    t.onRead = [&] {
+        destroyer = std::thread([&t] { t.Destroy(false); });
+        SpinUntil([&t] { return !t.IsValid(); }, "Destroy to begin");
+        // Destroy has its chance to close the socket under this read.
+        std::unique_lock guard(t.closeLock);
+        closedWhileIssuing =
+            t.closeChanged.wait_for(guard, std::chrono::milliseconds(200), [&t] { return t.closed.load(); });
+    };
+    t.CompleteRead("data");
+    destroyer.join();
+    EXPECT_FALSE(closedWhileIssuing);
+    EXPECT_EQ(t.readsAfterClose, 0);
+    EXPECT_EQ(t.closes, std::vector<bool>{false});
+    EXPECT_EQ(t.GetState(), Destroyed);
+    EXPECT_EQ(stack.top->disconnects, 0);
+    // The read issued before the close counts until the close settles it.
+    ASSERT_EQ(t.reads.size(), 1u);
+    EXPECT_EQ(t.GetReadsInFlight(), 1);
+    t.CancelAll();
+    EXPECT_EQ(t.GetReadsInFlight(), 0);
+}
+
+// An element above may destroy the stack as it hears a block: the transport issues no read after
+// that, tells of no disconnect, and stays destroyed, so that destroying it again schedules no
+// second collector.
+TEST_F(ProtocolImplTest, AStackDestroyedAsItHearsABlockReadsNoMoreAndStaysDestroyed) {
+    Stack& stack = Started();
+    FakeTransport& t = Fake(stack);
+    stack.top->onData = [&t] { t.Destroy(false); };
+    t.CompleteRead("bye");
+    EXPECT_EQ(stack.top->received, "bye");
+    EXPECT_TRUE(t.reads.empty());
+    EXPECT_EQ(t.GetReadsInFlight(), 0);
+    EXPECT_EQ(t.GetState(), Destroyed);
+    EXPECT_EQ(stack.top->disconnects, 0);
+    EXPECT_TRUE(t.Destroy(false));
+    EXPECT_EQ(t.closes, std::vector<bool>{false});
+    FireCollectors();
+    EXPECT_TRUE(stack.deleted);
 }
 
 // What is still in our own queues when the connection ends goes back to the sender as failed;

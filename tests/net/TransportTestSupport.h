@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <list>
@@ -25,6 +26,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik::testing {
@@ -64,6 +66,8 @@ public:
                         static_cast<size_t>(stream->GetSize() - from));
         synchFlags.push_back(synch);
         ++blocks;
+        if (onData)
+            onData();
         if (throwOnData)
             throw 42;
         return acceptData;
@@ -113,6 +117,8 @@ public:
         return GetCookieJar().Get(name, value) ? value : reinterpret_cast<void*>(-1);
     }
 
+    // Runs as each block is heard, after it is recorded.
+    std::function<void()> onData;
     bool acceptData = true;
     bool acceptConnect = true;
     bool throwOnData = false;
@@ -162,6 +168,10 @@ public:
             transferred = blockingData.size();
             return true;
         }
+        if (onRead)
+            std::exchange(onRead, nullptr)();
+        if (closed)
+            ++readsAfterClose;
         reads.push_back({op, buffer, length});
         return true;
     }
@@ -183,6 +193,11 @@ public:
         MarkInvalid();
         SetState(Closing);
         closes.push_back(graceful);
+        {
+            std::lock_guard guard(closeLock);
+            closed = true;
+        }
+        closeChanged.notify_all();
         return true;
     }
 
@@ -229,6 +244,14 @@ public:
                            static_cast<size_t>(writes[index].length));
     }
 
+    // Runs once, as the next read is issued, before it is recorded.
+    std::function<void()> onRead;
+    // The socket was closed; the reads issued after that, which a real socket's number, free
+    // again, would give to whichever socket takes it next.
+    std::atomic<bool> closed{false};
+    std::atomic<int> readsAfterClose{0};
+    std::mutex closeLock;
+    std::condition_variable closeChanged;
     bool failReads = false;
     bool failWrites = false;
     int64_t blockingTransfer = -1;
