@@ -112,11 +112,23 @@ TEST_F(StackFuzzTest, WellFormedCorpusInputsDeliverTheirMessages) {
     }
 }
 
+// Under ThreadSanitizer a round costs three times as much, more on a busy machine: the sanitizer
+// keeps a record of every byte of each block allocated, and a round's blocks are large though
+// little of them is used (a frame's room as large as its header claims, up to 3 MB; zlib's state,
+// a quarter of a megabyte). There the rounds are the first tenth of the others, the same inputs
+// and checks; the only thread they add to what the sanitizer build checks in full is the session
+// timers', met in most rounds.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kMutationRounds = 1000;
+#else
+constexpr int kMutationRounds = 10000;
+#endif
+
 // A short deterministic mutation run over the corpus, so that every build explores a little.
 TEST_F(StackFuzzTest, SurvivesMutationsOfTheCorpus) {
     const auto corpus = LoadStackCorpus();
     std::mt19937 random(5);
-    for (int round = 0; round < 10000; ++round) {
+    for (int round = 0; round < kMutationRounds; ++round) {
         auto input = corpus[random() % corpus.size()];
         MutateFuzzInput(input, random);
         RunStack(input.data(), input.size());
