@@ -20,6 +20,9 @@ using std::chrono::seconds;
 constexpr const char* kUnableText = "Unable to connect to server.";
 constexpr const char* kTimedOutText = "Request Timed Out. Retrying";
 constexpr const char* kLastSaved = "UpdateObject class 103";
+// The list of workspaces, which the first logon asks for once the version check has passed.
+constexpr const char* kWorkspaceListAsked =
+    "RetrieveObject class 103 object 00000000-0000-0000-0000-000000000000";
 
 // Each server of the bank is tried every second: an outage retires it after four attempts, and the
 // program says it cannot connect within seconds instead of a minute.
@@ -157,6 +160,10 @@ TEST(OutageE2eTest, ARefusedReLogonOpensTheDialogWithTheUsersNameAndConnectUsesI
     ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
     LogOn(run);
+    // A connection lost before the version check of the first logon has its answer fails the
+    // check, which ends the program with a box: the drop waits until the check has passed.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kWorkspaceListAsked); }))
+        << ::testing::PrintToString(run.Transcript());
 
     constexpr int kRefusedReason = 5;
     TellServer(run, {"refuse-logons " + std::to_string(kRefusedReason), "drop"});
