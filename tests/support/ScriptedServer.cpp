@@ -271,9 +271,18 @@ void ScriptedServer::DropOnNext(int32_t type, int32_t command) {
     steps_.push_back({StepKind::Drop, type, command, 0, {}});
 }
 
-std::optional<ScriptedServer::Step> ScriptedServer::TakeStep(int32_t type, int32_t command) {
+void ScriptedServer::DropOnNextObjectRequest(uint32_t objectClass) {
+    Lock guard(lock_);
+    steps_.push_back({StepKind::Drop, MessageType::kPersistentObjectRequest, kAnyCommand, 0, {}, objectClass});
+}
+
+std::optional<ScriptedServer::Step> ScriptedServer::TakeStep(MessageObject& message) {
+    const int32_t type = message.GetType();
+    const int32_t command = message.GetCmd();
+    const auto* object = dynamic_cast<PersistentObjectRequestMessage*>(&message);
     for (auto step = steps_.begin(); step != steps_.end(); ++step) {
-        if (step->type == type && (step->command == kAnyCommand || step->command == command)) {
+        const bool ofClass = !step->objectClass || (object && object->GetObjectClass() == *step->objectClass);
+        if (step->type == type && (step->command == kAnyCommand || step->command == command) && ofClass) {
             Step taken = std::move(*step);
             steps_.erase(step);
             return taken;
@@ -550,7 +559,7 @@ void ScriptedServer::Handle(ConnectionId id, MessageObject* message) {
     if (!sessions_.count(id))
         return;
     auto* request = dynamic_cast<TransactionalMessageBase*>(message);
-    std::optional<Step> step = TakeStep(message->GetType(), message->GetCmd());
+    std::optional<Step> step = TakeStep(*message);
     if (step && step->kind == StepKind::Drop) {
         endpoint_->DisconnectClient(id);
         return;

@@ -146,6 +146,8 @@ public:
     void HoldNext(int32_t type, int32_t command);
     // Drops the client's connection when the request arrives, before any answer.
     void DropOnNext(int32_t type, int32_t command);
+    // The same for the next request about an object of the class (e.g. the client versions).
+    void DropOnNextObjectRequest(uint32_t objectClass);
     // Sends what was held, in order; the number of messages.
     int ReleaseHeld();
 
@@ -236,6 +238,8 @@ private:
         int32_t command;
         uint32_t status = 0;
         std::string text;
+        // Only a persistent-object request of this class takes the step.
+        std::optional<uint32_t> objectClass = std::nullopt;
     };
     struct Session {
         bool loggedOn = false;
@@ -253,7 +257,7 @@ private:
     bool OnMessage(MessageObject* message);
     void Handle(ConnectionId id, MessageObject* message);
 
-    std::optional<Step> TakeStep(int32_t type, int32_t command);
+    std::optional<Step> TakeStep(MessageObject& message);
     void Send(ConnectionId id, MessageObject& message);
     void SendToLoggedOn(MessageObject& message);
     void Reply(ConnectionId id, TransactionalMessageBase& request, TransactionalMessageBase& reply);

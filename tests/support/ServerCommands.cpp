@@ -40,6 +40,12 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         server.DropAll();
         return "ok";
     }
+    if (name == "drop-at-object" && numbered) {
+        // An outage while an answer is on its way: the next request about an object of the class
+        // (200: the client versions the first logon checks) drops the connection instead.
+        server.DropOnNextObjectRequest(static_cast<uint32_t>(number));
+        return "ok";
+    }
     if (name == "restart" && words.size() == 2) {
         if (words[1] == "keep")
             server.Restart(RestartMode::KeepImages);

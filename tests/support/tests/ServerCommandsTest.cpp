@@ -33,7 +33,7 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
     EXPECT_EQ(RunServerCommand(server, "start 9999"), "none");
 
     for (const char* line : {"drop", "refuse", "pend", "restart keep", "restart new", "create 42", "refuse-logons 5",
-                             "accept-logons", "unanswered-logons 2", "silent on", "silent off"})
+                             "accept-logons", "unanswered-logons 2", "silent on", "silent off", "drop-at-object 200"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
 
     // A new definition; the server's own images and requests then use it.
@@ -64,7 +64,7 @@ TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
     ScriptedServer server;
     for (const char* line : {"", "explode", "end", "end -1", "end x", "restart sideways", "drop now", "start", "define",
                              "refuse-logons", "refuse-logons x", "accept-logons now", "unanswered-logons -1",
-                             "silent", "silent maybe"})
+                             "silent", "silent maybe", "drop-at-object", "drop-at-object x"})
         EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
 }
 

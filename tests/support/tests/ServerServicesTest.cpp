@@ -196,6 +196,20 @@ TEST_F(ServerServicesTest, ClientVersionsAndInstallerPartsAreObjectsOfTheClientC
     EXPECT_EQ(retrieve(GuidString(second)), std::vector<uint8_t>({4, 5}));
 }
 
+// An outage at the version check: a request about another class is still answered, and the
+// client-class one drops the connection unanswered.
+TEST_F(ServerServicesTest, ADropAtAnObjectClassWaitsForARequestOfThatClass) {
+    server->PutClientVersions(GuidString(), {"3.1"});
+    server->DropOnNextObjectRequest(kClientObjectClass);
+    auto workspace = Object(PersistentObjectOp::RetrieveObject, GuidString());
+    ASSERT_TRUE(workspace) << "the answer to the other class";
+
+    PersistentObjectRequestMessage versions(GuidString(), kClientObjectClass, PersistentObjectOp::RetrieveObject, 0);
+    ASSERT_TRUE(client->Send(versions));
+    EXPECT_TRUE(client->WaitForDisconnects(1)) << "the drop at the client-class request";
+    EXPECT_FALSE(client->Has(MessageType::kPersistentObjectRequest));
+}
+
 TEST_F(ServerServicesTest, APasswordChangeNeedsTheOldDigestAndTheNewOneLogsOn) {
     ChangePasswordMessage wrong(0);
     wrong.SetText1("trader");
