@@ -16,6 +16,7 @@
 #include "platform/Sockets.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
+#include "session/CommandConnection.h"
 #include "session/CommandNotification.h"
 #include "session/RequestClientVersionInfoCommand.h"
 #include "session/ServerConnection.h"
@@ -251,6 +252,13 @@ void MainFrame::RunFirstLogonSteps() {
 }
 
 void MainFrame::OnVersionInfo(AsyncCommand* command) {
+    if (command->GetState() == AsyncCommandState::Failed &&
+        command->GetErrorText() == CommandConnection::kConnectionClosedText) {
+        // An outage says nothing about the version: the session's logon after the reconnection,
+        // or the user's, asks again.
+        logon_.SetFirstLogonPending(true);
+        return;
+    }
     if (command->GetState() == AsyncCommandState::Failed) {
         platform::MessageBox(this, "Version info for TovrikWorkstation is not found. Exiting!", kApplicationName,
                              platform::MB_OK);

@@ -510,6 +510,35 @@ TEST_F(LogonServerTest, TheFirstLogonChecksTheClientVersionAndAsksOrCloses) {
     }
 }
 
+// The connection goes while the version check waits for its answer: that is an outage, not a
+// missing version. Nothing is shown, the program stays, and the session's own logon after the
+// reconnection checks the version again and goes on to the workspace list.
+TEST_F(LogonServerTest, AConnectionLostBeforeTheVersionAnswerChecksAgainAfterTheReconnection) {
+    server_.DropOnNextObjectRequest(testing::kClientObjectClass);
+    Start([](platform::Window& window) { LogOnScript(window, "secret"); });
+    const platform::HWND frame = frame_->GetSafeHwnd();
+    // The object requests in order: the version checks (class 200), then the workspace list.
+    auto objectRequests = [&] {
+        std::vector<std::string> classes;
+        for (const testing::TranscriptEntry& entry : server_.GetTranscript().Of(MessageType::kPersistentObjectRequest))
+            classes.push_back(entry.body.substr(0, entry.body.find(" object")));
+        return classes;
+    };
+    const std::string version = "RetrieveObject class " + std::to_string(testing::kClientObjectClass);
+    ASSERT_TRUE(WaitUntil([&] { return objectRequests().size() >= 3 || !platform::Window::IsWindow(frame); },
+                          std::chrono::seconds(30)))
+        << server_.GetTranscript().Describe();
+    ASSERT_TRUE(platform::Window::IsWindow(frame)) << "the program closed";
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    const std::vector<std::string> requests = objectRequests();
+    EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
+              (std::vector<std::string>{version, version, "RetrieveObject class 103"}))
+        << server_.GetTranscript().Describe();
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kLogon).size(), 2u) << server_.GetTranscript().Describe();
+    EXPECT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived(); })) << "the workspace list";
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+}
+
 TEST_F(LogonServerTest, TheFirstWorkspaceListMakesTheMailManagerWithoutAskingAnything) {
     MailManager::DeleteInstance();
     MainFrame::ForgetMailLogonForTesting();

@@ -23,6 +23,10 @@ constexpr const char* kLastSaved = "UpdateObject class 103";
 // The list of workspaces, which the first logon asks for once the version check has passed.
 constexpr const char* kWorkspaceListAsked =
     "RetrieveObject class 103 object 00000000-0000-0000-0000-000000000000";
+// The version check of the first logon asks for the client versions, the objects of class 200.
+constexpr int kClientObjectClass = 200;
+const std::string kVersionAsked = "RetrieveObject class " + std::to_string(kClientObjectClass) + " ";
+constexpr const char* kVersionNotFound = "Version info for TovrikWorkstation is not found";
 
 // Each server of the bank is tried every second: an outage retires it after four attempts, and the
 // program says it cannot connect within seconds instead of a minute.
@@ -160,8 +164,7 @@ TEST(OutageE2eTest, ARefusedReLogonOpensTheDialogWithTheUsersNameAndConnectUsesI
     ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
     LogOn(run);
-    // A connection lost before the version check of the first logon has its answer fails the
-    // check, which ends the program with a box: the drop waits until the check has passed.
+    // The drop waits until the first logon's steps have passed, so that only the re-logon meets it.
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kWorkspaceListAsked); }))
         << ::testing::PrintToString(run.Transcript());
 
@@ -184,6 +187,41 @@ TEST(OutageE2eTest, ARefusedReLogonOpensTheDialogWithTheUsersNameAndConnectUsesI
         << ::testing::PrintToString(run.Transcript());
     const std::vector<std::string> transcript = run.Transcript();
     EXPECT_EQ(CountLines(transcript, "Logon user trader"), 3u) << ::testing::PrintToString(transcript);
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+}
+
+// The connection drops while the first logon's version check waits for its answer: an outage, not
+// a missing version. The program neither says the version is not found nor closes, and when it has
+// logged on again by itself it checks the version again and asks for the workspace list.
+TEST(OutageE2eTest, AConnectionLostBeforeTheVersionAnswerIsCheckedAgainAfterTheReLogon) {
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    TellServer(run, {"drop-at-object " + std::to_string(kClientObjectClass)});
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    LogOn(run);
+
+    auto versionCheckedAgain = [&] {
+        const std::vector<std::string> transcript = run.Transcript();
+        return CountLines(transcript, kVersionAsked) >= 2 && Contains(transcript, kWorkspaceListAsked);
+    };
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] { return versionCheckedAgain() || Contains(run.Ask("boxes"), kVersionNotFound); }, seconds(60)))
+        << ::testing::PrintToString(run.Transcript());
+    ASSERT_FALSE(Contains(run.Ask("boxes"), kVersionNotFound)) << ::testing::PrintToString(run.Ask("boxes"));
+    ASSERT_TRUE(versionCheckedAgain()) << ::testing::PrintToString(run.Transcript());
+    const std::vector<std::string> transcript = run.Transcript();
+    EXPECT_EQ(CountLines(transcript, "Logon user trader"), 2u) << ::testing::PrintToString(transcript);
+    std::vector<std::string> objects;
+    for (const std::string& line : transcript)
+        if (line.find(kVersionAsked) != std::string::npos)
+            objects.push_back("version");
+        else if (line.find(kWorkspaceListAsked) != std::string::npos)
+            objects.push_back("workspace list");
+    EXPECT_EQ(objects, (std::vector<std::string>{"version", "version", "workspace list"}))
+        << ::testing::PrintToString(transcript);
+    EXPECT_TRUE(run.Ask("boxes").empty()) << ::testing::PrintToString(run.Ask("boxes"));
+    EXPECT_TRUE(run.IsProgramRunning());
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }));
     ASSERT_NO_FATAL_FAILURE(Quit(run));
 }
 
