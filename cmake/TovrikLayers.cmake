@@ -403,20 +403,28 @@ function(tovrik_benchmarks)
           tovrik_test_code_options(bench_${plain})
         endif()
       endforeach()
-      add_executable(bench_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/e2e/WorkstationRun.cpp
-                     ${CMAKE_SOURCE_DIR}/tests/e2e/E2eSteps.cpp)
+      set(defines TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
+        TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>"
+        TOVRIK_PLAIN_SCREEN_PATH="$<TARGET_FILE:bench_PlainQtScreen>"
+        TOVRIK_PLAIN_GRID_PATH="$<TARGET_FILE:bench_PlainQtGrid>"
+        TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
+      # The end-to-end tests' runner and steps, compiled once for both benches.
+      if(NOT TARGET tovrik_bench_e2e)
+        add_library(tovrik_bench_e2e OBJECT ${CMAKE_SOURCE_DIR}/tests/e2e/WorkstationRun.cpp
+                    ${CMAKE_SOURCE_DIR}/tests/e2e/E2eSteps.cpp)
+        target_include_directories(tovrik_bench_e2e PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(tovrik_bench_e2e PRIVATE tovrik_platform_gui GTest::gtest)
+        target_compile_definitions(tovrik_bench_e2e PRIVATE ${defines})
+        tovrik_test_code_options(tovrik_bench_e2e)
+      endif()
+      add_executable(bench_${name} ${src} $<TARGET_OBJECTS:tovrik_bench_e2e>)
       target_include_directories(bench_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
       target_link_libraries(bench_${name} PRIVATE tovrik_platform_gui GTest::gtest benchmark::benchmark)
       if(name STREQUAL "GridScreenBench")
         # Builds the screen file the server serves.
         target_link_libraries(bench_${name} PRIVATE tovrik_test_support)
       endif()
-      target_compile_definitions(bench_${name} PRIVATE
-        TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
-        TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>"
-        TOVRIK_PLAIN_SCREEN_PATH="$<TARGET_FILE:bench_PlainQtScreen>"
-        TOVRIK_PLAIN_GRID_PATH="$<TARGET_FILE:bench_PlainQtGrid>"
-        TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
+      target_compile_definitions(bench_${name} PRIVATE ${defines})
       add_dependencies(bench_${name} TovrikWorkstation TovrikTestServer bench_PlainQtScreen bench_PlainQtGrid)
       tovrik_test_code_options(bench_${name})
       continue()
