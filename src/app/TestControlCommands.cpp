@@ -3,6 +3,8 @@
 #include "app/BaseStatusBar.h"
 #include "app/ImageChildFrame.h"
 #include "app/BaseApp.h"
+#include "app/clsCaptionButton.h"
+#include "app/clsCaptionManager.h"
 #include "app/MainWindow.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceWindow.h"
@@ -154,6 +156,24 @@ Lines StaleMark(const Lines& words) {
     return {frame->GetStaleMark() ? "1" : "0"};
 }
 
+// "<left> <top> <right> <bottom> <value>" of the image frame's caption button, in the frame's
+// own coordinates, or "none" when the frame has no such button.
+Lines CaptionButton(const Lines& words) {
+    long long handle = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], handle))
+        return {"ERR captionbutton <frame hwnd>"};
+    auto* frame = dynamic_cast<ImageChildFrame*>(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    if (!frame)
+        return {"ERR no image frame " + words[1]};
+    const auto* manager = frame->GetCaptionManager();
+    const clsCaptionButton* button = manager ? manager->GetButton() : nullptr;
+    if (!button)
+        return {"none"};
+    const platform::RECT& rect = button->GetRect();
+    return {std::to_string(rect.left) + " " + std::to_string(rect.top) + " " + std::to_string(rect.right) + " " +
+            std::to_string(rect.bottom) + " " + std::to_string(button->GetValue())};
+}
+
 // The frames ended since the last "frames" request: the newest update any image view had applied
 // and when the frame ended.
 struct Frame {
@@ -203,6 +223,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
     server.AddCommand("focusfield", FocusField);
     server.AddCommand("tabstops", TabStops);
     server.AddCommand("stale", StaleMark);
+    server.AddCommand("captionbutton", CaptionButton);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("open", [&app](const Lines& words) -> Lines {
         long long screen = 0;

@@ -19,6 +19,8 @@ class TestControlServer;
 //   frames                "<update sequence> <end ns>" per frame ended since the last request: the
 //                         newest update the image views had applied, the frame's end on the
 //                         monotonic clock; the first request starts the record
+//   captionbutton <frame> "<left> <top> <right> <bottom> <value>" of an image frame's caption
+//                         button in the frame's own coordinates, or "none"
 //   command <id>          a menu or toolbar command posted to the main frame
 //   open <screen> <ver>   opens an image of the screen through the view manager, as at start-up
 //   post <hwnd> <id>      a command posted to a window, e.g. an image frame or view

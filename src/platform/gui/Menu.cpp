@@ -262,6 +262,20 @@ void CloseOpenPopupMenu() {
         openPopup->close();
 }
 
+bool PickOpenPopupMenuItem(const std::string& text) {
+    if (!openPopup || !openPopup->isVisible())
+        return false;
+    for (QAction* action : openPopup->actions()) {
+        if (action->isEnabled() && FromQString(action->text()) == text) {
+            // The command is posted: it runs after the menu has closed, as after a click.
+            action->trigger();
+            openPopup->close();
+            return true;
+        }
+    }
+    return false;
+}
+
 void InstallAccelerators(Window& frame, const std::vector<Accelerator>& table) {
     InstallAccelerators(frame, table, frame);
 }

@@ -29,6 +29,9 @@ void TrackPopupMenu(Window& owner, const std::vector<MenuItem>& items, POINT scr
 // for tests; empty when none is open.
 std::vector<std::string> OpenPopupMenuTexts(bool enabledOnly = false);
 void CloseOpenPopupMenu();
+// Picks the enabled item of that text in the open popup menu, as the user's click does; false
+// when no popup is open or it has no such item.
+bool PickOpenPopupMenuItem(const std::string& text);
 
 // A menu bar across the top of a window's client area. Each popup greys, as it opens, the items
 // the first predicate refuses and checks those the second accepts; the item the user picks

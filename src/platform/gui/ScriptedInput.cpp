@@ -234,19 +234,31 @@ void ScriptedInput::TypeAhead(Window& window, std::string_view keys) {
     }
 }
 
-void ScriptedInput::Click(Window& window, POINT point) {
-    const std::optional<PointerTarget> aim = PointerTargetAt(window.widget_, point);
+namespace {
+
+void ClickWith(QWidget* widget, POINT point, Qt::MouseButton button) {
+    const std::optional<PointerTarget> aim = PointerTargetAt(widget, point);
     if (!aim)
         return;
     QWidget* target = aim->target;
     if (target->isEnabled() && !InputHold::IsHeld(target) && (target->focusPolicy() & Qt::ClickFocus))
         target->setFocus(Qt::MouseFocusReason);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(aim->local), QPointF(aim->global), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(aim->local), QPointF(aim->global), button, button,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(aim->local), QPointF(aim->global), Qt::LeftButton,
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(aim->local), QPointF(aim->global), button,
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+void ScriptedInput::Click(Window& window, POINT point) {
+    ClickWith(window.widget_, point, Qt::LeftButton);
+}
+
+void ScriptedInput::RightClick(Window& window, POINT point) {
+    ClickWith(window.widget_, point, Qt::RightButton);
 }
 
 void ScriptedInput::Wheel(Window& window, POINT point, int notches) {

@@ -33,6 +33,8 @@ public:
     static void TypeAhead(Window& window, std::string_view keys);
     // A left click at a point of the window's client area.
     static void Click(Window& window, POINT point);
+    // A right click at a point of the window's client area (a context menu's opening).
+    static void RightClick(Window& window, POINT point);
     // A left click at a point of the window's client area as the window system delivers it: an
     // open popup sees it first and closes when it lands outside.
     static void ClickAsWindowSystem(Window& window, POINT point);

@@ -2,16 +2,24 @@
 
 #include "platform/Sockets.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/Printer.h"
 #include "platform/gui/QtBridge.h"
 #include "platform/gui/ScriptedInput.h"
+#include "platform/gui/TemplateDialog.h"
 #include "platform/gui/Window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+
+#include <deque>
 
 #include <algorithm>
 #include <cerrno>
@@ -131,11 +139,59 @@ struct Connection {
     bool ended = false;
 };
 
+// Notes each top-level window as it is hidden, with the texts it showed then: a window that
+// comes and goes within one turn of the loop (while a print runs, say) is never there when a
+// request could ask for it.
+class GoneWindows : public QObject {
+public:
+    static constexpr size_t kKept = 32;
+
+    GoneWindows() { qApp->installEventFilter(this); }
+    ~GoneWindows() override {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
+    GoneWindows(const GoneWindows&) = delete;
+    GoneWindows& operator=(const GoneWindows&) = delete;
+
+    std::vector<std::string> Take() {
+        std::vector<std::string> taken(gone_.begin(), gone_.end());
+        gone_.clear();
+        return taken;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Hide || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || widget->windowTitle().isEmpty())
+            return false;
+        std::string line = FromQString(widget->windowTitle());
+        for (QWidget* child : widget->findChildren<QWidget*>()) {
+            if (auto* label = qobject_cast<QLabel*>(child))
+                line += "|" + FromQString(label->text());
+            else if (auto* edit = qobject_cast<QLineEdit*>(child))
+                line += "|" + FromQString(edit->text());
+            else if (auto* button = qobject_cast<QAbstractButton*>(child))
+                line += "|" + Label(*button);
+        }
+        gone_.push_back(std::move(line));
+        if (gone_.size() > kKept)
+            gone_.pop_front();
+        return false;
+    }
+
+private:
+    std::deque<std::string> gone_;
+};
+
 } // namespace
 
 struct TestControlServer::Impl {
     // Input queued for the loop goes with the server.
     QObject inputContext;
+    std::unique_ptr<GoneWindows> gone;
     uint32_t acceptedUid = 0;
     std::map<std::string, Handler, std::less<>> commands;
     std::string path;
@@ -342,7 +398,26 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
         return Error("no button " + words[1]);
     }
 
-    static const std::string_view kWindowCommands[] = {"title", "click", "key", "type", "closebox", "grab"};
+    if (name == "gone")
+        return gone ? gone->Take() : std::vector<std::string>{};
+    if (name == "menu")
+        return OpenPopupMenuTexts();
+    if (name == "menuitem") {
+        const std::vector<std::string> words = SplitWords(line, 2);
+        if (words.size() != 2)
+            return Error("menuitem <text>");
+        return PickOpenPopupMenuItem(words[1]) ? std::vector<std::string>{"OK"} : Error("no item " + words[1]);
+    }
+    if (name == "pdfprinter") {
+        const std::vector<std::string> words = SplitWords(line, 2);
+        if (words.size() != 2)
+            return Error("pdfprinter <file>|-");
+        SetPdfPrinterForTesting(words[1] == "-" ? std::string() : words[1]);
+        return {"OK"};
+    }
+
+    static const std::string_view kWindowCommands[] = {"title", "click", "rclick", "key", "type",
+                                                       "closebox", "grab", "item"};
     if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), name) == std::end(kWindowCommands))
         return Error("unknown command " + name);
     const size_t wordCount = name == "type" ? 3 : 0;
@@ -364,13 +439,24 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
 
     if (name == "title")
         return {window->GetWindowText()};
-    if (name == "click") {
+    if (name == "click" || name == "rclick") {
         long long x = 0;
         long long y = 0;
         if (words.size() != 4 || !ParseInt(words[2], x) || !ParseInt(words[3], y))
-            return Error("click <hwnd> <x> <y>");
+            return Error(name + " <hwnd> <x> <y>");
         const POINT point{static_cast<int>(x), static_cast<int>(y)};
+        if (name == "rclick")
+            return later([point](Window& target) { ScriptedInput::RightClick(target, point); });
         return later([point](Window& target) { ScriptedInput::Click(target, point); });
+    }
+    if (name == "item") {
+        long long id = 0;
+        auto* dialog = dynamic_cast<TemplateDialog*>(window);
+        if (words.size() != 3 || !ParseInt(words[2], id))
+            return Error("item <hwnd> <id>");
+        if (!dialog)
+            return Error("no dialog " + words[1]);
+        return {dialog->GetItemText(static_cast<int>(id))};
     }
     if (name == "key") {
         long long key = 0;
@@ -393,7 +479,9 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
     return Error("unknown command " + name);
 }
 
-TestControlServer::TestControlServer() : impl_(std::make_unique<Impl>()) {}
+TestControlServer::TestControlServer() : impl_(std::make_unique<Impl>()) {
+    impl_->gone = std::make_unique<GoneWindows>();
+}
 
 TestControlServer::~TestControlServer() = default;
 

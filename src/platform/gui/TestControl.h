@@ -30,6 +30,15 @@ namespace TheTovrik::platform {
 //   boxes                   one line per shown message box, the active one last:
 //                           "<caption> [<button>][<button>]... <text>", line breaks as '|'
 //   boxbutton <label>       presses the button of that label ("Yes", "OK") in the last box
+//   rclick <hwnd> <x> <y>   a right click at a point of the window's client area
+//   menu                    the items of the open popup menu, one a line; none when none is open
+//   menuitem <text...>      picks that item of the open popup menu
+//   item <hwnd> <id>        the text of a control of a dialog made from a template
+//   gone                    the top-level windows hidden since the last request, oldest first:
+//                           "<title>|<text>|<text>...", the texts of its labels, edits and buttons
+//                           in their order as they were when it went (a window shown and gone
+//                           while the program could not answer, such as the status of a print)
+//   pdfprinter <file>|-     the default printer prints into that PDF file; "-" takes it away
 // A <hwnd> of "focus" means the window with the keyboard focus.
 class TestControlServer {
 public:

@@ -1,4 +1,6 @@
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/TemplateDialog.h"
 #include "platform/gui/TestControl.h"
 #include "platform/gui/Window.h"
 
@@ -97,10 +99,35 @@ private:
 class KeyRecorder : public Window {
 public:
     std::vector<UINT> chars;
+    std::vector<POINT> rightClicks;
+    std::vector<UINT> commands;
 
 protected:
     void OnChar(UINT c, UINT, UINT) override { chars.push_back(c); }
+    void OnRButtonDown(UINT, POINT point) override { rightClicks.push_back(point); }
+    bool OnCommand(WPARAM wParam, LPARAM) override {
+        commands.push_back(static_cast<UINT>(wParam & 0xFFFF));
+        return true;
+    }
 };
+
+// A window of labelled texts that the program fills as it works, as a print's status is.
+class StatusClient : public TemplateDialogClient {
+public:
+    void OnInitDialog(TemplateDialog&) override {}
+    void OnClicked(TemplateDialog&, int) override {}
+    bool OnOK(TemplateDialog&) override { return false; }
+};
+
+constexpr int kStateItem = 1009;
+constexpr DialogControl kStatusControls[] = {
+    {-1, "static", "Printer Name:", 7, 7, 60, 9, 0},
+    {1005, "static", "", 70, 7, 150, 9, 0},
+    {-1, "static", "Status:", 7, 19, 60, 9, 0},
+    {kStateItem, "static", "", 70, 19, 150, 9, 0},
+};
+constexpr DialogTemplate kStatusTemplate{"Progress", "MS Sans Serif", 8, 228, 40,
+                                         DialogStyle::WS_POPUP | DialogStyle::WS_CAPTION, kStatusControls};
 
 TEST(TestControlTest, RequestsAnswerWhatTheWindowsShowAndNameTheirErrors) {
     KeyRecorder window;
@@ -148,6 +175,58 @@ TEST(TestControlTest, InputIsAnsweredFirstAndDeliveredByTheLoop) {
     window.DestroyWindow();
     GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(window.chars.size(), 3u);
+}
+
+// A window that comes and goes while the program cannot answer is told afterwards, with the texts
+// it showed as it went; a dialog's control is read by its id while it is there.
+TEST(TestControlTest, GoneTellsTheWindowsHiddenSinceTheLastRequestWithTheirTexts) {
+    TestControlServer control;
+    EXPECT_EQ(control.Execute("gone"), Lines{});
+    StatusClient client;
+    {
+        TemplateDialog status(kStatusTemplate, client);
+        ASSERT_TRUE(status.CreateModeless(nullptr));
+        status.SetItemText(1005, "Office Laser");
+        status.SetItemText(kStateItem, "Printing");
+        const std::string hwnd = std::to_string(status.GetSafeHwnd());
+        EXPECT_EQ(control.Execute("item " + hwnd + " " + std::to_string(kStateItem)), Lines{"Printing"});
+        EXPECT_EQ(control.Execute("item " + hwnd + " x"), Lines{"ERR item <hwnd> <id>"});
+        status.SetItemText(kStateItem, "Finished Printing");
+        status.DestroyWindow();
+    }
+    EXPECT_EQ(control.Execute("gone"), Lines{"Progress|Printer Name:|Office Laser|Status:|Finished Printing"});
+    EXPECT_EQ(control.Execute("gone"), Lines{});
+
+    KeyRecorder plain;
+    ASSERT_TRUE(plain.Create(nullptr, RECT{0, 0, 120, 80}, "plain", true));
+    EXPECT_EQ(control.Execute("item " + std::to_string(plain.GetSafeHwnd()) + " 1"),
+              Lines{"ERR no dialog " + std::to_string(plain.GetSafeHwnd())});
+}
+
+// A right click opens a context menu as the user gives it, and an item of the open menu is picked
+// by its text: its command reaches the menu's owner from the loop.
+TEST(TestControlTest, ARightClickAndThePickOfAnItemOfTheOpenMenu) {
+    KeyRecorder window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 120, 80}, "menus", true));
+    const std::string hwnd = std::to_string(window.GetSafeHwnd());
+    TestControlServer control;
+    EXPECT_EQ(control.Execute("rclick " + hwnd + " 30 40"), Lines{"OK"});
+    GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(window.rightClicks.size(), 1u);
+    EXPECT_EQ(window.rightClicks[0].x, 30);
+    EXPECT_EQ(window.rightClicks[0].y, 40);
+
+    EXPECT_EQ(control.Execute("menu"), Lines{});
+    EXPECT_EQ(control.Execute("menuitem Copy"), Lines{"ERR no item Copy"});
+    TrackPopupMenu(window, {{101, "Copy", {}}, {102, "Copy  Array", {}}}, POINT{10, 10},
+                   [](UINT id) { return id != 101; });
+    EXPECT_EQ(control.Execute("menu"), (Lines{"Copy", "Copy  Array"}));
+    // A greyed item cannot be picked.
+    EXPECT_EQ(control.Execute("menuitem Copy"), Lines{"ERR no item Copy"});
+    EXPECT_EQ(control.Execute("menuitem Copy  Array"), Lines{"OK"});
+    GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(window.commands, std::vector<UINT>{102});
+    EXPECT_EQ(control.Execute("menu"), Lines{});
 }
 
 // The start-up bench measures to this answer: the monotonic time, in nanoseconds, at which a shown
