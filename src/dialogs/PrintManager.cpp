@@ -268,7 +268,10 @@ bool PrintManager::PrintImages() {
         return false;
     statusDialog_ = std::make_unique<PrintStatusDialog>(job_.subject);
     statusDialog_->SetStatus(PrintStatusDialog::kLookingForPrinter);
-    const std::string printer = PrinterText(job_);
+    // The printer the page goes to: the default one by its own name.
+    const std::string defaultPrinter =
+        job_.printerName.empty() && job_.outputFile.empty() ? platform::DefaultPrinterName() : std::string();
+    const std::string printer = defaultPrinter.empty() ? PrinterText(job_) : defaultPrinter;
     statusDialog_->SetPrinterName(printer);
     statusDialog_->SetPortName(printer);
     statusDialog_->SetStatus(PrintStatusDialog::kPrinting);
@@ -314,6 +317,8 @@ void PrintManager::PaintPage(platform::PrinterPage& page) {
     else
         source.right = source.left + static_cast<int>(srcH * drawW / drawH);
     DrawImage(page, area, source);
+    if (statusDialog_)
+        statusDialog_->SetStatus(PrintStatusDialog::kFinishedPrinting);
 }
 
 platform::RECT PrintManager::DrawPageFrame(platform::PrinterPage& page) {
@@ -385,6 +390,8 @@ void PrintManager::DrawImage(platform::PrinterPage& page, const platform::RECT& 
         }
     }
     dc.SelectFont(previous);
+    if (statusDialog_)
+        statusDialog_->SetImageName({});
 }
 
 namespace {

@@ -98,6 +98,7 @@ public:
         static constexpr int kStatus = 1009;
         static constexpr const char* kLookingForPrinter = "Looking for Printer";
         static constexpr const char* kPrinting = "Printing";
+        static constexpr const char* kFinishedPrinting = "Finished Printing";
 
         explicit PrintStatusDialog(const std::string& documentName);
         ~PrintStatusDialog() override;

@@ -13,6 +13,7 @@
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/Printer.h"
 #include "platform/gui/TemplateDialog.h"
+#include "platform/gui/TestControl.h"
 #include "platform/gui/Window.h"
 #include "views/BaseImageView.h"
 #include "views/ViewActionList.h"
@@ -176,7 +177,13 @@ TEST_F(PrintPageTest, TwoScreensSideBySidePrintOnOneLandscapePageAsTheyLie) {
     EXPECT_TRUE(printing.IsLandscape());
 
     platform::SetPdfPrinterForTesting(pdf_);
+    platform::TestControlServer windows;
     ASSERT_TRUE(printing.PrintImages());
+    // The status window as the print left it: on the default printer by its name, both screens
+    // drawn and no screen's name left, the page finished.
+    EXPECT_EQ(windows.Execute("gone"), std::vector<std::string>{"Print Status|Printer Name:|PDF|Document Name:|"
+                                                                "TOVRIK: (All Screens)|Port Name:|on PDF|"
+                                                                "Image Name:||Status:|Finished Printing"});
     std::ifstream in(pdf_, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
