@@ -251,6 +251,14 @@ std::unique_ptr<FieldList> BuildButtonsScreen() {
     autoQuote->SetTitle("Auto");
     autoQuote->SetIntValue(1);
     autoQuote->SetEnabled(true);
+    const auto hidden = [&](int32_t id, const char* text, int32_t format) {
+        ValueField* field = AddValue(*list, id, FT_STRING, "", 3, format);
+        field->SetStringValue(text);
+        field->SetVisible(false);
+    };
+    hidden(kCaptionField, kButtonsStatusText, kButtonsStatusCode);
+    hidden(kUserActionsField, kButtonsUserActions, 0);
+    hidden(kDescriptionField, kButtonsDescription, 0);
     return list;
 }
 

@@ -61,6 +61,17 @@ inline constexpr int32_t kTenorListField = 60;
 inline constexpr int32_t kTenorCycleField = 61;
 inline constexpr int32_t kSendButtonField = 62;
 inline constexpr int32_t kAutoToggleField = 63;
+// The buttons screen's status, which its frame shows in a caption button that opens the image
+// status window: the code (the caption field's format: a warning) and text, the user actions, and
+// a description the user may change there. Hidden fields of the ids the workstation gives these
+// meanings.
+inline constexpr int32_t kCaptionField = 99999999;
+inline constexpr int32_t kUserActionsField = 99999991;
+inline constexpr int32_t kDescriptionField = 99999996;
+inline constexpr int32_t kButtonsStatusCode = 200;
+inline constexpr const char* kButtonsStatusText = "Quotes delayed";
+inline constexpr const char* kButtonsUserActions = "Tenor set to 1M";
+inline constexpr const char* kButtonsDescription = "Desk buttons";
 // The wide quote screen: 200 value fields, ids from 1000, alternately price and integer.
 inline constexpr int32_t kWideFirstField = 1000;
 inline constexpr int kWideFieldCount = 200;
