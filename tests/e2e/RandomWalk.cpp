@@ -62,6 +62,9 @@ constexpr StepKind kKinds[] = {
     // The keyboard of the dialogs: Enter and Escape, Tab round the fields, and input held behind a
     // modal dialog.
     {"dialogkey", 5}, {"dialogtab", 2}, {"behind", 3},
+    // Windows reached only the user's way: the status of a print, the image status window from a
+    // caption button, a field's context menu and its Copy/Paste Settings, Item Select from Print.
+    {"printstatus", 2}, {"imagestatus", 2}, {"copypaste", 2}, {"itemselect", 2},
 };
 // clang-format on
 
@@ -122,12 +125,23 @@ std::string RandomWalk::Figures() const {
 }
 
 bool RandomWalk::Walk(int steps, std::string& failure) {
-    int total = 0;
+    // TOVRIK_WALK_ONLY=kind,kind walks only those kinds, to try a step over and over.
+    std::vector<StepKind> kinds;
+    const char* only = std::getenv("TOVRIK_WALK_ONLY");
+    const std::string named = "," + std::string(only ? only : "") + ",";
     for (const StepKind& kind : kKinds)
+        if (named == ",," || named.find("," + std::string(kind.name) + ",") != std::string::npos)
+            kinds.push_back(kind);
+    if (kinds.empty()) {
+        failure = "TOVRIK_WALK_ONLY names no kind of step";
+        return false;
+    }
+    int total = 0;
+    for (const StepKind& kind : kinds)
         total += kind.weight;
     for (int i = 0; i < steps; ++i) {
         int pick = static_cast<int>(Draw() % static_cast<uint32_t>(total));
-        const StepKind* kind = kKinds;
+        const StepKind* kind = kinds.data();
         while (pick >= kind->weight) {
             pick -= kind->weight;
             ++kind;
@@ -302,6 +316,8 @@ bool RandomWalk::StartServerAgain(std::string& failure) {
     fs::remove(run_.Folder() + "/commands.done", ignored);
     commandsSent_ = 0;
     versions_.clear();
+    // The new server stores nothing of the old one's.
+    savedWorkspaces_.clear();
     if (!run_.StartServer(ServerArguments())) {
         failure = "the server did not start again:\n" + run_.ServerOutput();
         return false;
@@ -328,6 +344,14 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return DialogTab(failure);
     if (kind == "behind")
         return InputBehindADialog(failure);
+    if (kind == "printstatus")
+        return PrintStatus(failure);
+    if (kind == "imagestatus")
+        return ImageStatus(failure);
+    if (kind == "copypaste")
+        return CopyPaste(failure);
+    if (kind == "itemselect")
+        return ItemSelect(failure);
     if (kind == "outage") {
         if (spellSteps_ > 0)
             return true;
@@ -641,6 +665,7 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
     std::string why;
     // The logon dialog an outage left unanswered went with the old program: the new one is answered.
     unansweredSteps_ = 0;
+    copyPasteCells_ = 0;
     if (!run_.StartProgram()) {
         failure = "the program did not start again:\n" + run_.ProgramOutput();
         return false;

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,11 +81,33 @@ private:
     bool InputBehindADialog(std::string& failure);
     // Opens the table's dialog; its window, empty when it did not open (not a fault).
     std::string OpenKeyedDialog(const KeyedDialog& dialog);
+    // The same for the table's dialog of that name, and a key pressed on it.
+    std::string OpenNamedDialog(const std::string& name);
+    bool PressOnNamedDialog(const std::string& name, const std::string& window, int key, std::string& failure);
     // Presses the key on the dialog; a box the key opens is answered with the same key and must
     // end by it. False with the reason when the dialog did not end as it should. Escape takes away
     // a keyboard mark the user moved (markedByUser) before it cancels.
     bool PressOnDialog(const KeyedDialog& dialog, const std::string& window, int key, std::string& failure,
                        bool markedByUser = false);
+    // Ensures two workspaces saved under names of the walk's own, so that Load Workspace asks
+    // which one to load (with one it loads it without asking).
+    void SaveTwoWorkspaces();
+
+    // The windows the walk reaches only by the way a user does (RandomWalkReach.cpp). A print into
+    // a PDF file: the status window it shows while it prints, as it was when the print ended.
+    bool PrintStatus(std::string& failure);
+    // The buttons screen's caption button opens the image status window, which shows the status
+    // the server sent and sends a description the user changed.
+    bool ImageStatus(std::string& failure);
+    // A field's context menu and its array commands' Copy/Paste Settings dialog.
+    bool CopyPaste(std::string& failure);
+    // The Print dialog's Image Select: the choice shows in the Print dialog.
+    bool ItemSelect(std::string& failure);
+    // The main window alone takes input: no dialog or box open.
+    bool MainFrameAlone();
+    // Answers each box that came meanwhile with its key, for a while; false when one stays.
+    bool AnswerBoxes(const std::vector<ShownWindow>& before, int key, std::string& failure, const std::string& what);
+
     // The window is shown and takes input: no other modal window over it.
     bool IsShownEnabled(const std::string& window);
     // The options hub, back once the dialog its button opened has ended, is ended by Escape.
@@ -121,7 +145,24 @@ private:
     int unansweredSteps_ = 0;
     // Logons answered: every other one takes the dialog's Connect by Enter instead of a click.
     int logons_ = 0;
+    // The workspaces the walk saved at the server that runs now.
+    std::set<std::string> savedWorkspaces_;
+    // The cells of the array copies and pastes the user last confirmed: the program's, for as long
+    // as it runs.
+    int copyPasteCells_ = 0;
+    int prints_ = 0;
+    // Descriptions the walk typed into the image status window.
+    int descriptions_ = 0;
 };
+
+// The windows shown now that were not before, enabled, that the test accepts; empty when none.
+std::string NewWindow(WorkstationRun& run, const std::vector<ShownWindow>& before,
+                      const std::function<bool(const ShownWindow&)>& accept);
+// Whether the fields hold every id.
+bool HasIds(const std::vector<ShownField>& fields, const std::vector<int>& ids);
+bool IsHwndIn(const std::vector<ShownWindow>& windows, const std::string& hwnd);
+// The main frame, told by its title.
+bool IsMainFrame(const ShownWindow& window);
 
 // The seeds of a run: TOVRIK_WALK_SEED names one to replay, else the fixed set.
 std::vector<uint64_t> WalkSeeds(const std::vector<uint64_t>& fixed);

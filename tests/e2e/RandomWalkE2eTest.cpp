@@ -18,8 +18,8 @@ constexpr int kStepsPerSeed = 60;
 
 // Walks a seed over a fresh program and server; the seed of a failed walk is printed so that
 // TOVRIK_WALK_SEED replays it (TOVRIK_WALK_STEPS sets the length). Every walk takes every kind of
-// step; TOVRIK_WALK_SAFE=1 walks around the steps that found the old faults. Each seed is a test of
-// its own, so that CI runs the walks side by side.
+// step; TOVRIK_WALK_SAFE=1 walks around the steps that found the old faults, TOVRIK_WALK_ONLY=kind,kind
+// takes only those kinds. Each seed is a test of its own, so that CI runs the walks side by side.
 class RandomWalkE2eTest : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(RandomWalkE2eTest, TheProgramSurvivesTheSeededWalk) {

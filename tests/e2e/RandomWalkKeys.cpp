@@ -142,35 +142,10 @@ const RandomWalk::KeyedDialog& NamedDialog(const std::string& name) {
                          [&](const auto& dialog) { return dialog.name == name; });
 }
 
-bool HasIds(const std::vector<ShownField>& fields, const std::vector<int>& ids) {
-    return std::all_of(ids.begin(), ids.end(), [&](int id) {
-        return std::any_of(fields.begin(), fields.end(), [&](const ShownField& f) { return f.id == id; });
-    });
-}
-
 bool HasAnyId(const std::vector<ShownField>& fields, const std::vector<int>& ids) {
     return std::any_of(ids.begin(), ids.end(), [&](int id) {
         return std::any_of(fields.begin(), fields.end(), [&](const ShownField& f) { return f.id == id; });
     });
-}
-
-bool IsHwndIn(const std::vector<ShownWindow>& windows, const std::string& hwnd) {
-    return std::any_of(windows.begin(), windows.end(), [&](const ShownWindow& w) { return w.hwnd == hwnd; });
-}
-
-// A window shown now that was not before, enabled, that the test accepts.
-std::string NewWindow(WorkstationRun& run, const std::vector<ShownWindow>& before,
-                      const std::function<bool(const ShownWindow&)>& accept) {
-    for (const ShownWindow& window : run.Windows()) {
-        if (window.enabled && !IsHwndIn(before, window.hwnd) && accept(window))
-            return window.hwnd;
-    }
-    return {};
-}
-
-// The main frame, told by its title.
-bool IsMainFrame(const ShownWindow& window) {
-    return window.title.starts_with(kMainFrameTitle);
 }
 
 std::string KeyName(int key) {
@@ -180,6 +155,29 @@ std::string KeyName(int key) {
 }
 
 } // namespace
+
+bool HasIds(const std::vector<ShownField>& fields, const std::vector<int>& ids) {
+    return std::all_of(ids.begin(), ids.end(), [&](int id) {
+        return std::any_of(fields.begin(), fields.end(), [&](const ShownField& f) { return f.id == id; });
+    });
+}
+
+bool IsHwndIn(const std::vector<ShownWindow>& windows, const std::string& hwnd) {
+    return std::any_of(windows.begin(), windows.end(), [&](const ShownWindow& w) { return w.hwnd == hwnd; });
+}
+
+std::string NewWindow(WorkstationRun& run, const std::vector<ShownWindow>& before,
+                      const std::function<bool(const ShownWindow&)>& accept) {
+    for (const ShownWindow& window : run.Windows()) {
+        if (window.enabled && !IsHwndIn(before, window.hwnd) && accept(window))
+            return window.hwnd;
+    }
+    return {};
+}
+
+bool IsMainFrame(const ShownWindow& window) {
+    return window.title.starts_with(kMainFrameTitle);
+}
 
 bool RandomWalk::IsShown(const std::string& window) {
     return IsHwndIn(run_.Windows(), window);
@@ -197,11 +195,9 @@ size_t RandomWalk::CountTranscript(const std::string& text) const {
 
 std::string RandomWalk::OpenKeyedDialog(const KeyedDialog& dialog) {
     // Only over the main window alone: a dialog already open holds the commands back.
-    const std::vector<ShownWindow> before = run_.Windows();
-    if (std::count_if(before.begin(), before.end(), [](const ShownWindow& w) { return w.enabled; }) != 1 ||
-        std::none_of(before.begin(), before.end(),
-                     [](const ShownWindow& w) { return w.enabled && IsMainFrame(w); }))
+    if (!MainFrameAlone())
         return {};
+    const std::vector<ShownWindow> before = run_.Windows();
     if (run_.Ask("command " + std::to_string(dialog.command)) != std::vector<std::string>{"OK"})
         return {};
     const auto isIt = [&](const ShownWindow& window) {
@@ -319,6 +315,44 @@ bool RandomWalk::PressOnDialog(const KeyedDialog& dialog, const std::string& win
     return false;
 }
 
+std::string RandomWalk::OpenNamedDialog(const std::string& name) {
+    return OpenKeyedDialog(NamedDialog(name));
+}
+
+bool RandomWalk::PressOnNamedDialog(const std::string& name, const std::string& window, int key,
+                                    std::string& failure) {
+    return PressOnDialog(NamedDialog(name), window, key, failure);
+}
+
+void RandomWalk::SaveTwoWorkspaces() {
+    for (const char* name : {"Morning", "Evening"}) {
+        if (savedWorkspaces_.contains(name) || serverDown_ || spellSteps_ > 0 || !run_.IsConnected())
+            continue;
+        const size_t storedBefore = CountTranscript("StoreObject") + CountTranscript("UpdateObject");
+        const std::string window = OpenNamedDialog("Save Workspace");
+        if (window.empty())
+            return;
+        // A typed character opens the name's editor, whose Enter takes the name.
+        run_.Ask("type " + window + " " + name);
+        const std::string editor = OpenedEditor(window, kKeyTime);
+        if (!editor.empty()) {
+            run_.PressKey(editor, kDialogEnterKey);
+            WorkstationRun::WaitUntil(
+                [&] { return run_.Ask("editor " + window) == std::vector<std::string>{"0"}; }, kKeyTime);
+        }
+        std::string ignored;
+        PressOnDialog(NamedDialog("Save Workspace"), window, kDialogEnterKey, ignored);
+        if (IsShown(window))
+            PressOnDialog(NamedDialog("Save Workspace"), window, kDialogEscapeKey, ignored);
+        if (WorkstationRun::WaitUntil(
+                [&] {
+                    return CountTranscript("StoreObject") + CountTranscript("UpdateObject") > storedBefore;
+                },
+                kDialogWait))
+            savedWorkspaces_.insert(name);
+    }
+}
+
 bool RandomWalk::EscapeTheHubBack(const KeyedDialog& dialog, std::string& failure) {
     // The hub's Workspace Configuration ends the hub itself.
     if (dialog.hubButton == 0 || dialog.hubButton == Hub::kWorkspaceConfiguration)
@@ -338,6 +372,8 @@ bool RandomWalk::DialogKey(std::string& failure) {
     const uint32_t b = Draw();
     const KeyedDialog& dialog = KeyedDialogs()[a % KeyedDialogs().size()];
     const int key = b % 2 == 0 ? kDialogEnterKey : kDialogEscapeKey;
+    if (dialog.effect == Effect::Load)
+        SaveTwoWorkspaces();
     // A save or load is seen at the server only while the session is up throughout.
     const bool watched = !serverDown_ && spellSteps_ == 0 && run_.IsConnected();
     const size_t retrievedBefore = CountTranscript("RetrieveObject");
@@ -422,6 +458,8 @@ bool RandomWalk::DialogTab(std::string& failure) {
         if (dialog.layout)
             ofFields.push_back(&dialog);
     const KeyedDialog& dialog = *ofFields[a % ofFields.size()];
+    if (dialog.effect == Effect::Load)
+        SaveTwoWorkspaces();
     const std::string window = OpenKeyedDialog(dialog);
     if (window.empty())
         return true;

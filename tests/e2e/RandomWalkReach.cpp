@@ -1,0 +1,535 @@
+// The walk's steps to windows a user reaches only one way: the status window of a print, which
+// lives only while the page prints; the image status window behind a screen's caption button; a
+// field's context menu and the Copy/Paste Settings dialog of its array commands; Item Select from
+// the Print dialog.
+
+#include "e2e/RandomWalk.h"
+
+#include "dialogs/MessageBoxLayout.h"
+#include "dialogs/OpenImageLayouts.h"
+#include "dialogs/PrintManager.h"
+#include "e2e/E2eSteps.h"
+#include "support/FixtureScreens.h"
+#include "views/ImageStatusDlg.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace TheTovrik::e2e {
+
+namespace {
+
+namespace Screens = testing::FixtureScreens;
+using Status = ImageStatusDlg;
+
+constexpr int kReachEnterKey = 0x0D;
+constexpr int kReachEscapeKey = 0x1B;
+constexpr int kBackspaceKey = 0x08;
+
+// How long a window a step opens may take to come, and a print to be written.
+constexpr std::chrono::seconds kReachWait{5};
+constexpr std::chrono::seconds kPrintWait{30};
+// A window that must not come is given this long to come wrongly.
+constexpr std::chrono::milliseconds kSettleTime{600};
+
+constexpr const char* kPrintStatusTitle = "Print Status";
+constexpr const char* kPdfPrinterName = "PDF";
+constexpr const char* kCopyPasteTitle = "Copy/Paste Settings";
+constexpr int kCellsItem = 59166;
+// The image view's context menu, in its order.
+const std::vector<std::string> kContextMenu = {"Copy",
+                                               "Paste",
+                                               "Copy As Image",
+                                               "Copy Vertical Array",
+                                               "Copy Horrizontal  Array",
+                                               "Paste Vertical Array",
+                                               "Paste Horizontal Array"};
+// The array commands, which ask for the number of cells first.
+const std::vector<std::string> kArrayCommands = {"Copy Vertical Array", "Copy Horrizontal  Array",
+                                                 "Paste Vertical Array", "Paste Horizontal Array"};
+constexpr const char* kAllScreens = "All Screens in Current View";
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+// The value beside each label of a window that has gone: "<title>|<label>|<value>|...".
+std::map<std::string, std::string> LabelledValues(const std::string& gone) {
+    const std::vector<std::string> parts = Split(gone, '|');
+    std::map<std::string, std::string> values;
+    for (size_t i = 1; i + 1 < parts.size(); ++i) {
+        if (parts[i].ends_with(":")) {
+            values[parts[i]] = parts[i + 1];
+            ++i;
+        }
+    }
+    return values;
+}
+
+bool IsBox(WorkstationRun& run, const ShownWindow& window) {
+    return HasIds(run.Fields(window.hwnd), {MessageBoxLayout::kText});
+}
+
+std::string TextOf(WorkstationRun& run, const std::string& window, int id) {
+    const std::optional<ShownField> field = run.Field(window, id);
+    return field ? field->text : std::string();
+}
+
+// The centre of a field, in its window's client coordinates.
+std::string CentreOf(const ShownField& field) {
+    return std::to_string((field.left + field.right) / 2) + " " +
+           std::to_string((field.top + field.bottom) / 2);
+}
+
+} // namespace
+
+bool RandomWalk::MainFrameAlone() {
+    const std::vector<ShownWindow> windows = run_.Windows();
+    const auto enabled =
+        std::count_if(windows.begin(), windows.end(), [](const ShownWindow& w) { return w.enabled; });
+    return enabled == 1 && std::any_of(windows.begin(), windows.end(),
+                                       [](const ShownWindow& w) { return w.enabled && IsMainFrame(w); });
+}
+
+bool RandomWalk::AnswerBoxes(const std::vector<ShownWindow>& before, int key, std::string& failure,
+                             const std::string& what) {
+    const auto end = std::chrono::steady_clock::now() + kSettleTime;
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string box = NewWindow(run_, before, [&](const ShownWindow& w) { return IsBox(run_, w); });
+        if (box.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        run_.PressKey(box, key);
+        if (!WorkstationRun::WaitUntil([&] { return !IsShown(box); }, kReachWait)) {
+            failure = what + ": the box \"" + TextOf(run_, box, MessageBoxLayout::kText) +
+                      "\" did not end by its key";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RandomWalk::PrintStatus(std::string& failure) {
+    const std::vector<ShownView> views = run_.Views();
+    if (views.empty() || !MainFrameAlone())
+        return true;
+    const std::string file = run_.Folder() + "/print-" + std::to_string(++prints_) + ".pdf";
+    run_.Ask("gone");
+    run_.Ask("pdfprinter " + file);
+    const std::string window = OpenNamedDialog("Print");
+    const auto done = [&](bool result) {
+        run_.Ask("pdfprinter -");
+        return result;
+    };
+    if (window.empty())
+        return done(true);
+    const std::string subject = TextOf(run_, window, PrintDialogLayout::kSubject);
+    // Enter is the dialog's OK: the page prints before the program takes the next request.
+    run_.PressKey(window, kReachEnterKey);
+    if (!WorkstationRun::WaitUntil([&] { return !IsShown(window); }, kPrintWait)) {
+        // A box of the session over it took the key.
+        if (!IsShownEnabled(window))
+            return done(true);
+        failure = "Print did not end on Enter with a printer to print on";
+        return done(false);
+    }
+    std::vector<std::string> status;
+    for (const std::string& line : run_.Ask("gone"))
+        if (line.starts_with(std::string(kPrintStatusTitle) + "|"))
+            status.push_back(line);
+    const bool printed = std::filesystem::exists(file);
+    // The screens may have gone while the dialog was up: nothing to print then, and no status.
+    if (!printed && status.empty())
+        return done(true);
+    if (!printed) {
+        failure = "Print showed its status (" + status.back() + ") but wrote no page into " + file;
+        return done(false);
+    }
+    const std::string page = ReadWholeFile(file);
+    if (!page.starts_with("%PDF")) {
+        failure = "Print wrote no PDF page (" + std::to_string(page.size()) + " bytes)";
+        return done(false);
+    }
+    Checked("Print Enter prints the page");
+    if (status.size() != 1) {
+        failure = "Print showed " + std::to_string(status.size()) + " status windows while it printed";
+        return done(false);
+    }
+    // As it was when the page was done: the screens drawn, no screen's name left.
+    std::map<std::string, std::string> shown = LabelledValues(status[0]);
+    if (shown["Printer Name:"] != kPdfPrinterName ||
+        shown["Port Name:"] != std::string("on ") + kPdfPrinterName || shown["Document Name:"] != subject ||
+        !shown["Image Name:"].empty() ||
+        shown["Status:"] != PrintManager::PrintStatusDialog::kFinishedPrinting) {
+        failure = "Print Status showed \"" + status[0] + "\" at the end of printing \"" + subject + "\" on " +
+                  kPdfPrinterName;
+        return done(false);
+    }
+    Checked("Print Status shows the printer, subject and end of the print");
+    for (const ShownWindow& shownNow : run_.Windows()) {
+        if (shownNow.title == kPrintStatusTitle) {
+            failure = "Print Status stayed after the print";
+            return done(false);
+        }
+    }
+    return done(true);
+}
+
+bool RandomWalk::ImageStatus(std::string& failure) {
+    if (!MainFrameAlone())
+        return true;
+    const auto buttonsView = [&]() -> std::optional<ShownView> {
+        for (const ShownView& view : run_.Views())
+            if (view.screenId == Screens::kButtonsScreen)
+                return view;
+        return std::nullopt;
+    };
+    std::optional<ShownView> view = buttonsView();
+    if (!view) {
+        run_.Ask("open " + std::to_string(Screens::kButtonsScreen) + " " +
+                 std::to_string(Version(Screens::kButtonsScreen)));
+        WorkstationRun::WaitUntil([&] { return (view = buttonsView()) && view->updates > 0; }, kReachWait);
+        if (!view)
+            return true;
+    }
+    // The button comes with the image's first full update.
+    std::vector<std::string> button;
+    WorkstationRun::WaitUntil(
+        [&] {
+            const std::vector<std::string> answer = run_.Ask("captionbutton " + view->frame);
+            button = answer.size() == 1 ? Split(answer[0], ' ') : std::vector<std::string>{};
+            return button.size() == 5;
+        },
+        kReachWait);
+    if (button.size() != 5)
+        return true;
+    // Its colour is the status code the server sent.
+    if (button[4] != std::to_string(Screens::kButtonsStatusCode) && run_.IsConnected() && !serverDown_) {
+        failure = "the Buttons screen's caption button holds " + button[4] + ", not the status " +
+                  std::to_string(Screens::kButtonsStatusCode);
+        return false;
+    }
+    const int x = (std::stoi(button[0]) + std::stoi(button[2])) / 2;
+    const int y = (std::stoi(button[1]) + std::stoi(button[3])) / 2;
+    const std::vector<ShownWindow> before = run_.Windows();
+    if (!MainFrameAlone())
+        return true;
+    run_.Ask("click " + view->frame + " " + std::to_string(x) + " " + std::to_string(y));
+    std::string window;
+    WorkstationRun::WaitUntil(
+        [&] {
+            window = NewWindow(run_, before, [&](const ShownWindow& w) {
+                return HasIds(run_.Fields(w.hwnd),
+                              {Status::kNameField, Status::kStatusField, Status::kOkButton});
+            });
+            return !window.empty();
+        },
+        kReachWait);
+    if (window.empty()) {
+        // Closed meanwhile, or a box of the session took the click.
+        if (!buttonsView() || !MainFrameAlone())
+            return true;
+        failure = "a click on the Buttons screen's caption button opened no image status window";
+        return false;
+    }
+    Checked("the caption button opens the image status window");
+    const std::string name = TextOf(run_, window, Status::kNameField);
+    const std::string code = TextOf(run_, window, Status::kStatusField);
+    // The code is a warning's.
+    const std::string expectedCode = "Warning (" + std::to_string(Screens::kButtonsStatusCode) + ")";
+    if (code != expectedCode) {
+        failure = "the image status window shows the status \"" + code + "\", not \"" + expectedCode + "\"";
+        return false;
+    }
+    if (name.empty()) {
+        failure = "the image status window shows no image name";
+        return false;
+    }
+    Checked("the image status window shows the image's status");
+    const uint32_t a = Draw();
+    const size_t sentBefore = CountTranscript(std::to_string(Screens::kDescriptionField) + "=");
+    if (a % 2 == 0) {
+        // Escape closes it and tells nothing.
+        run_.PressKey(window, kReachEscapeKey);
+        if (!WorkstationRun::WaitUntil([&] { return !IsShown(window); }, kReachWait)) {
+            if (!IsShownEnabled(window))
+                return true;
+            failure = "the image status window did not close on Escape";
+            return false;
+        }
+        std::this_thread::sleep_for(kSettleTime);
+        if (CountTranscript(std::to_string(Screens::kDescriptionField) + "=") != sentBefore) {
+            failure = "the image status window closed by Escape sent its description";
+            return false;
+        }
+        Checked("the image status window closes on Escape, sending nothing");
+        return true;
+    }
+    // A new description typed into its field, and OK: the server receives it.
+    const std::string description = "Walk note " + std::to_string(++descriptions_);
+    std::optional<ShownField> field = run_.Field(window, Status::kDescriptionField);
+    if (!field) {
+        failure = "the image status window has no description field for the screen's description";
+        return false;
+    }
+    run_.ClickField(window, Status::kDescriptionField);
+    const std::string editor = OpenedEditor(window, kReachWait);
+    if (editor.empty()) {
+        if (!IsShownEnabled(window))
+            return true;
+        failure = "the image status window's description opened no editor on a click";
+        return false;
+    }
+    // The old text goes first, a character at a time.
+    for (size_t i = 0; i < field->text.size() + 2; ++i)
+        run_.PressKey(editor, kBackspaceKey);
+    run_.Ask("type " + editor + " " + description);
+    run_.PressKey(editor, kReachEnterKey);
+    WorkstationRun::WaitUntil([&] { return run_.Ask("editor " + window) == std::vector<std::string>{"0"}; },
+                              kReachWait);
+    if (!IsShownEnabled(window))
+        return true;
+    const std::string typed = TextOf(run_, window, Status::kDescriptionField);
+    if (typed != description) {
+        failure = "the image status window's description shows \"" + typed + "\" after \"" + description +
+                  "\" was typed";
+        return false;
+    }
+    const bool watched = !serverDown_ && spellSteps_ == 0 && run_.IsConnected();
+    run_.ClickField(window, Status::kOkButton);
+    if (!WorkstationRun::WaitUntil([&] { return !IsShown(window); }, kReachWait)) {
+        if (!IsShownEnabled(window))
+            return true;
+        failure = "the image status window did not close on OK";
+        return false;
+    }
+    const std::string sent = std::to_string(Screens::kDescriptionField) + "=" + description;
+    if (watched && !WorkstationRun::WaitUntil([&] { return CountTranscript(sent) > 0; }, kReachWait)) {
+        // The screen closed meanwhile, or the session went: the view had nowhere to send it.
+        if (!buttonsView() || !run_.IsConnected() || serverDown_)
+            return true;
+        failure =
+            "the description changed in the image status window did not reach the server (" + sent + ")";
+        return false;
+    }
+    if (watched)
+        Checked("the image status window's OK sends the changed description");
+    return true;
+}
+
+bool RandomWalk::CopyPaste(std::string& failure) {
+    const uint32_t a = Draw();
+    const uint32_t b = Draw();
+    if (!MainFrameAlone())
+        return true;
+    std::vector<ShownView> quotes;
+    for (const ShownView& view : run_.Views())
+        if (view.screenId == Screens::kQuoteScreen && view.updates > 0)
+            quotes.push_back(view);
+    if (quotes.empty())
+        return true;
+    const ShownView& view = quotes[a % quotes.size()];
+    std::vector<ShownField> fields;
+    for (const ShownField& field : run_.Fields(view.hwnd))
+        if (field.id >= Screens::kBidField && field.id <= Screens::kCurrencyField)
+            fields.push_back(field);
+    if (fields.empty())
+        return true;
+    const ShownField& field = fields[b % fields.size()];
+    run_.Ask("rclick " + view.hwnd + " " + CentreOf(field));
+    std::vector<std::string> menu;
+    WorkstationRun::WaitUntil([&] { return !(menu = run_.Ask("menu")).empty(); }, kReachWait);
+    if (menu.empty()) {
+        if (!MainFrameAlone() || !IsShown(view.hwnd))
+            return true;
+        failure = "a right click on field " + std::to_string(field.id) + " opened no context menu";
+        return false;
+    }
+    if (menu != kContextMenu) {
+        std::string items;
+        for (const std::string& item : menu)
+            items += " [" + item + "]";
+        failure = "the screen's context menu lists" + items;
+        return false;
+    }
+    Checked("a right click on a field opens its context menu");
+    const std::string command = kArrayCommands[(b / 7) % kArrayCommands.size()];
+    const std::vector<ShownWindow> before = run_.Windows();
+    if (run_.Ask("menuitem " + command) != std::vector<std::string>{"OK"}) {
+        failure = "the context menu's \"" + command + "\" could not be picked";
+        return false;
+    }
+    std::string dialog;
+    std::string box;
+    WorkstationRun::WaitUntil(
+        [&] {
+            dialog = NewWindow(run_, before, [](const ShownWindow& w) { return w.title == kCopyPasteTitle; });
+            box = NewWindow(run_, before, [&](const ShownWindow& w) { return IsBox(run_, w); });
+            return !dialog.empty() || !box.empty();
+        },
+        kReachWait);
+    if (dialog.empty()) {
+        // A paste onto a field that takes none says so first; a box of the session may have come.
+        if (!box.empty())
+            return AnswerBoxes(before, kReachEnterKey, failure, command);
+        if (!IsShown(view.hwnd) || !MainFrameAlone())
+            return true;
+        failure = "\"" + command + "\" opened no Copy/Paste Settings";
+        return false;
+    }
+    // It shows the number the user last confirmed.
+    const std::vector<std::string> cells = run_.Ask("item " + dialog + " " + std::to_string(kCellsItem));
+    if (cells != std::vector<std::string>{std::to_string(copyPasteCells_)} && IsShownEnabled(dialog)) {
+        failure = "Copy/Paste Settings opened on " + (cells.empty() ? std::string("nothing") : cells[0]) +
+                  " cells, not the " + std::to_string(copyPasteCells_) + " confirmed last";
+        return false;
+    }
+    Checked("Copy/Paste Settings shows the cells confirmed last");
+    const auto end = [&](int key) {
+        run_.PressKey(dialog, key);
+        return WorkstationRun::WaitUntil([&] { return !IsShown(dialog); }, kReachWait);
+    };
+    if (a % 3 == 0) {
+        if (!end(kReachEscapeKey)) {
+            if (!IsShownEnabled(dialog))
+                return true;
+            failure = "Copy/Paste Settings did not end on Escape";
+            return false;
+        }
+        Checked("Copy/Paste Settings Escape ends it");
+        return AnswerBoxes(before, kReachEnterKey, failure, command);
+    }
+    // A new number typed over the old one, taken by Enter.
+    const int wanted = 1 + static_cast<int>(b % 3);
+    for (size_t i = 0; i < std::to_string(copyPasteCells_).size(); ++i)
+        run_.PressKey(dialog, kBackspaceKey);
+    run_.Ask("type " + dialog + " " + std::to_string(wanted));
+    std::vector<std::string> typed;
+    WorkstationRun::WaitUntil(
+        [&] {
+            typed = run_.Ask("item " + dialog + " " + std::to_string(kCellsItem));
+            return typed == std::vector<std::string>{std::to_string(wanted)};
+        },
+        kSettleTime);
+    if (typed != std::vector<std::string>{std::to_string(wanted)}) {
+        if (!IsShownEnabled(dialog))
+            return true;
+        failure = "Copy/Paste Settings shows \"" + (typed.empty() ? std::string() : typed[0]) + "\" after " +
+                  std::to_string(wanted) + " was typed over " + std::to_string(copyPasteCells_);
+        return false;
+    }
+    if (!end(kReachEnterKey)) {
+        if (!IsShownEnabled(dialog))
+            return true;
+        failure = "Copy/Paste Settings did not end on Enter";
+        return false;
+    }
+    copyPasteCells_ = wanted;
+    Checked("Copy/Paste Settings Enter takes the typed cells");
+    // What the command says when it runs out of fields, or asks about one it cannot paste into.
+    return AnswerBoxes(before, kReachEnterKey, failure, command);
+}
+
+bool RandomWalk::ItemSelect(std::string& failure) {
+    const uint32_t a = Draw();
+    const std::string print = OpenNamedDialog("Print");
+    if (print.empty())
+        return true;
+    const std::string imageBefore = TextOf(run_, print, PrintDialogLayout::kImageText);
+    std::vector<ShownWindow> before = run_.Windows();
+    run_.ClickField(print, PrintDialogLayout::kImageSelect);
+    std::string select;
+    WorkstationRun::WaitUntil(
+        [&] {
+            select = NewWindow(run_, before, [&](const ShownWindow& w) {
+                return HasIds(run_.Fields(w.hwnd), {ItemSelectLayout::kInvert, ItemSelectLayout::kSelectAll,
+                                                    ItemSelectLayout::kOk});
+            });
+            return !select.empty();
+        },
+        kReachWait);
+    const auto closePrint = [&] {
+        return !IsShown(print) || PressOnNamedDialog("Print", print, kReachEscapeKey, failure);
+    };
+    if (select.empty()) {
+        if (!IsShownEnabled(print))
+            return true;
+        failure = "the Print dialog's Image Select opened no Item Select";
+        return false;
+    }
+    // The screens it lists, by the rows Tab stops at: those shown.
+    std::vector<std::string> names;
+    for (const std::string& id : run_.Ask("tabstops " + select + " " + ItemSelectLayout::kName)) {
+        const int row = std::atoi(id.c_str());
+        if (row >= ItemSelectLayout::kFirstRow &&
+            row < ItemSelectLayout::kFirstRow + ItemSelectLayout::kRows) {
+            const std::vector<std::string> title = run_.Ask("fieldtitle " + select + " " + id);
+            names.push_back(title.size() == 1 ? title[0] : std::string());
+        }
+    }
+    // More than one page: the last row turns the page.
+    if (names.empty() || names.size() >= static_cast<size_t>(ItemSelectLayout::kRows))
+        return PressOnNamedDialog("Item Select", select, kReachEscapeKey, failure) && closePrint();
+    const std::string all = names.size() == 1 ? names[0] : kAllScreens;
+    if (imageBefore != all && IsShownEnabled(select)) {
+        failure = "Print shows \"" + imageBefore + "\" with all of" + std::to_string(names.size()) +
+                  " screens chosen";
+        return false;
+    }
+    std::string expected = imageBefore;
+    int key = kReachEnterKey;
+    switch (a % 3) {
+    case 0:
+        // Taken as it is: all chosen.
+        break;
+    case 1:
+        key = kReachEscapeKey;
+        break;
+    default:
+        // The first unchosen; with it the only one, OK asks for a choice and the dialog stays.
+        run_.ClickField(select, ItemSelectLayout::kFirstRow);
+        if (names.size() == 1)
+            key = kReachEscapeKey;
+        else if (names.size() == 2)
+            expected = names[1];
+        else
+            expected = "(" + std::to_string(names.size() - 1) + " Screens)";
+        break;
+    }
+    // Enter's OK with nothing chosen asks for a choice in a box, which takes its own Enter, and
+    // the dialog stays.
+    if (a % 3 == 2 && names.size() == 1 &&
+        !PressOnNamedDialog("Item Select", select, kReachEnterKey, failure))
+        return false;
+    if (!IsShownEnabled(select))
+        return true;
+    run_.PressKey(select, key);
+    if (!WorkstationRun::WaitUntil([&] { return !IsShown(select); }, kReachWait)) {
+        if (!IsShownEnabled(select))
+            return true;
+        failure = std::string("Item Select did not end on ") + (key == kReachEnterKey ? "Enter" : "Escape");
+        return false;
+    }
+    if (!IsShownEnabled(print))
+        return true;
+    const std::string imageAfter = TextOf(run_, print, PrintDialogLayout::kImageText);
+    if (imageAfter != expected) {
+        failure = "after Item Select " + std::string(key == kReachEnterKey ? "Enter" : "Escape") +
+                  " Print shows \"" + imageAfter + "\", not \"" + expected + "\"";
+        return false;
+    }
+    Checked(std::string("Item Select ") + (key == kReachEnterKey ? "Enter" : "Escape") +
+            (expected == imageBefore ? " leaves Print's screens" : " gives Print its choice"));
+    return closePrint();
+}
+
+} // namespace TheTovrik::e2e
