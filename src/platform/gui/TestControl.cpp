@@ -1,6 +1,7 @@
 #include "platform/gui/TestControl.h"
 
 #include "platform/Sockets.h"
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Printer.h"
@@ -398,6 +399,28 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
         return Error("no button " + words[1]);
     }
 
+    if (name == "clipboard") {
+        std::string text;
+        for (const char c : Clipboard::GetText()) {
+            switch (c) {
+            case '\\':
+                text += "\\\\";
+                break;
+            case '\r':
+                text += "\\r";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
+            default:
+                text += c;
+            }
+        }
+        return {text};
+    }
     if (name == "gone")
         return gone ? gone->Take() : std::vector<std::string>{};
     if (name == "menu")

@@ -39,6 +39,8 @@ namespace TheTovrik::platform {
 //                           in their order as they were when it went (a window shown and gone
 //                           while the program could not answer, such as the status of a print)
 //   pdfprinter <file>|-     the default printer prints into that PDF file; "-" takes it away
+//   clipboard               the clipboard's text on one line, with \\, \r, \n and \t for a backslash,
+//                           carriage return, line feed and tab
 // A <hwnd> of "focus" means the window with the keyboard focus.
 class TestControlServer {
 public:

@@ -1,3 +1,4 @@
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/TemplateDialog.h"
@@ -227,6 +228,13 @@ TEST(TestControlTest, ARightClickAndThePickOfAnItemOfTheOpenMenu) {
     GuiApplication::ProcessPendingMessages();
     EXPECT_EQ(window.commands, std::vector<UINT>{102});
     EXPECT_EQ(control.Execute("menu"), Lines{});
+}
+
+// What a copy put on the clipboard, its line breaks and tabs told so that it stays one line.
+TEST(TestControlTest, ClipboardTellsItsTextOnOneLine) {
+    TestControlServer control;
+    ASSERT_TRUE(Clipboard::SetText("99.25\t99.5\r\nEUR\\"));
+    EXPECT_EQ(control.Execute("clipboard"), Lines{"99.25\\t99.5\\r\\nEUR\\\\"});
 }
 
 // The start-up bench measures to this answer: the monotonic time, in nanoseconds, at which a shown
