@@ -27,6 +27,20 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
+ShownView LiveViewOf(WorkstationRun& run, int screen) {
+    ShownView live;
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        for (const ShownView& view : run.Views()) {
+            if (view.screenId == screen && view.updates > 0) {
+                live = view;
+                return true;
+            }
+        }
+        return false;
+    })) << "screen " << screen << " live: " << ::testing::PrintToString(run.Ask("views"));
+    return live;
+}
+
 std::string TypeCredentials(WorkstationRun& run) {
     std::string dialog;
     const bool shown = WorkstationRun::WaitUntil([&] {

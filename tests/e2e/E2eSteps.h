@@ -17,6 +17,8 @@ std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids);
 bool Contains(const std::vector<std::string>& lines, const std::string& text);
 // How many of the lines hold the text.
 size_t CountLines(const std::vector<std::string>& lines, const std::string& text);
+// The view of the screen once its first full update is in; empty, with a failure, when none comes.
+ShownView LiveViewOf(WorkstationRun& run, int screen);
 // Types the user's name and password into the logon dialog, as the user does; the dialog.
 std::string TypeCredentials(WorkstationRun& run);
 // Logs on through the logon dialog as the user does.

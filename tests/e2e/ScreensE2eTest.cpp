@@ -28,17 +28,7 @@ const std::vector<std::string> kScriptedQuotes = {"--updates", std::string(TOVRI
 
 // The quote screen's view once its first full update is in.
 ShownView LiveQuoteView(WorkstationRun& run) {
-    ShownView live;
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
-        for (const ShownView& view : run.Views()) {
-            if (view.screenId == kQuoteScreen && view.updates > 0) {
-                live = view;
-                return true;
-            }
-        }
-        return false;
-    })) << ::testing::PrintToString(run.Ask("views"));
-    return live;
+    return LiveViewOf(run, kQuoteScreen);
 }
 
 // Starts the server and the program, which opens the quote screen from its command line once the

@@ -28,22 +28,6 @@ constexpr const char* kDescriptionAtServer = "99999996=";
 const std::vector<std::string> kStatusServer = {
     "--updates", std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates", "--tick-ms", "3600000"};
 
-// The screen's view once its first full update is in.
-ShownView LiveViewOf(WorkstationRun& run, int screen) {
-    ShownView live;
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
-        for (const ShownView& view : run.Views()) {
-            if (view.screenId == screen && view.updates > 0) {
-                live = view;
-                return true;
-            }
-        }
-        return false;
-    })) << "screen "
-        << screen << " live: " << ::testing::PrintToString(run.Ask("views"));
-    return live;
-}
-
 void StartShowingScreen(WorkstationRun& run, int screen, ShownView& view) {
     ASSERT_TRUE(run.StartServer(kStatusServer)) << run.ServerOutput();
     ASSERT_TRUE(run.StartProgram({"-openScreen", std::to_string(screen) + ":1"})) << run.ProgramOutput();
