@@ -105,8 +105,19 @@ private:
     bool ItemSelect(std::string& failure);
     // The main window alone takes input: no dialog or box open.
     bool MainFrameAlone();
+    // As a user about to do something else: an editor, dialog or box an earlier step left open is
+    // ended by Escape (the logon dialog is left to be answered).
+    void TidyUp();
     // Answers each box that came meanwhile with its key, for a while; false when one stays.
-    bool AnswerBoxes(const std::vector<ShownWindow>& before, int key, std::string& failure, const std::string& what);
+    bool AnswerBoxes(const std::vector<ShownWindow>& before, int key, std::string& failure, const std::string& what,
+                     int* answered = nullptr);
+    // An array command of a field's context menu, as the walk gave it.
+    struct ArrayCommand;
+    // After its Copy/Paste Settings: a copy put the texts of as many fields as the cells asked on
+    // the clipboard, from the field clicked on, fewer only where it said it ran out; a paste of a
+    // number onto a price sent it to the server.
+    bool DidAsAsked(const ArrayCommand& array, std::string& failure);
+    bool PastedAsAsked(const ArrayCommand& array, std::string& failure);
 
     // The window is shown and takes input: no other modal window over it.
     bool IsShownEnabled(const std::string& window);
@@ -116,6 +127,8 @@ private:
     void Checked(const std::string& what) { ++checks_[what]; }
     // Transcript lines that hold the text.
     size_t CountTranscript(const std::string& text) const;
+    // Workspaces the server was asked for, the list of them left out.
+    size_t CountWorkspaceLoads() const;
 
     // The screen's latest version at the server.
     int Version(int screen) const;

@@ -193,6 +193,15 @@ size_t RandomWalk::CountTranscript(const std::string& text) const {
     return CountLines(run_.Transcript(), text);
 }
 
+size_t RandomWalk::CountWorkspaceLoads() const {
+    // The list of workspaces is asked for as the object of no id.
+    const std::vector<std::string> lines = run_.Transcript();
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("RetrieveObject") != std::string::npos &&
+               line.find("00000000-0000-0000-0000-000000000000") == std::string::npos;
+    });
+}
+
 std::string RandomWalk::OpenKeyedDialog(const KeyedDialog& dialog) {
     // Only over the main window alone: a dialog already open holds the commands back.
     if (!MainFrameAlone())
@@ -372,11 +381,13 @@ bool RandomWalk::DialogKey(std::string& failure) {
     const uint32_t b = Draw();
     const KeyedDialog& dialog = KeyedDialogs()[a % KeyedDialogs().size()];
     const int key = b % 2 == 0 ? kDialogEnterKey : kDialogEscapeKey;
-    if (dialog.effect == Effect::Load)
+    if (dialog.effect == Effect::Load) {
+        TidyUp();
         SaveTwoWorkspaces();
+    }
     // A save or load is seen at the server only while the session is up throughout.
     const bool watched = !serverDown_ && spellSteps_ == 0 && run_.IsConnected();
-    const size_t retrievedBefore = CountTranscript("RetrieveObject");
+    const size_t retrievedBefore = CountWorkspaceLoads();
     const size_t storedBefore = CountTranscript("StoreObject") + CountTranscript("UpdateObject");
     const std::string window = OpenKeyedDialog(dialog);
     if (window.empty())
@@ -416,7 +427,7 @@ bool RandomWalk::DialogKey(std::string& failure) {
     const bool stillConnected = [&] { return run_.IsConnected() && !serverDown_; }();
     if (dialog.effect == Effect::Load) {
         // The chosen workspace is asked for by Enter, and by Escape not.
-        const auto loaded = [&] { return CountTranscript("RetrieveObject") > retrievedBefore; };
+        const auto loaded = [&] { return CountWorkspaceLoads() > retrievedBefore; };
         if (key == kDialogEnterKey && !WorkstationRun::WaitUntil(loaded, kDialogWait) && stillConnected) {
             failure = "Load Workspace ended on Enter without loading the workspace";
             return false;
@@ -458,8 +469,10 @@ bool RandomWalk::DialogTab(std::string& failure) {
         if (dialog.layout)
             ofFields.push_back(&dialog);
     const KeyedDialog& dialog = *ofFields[a % ofFields.size()];
-    if (dialog.effect == Effect::Load)
+    if (dialog.effect == Effect::Load) {
+        TidyUp();
         SaveTwoWorkspaces();
+    }
     const std::string window = OpenKeyedDialog(dialog);
     if (window.empty())
         return true;

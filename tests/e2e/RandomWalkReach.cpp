@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -83,6 +86,47 @@ std::string TextOf(WorkstationRun& run, const std::string& window, int id) {
     return field ? field->text : std::string();
 }
 
+bool HasView(WorkstationRun& run, const std::string& hwnd) {
+    const std::vector<ShownView> views = run.Views();
+    return std::any_of(views.begin(), views.end(), [&](const ShownView& view) { return view.hwnd == hwnd; });
+}
+
+// The text as a number, its thousands' separators left out; none when it is no number.
+std::optional<double> Number(std::string text) {
+    std::erase(text, ',');
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() ? std::optional<double>(value) : std::nullopt;
+}
+
+// Whether a field showing the text holds the value copied from it: a number is copied in a form
+// of its own ("%lf", "%d") and may show rounded to fewer places; other fields copy as they show.
+bool ShowsAs(const std::string& shown, const std::string& copied) {
+    const std::optional<double> copiedNumber = Number(copied);
+    const std::optional<double> shownNumber = Number(shown);
+    const size_t point = shown.find('.');
+    const int places = point == std::string::npos ? 0 : static_cast<int>(shown.size() - point - 1);
+    return shown == copied ||
+           (copiedNumber && shownNumber &&
+            std::abs(*copiedNumber - *shownNumber) <= 0.5 * std::pow(10.0, -places) + 1e-9);
+}
+
+// The clipboard's text from the one line "clipboard" tells it on.
+std::string Unescaped(const std::string& told) {
+    std::string text;
+    for (size_t i = 0; i < told.size(); ++i) {
+        if (told[i] != '\\' || i + 1 == told.size()) {
+            text += told[i];
+            continue;
+        }
+        const char next = told[++i];
+        text += next == 'r' ? '\r' : next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    }
+    return text;
+}
+
 // The centre of a field, in its window's client coordinates.
 std::string CentreOf(const ShownField& field) {
     return std::to_string((field.left + field.right) / 2) + " " +
@@ -90,6 +134,19 @@ std::string CentreOf(const ShownField& field) {
 }
 
 } // namespace
+
+struct RandomWalk::ArrayCommand {
+    ShownView view;
+    ShownField from;
+    std::vector<ShownField> fields;
+    std::string command;
+    std::vector<ShownWindow> before;
+    // The clipboard as "clipboard" tells it, before the command.
+    std::string clipboard;
+    size_t sentBefore;
+    // The session up, so that a paste's values reach the server.
+    bool watched;
+};
 
 bool RandomWalk::MainFrameAlone() {
     const std::vector<ShownWindow> windows = run_.Windows();
@@ -99,8 +156,21 @@ bool RandomWalk::MainFrameAlone() {
                                        [](const ShownWindow& w) { return w.enabled && IsMainFrame(w); });
 }
 
+void RandomWalk::TidyUp() {
+    for (int i = 0; i < 3 && !MainFrameAlone(); ++i) {
+        std::string left;
+        for (const ShownWindow& window : run_.Windows())
+            if (window.enabled && !IsMainFrame(window))
+                left = window.hwnd;
+        if (left.empty() || left == LogonDialog())
+            return;
+        run_.PressKey(left, kReachEscapeKey);
+        WorkstationRun::WaitUntil([&] { return !IsShownEnabled(left); }, kSettleTime);
+    }
+}
+
 bool RandomWalk::AnswerBoxes(const std::vector<ShownWindow>& before, int key, std::string& failure,
-                             const std::string& what) {
+                             const std::string& what, int* answered) {
     const auto end = std::chrono::steady_clock::now() + kSettleTime;
     while (std::chrono::steady_clock::now() < end) {
         const std::string box = NewWindow(run_, before, [&](const ShownWindow& w) { return IsBox(run_, w); });
@@ -114,11 +184,14 @@ bool RandomWalk::AnswerBoxes(const std::vector<ShownWindow>& before, int key, st
                       "\" did not end by its key";
             return false;
         }
+        if (answered)
+            ++*answered;
     }
     return true;
 }
 
 bool RandomWalk::PrintStatus(std::string& failure) {
+    TidyUp();
     const std::vector<ShownView> views = run_.Views();
     if (views.empty() || !MainFrameAlone())
         return true;
@@ -185,6 +258,7 @@ bool RandomWalk::PrintStatus(std::string& failure) {
 }
 
 bool RandomWalk::ImageStatus(std::string& failure) {
+    TidyUp();
     if (!MainFrameAlone())
         return true;
     const auto buttonsView = [&]() -> std::optional<ShownView> {
@@ -329,14 +403,24 @@ bool RandomWalk::ImageStatus(std::string& failure) {
 bool RandomWalk::CopyPaste(std::string& failure) {
     const uint32_t a = Draw();
     const uint32_t b = Draw();
+    TidyUp();
     if (!MainFrameAlone())
         return true;
     std::vector<ShownView> quotes;
-    for (const ShownView& view : run_.Views())
-        if (view.screenId == Screens::kQuoteScreen && view.updates > 0)
-            quotes.push_back(view);
-    if (quotes.empty())
-        return true;
+    const auto live = [&] {
+        quotes.clear();
+        for (const ShownView& view : run_.Views())
+            if (view.screenId == Screens::kQuoteScreen && view.updates > 0)
+                quotes.push_back(view);
+        return !quotes.empty();
+    };
+    // A quote screen is opened first where none is live.
+    if (!live()) {
+        run_.Ask("open " + std::to_string(Screens::kQuoteScreen) + " " +
+                 std::to_string(Version(Screens::kQuoteScreen)));
+        if (!WorkstationRun::WaitUntil(live, kReachWait) || !MainFrameAlone())
+            return true;
+    }
     const ShownView& view = quotes[a % quotes.size()];
     std::vector<ShownField> fields;
     for (const ShownField& field : run_.Fields(view.hwnd))
@@ -349,7 +433,7 @@ bool RandomWalk::CopyPaste(std::string& failure) {
     std::vector<std::string> menu;
     WorkstationRun::WaitUntil([&] { return !(menu = run_.Ask("menu")).empty(); }, kReachWait);
     if (menu.empty()) {
-        if (!MainFrameAlone() || !IsShown(view.hwnd))
+        if (!MainFrameAlone() || !HasView(run_, view.hwnd))
             return true;
         failure = "a right click on field " + std::to_string(field.id) + " opened no context menu";
         return false;
@@ -364,6 +448,15 @@ bool RandomWalk::CopyPaste(std::string& failure) {
     Checked("a right click on a field opens its context menu");
     const std::string command = kArrayCommands[(b / 7) % kArrayCommands.size()];
     const std::vector<ShownWindow> before = run_.Windows();
+    const std::vector<std::string> clipboard = run_.Ask("clipboard");
+    const ArrayCommand array{view,
+                             field,
+                             fields,
+                             command,
+                             before,
+                             clipboard.size() == 1 ? clipboard[0] : std::string(),
+                             CountTranscript("Manual Update"),
+                             !serverDown_ && spellSteps_ == 0 && run_.IsConnected()};
     if (run_.Ask("menuitem " + command) != std::vector<std::string>{"OK"}) {
         failure = "the context menu's \"" + command + "\" could not be picked";
         return false;
@@ -381,7 +474,7 @@ bool RandomWalk::CopyPaste(std::string& failure) {
         // A paste onto a field that takes none says so first; a box of the session may have come.
         if (!box.empty())
             return AnswerBoxes(before, kReachEnterKey, failure, command);
-        if (!IsShown(view.hwnd) || !MainFrameAlone())
+        if (!HasView(run_, view.hwnd) || !MainFrameAlone())
             return true;
         failure = "\"" + command + "\" opened no Copy/Paste Settings";
         return false;
@@ -398,6 +491,7 @@ bool RandomWalk::CopyPaste(std::string& failure) {
         run_.PressKey(dialog, key);
         return WorkstationRun::WaitUntil([&] { return !IsShown(dialog); }, kReachWait);
     };
+    // Cancelled, the command goes on with the number it had.
     if (a % 3 == 0) {
         if (!end(kReachEscapeKey)) {
             if (!IsShownEnabled(dialog))
@@ -406,7 +500,7 @@ bool RandomWalk::CopyPaste(std::string& failure) {
             return false;
         }
         Checked("Copy/Paste Settings Escape ends it");
-        return AnswerBoxes(before, kReachEnterKey, failure, command);
+        return DidAsAsked(array, failure);
     }
     // A new number typed over the old one, taken by Enter.
     const int wanted = 1 + static_cast<int>(b % 3);
@@ -435,12 +529,113 @@ bool RandomWalk::CopyPaste(std::string& failure) {
     }
     copyPasteCells_ = wanted;
     Checked("Copy/Paste Settings Enter takes the typed cells");
+    return DidAsAsked(array, failure);
+}
+
+bool RandomWalk::DidAsAsked(const ArrayCommand& array, std::string& failure) {
+    const ShownView& view = array.view;
+    const ShownField& from = array.from;
+    const std::string& command = array.command;
     // What the command says when it runs out of fields, or asks about one it cannot paste into.
-    return AnswerBoxes(before, kReachEnterKey, failure, command);
+    int boxes = 0;
+    if (!AnswerBoxes(array.before, kReachEnterKey, failure, command, &boxes))
+        return false;
+    if (!HasView(run_, view.hwnd) || !MainFrameAlone())
+        return true;
+    if (command.starts_with("Paste"))
+        return PastedAsAsked(array, failure);
+    // The fields' texts one after another, each ended by the array's separator; as they were before
+    // and as they are now, should an update have come meanwhile.
+    const std::string separator = command == "Copy Vertical Array" ? "\\r\\n" : "\\t";
+    std::vector<std::string> texts;
+    std::vector<std::string> fromTexts{from.text};
+    for (const ShownField& field : array.fields)
+        texts.push_back(field.text);
+    for (const ShownField& field : run_.Fields(view.hwnd)) {
+        texts.push_back(field.text);
+        if (field.id == from.id)
+            fromTexts.push_back(field.text);
+    }
+    const std::vector<std::string> answer = run_.Ask("clipboard");
+    const std::string copied = answer.size() == 1 ? answer[0] : std::string("?");
+    std::vector<std::string> items;
+    size_t at = 0;
+    for (size_t next; (next = copied.find(separator, at)) != std::string::npos; at = next + separator.size())
+        items.push_back(copied.substr(at, next - at));
+    const auto among = [](const std::vector<std::string>& shown, const std::string& item) {
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const std::string& text) { return ShowsAs(text, item); });
+    };
+    const auto known = [&](const std::string& item) { return among(texts, item); };
+    const bool fromField = copyPasteCells_ == 0 || (!items.empty() && among(fromTexts, items[0]));
+    const bool whole = static_cast<int>(items.size()) == copyPasteCells_ ||
+                       (boxes > 0 && static_cast<int>(items.size()) < copyPasteCells_);
+    if (at != copied.size() || !whole || !fromField || !std::all_of(items.begin(), items.end(), known)) {
+        failure = "\"" + command + "\" of " + std::to_string(copyPasteCells_) + " cells from field " +
+                  std::to_string(from.id) + " (\"" + from.text + "\") put \"" + copied +
+                  "\" on the clipboard" + (boxes > 0 ? " and said it ran out of fields" : "");
+        return false;
+    }
+    Checked("an array copy puts the fields' texts on the clipboard");
+    return true;
+}
+
+bool RandomWalk::PastedAsAsked(const ArrayCommand& array, std::string& failure) {
+    // The first item pasted goes into a price as C's atof reads it, up to the first character that
+    // is no part of a number: the server must receive it.
+    const std::string separator = array.command == "Paste Vertical Array" ? "\r\n" : "\t";
+    const std::string clipboard = Unescaped(array.clipboard);
+    const std::string first = clipboard.substr(0, clipboard.find(separator));
+    char* end = nullptr;
+    const double value = std::strtod(first.c_str(), &end);
+    const bool number = end != first.c_str();
+    const bool price = array.from.id >= Screens::kBidField && array.from.id <= Screens::kLastField;
+    if (copyPasteCells_ == 0 || !array.watched || !number || !price ||
+        run_.Ask("stale " + array.view.frame) != std::vector<std::string>{"0"})
+        return true;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", value);
+    // A price that held the value already has nothing to send.
+    if (ShowsAs(array.from.text, shown))
+        return true;
+    const std::string expected = std::to_string(array.from.id) + "=" + shown;
+    std::vector<std::string> sent;
+    const bool arrived = WorkstationRun::WaitUntil(
+        [&] {
+            sent.clear();
+            for (const std::string& line : run_.Transcript())
+                if (line.find("Manual Update") != std::string::npos)
+                    sent.push_back(line);
+            return sent.size() > array.sentBefore;
+        },
+        kReachWait);
+    if (!run_.IsConnected() || serverDown_)
+        return true;
+    if (!arrived) {
+        failure = "\"" + array.command + "\" of " + std::to_string(copyPasteCells_) + " cells of \"" +
+                  array.clipboard + "\" onto field " + std::to_string(array.from.id) +
+                  " sent the server nothing";
+        return false;
+    }
+    // A request the server refused or holds carries no values it read.
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(array.sentBefore));
+    const bool read = std::any_of(sent.begin(), sent.end(), [](const std::string& line) {
+        return line.find(" values") != std::string::npos;
+    });
+    if (read && !std::any_of(sent.begin(), sent.end(), [&](const std::string& line) {
+            return line.find(" " + expected) != std::string::npos;
+        })) {
+        failure = "\"" + array.command + "\" of \"" + array.clipboard + "\" sent " + sent.back() + ", not " +
+                  expected;
+        return false;
+    }
+    Checked("an array paste sends the pasted price to the server");
+    return true;
 }
 
 bool RandomWalk::ItemSelect(std::string& failure) {
     const uint32_t a = Draw();
+    TidyUp();
     const std::string print = OpenNamedDialog("Print");
     if (print.empty())
         return true;
