@@ -65,6 +65,8 @@ constexpr StepKind kKinds[] = {
     // Windows reached only the user's way: the status of a print, the image status window from a
     // caption button, a field's context menu and its Copy/Paste Settings, Item Select from Print.
     {"printstatus", 2}, {"imagestatus", 2}, {"copypaste", 2}, {"itemselect", 2},
+    // The designer's Move Selection and Default Values on a screen in edit mode.
+    {"designer", 2},
 };
 // clang-format on
 
@@ -352,6 +354,8 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return CopyPaste(failure);
     if (kind == "itemselect")
         return ItemSelect(failure);
+    if (kind == "designer")
+        return Designer(failure);
     if (kind == "outage") {
         if (spellSteps_ > 0)
             return true;

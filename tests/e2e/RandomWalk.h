@@ -103,6 +103,9 @@ private:
     bool CopyPaste(std::string& failure);
     // The Print dialog's Image Select: the choice shows in the Print dialog.
     bool ItemSelect(std::string& failure);
+    // A quote screen in edit mode: Move Selection moves a clicked field one place in the list, and
+    // Default Values shows the X gap the user confirmed last; edit mode is left without saving.
+    bool Designer(std::string& failure);
     // The main window alone takes input: no dialog or box open.
     bool MainFrameAlone();
     // As a user about to do something else: an editor, dialog or box an earlier step left open is
@@ -111,6 +114,11 @@ private:
     // Answers each box that came meanwhile with its key, for a while; false when one stays.
     bool AnswerBoxes(const std::vector<ShownWindow>& before, int key, std::string& failure, const std::string& what,
                      int* answered = nullptr);
+    // What the server made of the manual updates it received after the first `before`, waited for:
+    // none came, it read the values of none (it refused or holds them), those it read hold the
+    // value ("<id>=<text>") or lack it. The last one received goes into `last`.
+    enum class Sent { Nothing, Unread, Holds, Lacks };
+    Sent ManualUpdatesSince(size_t before, const std::string& value, std::string& last);
     // An array command of a field's context menu, as the walk gave it.
     struct ArrayCommand;
     // After its Copy/Paste Settings: a copy put the texts of as many fields as the cells asked on
@@ -164,6 +172,8 @@ private:
     // as it runs.
     int copyPasteCells_ = 0;
     int prints_ = 0;
+    // The designer's X gap the user confirmed last, kept in the profile; -1 until seen.
+    int xGap_ = -1;
     // Descriptions the walk typed into the image status window.
     int descriptions_ = 0;
 };

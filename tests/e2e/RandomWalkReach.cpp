@@ -1,7 +1,7 @@
 // The walk's steps to windows a user reaches only one way: the status window of a print, which
 // lives only while the page prints; the image status window behind a screen's caption button; a
 // field's context menu and the Copy/Paste Settings dialog of its array commands; Item Select from
-// the Print dialog.
+// the Print dialog; the designer's Move Selection and Default Values on a screen in edit mode.
 
 #include "e2e/RandomWalk.h"
 
@@ -54,6 +54,17 @@ const std::vector<std::string> kContextMenu = {"Copy",
 const std::vector<std::string> kArrayCommands = {"Copy Vertical Array", "Copy Horrizontal  Array",
                                                  "Paste Vertical Array", "Paste Horizontal Array"};
 constexpr const char* kAllScreens = "All Screens in Current View";
+// The image frame's Edit Mode, and the designer's commands, which the main frame's menu hands to
+// the image in use: the walk gives them to the image it clicked, as it cannot make a frame the
+// active one the way a window manager does.
+constexpr int kEditModeCommand = 52;
+constexpr int kDefaultValuesCommand = 32906;
+constexpr int kMoveSelectionUpCommand = 32912;
+constexpr int kMoveSelectionDownCommand = 32913;
+constexpr const char* kDefaultValuesTitle = "Default Values";
+constexpr const char* kSaveChangesQuestion = "Save UI changes?";
+// Default Values' X Gap.
+constexpr int kXGapItem = 1118;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -190,6 +201,31 @@ bool RandomWalk::AnswerBoxes(const std::vector<ShownWindow>& before, int key, st
     return true;
 }
 
+RandomWalk::Sent RandomWalk::ManualUpdatesSince(size_t before, const std::string& value, std::string& last) {
+    std::vector<std::string> sent;
+    const bool arrived = WorkstationRun::WaitUntil(
+        [&] {
+            sent.clear();
+            for (const std::string& line : run_.Transcript())
+                if (line.find("Manual Update") != std::string::npos)
+                    sent.push_back(line);
+            return sent.size() > before;
+        },
+        kReachWait);
+    if (!arrived)
+        return Sent::Nothing;
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(before));
+    last = sent.back();
+    // A request the server refused or holds carries no values it read.
+    if (std::none_of(sent.begin(), sent.end(),
+                     [](const std::string& line) { return line.find(" values") != std::string::npos; }))
+        return Sent::Unread;
+    return std::any_of(sent.begin(), sent.end(),
+                       [&](const std::string& line) { return line.find(" " + value) != std::string::npos; })
+               ? Sent::Holds
+               : Sent::Lacks;
+}
+
 bool RandomWalk::PrintStatus(std::string& failure) {
     TidyUp();
     const std::vector<ShownView> views = run_.Views();
@@ -272,24 +308,32 @@ bool RandomWalk::ImageStatus(std::string& failure) {
         run_.Ask("open " + std::to_string(Screens::kButtonsScreen) + " " +
                  std::to_string(Version(Screens::kButtonsScreen)));
         WorkstationRun::WaitUntil([&] { return (view = buttonsView()) && view->updates > 0; }, kReachWait);
-        if (!view)
-            return true;
     }
-    // The button comes with the image's first full update.
+    // Only a live image has a status: one the server would not open shows its requests instead.
+    if (!view || view->updates == 0)
+        return true;
+    // The button comes with the image's fields, its colour with the status in an update.
     std::vector<std::string> button;
     WorkstationRun::WaitUntil(
         [&] {
             const std::vector<std::string> answer = run_.Ask("captionbutton " + view->frame);
             button = answer.size() == 1 ? Split(answer[0], ' ') : std::vector<std::string>{};
-            return button.size() == 5;
+            return button.size() == 5 && button[4] == std::to_string(Screens::kButtonsStatusCode);
         },
         kReachWait);
     if (button.size() != 5)
         return true;
-    // Its colour is the status code the server sent.
-    if (button[4] != std::to_string(Screens::kButtonsStatusCode) && run_.IsConnected() && !serverDown_) {
+    // Its colour is the status code the server sent; a screen being brought back has none yet.
+    if (button[4] != std::to_string(Screens::kButtonsStatusCode) && run_.IsConnected() && !serverDown_ &&
+        run_.Ask("stale " + view->frame) == std::vector<std::string>{"0"}) {
         failure = "the Buttons screen's caption button holds " + button[4] + ", not the status " +
                   std::to_string(Screens::kButtonsStatusCode);
+        if (trace_) {
+            for (const std::string& line : run_.Ask("views"))
+                failure += "\n  view " + line;
+            for (const std::string& line : run_.Ask("fields " + view->hwnd))
+                failure += "\n  field " + line;
+        }
         return false;
     }
     const int x = (std::stoi(button[0]) + std::stoi(button[2])) / 2;
@@ -330,7 +374,8 @@ bool RandomWalk::ImageStatus(std::string& failure) {
     }
     Checked("the image status window shows the image's status");
     const uint32_t a = Draw();
-    const size_t sentBefore = CountTranscript(std::to_string(Screens::kDescriptionField) + "=");
+    const size_t sentBefore = CountTranscript("Manual Update");
+    const size_t descriptionsSent = CountTranscript(std::to_string(Screens::kDescriptionField) + "=");
     if (a % 2 == 0) {
         // Escape closes it and tells nothing.
         run_.PressKey(window, kReachEscapeKey);
@@ -341,7 +386,7 @@ bool RandomWalk::ImageStatus(std::string& failure) {
             return false;
         }
         std::this_thread::sleep_for(kSettleTime);
-        if (CountTranscript(std::to_string(Screens::kDescriptionField) + "=") != sentBefore) {
+        if (CountTranscript(std::to_string(Screens::kDescriptionField) + "=") != descriptionsSent) {
             failure = "the image status window closed by Escape sent its description";
             return false;
         }
@@ -386,17 +431,23 @@ bool RandomWalk::ImageStatus(std::string& failure) {
         failure = "the image status window did not close on OK";
         return false;
     }
-    const std::string sent = std::to_string(Screens::kDescriptionField) + "=" + description;
-    if (watched && !WorkstationRun::WaitUntil([&] { return CountTranscript(sent) > 0; }, kReachWait)) {
-        // The screen closed meanwhile, or the session went: the view had nowhere to send it.
-        if (!buttonsView() || !run_.IsConnected() || serverDown_)
-            return true;
-        failure =
-            "the description changed in the image status window did not reach the server (" + sent + ")";
+    if (!watched)
+        return true;
+    const std::string expected = std::to_string(Screens::kDescriptionField) + "=" + description;
+    std::string last;
+    const Sent sent = ManualUpdatesSince(sentBefore, expected, last);
+    // The screen closed meanwhile, or the session went or its image is not live: the view had
+    // nowhere to send it.
+    const std::optional<ShownView> still = buttonsView();
+    if (!still || !run_.IsConnected() || serverDown_ ||
+        run_.Ask("stale " + still->frame) != std::vector<std::string>{"0"} || sent == Sent::Unread)
+        return true;
+    if (sent != Sent::Holds) {
+        failure = "the description changed in the image status window did not reach the server (" + expected +
+                  (sent == Sent::Lacks ? "; it received " + last : std::string()) + ")";
         return false;
     }
-    if (watched)
-        Checked("the image status window's OK sends the changed description");
+    Checked("the image status window's OK sends the changed description");
     return true;
 }
 
@@ -599,36 +650,18 @@ bool RandomWalk::PastedAsAsked(const ArrayCommand& array, std::string& failure) 
     if (ShowsAs(array.from.text, shown))
         return true;
     const std::string expected = std::to_string(array.from.id) + "=" + shown;
-    std::vector<std::string> sent;
-    const bool arrived = WorkstationRun::WaitUntil(
-        [&] {
-            sent.clear();
-            for (const std::string& line : run_.Transcript())
-                if (line.find("Manual Update") != std::string::npos)
-                    sent.push_back(line);
-            return sent.size() > array.sentBefore;
-        },
-        kReachWait);
+    std::string last;
+    const Sent sent = ManualUpdatesSince(array.sentBefore, expected, last);
     if (!run_.IsConnected() || serverDown_)
         return true;
-    if (!arrived) {
+    if (sent == Sent::Nothing || sent == Sent::Lacks) {
         failure = "\"" + array.command + "\" of " + std::to_string(copyPasteCells_) + " cells of \"" +
-                  array.clipboard + "\" onto field " + std::to_string(array.from.id) +
-                  " sent the server nothing";
+                  array.clipboard + "\" onto field " + std::to_string(array.from.id) + " sent the server " +
+                  (sent == Sent::Nothing ? "nothing" : last + ", not " + expected);
         return false;
     }
-    // A request the server refused or holds carries no values it read.
-    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(array.sentBefore));
-    const bool read = std::any_of(sent.begin(), sent.end(), [](const std::string& line) {
-        return line.find(" values") != std::string::npos;
-    });
-    if (read && !std::any_of(sent.begin(), sent.end(), [&](const std::string& line) {
-            return line.find(" " + expected) != std::string::npos;
-        })) {
-        failure = "\"" + array.command + "\" of \"" + array.clipboard + "\" sent " + sent.back() + ", not " +
-                  expected;
-        return false;
-    }
+    if (sent == Sent::Unread)
+        return true;
     Checked("an array paste sends the pasted price to the server");
     return true;
 }
@@ -725,6 +758,135 @@ bool RandomWalk::ItemSelect(std::string& failure) {
     Checked(std::string("Item Select ") + (key == kReachEnterKey ? "Enter" : "Escape") +
             (expected == imageBefore ? " leaves Print's screens" : " gives Print its choice"));
     return closePrint();
+}
+
+bool RandomWalk::Designer(std::string& failure) {
+    const uint32_t a = Draw();
+    const uint32_t b = Draw();
+    TidyUp();
+    if (!MainFrameAlone())
+        return true;
+    std::optional<ShownView> view;
+    const auto live = [&] {
+        for (const ShownView& shown : run_.Views())
+            if (shown.screenId == Screens::kQuoteScreen && shown.updates > 0)
+                view = shown;
+        return view.has_value();
+    };
+    if (!live()) {
+        run_.Ask("open " + std::to_string(Screens::kQuoteScreen) + " " +
+                 std::to_string(Version(Screens::kQuoteScreen)));
+        if (!WorkstationRun::WaitUntil(live, kReachWait) || !MainFrameAlone())
+            return true;
+    }
+    const auto order = [&] {
+        std::vector<int> ids;
+        for (const ShownField& field : run_.Fields(view->hwnd))
+            ids.push_back(field.id);
+        return ids;
+    };
+    const std::vector<int> listed = order();
+    if (listed.size() < 2)
+        return true;
+    run_.Ask("post " + view->frame + " " + std::to_string(kEditModeCommand));
+    // Edit mode left, as the user leaves it: changes are not kept.
+    const auto leave = [&](bool result) {
+        if (!HasView(run_, view->hwnd))
+            return result;
+        run_.Ask("post " + view->frame + " " + std::to_string(kEditModeCommand));
+        if (WorkstationRun::WaitUntil(
+                [&] {
+                    const std::vector<std::string> boxes = run_.Ask("boxes");
+                    return Contains(boxes, kSaveChangesQuestion);
+                },
+                kSettleTime))
+            run_.Ask("boxbutton No");
+        WorkstationRun::WaitUntil([&] { return run_.Ask("boxes").empty(); }, kReachWait);
+        return result;
+    };
+    // A click selects a field, and Move Selection puts it one place earlier or later in the list.
+    const size_t at = 1 + a % (listed.size() - 1);
+    const bool up = b % 2 == 0;
+    const size_t picked = up ? at : at - 1;
+    std::vector<int> moved = listed;
+    std::swap(moved[at - 1], moved[at]);
+    std::vector<int> now;
+    // The frame takes edit mode from its queue, which the click does not wait for: a click that
+    // came first selected nothing, and is given again.
+    bool reordered = false;
+    for (int attempt = 0; attempt < 2 && !reordered && (attempt == 0 || now == listed); ++attempt) {
+        std::this_thread::sleep_for(kSettleTime);
+        run_.ClickField(view->hwnd, listed[picked]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        run_.Ask("post " + view->hwnd + " " +
+                 std::to_string(up ? kMoveSelectionUpCommand : kMoveSelectionDownCommand));
+        reordered = WorkstationRun::WaitUntil([&] { return (now = order()) == moved; }, kReachWait / 2);
+    }
+    if (!HasView(run_, view->hwnd) || !MainFrameAlone())
+        return leave(true);
+    if (!reordered) {
+        std::string ids;
+        for (const int id : now)
+            ids += " " + std::to_string(id);
+        failure = std::string("Move Selection ") + (up ? "Up" : "Down") + " on field " +
+                  std::to_string(listed[picked]) + " in edit mode left the fields in the order" + ids;
+        return leave(false);
+    }
+    Checked(std::string("Move Selection ") + (up ? "Up" : "Down") + " moves the field one place");
+    // Default Values shows the X gap confirmed last; Enter keeps a typed one, Escape keeps none.
+    const std::vector<ShownWindow> before = run_.Windows();
+    run_.Ask("post " + view->hwnd + " " + std::to_string(kDefaultValuesCommand));
+    std::string dialog;
+    WorkstationRun::WaitUntil(
+        [&] {
+            dialog =
+                NewWindow(run_, before, [](const ShownWindow& w) { return w.title == kDefaultValuesTitle; });
+            return !dialog.empty();
+        },
+        kReachWait);
+    if (dialog.empty()) {
+        if (!HasView(run_, view->hwnd) || !MainFrameAlone())
+            return leave(true);
+        failure = "Default Values opened no dialog over the screen in edit mode";
+        return leave(false);
+    }
+    const auto gap = [&] {
+        const std::vector<std::string> answer = run_.Ask("item " + dialog + " " + std::to_string(kXGapItem));
+        return answer.size() == 1 ? answer[0] : std::string("?");
+    };
+    const std::string shown = gap();
+    if (xGap_ >= 0 && shown != std::to_string(xGap_) && IsShownEnabled(dialog)) {
+        failure = "Default Values opened with the X gap " + shown + ", not the " + std::to_string(xGap_) +
+                  " confirmed last";
+        return leave(false);
+    }
+    if (xGap_ >= 0)
+        Checked("Default Values shows the X gap confirmed last");
+    const std::optional<double> was = Number(shown);
+    const int wanted = 2 + static_cast<int>(a % 7);
+    const bool enter = b % 3 != 0 && was;
+    if (enter) {
+        for (size_t i = 0; i < shown.size(); ++i)
+            run_.PressKey(dialog, kBackspaceKey);
+        run_.Ask("type " + dialog + " " + std::to_string(wanted));
+        if (!WorkstationRun::WaitUntil([&] { return gap() == std::to_string(wanted); }, kSettleTime)) {
+            if (!IsShownEnabled(dialog))
+                return leave(true);
+            failure = "Default Values shows the X gap \"" + gap() + "\" after " + std::to_string(wanted) +
+                      " was typed over " + shown;
+            return leave(false);
+        }
+    }
+    run_.PressKey(dialog, enter ? kReachEnterKey : kReachEscapeKey);
+    if (!WorkstationRun::WaitUntil([&] { return !IsShown(dialog); }, kReachWait)) {
+        if (!IsShownEnabled(dialog))
+            return leave(true);
+        failure = std::string("Default Values did not end on ") + (enter ? "Enter" : "Escape");
+        return leave(false);
+    }
+    Checked(std::string("Default Values ") + (enter ? "Enter" : "Escape") + " ends it");
+    xGap_ = enter ? wanted : static_cast<int>(was.value_or(-1));
+    return leave(true);
 }
 
 } // namespace TheTovrik::e2e
