@@ -106,6 +106,8 @@ private:
     // A quote screen in edit mode: Move Selection moves a clicked field one place in the list, and
     // Default Values shows the X gap the user confirmed last; edit mode is left without saving.
     bool Designer(std::string& failure);
+    // The live views of the screen; where there is none, one is opened as at start-up and waited for.
+    std::vector<ShownView> LiveViewsOf(int screen);
     // The main window alone takes input: no dialog or box open.
     bool MainFrameAlone();
     // As a user about to do something else: an editor, dialog or box an earlier step left open is

@@ -167,6 +167,22 @@ bool RandomWalk::MainFrameAlone() {
                                        [](const ShownWindow& w) { return w.enabled && IsMainFrame(w); });
 }
 
+std::vector<ShownView> RandomWalk::LiveViewsOf(int screen) {
+    std::vector<ShownView> live;
+    const auto find = [&] {
+        live.clear();
+        for (const ShownView& view : run_.Views())
+            if (view.screenId == screen && view.updates > 0)
+                live.push_back(view);
+        return !live.empty();
+    };
+    if (!find()) {
+        run_.Ask("open " + std::to_string(screen) + " " + std::to_string(Version(screen)));
+        WorkstationRun::WaitUntil(find, kReachWait);
+    }
+    return live;
+}
+
 void RandomWalk::TidyUp() {
     for (int i = 0; i < 3 && !MainFrameAlone(); ++i) {
         std::string left;
@@ -297,21 +313,17 @@ bool RandomWalk::ImageStatus(std::string& failure) {
     TidyUp();
     if (!MainFrameAlone())
         return true;
+    const std::vector<ShownView> buttons = LiveViewsOf(Screens::kButtonsScreen);
+    // Only a live image has a status: one the server would not open shows its requests instead.
+    if (buttons.empty() || !MainFrameAlone())
+        return true;
+    const std::optional<ShownView> view = buttons.front();
     const auto buttonsView = [&]() -> std::optional<ShownView> {
-        for (const ShownView& view : run_.Views())
-            if (view.screenId == Screens::kButtonsScreen)
-                return view;
+        for (const ShownView& shown : run_.Views())
+            if (shown.hwnd == view->hwnd)
+                return shown;
         return std::nullopt;
     };
-    std::optional<ShownView> view = buttonsView();
-    if (!view) {
-        run_.Ask("open " + std::to_string(Screens::kButtonsScreen) + " " +
-                 std::to_string(Version(Screens::kButtonsScreen)));
-        WorkstationRun::WaitUntil([&] { return (view = buttonsView()) && view->updates > 0; }, kReachWait);
-    }
-    // Only a live image has a status: one the server would not open shows its requests instead.
-    if (!view || view->updates == 0)
-        return true;
     // The button comes with the image's fields, its colour with the status in an update.
     std::vector<std::string> button;
     WorkstationRun::WaitUntil(
@@ -457,21 +469,9 @@ bool RandomWalk::CopyPaste(std::string& failure) {
     TidyUp();
     if (!MainFrameAlone())
         return true;
-    std::vector<ShownView> quotes;
-    const auto live = [&] {
-        quotes.clear();
-        for (const ShownView& view : run_.Views())
-            if (view.screenId == Screens::kQuoteScreen && view.updates > 0)
-                quotes.push_back(view);
-        return !quotes.empty();
-    };
-    // A quote screen is opened first where none is live.
-    if (!live()) {
-        run_.Ask("open " + std::to_string(Screens::kQuoteScreen) + " " +
-                 std::to_string(Version(Screens::kQuoteScreen)));
-        if (!WorkstationRun::WaitUntil(live, kReachWait) || !MainFrameAlone())
-            return true;
-    }
+    const std::vector<ShownView> quotes = LiveViewsOf(Screens::kQuoteScreen);
+    if (quotes.empty() || !MainFrameAlone())
+        return true;
     const ShownView& view = quotes[a % quotes.size()];
     std::vector<ShownField> fields;
     for (const ShownField& field : run_.Fields(view.hwnd))
@@ -766,19 +766,10 @@ bool RandomWalk::Designer(std::string& failure) {
     TidyUp();
     if (!MainFrameAlone())
         return true;
-    std::optional<ShownView> view;
-    const auto live = [&] {
-        for (const ShownView& shown : run_.Views())
-            if (shown.screenId == Screens::kQuoteScreen && shown.updates > 0)
-                view = shown;
-        return view.has_value();
-    };
-    if (!live()) {
-        run_.Ask("open " + std::to_string(Screens::kQuoteScreen) + " " +
-                 std::to_string(Version(Screens::kQuoteScreen)));
-        if (!WorkstationRun::WaitUntil(live, kReachWait) || !MainFrameAlone())
-            return true;
-    }
+    const std::vector<ShownView> quotes = LiveViewsOf(Screens::kQuoteScreen);
+    if (quotes.empty() || !MainFrameAlone())
+        return true;
+    const std::optional<ShownView> view = quotes[(a / 11) % quotes.size()];
     const auto order = [&] {
         std::vector<int> ids;
         for (const ShownField& field : run_.Fields(view->hwnd))
