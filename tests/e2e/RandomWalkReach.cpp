@@ -329,7 +329,9 @@ bool RandomWalk::ImageStatus(std::string& failure) {
     WorkstationRun::WaitUntil(
         [&] {
             const std::vector<std::string> answer = run_.Ask("captionbutton " + view->frame);
-            button = answer.size() == 1 ? Split(answer[0], ' ') : std::vector<std::string>{};
+            // "none", or an error where the frame has gone.
+            button = answer.size() == 1 && !answer[0].starts_with("ERR") ? Split(answer[0], ' ')
+                                                                         : std::vector<std::string>{};
             return button.size() == 5 && button[4] == std::to_string(Screens::kButtonsStatusCode);
         },
         kReachWait);
