@@ -62,7 +62,7 @@ Lines Fields(const Lines& words) {
         lines.push_back(std::to_string(field->GetId()) + " " + std::to_string(field->GetType()) + " " +
                         std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
                         std::to_string(rect.right) + " " + std::to_string(rect.bottom) + " " +
-                        field->GetText());
+                        field->TextOrStateText());
     }
     return lines;
 }
