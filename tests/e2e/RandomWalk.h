@@ -108,6 +108,9 @@ private:
     bool Designer(std::string& failure);
     // The live views of the screen; where there is none, one is opened as at start-up and waited for.
     std::vector<ShownView> LiveViewsOf(int screen);
+    // The live quote screens for a step, after what an earlier step left open is ended; none when a
+    // dialog or box stays, or no quote screen could be opened.
+    std::vector<ShownView> QuoteScreensToWorkOn();
     // The main window alone takes input: no dialog or box open.
     bool MainFrameAlone();
     // As a user about to do something else: an editor, dialog or box an earlier step left open is

@@ -183,6 +183,17 @@ std::vector<ShownView> RandomWalk::LiveViewsOf(int screen) {
     return live;
 }
 
+std::vector<ShownView> RandomWalk::QuoteScreensToWorkOn() {
+    TidyUp();
+    if (!MainFrameAlone())
+        return {};
+    std::vector<ShownView> quotes = LiveViewsOf(Screens::kQuoteScreen);
+    // Opening one may have brought a box.
+    if (!MainFrameAlone())
+        return {};
+    return quotes;
+}
+
 void RandomWalk::TidyUp() {
     for (int i = 0; i < 3 && !MainFrameAlone(); ++i) {
         std::string left;
@@ -474,11 +485,8 @@ bool RandomWalk::ImageStatus(std::string& failure) {
 bool RandomWalk::CopyPaste(std::string& failure) {
     const uint32_t a = Draw();
     const uint32_t b = Draw();
-    TidyUp();
-    if (!MainFrameAlone())
-        return true;
-    const std::vector<ShownView> quotes = LiveViewsOf(Screens::kQuoteScreen);
-    if (quotes.empty() || !MainFrameAlone())
+    const std::vector<ShownView> quotes = QuoteScreensToWorkOn();
+    if (quotes.empty())
         return true;
     const ShownView& view = quotes[a % quotes.size()];
     std::vector<ShownField> fields;
@@ -621,9 +629,13 @@ bool RandomWalk::DidAsAsked(const ArrayCommand& array, std::string& failure) {
     size_t at = 0;
     for (size_t next; (next = copied.find(separator, at)) != std::string::npos; at = next + separator.size())
         items.push_back(copied.substr(at, next - at));
+    // A field's text comes on the control line with its line breaks as spaces (a string field may
+    // hold a pasted "\r\n"); the copied item, told written out, is compared as that line shows it.
     const auto among = [](const std::vector<std::string>& shown, const std::string& item) {
+        std::string asShown = Unescaped(item);
+        std::replace_if(asShown.begin(), asShown.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         return std::any_of(shown.begin(), shown.end(),
-                           [&](const std::string& text) { return ShowsAs(text, item); });
+                           [&](const std::string& text) { return ShowsAs(text, asShown); });
     };
     const auto known = [&](const std::string& item) { return among(texts, item); };
     const bool fromField = copyPasteCells_ == 0 || (!items.empty() && among(fromTexts, items[0]));
@@ -771,11 +783,8 @@ bool RandomWalk::ItemSelect(std::string& failure) {
 bool RandomWalk::Designer(std::string& failure) {
     const uint32_t a = Draw();
     const uint32_t b = Draw();
-    TidyUp();
-    if (!MainFrameAlone())
-        return true;
-    const std::vector<ShownView> quotes = LiveViewsOf(Screens::kQuoteScreen);
-    if (quotes.empty() || !MainFrameAlone())
+    const std::vector<ShownView> quotes = QuoteScreensToWorkOn();
+    if (quotes.empty())
         return true;
     const std::optional<ShownView> view = quotes[(a / 11) % quotes.size()];
     const auto order = [&] {
