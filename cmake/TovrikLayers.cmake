@@ -106,51 +106,66 @@ function(tovrik_write_if_changed path text)
   endif()
 endfunction()
 
-# The standard headers a header of src/ includes when it compiles alone, as far as its own
-# unconditional includes and theirs tell (a cycle among the headers reads as nothing more). Never
-# more than the compiler would include: a precompiled subset of them, taken first, changes
-# nothing in the header's check, while each header they come from is still checked alone.
-function(tovrik_std_includes header out)
+# What a header of src/ includes when it compiles alone, as far as its own unconditional includes
+# and theirs tell (a cycle among the headers reads as nothing more): the standard headers into
+# `std_out`, the headers of src/ (as included, "lists/ListIndex.h") into `src_out`. Never more than
+# the compiler would include: a precompiled subset of them, taken first, changes nothing in the
+# header's check, while each header they come from is still checked alone.
+function(tovrik_header_includes header std_out src_out)
   get_property(known GLOBAL PROPERTY "tovrik_std_of_${header}" SET)
   if(known)
-    get_property(result GLOBAL PROPERTY "tovrik_std_of_${header}")
-    set(${out} "${result}" PARENT_SCOPE)
+    get_property(std GLOBAL PROPERTY "tovrik_std_of_${header}")
+    get_property(src GLOBAL PROPERTY "tovrik_src_of_${header}")
+    set(${std_out} "${std}" PARENT_SCOPE)
+    set(${src_out} "${src}" PARENT_SCOPE)
     return()
   endif()
   set_property(GLOBAL PROPERTY "tovrik_std_of_${header}" "")
+  set_property(GLOBAL PROPERTY "tovrik_src_of_${header}" "")
   file(STRINGS ${header} lines REGEX "^[ \t]*#[ \t]*(if|endif|include)")
   set(depth 0)
-  set(result "")
+  set(std "")
+  set(src "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^[ \t]*#[ \t]*if")
       math(EXPR depth "${depth} + 1")
     elseif(line MATCHES "^[ \t]*#[ \t]*endif")
       math(EXPR depth "${depth} - 1")
     elseif(depth EQUAL 0 AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([a-z_]+)>")
-      list(APPEND result ${CMAKE_MATCH_1})
+      list(APPEND std ${CMAKE_MATCH_1})
     elseif(depth EQUAL 0 AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"" AND
            EXISTS ${CMAKE_SOURCE_DIR}/src/${CMAKE_MATCH_1})
-      tovrik_std_includes(${CMAKE_SOURCE_DIR}/src/${CMAKE_MATCH_1} more)
-      list(APPEND result ${more})
+      set(included ${CMAKE_MATCH_1})
+      tovrik_header_includes(${CMAKE_SOURCE_DIR}/src/${included} more_std more_src)
+      list(APPEND std ${more_std})
+      list(APPEND src ${included} ${more_src})
     endif()
   endforeach()
-  list(REMOVE_DUPLICATES result)
-  set_property(GLOBAL PROPERTY "tovrik_std_of_${header}" "${result}")
-  set(${out} "${result}" PARENT_SCOPE)
+  list(REMOVE_DUPLICATES std)
+  list(REMOVE_DUPLICATES src)
+  set_property(GLOBAL PROPERTY "tovrik_std_of_${header}" "${std}")
+  set_property(GLOBAL PROPERTY "tovrik_src_of_${header}" "${src}")
+  set(${std_out} "${std}" PARENT_SCOPE)
+  set(${src_out} "${src}" PARENT_SCOPE)
 endfunction()
 
-# The header check's precompiled sets of standard headers, the costliest first: a header takes the
-# first set whose every header it includes anyway. Parsing <string> alone is most of the check of
-# a small header, <condition_variable> (with <chrono>) and <mutex> of every header that sees the
-# locks (160 of them); a set costs about half its parse to load, so a set few headers include
-# whole saves less than it costs.
-set(TOVRIK_CHECK_PCH_SETS locks_map locks calls containers strings)
-set(TOVRIK_CHECK_PCH_locks atomic cerrno condition_variable cstddef cstdint memory mutex span stdexcept string
-    vector)
-set(TOVRIK_CHECK_PCH_locks_map ${TOVRIK_CHECK_PCH_locks} map string_view utility)
+# The header check's precompiled sets of standard headers, the costliest first: a header that
+# takes none of the hubs below takes the first set whose every header it includes anyway. Parsing
+# <string> alone is most of the check of a small header; a set costs about half its parse to load,
+# so a set few headers include whole saves less than it costs. The locks (<condition_variable>,
+# <mutex>), most of the check of every header that sees them, come with the hub WaitableEvent.h.
+set(TOVRIK_CHECK_PCH_SETS calls containers strings)
 set(TOVRIK_CHECK_PCH_strings cstdint string)
 set(TOVRIK_CHECK_PCH_containers ${TOVRIK_CHECK_PCH_strings} memory vector)
 set(TOVRIK_CHECK_PCH_calls ${TOVRIK_CHECK_PCH_containers} functional string_view)
+
+# Headers of src/ that many others include, each precompiled alone (with all it includes) for the
+# headers that include it anyway, the costliest first; a header that includes one takes it instead
+# of a set above. Chosen from the check of every header timed alone: these six took the whole
+# check, precompiling included, from 898 to 543 CPU-s (cold, two cores); another saves less than
+# its own precompiling costs. None includes Qt, so the checks above the GUI layer can take them.
+set(TOVRIK_CHECK_HUBS lists/ColumnInfoListBase.h platform/gui/Font.h platform/WaitableEvent.h chart/RCArray.h
+    platform/gui/Window.h platform/Guarded.h)
 
 # Parsing is all the check needs: no code, so neither the sanitizers nor debug information. It was
 # most of the sanitizer build's compiles, each paying for both.
@@ -175,7 +190,16 @@ function(tovrik_header_check target folder headers private_deps)
     tovrik_write_if_changed(${unit} "#include \"${folder}/${name}.h\"\n")
     set(chosen none)
     if(use_pch)
-      tovrik_std_includes(${header} included)
+      tovrik_header_includes(${header} included included_src)
+      foreach(hub IN LISTS TOVRIK_CHECK_HUBS)
+        if(hub IN_LIST included_src)
+          get_filename_component(chosen ${hub} NAME_WE)
+          set(hub_of_${chosen} ${hub})
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(use_pch AND chosen STREQUAL "none")
       foreach(candidate IN LISTS TOVRIK_CHECK_PCH_SETS)
         set(wanted ${TOVRIK_CHECK_PCH_${candidate}})
         list(REMOVE_ITEM wanted ${included})
@@ -204,7 +228,13 @@ function(tovrik_header_check target folder headers private_deps)
     set_target_properties(${check} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
     if(NOT group STREQUAL "none")
       set(pch tovrik_check_pch_${group})
-      if(NOT TARGET ${pch})
+      if(NOT TARGET ${pch} AND DEFINED hub_of_${group})
+        # The library the hub belongs to gives it its include root and those of what it includes.
+        get_filename_component(hub_folder ${hub_of_${group}} DIRECTORY)
+        string(REPLACE "/" "_" hub_library ${hub_folder})
+        tovrik_pch_target(${pch} HEADERS <${hub_of_${group}}> LINKS tovrik_${hub_library})
+        tovrik_check_options(${pch} "")
+      elseif(NOT TARGET ${pch})
         set(pch_headers "")
         foreach(name IN LISTS TOVRIK_CHECK_PCH_${group})
           list(APPEND pch_headers <${name}>)
