@@ -9,7 +9,13 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <utility>
+
+// The leak checker's, where the program is built with it.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 namespace TheTovrik::platform {
 
@@ -27,6 +33,16 @@ bool running = false;
 bool paintSeen = false;
 std::optional<std::chrono::steady_clock::time_point> firstPaint;
 GuiApplication::FrameObserver frameObserver = nullptr;
+
+// The font configuration library keeps its caches for the life of the process, some reachable
+// only through offsets the leak check cannot follow. Each such block, though suppressed, cost the
+// check at exit a symbolized stack: about half a CPU-second per process in the sanitizer tests,
+// which start the programs hundreds of times. Released first, they leave nothing to report. The
+// library is the one Qt loaded, found in the process.
+void ReleaseFontCaches() {
+    if (auto release = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "FcFini")))
+        release();
+}
 
 bool IsPaintRequest(const QEvent& event) {
     return event.type() == QEvent::Expose || event.type() == QEvent::UpdateRequest;
@@ -102,6 +118,9 @@ void GuiApplication::Initialise(int& argc, char** argv) {
     new GuardedApplication(argc, argv);
     QApplication::setStyle(new DeferredIconStyle);
     GuiThread::Adopt();
+    // Registered after the leak checker's own exit handler, so run before it.
+    if (&__lsan_do_leak_check)
+        std::atexit(ReleaseFontCaches);
 }
 
 bool GuiApplication::IsInitialised() {
