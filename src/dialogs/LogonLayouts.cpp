@@ -16,7 +16,7 @@ constexpr int32_t kPictureBackColor = 19;
 // The font style property and the small style some texts use.
 constexpr int32_t kFontStyleProperty = 15;
 constexpr int32_t kSmallStyle = 8;
-constexpr int kLabelFontSize = 11;
+constexpr int kLogonLabelFontSize = 11;
 // Height of a field the layout leaves to the field's class.
 constexpr int kDefaultHeight = 20;
 
@@ -69,7 +69,7 @@ void ChangePasswordLayout::Register() {
                        {10, 316, "Confirm New Password"}};
         // The small face, so that the longest label fits its width as it is, like the others.
         for (const auto& label : kLabels)
-            layout.Add(label.id, FT_CAPTION, 11, label.top, 140, 32).Title(label.text).Font(kLabelFontSize);
+            layout.Add(label.id, FT_CAPTION, 11, label.top, 140, 32).Title(label.text).Font(kLogonLabelFontSize);
         layout.Add(kOk, FT_PUSHBUTTON, 329, 230, 105, 50).Title("%ok");
         layout.Add(kCancel, FT_PUSHBUTTON, 329, 293, 105, 50).Title("%Cancel");
         Picture(layout, kPicture, -57, -1, 584, 200);
