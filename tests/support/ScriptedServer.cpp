@@ -276,6 +276,11 @@ void ScriptedServer::DropOnNextObjectRequest(uint32_t objectClass) {
     steps_.push_back({StepKind::Drop, MessageType::kPersistentObjectRequest, kAnyCommand, 0, {}, objectClass});
 }
 
+void ScriptedServer::DropAfterNextLogon() {
+    Lock guard(lock_);
+    steps_.push_back({StepKind::DropAfter, MessageType::kLogon, kAnyCommand, 0, {}});
+}
+
 std::optional<ScriptedServer::Step> ScriptedServer::TakeStep(MessageObject& message) {
     const int32_t type = message.GetType();
     const int32_t command = message.GetCmd();
@@ -392,6 +397,19 @@ bool ScriptedServer::KillImage(const GuidString& guid) {
     if (!FindImage(guid))
         return false;
     EndImage(guid);
+    return true;
+}
+
+bool ScriptedServer::SetOwnerOfAll(const std::string& user) {
+    Lock guard(lock_);
+    if (images_.empty())
+        return false;
+    SendListChange(kActiveImagesListId, [&](ListUpdateWriter& writer) {
+        for (size_t row = 0; row < images_.size(); ++row) {
+            writer.Set(static_cast<int32_t>(row), kOwnerIdColumn, user.empty() ? 0 : 1);
+            writer.Set(static_cast<int32_t>(row), kOwnerNameColumn, user);
+        }
+    });
     return true;
 }
 
@@ -595,6 +613,9 @@ void ScriptedServer::Handle(ConnectionId id, MessageObject* message) {
         // A request whose record cannot be read gets no answer, as from a server that dropped it.
     }
     holding_ = false;
+    // Queued behind the answer on the endpoint's thread: the answer goes out first.
+    if (step && step->kind == StepKind::DropAfter)
+        endpoint_->DisconnectClient(id);
 }
 
 std::string ScriptedServer::Describe(MessageObject& message) const {

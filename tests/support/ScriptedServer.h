@@ -148,6 +148,8 @@ public:
     void DropOnNext(int32_t type, int32_t command);
     // The same for the next request about an object of the class (e.g. the client versions).
     void DropOnNextObjectRequest(uint32_t objectClass);
+    // Answers the next logon request as usual, then drops the client's connection at once.
+    void DropAfterNextLogon();
     // Sends what was held, in order; the number of messages.
     int ReleaseHeld();
 
@@ -169,6 +171,10 @@ public:
     GuidString StartImage(int32_t screenId, int32_t version, const std::string& information, int32_t serverFlags);
     // The server ends the image; false for an unknown one.
     bool KillImage(const GuidString& guid);
+    // Every running image owned by the named user, or by nobody with an empty name, as the clients'
+    // active-image lists show; a client whose user is another finds its images locked. False when
+    // no image runs.
+    bool SetOwnerOfAll(const std::string& user);
     // Asks every logged-on client to show a new image of the screen ("Image Create Request").
     bool SendImageCreateRequest(int32_t screenId, int32_t version, const std::string& name,
                                 const std::string& values);
@@ -231,7 +237,7 @@ public:
 
 private:
     class Endpoint;
-    enum class StepKind { Refuse, Pend, PendAndHold, Hold, Drop };
+    enum class StepKind { Refuse, Pend, PendAndHold, Hold, Drop, DropAfter };
     struct Step {
         StepKind kind;
         int32_t type;

@@ -150,17 +150,23 @@ std::unique_ptr<ImageUpdateMessage> ServedImage::MakeIncrementalUpdate(uint32_t 
 }
 
 bool ServedImage::ApplyFieldValues(KQStream& stream) {
-    // The changes stay marked, so that the next update passes them on.
+    // The changes stay marked, so that the next update passes them on; every group the client
+    // sent is marked, a value it already had too, so that the transcript tells what came.
     peers_->SetClearChangesAfterLoad(false);
+    peers_->SetTrackAllOnLoad(true);
     const bool loaded = peers_->LoadAll(&stream, nullptr);
+    peers_->SetTrackAllOnLoad(false);
     peers_->SetClearChangesAfterLoad(true);
     return loaded;
 }
 
 std::string ServedImage::DescribeChangedValues() const {
     std::string text;
+    std::string manual;
     for (int i = 0; i < fields_->GetFieldCount(); ++i) {
         const BaseField* field = fields_->GetFieldAt(i);
+        if (field->GetChangeFlags().Test(FieldFlags::F_MANUAL))
+            manual += " " + std::to_string(field->GetId());
         if (!field->GetChangeFlags().Test(FieldFlags::F_VALUE))
             continue;
         text += " " + std::to_string(field->GetId()) + "=";
@@ -189,7 +195,7 @@ std::string ServedImage::DescribeChangedValues() const {
             break;
         }
     }
-    return text;
+    return manual.empty() ? text : text + " manual" + manual;
 }
 
 } // namespace TheTovrik::testing

@@ -58,9 +58,11 @@ public:
                                                                  const std::vector<uint8_t>& records);
     // Loses one sequence number, as a dropped update would.
     void SkipSequence() { ++sequence_; }
-    // Field values a client sent (an image record stream); false when they cannot be read.
+    // Field values a client sent (an image record stream), each group it sent marked changed;
+    // false when they cannot be read.
     bool ApplyFieldValues(KQStream& stream);
-    // " id=value" for each field whose value is marked changed, for the transcript.
+    // " id=value" for each field whose value is marked changed, then " manual id ..." for those
+    // whose manual-entry code is, for the transcript.
     std::string DescribeChangedValues() const;
 
 private:

@@ -46,6 +46,12 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         server.DropOnNextObjectRequest(static_cast<uint32_t>(number));
         return "ok";
     }
+    if (name == "drop-after-logon" && words.size() == 1) {
+        // The logon is answered and the line goes at once: whatever the client does after its
+        // logon finds the connection gone.
+        server.DropAfterNextLogon();
+        return "ok";
+    }
     if (name == "restart" && words.size() == 2) {
         if (words[1] == "keep")
             server.Restart(RestartMode::KeepImages);
@@ -85,6 +91,8 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
                 server.SendIncrementalUpdate(guid);
         return images.empty() ? "none" : "ok";
     }
+    if (name == "owner" && words.size() == 2)
+        return server.SetOwnerOfAll(words[1] == "-" ? std::string() : words[1]) ? "ok" : "none";
     if (name == "pend" && words.size() == 1) {
         server.PendNext(kEveryCommand, "Starting");
         return "ok";

@@ -17,6 +17,8 @@ class ScriptedServer;
 //   unanswered-logons <n>    the next n logon requests get no answer at all
 //   silent on|off            a client that connects gets no logon prompt (on) or gets it again
 //   pend                     the next image request answered "Result Pending" first
+//   owner <user>|-           every running image owned by the user (or by nobody with "-"), as
+//                            the clients' active-image lists show
 //   stale <n>                image n reported stale, then revived after a skipped update
 //   create <screen>          every client asked to show a new image of the screen's latest version
 //   start <screen>           an image of the screen's latest version started by the server itself

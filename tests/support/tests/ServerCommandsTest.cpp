@@ -24,8 +24,11 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
     EXPECT_EQ(RunServerCommand(server, "start 42"), "ok");
     ASSERT_EQ(server.GetImageGuids().size(), 1u);
     EXPECT_EQ(RunServerCommand(server, "stale 7"), "ok");
+    EXPECT_EQ(RunServerCommand(server, "owner rival"), "ok");
+    EXPECT_EQ(RunServerCommand(server, "owner -"), "ok");
     EXPECT_EQ(RunServerCommand(server, "end 7"), "ok");
     EXPECT_TRUE(server.GetImageGuids().empty());
+    EXPECT_EQ(RunServerCommand(server, "owner rival"), "none");
 
     EXPECT_EQ(RunServerCommand(server, "start " + std::to_string(kQuoteScreen)), "ok");
     EXPECT_EQ(RunServerCommand(server, "restart forget"), "ok");
@@ -33,7 +36,8 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
     EXPECT_EQ(RunServerCommand(server, "start 9999"), "none");
 
     for (const char* line : {"drop", "refuse", "pend", "restart keep", "restart new", "create 42", "refuse-logons 5",
-                             "accept-logons", "unanswered-logons 2", "silent on", "silent off", "drop-at-object 200"})
+                             "accept-logons", "unanswered-logons 2", "silent on", "silent off", "drop-at-object 200",
+                             "drop-after-logon"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
 
     // A new definition; the server's own images and requests then use it.
@@ -64,7 +68,8 @@ TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
     ScriptedServer server;
     for (const char* line : {"", "explode", "end", "end -1", "end x", "restart sideways", "drop now", "start", "define",
                              "refuse-logons", "refuse-logons x", "accept-logons now", "unanswered-logons -1",
-                             "silent", "silent maybe", "drop-at-object", "drop-at-object x"})
+                             "silent", "silent maybe", "drop-at-object", "drop-at-object x",
+                             "drop-after-logon now"})
         EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
 }
 

@@ -210,6 +210,16 @@ TEST_F(ServerServicesTest, ADropAtAnObjectClassWaitsForARequestOfThatClass) {
     EXPECT_FALSE(client->Has(MessageType::kPersistentObjectRequest));
 }
 
+// An outage just after the logon: the logon is answered in full, and then the line goes. Only
+// the next logon meets it.
+TEST_F(ServerServicesTest, ADropAfterTheLogonAnswersItInFullThenDrops) {
+    server->DropAfterNextLogon();
+    auto second = Connect();
+    ASSERT_NE(LogOn(*second), GuidString(0)) << "the logon's answer and the image lists";
+    EXPECT_TRUE(second->WaitForDisconnects(1)) << "the drop after the logon";
+    EXPECT_TRUE(Object(PersistentObjectOp::RetrieveObject, GuidString())) << "the session logged on before stays";
+}
+
 TEST_F(ServerServicesTest, APasswordChangeNeedsTheOldDigestAndTheNewOneLogsOn) {
     ChangePasswordMessage wrong(0);
     wrong.SetText1("trader");
