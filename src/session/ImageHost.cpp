@@ -142,9 +142,18 @@ bool ImageHost::RequestFullUpdate(ImageUI* view, const GuidString& imageGuid) {
 }
 
 bool ImageHost::ManualUpdate(ImageUI* view, NetworkStream& values) {
-    if (usedImages_.GetImageState(view) != UsedImages::kActive)
-        return false;
-    return (new ManualUpdateCommand(view, values, GetCommandKey()))->Execute();
+    auto* command = new ManualUpdateCommand(view, values, GetCommandKey());
+    if (usedImages_.GetImageState(view) == UsedImages::kActive)
+        return command->Execute();
+    // The view has cleared the change it wrote: dropping the command would lose the user's edit
+    // without a word. It fails as an unsent one does, so the view says so and takes the server's
+    // values back.
+    command->SetState(AsyncCommandState::Failed);
+    command->SetErrorCode(AsyncCommand::kSendFailedCode);
+    command->SetErrorText(kImageNotOpenText);
+    // Deletes the command.
+    command->OnFailed(nullptr);
+    return false;
 }
 
 bool ImageHost::ToggleOwnership(ImageUI*, bool) {

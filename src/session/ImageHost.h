@@ -31,6 +31,9 @@ public:
     // requests beyond that are dropped with a log line.
     static constexpr int kMaxUnaskedImages = 16;
     static constexpr int64_t kUnaskedWindowMs = 60000;
+    // Why an edit made while its image is not open at the server (a restore reopening it) failed.
+    static constexpr const char* kImageNotOpenText =
+        "The screen is not open at the server: the change was not sent";
 
     ImageHost();
     ~ImageHost() override;
@@ -49,6 +52,7 @@ public:
     bool CloseImage(ImageUI* view) override;
     bool ReleaseWhileOpening(ImageUI* view) override;
     bool RequestFullUpdate(ImageUI* view, const GuidString& imageGuid) override;
+    // An image not open at the server takes no edit: the view is told as of an update that failed.
     bool ManualUpdate(ImageUI* view, NetworkStream& values) override;
     // Ownership is the application's host's to toggle: false here.
     bool ToggleOwnership(ImageUI* view, bool force) override;

@@ -357,6 +357,16 @@ bool ServerConnection::Disconnect() {
     return true;
 }
 
+bool ServerConnection::IsLostToOutage(const AsyncCommand& command) {
+    if (command.GetState() != AsyncCommandState::Failed)
+        return false;
+    if (command.GetErrorText() == kConnectionClosedText)
+        return true;
+    // A send fails also for a message that cannot be packed: only with the link down is it an
+    // outage that a logon will follow.
+    return command.GetErrorText() == AsyncCommand::kSendFailedText && !IsConnected(GetConnectionId());
+}
+
 void ServerConnection::SetLogon(std::string userName, const PasswordDigest& password) {
     KQLock_Guard guard(sessionLock_);
     userName_ = std::move(userName);

@@ -133,6 +133,9 @@ public:
     virtual bool Connect(int reserved, int bankIndex);
     // True when a connection was open. Pending commands are dropped without being told.
     virtual bool Disconnect();
+    // Whether the command failed for want of the link: it closed under the command, or was gone
+    // when the command was to be sent. The session logs on again by itself once it is back.
+    bool IsLostToOutage(const AsyncCommand& command);
     virtual void RegisterListSink(ListDataSubscriber* target, ListDefinition* definition);
     void RegisterCommand(uint32_t transactionNumber, AsyncCommand* command) override;
     void CancelCommandsOf(const void* owner) override;

@@ -168,6 +168,7 @@ bool ServerConversationRestore::Prepare() {
         return false;
     restoreManager_ = std::make_unique<ViewRestoreManager>(views, kServer);
     previousManager_ = ServerConnectionDirectory::FindViewManager(kServer);
+    restoreManager_->SetOpener(previousManager_);
     ServerConnectionDirectory::StoreViewManager(restoreManager_.get(), kServer);
     return true;
 }

@@ -18,6 +18,19 @@ ViewRestoreManager::ViewRestoreManager(const std::vector<ImageUI*>& views, const
     views_.assign(views.begin(), views.end());
 }
 
+bool ViewRestoreManager::OpenStockImage(int screenId, int version, int firstParameter, int secondParameter,
+                                        bool show, const char* name, const std::string& values) {
+    return opener_ && opener_->OpenStockImage(screenId, version, firstParameter, secondParameter, show, name, values);
+}
+
+bool ViewRestoreManager::OpenImageWithValues(int screenId, int version, const StringMapping& values, bool show) {
+    return opener_ && opener_->OpenImageWithValues(screenId, version, values, show);
+}
+
+bool ViewRestoreManager::ActivateImageByGuid(const GuidString& image, bool show) {
+    return opener_ && opener_->ActivateImageByGuid(image, show);
+}
+
 bool ViewRestoreManager::RestoreViews() {
     std::lock_guard guard(lock_);
     failedRestores_.clear();

@@ -30,6 +30,14 @@ public:
 
     ViewRestoreManager(const std::vector<ImageUI*>& views, const ServerKey& key);
 
+    // The manager this one stands in for while it is filed for the server: what the user or the
+    // server opens meanwhile goes there, rather than nowhere. Null: nothing opens.
+    void SetOpener(BaseViewManager* opener) { opener_ = opener; }
+    bool OpenStockImage(int screenId, int version, int firstParameter, int secondParameter, bool show,
+                        const char* name, const std::string& values) override;
+    bool OpenImageWithValues(int screenId, int version, const StringMapping& values, bool show) override;
+    bool ActivateImageByGuid(const GuidString& image, bool show) override;
+
     // True when every view's screen is still offered.
     virtual bool RestoreViews();
     void ReleaseImage(ImageUI* view) override;
@@ -45,6 +53,7 @@ private:
     bool RestoreView(ServerImages& host, ImageUI* view);
     bool IsListed(const ImageUI* view) const;
 
+    BaseViewManager* opener_ = nullptr;
     std::vector<RESTORE_DATA> views_;
     std::vector<FAILED_DATA> failedRestores_;
     // A chain that fails at once can release its view inside RestoreViews.

@@ -285,6 +285,57 @@ TEST_F(SessionLoopbackTest, DropFailsEachPendingCommandOnceAndDropsLateUpdates) 
     EXPECT_EQ(images_.journal, std::vector<std::string>{"lost"});
 }
 
+// Tells, as the command ends, whether the session takes its failure for an outage.
+class OutageVerdict final : public CommandNotification {
+public:
+    OutageVerdict(ServerConnection& session, std::vector<bool>& verdicts) : session_(session), verdicts_(verdicts) {}
+    void Notify(AsyncCommand* command) override { verdicts_.push_back(session_.IsLostToOutage(*command)); }
+
+private:
+    ServerConnection& session_;
+    std::vector<bool>& verdicts_;
+};
+
+// A command lost to an outage: the connection closed under it, or was gone when it was to be sent.
+// A refusal is none, nor is a send that failed with the link up.
+TEST_F(SessionLoopbackTest, ACommandIsLostToAnOutageOnlyWhenTheLinkWentUnderIt) {
+    Make();
+    LogOn();
+    const struct {
+        AsyncCommandState state;
+        const char* text;
+        bool up;
+        bool down;
+    } kCases[] = {
+        {AsyncCommandState::Succeeded, "", false, false},
+        {AsyncCommandState::Failed, CommandConnection::kConnectionClosedText, true, true},
+        {AsyncCommandState::Failed, AsyncCommand::kSendFailedText, false, true},
+        {AsyncCommandState::Failed, "Refused by the server", false, false},
+        {AsyncCommandState::InProgress, "", false, false},
+    };
+    auto verdicts = [&](bool up) {
+        for (const auto& c : kCases) {
+            ListRequestCommand command(40, ServerKey(1, 0));
+            command.SetState(c.state);
+            command.SetErrorText(c.text);
+            EXPECT_EQ(session_->IsLostToOutage(command), up ? c.up : c.down)
+                << c.text << (up ? " with the link up" : " with it down");
+        }
+    };
+    verdicts(true);
+
+    const ConnectionId id = server_.WaitForConnection(1);
+    ASSERT_TRUE(server_.DisconnectClient(id));
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kConnectionLost, 0));
+    verdicts(false);
+    // The real thing: a request made while the link is down fails at once as unsent.
+    std::vector<bool> real;
+    auto* request = new ListRequestCommand(41, ServerKey(1, 0));
+    request->SetNotification(std::make_unique<OutageVerdict>(*session_, real));
+    EXPECT_FALSE(request->Execute());
+    EXPECT_EQ(real, std::vector<bool>{true});
+}
+
 TEST_F(SessionLoopbackTest, RepliesReachTheirCommandsThroughResultPending) {
     Make();
     LogOn();

@@ -204,6 +204,33 @@ TEST_F(TovrikViewScriptedServerTest, AnEditGoesOutWithTheStampAndAFailureWaitsFo
     EXPECT_EQ(Requests(ImageRequestCode::RequestFullUpdate), 1u);
 }
 
+// An edit made while the image is not open at the server (a restore reopening it, or only
+// registered) cannot go out: the user is told, and the server's values come back once the image
+// is open again, instead of the edit vanishing without a word.
+TEST_F(TovrikViewScriptedServerTest, AnEditWhileTheImageIsNotOpenAtTheServerSaysItWasNotSent) {
+    ASSERT_NO_FATAL_FAILURE(OpenQuote());
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    UsedImages& used = session_->host.GetUsedImages();
+    BaseField* bid = Field(FixtureScreens::kBidField);
+    for (const UsedImages::State state : {UsedImages::kOpening, UsedImages::kRegistered}) {
+        SCOPED_TRACE(state);
+        Boxes().clear();
+        ASSERT_TRUE(used.SetImageState(view_.get(), state));
+        bid->SetDoubleValue(97.0 + static_cast<int>(state));
+        view_->OnFieldEvent(bid);
+        platform::GuiApplication::ProcessPendingMessages();
+        EXPECT_EQ(Boxes(),
+                  std::vector<std::string>{std::string("Update Request: ") + ImageHost::kImageNotOpenText});
+        EXPECT_EQ(Requests(ImageRequestCode::ManualUpdate), 0u) << server_.GetTranscript().Describe();
+        EXPECT_TRUE(view_->IsFullUpdateRequested());
+
+        // Open again, the view's retry brings the server's value back.
+        ASSERT_TRUE(used.SetImageState(view_.get(), UsedImages::kActive));
+        ASSERT_NO_FATAL_FAILURE(FullUpdate());
+        EXPECT_DOUBLE_EQ(bid->GetDoubleValue(), 99.25);
+    }
+}
+
 TEST_F(TovrikViewScriptedServerTest, ARefusedTakeLeavesTheViewUnownedWithABoxAndATakeMakesItOwned) {
     ASSERT_NO_FATAL_FAILURE(OpenQuote());
     ImageHost& host = session_->host;
@@ -318,6 +345,43 @@ TEST_F(TovrikViewScriptedServerTest, TwoImagesOfOneScreenKeepTheirOwnListsThroug
     for (auto& view : views)
         view.reset();
     ASSERT_TRUE(window_.PumpUntil([&] { return window_.session->GetPendingCount() == 0; }));
+}
+
+// Pasting the value a field already holds changes, at most, its manual-entry code: the first such
+// paste into a field that shows the server's value sends that code alone, and a second has nothing
+// to send; a new value goes with it.
+TEST_F(TovrikViewScriptedServerTest, PastingTheValueAFieldHoldsSendsOnlyItsManualCodeAndOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenQuote());
+    ASSERT_NO_FATAL_FAILURE(FullUpdate());
+    BaseField* bid = Field(FixtureScreens::kBidField);
+    ASSERT_EQ(bid->GetManual(), 0);
+    const RECT& rect = bid->GetRect();
+    view_->SetContextPoint(platform::POINT{rect.left + 5, rect.top + 5});
+    const auto bodies = [&] {
+        std::vector<std::string> texts;
+        for (const auto& entry :
+             server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate))
+            texts.push_back(entry.body.substr(entry.body.find(" values")));
+        return texts;
+    };
+    const std::string bidId = std::to_string(FixtureScreens::kBidField);
+    const auto paste = [&](const std::string& text, size_t sent) {
+        platform::Clipboard::SetText(text);
+        view_->OnPasteField();
+        ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                            ImageRequestCode::ManualUpdate, sent));
+        ASSERT_TRUE(window_.PumpUntil([&] { return window_.session->GetPendingCount() == 0; }));
+    };
+
+    ASSERT_NO_FATAL_FAILURE(paste("99.25", 1));
+    EXPECT_EQ(bodies(), std::vector<std::string>{" values manual " + bidId});
+    EXPECT_EQ(bid->GetManual(), BaseField::kManualLocal);
+    ASSERT_NO_FATAL_FAILURE(paste("99.25", 1));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(bodies().size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(paste("98.5", 2));
+    EXPECT_EQ(bodies().back(), " values " + bidId + "=98.5");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // The view as it looked while the last question was up.

@@ -2,6 +2,7 @@
 
 #include "../util/ClockDriver.h"
 #include "../util/RecordingLogSink.h"
+#include "lists/StringMapping.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
 #include "session/SessionWindow.h"
@@ -283,6 +284,45 @@ TEST_F(RestoreRulesTest, NoViewsNoRestore) {
     EXPECT_FALSE(ServerConversationRestore::Resume());
     EXPECT_FALSE(ServerConversationRestore::Pause());
     EXPECT_EQ(directory_.manager, &application_);
+}
+
+// The application's view manager as far as opening goes: each open is written down.
+class RecordingOpens final : public BaseViewManager {
+public:
+    RecordingOpens() : BaseViewManager(ImageHost::kApplicationServer) {}
+    bool OpenStockImage(int screenId, int version, int, int, bool, const char* name, const std::string&) override {
+        opened.push_back("stock " + std::to_string(screenId) + " " + std::to_string(version) + " " + name);
+        return true;
+    }
+    bool OpenImageWithValues(int screenId, int version, const StringMapping&, bool) override {
+        opened.push_back("values " + std::to_string(screenId) + " " + std::to_string(version));
+        return true;
+    }
+    bool ActivateImageByGuid(const GuidString& image, bool) override {
+        opened.push_back("activate " + image.GetText());
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+// While the restore is the server's view manager, what the user or the server opens (a shortcut,
+// an image's command, the server's image create request) goes to the manager it stands in for.
+TEST_F(RestoreRulesTest, WhatIsOpenedWhileTheRestoreRunsGoesToTheManagerItStandsIn) {
+    RecordingOpens opens;
+    directory_.manager = &opens;
+    ClosingView view(journal_, "view", "Desk A");
+    ASSERT_NO_FATAL_FAILURE(Show(view, 9, 3));
+    ASSERT_TRUE(ServerConversationRestore::Start());
+    BaseViewManager* filed = directory_.manager;
+    ASSERT_EQ(filed, ServerConversationRestore::GetCurrent()->GetRestoreManager());
+    const GuidString image(7);
+    EXPECT_TRUE(filed->OpenStockImage(42, 1, 0, 0, true, "Walk", ""));
+    EXPECT_TRUE(filed->OpenImageWithValues(43, 2, StringMapping(), true));
+    EXPECT_TRUE(filed->ActivateImageByGuid(image, true));
+    EXPECT_EQ(opens.opened,
+              (std::vector<std::string>{"stock 42 1 Walk", "values 43 2", "activate " + image.GetText()}));
+    ServerConversationRestore::Discard();
+    EXPECT_EQ(directory_.manager, &opens);
 }
 
 TEST_F(RestoreRulesTest, WithoutTheActiveListTheRestoreStartsAfterABoundedWait) {
