@@ -9,6 +9,7 @@
 #include "app/BaseApp.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceWindow.h"
+#include "platform/Guarded.h"
 #include "platform/gui/Brush.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"
@@ -643,11 +644,7 @@ void ImageChildFrame::OnSysCommand(UINT command) {
         if (!imageView)
             break;
         if (imageView->IsEditMode()) {
-            const int answer = platform::MessageBox(this, "Save UI changes?", "", platform::MB_YESNOCANCEL);
-            if (answer == platform::IDCANCEL)
-                break;
-            ShowDesignerBar(false);
-            imageView->SetEditMode(false, answer == platform::IDYES);
+            LeaveEditMode(false);
         } else {
             imageView->SetEditMode(true, false);
             ShowDesignerBar(true);
@@ -680,10 +677,14 @@ void ImageChildFrame::OnSize(UINT type, int, int) {
 void ImageChildFrame::OnDestroy() {
     ImageFrameView* imageView = GetImageView();
     if (imageView && imageView->IsEditMode()) {
-        // Closing cannot be cancelled: Cancel counts as No.
-        const int answer = platform::MessageBox(this, "Save UI changes?", "", platform::MB_YESNOCANCEL);
-        ShowDesignerBar(false);
-        imageView->SetEditMode(false, answer == platform::IDYES);
+        if (askingToSave_) {
+            // A close while the question is up (the program ending under it) does not ask again;
+            // the question's answer then finds nothing left to keep.
+            ShowDesignerBar(false);
+            imageView->SetEditMode(false, false);
+        } else if (!LeaveEditMode(true)) {
+            return;
+        }
     }
     motionSensor_.reset();
     captionManager_.reset();
@@ -693,6 +694,23 @@ void ImageChildFrame::OnDestroy() {
     if (view_)
         view_->SetDocument(nullptr);
     view_.reset();
+}
+
+bool ImageChildFrame::LeaveEditMode(bool closing) {
+    const platform::Guarded<ImageChildFrame> self(this);
+    askingToSave_ = true;
+    const int answer = platform::MessageBox(this, "Save UI changes?", "", platform::MB_YESNOCANCEL);
+    if (!self)
+        return false;
+    askingToSave_ = false;
+    ImageFrameView* imageView = GetImageView();
+    if (!imageView)
+        return false;
+    if (answer == platform::IDCANCEL && !closing)
+        return true;
+    ShowDesignerBar(false);
+    imageView->SetEditMode(false, answer == platform::IDYES);
+    return true;
 }
 
 void ImageChildFrame::OnPaint(platform::DC& dc) {

@@ -149,6 +149,10 @@ protected:
     bool OnEraseBkgnd(platform::DC&) override { return true; }
     void OnSize(platform::UINT type, int cx, int cy) override;
     void OnDestroy() override;
+    // Asks whether to keep the layout of the view in edit mode and leaves edit mode. Cancel keeps
+    // it unless `closing`, where it counts as No. False if the frame or its view went while the
+    // question was up.
+    bool LeaveEditMode(bool closing);
     void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
     void OnMouseMove(platform::UINT flags, platform::POINT point) override;
     void OnLButtonUp(platform::UINT flags, platform::POINT point) override;
@@ -179,6 +183,8 @@ private:
     platform::SIZE frameExtra_;
     bool scaleMode_ = true;
     bool sizedInNormalMode_ = false;
+    // "Save UI changes?" is up: its loop runs the program on, which may close the frame meanwhile.
+    bool askingToSave_ = false;
     bool customCaption_ = false;
     bool active_ = false;
     bool forceLock_ = false;
