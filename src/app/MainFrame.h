@@ -232,6 +232,7 @@ private:
     std::string& GetWorkspaceMapping() override { return workspaceMapping_; }
     void SetWorkspaceList(const QueryResultList& list, const std::string& mapping) override;
     void OnWorkspaceListReceived() override;
+    void OnWorkspaceListFailed(const AsyncCommand& command) override;
     // The first time the list arrives in the process, the mail manager is made and logged on.
     void LogonMailOnce();
     void EnableWorkspaceCommands(bool enable) override;
@@ -280,6 +281,8 @@ private:
     bool quietSave_ = false;
     bool closeAfterSave_ = false;
     bool workspaceListReceived_ = false;
+    // The list request went with the connection: the next logon asks again.
+    bool workspaceListLost_ = false;
     bool workspaceCommandsEnabled_ = true;
     // A workspace load is opening images and handling messages between them: a close waits.
     bool loadPumping_ = false;

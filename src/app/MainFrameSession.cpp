@@ -16,7 +16,6 @@
 #include "platform/Sockets.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
-#include "session/CommandConnection.h"
 #include "session/CommandNotification.h"
 #include "session/RequestClientVersionInfoCommand.h"
 #include "session/ServerConnection.h"
@@ -71,7 +70,11 @@ void MainFrame::OnLogonStatus(platform::WPARAM code, const std::string& text) {
     // The message pane still holds the last connect attempt; once logged on it says so instead.
     if (code == LogonFlow::LoggedIn || code == LogonFlow::LoggedInAgain)
         BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kMessagePane, LogonFlow::kLoggedInText);
+    // The first logon's steps ask for the workspace list themselves.
+    const bool firstSteps = logon_.IsFirstLogonPending();
     logon_.OnLogonStatus(code, text);
+    if (code == LogonFlow::LoggedIn && workspaceListLost_ && !firstSteps)
+        RunWorkspaceListSteps();
 }
 
 intptr_t MainFrame::OnSessionNotice(const SessionNote& note) {
@@ -252,8 +255,7 @@ void MainFrame::RunFirstLogonSteps() {
 }
 
 void MainFrame::OnVersionInfo(AsyncCommand* command) {
-    if (command->GetState() == AsyncCommandState::Failed &&
-        command->GetErrorText() == CommandConnection::kConnectionClosedText) {
+    if (serverConnection_ && serverConnection_->IsLostToOutage(*command)) {
         // An outage says nothing about the version: the session's logon after the reconnection,
         // or the user's, asks again.
         logon_.SetFirstLogonPending(true);

@@ -43,12 +43,14 @@ void MainFrame::RequestWorkspaceList() {
     workspaceList_.ClearRows();
     workspaceMapping_.clear();
     workspaceListReceived_ = false;
+    workspaceListLost_ = false;
     (new GetWorkspaceListCommand(workspaceList_, workspaceMapping_))->Execute();
 }
 
 void MainFrame::OnLoadWorkspaceCommand() {
     // The load the logon posted may come after the user chose to quit: it has nothing left to do.
-    if (quitting_)
+    // Nor while the list went with the connection: the next logon asks for it and loads.
+    if (quitting_ || workspaceListLost_)
         return;
     quietLoad_ = false;
     // Nor may it open its dialog inside another one (the quit question, the options): that
@@ -102,6 +104,17 @@ bool MainFrame::AskWorkspaceQuestion(const std::string& text, const std::string&
 void MainFrame::OnWorkspaceListReceived() {
     workspaceListReceived_ = true;
     LogonMailOnce();
+}
+
+void MainFrame::OnWorkspaceListFailed(const AsyncCommand& command) {
+    // An outage tells nothing of the stored workspaces: taken for an empty list, it would load
+    // none. The logon after the reconnection asks again and loads then; the load waiting now ends.
+    if (serverConnection_ && serverConnection_->IsLostToOutage(command)) {
+        workspaceListLost_ = true;
+        KillTimer(kLoadRetryTimer);
+        return;
+    }
+    OnWorkspaceListReceived();
 }
 
 void MainFrame::LogonMailOnce() {

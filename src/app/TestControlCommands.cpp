@@ -79,6 +79,19 @@ Lines FieldTitle(const Lines& words) {
     return {field->GetTitle()};
 }
 
+// The manual-entry code of a field of a dialog or view: 0 while the field holds the server's value.
+Lines ManualCode(const Lines& words) {
+    long long handle = 0;
+    long long id = 0;
+    if (words.size() != 3 || !ParseNumber(words[1], handle) || !ParseNumber(words[2], id))
+        return {"ERR manual <hwnd> <id>"};
+    FieldList* list = FieldListOf(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    const BaseField* field = list ? list->FindField(static_cast<int32_t>(id)) : nullptr;
+    if (!field)
+        return {"ERR no field " + words[2] + " in window " + words[1]};
+    return {std::to_string(field->GetManual())};
+}
+
 Lines Editor(const Lines& words) {
     long long handle = 0;
     if (words.size() != 2 || !ParseNumber(words[1], handle))
@@ -156,6 +169,19 @@ Lines StaleMark(const Lines& words) {
     return {frame->GetStaleMark() ? "1" : "0"};
 }
 
+// "<locked> <owned>" of the image view, each "1" or "0": locked while another user owns the image,
+// which then ignores the user's edits.
+Lines LockState(const Lines& words) {
+    long long handle = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], handle))
+        return {"ERR lock <view hwnd>"};
+    auto* view =
+        dynamic_cast<BaseImageView*>(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    if (!view)
+        return {"ERR no image view " + words[1]};
+    return {std::string(view->IsLocked() ? "1" : "0") + " " + (view->IsOwned() ? "1" : "0")};
+}
+
 // "<left> <top> <right> <bottom> <value>" of the image frame's caption button, in the frame's
 // own coordinates, or "none" when the frame has no such button.
 Lines CaptionButton(const Lines& words) {
@@ -220,9 +246,11 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
     server.AddCommand("fieldtitle", FieldTitle);
     server.AddCommand("frames", [](const Lines&) { return Frames(); });
     server.AddCommand("editor", Editor);
+    server.AddCommand("manual", ManualCode);
     server.AddCommand("focusfield", FocusField);
     server.AddCommand("tabstops", TabStops);
     server.AddCommand("stale", StaleMark);
+    server.AddCommand("lock", LockState);
     server.AddCommand("captionbutton", CaptionButton);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("open", [&app](const Lines& words) -> Lines {

@@ -13,6 +13,7 @@ class TestControlServer;
 //   fields <hwnd>         the fields of a dialog or view: "<id> <type> <left> <top> <right> <bottom>
 //                         <text>", the rectangle in the window's client coordinates, the text as shown
 //   fieldtitle <hwnd> <id>  the title of a field of a dialog or view (a status line's text)
+//   manual <hwnd> <id>    the manual-entry code of a field of a dialog or view (0: the server's value)
 //   editor <hwnd>         "<hwnd>" of the editor open on a field of the dialog or view, or "0"
 //   views                 the image views: "<hwnd> <frame hwnd> <screen id> <update sequence> <tab> <title>",
 //                         the tab by its name ("-" for none)
@@ -21,6 +22,8 @@ class TestControlServer;
 //                         monotonic clock; the first request starts the record
 //   captionbutton <frame> "<left> <top> <right> <bottom> <value>" of an image frame's caption
 //                         button in the frame's own coordinates, or "none"
+//   lock <view hwnd>      "<locked> <owned>" of an image view, each 0 or 1: locked while another
+//                         user owns the image (the view then ignores the user's edits)
 //   command <id>          a menu or toolbar command posted to the main frame
 //   open <screen> <ver>   opens an image of the screen through the view manager, as at start-up
 //   post <hwnd> <id>      a command posted to a window, e.g. an image frame or view

@@ -152,9 +152,9 @@ void GetWorkspaceListCommand::OnSucceeded(MessageObject* reply) {
 }
 
 void GetWorkspaceListCommand::OnFailed(MessageObject* reply) {
-    // Whoever waits for the list waits no longer: it stays as it was.
-    if (WorkspaceSite* site = WorkspaceSite::Get())
-        site->OnWorkspaceListReceived();
+    // A reply that failed it ends the wait for the list as every reply does (OnResponse).
+    if (WorkspaceSite* site = WorkspaceSite::Get(); site && !reply)
+        site->OnWorkspaceListFailed(*this);
     AsyncCommand::OnFailed(reply);
 }
 

@@ -5,6 +5,7 @@
 namespace TheTovrik {
 
 class ActiveImages;
+class AsyncCommand;
 class QueryResultList;
 class UsedImages;
 class WorkspaceImageOpener;
@@ -25,8 +26,11 @@ public:
     virtual QueryResultList& GetWorkspaceList() = 0;
     virtual std::string& GetWorkspaceMapping() = 0;
     virtual void SetWorkspaceList(const QueryResultList& list, const std::string& mapping) = 0;
-    // A reply to the list request arrived, or the request ended without one.
+    // A reply to the list request arrived, or the wait for one ended.
     virtual void OnWorkspaceListReceived() = 0;
+    // The list request failed without a reply: lost to an outage, it is asked for again after the
+    // next logon; otherwise the wait for it ends as with a reply.
+    virtual void OnWorkspaceListFailed(const AsyncCommand& command) = 0;
     virtual void EnableWorkspaceCommands(bool enable) = 0;
     virtual void SetStatusText(const std::string& text) = 0;
     virtual bool IsQuietLoad() const = 0;

@@ -68,6 +68,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace TheTovrik {
@@ -1375,6 +1376,38 @@ TEST_F(ImageFrameTest, ClosingAFrameInEditModeTakesTheDesignersBarDown) {
     frame->DestroyWindow();
     EXPECT_EQ(shown, "Save UI changes?");
     EXPECT_FALSE(frame_->IsPropertiesBarOn());
+}
+
+// "Save UI changes?" runs the program on while it waits: the program ending closes the frame under
+// it, whether the question came from leaving edit mode or from closing.
+TEST_F(ImageFrameTest, AFrameClosedUnderItsSaveQuestionAsksOnceAndGoes) {
+    static platform::Window* closeUnderBox;
+    static int asked;
+    platform::SetMessageBoxHandler(
+        [](platform::Window*, std::string_view text, std::string_view, platform::UINT) {
+            ++asked;
+            shown = std::string(text);
+            if (platform::Window* frame = std::exchange(closeUnderBox, nullptr))
+                frame->DestroyWindow();
+            return platform::IDYES;
+        });
+    for (const bool byEditMode : {true, false}) {
+        SCOPED_TRACE(byEditMode ? "leaving edit mode" : "closing");
+        ImageChildFrame* frame = Open(RECT{0, 0, 300, 200});
+        ASSERT_NE(frame, nullptr);
+        frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_EDIT_MODE, 0);
+        ASSERT_TRUE(frame_->IsPropertiesBarOn());
+        closeUnderBox = frame;
+        asked = 0;
+        if (byEditMode)
+            frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_EDIT_MODE, 0);
+        else
+            frame->DestroyWindow();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(shown, "Save UI changes?");
+        EXPECT_FALSE(platform::Window::IsWindow(frame->GetSafeHwnd()));
+        EXPECT_FALSE(frame_->IsPropertiesBarOn());
+    }
 }
 
 // Frames around the program's own image view, with a field list of 200 x 100.

@@ -52,6 +52,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -79,6 +80,19 @@ TovrikView* FindLiveImageView() {
 std::string ValueOf(BaseDialog& dialog, int32_t id) {
     const char* text = FieldOf(dialog, id).GetStringValue();
     return text ? text : "";
+}
+
+// Types the user's name and the password into the logon dialog and presses Connect; null, with a
+// failure, when the window is no logon dialog.
+LogonDialog* PressConnect(platform::Window& window, const std::string& password) {
+    auto* dialog = dynamic_cast<LogonDialog*>(&window);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog)
+        return nullptr;
+    Type(*dialog, LogonLayout::kUserName, "trader");
+    Type(*dialog, LogonLayout::kPassword, password);
+    Press(*dialog, LogonLayout::kConnect);
+    return dialog;
 }
 
 std::string ReadLogonFile(const std::filesystem::path& path) {
@@ -261,11 +275,8 @@ TEST_F(LogonServerTest, ARefusedLogonKeepsTheDialogWithTheServersText) {
     server_.RefuseLogons(99, "Account suspended");
     std::vector<std::string> statuses;
     Start([&](platform::Window& window) {
-        auto* dialog = dynamic_cast<LogonDialog*>(&window);
+        LogonDialog* dialog = PressConnect(window, "secret");
         ASSERT_NE(dialog, nullptr);
-        Type(*dialog, LogonLayout::kUserName, "trader");
-        Type(*dialog, LogonLayout::kPassword, "secret");
-        Press(*dialog, LogonLayout::kConnect);
         BaseField& status = FieldOf(*dialog, LogonLayout::kStatusLine);
         BaseField& connect = FieldOf(*dialog, LogonLayout::kConnect);
         ASSERT_TRUE(WaitUntil([&] { return status.GetTitle() == "Account suspended" && connect.IsEnabled(); }))
@@ -294,11 +305,8 @@ TEST_F(LogonServerTest, ARefusedLogonKeepsTheDialogWithTheServersText) {
 
 // Logs on as the user would and leaves the script to the next dialogs.
 void LogOnScript(platform::Window& window, const std::string& password) {
-    auto* dialog = dynamic_cast<LogonDialog*>(&window);
+    LogonDialog* dialog = PressConnect(window, password);
     ASSERT_NE(dialog, nullptr);
-    Type(*dialog, LogonLayout::kUserName, "trader");
-    Type(*dialog, LogonLayout::kPassword, password);
-    Press(*dialog, LogonLayout::kConnect);
     ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); }));
 }
 
@@ -510,6 +518,14 @@ TEST_F(LogonServerTest, TheFirstLogonChecksTheClientVersionAndAsksOrCloses) {
     }
 }
 
+// The object requests the server took, by class, in order ("RetrieveObject class 200", ...).
+std::vector<std::string> ObjectRequests(testing::ScriptedServer& server) {
+    std::vector<std::string> classes;
+    for (const testing::TranscriptEntry& entry : server.GetTranscript().Of(MessageType::kPersistentObjectRequest))
+        classes.push_back(entry.body.substr(0, entry.body.find(" object")));
+    return classes;
+}
+
 // The connection goes while the version check waits for its answer: that is an outage, not a
 // missing version. Nothing is shown, the program stays, and the session's own logon after the
 // reconnection checks the version again and goes on to the workspace list.
@@ -518,12 +534,7 @@ TEST_F(LogonServerTest, AConnectionLostBeforeTheVersionAnswerChecksAgainAfterThe
     Start([](platform::Window& window) { LogOnScript(window, "secret"); });
     const platform::HWND frame = frame_->GetSafeHwnd();
     // The object requests in order: the version checks (class 200), then the workspace list.
-    auto objectRequests = [&] {
-        std::vector<std::string> classes;
-        for (const testing::TranscriptEntry& entry : server_.GetTranscript().Of(MessageType::kPersistentObjectRequest))
-            classes.push_back(entry.body.substr(0, entry.body.find(" object")));
-        return classes;
-    };
+    auto objectRequests = [&] { return ObjectRequests(server_); };
     const std::string version = "RetrieveObject class " + std::to_string(testing::kClientObjectClass);
     ASSERT_TRUE(WaitUntil([&] { return objectRequests().size() >= 3 || !platform::Window::IsWindow(frame); },
                           std::chrono::seconds(30)))
@@ -533,6 +544,46 @@ TEST_F(LogonServerTest, AConnectionLostBeforeTheVersionAnswerChecksAgainAfterThe
     const std::vector<std::string> requests = objectRequests();
     EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 3),
               (std::vector<std::string>{version, version, "RetrieveObject class 103"}))
+        << server_.GetTranscript().Describe();
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kLogon).size(), 2u) << server_.GetTranscript().Describe();
+    EXPECT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived(); })) << "the workspace list";
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+}
+
+// The logon's answer comes and the server drops the line at once: the version request cannot even
+// be sent. That too is an outage, not a missing version: nothing is shown, the program stays, and
+// the logon after the reconnection checks the version and goes on to the workspace list.
+TEST_F(LogonServerTest, AConnectionGoneBeforeTheVersionRequestIsSentChecksAfterTheReconnection) {
+    server_.HoldNext(MessageType::kLogon, -1);
+    bool goneFirst = false;
+    Start([&](platform::Window& window) {
+        LogonDialog* dialog = PressConnect(window, "secret");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return !server_.GetTranscript().Of(MessageType::kLogon).empty(); }))
+            << "the logon request";
+        ServerConnection* session = app_.GetFrame()->GetServerConnection();
+        ASSERT_NE(session, nullptr);
+        // The answer, then the drop; this thread handles neither until the link is seen down, so
+        // that the logon is handled with the connection already gone.
+        server_.ReleaseHeld();
+        server_.DropAll();
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (session->IsConnected(session->GetConnectionId()) && std::chrono::steady_clock::now() < bound)
+            std::this_thread::yield();
+        goneFirst = !session->IsConnected(session->GetConnectionId());
+        ASSERT_TRUE(WaitUntil([&] { return dialog->IsEnded(); })) << "the logon dialog's end";
+    });
+    ASSERT_TRUE(goneFirst) << "the link was not seen down within 10 s";
+    const platform::HWND frame = frame_->GetSafeHwnd();
+    const std::string version = "RetrieveObject class " + std::to_string(testing::kClientObjectClass);
+    ASSERT_TRUE(WaitUntil([&] { return ObjectRequests(server_).size() >= 2 || !platform::Window::IsWindow(frame); },
+                          std::chrono::seconds(30)))
+        << server_.GetTranscript().Describe();
+    ASSERT_TRUE(platform::Window::IsWindow(frame)) << "the program closed";
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    const std::vector<std::string> requests = ObjectRequests(server_);
+    EXPECT_EQ(std::vector<std::string>(requests.begin(), requests.begin() + 2),
+              (std::vector<std::string>{version, "RetrieveObject class 103"}))
         << server_.GetTranscript().Describe();
     EXPECT_EQ(server_.GetTranscript().Of(MessageType::kLogon).size(), 2u) << server_.GetTranscript().Describe();
     EXPECT_TRUE(WaitUntil([&] { return frame_->IsWorkspaceListReceived(); })) << "the workspace list";

@@ -51,7 +51,9 @@
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/TimerManagerWindow.h"
 #include "platform/gui/ToolBarControl.h"
+#include "lists/StringMapping.h"
 #include "session/ActiveImages.h"
+#include "session/AsyncCommandState.h"
 #include "session/ImageHost.h"
 #include "session/ServerConversationRestore.h"
 #include "session/StockImages.h"
@@ -63,6 +65,7 @@
 #include "session/UsedImages.h"
 #include "util/Profile.h"
 #include "views/BaseFrame.h"
+#include "views/BaseImageView.h"
 #include "views/ImageUI.h"
 #include "views/TovrikView.h"
 
@@ -278,6 +281,18 @@ protected:
         server_.PutObject(kWorkspaceType, ServerGuid("00000000-0000-0000-0000-000000000001"),
                           std::vector<uint8_t>(stream.GetBuffer(), stream.GetBuffer() + stream.GetSize()), name);
     }
+
+    // A workspace of one tab holding one image of screen kOneImageScreen, stored under its name.
+    void PutOneImageWorkspace(const std::string& name, const std::string& tab, const char* imageGuid) {
+        KQRef_Ptr<clsWorkspaceConfiguration> configuration(new clsWorkspaceConfiguration(name));
+        clsWorkspaceSheetConfiguration* sheet = configuration->AddSheet();
+        sheet->Name = tab;
+        clsWorkspaceImageConfiguration* image = sheet->AddImage();
+        image->ScreenId = kOneImageScreen;
+        image->ImageId = ServerGuid(imageGuid);
+        PutWorkspace(*configuration, name);
+    }
+    static constexpr int32_t kOneImageScreen = 20;
 
     size_t ObjectRequests(int32_t command) {
         return server_.GetTranscript().Of(MessageType::kPersistentObjectRequest, command).size();
@@ -517,6 +532,53 @@ TEST_F(WorkspaceServerTest, AScreenOnTabTwoComesBackLiveOnTabTwoAfterQuittingAnd
 
 // A running image has one window: bringing it up while another tab is current shows its tab
 // instead of opening a second window.
+// A screen opened again on a tab without its window shows the image already running. When the
+// server ends that image just before, the open of it fails with the server's text, and the view
+// shows its requests with "Open Application" failed, in place of a screen; the row leaves the list
+// as the end is read, and the next open makes an image of its own.
+TEST_F(WorkspaceServerTest, AnOpenOfARunningImageTheServerJustEndedShowsTheFailedRequest) {
+    namespace Screens = testing::FixtureScreens;
+    TovrikView* first = OpenQuoteOnTabTwo(Screens::kButtonsScreen);
+    ASSERT_NE(first, nullptr);
+    const GuidString running = first->GetImageGuid();
+    ASSERT_TRUE(Manager().SwitchToTab(2));
+    // This thread reads nothing meanwhile: the image's row is still in the list, and reused.
+    ASSERT_TRUE(server_.KillImage(running));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenImageWithValues(Screens::kButtonsScreen, Screens::kVersion,
+                                                                      StringMapping(), true));
+    auto failedOpen = [&]() -> TovrikView* {
+        for (WorkspaceWindow* window : Manager().GetTab(2)->GetWindows()) {
+            auto* view = dynamic_cast<TovrikView*>(window);
+            BaseField* message = view ? view->GetFieldById(BaseImageView::kStatusMessageField) : nullptr;
+            if (message && !message->GetTitle().empty())
+                return view;
+        }
+        return nullptr;
+    };
+    TovrikView* failed = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (failed = failedOpen()) != nullptr; })) << server_.GetTranscript().Describe();
+    EXPECT_EQ(failed->GetFieldById(BaseImageView::kStatusMessageField)->GetTitle(), testing::ServerText::kUnknownImage);
+    EXPECT_EQ(failed->GetFieldById(BaseImageView::kStatusButtonField)->GetTitle(), BaseImageView::kCloseText);
+    std::vector<std::string> requests;
+    for (int row = 1; BaseField* name = failed->GetFieldById(BaseImageView::kStatusTitleField + row); ++row)
+        requests.push_back(std::string(name->GetStringValue() ? name->GetStringValue() : "") + ": " +
+                           std::to_string(failed->GetFieldById(BaseImageView::kStatusListField + row)->GetIntValue()));
+    EXPECT_EQ(requests.back(), "Open Application: " + std::to_string(static_cast<int>(AsyncCommandState::Failed)));
+    EXPECT_EQ(failed->GetUpdateSequence(), 0);
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::OpenImage).size(), 1u);
+
+    // The first window went with its image; an open on another tab makes a new image, live.
+    EXPECT_TRUE(WaitUntil([&] { return LiveViewOnTab(Manager(), 1) == nullptr; })) << "the window of the ended image";
+    ASSERT_TRUE(Manager().SwitchToTab(0));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenImageWithValues(Screens::kButtonsScreen, Screens::kVersion,
+                                                                      StringMapping(), true));
+    TovrikView* fresh = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (fresh = LiveViewOnTab(Manager(), 0)) != nullptr; }))
+        << server_.GetTranscript().Describe();
+    EXPECT_NE(fresh->GetImageGuid(), running);
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kImageClientRequest, ImageRequestCode::CreateImage).size(), 2u);
+}
+
 TEST_F(WorkspaceServerTest, ActivatingAnImageOfAnotherTabShowsThatTabInsteadOfASecondWindow) {
     TovrikView* view = OpenQuoteOnTabTwo();
     ASSERT_NE(view, nullptr);
@@ -1049,6 +1111,25 @@ TEST_F(WorkspaceServerTest, AFailedListRequestEndsTheWaitOfTheLoadCommand) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+// The connection goes while the workspace list is on its way. That tells nothing of the stored
+// workspaces: the load waits instead of taking the list for an empty one, the logon after the
+// reconnection asks for the list again, and the stored workspace loads as without the outage.
+TEST_F(WorkspaceServerTest, AListLostToAnOutageIsAskedForAgainAfterTheReconnectionAndItsWorkspaceLoads) {
+    PutOneImageWorkspace("Last", "Bonds", "33333333-0000-0000-0000-000000000001");
+    server_.DropOnNextObjectRequest(kWorkspaceType);
+    Launch();
+    ASSERT_TRUE(WaitUntil([&] { return !opener_.opened.empty(); }, std::chrono::seconds(30)))
+        << "the stored workspace's image: " << server_.GetTranscript().Describe();
+    EXPECT_EQ(ObjectRequests(PersistentObjectOp::RetrieveObject), 3u) << "the list twice, then the workspace";
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kLogon).size(), 2u) << server_.GetTranscript().Describe();
+    ASSERT_EQ(opener_.opened.size(), 1u);
+    EXPECT_EQ(opener_.opened[0].screenId, kOneImageScreen);
+    EXPECT_EQ(TabNames(), std::vector<std::string>{"Bonds"});
+    EXPECT_EQ(frame_->GetWorkspaceListCopy().GetRowCount(), 1);
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    SettleLoads();
+}
+
 TEST_F(WorkspaceServerTest, ClosingDuringALoadStopsAfterTheImageInHand) {
     KQRef_Ptr<clsWorkspaceConfiguration> configuration(new clsWorkspaceConfiguration("Busy"));
     clsWorkspaceSheetConfiguration* sheet = configuration->AddSheet();
@@ -1081,13 +1162,7 @@ TEST_F(WorkspaceServerTest, ClosingDuringALoadStopsAfterTheImageInHand) {
 // A load still settling when its program quits ends with the frame: the next program's frame gets
 // no report and no start-up images of it.
 TEST_F(WorkspaceServerTest, ALoadSettlingWhenTheProgramQuitsEndsWithItsFrame) {
-    KQRef_Ptr<clsWorkspaceConfiguration> configuration(new clsWorkspaceConfiguration("Settling"));
-    clsWorkspaceSheetConfiguration* sheet = configuration->AddSheet();
-    sheet->Name = "One";
-    clsWorkspaceImageConfiguration* image = sheet->AddImage();
-    image->ScreenId = 20;
-    image->ImageId = ServerGuid("44444444-0000-0000-0000-000000000001");
-    PutWorkspace(*configuration, "Settling");
+    PutOneImageWorkspace("Settling", "One", "44444444-0000-0000-0000-000000000001");
     for (int start = 1; start <= 2; ++start) {
         Start();
         ASSERT_TRUE(WaitUntil([&] { return opener_.opened.size() == static_cast<size_t>(start); }));
