@@ -11,6 +11,8 @@ namespace TheTovrik::e2e {
 // The main frame's Exit command, and the question it asks.
 inline constexpr int kExitCommand = 57665;
 inline constexpr const char* kQuitQuestion = "Do you really want to quit The TOVRIK?";
+// What a screen left in edit mode asks as it closes.
+inline constexpr const char* kSaveChangesQuestion = "Save UI changes?";
 
 // The shown, enabled window whose fields include all the ids; empty when none.
 std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids);

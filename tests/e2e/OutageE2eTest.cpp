@@ -190,38 +190,131 @@ TEST(OutageE2eTest, ARefusedReLogonOpensTheDialogWithTheUsersNameAndConnectUsesI
     ASSERT_NO_FATAL_FAILURE(Quit(run));
 }
 
-// The connection drops while the first logon's version check waits for its answer: an outage, not
-// a missing version. The program neither says the version is not found nor closes, and when it has
+// The connection drops around the first logon's version check: while its answer is on the way, or
+// before its request could be sent (the logon answered, then the line gone at once). An outage, not
+// a missing version: the program neither says the version is not found nor closes, and when it has
 // logged on again by itself it checks the version again and asks for the workspace list.
 TEST(OutageE2eTest, AConnectionLostBeforeTheVersionAnswerIsCheckedAgainAfterTheReLogon) {
+    const struct {
+        std::string fault;
+        // The object requests the server takes, in order.
+        std::vector<std::string> objects;
+    } kCases[] = {
+        {"drop-at-object " + std::to_string(kClientObjectClass), {"version", "version", "workspace list"}},
+        {"drop-after-logon", {"version", "workspace list"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.fault);
+        WorkstationRun run;
+        ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+        TellServer(run, {c.fault});
+        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+        LogOn(run);
+
+        const size_t versions = static_cast<size_t>(std::count(c.objects.begin(), c.objects.end(), "version"));
+        auto versionCheckedAgain = [&] {
+            const std::vector<std::string> transcript = run.Transcript();
+            return CountLines(transcript, kVersionAsked) >= versions && Contains(transcript, kWorkspaceListAsked);
+        };
+        ASSERT_TRUE(WorkstationRun::WaitUntil(
+            [&] { return versionCheckedAgain() || Contains(run.Ask("boxes"), kVersionNotFound); }, seconds(60)))
+            << ::testing::PrintToString(run.Transcript());
+        ASSERT_FALSE(Contains(run.Ask("boxes"), kVersionNotFound)) << ::testing::PrintToString(run.Ask("boxes"));
+        ASSERT_TRUE(versionCheckedAgain()) << ::testing::PrintToString(run.Transcript());
+        const std::vector<std::string> transcript = run.Transcript();
+        EXPECT_EQ(CountLines(transcript, "Logon user trader"), 2u) << ::testing::PrintToString(transcript);
+        std::vector<std::string> objects;
+        for (const std::string& line : transcript)
+            if (line.find(kVersionAsked) != std::string::npos)
+                objects.push_back("version");
+            else if (line.find(kWorkspaceListAsked) != std::string::npos)
+                objects.push_back("workspace list");
+        EXPECT_EQ(objects, c.objects) << ::testing::PrintToString(transcript);
+        EXPECT_TRUE(run.Ask("boxes").empty()) << ::testing::PrintToString(run.Ask("boxes"));
+        EXPECT_TRUE(run.IsProgramRunning());
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }));
+        ASSERT_NO_FATAL_FAILURE(Quit(run));
+    }
+}
+
+// The connection drops while the first logon's workspace list is on its way. That says nothing of
+// the stored workspaces: after the re-logon the program asks for the list again and loads "Last",
+// which the program before saved, its screen live again, as without the outage.
+TEST(OutageE2eTest, AWorkspaceListLostToAnOutageIsAskedForAgainAndItsWorkspaceLoads) {
     WorkstationRun run;
     ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
-    TellServer(run, {"drop-at-object " + std::to_string(kClientObjectClass)});
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run); })) << ::testing::PrintToString(run.Ask("views"));
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kLastSaved); }))
+        << ::testing::PrintToString(run.Transcript());
+
+    TellServer(run, {"drop-at-object 103"});
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
     LogOn(run);
-
-    auto versionCheckedAgain = [&] {
-        const std::vector<std::string> transcript = run.Transcript();
-        return CountLines(transcript, kVersionAsked) >= 2 && Contains(transcript, kWorkspaceListAsked);
-    };
+    // The first program asked once; the second asks, loses it, and asks again.
     ASSERT_TRUE(WorkstationRun::WaitUntil(
-        [&] { return versionCheckedAgain() || Contains(run.Ask("boxes"), kVersionNotFound); }, seconds(60)))
-        << ::testing::PrintToString(run.Transcript());
-    ASSERT_FALSE(Contains(run.Ask("boxes"), kVersionNotFound)) << ::testing::PrintToString(run.Ask("boxes"));
-    ASSERT_TRUE(versionCheckedAgain()) << ::testing::PrintToString(run.Transcript());
-    const std::vector<std::string> transcript = run.Transcript();
-    EXPECT_EQ(CountLines(transcript, "Logon user trader"), 2u) << ::testing::PrintToString(transcript);
-    std::vector<std::string> objects;
-    for (const std::string& line : transcript)
-        if (line.find(kVersionAsked) != std::string::npos)
-            objects.push_back("version");
-        else if (line.find(kWorkspaceListAsked) != std::string::npos)
-            objects.push_back("workspace list");
-    EXPECT_EQ(objects, (std::vector<std::string>{"version", "version", "workspace list"}))
-        << ::testing::PrintToString(transcript);
+        [&] { return CountLines(run.Transcript(), kWorkspaceListAsked) >= 3 && LiveView(run); }, seconds(60)))
+        << ::testing::PrintToString(run.Transcript()) << "\n" << ::testing::PrintToString(run.Ask("views"));
+    EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 3u) << ::testing::PrintToString(run.Transcript());
     EXPECT_TRUE(run.Ask("boxes").empty()) << ::testing::PrintToString(run.Ask("boxes"));
-    EXPECT_TRUE(run.IsProgramRunning());
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }));
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+}
+
+// The Buttons screen opened on three tabs: the second and third windows show the image the first
+// made. Each comes live, all three come back live after an outage, and once the image is closed
+// (while the restore after the outage may still be the server's view manager) the next open makes
+// a new one, live as well; no window shows a failed request.
+TEST(OutageE2eTest, ThreeWindowsOfOneRunningImageComeBackLiveAfterAnOutage) {
+    constexpr int kButtons = 47;
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    LogOn(run);
+    auto liveWindows = [&] {
+        size_t live = 0;
+        for (const ShownView& view : run.Views())
+            if (view.screenId == kButtons && view.updates > 0 && run.Ask("stale " + view.frame) == std::vector<std::string>{"0"})
+                ++live;
+        return live;
+    };
+    auto failedRequests = [&] {
+        std::vector<std::string> failed;
+        for (const ShownView& view : run.Views())
+            for (const std::string& field : run.Ask("fields " + view.hwnd))
+                if (field.ends_with(" Failed"))
+                    failed.push_back(view.title + ": " + field);
+        return failed;
+    };
+    for (size_t tab = 0; tab < 3; ++tab) {
+        run.Ask("tab " + std::to_string(tab));
+        run.Ask("open " + std::to_string(kButtons) + " 1");
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return liveWindows() == tab + 1; }))
+            << "window " << tab + 1 << ": " << ::testing::PrintToString(run.Ask("views"));
+    }
+    // The server writes a request down once it has answered it.
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::vector<std::string> transcript = run.Transcript();
+        return CountLines(transcript, "Create Image") == 1 && CountLines(transcript, "Open Image") == 2;
+    })) << ::testing::PrintToString(run.Transcript());
+
+    TellServer(run, {"drop"});
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] { return CountLines(run.Transcript(), "Logon user trader") == 2 && liveWindows() == 3; }, seconds(60)))
+        << ::testing::PrintToString(run.Ask("views")) << ::testing::PrintToString(run.Transcript());
+    EXPECT_TRUE(failedRequests().empty()) << ::testing::PrintToString(failedRequests());
+
+    run.Ask("closebox " + run.Views().front().frame);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Views().empty(); }))
+        << "the windows of the closed image: " << ::testing::PrintToString(run.Ask("views"));
+    run.Ask("tab 1");
+    run.Ask("open " + std::to_string(kButtons) + " 1");
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return liveWindows() == 1; })) << ::testing::PrintToString(run.Ask("views"));
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return CountLines(run.Transcript(), "Create Image") == 2; }))
+        << ::testing::PrintToString(run.Transcript());
+    EXPECT_TRUE(failedRequests().empty()) << ::testing::PrintToString(failedRequests());
+    EXPECT_TRUE(run.Ask("boxes").empty()) << ::testing::PrintToString(run.Ask("boxes"));
     ASSERT_NO_FATAL_FAILURE(Quit(run));
 }
 

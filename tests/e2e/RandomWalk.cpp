@@ -54,6 +54,8 @@ constexpr StepKind kKinds[] = {
     // The server.
     {"end", 4}, {"drop", 2}, {"restart", 2}, {"serverrestart", 1}, {"refuse", 2}, {"pend", 3}, {"stale", 2},
     {"create", 2}, {"start", 1}, {"tick", 3}, {"define", 2},
+    // Every running image owned by another user, whose edits then go nowhere, or free again.
+    {"rival", 1},
     // The server down for a few steps and back on the same port, the logon dialog maybe left
     // unanswered for a few more; logons refused or never answered, or a server that never speaks,
     // for a few steps after the connection drops; a flood of updates; full updates no view can
@@ -334,7 +336,7 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
     // While the server is down only the user acts.
     static constexpr const char* kServerKinds[] = {
         "end",   "drop",   "restart",     "serverrestart", "refuse", "pend",  "stale",  "create",
-        "start", "define", "refuselogon", "unanswered",    "silent", "flood", "mistype"};
+        "start", "define", "refuselogon", "unanswered",    "silent", "flood", "mistype", "rival"};
     if (serverDown_ &&
         std::find(std::begin(kServerKinds), std::end(kServerKinds), kind) != std::end(kServerKinds))
         return true;
@@ -450,6 +452,10 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return ServerCommand(kind + " " + std::to_string(b % 16), failure);
     if (kind == "drop" || kind == "refuse" || kind == "pend")
         return ServerCommand(kind, failure);
+    if (kind == "rival") {
+        rivalOwns_ = !rivalOwns_;
+        return ServerCommand(rivalOwns_ ? "owner rival" : "owner -", failure);
+    }
     if (kind == "restart") {
         static constexpr const char* kModes[] = {"keep", "forget", "new"};
         return ServerCommand(std::string("restart ") + kModes[b % std::size(kModes)], failure);
@@ -644,9 +650,11 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
     while (!(code = run_.WaitForProgramExit(std::chrono::milliseconds(500))) &&
            std::chrono::steady_clock::now() < end) {
         // A box of the toolkit's own (the session's "unable to connect") stands over the question
-        // as well; it has only OK.
-        if (!run_.Ask("boxes").empty()) {
-            run_.Ask("boxbutton OK");
+        // as well; it has only OK. A screen the walk left in edit mode asks whether to keep its
+        // layout as it closes: it is not kept.
+        const std::vector<std::string> boxes = run_.Ask("boxes");
+        if (!boxes.empty()) {
+            run_.Ask(Contains(boxes, kSaveChangesQuestion) ? "boxbutton No" : "boxbutton OK");
             continue;
         }
         const std::string notice = WindowWithFields(run_, {MessageBoxLayout::kText});
@@ -663,7 +671,7 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
         return false;
     }
     if (*code != 0) {
-        failure = "the program ended with " + std::to_string(*code) + " after Exit";
+        failure = "the program ended with " + std::to_string(*code) + " after Exit:\n" + run_.ProgramOutput();
         return false;
     }
     std::string why;

@@ -131,6 +131,8 @@ private:
     // number onto a price sent it to the server.
     bool DidAsAsked(const ArrayCommand& array, std::string& failure);
     bool PastedAsAsked(const ArrayCommand& array, std::string& failure);
+    // A paste onto a price that showed the value pasted already.
+    bool PastedItsOwnValue(const ArrayCommand& array, const std::string& shown, std::string& failure);
 
     // The window is shown and takes input: no other modal window over it.
     bool IsShownEnabled(const std::string& window);
@@ -181,6 +183,8 @@ private:
     int xGap_ = -1;
     // Descriptions the walk typed into the image status window.
     int descriptions_ = 0;
+    // The running images were last given to another user, not taken back.
+    bool rivalOwns_ = false;
 };
 
 // The windows shown now that were not before, enabled, that the test accepts; empty when none.

@@ -9,12 +9,14 @@
 #include "dialogs/OpenImageLayouts.h"
 #include "dialogs/PrintManager.h"
 #include "e2e/E2eSteps.h"
+#include "fields/BaseField.h"
 #include "support/FixtureScreens.h"
 #include "views/ImageStatusDlg.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -41,6 +43,8 @@ constexpr std::chrono::milliseconds kSettleTime{600};
 constexpr const char* kPrintStatusTitle = "Print Status";
 constexpr const char* kPdfPrinterName = "PDF";
 constexpr const char* kCopyPasteTitle = "Copy/Paste Settings";
+// The box of an edit the server did not take.
+constexpr const char* kUpdateRequestTitle = "Update Request";
 constexpr int kCellsItem = 59166;
 // The image view's context menu, in its order.
 const std::vector<std::string> kContextMenu = {"Copy",
@@ -62,7 +66,6 @@ constexpr int kDefaultValuesCommand = 32906;
 constexpr int kMoveSelectionUpCommand = 32912;
 constexpr int kMoveSelectionDownCommand = 32913;
 constexpr const char* kDefaultValuesTitle = "Default Values";
-constexpr const char* kSaveChangesQuestion = "Save UI changes?";
 // Default Values' X Gap.
 constexpr int kXGapItem = 1118;
 
@@ -88,8 +91,21 @@ std::map<std::string, std::string> LabelledValues(const std::string& gone) {
     return values;
 }
 
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "|") + line;
+    return text;
+}
+
 bool IsBox(WorkstationRun& run, const ShownWindow& window) {
     return HasIds(run.Fields(window.hwnd), {MessageBoxLayout::kText});
+}
+
+// Whether another user owns the image the view shows, which then takes no edit.
+bool IsLocked(WorkstationRun& run, const std::string& view) {
+    const std::vector<std::string> state = run.Ask("lock " + view);
+    return state.size() == 1 && state[0].starts_with("1 ");
 }
 
 std::string TextOf(WorkstationRun& run, const std::string& window, int id) {
@@ -157,6 +173,10 @@ struct RandomWalk::ArrayCommand {
     size_t sentBefore;
     // The session up, so that a paste's values reach the server.
     bool watched;
+    // The image locked, and the manual-entry code of the field clicked on (1: a value the user
+    // set here), before the command.
+    bool locked;
+    std::string manual;
 };
 
 bool RandomWalk::MainFrameAlone() {
@@ -346,8 +366,13 @@ bool RandomWalk::ImageStatus(std::string& failure) {
             return button.size() == 5 && button[4] == std::to_string(Screens::kButtonsStatusCode);
         },
         kReachWait);
-    if (button.size() != 5)
+    if (button.size() != 5) {
+        if (trace_)
+            std::fprintf(stderr, "walk imagestatus: caption button %s on %s (stale %s, connected %d)\n",
+                         Joined(run_.Ask("captionbutton " + view->frame)).c_str(), view->frame.c_str(),
+                         Joined(run_.Ask("stale " + view->frame)).c_str(), run_.IsConnected() ? 1 : 0);
         return true;
+    }
     // Its colour is the status code the server sent; a screen being brought back has none yet.
     if (button[4] != std::to_string(Screens::kButtonsStatusCode) && run_.IsConnected() && !serverDown_ &&
         run_.Ask("stale " + view->frame) == std::vector<std::string>{"0"}) {
@@ -449,6 +474,9 @@ bool RandomWalk::ImageStatus(std::string& failure) {
         return false;
     }
     const bool watched = !serverDown_ && spellSteps_ == 0 && run_.IsConnected();
+    // A locked image takes no edit; one whose restore is reopening it says the edit was not sent.
+    const bool lockedBefore = IsLocked(run_, view->hwnd);
+    const std::vector<ShownWindow> beforeOk = run_.Windows();
     run_.ClickField(window, Status::kOkButton);
     if (!WorkstationRun::WaitUntil([&] { return !IsShown(window); }, kReachWait)) {
         if (!IsShownEnabled(window))
@@ -467,11 +495,24 @@ bool RandomWalk::ImageStatus(std::string& failure) {
     if (!still || !run_.IsConnected() || serverDown_ ||
         run_.Ask("stale " + still->frame) != std::vector<std::string>{"0"} || sent == Sent::Unread)
         return true;
-    // Not yet explained (kept walk 2965795521067797627, step 101): now and then no manual update
-    // comes at all. Counted in the figures, so that a soak shows how often, until it is studied.
+    const bool lockedAfter = IsLocked(run_, still->hwnd);
+    if (lockedBefore && lockedAfter && sent != Sent::Nothing) {
+        failure = "the image status window's OK on a locked image sent " + last;
+        return false;
+    }
     if (sent == Sent::Nothing) {
-        Checked("unexplained: the image status window's OK sent no manual update");
-        return true;
+        if (lockedBefore || lockedAfter) {
+            Checked("the image status window's OK on a locked image sends nothing");
+            return true;
+        }
+        if (!NewWindow(run_, beforeOk, [&](const ShownWindow& w) {
+                 return w.title == kUpdateRequestTitle && IsBox(run_, w);
+             }).empty()) {
+            Checked("the image status window's OK on a screen not open at the server says it was not sent");
+            return true;
+        }
+        failure = "the image status window's OK sent no manual update of " + expected + " and said nothing";
+        return false;
     }
     if (sent != Sent::Holds) {
         failure = "the description changed in the image status window did not reach the server (" + expected +
@@ -523,7 +564,9 @@ bool RandomWalk::CopyPaste(std::string& failure) {
                              before,
                              clipboard.size() == 1 ? clipboard[0] : std::string(),
                              CountTranscript("Manual Update"),
-                             !serverDown_ && spellSteps_ == 0 && run_.IsConnected()};
+                             !serverDown_ && spellSteps_ == 0 && run_.IsConnected(),
+                             IsLocked(run_, view.hwnd),
+                             Joined(run_.Ask("manual " + view.hwnd + " " + std::to_string(field.id)))};
     if (run_.Ask("menuitem " + command) != std::vector<std::string>{"OK"}) {
         failure = "the context menu's \"" + command + "\" could not be picked";
         return false;
@@ -664,11 +707,20 @@ bool RandomWalk::PastedAsAsked(const ArrayCommand& array, std::string& failure) 
     if (copyPasteCells_ == 0 || !array.watched || !number || !price ||
         run_.Ask("stale " + array.view.frame) != std::vector<std::string>{"0"})
         return true;
+    // A locked image takes no paste.
+    if (array.locked && IsLocked(run_, array.view.hwnd)) {
+        std::this_thread::sleep_for(kSettleTime);
+        if (CountTranscript("Manual Update") != array.sentBefore) {
+            failure = "\"" + array.command + "\" onto a locked image sent the server an update";
+            return false;
+        }
+        Checked("an array paste onto a locked image sends nothing");
+        return true;
+    }
     char shown[32];
     std::snprintf(shown, sizeof shown, "%g", value);
-    // A price that held the value already has nothing to send.
     if (ShowsAs(array.from.text, shown))
-        return true;
+        return PastedItsOwnValue(array, shown, failure);
     const std::string expected = std::to_string(array.from.id) + "=" + shown;
     std::string last;
     const Sent sent = ManualUpdatesSince(array.sentBefore, expected, last);
@@ -683,6 +735,60 @@ bool RandomWalk::PastedAsAsked(const ArrayCommand& array, std::string& failure) 
     if (sent == Sent::Unread)
         return true;
     Checked("an array paste sends the pasted price to the server");
+    return true;
+}
+
+bool RandomWalk::PastedItsOwnValue(const ArrayCommand& array, const std::string& shown, std::string& failure) {
+    // Only the field's manual-entry code can change: it goes once, while the field does not show
+    // a value the user set here (code 1); such a field has nothing to send. A value may still go
+    // where the field held more digits than it shows.
+    const std::string id = std::to_string(array.from.id);
+    const bool fromServer = array.manual != std::to_string(BaseField::kManualLocal);
+    std::vector<std::string> sent;
+    WorkstationRun::WaitUntil(
+        [&] {
+            sent.clear();
+            for (const std::string& line : run_.Transcript())
+                if (line.find("Manual Update") != std::string::npos)
+                    sent.push_back(line);
+            return sent.size() > array.sentBefore;
+        },
+        fromServer ? std::chrono::milliseconds(kReachWait) : kSettleTime);
+    if (!run_.IsConnected() || serverDown_ || sent.size() < array.sentBefore)
+        return true;
+    sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(array.sentBefore));
+    bool value = false;
+    bool manual = false;
+    for (const std::string& line : sent) {
+        const size_t values = line.find(" values");
+        if (values == std::string::npos)
+            continue;
+        value = value || line.find(" " + id + "=", values) != std::string::npos;
+        const size_t marks = line.rfind(" manual");
+        if (marks != std::string::npos && marks > values) {
+            std::istringstream ids(line.substr(marks + 7));
+            for (std::string word; ids >> word;)
+                manual = manual || word == id;
+        }
+    }
+    // Refused or held: the server read nothing.
+    if (!sent.empty() && std::none_of(sent.begin(), sent.end(), [](const std::string& line) {
+            return line.find(" values") != std::string::npos;
+        }))
+        return true;
+    if (fromServer && !value && !manual) {
+        failure = "\"" + array.command + "\" of \"" + array.clipboard + "\" onto field " + id +
+                  ", which showed " + shown + " (manual code " + array.manual + "), sent the server no manual-entry code";
+        return false;
+    }
+    if (!fromServer && !value && manual) {
+        failure = "\"" + array.command + "\" of \"" + array.clipboard + "\" onto field " + id +
+                  ", which the user had set to " + shown + " already (manual code " + array.manual +
+                  "), sent its manual-entry code again";
+        return false;
+    }
+    Checked(fromServer ? "pasting the value a field shows sends its manual-entry code"
+                       : "pasting the value the user set sends nothing for the field");
     return true;
 }
 

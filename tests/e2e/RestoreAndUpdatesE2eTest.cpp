@@ -1,6 +1,7 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
+#include "dialogs/MessageBoxLayout.h"
 #include "dialogs/OpenImageLayouts.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ constexpr int kFileOpenCommand = 57600;
 constexpr const char* kAllRestored = "All images were restored";
 constexpr int kLastPrice = 12;
 constexpr int kVolume = 13;
+constexpr int kBidPrice = 10;
+constexpr int kRestoreEnterKey = 0x0D;
+constexpr const char* kNotSent = "The screen is not open at the server: the change was not sent";
 
 // The server runs the commands a test appends to a file, and moves the quotes only when told to.
 class ServerWithCommands {
@@ -57,24 +61,36 @@ std::vector<ShownView> LiveViews(WorkstationRun& run) {
     return live;
 }
 
-// The open-image dialog stays up while the restore after a reconnection ends and takes its view
-// manager with it; creating a screen in the dialog then opens it.
-TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestoreOpensTheScreen) {
-    WorkstationRun run;
-    ServerWithCommands server(run);
+// The server started with its command file and the program showing a live quote screen.
+void StartQuoteWithCommands(WorkstationRun& run, ServerWithCommands& server, ShownView& view) {
     ASSERT_TRUE(server.Start()) << run.ServerOutput();
     ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
     LogOn(run);
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViews(run).size() == 1; }))
+    std::vector<ShownView> views;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return (views = LiveViews(run)).size() == 1; }))
         << ::testing::PrintToString(run.Ask("views"));
+    view = views[0];
+}
 
-    // The restore's request waits unanswered, so the restore lasts until the test lets it end.
+// The server restarted with the restore's request left unanswered, so that the restore after the
+// reconnection lasts until the test releases it.
+void HoldTheRestore(WorkstationRun& run, ServerWithCommands& server) {
     const size_t opensBefore = CountLines(run.Transcript(), "Open Image");
     ASSERT_EQ(server.Run("hold"), "ok");
     ASSERT_EQ(server.Run("restart keep"), "ok");
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
         return run.IsConnected() && CountLines(run.Transcript(), "Open Image") > opensBefore;
     })) << "the restore's open request after the reconnection: " << ::testing::PrintToString(run.Transcript());
+}
+
+// The open-image dialog stays up while the restore after a reconnection ends and takes its view
+// manager with it; creating a screen in the dialog then opens it.
+TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestoreOpensTheScreen) {
+    WorkstationRun run;
+    ServerWithCommands server(run);
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartQuoteWithCommands(run, server, view));
+    ASSERT_NO_FATAL_FAILURE(HoldTheRestore(run, server));
 
     ASSERT_EQ(run.Ask("command " + std::to_string(kFileOpenCommand)), std::vector<std::string>{"OK"});
     std::string dialog;
@@ -104,6 +120,40 @@ TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestore
     Quit(run);
 }
 
+// A price typed while the restore after a reconnection reopens the screen cannot reach the
+// server: the program says so, and the screen shows the server's price once it is open again,
+// instead of the edit vanishing without a word.
+TEST(RestoreAndUpdatesE2eTest, APriceTypedWhileTheRestoreReopensTheScreenIsSaidNotToBeSent) {
+    WorkstationRun run;
+    ServerWithCommands server(run);
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartQuoteWithCommands(run, server, view));
+    const std::string serverPrice = run.Field(view.hwnd, kBidPrice).value_or(ShownField{}).text;
+    ASSERT_NO_FATAL_FAILURE(HoldTheRestore(run, server));
+    const size_t sentBefore = CountLines(run.Transcript(), "Manual Update");
+    ASSERT_TRUE(run.TypeIntoField(view.hwnd, kBidPrice, "7.5"));
+    std::string box;
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        box = WindowWithFields(run, {MessageBoxLayout::kText});
+        return !box.empty();
+    })) << "a box saying the price was not sent: "
+        << ::testing::PrintToString(run.Ask("windows"));
+    if (!box.empty()) {
+        EXPECT_EQ(run.Field(box, MessageBoxLayout::kText).value_or(ShownField{}).text, kNotSent);
+        run.PressKey(box, kRestoreEnterKey);
+    }
+
+    ASSERT_NE(server.Run("release"), "0");
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), kAllRestored); }))
+        << "the restore's end: " << ::testing::PrintToString(run.Status());
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        return run.Field(view.hwnd, kBidPrice).value_or(ShownField{}).text == serverPrice;
+    })) << "the server's price back: "
+        << run.Field(view.hwnd, kBidPrice).value_or(ShownField{}).text;
+    EXPECT_EQ(CountLines(run.Transcript(), "Manual Update"), sentBefore);
+    Quit(run);
+}
+
 // A server whose definition of the volume differs from the screen's sends it as a double in every
 // full update: the screen shows itself stale, the prices of that update and every later update
 // apply, and the full update is asked for again at a growing interval, not once per update,
@@ -111,13 +161,8 @@ TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestore
 TEST(RestoreAndUpdatesE2eTest, AFullUpdateWithAMistypedFieldMarksTheScreenStaleAndTheRestStaysLive) {
     WorkstationRun run;
     ServerWithCommands server(run);
-    ASSERT_TRUE(server.Start()) << run.ServerOutput();
-    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
-    LogOn(run);
-    std::vector<ShownView> views;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return (views = LiveViews(run)).size() == 1; }))
-        << ::testing::PrintToString(run.Ask("views"));
-    const ShownView view = views[0];
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartQuoteWithCommands(run, server, view));
     ASSERT_EQ(run.Ask("stale " + view.frame), std::vector<std::string>{"0"});
     const auto requests = [&] { return CountLines(run.Transcript(), "Request Full Update"); };
     const auto last = [&] { return run.Field(view.hwnd, kLastPrice).value_or(ShownField{}).text; };

@@ -83,9 +83,12 @@ TEST(WorkstationE2eTest, AValueTheUserTypesReachesTheServer) {
     ShownView view;
     ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, view));
 
+    // The field shows the server's value until the user sets one.
+    EXPECT_EQ(run.Ask("manual " + view.hwnd + " " + std::to_string(kBid)), std::vector<std::string>{"0"});
     ASSERT_TRUE(run.TypeIntoField(view.hwnd, kBid, "98.5"));
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "values 10=98.5"); }))
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), "values 10=98.5 manual 10"); }))
         << ::testing::PrintToString(run.Transcript());
+    EXPECT_EQ(run.Ask("manual " + view.hwnd + " " + std::to_string(kBid)), std::vector<std::string>{"1"});
     Quit(run);
 }
 
