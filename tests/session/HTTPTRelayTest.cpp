@@ -352,15 +352,15 @@ TEST_F(HTTPTRelayTest, AnUnreachableProxyIsReportedWithTheProxyHintAndDropsTheCo
     for (const char* name : {"http_proxy", "HTTP_PROXY"})
         if (const char* value = std::getenv(name); value && *value)
             GTEST_SKIP() << "a system proxy is configured";
-    uint16_t deadPort = 0;
-    ::close(ListenOnLoopback(deadPort));
+    const RefusingLoopbackPort deadPort;
+    ASSERT_NE(deadPort.Port(), 0);
     std::mutex lock;
     std::vector<std::string> errors;
     relay_.SetErrorSink([&](const std::string& text) {
         std::lock_guard guard(lock);
         errors.push_back(text);
     });
-    relay_.SetProxyFields("127.0.0.1:" + std::to_string(deadPort), "", "");
+    relay_.SetProxyFields("127.0.0.1:" + std::to_string(deadPort.Port()), "", "");
     Open();
     local_ = Socket::ConnectTo(relay_.GetRelayPort());
     ASSERT_TRUE(local_);

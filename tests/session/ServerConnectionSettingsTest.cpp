@@ -2,32 +2,15 @@
 
 #include "../util/RecordingLogSink.h"
 
+#include "support/TunnelPeer.h"
 #include "util/Profile.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <set>
 
 namespace TheTovrik::testing {
 namespace {
-
-// A loopback port nobody listens on: connecting to it is refused at once.
-int ClosedLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 std::string ServerValues(const std::string& name, int port, int retry, const std::string& more = {}) {
     return "\"Name\"=\"" + name + "\"\n\"Port\"=\"" + std::to_string(port) + "\"\n\"Retry\"=\"" +
@@ -231,7 +214,8 @@ protected:
             std::count(window_.notices.begin(), window_.notices.end(), Notice{message, wParam, ""}));
     }
 
-    const int port_ = ClosedLoopbackPort();
+    const RefusingLoopbackPort refusing_;
+    const int port_ = refusing_.Port();
 };
 
 TEST_F(RotationTest, RetryZeroRetiresTheEntryAfterFourAttemptsThenTheBankIsReadAgain) {

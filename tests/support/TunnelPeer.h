@@ -14,6 +14,23 @@ namespace TheTovrik::testing {
 
 // A socket listening on 127.0.0.1 at a free port, written to port; -1 when none can be had.
 int ListenOnLoopback(uint16_t& port);
+
+// A port of 127.0.0.1 that refuses every connection for as long as this lives: bound and never
+// listening. A free port closed again could be taken meanwhile by another program on the machine,
+// which then answered in its place. Port() is 0 when none could be had.
+class RefusingLoopbackPort {
+public:
+    RefusingLoopbackPort();
+    ~RefusingLoopbackPort();
+    RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+    RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+
+    uint16_t Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
 // A socket connected to 127.0.0.1 at port; -1 when nothing listens there.
 int ConnectToLoopback(uint16_t port);
 
