@@ -704,12 +704,12 @@ bool ImageChildFrame::LeaveEditMode(bool closing) {
         return false;
     askingToSave_ = false;
     ImageFrameView* imageView = GetImageView();
-    if (!imageView)
-        return false;
-    if (answer == platform::IDCANCEL && !closing)
+    // A view gone meanwhile left nothing to keep; the frame still ends its edit mode.
+    if (imageView && answer == platform::IDCANCEL && !closing)
         return true;
     ShowDesignerBar(false);
-    imageView->SetEditMode(false, answer == platform::IDYES);
+    if (imageView)
+        imageView->SetEditMode(false, answer == platform::IDYES);
     return true;
 }
 

@@ -150,8 +150,8 @@ protected:
     void OnSize(platform::UINT type, int cx, int cy) override;
     void OnDestroy() override;
     // Asks whether to keep the layout of the view in edit mode and leaves edit mode. Cancel keeps
-    // it unless `closing`, where it counts as No. False if the frame or its view went while the
-    // question was up.
+    // it unless `closing`, where it counts as No. False if the frame went while the question was
+    // up: a close then has nothing left to do.
     bool LeaveEditMode(bool closing);
     void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
     void OnMouseMove(platform::UINT flags, platform::POINT point) override;
