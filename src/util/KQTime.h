@@ -30,7 +30,8 @@ public:
     void SetDays(double days);
     void SetNegative(bool negative);
     void SetDayFraction(double fraction);
-    // A value less than half a millisecond below a whole day becomes that day at 00:00.
+    // A value less than half a millisecond below a whole day becomes that day at 00:00, the
+    // nearest millisecond as for every other value, rather than a value no time can hold.
     void SetFromDouble(double value);
     void SetHour(int hour);
     void SetMinute(int minute);

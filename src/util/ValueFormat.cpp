@@ -62,6 +62,13 @@ bool IsPercentCode(int32_t code) {
     return InRange(code, 5000, 5999);
 }
 
+// Whether the two parts show one instant as a date and a time of day.
+bool ShowsDateAndTime(int32_t first, int32_t second) {
+    const auto isDate = [](int32_t code) { return InRange(code, 2000, 2999); };
+    const auto isTime = [](int32_t code) { return InRange(code, 3000, 3999); };
+    return (isDate(first) && isTime(second)) || (isTime(first) && isDate(second));
+}
+
 // What a number code shows, by its family (code / 20).
 struct NumberStyle {
     enum class Form { Fixed, General, Eighths, Sixteenths, ThirtySeconds, Price, Tick256, QuarterCharacter };
@@ -725,6 +732,11 @@ std::string ValueFormat::FormatValue(double value, int32_t code) const {
         first -= IsLocalTimeCode(first) ? 1000 : 0;
         second -= IsLocalTimeCode(second) ? 1000 : 0;
     }
+
+    // A time less than half a millisecond before midnight shows as 0:00:00 of the next day, so
+    // the date beside it is that day's too.
+    if (ShowsDateAndTime(first, second) && value >= 0 && value - std::floor(value) >= KQTime::kFractionLimit)
+        value = std::floor(value) + 1;
 
     const Separators separators{decimalSeparator_, thousandsSeparator_, dateSeparator_, timeSeparator_};
     Text out;

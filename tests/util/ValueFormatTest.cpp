@@ -293,9 +293,17 @@ const std::vector<FormatCase> kCases = {
     {TimeOfDay(2, 3, 4, 5), 3101, "2:03:04"},
     {TimeOfDay(2, 3, 4, 5), 3150, "2h 3m"},
     {kSpan, 3199, ""},
-    // A value less than half a millisecond below a whole day is that day at 00:00.
+    // A value less than half a millisecond below a whole day is that day at 00:00, as a time
+    // rounded to the millisecond is: a valid value never shows as an empty text, and a date shown
+    // beside the time is the day the time rolled into. A date alone is the day the value lies in.
     {0.99999999999, 3000, "0:00:00"},
+    {0.99999999999, 3002, "12:00:00"},
     {0.99999999999, 3151, "1d 0h 0m 0s"},
+    {kJuly20 + 0.99999999999, 20013000, "7/21/2018 0:00:00"},
+    {kJuly20 + 0.99999999999, 30002001, "0:00:00 7/21/2018"},
+    {kJuly20 + 0.99999999999, 20023053, "07/21/18 00:00:00.000"},
+    {kJuly20 + 0.99999999999, 2001, "7/20/2018"},
+    {kJuly20 + 0.9999999942, 20013053, "7/20/2018 23:59:59.999"},
     {2e6, 3000, ""},
     {std::numeric_limits<double>::quiet_NaN(), 3000, ""},
     // Two parts.
