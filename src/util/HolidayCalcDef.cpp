@@ -1,5 +1,6 @@
 #include "util/HolidayCalcDef.h"
 
+#include "util/FloorDivide.h"
 #include "util/KQDate.h"
 #include "util/KQException.h"
 
@@ -69,15 +70,21 @@ std::optional<KQDate> HolidayCalcDef::DateInYear(int year) const {
     else
         return std::nullopt;
 
-    date.AddDays(dayOffset);
+    // Counted on day serials: where the rule ends decides, not a step on the way. A date beyond
+    // the calendar's years can be no holiday of the year asked about, so it is nothing, not a
+    // failure of the whole question.
+    int64_t serial = int64_t{date.AsSerial()} + dayOffset;
     if (occurrence != 0 && weekday != kNoWeekday) {
-        const int64_t w = date.DayOfWeek();
+        const int64_t w = serial - 1 - 7 * FloorDivide(serial - 1, 7);
         const int64_t d = weekday;
         const int64_t n = occurrence;
-        const int64_t days = n > 0 ? 7 * n + (d - w + 7) % 7 - 7 : -(7 * n + (w - d + 7) % 7 + 7);
-        // Further than any date of the calendar lies: AddDays refuses what it cannot reach.
-        date.AddDays(static_cast<int>(std::clamp<int64_t>(days, INT32_MIN, INT32_MAX)));
+        serial += n > 0 ? 7 * n + (d - w + 7) % 7 - 7 : -(7 * n + (w - d + 7) % 7 + 7);
     }
+    const int first = KQDate(KQDate::kMinYear, 0, 1).AsSerial();
+    const int last = KQDate(KQDate::kMaxYear, 11, 31).AsSerial();
+    if (serial < first || serial > last)
+        return std::nullopt;
+    date.SetFromSerial(static_cast<int>(serial));
     return date;
 }
 

@@ -34,8 +34,8 @@ struct HolidayCalcDef {
     // occurrence are taken.
     void Validate() const;
     bool AppliesInYear(int year) const;
-    // The rule's date in a year before rolling, or nothing for kind 16; ValueException 1 when the
-    // offset or occurrence takes it beyond the calendar's years.
+    // The rule's date in a year before rolling; nothing for kind 16 or when the offset or
+    // occurrence takes it beyond the calendar's years.
     std::optional<KQDate> DateInYear(int year) const;
 
     static int MarchEquinoxDay(int year);

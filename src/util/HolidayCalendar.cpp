@@ -179,54 +179,63 @@ void HolidayCalendar::LoadFromBuffer(const uint8_t* data, size_t length) {
 void HolidayCalendar::Read(KQStream& stream) {
     Clear();
     MemberwiseUnpack unpack(&stream);
-    const int32_t count = unpack.ReadInt();
-    if (count < 0)
-        KQ_THROW_STREAM(kStreamBadFormat);
-    // Rules read before a bad record stay; dates are taken over only from a whole file.
     std::vector<KQDate> dates;
-    // The count is not trusted: records are read until it is reached or the data ends.
-    for (int32_t i = 0; i < count && stream.Remaining() != 0; ++i) {
-        if (usesRules_) {
-            HolidayCalcDef rule;
-            for (int32_t* field :
-                 {&rule.outsideRange, &rule.firstYear, &rule.lastYear, &rule.kind, &rule.dayOffset,
-                  &rule.occurrence, &rule.weekday, &rule.forwardMask, &rule.backwardMask})
-                *field = unpack.ReadInt();
-            rule.Validate();
-            rules_.push_back(rule);
-        } else {
-            dates.push_back(unpack.ReadDate());
+    // The records read before a malformed one, or before the data ends short of the count, stay:
+    // the calendar answers every question with them, and the failure goes on to the caller.
+    const auto keep = [&] {
+        std::sort(dates.begin(), dates.end(), Earlier);
+        dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+        dates_ = std::move(dates);
+        loaded_ = true;
+    };
+    try {
+        const int32_t count = unpack.ReadInt();
+        if (count < 0)
+            KQ_THROW_STREAM(kStreamBadFormat);
+        for (int32_t i = 0; i < count; ++i) {
+            if (usesRules_) {
+                HolidayCalcDef rule;
+                for (int32_t* field :
+                     {&rule.outsideRange, &rule.firstYear, &rule.lastYear, &rule.kind, &rule.dayOffset,
+                      &rule.occurrence, &rule.weekday, &rule.forwardMask, &rule.backwardMask})
+                    *field = unpack.ReadInt();
+                rule.Validate();
+                rules_.push_back(rule);
+            } else {
+                dates.push_back(unpack.ReadDate());
+            }
         }
+    } catch (const KQException&) {
+        keep();
+        throw;
     }
-    std::sort(dates.begin(), dates.end(), Earlier);
-    dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
-    dates_ = std::move(dates);
-    loaded_ = true;
+    keep();
 }
 
-bool HolidayCalendar::LoadFile() {
+void HolidayCalendar::LoadFile() {
     const std::string path = HolidayFolder() + "/" + std::string(market_.GetCode()).substr(0, 6) + ".hdf";
-    bool read = true;
     try {
         FileStream file(path.c_str(), FileStream::GENERIC_READ);
         Read(file);
     } catch (const KQException& e) {
-        dates_.clear();
-        read = false;
-        KQ_LOG(LogId::Error, "Holiday calendar " + path + " not loaded: " + FormatException(e));
+        const size_t kept = usesRules_ ? rules_.size() : dates_.size();
+        KQ_LOG(LogId::Error, "Holiday calendar " + path +
+                                 (kept == 0 ? std::string(" not loaded: ")
+                                            : " malformed, its first " + std::to_string(kept) +
+                                                  (usesRules_ ? " rules" : " dates") + " used: ") +
+                                 FormatException(e));
     }
     loaded_ = true;
-    return read;
 }
 
-bool HolidayCalendar::EnsureLoaded() {
-    return loaded_ || LoadFile();
+void HolidayCalendar::EnsureLoaded() {
+    if (!loaded_)
+        LoadFile();
 }
 
 void HolidayCalendar::GetHolidays(int year, std::vector<KQDate>& out) {
     out.clear();
-    if (!EnsureLoaded())
-        return;
+    EnsureLoaded();
     if (usesRules_) {
         Evaluate(year, year, out);
         return;
@@ -273,8 +282,7 @@ void HolidayCalendar::ExtendRange(int year) {
 bool HolidayCalendar::IsNotHoliday(const KQDate& date) {
     const int year = date.GetYear();
     if (firstYear_ == 0 || year < firstYear_ || year > lastYear_) {
-        if (!EnsureLoaded())
-            return true;
+        EnsureLoaded();
         ExtendRange(year);
     }
     return !std::binary_search(dates_.begin(), dates_.end(), date, Earlier);
@@ -296,7 +304,7 @@ void HolidayCalendar::Evaluate(int firstYear, int lastYear, std::vector<KQDate>&
                 if (date->GetYear() == year)
                     InsertSorted(out, *date);
             } catch (const ValueException&) {
-                // A rule that leaves the calendar's years at its ends yields nothing that year.
+                // A roll off the calendar's last day: no holiday of that year.
             }
         }
     }

@@ -50,9 +50,10 @@ public:
     void MarkLoaded() { loaded_ = true; }
 
 private:
-    // False when the load it made failed; the rules read before the failure stay for later calls.
-    bool EnsureLoaded();
-    bool LoadFile();
+    // A file that fails to load leaves what it held before the fault, logged; a missing one
+    // leaves no holidays. Either way it is not read again.
+    void EnsureLoaded();
+    void LoadFile();
     void ExtendRange(int year);
     void Evaluate(int firstYear, int lastYear, std::vector<KQDate>& out) const;
 

@@ -12,9 +12,9 @@
 namespace TheTovrik {
 namespace {
 
-// The same bytes as the file of a rule market (USD.EU) and of a date-list market; what loads is
-// evaluated over a few years and asked about dates, which extends its range. Any exception but
-// KQException escapes and fails the run.
+// The same bytes as the file of a rule market (USD.EU) and of a date-list market; what loads, in
+// whole or in part, is evaluated over a few years and asked about dates, which extends its range.
+// Any exception but KQException escapes and fails the run.
 bool RunHolidayFile(const uint8_t* data, size_t size) {
     // An exact-size heap copy, so that a read beyond the input is caught.
     const std::vector<uint8_t> copy(data, data + size);
@@ -23,7 +23,7 @@ bool RunHolidayFile(const uint8_t* data, size_t size) {
         try {
             calendar.LoadFromBuffer(copy.data(), copy.size());
         } catch (const KQException&) {
-            continue; // the only failure a malformed file may cause
+            // The only failure a malformed file may cause; what was read before it is still used.
         }
         std::vector<KQDate> out;
         for (int year : {1901, 2021, 2999})

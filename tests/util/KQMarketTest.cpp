@@ -226,6 +226,11 @@ template <class Fill> std::vector<uint8_t> Packed(int32_t count, Fill fill) {
     return std::vector<uint8_t>(bytes, bytes + stream.GetSize());
 }
 
+std::vector<uint8_t> WithBytes(std::vector<uint8_t> bytes, std::initializer_list<uint8_t> more) {
+    bytes.insert(bytes.end(), more);
+    return bytes;
+}
+
 TEST_F(MarketTest, DateListCalendarFromABufferIsSortedAndUnique) {
     auto bytes = Packed(3, [](MemberwisePack& pack) {
         pack.WriteDate(KQDate(2021, 8, 16));
@@ -266,7 +271,8 @@ TEST_F(MarketTest, RulesTakeAnyOccurrenceAndOffset) {
         const auto bytes =
             testing::ReadFuzzInput(std::filesystem::path(TOVRIK_FIXTURES_DIR) / "holiday-corpus" / name);
         HolidayCalendar calendar{KQMarket(21)};
-        EXPECT_NO_THROW(calendar.LoadFromBuffer(bytes.data(), bytes.size())) << name;
+        // Their counts promise more rules than follow: the load fails, the rules read stay.
+        EXPECT_THROW(calendar.LoadFromBuffer(bytes.data(), bytes.size()), KQException) << name;
         EXPECT_FALSE(calendar.GetRules().empty()) << name;
         std::vector<KQDate> out;
         calendar.GetHolidays(2021, out);
@@ -309,26 +315,43 @@ TEST_F(MarketTest, ABackwardRollStopsOnAnEarlierListedHoliday) {
     EXPECT_EQ(Texts(out), (std::vector<std::string>{"7/6", "7/7"}));
 }
 
-// A bad rule ends the reading: the load that met it gives nothing, later questions use the rules
-// read before it, and the file is not read again.
-TEST_F(MarketTest, ABadRuleKeepsTheRulesBeforeItWithOneLogLine) {
+// A malformed file (a bad record, or a count larger than what follows it) keeps the records read
+// before the fault: the question that loaded it gets the same answer as every later one, the fault
+// is logged once and the file is not read again.
+TEST_F(MarketTest, AMalformedFileAnswersEveryQuestionWithWhatItHeldBeforeTheFault) {
+    const auto rules = [](std::initializer_list<int32_t> values) {
+        return [values](MemberwisePack& pack) {
+            for (int32_t v : values)
+                pack.WriteInt(v);
+        };
+    };
     struct Case {
         const char* code;
         int32_t market;
         std::vector<uint8_t> bytes;
-        size_t rules;
-        std::vector<std::string> later;
+        std::vector<std::string> holidays;
+        const char* logged;
     };
     const std::vector<Case> cases = {
         {"SEK", 1020,
-         Packed(3,
+         Packed(3, rules({0, 0, 0, 4, 16, 0, 7, 0, 0, /* kind 17: */ 0, 0, 0, 17, 0, 0, 7, 0, 0, 0, 0, 0, 0,
+                          0, 0, 7, 0, 0})),
+         {"5/17"}, "SEK.hdf malformed, its first 1 rules used"},
+        {"GRD", 2830, Packed(1000000, rules({0, 0, 0, 4, 16, 0, 7, 0, 0})), {"5/17"},
+         "GRD.hdf malformed, its first 1 rules used"},
+        {"TRL", 2628, Packed(2, rules({0, 0, 0, 4, 16, 0, 7, 0, 0, /* cut short: */ 0, 0, 0, 0})), {"5/17"},
+         "TRL.hdf malformed, its first 1 rules used"},
+        {"HUF", 2931, Packed(-1, [](MemberwisePack&) {}), {}, "HUF.hdf not loaded"},
+        {"MXN", 2325,
+         Packed(5,
                 [](MemberwisePack& pack) {
-                    for (int32_t v : {0, 0, 0, 4, 16, 0, 7, 0, 0, /* kind 17: */ 0, 0, 0, 17, 0, 0, 7, 0, 0,
-                                      0, 0, 0, 0, 0, 0, 7, 0, 0})
-                        pack.WriteInt(v);
+                    pack.WriteDate(KQDate(2021, 8, 16));
+                    pack.WriteDate(KQDate(2021, 0, 1));
                 }),
-         1, {"5/17"}},
-        {"HUF", 2931, Packed(-1, [](MemberwisePack&) {}), 0, {}},
+         {"1/1", "9/16"}, "MXN.hdf malformed, its first 2 dates used"},
+        {"ARP", 2527, WithBytes(Packed(2, [](MemberwisePack& pack) { pack.WriteDate(KQDate(2021, 4, 17)); }),
+                                {0x97, 0x70, 0x01}), // January 1, 3000
+         {"5/17"}, "ARP.hdf malformed, its first 1 dates used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -337,13 +360,38 @@ TEST_F(MarketTest, ABadRuleKeepsTheRulesBeforeItWithOneLogLine) {
         HolidayCalendar calendar{KQMarket(c.market)};
         std::vector<KQDate> out;
         calendar.GetHolidays(2021, out);
-        EXPECT_TRUE(out.empty());
-        EXPECT_EQ(calendar.GetRules().size(), c.rules);
-        EXPECT_EQ(calendar.IsNotHoliday(KQDate(2021, 4, 17)), c.later.empty());
-        calendar.GetHolidays(2022, out);
-        EXPECT_EQ(Texts(out), c.later);
-        EXPECT_EQ(log.Count(std::string(c.code) + ".hdf not loaded"), 1u);
+        EXPECT_EQ(Texts(out), c.holidays);
+        EXPECT_TRUE(calendar.IsLoaded());
+        for (const KQDate& holiday : out)
+            EXPECT_FALSE(calendar.IsNotHoliday(holiday));
+        EXPECT_TRUE(calendar.IsNotHoliday(KQDate(2021, 2, 3)));
+        std::filesystem::remove(folder_ / "TheTOVRIK" / (std::string(c.code) + ".hdf"));
+        calendar.GetHolidays(2021, out);
+        EXPECT_EQ(Texts(out), c.holidays);
+        EXPECT_EQ(log.Count(c.logged), 1u);
     }
+}
+
+// A rule date beyond 1901 to 2999 is no holiday of the year asked about, and only where a rule
+// ends counts: the other holidays of the calendar's first and last years stay.
+TEST_F(MarketTest, RulesAtTheEndsOfTheCalendarsYears) {
+    HolidayCalendar calendar{KQMarket(11)};
+    calendar.LoadRules({
+        {0, 0, 0, 0, 0, 0, 7, 0, 0},  // January 1
+        {0, 0, 0, 11, 30, 1, 1, 0, 0}, // the Monday on or after December 31
+        {0, 0, 0, 11, 30, 0, 7, 4, 0}, // December 31, a Tuesday moving forward
+        {0, 0, 0, 0, -3, 1, 4, 0, 0},  // the Thursday on or after three days before January 1
+    });
+    std::vector<KQDate> out;
+    // Both years begin on a Tuesday: December 29 before them is a Saturday, and December 31 of
+    // 2999 a Tuesday, January 6, 3000 a Monday.
+    for (int year : {1901, 2999}) {
+        calendar.GetHolidays(year, out);
+        EXPECT_EQ(Texts(out), (std::vector<std::string>{"1/1", "1/3"})) << year;
+    }
+    EXPECT_TRUE(calendar.IsNotHoliday(KQDate(2999, 11, 31)));
+    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(1901, 0, 3)));
+    EXPECT_FALSE(calendar.IsNotHoliday(KQDate(2999, 0, 1)));
 }
 
 // Calendars the program carries as resources load at start-up; the market of a malformed one
