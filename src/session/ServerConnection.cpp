@@ -198,8 +198,10 @@ bool ServerConnection::ReadServerConfig(int, int bankIndex) {
 void ServerConnection::ReadServers(int bankIndex, platform::RegKey root) {
     servers_.clear();
     serverIndex_ = 0;
-    // What was read goes back only into the user's own bank: writing it under the user root for
-    // a bank of the machine would hide the machine's further servers from every later reading.
+    // What was read goes back only into the user's own bank, the first server even when the bank
+    // lacks its key, so that Connection Settings shows the server the session uses. Writing under
+    // the user root for a bank of the machine would hide the machine's further servers from every
+    // later reading.
     const bool writeBack = root == platform::kHKeyCurrentUser;
     for (int number = 0;; ++number) {
         const std::string section = ServerBankKeys::ServerSection(bankIndex, number);
@@ -217,8 +219,7 @@ void ServerConnection::ReadServers(int bankIndex, platform::RegKey root) {
         const std::string urlString =
             GetProfileString(section, ServerBankKeys::kUrlString, kDefaultUrlString);
         entry.urlString = urlString.substr(std::min(urlString.find_first_not_of(' '), urlString.size()));
-        // Values of a server the user's bank lacks come from the machine and stay there.
-        if (writeBack && ServerBankKeys::SectionExists(platform::kHKeyCurrentUser, section)) {
+        if (writeBack) {
             WriteProfileString(section, ServerBankKeys::kName, entry.name.c_str());
             WriteProfileString(section, ServerBankKeys::kPort, std::to_string(entry.port).c_str());
             WriteProfileString(section, ServerBankKeys::kRetry, std::to_string(entry.retry).c_str());

@@ -134,6 +134,23 @@ TEST_F(ServerConfigDlgTest, ARetryTheSessionWroteBackIsShownAsStored) {
     EXPECT_EQ(F(dialog, ServerConfigLayout::kServerRetries + 2).GetIntValue(), 0);
 }
 
+// A bank of the user's without its first server: the session connects to the default server and
+// writes it back, and the dialog then shows the server the session uses.
+TEST_F(ServerConfigDlgTest, TheFirstServerTheSessionReadForABankWithoutOneIsShown) {
+    {
+        ServerConnection session(nullptr, nullptr);
+        ASSERT_TRUE(session.ReadServerConfig(-1, 1));
+    }
+    ServerConfigDlg dialog(nullptr, nullptr);
+    auto& selector = dynamic_cast<ListField&>(F(dialog, ServerConfigLayout::kBankSelector));
+    selector.SelectIndex(1);
+    dialog.OnFieldEvent(&selector);
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kServerNames + 0), "SS1");
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerPorts + 0).GetIntValue(), 8200);
+    EXPECT_EQ(F(dialog, ServerConfigLayout::kServerRetries + 0).GetIntValue(), 0);
+    EXPECT_EQ(Text(dialog, ServerConfigLayout::kServerNames + 1), "");
+}
+
 TEST_F(ServerConfigDlgTest, TheServerListCompactsRowsAndGivesNamedRowsTheDefaultPort) {
     ServerConfigDlg dialog(nullptr, nullptr);
     Enter(dialog, ServerConfigLayout::kServerNames + 0, "");

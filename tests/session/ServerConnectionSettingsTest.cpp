@@ -88,24 +88,36 @@ TEST_F(ServerConnectionSettingsTest, BankOnlyUnderTheMachineIsReadWholeAndNotCop
     EXPECT_EQ(folder_.UserText(), userBefore);
 }
 
-// The user's store holds only the bank's logon name; its servers come from the machine and are not
-// copied, so a port the administrator changes later is the one used.
-TEST_F(ServerConnectionSettingsTest, MachineServersOfABankTheUserNamedAreNotCopiedToTheUser) {
-    folder_.WriteMachine(BankKey(0) + "\"Name\"=\"London\"\n" + ServerKeyOf(0, 0) +
-                         ServerValues("ldn1", 8300, 2));
-    folder_.WriteUser(QuietApplication() + BankKey(0) + "\"LogonName\"=\"desk\"\n");
-    ServerConnection& session = Make();
-    const std::string userBefore = folder_.UserText();
+// A bank of the user's without its first server key (the logon dialog made it for the logon name)
+// reads that server all the same, from the machine or by default, and writes it back, as it does
+// every server of the user's bank.
+TEST_F(ServerConnectionSettingsTest, TheFirstServerOfAUserBankWithoutItsKeyIsReadAndWrittenBack) {
+    const struct {
+        std::string machine;
+        const char* name;
+        int port;
+        int retry;
+    } cases[] = {
+        {BankKey(0) + "\"Name\"=\"London\"\n" + ServerKeyOf(0, 0) + ServerValues("ldn1", 8300, 2), "ldn1", 8300,
+         2},
+        {"", "SS1", 8200, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_.WriteMachine(c.machine);
+        folder_.WriteUser(QuietApplication() + BankKey(0) + "\"LogonName\"=\"desk\"\n");
+        ServerConnection& session = Make();
 
-    ASSERT_TRUE(session.ReadServerConfig(-1, 0));
-    ASSERT_EQ(session.GetServers().size(), 1u);
-    EXPECT_EQ(session.GetServers()[0].port, 8300);
-    EXPECT_EQ(folder_.UserText(), userBefore);
-
-    folder_.WriteMachine(BankKey(0) + "\"Name\"=\"London\"\n" + ServerKeyOf(0, 0) +
-                         ServerValues("ldn1", 8400, 2));
-    ASSERT_TRUE(session.ReadServerConfig(-1, 0));
-    EXPECT_EQ(session.GetServers()[0].port, 8400);
+        ASSERT_TRUE(session.ReadServerConfig(-1, 0));
+        ASSERT_EQ(session.GetServers().size(), 1u);
+        EXPECT_EQ(session.GetServers()[0].name, c.name);
+        EXPECT_EQ(session.GetServers()[0].port, c.port);
+        const std::string user = folder_.UserText();
+        EXPECT_NE(user.find(ServerKeyOf(0, 0) + ServerValues(c.name, c.port, c.retry, "\"UrlString\"=\" \"\n")),
+                  std::string::npos)
+            << user;
+        session_.reset();
+    }
 }
 
 TEST_F(ServerConnectionSettingsTest, NoBankAnywhereShowsTheRegistryErrorAndClosesTheMainWindow) {
