@@ -236,9 +236,9 @@ void PrintDialog::OnPrint() {
     jobCopy_.subject = SubjectText();
     job_ = jobCopy_;
     if (jobCopy_.printerName.empty() && jobCopy_.outputFile.empty() && platform::DefaultPrinterName().empty()) {
+        // The dialog stays: its Printer button is where another printer or a file is chosen.
         KQ_MsgBox box(kNoDefaultPrinter, kCaption, this);
         box.DoModal();
-        EndDialog(kNoPrinterResult);
         return;
     }
     EndDialog(platform::IDOK);

@@ -58,7 +58,6 @@ class PrintDialog : public BaseDialog {
 public:
     static constexpr const char* kNoDefaultPrinter = "Could not find a Default Printer!";
     static constexpr const char* kCaption = "Printing";
-    static constexpr int kNoPrinterResult = 3;
 
     PrintDialog(PrintJob& job, platform::Window* parent);
 

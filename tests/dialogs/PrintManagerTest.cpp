@@ -12,6 +12,7 @@
 #include "platform/gui/GridView.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/Printer.h"
+#include "platform/gui/ScriptedInput.h"
 #include "platform/gui/TemplateDialog.h"
 #include "platform/gui/TestControl.h"
 #include "platform/gui/Window.h"
@@ -129,17 +130,20 @@ TEST_F(PrintDialogTest, TheColourButtonTogglesToMonochrome) {
     EXPECT_TRUE(dialog_->GetJobCopy().monochrome);
 }
 
-TEST_F(PrintDialogTest, WithoutADefaultPrinterOkSaysSoAndPrintsNothing) {
+TEST_F(PrintDialogTest, WithoutADefaultPrinterOkSaysSoAndTheDialogStaysForAnotherChoice) {
     if (!platform::DefaultPrinterName().empty())
         GTEST_SKIP() << "this machine has a default printer";
     Fill(job_, {true});
     Open();
     std::string shown;
-    platform::ModalLoop::SetScript([&](platform::Window& window) { shown = window.GetWindowText(); });
+    platform::ModalLoop::SetScript([&](platform::Window& window) {
+        shown = window.GetWindowText();
+        platform::ScriptedInput::PressKey(window, platform::VK_RETURN);
+    });
     Press(PrintDialogLayout::kOk);
-    EXPECT_TRUE(dialog_->IsEnded());
-    EXPECT_EQ(dialog_->GetResult(), PrintDialog::kNoPrinterResult);
     EXPECT_EQ(shown, PrintDialog::kCaption);
+    EXPECT_FALSE(dialog_->IsEnded());
+    EXPECT_EQ(Field(PrintDialogLayout::kPrinterText).GetText(), "Default Printer");
     EXPECT_EQ(job_.subject, "TOVRIK: Screen 1");
 }
 
@@ -256,18 +260,28 @@ TEST_F(PrintPageTest, AScreenThatGoesWhileTheDialogIsOpenIsSkippedWhenOkPrints) 
     EXPECT_TRUE(printing.GetJob().views.GetItems().front()->data == &left);
 }
 
-TEST_F(PrintPageTest, WithoutADefaultPrinterTheFileChosenInThePrinterDialogIsPrintedInto) {
+TEST_F(PrintPageTest, WithoutADefaultPrinterOkSaysSoAndTheFileThenChosenInThePrinterDialogIsPrintedInto) {
     if (!platform::DefaultPrinterName().empty())
         GTEST_SKIP() << "this machine has a default printer";
     PrintManager printing({&left, &right}, "jdoe", "The Tovrik Apps Desktop");
     std::string printerText;
     std::vector<std::string> boxes;
+    bool shownAfterTheBox = false;
     platform::ModalLoop::SetScript([&](platform::Window& window) {
         auto* dialog = dynamic_cast<PrintDialog*>(&window);
         if (!dialog) {
             boxes.push_back(window.GetWindowText());
+            platform::ScriptedInput::PressKey(window, platform::VK_RETURN);
             return;
         }
+        // OK first, as after a fresh start: the box says there is no printer and its OK comes
+        // back here, where the file is chosen.
+        dialog->OnFieldEvent(dialog->GetFieldList()->FindField(PrintDialogLayout::kOk));
+        shownAfterTheBox = !dialog->IsEnded() && dialog->IsWindowVisible();
+        const platform::RECT client = dialog->GetClientRect();
+        auto shown = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+        EXPECT_TRUE(dialog->PrintWindow(*shown));
+        EXPECT_TRUE(testing::MatchesReferencePicture(*shown, "gui/print-dialog-after-no-printer.png"));
         // The real printer dialog, with the file typed in as the destination.
         platform::ChoosePdfFileInNextPrinterDialog(pdf_);
         dialog->OnFieldEvent(dialog->GetFieldList()->FindField(PrintDialogLayout::kPrinter));
@@ -277,9 +291,10 @@ TEST_F(PrintPageTest, WithoutADefaultPrinterTheFileChosenInThePrinterDialogIsPri
     const bool printed = printing.Print();
     platform::ModalLoop::SetScript(nullptr);
     EXPECT_TRUE(printed);
+    EXPECT_TRUE(shownAfterTheBox);
+    EXPECT_EQ(boxes, std::vector<std::string>{PrintDialog::kCaption});
     EXPECT_EQ(printerText, pdf_);
     EXPECT_EQ(printing.GetJob().outputFile, pdf_);
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
     std::ifstream in(pdf_, std::ios::binary);
     std::string head(4, '\0');
     in.read(head.data(), 4);

@@ -99,9 +99,11 @@ const std::vector<RandomWalk::KeyedDialog>& KeyedDialogs() {
         {"Item Select", kSendScreensCommand, 0, 0, ItemSelectLayout::kName,
          {ItemSelectLayout::kMode, ItemSelectLayout::kOk, ItemSelectLayout::kCancel}, {}, nullptr, 0, false,
          Effect::None},
+        // No printer here: Enter's OK says so in a box, which takes its own Enter, and Print stays for
+        // the choice of another printer or a file.
         {"Print", kPrintScreensCommand, 0, 0, PrintDialogLayout::kName,
          {PrintDialogLayout::kPrinter, PrintDialogLayout::kSubject, PrintDialogLayout::kOk}, {}, nullptr,
-         PrintDialogLayout::kSubject, true, Effect::None},
+         PrintDialogLayout::kSubject, false, Effect::None},
         {"About", kAboutCommand, 0, 0, nullptr, {}, {}, "About", 0, true, Effect::None},
         // The hub's own dialogs, each opened by its button over the hidden hub.
         {"Connection Settings", kOptionsHubCommand, Hub::kConnectionConfiguration, 0, ServerConfigLayout::kName,
