@@ -33,6 +33,9 @@ namespace {
 constexpr int kDefaultPort = 8200;
 constexpr int kDefaultRetry = 1;
 constexpr ServerKey kDefaultServer{1, 0};
+// The colours of a disabled bitmap ("Transform Bitmap Disabled Light" and "... Dark").
+constexpr int32_t kDisabledBack = 69;
+constexpr int32_t kDisabledTitle = 70;
 
 // The proxy the system gives programs (the environment's, as the tunnel itself takes it):
 // [scheme://][user[:password]@]host[:port][/...].
@@ -223,6 +226,10 @@ void ServerConfigDlg::ShowTunnelFields() {
         if (BaseField* field = Field(id)) {
             field->SetEnabled(on);
             field->SetState(on ? BaseField::kStateNormal : BaseField::kStateBlank);
+            // Disabled, a value field still paints as one that waits for input: greyed, these
+            // show that they take none while the tunnel is off.
+            field->SetBackColor(on ? BaseField::kDefaultColor : kDisabledBack);
+            field->SetTitleForeColor(on ? BaseField::kDefaultColor : kDisabledTitle);
             field->Invalidate();
         }
 }

@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace TheTovrik {
 namespace {
@@ -212,6 +213,19 @@ TEST_F(ServerConfigDlgTest, TheDialogIsPaintedAsDesigned) {
     ServerConfigDlg dialog(nullptr, nullptr);
     EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
         *::TheTovrik::testing::PaintedDialog(dialog, 446, 325), "gui/connection-settings-dialog.png"));
+}
+
+TEST_F(ServerConfigDlgTest, TheTunnelFieldsLookDisabledWhileTheTunnelIsOffAndEnabledWhileItIsOn) {
+    ServerConfigDlg dialog(nullptr, nullptr);
+    for (const auto& [on, picture] : {std::pair{1, "gui/connection-settings-tunnel-on.png"},
+                                      std::pair{0, "gui/connection-settings-dialog.png"}}) {
+        F(dialog, ServerConfigLayout::kHttpTunnel).SetIntValue(on);
+        dialog.OnFieldEvent(&F(dialog, ServerConfigLayout::kHttpTunnel));
+        EXPECT_EQ(F(dialog, ServerConfigLayout::kTunnelUrl).IsEnabled(), on == 1);
+        EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(
+            *::TheTovrik::testing::PaintedDialog(dialog, 446, 325), picture))
+            << picture;
+    }
 }
 
 platform::POINT CentreOf(const BaseField& field) {
