@@ -1,9 +1,12 @@
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/QtBridge.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace TheTovrik::platform {
 
@@ -26,6 +29,17 @@ QMessageBox::Icon IconOf(UINT style) {
     }
 }
 
+// A box sizes itself to its text and buttons: a short text ("SID: 42") would cut its caption as
+// a dialog's would. The box keeps the width of a row across it as its least.
+void WidenForCaption(QMessageBox& box, std::string_view caption) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int width = CaptionWidth(caption);
+    if (!grid || width <= 0)
+        return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, UINT style) {
@@ -34,6 +48,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, U
     QMessageBox box(IconOf(style), ToQString(caption), ToQString(text));
     // Texts come from servers and users: never read as markup.
     box.setTextFormat(Qt::PlainText);
+    WidenForCaption(box, caption);
     switch (style & 0x0F) {
     case MB_OKCANCEL:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -68,6 +83,7 @@ void ShowNotice(std::string_view text, std::string_view caption) {
     }
     auto* box = new QMessageBox(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
+    WidenForCaption(*box, caption);
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();

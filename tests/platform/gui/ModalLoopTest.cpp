@@ -1,3 +1,6 @@
+#include "../../common/ReferencePicture.h"
+#include "platform/gui/Bitmap.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
@@ -8,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -106,6 +110,29 @@ TEST_F(ModalLoopTest, AMessageBoxCountsAsAModalLoopAndANoticeWaitsForNothing) {
     // What the program's loop does with a closed window's deferred deletion.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(notice) << "the closed notice was never deleted";
+}
+
+// A box with a short text ("SID: 42" under "SID INFO") is as wide as its caption, as the dialogs
+// are, so that the window manager shows the caption whole.
+TEST_F(ModalLoopTest, AMessageBoxIsAtLeastAsWideAsItsCaption) {
+    int width = 0;
+    QByteArray png;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = ShownBox("SID: 42");
+        if (!box)
+            return;
+        width = box->width();
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        box->grab().save(&buffer, "PNG");
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MessageBox(nullptr, "SID: 42", "SID INFO", MB_OK), IDOK);
+    EXPECT_GE(width, CaptionWidth("SID INFO"));
+    const std::unique_ptr<Bitmap> shown = Bitmap::LoadFromMemory(
+        std::span(reinterpret_cast<const uint8_t*>(png.constData()), static_cast<size_t>(png.size())));
+    ASSERT_TRUE(shown) << "the box was never shown";
+    EXPECT_TRUE(TheTovrik::testing::MatchesReferencePicture(*shown, "gui/message-box-sid-info.png"));
 }
 
 // A dialog that hides while the one it opens runs cannot keep that one above the main window:
