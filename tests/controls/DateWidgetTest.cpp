@@ -4,6 +4,7 @@
 #include "fields/ButtonField.h"
 #include "fields/CurrencyField.h"
 #include "lists/StringMapping.h"
+#include "platform/gui/ScriptedInput.h"
 #include "util/HolidayCalendar.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,31 @@ TEST_F(DateWidgetTest, ClearOnABlankableFieldBlanksAndKeepsTheShownMonth) {
     editor->HandleField(DateWidget::kMonthOn);
     EXPECT_EQ(editor->GetState(), BaseField::kStateNormal);
     EXPECT_EQ(editor->GetDateValue(), KQDate(2018, 6, 10));
+}
+
+// In focus mode the arrow keys move the mark over the days as they lie in the grid: a day to the
+// side or a week up or down. Right from the last column has no day beside it and goes down that
+// column; from the last of it nothing lies to the right.
+TEST_F(DateWidgetTest, TheArrowKeysMoveTheMarkOverTheDays) {
+    DateWidget* editor = Open(KQDate(2018, 10, 14)); // November 2018: the 1st is a Thursday
+    ASSERT_NE(editor, nullptr);
+    FieldList& list = *editor->GetFieldList();
+    platform::ScriptedInput::PressKey(*editor, platform::VK_SPACE);
+    ASSERT_TRUE(list.IsFocusMode());
+    ASSERT_TRUE(list.SetFocusField(list.FindField(DateWidget::CellId(2, 3)))); // Wednesday the 14th
+    const struct {
+        platform::UINT key;
+        int row, column;
+    } steps[] = {{platform::VK_RIGHT, 2, 4}, {platform::VK_RIGHT, 2, 5}, {platform::VK_DOWN, 3, 5},
+                 {platform::VK_LEFT, 3, 4},  {platform::VK_UP, 2, 4},    {platform::VK_RIGHT, 2, 5},
+                 {platform::VK_RIGHT, 2, 6}, {platform::VK_RIGHT, 3, 6}, {platform::VK_RIGHT, 3, 6}};
+    for (const auto& step : steps) {
+        platform::ScriptedInput::PressKey(*editor, step.key);
+        ASSERT_NE(list.GetFocusField(), nullptr);
+        EXPECT_EQ(list.GetFocusField()->GetId(), DateWidget::CellId(step.row, step.column))
+            << "after key " << step.key;
+    }
+    EXPECT_EQ(editor->GetDateValue(), KQDate(2018, 10, 14));
 }
 
 } // namespace
