@@ -29,8 +29,9 @@ QMessageBox::Icon IconOf(UINT style) {
     }
 }
 
-// A box sizes itself to its text and buttons: a short text ("SID: 42") would cut its caption as
-// a dialog's would. The box keeps the width of a row across it as its least.
+// A box sizes itself to its text and buttons, so a short text ("SID: 42") left it narrower than
+// its caption, which the window manager then cut. An empty row as wide as the dialogs' least width
+// for that caption keeps it at least that wide.
 void WidenForCaption(QMessageBox& box, std::string_view caption) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     const int width = CaptionWidth(caption);
@@ -48,7 +49,6 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, U
     QMessageBox box(IconOf(style), ToQString(caption), ToQString(text));
     // Texts come from servers and users: never read as markup.
     box.setTextFormat(Qt::PlainText);
-    WidenForCaption(box, caption);
     switch (style & 0x0F) {
     case MB_OKCANCEL:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -63,6 +63,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, U
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    WidenForCaption(box, caption);
     const ModalLoop::Counted counted;
     switch (box.exec()) {
     case QMessageBox::Cancel:

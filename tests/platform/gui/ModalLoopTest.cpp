@@ -133,6 +133,13 @@ TEST_F(ModalLoopTest, AMessageBoxIsAtLeastAsWideAsItsCaption) {
         std::span(reinterpret_cast<const uint8_t*>(png.constData()), static_cast<size_t>(png.size())));
     ASSERT_TRUE(shown) << "the box was never shown";
     EXPECT_TRUE(TheTovrik::testing::MatchesReferencePicture(*shown, "gui/message-box-sid-info.png"));
+
+    ShowNotice("SID: 43", "SID INFO");
+    const QPointer<QMessageBox> notice = ShownBox("SID: 43");
+    ASSERT_TRUE(notice);
+    EXPECT_GE(notice->width(), CaptionWidth("SID INFO"));
+    notice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A dialog that hides while the one it opens runs cannot keep that one above the main window:
