@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 namespace TheTovrik::platform::InputHold {
 
 namespace {
@@ -50,10 +52,40 @@ const QWidget* OwningWidget(const QObject* object) {
     return nullptr;
 }
 
+std::vector<QPointer<QWidget>>& Keepers() {
+    static std::vector<QPointer<QWidget>> keepers;
+    return keepers;
+}
+
+QWidget* ShownKeeper() {
+    const std::vector<QPointer<QWidget>>& keepers = Keepers();
+    for (auto keeper = keepers.rbegin(); keeper != keepers.rend(); ++keeper) {
+        if (*keeper && (*keeper)->isVisible() && !IsHeld(*keeper))
+            return (*keeper)->window();
+    }
+    return nullptr;
+}
+
+bool TakesTheKeyboard(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+           type == QEvent::NonClientAreaMouseButtonPress || type == QEvent::WindowActivate;
+}
+
 class HoldFilter final : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return IsHeldInputEvent(event->type()) && IsHeld(OwningWidget(watched));
+        const QEvent::Type type = event->type();
+        const QWidget* widget = OwningWidget(watched);
+        if (!IsHeld(widget))
+            return false;
+        // The window system moved the keyboard to a window that takes none: it goes back.
+        if (TakesTheKeyboard(type) && watched->isWidgetType()) {
+            if (QWidget* keeper = ShownKeeper(); keeper && keeper != widget->window()) {
+                keeper->raise();
+                keeper->activateWindow();
+            }
+        }
+        return IsHeldInputEvent(type);
     }
 };
 
@@ -78,6 +110,15 @@ void Hold(QWidget* window, bool hold) {
 
 bool IsHeld(const QWidget* widget) {
     return widget && widget->window()->property(kHeldProperty).toBool();
+}
+
+Keeper::Keeper(QWidget* window) {
+    InstallHoldFilterOnce();
+    Keepers().emplace_back(window);
+}
+
+Keeper::~Keeper() {
+    Keepers().pop_back();
 }
 
 } // namespace TheTovrik::platform::InputHold

@@ -15,4 +15,15 @@ void Hold(QWidget* window, bool hold);
 // Whether the widget's top-level window is held.
 bool IsHeld(const QWidget* widget);
 
+// While it lives, the window it names keeps the keyboard for the held windows: a press on a held
+// window, or the window system activating one, activates it again, as the platform the program
+// comes from activates a disabled window's modal dialog. The innermost one that shows wins.
+class Keeper {
+public:
+    explicit Keeper(QWidget* window);
+    ~Keeper();
+    Keeper(const Keeper&) = delete;
+    Keeper& operator=(const Keeper&) = delete;
+};
+
 } // namespace TheTovrik::platform::InputHold

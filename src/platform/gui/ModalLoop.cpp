@@ -1,5 +1,6 @@
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/InputHold.h"
 #include "platform/gui/Window.h"
 #include "platform/gui/WindowWidget.h"
 
@@ -79,6 +80,7 @@ void ModalLoop::Run(Window& dialog, const std::function<bool()>& ended) {
         return;
     const Counted counted;
     const DisabledWindows disabled(dialog);
+    const InputHold::Keeper keeper(WindowWidget::Of(dialog));
     if (!ended()) {
         dialog.ShowWindow(true);
         dialog.SetActiveWindow();

@@ -1,11 +1,14 @@
+#include "../../common/BoundedWait.h"
 #include "../../common/ReferencePicture.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/TemplateDialog.h"
 #include "platform/gui/Window.h"
+#include "platform/gui/WindowStacking.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +226,43 @@ TEST_F(ModalLoopTest, ATemplateDialogEndsWithItsDefaultButtonOnEnterAndCancelsOn
     ModalLoop::SetScript([](Window& window) { ScriptedInput::CloseBox(window); });
     TemplateDialog again(kTemplate, client);
     EXPECT_EQ(again.DoModal(nullptr), TemplateDialog::IDCANCEL);
+}
+
+// A click-to-focus window manager gives the keyboard to a window clicked beside a modal dialog;
+// that window takes no keys, so the keyboard goes back to the dialog, whose field then takes what
+// is typed. Over a dialog's own dialog, the innermost one keeps it.
+TEST_F(ModalLoopTest, AClickBesideAModalDialogLeavesTheKeyboardWithTheDialog) {
+    main_.ShowWindow(true);
+    auto clickBeside = [&](Window& dialog) {
+        const auto active = [&] {
+            GuiApplication::ProcessPendingMessages();
+            return IsActiveWindow(dialog);
+        };
+        EXPECT_TRUE(SpinUntil(active, "the dialog to become the active window"));
+        main_.SetActiveWindow();
+        ScriptedInput::ClickAsWindowSystem(main_, POINT{150, 80});
+        EXPECT_TRUE(SpinUntil(active, "the keyboard to come back to the dialog"));
+    };
+    Client client;
+    Dialog inner;
+    ModalLoop::SetScript([&](Window& window) {
+        if (&window == &inner) {
+            clickBeside(inner);
+            inner.ended = true;
+            return;
+        }
+        clickBeside(window);
+        // Typed where the keyboard is now.
+        if (Window* focus = Window::GetFocus())
+            ScriptedInput::TypeAhead(*focus, "eur");
+        inner.SetOwner(ModalLoop::FindOwner(nullptr));
+        ASSERT_TRUE(inner.Create(nullptr, RECT{0, 0, 20, 20}, "inner", false));
+        ModalLoop::Run(inner, [&] { return inner.ended; });
+        ScriptedInput::PressKey(window, VK_RETURN);
+    });
+    TemplateDialog dialog(kTemplate, client);
+    EXPECT_EQ(dialog.DoModal(nullptr), TemplateDialog::IDOK);
+    EXPECT_EQ(client.text, "starteur");
 }
 
 } // namespace
