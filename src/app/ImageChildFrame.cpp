@@ -102,6 +102,19 @@ bool ImageChildFrame::CreateFrame(platform::Window* parent, const RECT& rect, st
     return true;
 }
 
+RECT ImageChildFrame::ToStoredPlace(const RECT& rect) const {
+    // The image area starts below the main frame's menu row, the floating one below the toolbar
+    // window: counted from there, a place saved in one mode is the same place in the other.
+    const RECT area = GetArea();
+    return RECT{rect.left - area.left, rect.top - area.top, rect.right - area.left, rect.bottom - area.top};
+}
+
+RECT ImageChildFrame::FromStoredPlace(const RECT& place) const {
+    const RECT area = GetArea();
+    return KeepInArea(
+        RECT{place.left + area.left, place.top + area.top, place.right + area.left, place.bottom + area.top});
+}
+
 RECT ImageChildFrame::CascadeRect(const RECT& area, platform::SIZE size, const RECT* newest) {
     platform::POINT at{area.left, area.top};
     if (newest) {

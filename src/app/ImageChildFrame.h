@@ -136,6 +136,8 @@ public:
     platform::RECT GetArea() const override = 0;
     // The rectangle moved, where needed, so that the frame stays clear of what must stay in sight.
     platform::RECT KeepInArea(const platform::RECT& rect) const override { return rect; }
+    platform::RECT ToStoredPlace(const platform::RECT& rect) const override;
+    platform::RECT FromStoredPlace(const platform::RECT& place) const override;
     // Where a new frame of the size goes: one caption step down and right of the newest frame of
     // the area, back at the area's top-left when that step would leave the area; top-left first.
     static platform::RECT CascadeRect(const platform::RECT& area, platform::SIZE size, const platform::RECT* newest);

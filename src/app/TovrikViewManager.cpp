@@ -10,6 +10,7 @@
 #include "session/StockImages.h"
 #include "session/UsedImages.h"
 #include "views/ImageUI.h"
+#include "views/ImageViewFrame.h"
 
 #include <cstdio>
 
@@ -240,7 +241,9 @@ bool TovrikViewManager::PlaceActiveImage(const std::string& path, const platform
     platform::Window* frame = shell_.OpenDocumentFile(path);
     if (!frame)
         return false;
-    frame->MoveWindow(platform::RECT{position.x, position.y, position.x + size.cx, position.y + size.cy});
+    const platform::RECT place{position.x, position.y, position.x + size.cx, position.y + size.cy};
+    const auto* imageFrame = dynamic_cast<const ImageViewFrame*>(frame);
+    frame->MoveWindow(imageFrame ? imageFrame->FromStoredPlace(place) : place);
     frame->Invalidate();
     return true;
 }

@@ -34,10 +34,16 @@ void ActivateFrame(WorkspaceWindow& window) {
         frame->SetActiveWindow();
 }
 
+// A frame's rectangle as the workspace keeps it: counted from the area the frames live in.
+platform::RECT StoredPlaceOf(const platform::Window& frame, const platform::RECT& rect) {
+    const auto* imageFrame = dynamic_cast<const ImageViewFrame*>(&frame);
+    return imageFrame ? imageFrame->ToStoredPlace(rect) : rect;
+}
+
 // A window showing a local document keeps its frame rectangle and the document's path.
 void CaptureLocalDocument(WorkspaceWindow& window, clsWorkspaceImageConfiguration& image) {
     platform::Window* frame = window.GetFrameWindow();
-    const platform::RECT r = frame ? frame->GetWindowRect() : platform::RECT{};
+    const platform::RECT r = frame ? StoredPlaceOf(*frame, frame->GetWindowRect()) : platform::RECT{};
     image.Left = r.left;
     image.Top = r.top;
     image.Width = r.Width();
@@ -52,7 +58,7 @@ void CaptureServerImage(WorkspaceWindow& window, const ActiveImages& active, int
     image.ScreenId = window.GetScreenId();
     image.Version = active.GetInt(row, active.VersionColumn());
     if (platform::Window* frame = window.GetFrameWindow()) {
-        const platform::RECT normal = frame->GetNormalWindowRect();
+        const platform::RECT normal = StoredPlaceOf(*frame, frame->GetNormalWindowRect());
         image.Left = normal.left;
         image.Top = normal.top;
         const ChildFrame* child = window.GetChildFrame();
@@ -61,7 +67,7 @@ void CaptureServerImage(WorkspaceWindow& window, const ActiveImages& active, int
         image.Height = scaled ? 0 : normal.Height();
         image.Minimized = frame->IsIconic();
         if (image.Minimized) {
-            const platform::RECT iconic = frame->GetWindowRect();
+            const platform::RECT iconic = StoredPlaceOf(*frame, frame->GetWindowRect());
             image.MinimizedX = iconic.left;
             image.MinimizedY = iconic.top;
         }
@@ -271,7 +277,7 @@ bool WorkspaceManager::AddImageWindow(WorkspaceWindow* window, int tabIndex, cls
             const platform::RECT r = frame->GetWindowRect();
             platform::RECT stored{image->Left, image->Top, image->Left + r.Width(), image->Top + r.Height()};
             if (const auto* imageFrame = dynamic_cast<const ImageViewFrame*>(frame))
-                stored = imageFrame->KeepInArea(stored);
+                stored = imageFrame->FromStoredPlace(stored);
             frame->MoveWindow(stored);
             if (index == GetCurrentTabIndex())
                 frame->ShowWindow(true);

@@ -28,6 +28,11 @@ public:
     // A place for the frame stored earlier, moved to where the frame may stand now (a floating
     // frame stays below the toolbar window).
     virtual platform::RECT KeepInArea(const platform::RECT& rect) const { return rect; }
+    // A workspace keeps a frame's place counted from the top-left of the area the frames live in,
+    // so that it means the same in either mode: the frame's rectangle as such a place, and a place
+    // as the frame's rectangle (kept in the area).
+    virtual platform::RECT ToStoredPlace(const platform::RECT& rect) const { return rect; }
+    virtual platform::RECT FromStoredPlace(const platform::RECT& place) const { return KeepInArea(place); }
 };
 
 } // namespace TheTovrik

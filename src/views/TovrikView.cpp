@@ -181,7 +181,7 @@ void TovrikView::OnDraw(DC& dc) {
 RECT TovrikView::StoredFrameRect(platform::POINT position, SIZE size) const {
     const RECT stored{position.x, position.y, position.x + size.cx, position.y + size.cy};
     const ImageViewFrame* imageFrame = GetImageFrame();
-    return imageFrame ? imageFrame->KeepInArea(stored) : stored;
+    return imageFrame ? imageFrame->FromStoredPlace(stored) : stored;
 }
 
 void TovrikView::PlaceFrame(const FramePlacement& placement) {

@@ -55,7 +55,9 @@
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/ToolBarControl.h"
 #include "platform/gui/WindowStacking.h"
+#include "session/ActiveImages.h"
 #include "session/TovrikImageHost.h"
+#include "session/UsedImages.h"
 #include "util/Profile.h"
 #include "views/BaseDoc.h"
 #include "views/BaseView.h"
@@ -705,7 +707,7 @@ void ExpectThePlaceSurvivesRestarts(MainFrame& main, WorkspaceManager& manager, 
     ASSERT_NE(frame, nullptr);
     main.UpdateCommandStates();
     for (int round = 0; round < 3; ++round) {
-        const RECT saved = frame->GetNormalWindowRect();
+        const RECT saved = frame->ToStoredPlace(frame->GetNormalWindowRect());
         record->Left = saved.left;
         record->Top = saved.top;
         frame->DestroyWindow();
@@ -904,11 +906,12 @@ TEST_F(FloatingImagesTest, NewAndRestoredScreensStayBelowTheToolbarWindow) {
     high->Top = 0;
     ASSERT_TRUE(app_.GetWorkspaceManager()->AddImageWindow(first, -1, high));
     EXPECT_EQ(first->GetFrameWindow()->GetWindowRect(), (RECT{200, top, 500, top + 200}));
+    // A stored place counts from the top of the area below the toolbar window.
     clsWorkspaceImageConfiguration* low = sheet->AddImage();
     low->Left = 200;
     low->Top = 300;
     ASSERT_TRUE(app_.GetWorkspaceManager()->AddImageWindow(second, -1, low));
-    EXPECT_EQ(second->GetFrameWindow()->GetWindowRect(), (RECT{200, 300, 500, 500}));
+    EXPECT_EQ(second->GetFrameWindow()->GetWindowRect(), (RECT{200, top + 300, 500, top + 500}));
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(first);
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(second);
 }
@@ -934,6 +937,107 @@ TEST_F(FloatingImagesTest, AScreenPlacedByItsOwnRecordStaysBelowTheToolbarWindow
     view->ApplyImageConfiguration(*image);
     EXPECT_EQ(view->GetFrameWindow()->GetWindowRect(), (RECT{100, top, 420, top + 210}));
     app_.GetWorkspaceManager()->RemoveWindowFromTabs(view);
+}
+
+// Sessions of the program, each in its mode, on one settings profile: a screen of a server image is
+// placed from the workspace record of the session before and captured into the record again as the
+// quit does.
+class PlaceAcrossModesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetClock(&SharedClock());
+        platform::SetDesktopRectForTesting(&desktop_);
+        GuidString guid;
+        guid.SetFromString("22222222-0000-0000-0000-000000000001");
+        image_ = guid;
+        active_.SetUsedImages(&used_);
+        const int row = active_.InsertRows(-1, 1);
+        active_.UpdateInt(42, row, active_.ScreenIdColumn());
+        active_.UpdateInt(1, row, active_.VersionColumn());
+        active_.UpdateString(image_.GetText(), row, active_.GlobalIdColumn());
+        active_.EndInsertRow(row);
+    }
+    void TearDown() override {
+        platform::SetDesktopRectForTesting(nullptr);
+        platform::SetClock(nullptr);
+    }
+
+    struct Session {
+        RECT frame;
+        RECT area;
+        RECT toolBarWindow;
+    };
+    // Opens the screen; with a record it takes its place from it, else it stands at `first` (image
+    // area coordinates). The captured record replaces the given one.
+    Session Run(bool floating, KQRef_Ptr<clsWorkspaceConfiguration>& workspace, POINT first) {
+        WriteProfileInt("", "FloatingMode", floating ? 1 : 0);
+        static int run = 0;
+        TovrikApp app{{"TovrikWorkstation"}};
+        app.SetInstanceName("place-across-modes-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
+        app.SetServerHost(std::make_unique<OfflineServerHost>());
+        Session session{};
+        EXPECT_TRUE(app.InitInstance());
+        MainFrame* main = app.GetFrame();
+        if (!main)
+            return session;
+        main->ShowRestored();
+        platform::GuiApplication::ProcessPendingMessages();
+        WorkspaceManager& workspaces = *app.GetWorkspaceManager();
+        workspaces.SetActiveImages(&active_);
+        TovrikDocTemplate images{[] { return std::make_unique<TovrikImageView>(); }};
+        ImageChildFrame* frame = images.OpenImage(main, SIZE{300, 200}, "Quotes");
+        auto* view = frame ? dynamic_cast<TovrikImageView*>(frame->GetView()) : nullptr;
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return session;
+        view->SetImageGuid(&image_.GetGuid());
+        session.area = frame->GetArea();
+        clsWorkspaceImageConfiguration* record =
+            workspace && !workspace->Sheets.empty() && !workspace->Sheets[0]->Images.empty()
+                ? workspace->Sheets[0]->Images[0].Get()
+                : nullptr;
+        EXPECT_TRUE(workspaces.AddImageWindow(view, 0, record));
+        if (!record)
+            frame->MoveWindow(RECT{session.area.left + first.x, session.area.top + first.y,
+                                   session.area.left + first.x + 300, session.area.top + first.y + 200});
+        session.frame = frame->GetWindowRect();
+        if (platform::Window* bar = main->GetToolBarWindow(); bar && floating)
+            session.toolBarWindow = bar->GetWindowRect();
+        workspace = KQRef_Ptr<clsWorkspaceConfiguration>(new clsWorkspaceConfiguration("Last"));
+        EXPECT_TRUE(workspaces.CaptureConfiguration(*workspace));
+        workspaces.SetActiveImages(nullptr);
+        workspaces.RemoveWindowFromTabs(view);
+        frame->DestroyWindow();
+        return session;
+    }
+
+    testing::ServerBankTestFolder settings_;
+    const RECT desktop_{0, 0, 1280, 1024};
+    GuidString image_;
+    UsedImages used_;
+    ActiveImages active_;
+};
+
+// A place saved in one mode is the same place in the other: counted from the top-left of the image
+// area, or of the screen below the toolbar window; a floating screen never starts under that window.
+TEST_F(PlaceAcrossModesTest, ASavedPlaceMeansTheSameInBothModes) {
+    for (const POINT first : {POINT{60, 40}, POINT{0, 0}}) {
+        SCOPED_TRACE(first.x);
+        KQRef_Ptr<clsWorkspaceConfiguration> workspace;
+        const Session mdi = Run(false, workspace, first);
+        const Session floating = Run(true, workspace, first);
+        const Session again = Run(false, workspace, first);
+        const RECT inArea{first.x, first.y, first.x + 300, first.y + 200};
+        auto relative = [](const Session& session) {
+            return RECT{session.frame.left - session.area.left, session.frame.top - session.area.top,
+                        session.frame.right - session.area.left, session.frame.bottom - session.area.top};
+        };
+        EXPECT_EQ(relative(mdi), inArea);
+        EXPECT_EQ(relative(floating), inArea);
+        EXPECT_GE(floating.frame.top, floating.toolBarWindow.bottom);
+        EXPECT_GT(floating.toolBarWindow.bottom, desktop_.top);
+        EXPECT_EQ(again.frame, mdi.frame);
+    }
 }
 
 TEST_F(FloatingImagesTest, TheToolbarWindowHoldsTheStatusBarAndItsTexts) {

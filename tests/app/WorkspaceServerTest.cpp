@@ -735,7 +735,9 @@ TEST_F(WorkspaceServerTest, AWindowReusedByALoadTakesTheRecordAndKeepsItThroughT
     image->DataNormalColor = 52;
     ASSERT_TRUE(Manager().ReuseWindow(*image, 1));
     EXPECT_TRUE(view->IsFirstUpdatePending());
-    const platform::RECT placed{120, 90, 540, 350};
+    // The record's place counts from the image area's top-left.
+    const platform::RECT area = FrameOf(view)->GetArea();
+    const platform::RECT placed{area.left + 120, area.top + 90, area.left + 540, area.top + 350};
     EXPECT_EQ(FrameOf(view)->GetWindowRect(), placed);
 
     const int32_t sequence = view->GetUpdateSequence();
