@@ -169,6 +169,22 @@ Lines StaleMark(const Lines& words) {
     return {frame->GetStaleMark() ? "1" : "0"};
 }
 
+// The image frame's rectangle and that of the area it lives in, in its placement coordinates.
+Lines Place(const Lines& words) {
+    long long handle = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], handle))
+        return {"ERR place <frame hwnd>"};
+    auto* frame = dynamic_cast<ImageChildFrame*>(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    if (!frame)
+        return {"ERR no image frame " + words[1]};
+    std::string line;
+    for (const platform::RECT& r : {frame->GetWindowRect(), frame->GetArea()})
+        line += std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+                std::to_string(r.bottom) + " ";
+    line.pop_back();
+    return {line};
+}
+
 // "<locked> <owned>" of the image view, each "1" or "0": locked while another user owns the image,
 // which then ignores the user's edits.
 Lines LockState(const Lines& words) {
@@ -251,6 +267,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
     server.AddCommand("tabstops", TabStops);
     server.AddCommand("stale", StaleMark);
     server.AddCommand("lock", LockState);
+    server.AddCommand("place", Place);
     server.AddCommand("captionbutton", CaptionButton);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("open", [&app](const Lines& words) -> Lines {

@@ -22,6 +22,9 @@ class TestControlServer;
 //                         monotonic clock; the first request starts the record
 //   captionbutton <frame> "<left> <top> <right> <bottom> <value>" of an image frame's caption
 //                         button in the frame's own coordinates, or "none"
+//   place <frame>         "<left> <top> <right> <bottom>" of an image frame, then the same of the area
+//                         it lives in (the image area, or the screen below the toolbar window), both
+//                         in the frame's placement coordinates
 //   lock <view hwnd>      "<locked> <owned>" of an image view, each 0 or 1: locked while another
 //                         user owns the image (the view then ignores the user's edits)
 //   command <id>          a menu or toolbar command posted to the main frame

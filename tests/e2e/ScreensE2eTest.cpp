@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,89 @@ TEST(WorkstationE2eTest, QuittingSavesLastAndTheNextStartBringsTheScreensBackOnT
     const ShownView back = LiveQuoteView(run);
     EXPECT_EQ(back.tab, "One");
     EXPECT_EQ(run.Views().size(), 1u);
+    Quit(run);
+}
+
+// Turns floating mode on or off for the next start, as Workstation Settings does.
+void SetFloatingMode(WorkstationRun& run, bool on) {
+    const std::string path = run.Folder() + "/user.reg";
+    std::string profile = ReadWholeFile(path);
+    const std::string value = std::string("\"FloatingMode\"=dword:0000000") + (on ? "1" : "0");
+    const std::string key = "[Software\\TheTOVRIK\\MorvelantDesktop]\n";
+    if (const size_t at = profile.find("\"FloatingMode\"="); at != std::string::npos)
+        profile.replace(at, profile.find('\n', at) - at, value);
+    else if (const size_t found = profile.find(key); found != std::string::npos)
+        profile.insert(found + key.size(), value + "\n");
+    std::ofstream(path, std::ios::trunc) << profile;
+}
+
+// Each live screen's frame, by screen, counted from the top-left of the area it lives in. A restored
+// frame standing above its area (under the toolbar window, say) fails.
+std::map<int, std::vector<int>> PlacesInArea(WorkstationRun& run, size_t screens, bool restored) {
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::vector<ShownView> views = run.Views();
+        return views.size() == screens &&
+               std::all_of(views.begin(), views.end(), [](const ShownView& view) { return view.updates > 0; });
+    })) << ::testing::PrintToString(run.Ask("views"));
+    std::map<int, std::vector<int>> places;
+    for (const ShownView& view : run.Views()) {
+        const std::vector<std::string> answer = run.Ask("place " + view.frame);
+        std::istringstream in(answer.empty() ? std::string() : answer[0]);
+        int frame[4] = {};
+        int area[4] = {};
+        for (int& value : frame)
+            in >> value;
+        for (int& value : area)
+            in >> value;
+        EXPECT_TRUE(!restored || frame[1] >= area[1])
+            << view.title << ": " << ::testing::PrintToString(answer);
+        places[view.screenId] = {frame[0] - area[0], frame[1] - area[1], frame[2] - area[0], frame[3] - area[1]};
+    }
+    return places;
+}
+
+// Tiled screens saved as "Last" in MDI mode come back to the same places in floating mode, below
+// the toolbar window, and, saved there, to the same places in MDI mode again.
+TEST(WorkstationE2eTest, AFloatingSessionBetweenTwoMdiSessionsKeepsTheScreensPlaces) {
+    constexpr int kControls = 45;
+    constexpr int kChart = 46;
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer(kScriptedQuotes)) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    for (int screen : {kControls, kChart})
+        run.Ask("open " + std::to_string(screen) + " 1");
+    PlacesInArea(run, 3, false);
+    ASSERT_EQ(run.Ask("command 32790"), std::vector<std::string>{"OK"});
+    std::map<int, std::vector<int>> tiled;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        tiled = PlacesInArea(run, 3, false);
+        return tiled.size() == 3 &&
+               std::any_of(tiled.begin(), tiled.end(), [](const auto& place) { return place.second[1] < 0; });
+    })) << "the tiled screens: " << ::testing::PrintToString(tiled);
+    // The tiler lays the top row a pixel above the area, where a restore keeps a caption inside it.
+    std::map<int, std::vector<int>> expected = tiled;
+    for (auto& [screen, place] : expected) {
+        if (place[1] < 0) {
+            place[3] -= place[1];
+            place[1] = 0;
+        }
+    }
+    size_t saved = 0;
+    for (const bool floating : {true, false}) {
+        SCOPED_TRACE(floating ? "floating" : "MDI again");
+        Quit(run);
+        ASSERT_TRUE(WorkstationRun::WaitUntil(
+            [&] { return CountLines(run.Transcript(), "UpdateObject class 103") > saved; }))
+            << ::testing::PrintToString(run.Transcript());
+        ++saved;
+        SetFloatingMode(run, floating);
+        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+        LogOn(run);
+        // Floating, the main frame stays hidden.
+        EXPECT_EQ(run.FindWindow("The Tovrik Apps Desktop").empty(), floating);
+        EXPECT_EQ(PlacesInArea(run, 3, true), expected);
+    }
     Quit(run);
 }
 
