@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/OfflineServerHost.h"
 #include "app/TovrikApp.h"
+#include "../common/BoundedWait.h"
 #include "../common/ReferencePicture.h"
 #include "../dialogs/DialogFields.h"
 #include "../dialogs/DialogPicture.h"
@@ -16,6 +17,7 @@
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "dialogs/PreferenceLayouts.h"
+#include "dialogs/WidgetConfigDlg.h"
 #include "fields/BaseField.h"
 #include "fields/ControlFactory.h"
 #include "fields/FieldList.h"
@@ -26,6 +28,8 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/ScriptedInput.h"
+#include "platform/gui/WindowStacking.h"
 #include "util/Profile.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +294,36 @@ TEST_F(RunningProgramTest, WorkstationChangeIsStoredAndRestartSavesLastBeforeClo
     EXPECT_TRUE(FrameOpen());
     platform::GuiApplication::ProcessPendingMessages();
     EXPECT_FALSE(FrameOpen());
+}
+
+// With Interface Configuration open, a click on the main frame beside it leaves the keyboard with
+// the dialog, which then takes Escape typed where the keyboard is.
+TEST_F(RunningProgramTest, AClickOnTheMainFrameBesideInterfaceConfigurationLeavesItTheKeyboard) {
+    MainFrame& main = *app_.GetFrame();
+    main.ShowWindow(true);
+    WidgetConfigDlg dialog;
+    bool endedByEscape = false;
+    ModalLoop::SetScript([&](platform::Window& window) {
+        if (&window != &dialog)
+            return;
+        const auto dialogActive = [&] {
+            platform::GuiApplication::ProcessPendingMessages();
+            return platform::IsActiveWindow(dialog);
+        };
+        ASSERT_TRUE(SpinUntil(dialogActive, "Interface Configuration to become the active window"));
+        // A click-to-focus window manager activates the window under the pointer first.
+        main.SetActiveWindow();
+        const platform::RECT client = main.GetClientRect();
+        platform::ScriptedInput::ClickAsWindowSystem(main, platform::POINT{client.right / 2, client.bottom - 60});
+        ASSERT_TRUE(SpinUntil(dialogActive, "the keyboard to come back to Interface Configuration"));
+        platform::Window* focus = platform::Window::GetFocus();
+        ASSERT_NE(focus, nullptr);
+        platform::ScriptedInput::TypeAhead(*focus, "\x1b");
+        platform::GuiApplication::ProcessPendingMessages();
+        endedByEscape = dialog.IsEnded();
+    });
+    EXPECT_EQ(dialog.DoModal(), platform::IDCANCEL);
+    EXPECT_TRUE(endedByEscape);
 }
 
 } // namespace
