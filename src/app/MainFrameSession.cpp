@@ -70,6 +70,9 @@ void MainFrame::OnLogonStatus(platform::WPARAM code, const std::string& text) {
     // The message pane still holds the last connect attempt; once logged on it says so instead.
     if (code == LogonFlow::LoggedIn || code == LogonFlow::LoggedInAgain)
         BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kMessagePane, LogonFlow::kLoggedInText);
+    // Also when no logon dialog is up to say it (a step after the logon went unanswered).
+    if (code == LogonFlow::TimedOut)
+        BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kMessagePane, LogonFlow::kTimedOutText);
     // The first logon's steps ask for the workspace list themselves.
     const bool firstSteps = logon_.IsFirstLogonPending();
     logon_.OnLogonStatus(code, text);
@@ -259,6 +262,13 @@ void MainFrame::OnVersionInfo(AsyncCommand* command) {
         // An outage says nothing about the version: the session's logon after the reconnection,
         // or the user's, asks again.
         logon_.SetFirstLogonPending(true);
+        return;
+    }
+    if (serverConnection_ && ServerConnection::IsTimedOut(*command)) {
+        // Nor does a server that never answered: the session logs on again as after a logon that
+        // went unanswered, and that logon checks again.
+        logon_.SetFirstLogonPending(true);
+        serverConnection_->ReconnectAfterTimeOut();
         return;
     }
     if (command->GetState() == AsyncCommandState::Failed) {

@@ -109,9 +109,14 @@ void MainFrame::OnWorkspaceListReceived() {
 void MainFrame::OnWorkspaceListFailed(const AsyncCommand& command) {
     // An outage tells nothing of the stored workspaces: taken for an empty list, it would load
     // none. The logon after the reconnection asks again and loads then; the load waiting now ends.
-    if (serverConnection_ && serverConnection_->IsLostToOutage(command)) {
+    const bool timedOut = serverConnection_ && ServerConnection::IsTimedOut(command);
+    if (timedOut || (serverConnection_ && serverConnection_->IsLostToOutage(command))) {
         workspaceListLost_ = true;
         KillTimer(kLoadRetryTimer);
+        // A server that never answered is taken as an outage too: the session logs on again as
+        // after a logon that went unanswered, and that logon asks again.
+        if (timedOut)
+            serverConnection_->ReconnectAfterTimeOut();
         return;
     }
     OnWorkspaceListReceived();

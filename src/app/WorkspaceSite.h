@@ -28,8 +28,8 @@ public:
     virtual void SetWorkspaceList(const QueryResultList& list, const std::string& mapping) = 0;
     // A reply to the list request arrived, or the wait for one ended.
     virtual void OnWorkspaceListReceived() = 0;
-    // The list request failed without a reply: lost to an outage, it is asked for again after the
-    // next logon; otherwise the wait for it ends as with a reply.
+    // The list request failed without a reply: lost to an outage or never answered, it is asked
+    // for again after the next logon; otherwise the wait for it ends as with a reply.
     virtual void OnWorkspaceListFailed(const AsyncCommand& command) = 0;
     virtual void EnableWorkspaceCommands(bool enable) = 0;
     virtual void SetStatusText(const std::string& text) = 0;

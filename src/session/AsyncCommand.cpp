@@ -87,7 +87,7 @@ bool AsyncCommand::OnTransactionEvent(MessageObject* message) {
     if (refile_ && connection) {
         connection->AddTransaction(transactionId_, NewDispatchEntry(), timeout_);
         refile_ = false;
-    } else if (failWhenLapsed_ && connection) {
+    } else if (connection) {
         connection->FailTimedOut(transactionNumber_);
     }
     return true;

@@ -53,7 +53,8 @@ public:
     // kSendFailedText.
     bool Send(TransactionalMessageBase& request);
     // The dispatcher's callback: a reply (left to the handlers of its type) or, without one, the
-    // local lapse of the transaction.
+    // local lapse of the transaction, which (after any refiling) has the session fail the command
+    // as timed out on its own thread: nobody waits for ever on a request the server never answers.
     bool OnTransactionEvent(MessageObject* message);
     std::unique_ptr<DispatchEntry> NewDispatchEntry();
     // Gives the message the connection key of the command's server.
@@ -98,9 +99,6 @@ public:
     bool GetRefile() const { return refile_; }
     // Set: the first lapse of the transaction files it once more instead of letting it lapse.
     void SetRefile(bool refile) { refile_ = refile; }
-    // Set: a lapse of the transaction (after any refiling) fails the command as timed out, through
-    // the session's own thread, instead of leaving it waiting.
-    void SetFailWhenLapsed(bool fail) { failWhenLapsed_ = fail; }
     const ObjectId& GetTransactionId() const { return transactionId_; }
     uint32_t GetTransactionNumber() const { return transactionNumber_; }
     // Process clock in milliseconds when the request was handed to the connection.
@@ -118,7 +116,6 @@ private:
     AsyncCommandState state_ = AsyncCommandState::Pending;
     int32_t errorCode_ = 0;
     bool refile_ = false;
-    bool failWhenLapsed_ = false;
     ObjectId transactionId_;
     std::string errorText_;
     uint32_t transactionNumber_ = 0;

@@ -11,8 +11,6 @@ LogonCommand::LogonCommand(std::string userName, const PasswordDigest& password,
     : AsyncCommandType(nullptr), userName_(std::move(userName)), password_(password), code_(code),
       sessionGuid_(sessionGuid) {
     SetServerKey(key);
-    // A logon nobody answers would keep the user waiting for ever: it times out as a request does.
-    SetFailWhenLapsed(true);
 }
 
 bool LogonCommand::Execute() {

@@ -358,6 +358,10 @@ bool ServerConnection::Disconnect() {
     return true;
 }
 
+bool ServerConnection::IsTimedOut(const AsyncCommand& command) {
+    return command.GetState() == AsyncCommandState::Failed && command.GetErrorText() == kRequestTimedOutText;
+}
+
 bool ServerConnection::IsLostToOutage(const AsyncCommand& command) {
     if (command.GetState() != AsyncCommandState::Failed)
         return false;

@@ -136,6 +136,11 @@ public:
     // Whether the command failed for want of the link: it closed under the command, or was gone
     // when the command was to be sent. The session logs on again by itself once it is back.
     bool IsLostToOutage(const AsyncCommand& command);
+    // Whether the command failed because the server never answered its request in time.
+    static bool IsTimedOut(const AsyncCommand& command);
+    // A request the session cannot go on without went unanswered: told as a timed-out logon, the
+    // link is dropped and the session connects and logs on again, as after a lapsed logon.
+    void ReconnectAfterTimeOut();
     virtual void RegisterListSink(ListDataSubscriber* target, ListDefinition* definition);
     void RegisterCommand(uint32_t transactionNumber, AsyncCommand* command) override;
     void CancelCommandsOf(const void* owner) override;

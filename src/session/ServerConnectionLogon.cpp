@@ -71,6 +71,11 @@ void ServerConnection::OnReconnectTimer() {
     ReconnectSoon();
 }
 
+void ServerConnection::ReconnectAfterTimeOut() {
+    Notify(SessionNotice::kLogonStatus, LogonStatus::kTimedOut, 0);
+    ReconnectSoon();
+}
+
 void ServerConnection::ReconnectSoon() {
     Disconnect();
     KillTimer(reconnectDelayTimer_);
@@ -155,8 +160,7 @@ void ServerConnection::OnLogonCommandDone(AsyncCommand* command) {
     const std::string text = command->GetErrorText().empty() ? kUnknownErrorText : command->GetErrorText();
     if (EqualsIgnoringCase(text, kRequestTimedOutText)) {
         // Nothing was refused: the same logon goes to the next attempt of the rotation.
-        Notify(SessionNotice::kLogonStatus, LogonStatus::kTimedOut, 0);
-        ReconnectSoon();
+        ReconnectAfterTimeOut();
         return;
     }
     // No later automatic logon may repeat what the server refused.

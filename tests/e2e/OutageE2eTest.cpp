@@ -27,6 +27,10 @@ constexpr const char* kWorkspaceListAsked =
 constexpr int kClientObjectClass = 200;
 const std::string kVersionAsked = "RetrieveObject class " + std::to_string(kClientObjectClass) + " ";
 constexpr const char* kVersionNotFound = "Version info for TovrikWorkstation is not found";
+// The process log's line of a request that went unanswered, before the command's name.
+constexpr const char* kLoggedTimeOut = "Request Timed Out: ";
+// A request nobody answers times out within seconds rather than a minute.
+constexpr const char* kShortRequestTimeOut = "\"RequestTimeOut\"=dword:00000003\n";
 
 // Each server of the bank is tried every second: an outage retires it after four attempts, and the
 // program says it cannot connect within seconds instead of a minute.
@@ -262,6 +266,52 @@ TEST(OutageE2eTest, AWorkspaceListLostToAnOutageIsAskedForAgainAndItsWorkspaceLo
     ASSERT_NO_FATAL_FAILURE(Quit(run));
 }
 
+// A request of the first logon that the server takes and never answers, the line and its
+// heartbeats kept up: the version check, or the workspace list after it. Neither is a missing
+// version nor an empty list: within the request time-out the status bar says the request timed
+// out and the process log has it, the session drops and logs on again by itself, and then the
+// step runs again, the workspace loads and the screen named on the command line opens; no box.
+TEST(OutageE2eTest, AFirstLogonStepNobodyAnswersTimesOutAndRunsAgainAfterTheReLogon) {
+    const struct {
+        std::string fault;
+        std::string command;
+        // The object requests the server takes, in order.
+        std::vector<std::string> objects;
+    } kCases[] = {
+        {"unanswered object " + std::to_string(kClientObjectClass), "Request Client Version Info",
+         {"version", "version", "workspace list"}},
+        {"unanswered object 103", "Get workspace list command", {"version", "workspace list", "workspace list"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.fault);
+        WorkstationRun run;
+        run.AddProfileValues(kShortRequestTimeOut, "");
+        ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+        TellServer(run, {c.fault});
+        ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+        LogOn(run);
+
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), kTimedOutText); }))
+            << "the status bar telling the time-out: " << ::testing::PrintToString(run.Status());
+        ASSERT_TRUE(WorkstationRun::WaitUntil(
+            [&] { return CountLines(run.Transcript(), "Logon user trader") >= 2 && LiveView(run); }, seconds(60)))
+            << ::testing::PrintToString(run.Transcript()) << "\n"
+            << ::testing::PrintToString(run.Ask("views")) << ::testing::PrintToString(run.Ask("boxes"));
+        std::vector<std::string> objects;
+        for (const std::string& line : run.Transcript())
+            if (line.find(kVersionAsked) != std::string::npos)
+                objects.push_back("version");
+            else if (line.find(kWorkspaceListAsked) != std::string::npos)
+                objects.push_back("workspace list");
+        EXPECT_EQ(objects, c.objects) << ::testing::PrintToString(run.Transcript());
+        EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 2u) << ::testing::PrintToString(run.Transcript());
+        EXPECT_TRUE(run.Ask("boxes").empty()) << ::testing::PrintToString(run.Ask("boxes"));
+        const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+        EXPECT_NE(log.find(std::string(kLoggedTimeOut) + c.command), std::string::npos) << log;
+        ASSERT_NO_FATAL_FAILURE(Quit(run));
+    }
+}
+
 // The Buttons screen opened on three tabs: the second and third windows show the image the first
 // made. Each comes live, all three come back live after an outage, and once the image is closed
 // (while the restore after the outage may still be the server's view manager) the next open makes
@@ -328,7 +378,7 @@ TEST(OutageE2eTest, ALogonThatGetsNoAnswerTimesOutSaysSoAndIsTriedAgain) {
         std::string mend;
         seconds limit;
     } kCases[] = {
-        {"unanswered logon", "\"RequestTimeOut\"=dword:00000003\n", "unanswered-logons 1", "", seconds(30)},
+        {"unanswered logon", kShortRequestTimeOut, "unanswered-logons 1", "", seconds(30)},
         {"silent server", "", "silent on", "silent off", seconds(60)},
     };
     for (const auto& c : kCases) {

@@ -168,11 +168,14 @@ TEST_F(AsyncCommandTest, ReplyAtTheDispatcherIsLeftToTheTypeHandlers) {
     delete command;
 }
 
-TEST_F(AsyncCommandTest, LapseWithoutRefileLeavesTheCommandInProgress) {
+// A request nobody answers must not keep its command waiting for ever: the lapse has the session
+// fail it as timed out, on the session's own thread.
+TEST_F(AsyncCommandTest, ALapseWithoutRefileHasTheSessionFailTheCommandAsTimedOut) {
     TestCommand* command = StartCommand(30);
 
     EXPECT_TRUE(connection.Lapse(command->GetTransactionId()));
 
+    EXPECT_EQ(connection.timedOut, std::vector<uint32_t>{command->GetTransactionNumber()});
     EXPECT_FALSE(deleted);
     EXPECT_EQ(command->GetState(), AsyncCommandState::InProgress);
     EXPECT_TRUE(connection.transactions.empty());
@@ -199,12 +202,10 @@ TEST_F(AsyncCommandTest, LapseWithRefileFilesOnceMoreWithTheSameTimeout) {
     delete command;
 }
 
-// A command that must not wait for ever has the session fail it as timed out once its
-// transaction has lapsed, the refiled period included.
-TEST_F(AsyncCommandTest, ALapseOfACommandThatFailsWhenLapsedHasTheSessionFailItOnce) {
+// A refiled command is failed as timed out once its transaction has lapsed again, and once only.
+TEST_F(AsyncCommandTest, ALapseAfterTheRefiledPeriodHasTheSessionFailTheCommandOnce) {
     TestCommand* command = StartCommand(30);
     command->SetRefile(true);
-    command->SetFailWhenLapsed(true);
 
     EXPECT_TRUE(connection.Lapse(command->GetTransactionId()));
     EXPECT_TRUE(connection.timedOut.empty());

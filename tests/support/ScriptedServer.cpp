@@ -281,13 +281,20 @@ void ScriptedServer::DropAfterNextLogon() {
     steps_.push_back({StepKind::DropAfter, MessageType::kLogon, kAnyCommand, 0, {}});
 }
 
+void ScriptedServer::LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass) {
+    Lock guard(lock_);
+    steps_.push_back({StepKind::Ignore, type, command, 0, {}, objectClass});
+}
+
 std::optional<ScriptedServer::Step> ScriptedServer::TakeStep(MessageObject& message) {
     const int32_t type = message.GetType();
     const int32_t command = message.GetCmd();
     const auto* object = dynamic_cast<PersistentObjectRequestMessage*>(&message);
     for (auto step = steps_.begin(); step != steps_.end(); ++step) {
         const bool ofClass = !step->objectClass || (object && object->GetObjectClass() == *step->objectClass);
-        if (step->type == type && (step->command == kAnyCommand || step->command == command) && ofClass) {
+        const bool ofType = step->type == type ||
+                            (step->type == kAnyRequestType && dynamic_cast<TransactionalMessageBase*>(&message));
+        if (ofType && (step->command == kAnyCommand || step->command == command) && ofClass) {
             Step taken = std::move(*step);
             steps_.erase(step);
             return taken;
@@ -582,6 +589,8 @@ void ScriptedServer::Handle(ConnectionId id, MessageObject* message) {
         endpoint_->DisconnectClient(id);
         return;
     }
+    if (step && step->kind == StepKind::Ignore)
+        return;
     if (step && step->kind == StepKind::Refuse && request) {
         Refuse(id, *request, step->status, step->text);
         return;

@@ -52,6 +52,9 @@ inline constexpr const char* kUnknownRequest = "Request not supported";
 inline constexpr const char* kWrongOldPassword = "Old password does not match";
 } // namespace ServerText
 
+// A scripted step's type that any request takes (a transactional message of the client).
+inline constexpr int32_t kAnyRequestType = -1;
+
 // The object class of client versions and installers.
 inline constexpr uint32_t kClientObjectClass = 200;
 
@@ -150,6 +153,9 @@ public:
     void DropOnNextObjectRequest(uint32_t objectClass);
     // Answers the next logon request as usual, then drops the client's connection at once.
     void DropAfterNextLogon();
+    // The next request of the type (kAnyRequestType: any) and command (-1: any), and of the object
+    // class when given, gets no answer at all (written down, then ignored); the line stays up.
+    void LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass = std::nullopt);
     // Sends what was held, in order; the number of messages.
     int ReleaseHeld();
 
@@ -237,7 +243,7 @@ public:
 
 private:
     class Endpoint;
-    enum class StepKind { Refuse, Pend, PendAndHold, Hold, Drop, DropAfter };
+    enum class StepKind { Refuse, Pend, PendAndHold, Hold, Drop, DropAfter, Ignore };
     struct Step {
         StepKind kind;
         int32_t type;

@@ -80,6 +80,22 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         server.LeaveLogonsUnanswered(static_cast<int>(number));
         return "ok";
     }
+    if (name == "unanswered") {
+        // A request nobody answers while the line and its heartbeats stay up.
+        long code = 0;
+        if (words.size() == 2 && words[1] == "any")
+            server.LeaveNextUnanswered(kAnyRequestType, kEveryCommand);
+        else if (words.size() == 2 && words[1] == "password")
+            server.LeaveNextUnanswered(MessageType::kChangePassword, kEveryCommand);
+        else if (words.size() == 3 && words[1] == "image" && ToNumber(words[2], code))
+            server.LeaveNextUnanswered(MessageType::kImageClientRequest, static_cast<int32_t>(code));
+        else if (words.size() == 3 && words[1] == "object" && ToNumber(words[2], code) && code >= 0)
+            server.LeaveNextUnanswered(MessageType::kPersistentObjectRequest, kEveryCommand,
+                                       static_cast<uint32_t>(code));
+        else
+            return "ERR unanswered any|password|image <code>|object <class>";
+        return "ok";
+    }
     if (name == "silent" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
         server.SetSilent(words[1] == "on");
         return "ok";

@@ -15,6 +15,10 @@ class ScriptedServer;
 //   refuse-logons <reason>   every logon refused with the reason (LogonReason) until accept-logons
 //   accept-logons            logons checked again
 //   unanswered-logons <n>    the next n logon requests get no answer at all
+//   unanswered any|password|image <code>|object <class>
+//                            the next request (of any kind, a password change, an image request
+//                            with the code, a request about an object of the class) gets no
+//                            answer at all, the line kept up
 //   silent on|off            a client that connects gets no logon prompt (on) or gets it again
 //   pend                     the next image request answered "Result Pending" first
 //   owner <user>|-           every running image owned by the user (or by nobody with "-"), as
