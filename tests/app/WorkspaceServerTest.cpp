@@ -10,6 +10,7 @@
 #include "../common/ReferencePicture.h"
 #include "ScriptedDialogInput.h"
 #include "WorkspaceTestSupport.h"
+#include "../util/RecordingLogSink.h"
 
 #include "../dialogs/ServerBankTestFolder.h"
 #include "app/BaseStatusBar.h"
@@ -26,6 +27,7 @@
 #include "controls/KQComboBoxCtrl.h"
 #include "controls/KQEditCtrl.h"
 #include "controls/KQTabCtrl.h"
+#include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/LogonLayouts.h"
@@ -55,6 +57,7 @@
 #include "session/ActiveImages.h"
 #include "session/AsyncCommandState.h"
 #include "session/ImageHost.h"
+#include "session/ServerConnection.h"
 #include "session/ServerConversationRestore.h"
 #include "session/StockImages.h"
 #include "session/ViewRestoreManager.h"
@@ -1129,6 +1132,115 @@ TEST_F(WorkspaceServerTest, AListLostToAnOutageIsAskedForAgainAfterTheReconnecti
     EXPECT_EQ(TabNames(), std::vector<std::string>{"Bonds"});
     EXPECT_EQ(frame_->GetWorkspaceListCopy().GetRowCount(), 1);
     EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    SettleLoads();
+}
+
+// Each request a user waits on that the server takes and never answers, the line kept up, ends
+// as timed out within the request time-out: the user is told what did not happen (a box, or the
+// failed request in the screen's window), the process log names the request, and the program goes
+// on to the next.
+TEST_F(WorkspaceServerTest, EachRequestAUserWaitsOnThatNobodyAnswersEndsAsTimedOutAndSaysSo) {
+    namespace Screens = testing::FixtureScreens;
+    using std::chrono::seconds;
+    const std::string timedOut = ServerConnection::kRequestTimedOutText;
+    WriteSettings("\"RequestTimeOut\"=dword:00000003\n");
+    server_.PutObject(kWorkspaceType, ServerGuid("00000000-0000-0000-0000-000000000001"),
+                      StoredWorkspace({"One", "Two", "Three", "Four"}), "Desk");
+    server_.Screens().AddFixtureScreens();
+    Start(true);
+    // The stored workspace loads first, so that its load closes nothing the cases open.
+    ASSERT_TRUE(WaitUntil([&] { return ObjectRequests(PersistentObjectOp::RetrieveObject) == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled(); }));
+    SettleLoads();
+    ASSERT_TRUE(Manager().SwitchToTab(1));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(Screens::kControlsScreen, Screens::kVersion, 0, 0,
+                                                                 true, nullptr, ""));
+    TovrikView* controls = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (controls = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+    auto* edit = dynamic_cast<KQEditCtrl*>(controls->GetImageFields()->FindField(Screens::kEditField)->GetControlWindow());
+    ASSERT_NE(edit, nullptr);
+    testing::RecordingLogSink log;
+
+    // The window on the tab whose request failed, with what it says.
+    auto failedOnTab = [&](int tab) -> std::string {
+        for (WorkspaceWindow* window : Manager().GetTab(tab)->GetWindows()) {
+            auto* view = dynamic_cast<TovrikView*>(window);
+            BaseField* message = view ? view->GetFieldById(BaseImageView::kStatusMessageField) : nullptr;
+            if (message && !message->GetTitle().empty())
+                return message->GetTitle();
+        }
+        return {};
+    };
+    auto boxSays = [&](const std::string& text) {
+        return std::find(boxes_.begin(), boxes_.end(), text) != boxes_.end();
+    };
+    const struct {
+        const char* request;
+        int32_t type;
+        int32_t command;
+        std::optional<uint32_t> objectClass;
+        std::function<void()> act;
+        std::function<bool()> told;
+    } kCases[] = {
+        {"Manual Update", MessageType::kImageClientRequest, ImageRequestCode::ManualUpdate, std::nullopt,
+         [&] {
+             edit->EditControl::SetText("Desk C");
+             edit->SendMessage(platform::WM_KILLFOCUS);
+         },
+         [&] { return boxSays(std::string(TovrikView::kUpdateRequestTitle) + ": " + timedOut); }},
+        {"Open Application", MessageType::kImageClientRequest, ImageRequestCode::OpenImage, std::nullopt,
+         [&] {
+             ASSERT_TRUE(Manager().SwitchToTab(2));
+             ASSERT_TRUE(program_->GetTovrikViewManager()->OpenImageWithValues(
+                 Screens::kControlsScreen, Screens::kVersion, StringMapping(), true));
+         },
+         [&] { return failedOnTab(2) == timedOut; }},
+        {"Create Application", MessageType::kImageClientRequest, ImageRequestCode::CreateImage, std::nullopt,
+         [&] {
+             ASSERT_TRUE(Manager().SwitchToTab(3));
+             ASSERT_TRUE(program_->GetTovrikViewManager()->OpenImageWithValues(
+                 Screens::kQuoteScreen, Screens::kVersion, StringMapping(), true));
+         },
+         [&] { return failedOnTab(3) == timedOut; }},
+        {"Save workspace command", MessageType::kPersistentObjectRequest, -1, kWorkspaceType,
+         [&] { SaveThroughDialog("Timed"); },
+         [&] { return boxSays(std::string(SaveWorkspaceCommandChain::kFailedCaption) + ": " + timedOut); }},
+        {"Load workspace command", MessageType::kPersistentObjectRequest, -1, kWorkspaceType,
+         [&] { frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_LOAD_WORKSPACE, 0); },
+         [&] { return boxSays(std::string(LoadWorkspaceCommand::kFailedCaption) + ": " + timedOut); }},
+        {"ChangePassword", MessageType::kChangePassword, -1, std::nullopt,
+         [&] {
+             onDialog_ = [&](platform::Window& window) {
+                 auto* dialog = dynamic_cast<ChangePwdDlg*>(&window);
+                 ASSERT_NE(dialog, nullptr);
+                 Type(*dialog, ChangePasswordLayout::kOldPassword, "secret");
+                 Type(*dialog, ChangePasswordLayout::kNewPassword, "better");
+                 Type(*dialog, ChangePasswordLayout::kConfirmation, "better");
+                 Press(*dialog, ChangePasswordLayout::kOk);
+                 EXPECT_TRUE(WaitUntil([&] { return !dialog->IsWaiting(); }, seconds(30))) << "the change to end";
+                 Press(*dialog, ChangePasswordLayout::kCancel);
+             };
+             ChangePwdDlg dialog("trader", frame_->GetServerConnection(), frame_);
+             dialog.DoModal();
+             onDialog_ = nullptr;
+         },
+         [&] { return boxSays(std::string(ChangePwdDlg::kCaption) + ": " + timedOut); }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.request);
+        boxes_.clear();
+        server_.LeaveNextUnanswered(c.type, c.command, c.objectClass);
+        const size_t requests = server_.GetTranscript().Of(c.type, c.command).size();
+        c.act();
+        ASSERT_TRUE(WaitUntil([&] { return server_.GetTranscript().Of(c.type, c.command).size() > requests; }))
+            << "the request: " << server_.GetTranscript().Describe();
+        EXPECT_TRUE(WaitUntil([&] { return c.told(); }, seconds(30)))
+            << "the user told; boxes: " << ::testing::PrintToString(boxes_);
+        EXPECT_TRUE(WaitUntil([&] { return log.Contains(timedOut + ": " + c.request); }, seconds(30)))
+            << "the log line";
+    }
+    // The session stayed up through all of them.
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kLogon).size(), 1u);
     SettleLoads();
 }
 

@@ -56,6 +56,8 @@ constexpr StepKind kKinds[] = {
     {"create", 2}, {"start", 1}, {"tick", 3}, {"define", 2},
     // Every running image owned by another user, whose edits then go nowhere, or free again.
     {"rival", 1},
+    // The next request of whatever kind taken and never answered, the line kept up.
+    {"noanswer", 2},
     // The server down for a few steps and back on the same port, the logon dialog maybe left
     // unanswered for a few more; logons refused or never answered, or a server that never speaks,
     // for a few steps after the connection drops; a flood of updates; full updates no view can
@@ -72,6 +74,8 @@ constexpr StepKind kKinds[] = {
 };
 // clang-format on
 
+// Seconds before a request nobody answers times out.
+constexpr const char* kWalkRequestTimeOut = "\"RequestTimeOut\"=dword:00000003\n";
 // The server's answer to the Open command: its dialog.
 constexpr int kWalkOpenCommand = 57600;
 // Steps a spell of the server (an outage, refused or unanswered logons, silence) lasts at most.
@@ -103,6 +107,8 @@ std::vector<std::string> RandomWalk::ServerArguments() const {
 }
 
 bool RandomWalk::Start(std::string& failure) {
+    // A request the server leaves unanswered times out within a few steps.
+    run_.AddProfileValues(kWalkRequestTimeOut, "");
     if (!run_.StartServer(ServerArguments())) {
         failure = "the server did not start:\n" + run_.ServerOutput();
         return false;
@@ -336,7 +342,8 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
     // While the server is down only the user acts.
     static constexpr const char* kServerKinds[] = {
         "end",   "drop",   "restart",     "serverrestart", "refuse", "pend",  "stale",  "create",
-        "start", "define", "refuselogon", "unanswered",    "silent", "flood", "mistype", "rival"};
+        "start", "define", "refuselogon", "unanswered",    "silent", "flood", "mistype", "rival",
+        "noanswer"};
     if (serverDown_ &&
         std::find(std::begin(kServerKinds), std::end(kServerKinds), kind) != std::end(kServerKinds))
         return true;
@@ -452,6 +459,8 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return ServerCommand(kind + " " + std::to_string(b % 16), failure);
     if (kind == "drop" || kind == "refuse" || kind == "pend")
         return ServerCommand(kind, failure);
+    if (kind == "noanswer")
+        return ServerCommand("unanswered any", failure);
     if (kind == "rival") {
         rivalOwns_ = !rivalOwns_;
         return ServerCommand(rivalOwns_ ? "owner rival" : "owner -", failure);
