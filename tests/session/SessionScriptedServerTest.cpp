@@ -8,11 +8,14 @@
 #include "interface/KQInterfaceList.h"
 #include "lists/StringMapping.h"
 #include "net/ImageClientRequestMessage.h"
+#include "net/Dispatcher.h"
 #include "net/MessageTypes.h"
 #include "platform/ThreadTaskQueue.h"
 #include "session/CreateImageCommand.h"
 #include "session/ImageCommandChains.h"
 #include "session/ImageHost.h"
+#include "session/ServerConnection.h"
+#include "session/SessionWindow.h"
 #include "support/FixtureScreens.h"
 #include "support/ScriptedServer.h"
 
@@ -158,6 +161,36 @@ TEST_F(SessionScriptedServerTest, RestoreRefusedForAScreenConflictAsksAndCreates
         host.ReleaseImage(&view);
         window_.Pump();
     }
+}
+
+// A restore the server takes and never answers waits its own long time-out, then fails as timed
+// out as every request does: the lapse asks the window to fail it, and failing it tells the view,
+// which closes with the failure.
+TEST_F(SessionScriptedServerTest, ARestoreNobodyAnswersEndsAsTimedOutAndClosesItsView) {
+    LogOn();
+    RecordingImageUI view(journal_, "view");
+    ImageHost& host = session_->host;
+    ASSERT_TRUE(host.AddImageUI(&view));
+    server_.LeaveNextUnanswered(MessageType::kImageClientRequest, ImageRequestCode::RestoreImage);
+    ASSERT_TRUE((new RestoreImageCommandChain(&view, GuidString(), quote_, true, host.GetCommandKey()))->Execute());
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::RestoreImage, 1));
+    window_.Pump();
+    EXPECT_TRUE(window_.Only({SessionNotice::kCommandTimedOut}).empty());
+
+    // The deadline passed, as the dispatcher's own check finds it.
+    window_.session->GetDispatcher().ExpireTransactions(
+        Dispatcher::NowSeconds() + RestoreImageCommandChain::kRestoreTimeout + 1, true);
+    ASSERT_TRUE(window_.PumpUntil([&] { return !window_.Only({SessionNotice::kCommandTimedOut}).empty(); }));
+    // What the main frame does with the notice.
+    window_.session->FailCommand(static_cast<uint32_t>(window_.Only({SessionNotice::kCommandTimedOut}).front().wParam));
+    ASSERT_TRUE(PumpUntilJournal("view: close")) << ::testing::PrintToString(journal_.lines);
+    for (const char* line : {"view: end 3 Request Timed Out", "view: failure Request Timed Out"})
+        EXPECT_NE(std::find(journal_.lines.begin(), journal_.lines.end(), line), journal_.lines.end())
+            << line << ": " << ::testing::PrintToString(journal_.lines);
+    EXPECT_EQ(window_.session->GetPendingCount(), 0u);
+    host.ReleaseImage(&view);
+    window_.Pump();
 }
 
 TEST_F(SessionScriptedServerTest, DynamicListsAreAskedForOnceAndFollowTheServersRows) {
