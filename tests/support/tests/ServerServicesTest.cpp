@@ -210,6 +210,26 @@ TEST_F(ServerServicesTest, ADropAtAnObjectClassWaitsForARequestOfThatClass) {
     EXPECT_FALSE(client->Has(MessageType::kPersistentObjectRequest));
 }
 
+// A request left unanswered is written down and gets no answer, the line kept: the request after
+// it is answered, and so is the next of the same kind.
+TEST_F(ServerServicesTest, AnUnansweredRequestGetsNoAnswerWhileTheLineAndTheRequestsAfterItGoOn) {
+    server->PutClientVersions(GuidString(), {"3.1"});
+    server->LeaveNextUnanswered(MessageType::kPersistentObjectRequest, -1, kClientObjectClass);
+    PersistentObjectRequestMessage versions(GuidString(), kClientObjectClass, PersistentObjectOp::RetrieveObject, 0);
+    ASSERT_TRUE(client->Send(versions));
+    // Answered in order: the answer to the request after it would come second.
+    ASSERT_TRUE(Object(PersistentObjectOp::RetrieveObject, GuidString())) << "the answer to the request after it";
+    EXPECT_FALSE(client->Has(MessageType::kPersistentObjectRequest)) << "an answer to the unanswered request";
+    EXPECT_EQ(server->GetTranscript().Of(MessageType::kPersistentObjectRequest).size(), 2u);
+
+    PersistentObjectRequestMessage again(GuidString(), kClientObjectClass, PersistentObjectOp::RetrieveObject, 0);
+    ASSERT_TRUE(client->Send(again));
+    auto reply = client->TakeAs<PersistentObjectRequestMessage>(MessageType::kPersistentObjectRequest);
+    ASSERT_TRUE(reply) << "the answer to the next of the kind";
+    EXPECT_EQ(reply->GetTransactionId(), again.GetTransactionId());
+    EXPECT_EQ(server->GetConnectionCount(), 1);
+}
+
 // An outage just after the logon: the logon is answered in full, and then the line goes. Only
 // the next logon meets it.
 TEST_F(ServerServicesTest, ADropAfterTheLogonAnswersItInFullThenDrops) {
