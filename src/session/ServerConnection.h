@@ -144,7 +144,7 @@ public:
     virtual void RegisterListSink(ListDataSubscriber* target, ListDefinition* definition);
     void RegisterCommand(uint32_t transactionNumber, AsyncCommand* command) override;
     void CancelCommandsOf(const void* owner) override;
-    // Fails one pending command as timed out.
+    // Fails one pending command as timed out, with a line in the process log.
     virtual void FailCommand(uint32_t transactionNumber);
     void FailTimedOut(uint32_t transactionNumber) override;
     // True when the message was dropped; the caller deletes it in every case.

@@ -294,7 +294,7 @@ void ServerConnection::FailCommand(uint32_t transactionNumber) {
     // The command may be gone after OnFailed: its transaction must not reach it later.
     GetDispatcher().CancelTransaction(command->GetTransactionId(), true, 0);
     KQ_LOG(LogId::Error, std::string(kRequestTimedOutText) + ": " + command->GetName() + " (transaction " +
-                             std::to_string(transactionNumber) + ") had no answer within " +
+                             std::to_string(transactionNumber) + ") had no answer within its time-out of " +
                              std::to_string(command->GetTimeout()) + " s");
     command->SetState(AsyncCommandState::Failed);
     command->SetErrorText(kRequestTimedOutText);
