@@ -9,6 +9,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Window.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -210,7 +211,15 @@ bool BaseField::MoveRect(const RECT& rect) {
     return true;
 }
 
+int BaseField::ClampGeometry(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, -kGeometryLimit, kGeometryLimit));
+}
+
 bool BaseField::SetRect(int left, int top, int width, int height) {
+    left = ClampGeometry(left);
+    top = ClampGeometry(top);
+    width = ClampGeometry(width);
+    height = ClampGeometry(height);
     const RECT old = rect_;
     const bool changed = MoveRect(RECT{left, top, left + width, top + height});
     MarkChange(FieldFlags::F_WIDTH, width != old.Width());
@@ -221,20 +230,24 @@ bool BaseField::SetRect(int left, int top, int width, int height) {
 }
 
 bool BaseField::SetLeft(int left) {
+    left = ClampGeometry(left);
     return MarkChange(FieldFlags::F_LEFT,
                       MoveRect(RECT{left, rect_.top, left + rect_.Width(), rect_.bottom}));
 }
 
 bool BaseField::SetTop(int top) {
+    top = ClampGeometry(top);
     return MarkChange(FieldFlags::F_TOP, MoveRect(RECT{rect_.left, top, rect_.right, top + rect_.Height()}));
 }
 
 bool BaseField::SetWidth(int width) {
+    width = ClampGeometry(width);
     return MarkChange(FieldFlags::F_WIDTH,
                       MoveRect(RECT{rect_.left, rect_.top, rect_.left + width, rect_.bottom}));
 }
 
 bool BaseField::SetHeight(int height) {
+    height = ClampGeometry(height);
     return MarkChange(FieldFlags::F_HEIGHT,
                       MoveRect(RECT{rect_.left, rect_.top, rect_.right, rect_.top + height}));
 }
@@ -264,7 +277,7 @@ bool BaseField::SetTitle(const char* title) {
 }
 
 bool BaseField::SetTitleWidth(int32_t width) {
-    return SetAttribute(&FieldAttributes::titleWidth, width, FieldFlags::F_TITLEWIDTH, true);
+    return SetAttribute(&FieldAttributes::titleWidth, ClampGeometry(width), FieldFlags::F_TITLEWIDTH, true);
 }
 
 bool BaseField::SetTitleJustify(int code) {

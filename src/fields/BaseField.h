@@ -52,6 +52,11 @@ public:
 
     static constexpr int kDefaultWidth = 131;
     static constexpr int kDefaultHeight = 14;
+    // The setters hold each coordinate, extent and title width within +-kGeometryLimit (the
+    // largest a window may be), whatever a definition or an update says: an edge plus an extent,
+    // and every rectangle painted, zoomed or scrolled from them, then stays far inside an int.
+    static constexpr int kGeometryLimit = (1 << 24) - 1;
+    static int ClampGeometry(int64_t value);
     static constexpr int32_t kDefaultColor = -1;
 
     // Colour-table entries the base class paints with.

@@ -14,6 +14,7 @@
 #include "platform/gui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -446,7 +447,12 @@ platform::SIZE FieldList::GetExtent() const {
 }
 
 int FieldList::RoundToInt(double value) {
-    return static_cast<int>(value >= 0 ? value + 0.5 : value - 0.5);
+    // A zoomed edge far out, or a zoom from a damaged placement, saturates: half the int range
+    // leaves room for the scroll origin added to it.
+    constexpr double kLimit = std::numeric_limits<int>::max() / 2;
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value >= 0 ? value + 0.5 : value - 0.5, -kLimit, kLimit));
 }
 
 void FieldList::MoveControls() {

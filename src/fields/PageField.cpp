@@ -137,7 +137,7 @@ bool PageField::SetRect(int left, int top, int width, int height) {
 bool PageField::SetWidth(int width) {
     const bool changed = BaseField::SetWidth(width);
     if (changed && charWidth_ > 0) {
-        const int room = scrollButtonsEnabled_ ? width - ButtonWidth() : width;
+        const int room = scrollButtonsEnabled_ ? GetWidth() - ButtonWidth() : GetWidth();
         maximumColumns_ = std::min(room / charWidth_, kMaxColumns);
         layoutNeeded_ = true;
     }
@@ -147,7 +147,7 @@ bool PageField::SetWidth(int width) {
 bool PageField::SetHeight(int height) {
     const bool changed = BaseField::SetHeight(height);
     if (changed && charHeight_ > 0) {
-        maximumRows_ = height / charHeight_;
+        maximumRows_ = GetHeight() / charHeight_;
         layoutNeeded_ = true;
     }
     return changed;

@@ -569,7 +569,8 @@ void FieldViewActionPeerList::MoveGroup(int r, int j, bool show) {
     const int32_t refId = SectionReferenceId(r, j);
     if (!interface_->HasField(refId))
         return;
-    int shift = interface_->GetIntOr(refId, kPropActionData1, layout.defaultShift);
+    // Wide enough for any shift of any edge; the field's setter holds the result in its range.
+    int64_t shift = interface_->GetIntOr(refId, kPropActionData1, layout.defaultShift);
     if (shift == 0)
         return;
     if (!show)
@@ -585,14 +586,20 @@ void FieldViewActionPeerList::MoveGroup(int r, int j, bool show) {
             moved = true;
         if (!moved && !stretched)
             continue;
-        platform::RECT rc = field->GetRect();
-        int& farEdge = layout.horizontal ? rc.right : rc.bottom;
-        if (moved) {
-            int& nearEdge = layout.horizontal ? rc.left : rc.top;
-            nearEdge += shift;
-        }
-        farEdge += shift;
-        field->SetRect(rc.left, rc.top, rc.Width(), rc.Height());
+        const platform::RECT& rc = field->GetRect();
+        int64_t left = rc.left;
+        int64_t top = rc.top;
+        int64_t width = rc.Width();
+        int64_t height = rc.Height();
+        // A moved field keeps its extent; a stretched one keeps its near edge.
+        int64_t& position = layout.horizontal ? left : top;
+        int64_t& extent = layout.horizontal ? width : height;
+        if (moved)
+            position += shift;
+        else
+            extent += shift;
+        field->SetRect(BaseField::ClampGeometry(left), BaseField::ClampGeometry(top),
+                       BaseField::ClampGeometry(width), BaseField::ClampGeometry(height));
     }
 }
 

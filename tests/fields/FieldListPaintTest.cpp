@@ -114,8 +114,9 @@ TEST_F(FieldListPaintTest, AFieldAtTheEdgesOfTheCoordinateRangeIsPaintedOnlyWher
         {INT_MAX - 10, INT_MAX - 10, 10, 10, false},
         {INT_MAX, 5, 0, 10, false},
         {5, INT_MAX, 10, 0, false},
-        // Over the whole range, and a line drawn backwards from the far edge to the near one.
-        {INT_MIN, INT_MIN, INT_MAX - 100, INT_MAX - 100, false},
+        // Over the whole range the setters hold a field to, and a line drawn backwards from the
+        // far edge to the near one.
+        {INT_MIN, INT_MIN, BaseField::kGeometryLimit - 100, BaseField::kGeometryLimit - 100, false},
         {-1000, -1000, INT_MAX, INT_MAX, true},
         {INT_MAX, 5, INT_MIN + 1, 0, true},
     };

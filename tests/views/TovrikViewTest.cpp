@@ -13,6 +13,7 @@
 #include "fields/FieldSelection.h"
 #include "fields/FieldType.h"
 #include "fields/PopupButtonField.h"
+#include "interface/InterfaceLoader.h"
 #include "interface/KQInterface.h"
 #include "lists/StringMapping.h"
 #include "net/GuidString.h"
@@ -53,7 +54,9 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include <cstdlib>
@@ -1759,6 +1762,124 @@ TEST_F(TovrikViewTest, ToggleZoomStepsThroughThreePresetsButNotInEditMode) {
     EXPECT_EQ(view.GetZoomPreset(), 0);
     EXPECT_EQ(view.shows.size(), 3u);
     view.SetEditMode(false, false);
+}
+
+} // namespace
+} // namespace TheTovrik::testing
+
+namespace TheTovrik::testing {
+namespace {
+
+// A screen whose definition, as a server sends it, places every element, the root too, at one
+// rectangle: fields of the classes that derive rectangles of their own from it (title areas,
+// frames, lines, arrows, buttons, page cells and scroll buttons, an edit box's window).
+class TovrikViewGeometryTest : public TovrikViewTest {
+protected:
+    static constexpr int32_t kCaption = 20;
+    static constexpr int32_t kFirstOther = 21;
+
+    void SetUp() override {
+        SetControlFactory(&controls_);
+        BaseField::Create(FT_CAPTION, kCaption, &server_.fields)->SetTitle("Edge");
+        int32_t id = kFirstOther;
+        for (int32_t type : {FT_RAISEDFRAME, FT_VERTLINE, FT_HORZLINE, FT_SELECTBOX, FT_ARROW, FT_PUSHBUTTON,
+                             FT_PAGE, FT_EDIT})
+            BaseField::Create(type, id++, &server_.fields)->SetTitle("Edge");
+        for (int i = 0; i < server_.fields.GetFieldCount(); ++i)
+            server_.fields.GetFieldAt(i)->SetEnabled(true);
+        server_.Describe();
+        frame_.ShowWindow(true);
+    }
+    void TearDown() override { SetControlFactory(nullptr); }
+
+    // The definition placing everything at the rectangle, saved as a file and read back as the
+    // program reads a screen definition from the server.
+    std::unique_ptr<KQInterface> PlacedDefinition(int32_t left, int32_t top, int32_t width, int32_t height) {
+        std::vector<int32_t> ids{0};
+        for (int i = 0; i < server_.fields.GetFieldCount(); ++i)
+            ids.push_back(server_.fields.GetFieldAt(i)->GetId());
+        for (int32_t id : ids) {
+            server_.definition->SetInt(id, kLeftProperty, left);
+            server_.definition->SetInt(id, kTopProperty, top);
+            server_.definition->SetInt(id, kWidthProperty, width);
+            server_.definition->SetInt(id, kHeightProperty, height);
+            server_.definition->SetInt(id, kTitleWidthProperty, width);
+        }
+        BufferStream file(0, true);
+        if (!server_.definition->SaveToStream(&file, -1))
+            return nullptr;
+        file.Seek(0);
+        return InterfaceLoader(InterfaceSource::Files, 2).Load(&file);
+    }
+
+    static constexpr int32_t kLeftProperty = 1;
+    static constexpr int32_t kTopProperty = 2;
+    static constexpr int32_t kWidthProperty = 3;
+    static constexpr int32_t kHeightProperty = 4;
+    static constexpr int32_t kTitleWidthProperty = 6;
+    KQFieldControlFactory controls_;
+};
+
+// Whatever the definition says, a field's edges and extents stay within the range the setters
+// hold them to, an ordinary placement is kept as it is, and showing, zooming, scrolling, painting
+// and moving the focus through such a screen derive no rectangle outside an int.
+TEST_F(TovrikViewGeometryTest, PlacementsAtTheEdgesOfTheRangeAreHeldWithinItAndShow) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kLimit = BaseField::kGeometryLimit;
+    struct Case {
+        const char* name;
+        int32_t left, top, width, height;
+        RECT held;
+    };
+    const Case cases[] = {
+        {"ordinary", 10, 20, 30, 40, RECT{10, 20, 40, 60}},
+        {"negative extents", 50, 60, -40, -30, RECT{50, 60, 10, 30}},
+        {"left at the top of the range", kMax, 0, 131, 14, RECT{kLimit, 0, kLimit + 131, 14}},
+        {"top at the top of the range", 0, kMax, 131, 14, RECT{0, kLimit, 131, kLimit + 14}},
+        {"everything at the top", kMax, kMax, kMax, kMax, RECT{kLimit, kLimit, 2 * kLimit, 2 * kLimit}},
+        {"edges at the bottom", kMin, kMin, 131, 14, RECT{-kLimit, -kLimit, 131 - kLimit, 14 - kLimit}},
+        {"everything at the bottom", kMin, kMin, kMin, kMin,
+         RECT{-kLimit, -kLimit, -2 * kLimit, -2 * kLimit}},
+        {"top edges, bottom extents", kMax, kMax, kMin, kMin, RECT{kLimit, kLimit, 0, 0}},
+        {"bottom edges, top extents", kMin, kMin, kMax, kMax, RECT{-kLimit, -kLimit, 0, 0}},
+        {"just past the limit", kLimit + 1, -kLimit - 1, kLimit + 1, -kLimit - 1,
+         RECT{kLimit, -kLimit, 2 * kLimit, -2 * kLimit}},
+    };
+    std::vector<std::unique_ptr<KQInterface>> definitions;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        definitions.push_back(PlacedDefinition(c.left, c.top, c.width, c.height));
+        ASSERT_NE(definitions.back(), nullptr);
+        view_->SetScreenDefinition(definitions.back().get(), nullptr);
+        Full(0);
+        const BaseField* caption = Shown(kCaption);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->GetRect(), c.held);
+        EXPECT_EQ(caption->GetTitleWidth(), c.held.right - c.held.left);
+        EXPECT_EQ(view_->GetDisplayFieldList()->GetRootField().GetRect(), c.held);
+
+        for (double zoom : {0.5, 3.0})
+            view_->SetZoom(zoom);
+        view_->FitFrameToImage(0);
+        frame_.MoveWindow(RECT{0, 0, 640, 480});
+        // As far as the bars go: the view keeps the origin inside the image.
+        const platform::WPARAM farThumb = platform::SB_THUMBTRACK | (platform::WPARAM{0x7FFF} << 16);
+        view_->SendMessage(platform::WM_VSCROLL, farThumb, 0);
+        view_->SendMessage(platform::WM_HSCROLL, farThumb, 0);
+        view_->Invalidate(true);
+        platform::GuiApplication::ProcessPendingMessages();
+        const RECT client = view_->GetClientRect();
+        auto picture =
+            platform::Bitmap::CreateCompatible(std::max(client.Width(), 1), std::max(client.Height(), 1));
+        EXPECT_TRUE(view_->PrintWindow(*picture));
+
+        FieldList& list = *view_->GetDisplayFieldList();
+        list.BeginFocusMode(nullptr);
+        for (int key = 0; key < server_.fields.GetFieldCount(); ++key)
+            view_->SendMessage(platform::WM_KEYDOWN, platform::VK_TAB, 1);
+        list.EndFocusMode();
+    }
 }
 
 } // namespace
