@@ -1,6 +1,7 @@
 #include "app/LogonFlow.h"
 
 #include "dialogs/LogonDialog.h"
+#include "util/Logger.h"
 
 namespace TheTovrik {
 
@@ -85,6 +86,8 @@ void LogonFlow::OnLogonStatus(uintptr_t code, const std::string& serverText) {
         Close(kLogonFinished);
         break;
     case TimedOut:
+        // The dialog may be closed (a logon again after an outage): the log keeps it in any case.
+        KQ_LOG(LogId::Information, std::string("Logon: ") + kTimedOutText);
         Status(kTimedOutText);
         site_.Disconnect();
         break;

@@ -5,10 +5,14 @@
 #include "net/SocketInit.h"
 #include "util/CrashReporter.h"
 #include "util/HolidayCalendar.h"
+#include "util/SettingsReporter.h"
 
 namespace TheTovrik {
 
 ProcessGlobals::ProcessGlobals() {
+    // What the settings store has to report, a damaged file first of all, is logged from the
+    // first setting read on, which comes below.
+    RouteSettingsReportsToLog();
     // The crash-report text and its settings.
     CrashReporter::EnsureConfigured();
     // The holiday calendars of the markets the program carries, from now on the markets' source

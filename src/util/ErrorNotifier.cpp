@@ -49,6 +49,8 @@ private:
         std::array<bool, kGroupCount> groups;
         std::array<bool, kSeverityCount> severities;
         bool Accepts(const ErrorInfo& record) const;
+        // Hands the record to the sink when the switches accept it.
+        void Write(const ErrorInfo& record) const;
     };
     struct Registration {
         Route route;
@@ -56,10 +58,19 @@ private:
     };
 
     void Deliver(const ErrorInfo& record);
+    // Hands the records kept while there was no destination to the first one, before it is
+    // registered: no record of the logger's thread reaches the sink at the same time.
+    void ReplayEarlyRecords(const Route& route);
+
+    // The records of the process's first moments (its start, the settings it read) come before
+    // any log is open: the first destination registered gets them.
+    static constexpr size_t kEarlyRecordLimit = 1000;
 
     std::map<ErrorDestination*, Registration> destinations_;
     KQLocal_Lock destinationsLock_;
     uint64_t destinationsVersion_ = 0; // under the destinations lock
+    // Under the destinations lock.
+    std::vector<std::unique_ptr<ErrorInfo>> earlyRecords_;
     std::vector<Route> routes_;        // the logger thread's copy
     uint64_t routesVersion_ = 0;       // the logger thread's
 };
@@ -149,21 +160,50 @@ bool ErrorNotifier::Queue::Register(ErrorDestination* sink, std::unique_ptr<Erro
                                     bool groups, bool severities) {
     if (!IsRunning())
         return false;
-    KQLock_Guard guard(destinationsLock_);
-    if (destinations_.count(sink) != 0) {
-        // The first registration stays in charge of the sink.
-        owned.release();
-        return true;
-    }
     Route route{sink, {}, {}};
     route.groups.fill(groups);
     route.severities.fill(severities);
-    destinations_.emplace(sink, Registration{route, std::move(owned)});
-    ++destinationsVersion_;
-    return true;
+    for (;;) {
+        ReplayEarlyRecords(route);
+        KQLock_Guard guard(destinationsLock_);
+        if (destinations_.count(sink) != 0) {
+            // The first registration stays in charge of the sink.
+            owned.release();
+            return true;
+        }
+        // A record kept while the early ones were written goes to the sink first as well.
+        if (destinations_.empty() && !earlyRecords_.empty())
+            continue;
+        destinations_.emplace(sink, Registration{route, std::move(owned)});
+        ++destinationsVersion_;
+        return true;
+    }
+}
+
+void ErrorNotifier::Queue::ReplayEarlyRecords(const Route& route) {
+    for (;;) {
+        std::vector<std::unique_ptr<ErrorInfo>> early;
+        {
+            KQLock_Guard guard(destinationsLock_);
+            if (earlyRecords_.empty() || !destinations_.empty())
+                return;
+            early.swap(earlyRecords_);
+        }
+        for (const auto& record : early)
+            route.Write(*record);
+    }
 }
 
 bool ErrorNotifier::Queue::Process(ErrorInfo* record) {
+    {
+        KQLock_Guard guard(destinationsLock_);
+        if (destinations_.empty()) {
+            if (earlyRecords_.size() >= kEarlyRecordLimit)
+                return false;
+            earlyRecords_.emplace_back(record);
+            return true;
+        }
+    }
     Deliver(*record);
     return false;
 }
@@ -179,19 +219,22 @@ void ErrorNotifier::Queue::Deliver(const ErrorInfo& record) {
         }
     }
     // Records still queued at shutdown are delivered too: the logger loses nothing it accepted.
-    for (const Route& route : routes_) {
-        if (!route.Accepts(record))
-            continue;
-        try {
-            if (!route.sink->Write(record)) {
-                std::string text = platform::SystemErrorText(static_cast<uint32_t>(errno));
-                platform::WriteStandardOutput(text.substr(0, kErrorTextLimit) + "\n");
-            }
-        } catch (...) {
-            // A failing sink must not cost the other sinks their records, nor end the logger.
-            platform::WriteStandardOutput(
-                "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n");
+    for (const Route& route : routes_)
+        route.Write(record);
+}
+
+void ErrorNotifier::Queue::Route::Write(const ErrorInfo& record) const {
+    if (!Accepts(record))
+        return;
+    try {
+        if (!sink->Write(record)) {
+            std::string text = platform::SystemErrorText(static_cast<uint32_t>(errno));
+            platform::WriteStandardOutput(text.substr(0, kErrorTextLimit) + "\n");
         }
+    } catch (...) {
+        // A failing sink must not cost the other sinks their records, nor end the logger.
+        platform::WriteStandardOutput(
+            "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n");
     }
 }
 

@@ -1,5 +1,8 @@
 #include "app/LogonFlow.h"
 #include "dialogs/LogonDialog.h"
+#include "util/Logger.h"
+
+#include "../util/RecordingLogSink.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,22 @@ TEST(LogonFlowTest, EveryLogonStatusCodeWithAndWithoutTheDialog) {
             flow.SetDialog(&site);
         flow.OnLogonStatus(c.code, c.code == F::RefusedWithText ? "Account suspended" : "");
         EXPECT_EQ(site.calls, c.expected) << "code " << c.code << (c.withDialog ? " with" : " without") << " dialog";
+    }
+}
+
+// The retry after a logon nobody answered is in the process log, whether or not a dialog shows it.
+TEST(LogonFlowTest, ATimedOutLogonIsLoggedWithOrWithoutTheDialog) {
+    for (const bool withDialog : {true, false}) {
+        testing::RecordingLogSink log;
+        RecordingSite site;
+        LogonFlow flow(site);
+        if (withDialog)
+            flow.SetDialog(&site);
+        flow.OnLogonStatus(F::TimedOut, "");
+        const auto records = log.Records();
+        ASSERT_EQ(records.size(), 1u) << (withDialog ? "with" : "without") << " dialog";
+        EXPECT_EQ(records[0].id, LogId::Information);
+        EXPECT_EQ(records[0].text, "Logon: Request Timed Out. Retrying");
     }
 }
 

@@ -397,6 +397,8 @@ TEST(OutageE2eTest, ALogonThatGetsNoAnswerTimesOutSaysSoAndIsTriedAgain) {
         EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }, c.limit))
             << ::testing::PrintToString(run.Transcript());
         ASSERT_NO_FATAL_FAILURE(Quit(run));
+        const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+        EXPECT_NE(log.find(std::string("Logon: ") + kTimedOutText), std::string::npos) << log;
     }
 }
 
@@ -415,9 +417,18 @@ TEST(OutageE2eTest, TheDamagedSettingsNoticeHoldsNothingUpAndTheQuitEndsTheProce
     LogOn(run);
     EXPECT_TRUE(Contains(run.Ask("boxes"), "settings file was damaged"));
     ASSERT_NO_FATAL_FAILURE(Quit(run));
-    // The session's connection is in the process log.
+    // The session's connection is in the process log, and so is the damaged file, read before the
+    // log was open: which file, what was wrong with it, where it went and what was kept.
     const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
     EXPECT_NE(log.find("Successfully Connected"), std::string::npos) << log;
+    const size_t damaged = log.find("Settings: Settings file " + run.Folder() + "/user.reg is damaged (line ");
+    ASSERT_NE(damaged, std::string::npos) << log;
+    const std::string line = log.substr(damaged, log.find('\n', damaged) - damaged);
+    EXPECT_NE(line.find("neither a key nor a value); it was moved aside to " + run.Folder() + "/user.reg.damaged-"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find(" still read"), std::string::npos) << line;
+    EXPECT_NE(line.find(" kept."), std::string::npos) << line;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "RecordingDestination.h"
 #include "StdoutCapture.h"
+#include "../common/BoundedWait.h"
 #include "util/Logger.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "platform/WaitableEvent.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +101,32 @@ TEST(ErrorNotifierTest, DestinationsReceiveWhatTheirSwitchesAccept) {
                                                      "id 1660878849", "id 2902392833"}));
     EXPECT_EQ(noGroups.Count(), 0u);
     EXPECT_EQ(noSeverities.Count(), 0u);
+}
+
+// The records of the process's first moments, before any log is open (its start, a damaged
+// settings file read), reach the first destination registered, in order and ahead of later ones;
+// a destination registered after it gets only what comes after it.
+TEST(ErrorNotifierTest, RecordsFromBeforeTheFirstDestinationReachIt) {
+    RecordingDestination first;
+    RecordingDestination later;
+    ErrorNotifier notifier(kQuiet);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(notifier.Report(LogId::Error, "a.cpp", i, "early " + std::to_string(i)));
+    // The logger's thread takes them while it has nowhere to write them.
+    const auto end = std::chrono::steady_clock::now() + kTestWaitLimit;
+    while (notifier.GetProcessedCount() < 3u) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the logger's thread never took the early records";
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(notifier.AddDestination(first, true, true));
+    ASSERT_TRUE(notifier.Report(LogId::Error, "a.cpp", 9, "after"));
+    first.WaitForCount(4);
+    ASSERT_TRUE(notifier.AddDestination(later, true, true));
+    ASSERT_TRUE(notifier.Report(LogId::Error, "a.cpp", 10, "last"));
+    first.WaitForCount(5);
+    later.WaitForCount(1);
+    EXPECT_EQ(first.Texts(), (std::vector<std::string>{"early 0", "early 1", "early 2", "after", "last"}));
+    EXPECT_EQ(later.Texts(), std::vector<std::string>{"last"});
 }
 
 TEST(ErrorNotifierTest, ASinkRegisteredTwiceKeepsItsFirstRegistration) {
