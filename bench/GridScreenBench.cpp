@@ -32,6 +32,7 @@
 #include "peers/FieldPeerRegistration.h"
 #include "platform/gui/GuiApplication.h"
 #include "support/FixtureScreens.h"
+#include "common/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 

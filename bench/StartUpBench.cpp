@@ -20,6 +20,7 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 #include "ProcessFigures.h"
+#include "common/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 

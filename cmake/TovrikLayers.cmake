@@ -366,8 +366,7 @@ function(tovrik_tests)
       # The malformed-input tests save their screen definitions as the fixture screens are saved.
       target_link_libraries(${name}_tests PRIVATE tovrik_test_support)
     endif()
-    target_compile_definitions(${name}_tests PRIVATE
-      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
+    target_compile_definitions(${name}_tests PRIVATE TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
     tovrik_use_test_pch(${name}_tests)
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
@@ -402,8 +401,7 @@ function(tovrik_fuzzers)
     get_filename_component(name ${src} NAME_WE)
     add_executable(fuzz_${name} ${src} ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
     target_link_libraries(fuzz_${name} PRIVATE tovrik_${library} GTest::gtest)
-    target_compile_definitions(fuzz_${name} PRIVATE TOVRIK_FUZZER
-      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+    target_compile_definitions(fuzz_${name} PRIVATE TOVRIK_FUZZER)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(tovrik_fuzzers fuzz_${name})
   endforeach()
@@ -433,11 +431,7 @@ function(tovrik_benchmarks)
           tovrik_test_code_options(bench_${plain})
         endif()
       endforeach()
-      set(defines TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
-        TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>"
-        TOVRIK_PLAIN_SCREEN_PATH="$<TARGET_FILE:bench_PlainQtScreen>"
-        TOVRIK_PLAIN_GRID_PATH="$<TARGET_FILE:bench_PlainQtGrid>"
-        TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
+      set(defines TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
       # The end-to-end tests' runner and steps, compiled once for both benches.
       if(NOT TARGET tovrik_bench_e2e)
         add_library(tovrik_bench_e2e OBJECT ${CMAKE_SOURCE_DIR}/tests/e2e/WorkstationRun.cpp
@@ -485,8 +479,6 @@ function(tovrik_test_support)
   target_include_directories(tovrik_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(tovrik_test_support PUBLIC tovrik_controls tovrik_peers tovrik_fields tovrik_lists tovrik_interface
                         tovrik_net tovrik_util tovrik_platform_gui)
-  target_compile_definitions(tovrik_test_support PUBLIC
-    TOVRIK_SCREEN_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures/screens")
 
   # The served screens' fields load fonts: the program keeps the test programs' leak suppressions.
   add_executable(TovrikTestServer ${dir}/TovrikTestServer.cpp ${CMAKE_SOURCE_DIR}/tests/common/LeakSuppressions.cpp)
@@ -501,9 +493,6 @@ function(tovrik_test_support)
     target_link_libraries(support_tests PRIVATE tovrik_test_support GTest::gtest GTest::gmock GTest::gtest_main)
     tovrik_use_test_pch(support_tests)
     tovrik_thread_watch(support)
-    target_compile_definitions(support_tests PRIVATE
-      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-      TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
     add_dependencies(support_tests TovrikTestServer)
     add_test(NAME support COMMAND support_tests)
     set_tests_properties(support PROPERTIES TIMEOUT 300
@@ -520,10 +509,7 @@ function(tovrik_test_support)
     # The programs run as processes; the GUI layer only reads the pictures they paint.
     target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
     tovrik_use_test_pch(e2e_tests)
-    target_compile_definitions(e2e_tests PRIVATE
-      TOVRIK_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures" TOVRIK_TEST_VERSION="${PROJECT_VERSION}"
-      TOVRIK_WORKSTATION_PATH="$<TARGET_FILE:TovrikWorkstation>"
-      TOVRIK_TEST_SERVER_PATH="$<TARGET_FILE:TovrikTestServer>")
+    target_compile_definitions(e2e_tests PRIVATE TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
     add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer)
     # The walks (one test per seed) take most of the program's time: its tests are dealt out to
     # several CTest entries, which run side by side and start before the other programs.

@@ -3,6 +3,7 @@
 #include "app/LogFilter.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -75,6 +75,7 @@
 
 #include <algorithm>
 #include "util/ValueFormat.h"
+#include "../common/BuildPaths.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -5,6 +5,7 @@
 #include "../common/FuzzCorpus.h"
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

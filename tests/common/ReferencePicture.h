@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/Bitmap.h"
+#include "BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/ColorManager.h"
 #include "util/BufferStream.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 
 #include "../common/FuzzCorpus.h"
 #include "../util/RecordingLogSink.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/GridView.h"
 #include "platform/gui/Window.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

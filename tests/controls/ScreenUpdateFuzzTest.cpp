@@ -22,6 +22,7 @@
 #include "../common/ChartValues.h"
 #include "../common/FuzzCorpus.h"
 #include "../common/GuiTestApplication.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "platform/Sockets.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/GuiApplication.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

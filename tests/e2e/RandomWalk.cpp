@@ -3,6 +3,7 @@
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "e2e/E2eSteps.h"
+#include "common/BuildPaths.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,6 +3,7 @@
 
 #include "dialogs/MessageBoxLayout.h"
 #include "dialogs/OpenImageLayouts.h"
+#include "common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

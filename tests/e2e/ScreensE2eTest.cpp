@@ -4,6 +4,7 @@
 #include "common/MappedLibrary.h"
 #include "common/ReferencePicture.h"
 #include "platform/gui/Bitmap.h"
+#include "common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
+#include "common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "e2e/WorkstationRun.h"
 
 #include "app/ProgramVersion.h"
+#include "common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "util/KQStream.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "util/KQDate.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

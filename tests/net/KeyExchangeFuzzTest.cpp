@@ -3,6 +3,7 @@
 #include "../common/FuzzCorpus.h"
 
 #include "net/KeyExchange.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "net/PersistentObjectRequestMessage.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

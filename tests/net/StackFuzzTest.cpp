@@ -4,6 +4,7 @@
 
 #include "net/RawMessageBuilder.h"
 #include "util/TimerThreadImpl.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

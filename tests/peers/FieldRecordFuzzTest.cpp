@@ -9,6 +9,7 @@
 #include "util/BufferStream.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "SettingsTestFolder.h"
 
 #include "../common/MappedLibrary.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

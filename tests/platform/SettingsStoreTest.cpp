@@ -2,6 +2,7 @@
 #include "../common/BoundedWait.h"
 
 #include "SettingsTestFolder.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

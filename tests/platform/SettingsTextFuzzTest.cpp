@@ -1,6 +1,7 @@
 #include "platform/SettingsText.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 
 #include "../common/FuzzCorpus.h"
 #include "RecordingLogSink.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

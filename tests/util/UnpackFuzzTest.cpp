@@ -2,6 +2,7 @@
 #include "util/MemberwiseUnpack.h"
 
 #include "../common/FuzzCorpus.h"
+#include "../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/gui/Region.h"
 #include "platform/gui/TextLayout.h"
 #include "platform/gui/TextShaping.h"
+#include "../../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

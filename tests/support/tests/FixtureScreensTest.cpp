@@ -1,6 +1,7 @@
 #include "fields/FieldList.h"
 #include "support/FixtureScreens.h"
 #include "support/ScreenCatalogue.h"
+#include "../../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

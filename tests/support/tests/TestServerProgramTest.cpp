@@ -1,5 +1,6 @@
 #include "support/TestServerCommandLine.h"
 #include "common/BoundedWait.h"
+#include "../../common/BuildPaths.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
