@@ -1777,6 +1777,7 @@ class TovrikViewGeometryTest : public TovrikViewTest {
 protected:
     static constexpr int32_t kCaption = 20;
     static constexpr int32_t kFirstOther = 21;
+    static constexpr int32_t kEdit = kFirstOther + 7;
 
     void SetUp() override {
         SetControlFactory(&controls_);
@@ -1858,6 +1859,7 @@ TEST_F(TovrikViewGeometryTest, PlacementsAtTheEdgesOfTheRangeAreHeldWithinItAndS
         EXPECT_EQ(caption->GetRect(), c.held);
         EXPECT_EQ(caption->GetTitleWidth(), c.held.right - c.held.left);
         EXPECT_EQ(view_->GetDisplayFieldList()->GetRootField().GetRect(), c.held);
+        ASSERT_NE(Shown(kEdit)->GetControlWindow(), nullptr) << "the edit box has no window to place";
 
         for (double zoom : {0.5, 3.0})
             view_->SetZoom(zoom);
