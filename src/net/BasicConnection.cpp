@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik {
@@ -238,7 +239,7 @@ int32_t BasicConnection::GetConnectionCount() {
 }
 
 void BasicConnection::CloseAll() {
-    std::vector<StackElement*> closing;
+    std::vector<std::pair<StackElement*, bool>> closing;
     {
         KQLock_Guard guard(mapLock_);
         KQLock_Guard attempts(attemptLock_);
@@ -246,19 +247,19 @@ void BasicConnection::CloseAll() {
             return;
         SignalConnectDone();
         for (auto& [id, record] : connections_)
-            closing.push_back(record->top);
+            closing.emplace_back(record->top, !record->forced);
         connections_.clear();
         // Closed from its top like a filed stack, so that every element hears of it: the session
         // filter then stops waiting for the peer instead of reporting a failure later.
         for (auto& [id, top] : attempts_) {
-            closing.push_back(top);
+            closing.emplace_back(top, true);
             closedAttempts_.insert(id);
         }
         attempts_.clear();
     }
     // Destroying a stack may raise notices that come back into the endpoint.
-    for (StackElement* top : closing)
-        top->Destroy(true);
+    for (auto [top, graceful] : closing)
+        top->Destroy(graceful);
 }
 
 ConnectionRecord* BasicConnection::FindRecord(ConnectionId id) {
@@ -595,6 +596,7 @@ bool BasicConnection::CloseThis(ConnectionId id) {
     if (id.IsNone())
         return false;
     StackElement* top = nullptr;
+    bool graceful = true;
     {
         KQLock_Guard guard(mapLock_);
         auto it = connections_.find(id);
@@ -602,9 +604,10 @@ bool BasicConnection::CloseThis(ConnectionId id) {
             return false;
         SignalConnectDone();
         top = it->second->top;
+        graceful = !it->second->forced;
         connections_.erase(it);
     }
-    top->Destroy(true);
+    top->Destroy(graceful);
     return true;
 }
 
@@ -616,12 +619,14 @@ bool BasicConnection::ForceDisconnect(ConnectionId id) {
             return false;
         KQ_LOG(LogId::MessagingTrace,
                "NET: " + GetName() + " Forcing Remote Disconnect from " + GetTextOf(*record));
+        record->forced = true;
         record->top->OnDisconnect();
         return true;
     }
     for (auto& [each, record] : connections_) {
         KQ_LOG(LogId::MessagingTrace,
                "NET: " + GetName() + " Forcing Remote Disconnect from  " + GetTextOf(*record));
+        record->forced = true;
         record->top->OnDisconnect();
     }
     return true;

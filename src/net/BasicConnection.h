@@ -33,6 +33,10 @@ struct ConnectionRecord {
     CookieJarTemplate<int, void*> cookies;
     StackCookieJar* jar;
     StackElement* top;
+    // Its disconnect was forced (a write refused or failed, a heartbeat missed): the link is taken
+    // for broken, and the close drops what is still to be sent instead of waiting for a peer that
+    // is gone.
+    bool forced = false;
 };
 
 // The connection endpoint: any number of protocol stacks, each known by its ConnectionId, and one

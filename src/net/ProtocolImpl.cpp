@@ -751,8 +751,13 @@ bool ProtocolImpl::Destroy(int graceful) {
     // Writers use the socket only under the write lock while connected, the reactor thread's
     // gathered flush among them: once they are stopped, none still holds the number the close
     // frees for the next socket, where its write would be queued behind a watch the close drops.
+    // A graceful close first hands everything still waiting to the socket, which sends it before
+    // it closes.
+    std::vector<StreamPtr> written;
     {
         KQLock_Guard writes(writeLock_);
+        if (graceful && state_ == Connected)
+            IssueAllLocked(written);
         state_ = Closing;
     }
     // Closing the socket settles every request the reactor held, so each issued write is known
@@ -774,8 +779,23 @@ bool ProtocolImpl::Destroy(int graceful) {
             delete collector;
     }
     // Last, once destroyed: an element above may destroy the stack again as it hears of them.
+    for (StreamPtr& message : written)
+        WriteCompleted(std::move(message), kWriteSucceeded);
     ReportUnsent(std::move(unsent));
     return true;
+}
+
+void ProtocolImpl::IssueAllLocked(std::vector<StreamPtr>& written) {
+    if (!SendGatheredLocked(written, &platform::ThreadTaskQueue::Current()))
+        return;
+    while (!writeQueue_.empty()) {
+        bool completed = false;
+        if (!IssueWriteLocked(writeQueue_.front(), nullptr, 0, completed))
+            return;
+        if (completed)
+            written.push_back(std::move(writeQueue_.front()));
+        writeQueue_.pop_front();
+    }
 }
 
 std::vector<StreamPtr> ProtocolImpl::TakeUnsentLocked() {

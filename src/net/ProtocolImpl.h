@@ -115,7 +115,8 @@ public:
     virtual bool CanGatherWrites() const { return false; }
     // One read that waits for its bytes; length receives how many came.
     virtual bool ReadBlocking(void* buffer, int32_t& length);
-    // Closes the socket, shutting it down first when graceful.
+    // Closes the socket. Graceful: once the writes issued are sent, within a bound; otherwise at
+    // once, dropping what is still to be sent.
     virtual bool CloseIT(bool graceful) = 0;
 
     bool DataBack(StreamPtr stream, bool synch) override;
@@ -205,6 +206,9 @@ private:
     bool FlushWriteQueue();
     // Issues queued writes while the caller holds the write lock; releases it before calling back.
     bool FlushWriteQueueLocked(KQLock_Guard<KQLocal_Lock>& guard);
+    // Under the write lock, for a graceful close: issues every message still waiting, gathered or
+    // queued, beyond the flight limit; those the socket took at once are added to written.
+    void IssueAllLocked(std::vector<StreamPtr>& written);
     // Under the write lock: what the socket never took, issued writes first, in the order sent.
     std::vector<StreamPtr> TakeUnsentLocked();
     // Each goes up as a failed write, so that its sender learns it was lost.

@@ -153,12 +153,15 @@ bool TCPSocket::CloseIT(bool graceful) {
         return true;
     KQ_LOG(LogId::MessagingTrace, "NET:## TCPSocket::CloseIT Called for remote Connection " + GetName() +
                                       "Gracefull = " + (graceful ? "1" : "0"));
-    bool closed = true;
-    if (graceful)
-        closed = platform::ShutdownBoth(socket);
-    if (!platform::CloseSocket(socket))
-        closed = false;
-    return closed;
+    if (!graceful)
+        return platform::CloseSocket(socket);
+    if (platform::CloseGracefully(socket, kGracefulCloseMs))
+        return true;
+    if (errno == ETIMEDOUT)
+        KQ_LOG(LogId::MessagingTrace, "NET:## TCPSocket::CloseIT " + GetName() +
+                                          " did not take what was left to send within " +
+                                          std::to_string(kGracefulCloseMs) + " ms; closed without the rest");
+    return false;
 }
 
 } // namespace TheTovrik

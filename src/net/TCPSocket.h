@@ -15,6 +15,8 @@ class ModuleToken;
 class TCPSocket : public ProtocolImpl {
 public:
     static constexpr int32_t kConnectTimeoutMs = 5000;
+    // How long a graceful close waits for the peer to take what is left to send.
+    static constexpr int kGracefulCloseMs = 2000;
     // The last error of a host that did not resolve when the resolver gave no reason.
     static constexpr uint32_t kHostNotResolved = 1241;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -56,6 +57,14 @@ struct Reactor::Channel {
     bool writtenSinceRead = false;
     std::deque<Request> reads;
     std::deque<Request> writes;
+    // Told when the last queued write is done, to a closer waiting for them (WaitWritesSent).
+    std::condition_variable writesDone;
+    int writeWaiters = 0;
+
+    void NoteWritesDone() {
+        if (writes.empty() && writeWaiters > 0)
+            writesDone.notify_all();
+    }
 };
 
 struct Reactor::ChannelBlock {
@@ -206,6 +215,7 @@ Reactor::Reactor() : blocks_(new std::atomic<ChannelBlock*>[kChannelBlocks]()) {
         std::abort();
     }
     thread_ = std::thread([this] { Run(); });
+    threadId_ = thread_.get_id();
     ::pthread_setname_np(thread_.native_handle(), "IO Reactor");
     thread_.detach();
 }
@@ -328,6 +338,7 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
     if (!Arm(*channel)) {
         const int saved = errno;
         queue.pop_back();
+        channel->NoteWritesDone();
         transferred = moved;
         errno = saved;
         return Outcome::Failed;
@@ -345,6 +356,7 @@ bool Reactor::Cancel(int socket, uint64_t requestId) {
             for (auto it = queue->begin(); it != queue->end(); ++it) {
                 if (it->id == requestId) {
                     queue->erase(it);
+                    channel->NoteWritesDone();
                     return true;
                 }
             }
@@ -364,6 +376,20 @@ void Reactor::Forget(int socket) {
     // Reads finished earlier are handed on before the cancelled ones.
     std::lock_guard done(channel->completing);
     ForgetLocked(*channel);
+}
+
+bool Reactor::WaitWritesSent(int socket, std::chrono::steady_clock::time_point deadline) {
+    Channel* channel = Peek(socket);
+    if (!channel)
+        return true;
+    std::unique_lock guard(channel->lock);
+    if (std::this_thread::get_id() == threadId_)
+        return channel->writes.empty();
+    ++channel->writeWaiters;
+    const bool sent =
+        channel->writesDone.wait_until(guard, deadline, [channel] { return channel->writes.empty(); });
+    --channel->writeWaiters;
+    return sent;
 }
 
 // Forgotten first and closed later, a socket took requests between the two: the one-shot watch
@@ -544,6 +570,7 @@ void Reactor::FailAll(Channel& channel, int error) {
             request.completion(error, request.done);
         }
     }
+    channel.NoteWritesDone();
 }
 
 Reactor::Channel* Reactor::Peek(int socket) const {
@@ -707,6 +734,7 @@ void Reactor::ServiceWrites(Channel& channel) {
             request.completion(0, request.done);
         }
     }
+    channel.NoteWritesDone();
 }
 
 } // namespace TheTovrik::platform

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
+#include <linux/sockios.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -109,8 +111,53 @@ bool ConnectWithTimeout(int socket, uint32_t address, uint16_t port, int timeout
     }
 }
 
-bool ShutdownBoth(int socket) {
-    return ::shutdown(socket, SHUT_RDWR) == 0;
+namespace {
+
+// How often a closing socket looks again whether the system has sent its last bytes: nothing
+// tells of bytes leaving, only of input arriving, which it reads away meanwhile.
+constexpr int kLingerStepMs = 5;
+
+// Reads and drops what the peer sent so far; false once its stream has ended or failed.
+bool DiscardInput(int socket) {
+    char sink[4096];
+    for (;;) {
+        const ssize_t n = ::recv(socket, sink, sizeof sink, MSG_DONTWAIT);
+        if (n > 0 || (n < 0 && errno == EINTR))
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+} // namespace
+
+// Input left unread when a socket closes makes the system reset the connection, which drops what
+// it still holds to send, and so does input that arrives after the close: until the last byte has
+// left, the socket stays open and what comes in is read away.
+bool CloseGracefully(int socket, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Reactor& reactor = Reactor::Instance();
+    if (!reactor.WaitWritesSent(socket, deadline)) {
+        reactor.Close(socket);
+        errno = ETIMEDOUT;
+        return false;
+    }
+    bool closed = ::shutdown(socket, SHUT_WR) == 0;
+    // The pending reads end; nothing but this thread uses the socket any more.
+    reactor.Forget(socket);
+    while (closed && DiscardInput(socket)) {
+        int unsent = 0;
+        if (::ioctl(socket, SIOCOUTQNSD, &unsent) != 0 || unsent == 0)
+            break;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd input{socket, POLLIN | POLLRDHUP, 0};
+        ::poll(&input, 1, static_cast<int>(std::min<int64_t>(left, kLingerStepMs)));
+    }
+    if (!reactor.Close(socket))
+        closed = false;
+    return closed;
 }
 
 bool CloseSocket(int socket) {

@@ -25,8 +25,11 @@ bool AcknowledgeAtOnce(int socket);
 // connection returns false with the socket's error; a time-out returns false with ETIMEDOUT.
 bool ConnectWithTimeout(int socket, uint32_t address, uint16_t port, int timeoutMs);
 
-// Ends both directions; pending reads of the peer see the end of the stream.
-bool ShutdownBoth(int socket);
+// Closes the socket once the reactor has sent what it holds for it and the system has sent the
+// rest, reading away what the peer sends meanwhile; the peer then sees the end of the stream after
+// the last byte. At most timeoutMs: a peer that does not read gets what was sent by then. False
+// when the shutdown or the close failed, or, with ETIMEDOUT, when the reactor still held writes.
+bool CloseGracefully(int socket, int timeoutMs);
 // Fails the requests still pending on the socket, then closes it.
 bool CloseSocket(int socket);
 

@@ -163,7 +163,7 @@ TEST_F(BasicConnectionTest, RefusedWriteForceDisconnectsTheConnection) {
     EXPECT_EQ(window_.DispatchAll(connection_), std::vector<int32_t>{MessageType::kDisconnectNotice});
     EXPECT_FALSE(connection_.HasConnection(ConnectionId(7)));
     EXPECT_EQ(connection_.disconnects, std::vector<ConnectionId>{ConnectionId(7)});
-    EXPECT_EQ(stack.transport->Destroyed(), std::vector<int>{1});
+    EXPECT_EQ(stack.transport->Destroyed(), std::vector<int>{0}) << "closed at once: the link is broken";
 }
 
 TEST_F(BasicConnectionTest, SendToAllTriesEveryConnection) {
@@ -238,7 +238,7 @@ TEST_F(BasicConnectionTest, SendFailedNoticeDisconnects) {
         "NET: CONNECTION TCP:HOST:5000 Asynch Send Type:1003 Cmd:5 Failed to PEER-A DISCONNECTING"));
     window_.DispatchAll(connection_);
     EXPECT_FALSE(connection_.HasConnection(ConnectionId(7)));
-    EXPECT_EQ(stack.transport->Destroyed(), std::vector<int>{1});
+    EXPECT_EQ(stack.transport->Destroyed(), std::vector<int>{0}) << "closed at once: the link is broken";
 }
 
 TEST_F(BasicConnectionTest, CloseThisRemovesTheRecordThenDestroysTheStack) {
@@ -262,13 +262,15 @@ TEST_F(BasicConnectionTest, ShutdownClosesEveryStack) {
 }
 
 TEST_F(BasicConnectionTest, ForceDisconnectOfAllRaisesANoticePerConnection) {
-    Connect(7, "PEER-A");
-    Connect(8, "PEER-B");
+    FakeStack& a = Connect(7, "PEER-A");
+    FakeStack& b = Connect(8, "PEER-B");
     EXPECT_TRUE(connection_.CloseConnections(true));
     EXPECT_EQ(log_.Count("Forcing Remote Disconnect from  "), 2u);
     EXPECT_EQ(window_.DispatchAll(connection_),
               (std::vector<int32_t>{MessageType::kDisconnectNotice, MessageType::kDisconnectNotice}));
     EXPECT_EQ(connection_.GetConnectionCount(), 0);
+    EXPECT_EQ(a.transport->Destroyed(), std::vector<int>{0});
+    EXPECT_EQ(b.transport->Destroyed(), std::vector<int>{0});
 }
 
 TEST_F(BasicConnectionTest, MessagesGoToTheDispatcherWithoutAWindow) {
@@ -329,7 +331,7 @@ TEST_F(BasicConnectionTest, MonitorReportsASilentConnectionOnceTheLimitIsReached
     EXPECT_TRUE(log_.Contains(
         "NET: CONNECTION TCP:HOST:5000 Failed to Receive HeartBeat From INTERNAL DISCONNECTING"));
     EXPECT_FALSE(connection_.HasConnection(ConnectionId(7)));
-    EXPECT_EQ(stack.transport->Destroyed(), std::vector<int>{1});
+    EXPECT_EQ(stack.transport->Destroyed(), std::vector<int>{0}) << "closed at once: the peer is silent";
 }
 
 TEST_F(BasicConnectionTest, MonitorSkipsStacksWithoutHeartbeatCookieAndFutureStamps) {

@@ -19,11 +19,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <set>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -311,6 +314,120 @@ TEST_F(TCPSocketTest, AGracefulCloseWhoseShutdownFailsStillClosesTheSocket) {
     ASSERT_TRUE(stack.transport->IsValid());
     EXPECT_FALSE(Tcp(stack).CloseIT(true));
     EXPECT_EQ(::fcntl(unconnected, F_GETFD), -1);
+}
+
+// What the peer read until the stream ended, and how it ended: errno 0 for the end of the stream.
+struct PeerReading {
+    std::vector<uint8_t> bytes;
+    int error = 0;
+};
+
+PeerReading ReadUntilTheEnd(int socket) {
+    const timeval limit{kTestWaitLimitMs / 1000, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    PeerReading reading;
+    uint8_t block[65536];
+    for (;;) {
+        const ssize_t n = ::recv(socket, block, sizeof block, 0);
+        if (n > 0) {
+            reading.bytes.insert(reading.bytes.end(), block, block + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        reading.error = n < 0 ? errno : 0;
+        return reading;
+    }
+}
+
+int UnreadBytes(int socket) {
+    int count = -1;
+    return ::ioctl(socket, FIONREAD, &count) == 0 ? count : -1;
+}
+
+// Where a last message can still be when its sender closes the connection at once.
+struct LastMessageCase {
+    const char* where;
+    size_t size;
+    // The reactor thread is late (a busy machine): a small message waits to be gathered.
+    bool reactorLate;
+    // Socket buffers far smaller than the message: most of it waits in the reactor's queue.
+    bool smallBuffers;
+    // The peer's window is small, and its words wait unread when the transport closes: a close
+    // with input unread resets the connection and drops what the system still had to send.
+    bool peerTalks;
+};
+
+const LastMessageCase kLastMessages[] = {
+    {"a small message waiting to be gathered", 100, true, false, false},
+    {"a large message queued for the socket", 4 << 20, false, true, false},
+    {"a message the system holds, with the peer's words unread", 1 << 20, false, false, true},
+};
+
+// A graceful close sends everything first; the peer, reading all the while, gets every byte and
+// then the end of the stream.
+TEST_F(TCPSocketTest, AGracefulCloseRightAfterASendDeliversEveryByteFirst) {
+    for (const LastMessageCase& last : kLastMessages) {
+        SCOPED_TRACE(last.where);
+        Stack& client = ConnectHere();
+        const int server = Accept();
+        const int small = 65536;
+        if (last.smallBuffers) {
+            ASSERT_EQ(
+                ::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+        }
+        if (last.smallBuffers || last.peerTalks) {
+            ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+        }
+        if (last.peerTalks) {
+            // The transport reads one byte, and reads again only once this thread hears of it.
+            client.top->readLimit = 1;
+            ASSERT_TRUE(SendAll(server, "hi", 2));
+            SpinUntil([&] { return UnreadBytes(client.transport->GetHandle()) == 2; }, "the peer's words");
+        }
+        ASSERT_TRUE(client.transport->Start());
+        client.transport->SetGatherWindow(1'000'000'000);
+
+        const std::vector<uint8_t> body = Pattern(last.size, 7);
+        const std::string lastText(body.begin(), body.end());
+        PeerReading reading;
+        std::thread peer([&] { reading = ReadUntilTheEnd(server); });
+        std::optional<HeldReactor> held;
+        if (last.reactorLate)
+            held.emplace();
+        EXPECT_TRUE(client.transport->DataBack(MakeMessage("first"), true));
+        EXPECT_TRUE(client.transport->DataBack(MakeMessage(lastText), true));
+        client.transport->Destroy(true);
+        if (held)
+            held->Release();
+        peer.join();
+
+        EXPECT_EQ(reading.error, 0) << "the end of the stream, not " << std::strerror(reading.error);
+        EXPECT_EQ(reading.bytes.size(), 5 + last.size);
+        EXPECT_TRUE(std::string(reading.bytes.begin(), reading.bytes.end()) == "first" + lastText)
+            << "every byte, in order";
+        EXPECT_FALSE(log_.Contains("unsent"));
+        ::close(server);
+    }
+}
+
+// A peer that never reads holds the close only for a while: then the socket closes without the
+// rest, which is reported unsent.
+TEST_F(TCPSocketTest, AGracefulCloseGivesUpOnAPeerThatDoesNotRead) {
+    Stack& client = ConnectHere();
+    const int server = Accept();
+    const int small = 65536;
+    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    ASSERT_TRUE(client.transport->Start());
+    const std::vector<uint8_t> body = Pattern(4 << 20, 3);
+    ASSERT_TRUE(client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true));
+    client.transport->Destroy(true);
+    EXPECT_TRUE(log_.Contains("did not take what was left to send within " +
+                              std::to_string(TCPSocket::kGracefulCloseMs) + " ms"));
+    EXPECT_EQ(client.top->codes, std::vector<int>{StackElement::kWriteFailed});
+    EXPECT_LT(ReadUntilTheEnd(server).bytes.size(), body.size());
+    ::close(server);
 }
 
 // Messages of 8 bytes naming their sender and their place in its sequence.
