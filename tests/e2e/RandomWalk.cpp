@@ -59,6 +59,8 @@ constexpr StepKind kKinds[] = {
     {"rival", 1},
     // The next request of whatever kind taken and never answered, the line kept up.
     {"noanswer", 2},
+    // The next request answered and the connection closed at once, the answer whole before it.
+    {"answerclose", 2},
     // The server down for a few steps and back on the same port, the logon dialog maybe left
     // unanswered for a few more; logons refused or never answered, or a server that never speaks,
     // for a few steps after the connection drops; a flood of updates; full updates no view can
@@ -344,7 +346,7 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
     static constexpr const char* kServerKinds[] = {
         "end",   "drop",   "restart",     "serverrestart", "refuse", "pend",  "stale",  "create",
         "start", "define", "refuselogon", "unanswered",    "silent", "flood", "mistype", "rival",
-        "noanswer"};
+        "noanswer", "answerclose"};
     if (serverDown_ &&
         std::find(std::begin(kServerKinds), std::end(kServerKinds), kind) != std::end(kServerKinds))
         return true;
@@ -462,6 +464,8 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return ServerCommand(kind, failure);
     if (kind == "noanswer")
         return ServerCommand("unanswered any", failure);
+    if (kind == "answerclose")
+        return ServerCommand("drop-after-answer", failure);
     if (kind == "rival") {
         rivalOwns_ = !rivalOwns_;
         return ServerCommand(rivalOwns_ ? "owner rival" : "owner -", failure);

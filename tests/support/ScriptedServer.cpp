@@ -286,14 +286,19 @@ void ScriptedServer::LeaveNextUnanswered(int32_t type, int32_t command, std::opt
     steps_.push_back({StepKind::Ignore, type, command, 0, {}, objectClass});
 }
 
+void ScriptedServer::DropAfterNextRequest() {
+    Lock guard(lock_);
+    steps_.push_back({StepKind::DropAfter, kAnyRequestType, kAnyCommand, 0, {}});
+}
+
 std::optional<ScriptedServer::Step> ScriptedServer::TakeStep(MessageObject& message) {
     const int32_t type = message.GetType();
     const int32_t command = message.GetCmd();
     const auto* object = dynamic_cast<PersistentObjectRequestMessage*>(&message);
+    const bool request = dynamic_cast<TransactionalMessageBase*>(&message) != nullptr;
     for (auto step = steps_.begin(); step != steps_.end(); ++step) {
         const bool ofClass = !step->objectClass || (object && object->GetObjectClass() == *step->objectClass);
-        const bool ofType = step->type == type ||
-                            (step->type == kAnyRequestType && dynamic_cast<TransactionalMessageBase*>(&message));
+        const bool ofType = step->type == type || (step->type == kAnyRequestType && request);
         if (ofType && (step->command == kAnyCommand || step->command == command) && ofClass) {
             Step taken = std::move(*step);
             steps_.erase(step);

@@ -153,6 +153,8 @@ public:
     void DropOnNextObjectRequest(uint32_t objectClass);
     // Answers the next logon request as usual, then drops the client's connection at once.
     void DropAfterNextLogon();
+    // The same for the next request of any kind.
+    void DropAfterNextRequest();
     // The next request of the type (kAnyRequestType: any) and command (-1: any), and of the object
     // class when given, gets no answer at all (written down, then ignored); the line stays up.
     void LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass = std::nullopt);

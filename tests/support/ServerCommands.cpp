@@ -52,6 +52,11 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         server.DropAfterNextLogon();
         return "ok";
     }
+    if (name == "drop-after-answer" && words.size() == 1) {
+        // The same after whichever request comes next: the answer goes whole, then the line.
+        server.DropAfterNextRequest();
+        return "ok";
+    }
     if (name == "restart" && words.size() == 2) {
         if (words[1] == "keep")
             server.Restart(RestartMode::KeepImages);

@@ -10,6 +10,7 @@ class ScriptedServer;
 // One server event a test asks a running TovrikTestServer for, as a line of words:
 //   end <n>                  the server ends its image n (modulo the images it runs)
 //   drop                     every client connection dropped
+//   drop-after-answer        the next request of any kind answered, then its connection dropped
 //   restart keep|forget|new  dropped with a new session; images kept, forgotten or renamed
 //   refuse                   the next image request refused
 //   refuse-logons <reason>   every logon refused with the reason (LogonReason) until accept-logons

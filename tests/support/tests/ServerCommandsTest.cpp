@@ -38,7 +38,7 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
     for (const char* line : {"drop", "refuse", "pend", "restart keep", "restart new", "create 42", "refuse-logons 5",
                              "accept-logons", "unanswered-logons 2", "silent on", "silent off", "drop-at-object 200",
                              "drop-after-logon", "unanswered any", "unanswered password", "unanswered image 107",
-                             "unanswered image -1", "unanswered object 200"})
+                             "unanswered image -1", "unanswered object 200", "drop-after-answer"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
 
     // A new definition; the server's own images and requests then use it.

@@ -3,6 +3,9 @@
 
 #include "fields/BaseField.h"
 #include "fields/FieldList.h"
+#include "interface/InterfaceLoader.h"
+#include "interface/InterfaceTypes.h"
+#include "interface/KQInterface.h"
 #include "lists/ColumnInfoListBase.h"
 #include "lists/ListTransportSink.h"
 #include "net/ListTransportMessage.h"
@@ -238,6 +241,18 @@ TEST_F(ServerServicesTest, ADropAfterTheLogonAnswersItInFullThenDrops) {
     ASSERT_NE(LogOn(*second), GuidString(0)) << "the logon's answer and the image lists";
     EXPECT_TRUE(second->WaitForDisconnects(1)) << "the drop after the logon";
     EXPECT_TRUE(Object(PersistentObjectOp::RetrieveObject, GuidString())) << "the session logged on before stays";
+}
+
+// The same after any request: here one whose answer carries the screen's interface file.
+TEST_F(ServerServicesTest, ADropAfterAnyAnswerSendsItInFullThenDrops) {
+    server->DropAfterNextRequest();
+    ASSERT_TRUE(client->Send(*CreateRequest(Screens::kQuoteScreen, Screens::kVersion, "Q", true)));
+    auto reply = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 0);
+    ASSERT_TRUE(reply) << "the answer";
+    reply->SeekToBody();
+    InterfaceLoader loader(InterfaceSource::Files, InterfaceKindScreen);
+    EXPECT_TRUE(loader.Load(reply.get())) << "the interface file whole";
+    EXPECT_TRUE(client->WaitForDisconnects(1)) << "the drop after the answer";
 }
 
 TEST_F(ServerServicesTest, APasswordChangeNeedsTheOldDigestAndTheNewOneLogsOn) {
