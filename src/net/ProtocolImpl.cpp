@@ -648,7 +648,9 @@ void ProtocolImpl::IOFinished(AsynchOp* finished) {
             issuedWrites_.erase(op->issued);
             reported = op->reportedLost;
         }
-        if (state_ == Destroyed || reported) {
+        // A read ends while Destroy closes the socket, which may take a while for a graceful
+        // close: what it brought is dropped with the rest of the peer's input.
+        if (state_ == Destroyed || reported || (!write && destroying_)) {
             // Only the bookkeeping, and the count last: once both counts are 0 the garbage
             // collector may delete this object.
             const int32_t size = write ? op->GetMessage()->GetSize() : 0;
