@@ -101,12 +101,6 @@ platform::ManualWallClock& SharedWallClock() {
     return *clock;
 }
 
-std::string OutputPath(const std::string& name) {
-    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
-    return (std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) / name)
-        .string();
-}
-
 std::string asked;
 int askedCount = 0;
 int answer = platform::IDCANCEL;
@@ -467,15 +461,7 @@ TEST_F(MainFrameTest, TheMainFrameMatchesItsPicture) {
     const platform::RECT client = frame_->GetClientRect();
     auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
     ASSERT_TRUE(frame_->PrintWindow(*painted));
-    painted->SaveAsPng(OutputPath("main-frame.png"));
-    const std::string fixture = std::string(TOVRIK_FIXTURES_DIR) + "/gui/main-frame.png";
-    if (std::getenv("TOVRIK_UPDATE_GUI_FIXTURES")) {
-        ASSERT_TRUE(painted->SaveAsPng(fixture));
-    }
-    auto expected = platform::Bitmap::LoadFromFile(fixture);
-    ASSERT_TRUE(expected) << fixture;
-    EXPECT_TRUE(painted->SamePixels(*expected))
-        << "painted picture written to " << OutputPath("main-frame.png");
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame.png"));
 }
 
 // Makes the room beside the status bar exactly that high.

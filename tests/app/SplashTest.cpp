@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace TheTovrik {
@@ -38,8 +37,7 @@ TEST_F(SplashTest, ShownOnlyWhenAllowedAndOnlyOnce) {
     CSplashWnd::ShowSplashScreen(nullptr);
     EXPECT_EQ(CSplashWnd::GetShown(), shown);
     // The picture carries the build's date, so it is looked at rather than compared.
-    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
-    EXPECT_TRUE(shown->SaveAsPng(std::string(folder ? folder : "/tmp") + "/splash.png"));
+    EXPECT_TRUE(shown->SaveAsPng(testing::PictureOutputPath("splash.png")));
 }
 
 TEST_F(SplashTest, TheNextPressTakesItAwayAndIsConsumed) {

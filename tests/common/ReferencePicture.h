@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestOutputFolder.h"
 #include "platform/gui/Bitmap.h"
 #include "BuildPaths.h"
 
@@ -11,11 +12,9 @@
 
 namespace TheTovrik::testing {
 
-// Where tests write what they painted ($TOVRIK_GUI_TEST_OUTPUT, else the temporary folder).
+// Where tests write what they painted.
 inline std::string PictureOutputPath(const std::string& name) {
-    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
-    return (std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) / name)
-        .string();
+    return TestOutputFile(name);
 }
 
 // Compares the painted picture with the reference of that name in the fixtures folder; with

@@ -1,3 +1,4 @@
+#include "../common/ReferencePicture.h"
 #include "controls/GridCell.h"
 #include "controls/GridContainer.h"
 #include "controls/GridDropData.h"
@@ -10,19 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace TheTovrik {
 namespace {
-
-std::string OutputPath(const std::string& name) {
-    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
-    return (std::filesystem::path(folder ? folder : std::filesystem::temp_directory_path().string()) / name)
-        .string();
-}
 
 std::string Join(std::initializer_list<long> values) {
     std::string text;
@@ -546,14 +539,7 @@ TEST_F(GridKitTest, TheGridMatchesItsPicture) {
     grid.RedrawAll();
 
     const auto picture = Picture();
-    picture->SaveAsPng(OutputPath("grid-kit.png"));
-    const std::string fixture = std::string(TOVRIK_FIXTURES_DIR) + "/gui/grid-kit.png";
-    if (std::getenv("TOVRIK_UPDATE_GUI_FIXTURES")) {
-        ASSERT_TRUE(picture->SaveAsPng(fixture));
-    }
-    auto expected = platform::Bitmap::LoadFromFile(fixture);
-    ASSERT_TRUE(expected) << fixture;
-    EXPECT_TRUE(picture->SamePixels(*expected)) << "painted picture written to " << OutputPath("grid-kit.png");
+    EXPECT_TRUE(testing::MatchesReferencePicture(*picture, "gui/grid-kit.png"));
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -98,7 +97,7 @@ TEST_F(TreeFieldControlTest, TheUsersSelectionReachesTheFieldAndDeletionsTheCont
 TEST_F(TreeFieldControlTest, ItemsShowTheIconsOfTheirImageIndex) {
     // A program resource numbered 300.
     auto picture = platform::Bitmap::CreateCompatible(16, 16);
-    const std::string file = (std::filesystem::temp_directory_path() / "tree-icon-300.png").string();
+    const std::string file = testing::PictureOutputPath("tree-icon-300.png");
     ASSERT_TRUE(picture->SaveAsPng(file));
     std::ifstream in(file, std::ios::binary);
     static const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -11,6 +11,7 @@
 #include "dialogs/PreferenceLayouts.h"
 #include "dialogs/PrintManager.h"
 #include "dialogs/WorkspaceLayouts.h"
+#include "common/TestOutputFolder.h"
 #include "e2e/E2eSteps.h"
 
 #include <algorithm>
@@ -634,9 +635,8 @@ bool RandomWalk::InputBehindADialog(std::string& failure) {
             Checked("behind look");
             if (after != first) {
                 // The run's folder goes with it: the pictures are kept where the failure names them.
-                const std::string kept = (std::filesystem::temp_directory_path() /
-                                          ("tovrik-walk-" + std::to_string(seed_) + "-behind-"))
-                                             .string();
+                const std::string kept =
+                    testing::TestOutputFile("tovrik-walk-" + std::to_string(seed_) + "-behind-");
                 std::error_code ignored;
                 for (const char* picture : {"first", "second", "after"})
                     std::filesystem::copy_file(folder + "/behind-" + picture + ".png",

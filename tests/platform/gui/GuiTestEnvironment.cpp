@@ -1,12 +1,11 @@
 #include "../../common/GuiTestApplication.h"
+#include "../../common/TestOutputFolder.h"
 #include "../SettingsTestFolder.h"
 #include "GuiTestSupport.h"
 #include "platform/gui/GuiTimerQueue.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -23,9 +22,7 @@ void AdvanceClock(int64_t ms) {
 }
 
 std::string TestOutputPath(const std::string& name) {
-    const char* folder = std::getenv("TOVRIK_GUI_TEST_OUTPUT");
-    const std::filesystem::path base = folder ? folder : std::filesystem::temp_directory_path().string();
-    return (base / name).string();
+    return ::TheTovrik::testing::TestOutputFile(name);
 }
 
 bool ImageFormatPluginLoaded() {

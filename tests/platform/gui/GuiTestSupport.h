@@ -11,7 +11,7 @@ namespace TheTovrik::platform {
 ManualClock& TestClock();
 // Advances the clock by ms and runs the timers that became due.
 void AdvanceClock(int64_t ms);
-// Where tests may write PNGs for inspection ($TOVRIK_GUI_TEST_OUTPUT, else the temp folder).
+// Where tests may write PNGs for inspection: in the program's own output folder.
 std::string TestOutputPath(const std::string& name);
 // Whether an image format plug-in of the toolkit is loaded in this process.
 bool ImageFormatPluginLoaded();
