@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 
 namespace TheTovrik {
 
@@ -222,6 +223,12 @@ void BaseStatusBar::SetLinkSource(LinkSource* source) {
 BaseStatusBar& BaseStatusBar::GetInstance() {
     static BaseStatusBar bar;
     return bar;
+}
+
+void BaseStatusBar::ResetInstanceForTesting() {
+    BaseStatusBar& bar = GetInstance();
+    std::destroy_at(&bar);
+    std::construct_at(&bar);
 }
 
 BaseStatusBar::BaseStatusBar() = default;

@@ -61,6 +61,9 @@ public:
     static void SetLinkSource(LinkSource* source);
 
     static BaseStatusBar& GetInstance();
+    // The process's bar as a program starting finds it, without a window: for tests, whose many
+    // frames and sessions in one process share it.
+    static void ResetInstanceForTesting();
 
     BaseStatusBar();
     ~BaseStatusBar();

@@ -129,6 +129,10 @@ protected:
         static int run = 0;
         app_.SetInstanceName("frame-test-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
         app_.SetServerHost(std::make_unique<OfflineServerHost>());
+        // The status bar is the process's one: the server clock offset and the activity cycle that
+        // an earlier test's session left in it (a heartbeat answered there, on a busy machine, a
+        // second behind) showed in this frame's clock and pictures.
+        BaseStatusBar::ResetInstanceForTesting();
         ASSERT_TRUE(app_.InitInstance());
         frame_ = app_.GetFrame();
         ASSERT_NE(frame_, nullptr);
