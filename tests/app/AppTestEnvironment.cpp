@@ -16,8 +16,9 @@ class AppTestEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
         ::setenv("TZ", "UTC", 1);
-        // The log, crash reports and the instance socket go to a folder of the test program; a
-        // second instance started by a test shares the folder of the first.
+        // The log, crash reports, the instance socket and the screen cache go to a folder of the
+        // test program; a second instance started by a test shares the folder of the first. The
+        // cache in the user's home was shared by every run, at once or one after another.
         if (std::getenv("TOVRIK_TEST_SECOND_INSTANCE")) {
             ::TheTovrik::testing::StartTestGuiApplication();
             return;
@@ -26,6 +27,7 @@ public:
         folder_ = ::mkdtemp(pattern);
         ::setenv("XDG_STATE_HOME", (folder_ + "/state").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (folder_ + "/cache").c_str(), 1);
         ::tzset();
         ::TheTovrik::testing::StartTestGuiApplication();
     }
