@@ -583,14 +583,19 @@ bool RandomWalk::InputBehindADialog(std::string& failure) {
     const bool live = !serverDown_ && spellSteps_ == 0 && run_.IsConnected() && updatesBefore > 0 &&
                       run_.Ask("stale " + view.frame) == std::vector<std::string>{"0"};
     const bool still = live && !first.empty() && first == second && updates() == updatesBefore;
+    // A click the window system hands over activates the screen's window first: the keyboard must
+    // go back to the dialog that had it.
+    const bool asWindowSystem = b / 2 % 6 == 1;
+    const bool dialogActive = asWindowSystem && run_.Ask("active " + window) == std::vector<std::string>{"1"};
     std::string what;
     switch (b / 2 % 6) {
     case 0:
     case 1:
         if (fields.empty())
             return !opened || PressOnDialog(*opened, window, kDialogEscapeKey, failure);
-        what = "a click on field " + std::to_string(fields[(a / 7) % fields.size()].id);
-        run_.ClickField(view.hwnd, fields[(a / 7) % fields.size()].id);
+        what = std::string(asWindowSystem ? "a window system's click" : "a click") + " on field " +
+               std::to_string(fields[(a / 7) % fields.size()].id);
+        run_.ClickField(view.hwnd, fields[(a / 7) % fields.size()].id, asWindowSystem);
         break;
     case 2:
         what = "Enter";
@@ -614,6 +619,10 @@ bool RandomWalk::InputBehindADialog(std::string& failure) {
     if (!IsShownEnabled(window))
         return true;
     Checked("behind " + what.substr(0, what.find(" on field")));
+    if (dialogActive && run_.Ask("active " + window) != std::vector<std::string>{"1"}) {
+        failure = what + " on a screen behind " + name + " took the keyboard from it";
+        return false;
+    }
     if (CountTranscript("Manual Update") != sentBefore) {
         failure = what + " on a screen behind " + name + " sent a value to the server";
         return false;

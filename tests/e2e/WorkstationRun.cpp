@@ -399,14 +399,14 @@ bool WorkstationRun::IsConnected() {
     return !status.empty() && status.back() == "connected 1";
 }
 
-bool WorkstationRun::ClickField(const std::string& hwnd, int id) {
+bool WorkstationRun::ClickField(const std::string& hwnd, int id, bool asWindowSystem) {
     const std::optional<ShownField> field = Field(hwnd, id);
     if (!field)
         return false;
     const int x = (field->left + field->right) / 2;
     const int y = (field->top + field->bottom) / 2;
-    const std::vector<std::string> answer =
-        Ask("click " + hwnd + " " + std::to_string(x) + " " + std::to_string(y));
+    const std::vector<std::string> answer = Ask((asWindowSystem ? "wmclick " : "click ") + hwnd + " " +
+                                                std::to_string(x) + " " + std::to_string(y));
     return answer == std::vector<std::string>{"OK"};
 }
 

@@ -123,7 +123,9 @@ public:
     std::vector<std::string> Status();
     bool IsConnected();
     // Clicks the middle of a field of the window.
-    bool ClickField(const std::string& hwnd, int id);
+    // asWindowSystem: the window is activated first, as a click-to-focus window manager does, and
+    // the press comes through the window system, whatever holds the window's input.
+    bool ClickField(const std::string& hwnd, int id, bool asWindowSystem = false);
     // Clicks the field, types into the editor it opens and takes the text with Enter.
     bool TypeIntoField(const std::string& hwnd, int id, const std::string& text);
     bool PressKey(const std::string& hwnd, int virtualKey);

@@ -9,6 +9,8 @@
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/TemplateDialog.h"
 #include "platform/gui/Window.h"
+#include "platform/gui/WindowStacking.h"
+#include "platform/gui/WindowWidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -439,8 +441,8 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
         return {"OK"};
     }
 
-    static const std::string_view kWindowCommands[] = {"title", "click", "rclick", "key", "type",
-                                                       "closebox", "grab", "item"};
+    static const std::string_view kWindowCommands[] = {"title", "click", "rclick", "wmclick", "key", "type",
+                                                       "closebox", "grab", "item", "active"};
     if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), name) == std::end(kWindowCommands))
         return Error("unknown command " + name);
     const size_t wordCount = name == "type" ? 3 : 0;
@@ -462,6 +464,22 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
 
     if (name == "title")
         return {window->GetWindowText()};
+    if (name == "active")
+        return {IsActiveWindow(*window) ? "1" : "0"};
+    if (name == "wmclick") {
+        long long x = 0;
+        long long y = 0;
+        if (words.size() != 4 || !ParseInt(words[2], x) || !ParseInt(words[3], y))
+            return Error(name + " <hwnd> <x> <y>");
+        const POINT point{static_cast<int>(x), static_cast<int>(y)};
+        // As a click-to-focus window manager does: the window under the pointer is activated
+        // first, whatever holds its input, then the press reaches it.
+        return later([point](Window& target) {
+            if (WindowWidget* widget = WindowWidget::Of(target))
+                widget->window()->activateWindow();
+            ScriptedInput::ClickAsWindowSystem(target, point);
+        });
+    }
     if (name == "click" || name == "rclick") {
         long long x = 0;
         long long y = 0;
