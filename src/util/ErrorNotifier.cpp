@@ -57,7 +57,6 @@ private:
         std::unique_ptr<ErrorDestination> owned;
     };
 
-    void Deliver(const ErrorInfo& record);
     // Hands the records kept while there was no destination to the first one, before it is
     // registered: no record of the logger's thread reaches the sink at the same time.
     void ReplayEarlyRecords(const Route& route);
@@ -203,14 +202,6 @@ bool ErrorNotifier::Queue::Process(ErrorInfo* record) {
             earlyRecords_.emplace_back(record);
             return true;
         }
-    }
-    Deliver(*record);
-    return false;
-}
-
-void ErrorNotifier::Queue::Deliver(const ErrorInfo& record) {
-    {
-        KQLock_Guard guard(destinationsLock_);
         if (routesVersion_ != destinationsVersion_) {
             routes_.clear();
             for (const auto& [sink, registration] : destinations_)
@@ -220,7 +211,8 @@ void ErrorNotifier::Queue::Deliver(const ErrorInfo& record) {
     }
     // Records still queued at shutdown are delivered too: the logger loses nothing it accepted.
     for (const Route& route : routes_)
-        route.Write(record);
+        route.Write(*record);
+    return false;
 }
 
 void ErrorNotifier::Queue::Route::Write(const ErrorInfo& record) const {
