@@ -62,6 +62,7 @@ BasicConnection::BasicConnection(const char* url, bool sessionRequired)
     : BasicConnection(nullptr, url, sessionRequired) {}
 
 BasicConnection::~BasicConnection() {
+    presence_->Withdraw();
     StopActivity();
     UnregisterOwnHandlers();
 }
@@ -230,6 +231,9 @@ bool BasicConnection::Shutdown(bool drain) {
     GetDispatcher().Shutdown(drain, kShutdownWaitMs);
     // The dispatcher's last handlers may have started an attempt after the close above.
     CloseAll();
+    // A graceful close still finishing tells nobody any more: what derives from this is being
+    // taken down.
+    presence_->Withdraw();
     return closed;
 }
 
@@ -420,6 +424,8 @@ StackElement* BasicConnection::BuildStack(intptr_t handle, ProtocolServer* liste
     // dispatcher thread hands them over without waking a second thread for each.
     if (auto* protocol = dynamic_cast<ProtocolImpl*>(bottom.get()); protocol && listener && !window_)
         protocol->CompleteReadsOn(GetDispatcher().GetTaskQueue());
+    if (auto* protocol = dynamic_cast<ProtocolImpl*>(bottom.get()))
+        protocol->ReportLateThrough(presence_);
     // From here on the transport owns the stack and deletes it some time after Destroy.
     StackElement* transport = bottom.release();
     // Filed before it starts: a failure reported while it starts finds it already.

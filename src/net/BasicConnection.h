@@ -3,6 +3,7 @@
 #include "net/ConnectionId.h"
 #include "net/ConnectionInterface.h"
 #include "net/DispatchHandler.h"
+#include "net/EndpointPresence.h"
 #include "net/MessageTypeRegistry.h"
 #include "net/RegularDispatchEntry.h"
 #include "net/StackCookies.h"
@@ -209,6 +210,8 @@ private:
     std::set<ConnectionId> closedAttempts_;
     platform::Guarded<MessageWindow> window_;
     RegularDispatchEntry<BasicConnection, MessageObject*> deliveryEntry_;
+    // Shared with the transports of its stacks, which may report after their close has returned.
+    std::shared_ptr<EndpointPresence> presence_ = std::make_shared<EndpointPresence>();
     std::atomic<int32_t> connectionTimeoutMs_{kDefaultConnectionTimeoutMs};
     MessageTypeRegistry controlRegistry_;
     std::atomic<bool> plainFallback_{false};

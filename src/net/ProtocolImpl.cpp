@@ -763,12 +763,15 @@ bool ProtocolImpl::Destroy(int graceful) {
         state_ = Closing;
     }
     // Closing the socket settles every request the reactor held, so each issued write is known
-    // to have been taken by the socket or not.
+    // to have been taken by the socket or not. A graceful close may finish later, on another
+    // thread: only its end knows, and reports it.
     CloseIT(graceful != 0);
     std::vector<StreamPtr> unsent;
     {
         KQLock_Guard writes(writeLock_);
-        unsent = TakeUnsentLocked();
+        reportAtDrainEnd_ = draining_;
+        if (!draining_)
+            unsent = TakeUnsentLocked();
     }
     WithdrawCookies();
     SetRunning(false);
@@ -785,6 +788,31 @@ bool ProtocolImpl::Destroy(int graceful) {
         WriteCompleted(std::move(message), kWriteSucceeded);
     ReportUnsent(std::move(unsent));
     return true;
+}
+
+void ProtocolImpl::BeginDrain() {
+    KQLock_Guard writes(writeLock_);
+    draining_ = true;
+    ++writesInFlight_;
+}
+
+void ProtocolImpl::EndDrain() {
+    // After the rest of Destroy, when it runs: its notices go first.
+    KQLock_Guard destroying(destroyLock_);
+    std::vector<StreamPtr> unsent;
+    bool report = false;
+    {
+        KQLock_Guard writes(writeLock_);
+        draining_ = false;
+        report = reportAtDrainEnd_;
+        if (report)
+            unsent = TakeUnsentLocked();
+    }
+    if (report)
+        ReportUnsent(std::move(unsent), true);
+    destroying.Release();
+    // Last: once it no longer counts, the collector may delete this object.
+    --writesInFlight_;
 }
 
 void ProtocolImpl::IssueAllLocked(std::vector<StreamPtr>& written) {
@@ -822,14 +850,21 @@ std::vector<StreamPtr> ProtocolImpl::TakeUnsentLocked() {
     return unsent;
 }
 
-void ProtocolImpl::ReportUnsent(std::vector<StreamPtr> unsent) {
+void ProtocolImpl::ReportUnsent(std::vector<StreamPtr> unsent, bool late) {
     if (unsent.empty())
         return;
     KQ_LOG(LogId::MessagingTrace, "NET: Protocol " + GetName() + " closed with " +
                                       Decimal(static_cast<int64_t>(unsent.size())) +
                                       " messages unsent; reporting them as failed");
-    for (StreamPtr& message : unsent)
-        WriteCompleted(std::move(message), kWriteFailed);
+    auto report = [this, &unsent] {
+        for (StreamPtr& message : unsent)
+            WriteCompleted(std::move(message), kWriteFailed);
+    };
+    // Late, the endpoint above may have gone since.
+    if (late && endpoint_)
+        endpoint_->ReportIfPresent(report);
+    else
+        report();
 }
 
 void ProtocolImpl::CommitSuicide() {

@@ -3,6 +3,7 @@
 #include "net/AsyncIO.h"
 #include "net/AsynchOpBase.h"
 #include "net/ConnectionIDGenerator.h"
+#include "net/EndpointPresence.h"
 #include "net/StackElement.h"
 #include "net/TransportState.h"
 #include "util/ErrorStatus.h"
@@ -115,8 +116,8 @@ public:
     virtual bool CanGatherWrites() const { return false; }
     // One read that waits for its bytes; length receives how many came.
     virtual bool ReadBlocking(void* buffer, int32_t& length);
-    // Closes the socket. Graceful: once the writes issued are sent, within a bound; otherwise at
-    // once, dropping what is still to be sent.
+    // Closes the socket. Graceful: once the writes issued are sent, within a bound, without
+    // waiting for it (BeginDrain); otherwise at once, dropping what is still to be sent.
     virtual bool CloseIT(bool graceful) = 0;
 
     bool DataBack(StreamPtr stream, bool synch) override;
@@ -145,6 +146,9 @@ public:
     // How close after the last write a message must follow to wait for a gathered write; 0
     // writes every message on its own. kGatherWindowNs unless set.
     void SetGatherWindow(int64_t ns) { gatherWindowNs_ = ns; }
+    // Before Start: what this transport reports after a graceful close finished on another thread
+    // reaches the stack's endpoint only while it is present. None: always.
+    void ReportLateThrough(std::shared_ptr<EndpointPresence> endpoint) { endpoint_ = std::move(endpoint); }
 
 protected:
     // Links itself below upper, whose stack it then owns, and publishes itself in the stack's
@@ -158,6 +162,12 @@ protected:
     int TakeHandle() { return handle_.exchange(kClosedHandle); }
     void SetState(TransportState state) { state_ = state; }
     void MarkInvalid() { SetRunning(false); }
+    // A graceful close whose socket finishes sending after CloseIT has returned: until EndDrain,
+    // the transport counts it as a write in flight, so the collector leaves it. EndDrain is called
+    // once, right before the socket closes, on whichever thread finishes it: what the socket has
+    // not taken by then never leaves, and is reported as failed once the transport is destroyed.
+    void BeginDrain();
+    void EndDrain();
 
 private:
     void IOFinished(AsynchOp* op);
@@ -211,8 +221,9 @@ private:
     void IssueAllLocked(std::vector<StreamPtr>& written);
     // Under the write lock: what the socket never took, issued writes first, in the order sent.
     std::vector<StreamPtr> TakeUnsentLocked();
-    // Each goes up as a failed write, so that its sender learns it was lost.
-    void ReportUnsent(std::vector<StreamPtr> unsent);
+    // Each goes up as a failed write, so that its sender learns it was lost; late: after Destroy
+    // had returned, on the thread that finished a graceful close.
+    void ReportUnsent(std::vector<StreamPtr> unsent, bool late = false);
     // A failure or the peer's close: no more writes, and the stack is told.
     void Disconnected();
     void CommitSuicide();
@@ -275,6 +286,11 @@ private:
     std::atomic<bool> destroying_{false};
     std::atomic<bool> collect_{true};
     std::shared_ptr<platform::ThreadTaskQueue> readQueue_;
+    std::shared_ptr<EndpointPresence> endpoint_;
+    // Under the write lock: a graceful close is still sending, and Destroy left the report of what
+    // never left to its end.
+    bool draining_ = false;
+    bool reportAtDrainEnd_ = false;
 };
 
 } // namespace TheTovrik

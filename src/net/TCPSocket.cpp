@@ -155,13 +155,16 @@ bool TCPSocket::CloseIT(bool graceful) {
                                       "Gracefull = " + (graceful ? "1" : "0"));
     if (!graceful)
         return platform::CloseSocket(socket);
-    if (platform::CloseGracefully(socket, kGracefulCloseMs))
-        return true;
-    if (errno == ETIMEDOUT)
-        KQ_LOG(LogId::MessagingTrace, "NET:## TCPSocket::CloseIT " + GetName() +
-                                          " did not take what was left to send within " +
-                                          std::to_string(kGracefulCloseMs) + " ms; closed without the rest");
-    return false;
+    // A peer that does not read holds the close up to its bound: the caller, maybe the GUI
+    // thread, does not wait for it.
+    BeginDrain();
+    return platform::CloseGracefullyThen(socket, kGracefulCloseMs, [this, name = GetName()](bool timedOut) {
+        if (timedOut)
+            KQ_LOG(LogId::MessagingTrace,
+                   "NET:## TCPSocket::CloseIT " + name + " did not take what was left to send within " +
+                       std::to_string(kGracefulCloseMs) + " ms; closed without the rest");
+        EndDrain();
+    });
 }
 
 } // namespace TheTovrik

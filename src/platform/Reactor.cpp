@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -57,14 +56,6 @@ struct Reactor::Channel {
     bool writtenSinceRead = false;
     std::deque<Request> reads;
     std::deque<Request> writes;
-    // Told when the last queued write is done, to a closer waiting for them (WaitWritesSent).
-    std::condition_variable writesDone;
-    int writeWaiters = 0;
-
-    void NoteWritesDone() {
-        if (writes.empty() && writeWaiters > 0)
-            writesDone.notify_all();
-    }
 };
 
 struct Reactor::ChannelBlock {
@@ -215,7 +206,6 @@ Reactor::Reactor() : blocks_(new std::atomic<ChannelBlock*>[kChannelBlocks]()) {
         std::abort();
     }
     thread_ = std::thread([this] { Run(); });
-    threadId_ = thread_.get_id();
     ::pthread_setname_np(thread_.native_handle(), "IO Reactor");
     thread_.detach();
 }
@@ -338,7 +328,6 @@ Reactor::Outcome Reactor::Start(int socket, bool write, uint8_t* buffer, size_t 
     if (!Arm(*channel)) {
         const int saved = errno;
         queue.pop_back();
-        channel->NoteWritesDone();
         transferred = moved;
         errno = saved;
         return Outcome::Failed;
@@ -356,7 +345,6 @@ bool Reactor::Cancel(int socket, uint64_t requestId) {
             for (auto it = queue->begin(); it != queue->end(); ++it) {
                 if (it->id == requestId) {
                     queue->erase(it);
-                    channel->NoteWritesDone();
                     return true;
                 }
             }
@@ -378,18 +366,12 @@ void Reactor::Forget(int socket) {
     ForgetLocked(*channel);
 }
 
-bool Reactor::WaitWritesSent(int socket, std::chrono::steady_clock::time_point deadline) {
+bool Reactor::HoldsWrites(int socket) {
     Channel* channel = Peek(socket);
     if (!channel)
-        return true;
-    std::unique_lock guard(channel->lock);
-    if (std::this_thread::get_id() == threadId_)
-        return channel->writes.empty();
-    ++channel->writeWaiters;
-    const bool sent =
-        channel->writesDone.wait_until(guard, deadline, [channel] { return channel->writes.empty(); });
-    --channel->writeWaiters;
-    return sent;
+        return false;
+    std::lock_guard guard(channel->lock);
+    return !channel->writes.empty();
 }
 
 // Forgotten first and closed later, a socket took requests between the two: the one-shot watch
@@ -570,7 +552,6 @@ void Reactor::FailAll(Channel& channel, int error) {
             request.completion(error, request.done);
         }
     }
-    channel.NoteWritesDone();
 }
 
 Reactor::Channel* Reactor::Peek(int socket) const {
@@ -734,7 +715,6 @@ void Reactor::ServiceWrites(Channel& channel) {
             request.completion(0, request.done);
         }
     }
-    channel.NoteWritesDone();
 }
 
 } // namespace TheTovrik::platform

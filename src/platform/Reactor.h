@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -79,10 +78,8 @@ public:
     // Completes every pending request of the socket with ECANCELED and stops watching it. Called
     // before the socket is closed, so that a descriptor number used again starts afresh.
     void Forget(int socket);
-    // Waits until the reactor holds no write of the socket any more (each sent whole or failed),
-    // at most until the deadline; false when some are still waiting then. On the reactor thread,
-    // which sends them itself, it does not wait.
-    bool WaitWritesSent(int socket, std::chrono::steady_clock::time_point deadline);
+    // Whether the reactor still holds writes of the socket, not yet sent whole nor failed.
+    bool HoldsWrites(int socket);
     // Forgets the socket and closes it in one step under its lock: a request another thread asks
     // for meanwhile is either completed by the close or fails on the closed descriptor, never
     // left pending where nothing watches it any more. False with errno when close failed.
@@ -162,7 +159,6 @@ private:
     std::unique_ptr<std::atomic<ChannelBlock*>[]> blocks_;
     std::atomic<uint64_t> nextRequest_{1};
     std::thread thread_;
-    std::thread::id threadId_;
 
     std::mutex homesLock_;
     std::vector<Home*> freeHomes_; // given up, ready for the next thread

@@ -7,10 +7,14 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <linux/sockios.h>
+#include <memory>
+#include <mutex>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -113,8 +117,8 @@ bool ConnectWithTimeout(int socket, uint32_t address, uint16_t port, int timeout
 
 namespace {
 
-// How often a closing socket looks again whether the system has sent its last bytes: nothing
-// tells of bytes leaving, only of input arriving, which it reads away meanwhile.
+// How often a closing socket looks again whether the reactor and then the system have sent its
+// last bytes.
 constexpr int kLingerStepMs = 5;
 
 // Reads and drops what the peer sent so far; false once its stream has ended or failed.
@@ -128,36 +132,116 @@ bool DiscardInput(int socket) {
     }
 }
 
-} // namespace
+using CloseClock = std::chrono::steady_clock;
+
+// The graceful closes under way. The end of the process gives them their time, each within its
+// own bound: the system would otherwise close their sockets with the reactor's writes unsent, and
+// reset a peer whose words wait unread. Kept for the life of the process, as the reactor is: a
+// close may still end while the globals of the process are destroyed.
+class Closings {
+public:
+    static Closings& Instance() {
+        static auto* closings = new Closings;
+        return *closings;
+    }
+
+    void Began(CloseClock::time_point deadline) {
+        static const bool waitsAtExit = std::atexit([] { Instance().WaitForAll(); }) == 0;
+        (void)waitsAtExit;
+        std::lock_guard guard(lock_);
+        ++count_;
+        latest_ = std::max(latest_, deadline);
+    }
+    void Ended() {
+        std::lock_guard guard(lock_);
+        if (--count_ == 0)
+            ended_.notify_all();
+    }
+
+private:
+    // Past its deadline a close needs one more look of the reactor thread to end.
+    static constexpr std::chrono::milliseconds kLastLook{500};
+
+    void WaitForAll() {
+        std::unique_lock guard(lock_);
+        ended_.wait_until(guard, latest_ + kLastLook, [this] { return count_ == 0; });
+    }
+
+    std::mutex lock_;
+    std::condition_variable ended_;
+    int count_ = 0;
+    CloseClock::time_point latest_;
+};
+
+struct GracefulClose {
+    int socket = -1;
+    CloseClock::time_point deadline;
+    std::function<void(bool timedOut)> ending;
+    bool shut = false;
+};
+
+enum class CloseStep { Wait, Close, TimedOut, ShutdownFailed };
 
 // Input left unread when a socket closes makes the system reset the connection, which drops what
 // it still holds to send, and so does input that arrives after the close: until the last byte has
-// left, the socket stays open and what comes in is read away.
-bool CloseGracefully(int socket, int timeoutMs) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+// left, the socket stays open and what comes in is read away. One look, which never waits.
+CloseStep Advance(GracefulClose& close) {
     Reactor& reactor = Reactor::Instance();
-    if (!reactor.WaitWritesSent(socket, deadline)) {
-        reactor.Close(socket);
-        errno = ETIMEDOUT;
-        return false;
+    const bool late = CloseClock::now() >= close.deadline;
+    if (!close.shut) {
+        if (reactor.HoldsWrites(close.socket))
+            return late ? CloseStep::TimedOut : CloseStep::Wait;
+        close.shut = true;
+        const bool shut = ::shutdown(close.socket, SHUT_WR) == 0;
+        // The pending reads end; nothing but this close uses the socket any more.
+        reactor.Forget(close.socket);
+        if (!shut)
+            return CloseStep::ShutdownFailed;
     }
-    bool closed = ::shutdown(socket, SHUT_WR) == 0;
-    // The pending reads end; nothing but this thread uses the socket any more.
-    reactor.Forget(socket);
-    while (closed && DiscardInput(socket)) {
-        int unsent = 0;
-        if (::ioctl(socket, SIOCOUTQNSD, &unsent) != 0 || unsent == 0)
-            break;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            break;
-        pollfd input{socket, POLLIN | POLLRDHUP, 0};
-        ::poll(&input, 1, static_cast<int>(std::min<int64_t>(left, kLingerStepMs)));
-    }
-    if (!reactor.Close(socket))
-        closed = false;
-    return closed;
+    if (!DiscardInput(close.socket) || late)
+        return CloseStep::Close;
+    int unsent = 0;
+    if (::ioctl(close.socket, SIOCOUTQNSD, &unsent) != 0 || unsent == 0)
+        return CloseStep::Close;
+    return CloseStep::Wait;
+}
+
+// The one who hears of the end learns first what never left, while the reactor still holds it:
+// the close settles those writes, and their completions may run at once on other threads.
+bool Finish(GracefulClose& close, CloseStep step) {
+    close.ending(step == CloseStep::TimedOut);
+    return Reactor::Instance().Close(close.socket) && step == CloseStep::Close;
+}
+
+// Nothing tells of bytes leaving, only of input arriving: the reactor thread looks again a moment
+// later, until the close is done.
+void LookAgainLater(std::shared_ptr<GracefulClose> close) {
+    Reactor::Instance().Post(
+        [close = std::move(close)]() mutable {
+            const CloseStep step = Advance(*close);
+            if (step == CloseStep::Wait) {
+                LookAgainLater(std::move(close));
+                return;
+            }
+            Finish(*close, step);
+            Closings::Instance().Ended();
+        },
+        int64_t{kLingerStepMs} * 1'000'000);
+}
+
+} // namespace
+
+bool CloseGracefullyThen(int socket, int timeoutMs, std::function<void(bool timedOut)> ending) {
+    auto close = std::make_shared<GracefulClose>();
+    close->socket = socket;
+    close->deadline = CloseClock::now() + std::chrono::milliseconds(timeoutMs);
+    close->ending = std::move(ending);
+    const CloseStep step = Advance(*close);
+    if (step != CloseStep::Wait)
+        return Finish(*close, step);
+    Closings::Instance().Began(close->deadline);
+    LookAgainLater(std::move(close));
+    return true;
 }
 
 bool CloseSocket(int socket) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace TheTovrik::platform {
@@ -27,9 +28,12 @@ bool ConnectWithTimeout(int socket, uint32_t address, uint16_t port, int timeout
 
 // Closes the socket once the reactor has sent what it holds for it and the system has sent the
 // rest, reading away what the peer sends meanwhile; the peer then sees the end of the stream after
-// the last byte. At most timeoutMs: a peer that does not read gets what was sent by then. False
-// when the shutdown or the close failed, or, with ETIMEDOUT, when the reactor still held writes.
-bool CloseGracefully(int socket, int timeoutMs);
+// the last byte. Nobody waits for it: what cannot be done at once the reactor thread finishes, at
+// most timeoutMs later (a peer that does not read gets what was sent by then). ending runs once,
+// right before the socket closes, on the calling thread when nothing was left to wait for,
+// otherwise on the reactor thread, where it must not wait; timedOut: the reactor still held
+// writes at the limit, which the close fails. False when the shutdown or the close failed at once.
+bool CloseGracefullyThen(int socket, int timeoutMs, std::function<void(bool timedOut)> ending);
 // Fails the requests still pending on the socket, then closes it.
 bool CloseSocket(int socket);
 

@@ -18,7 +18,9 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -411,9 +413,10 @@ TEST_F(TCPSocketTest, AGracefulCloseRightAfterASendDeliversEveryByteFirst) {
     }
 }
 
-// A peer that never reads holds the close only for a while: then the socket closes without the
-// rest, which is reported unsent.
+// A peer that never reads holds the close only for a while, and its caller not at all: the close
+// goes on without it, then the socket closes without the rest, which is reported unsent.
 TEST_F(TCPSocketTest, AGracefulCloseGivesUpOnAPeerThatDoesNotRead) {
+    using Clock = std::chrono::steady_clock;
     Stack& client = ConnectHere();
     const int server = Accept();
     const int small = 65536;
@@ -422,12 +425,48 @@ TEST_F(TCPSocketTest, AGracefulCloseGivesUpOnAPeerThatDoesNotRead) {
     ASSERT_TRUE(client.transport->Start());
     const std::vector<uint8_t> body = Pattern(4 << 20, 3);
     ASSERT_TRUE(client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true));
+    const Clock::time_point start = Clock::now();
     client.transport->Destroy(true);
+    const auto returned = Clock::now() - start;
+    EXPECT_LT(returned, std::chrono::milliseconds(TCPSocket::kGracefulCloseMs / 4))
+        << "Destroy waited " << std::chrono::duration_cast<std::chrono::milliseconds>(returned).count()
+        << " ms for the close";
+    EXPECT_TRUE(client.top->codes.empty()) << "nothing is known unsent before the close ends";
+    WaitUntilIdle(*client.transport);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(TCPSocket::kGracefulCloseMs))
+        << "the close waits its time for the peer";
     EXPECT_TRUE(log_.Contains("did not take what was left to send within " +
                               std::to_string(TCPSocket::kGracefulCloseMs) + " ms"));
     EXPECT_EQ(client.top->codes, std::vector<int>{StackElement::kWriteFailed});
     EXPECT_LT(ReadUntilTheEnd(server).bytes.size(), body.size());
     ::close(server);
+}
+
+using TCPSocketDeathTest = TCPSocketTest;
+
+// The process may end while a graceful close still waits for a peer that does not read: it ends
+// all the same, cleanly, once the close has had its time.
+TEST_F(TCPSocketDeathTest, AProcessEndingDuringAGracefulCloseStillEndsAndCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    EXPECT_EXIT(
+        {
+            Stack& client = ConnectHere();
+            const int server = Accept();
+            const int small = 65536;
+            ::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+            ::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+            client.transport->Start();
+            const std::vector<uint8_t> body = Pattern(4 << 20, 5);
+            client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true);
+            client.transport->Destroy(true);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The program starts again for it, which a busy machine may take its time over.
+    EXPECT_LT(Clock::now() - start,
+              std::chrono::milliseconds(TCPSocket::kGracefulCloseMs) + std::chrono::seconds(20));
 }
 
 // Messages of 8 bytes naming their sender and their place in its sequence.
