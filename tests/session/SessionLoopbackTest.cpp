@@ -1,13 +1,18 @@
 #include "CommandTestSupport.h"
 #include "SessionTestSupport.h"
 
+#include "../net/FaultProxy.h"
 #include "../util/ClockDriver.h"
+#include "../util/RecordingLogSink.h"
+#include "net/TCPSocket.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "session/ChangePasswordCommand.h"
 #include "session/ListRequestCommand.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace TheTovrik::testing {
 namespace {
@@ -283,6 +288,68 @@ TEST_F(SessionLoopbackTest, DropFailsEachPendingCommandOnceAndDropsLateUpdates) 
     EXPECT_TRUE(session_->DispatchPosted(late));
     delete late;
     EXPECT_EQ(images_.journal, std::vector<std::string>{"lost"});
+}
+
+// A server that has stopped reading while the session still had much to send: the link between
+// them goes silent, the session's messages fill the socket buffers and the rest waits in the
+// reactor. Then the session disconnects, or also goes at once.
+struct SilentServerClose {
+    const char* what;
+    bool sessionGoes;
+};
+
+const SilentServerClose kSilentServerCloses[] = {
+    {"the session disconnects", false},
+    {"the session disconnects and goes", true},
+};
+
+// The graceful close waits up to its bound for such a server: the window's thread must not wait
+// with it. The close goes on behind, ends within the bound, and what never left is reported as
+// failed to a session still there to hear of it.
+TEST_F(SessionLoopbackTest, ADisconnectFromAServerThatStoppedReadingDoesNotWaitForTheClose) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kAnswerLimit = std::chrono::milliseconds(TCPSocket::kGracefulCloseMs / 4);
+    constexpr int32_t kUnreadType = 5000;
+    RecordingLogSink log;
+    size_t closes = 0;
+    for (const SilentServerClose& close : kSilentServerCloses) {
+        SCOPED_TRACE(close.what);
+        ++closes;
+        FaultProxy proxy(server_.GetListenPort());
+        folder_.WriteUser(QuietApplication() + LoopbackBank("Loop", proxy.GetPort()));
+        Make();
+        LogOn();
+        ASSERT_TRUE(window_->Has(SessionNotice::kLoggedOn, 0));
+        ASSERT_TRUE(proxy.GoSilent());
+        MessageObject unread(kUnreadType, 1, 0, true);
+        const std::vector<uint8_t> body(1 << 20, 0x5A);
+        unread.Write(body.data(), static_cast<int32_t>(body.size()));
+        for (int n = 0; n < 8; ++n)
+            ASSERT_TRUE(session_->Send(session_->GetConnectionId(), &unread, false));
+
+        const Clock::time_point start = Clock::now();
+        session_->Disconnect();
+        if (close.sessionGoes) {
+            directory_.reset();
+            session_.reset();
+        }
+        const auto answered = Clock::now() - start;
+        EXPECT_LT(answered, kAnswerLimit)
+            << "the window's thread waited "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
+
+        log.WaitForCount("did not take what was left to send within " +
+                             std::to_string(TCPSocket::kGracefulCloseMs) + " ms; closed without the rest",
+                         closes);
+        log.WaitForCount("messages unsent; reporting them as failed", closes);
+        if (!close.sessionGoes) {
+            EXPECT_TRUE(window_->PumpUntil([&] {
+                return log.Contains("Asynch Send Type:" + std::to_string(kUnreadType));
+            })) << "the session hears of what never left";
+        }
+        // The completions of the writes this thread issued, which the close failed.
+        platform::ThreadTaskQueue::Current().RunPending();
+    }
 }
 
 // Tells, as the command ends, whether the session takes its failure for an outage.
