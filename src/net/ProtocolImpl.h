@@ -35,9 +35,10 @@ class ProtocolServer;
 //
 // Completions run on the thread that started the I/O, during its alertable waits: the reads on
 // the thread that called Start (or the one chosen with CompleteReadsOn), each write on the
-// thread that issued it. Destroy closes the
-// socket once and leaves the deletion to a timer that fires kCollectDelaySeconds later, when no
-// I/O is outstanding any more; the whole stack goes with the transport.
+// thread that issued it. Destroy closes the socket once (a graceful close may finish later, on
+// another thread, and counts as a write until then) and leaves the deletion to a timer that fires
+// kCollectDelaySeconds later, when no I/O is outstanding any more; the whole stack goes with the
+// transport.
 class ProtocolImpl : public Shuttable, public StackElement, public AsyncIO::Owner, public virtual ErrorStatus {
 public:
     static constexpr int32_t kReadSize = 65536;
