@@ -97,6 +97,9 @@ public:
     // Geometry.
     double GetZoom() const override { return zoom_; }
     bool SetZoom(double zoom);
+    // Puts every window control at its rectangle times the zoom, as a change of zoom does: for
+    // windows made after the list was zoomed, which start at their unzoomed rectangles.
+    void MoveControls();
     platform::POINT GetScrollOffset() const { return origin_; }
     bool SetScrollOffset(int x, int y);
     platform::POINT DeviceToLogicalPoint(platform::POINT point) const override;
@@ -200,7 +203,6 @@ public:
 
 private:
     static bool Accepts(const FieldFilter* filter, const BaseField& field);
-    void MoveControls();
     void Repaint(BaseField* field);
     void Exchange(int first, int second);
     void Highlight(BaseField* field, bool on);

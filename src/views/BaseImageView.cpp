@@ -137,6 +137,13 @@ void BaseImageView::CreateControls() {
         return;
     for (int i = 0; i < fields_->GetFieldCount(); ++i)
         fields_->GetFieldAt(i)->CreateControl(false);
+    // A workspace's zoom is laid on the list as the definition arrives, before its windows exist.
+    KeepControlsAtZoom();
+}
+
+void BaseImageView::KeepControlsAtZoom() {
+    if (fields_ && fields_->GetZoom() != 1.0)
+        fields_->MoveControls();
 }
 
 void BaseImageView::SetAllFieldsState(int32_t state) {

@@ -143,6 +143,10 @@ protected:
     // Parks the image unless a status list is shown already, then displays the list.
     void ShowStatusList(std::unique_ptr<FieldList> list);
     void CreateControls();
+    // Puts the window controls where the list's zoom puts them. A window is made, and a geometry
+    // setter moves it (the edit and combo boxes on every call, as a full update makes), at its
+    // unzoomed rectangle; only a change of zoom moves the windows of a list.
+    void KeepControlsAtZoom();
     void SetAllFieldsState(int32_t state);
     // Applies an incremental update that follows the last one and only then takes its sequence.
     // False for a short body, after a gap, or for a malformed update, which is refused and logged

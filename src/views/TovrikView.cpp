@@ -345,6 +345,8 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
             BaseView::FitFrameToImage(0);
             RestoreConfiguredSize();
         }
+        // The image's layout came again with the values: the windows went to unzoomed places.
+        KeepControlsAtZoom();
         UpdateCaptionData();
         ApplyFrameModeField();
         if (configurationApplied_) {

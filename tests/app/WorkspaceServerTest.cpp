@@ -35,7 +35,13 @@
 #include "dialogs/ServerConfigDlg.h"
 #include "dialogs/WorkspaceDialogs.h"
 #include "dialogs/WorkspaceLayouts.h"
+#include "controls/GridCtrl.h"
+#include "controls/GridField.h"
 #include "fields/BaseField.h"
+#include "fields/CheckboxField.h"
+#include "fields/RadioButtonField.h"
+#include "fields/SpinButtonField.h"
+#include "fields/TreeField.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldType.h"
 #include "fields/ValueField.h"
@@ -44,6 +50,7 @@
 #include "net/MessageTypes.h"
 #include "net/PersistentObjectRequestMessage.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/GridView.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/KeyState.h"
@@ -62,6 +69,7 @@
 #include "session/StockImages.h"
 #include "session/ViewRestoreManager.h"
 #include "support/FixtureScreens.h"
+#include "support/InputScreens.h"
 #include "support/ScriptedServer.h"
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
@@ -77,6 +85,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -834,6 +843,161 @@ TEST_F(WorkspaceServerTest, EachImageComesBackWithItsPlaceSizeZoomColoursAndStat
     EXPECT_TRUE(boxes_.empty());
     SettleLoads();
 }
+
+// A screen of the window controls no fixture screen holds: a check box, a radio button and a tree.
+constexpr int32_t kTogglesScreen = 49;
+constexpr int32_t kCheckField = 90;
+constexpr int32_t kRadioField = 91;
+constexpr int32_t kTreeField = 92;
+
+std::vector<uint8_t> TogglesScreenFile() {
+    FieldList list(kTogglesScreen);
+    list.SetTitle("Toggles");
+    auto* check = new CheckboxField(kCheckField, &list, FT_CHECKBOX);
+    check->SetRect(10, 10, 120, 23);
+    check->SetTitle("Hedge");
+    check->SetIntValue(1);
+    check->SetEnabled(true);
+    auto* radio = new RadioButtonField(kRadioField, &list, FT_RADIOBUTTON);
+    radio->SetRect(150, 10, 120, 23);
+    radio->SetTitle("Net");
+    radio->SetEnabled(true);
+    auto* tree = new TreeField(kTreeField, &list, FT_TREECTRL);
+    tree->SetRect(10, 45, 260, 90);
+    tree->SetEnabled(true);
+    return testing::FixtureScreens::SaveInterfaceFile(list, kTogglesScreen, testing::FixtureScreens::kVersion);
+}
+
+// Where each window of the screen's controls lies in the view, "left,top,right,bottom" each: the
+// control's window, and the spin box's arrows beside it.
+std::map<int32_t, std::vector<std::string>> ControlPlaces(TovrikView& view, const std::vector<int32_t>& ids) {
+    std::map<int32_t, std::vector<std::string>> places;
+    auto note = [&](int32_t id, const platform::Window* window) {
+        if (!window)
+            return;
+        const platform::RECT r = window->GetWindowRect();
+        places[id].push_back(std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                             "," + std::to_string(r.bottom));
+    };
+    for (const int32_t id : ids) {
+        BaseField* field = view.GetImageFields()->FindField(id);
+        if (auto* grid = dynamic_cast<GridField*>(field)) {
+            note(id, grid->Grid().GetGridWindow());
+            continue;
+        }
+        note(id, field ? field->GetControlWindow() : nullptr);
+        if (auto* spin = dynamic_cast<SpinButtonField*>(field))
+            note(id, spin->GetControl()->GetButtonWindow());
+    }
+    return places;
+}
+
+std::unique_ptr<platform::Bitmap> PaintedView(TovrikView& view) {
+    platform::GuiApplication::ProcessPendingMessages();
+    const platform::RECT client = view.GetClientRect();
+    auto picture = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    if (picture && !view.PrintWindow(*picture))
+        picture.reset();
+    return picture;
+}
+
+// One screen zoomed and restored: the controls it holds, and Toggle Zoom once (150 %) or twice (50 %).
+struct ZoomedScreen {
+    const char* name;
+    int32_t screenId;
+    std::vector<int32_t> controls;
+    int toggles;
+    bool floating;
+};
+
+void PrintTo(const ZoomedScreen& screen, std::ostream* out) {
+    *out << screen.name << " " << (screen.toggles == 1 ? "150 %" : "50 %") << (screen.floating ? " floating" : "");
+}
+
+class ZoomedScreenRestoreTest : public WorkspaceServerTest, public ::testing::WithParamInterface<ZoomedScreen> {};
+
+// Every kind of window control a screen can hold, zoomed with Toggle Zoom, is saved in "Last" on
+// the quit and comes back at the next start where the live zoom had put it: the restored screen
+// paints as the screen zoomed live did, and each control's windows lie where they lay.
+TEST_P(ZoomedScreenRestoreTest, EachControlComesBackFromTheWorkspaceWhereTheLiveZoomPutIt) {
+    namespace Screens = testing::FixtureScreens;
+    const ZoomedScreen& c = GetParam();
+    const std::string name = std::string("zoom-restored-") + c.name + (c.toggles == 1 ? "-150" : "-50") +
+                             (c.floating ? "-floating" : "");
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().AddFile(TogglesScreenFile()));
+    WriteSettings(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "");
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(
+        program_->GetTovrikViewManager()->OpenStockImage(c.screenId, Screens::kVersion, 0, 0, true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    // The count-down runs out at once, so that the picture does not depend on the time taken.
+    auto runOut = [&] {
+        if (BaseField* timer = view->GetImageFields()->FindField(Screens::kTimerField))
+            timer->SetIntValue(0);
+    };
+    runOut();
+    for (int i = 0; i < c.toggles; ++i)
+        view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    // A frame no narrower than its smallest width may hold the image above the preset's 50 %.
+    const double zoom = view->GetZoom();
+    ASSERT_TRUE(c.toggles == 1 ? zoom == 1.5 : zoom >= 0.5 && zoom < 1.0) << zoom;
+    const auto live = PaintedView(*view);
+    ASSERT_TRUE(live);
+    const std::string livePath = testing::PictureOutputPath(name + "-live.png");
+    live->SaveAsPng(livePath);
+    const auto livePlaces = ControlPlaces(*view, c.controls);
+    ASSERT_EQ(livePlaces.size(), c.controls.size());
+
+    // A floating main frame only hides on WM_CLOSE; the tray menu's exit asks the quit question.
+    if (c.floating)
+        frame_->QuitWithQuestion();
+    else
+        frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    boxes_.clear();
+    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+    program_.reset();
+
+    Start(true);
+    view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    EXPECT_TRUE(view->IsConfigurationApplied());
+    EXPECT_DOUBLE_EQ(view->GetZoom(), zoom);
+    runOut();
+    const auto restored = PaintedView(*view);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(ControlPlaces(*view, c.controls), livePlaces);
+    EXPECT_TRUE(restored->SamePixels(*live)) << "zoomed live: " << livePath;
+    EXPECT_TRUE(testing::MatchesReferencePicture(*restored, "gui/" + name + ".png"));
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+namespace Screens = testing::FixtureScreens;
+const std::vector<int32_t> kSpinControls = {Screens::kIntegerSpinField, Screens::kDoubleSpinField};
+const std::vector<int32_t> kWindowControls = {Screens::kTabField, Screens::kEditField, Screens::kComboBoxField,
+                                              Screens::kTimerField, Screens::kBrowserField};
+const std::vector<int32_t> kToggleControls = {kCheckField, kRadioField, kTreeField};
+
+INSTANTIATE_TEST_SUITE_P(
+    Screen, ZoomedScreenRestoreTest,
+    ::testing::Values(ZoomedScreen{"spin", Screens::kSpinScreen, kSpinControls, 1, false},
+                      ZoomedScreen{"spin", Screens::kSpinScreen, kSpinControls, 2, false},
+                      ZoomedScreen{"spin", Screens::kSpinScreen, kSpinControls, 2, true},
+                      ZoomedScreen{"controls", Screens::kControlsScreen, kWindowControls, 1, false},
+                      ZoomedScreen{"controls", Screens::kControlsScreen, kWindowControls, 2, true},
+                      ZoomedScreen{"grid", Screens::kGridScreen, {Screens::kGridField}, 1, false},
+                      ZoomedScreen{"grid", Screens::kGridScreen, {Screens::kGridField}, 2, false},
+                      ZoomedScreen{"toggles", kTogglesScreen, kToggleControls, 1, false},
+                      ZoomedScreen{"toggles", kTogglesScreen, kToggleControls, 2, true}),
+    [](const ::testing::TestParamInfo<ZoomedScreen>& info) {
+        return std::string(info.param.name) + (info.param.toggles == 1 ? "150" : "50") +
+               (info.param.floating ? "Floating" : "Mdi");
+    });
 
 // Without a stored workspace the first logon opens the screens the profile names; an unknown
 // screen is reported.

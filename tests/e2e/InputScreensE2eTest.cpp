@@ -1,11 +1,15 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
+#include "common/TestOutputFolder.h"
+#include "platform/gui/Bitmap.h"
 #include "support/InputScreens.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@ namespace Screens = testing::FixtureScreens;
 
 constexpr int kInputVkUp = 0x26;
 constexpr int kInputVkDown = 0x28;
+constexpr int kInputToggleZoom = 32791;
 
 // The program started on the screen, logged on, with the screen's view live.
 ShownView OpenInputScreenLive(WorkstationRun& run, int screenId) {
@@ -96,6 +101,65 @@ TEST(InputScreensE2eTest, ArrowKeysStepASpinBoxByItsStep) {
         [&] { return InputFieldTexts(run, view.hwnd)[Screens::kIntegerSpinField] == back; }))
         << ::testing::PrintToString(InputFieldTexts(run, view.hwnd));
     Quit(run);
+}
+
+
+// The rectangle of a field of the window as the program shows it, nothing when it has no such field.
+std::optional<std::vector<int>> ShownRect(WorkstationRun& run, const std::string& view, int id) {
+    const std::optional<ShownField> field = run.Field(view, id);
+    if (!field)
+        return std::nullopt;
+    return std::vector<int>{field->left, field->top, field->right, field->bottom};
+}
+
+// The spin screen zoomed with Toggle Zoom (once 150 %, twice 50 %) is saved in "Last" by the quit
+// and comes back at the next start and logon painted as it was zoomed: both spin boxes where the
+// zoom put them, beside their labels, not at their unzoomed places.
+TEST(InputScreensE2eTest, AZoomedSpinScreenComesBackFromLastAsItWasZoomed) {
+    const struct {
+        int toggles;
+        double zoom;
+        bool floating;
+    } kCases[] = {{1, 1.5, false}, {2, 0.5, false}, {1, 1.5, true}, {2, 0.5, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << c.zoom * 100 << " %" << (c.floating ? ", floating" : ", MDI"));
+        WorkstationRun run;
+        if (c.floating)
+            run.AddProfileValues("\"FloatingMode\"=dword:00000001\n", "");
+        ShownView view = OpenInputScreenLive(run, Screens::kSpinScreen);
+        ASSERT_FALSE(view.hwnd.empty());
+        const std::optional<std::vector<int>> unzoomed = ShownRect(run, view.hwnd, Screens::kDoubleSpinField);
+        ASSERT_TRUE(unzoomed.has_value());
+        // A frame kept at its smallest width holds the image above the preset's 50 %.
+        std::vector<int> zoomed;
+        for (int i = 0; i < c.toggles; ++i)
+            ASSERT_EQ(run.Ask("command " + std::to_string(kInputToggleZoom)), std::vector<std::string>{"OK"});
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            zoomed = ShownRect(run, view.hwnd, Screens::kDoubleSpinField).value_or(std::vector<int>{});
+            return zoomed.size() == 4 && (c.zoom > 1 ? zoomed[2] == std::lround((*unzoomed)[2] * c.zoom)
+                                                     : zoomed[2] < (*unzoomed)[2] && zoomed[2] >= (*unzoomed)[2] * c.zoom);
+        })) << "the screen zoomed: " << ::testing::PrintToString(zoomed);
+        const std::string name = "spin-" + std::to_string(c.toggles) + (c.floating ? "-floating" : "-mdi");
+        const std::string live = testing::TestOutputFile(name + "-live.png");
+        ASSERT_EQ(run.Ask("grab " + view.hwnd + " " + live), std::vector<std::string>{"OK"});
+        ASSERT_NO_FATAL_FAILURE(Quit(run));
+
+        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+        ASSERT_NO_FATAL_FAILURE(LogOn(run));
+        view = LiveViewOf(run, Screens::kSpinScreen);
+        ASSERT_FALSE(view.hwnd.empty());
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            return ShownRect(run, view.hwnd, Screens::kDoubleSpinField) == zoomed &&
+                   InputFieldTexts(run, view.hwnd)[Screens::kDoubleSpinField] == "1.50";
+        })) << "the screen back zoomed: " << ::testing::PrintToString(ShownRect(run, view.hwnd, Screens::kDoubleSpinField));
+        const std::string restored = testing::TestOutputFile(name + "-restored.png");
+        ASSERT_EQ(run.Ask("grab " + view.hwnd + " " + restored), std::vector<std::string>{"OK"});
+        const auto before = platform::Bitmap::LoadFromFile(live);
+        const auto after = platform::Bitmap::LoadFromFile(restored);
+        ASSERT_TRUE(before && after);
+        EXPECT_TRUE(after->SamePixels(*before)) << "the screen zoomed live: " << live << ", back from Last: " << restored;
+        Quit(run);
+    }
 }
 
 } // namespace
