@@ -344,6 +344,9 @@ bool ServerConnection::Connect(int reserved, int bankIndex) {
 }
 
 bool ServerConnection::Disconnect() {
+    // The session's own way back ends too: no wait for a prompt, no connection again after it.
+    KillTimer(logonPromptTimer_);
+    KillTimer(reconnectDelayTimer_);
     // Not under the session lock: the image lists' subscribers ask the session for its user while
     // they hold a list's lock, and resetting the lists takes those locks.
     SetFlags(0);
@@ -359,7 +362,7 @@ bool ServerConnection::Disconnect() {
 }
 
 bool ServerConnection::IsTimedOut(const AsyncCommand& command) {
-    return command.GetState() == AsyncCommandState::Failed && command.GetErrorText() == kRequestTimedOutText;
+    return command.GetState() == AsyncCommandState::Failed && command.HasTimedOut();
 }
 
 bool ServerConnection::IsLostToOutage(const AsyncCommand& command) {
@@ -367,9 +370,10 @@ bool ServerConnection::IsLostToOutage(const AsyncCommand& command) {
         return false;
     if (command.GetErrorText() == kConnectionClosedText)
         return true;
-    // A send fails also for a message that cannot be packed: only with the link down is it an
-    // outage that a logon will follow.
-    return command.GetErrorText() == AsyncCommand::kSendFailedText && !IsConnected(GetConnectionId());
+    // A send fails also for a message that cannot be packed: only with the link down, or not
+    // logged on yet, is it an outage that a logon will follow.
+    return command.GetErrorText() == AsyncCommand::kSendFailedText &&
+           (!IsConnected(GetConnectionId()) || GetLinkStatus().GetState() != LinkStatus::kStateLoggedOn);
 }
 
 void ServerConnection::SetLogon(std::string userName, const PasswordDigest& password) {
