@@ -517,6 +517,15 @@ intptr_t ServerConnection::NotifySend(uint32_t message, uintptr_t wParam, intptr
 }
 
 intptr_t ServerConnection::NotifyBox(const std::string& text, intptr_t style, intptr_t sinkExtra) {
+    // A box shown while the pending commands fail for a lost connection would hold its handling
+    // in the box's own loop, the link not yet closed nor the reconnection scheduled: a box that
+    // asks nothing is told once the handling has ended.
+    constexpr intptr_t kOkOnly = 0;
+    constexpr intptr_t kOkAnswer = 1;
+    if (HasWindow() && failingPending_ && style == kOkOnly) {
+        PostToWindow({SessionNotice::kMessageBox, 0, style, text});
+        return kOkAnswer;
+    }
     if (HasWindow())
         return SendToWindow({SessionNotice::kMessageBox, 0, style, text});
     if (notifySink_)

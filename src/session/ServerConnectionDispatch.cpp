@@ -403,7 +403,9 @@ bool ServerConnection::HandleDisconnect(MessageObject* notice) {
         clientLog_->AddEntryFromStringId(kDisconnectedStringId, ClientLogWriter::kIncoming);
     SetFlags(0);
     ResetListSinks();
+    failingPending_ = true;
     FailPendingCommands();
+    failingPending_ = false;
     Notify(SessionNotice::kConnectionLost, 0, 0);
     if (imageSink_)
         imageSink_->OnConnectionLost();

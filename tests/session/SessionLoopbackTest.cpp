@@ -6,6 +6,7 @@
 #include "platform/gui/GuiTimerQueue.h"
 #include "session/ChangePasswordCommand.h"
 #include "session/ListRequestCommand.h"
+#include "session/SimpleImageCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,23 @@ TEST_F(SessionLoopbackTest, NothingButTheLogonGoesOutBeforeTheLogon) {
     EXPECT_EQ(lost, std::optional<bool>(true));
     EXPECT_EQ(session_->GetPendingCount(), 0u);
     EXPECT_EQ(journal.lines, std::vector<std::string>{"execute early"});
+}
+
+// The box of a command that fails because the connection went (a Close Image) is posted, to be
+// shown once the session has handled the loss, not from inside that handling, which it would hold.
+TEST_F(SessionLoopbackTest, ABoxOfACommandFailedByALostConnectionComesAfterTheLossIsHandled) {
+    Make();
+    LogOn();
+    auto* close = new SimpleImageCommand(nullptr, ImageRequestCode::CloseImage, GuidString(0x77), 0, 0, nullptr,
+                                         ServerKey(1, 0));
+    ASSERT_TRUE(close->Execute());
+    ASSERT_TRUE(server_.DisconnectClient(server_.WaitForConnection(1)));
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->Has(SessionNotice::kMessageBox, 0); }));
+    for (const Notice& sent : window_->sent)
+        EXPECT_NE(sent.message, SessionNotice::kMessageBox) << sent.text;
+    const std::vector<Notice> boxes = window_->Only({SessionNotice::kMessageBox});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Close Application"), std::string::npos) << boxes[0].text;
 }
 
 TEST_F(SessionLoopbackTest, DevelopmentServerTurnsTheVersionCheckOff) {
