@@ -344,9 +344,6 @@ bool ServerConnection::Connect(int reserved, int bankIndex) {
 }
 
 bool ServerConnection::Disconnect() {
-    // The session's own way back ends too: no wait for a prompt, no connection again after it.
-    KillTimer(logonPromptTimer_);
-    KillTimer(reconnectDelayTimer_);
     // Not under the session lock: the image lists' subscribers ask the session for its user while
     // they hold a list's lock, and resetting the lists takes those locks.
     SetFlags(0);
