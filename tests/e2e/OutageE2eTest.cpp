@@ -447,6 +447,8 @@ std::optional<int> EndWithin(WorkstationRun& run, seconds limit, std::vector<std
 void TwoLiveScreens(WorkstationRun& run) {
     ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
     LogOn(run);
+    // The second once the first logon's steps have opened the first.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run); })) << ::testing::PrintToString(run.Ask("views"));
     ASSERT_EQ(run.Ask("open 43 1"), std::vector<std::string>{"OK"});
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
         const std::vector<ShownView> views = run.Views();
