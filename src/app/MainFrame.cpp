@@ -63,9 +63,11 @@ constexpr UINT kTaskTimer = 0x7A11;
 constexpr UINT kTaskTimerMs = 50;
 // Each further layer of tiled images starts this far right and down.
 constexpr int kTileLayerOffset = 25;
-// A save before closing that never ends closes the frame after the request time-out and this.
+// A close that saves the workspace first waits this long at most for the server to confirm the
+// save: the user has chosen to go, and a server that stopped answering is told from a slow one
+// only by the heartbeat monitor, half a minute later.
 constexpr UINT kCloseAfterSaveTimer = 0x7A13;
-constexpr UINT kCloseAfterSaveSlackMs = 2000;
+constexpr UINT kCloseAfterSaveMs = 3000;
 
 } // namespace
 
@@ -535,18 +537,30 @@ void MainFrame::QuitWithQuestion() {
 }
 
 bool MainFrame::SaveAndClose(bool asLast) {
-    if (!serverConnection_ || !BaseApp::Get() || !BaseApp::Get()->IsServerConnected())
+    closeSaveName_ = asLast ? WorkspaceFlows::kLastName : GetWorkspaceManager().GetWorkspaceName();
+    if (closeSaveName_.empty())
+        closeSaveName_ = WorkspaceFlows::kDefaultName;
+    if (!serverConnection_ || !BaseApp::Get() || !BaseApp::Get()->IsServerConnected()) {
+        LogUnsavedOnClose("the session is not logged on");
+        // Nor does it connect again while the program ends.
+        if (serverConnection_)
+            serverConnection_->Disconnect();
         return false;
+    }
     closeAfterSave_ = true;
     const bool started = asLast ? PersistentWorkspace::SaveAs(WorkspaceFlows::kLastName) : OnSaveWorkspaceCommand(true);
     if (!started) {
         closeAfterSave_ = false;
+        LogUnsavedOnClose("the save could not start");
         return false;
     }
-    // The chain closes the frame when it ends; should it never end, the frame closes anyway.
-    SetTimer(kCloseAfterSaveTimer, static_cast<UINT>(serverConnection_->GetRequestTimeOut()) * 1000 +
-                                       kCloseAfterSaveSlackMs);
+    // The chain closes the frame when it ends; should it not end soon, the frame closes anyway.
+    SetTimer(kCloseAfterSaveTimer, kCloseAfterSaveMs);
     return true;
+}
+
+void MainFrame::LogUnsavedOnClose(const std::string& why) {
+    KQ_LOG(LogId::Error, "Quit: the workspace \"" + closeSaveName_ + "\" was not saved: " + why);
 }
 
 void MainFrame::CloseNow() {
@@ -786,6 +800,15 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
     case M::SaveWorkspaceAs:
         OnSaveWorkspaceCommand(true);
         return 0;
+    case M::WorkspaceBox:
+        if (std::optional<std::pair<std::string, std::string>> box = workspaceBoxes_.Take()) {
+            // The user has chosen to go: what failed meanwhile is no longer theirs to read.
+            if (quitting_)
+                KQ_LOG(LogId::Information, "Box not shown while quitting: " + box->second + ": " + box->first);
+            else
+                ShowNotice(box->first, box->second);
+        }
+        return 0;
     case SessionNotice::kOnlineServiceHost:
     case SessionNotice::kPasswordChanged:
     case SessionNotice::kConnectionLost:
@@ -810,6 +833,8 @@ void MainFrame::OnTimer(UINT id) {
         PostMessage(platform::WM_COMMAND, ID_LOAD_WORKSPACE, 0);
     } else if (id == kCloseAfterSaveTimer) {
         KillTimer(kCloseAfterSaveTimer);
+        LogUnsavedOnClose("the server did not confirm the save within " + std::to_string(kCloseAfterSaveMs / 1000) +
+                          " s");
         CloseNow();
     } else if (id == kLogonDialogTimer) {
         ShowWaitingLogonDialog();

@@ -8,6 +8,7 @@
 #include "app/WorkspaceSite.h"
 #include "lists/QueryResultList.h"
 #include "platform/gui/Menu.h"
+#include "platform/gui/PostedQueue.h"
 #include "session/SessionWindow.h"
 #include "util/PasswordDigest.h"
 
@@ -15,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace TheTovrik {
@@ -242,6 +245,7 @@ private:
     bool IsCloseAfterSave() const override { return closeAfterSave_; }
     void PostCloseAtOnce() override;
     void ShowWorkspaceBox(const std::string& text, const std::string& caption) override;
+    void PostWorkspaceBox(const std::string& text, const std::string& caption) override;
     bool AskWorkspaceQuestion(const std::string& text, const std::string& caption) override;
     bool OpenStartUpImages() override;
     std::string GetSessionUserName() override;
@@ -261,6 +265,8 @@ private:
     // Saves the open images (as "Last", or quietly under the current name) and closes once the
     // save has ended; false when no save could start.
     bool SaveAndClose(bool asLast);
+    // The process log's line of a close whose save of the workspace did not happen, and why.
+    void LogUnsavedOnClose(const std::string& why);
     // A mail manager, mail enabled and a mail program found by the last look.
     bool IsMailAvailable();
 
@@ -280,6 +286,10 @@ private:
     bool quietLoad_ = false;
     bool quietSave_ = false;
     bool closeAfterSave_ = false;
+    // The workspace the close saves first.
+    std::string closeSaveName_;
+    // Boxes of the workspace commands' failures, each shown from a message of its own.
+    platform::PostedQueue<std::pair<std::string, std::string>> workspaceBoxes_;
     bool workspaceListReceived_ = false;
     // The list request went with the connection: the next logon asks again.
     bool workspaceListLost_ = false;

@@ -24,5 +24,7 @@ inline constexpr platform::UINT DownloadProgress = SessionNotice::kClientProgres
 inline constexpr platform::UINT StatusStatistics = SessionNotice::kServerTime;
 inline constexpr platform::UINT InstanceProbe = 0x41D;
 inline constexpr platform::UINT TrayNotify = 0x422;
+// A workspace box waits in the frame's queue until the handling that asked for it has ended.
+inline constexpr platform::UINT WorkspaceBox = 0x424;
 
 } // namespace TheTovrik::MainFrameMessage

@@ -2,6 +2,7 @@
 
 #include "app/BaseStatusBar.h"
 #include "app/MailManager.h"
+#include "app/MainFrameMessage.h"
 #include "app/PersistentWorkspace.h"
 #include "app/ServerHost.h"
 #include "app/TovrikApp.h"
@@ -94,6 +95,12 @@ void MainFrame::PostCloseAtOnce() {
 
 void MainFrame::ShowWorkspaceBox(const std::string& text, const std::string& caption) {
     ShowNotice(text, caption);
+}
+
+void MainFrame::PostWorkspaceBox(const std::string& text, const std::string& caption) {
+    std::pair<std::string, std::string> box{text, caption};
+    if (!workspaceBoxes_.Post(box, [this] { return PostMessage(MainFrameMessage::WorkspaceBox); }))
+        ShowNotice(box.first, box.second);
 }
 
 bool MainFrame::AskWorkspaceQuestion(const std::string& text, const std::string& caption) {

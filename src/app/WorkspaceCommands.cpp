@@ -15,6 +15,7 @@
 #include "session/UsedImages.h"
 #include "util/BufferStream.h"
 #include "util/KQStream.h"
+#include "util/Logger.h"
 #include "util/NetworkStream.h"
 #include "util/Profile.h"
 #include "util/TextCase.h"
@@ -368,7 +369,7 @@ void LoadWorkspaceCommand::OnCompleted(AsyncCommand*) {
 void LoadWorkspaceCommand::ShowFailure() {
     WorkspaceSite* site = WorkspaceSite::Get();
     if (site && !site->IsQuietLoad())
-        site->ShowWorkspaceBox(GetErrorText(), kFailedCaption);
+        site->PostWorkspaceBox(GetErrorText(), kFailedCaption);
 }
 
 SaveWorkspaceCommand::SaveWorkspaceCommand(const GuidString& id, KQStream& data, const std::string& name)
@@ -434,7 +435,7 @@ void DeleteWorkspaceCommand::OnSucceeded(MessageObject* reply) {
 
 SaveWorkspaceCommandChain::SaveWorkspaceCommandChain(clsWorkspaceConfiguration& configuration,
                                                      const GuidString& id, KQStream& data)
-    : AsyncCommandChain(nullptr, BaseApp::kDefaultServer) {
+    : AsyncCommandChain(nullptr, BaseApp::kDefaultServer), name_(configuration.Name) {
     AddCommand(std::make_unique<SaveWorkspaceCommand>(id, data, configuration.Name));
 }
 
@@ -462,8 +463,11 @@ void SaveWorkspaceCommandChain::OnFailed(MessageObject* reply) {
     if (site) {
         site->SetStatusText("");
         site->EnableWorkspaceCommands(true);
-        if (!site->IsQuietSave())
-            site->ShowWorkspaceBox(GetErrorText(), kFailedCaption);
+        // The user is leaving: a box would hold the program up for a save they did not ask for.
+        if (site->IsCloseAfterSave())
+            KQ_LOG(LogId::Error, "Quit: the workspace \"" + name_ + "\" was not saved: " + GetErrorText());
+        else if (!site->IsQuietSave())
+            site->PostWorkspaceBox(GetErrorText(), kFailedCaption);
     }
     AsyncCommandChain::OnFailed(reply);
     if (site && site->IsCloseAfterSave())

@@ -161,6 +161,9 @@ public:
     bool Execute() override;
     void OnSucceeded(MessageObject* reply) override;
     void OnFailed(MessageObject* reply) override;
+
+private:
+    std::string name_;
 };
 
 } // namespace TheTovrik

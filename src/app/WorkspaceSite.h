@@ -40,6 +40,9 @@ public:
     virtual void PostCloseAtOnce() = 0;
     // The program's OK box.
     virtual void ShowWorkspaceBox(const std::string& text, const std::string& caption) = 0;
+    // The same, shown once the handling in hand has ended: a command's failure comes inside the
+    // handling of what failed it (a lost connection's clean-up), which a box would hold up.
+    virtual void PostWorkspaceBox(const std::string& text, const std::string& caption) = 0;
     // The program's Yes/No box; true for Yes.
     virtual bool AskWorkspaceQuestion(const std::string& text, const std::string& caption) = 0;
     // Opens the images named in "StartUpImages"; false when that failed.

@@ -96,6 +96,10 @@ public:
     void SetErrorCode(int32_t code) { errorCode_ = code; }
     const std::string& GetErrorText() const { return errorText_; }
     void SetErrorText(std::string text) { errorText_ = std::move(text); }
+    // Set by the session as it fails the command because the server never answered it in time:
+    // a refusal that happens to read the same is no time-out.
+    bool HasTimedOut() const { return timedOut_; }
+    void SetTimedOut() { timedOut_ = true; }
     bool GetRefile() const { return refile_; }
     // Set: the first lapse of the transaction files it once more instead of letting it lapse.
     void SetRefile(bool refile) { refile_ = refile; }
@@ -116,6 +120,7 @@ private:
     AsyncCommandState state_ = AsyncCommandState::Pending;
     int32_t errorCode_ = 0;
     bool refile_ = false;
+    bool timedOut_ = false;
     ObjectId transactionId_;
     std::string errorText_;
     uint32_t transactionNumber_ = 0;

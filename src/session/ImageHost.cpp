@@ -103,8 +103,11 @@ bool ImageHost::SaveImage(const GuidString& imageGuid) {
 }
 
 bool ImageHost::CloseImage(ImageUI* view) {
+    // Between a reconnection and its logon the server knows nobody to close the image for: the
+    // restore after the logon finds the view gone.
     if (usedImages_.GetImageState(view) != UsedImages::kActive || !connection_ ||
-        connection_->IsConnecting() || !connection_->IsConnected(connection_->GetConnectionId()))
+        connection_->IsConnecting() || !connection_->IsConnected(connection_->GetConnectionId()) ||
+        connection_->GetLinkStatus().GetState() != LinkStatus::kStateLoggedOn)
         return false;
     auto* close = new SimpleImageCommand(view, ImageRequestCode::CloseImage, view->GetImageGuid(), 0, 0,
                                          nullptr, GetCommandKey());

@@ -359,7 +359,7 @@ bool ServerConnection::Disconnect() {
 }
 
 bool ServerConnection::IsTimedOut(const AsyncCommand& command) {
-    return command.GetState() == AsyncCommandState::Failed && command.GetErrorText() == kRequestTimedOutText;
+    return command.GetState() == AsyncCommandState::Failed && command.HasTimedOut();
 }
 
 bool ServerConnection::IsLostToOutage(const AsyncCommand& command) {
@@ -367,9 +367,10 @@ bool ServerConnection::IsLostToOutage(const AsyncCommand& command) {
         return false;
     if (command.GetErrorText() == kConnectionClosedText)
         return true;
-    // A send fails also for a message that cannot be packed: only with the link down is it an
-    // outage that a logon will follow.
-    return command.GetErrorText() == AsyncCommand::kSendFailedText && !IsConnected(GetConnectionId());
+    // A send fails also for a message that cannot be packed: only with the link down, or not
+    // logged on yet, is it an outage that a logon will follow.
+    return command.GetErrorText() == AsyncCommand::kSendFailedText &&
+           (!IsConnected(GetConnectionId()) || GetLinkStatus().GetState() != LinkStatus::kStateLoggedOn);
 }
 
 void ServerConnection::SetLogon(std::string userName, const PasswordDigest& password) {
@@ -513,6 +514,15 @@ intptr_t ServerConnection::NotifySend(uint32_t message, uintptr_t wParam, intptr
 }
 
 intptr_t ServerConnection::NotifyBox(const std::string& text, intptr_t style, intptr_t sinkExtra) {
+    // A box shown while the pending commands fail for a lost connection would hold its handling
+    // in the box's own loop, the link not yet closed nor the reconnection scheduled: a box that
+    // asks nothing is told once the handling has ended.
+    constexpr intptr_t kOkOnly = 0;
+    constexpr intptr_t kOkAnswer = 1;
+    if (HasWindow() && failingPending_ && style == kOkOnly) {
+        PostToWindow({SessionNotice::kMessageBox, 0, style, text});
+        return kOkAnswer;
+    }
     if (HasWindow())
         return SendToWindow({SessionNotice::kMessageBox, 0, style, text});
     if (notifySink_)

@@ -313,6 +313,8 @@ private:
     int initialReconnectDelay_ = 1;
     int logonPromptTimer_ = 0;
     int reconnectDelayTimer_ = 0;
+    // The pending commands are failing for a lost connection: boxes wait until that has ended.
+    bool failingPending_ = false;
 
     MessageTypeRegistry registry_;
     std::map<int, std::unique_ptr<ListTransportSink>> listSinks_;

@@ -157,6 +157,16 @@ void ServerConnection::LogIfWindowless(MessageObject* message) {
 
 bool ServerConnection::SendTransaction(MessageObject* message, ConnectionId id,
                                        std::unique_ptr<DispatchEntry>&& entry, int32_t timeoutSeconds) {
+    // A connection carries the logon first, and the password change a refusal asks for: anything
+    // else before the logon is accepted would reach a server that does not know the user yet (a
+    // screen closed while the session connects again). It fails as unsent.
+    const int32_t type = message->GetType();
+    if (type != MessageType::kLogon && type != MessageType::kChangePassword &&
+        GetLinkStatus().GetState() != LinkStatus::kStateLoggedOn) {
+        KQ_LOG(LogId::MessagingTrace, "SESSION: request of type " + std::to_string(type) + ", command " +
+                                          std::to_string(message->GetCmd()) + " not sent: not logged on");
+        return false;
+    }
     const bool sent = BasicConnection::SendTransaction(message, id, std::move(entry), timeoutSeconds);
     RunWriteCompletions();
     return sent;
@@ -298,6 +308,7 @@ void ServerConnection::FailCommand(uint32_t transactionNumber) {
                              std::to_string(command->GetTimeout()) + " s");
     command->SetState(AsyncCommandState::Failed);
     command->SetErrorText(kRequestTimedOutText);
+    command->SetTimedOut();
     command->OnFailed(nullptr);
 }
 
@@ -392,7 +403,9 @@ bool ServerConnection::HandleDisconnect(MessageObject* notice) {
         clientLog_->AddEntryFromStringId(kDisconnectedStringId, ClientLogWriter::kIncoming);
     SetFlags(0);
     ResetListSinks();
+    failingPending_ = true;
     FailPendingCommands();
+    failingPending_ = false;
     Notify(SessionNotice::kConnectionLost, 0, 0);
     if (imageSink_)
         imageSink_->OnConnectionLost();

@@ -157,8 +157,7 @@ void ServerConnection::SendLogon() {
 void ServerConnection::OnLogonCommandDone(AsyncCommand* command) {
     if (command->GetState() != AsyncCommandState::Failed || !IsConnected(GetConnectionId()))
         return;
-    const std::string text = command->GetErrorText().empty() ? kUnknownErrorText : command->GetErrorText();
-    if (EqualsIgnoringCase(text, kRequestTimedOutText)) {
+    if (IsTimedOut(*command)) {
         // Nothing was refused: the same logon goes to the next attempt of the rotation.
         ReconnectAfterTimeOut();
         return;

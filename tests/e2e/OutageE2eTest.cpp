@@ -2,11 +2,14 @@
 #include "e2e/WorkstationRun.h"
 
 #include "dialogs/LogonLayouts.h"
+#include "dialogs/MessageBoxLayout.h"
+#include "dialogs/WorkspaceLayouts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -400,6 +403,160 @@ TEST(OutageE2eTest, ALogonThatGetsNoAnswerTimesOutSaysSoAndIsTriedAgain) {
         const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
         EXPECT_NE(log.find(std::string("Logon: ") + kTimedOutText), std::string::npos) << log;
     }
+}
+
+// Answers the quit question with OK, as the user does, without waiting for the end.
+void ConfirmQuit(WorkstationRun& run) {
+    ASSERT_EQ(run.Ask("command " + std::to_string(kExitCommand)), std::vector<std::string>{"OK"});
+    std::string box;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        box = WindowWithFields(run, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
+        return !box.empty();
+    }));
+    const std::optional<ShownField> text = run.Field(box, MessageBoxLayout::kText);
+    ASSERT_TRUE(text.has_value());
+    ASSERT_EQ(text->text, kQuitQuestion);
+    ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
+}
+
+// The texts of the boxes shown: the toolkit's and the program's own.
+std::vector<std::string> ShownBoxes(WorkstationRun& run) {
+    std::vector<std::string> texts;
+    for (const std::string& box : run.Ask("boxes"))
+        if (!box.starts_with("ERR"))
+            texts.push_back(box);
+    for (const ShownWindow& window : run.Windows())
+        if (const std::optional<ShownField> text = run.Field(window.hwnd, MessageBoxLayout::kText))
+            texts.push_back(text->text);
+    return texts;
+}
+
+// Waits for the program to end within the limit; the boxes it showed meanwhile go into `boxes`.
+std::optional<int> EndWithin(WorkstationRun& run, seconds limit, std::vector<std::string>& boxes) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::optional<int> code;
+    while (!(code = run.WaitForProgramExit(std::chrono::milliseconds(100))) && std::chrono::steady_clock::now() < end) {
+        for (const std::string& box : ShownBoxes(run))
+            if (!Contains(boxes, box))
+                boxes.push_back(box);
+    }
+    return code;
+}
+
+// Two live screens, the quote screen and the blotter.
+void TwoLiveScreens(WorkstationRun& run) {
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    // The second once the first logon's steps have opened the first.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run); })) << ::testing::PrintToString(run.Ask("views"));
+    ASSERT_EQ(run.Ask("open 43 1"), std::vector<std::string>{"OK"});
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::vector<ShownView> views = run.Views();
+        return views.size() == 2 && std::all_of(views.begin(), views.end(), [](const ShownView& v) { return v.updates > 0; });
+    })) << ::testing::PrintToString(run.Ask("views"));
+}
+
+// What a quit must end within, whatever the server does.
+constexpr seconds kQuitLimit{10};
+// The process log's word on a quit that did not save "Last".
+constexpr const char* kLastNotSaved = "Quit: the workspace \"Last\" was not saved";
+
+// The server stops reading and answering, its connection kept open, with two screens live, and
+// the user confirms the quit: the program ends within seconds, without a box, without connecting
+// or logging on again, and the process log says that "Last" was not saved. The save went out:
+// the server reads it once it goes on.
+TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedAnsweringEndsWithinSecondsAndLogsOnNoMore) {
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    ASSERT_NO_FATAL_FAILURE(TwoLiveScreens(run));
+    TellServer(run, {"stall on"});
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+    const auto confirmed = std::chrono::steady_clock::now();
+    std::vector<std::string> boxes;
+    const std::optional<int> code = EndWithin(run, kQuitLimit, boxes);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - confirmed);
+    if (!code)
+        ADD_FAILURE() << "the program still runs " << kQuitLimit.count() << " s after the quit; boxes "
+                      << ::testing::PrintToString(boxes) << "\n" << run.ProgramStacks();
+    ASSERT_TRUE(code || run.WaitForProgramExit(seconds(90)).has_value()) << "the program never ended";
+    std::printf("quit against a stalled server took %lld ms\n", static_cast<long long>(took.count()));
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    if (code) {
+        EXPECT_EQ(*code, 0) << run.ProgramOutput();
+    }
+
+    TellServer(run, {"stall off"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kLastSaved); }))
+        << "the save sent before the end: " << ::testing::PrintToString(run.Transcript());
+    EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 1u) << ::testing::PrintToString(run.Transcript());
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    EXPECT_EQ(CountLines(Lines(log), "Successfully Connected"), 1u) << log;
+    EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
+}
+
+// The connection drops and the session connects again, but the server does not log it on; the
+// quit confirmed meanwhile cannot save "Last" and says so in the process log, ends at once, and
+// sends nothing on the new connection before its logon (the screens' Close Image requests).
+TEST(OutageE2eTest, AQuitWhileTheSessionConnectsAgainSendsNothingBeforeTheLogonAndLogsTheUnsavedLast) {
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    ASSERT_NO_FATAL_FAILURE(TwoLiveScreens(run));
+    TellServer(run, {"silent on", "drop"});
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), "Negotiating with"); }))
+        << ::testing::PrintToString(run.Status());
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+    std::vector<std::string> boxes;
+    const std::optional<int> code = EndWithin(run, kQuitLimit, boxes);
+    ASSERT_TRUE(code.has_value()) << "the program still runs; boxes " << ::testing::PrintToString(boxes);
+    EXPECT_EQ(*code, 0) << run.ProgramOutput();
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    const std::vector<std::string> transcript = run.Transcript();
+    EXPECT_EQ(CountLines(transcript, "Close Image"), 0u) << ::testing::PrintToString(transcript);
+    EXPECT_EQ(CountLines(transcript, "Logon user trader"), 1u) << ::testing::PrintToString(transcript);
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
+}
+
+// The server stops reading and answering as the user saves the workspace, its connection kept open,
+// until the program's heartbeat monitor ends the link. The box that says the save failed comes once
+// the program has handled the lost link, which it no longer holds up: while the box is up, the
+// server goes on, and the program connects, logs on again and brings its screen back by itself.
+TEST(OutageE2eTest, ASaveLostToAnOutageIsToldOnceTheOutageIsHandled) {
+    constexpr int kSaveWorkspaceCommand = 32804;
+    constexpr const char* kClosedText = "Server Connection Closed";
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run) && Contains(run.Transcript(), kWorkspaceListAsked); }))
+        << ::testing::PrintToString(run.Transcript());
+    TellServer(run, {"stall on"});
+
+    ASSERT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)), std::vector<std::string>{"OK"});
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
+        return !dialog.empty();
+    }));
+    ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
+    // The heartbeat monitor gives a silent server half a minute.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(ShownBoxes(run), kClosedText); }, seconds(60)))
+        << ::testing::PrintToString(ShownBoxes(run));
+    TellServer(run, {"stall off"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil(
+        [&] { return CountLines(run.Transcript(), "Logon user trader") == 2 && run.IsConnected() && LiveView(run); },
+        seconds(20)))
+        << "the logon after the outage while the box is up: " << ::testing::PrintToString(run.Transcript());
+    EXPECT_TRUE(Contains(ShownBoxes(run), kClosedText)) << "the box closed by itself";
+
+    std::string box;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        box = WindowWithFields(run, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
+        return !box.empty();
+    }));
+    ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
+    ASSERT_NO_FATAL_FAILURE(CloseEveryBox(run));
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
 }
 
 // A damaged settings file is told in a box that holds nothing up: the user logs on and works with

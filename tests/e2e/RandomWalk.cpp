@@ -66,6 +66,9 @@ constexpr StepKind kKinds[] = {
     // for a few steps after the connection drops; a flood of updates; full updates no view can
     // apply whole for a few steps.
     {"outage", 2}, {"refuselogon", 1}, {"unanswered", 1}, {"silent", 1}, {"flood", 1}, {"mistype", 2},
+    // The quit confirmed as the server stops reading and answering, its connection kept open, or as
+    // it drops the connection and the session connects again.
+    {"stalledquit", 1}, {"droppedquit", 1},
     // The keyboard of the dialogs: Enter and Escape, Tab round the fields, and input held behind a
     // modal dialog.
     {"dialogkey", 5}, {"dialogtab", 2}, {"behind", 3},
@@ -87,6 +90,10 @@ constexpr uint32_t kSpellSteps = 5;
 constexpr uint32_t kFloodUpdates = 2000;
 // The reason of a refused logon that lets the user try again.
 constexpr uint32_t kLogonFailed = 5;
+// A quit ends within this whatever the server does (the sanitizers slow the program down).
+constexpr std::chrono::seconds kQuitWithin{15};
+// The box of a failed workspace save, which a quit must not show.
+constexpr const char* kSaveFailedCaption = "Save Workspace Failed";
 // The quote screen's volume, a whole number the server sends as a double while a spell lasts:
 // the field's full updates cannot be applied as they come.
 constexpr int kMistypedField = 13;
@@ -440,7 +447,11 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         return reach_ == Reach::AroundOpenFaults || ApplyAndReconnect() || true;
     // A program started again must log on: not while the server is down or refuses.
     if (kind == "quit")
-        return serverDown_ || spellSteps_ > 0 || QuitAndStartAgain(failure);
+        return serverDown_ || spellSteps_ > 0 || QuitAndStartAgain(QuitWhile::Answering, failure);
+    if (kind == "stalledquit")
+        return serverDown_ || spellSteps_ > 0 || QuitAndStartAgain(QuitWhile::Stalled, failure);
+    if (kind == "droppedquit")
+        return serverDown_ || spellSteps_ > 0 || QuitAndStartAgain(QuitWhile::Reconnecting, failure);
     if (kind == "poke") {
         // A click on any field of any window: buttons of message boxes and dialogs included.
         const std::string window = RandomWindow();
@@ -631,7 +642,7 @@ bool RandomWalk::ApplyAndReconnect() {
     return true;
 }
 
-bool RandomWalk::QuitAndStartAgain(std::string& failure) {
+bool RandomWalk::QuitAndStartAgain(QuitWhile server, std::string& failure) {
     // Only from the main window alone: a modal window open holds the Exit command back.
     const std::vector<ShownWindow> windows = run_.Windows();
     const size_t enabled =
@@ -655,18 +666,29 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
     };
     if (!isQuestion(box))
         return true;
+    if (server == QuitWhile::Stalled && !ServerCommand("stall on", failure))
+        return false;
+    if (server == QuitWhile::Reconnecting) {
+        if (!ServerCommand("drop", failure))
+            return false;
+        WorkstationRun::WaitUntil([&] { return !run_.IsConnected(); }, kOpenWait);
+    }
     run_.ClickField(box, MessageBoxLayout::kMiddleButton);
     // What the program says on its way out (a workspace it could not save as the connection went,
     // say) waits for the user, who reads it and closes it. A box of the session that came over the
     // question as it was answered took the click: once it is closed the question is answered again.
     std::optional<int> code;
-    const auto end = std::chrono::steady_clock::now() + WorkstationRun::kWait;
+    const auto end = std::chrono::steady_clock::now() +
+                     (server == QuitWhile::Answering ? std::chrono::milliseconds(WorkstationRun::kWait)
+                                                     : std::chrono::milliseconds(kQuitWithin));
+    bool saveFailedBox = false;
     while (!(code = run_.WaitForProgramExit(std::chrono::milliseconds(500))) &&
            std::chrono::steady_clock::now() < end) {
         // A box of the toolkit's own (the session's "unable to connect") stands over the question
         // as well; it has only OK. A screen the walk left in edit mode asks whether to keep its
         // layout as it closes: it is not kept.
         const std::vector<std::string> boxes = run_.Ask("boxes");
+        saveFailedBox = saveFailedBox || Contains(boxes, kSaveFailedCaption);
         if (!boxes.empty()) {
             run_.Ask(Contains(boxes, kSaveChangesQuestion) ? "boxbutton No" : "boxbutton OK");
             continue;
@@ -679,9 +701,19 @@ bool RandomWalk::QuitAndStartAgain(std::string& failure) {
         else
             run_.Ask("closebox " + notice);
     }
+    const char* const serverWas = server == QuitWhile::Stalled        ? " (the server had stopped answering)"
+                                  : server == QuitWhile::Reconnecting ? " (the session was connecting again)"
+                                                                      : "";
     if (!code) {
         // What the exit waits on is in the stacks of the program, still running here.
-        failure = "the program did not end after Exit; its threads:\n" + run_.ProgramStacks();
+        failure = std::string("the program did not end after Exit") + serverWas + "; its threads:\n" +
+                  run_.ProgramStacks();
+        return false;
+    }
+    if (server == QuitWhile::Stalled && !ServerCommand("stall off", failure))
+        return false;
+    if (saveFailedBox) {
+        failure = std::string("the quit showed the failed save of \"Last\"") + serverWas;
         return false;
     }
     if (*code != 0) {

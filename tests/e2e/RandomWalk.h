@@ -56,7 +56,11 @@ private:
     void AnswerLogon();
     std::string LogonDialog();
     bool ServerCommand(const std::string& command, std::string& failure);
-    bool QuitAndStartAgain(std::string& failure);
+    // What the server does as the user confirms the quit: it goes on answering, stops reading and
+    // answering (its connection kept open), or drops the connection so that the session connects
+    // again. The program must end all the same, within seconds unless the server answers.
+    enum class QuitWhile { Answering, Stalled, Reconnecting };
+    bool QuitAndStartAgain(QuitWhile server, std::string& failure);
     bool ApplyAndReconnect();
     bool OpenAndDismissEditor();
     // The editor the window's field list has open, waited for; empty when none opens.

@@ -9,10 +9,13 @@
 #include "platform/gui/GuiTimerQueue.h"
 #include "session/ChangePasswordCommand.h"
 #include "session/ListRequestCommand.h"
+#include "session/SimpleImageCommand.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <vector>
 
 namespace TheTovrik::testing {
 namespace {
@@ -158,6 +161,88 @@ TEST_F(SessionLoopbackTest, RefusalReasonsReachTheWindowAsTheirCodes) {
     EXPECT_EQ(
         window_->Only({SessionNotice::kLogonStatus}).back(),
         (Notice{SessionNotice::kLogonStatus, LogonStatus::kRefusedWithText, "Account locked <b>now</b>"}));
+}
+
+// A refusal whose text reads as a time-out is a refusal all the same: the name is forgotten and
+// the connection kept, where a logon that got no answer keeps the name and connects again.
+TEST_F(SessionLoopbackTest, ARefusalThatReadsLikeATimeOutIsARefusal) {
+    server_.SetRefusal(9, ServerConnection::kRequestTimedOutText);
+    Make();
+    LogOn();
+    EXPECT_EQ(window_->Only({SessionNotice::kLogonStatus}).back(),
+              (Notice{SessionNotice::kLogonStatus, LogonStatus::kRefusedWithText, ServerConnection::kRequestTimedOutText}));
+    EXPECT_FALSE(window_->Has(SessionNotice::kLogonStatus, LogonStatus::kTimedOut));
+    EXPECT_EQ(session_->GetUserName(), "");
+    EXPECT_FALSE(session_->GetConnectionId().IsNone());
+}
+
+// Only a command the session failed for want of an answer is timed out, whatever the text of
+// another failure says.
+TEST_F(SessionLoopbackTest, ATimeOutIsTheSessionsFailingOfACommandNotItsText) {
+    Make();
+    LogOn();
+    // The command and its notification are gone once it has been told.
+    struct Seen final : CommandNotification {
+        explicit Seen(std::vector<bool>& timedOut) : timedOut_(timedOut) {}
+        void Notify(AsyncCommand* command) override { timedOut_.push_back(ServerConnection::IsTimedOut(*command)); }
+        std::vector<bool>& timedOut_;
+    };
+    Journal journal;
+    std::vector<bool> timedOut;
+    auto* lapsed = new TestCommand(nullptr, journal, "lapsed");
+    auto* refused = new TestCommand(nullptr, journal, "refused");
+    lapsed->SetNotification(std::make_unique<Seen>(timedOut));
+    refused->SetNotification(std::make_unique<Seen>(timedOut));
+    ASSERT_TRUE(lapsed->Execute());
+    ASSERT_TRUE(refused->Execute());
+    session_->FailCommand(lapsed->GetTransactionNumber());
+    EXPECT_EQ(timedOut, std::vector<bool>{true});
+
+    refused->SetState(AsyncCommandState::Failed);
+    refused->SetErrorText(ServerConnection::kRequestTimedOutText);
+    EXPECT_FALSE(ServerConnection::IsTimedOut(*refused));
+    session_->CancelCommandsOf(nullptr);
+}
+
+// A connection not logged on yet carries nothing but the logon: a request made meanwhile fails as
+// unsent, an outage the next logon ends.
+TEST_F(SessionLoopbackTest, NothingButTheLogonGoesOutBeforeTheLogon) {
+    server_.SetPrompt(false, {});
+    Make();
+    session_->SetLogon("jane", DigestOf("secret"));
+    ASSERT_TRUE(session_->Connect(-1, 0));
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kConnectionState, ConnectionState::kConnected));
+    Journal journal;
+    auto* early = new TestCommand(nullptr, journal, "early");
+    struct Outage final : CommandNotification {
+        Outage(ServerConnection& session, std::optional<bool>& lost) : session_(session), lost_(lost) {}
+        void Notify(AsyncCommand* command) override { lost_ = session_.IsLostToOutage(*command); }
+        ServerConnection& session_;
+        std::optional<bool>& lost_;
+    };
+    std::optional<bool> lost;
+    early->SetNotification(std::make_unique<Outage>(*session_, lost));
+    EXPECT_FALSE(early->Execute());
+    EXPECT_EQ(lost, std::optional<bool>(true));
+    EXPECT_EQ(session_->GetPendingCount(), 0u);
+    EXPECT_EQ(journal.lines, std::vector<std::string>{"execute early"});
+}
+
+// The box of a command that fails because the connection went (a Close Image) is posted, to be
+// shown once the session has handled the loss, not from inside that handling, which it would hold.
+TEST_F(SessionLoopbackTest, ABoxOfACommandFailedByALostConnectionComesAfterTheLossIsHandled) {
+    Make();
+    LogOn();
+    auto* close = new SimpleImageCommand(nullptr, ImageRequestCode::CloseImage, GuidString(0x77), 0, 0, nullptr,
+                                         ServerKey(1, 0));
+    ASSERT_TRUE(close->Execute());
+    ASSERT_TRUE(server_.DisconnectClient(server_.WaitForConnection(1)));
+    ASSERT_TRUE(window_->PumpUntil([&] { return window_->Has(SessionNotice::kMessageBox, 0); }));
+    for (const Notice& sent : window_->sent)
+        EXPECT_NE(sent.message, SessionNotice::kMessageBox) << sent.text;
+    const std::vector<Notice> boxes = window_->Only({SessionNotice::kMessageBox});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Close Application"), std::string::npos) << boxes[0].text;
 }
 
 TEST_F(SessionLoopbackTest, DevelopmentServerTurnsTheVersionCheckOff) {

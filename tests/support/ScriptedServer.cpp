@@ -129,6 +129,20 @@ public:
         SetPlainMessageFallback(true);
         GetDispatcher().SetDefaultEntry(
             std::make_unique<RegularDispatchEntry<ScriptedServer, MessageObject*>>(&owner_, &ScriptedServer::OnMessage));
+        GetDispatcher().RegisterHandler(kStallType, 0,
+                                        std::make_unique<RegularDispatchEntry<Endpoint, MessageObject*>>(
+                                            this, &Endpoint::OnStall));
+    }
+    ~Endpoint() override { GetDispatcher().UnregisterHandler(kStallType, 0); }
+
+    // A local notice that holds the dispatcher thread while the server is stalled.
+    static constexpr int32_t kStallType = 20002;
+    bool PostStall() {
+        auto notice = std::make_unique<MessageObject>(kStallType, 0, 0, true);
+        if (!PostToDispatcher(notice.get()))
+            return false;
+        notice.release();
+        return true;
     }
 
     bool HandleConnect(MessageObject* notice) override {
@@ -147,6 +161,11 @@ public:
     QueuedSender& Sender() { return sender_; }
 
 private:
+    bool OnStall(MessageObject*) {
+        owner_.WaitWhileStalled();
+        return false;
+    }
+
     ScriptedServer& owner_;
     MessageTypeRegistry registry_;
     QueuedSender sender_{*this};
@@ -180,6 +199,8 @@ bool ScriptedServer::Start() {
 }
 
 void ScriptedServer::Stop() {
+    // A stalled dispatcher thread would hold the shutdown up.
+    SetStalled(false);
     std::unique_ptr<Endpoint> endpoint;
     {
         Lock guard(lock_);
@@ -504,6 +525,32 @@ void ScriptedServer::Refuse(ConnectionId id, TransactionalMessageBase& request, 
 }
 
 // --- connections and logon -------------------------------------------------------------------
+
+void ScriptedServer::SetStalled(bool stalled) {
+    {
+        std::lock_guard guard(stallLock_);
+        if (stalled_ == stalled)
+            return;
+        stalled_ = stalled;
+    }
+    stallChanged_.notify_all();
+    Lock guard(lock_);
+    if (!endpoint_)
+        return;
+    if (!stalled) {
+        if (options_.heartbeatSeconds > 0)
+            endpoint_->SetHeartbeatInterval(options_.heartbeatSeconds);
+        return;
+    }
+    // The server's own heartbeats leave from the timer thread, not the held one.
+    endpoint_->StopHeartbeatGenerator();
+    endpoint_->PostStall();
+}
+
+void ScriptedServer::WaitWhileStalled() {
+    std::unique_lock guard(stallLock_);
+    stallChanged_.wait(guard, [this] { return !stalled_; });
+}
 
 void ScriptedServer::OnConnected(ConnectionId id) {
     Lock guard(lock_);

@@ -8,6 +8,7 @@
 #include "support/ServedImage.h"
 #include "support/Transcript.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -163,6 +164,11 @@ public:
 
     // Faults.
     void DropAll();
+    // A server that has stopped (on) and goes on again (off): while stopped it reads nothing of
+    // its connections, answers nothing and sends nothing, its own heartbeats included; the
+    // connections stay open, and what a client writes fills the socket buffers. What the test
+    // asks the server to send meanwhile goes out, in order, once it goes on.
+    void SetStalled(bool stalled);
     // Every client is dropped and the session GUID changes; the images are kept, forgotten or
     // kept under new GUIDs.
     void Restart(RestartMode mode);
@@ -265,6 +271,9 @@ private:
     using Lock = std::unique_lock<std::recursive_mutex>;
 
     // Called by the endpoint on its dispatcher thread.
+    // Holds the thread, the home of every connection's reads and the sender of every message,
+    // until the stall ends.
+    void WaitWhileStalled();
     void OnConnected(ConnectionId id);
     void OnDisconnected(ConnectionId id);
     void OnHeartbeat(MessageObject* message);
@@ -309,6 +318,11 @@ private:
     // applied), under lock_.
     std::string handledNote_;
     mutable std::recursive_mutex lock_;
+    // The stall has a lock of its own: the dispatcher thread waits under it, and the test thread
+    // ends the stall while it may hold lock_.
+    std::mutex stallLock_;
+    std::condition_variable stallChanged_;
+    bool stalled_ = false;
     std::unique_ptr<Endpoint> endpoint_;
     std::vector<uint8_t> passwordDigest_;
     GuidString sessionGuid_;

@@ -101,6 +101,10 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
             return "ERR unanswered any|password|image <code>|object <class>";
         return "ok";
     }
+    if (name == "stall" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
+        server.SetStalled(words[1] == "on");
+        return "ok";
+    }
     if (name == "silent" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
         server.SetSilent(words[1] == "on");
         return "ok";

@@ -21,6 +21,8 @@ class ScriptedServer;
 //                            with the code, a request about an object of the class) gets no
 //                            answer at all, the line kept up
 //   silent on|off            a client that connects gets no logon prompt (on) or gets it again
+//   stall on|off             the server stops reading and sending anything, its heartbeats
+//                            included, the connections kept open (on), and goes on (off)
 //   pend                     the next image request answered "Result Pending" first
 //   owner <user>|-           every running image owned by the user (or by nobody with "-"), as
 //                            the clients' active-image lists show

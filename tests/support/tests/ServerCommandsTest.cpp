@@ -38,7 +38,8 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
     for (const char* line : {"drop", "refuse", "pend", "restart keep", "restart new", "create 42", "refuse-logons 5",
                              "accept-logons", "unanswered-logons 2", "silent on", "silent off", "drop-at-object 200",
                              "drop-after-logon", "unanswered any", "unanswered password", "unanswered image 107",
-                             "unanswered image -1", "unanswered object 200", "drop-after-answer"})
+                             "unanswered image -1", "unanswered object 200", "drop-after-answer", "stall on",
+                             "stall off"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
 
     // A new definition; the server's own images and requests then use it.
@@ -71,7 +72,8 @@ TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
                              "refuse-logons", "refuse-logons x", "accept-logons now", "unanswered-logons -1",
                              "silent", "silent maybe", "drop-at-object", "drop-at-object x",
                              "drop-after-logon now", "unanswered", "unanswered sideways", "unanswered image",
-                             "unanswered image x", "unanswered object -1", "unanswered password now"})
+                             "unanswered image x", "unanswered object -1", "unanswered password now", "stall",
+                             "stall maybe", "stall on now"})
         EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
 }
 

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -231,6 +232,24 @@ TEST_F(ServerServicesTest, AnUnansweredRequestGetsNoAnswerWhileTheLineAndTheRequ
     ASSERT_TRUE(reply) << "the answer to the next of the kind";
     EXPECT_EQ(reply->GetTransactionId(), again.GetTransactionId());
     EXPECT_EQ(server->GetConnectionCount(), 1);
+}
+
+// A stalled server takes in nothing and answers nothing while its connection stays open; once it
+// goes on, the request written meanwhile is read and answered.
+TEST_F(ServerServicesTest, AStalledServerReadsAndAnswersNothingUntilItGoesOn) {
+    server->SetStalled(true);
+    PersistentObjectRequestMessage request(GuidString(), kWorkspaceClass, PersistentObjectOp::RetrieveObject, 1);
+    ASSERT_TRUE(client->Send(request));
+    EXPECT_FALSE(server->GetTranscript().WaitForMessages(MessageType::kPersistentObjectRequest, -1, 1,
+                                                         std::chrono::milliseconds(1500)))
+        << "the request read while stalled";
+    EXPECT_FALSE(client->Has(MessageType::kPersistentObjectRequest)) << "an answer while stalled";
+    EXPECT_EQ(server->GetConnectionCount(), 1);
+
+    server->SetStalled(false);
+    auto reply = client->TakeAs<PersistentObjectRequestMessage>(MessageType::kPersistentObjectRequest);
+    ASSERT_TRUE(reply) << "the answer once the server goes on";
+    EXPECT_EQ(reply->GetTransactionId(), request.GetTransactionId());
 }
 
 // An outage just after the logon: the logon is answered in full, and then the line goes. Only
