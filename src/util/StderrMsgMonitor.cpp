@@ -57,6 +57,10 @@ void StderrMsgMonitor::Run() {
     try {
         while (WaitForData() && ReadOnce()) {
         }
+        // A last line the process wrote without its end is passed on too.
+        if (filled_ > 0)
+            LogLine(std::string_view(buffers_[current_], filled_));
+        filled_ = 0;
     } catch (const std::exception& e) {
         // The reader ends; the process, whose stderr is then no longer read, goes on.
         notifier_.Report(LogId::Error, __FILE_NAME__, __LINE__,

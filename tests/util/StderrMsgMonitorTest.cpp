@@ -124,6 +124,14 @@ TEST_F(StderrMsgMonitorTest, StoppingReadsWhatIsStillInThePipe) {
         EXPECT_EQ(text.find("Problem reading"), std::string::npos);
 }
 
+TEST_F(StderrMsgMonitorTest, StoppingPassesOnALastLineWrittenWithoutItsEnd) {
+    // A program that aborts writes its reason and may never end the line.
+    Send("first\nno end");
+    monitor_->StopMonitor();
+    notifier_.Shutdown(true, ErrorNotifier::kShutdownMs);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"first", "no end"}));
+}
+
 TEST(ErrorNotifierStderrTest, WhatTheProcessWritesToStderrIsLoggedAndStderrComesBack) {
     struct stat before {};
     ASSERT_EQ(::fstat(STDERR_FILENO, &before), 0);

@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 // The leak checker's, where the program is built with it.
@@ -33,6 +34,33 @@ bool running = false;
 bool paintSeen = false;
 std::optional<std::chrono::steady_clock::time_point> firstPaint;
 GuiApplication::FrameObserver frameObserver = nullptr;
+
+// While the application is made: the toolkit ends the process with a fatal message when it finds
+// no platform to run on (an abort, right after the handler), so the failure is handed on from the
+// handler. The platform's own warning before it says why ("could not connect to display :1"); the
+// fatal text only that no platform could be started.
+GuiApplication::StartFailure startFailure = nullptr;
+QtMessageHandler toolkitHandler = nullptr;
+std::string platformReason;
+
+void WatchStart(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // Everything still reaches standard error as before, and so the log.
+    if (toolkitHandler)
+        toolkitHandler(type, context, text);
+    const bool fromPlatform = context.category && std::string_view(context.category).starts_with("qt.qpa");
+    if (type == QtWarningMsg && fromPlatform && platformReason.empty())
+        platformReason = text.simplified().toStdString();
+    if (type != QtFatalMsg || !startFailure)
+        return;
+    std::string reason = platformReason;
+    if (reason.empty())
+        reason = text.section(QLatin1Char('\n'), 0, 0).simplified().toStdString();
+    // A shell over SSH without forwarding: the platform names no display then.
+    const char* display = std::getenv("DISPLAY");
+    if ((!display || !*display) && reason.find("display") != std::string::npos)
+        reason += " (DISPLAY is not set)";
+    startFailure(reason);
+}
 
 // The font configuration library keeps its caches for the life of the process, some reachable
 // only through offsets the leak check cannot follow. Each such block, though suppressed, cost the
@@ -110,12 +138,17 @@ public:
 };
 } // namespace
 
-void GuiApplication::Initialise(int& argc, char** argv) {
+void GuiApplication::Initialise(int& argc, char** argv, StartFailure failed) {
     if (QCoreApplication::instance())
         return;
+    startFailure = failed;
+    toolkitHandler = qInstallMessageHandler(WatchStart);
     // The application lives until the process ends: windows, fonts and the timer manager are
     // process-lifetime objects that may still be torn down by static destructors.
     new GuardedApplication(argc, argv);
+    qInstallMessageHandler(toolkitHandler);
+    startFailure = nullptr;
+    platformReason.clear();
     QApplication::setStyle(new DeferredIconStyle);
     GuiThread::Adopt();
     // Registered after the leak checker's own exit handler, so run before it.

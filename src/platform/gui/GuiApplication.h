@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace TheTovrik::platform {
 
@@ -13,8 +14,11 @@ namespace TheTovrik::platform {
 // that calls Initialise becomes the GUI thread.
 class GuiApplication {
 public:
+    // Called with the toolkit's reason when the application cannot be made (no display to
+    // connect to, no usable platform): it must end the process, which otherwise aborts.
+    using StartFailure = void (*)(const std::string& reason);
     // Creates the application once; later calls do nothing.
-    static void Initialise(int& argc, char** argv);
+    static void Initialise(int& argc, char** argv, StartFailure failed = nullptr);
     static bool IsInitialised();
     static bool IsGuiThread();
 

@@ -1,0 +1,95 @@
+#include "e2e/WorkstationRun.h"
+
+#include "common/BuildPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TheTovrik::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCannotStart = "TovrikWorkstation cannot start: ";
+constexpr const char* kNoDisplay = "could not connect to display";
+
+// A display number no X server holds: neither its socket nor its lock file exists.
+std::string UnusedDisplay() {
+    for (int number = 700;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock"))
+            return ":" + n;
+    }
+}
+
+// The environment of the run without a display, the window system's platform asked for as a user's
+// desktop has it.
+std::vector<std::string> WithoutDisplay(const WorkstationRun& run, const std::optional<std::string>& display) {
+    std::vector<std::string> env;
+    for (const std::string& entry : run.Environment()) {
+        if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("DISPLAY=") &&
+            !entry.starts_with("WAYLAND_DISPLAY="))
+            env.push_back(entry);
+    }
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    if (display)
+        env.push_back("DISPLAY=" + *display);
+    return env;
+}
+
+struct NoDisplayCase {
+    const char* name;
+    std::optional<std::string> display;
+    // What the one line on the terminal says of the display.
+    std::string reason;
+};
+
+// Started without a usable display (a shell over SSH, or a display nobody serves), the program
+// says why in one line on its terminal and ends with 1, not an abort; the log gets what the
+// process wrote to standard error and what the logger kept before it was open, a damaged settings
+// file's report among it.
+TEST(StartE2eTest, WithoutADisplayTheProgramSaysWhyAndTheLogKeepsWhatCameBefore) {
+    const std::string unused = UnusedDisplay();
+    const std::vector<NoDisplayCase> cases = {
+        {"DISPLAY not set", std::nullopt, std::string(kNoDisplay) + " (DISPLAY is not set)"},
+        {"DISPLAY naming no server", unused, std::string(kNoDisplay) + " " + unused},
+    };
+    for (const NoDisplayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkstationRun run;
+        {
+            std::ofstream profile(run.Folder() + "/user.reg");
+            profile << "REGEDIT4\n\n[Software\\TheTOVRIK\\MorvelantDesktop]\n\"FloatingMode\"=dword:00000000\n"
+                       "this line is no setting\n";
+        }
+        ChildProcess program;
+        const std::string output = run.Folder() + "/terminal";
+        ASSERT_TRUE(program.Start({TOVRIK_WORKSTATION_PATH}, WithoutDisplay(run, c.display), output));
+        const std::optional<int> code = program.WaitForExit(WorkstationRun::kWait);
+        ASSERT_TRUE(code) << "waited for the program without a display to end";
+        EXPECT_EQ(*code, 1) << "128 + 6 is the abort";
+
+        const std::string logPath = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
+        const std::vector<std::string> terminal = Lines(ReadWholeFile(output));
+        EXPECT_EQ(terminal, std::vector<std::string>{std::string(kCannotStart) + c.reason + " (log: " + logPath + ")"});
+
+        const std::string log = ReadWholeFile(logPath);
+        EXPECT_NE(log.find("Settings: Settings file " + run.Folder() + "/user.reg is damaged (line "), std::string::npos)
+            << log;
+        EXPECT_NE(log.find(std::string("Stderr Msg: qt.qpa.xcb: ") + kNoDisplay), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string(kCannotStart) + c.reason), std::string::npos) << log;
+        for (const auto& entry : fs::directory_iterator(run.Folder())) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with("sanitizer"))
+                << ReadWholeFile(entry.path().string());
+        }
+    }
+}
+
+} // namespace
+} // namespace TheTovrik::e2e
