@@ -1667,6 +1667,25 @@ TEST_P(PressActivationTest, APressAnywhereInAScreenMakesItActiveAndToggleZoomAct
     }
 }
 
+// The screen the user made active last is the active one again when its tab comes back.
+TEST_P(PressActivationTest, TheScreenClickedLastIsActiveAgainWhenItsTabComesBack) {
+    ASSERT_NO_FATAL_FAILURE(StartInMode());
+    TovrikView* quote = Open(Screens::kQuoteScreen);
+    ASSERT_NE(quote, nullptr);
+    TovrikView* chart = Open(Screens::kChartScreen);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(chart));
+    ImageChildFrame* first = FrameOf(quote);
+    const platform::RECT caption = first->GetCaptionRect();
+    ScriptedInput::ClickAsWindowSystem(*first, platform::POINT{caption.left + 20, CentreOf(caption).y});
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
+
+    ASSERT_TRUE(Manager().SwitchToTab(1));
+    ASSERT_TRUE(Manager().SwitchToTab(0));
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
+    EXPECT_EQ(frame_->GetActiveFrame(), first);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, PressActivationTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& mode) {
                              return mode.param ? "Floating" : "Mdi";
