@@ -160,6 +160,11 @@ void ImageChildFrame::SetActive(bool active) {
         activeFrame = this;
     else if (activeFrame == this)
         activeFrame = nullptr;
+    // A tab keeps its windows in the order they were last active: the last one is active again
+    // when the tab comes back.
+    WorkspaceManager* workspaces = active ? WorkspaceManager::Current() : nullptr;
+    if (auto* window = workspaces ? dynamic_cast<WorkspaceWindow*>(view_.get()) : nullptr)
+        workspaces->BringWindowToFront(window);
     RepaintCaption();
 }
 

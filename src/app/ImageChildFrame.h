@@ -155,6 +155,8 @@ protected:
     // it unless `closing`, where it counts as No. False if the frame went while the question was
     // up: a close then has nothing left to do.
     bool LeaveEditMode(bool closing);
+    // A press anywhere in the frame, on the view or on any control of it, makes it the active one.
+    void OnMouseActivate() override { Activate(); }
     void OnLButtonDown(platform::UINT flags, platform::POINT point) override;
     void OnMouseMove(platform::UINT flags, platform::POINT point) override;
     void OnLButtonUp(platform::UINT flags, platform::POINT point) override;

@@ -26,6 +26,7 @@
 #include "controls/ComboWidget.h"
 #include "controls/KQComboBoxCtrl.h"
 #include "controls/KQEditCtrl.h"
+#include "controls/KQSpinCtrl.h"
 #include "controls/KQTabCtrl.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
@@ -101,6 +102,7 @@ using testing::RecordingOpener;
 
 constexpr uint32_t kWorkspaceType = 103;
 
+using testing::CentreOf;
 using testing::FieldOf;
 using testing::Press;
 using testing::Type;
@@ -1698,6 +1700,158 @@ TEST_F(WorkspaceServerTest, TheTraysOpenBringsForwardTheOpenDialogThatRunsRather
     EXPECT_EQ(openDialogs, 1);
     onDialog_ = nullptr;
 }
+
+// A press anywhere inside a screen makes it the active screen, as a press on its caption does:
+// on the view's painted fields, on a field's control window and on the control's own parts. The
+// press goes in as the window system hands it over, to the widget under the point.
+struct PressedPart {
+    const char* what;
+    int32_t screenId;
+    int32_t fieldId;
+    // The spin box's arrows, not its text.
+    bool spinArrows = false;
+};
+
+namespace Screens = testing::FixtureScreens;
+
+const PressedPart kPressedParts[] = {
+    {"grid cell", Screens::kGridScreen, Screens::kGridField},
+    {"grid row", Screens::kSortedGridScreen, Screens::kSortedGridField},
+    {"chart plot", Screens::kChartScreen, Screens::kChartField},
+    {"edit box", Screens::kControlsScreen, Screens::kEditField},
+    {"multi-line edit box", Screens::kSortedGridScreen, Screens::kDropEditField},
+    {"tabs", Screens::kControlsScreen, Screens::kTabField},
+    {"browser", Screens::kControlsScreen, Screens::kBrowserField},
+    {"count-down", Screens::kControlsScreen, Screens::kTimerField},
+    {"spin box", Screens::kSpinScreen, Screens::kIntegerSpinField},
+    {"spin box arrows", Screens::kSpinScreen, Screens::kIntegerSpinField, true},
+    {"push button", Screens::kButtonsScreen, Screens::kSendButtonField},
+    {"toggle button", Screens::kButtonsScreen, Screens::kAutoToggleField},
+    {"value field", Screens::kSpinScreen, Screens::kSpinCaptionField},
+};
+
+class PressActivationTest : public WorkspaceServerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool Floating() const { return GetParam(); }
+
+    // Starts the program in the mode, with the server's screens to open.
+    void StartInMode() {
+        if (Floating())
+            WriteSettings("\"FloatingMode\"=dword:00000001\n");
+        server_.Screens().AddFixtureScreens();
+        Start(true);
+        ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+        ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+        ASSERT_EQ(program_->IsFloatingMode(), Floating());
+    }
+    // Opens the screen on the current tab; its live view, or null when it did not come.
+    TovrikView* Open(int32_t screenId) {
+        EXPECT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(screenId, Screens::kVersion, 0, 0, true,
+                                                                     nullptr, ""));
+        TovrikView* opened = nullptr;
+        auto live = [&] {
+            for (TovrikView* view : LiveViewsOnTab(Manager(), Manager().GetCurrentTabIndex())) {
+                if (view->GetScreenId() == screenId)
+                    opened = view;
+            }
+            return opened != nullptr;
+        };
+        EXPECT_TRUE(WaitUntil(live)) << "screen " << screenId << " did not come live";
+        return opened;
+    }
+};
+
+TEST_P(PressActivationTest, APressAnywhereInAScreenMakesItActiveAndToggleZoomActsOnIt) {
+    ASSERT_NO_FATAL_FAILURE(StartInMode());
+    TovrikView* quote = Open(Screens::kQuoteScreen);
+    ASSERT_NE(quote, nullptr);
+    ImageChildFrame* first = FrameOf(quote);
+    std::map<int32_t, TovrikView*> screens;
+    for (const PressedPart& part : kPressedParts) {
+        if (!screens.count(part.screenId)) {
+            ASSERT_NE(screens[part.screenId] = Open(part.screenId), nullptr);
+        }
+    }
+
+    for (const PressedPart& part : kPressedParts) {
+        SCOPED_TRACE(part.what);
+        TovrikView* view = screens[part.screenId];
+        ImageChildFrame* second = FrameOf(view);
+        // The screen pressed stands where nothing covers it, the first one beside it, the others
+        // out of the way.
+        const platform::RECT area = second->GetArea();
+        for (const auto& [screenId, other] : screens) {
+            ImageChildFrame* aside = FrameOf(other);
+            const platform::RECT r = aside->GetWindowRect();
+            if (aside != second)
+                aside->MoveWindow(platform::RECT{area.right, r.top, area.right + r.Width(), r.bottom});
+        }
+        second->Activate();
+        const platform::RECT place = second->GetWindowRect();
+        second->MoveWindow(
+            platform::RECT{area.left, area.top, area.left + place.Width(), area.top + place.Height()});
+        const platform::RECT quotePlace = first->GetWindowRect();
+        const int beside = area.left + place.Width();
+        first->MoveWindow(
+            platform::RECT{beside, area.top, beside + quotePlace.Width(), area.top + quotePlace.Height()});
+        platform::GuiApplication::ProcessPendingMessages();
+
+        const platform::RECT caption = first->GetCaptionRect();
+        ScriptedInput::ClickAsWindowSystem(*first, platform::POINT{caption.left + 20, CentreOf(caption).y});
+        ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
+
+        BaseField* field = view->GetImageFields()->FindField(part.fieldId);
+        ASSERT_NE(field, nullptr);
+        platform::Window* target = field->GetControlWindow();
+        if (part.spinArrows)
+            target = &dynamic_cast<KQSpinCtrl&>(*target).GetSpinButton();
+        platform::POINT at;
+        if (target) {
+            at = CentreOf(target->GetClientRect());
+        } else {
+            target = view;
+            const platform::RECT device = view->GetDisplayFieldList()->LogicalToDeviceRect(field->GetRect());
+            const platform::POINT scroll = view->GetScrollPosition();
+            at = platform::POINT{CentreOf(device).x - scroll.x, CentreOf(device).y - scroll.y};
+        }
+        ScriptedInput::ClickAsWindowSystem(*target, at);
+        platform::GuiApplication::ProcessPendingMessages();
+        EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), second);
+        EXPECT_EQ(frame_->GetActiveFrame(), second);
+        EXPECT_TRUE(second->IsActive());
+        EXPECT_FALSE(first->IsActive());
+
+        const int firstZoom = quote->GetZoomPreset();
+        const int secondZoom = view->GetZoomPreset();
+        frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+        EXPECT_EQ(quote->GetZoomPreset(), firstZoom);
+        EXPECT_NE(view->GetZoomPreset(), secondZoom);
+    }
+}
+
+// The screen the user made active last is the active one again when its tab comes back.
+TEST_P(PressActivationTest, TheScreenClickedLastIsActiveAgainWhenItsTabComesBack) {
+    ASSERT_NO_FATAL_FAILURE(StartInMode());
+    TovrikView* quote = Open(Screens::kQuoteScreen);
+    ASSERT_NE(quote, nullptr);
+    TovrikView* chart = Open(Screens::kChartScreen);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(chart));
+    ImageChildFrame* first = FrameOf(quote);
+    const platform::RECT caption = first->GetCaptionRect();
+    ScriptedInput::ClickAsWindowSystem(*first, platform::POINT{caption.left + 20, CentreOf(caption).y});
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
+
+    ASSERT_TRUE(Manager().SwitchToTab(1));
+    ASSERT_TRUE(Manager().SwitchToTab(0));
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
+    EXPECT_EQ(frame_->GetActiveFrame(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PressActivationTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& mode) {
+                             return mode.param ? "Floating" : "Mdi";
+                         });
 
 } // namespace
 } // namespace TheTovrik

@@ -349,5 +349,43 @@ TEST(WorkstationE2eTest, InEditModeTheDesignersCommandsReachTheScreen) {
     Quit(run);
 }
 
+// A click inside a screen makes it the active screen, as a click on its caption does, wherever it
+// lands: a painted field, a field's control window, a grid cell. Toggle Zoom then sizes that screen.
+TEST(WorkstationE2eTest, AClickInsideAScreenMakesItTheOneToggleZoomActsOn) {
+    constexpr int kToggleZoom = 32791;
+    constexpr int kTileImages = 32790;
+    struct Target {
+        int screen;
+        int field;
+    };
+    const Target targets[] = {{46, 50}, {44, 30}, {45, 41}};
+    WorkstationRun run;
+    ShownView quote;
+    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, quote));
+    for (const Target& target : targets)
+        run.Ask("open " + std::to_string(target.screen) + " 1");
+    PlacesInArea(run, 4, false);
+    ASSERT_EQ(run.Ask("command " + std::to_string(kTileImages)), std::vector<std::string>{"OK"});
+    auto place = [&](const std::string& frame) {
+        const std::vector<std::string> answer = run.Ask("place " + frame);
+        return answer.empty() ? std::string() : answer[0];
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE("screen " + std::to_string(target.screen));
+        const ShownView view = LiveViewOf(run, target.screen);
+        ASSERT_FALSE(view.hwnd.empty());
+        // The quote screen's caption first.
+        ASSERT_EQ(run.Ask("click " + quote.frame + " 40 13"), std::vector<std::string>{"OK"});
+        ASSERT_TRUE(run.ClickField(view.hwnd, target.field));
+        const std::string quotePlace = place(quote.frame);
+        const std::string before = place(view.frame);
+        ASSERT_EQ(run.Ask("command " + std::to_string(kToggleZoom)), std::vector<std::string>{"OK"});
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return place(view.frame) != before; }))
+            << "the clicked screen zoomed: " << place(view.frame);
+        EXPECT_EQ(place(quote.frame), quotePlace);
+    }
+    Quit(run);
+}
+
 } // namespace
 } // namespace TheTovrik::e2e

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -806,6 +807,9 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_MOUSEACTIVATE:
+        OnMouseActivate();
+        return 0;
     case WM_COMMAND:
         return OnCommand(wParam, lParam) ? 1 : DefWindowProc(message, wParam, lParam);
     case WM_TIMER:
@@ -839,6 +843,7 @@ WindowWidget::WindowWidget(Window* owner, QWidget* parent) : QWidget(parent), ow
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     WatchFocusChanges();
+    WatchPresses();
 }
 
 void WindowWidget::WatchFocusChanges() {
@@ -865,6 +870,74 @@ void WindowWidget::TellAncestorsOfFocus(QWidget* focused) {
     for (size_t i = 1; i < chain.size(); ++i) {
         if (chain[i] && chain[i - 1])
             chain[i]->OnChildFocus(chain[i - 1].Get());
+    }
+}
+
+namespace {
+
+// The widget whose press the windows were last told of, until a button goes up: a press its widget
+// does not take goes on to the parent widgets, and the windows hear of it once.
+QPointer<QWidget> pressTold;
+
+class PressWatch final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            pressTold = nullptr;
+            break;
+        case QEvent::MouseButtonPress:
+        // The second press of a double click comes as the double click.
+        case QEvent::MouseButtonDblClick: {
+            auto* widget = static_cast<QWidget*>(watched);
+            // An open popup takes the press that closes it, wherever it lands.
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            if (widget->rect().contains(at) && !(pressTold && widget->isAncestorOf(pressTold)))
+                WindowWidget::TellAncestorsOfPress(widget);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void WindowWidget::WatchPresses() {
+    // Once per application object: a test program may make a new one.
+    static QPointer<QApplication> watched;
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application || watched == application)
+        return;
+    watched = application;
+    auto* watch = new PressWatch;
+    watch->setParent(application);
+    application->installEventFilter(watch);
+}
+
+void WindowWidget::TellAncestorsOfPress(QWidget* pressed) {
+    if (InputHold::IsHeld(pressed))
+        return;
+    pressTold = pressed;
+    // A disabled control takes no press (a button swallows it, others pass it up): the press is
+    // the enabled window's around it.
+    Window* window = nullptr;
+    for (QWidget* widget = pressed; widget && !window; widget = widget->parentWidget()) {
+        auto* windowWidget = dynamic_cast<WindowWidget*>(widget);
+        if (windowWidget && windowWidget->isEnabled())
+            window = windowWidget->Owner();
+    }
+    // Held through handles: a window told may end windows of the chain.
+    std::vector<Guarded<Window>> chain;
+    for (; window; window = window->GetParent())
+        chain.emplace_back(window);
+    for (Guarded<Window>& told : chain) {
+        if (told)
+            told->SendMessage(WM_MOUSEACTIVATE);
     }
 }
 

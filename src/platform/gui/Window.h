@@ -233,6 +233,11 @@ protected:
     // a click, the program); child is this window's own child that holds it. Every window above
     // the focused one hears it, innermost first.
     virtual void OnChildFocus(Window* /*child*/) {}
+    // A mouse button goes down on this window or on any window or control inside it, the control's
+    // own parts included (WM_MOUSEACTIVATE). Every window from the pressed one up to its top-level
+    // window hears it, innermost first, before the press is handled. A press on a disabled window
+    // is the enabled one's around it; a window held under a modal dialog hears none.
+    virtual void OnMouseActivate() {}
     // The default destroys the window.
     virtual void OnClose();
     virtual bool OnCommand(WPARAM, LPARAM) { return false; }

@@ -20,6 +20,8 @@ public:
     static WindowWidget* Of(const Window& window);
     // The window is gone: events that still arrive are ignored.
     void Detach() { owner_ = nullptr; }
+    // Tells the windows from the widget's own up to its top-level window of a press on the widget.
+    static void TellAncestorsOfPress(QWidget* pressed);
 
     // The key translations of KeyTranslation.h, for the windows' own key events.
     static UINT VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -55,6 +57,9 @@ private:
     // that none depends on how the focus got there.
     static void WatchFocusChanges();
     static void TellAncestorsOfFocus(QWidget* focused);
+    // Every press of the application reaches the windows above the widget it lands on before that
+    // widget takes it: a control's own parts take a press themselves and pass nothing up.
+    static void WatchPresses();
 
     Window* owner_;
 };

@@ -2,10 +2,20 @@
 #include "../../common/GuiBoundedWait.h"
 #include "GuiTestSupport.h"
 #include "platform/gui/Bitmap.h"
+#include "platform/gui/BrowserControl.h"
+#include "platform/gui/ButtonControl.h"
+#include "platform/gui/ComboBoxControl.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/EditControl.h"
+#include "platform/gui/GridView.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/ListControl.h"
 #include "platform/gui/PostedQueue.h"
 #include "platform/gui/ScriptedInput.h"
+#include "platform/gui/SpinBoxControl.h"
+#include "platform/gui/StaticControl.h"
+#include "platform/gui/TabControl.h"
+#include "platform/gui/TreeControl.h"
 #include "platform/gui/WindowWidget.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +27,10 @@
 
 #include <array>
 #include <atomic>
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -550,6 +564,159 @@ TEST(WindowTest, NumericPadEventsReachWindowsAndTheKeyFilterAsPadKeys) {
     // The pad still types its characters.
     EXPECT_EQ(window.events, (std::vector<std::string>{"down 101", "char 53", "down 107", "char 43", "up 107"}));
 }
+
+// A window that notes each press made on it or inside it.
+class PressNotingWindow : public Window {
+public:
+    PressNotingWindow(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    ~PressNotingWindow() override { DestroyWindow(); }
+
+protected:
+    void OnMouseActivate() override { log_.push_back(name_); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+// Four columns of cells.
+class CellGrid : public GridView {
+public:
+    ~CellGrid() override { DestroyWindow(); }
+    int ViewRowCount() const override { return 20; }
+    int ViewColCount() const override { return 4; }
+    void ViewCell(int col, int row, GridCellLook& look) override { look.text = std::to_string(col * row); }
+    int ViewColWidth(int) const override { return 80; }
+    int ViewRowHeight(int) const override { return 20; }
+};
+
+struct PressedControl {
+    const char* kind;
+    // Makes the control inside the parent at the rectangle.
+    std::function<std::unique_ptr<Window>(Window&, const RECT&)> make;
+};
+
+void PrintTo(const PressedControl& control, std::ostream* out) {
+    *out << control.kind;
+}
+
+template <typename Control, typename Make> PressedControl MadeControl(const char* kind, Make make) {
+    return PressedControl{kind, [make](Window& parent, const RECT& rect) -> std::unique_ptr<Window> {
+                              auto control = std::make_unique<Control>();
+                              if (!make(*control, parent, rect))
+                                  return nullptr;
+                              return control;
+                          }};
+}
+
+const PressedControl kPressedControls[] = {
+    MadeControl<Window>(
+        "window", [](Window& w, Window& parent, const RECT& r) { return w.Create(&parent, r, "inner"); }),
+    MadeControl<ButtonControl>("push button",
+                               [](ButtonControl& w, Window& parent, const RECT& r) {
+                                   return w.CreateButton(&parent, r, 1, ButtonControl::Kind::PushButton,
+                                                         "Send");
+                               }),
+    MadeControl<ButtonControl>("check box",
+                               [](ButtonControl& w, Window& parent, const RECT& r) {
+                                   return w.CreateButton(&parent, r, 1, ButtonControl::Kind::AutoCheckBox,
+                                                         "Live");
+                               }),
+    MadeControl<EditControl>("edit box", [](EditControl& w, Window& parent,
+                                            const RECT& r) { return w.CreateEdit(&parent, r, 1, 0, "x"); }),
+    MadeControl<EditControl>("multi-line edit box",
+                             [](EditControl& w, Window& parent, const RECT& r) {
+                                 return w.CreateEdit(&parent, r, 1, ES_MULTILINE, "x");
+                             }),
+    MadeControl<ComboBoxControl>("combo box text",
+                                 [](ComboBoxControl& w, Window& parent, const RECT& r) {
+                                     return w.CreateComboBox(&parent, r, 1, true);
+                                 }),
+    MadeControl<SpinBoxControl>("spin box", [](SpinBoxControl& w, Window& parent,
+                                               const RECT& r) { return w.CreateSpinBox(&parent, r, 1); }),
+    MadeControl<TabControl>("tabs",
+                            [](TabControl& w, Window& parent, const RECT& r) {
+                                if (!w.CreateTabs(&parent, r, 1))
+                                    return false;
+                                w.InsertItem(0, "One");
+                                return true;
+                            }),
+    MadeControl<ListControl>("list row",
+                             [](ListControl& w, Window& parent, const RECT& r) {
+                                 if (!w.CreateList(&parent, r, 1, false))
+                                     return false;
+                                 w.InsertColumn(0, "Name", r.Width());
+                                 for (int row = 0; row < 20; ++row)
+                                     w.InsertItem(row, "Row " + std::to_string(row), row);
+                                 return true;
+                             }),
+    MadeControl<TreeControl>("tree item",
+                             [](TreeControl& w, Window& parent, const RECT& r) {
+                                 if (!w.CreateTree(&parent, r, 1))
+                                     return false;
+                                 for (int item = 0; item < 20; ++item)
+                                     w.InsertItem("Item " + std::to_string(item), 0, 0, 0);
+                                 return true;
+                             }),
+    MadeControl<StaticControl>("label",
+                               [](StaticControl& w, Window& parent, const RECT& r) {
+                                   return w.CreateStatic(&parent, r, 1, StaticControl::Kind::Label, "Label");
+                               }),
+    MadeControl<BrowserControl>("browser", [](BrowserControl& w, Window& parent,
+                                              const RECT& r) { return w.CreateBrowser(&parent, r, 1); }),
+    MadeControl<CellGrid>("grid cell", [](CellGrid& w, Window& parent,
+                                          const RECT& r) { return w.CreateGridView(&parent, r, 1); }),
+};
+
+class WindowPressTest : public ::testing::TestWithParam<PressedControl> {};
+
+// A press reaches every window above the widget it lands on, the windows around a control that
+// handles its press itself included, innermost first and before the press is handled; unless the
+// window takes no input.
+TEST_P(WindowPressTest, APressInsideAControlReachesEveryWindowAboveIt) {
+    std::vector<std::string> told;
+    PressNotingWindow top("top", told);
+    ASSERT_TRUE(top.Create(nullptr, RECT{0, 0, 400, 300}, "top"));
+    PressNotingWindow frame("frame", told);
+    ASSERT_TRUE(frame.Create(&top, RECT{10, 10, 390, 290}, "frame"));
+    PressNotingWindow view("view", told);
+    ASSERT_TRUE(view.Create(&frame, RECT{10, 30, 370, 270}, "view"));
+    const RECT rect{20, 20, 340, 220};
+    const std::unique_ptr<Window> control = GetParam().make(view, rect);
+    ASSERT_NE(control, nullptr);
+    const POINT centre{rect.Width() / 2, rect.Height() / 2};
+
+    ScriptedInput::ClickAsWindowSystem(*control, centre);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(std::vector<std::string>(told.begin(), told.begin() + 3),
+              (std::vector<std::string>{"view", "frame", "top"}));
+
+    // A disabled control leaves the press to the window around it.
+    told.clear();
+    control->EnableWindow(false);
+    ScriptedInput::ClickAsWindowSystem(*control, centre);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(std::vector<std::string>(told.begin(), told.begin() + 3),
+              (std::vector<std::string>{"view", "frame", "top"}));
+
+    // Under a modal dialog the window takes no press.
+    told.clear();
+    control->EnableWindow(true);
+    top.EnableWindow(false);
+    ScriptedInput::ClickAsWindowSystem(*control, centre);
+    EXPECT_TRUE(told.empty());
+    top.EnableWindow(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, WindowPressTest, ::testing::ValuesIn(kPressedControls),
+                         [](const ::testing::TestParamInfo<PressedControl>& control) {
+                             std::string name;
+                             for (const char c : std::string_view(control.param.kind)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             }
+                             return name;
+                         });
 
 } // namespace
 } // namespace TheTovrik::platform
