@@ -647,6 +647,13 @@ void ProtocolImpl::IOFinished(AsynchOp* finished) {
             KQLock_Guard guard(writeLock_);
             issuedWrites_.erase(op->issued);
             reported = op->reportedLost;
+            // Settled by the socket's close while a graceful close finishes after Destroy: the end
+            // of that close reports it with the rest of what never left.
+            if (!reported && draining_ && reportAtDrainEnd_ && !op->WasTaken()) {
+                op->reportedLost = true;
+                lostWhileDraining_.push_back(op->GetMessage());
+                reported = true;
+            }
         }
         // A read ends while Destroy closes the socket, which may take a while for a graceful
         // close: what it brought is dropped with the rest of the peer's input.
@@ -805,8 +812,12 @@ void ProtocolImpl::EndDrain() {
         KQLock_Guard writes(writeLock_);
         draining_ = false;
         report = reportAtDrainEnd_;
-        if (report)
-            unsent = TakeUnsentLocked();
+        if (report) {
+            unsent = std::move(lostWhileDraining_);
+            lostWhileDraining_.clear();
+            std::vector<StreamPtr> rest = TakeUnsentLocked();
+            unsent.insert(unsent.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+        }
     }
     if (report)
         ReportUnsent(std::move(unsent), true);

@@ -165,7 +165,7 @@ protected:
     void MarkInvalid() { SetRunning(false); }
     // A graceful close whose socket finishes sending after CloseIT has returned: until EndDrain,
     // the transport counts it as a write in flight, so the collector leaves it. EndDrain is called
-    // once, right before the socket closes, on whichever thread finishes it: what the socket has
+    // once, right after the socket closes, on whichever thread finishes it: what the socket has
     // not taken by then never leaves, and is reported as failed once the transport is destroyed.
     void BeginDrain();
     void EndDrain();
@@ -292,6 +292,8 @@ private:
     // never left to its end.
     bool draining_ = false;
     bool reportAtDrainEnd_ = false;
+    // Under the write lock: writes the close settled before its end could report them.
+    std::vector<StreamPtr> lostWhileDraining_;
 };
 
 } // namespace TheTovrik

@@ -206,11 +206,12 @@ CloseStep Advance(GracefulClose& close) {
     return CloseStep::Wait;
 }
 
-// The one who hears of the end learns first what never left, while the reactor still holds it:
-// the close settles those writes, and their completions may run at once on other threads.
+// The close settles what the reactor still holds first: until then another thread may be
+// completing one of the socket's writes, whose outcome the one who hears of the end reads.
 bool Finish(GracefulClose& close, CloseStep step) {
+    const bool closed = Reactor::Instance().Close(close.socket);
     close.ending(step == CloseStep::TimedOut);
-    return Reactor::Instance().Close(close.socket) && step == CloseStep::Close;
+    return closed && step == CloseStep::Close;
 }
 
 // Nothing tells of bytes leaving, only of input arriving: the reactor thread looks again a moment

@@ -30,7 +30,7 @@ bool ConnectWithTimeout(int socket, uint32_t address, uint16_t port, int timeout
 // rest, reading away what the peer sends meanwhile; the peer then sees the end of the stream after
 // the last byte. Nobody waits for it: what cannot be done at once the reactor thread finishes, at
 // most timeoutMs later (a peer that does not read gets what was sent by then). ending runs once,
-// right before the socket closes, on the calling thread when nothing was left to wait for,
+// right after the socket closes, on the calling thread when nothing was left to wait for,
 // otherwise on the reactor thread, where it must not wait; timedOut: the reactor still held
 // writes at the limit, which the close fails. False when the shutdown or the close failed at once.
 bool CloseGracefullyThen(int socket, int timeoutMs, std::function<void(bool timedOut)> ending);

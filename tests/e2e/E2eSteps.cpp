@@ -68,17 +68,21 @@ void LogOn(WorkstationRun& run) {
         << "transcript:\n" << ::testing::PrintToString(run.Transcript()) << "\nprogram:\n" << run.ProgramOutput();
 }
 
-void Quit(WorkstationRun& run) {
+void ConfirmQuit(WorkstationRun& run) {
     ASSERT_EQ(run.Ask("command " + std::to_string(kExitCommand)), std::vector<std::string>{"OK"});
     std::string box;
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
         box = WindowWithFields(run, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
         return !box.empty();
-    }));
+    })) << "no quit question came";
     const std::optional<ShownField> text = run.Field(box, MessageBoxLayout::kText);
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(text->text, kQuitQuestion);
+    ASSERT_EQ(text->text, kQuitQuestion);
     ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
+}
+
+void Quit(WorkstationRun& run) {
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
     const std::optional<int> code = run.WaitForProgramExit();
     ASSERT_TRUE(code.has_value()) << "the program did not end; windows:\n"
                                   << ::testing::PrintToString(run.Ask("windows")) << "\ntranscript:\n"

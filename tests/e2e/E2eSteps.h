@@ -25,6 +25,8 @@ ShownView LiveViewOf(WorkstationRun& run, int screen);
 std::string TypeCredentials(WorkstationRun& run);
 // Logs on through the logon dialog as the user does.
 void LogOn(WorkstationRun& run);
+// Answers the Exit command's question with OK, as the user does, without waiting for the end.
+void ConfirmQuit(WorkstationRun& run);
 // Quits through the Exit command and its question, as the user does; the program ends cleanly.
 void Quit(WorkstationRun& run);
 

@@ -405,20 +405,6 @@ TEST(OutageE2eTest, ALogonThatGetsNoAnswerTimesOutSaysSoAndIsTriedAgain) {
     }
 }
 
-// Answers the quit question with OK, as the user does, without waiting for the end.
-void ConfirmQuit(WorkstationRun& run) {
-    ASSERT_EQ(run.Ask("command " + std::to_string(kExitCommand)), std::vector<std::string>{"OK"});
-    std::string box;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        box = WindowWithFields(run, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
-        return !box.empty();
-    }));
-    const std::optional<ShownField> text = run.Field(box, MessageBoxLayout::kText);
-    ASSERT_TRUE(text.has_value());
-    ASSERT_EQ(text->text, kQuitQuestion);
-    ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
-}
-
 // The texts of the boxes shown: the toolkit's and the program's own.
 std::vector<std::string> ShownBoxes(WorkstationRun& run) {
     std::vector<std::string> texts;

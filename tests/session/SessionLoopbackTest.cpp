@@ -92,6 +92,9 @@ protected:
 
     platform::ScopedClock installedClock_{nettest::SharedManualClock()};
     ServerBankTestFolder folder_;
+    // A test's log that the server's threads may still write to as they close their side: it goes
+    // after the server.
+    std::unique_ptr<RecordingLogSink> log_;
     LoopbackLogonServer server_;
     RecordingImageSink images_;
     std::unique_ptr<FakeSessionWindow> window_;
@@ -395,7 +398,8 @@ TEST_F(SessionLoopbackTest, ADisconnectFromAServerThatStoppedReadingDoesNotWaitF
     using Clock = std::chrono::steady_clock;
     constexpr auto kAnswerLimit = std::chrono::milliseconds(TCPSocket::kGracefulCloseMs / 4);
     constexpr int32_t kUnreadType = 5000;
-    RecordingLogSink log;
+    log_ = std::make_unique<RecordingLogSink>();
+    RecordingLogSink& log = *log_;
     size_t closes = 0;
     for (const SilentServerClose& close : kSilentServerCloses) {
         SCOPED_TRACE(close.what);
