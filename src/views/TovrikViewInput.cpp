@@ -376,6 +376,9 @@ bool TovrikView::AskMarked(BaseField* marked, const std::string& text, bool ques
         InvalidateField(marked);
         UpdateWindow();
     }
+    // The box runs a loop in which the screen may close or get new fields.
+    const platform::Guarded<TovrikView> self(this);
+    const platform::Guarded<BaseField> mark(marked);
     bool yes = false;
     ImageViewServices* services = Services();
     if (services && question)
@@ -387,9 +390,9 @@ bool TovrikView::AskMarked(BaseField* marked, const std::string& text, bool ques
               platform::IDYES;
     else
         platform::MessageBox(this, text, kWarningTitle, platform::MB_OK | platform::MB_ICONWARNING);
-    if (marked) {
-        marked->SetBackColor(color);
-        InvalidateField(marked);
+    if (self && mark) {
+        mark->SetBackColor(color);
+        InvalidateField(mark.Get());
     }
     return yes;
 }
@@ -516,9 +519,15 @@ void TovrikView::OnCopyArray(bool vertical) {
         platform::Clipboard::SetText(clipboardText_);
         return;
     }
-    BaseField* current = FieldAtContextPoint(&VisibleFilter());
+    // The dialog and the boxes run loops in which the screen may close or get new fields: the
+    // copy ends with whatever it held that went.
+    const platform::Guarded<TovrikView> self(this);
+    platform::Guarded<BaseField> current = FieldAtContextPoint(&VisibleFilter());
+    const auto gone = [&] { return !self || current.Expired(); };
     clipboardText_.clear();
     CCopyPasteSettingsDlg::AskCopyPasteCount();
+    if (gone())
+        return;
     const int count = CCopyPasteSettingsDlg::GetCopyPasteCount();
     std::string built;
     for (int i = 0; i < count; ++i) {
@@ -529,10 +538,13 @@ void TovrikView::OnCopyArray(bool vertical) {
                                    : "There are no more fields to copy.\nOnly %d fields are copied! ",
                           i);
             Warn(text);
+            if (!self)
+                return;
             break;
         }
         if (!current->IsVisible()) {
-            if (!AskToSkip(nullptr, "Source field is not visible.\n Do you want to skip the field and continue?"))
+            if (!AskToSkip(nullptr, "Source field is not visible.\n Do you want to skip the field and continue?") ||
+                gone())
                 return;
         } else if (IsFrame(*current)) {
             Warn("FrameField is found on the top.\nCopy operation does not support!");
@@ -540,8 +552,8 @@ void TovrikView::OnCopyArray(bool vertical) {
         } else {
             built += CopyText(*current, true) + (vertical ? "\r\n" : "\t");
         }
-        current = vertical ? shown->FindVerticalNeighbour(current, false, nullptr)
-                           : shown->FindHorizontalNeighbour(current, false, nullptr);
+        current = vertical ? shown->FindVerticalNeighbour(current.Get(), false, nullptr)
+                           : shown->FindHorizontalNeighbour(current.Get(), false, nullptr);
         if (vertical)
             contextField_ = current;
     }
@@ -580,13 +592,18 @@ void TovrikView::OnPasteArray(bool vertical) {
             break;
         start = at + separator.size();
     }
-    BaseField* current = FieldAtContextPoint(&EnabledFilter());
+    // As for the copy: nothing that went during the dialog or a box is touched after it.
+    const platform::Guarded<TovrikView> self(this);
+    platform::Guarded<BaseField> current = FieldAtContextPoint(&EnabledFilter());
+    const auto gone = [&] { return !self || current.Expired(); };
     if (!current) {
         AskMarked(FieldAtContextPoint(nullptr),
                   "Destination field is not Enabled/Visible. \nPaste operation does not support!", false);
         return;
     }
     CCopyPasteSettingsDlg::AskCopyPasteCount();
+    if (gone())
+        return;
     const int count = CCopyPasteSettingsDlg::GetCopyPasteCount();
     for (int i = 0; i < count && i < static_cast<int>(items.size()); ++i) {
         if (!current) {
@@ -597,18 +614,22 @@ void TovrikView::OnPasteArray(bool vertical) {
         }
         const int32_t type = current->GetType();
         if (!current->IsVisible() || !current->IsEnabled()) {
-            if (!AskToSkip(current,
-                           "Destination field is not Enabled/Visible!.\n Do you want to skip the field and continue?"))
+            if (!AskToSkip(current.Get(),
+                           "Destination field is not Enabled/Visible!.\n Do you want to skip the field and continue?") ||
+                gone())
                 return;
         } else if (type == FT_DATE || IsPassedOver(type) || PasteInto(*current, items[i], true)) {
-            OnFieldEvent(current);
-        } else if (!AskToSkip(current,
+            OnFieldEvent(current.Get());
+            if (gone())
+                return;
+        } else if (!AskToSkip(current.Get(),
                               "Destination field does not support paste operation!.\n Do you want to skip the field "
-                              "and continue?")) {
+                              "and continue?") ||
+                   gone()) {
             return;
         }
-        current = vertical ? shown->FindVerticalNeighbour(current, false, nullptr)
-                           : shown->FindHorizontalNeighbour(current, false, nullptr);
+        current = vertical ? shown->FindVerticalNeighbour(current.Get(), false, nullptr)
+                           : shown->FindHorizontalNeighbour(current.Get(), false, nullptr);
     }
 }
 

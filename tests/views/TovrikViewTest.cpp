@@ -119,6 +119,8 @@ public:
     }
     bool AskYesNo(const std::string& text, const std::string& caption, platform::Window*) override {
         journal.push_back("question " + caption + ": " + text);
+        if (whileBoxIsUp)
+            std::exchange(whileBoxIsUp, nullptr)();
         return answerYes;
     }
     void ForgetImageUI(ImageUI*) override { journal.push_back("forget"); }
@@ -1040,6 +1042,70 @@ TEST_F(TovrikViewClipboardTest, AVerticalPasteOfTwoLinesFillsTwoOfThreeFields) {
     EXPECT_DOUBLE_EQ(Field(kColumn + 2)->GetDoubleValue(), 9.0);
     EXPECT_EQ(Count("manual stamp 77"), 2u);
     EXPECT_TRUE(boxes().empty());
+}
+
+// The count dialog and the boxes run loops in which the server may close the screen or give it new
+// fields: the command then ends there and touches nothing of what went.
+TEST_F(TovrikViewClipboardTest, AnArrayCommandEndsQuietlyWhenTheScreenOrItsFieldsGoWhileItAsks) {
+    enum class Asking { Count, Box };
+    const struct {
+        const char* name;
+        bool paste;
+        bool vertical;
+        Asking asking;
+        bool viewGoes;
+    } kCases[] = {
+        {"copy vertical, the screen closes under the count", false, true, Asking::Count, true},
+        {"copy horizontal, new fields under the count", false, false, Asking::Count, false},
+        {"paste vertical, the screen closes under the count", true, true, Asking::Count, true},
+        {"paste horizontal, new fields under the count", true, false, Asking::Count, false},
+        {"copy out of fields, the screen closes under the box", false, false, Asking::Box, true},
+        {"paste over a disabled field, new fields under its box", true, true, Asking::Box, false},
+        {"paste over a disabled field, the screen closes under its box", true, true, Asking::Box, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (!view_) {
+            view_ = std::make_unique<TovrikView>();
+            ASSERT_TRUE(view_->Create(&frame_, RECT{0, 0, 500, 300}, "view", true));
+            frame_.SetActiveView(view_.get());
+        }
+        Define();
+        Full(1);
+        services_.journal.clear();
+        CCopyPasteSettingsDlg::SetCopyPasteCount(5);
+        platform::Clipboard::SetText("1\r\n2\r\n3");
+        const auto goes = [this, &c] {
+            if (c.viewGoes) {
+                view_.reset();
+            } else {
+                Define();
+                Full(2);
+            }
+        };
+        if (c.asking == Asking::Count) {
+            ModalDialog::SetRunner([&goes](ModalDialog&) {
+                goes();
+                return ModalDialog::IDCANCEL;
+            });
+        } else {
+            services_.whileBoxIsUp = goes;
+            if (c.paste)
+                Field(kColumn + 1)->SetEnabled(false);
+        }
+        // Copied horizontally from the second of the column, the copy runs out of fields and says so.
+        PointAt(c.paste || c.asking == Asking::Count ? kColumn : kColumn + 1);
+        TovrikView* const view = view_.get();
+        if (c.paste)
+            view->OnPasteArray(c.vertical);
+        else
+            view->OnCopyArray(c.vertical);
+        ModalDialog::SetRunner([](ModalDialog&) { return ModalDialog::IDCANCEL; });
+        services_.whileBoxIsUp = nullptr;
+        EXPECT_EQ(platform::Clipboard::GetText(), "1\r\n2\r\n3");
+        // A paste sends what it put into the fields before it asked.
+        EXPECT_EQ(Count("manual stamp 77"), c.paste && c.asking == Asking::Box ? 1u : 0u);
+    }
 }
 
 TEST_F(TovrikViewClipboardTest, CopyAsImageTakesTheFieldAsItIsSeenZoomedAndScrolled) {
