@@ -17,6 +17,9 @@
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/Window.h"
 #include "session/BaseViewManager.h"
+#include "session/ServerConnectionDirectory.h"
+#include "session/ServerImages.h"
+#include "session/StockImages.h"
 #include "lists/StringMapping.h"
 #include "views/BaseImageView.h"
 #include "views/BaseFrame.h"
@@ -278,6 +281,16 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
         // Posted like the other input: the request may run a modal window.
         if (!app.GetMainWindow())
             return {"ERR no main frame"};
+        // The catalogue comes after the logon's answer: until it has the screen, an open would
+        // find nothing and do nothing, where a user would not yet see the screen to pick.
+        ServerImages* host = ServerConnectionDirectory::FindImageHost(BaseApp::kDefaultServer);
+        const StockImages* stock = host ? &host->GetStockImages() : nullptr;
+        const int row = !stock        ? -1
+                        : version == -1 ? stock->FindLatestVersionRow(static_cast<int32_t>(screen))
+                                        : stock->FindRowBySidVersion(static_cast<int32_t>(screen),
+                                                                     static_cast<int32_t>(version));
+        if (row < 0)
+            return {"ERR screen " + words[1] + " version " + words[2] + " is not in the catalogue"};
         platform::ThreadTaskQueue::Current().Queue([&app, screen, version] {
             if (BaseViewManager* manager = app.GetViewManager(BaseApp::kDefaultServer))
                 manager->OpenImageWithValues(static_cast<int32_t>(screen), static_cast<int32_t>(version),

@@ -29,6 +29,7 @@ class TestControlServer;
 //                         user owns the image (the view then ignores the user's edits)
 //   command <id>          a menu or toolbar command posted to the main frame
 //   open <screen> <ver>   opens an image of the screen through the view manager, as at start-up
+//                         ("ERR" while the server's catalogue does not hold the screen)
 //   post <hwnd> <id>      a command posted to a window, e.g. an image frame or view
 //   move <hwnd> <x> <y>   moves the window, keeping its size
 //   tab <index>           switches to the workspace tab (the index modulo the tab count)

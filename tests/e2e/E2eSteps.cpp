@@ -41,6 +41,13 @@ ShownView LiveViewOf(WorkstationRun& run, int screen) {
     return live;
 }
 
+void OpenScreen(WorkstationRun& run, int screen, int version) {
+    const std::string request = "open " + std::to_string(screen) + " " + std::to_string(version);
+    std::vector<std::string> answer;
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return (answer = run.Ask(request)) == std::vector<std::string>{"OK"}; }))
+        << request << ": " << ::testing::PrintToString(answer);
+}
+
 std::string TypeCredentials(WorkstationRun& run) {
     std::string dialog;
     const bool shown = WorkstationRun::WaitUntil([&] {

@@ -21,6 +21,8 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text);
 size_t CountLines(const std::vector<std::string>& lines, const std::string& text);
 // The view of the screen once its first full update is in; empty, with a failure, when none comes.
 ShownView LiveViewOf(WorkstationRun& run, int screen);
+// Opens an image of the screen once the server's catalogue, which follows the logon, holds it.
+void OpenScreen(WorkstationRun& run, int screen, int version = 1);
 // Types the user's name and password into the logon dialog, as the user does; the dialog.
 std::string TypeCredentials(WorkstationRun& run);
 // Logs on through the logon dialog as the user does.

@@ -342,7 +342,7 @@ TEST(OutageE2eTest, ThreeWindowsOfOneRunningImageComeBackLiveAfterAnOutage) {
     };
     for (size_t tab = 0; tab < 3; ++tab) {
         run.Ask("tab " + std::to_string(tab));
-        run.Ask("open " + std::to_string(kButtons) + " 1");
+        OpenScreen(run, kButtons);
         ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return liveWindows() == tab + 1; }))
             << "window " << tab + 1 << ": " << ::testing::PrintToString(run.Ask("views"));
     }
@@ -362,7 +362,7 @@ TEST(OutageE2eTest, ThreeWindowsOfOneRunningImageComeBackLiveAfterAnOutage) {
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Views().empty(); }))
         << "the windows of the closed image: " << ::testing::PrintToString(run.Ask("views"));
     run.Ask("tab 1");
-    run.Ask("open " + std::to_string(kButtons) + " 1");
+    OpenScreen(run, kButtons);
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return liveWindows() == 1; })) << ::testing::PrintToString(run.Ask("views"));
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return CountLines(run.Transcript(), "Create Image") == 2; }))
         << ::testing::PrintToString(run.Transcript());

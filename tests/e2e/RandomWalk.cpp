@@ -401,6 +401,9 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
     if (kind == "open") {
         const std::vector<std::string> answer =
             run_.Ask("open " + std::to_string(screen) + " " + std::to_string(Version(screen)));
+        // Nor can a user pick a screen the catalogue does not hold (not yet, or no longer).
+        if (!answer.empty() && answer[0].ends_with("is not in the catalogue"))
+            return true;
         if (!IsOk(answer)) {
             failure = "open: " + (answer.empty() ? std::string() : answer[0]);
             return false;

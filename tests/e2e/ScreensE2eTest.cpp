@@ -214,7 +214,7 @@ TEST(WorkstationE2eTest, AFloatingSessionBetweenTwoMdiSessionsKeepsTheScreensPla
     ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
     LogOn(run);
     for (int screen : {kControls, kChart})
-        run.Ask("open " + std::to_string(screen) + " 1");
+        OpenScreen(run, screen);
     PlacesInArea(run, 3, false);
     ASSERT_EQ(run.Ask("command 32790"), std::vector<std::string>{"OK"});
     std::map<int, std::vector<int>> tiled;
@@ -363,7 +363,7 @@ TEST(WorkstationE2eTest, AClickInsideAScreenMakesItTheOneToggleZoomActsOn) {
     ShownView quote;
     ASSERT_NO_FATAL_FAILURE(StartWithLiveQuote(run, quote));
     for (const Target& target : targets)
-        run.Ask("open " + std::to_string(target.screen) + " 1");
+        OpenScreen(run, target.screen);
     PlacesInArea(run, 4, false);
     ASSERT_EQ(run.Ask("command " + std::to_string(kTileImages)), std::vector<std::string>{"OK"});
     auto place = [&](const std::string& frame) {
