@@ -1,3 +1,4 @@
+#include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
 #include "common/BuildPaths.h"
@@ -27,6 +28,30 @@ std::string UnusedDisplay() {
             return ":" + n;
     }
 }
+
+// An X server of the test's own, on a display above those the other tests take as unused.
+class OwnXServer {
+public:
+    explicit OwnXServer(const std::string& folder) {
+        for (int number = 800; number < 900 && display_.empty(); ++number) {
+            const std::string n = std::to_string(number);
+            if (fs::exists("/tmp/.X11-unix/X" + n) || fs::exists("/tmp/.X" + n + "-lock"))
+                continue;
+            if (!server_.Start({"/usr/bin/Xvfb", ":" + n, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, {},
+                               folder + "/xvfb.log"))
+                return;
+            if (WorkstationRun::WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + n) || !server_.IsRunning(); }) &&
+                server_.IsRunning())
+                display_ = ":" + n;
+        }
+    }
+    // Empty when none could be started.
+    const std::string& Display() const { return display_; }
+
+private:
+    ChildProcess server_;
+    std::string display_;
+};
 
 // The environment of the run without a display, the window system's platform asked for as a user's
 // desktop has it.
@@ -88,6 +113,30 @@ TEST(StartE2eTest, WithoutADisplayTheProgramSaysWhyAndTheLogKeepsWhatCameBefore)
             EXPECT_FALSE(entry.path().filename().string().starts_with("sanitizer"))
                 << ReadWholeFile(entry.path().string());
         }
+    }
+}
+
+// Under X with no session bus named (a bare X session, a shell over SSH with X forwarded), the
+// program runs and quits cleanly: the toolkit's D-Bus library is not sent to start a bus through
+// the X server, which, with no launcher installed, failed and left a block the leak check reported
+// at every exit (a sanitizer build's second instance took half a second more to end, and ended
+// with 1).
+TEST(StartE2eTest, UnderXWithoutASessionBusTheProgramQuitsCleanly) {
+    WorkstationRun run;
+    const OwnXServer x(run.Folder());
+    ASSERT_FALSE(x.Display().empty()) << "no X server started: scripts/setup installs Xvfb\n"
+                                      << ReadWholeFile(run.Folder() + "/xvfb.log");
+    std::vector<std::string> env;
+    for (const std::string& entry : WithoutDisplay(run, x.Display()))
+        if (!entry.starts_with("DBUS_SESSION_BUS_ADDRESS="))
+            env.push_back(entry);
+    run.SetProgramEnvironment(env);
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    LogOn(run);
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+    for (const auto& entry : fs::directory_iterator(run.Folder())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("sanitizer")) << ReadWholeFile(entry.path().string());
     }
 }
 

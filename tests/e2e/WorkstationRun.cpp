@@ -319,7 +319,8 @@ bool WorkstationRun::StartProgram(const std::vector<std::string>& arguments) {
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::string control = folder_ + "/runtime/control";
     fs::remove(control);
-    if (!program_.Start(argv, Environment(), folder_ + "/program.log"))
+    if (!program_.Start(argv, programEnvironment_.empty() ? Environment() : programEnvironment_,
+                        folder_ + "/program.log"))
         return false;
     return WaitUntil([&] { return program_.IsRunning() && fs::exists(control) && control_.Connect(control); });
 }

@@ -106,6 +106,8 @@ public:
     bool StartProgram(const std::vector<std::string>& arguments = {});
     // Another build of the program for StartProgram (a bench compares two); empty: this build's.
     void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+    // Another environment for StartProgram; empty: Environment().
+    void SetProgramEnvironment(std::vector<std::string> environment) { programEnvironment_ = std::move(environment); }
     // The program's exit code once it has ended, nothing when it still runs at the limit.
     std::optional<int> WaitForProgramExit(std::chrono::milliseconds limit = kWait);
     bool IsProgramRunning() { return program_.IsRunning(); }
@@ -147,6 +149,7 @@ private:
 
     std::string folder_;
     std::string programPath_;
+    std::vector<std::string> programEnvironment_;
     std::string applicationValues_;
     std::string serverEntryValues_;
     int port_ = 0;
