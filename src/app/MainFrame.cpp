@@ -559,6 +559,27 @@ bool MainFrame::SaveAndClose(bool asLast) {
     return true;
 }
 
+void MainFrame::ShowDueWorkspaceBoxes() {
+    while (workspaceBoxesDue_ > 0) {
+        // Over a box still up (a screen's failed update that timed out with the save) it would
+        // stand on it: it waits until the user has closed that one.
+        if (!quitting_ && platform::ModalLoop::GetDepth() > 0) {
+            SetTimer(kWorkspaceBoxTimer, kLogonDialogRetryMs);
+            return;
+        }
+        --workspaceBoxesDue_;
+        std::optional<std::pair<std::string, std::string>> box = workspaceBoxes_.Take();
+        if (!box)
+            continue;
+        // The user has chosen to go: what failed meanwhile is no longer theirs to read.
+        if (quitting_)
+            KQ_LOG(LogId::Information, "Box not shown while quitting: " + box->second + ": " + box->first);
+        else
+            ShowNotice(box->first, box->second);
+    }
+    KillTimer(kWorkspaceBoxTimer);
+}
+
 void MainFrame::LogUnsavedOnClose(const std::string& why) {
     KQ_LOG(LogId::Error, "Quit: the workspace \"" + closeSaveName_ + "\" was not saved: " + why);
 }
@@ -608,6 +629,7 @@ void MainFrame::OnDestroy() {
     KillTimer(kLoadRetryTimer);
     KillTimer(kCloseAfterSaveTimer);
     KillTimer(kLogonDialogTimer);
+    KillTimer(kWorkspaceBoxTimer);
     platform::GuiApplication::SetKeyFilter(nullptr);
     // Commands that end from here on find no frame to report to.
     if (WorkspaceSite::Get() == this) {
@@ -801,13 +823,8 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         OnSaveWorkspaceCommand(true);
         return 0;
     case M::WorkspaceBox:
-        if (std::optional<std::pair<std::string, std::string>> box = workspaceBoxes_.Take()) {
-            // The user has chosen to go: what failed meanwhile is no longer theirs to read.
-            if (quitting_)
-                KQ_LOG(LogId::Information, "Box not shown while quitting: " + box->second + ": " + box->first);
-            else
-                ShowNotice(box->first, box->second);
-        }
+        ++workspaceBoxesDue_;
+        ShowDueWorkspaceBoxes();
         return 0;
     case SessionNotice::kOnlineServiceHost:
     case SessionNotice::kPasswordChanged:
@@ -838,6 +855,8 @@ void MainFrame::OnTimer(UINT id) {
         CloseNow();
     } else if (id == kLogonDialogTimer) {
         ShowWaitingLogonDialog();
+    } else if (id == kWorkspaceBoxTimer) {
+        ShowDueWorkspaceBoxes();
     }
 }
 
