@@ -537,6 +537,11 @@ void MainFrame::QuitWithQuestion() {
 }
 
 bool MainFrame::SaveAndClose(bool asLast) {
+    // The program is on its way out: a request that times out while the save is under way (a
+    // first logon step nobody answered) must not have the session connect and log on again
+    // before the frame closes.
+    if (serverConnection_)
+        serverConnection_->StopReconnecting();
     closeSaveName_ = asLast ? WorkspaceFlows::kLastName : GetWorkspaceManager().GetWorkspaceName();
     if (closeSaveName_.empty())
         closeSaveName_ = WorkspaceFlows::kDefaultName;

@@ -243,6 +243,11 @@ int32_t ScriptedServer::GetConnectionCount() const {
     return static_cast<int32_t>(sessions_.size());
 }
 
+int32_t ScriptedServer::GetConnectionsAccepted() const {
+    Lock guard(lock_);
+    return connectionsAccepted_;
+}
+
 int32_t ScriptedServer::GetLoggedOnCount() const {
     Lock guard(lock_);
     return static_cast<int32_t>(
@@ -618,6 +623,7 @@ void ScriptedServer::SendDeafHeartbeats() {
 
 void ScriptedServer::OnConnected(ConnectionId id) {
     Lock guard(lock_);
+    ++connectionsAccepted_;
     sessions_[id] = Session{};
     if (!silent_)
         SendPrompt(id);

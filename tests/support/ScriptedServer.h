@@ -130,6 +130,8 @@ public:
     GuidString GetSessionGuid() const;
     Transcript& GetTranscript() { return transcript_; }
     int32_t GetConnectionCount() const;
+    // Every connection taken since the start, closed ones included.
+    int32_t GetConnectionsAccepted() const;
     int32_t GetLoggedOnCount() const;
 
     // Logon: no prompt at all (the client's time-out path), or every logon refused.
@@ -338,6 +340,7 @@ private:
     // Something was queued for sending while deaf.
     bool deafSendWanted_ = false;
     std::unique_ptr<Endpoint> endpoint_;
+    int32_t connectionsAccepted_ = 0;
     std::vector<uint8_t> passwordDigest_;
     GuidString sessionGuid_;
     std::map<ConnectionId, Session> sessions_;
