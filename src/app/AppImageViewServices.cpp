@@ -1,10 +1,12 @@
 #include "app/AppImageViewServices.h"
 
 #include "app/BaseApp.h"
+#include "app/MainWindow.h"
 #include "app/TovrikViewManager.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "lists/StringMapping.h"
 #include "platform/gui/MessageBox.h"
+#include "util/Logger.h"
 
 namespace TheTovrik {
 
@@ -30,6 +32,14 @@ bool AppImageViewServices::OpenStockImage(int32_t screenId, int32_t version, con
 
 void AppImageViewServices::ShowMessage(const std::string& text, const std::string& caption,
                                        platform::Window* parent) {
+    // Once the user has chosen to go, a screen's failed request (one that timed out while the
+    // quit waits for the save) is no longer theirs to read: a box then would stand over the
+    // program's end.
+    BaseApp* app = BaseApp::Get();
+    if (MainWindow* main = app ? app->GetMainWindow() : nullptr; main && main->IsQuitting()) {
+        KQ_LOG(LogId::Information, "Box not shown while quitting: " + caption + ": " + text);
+        return;
+    }
     KQ_MsgBox box(text, caption, parent);
     box.DoModal();
 }

@@ -537,6 +537,11 @@ void MainFrame::QuitWithQuestion() {
 }
 
 bool MainFrame::SaveAndClose(bool asLast) {
+    // The program is on its way out: a request that times out while the save is under way (a
+    // first logon step nobody answered) must not have the session connect and log on again
+    // before the frame closes.
+    if (serverConnection_)
+        serverConnection_->StopReconnecting();
     closeSaveName_ = asLast ? WorkspaceFlows::kLastName : GetWorkspaceManager().GetWorkspaceName();
     if (closeSaveName_.empty())
         closeSaveName_ = WorkspaceFlows::kDefaultName;
@@ -557,6 +562,27 @@ bool MainFrame::SaveAndClose(bool asLast) {
     // The chain closes the frame when it ends; should it not end soon, the frame closes anyway.
     SetTimer(kCloseAfterSaveTimer, kCloseAfterSaveMs);
     return true;
+}
+
+void MainFrame::ShowDueWorkspaceBoxes() {
+    while (workspaceBoxesDue_ > 0) {
+        // Over a box still up (a screen's failed update that timed out with the save) it would
+        // stand on it: it waits until the user has closed that one.
+        if (!quitting_ && platform::ModalLoop::GetDepth() > 0) {
+            SetTimer(kWorkspaceBoxTimer, kLogonDialogRetryMs);
+            return;
+        }
+        --workspaceBoxesDue_;
+        std::optional<std::pair<std::string, std::string>> box = workspaceBoxes_.Take();
+        if (!box)
+            continue;
+        // The user has chosen to go: what failed meanwhile is no longer theirs to read.
+        if (quitting_)
+            KQ_LOG(LogId::Information, "Box not shown while quitting: " + box->second + ": " + box->first);
+        else
+            ShowNotice(box->first, box->second);
+    }
+    KillTimer(kWorkspaceBoxTimer);
 }
 
 void MainFrame::LogUnsavedOnClose(const std::string& why) {
@@ -608,6 +634,7 @@ void MainFrame::OnDestroy() {
     KillTimer(kLoadRetryTimer);
     KillTimer(kCloseAfterSaveTimer);
     KillTimer(kLogonDialogTimer);
+    KillTimer(kWorkspaceBoxTimer);
     platform::GuiApplication::SetKeyFilter(nullptr);
     // Commands that end from here on find no frame to report to.
     if (WorkspaceSite::Get() == this) {
@@ -801,13 +828,8 @@ platform::LRESULT MainFrame::DefWindowProc(UINT message, platform::WPARAM wParam
         OnSaveWorkspaceCommand(true);
         return 0;
     case M::WorkspaceBox:
-        if (std::optional<std::pair<std::string, std::string>> box = workspaceBoxes_.Take()) {
-            // The user has chosen to go: what failed meanwhile is no longer theirs to read.
-            if (quitting_)
-                KQ_LOG(LogId::Information, "Box not shown while quitting: " + box->second + ": " + box->first);
-            else
-                ShowNotice(box->first, box->second);
-        }
+        ++workspaceBoxesDue_;
+        ShowDueWorkspaceBoxes();
         return 0;
     case SessionNotice::kOnlineServiceHost:
     case SessionNotice::kPasswordChanged:
@@ -838,6 +860,8 @@ void MainFrame::OnTimer(UINT id) {
         CloseNow();
     } else if (id == kLogonDialogTimer) {
         ShowWaitingLogonDialog();
+    } else if (id == kWorkspaceBoxTimer) {
+        ShowDueWorkspaceBoxes();
     }
 }
 

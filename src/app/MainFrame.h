@@ -198,6 +198,8 @@ private:
     // A logon dialog asked for while a box or another dialog is up waits for it in steps of this.
     static constexpr platform::UINT kLogonDialogTimer = 0x7A14;
     static constexpr platform::UINT kLogonDialogRetryMs = 200;
+    // So does a workspace box, in the same steps.
+    static constexpr platform::UINT kWorkspaceBoxTimer = 0x7A15;
 
     bool CreateToolBar(platform::Window& parent, bool vertical);
     // GetToolbarInfo without loading the shown size back: the bar stays loaded with the size
@@ -265,6 +267,8 @@ private:
     // Saves the open images (as "Last", or quietly under the current name) and closes once the
     // save has ended; false when no save could start.
     bool SaveAndClose(bool asLast);
+    // Shows the workspace boxes due, one after another, unless a box or dialog is up.
+    void ShowDueWorkspaceBoxes();
     // The process log's line of a close whose save of the workspace did not happen, and why.
     void LogUnsavedOnClose(const std::string& why);
     // A mail manager, mail enabled and a mail program found by the last look.
@@ -290,6 +294,8 @@ private:
     std::string closeSaveName_;
     // Boxes of the workspace commands' failures, each shown from a message of its own.
     platform::PostedQueue<std::pair<std::string, std::string>> workspaceBoxes_;
+    // The boxes announced and not yet shown: they wait while another box or dialog is up.
+    int workspaceBoxesDue_ = 0;
     bool workspaceListReceived_ = false;
     // The list request went with the connection: the next logon asks again.
     bool workspaceListLost_ = false;

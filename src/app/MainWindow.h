@@ -27,6 +27,9 @@ public:
     virtual CScalableToolBar* GetScalableToolBar() const = 0;
     // The connection settings; "Apply Changes & Reconnect" reconnects the session.
     virtual int RunServerSettings() = 0;
+    // The user has confirmed the quit (or the program closes by itself): the frame is on its
+    // way out.
+    virtual bool IsQuitting() const = 0;
 };
 
 } // namespace TheTovrik

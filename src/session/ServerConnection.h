@@ -141,6 +141,11 @@ public:
     // A request the session cannot go on without went unanswered: told as a timed-out logon, the
     // link is dropped and the session connects and logs on again, as after a lapsed logon.
     void ReconnectAfterTimeOut();
+    // The program is ending: the session connects no more by itself, neither after a request
+    // that timed out nor after a logon prompt that never came, and what it had scheduled is
+    // dropped. A disconnect alone leaves those alone, since a logon flow that drops a timed-out
+    // logon relies on them.
+    void StopReconnecting();
     virtual void RegisterListSink(ListDataSubscriber* target, ListDefinition* definition);
     void RegisterCommand(uint32_t transactionNumber, AsyncCommand* command) override;
     void CancelCommandsOf(const void* owner) override;
@@ -313,6 +318,7 @@ private:
     int initialReconnectDelay_ = 1;
     int logonPromptTimer_ = 0;
     int reconnectDelayTimer_ = 0;
+    bool reconnectStopped_ = false;
     // The pending commands are failing for a lost connection: boxes wait until that has ended.
     bool failingPending_ = false;
 

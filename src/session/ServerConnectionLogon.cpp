@@ -79,8 +79,16 @@ void ServerConnection::ReconnectAfterTimeOut() {
 void ServerConnection::ReconnectSoon() {
     Disconnect();
     KillTimer(reconnectDelayTimer_);
+    if (reconnectStopped_)
+        return;
     reconnectDelayTimer_ = platform::GuiTimerQueue::Instance().Add(kReconnectDelayMs, true,
                                                                    [this] { OnReconnectDelayElapsed(); });
+}
+
+void ServerConnection::StopReconnecting() {
+    reconnectStopped_ = true;
+    KillTimer(logonPromptTimer_);
+    KillTimer(reconnectDelayTimer_);
 }
 
 void ServerConnection::OnReconnectDelayElapsed() {

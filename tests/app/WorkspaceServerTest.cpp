@@ -1466,6 +1466,41 @@ constexpr platform::WPARAM ServerCommandKey(platform::UINT command) {
     return (platform::WPARAM{1} << 16) | command;
 }
 
+// A first logon step nobody answers (the workspace list) times out while a confirmed quit waits for
+// the save of "Last": the session drops the link to connect and log on again after its short
+// delay, which ends before the quit's wait does. The program ends at the end of that wait without
+// connecting or logging on again.
+TEST_F(WorkspaceServerTest, AStepThatTimesOutWhileTheQuitWaitsForItsSaveConnectsNoMore) {
+    server_.LeaveNextUnanswered(MessageType::kPersistentObjectRequest, PersistentObjectOp::RetrieveObject,
+                                kWorkspaceType);
+    server_.HoldNext(MessageType::kPersistentObjectRequest, PersistentObjectOp::UpdateObject);
+    Launch();
+    const auto isList = [](const testing::TranscriptEntry& entry) {
+        return entry.type == MessageType::kPersistentObjectRequest && entry.command == PersistentObjectOp::RetrieveObject &&
+               entry.body.find("class " + std::to_string(kWorkspaceType)) != std::string::npos;
+    };
+    std::string list;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const testing::TranscriptEntry& entry : server_.GetTranscript().Entries())
+            if (isList(entry))
+                list = entry.transaction;
+        return !list.empty();
+    })) << server_.GetTranscript().Describe();
+    boxes_.clear();
+    const size_t logonMessages = server_.GetTranscript().Of(MessageType::kLogon).size();
+
+    frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ObjectRequests(PersistentObjectOp::UpdateObject) == 1; })) << "the save of Last";
+    // The list's time-out, as the dispatcher's check tells the frame of it.
+    frame_->PostMessage(MainFrameMessage::ConnectionCommand, std::stoul(list.substr(list.find('#') + 1)));
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); })) << "the end of the quit's wait";
+    EXPECT_EQ(server_.GetConnectionsAccepted(), 1);
+    EXPECT_EQ(server_.GetTranscript().Of(MessageType::kLogon).size(), logonMessages)
+        << server_.GetTranscript().Describe();
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Quit TOVRIK: Do you really want to quit The TOVRIK?"});
+    EXPECT_EQ(server_.ReleaseHeld(), 1);
+}
+
 TEST_F(WorkspaceServerTest, AConnectedCloseSavesQuietlyAndClosesWhenTheSaveHasEnded) {
     Start();
     boxes_.clear();

@@ -1,3 +1,4 @@
+#include "common/BuildPaths.h"
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
@@ -541,6 +542,133 @@ TEST(OutageE2eTest, ASaveLostToAnOutageIsToldOnceTheOutageIsHandled) {
         return !box.empty();
     }));
     ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
+    ASSERT_NO_FATAL_FAILURE(CloseEveryBox(run));
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+}
+
+// The quote screen and its bid price, which the user types into.
+constexpr int kTypedQuoteScreen = 42;
+constexpr int kQuoteBidPrice = 10;
+// The process log's word on a box the program did not show because the user was quitting.
+constexpr const char* kBoxNotShownWhileQuitting = "Box not shown while quitting: ";
+
+// The captions of the program's boxes on screen.
+std::vector<std::string> BoxCaptions(WorkstationRun& run) {
+    std::vector<std::string> captions;
+    for (const ShownWindow& window : run.Windows())
+        if (run.Field(window.hwnd, MessageBoxLayout::kText))
+            captions.push_back(window.title);
+    return captions;
+}
+
+// Types prices into the quote screen one after another for the time given, as a user trading does;
+// returns how many were typed.
+size_t TypePricesFor(WorkstationRun& run, const std::string& view, std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    size_t typed = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        EXPECT_TRUE(run.TypeIntoField(view, kQuoteBidPrice, std::to_string(7 + typed % 3) + ".5"));
+        ++typed;
+    }
+    return typed;
+}
+
+// The server stops reading but goes on sending, its heartbeats and the screens' updates, so the
+// link looks alive and nothing ends it. The user has typed prices for two seconds and confirms the
+// quit; the prices time out unanswered while the quit waits for the save of "Last". The program
+// ends within seconds without a box (the prices' failures and the unsaved "Last" go to the process
+// log) and without connecting or logging on again.
+TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithoutABox) {
+    WorkstationRun run;
+    // Typed prices time out within seconds; the first one typed does so only after the quit.
+    run.AddProfileValues(kShortRequestTimeOut, "");
+    // The quotes move four times a second.
+    std::vector<std::string> server = CommandServer(run);
+    server.insert(server.end(),
+                  {"--updates", std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates", "--tick-ms", "250"});
+    ASSERT_TRUE(run.StartServer(server)) << run.ServerOutput();
+    ASSERT_NO_FATAL_FAILURE(TwoLiveScreens(run));
+    TellServer(run, {"deaf on"});
+    const ShownView quote = LiveViewOf(run, kTypedQuoteScreen);
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViewOf(run, kTypedQuoteScreen).updates > quote.updates + 2; }))
+        << "the quotes moving while the server does not read";
+    const size_t typed = TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
+    ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
+
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+    const auto confirmed = std::chrono::steady_clock::now();
+    std::vector<std::string> boxes;
+    const std::optional<int> code = EndWithin(run, kQuitLimit, boxes);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - confirmed);
+    if (!code)
+        ADD_FAILURE() << "the program still runs " << kQuitLimit.count() << " s after the quit; boxes "
+                      << ::testing::PrintToString(boxes) << "\n" << run.ProgramStacks();
+    ASSERT_TRUE(code || run.WaitForProgramExit(seconds(90)).has_value()) << "the program never ended";
+    std::printf("quit against a server that does not read took %lld ms after %zu prices typed\n",
+                static_cast<long long>(took.count()), typed);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    if (code) {
+        EXPECT_EQ(*code, 0) << run.ProgramOutput();
+    }
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(kBoxNotShownWhileQuitting) + "Update Request"), std::string::npos)
+        << "no price timed out while the quit waited: " << log;
+    EXPECT_EQ(CountLines(Lines(log), "Successfully Connected"), 1u) << log;
+
+    EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 1u) << ::testing::PrintToString(run.Transcript());
+}
+
+// The server stops reading but goes on sending. A price the user typed and the workspace they then
+// save go unanswered and time out together: the price's box comes first, and the save's failure is
+// told once the user has closed it, never in a second box over it.
+TEST(OutageE2eTest, ASaveThatTimesOutWithATypedPriceIsToldAfterThePricesBoxNotOverIt) {
+    constexpr int kSaveWorkspaceCommand = 32804;
+    WorkstationRun run;
+    run.AddProfileValues(kShortRequestTimeOut, "");
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run) && Contains(run.Transcript(), kWorkspaceListAsked); }))
+        << ::testing::PrintToString(run.Transcript());
+    TellServer(run, {"deaf on"});
+    ASSERT_TRUE(run.TypeIntoField(LiveViewOf(run, kTypedQuoteScreen).hwnd, kQuoteBidPrice, "7.5"));
+    ASSERT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)), std::vector<std::string>{"OK"});
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
+        return !dialog.empty();
+    }));
+    ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
+
+    const std::string logFile = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
+    const auto saveTimedOut = [&] {
+        return CountLines(Lines(ReadWholeFile(logFile)), kLoggedTimeOut) >= 2;
+    };
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return saveTimedOut() && !BoxCaptions(run).empty(); }))
+        << "the price and the save timed out: " << ReadWholeFile(logFile);
+    EXPECT_EQ(BoxCaptions(run), std::vector<std::string>{"Update Request"});
+    EXPECT_FALSE(WorkstationRun::WaitUntil([&] { return BoxCaptions(run).size() > 1; }, std::chrono::milliseconds(1500)))
+        << "a second box over the first: " << ::testing::PrintToString(BoxCaptions(run));
+
+    const auto closeBox = [&](const std::string& caption) {
+        for (const ShownWindow& window : run.Windows())
+            if (window.title == caption && run.Field(window.hwnd, MessageBoxLayout::kText))
+                return run.ClickField(window.hwnd, MessageBoxLayout::kMiddleButton);
+        return false;
+    };
+    ASSERT_TRUE(closeBox("Update Request"));
+    std::vector<std::string> captions;
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        captions = BoxCaptions(run);
+        return captions == std::vector<std::string>{"Save Workspace Failed"};
+    })) << "the save's failure once the price's box is closed: " << ::testing::PrintToString(captions);
+    EXPECT_TRUE(Contains(ShownBoxes(run), "Request Timed Out")) << ::testing::PrintToString(ShownBoxes(run));
+    ASSERT_TRUE(closeBox("Save Workspace Failed"));
+    EXPECT_FALSE(WorkstationRun::WaitUntil([&] { return !BoxCaptions(run).empty(); }, std::chrono::milliseconds(1500)))
+        << "the save's failure told again: " << ::testing::PrintToString(BoxCaptions(run));
+
+    TellServer(run, {"deaf off"});
     ASSERT_NO_FATAL_FAILURE(CloseEveryBox(run));
     ASSERT_NO_FATAL_FAILURE(Quit(run));
 }

@@ -35,6 +35,11 @@ void QueuedSender::SetWriteObserver(WriteObserver observer) {
 }
 
 bool QueuedSender::OnSendQueued(MessageObject*) {
+    Flush();
+    return false;
+}
+
+void QueuedSender::Flush() {
     std::deque<std::pair<ConnectionId, std::unique_ptr<MessageObject>>> queued;
     WriteObserver written;
     {
@@ -49,7 +54,6 @@ bool QueuedSender::OnSendQueued(MessageObject*) {
             written(*message);
         endpoint_.SendMessage(message.get(), id, 0);
     }
-    return false;
 }
 
 } // namespace TheTovrik::testing

@@ -38,6 +38,8 @@ public:
     // none): when a message leaves the server, apart from the time it waited here.
     using WriteObserver = std::function<void(const MessageObject&)>;
     void SetWriteObserver(WriteObserver observer);
+    // Sends what is queued, on the dispatcher thread: also from a handler that holds it.
+    void Flush();
 
 private:
     bool OnSendQueued(MessageObject* notice);

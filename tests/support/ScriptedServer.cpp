@@ -26,6 +26,7 @@
 #include "util/PasswordDigest.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -201,6 +202,7 @@ bool ScriptedServer::Start() {
 void ScriptedServer::Stop() {
     // A stalled dispatcher thread would hold the shutdown up.
     SetStalled(false);
+    SetDeaf(false);
     std::unique_ptr<Endpoint> endpoint;
     {
         Lock guard(lock_);
@@ -239,6 +241,11 @@ GuidString ScriptedServer::GetSessionGuid() const {
 int32_t ScriptedServer::GetConnectionCount() const {
     Lock guard(lock_);
     return static_cast<int32_t>(sessions_.size());
+}
+
+int32_t ScriptedServer::GetConnectionsAccepted() const {
+    Lock guard(lock_);
+    return connectionsAccepted_;
 }
 
 int32_t ScriptedServer::GetLoggedOnCount() const {
@@ -473,8 +480,17 @@ void ScriptedServer::Send(ConnectionId id, MessageObject& message) {
         held_.emplace_back(id, std::make_unique<MessageObject>(message));
         return;
     }
-    if (endpoint_)
-        endpoint_->Sender().Send(id, message);
+    if (!endpoint_)
+        return;
+    endpoint_->Sender().Send(id, message);
+    // A deaf server's held thread sends it.
+    {
+        std::lock_guard guard(stallLock_);
+        if (!deaf_)
+            return;
+        deafSendWanted_ = true;
+    }
+    stallChanged_.notify_all();
 }
 
 bool ScriptedServer::SetWriteObserver(std::function<void(const MessageObject&)> observer) {
@@ -533,27 +549,81 @@ void ScriptedServer::SetStalled(bool stalled) {
             return;
         stalled_ = stalled;
     }
+    OnHoldChanged(stalled);
+}
+
+void ScriptedServer::SetDeaf(bool deaf) {
+    {
+        std::lock_guard guard(stallLock_);
+        if (deaf_ == deaf)
+            return;
+        deaf_ = deaf;
+    }
+    OnHoldChanged(deaf);
+}
+
+void ScriptedServer::OnHoldChanged(bool held) {
     stallChanged_.notify_all();
     Lock guard(lock_);
     if (!endpoint_)
         return;
-    if (!stalled) {
+    if (!held) {
         if (options_.heartbeatSeconds > 0)
             endpoint_->SetHeartbeatInterval(options_.heartbeatSeconds);
         return;
     }
-    // The server's own heartbeats leave from the timer thread, not the held one.
+    // The generator posts its heartbeats to the held thread: they would pile up there.
     endpoint_->StopHeartbeatGenerator();
     endpoint_->PostStall();
 }
 
 void ScriptedServer::WaitWhileStalled() {
+    using Clock = std::chrono::steady_clock;
+    const auto interval =
+        std::chrono::seconds(options_.heartbeatSeconds > 0 ? options_.heartbeatSeconds : kDeafHeartbeatSeconds);
+    auto nextBeat = Clock::now() + interval;
     std::unique_lock guard(stallLock_);
-    stallChanged_.wait(guard, [this] { return !stalled_; });
+    while (stalled_ || deaf_) {
+        if (stalled_) {
+            stallChanged_.wait(guard);
+            continue;
+        }
+        stallChanged_.wait_until(guard, nextBeat, [this] { return stalled_ || !deaf_ || deafSendWanted_; });
+        if (stalled_ || !deaf_)
+            continue;
+        deafSendWanted_ = false;
+        const bool beat = Clock::now() >= nextBeat;
+        if (beat)
+            nextBeat = Clock::now() + interval;
+        // Not under the stall's lock: sending takes lock_, which the test thread may hold as it
+        // changes the stall.
+        guard.unlock();
+        if (beat)
+            SendDeafHeartbeats();
+        Endpoint* endpoint = nullptr;
+        {
+            Lock serverGuard(lock_);
+            endpoint = endpoint_.get();
+        }
+        // The endpoint outlives its dispatcher thread, this one.
+        if (endpoint)
+            endpoint->Sender().Flush();
+        guard.lock();
+    }
+}
+
+void ScriptedServer::SendDeafHeartbeats() {
+    Lock guard(lock_);
+    for (const auto& [id, session] : sessions_) {
+        MessageObject heartbeat(MessageType::kHeartbeat, 0, 0, true);
+        heartbeat.WriteU32(ServerTime());
+        Send(id, heartbeat);
+    }
 }
 
 void ScriptedServer::OnConnected(ConnectionId id) {
     Lock guard(lock_);
+    ++connectionsAccepted_;
     sessions_[id] = Session{};
     if (!silent_)
         SendPrompt(id);

@@ -130,6 +130,8 @@ public:
     GuidString GetSessionGuid() const;
     Transcript& GetTranscript() { return transcript_; }
     int32_t GetConnectionCount() const;
+    // Every connection taken since the start, closed ones included.
+    int32_t GetConnectionsAccepted() const;
     int32_t GetLoggedOnCount() const;
 
     // Logon: no prompt at all (the client's time-out path), or every logon refused.
@@ -169,6 +171,13 @@ public:
     // connections stay open, and what a client writes fills the socket buffers. What the test
     // asks the server to send meanwhile goes out, in order, once it goes on.
     void SetStalled(bool stalled);
+    // A server that stops reading its connections (on), the connections kept open, but goes on
+    // sending: the screens' updates, what the test asks for, and a heartbeat to each connection at
+    // its heartbeat interval (every kDeafHeartbeatSeconds without one), in place of the answers
+    // to the client's heartbeats it no longer reads. What a client writes fills the socket
+    // buffers; once it hears again (off) it reads and answers it in order. A stall overrides it.
+    void SetDeaf(bool deaf);
+    static constexpr int32_t kDeafHeartbeatSeconds = 2;
     // Every client is dropped and the session GUID changes; the images are kept, forgotten or
     // kept under new GUIDs.
     void Restart(RestartMode mode);
@@ -272,8 +281,12 @@ private:
 
     // Called by the endpoint on its dispatcher thread.
     // Holds the thread, the home of every connection's reads and the sender of every message,
-    // until the stall ends.
+    // until the stall (or the deafness) ends; while only deaf, it sends what is queued and the
+    // heartbeats as they fall due.
     void WaitWhileStalled();
+    void SendDeafHeartbeats();
+    // A stall or the deafness began (held) or ended.
+    void OnHoldChanged(bool held);
     void OnConnected(ConnectionId id);
     void OnDisconnected(ConnectionId id);
     void OnHeartbeat(MessageObject* message);
@@ -323,7 +336,11 @@ private:
     std::mutex stallLock_;
     std::condition_variable stallChanged_;
     bool stalled_ = false;
+    bool deaf_ = false;
+    // Something was queued for sending while deaf.
+    bool deafSendWanted_ = false;
     std::unique_ptr<Endpoint> endpoint_;
+    int32_t connectionsAccepted_ = 0;
     std::vector<uint8_t> passwordDigest_;
     GuidString sessionGuid_;
     std::map<ConnectionId, Session> sessions_;

@@ -105,6 +105,10 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         server.SetStalled(words[1] == "on");
         return "ok";
     }
+    if (name == "deaf" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
+        server.SetDeaf(words[1] == "on");
+        return "ok";
+    }
     if (name == "silent" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
         server.SetSilent(words[1] == "on");
         return "ok";

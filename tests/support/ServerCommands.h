@@ -23,6 +23,8 @@ class ScriptedServer;
 //   silent on|off            a client that connects gets no logon prompt (on) or gets it again
 //   stall on|off             the server stops reading and sending anything, its heartbeats
 //                            included, the connections kept open (on), and goes on (off)
+//   deaf on|off              the server stops reading, the connections kept open, but still
+//                            sends updates and heartbeats (on), and reads again (off)
 //   pend                     the next image request answered "Result Pending" first
 //   owner <user>|-           every running image owned by the user (or by nobody with "-"), as
 //                            the clients' active-image lists show

@@ -39,7 +39,7 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
                              "accept-logons", "unanswered-logons 2", "silent on", "silent off", "drop-at-object 200",
                              "drop-after-logon", "unanswered any", "unanswered password", "unanswered image 107",
                              "unanswered image -1", "unanswered object 200", "drop-after-answer", "stall on",
-                             "stall off"})
+                             "stall off", "deaf on", "deaf off"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
 
     // A new definition; the server's own images and requests then use it.
@@ -73,7 +73,7 @@ TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
                              "silent", "silent maybe", "drop-at-object", "drop-at-object x",
                              "drop-after-logon now", "unanswered", "unanswered sideways", "unanswered image",
                              "unanswered image x", "unanswered object -1", "unanswered password now", "stall",
-                             "stall maybe", "stall on now"})
+                             "stall maybe", "stall on now", "deaf", "deaf maybe", "deaf off now"})
         EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
 }
 

@@ -252,6 +252,30 @@ TEST_F(ServerServicesTest, AStalledServerReadsAndAnswersNothingUntilItGoesOn) {
     EXPECT_EQ(reply->GetTransactionId(), request.GetTransactionId());
 }
 
+// A deaf server takes in nothing while its connection stays open, yet goes on sending: its
+// heartbeats and what it is told to send. Once it hears again, the request written meanwhile is
+// read and answered.
+TEST_F(ServerServicesTest, ADeafServerReadsNothingButKeepsSendingUntilItHearsAgain) {
+    server->SetDeaf(true);
+    client->Discard();
+    PersistentObjectRequestMessage request(GuidString(), kWorkspaceClass, PersistentObjectOp::RetrieveObject, 1);
+    ASSERT_TRUE(client->Send(request));
+    EXPECT_TRUE(client->Take(MessageType::kHeartbeat)) << "no heartbeat while deaf";
+    ImageClientRequestMessage sent(999, GuidString());
+    ASSERT_TRUE(server->SendToClients(sent));
+    EXPECT_TRUE(client->Take(MessageType::kImageClientRequest, 999)) << "what the server was told to send";
+    EXPECT_FALSE(server->GetTranscript().WaitForMessages(MessageType::kPersistentObjectRequest, -1, 1,
+                                                         std::chrono::milliseconds(1500)))
+        << "the request read while deaf";
+    EXPECT_FALSE(client->Has(MessageType::kPersistentObjectRequest)) << "an answer while deaf";
+    EXPECT_EQ(server->GetConnectionCount(), 1);
+
+    server->SetDeaf(false);
+    auto reply = client->TakeAs<PersistentObjectRequestMessage>(MessageType::kPersistentObjectRequest);
+    ASSERT_TRUE(reply) << "the answer once the server hears again";
+    EXPECT_EQ(reply->GetTransactionId(), request.GetTransactionId());
+}
+
 // An outage just after the logon: the logon is answered in full, and then the line goes. Only
 // the next logon meets it.
 TEST_F(ServerServicesTest, ADropAfterTheLogonAnswersItInFullThenDrops) {
