@@ -40,6 +40,8 @@
 #include "controls/GridField.h"
 #include "fields/BaseField.h"
 #include "fields/CheckboxField.h"
+#include "fields/ComboBoxField.h"
+#include "fields/EditField.h"
 #include "fields/RadioButtonField.h"
 #include "fields/SpinButtonField.h"
 #include "fields/TreeField.h"
@@ -72,6 +74,9 @@
 #include "support/FixtureScreens.h"
 #include "support/InputScreens.h"
 #include "support/ScriptedServer.h"
+#include "interface/KQInterface.h"
+#include "peers/FieldViewActionPeerList.h"
+#include "peers/ViewActionKind.h"
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
 #include "session/UsedImages.h"
@@ -1000,6 +1005,174 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + (info.param.toggles == 1 ? "150" : "50") +
                (info.param.floating ? "Floating" : "Mdi");
     });
+
+// A screen of two view actions that move window controls: its hidden "Layout" field, when the
+// server turns it to 1, switches the edit box on the left with the combo box on the right; its
+// "Swap" toggle button, when the user presses it, the spin box on the left with the check box.
+constexpr int32_t kSwitchScreen = 52;
+constexpr int32_t kLayoutField = 93;
+constexpr int32_t kSwitchedEdit = 94;
+constexpr int32_t kSwitchedSpin = 95;
+constexpr int32_t kSwapButton = 96;
+constexpr int32_t kPartnerOffset = 10;
+constexpr int32_t kPartnerCombo = kSwitchedEdit + kPartnerOffset;
+constexpr int32_t kPartnerCheck = kSwitchedSpin + kPartnerOffset;
+constexpr int kPartnerLeft = 160;
+
+std::vector<uint8_t> SwitchScreenFile() {
+    FieldList list(kSwitchScreen);
+    list.SetTitle("Switch");
+    BaseField* layout = BaseField::Create(FT_INTEGER, kLayoutField, &list);
+    layout->SetRect(10, 10, 120, 16);
+    layout->SetIntValue(0);
+    // Hidden, it shows no change flash, which would time the pictures.
+    layout->SetVisible(false);
+    auto* swap = new ButtonField(kSwapButton, &list, FT_TOGGLEBUTTON);
+    swap->SetRect(kPartnerLeft, 8, 90, 23);
+    swap->SetTitle("Swap");
+    swap->SetIntValue(0);
+    swap->SetEnabled(true);
+    auto* edit = new EditField(kSwitchedEdit, &list, FT_EDIT);
+    edit->SetRect(10, 40, 130, 23);
+    edit->SetStringValue("Desk A");
+    edit->SetEnabled(true);
+    auto* spin = new SpinButtonField(kSwitchedSpin, &list, FT_SPINCONTROL);
+    spin->SetRect(10, 75, 100, 23);
+    spin->SetMaxInt(100);
+    spin->SetIntValue(5);
+    spin->SetEnabled(true);
+    auto* combo = new ComboBoxField(kPartnerCombo, &list, FT_COMBOBOXCONTROL);
+    combo->SetRect(kPartnerLeft, 40, 130, 100);
+    combo->SetListText("Spot=1|Forward=2|Swap=3");
+    combo->SetIntValue(2);
+    combo->SetEnabled(true);
+    auto* check = new CheckboxField(kPartnerCheck, &list, FT_CHECKBOX);
+    check->SetRect(kPartnerLeft, 75, 120, 23);
+    check->SetTitle("Hedge");
+    check->SetEnabled(true);
+    return testing::FixtureScreens::SaveInterfaceFile(
+        list, kSwitchScreen, testing::FixtureScreens::kVersion, [](KQInterface& iface) {
+            auto switchAction = [&](int32_t root, int32_t target, int32_t global) {
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionType, VAK_SWITCHFIELDS);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionLink, -1);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionGlobal, global);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionIdLower, target);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionIdUpper, target);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionData1, kPartnerOffset);
+            };
+            // The server's value drives the one, the user's press the other.
+            switchAction(kLayoutField, kSwitchedEdit, 1);
+            switchAction(kSwapButton, kSwitchedSpin, 0);
+        });
+}
+
+const std::vector<int32_t> kSwitchedControls = {kSwitchedEdit, kSwitchedSpin, kPartnerCombo, kPartnerCheck};
+
+// What runs the switch on the zoomed screen.
+enum class SwitchBy {
+    // The server's incremental update turns "Layout" to 1.
+    ServerUpdate,
+    // The user presses "Swap".
+    Press,
+    // A workspace saved with "Swap" pressed is loaded onto the screen open with it released.
+    WorkspaceLoad,
+};
+
+struct SwitchCase {
+    const char* name;
+    SwitchBy by;
+    // The field the switch moves to the right.
+    int32_t moved;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ZoomedSwitchTest : public WorkspaceServerTest, public ::testing::WithParamInterface<SwitchCase> {
+protected:
+    void PressSwap(TovrikView& view) {
+        const FieldList& shown = *view.GetDisplayFieldList();
+        const platform::RECT device = shown.LogicalToDeviceRect(shown.FindField(kSwapButton)->GetRect());
+        ScriptedInput::Click(view, CentreOf(device));
+    }
+};
+
+// A view action that moves window controls on a screen zoomed with Toggle Zoom leaves them where
+// the zoom puts them, whether a server's update, the user's press or a workspace's load runs it:
+// the screen paints, and its windows lie, as when the user zooms it again afterwards.
+TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
+    const SwitchCase& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().AddFile(SwitchScreenFile()));
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(
+        kSwitchScreen, testing::FixtureScreens::kVersion, 0, 0, true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    ASSERT_DOUBLE_EQ(view->GetZoom(), 1.5);
+    BaseField* moved = view->GetImageFields()->FindField(c.moved);
+    const int left = moved->GetLeft();
+
+    switch (c.by) {
+    case SwitchBy::ServerUpdate:
+        ASSERT_TRUE(server_.SetFieldValue(view->GetImageGuid(), kLayoutField, int32_t{1}));
+        ASSERT_TRUE(server_.SendIncrementalUpdate(view->GetImageGuid()));
+        break;
+    case SwitchBy::Press:
+        PressSwap(*view);
+        break;
+    case SwitchBy::WorkspaceLoad:
+        PressSwap(*view);
+        ASSERT_EQ(moved->GetLeft(), kPartnerLeft);
+        SaveThroughDialog("Desk");
+        ASSERT_TRUE(WaitUntil([&] {
+            return ObjectRequests(PersistentObjectOp::UpdateObject) == 1 &&
+                   frame_->AreWorkspaceCommandsEnabled();
+        }));
+        PressSwap(*view);
+        ASSERT_EQ(moved->GetLeft(), left);
+        // The only stored workspace loads without the dialog.
+        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_LOAD_WORKSPACE, 0);
+        break;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return moved->GetLeft() == kPartnerLeft; })) << "the switch";
+    ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled(); }));
+    SettleLoads();
+    ASSERT_EQ(LiveViewOnTab(Manager(), 0), view);
+    ASSERT_DOUBLE_EQ(view->GetZoom(), 1.5);
+    const std::string name = std::string("zoom-switched-by-") + c.name;
+    const auto switched = PaintedView(*view);
+    ASSERT_TRUE(switched);
+    const std::string switchedPath = testing::PictureOutputPath(name + ".png");
+    switched->SaveAsPng(switchedPath);
+    const auto switchedPlaces = ControlPlaces(*view, kSwitchedControls);
+
+    // Round the presets (50 %, 100 %) back to 150 %: the zoom lays every window anew.
+    for (int i = 0; i < 3; ++i)
+        view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    ASSERT_DOUBLE_EQ(view->GetZoom(), 1.5);
+    const auto zoomed = PaintedView(*view);
+    ASSERT_TRUE(zoomed);
+    const std::string zoomedPath = testing::PictureOutputPath(name + "-zoomed-again.png");
+    zoomed->SaveAsPng(zoomedPath);
+    EXPECT_EQ(switchedPlaces, ControlPlaces(*view, kSwitchedControls));
+    EXPECT_TRUE(switched->SamePixels(*zoomed))
+        << "switched: " << switchedPath << ", zoomed again: " << zoomedPath;
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, ZoomedSwitchTest,
+                         ::testing::Values(SwitchCase{"update", SwitchBy::ServerUpdate, kSwitchedEdit},
+                                           SwitchCase{"press", SwitchBy::Press, kSwitchedSpin},
+                                           SwitchCase{"load", SwitchBy::WorkspaceLoad, kSwitchedSpin}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Without a stored workspace the first logon opens the screens the profile names; an unknown
 // screen is reported.
