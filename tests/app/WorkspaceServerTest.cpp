@@ -1174,6 +1174,86 @@ INSTANTIATE_TEST_SUITE_P(Switch, ZoomedSwitchTest,
                              return std::string(info.param.name);
                          });
 
+// A workspace saved with the screen at one zoom and loaded from the menu onto the same screen,
+// open at another zoom: Toggle Zoom presses before the save and before the load.
+struct ZoomedLoad {
+    int savedToggles;
+    int loadedOntoToggles;
+};
+
+void PrintTo(const ZoomedLoad& load, std::ostream* out) {
+    *out << "saved after " << load.savedToggles << " toggles, loaded onto " << load.loadedOntoToggles;
+}
+
+class ZoomedLoadTest : public WorkspaceServerTest, public ::testing::WithParamInterface<ZoomedLoad> {};
+
+// The screen the load finds open takes the workspace's zoom: its windows lie, and it paints, as
+// when it was saved, and a full update after the load keeps them there.
+TEST_P(ZoomedLoadTest, AWorkspaceLoadedOntoTheOpenScreenPutsItsControlsWhereTheLiveZoomDid) {
+    namespace Screens = testing::FixtureScreens;
+    const ZoomedLoad& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(Screens::kControlsScreen, Screens::kVersion,
+                                                                 0, 0, true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    auto runOut = [&] {
+        if (BaseField* timer = view->GetImageFields()->FindField(Screens::kTimerField))
+            timer->SetIntValue(0);
+    };
+    runOut();
+    for (int i = 0; i < c.savedToggles; ++i)
+        view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    const double zoom = view->GetZoom();
+    const std::string name =
+        "zoom-load-" + std::to_string(c.savedToggles) + "-onto-" + std::to_string(c.loadedOntoToggles);
+    const auto live = PaintedView(*view);
+    ASSERT_TRUE(live);
+    const std::string livePath = testing::PictureOutputPath(name + "-live.png");
+    live->SaveAsPng(livePath);
+    const auto livePlaces = ControlPlaces(*view, kWindowControls);
+    SaveThroughDialog("Desk");
+    ASSERT_TRUE(WaitUntil([&] {
+        return ObjectRequests(PersistentObjectOp::UpdateObject) == 1 && frame_->AreWorkspaceCommandsEnabled();
+    }));
+
+    for (int i = 0; i < (c.loadedOntoToggles - c.savedToggles + 3) % 3; ++i)
+        view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    ASSERT_NE(view->GetZoom(), zoom);
+    // The only stored workspace loads without the dialog.
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_LOAD_WORKSPACE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return view->GetZoom() == zoom && frame_->AreWorkspaceCommandsEnabled(); }))
+        << "the load of the workspace: zoom " << view->GetZoom() << ", boxes "
+        << ::testing::PrintToString(boxes_);
+    SettleLoads();
+    ASSERT_EQ(LiveViewOnTab(Manager(), 0), view);
+    runOut();
+    const auto loaded = PaintedView(*view);
+    ASSERT_TRUE(loaded);
+    const std::string loadedPath = testing::PictureOutputPath(name + "-loaded.png");
+    loaded->SaveAsPng(loadedPath);
+    EXPECT_EQ(ControlPlaces(*view, kWindowControls), livePlaces);
+    EXPECT_TRUE(loaded->SamePixels(*live)) << "zoomed live: " << livePath << ", loaded: " << loadedPath;
+
+    const int32_t sequence = view->GetUpdateSequence();
+    ASSERT_TRUE(server_.SendFullUpdate(view->GetImageGuid()));
+    ASSERT_TRUE(WaitUntil([&] { return view->GetUpdateSequence() != sequence; }));
+    runOut();
+    const auto updated = PaintedView(*view);
+    ASSERT_TRUE(updated);
+    const std::string updatedPath = testing::PictureOutputPath(name + "-updated.png");
+    updated->SaveAsPng(updatedPath);
+    EXPECT_EQ(ControlPlaces(*view, kWindowControls), livePlaces);
+    EXPECT_TRUE(updated->SamePixels(*live)) << "zoomed live: " << livePath << ", updated: " << updatedPath;
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, ZoomedLoadTest, ::testing::Values(ZoomedLoad{1, 0}, ZoomedLoad{0, 1}));
+
 // Without a stored workspace the first logon opens the screens the profile names; an unknown
 // screen is reported.
 TEST_F(WorkspaceServerTest, WithoutAWorkspaceTheStartUpImagesOpen) {
