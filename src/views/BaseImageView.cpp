@@ -475,6 +475,12 @@ bool BaseImageView::SendManualUpdate() {
     return true;
 }
 
+void BaseImageView::FireViewActions(int32_t sourceFieldId) {
+    const std::vector<platform::RECT> controls = ZoomedControlFieldRects();
+    BaseView::FireViewActions(sourceFieldId);
+    KeepMovedControlsAtZoom(controls);
+}
+
 void BaseImageView::OnFieldEvent(BaseField* field) {
     if (!field && GetDisplayFieldList())
         field = GetDisplayFieldList()->GetPressedField();

@@ -108,6 +108,8 @@ public:
     // FieldListContainer: a changed field runs its view actions or its commands, or goes to the
     // server.
     void OnFieldEvent(BaseField* field) override;
+    // A popup's values copied into the screen run their actions here, field by field.
+    void FireViewActions(int32_t sourceFieldId) override;
     // The rows of an activated command list: the command, the screen id, the version and the
     // field values to open it with.
     virtual void ExecuteCommand(const StringMapping&) {}

@@ -28,6 +28,7 @@
 #include "controls/KQEditCtrl.h"
 #include "controls/KQSpinCtrl.h"
 #include "controls/KQTabCtrl.h"
+#include "controls/PopupWidget.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
@@ -47,6 +48,7 @@
 #include "fields/TreeField.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldType.h"
+#include "fields/PopupButtonField.h"
 #include "fields/ValueField.h"
 #include "fields/FieldList.h"
 #include "net/ImageClientRequestMessage.h"
@@ -76,6 +78,7 @@
 #include "support/ScriptedServer.h"
 #include "interface/KQInterface.h"
 #include "peers/FieldViewActionPeerList.h"
+#include "peers/PopupButtonFieldInterfaceIOPeer.h"
 #include "peers/ViewActionKind.h"
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
@@ -1006,14 +1009,17 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.floating ? "Floating" : "Mdi");
     });
 
-// A screen of two view actions that move window controls: its hidden "Layout" field, when the
-// server turns it to 1, switches the edit box on the left with the combo box on the right; its
-// "Swap" toggle button, when the user presses it, the spin box on the left with the check box.
+// A screen of three view actions that move window controls: its hidden "Layout" field, when the
+// server turns it to 1, and its hidden "Side" field, when the user sets it to 1 in the popup of
+// the "Side" button, switch the edit box on the left with the combo box on the right; its "Swap"
+// toggle button, when the user presses it, the spin box on the left with the check box.
 constexpr int32_t kSwitchScreen = 52;
 constexpr int32_t kLayoutField = 93;
 constexpr int32_t kSwitchedEdit = 94;
 constexpr int32_t kSwitchedSpin = 95;
 constexpr int32_t kSwapButton = 96;
+constexpr int32_t kSideField = 97;
+constexpr int32_t kSideButton = 98;
 constexpr int32_t kPartnerOffset = 10;
 constexpr int32_t kPartnerCombo = kSwitchedEdit + kPartnerOffset;
 constexpr int32_t kPartnerCheck = kSwitchedSpin + kPartnerOffset;
@@ -1032,6 +1038,15 @@ std::vector<uint8_t> SwitchScreenFile() {
     swap->SetTitle("Swap");
     swap->SetIntValue(0);
     swap->SetEnabled(true);
+    BaseField* side = BaseField::Create(FT_INTEGER, kSideField, &list);
+    side->SetRect(10, 110, 80, 20);
+    side->SetIntValue(0);
+    side->SetEnabled(true);
+    side->SetVisible(false);
+    auto* sideButton = new PopupButtonField(kSideButton, &list);
+    sideButton->SetRect(kPartnerLeft + 100, 8, 60, 23);
+    sideButton->SetTitle("Side");
+    sideButton->SetEnabled(true);
     auto* edit = new EditField(kSwitchedEdit, &list, FT_EDIT);
     edit->SetRect(10, 40, 130, 23);
     edit->SetStringValue("Desk A");
@@ -1063,6 +1078,8 @@ std::vector<uint8_t> SwitchScreenFile() {
             // The server's value drives the one, the user's press the other.
             switchAction(kLayoutField, kSwitchedEdit, 1);
             switchAction(kSwapButton, kSwitchedSpin, 0);
+            switchAction(kSideField, kSwitchedEdit, 0);
+            iface.SetInt(kSideField, PopupButtonFieldInterfaceIOPeer::kPopupWidgetGroupProperty, kSideButton);
         });
 }
 
@@ -1074,6 +1091,8 @@ enum class SwitchBy {
     ServerUpdate,
     // The user presses "Swap".
     Press,
+    // The user sets "Side" to 1 in the popup of its button.
+    Popup,
     // A workspace saved with "Swap" pressed is loaded onto the screen open with it released.
     WorkspaceLoad,
 };
@@ -1091,11 +1110,12 @@ void PrintTo(const SwitchCase& c, std::ostream* out) {
 
 class ZoomedSwitchTest : public WorkspaceServerTest, public ::testing::WithParamInterface<SwitchCase> {
 protected:
-    void PressSwap(TovrikView& view) {
+    static void PressField(TovrikView& view, int32_t id) {
         const FieldList& shown = *view.GetDisplayFieldList();
-        const platform::RECT device = shown.LogicalToDeviceRect(shown.FindField(kSwapButton)->GetRect());
+        const platform::RECT device = shown.LogicalToDeviceRect(shown.FindField(id)->GetRect());
         ScriptedInput::Click(view, CentreOf(device));
     }
+    static void PressSwap(TovrikView& view) { PressField(view, kSwapButton); }
 };
 
 // A view action that moves window controls on a screen zoomed with Toggle Zoom leaves them where
@@ -1125,6 +1145,17 @@ TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
     case SwitchBy::Press:
         PressSwap(*view);
         break;
+    case SwitchBy::Popup: {
+        PressField(*view, kSideButton);
+        auto* popup = dynamic_cast<PopupWidget*>(view->GetDisplayFieldList()->GetActiveWidget());
+        ASSERT_NE(popup, nullptr) << "the popup of the Side button";
+        BaseField* side = popup->GetFieldList()->FindField(kSideField);
+        ASSERT_NE(side, nullptr);
+        side->SetIntValue(1);
+        popup->OnFieldEvent(side);
+        popup->OnFieldEvent(popup->GetFieldList()->FindField(popup->GetOkId()));
+        break;
+    }
     case SwitchBy::WorkspaceLoad:
         PressSwap(*view);
         ASSERT_EQ(moved->GetLeft(), kPartnerLeft);
@@ -1140,6 +1171,15 @@ TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
         break;
     }
     ASSERT_TRUE(WaitUntil([&] { return moved->GetLeft() == kPartnerLeft; })) << "the switch";
+    // The values a popup sends stay marked until the server's update answers them.
+    auto answered = [&] {
+        const FieldList& fields = *view->GetImageFields();
+        for (int i = 0; i < fields.GetFieldCount(); ++i)
+            if (fields.GetFieldAt(i)->IsMarked())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitUntil(answered)) << "the server's answer to the values sent";
     ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled(); }));
     SettleLoads();
     ASSERT_EQ(LiveViewOnTab(Manager(), 0), view);
@@ -1169,6 +1209,7 @@ TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
 INSTANTIATE_TEST_SUITE_P(Switch, ZoomedSwitchTest,
                          ::testing::Values(SwitchCase{"update", SwitchBy::ServerUpdate, kSwitchedEdit},
                                            SwitchCase{"press", SwitchBy::Press, kSwitchedSpin},
+                                           SwitchCase{"popup", SwitchBy::Popup, kSwitchedEdit},
                                            SwitchCase{"load", SwitchBy::WorkspaceLoad, kSwitchedSpin}),
                          [](const ::testing::TestParamInfo<SwitchCase>& info) {
                              return std::string(info.param.name);
