@@ -146,6 +146,23 @@ void BaseImageView::KeepControlsAtZoom() {
         fields_->MoveControls();
 }
 
+std::vector<platform::RECT> BaseImageView::ZoomedControlFieldRects() const {
+    std::vector<platform::RECT> rects;
+    if (!fields_ || fields_->GetZoom() == 1.0)
+        return rects;
+    for (int i = 0; i < fields_->GetFieldCount(); ++i) {
+        const BaseField* field = fields_->GetFieldAt(i);
+        if (field->HasControl())
+            rects.push_back(field->GetRect());
+    }
+    return rects;
+}
+
+void BaseImageView::KeepMovedControlsAtZoom(const std::vector<platform::RECT>& before) {
+    if (ZoomedControlFieldRects() != before)
+        KeepControlsAtZoom();
+}
+
 void BaseImageView::SetAllFieldsState(int32_t state) {
     if (!fields_)
         return;
@@ -458,14 +475,22 @@ bool BaseImageView::SendManualUpdate() {
     return true;
 }
 
+void BaseImageView::FireViewActions(int32_t sourceFieldId) {
+    const std::vector<platform::RECT> controls = ZoomedControlFieldRects();
+    BaseView::FireViewActions(sourceFieldId);
+    KeepMovedControlsAtZoom(controls);
+}
+
 void BaseImageView::OnFieldEvent(BaseField* field) {
     if (!field && GetDisplayFieldList())
         field = GetDisplayFieldList()->GetPressedField();
     if (!field || !IsImageDisplayed())
         return;
+    const std::vector<platform::RECT> controls = ZoomedControlFieldRects();
     if (actionPeers_ && actionPeers_->FireActions(field->GetId(), false)) {
         if (actionPeers_->HasLayoutChanged())
             FitFrameToImage(0);
+        KeepMovedControlsAtZoom(controls);
         return;
     }
     if (field->GetType() == FT_COMMANDBUTTON) {

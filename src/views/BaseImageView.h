@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -107,6 +108,8 @@ public:
     // FieldListContainer: a changed field runs its view actions or its commands, or goes to the
     // server.
     void OnFieldEvent(BaseField* field) override;
+    // A popup's values copied into the screen run their actions here, field by field.
+    void FireViewActions(int32_t sourceFieldId) override;
     // The rows of an activated command list: the command, the screen id, the version and the
     // field values to open it with.
     virtual void ExecuteCommand(const StringMapping&) {}
@@ -147,6 +150,13 @@ protected:
     // setter moves it (the edit and combo boxes on every call, as a full update makes), at its
     // unzoomed rectangle; only a change of zoom moves the windows of a list.
     void KeepControlsAtZoom();
+    // The rectangles of the fields that show window controls while the list is zoomed, none at
+    // 100 %: taken before view actions run, for KeepMovedControlsAtZoom.
+    std::vector<platform::RECT> ZoomedControlFieldRects() const;
+    // After view actions ran: a field of a window control that they moved or sized since `before`
+    // was taken had its windows put at unzoomed places by its geometry setters. Only then are the
+    // windows laid again, since placing a combo box clears the selection in its edit box.
+    void KeepMovedControlsAtZoom(const std::vector<platform::RECT>& before);
     void SetAllFieldsState(int32_t state);
     // Applies an incremental update that follows the last one and only then takes its sequence.
     // False for a short body, after a gap, or for a malformed update, which is refused and logged

@@ -379,8 +379,10 @@ void TovrikView::OnFullUpdate(ImageUpdateMessage* update) {
 void TovrikView::OnIncrementalUpdate(ImageUpdateMessage* update) {
     if (editMode_ || !ApplyIncrementalUpdate(update))
         return;
+    const std::vector<RECT> controls = ZoomedControlFieldRects();
     if (actionPeers_ && actionPeers_->UpdateAll(true))
         FitFrameToImage(0);
+    KeepMovedControlsAtZoom(controls);
     if (GetNetworkPeers()->IsCaptionReceived())
         UpdateCaptionData();
     // The changed fields repaint themselves.

@@ -193,6 +193,7 @@ bool TovrikView::ApplyStoredFieldValues(KQStream& stream) {
     if (!fields || !stream.CanTell())
         return false;
     const int32_t start = stream.Tell();
+    const std::vector<platform::RECT> controls = ZoomedControlFieldRects();
     bool loaded = false;
     try {
         // Only what was stored: the other properties keep what the server gave them.
@@ -204,6 +205,8 @@ bool TovrikView::ApplyStoredFieldValues(KQStream& stream) {
     }
     if (loaded && actionPeers_)
         actionPeers_->UpdateAll(false);
+    // A workspace loaded onto the open screen lays its zoom first, then its values.
+    KeepMovedControlsAtZoom(controls);
     stream.Seek(start);
     return loaded;
 }

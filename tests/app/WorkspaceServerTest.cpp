@@ -28,6 +28,7 @@
 #include "controls/KQEditCtrl.h"
 #include "controls/KQSpinCtrl.h"
 #include "controls/KQTabCtrl.h"
+#include "controls/PopupWidget.h"
 #include "dialogs/ChangePwdDlg.h"
 #include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
@@ -40,11 +41,14 @@
 #include "controls/GridField.h"
 #include "fields/BaseField.h"
 #include "fields/CheckboxField.h"
+#include "fields/ComboBoxField.h"
+#include "fields/EditField.h"
 #include "fields/RadioButtonField.h"
 #include "fields/SpinButtonField.h"
 #include "fields/TreeField.h"
 #include "fields/ButtonField.h"
 #include "fields/FieldType.h"
+#include "fields/PopupButtonField.h"
 #include "fields/ValueField.h"
 #include "fields/FieldList.h"
 #include "net/ImageClientRequestMessage.h"
@@ -72,6 +76,10 @@
 #include "support/FixtureScreens.h"
 #include "support/InputScreens.h"
 #include "support/ScriptedServer.h"
+#include "interface/KQInterface.h"
+#include "peers/FieldViewActionPeerList.h"
+#include "peers/PopupButtonFieldInterfaceIOPeer.h"
+#include "peers/ViewActionKind.h"
 #include "util/BufferStream.h"
 #include "util/NetworkStream.h"
 #include "session/UsedImages.h"
@@ -1000,6 +1008,292 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + (info.param.toggles == 1 ? "150" : "50") +
                (info.param.floating ? "Floating" : "Mdi");
     });
+
+// A screen of three view actions that move window controls: its hidden "Layout" field, when the
+// server turns it to 1, and its hidden "Side" field, when the user sets it to 1 in the popup of
+// the "Side" button, switch the edit box on the left with the combo box on the right; its "Swap"
+// toggle button, when the user presses it, the spin box on the left with the check box.
+constexpr int32_t kSwitchScreen = 52;
+constexpr int32_t kLayoutField = 93;
+constexpr int32_t kSwitchedEdit = 94;
+constexpr int32_t kSwitchedSpin = 95;
+constexpr int32_t kSwapButton = 96;
+constexpr int32_t kSideField = 97;
+constexpr int32_t kSideButton = 98;
+constexpr int32_t kPartnerOffset = 10;
+constexpr int32_t kPartnerCombo = kSwitchedEdit + kPartnerOffset;
+constexpr int32_t kPartnerCheck = kSwitchedSpin + kPartnerOffset;
+constexpr int kPartnerLeft = 160;
+
+std::vector<uint8_t> SwitchScreenFile() {
+    FieldList list(kSwitchScreen);
+    list.SetTitle("Switch");
+    BaseField* layout = BaseField::Create(FT_INTEGER, kLayoutField, &list);
+    layout->SetRect(10, 10, 120, 16);
+    layout->SetIntValue(0);
+    // Hidden, it shows no change flash, which would time the pictures.
+    layout->SetVisible(false);
+    auto* swap = new ButtonField(kSwapButton, &list, FT_TOGGLEBUTTON);
+    swap->SetRect(kPartnerLeft, 8, 90, 23);
+    swap->SetTitle("Swap");
+    swap->SetIntValue(0);
+    swap->SetEnabled(true);
+    BaseField* side = BaseField::Create(FT_INTEGER, kSideField, &list);
+    side->SetRect(10, 110, 80, 20);
+    side->SetIntValue(0);
+    side->SetEnabled(true);
+    side->SetVisible(false);
+    auto* sideButton = new PopupButtonField(kSideButton, &list);
+    sideButton->SetRect(kPartnerLeft + 100, 8, 60, 23);
+    sideButton->SetTitle("Side");
+    sideButton->SetEnabled(true);
+    auto* edit = new EditField(kSwitchedEdit, &list, FT_EDIT);
+    edit->SetRect(10, 40, 130, 23);
+    edit->SetStringValue("Desk A");
+    edit->SetEnabled(true);
+    auto* spin = new SpinButtonField(kSwitchedSpin, &list, FT_SPINCONTROL);
+    spin->SetRect(10, 75, 100, 23);
+    spin->SetMaxInt(100);
+    spin->SetIntValue(5);
+    spin->SetEnabled(true);
+    auto* combo = new ComboBoxField(kPartnerCombo, &list, FT_COMBOBOXCONTROL);
+    combo->SetRect(kPartnerLeft, 40, 130, 100);
+    combo->SetListText("Spot=1|Forward=2|Swap=3");
+    combo->SetIntValue(2);
+    combo->SetEnabled(true);
+    auto* check = new CheckboxField(kPartnerCheck, &list, FT_CHECKBOX);
+    check->SetRect(kPartnerLeft, 75, 120, 23);
+    check->SetTitle("Hedge");
+    check->SetEnabled(true);
+    return testing::FixtureScreens::SaveInterfaceFile(
+        list, kSwitchScreen, testing::FixtureScreens::kVersion, [](KQInterface& iface) {
+            auto switchAction = [&](int32_t root, int32_t target, int32_t global) {
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionType, VAK_SWITCHFIELDS);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionLink, -1);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionGlobal, global);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionIdLower, target);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionIdUpper, target);
+                iface.SetInt(root, FieldViewActionPeerList::kPropActionData1, kPartnerOffset);
+            };
+            // The server's value drives the one, the user's press the other.
+            switchAction(kLayoutField, kSwitchedEdit, 1);
+            switchAction(kSwapButton, kSwitchedSpin, 0);
+            switchAction(kSideField, kSwitchedEdit, 0);
+            iface.SetInt(kSideField, PopupButtonFieldInterfaceIOPeer::kPopupWidgetGroupProperty, kSideButton);
+        });
+}
+
+const std::vector<int32_t> kSwitchedControls = {kSwitchedEdit, kSwitchedSpin, kPartnerCombo, kPartnerCheck};
+
+// What runs the switch on the zoomed screen.
+enum class SwitchBy {
+    // The server's incremental update turns "Layout" to 1.
+    ServerUpdate,
+    // The user presses "Swap".
+    Press,
+    // The user sets "Side" to 1 in the popup of its button.
+    Popup,
+    // A workspace saved with "Swap" pressed is loaded onto the screen open with it released.
+    WorkspaceLoad,
+};
+
+struct SwitchCase {
+    const char* name;
+    SwitchBy by;
+    // The field the switch moves to the right.
+    int32_t moved;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ZoomedSwitchTest : public WorkspaceServerTest, public ::testing::WithParamInterface<SwitchCase> {
+protected:
+    static void PressField(TovrikView& view, int32_t id) {
+        const FieldList& shown = *view.GetDisplayFieldList();
+        const platform::RECT device = shown.LogicalToDeviceRect(shown.FindField(id)->GetRect());
+        ScriptedInput::Click(view, CentreOf(device));
+    }
+    static void PressSwap(TovrikView& view) { PressField(view, kSwapButton); }
+};
+
+// A view action that moves window controls on a screen zoomed with Toggle Zoom leaves them where
+// the zoom puts them, whether a server's update, the user's press or a workspace's load runs it:
+// the screen paints, and its windows lie, as when the user zooms it again afterwards.
+TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
+    const SwitchCase& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().AddFile(SwitchScreenFile()));
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(
+        kSwitchScreen, testing::FixtureScreens::kVersion, 0, 0, true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    ASSERT_DOUBLE_EQ(view->GetZoom(), 1.5);
+    BaseField* moved = view->GetImageFields()->FindField(c.moved);
+    const int left = moved->GetLeft();
+
+    switch (c.by) {
+    case SwitchBy::ServerUpdate:
+        ASSERT_TRUE(server_.SetFieldValue(view->GetImageGuid(), kLayoutField, int32_t{1}));
+        ASSERT_TRUE(server_.SendIncrementalUpdate(view->GetImageGuid()));
+        break;
+    case SwitchBy::Press:
+        PressSwap(*view);
+        break;
+    case SwitchBy::Popup: {
+        PressField(*view, kSideButton);
+        auto* popup = dynamic_cast<PopupWidget*>(view->GetDisplayFieldList()->GetActiveWidget());
+        ASSERT_NE(popup, nullptr) << "the popup of the Side button";
+        BaseField* side = popup->GetFieldList()->FindField(kSideField);
+        ASSERT_NE(side, nullptr);
+        side->SetIntValue(1);
+        popup->OnFieldEvent(side);
+        popup->OnFieldEvent(popup->GetFieldList()->FindField(popup->GetOkId()));
+        break;
+    }
+    case SwitchBy::WorkspaceLoad:
+        PressSwap(*view);
+        ASSERT_EQ(moved->GetLeft(), kPartnerLeft);
+        SaveThroughDialog("Desk");
+        ASSERT_TRUE(WaitUntil([&] {
+            return ObjectRequests(PersistentObjectOp::UpdateObject) == 1 &&
+                   frame_->AreWorkspaceCommandsEnabled();
+        }));
+        PressSwap(*view);
+        ASSERT_EQ(moved->GetLeft(), left);
+        // The only stored workspace loads without the dialog.
+        frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_LOAD_WORKSPACE, 0);
+        break;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return moved->GetLeft() == kPartnerLeft; })) << "the switch";
+    // The values a popup sends stay marked until the server's update answers them.
+    auto answered = [&] {
+        const FieldList& fields = *view->GetImageFields();
+        for (int i = 0; i < fields.GetFieldCount(); ++i)
+            if (fields.GetFieldAt(i)->IsMarked())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitUntil(answered)) << "the server's answer to the values sent";
+    ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled(); }));
+    SettleLoads();
+    ASSERT_EQ(LiveViewOnTab(Manager(), 0), view);
+    ASSERT_DOUBLE_EQ(view->GetZoom(), 1.5);
+    const std::string name = std::string("zoom-switched-by-") + c.name;
+    const auto switched = PaintedView(*view);
+    ASSERT_TRUE(switched);
+    const std::string switchedPath = testing::PictureOutputPath(name + ".png");
+    switched->SaveAsPng(switchedPath);
+    const auto switchedPlaces = ControlPlaces(*view, kSwitchedControls);
+
+    // Round the presets (50 %, 100 %) back to 150 %: the zoom lays every window anew.
+    for (int i = 0; i < 3; ++i)
+        view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    ASSERT_DOUBLE_EQ(view->GetZoom(), 1.5);
+    const auto zoomed = PaintedView(*view);
+    ASSERT_TRUE(zoomed);
+    const std::string zoomedPath = testing::PictureOutputPath(name + "-zoomed-again.png");
+    zoomed->SaveAsPng(zoomedPath);
+    EXPECT_EQ(switchedPlaces, ControlPlaces(*view, kSwitchedControls));
+    EXPECT_TRUE(switched->SamePixels(*zoomed))
+        << "switched: " << switchedPath << ", zoomed again: " << zoomedPath;
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, ZoomedSwitchTest,
+                         ::testing::Values(SwitchCase{"update", SwitchBy::ServerUpdate, kSwitchedEdit},
+                                           SwitchCase{"press", SwitchBy::Press, kSwitchedSpin},
+                                           SwitchCase{"popup", SwitchBy::Popup, kSwitchedEdit},
+                                           SwitchCase{"load", SwitchBy::WorkspaceLoad, kSwitchedSpin}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A workspace saved with the screen at one zoom and loaded from the menu onto the same screen,
+// open at another zoom: Toggle Zoom presses before the save and before the load.
+struct ZoomedLoad {
+    int savedToggles;
+    int loadedOntoToggles;
+};
+
+void PrintTo(const ZoomedLoad& load, std::ostream* out) {
+    *out << "saved after " << load.savedToggles << " toggles, loaded onto " << load.loadedOntoToggles;
+}
+
+class ZoomedLoadTest : public WorkspaceServerTest, public ::testing::WithParamInterface<ZoomedLoad> {};
+
+// The screen the load finds open takes the workspace's zoom: its windows lie, and it paints, as
+// when it was saved, and a full update after the load keeps them there.
+TEST_P(ZoomedLoadTest, AWorkspaceLoadedOntoTheOpenScreenPutsItsControlsWhereTheLiveZoomDid) {
+    namespace Screens = testing::FixtureScreens;
+    const ZoomedLoad& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(Screens::kControlsScreen, Screens::kVersion,
+                                                                 0, 0, true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    auto runOut = [&] {
+        if (BaseField* timer = view->GetImageFields()->FindField(Screens::kTimerField))
+            timer->SetIntValue(0);
+    };
+    runOut();
+    for (int i = 0; i < c.savedToggles; ++i)
+        view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    const double zoom = view->GetZoom();
+    const std::string name =
+        "zoom-load-" + std::to_string(c.savedToggles) + "-onto-" + std::to_string(c.loadedOntoToggles);
+    const auto live = PaintedView(*view);
+    ASSERT_TRUE(live);
+    const std::string livePath = testing::PictureOutputPath(name + "-live.png");
+    live->SaveAsPng(livePath);
+    const auto livePlaces = ControlPlaces(*view, kWindowControls);
+    SaveThroughDialog("Desk");
+    ASSERT_TRUE(WaitUntil([&] {
+        return ObjectRequests(PersistentObjectOp::UpdateObject) == 1 && frame_->AreWorkspaceCommandsEnabled();
+    }));
+
+    for (int i = 0; i < (c.loadedOntoToggles - c.savedToggles + 3) % 3; ++i)
+        view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    ASSERT_NE(view->GetZoom(), zoom);
+    // The only stored workspace loads without the dialog.
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_LOAD_WORKSPACE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return view->GetZoom() == zoom && frame_->AreWorkspaceCommandsEnabled(); }))
+        << "the load of the workspace: zoom " << view->GetZoom() << ", boxes "
+        << ::testing::PrintToString(boxes_);
+    SettleLoads();
+    ASSERT_EQ(LiveViewOnTab(Manager(), 0), view);
+    runOut();
+    const auto loaded = PaintedView(*view);
+    ASSERT_TRUE(loaded);
+    const std::string loadedPath = testing::PictureOutputPath(name + "-loaded.png");
+    loaded->SaveAsPng(loadedPath);
+    EXPECT_EQ(ControlPlaces(*view, kWindowControls), livePlaces);
+    EXPECT_TRUE(loaded->SamePixels(*live)) << "zoomed live: " << livePath << ", loaded: " << loadedPath;
+
+    const int32_t sequence = view->GetUpdateSequence();
+    ASSERT_TRUE(server_.SendFullUpdate(view->GetImageGuid()));
+    ASSERT_TRUE(WaitUntil([&] { return view->GetUpdateSequence() != sequence; }));
+    runOut();
+    const auto updated = PaintedView(*view);
+    ASSERT_TRUE(updated);
+    const std::string updatedPath = testing::PictureOutputPath(name + "-updated.png");
+    updated->SaveAsPng(updatedPath);
+    EXPECT_EQ(ControlPlaces(*view, kWindowControls), livePlaces);
+    EXPECT_TRUE(updated->SamePixels(*live)) << "zoomed live: " << livePath << ", updated: " << updatedPath;
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, ZoomedLoadTest, ::testing::Values(ZoomedLoad{1, 0}, ZoomedLoad{0, 1}));
 
 // Without a stored workspace the first logon opens the screens the profile names; an unknown
 // screen is reported.

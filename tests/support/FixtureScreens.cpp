@@ -289,9 +289,16 @@ std::vector<uint8_t> SaveInterface(FieldList& fields, const std::function<void(K
 } // namespace
 
 std::vector<uint8_t> SaveInterfaceFile(FieldList& fields, int32_t screenId, int32_t version) {
+    return SaveInterfaceFile(fields, screenId, version, nullptr);
+}
+
+std::vector<uint8_t> SaveInterfaceFile(FieldList& fields, int32_t screenId, int32_t version,
+                                       const std::function<void(KQInterface&)>& extra) {
     return SaveInterface(fields, [&](KQInterface& iface) {
         iface.SetNumber(screenId);
         iface.SetInt(KQInterfaceList::kVersionField, KQInterfaceList::kVersionProperty, version);
+        if (extra)
+            extra(iface);
     });
 }
 

@@ -8,6 +8,7 @@
 
 namespace TheTovrik {
 class FieldList;
+class KQInterface;
 }
 
 namespace TheTovrik::testing {
@@ -121,6 +122,10 @@ std::unique_ptr<FieldList> BuildWideQuoteScreen();
 std::string FileName(int32_t screenId, int32_t version);
 // The interface file of a field list as screen `screenId`, version `version`; empty on failure.
 std::vector<uint8_t> SaveInterfaceFile(FieldList& fields, int32_t screenId, int32_t version);
+// The same with what the fields do not carry laid on the interface before it is written: the
+// elements' view actions, say.
+std::vector<uint8_t> SaveInterfaceFile(FieldList& fields, int32_t screenId, int32_t version,
+                                       const std::function<void(KQInterface&)>& extra);
 // The same with neither number nor version: a bare screen definition.
 std::vector<uint8_t> SaveInterfaceFile(FieldList& fields);
 // Writes every fixture screen into the folder; false at the first file that cannot be written.
