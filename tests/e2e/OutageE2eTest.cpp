@@ -448,6 +448,29 @@ constexpr seconds kQuitLimit{10};
 // The process log's word on a quit that did not save "Last".
 constexpr const char* kLastNotSaved = "Quit: the workspace \"Last\" was not saved";
 
+// What a confirmed quit came to: the exit code (none when the program still ran at the limit, which
+// fails the test and is then waited out), how long it took, and the boxes it showed meanwhile.
+struct QuitEnd {
+    std::optional<int> code;
+    std::chrono::milliseconds took{};
+    std::vector<std::string> boxes;
+};
+
+void ConfirmQuitAndWaitForTheEnd(WorkstationRun& run, QuitEnd& end) {
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+    const auto confirmed = std::chrono::steady_clock::now();
+    end.code = EndWithin(run, kQuitLimit, end.boxes);
+    end.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - confirmed);
+    if (!end.code)
+        ADD_FAILURE() << "the program still runs " << kQuitLimit.count() << " s after the quit; boxes "
+                      << ::testing::PrintToString(end.boxes) << "\n" << run.ProgramStacks();
+    ASSERT_TRUE(end.code || run.WaitForProgramExit(seconds(90)).has_value()) << "the program never ended";
+    EXPECT_TRUE(end.boxes.empty()) << ::testing::PrintToString(end.boxes);
+    if (end.code) {
+        EXPECT_EQ(*end.code, 0) << run.ProgramOutput();
+    }
+}
+
 // The server stops reading and answering, its connection kept open, with two screens live, and
 // the user confirms the quit: the program ends within seconds, without a box, without connecting
 // or logging on again, and the process log says that "Last" was not saved. The save went out:
@@ -457,20 +480,9 @@ TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedAnsweringEndsWithinSecondsAndLo
     ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
     ASSERT_NO_FATAL_FAILURE(TwoLiveScreens(run));
     TellServer(run, {"stall on"});
-    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
-    const auto confirmed = std::chrono::steady_clock::now();
-    std::vector<std::string> boxes;
-    const std::optional<int> code = EndWithin(run, kQuitLimit, boxes);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - confirmed);
-    if (!code)
-        ADD_FAILURE() << "the program still runs " << kQuitLimit.count() << " s after the quit; boxes "
-                      << ::testing::PrintToString(boxes) << "\n" << run.ProgramStacks();
-    ASSERT_TRUE(code || run.WaitForProgramExit(seconds(90)).has_value()) << "the program never ended";
-    std::printf("quit against a stalled server took %lld ms\n", static_cast<long long>(took.count()));
-    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
-    if (code) {
-        EXPECT_EQ(*code, 0) << run.ProgramOutput();
-    }
+    QuitEnd end;
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
+    std::printf("quit against a stalled server took %lld ms\n", static_cast<long long>(end.took.count()));
 
     TellServer(run, {"stall off"});
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kLastSaved); }))
@@ -491,12 +503,8 @@ TEST(OutageE2eTest, AQuitWhileTheSessionConnectsAgainSendsNothingBeforeTheLogonA
     TellServer(run, {"silent on", "drop"});
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), "Negotiating with"); }))
         << ::testing::PrintToString(run.Status());
-    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
-    std::vector<std::string> boxes;
-    const std::optional<int> code = EndWithin(run, kQuitLimit, boxes);
-    ASSERT_TRUE(code.has_value()) << "the program still runs; boxes " << ::testing::PrintToString(boxes);
-    EXPECT_EQ(*code, 0) << run.ProgramOutput();
-    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    QuitEnd end;
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
     const std::vector<std::string> transcript = run.Transcript();
     EXPECT_EQ(CountLines(transcript, "Close Image"), 0u) << ::testing::PrintToString(transcript);
     EXPECT_EQ(CountLines(transcript, "Logon user trader"), 1u) << ::testing::PrintToString(transcript);
@@ -595,21 +603,10 @@ TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithout
     const size_t typed = TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
     ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
 
-    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
-    const auto confirmed = std::chrono::steady_clock::now();
-    std::vector<std::string> boxes;
-    const std::optional<int> code = EndWithin(run, kQuitLimit, boxes);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - confirmed);
-    if (!code)
-        ADD_FAILURE() << "the program still runs " << kQuitLimit.count() << " s after the quit; boxes "
-                      << ::testing::PrintToString(boxes) << "\n" << run.ProgramStacks();
-    ASSERT_TRUE(code || run.WaitForProgramExit(seconds(90)).has_value()) << "the program never ended";
+    QuitEnd end;
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
     std::printf("quit against a server that does not read took %lld ms after %zu prices typed\n",
-                static_cast<long long>(took.count()), typed);
-    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
-    if (code) {
-        EXPECT_EQ(*code, 0) << run.ProgramOutput();
-    }
+                static_cast<long long>(end.took.count()), typed);
     const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
     EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
     EXPECT_NE(log.find(std::string(kBoxNotShownWhileQuitting) + "Update Request"), std::string::npos)
