@@ -443,6 +443,27 @@ void TwoLiveScreens(WorkstationRun& run) {
     })) << ::testing::PrintToString(run.Ask("views"));
 }
 
+// Started with the quote screen, logged on: the screen is live and the first logon's steps have
+// asked for the workspace list.
+void StartWithTheQuoteScreenAndItsWorkspaceList(WorkstationRun& run) {
+    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run) && Contains(run.Transcript(), kWorkspaceListAsked); }))
+        << ::testing::PrintToString(run.Transcript());
+}
+
+// Save Workspace from the menu, its dialog's OK taking the name it offers.
+void SaveTheWorkspaceAsOffered(WorkstationRun& run) {
+    constexpr int kSaveWorkspaceCommand = 32804;
+    ASSERT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)), std::vector<std::string>{"OK"});
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
+        return !dialog.empty();
+    })) << "no Save Workspace dialog came";
+    ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
+}
+
 // What a quit must end within, whatever the server does.
 constexpr seconds kQuitLimit{10};
 // The process log's word on a quit that did not save "Last".
@@ -517,23 +538,13 @@ TEST(OutageE2eTest, AQuitWhileTheSessionConnectsAgainSendsNothingBeforeTheLogonA
 // the program has handled the lost link, which it no longer holds up: while the box is up, the
 // server goes on, and the program connects, logs on again and brings its screen back by itself.
 TEST(OutageE2eTest, ASaveLostToAnOutageIsToldOnceTheOutageIsHandled) {
-    constexpr int kSaveWorkspaceCommand = 32804;
     constexpr const char* kClosedText = "Server Connection Closed";
     WorkstationRun run;
     ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
-    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
-    LogOn(run);
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run) && Contains(run.Transcript(), kWorkspaceListAsked); }))
-        << ::testing::PrintToString(run.Transcript());
+    ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
     TellServer(run, {"stall on"});
 
-    ASSERT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)), std::vector<std::string>{"OK"});
-    std::string dialog;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
-        return !dialog.empty();
-    }));
-    ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
+    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceAsOffered(run));
     // The heartbeat monitor gives a silent server half a minute.
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(ShownBoxes(run), kClosedText); }, seconds(60)))
         << ::testing::PrintToString(ShownBoxes(run));
@@ -620,23 +631,13 @@ TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithout
 // save go unanswered and time out together: the price's box comes first, and the save's failure is
 // told once the user has closed it, never in a second box over it.
 TEST(OutageE2eTest, ASaveThatTimesOutWithATypedPriceIsToldAfterThePricesBoxNotOverIt) {
-    constexpr int kSaveWorkspaceCommand = 32804;
     WorkstationRun run;
     run.AddProfileValues(kShortRequestTimeOut, "");
     ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
-    ASSERT_TRUE(run.StartProgram({"-openScreen", "42:1"})) << run.ProgramOutput();
-    LogOn(run);
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveView(run) && Contains(run.Transcript(), kWorkspaceListAsked); }))
-        << ::testing::PrintToString(run.Transcript());
+    ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
     TellServer(run, {"deaf on"});
     ASSERT_TRUE(run.TypeIntoField(LiveViewOf(run, kTypedQuoteScreen).hwnd, kQuoteBidPrice, "7.5"));
-    ASSERT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)), std::vector<std::string>{"OK"});
-    std::string dialog;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
-        return !dialog.empty();
-    }));
-    ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
+    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceAsOffered(run));
 
     const std::string logFile = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
     const auto saveTimedOut = [&] {
