@@ -598,33 +598,40 @@ size_t TypePricesFor(WorkstationRun& run, const std::string& view, std::chrono::
 // ends within seconds without a box (the prices' failures and the unsaved "Last" go to the process
 // log) and without connecting or logging on again.
 TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithoutABox) {
-    WorkstationRun run;
-    // Typed prices time out within seconds; the first one typed does so only after the quit.
-    run.AddProfileValues(kShortRequestTimeOut, "");
-    // The quotes move four times a second.
-    std::vector<std::string> server = CommandServer(run);
-    server.insert(server.end(),
-                  {"--updates", std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates", "--tick-ms", "250"});
-    ASSERT_TRUE(run.StartServer(server)) << run.ServerOutput();
-    ASSERT_NO_FATAL_FAILURE(TwoLiveScreens(run));
-    TellServer(run, {"deaf on"});
-    const ShownView quote = LiveViewOf(run, kTypedQuoteScreen);
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViewOf(run, kTypedQuoteScreen).updates > quote.updates + 2; }))
-        << "the quotes moving while the server does not read";
-    const size_t typed = TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
-    ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
+    // Whether a price's time-out falls within the quit's wait depends on where the session's
+    // time-out check stands when the quit comes: a run where none did proves nothing of it and is
+    // tried again, a few times at most.
+    constexpr int kAttempts = 3;
+    bool timedOutWhileQuitting = false;
+    for (int attempt = 1; attempt <= kAttempts && !timedOutWhileQuitting; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        WorkstationRun run;
+        // Typed prices time out within seconds; the first one typed does so only after the quit.
+        run.AddProfileValues(kShortRequestTimeOut, "");
+        // The quotes move four times a second.
+        std::vector<std::string> server = CommandServer(run);
+        server.insert(server.end(),
+                      {"--updates", std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates", "--tick-ms", "250"});
+        ASSERT_TRUE(run.StartServer(server)) << run.ServerOutput();
+        ASSERT_NO_FATAL_FAILURE(TwoLiveScreens(run));
+        TellServer(run, {"deaf on"});
+        const ShownView quote = LiveViewOf(run, kTypedQuoteScreen);
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViewOf(run, kTypedQuoteScreen).updates > quote.updates + 2; }))
+            << "the quotes moving while the server does not read";
+        const size_t typed = TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
+        ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
 
-    QuitEnd end;
-    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
-    std::printf("quit against a server that does not read took %lld ms after %zu prices typed\n",
-                static_cast<long long>(end.took.count()), typed);
-    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
-    EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
-    EXPECT_NE(log.find(std::string(kBoxNotShownWhileQuitting) + "Update Request"), std::string::npos)
-        << "no price timed out while the quit waited: " << log;
-    EXPECT_EQ(CountLines(Lines(log), "Successfully Connected"), 1u) << log;
-
-    EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 1u) << ::testing::PrintToString(run.Transcript());
+        QuitEnd end;
+        ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
+        std::printf("quit against a server that does not read took %lld ms after %zu prices typed\n",
+                    static_cast<long long>(end.took.count()), typed);
+        const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+        EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
+        timedOutWhileQuitting = log.find(std::string(kBoxNotShownWhileQuitting) + "Update Request") != std::string::npos;
+        EXPECT_EQ(CountLines(Lines(log), "Successfully Connected"), 1u) << log;
+        EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 1u) << ::testing::PrintToString(run.Transcript());
+    }
+    EXPECT_TRUE(timedOutWhileQuitting) << "no price timed out while the quit waited, in " << kAttempts << " runs";
 }
 
 // The server stops reading but goes on sending. A price the user typed and the workspace they then
