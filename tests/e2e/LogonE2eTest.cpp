@@ -39,11 +39,11 @@ TEST(WorkstationE2eTest, ALostConnectionShowsAndTheProgramLogsOnAgainByItself) {
 
     ASSERT_TRUE(run.StopServer()) << run.ServerOutput();
     std::vector<std::string> lost;
+    // The status bar says so once the session has told the loss, a moment after the link's state.
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
         lost = run.Status();
-        return Contains(lost, "connected 0");
-    }));
-    EXPECT_TRUE(Contains(lost, "Not Connected")) << ::testing::PrintToString(lost);
+        return Contains(lost, "connected 0") && Contains(lost, "Not Connected");
+    })) << ::testing::PrintToString(lost);
     ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }, std::chrono::seconds(90)))
         << ::testing::PrintToString(run.Status());
