@@ -600,11 +600,14 @@ size_t TypePricesFor(WorkstationRun& run, const std::string& view, std::chrono::
 TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithoutABox) {
     // Whether a price's time-out falls within the quit's wait depends on where the session's
     // time-out check stands when the quit comes: a run where none did proves nothing of it and is
-    // tried again, a few times at most.
-    constexpr int kAttempts = 3;
+    // tried again, the quit coming later each time, so that the tries cover the check's period
+    // (the first price lapses 3 to 6 s after it was typed, never before the quit).
+    const std::chrono::milliseconds kTypingSpans[] = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2900),
+                                                      std::chrono::milliseconds(2450)};
+    const size_t kAttempts = std::size(kTypingSpans);
     bool timedOutWhileQuitting = false;
-    for (int attempt = 1; attempt <= kAttempts && !timedOutWhileQuitting; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt));
+    for (size_t attempt = 0; attempt < kAttempts && !timedOutWhileQuitting; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
         WorkstationRun run;
         // Typed prices time out within seconds; the first one typed does so only after the quit.
         run.AddProfileValues(kShortRequestTimeOut, "");
@@ -618,7 +621,7 @@ TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithout
         const ShownView quote = LiveViewOf(run, kTypedQuoteScreen);
         EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViewOf(run, kTypedQuoteScreen).updates > quote.updates + 2; }))
             << "the quotes moving while the server does not read";
-        const size_t typed = TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
+        const size_t typed = TypePricesFor(run, quote.hwnd, kTypingSpans[attempt]);
         ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
 
         QuitEnd end;
