@@ -197,8 +197,10 @@ WorkstationRun::WorkstationRun() {
     for (const char* sub : {"home", "config", "state", "cache", "data", "runtime", "tmp"})
         fs::create_directories(fs::path(folder_) / sub);
     ::chmod((folder_ + "/runtime").c_str(), 0700);
-    // The program's font library keeps caches for the life of the process.
-    WriteFile(folder_ + "/lsan.supp", "leak:libfontconfig.so\n");
+    // The program's font library keeps caches for the life of the process. Under X with no session
+    // bus named, the toolkit's D-Bus library tries to start one through the X server; without a
+    // launcher installed that fails and leaves a block behind, which is the library's, not ours.
+    WriteFile(folder_ + "/lsan.supp", "leak:libfontconfig.so\nleak:libdbus-1.so\n");
 }
 
 WorkstationRun::~WorkstationRun() {
@@ -240,7 +242,7 @@ std::vector<std::string> WorkstationRun::Environment() const {
         env.push_back(std::string(name) + "=" + (value ? std::string(value) + ":" : std::string()) +
                       "handle_abort=1:log_path=" + folder_ + "/sanitizer");
     }
-    env.push_back("LSAN_OPTIONS=suppressions=" + folder_ + "/lsan.supp");
+    env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" + folder_ + "/lsan.supp");
     env.push_back("QT_QPA_PLATFORM=offscreen");
     env.push_back("HOME=" + folder_ + "/home");
     env.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");
