@@ -174,6 +174,58 @@ TEST_F(LogFileTest, AFileHeldByAnotherWriterCannotBeOpenedAndDropsRecords) {
     EXPECT_FALSE(shared.IsReady());
 }
 
+// A program that ends lets its log go before its last waits: the next start opens the file at once,
+// and the lines of both are appended whole, none lost, the one that let go unable to empty it.
+TEST_F(LogFileTest, AFileLetGoOpensForTheNextWriterAndBothAppendTheirLines) {
+    LogFile first(logPath_, false, 0, 0, 0, 0, false);
+    ASSERT_TRUE(first.Write(Record("first before")));
+    first.LetGo();
+    LogFile second(logPath_, false, 0, 0, 0, 0, false);
+    ASSERT_TRUE(second.IsReady());
+    ASSERT_TRUE(second.Write(Record("second")));
+    ASSERT_TRUE(first.Write(Record("first after")));
+    ASSERT_TRUE(second.Write(Record("second again")));
+    EXPECT_FALSE(first.Truncate());
+    EXPECT_EQ(ReadFile(logPath_), "07/20/18 21:05:07.123 Thrd(1234)  first before\r\n"
+                                  "07/20/18 21:05:07.123 Thrd(1234)  second\r\n"
+                                  "07/20/18 21:05:07.123 Thrd(1234)  first after\r\n"
+                                  "07/20/18 21:05:07.123 Thrd(1234)  second again\r\n");
+    // The file is the second's alone now.
+    StdoutCapture out;
+    LogFile third(logPath_, false, 0, 0, 0, 0, false);
+    EXPECT_FALSE(third.IsReady());
+}
+
+// The file belongs to the writer that opened it after it was let go: only that one rolls it over,
+// and the one that let it go follows into the new file.
+TEST_F(LogFileTest, AFileLetGoLeavesTheRollOverToItsNewWriterAndFollowsIt) {
+    StdoutCapture out;
+    clock_.Set(kBeforeMidnightMs);
+    LogFile first(logPath_, false, 0x00000001, 0x7F, 0xF, 0xFFF, false);
+    ASSERT_TRUE(first.Write(Record("a")));
+    first.LetGo();
+    LogFile second(logPath_, false, 0x00000001, 0x7F, 0xF, 0xFFF, false);
+    ASSERT_TRUE(second.IsReady());
+    ASSERT_TRUE(second.Write(Record("b")));
+
+    clock_.Advance(2 * kSecondMs); // 2026-12-15 00:00:01
+    ASSERT_TRUE(first.Write(Record("c")));
+    EXPECT_TRUE(ArchivesIn(logFolder_).empty());
+    ASSERT_TRUE(second.Write(Record("d")));
+    ASSERT_TRUE(ThreadCompress::WaitUntilIdle(20000));
+    ASSERT_EQ(ArchivesIn(logFolder_), (std::vector<std::string>{"app.log_20261215000001.arc"}));
+    ASSERT_TRUE(first.Write(Record("e")));
+    ASSERT_TRUE(second.Write(Record("f")));
+
+    EXPECT_EQ(ReadFile(logFolder_ + "/app.log_20261215000001.arc"),
+              "12/14/26 23:59:59.000 Thrd(1234)  a\r\n"
+              "12/14/26 23:59:59.000 Thrd(1234)  b\r\n"
+              "12/15/26 00:00:01.000 Thrd(1234)  c\r\n"
+              "12/15/26 00:00:01.000 Thrd(1234)  d\r\n");
+    EXPECT_EQ(ReadFile(logPath_), "12/15/26 00:00:01.000 Thrd(1234)  e\r\n"
+                                  "12/15/26 00:00:01.000 Thrd(1234)  f\r\n");
+}
+
 TEST_F(LogFileTest, MultiProcessFilesShareTheFile) {
     LogFile first(logPath_, false, 0, 0, 0, 0, true);
     LogFile second(logPath_, false, 0, 0, 0, 0, true);
