@@ -196,6 +196,36 @@ TEST_F(LogFileTest, AFileLetGoOpensForTheNextWriterAndBothAppendTheirLines) {
     EXPECT_FALSE(third.IsReady());
 }
 
+// The program lets its log go while the logger's thread is writing to it: no record is lost, and the
+// next writer appends its own after the moment it opened the file.
+TEST_F(LogFileTest, AFileLetGoWhileTheLoggerWritesKeepsEveryRecord) {
+    constexpr int kRecords = 200;
+    std::string next;
+    {
+        ErrorNotifier notifier(ErrorNotifier::Options{false, false});
+        auto owned = std::make_unique<LogFile>(logPath_, false, 0, 0, 0, 0, false);
+        LogFile& log = *owned;
+        ASSERT_TRUE(notifier.AddDestination(std::move(owned), true, true));
+        for (int i = 0; i < kRecords; ++i) {
+            ASSERT_TRUE(notifier.Report(LogId::Information, "a.cpp", i, "ending " + std::to_string(i)));
+            if (i == kRecords / 2)
+                log.LetGo();
+        }
+        LogFile second(logPath_, false, 0, 0, 0, 0, false);
+        ASSERT_TRUE(second.IsReady());
+        ASSERT_TRUE(second.Write(Record("starting")));
+        ASSERT_TRUE(notifier.Shutdown(true, ErrorNotifier::kShutdownMs));
+    }
+    const std::string content = ReadFile(logPath_);
+    for (int i = 0; i < kRecords; ++i)
+        EXPECT_NE(content.find("  ending " + std::to_string(i) + "\r\n"), std::string::npos) << i;
+    EXPECT_NE(content.find(" Thrd(1234)  starting\r\n"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, kRecords + 1u);
+}
+
 // The file belongs to the writer that opened it after it was let go: only that one rolls it over,
 // and the one that let it go follows into the new file.
 TEST_F(LogFileTest, AFileLetGoLeavesTheRollOverToItsNewWriterAndFollowsIt) {
