@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace TheTovrik::e2e {
 
@@ -123,6 +124,11 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(kPollStep);
     }
     return exitCode_;
+}
+
+void swap(ChildProcess& a, ChildProcess& b) noexcept {
+    std::swap(a.pid_, b.pid_);
+    std::swap(a.exitCode_, b.exitCode_);
 }
 
 void ChildProcess::Signal(int signal) {
@@ -321,6 +327,11 @@ bool WorkstationRun::StartProgram(const std::vector<std::string>& arguments) {
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::string control = folder_ + "/runtime/control";
     fs::remove(control);
+    if (program_.IsRunning()) {
+        // The one before writes on into its own output file.
+        swap(program_, earlier_);
+        fs::rename(folder_ + "/program.log", folder_ + "/earlier-program.log");
+    }
     if (!program_.Start(argv, programEnvironment_.empty() ? Environment() : programEnvironment_,
                         folder_ + "/program.log"))
         return false;
