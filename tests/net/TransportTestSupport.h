@@ -83,10 +83,18 @@ public:
     }
     // Senders on several threads may hear of their writes at once.
     void WriteCompleted(StreamPtr stream, int code) override {
+        {
+            std::lock_guard guard(completionLock_);
+            completed.push_back(stream);
+            codes.push_back(code);
+            completedOn.push_back(std::this_thread::get_id());
+        }
+        if (onCompleted)
+            onCompleted();
+    }
+    std::vector<int> Codes() {
         std::lock_guard guard(completionLock_);
-        completed.push_back(stream);
-        codes.push_back(code);
-        completedOn.push_back(std::this_thread::get_id());
+        return codes;
     }
     size_t CompletionsOn(std::thread::id thread) {
         std::lock_guard guard(completionLock_);
@@ -119,6 +127,8 @@ public:
 
     // Runs as each block is heard, after it is recorded.
     std::function<void()> onData;
+    // Runs as each write is heard of, after it is recorded; set only while no write is under way.
+    std::function<void()> onCompleted;
     bool acceptData = true;
     bool acceptConnect = true;
     bool throwOnData = false;
