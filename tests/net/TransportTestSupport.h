@@ -203,6 +203,11 @@ public:
         MarkInvalid();
         SetState(Closing);
         closes.push_back(graceful);
+        if (graceful && handing != Handing::kNone) {
+            endClose = HandOverClose();
+            if (handing == Handing::kEndsAtOnce)
+                EndClose();
+        }
         {
             std::lock_guard guard(closeLock);
             closed = true;
@@ -254,8 +259,16 @@ public:
                            static_cast<size_t>(writes[index].length));
     }
 
+    // Ends a graceful close handed over, as the thread finishing it does once the socket closed.
+    void EndClose() { std::exchange(endClose, nullptr)(); }
+
     // Runs once, as the next read is issued, before it is recorded.
     std::function<void()> onRead;
+    // A graceful close is handed over, as a socket's is, and ends in CloseIT itself (nothing was
+    // left to wait for) or when the test calls EndClose.
+    enum class Handing { kNone, kEndsAtOnce, kEndsLater };
+    Handing handing = Handing::kNone;
+    std::function<void()> endClose;
     // The socket was closed; the reads issued after that, which a real socket's number, free
     // again, would give to whichever socket takes it next.
     std::atomic<bool> closed{false};
