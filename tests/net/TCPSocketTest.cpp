@@ -109,6 +109,20 @@ protected:
     }
     int Accept() { return platform::AcceptConnection(listener_); }
     static TCPSocket& Tcp(Stack& stack) { return static_cast<TCPSocket&>(*stack.transport); }
+    // Socket buffers far smaller than what is sent: a peer that does not read holds most of it back.
+    static void ShrinkBuffers(Stack& client, int server, int bytes) {
+        ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes),
+                  0);
+        ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes), 0);
+    }
+    // Starts the client with small buffers and hands it a message of 4 MB to send.
+    static std::vector<uint8_t> StartSendingMuchMore(Stack& client, int server, uint8_t seed) {
+        ShrinkBuffers(client, server, 65536);
+        EXPECT_TRUE(client.transport->Start());
+        std::vector<uint8_t> body = Pattern(4 << 20, seed);
+        EXPECT_TRUE(client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true));
+        return body;
+    }
 
     int listener_ = platform::ListenTcp(Loopback(), 0, 8);
     uint16_t port_ = platform::LocalPort(listener_);
@@ -420,12 +434,7 @@ TEST_F(TCPSocketTest, AGracefulCloseGivesUpOnAPeerThatDoesNotRead) {
     using Clock = std::chrono::steady_clock;
     Stack& client = ConnectHere();
     const int server = Accept();
-    const int small = 65536;
-    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
-    ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
-    ASSERT_TRUE(client.transport->Start());
-    const std::vector<uint8_t> body = Pattern(4 << 20, 3);
-    ASSERT_TRUE(client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true));
+    const std::vector<uint8_t> body = StartSendingMuchMore(client, server, 3);
     const Clock::time_point start = Clock::now();
     client.transport->Destroy(true);
     const auto returned = Clock::now() - start;
@@ -448,12 +457,7 @@ TEST_F(TCPSocketTest, AGracefulCloseGivesUpOnAPeerThatDoesNotRead) {
 TEST_F(TCPSocketTest, ATransportCollectedDuringItsGracefulCloseGoesOnceTheCloseHasReported) {
     Stack& client = ConnectHere();
     const int server = Accept();
-    const int small = 65536;
-    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
-    ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
-    ASSERT_TRUE(client.transport->Start());
-    const std::vector<uint8_t> body = Pattern(4 << 20, 9);
-    ASSERT_TRUE(client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true));
+    const std::vector<uint8_t> body = StartSendingMuchMore(client, server, 9);
     {
         // The close cannot end while the collector fires.
         HeldReactor held;
@@ -478,9 +482,7 @@ TEST_F(TCPSocketTest, AGracefulCloseEndsWhileTheClosingThreadStillTellsOfItsLast
     constexpr int kBlocks = 12;
     Stack& client = ConnectHere();
     const int server = Accept();
-    const int tiny = 4096;
-    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &tiny, sizeof tiny), 0);
-    ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &tiny, sizeof tiny), 0);
+    ShrinkBuffers(client, server, 4096);
     ASSERT_TRUE(client.transport->Start());
     client.transport->SetGatherWindow(1'000'000'000);
     ASSERT_TRUE(client.transport->DataBack(MakeMessage("first"), true));
@@ -523,12 +525,7 @@ TEST_F(TCPSocketDeathTest, AProcessEndingDuringAGracefulCloseStillEndsAndCleanly
         {
             Stack& client = ConnectHere();
             const int server = Accept();
-            const int small = 65536;
-            ::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-            ::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-            client.transport->Start();
-            const std::vector<uint8_t> body = Pattern(4 << 20, 5);
-            client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true);
+            StartSendingMuchMore(client, server, 5);
             client.transport->Destroy(true);
             std::exit(0);
         },
@@ -706,9 +703,7 @@ TEST_F(TCPSocketTest, GatheredMessagesTheSocketCannotTakeAtOnceGoOnWholeAndInOrd
     constexpr size_t kSize = 4000;
     Stack& client = ConnectHere();
     int server = Accept();
-    const int small = 16384;
-    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
-    ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    ShrinkBuffers(client, server, 16384);
     ASSERT_TRUE(client.transport->Start());
     client.transport->SetGatherWindow(1'000'000'000);
 
