@@ -63,4 +63,8 @@ void FloatingChildFrame::PlaceOnTop() {
     platform::BringWindowToTop(*this);
 }
 
+bool FloatingChildFrame::IsOnTop() const {
+    return platform::IsActiveWindow(*this);
+}
+
 } // namespace TheTovrik

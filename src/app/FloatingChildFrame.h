@@ -22,6 +22,8 @@ public:
 
 protected:
     void PlaceOnTop() override;
+    // The window the desktop gives the keys to.
+    bool IsOnTop() const override;
 
 private:
     bool floatingMode_;
