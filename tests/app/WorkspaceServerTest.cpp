@@ -2260,6 +2260,58 @@ TEST_P(PressActivationTest, APressOnTheActiveScreenRepaintsNothingAndOneOnAnothe
     }
 }
 
+// The window manager activates a screen's window (Alt+Tab to a floating screen): that screen is
+// the active one, and Toggle Zoom sizes it. The program's own windows taking the keyboard (the
+// toolbar window, a modal dialog) leave the active screen as it is, and so does an activation of
+// a window a modal dialog holds.
+TEST_P(PressActivationTest, TheScreenTheWindowManagerActivatesIsTheActiveOne) {
+    ASSERT_NO_FATAL_FAILURE(StartInMode());
+    TovrikView* quote = Open(Screens::kQuoteScreen);
+    ASSERT_NE(quote, nullptr);
+    TovrikView* chart = Open(Screens::kChartScreen);
+    ASSERT_NE(chart, nullptr);
+    ImageChildFrame* first = FrameOf(quote);
+    ImageChildFrame* second = FrameOf(chart);
+    const platform::RECT caption = first->GetCaptionRect();
+    ScriptedInput::ClickAsWindowSystem(*first, platform::POINT{caption.left + 20, CentreOf(caption).y});
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
+
+    platform::Window* commands = Floating() ? frame_->GetToolBarWindow() : frame_;
+    ASSERT_NE(commands, nullptr);
+    ScriptedInput::ActivateAsWindowManager(*commands);
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
+
+    // In MDI mode the screen's window is the main frame's: nothing moves the active screen there.
+    ImageChildFrame* expected = Floating() ? second : first;
+    ImageChildFrame* other = Floating() ? first : second;
+    ScriptedInput::ActivateAsWindowManager(*second);
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), expected);
+    EXPECT_EQ(frame_->GetActiveFrame(), expected);
+    EXPECT_TRUE(expected->IsActive());
+    EXPECT_FALSE(other->IsActive());
+    const int expectedZoom = dynamic_cast<TovrikView*>(expected->GetView())->GetZoomPreset();
+    const int otherZoom = dynamic_cast<TovrikView*>(other->GetView())->GetZoomPreset();
+    frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    EXPECT_NE(dynamic_cast<TovrikView*>(expected->GetView())->GetZoomPreset(), expectedZoom);
+    EXPECT_EQ(dynamic_cast<TovrikView*>(other->GetView())->GetZoomPreset(), otherZoom);
+
+    // Under a modal dialog the other screen's window gives the activation back to the dialog.
+    platform::Window box;
+    bool ended = false;
+    ModalLoop::SetScript([&](platform::Window&) {
+        ScriptedInput::ActivateAsWindowManager(*other);
+        ended = true;
+    });
+    box.SetOwner(ModalLoop::FindOwner(nullptr));
+    ASSERT_TRUE(box.Create(nullptr, platform::RECT{0, 0, 120, 60}, "box", false));
+    ModalLoop::Run(box, [&] { return ended; });
+    box.DestroyWindow();
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), expected);
+    EXPECT_FALSE(other->IsActive());
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, PressActivationTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& mode) {
                              return mode.param ? "Floating" : "Mdi";

@@ -236,6 +236,13 @@ void ScriptedInput::ClickAsWindowSystem(Window& window, POINT point) {
         LeftButtonAsWindowSystem(*at, false);
 }
 
+void ScriptedInput::ActivateAsWindowManager(Window& window) {
+    if (QWidget* widget = window.widget_) {
+        widget->window()->activateWindow();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 void ScriptedInput::PressKeypadEnter(Window& window) {
     if (QWidget* widget = window.widget_)
         SendKey(widget, Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier);

@@ -810,6 +810,9 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
         OnMouseActivate();
         return 0;
+    case WM_NCACTIVATE:
+        OnNcActivate(wParam != 0);
+        return 1;
     case WM_COMMAND:
         return OnCommand(wParam, lParam) ? 1 : DefWindowProc(message, wParam, lParam);
     case WM_TIMER:
@@ -939,6 +942,9 @@ bool WindowWidget::event(QEvent* event) {
         if (Window* keyboard = owner_->GetActivationFocus())
             keyboard->SetFocus();
     }
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) && isWindow() &&
+        !InputHold::IsHeld(this))
+        Deliver(WM_NCACTIVATE, event->type() == QEvent::WindowActivate ? 1 : 0, 0);
     if (event->type() == QEvent::ToolTip && owner_ && owner_->AreToolTipsEnabled()) {
         const QPoint at = static_cast<QHelpEvent*>(event)->pos();
         ToolTip::ShowFor(*owner_, *this, POINT{at.x(), at.y()});

@@ -747,6 +747,42 @@ TEST(WindowTest, APressIsToldWhenTheReleaseOfThePressBeforeWasSwallowedByAModalB
     ModalLoop::SetMainWindow(nullptr);
 }
 
+// A window that notes what the window system tells it of its activation.
+class ActivationNotingWindow : public Window {
+public:
+    std::vector<bool> activations;
+    ~ActivationNotingWindow() override { DestroyWindow(); }
+
+protected:
+    void OnNcActivate(bool active) override { activations.push_back(active); }
+};
+
+// A top-level window hears of the window manager's activation, and of its loss; not while a modal
+// dialog holds it, which takes the activation back.
+TEST(WindowTest, ATopLevelWindowHearsOfItsActivationUnlessAModalDialogHoldsIt) {
+    ActivationNotingWindow first;
+    ASSERT_TRUE(first.Create(nullptr, RECT{0, 0, 100, 80}, "first"));
+    ActivationNotingWindow child;
+    ASSERT_TRUE(child.Create(&first, RECT{10, 10, 50, 50}, "child"));
+    ActivationNotingWindow second;
+    ASSERT_TRUE(second.Create(nullptr, RECT{120, 0, 220, 80}, "second"));
+    ScriptedInput::ActivateAsWindowManager(second);
+    first.activations.clear();
+    second.activations.clear();
+
+    ScriptedInput::ActivateAsWindowManager(first);
+    EXPECT_EQ(first.activations, (std::vector<bool>{true}));
+    EXPECT_EQ(second.activations, (std::vector<bool>{false}));
+    EXPECT_TRUE(child.activations.empty());
+
+    first.activations.clear();
+    second.activations.clear();
+    second.EnableWindow(false);
+    ScriptedInput::ActivateAsWindowManager(second);
+    EXPECT_TRUE(second.activations.empty());
+    second.EnableWindow(true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Controls, WindowPressTest, ::testing::ValuesIn(kPressedControls),
                          [](const ::testing::TestParamInfo<PressedControl>& control) {
                              std::string name;
