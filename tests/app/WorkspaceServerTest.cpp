@@ -2107,6 +2107,19 @@ protected:
         EXPECT_TRUE(WaitUntil(live)) << "screen " << screenId << " did not come live";
         return opened;
     }
+    // Opens the quote screen, then the chart screen, which is active then, and makes the quote
+    // screen active by a click on its caption.
+    void OpenTwoAndClickTheFirst(TovrikView*& quote, TovrikView*& chart) {
+        quote = Open(Screens::kQuoteScreen);
+        ASSERT_NE(quote, nullptr);
+        chart = Open(Screens::kChartScreen);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(chart));
+        const platform::RECT caption = FrameOf(quote)->GetCaptionRect();
+        ScriptedInput::ClickAsWindowSystem(*FrameOf(quote),
+                                           platform::POINT{caption.left + 20, CentreOf(caption).y});
+        ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(quote));
+    }
 };
 
 TEST_P(PressActivationTest, APressAnywhereInAScreenMakesItActiveAndToggleZoomActsOnIt) {
@@ -2166,15 +2179,10 @@ TEST_P(PressActivationTest, APressAnywhereInAScreenMakesItActiveAndToggleZoomAct
 // The screen the user made active last is the active one again when its tab comes back.
 TEST_P(PressActivationTest, TheScreenClickedLastIsActiveAgainWhenItsTabComesBack) {
     ASSERT_NO_FATAL_FAILURE(StartInMode());
-    TovrikView* quote = Open(Screens::kQuoteScreen);
-    ASSERT_NE(quote, nullptr);
-    TovrikView* chart = Open(Screens::kChartScreen);
-    ASSERT_NE(chart, nullptr);
-    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(chart));
+    TovrikView* quote = nullptr;
+    TovrikView* chart = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTwoAndClickTheFirst(quote, chart));
     ImageChildFrame* first = FrameOf(quote);
-    const platform::RECT caption = first->GetCaptionRect();
-    ScriptedInput::ClickAsWindowSystem(*first, platform::POINT{caption.left + 20, CentreOf(caption).y});
-    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
 
     ASSERT_TRUE(Manager().SwitchToTab(1));
     ASSERT_TRUE(Manager().SwitchToTab(0));
@@ -2230,7 +2238,8 @@ TEST_P(PressActivationTest, APressOnTheActiveScreenRepaintsNothingAndOneOnAnothe
     int left = area.left;
     for (TovrikView* view : {grid, sorted}) {
         const platform::RECT place = FrameOf(view)->GetWindowRect();
-        FrameOf(view)->MoveWindow(platform::RECT{left, area.top, left + place.Width(), area.top + place.Height()});
+        FrameOf(view)->MoveWindow(
+            platform::RECT{left, area.top, left + place.Width(), area.top + place.Height()});
         left += place.Width();
     }
     const CountedFrames counted;
@@ -2266,16 +2275,13 @@ TEST_P(PressActivationTest, APressOnTheActiveScreenRepaintsNothingAndOneOnAnothe
 // a window a modal dialog holds.
 TEST_P(PressActivationTest, TheScreenTheWindowManagerActivatesIsTheActiveOne) {
     ASSERT_NO_FATAL_FAILURE(StartInMode());
-    TovrikView* quote = Open(Screens::kQuoteScreen);
-    ASSERT_NE(quote, nullptr);
-    TovrikView* chart = Open(Screens::kChartScreen);
-    ASSERT_NE(chart, nullptr);
+    TovrikView* quote = nullptr;
+    TovrikView* chart = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTwoAndClickTheFirst(quote, chart));
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(quote));
     ImageChildFrame* first = FrameOf(quote);
     ImageChildFrame* second = FrameOf(chart);
-    const platform::RECT caption = first->GetCaptionRect();
-    ScriptedInput::ClickAsWindowSystem(*first, platform::POINT{caption.left + 20, CentreOf(caption).y});
-    platform::GuiApplication::ProcessPendingMessages();
-    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
 
     platform::Window* commands = Floating() ? frame_->GetToolBarWindow() : frame_;
     ASSERT_NE(commands, nullptr);

@@ -942,8 +942,8 @@ bool WindowWidget::event(QEvent* event) {
         if (Window* keyboard = owner_->GetActivationFocus())
             keyboard->SetFocus();
     }
-    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) && isWindow() &&
-        !InputHold::IsHeld(this))
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+        isWindow() && !InputHold::IsHeld(this))
         Deliver(WM_NCACTIVATE, event->type() == QEvent::WindowActivate ? 1 : 0, 0);
     if (event->type() == QEvent::ToolTip && owner_ && owner_->AreToolTipsEnabled()) {
         const QPoint at = static_cast<QHelpEvent*>(event)->pos();
