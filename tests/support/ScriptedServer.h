@@ -162,8 +162,8 @@ public:
     // class when given, gets no answer at all (written down, then ignored); the line stays up.
     void LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass = std::nullopt);
     // The next request of the type and command (-1: any) stalls the server as it arrives, as
-    // SetStalled(true) does: it and whatever follows go unanswered until SetStalled(false). It is
-    // written down before the stall.
+    // SetStalled(true) does: it is written down and never answered, and whatever follows waits
+    // until SetStalled(false).
     void StallOnNext(int32_t type, int32_t command);
     // Sends what was held, in order; the number of messages.
     int ReleaseHeld();

@@ -107,7 +107,7 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
     }
     if (name == "stall-at-image" && words.size() == 2 && ToNumber(words[1], number)) {
         // The server stops as the next image request of the code (-1: any) arrives: that request
-        // and everything after it go unanswered until "stall off".
+        // is never answered, and everything after it waits until "stall off".
         server.StallOnNext(MessageType::kImageClientRequest, static_cast<int32_t>(number));
         return "ok";
     }
