@@ -528,6 +528,10 @@ void MainFrame::ShowTrayMenu() {
 }
 
 void MainFrame::QuitWithQuestion() {
+    // Once confirmed, the quit is under way: asking again would save "Last" again and put the
+    // end further off with each answer.
+    if (quitting_)
+        return;
     KQ_MsgBox box("Do you really want to quit The TOVRIK?", "Quit TOVRIK", false, false, true, true, this);
     if (box.DoModal() != platform::IDOK)
         return;
@@ -578,7 +582,7 @@ void MainFrame::ShowDueWorkspaceBoxes() {
             continue;
         // The user has chosen to go: what failed meanwhile is no longer theirs to read.
         if (quitting_)
-            KQ_LOG(LogId::Information, "Box not shown while quitting: " + box->second + ": " + box->first);
+            LogBoxNotShown(box->first, box->second);
         else
             ShowNotice(box->first, box->second);
     }
@@ -587,6 +591,10 @@ void MainFrame::ShowDueWorkspaceBoxes() {
 
 void MainFrame::LogUnsavedOnClose(const std::string& why) {
     KQ_LOG(LogId::Error, "Quit: the workspace \"" + closeSaveName_ + "\" was not saved: " + why);
+}
+
+void MainFrame::LogBoxNotShown(const std::string& text, const std::string& caption) {
+    KQ_LOG(LogId::Information, "Box not shown while quitting: " + caption + ": " + text);
 }
 
 void MainFrame::CloseNow() {

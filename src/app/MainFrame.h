@@ -271,6 +271,8 @@ private:
     void ShowDueWorkspaceBoxes();
     // The process log's line of a close whose save of the workspace did not happen, and why.
     void LogUnsavedOnClose(const std::string& why);
+    // The process log's line of a box not shown because the user has chosen to quit.
+    static void LogBoxNotShown(const std::string& text, const std::string& caption);
     // A mail manager, mail enabled and a mail program found by the last look.
     bool IsMailAvailable();
 

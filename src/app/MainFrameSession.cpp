@@ -89,6 +89,12 @@ intptr_t MainFrame::OnSessionNotice(const SessionNote& note) {
         BaseStatusBar::GetInstance().SetPaneTextAndTip(static_cast<int>(note.wParam), note.text);
         return 0;
     case SessionNotice::kMessageBox:
+        // A box that only tells (the restore's failures, say) would stand over the end of a quit
+        // the user has confirmed, and hold it.
+        if (quitting_ && (static_cast<UINT>(note.lParam) & platform::MB_TYPEMASK) == platform::MB_OK) {
+            LogBoxNotShown(note.text, kApplicationName);
+            return platform::IDOK;
+        }
         return platform::MessageBox(this, note.text, kApplicationName, static_cast<UINT>(note.lParam));
     default:
         // The rest carry numbers only: the frame takes them as the window messages they are.

@@ -1815,6 +1815,37 @@ TEST_F(WorkspaceServerTest, AConnectedCloseSavesQuietlyAndClosesWhenTheSaveHasEn
     EXPECT_FALSE(server_.FindObjectByName(kWorkspaceType, WorkspaceFlows::kLastName).has_value());
 }
 
+// While the quit waits for its save of "Last", Quit chosen again (the Exit command, the close box)
+// asks nothing and saves nothing more, and a box of the session that only tells goes to the
+// process log instead of standing over the end.
+TEST_F(WorkspaceServerTest, WhileTheQuitWaitsForItsSaveNothingAsksAgainAndTheSessionsBoxesGoToTheLog) {
+    static int sessionBoxes = 0;
+    sessionBoxes = 0;
+    platform::SetMessageBoxHandler([](platform::Window*, std::string_view, std::string_view, platform::UINT) {
+        ++sessionBoxes;
+        return platform::IDOK;
+    });
+    Start();
+    boxes_.clear();
+    server_.HoldNext(MessageType::kPersistentObjectRequest, PersistentObjectOp::UpdateObject);
+    frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ObjectRequests(PersistentObjectOp::UpdateObject) == 1; })) << "the save of Last";
+    testing::RecordingLogSink log;
+
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_APP_EXIT);
+    frame_->SendMessage(platform::WM_CLOSE, 0, 0);
+    ServerConnection* session = frame_->GetServerConnection();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->NotifyBox("Some images could not be opened", 0), platform::IDOK);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Quit TOVRIK: Do you really want to quit The TOVRIK?"});
+    EXPECT_EQ(sessionBoxes, 0);
+    EXPECT_TRUE(log.Contains("Box not shown while quitting: MorvelantDesktop: Some images could not be opened"));
+
+    EXPECT_EQ(server_.ReleaseHeld(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); })) << "the end of the quit";
+    EXPECT_EQ(ObjectRequests(PersistentObjectOp::UpdateObject), 1u);
+}
+
 // The lost connection fails a save waiting for its reply, whose box is up when the program is
 // closed at once (as the close after the quit's save does): the session ends its handling of the
 // loss before it goes.

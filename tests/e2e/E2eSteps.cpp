@@ -88,6 +88,36 @@ void ConfirmQuit(WorkstationRun& run) {
     ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
 }
 
+bool IsMainFrame(const ShownWindow& window) {
+    return window.title.starts_with("The Tovrik Apps Desktop v");
+}
+
+const char* QuitPathName(QuitPath path) {
+    return path == QuitPath::ExitCommand ? "the Exit command" : "the main frame's close box";
+}
+
+bool ChooseQuit(WorkstationRun& run, QuitPath path) {
+    if (path == QuitPath::ExitCommand)
+        return run.Ask("command " + std::to_string(kExitCommand)) == std::vector<std::string>{"OK"};
+    const std::vector<ShownWindow> windows = run.Windows();
+    const auto main = std::find_if(windows.begin(), windows.end(), IsMainFrame);
+    return main != windows.end() && run.Ask("closebox " + main->hwnd) == std::vector<std::string>{"OK"};
+}
+
+std::string QuitQuestionWithin(WorkstationRun& run, std::chrono::milliseconds limit) {
+    std::string question;
+    WorkstationRun::WaitUntil(
+        [&] {
+            const std::string box = WindowWithFields(run, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
+            const std::optional<ShownField> text = box.empty() ? std::nullopt : run.Field(box, MessageBoxLayout::kText);
+            if (text && text->text == kQuitQuestion)
+                question = box;
+            return !question.empty();
+        },
+        limit);
+    return question;
+}
+
 void Quit(WorkstationRun& run) {
     ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
     const std::optional<int> code = run.WaitForProgramExit();

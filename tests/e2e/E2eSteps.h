@@ -2,6 +2,7 @@
 
 #include "e2e/WorkstationRun.h"
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -29,6 +30,17 @@ std::string TypeCredentials(WorkstationRun& run);
 void LogOn(WorkstationRun& run);
 // Answers the Exit command's question with OK, as the user does, without waiting for the end.
 void ConfirmQuit(WorkstationRun& run);
+// The main frame, told by its title.
+bool IsMainFrame(const ShownWindow& window);
+// The ways a user chooses Quit: the Exit command (as the menu, the toolbar and Ctrl+Q give it) and
+// the main frame's close box.
+enum class QuitPath { ExitCommand, CloseBox };
+inline constexpr QuitPath kQuitPaths[] = {QuitPath::ExitCommand, QuitPath::CloseBox};
+const char* QuitPathName(QuitPath path);
+// Chooses Quit that way; false when the program took no input (it has ended, say).
+bool ChooseQuit(WorkstationRun& run, QuitPath path);
+// The quit question, once it is on screen within the limit; empty when none came.
+std::string QuitQuestionWithin(WorkstationRun& run, std::chrono::milliseconds limit);
 // Quits through the Exit command and its question, as the user does; the program ends cleanly.
 void Quit(WorkstationRun& run);
 

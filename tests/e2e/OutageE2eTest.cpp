@@ -724,6 +724,92 @@ TEST(OutageE2eTest, AStartWhileTheQuitProgramStillEndsHasTheProcessLogAndNeither
     EXPECT_EQ(LinesWith(lines, kLastLoggedLine).size(), 2u) << log;
 }
 
+// The user confirms the quit while the server has stopped answering, and while the quit waits for
+// the save of "Last" chooses Quit again, each way a user can: nothing asks again (a question that
+// comes is answered OK, as the user would), nothing is saved again, and the program ends within
+// seconds of the first OK.
+TEST(OutageE2eTest, QuitChosenAgainWhileAQuitWaitsAsksNothingAndSavesOnce) {
+    constexpr std::chrono::milliseconds kQuestionWait{500};
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
+    TellServer(run, {"stall on"});
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+
+    std::vector<std::string> askedBy;
+    size_t chosen = 0;
+    for (const QuitPath path : {QuitPath::ExitCommand, QuitPath::CloseBox, QuitPath::ExitCommand}) {
+        if (!ChooseQuit(run, path))
+            break;
+        ++chosen;
+        if (const std::string question = QuitQuestionWithin(run, kQuestionWait); !question.empty()) {
+            askedBy.push_back(QuitPathName(path));
+            run.ClickField(question, MessageBoxLayout::kMiddleButton);
+        }
+    }
+    EXPECT_GT(chosen, 1u) << "the program ended before Quit was chosen again more than once";
+    EXPECT_TRUE(askedBy.empty()) << "asked again by " << ::testing::PrintToString(askedBy);
+    std::vector<std::string> boxes;
+    const std::optional<int> code = EndWithin(run, kQuitLimit, boxes);
+    ASSERT_TRUE(code.has_value()) << "the program still runs " << kQuitLimit.count() << " s after the quit\n"
+                                  << run.ProgramStacks();
+    EXPECT_EQ(*code, 0) << run.ProgramOutput();
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+
+    // The server reads what the program sent once it goes on.
+    TellServer(run, {"stall off"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kLastSaved); }))
+        << "the save sent before the end: " << ::testing::PrintToString(run.Transcript());
+    EXPECT_FALSE(WorkstationRun::WaitUntil([&] { return CountLines(run.Transcript(), kLastSaved) > 1; },
+                                           std::chrono::milliseconds(1500)))
+        << "\"Last\" saved again: " << ::testing::PrintToString(run.Transcript());
+}
+
+// The connection drops; the session connects and logs on again, and the server stops as the
+// restore's Open Image request comes. The request times out, and the user confirms the quit just
+// then: the restore's box of the images it could not open comes while the quit waits for the
+// save of "Last". It goes to the process log instead, and the program ends within seconds.
+TEST(OutageE2eTest, TheRestoresFailuresThatComeWhileAQuitWaitsGoToTheLogAndHoldNothing) {
+    // The box comes at the restore's next look, within two seconds of the time-out: a run where it
+    // came before the quit was confirmed, or after the end, proves nothing of it and is tried again.
+    constexpr size_t kAttempts = 3;
+    const std::string kRestoreBoxLogged = std::string(kBoxNotShownWhileQuitting) + "MorvelantDesktop: " +
+                                          "The folllowing images could not be opened";
+    bool loggedWhileQuitting = false;
+    for (size_t attempt = 0; attempt < kAttempts && !loggedWhileQuitting; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
+        WorkstationRun run;
+        run.AddProfileValues(kShortRequestTimeOut, kQuickRetry);
+        ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+        ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
+        TellServer(run, {"stall-at-image 102", "drop"});
+        ASSERT_TRUE(WorkstationRun::WaitUntil(
+            [&] {
+                const std::vector<std::string> transcript = run.Transcript();
+                return CountLines(transcript, "Logon user trader") == 2 && Contains(transcript, "Open Image");
+            },
+            seconds(30)))
+            << "the restore's Open Image after the logon again: " << ::testing::PrintToString(run.Transcript());
+        const std::string logFile = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(Lines(ReadWholeFile(logFile)), kLoggedTimeOut); }))
+            << "the restore's Open Image timed out: " << ReadWholeFile(logFile);
+        if (!ShownBoxes(run).empty()) {
+            CloseEveryBox(run);
+            ASSERT_NO_FATAL_FAILURE(Quit(run));
+            continue;
+        }
+
+        QuitEnd end;
+        ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
+        std::printf("quit as the restore failed took %lld ms\n", static_cast<long long>(end.took.count()));
+        const std::string log = ReadWholeFile(logFile);
+        EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
+        loggedWhileQuitting = log.find(kRestoreBoxLogged) != std::string::npos;
+    }
+    EXPECT_TRUE(loggedWhileQuitting) << "the restore's failures never came while the quit waited, in " << kAttempts
+                                     << " runs";
+}
+
 // The server stops reading but goes on sending. A price the user typed and the workspace they then
 // save go unanswered and time out together: the price's box comes first, and the save's failure is
 // told once the user has closed it, never in a second box over it.

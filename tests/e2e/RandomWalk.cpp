@@ -680,13 +680,19 @@ bool RandomWalk::QuitAndStartAgain(QuitWhile server, std::string& failure) {
     // What the program says on its way out (a workspace it could not save as the connection went,
     // say) waits for the user, who reads it and closes it. A box of the session that came over the
     // question as it was answered took the click: once it is closed the question is answered again.
+    // Once the question has gone the user, impatient, chooses Quit again, which asks nothing more.
+    const QuitPath again = kQuitPaths[static_cast<size_t>(quits_++) % std::size(kQuitPaths)];
+    bool choseAgain = false;
     std::optional<int> code;
     const auto end = std::chrono::steady_clock::now() +
                      (server == QuitWhile::Answering ? std::chrono::milliseconds(WorkstationRun::kWait)
                                                      : std::chrono::milliseconds(kQuitWithin));
     bool saveFailedBox = false;
+    std::string askedAgain;
     while (!(code = run_.WaitForProgramExit(std::chrono::milliseconds(500))) &&
            std::chrono::steady_clock::now() < end) {
+        if (!choseAgain && !IsShown(box) && MainFrameAlone())
+            choseAgain = ChooseQuit(run_, again);
         // A box of the toolkit's own (the session's "unable to connect") stands over the question
         // as well; it has only OK. A screen the walk left in edit mode asks whether to keep its
         // layout as it closes: it is not kept.
@@ -699,6 +705,8 @@ bool RandomWalk::QuitAndStartAgain(QuitWhile server, std::string& failure) {
         const std::string notice = WindowWithFields(run_, {MessageBoxLayout::kText});
         if (notice.empty())
             continue;
+        if (isQuestion(notice) && notice != box && askedAgain.empty())
+            askedAgain = std::string("the quit asked again when chosen again by ") + QuitPathName(again);
         if (isQuestion(notice))
             run_.ClickField(notice, MessageBoxLayout::kMiddleButton);
         else
@@ -717,6 +725,10 @@ bool RandomWalk::QuitAndStartAgain(QuitWhile server, std::string& failure) {
         return false;
     if (saveFailedBox) {
         failure = std::string("the quit showed the failed save of \"Last\"") + serverWas;
+        return false;
+    }
+    if (!askedAgain.empty()) {
+        failure = askedAgain + serverWas;
         return false;
     }
     if (*code != 0) {

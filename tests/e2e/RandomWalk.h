@@ -177,6 +177,9 @@ private:
     int unansweredSteps_ = 0;
     // Logons answered: every other one takes the dialog's Connect by Enter instead of a click.
     int logons_ = 0;
+    // Quits confirmed: each chooses Quit again while it waits, the ways taken in turn (not drawn,
+    // so that the walk's later draws stay as they were).
+    int quits_ = 0;
     // The workspaces the walk saved at the server that runs now.
     std::set<std::string> savedWorkspaces_;
     // The cells of the array copies and pastes the user last confirmed: the program's, for as long
@@ -197,8 +200,6 @@ std::string NewWindow(WorkstationRun& run, const std::vector<ShownWindow>& befor
 // Whether the fields hold every id.
 bool HasIds(const std::vector<ShownField>& fields, const std::vector<int>& ids);
 bool IsHwndIn(const std::vector<ShownWindow>& windows, const std::string& hwnd);
-// The main frame, told by its title.
-bool IsMainFrame(const ShownWindow& window);
 
 // The seeds of a run: TOVRIK_WALK_SEED names one to replay, else the fixed set.
 std::vector<uint64_t> WalkSeeds(const std::vector<uint64_t>& fixed);

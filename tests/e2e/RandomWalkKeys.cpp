@@ -48,7 +48,6 @@ constexpr std::chrono::milliseconds kKeyTime{600};
 // A screen that looks the same this long apart changes only by what is done to it: longer than a
 // count-down's second.
 constexpr std::chrono::milliseconds kSteadyTime{1200};
-constexpr const char* kMainFrameTitle = "The Tovrik Apps Desktop v";
 
 } // namespace
 
@@ -176,10 +175,6 @@ std::string NewWindow(WorkstationRun& run, const std::vector<ShownWindow>& befor
             return window.hwnd;
     }
     return {};
-}
-
-bool IsMainFrame(const ShownWindow& window) {
-    return window.title.starts_with(kMainFrameTitle);
 }
 
 bool RandomWalk::IsShown(const std::string& window) {

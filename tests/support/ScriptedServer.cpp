@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace TheTovrik::testing {
 
@@ -340,6 +341,11 @@ void ScriptedServer::DropAfterNextLogon() {
 void ScriptedServer::LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass) {
     Lock guard(lock_);
     steps_.push_back({StepKind::Ignore, type, command, 0, {}, objectClass});
+}
+
+void ScriptedServer::StallOnNext(int32_t type, int32_t command) {
+    Lock guard(lock_);
+    steps_.push_back({StepKind::Stall, type, command, 0, {}});
 }
 
 void ScriptedServer::DropAfterNextRequest() {
@@ -719,14 +725,21 @@ bool ScriptedServer::OnMessage(MessageObject* message) {
     const ConnectionId id = message->GetConnectionId();
     TranscriptEntry entry{id.Value(), message->GetType(), message->GetCmd(), TransactionText(*message),
                           Describe(*message)};
+    bool stall = false;
     {
         Lock guard(lock_);
         handledNote_.clear();
         Handle(id, message);
         entry.body += handledNote_;
+        stall = std::exchange(stallAfterHandling_, false);
     }
     // Written once handled, so that a test waiting for the entry sees what the request did.
     transcript_.Add(std::move(entry));
+    if (stall) {
+        SetStalled(true);
+        // At once, on this thread, rather than behind the requests already read.
+        WaitWhileStalled();
+    }
     return false;
 }
 
@@ -741,6 +754,10 @@ void ScriptedServer::Handle(ConnectionId id, MessageObject* message) {
     }
     if (step && step->kind == StepKind::Ignore)
         return;
+    if (step && step->kind == StepKind::Stall) {
+        stallAfterHandling_ = true;
+        return;
+    }
     if (step && step->kind == StepKind::Refuse && request) {
         Refuse(id, *request, step->status, step->text);
         return;

@@ -164,6 +164,10 @@ public:
     // The next request of the type (kAnyRequestType: any) and command (-1: any), and of the object
     // class when given, gets no answer at all (written down, then ignored); the line stays up.
     void LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass = std::nullopt);
+    // The next request of the type and command (-1: any) stalls the server as it arrives, as
+    // SetStalled(true) does: it is written down and never answered, and whatever follows waits
+    // until SetStalled(false).
+    void StallOnNext(int32_t type, int32_t command);
     // Sends what was held, in order; the number of messages.
     int ReleaseHeld();
 
@@ -263,7 +267,7 @@ public:
 
 private:
     class Endpoint;
-    enum class StepKind { Refuse, Pend, PendAndHold, Hold, Drop, DropAfter, Ignore };
+    enum class StepKind { Refuse, Pend, PendAndHold, Hold, Drop, DropAfter, Ignore, Stall };
     struct Step {
         StepKind kind;
         int32_t type;
@@ -333,6 +337,8 @@ private:
     // What handling the current message adds to its transcript entry (the values a manual update
     // applied), under lock_.
     std::string handledNote_;
+    // The current message took a Stall step, under lock_.
+    bool stallAfterHandling_ = false;
     mutable std::recursive_mutex lock_;
     // The stall has a lock of its own: the dispatcher thread waits under it, and the test thread
     // ends the stall while it may hold lock_.

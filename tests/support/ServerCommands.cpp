@@ -105,6 +105,12 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
         server.SetStalled(words[1] == "on");
         return "ok";
     }
+    if (name == "stall-at-image" && words.size() == 2 && ToNumber(words[1], number)) {
+        // The server stops as the next image request of the code (-1: any) arrives: that request
+        // is never answered, and everything after it waits until "stall off".
+        server.StallOnNext(MessageType::kImageClientRequest, static_cast<int32_t>(number));
+        return "ok";
+    }
     if (name == "deaf" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
         server.SetDeaf(words[1] == "on");
         return "ok";

@@ -39,7 +39,7 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
                              "accept-logons", "unanswered-logons 2", "silent on", "silent off", "drop-at-object 200",
                              "drop-after-logon", "unanswered any", "unanswered password", "unanswered image 107",
                              "unanswered image -1", "unanswered object 200", "drop-after-answer", "stall on",
-                             "stall off", "deaf on", "deaf off"})
+                             "stall off", "deaf on", "deaf off", "stall-at-image 102", "stall-at-image -1"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
 
     // A new definition; the server's own images and requests then use it.

@@ -252,6 +252,28 @@ TEST_F(ServerServicesTest, AStalledServerReadsAndAnswersNothingUntilItGoesOn) {
     EXPECT_EQ(reply->GetTransactionId(), request.GetTransactionId());
 }
 
+// A stall at an image request: the request is written down and never answered, and the server
+// reads nothing after it until it goes on; then the request after it is answered.
+TEST_F(ServerServicesTest, AStallAtAnImageRequestHoldsEverythingAfterItUntilTheServerGoesOn) {
+    server->StallOnNext(MessageType::kImageClientRequest, ImageRequestCode::OpenImage);
+    ImageClientRequestMessage open(ImageRequestCode::OpenImage, GuidString());
+    ASSERT_TRUE(client->Send(open));
+    ASSERT_TRUE(server->GetTranscript().WaitForMessages(MessageType::kImageClientRequest, ImageRequestCode::OpenImage, 1))
+        << "the request it stalls at, written down";
+    PersistentObjectRequestMessage request(GuidString(), kWorkspaceClass, PersistentObjectOp::RetrieveObject, 1);
+    ASSERT_TRUE(client->Send(request));
+    EXPECT_FALSE(server->GetTranscript().WaitForMessages(MessageType::kPersistentObjectRequest, -1, 1,
+                                                         std::chrono::milliseconds(1500)))
+        << "the request after it read while stalled";
+    EXPECT_EQ(server->GetConnectionCount(), 1);
+
+    server->SetStalled(false);
+    auto reply = client->TakeAs<PersistentObjectRequestMessage>(MessageType::kPersistentObjectRequest);
+    ASSERT_TRUE(reply) << "the answer once the server goes on";
+    EXPECT_EQ(reply->GetTransactionId(), request.GetTransactionId());
+    EXPECT_FALSE(client->Has(MessageType::kImageClientRequest)) << "an answer to the request it stalled at";
+}
+
 // A deaf server takes in nothing while its connection stays open, yet goes on sending: its
 // heartbeats and what it is told to send. Once it hears again, the request written meanwhile is
 // read and answered.
