@@ -803,6 +803,96 @@ TEST_F(ImageFrameTest, TheMaximiseBoxWorksOnlyWhenTheSettingsAllowMaximisedImage
     EXPECT_EQ(frame->GetWindowRect(), (RECT{40, 30, 340, 230}));
 }
 
+// The minimise box, left of the maximise box, and the restore box it becomes.
+POINT MinimizeBoxPoint(const ImageChildFrame& frame) {
+    return POINT{frame.GetClientRect().right - FrameMetrics::kFrameBorder - 2 * FrameMetrics::kCaptionButton - 8,
+                 FrameMetrics::kFrameBorder + 8};
+}
+
+void ClickAt(ImageChildFrame& frame, POINT point) {
+    frame.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(point.x, point.y));
+    frame.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(point.x, point.y));
+}
+
+// A minimised screen is its caption bar along the bottom of the image area, the first free place
+// from the left; its restore box brings it back where it was.
+TEST_F(ImageFrameTest, TheMinimiseBoxLeavesTheCaptionBarAtTheBottomOfTheAreaAndItsRestoreBoxBringsItBack) {
+    ImageChildFrame* rates = Open(RECT{40, 30, 340, 230}, "Rates");
+    ImageChildFrame* quotes = Open(RECT{200, 150, 500, 350}, "EUR/USD Quotes");
+    ASSERT_TRUE(rates && quotes);
+    const RECT area = frame_->GetMDIClientRect();
+    const int barHeight = FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder;
+    ClickAt(*rates, MinimizeBoxPoint(*rates));
+    EXPECT_TRUE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(),
+              (RECT{area.left, area.bottom - barHeight, area.left + FrameMetrics::kMinimizedWidth, area.bottom}));
+    EXPECT_EQ(rates->GetNormalWindowRect(), (RECT{40, 30, 340, 230}));
+    EXPECT_FALSE(rates->GetView()->IsWindowVisible());
+    ClickAt(*quotes, MinimizeBoxPoint(*quotes));
+    EXPECT_EQ(quotes->GetWindowRect().left, area.left + FrameMetrics::kMinimizedWidth);
+    ClickAt(*quotes, MinimizeBoxPoint(*quotes));
+    EXPECT_FALSE(quotes->IsIconic());
+    EXPECT_EQ(quotes->GetWindowRect(), (RECT{200, 150, 500, 350}));
+    EXPECT_TRUE(quotes->GetView()->IsWindowVisible());
+    platform::GuiApplication::ProcessPendingMessages();
+    const RECT client = frame_->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-minimised-image.png"));
+
+    ClickAt(*rates, MinimizeBoxPoint(*rates));
+    EXPECT_FALSE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{40, 30, 340, 230}));
+    EXPECT_TRUE(rates->GetView()->IsWindowVisible());
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-minimised-image-restored.png"));
+}
+
+// Tiling leaves a minimised screen where it is; a double click on its caption, or its maximise
+// box, brings it back, and its close box closes it.
+TEST_F(ImageFrameTest, AMinimisedScreenStaysOutOfTheTilingAndComesBackByADoubleClickOrItsMaximiseBox) {
+    ImageChildFrame* rates = Open(RECT{40, 30, 340, 230}, "Rates");
+    ImageChildFrame* quotes = Open(RECT{200, 150, 501, 351}, "Quotes");
+    ASSERT_TRUE(rates && quotes);
+    rates->ShowMinimized();
+    const RECT bar = rates->GetWindowRect();
+    PutWindowOnCurrentTab();
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
+    const int top = frame_->GetMDIClientRect().top;
+    EXPECT_EQ(quotes->GetWindowRect(), (RECT{-1, top - 1, 300, top + 200}));
+    EXPECT_EQ(rates->GetWindowRect(), bar);
+    EXPECT_TRUE(rates->IsIconic());
+    // A bar has no edges to size it by.
+    EXPECT_EQ(rates->HitTest(POINT{1, 1}), ImageChildFrame::kHitCaption);
+
+    rates->SendMessage(platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON, platform::MakeLParam(40, 12));
+    EXPECT_FALSE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{40, 30, 340, 230}));
+
+    WorkstationSettings settings;
+    settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
+    settings.MaxOnViews = true;
+    app_.GetWorkspaceManager()->SaveSettings(settings);
+    rates->ShowMinimized();
+    const POINT maximizeBox{FrameMetrics::kMinimizedWidth - FrameMetrics::kFrameBorder - FrameMetrics::kCaptionButton - 8,
+                            FrameMetrics::kFrameBorder + 8};
+    ASSERT_EQ(rates->HitTest(maximizeBox), ImageChildFrame::kHitMaximize);
+    ClickAt(*rates, maximizeBox);
+    EXPECT_FALSE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(), rates->GetArea());
+    EXPECT_TRUE(rates->GetView()->IsWindowVisible());
+    const RECT full = rates->GetWindowRect();
+    ClickAt(*rates, POINT{full.Width() - FrameMetrics::kFrameBorder - FrameMetrics::kCaptionButton - 8,
+                          FrameMetrics::kFrameBorder + 8});
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{40, 30, 340, 230}));
+
+    rates->ShowMinimized();
+    const platform::HWND closed = rates->GetSafeHwnd();
+    ClickAt(*rates, POINT{FrameMetrics::kMinimizedWidth - FrameMetrics::kFrameBorder - 8, FrameMetrics::kFrameBorder + 8});
+    EXPECT_FALSE(platform::Window::IsWindow(closed));
+}
+
 // Floating mode with image views that print and mail.
 class FloatingImagesTest : public FloatingFrameTest {
 protected:
@@ -1607,6 +1697,28 @@ TEST_F(ImageViewFrameTest, CtrlZStepsThroughTheWorkstationsZoomPresets) {
     EXPECT_DOUBLE_EQ(view->GetZoom(), 1.0);
     EXPECT_EQ(frame->GetWindowRect(), normal);
     EXPECT_FALSE(pressed());
+}
+
+// A preset of "Minimized" leaves the screen's caption bar at the bottom of the image area; the
+// next preset brings the screen back, zoomed and fitted.
+TEST_F(ImageViewFrameTest, TheMinimizedPresetMinimisesTheScreenAndTheNextBringsItBackZoomed) {
+    SetPresets(1.0, -2.0, 2.0);
+    ASSERT_NE(OpenView(RECT{50, 40, 350, 240}), nullptr);
+    view->FitFrameToImage(0);
+    const RECT normal = frame->GetWindowRect();
+    frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    EXPECT_TRUE(frame->IsIconic());
+    EXPECT_EQ(frame->GetWindowRect().bottom, frame->GetArea().bottom);
+    EXPECT_EQ(frame->GetNormalWindowRect(), normal);
+    // Still the screen the user works with: the next preset acts on it.
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), frame);
+    frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    EXPECT_FALSE(frame->IsIconic());
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 2.0);
+    EXPECT_EQ(frame->GetWindowRect().left, normal.left);
+    EXPECT_EQ(frame->GetWindowRect().top, normal.top);
+    EXPECT_EQ(view->GetClientRect().Width(), 400);
+    EXPECT_TRUE(view->IsWindowVisible());
 }
 
 // The toolbar and the keys belong to the main frame; their image commands reach the floating
