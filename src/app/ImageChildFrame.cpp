@@ -492,7 +492,9 @@ RECT ImageChildFrame::GetNormalWindowRect() const {
 }
 
 void ImageChildFrame::MoveWindow(const RECT& rect) {
-    if (normalRect_)
+    // A rectangle of the bar's own size moves the bar (no frame is that low otherwise).
+    const RECT now = GetWindowRect();
+    if (normalRect_ && (rect.Width() != now.Width() || rect.Height() != now.Height()))
         normalRect_ = rect;
     else
         platform::FrameWnd::MoveWindow(rect);
@@ -622,8 +624,7 @@ void ImageChildFrame::OnMouseMove(UINT flags, POINT point) {
         }
         const POINT cursor = ToPlacement(point);
         const RECT proposed = Offset(dragStart_, cursor.x - pressCursor_.x, cursor.y - pressCursor_.y);
-        // A caption bar moves as itself, not as the rectangle it goes back to.
-        platform::FrameWnd::MoveWindow(OnMoving(proposed, cursor));
+        MoveWindow(OnMoving(proposed, cursor));
         break;
     }
     case Drag::Size: {
@@ -696,7 +697,7 @@ void ImageChildFrame::OnRButtonUp(UINT, POINT point) {
 
 std::vector<platform::MenuItem> ImageChildFrame::GetSystemMenu() const {
     std::vector<platform::MenuItem> menu;
-    if (sizedInNormalMode_ && !scaleMode_)
+    if ((sizedInNormalMode_ && !scaleMode_) || IsIconic())
         menu.push_back({SC_RESTORE, "&Restore", {}});
     menu.push_back({0, "Sizin&g", {{ID_SIZING_NORMAL, "Normal", {}}, {ID_SIZING_SCALE, "Scale", {}}}});
     if (GetProfileInt("", "EnableEditMode", 0) != 0) {
@@ -737,6 +738,12 @@ void ImageChildFrame::ShowDesignerBar(bool show) {
 
 void ImageChildFrame::OnSysCommand(UINT command) {
     ImageFrameView* imageView = GetImageView();
+    // What these size is the screen, not its caption bar: it comes back first.
+    if ((command == ID_SIZING_NORMAL || command == ID_SIZING_SCALE || command == SC_RESTORE) && IsIconic()) {
+        ShowRestored();
+        if (command == SC_RESTORE)
+            return;
+    }
     const RECT window = GetWindowRect();
     switch (command) {
     case ID_SIZING_NORMAL: {

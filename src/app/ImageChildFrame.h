@@ -123,7 +123,8 @@ public:
     void ShowRestored() override;
     void SetMinimized() override { ShowMinimized(); }
     platform::RECT GetNormalWindowRect() const override;
-    // While minimised in the area the rectangle is where the frame goes back to.
+    // While minimised in the area a rectangle of another size than the caption bar's is where the
+    // frame goes back to.
     void MoveWindow(const platform::RECT& rect) override;
     // Where the frame minimises next, a stored place; it goes to the first free place along the
     // bottom of the area when this one does not lie inside the area.

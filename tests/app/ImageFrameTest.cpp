@@ -572,6 +572,17 @@ TEST_F(ImageFrameTest, OutsideFloatingModeNoFloatingFrameIsMade) {
     EXPECT_FALSE(platform::Window::IsWindow(frame.GetSafeHwnd()));
 }
 
+// The minimise box, left of the maximise box, and the restore box it becomes.
+POINT MinimizeBoxPoint(const ImageChildFrame& frame) {
+    return POINT{frame.GetClientRect().right - FrameMetrics::kFrameBorder - 2 * FrameMetrics::kCaptionButton - 8,
+                 FrameMetrics::kFrameBorder + 8};
+}
+
+void ClickAt(ImageChildFrame& frame, POINT point) {
+    frame.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(point.x, point.y));
+    frame.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(point.x, point.y));
+}
+
 class FloatingFrameTest : public ImageFrameTest {
 protected:
     void SetUp() override {
@@ -595,6 +606,17 @@ TEST_F(FloatingFrameTest, AFloatingFrameIsItsOwnWindowAndSnapsToTheScreenBorder)
     // 28 pixels from the screen's border line (2 pixels in): pulled onto it.
     DragCaption(*frame, POINT{50, 10}, POINT{30 + 50, 500 + 10});
     EXPECT_EQ(frame->GetWindowRect(), (RECT{2, 500, 302, 700}));
+}
+
+TEST_F(FloatingFrameTest, TheMinimiseBoxOfAFloatingFrameMinimisesItsWindow) {
+    ImageChildFrame* frame = template_.OpenImage(frame_, RECT{100, 100, 400, 300}, "Floating");
+    ASSERT_NE(dynamic_cast<FloatingChildFrame*>(frame), nullptr);
+    ClickAt(*frame, MinimizeBoxPoint(*frame));
+    EXPECT_TRUE(frame->IsIconic());
+    EXPECT_TRUE(frame->GetView()->IsWindowVisible());
+    frame->ShowRestored();
+    EXPECT_FALSE(frame->IsIconic());
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{100, 100, 400, 300}));
 }
 
 TEST(CascadeRectTest, ANewFrameStepsDownAndRightOfTheNewestAndWrapsAtTheAreasEdge) {
@@ -803,17 +825,6 @@ TEST_F(ImageFrameTest, TheMaximiseBoxWorksOnlyWhenTheSettingsAllowMaximisedImage
     EXPECT_EQ(frame->GetWindowRect(), (RECT{40, 30, 340, 230}));
 }
 
-// The minimise box, left of the maximise box, and the restore box it becomes.
-POINT MinimizeBoxPoint(const ImageChildFrame& frame) {
-    return POINT{frame.GetClientRect().right - FrameMetrics::kFrameBorder - 2 * FrameMetrics::kCaptionButton - 8,
-                 FrameMetrics::kFrameBorder + 8};
-}
-
-void ClickAt(ImageChildFrame& frame, POINT point) {
-    frame.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(point.x, point.y));
-    frame.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(point.x, point.y));
-}
-
 // A minimised screen is its caption bar along the bottom of the image area, the first free place
 // from the left; its restore box brings it back where it was.
 TEST_F(ImageFrameTest, TheMinimiseBoxLeavesTheCaptionBarAtTheBottomOfTheAreaAndItsRestoreBoxBringsItBack) {
@@ -866,9 +877,16 @@ TEST_F(ImageFrameTest, AMinimisedScreenStaysOutOfTheTilingAndComesBackByADoubleC
     // A bar has no edges to size it by.
     EXPECT_EQ(rates->HitTest(POINT{1, 1}), ImageChildFrame::kHitCaption);
 
+    // A rectangle of the bar's size moves the bar; any other is where the screen goes back to.
+    rates->MoveWindow(RECT{300, bar.top, 300 + FrameMetrics::kMinimizedWidth, bar.bottom});
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{300, bar.top, 300 + FrameMetrics::kMinimizedWidth, bar.bottom}));
+    rates->MoveWindow(RECT{50, 40, 350, 240});
+    EXPECT_TRUE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect().left, 300);
+
     rates->SendMessage(platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON, platform::MakeLParam(40, 12));
     EXPECT_FALSE(rates->IsIconic());
-    EXPECT_EQ(rates->GetWindowRect(), (RECT{40, 30, 340, 230}));
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{50, 40, 350, 240}));
 
     WorkstationSettings settings;
     settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
@@ -885,7 +903,16 @@ TEST_F(ImageFrameTest, AMinimisedScreenStaysOutOfTheTilingAndComesBackByADoubleC
     const RECT full = rates->GetWindowRect();
     ClickAt(*rates, POINT{full.Width() - FrameMetrics::kFrameBorder - FrameMetrics::kCaptionButton - 8,
                           FrameMetrics::kFrameBorder + 8});
-    EXPECT_EQ(rates->GetWindowRect(), (RECT{40, 30, 340, 230}));
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{50, 40, 350, 240}));
+
+    // The sizing commands size the screen, which comes back for them.
+    rates->ShowMinimized();
+    rates->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_SIZING_NORMAL);
+    EXPECT_FALSE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{50, 40, 350 + FrameMetrics::kScrollBar, 240 + FrameMetrics::kScrollBar}));
+    rates->ShowMinimized();
+    rates->SendMessage(platform::WM_COMMAND, ImageChildFrame::SC_RESTORE);
+    EXPECT_FALSE(rates->IsIconic());
 
     rates->ShowMinimized();
     const platform::HWND closed = rates->GetSafeHwnd();

@@ -111,7 +111,13 @@ std::vector<int> FramePlace(WorkstationRun& run, const std::string& frame) {
 }
 
 bool IsMinimised(WorkstationRun& run, const std::string& frame) {
-    return run.Ask("minimised " + frame) == std::vector<std::string>{"1"};
+    const std::vector<std::string> answer = run.Ask("framestate " + frame);
+    return answer.size() == 1 && answer[0].starts_with("1 ");
+}
+
+bool IsFrameShown(WorkstationRun& run, const std::string& frame) {
+    const std::vector<std::string> answer = run.Ask("framestate " + frame);
+    return answer.size() == 1 && answer[0].ends_with(" 1");
 }
 
 bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWidth) {
