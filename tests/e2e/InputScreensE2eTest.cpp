@@ -105,6 +105,19 @@ TEST(InputScreensE2eTest, ArrowKeysStepASpinBoxByItsStep) {
 }
 
 
+// Quits as the user does, starts the program again and logs on: the screen's view once live, empty
+// (with a failure) when the program did not come back.
+ShownView ViewAfterARestart(WorkstationRun& run, int screenId) {
+    Quit(run);
+    if (::testing::Test::HasFatalFailure())
+        return {};
+    EXPECT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    LogOn(run);
+    if (::testing::Test::HasFatalFailure())
+        return {};
+    return LiveViewOf(run, screenId);
+}
+
 // The rectangle of a field of the window as the program shows it, nothing when it has no such field.
 std::optional<std::vector<int>> ShownRect(WorkstationRun& run, const std::string& view, int id) {
     const std::optional<ShownField> field = run.Field(view, id);
@@ -143,11 +156,7 @@ TEST(InputScreensE2eTest, AZoomedSpinScreenComesBackFromLastAsItWasZoomed) {
         const std::string name = "spin-" + std::to_string(c.toggles) + (c.floating ? "-floating" : "-mdi");
         const std::string live = testing::TestOutputFile(name + "-live.png");
         ASSERT_EQ(run.Ask("grab " + view.hwnd + " " + live), std::vector<std::string>{"OK"});
-        ASSERT_NO_FATAL_FAILURE(Quit(run));
-
-        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
-        ASSERT_NO_FATAL_FAILURE(LogOn(run));
-        view = LiveViewOf(run, Screens::kSpinScreen);
+        view = ViewAfterARestart(run, Screens::kSpinScreen);
         ASSERT_FALSE(view.hwnd.empty());
         ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
             return ShownRect(run, view.hwnd, Screens::kDoubleSpinField) == zoomed &&
@@ -199,11 +208,7 @@ TEST(InputScreensE2eTest, AMinimisedScreenComesBackFromLastMinimised) {
                                                    normal[4] + kMinimizedWidth, bottom, normal[4], normal[5],
                                                    normal[6], normal[7]}));
         }
-        ASSERT_NO_FATAL_FAILURE(Quit(run));
-
-        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
-        ASSERT_NO_FATAL_FAILURE(LogOn(run));
-        view = LiveViewOf(run, Screens::kSpinScreen);
+        view = ViewAfterARestart(run, Screens::kSpinScreen);
         ASSERT_FALSE(view.hwnd.empty());
         ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
             return IsMinimised(run, view.frame) && (c.floating || FramePlace(run, view.frame) == minimised);
