@@ -19,6 +19,10 @@
 //                             reports the moment on the monotonic clock)
 //   <side>_pagedown_ms        from a click in the vertical scroll bar's trough below its thumb to the
 //                             end of the frame showing the next page (median)
+//   <side>_press_frames       frames painted per click on a grid cell of the screen, the active one
+//                             and in front, with no update running (program and baseline only)
+//   <side>_press_gui_cpu_us   the window thread's CPU time per such click, the test control's
+//                             handling of the click command included
 // <side> is program, plain, and baseline when one is named; figures are medians over the
 // iterations. On a shared machine, pin the run (taskset) and read several iterations.
 #include "e2e/E2eSteps.h"
@@ -75,6 +79,10 @@ constexpr int kPageDowns = 8;
 constexpr int kTroughFromRight = 6;
 constexpr int kTroughFromBottom = 40;
 constexpr int kRates[] = {100, 1000};
+constexpr int kPresses = 20;
+// Where a click lands on a cell: below the column headings, inside the first column.
+constexpr int kCellFromLeft = 40;
+constexpr int kCellFromTop = 50;
 
 // The screen file the server serves: one grid of 10,000 rows of ten numbers filling the view.
 std::vector<uint8_t> GridScreenFile() {
@@ -108,6 +116,9 @@ struct Run {
     double megabytes = -1;
     std::map<int, Phase> phases;
     double pageDown = 0;
+    // Per click on a cell of the active screen; negative where not measured.
+    double pressFrames = -1;
+    double pressGuiCpu = -1;
 };
 
 struct Frame {
@@ -204,10 +215,7 @@ public:
 
     // A click in the vertical scroll bar's trough below its thumb, as the window system gives it.
     double PageDown() {
-        std::string view;
-        for (const ShownView& shown : run_.Views())
-            if (shown.screenId == kScreen)
-                view = shown.hwnd;
+        const std::string view = View();
         const std::optional<ShownField> grid = run_.Field(view, kGridField);
         if (!grid)
             return -1;
@@ -229,7 +237,40 @@ public:
         return Milliseconds(frames.front().end - start);
     }
 
+    // Clicks on a cell of the screen, the active one, each left to settle; false when one failed.
+    bool Presses(Run& run) {
+        const std::string view = View();
+        const std::optional<ShownField> grid = run_.Field(view, kGridField);
+        if (!grid)
+            return false;
+        const std::string click = "click " + view + " " + std::to_string(grid->left + kCellFromLeft) + " " +
+                                  std::to_string(grid->top + kCellFromTop);
+        // The first click makes the cell the current one.
+        if (run_.Ask(click) != std::vector<std::string>{"OK"})
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Frames();
+        size_t frames = 0;
+        const double gui = CpuMicroseconds(Pid(), Pid());
+        for (int i = 0; i < kPresses; ++i) {
+            if (run_.Ask(click) != std::vector<std::string>{"OK"})
+                return false;
+            // The click runs, and the frames it brings end, before the next one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            frames += Frames().size();
+        }
+        run.pressGuiCpu = (CpuMicroseconds(Pid(), Pid()) - gui) / kPresses;
+        run.pressFrames = static_cast<double>(frames) / kPresses;
+        return true;
+    }
+
 private:
+    std::string View() {
+        for (const ShownView& shown : run_.Views())
+            if (shown.screenId == kScreen)
+                return shown.hwnd;
+        return {};
+    }
     std::string StepLog() const { return run_.Folder() + "/steps.log"; }
     std::string Commands() const { return run_.Folder() + "/commands"; }
     std::vector<Clock::time_point> ReadSteps() const {
@@ -398,6 +439,10 @@ void Report(benchmark::State& state, const std::string& side, const std::vector<
     };
     state.counters[side + "_MB"] = median([](const Run& r) { return r.megabytes; });
     state.counters[side + "_pagedown_ms"] = median([](const Run& r) { return r.pageDown; });
+    if (!runs.empty() && runs.front().pressFrames >= 0) {
+        state.counters[side + "_press_frames"] = median([](const Run& r) { return r.pressFrames; });
+        state.counters[side + "_press_gui_cpu_us"] = median([](const Run& r) { return r.pressGuiCpu; });
+    }
     for (const int rate : kRates) {
         const std::string name = side + "_" + std::to_string(rate);
         const auto phase = [rate](const Run& r) { return r.phases.at(rate); };
@@ -419,6 +464,10 @@ void BM_GridScreen(benchmark::State& state) {
             Run run;
             if (!Measure(side, run)) {
                 state.SkipWithError(("the grid screen did not run live: " + path).c_str());
+                return;
+            }
+            if (!side.Presses(run)) {
+                state.SkipWithError(("the grid screen took no click: " + path).c_str());
                 return;
             }
             runs[name].push_back(run);

@@ -1,6 +1,7 @@
 #include "app/ProcessGlobals.h"
 #include "app/TovrikApp.h"
 #include "platform/HeapPolicy.h"
+#include "platform/Sockets.h"
 #include "platform/gui/GuiApplication.h"
 #include "util/ApplicationLog.h"
 #include "util/ErrorNotifier.h"
@@ -88,8 +89,12 @@ int main(int argc, char** argv) {
             exitCode = 1;
         }
     }
-    // Everything accepted reaches the log before the process ends; what is written to standard
-    // error from here on goes to the real one.
+    // The window has gone: a new start made now has its log at once, beside this process's last
+    // lines. The closes still under way have their time, and what they log of their end reaches
+    // the log, as everything accepted does, before the process ends; what is written to standard
+    // error from then on goes to the real one.
+    LetGoOfApplicationLog();
+    platform::WaitForGracefulCloses();
     logger.StopCapturingStderr();
     logger.Shutdown(true, ErrorNotifier::kShutdownMs);
     return exitCode;

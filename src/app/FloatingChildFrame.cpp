@@ -54,13 +54,31 @@ platform::RECT FloatingChildFrame::KeepInArea(const platform::RECT& rect) const 
 }
 
 void FloatingChildFrame::PlaceOnTop() {
+    BecomeMainFramesChild();
+    platform::BringWindowToTop(*this);
+}
+
+bool FloatingChildFrame::IsOnTop() const {
+    return platform::IsActiveWindow(*this);
+}
+
+void FloatingChildFrame::OnNcActivate(bool active) {
+    // Only the activation moves the active screen: the toolbar window, a dialog or a popup editor
+    // taking the keyboard leaves the screen the one the main frame's commands act on. The window
+    // is in front already; lifting it again would have it activated anew.
+    if (!active || GetActiveImageFrame() == this)
+        return;
+    MakeActive();
+    BecomeMainFramesChild();
+}
+
+void FloatingChildFrame::BecomeMainFramesChild() {
     // A floating frame is no child of the main frame, yet the main frame's commands and keys
     // (Close, Toggle Zoom, Lock Image) are meant for the image the user works with.
     if (BaseApp* app = BaseApp::Get()) {
         if (MainWindow* main = app->GetMainWindow())
             main->GetFrameWindow().SetActiveChild(this);
     }
-    platform::BringWindowToTop(*this);
 }
 
 } // namespace TheTovrik

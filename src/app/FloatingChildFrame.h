@@ -22,8 +22,15 @@ public:
 
 protected:
     void PlaceOnTop() override;
+    // The window the desktop gives the keys to.
+    bool IsOnTop() const override;
+    // A window of its own, the frame is the active screen whenever the window manager activates it.
+    void OnNcActivate(bool active) override;
 
 private:
+    // The main frame's commands and keys go to this frame.
+    void BecomeMainFramesChild();
+
     bool floatingMode_;
 };
 

@@ -163,12 +163,20 @@ ImageChildFrame* ImageChildFrame::GetActiveImageFrame() {
 }
 
 void ImageChildFrame::Activate() {
-    if (activeFrame != this) {
-        if (activeFrame)
-            activeFrame->SetActive(false);
-        SetActive(true);
-    }
+    // Lifting a frame repaints it whole, and the bars lifted above it after: every click on the
+    // screen the user works in would cost a full repaint.
+    if (activeFrame == this && IsOnTop())
+        return;
+    MakeActive();
     PlaceOnTop();
+}
+
+void ImageChildFrame::MakeActive() {
+    if (activeFrame == this)
+        return;
+    if (activeFrame)
+        activeFrame->SetActive(false);
+    SetActive(true);
 }
 
 void ImageChildFrame::SetActive(bool active) {

@@ -191,6 +191,10 @@ protected:
                                  platform::LPARAM lParam) override;
     // Places the frame on screen and lifts it above its siblings.
     virtual void PlaceOnTop() = 0;
+    // Whether the frame is where PlaceOnTop puts it.
+    virtual bool IsOnTop() const = 0;
+    // Makes the frame the active one and the other active one inactive, leaving every frame where it is.
+    void MakeActive();
 
 private:
     enum class Drag { None, Move, Size, Button };

@@ -6,6 +6,8 @@
 #include "platform/gui/WindowStacking.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -20,6 +22,16 @@ platform::RECT MDIChildFrame::KeepInArea(const platform::RECT& rect) const {
     const platform::RECT area = GetArea();
     const int top = std::clamp(rect.top, area.top, std::max(area.top, area.bottom - FrameMetrics::kCaptionHeight));
     return platform::RECT{rect.left, top, rect.right, top + rect.Height()};
+}
+
+bool MDIChildFrame::IsOnTop() const {
+    const std::vector<platform::Window*> siblings = GetSiblingsBottomFirst();
+    const auto self = std::find(siblings.begin(), siblings.end(), this);
+    if (self == siblings.end())
+        return false;
+    return std::none_of(std::next(self), siblings.end(), [](platform::Window* sibling) {
+        return dynamic_cast<ImageChildFrame*>(sibling) && sibling->IsWindowVisible();
+    });
 }
 
 void MDIChildFrame::PlaceOnTop() {

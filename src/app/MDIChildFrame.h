@@ -14,6 +14,8 @@ public:
 
 protected:
     void PlaceOnTop() override;
+    // No other image frame of the area lies above it.
+    bool IsOnTop() const override;
 };
 
 } // namespace TheTovrik

@@ -44,6 +44,69 @@ std::string Decimal(int64_t value) {
 
 } // namespace
 
+// A graceful close handed to another thread, and what its end settles with the transport. Two
+// sides come to it in either order: the close's end, once the socket is closed, and Destroy, once
+// it has told its own notices; the second reports what never left. Until the end has done with
+// the transport the collector leaves it. The lock guards only these marks and is never held while
+// calling out: the end waits for nobody, whatever the closing thread does meanwhile.
+class ProtocolImpl::HandedClose {
+public:
+    void Begin() {
+        std::lock_guard guard(lock_);
+        handed_ = true;
+    }
+    bool WasHanded() {
+        std::lock_guard guard(lock_);
+        return handed_;
+    }
+    bool IsUnderWay() {
+        std::lock_guard guard(lock_);
+        return handed_ && !finished_;
+    }
+    // The socket is closed; true when Destroy has come already, so that the end reports.
+    bool Ended() {
+        std::lock_guard guard(lock_);
+        ended_ = true;
+        return destroyed_;
+    }
+    // The end no longer touches the transport.
+    void Finished() {
+        std::lock_guard guard(lock_);
+        finished_ = true;
+    }
+    // Destroy has told its own notices; true when the close has ended already, so that Destroy
+    // reports.
+    bool Destroyed() {
+        std::lock_guard guard(lock_);
+        destroyed_ = true;
+        return handed_ && ended_;
+    }
+    // Under the transport's write lock: a write that never left, whose completion ran after
+    // Destroy began, waits here for the report; false when there is none to come.
+    bool KeepLost(const StreamPtr& message) {
+        std::lock_guard guard(lock_);
+        if (!handed_ || reported_)
+            return false;
+        lost_.push_back(message);
+        return true;
+    }
+    // Under the transport's write lock, for the report: nothing is kept any more.
+    std::vector<StreamPtr> TakeLost() {
+        std::lock_guard guard(lock_);
+        reported_ = true;
+        return std::move(lost_);
+    }
+
+private:
+    std::mutex lock_;
+    bool handed_ = false;
+    bool ended_ = false;
+    bool destroyed_ = false;
+    bool finished_ = false;
+    bool reported_ = false;
+    std::vector<StreamPtr> lost_;
+};
+
 void ProtocolImpl::AsynchOp::Completion() {
     owner_->IOFinished(this);
 }
@@ -60,7 +123,8 @@ ProtocolImpl::ProtocolImpl(std::unique_ptr<StackElement> upper, int32_t writeTim
     : StackElement(std::move(upper)), listener_(listener),
       io_(AsyncIO::kNoHandle, this, GetShutdownEvent(), writeTimeoutMs, AsyncIO::kWaitForever),
       readBuffer_(static_cast<uint8_t*>(std::calloc(kReadSize, 1)), &std::free),
-      transportId_(Singleton<ConnectionIDGenerator>::Instance().Next()) {
+      transportId_(Singleton<ConnectionIDGenerator>::Instance().Next()),
+      handedClose_(std::make_shared<HandedClose>()) {
     if (!readBuffer_)
         throw std::bad_alloc();
     PublishCookies();
@@ -114,7 +178,7 @@ void ProtocolImpl::SetName(const std::string& name) {
 
 int ProtocolImpl::GetWriteBacklog(int32_t& bytes) {
     bytes = bytesInFlight_.load();
-    return writesInFlight_.load();
+    return writesInFlight_.load() + (handedClose_->IsUnderWay() ? 1 : 0);
 }
 
 size_t ProtocolImpl::GetQueuedCount() {
@@ -647,13 +711,10 @@ void ProtocolImpl::IOFinished(AsynchOp* finished) {
             KQLock_Guard guard(writeLock_);
             issuedWrites_.erase(op->issued);
             reported = op->reportedLost;
-            // Settled by the socket's close while a graceful close finishes after Destroy: the end
-            // of that close reports it with the rest of what never left.
-            if (!reported && draining_ && reportAtDrainEnd_ && !op->WasTaken()) {
-                op->reportedLost = true;
-                lostWhileDraining_.push_back(op->GetMessage());
-                reported = true;
-            }
+            // Settled by a graceful close that finishes after Destroy: the report of what never
+            // left, when that close ends, tells it with the rest.
+            if (!reported && destroying_ && !op->WasTaken())
+                reported = handedClose_->KeepLost(op->GetMessage());
         }
         // A read ends while Destroy closes the socket, which may take a while for a graceful
         // close: what it brought is dropped with the rest of the peer's input.
@@ -770,60 +831,46 @@ bool ProtocolImpl::Destroy(int graceful) {
         state_ = Closing;
     }
     // Closing the socket settles every request the reactor held, so each issued write is known
-    // to have been taken by the socket or not. A graceful close may finish later, on another
-    // thread: only its end knows, and reports it.
+    // to have been taken by the socket or not. A graceful close handed over may finish later, on
+    // another thread: only its end knows.
     CloseIT(graceful != 0);
     std::vector<StreamPtr> unsent;
     {
         KQLock_Guard writes(writeLock_);
-        reportAtDrainEnd_ = draining_;
-        if (!draining_)
+        if (!handedClose_->WasHanded())
             unsent = TakeUnsentLocked();
     }
     WithdrawCookies();
     SetRunning(false);
     state_ = Destroyed;
-    if (collect_) {
-        auto* collector =
-            new GarbageCollector(this, &ProtocolImpl::CommitSuicide, kGarbageCollectorName, false, true);
-        if (!TimerThread::Instance()->Schedule(collector, kCollectDelaySeconds, 0,
-                                               TimerThreadInterface::kTimerThreadOwner))
-            delete collector;
-    }
+    if (collect_)
+        ScheduleCollector();
     // Last, once destroyed: an element above may destroy the stack again as it hears of them.
     for (StreamPtr& message : written)
         WriteCompleted(std::move(message), kWriteSucceeded);
     ReportUnsent(std::move(unsent));
+    // After these notices: the close's end, when it comes later, reports what never left.
+    if (handedClose_->Destroyed())
+        ReportUnsent(TakeUnsentAfterClose());
     return true;
 }
 
-void ProtocolImpl::BeginDrain() {
-    KQLock_Guard writes(writeLock_);
-    draining_ = true;
-    ++writesInFlight_;
+std::function<void()> ProtocolImpl::HandOverClose() {
+    handedClose_->Begin();
+    return [this, close = handedClose_] {
+        if (close->Ended())
+            ReportUnsent(TakeUnsentAfterClose(), true);
+        // Last: the collector may take the transport from here on; the close keeps its own lock.
+        close->Finished();
+    };
 }
 
-void ProtocolImpl::EndDrain() {
-    // After the rest of Destroy, when it runs: its notices go first.
-    KQLock_Guard destroying(destroyLock_);
-    std::vector<StreamPtr> unsent;
-    bool report = false;
-    {
-        KQLock_Guard writes(writeLock_);
-        draining_ = false;
-        report = reportAtDrainEnd_;
-        if (report) {
-            unsent = std::move(lostWhileDraining_);
-            lostWhileDraining_.clear();
-            std::vector<StreamPtr> rest = TakeUnsentLocked();
-            unsent.insert(unsent.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-        }
-    }
-    if (report)
-        ReportUnsent(std::move(unsent), true);
-    destroying.Release();
-    // Last: once it no longer counts, the collector may delete this object.
-    --writesInFlight_;
+std::vector<StreamPtr> ProtocolImpl::TakeUnsentAfterClose() {
+    KQLock_Guard writes(writeLock_);
+    std::vector<StreamPtr> unsent = handedClose_->TakeLost();
+    std::vector<StreamPtr> rest = TakeUnsentLocked();
+    unsent.insert(unsent.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    return unsent;
 }
 
 void ProtocolImpl::IssueAllLocked(std::vector<StreamPtr>& written) {
@@ -878,7 +925,20 @@ void ProtocolImpl::ReportUnsent(std::vector<StreamPtr> unsent, bool late) {
         report();
 }
 
+void ProtocolImpl::ScheduleCollector() {
+    auto* collector =
+        new GarbageCollector(this, &ProtocolImpl::CommitSuicide, kGarbageCollectorName, false, true);
+    if (!TimerThread::Instance()->Schedule(collector, kCollectDelaySeconds, 0,
+                                           TimerThreadInterface::kTimerThreadOwner))
+        delete collector;
+}
+
 void ProtocolImpl::CommitSuicide() {
+    // A graceful close still under way reports through this transport when it ends.
+    if (handedClose_->IsUnderWay()) {
+        ScheduleCollector();
+        return;
+    }
     try {
         const int32_t reads = readsInFlight_.load();
         const int32_t writes = writesInFlight_.load();

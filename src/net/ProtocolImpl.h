@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,8 +37,8 @@ class ProtocolServer;
 // Completions run on the thread that started the I/O, during its alertable waits: the reads on
 // the thread that called Start (or the one chosen with CompleteReadsOn), each write on the
 // thread that issued it. Destroy closes the socket once (a graceful close may finish later, on
-// another thread, and counts as a write until then) and leaves the deletion to a timer that fires
-// kCollectDelaySeconds later, when no I/O is outstanding any more; the whole stack goes with the
+// another thread) and leaves the deletion to a timer that fires kCollectDelaySeconds later, when
+// no I/O is outstanding any more and no close still under way; the whole stack goes with the
 // transport.
 class ProtocolImpl : public Shuttable, public StackElement, public AsyncIO::Owner, public virtual ErrorStatus {
 public:
@@ -118,7 +119,7 @@ public:
     // One read that waits for its bytes; length receives how many came.
     virtual bool ReadBlocking(void* buffer, int32_t& length);
     // Closes the socket. Graceful: once the writes issued are sent, within a bound, without
-    // waiting for it (BeginDrain); otherwise at once, dropping what is still to be sent.
+    // waiting for it (HandOverClose); otherwise at once, dropping what is still to be sent.
     virtual bool CloseIT(bool graceful) = 0;
 
     bool DataBack(StreamPtr stream, bool synch) override;
@@ -163,14 +164,16 @@ protected:
     int TakeHandle() { return handle_.exchange(kClosedHandle); }
     void SetState(TransportState state) { state_ = state; }
     void MarkInvalid() { SetRunning(false); }
-    // A graceful close whose socket finishes sending after CloseIT has returned: until EndDrain,
-    // the transport counts it as a write in flight, so the collector leaves it. EndDrain is called
-    // once, right after the socket closes, on whichever thread finishes it: what the socket has
-    // not taken by then never leaves, and is reported as failed once the transport is destroyed.
-    void BeginDrain();
-    void EndDrain();
+    // A graceful close whose socket finishes sending after CloseIT has returned, on another thread:
+    // until it ends, the collector leaves the transport, and GetWriteBacklog counts it as one write.
+    // The result is called once, right after the socket closes, on whichever thread finishes it,
+    // and waits for nothing: what the socket has not taken by then never leaves, and is reported as
+    // failed once the transport is destroyed.
+    std::function<void()> HandOverClose();
 
 private:
+    class HandedClose;
+
     void IOFinished(AsynchOp* op);
     void WriteFinished(std::unique_ptr<AsynchOp> op);
     void HandleCompletedRead(const AsynchOp& op);
@@ -222,11 +225,15 @@ private:
     void IssueAllLocked(std::vector<StreamPtr>& written);
     // Under the write lock: what the socket never took, issued writes first, in the order sent.
     std::vector<StreamPtr> TakeUnsentLocked();
+    // Once a graceful close handed over has closed the socket: what never left, the writes it
+    // settled before this first.
+    std::vector<StreamPtr> TakeUnsentAfterClose();
     // Each goes up as a failed write, so that its sender learns it was lost; late: after Destroy
     // had returned, on the thread that finished a graceful close.
     void ReportUnsent(std::vector<StreamPtr> unsent, bool late = false);
     // A failure or the peer's close: no more writes, and the stack is told.
     void Disconnected();
+    void ScheduleCollector();
     void CommitSuicide();
     void PublishCookies();
     void WithdrawCookies();
@@ -288,12 +295,8 @@ private:
     std::atomic<bool> collect_{true};
     std::shared_ptr<platform::ThreadTaskQueue> readQueue_;
     std::shared_ptr<EndpointPresence> endpoint_;
-    // Under the write lock: a graceful close is still sending, and Destroy left the report of what
-    // never left to its end.
-    bool draining_ = false;
-    bool reportAtDrainEnd_ = false;
-    // Under the write lock: writes the close settled before its end could report them.
-    std::vector<StreamPtr> lostWhileDraining_;
+    // Shared with a graceful close handed over, which may end after the transport's last look.
+    const std::shared_ptr<HandedClose> handedClose_;
 };
 
 } // namespace TheTovrik

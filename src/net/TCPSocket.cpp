@@ -157,14 +157,14 @@ bool TCPSocket::CloseIT(bool graceful) {
         return platform::CloseSocket(socket);
     // A peer that does not read holds the close up to its bound: the caller, maybe the GUI
     // thread, does not wait for it.
-    BeginDrain();
-    return platform::CloseGracefullyThen(socket, kGracefulCloseMs, [this, name = GetName()](bool timedOut) {
-        if (timedOut)
-            KQ_LOG(LogId::MessagingTrace,
-                   "NET:## TCPSocket::CloseIT " + name + " did not take what was left to send within " +
-                       std::to_string(kGracefulCloseMs) + " ms; closed without the rest");
-        EndDrain();
-    });
+    return platform::CloseGracefullyThen(
+        socket, kGracefulCloseMs, [ended = HandOverClose(), name = GetName()](bool timedOut) {
+            if (timedOut)
+                KQ_LOG(LogId::MessagingTrace,
+                       "NET:## TCPSocket::CloseIT " + name + " did not take what was left to send within " +
+                           std::to_string(kGracefulCloseMs) + " ms; closed without the rest");
+            ended();
+        });
 }
 
 } // namespace TheTovrik

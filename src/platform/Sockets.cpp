@@ -145,6 +145,11 @@ public:
         return *closings;
     }
 
+    void WaitForAll() {
+        std::unique_lock guard(lock_);
+        ended_.wait_until(guard, latest_ + kLastLook, [this] { return count_ == 0; });
+    }
+
     void Began(CloseClock::time_point deadline) {
         static const bool waitsAtExit = std::atexit([] { Instance().WaitForAll(); }) == 0;
         (void)waitsAtExit;
@@ -161,11 +166,6 @@ public:
 private:
     // Past its deadline a close needs one more look of the reactor thread to end.
     static constexpr std::chrono::milliseconds kLastLook{500};
-
-    void WaitForAll() {
-        std::unique_lock guard(lock_);
-        ended_.wait_until(guard, latest_ + kLastLook, [this] { return count_ == 0; });
-    }
 
     std::mutex lock_;
     std::condition_variable ended_;
@@ -243,6 +243,10 @@ bool CloseGracefullyThen(int socket, int timeoutMs, std::function<void(bool time
     Closings::Instance().Began(close->deadline);
     LookAgainLater(std::move(close));
     return true;
+}
+
+void WaitForGracefulCloses() {
+    Closings::Instance().WaitForAll();
 }
 
 bool CloseSocket(int socket) {

@@ -34,6 +34,9 @@ bool ConnectWithTimeout(int socket, uint32_t address, uint16_t port, int timeout
 // otherwise on the reactor thread, where it must not wait; timedOut: the reactor still held
 // writes at the limit, which the close fails. False when the shutdown or the close failed at once.
 bool CloseGracefullyThen(int socket, int timeoutMs, std::function<void(bool timedOut)> ending);
+// Waits until the graceful closes under way have ended, each within its bound. The end of the
+// process does so too, after the program's own end.
+void WaitForGracefulCloses();
 // Fails the requests still pending on the socket, then closes it.
 bool CloseSocket(int socket);
 

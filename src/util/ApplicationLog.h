@@ -14,4 +14,8 @@ std::string ApplicationLogPath();
 // runs without a log file.
 bool InstallApplicationLog();
 
+// Lets the application's log go (LogFile::LetGo) as the process ends, so that a new start need not
+// wait for this one's end to have its log; what this process logs meanwhile is still appended.
+void LetGoOfApplicationLog();
+
 } // namespace TheTovrik

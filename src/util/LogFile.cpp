@@ -74,11 +74,12 @@ LogFile::WriterGuard::WriterGuard(LogFile& file) {
 }
 
 int LogFile::OpenFile() const {
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
-    if (fd < 0)
-        return -1;
+    // Every write goes to the end, where another process that shares the file may have written.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
+    if (fd < 0 || letGo_)
+        return fd;
     // Share modes: a single-process log is this process's alone; multi-process logs share.
-    if (::flock(fd, (multiProcess_ ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0 || ::lseek(fd, 0, SEEK_END) < 0) {
+    if (::flock(fd, (multiProcess_ ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         errno = error;
@@ -121,10 +122,8 @@ bool LogFile::WriteLine(std::string_view body, const std::string& timeText) {
     line += "\r\n";
 
     WriterGuard guard(*this);
-    if (multiProcess_) {
+    if (IsShared())
         FollowRollOver();
-        ::lseek(fd_, 0, SEEK_END);
-    }
     if (!WriteAll(line))
         return false;
     if (!buffered_)
@@ -176,7 +175,7 @@ int LogFile::WeekRow(int dayOfMonth, int isoWeekday) {
 }
 
 bool LogFile::IsRollOverDue(int64_t nowSeconds, platform::CivilTime& local) const {
-    if (hourMask_ == 0 && weekdayMask_ == 0 && weekMask_ == 0 && monthMask_ == 0)
+    if ((hourMask_ == 0 && weekdayMask_ == 0 && weekMask_ == 0 && monthMask_ == 0) || letGo_)
         return false;
     // A clock set back (a negative difference) is never due.
     const int64_t since = nowSeconds - lastRollOver_;
@@ -229,10 +228,17 @@ bool LogFile::MoveToArchive(const std::string& archive) {
 }
 
 bool LogFile::Truncate() {
-    if (!IsReady())
+    if (!IsReady() || letGo_)
         return false;
     WriterGuard guard(*this);
-    return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0;
+    return ::ftruncate(fd_, 0) == 0;
+}
+
+void LogFile::LetGo() {
+    WriterGuard guard(*this);
+    letGo_ = true;
+    if (fd_ >= 0)
+        ::flock(fd_, LOCK_UN);
 }
 
 } // namespace TheTovrik

@@ -4,6 +4,7 @@
 #include "util/ErrorDestination.h"
 #include "util/Locks.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,7 +30,12 @@ public:
 
     // True for a closed file (the record is dropped); false when the line could not be written.
     bool Write(const ErrorInfo& record) override;
+    // False for a closed file and for one let go.
     bool Truncate() override;
+    // Gives the file up to whoever opens it next, a new start of the program among them, while
+    // this process goes on appending its last lines: every line is appended whole, so both keep
+    // all of theirs. A file let go never rolls over, and follows the roll-over of its new owner.
+    void LetGo();
 
     const std::string& GetPath() const { return path_; }
 
@@ -60,10 +66,13 @@ private:
     bool IsRollOverDue(int64_t nowSeconds, platform::CivilTime& local) const;
     void DoRollOver(int64_t nowSeconds, const platform::CivilTime& local);
     bool MoveToArchive(const std::string& archive);
-    // Opens the path for appending with the sharing of the mode; -1 with errno set on failure.
+    // Opens the path for appending, claimed with the sharing of the mode unless the file was let
+    // go; -1 with errno set on failure.
     int OpenFile() const;
     // Another process rolled the file over: follow it to the new file.
     void FollowRollOver();
+    // Whether another process may write to the file too.
+    bool IsShared() const { return multiProcess_ || letGo_.load(); }
     const std::string& ProcessTag();
 
     int fd_ = -1;
@@ -77,6 +86,7 @@ private:
     const uint32_t weekdayMask_;
     const uint32_t weekMask_;
     const uint32_t monthMask_;
+    std::atomic<bool> letGo_{false};
     uint32_t tagProcessId_ = 0;
     std::string tag_;
 };

@@ -2125,6 +2125,25 @@ const PressedPart kPressedParts[] = {
     {"value field", Screens::kSpinScreen, Screens::kSpinCaptionField},
 };
 
+// A click on the middle of the part, as the window system gives it.
+void ClickPart(TovrikView& view, const PressedPart& part) {
+    BaseField* field = view.GetImageFields()->FindField(part.fieldId);
+    ASSERT_NE(field, nullptr);
+    platform::Window* target = field->GetControlWindow();
+    if (part.spinArrows)
+        target = &dynamic_cast<KQSpinCtrl&>(*target).GetSpinButton();
+    platform::POINT at;
+    if (target) {
+        at = CentreOf(target->GetClientRect());
+    } else {
+        target = &view;
+        const platform::RECT device = view.GetDisplayFieldList()->LogicalToDeviceRect(field->GetRect());
+        const platform::POINT scroll = view.GetScrollPosition();
+        at = platform::POINT{CentreOf(device).x - scroll.x, CentreOf(device).y - scroll.y};
+    }
+    ScriptedInput::ClickAsWindowSystem(*target, at);
+}
+
 class PressActivationTest : public WorkspaceServerTest, public ::testing::WithParamInterface<bool> {
 protected:
     bool Floating() const { return GetParam(); }
@@ -2153,6 +2172,19 @@ protected:
         };
         EXPECT_TRUE(WaitUntil(live)) << "screen " << screenId << " did not come live";
         return opened;
+    }
+    // Opens the quote screen, then the chart screen, which is active then, and makes the quote
+    // screen active by a click on its caption.
+    void OpenTwoAndClickTheFirst(TovrikView*& quote, TovrikView*& chart) {
+        quote = Open(Screens::kQuoteScreen);
+        ASSERT_NE(quote, nullptr);
+        chart = Open(Screens::kChartScreen);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(chart));
+        const platform::RECT caption = FrameOf(quote)->GetCaptionRect();
+        ScriptedInput::ClickAsWindowSystem(*FrameOf(quote),
+                                           platform::POINT{caption.left + 20, CentreOf(caption).y});
+        ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(quote));
     }
 };
 
@@ -2195,21 +2227,7 @@ TEST_P(PressActivationTest, APressAnywhereInAScreenMakesItActiveAndToggleZoomAct
         ScriptedInput::ClickAsWindowSystem(*first, platform::POINT{caption.left + 20, CentreOf(caption).y});
         ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
 
-        BaseField* field = view->GetImageFields()->FindField(part.fieldId);
-        ASSERT_NE(field, nullptr);
-        platform::Window* target = field->GetControlWindow();
-        if (part.spinArrows)
-            target = &dynamic_cast<KQSpinCtrl&>(*target).GetSpinButton();
-        platform::POINT at;
-        if (target) {
-            at = CentreOf(target->GetClientRect());
-        } else {
-            target = view;
-            const platform::RECT device = view->GetDisplayFieldList()->LogicalToDeviceRect(field->GetRect());
-            const platform::POINT scroll = view->GetScrollPosition();
-            at = platform::POINT{CentreOf(device).x - scroll.x, CentreOf(device).y - scroll.y};
-        }
-        ScriptedInput::ClickAsWindowSystem(*target, at);
+        ASSERT_NO_FATAL_FAILURE(ClickPart(*view, part));
         platform::GuiApplication::ProcessPendingMessages();
         EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), second);
         EXPECT_EQ(frame_->GetActiveFrame(), second);
@@ -2227,20 +2245,143 @@ TEST_P(PressActivationTest, APressAnywhereInAScreenMakesItActiveAndToggleZoomAct
 // The screen the user made active last is the active one again when its tab comes back.
 TEST_P(PressActivationTest, TheScreenClickedLastIsActiveAgainWhenItsTabComesBack) {
     ASSERT_NO_FATAL_FAILURE(StartInMode());
-    TovrikView* quote = Open(Screens::kQuoteScreen);
-    ASSERT_NE(quote, nullptr);
-    TovrikView* chart = Open(Screens::kChartScreen);
-    ASSERT_NE(chart, nullptr);
-    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(chart));
+    TovrikView* quote = nullptr;
+    TovrikView* chart = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTwoAndClickTheFirst(quote, chart));
     ImageChildFrame* first = FrameOf(quote);
-    const platform::RECT caption = first->GetCaptionRect();
-    ScriptedInput::ClickAsWindowSystem(*first, platform::POINT{caption.left + 20, CentreOf(caption).y});
-    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
 
     ASSERT_TRUE(Manager().SwitchToTab(1));
     ASSERT_TRUE(Manager().SwitchToTab(0));
     EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
     EXPECT_EQ(frame_->GetActiveFrame(), first);
+}
+
+// Frames the program painted since the count was last cleared.
+int framesPainted = 0;
+void CountFrame(std::chrono::steady_clock::time_point) {
+    ++framesPainted;
+}
+
+// Counts the frames painted for as long as it lives.
+struct CountedFrames {
+    CountedFrames() {
+        framesPainted = 0;
+        platform::GuiApplication::SetFrameObserver(CountFrame);
+    }
+    ~CountedFrames() { platform::GuiApplication::SetFrameObserver(nullptr); }
+    CountedFrames(const CountedFrames&) = delete;
+    CountedFrames& operator=(const CountedFrames&) = delete;
+};
+
+// Turns the loop until a turn paints nothing, at most a few times: the frames that what happened
+// before brings (an activation the window system hands back, the repaints it asks for) are done.
+void SettleFrames() {
+    constexpr int kTurns = 20;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        const int before = framesPainted;
+        platform::GuiApplication::ProcessPendingMessages();
+        if (framesPainted == before)
+            return;
+    }
+}
+
+struct PressedScreen {
+    const char* what;
+    // Each press lands on the screen the press before landed on, else on the other screen.
+    bool same;
+};
+
+// Presses on a grid cell of a screen: the screen the user works in, already in front, is not
+// painted again; another screen is, as it comes to the front and takes the active caption.
+TEST_P(PressActivationTest, APressOnTheActiveScreenRepaintsNothingAndOneOnAnotherRepaintsIt) {
+    ASSERT_NO_FATAL_FAILURE(StartInMode());
+    TovrikView* grid = Open(Screens::kGridScreen);
+    ASSERT_NE(grid, nullptr);
+    TovrikView* sorted = Open(Screens::kSortedGridScreen);
+    ASSERT_NE(sorted, nullptr);
+    // Side by side, neither covering the other.
+    const platform::RECT area = FrameOf(grid)->GetArea();
+    int left = area.left;
+    for (TovrikView* view : {grid, sorted}) {
+        const platform::RECT place = FrameOf(view)->GetWindowRect();
+        FrameOf(view)->MoveWindow(
+            platform::RECT{left, area.top, left + place.Width(), area.top + place.Height()});
+        left += place.Width();
+    }
+    const CountedFrames counted;
+    auto pressCell = [&](TovrikView* view, int32_t fieldId) {
+        ASSERT_NO_FATAL_FAILURE(ClickPart(*view, PressedPart{"grid cell", view->GetScreenId(), fieldId}));
+        SettleFrames();
+    };
+    constexpr int kPresses = 4;
+    const PressedScreen cases[] = {{"the active screen", true}, {"another screen", false}};
+    for (const PressedScreen& pressed : cases) {
+        SCOPED_TRACE(pressed.what);
+        // The first press makes the screen active and its cell the current one.
+        ASSERT_NO_FATAL_FAILURE(pressCell(grid, Screens::kGridField));
+        ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(grid));
+        framesPainted = 0;
+        for (int press = 1; press <= kPresses; ++press) {
+            const bool onGrid = pressed.same || press % 2 == 0;
+            ASSERT_NO_FATAL_FAILURE(onGrid ? pressCell(grid, Screens::kGridField)
+                                           : pressCell(sorted, Screens::kSortedGridField));
+            EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(onGrid ? grid : sorted));
+        }
+        if (pressed.same) {
+            EXPECT_EQ(framesPainted, 0);
+        } else {
+            EXPECT_GE(framesPainted, kPresses);
+        }
+    }
+}
+
+// The window manager activates a screen's window (Alt+Tab to a floating screen): that screen is
+// the active one, and Toggle Zoom sizes it. The program's own windows taking the keyboard (the
+// toolbar window, a modal dialog) leave the active screen as it is, and so does an activation of
+// a window a modal dialog holds.
+TEST_P(PressActivationTest, TheScreenTheWindowManagerActivatesIsTheActiveOne) {
+    ASSERT_NO_FATAL_FAILURE(StartInMode());
+    TovrikView* quote = nullptr;
+    TovrikView* chart = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenTwoAndClickTheFirst(quote, chart));
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(quote));
+    ImageChildFrame* first = FrameOf(quote);
+    ImageChildFrame* second = FrameOf(chart);
+
+    platform::Window* commands = Floating() ? frame_->GetToolBarWindow() : frame_;
+    ASSERT_NE(commands, nullptr);
+    ScriptedInput::ActivateAsWindowManager(*commands);
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), first);
+
+    // In MDI mode the screen's window is the main frame's: nothing moves the active screen there.
+    ImageChildFrame* expected = Floating() ? second : first;
+    ImageChildFrame* other = Floating() ? first : second;
+    ScriptedInput::ActivateAsWindowManager(*second);
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), expected);
+    EXPECT_EQ(frame_->GetActiveFrame(), expected);
+    EXPECT_TRUE(expected->IsActive());
+    EXPECT_FALSE(other->IsActive());
+    const int expectedZoom = dynamic_cast<TovrikView*>(expected->GetView())->GetZoomPreset();
+    const int otherZoom = dynamic_cast<TovrikView*>(other->GetView())->GetZoomPreset();
+    frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    EXPECT_NE(dynamic_cast<TovrikView*>(expected->GetView())->GetZoomPreset(), expectedZoom);
+    EXPECT_EQ(dynamic_cast<TovrikView*>(other->GetView())->GetZoomPreset(), otherZoom);
+
+    // Under a modal dialog the other screen's window gives the activation back to the dialog.
+    platform::Window box;
+    bool ended = false;
+    ModalLoop::SetScript([&](platform::Window&) {
+        ScriptedInput::ActivateAsWindowManager(*other);
+        ended = true;
+    });
+    box.SetOwner(ModalLoop::FindOwner(nullptr));
+    ASSERT_TRUE(box.Create(nullptr, platform::RECT{0, 0, 120, 60}, "box", false));
+    ModalLoop::Run(box, [&] { return ended; });
+    box.DestroyWindow();
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), expected);
+    EXPECT_FALSE(other->IsActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PressActivationTest, ::testing::Bool(),

@@ -11,14 +11,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace TheTovrik::e2e {
 namespace {
 
+namespace fs = std::filesystem;
 using std::chrono::seconds;
 
 constexpr const char* kUnableText = "Unable to connect to server.";
@@ -592,6 +595,23 @@ size_t TypePricesFor(WorkstationRun& run, const std::string& view, std::chrono::
     return typed;
 }
 
+// Two live screens, the quotes moving four times a second, then the server stops reading but goes
+// on sending, its heartbeats and the screens' updates, so that the link looks alive and nothing
+// ends it; quote: the quote screen's view.
+void TwoLiveScreensOnADeafServer(WorkstationRun& run, ShownView& quote,
+                                 const std::vector<std::string>& serverOptions = {}) {
+    std::vector<std::string> server = CommandServer(run);
+    server.insert(server.end(),
+                  {"--updates", std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates", "--tick-ms", "250"});
+    server.insert(server.end(), serverOptions.begin(), serverOptions.end());
+    ASSERT_TRUE(run.StartServer(server)) << run.ServerOutput();
+    ASSERT_NO_FATAL_FAILURE(TwoLiveScreens(run));
+    TellServer(run, {"deaf on"});
+    quote = LiveViewOf(run, kTypedQuoteScreen);
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViewOf(run, kTypedQuoteScreen).updates > quote.updates + 2; }))
+        << "the quotes moving while the server does not read";
+}
+
 // The server stops reading but goes on sending, its heartbeats and the screens' updates, so the
 // link looks alive and nothing ends it. The user has typed prices for two seconds and confirms the
 // quit; the prices time out unanswered while the quit waits for the save of "Last". The program
@@ -611,16 +631,8 @@ TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithout
         WorkstationRun run;
         // Typed prices time out within seconds; the first one typed does so only after the quit.
         run.AddProfileValues(kShortRequestTimeOut, "");
-        // The quotes move four times a second.
-        std::vector<std::string> server = CommandServer(run);
-        server.insert(server.end(),
-                      {"--updates", std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates", "--tick-ms", "250"});
-        ASSERT_TRUE(run.StartServer(server)) << run.ServerOutput();
-        ASSERT_NO_FATAL_FAILURE(TwoLiveScreens(run));
-        TellServer(run, {"deaf on"});
-        const ShownView quote = LiveViewOf(run, kTypedQuoteScreen);
-        EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViewOf(run, kTypedQuoteScreen).updates > quote.updates + 2; }))
-            << "the quotes moving while the server does not read";
+        ShownView quote;
+        ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote));
         const size_t typed = TypePricesFor(run, quote.hwnd, kTypingSpans[attempt]);
         ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
 
@@ -635,6 +647,81 @@ TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithout
         EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 1u) << ::testing::PrintToString(run.Transcript());
     }
     EXPECT_TRUE(timedOutWhileQuitting) << "no price timed out while the quit waited, in " << kAttempts << " runs";
+}
+
+// The window has gone, and with it the program's test control line and its instance socket, which
+// a new start asks first.
+void WaitUntilTheWindowHasGone(WorkstationRun& run) {
+    const std::string control = run.Folder() + "/runtime/control";
+    const std::string instance = run.Folder() + "/runtime/TheTOVRIK/TovrikWorkstation.instance";
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !fs::exists(control) && !fs::exists(instance); }, kQuitLimit))
+        << "the window of the quit program still there " << kQuitLimit.count() << " s after the quit";
+}
+
+// What a program logs last as it ends: the stderr reader stops.
+constexpr const char* kLastLoggedLine = "Stop: method called on thread Stderr Msg Monitor";
+
+// A process log's lines, each whole: the time, the thread and two blanks before the text.
+std::vector<std::string> WholeLogLines(const std::string& log) {
+    static const std::regex kLineStart(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3} Thrd\(\d+\)  .*)");
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = log.find("\r\n"); end != std::string::npos; start = end + 2, end = log.find("\r\n", start)) {
+        lines.push_back(log.substr(start, end - start));
+        EXPECT_TRUE(std::regex_match(lines.back(), kLineStart)) << "not a whole line: " << lines.back();
+    }
+    EXPECT_EQ(start, log.size()) << "the log ends inside a line: " << log.substr(start);
+    return lines;
+}
+
+// Where the lines holding the text stand among the lines.
+std::vector<size_t> LinesWith(const std::vector<std::string>& lines, const std::string& text) {
+    std::vector<size_t> found;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos)
+            found.push_back(i);
+    return found;
+}
+
+// A quit against a server that stopped reading, with bytes still unsent: the window goes, and the
+// process ends once its closes under way have had their time, which it logs. The user starts the
+// program again the moment the window has gone, while the first still ends. The new program has the
+// process log from its start, and the log keeps every line of both: the first's quit and closes,
+// the second's start and session.
+TEST(OutageE2eTest, AStartWhileTheQuitProgramStillEndsHasTheProcessLogAndNeitherLosesALine) {
+    WorkstationRun run;
+    ShownView quote;
+    // A server that takes in little before it stops reading: what the program writes then stays
+    // unsent, and its last close waits for it.
+    ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote, {"--receive-buffer", "2048"}));
+    TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheWindowHasGone(run));
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    // What the test is about: the first still waits for its closes.
+    ASSERT_TRUE(run.IsEarlierProgramRunning()) << "the quit program ended before the new start";
+    const std::optional<int> firstCode = run.WaitForEarlierProgramExit(kQuitLimit);
+    ASSERT_TRUE(firstCode.has_value()) << "the quit program still runs " << kQuitLimit.count() << " s after its window";
+    EXPECT_EQ(*firstCode, 0) << ReadWholeFile(run.Folder() + "/earlier-program.log");
+
+    TellServer(run, {"deaf off"});
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); })) << ::testing::PrintToString(run.Transcript());
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+    EXPECT_EQ(run.ProgramOutput().find("Open of Log File"), std::string::npos) << run.ProgramOutput();
+
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    const std::vector<std::string> lines = WholeLogLines(log);
+    const std::vector<size_t> starts = LinesWith(lines, " started");
+    const std::vector<size_t> connected = LinesWith(lines, "Successfully Connected");
+    ASSERT_EQ(starts.size(), 2u) << log;
+    ASSERT_EQ(connected.size(), 2u) << log;
+    EXPECT_LT(connected[0], starts[1]) << log;
+    EXPECT_GT(connected[1], starts[1]) << log;
+    EXPECT_EQ(LinesWith(lines, kLastNotSaved).size(), 1u) << log;
+    // The last line of each, logged once its closes had had their time: the first's came while the
+    // second ran.
+    EXPECT_EQ(LinesWith(lines, kLastLoggedLine).size(), 2u) << log;
 }
 
 // The server stops reading but goes on sending. A price the user typed and the workspace they then

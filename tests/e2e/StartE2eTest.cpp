@@ -117,10 +117,10 @@ TEST(StartE2eTest, WithoutADisplayTheProgramSaysWhyAndTheLogKeepsWhatCameBefore)
 }
 
 // Under X with no session bus named (a bare X session, a shell over SSH with X forwarded), the
-// program runs and quits cleanly: the toolkit's D-Bus library is not sent to start a bus through
-// the X server, which, with no launcher installed, failed and left a block the leak check reported
-// at every exit (a sanitizer build's second instance took half a second more to end, and ended
-// with 1).
+// program runs and quits cleanly. The program leaves that environment as the user gave it, to its
+// children too; the toolkit's D-Bus library then tries to start a bus through the X server, which
+// with no launcher installed fails and leaves a block of the library's that the tests' leak check
+// excuses (WorkstationRun).
 TEST(StartE2eTest, UnderXWithoutASessionBusTheProgramQuitsCleanly) {
     WorkstationRun run;
     const OwnXServer x(run.Folder());

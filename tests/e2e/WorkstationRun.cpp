@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace TheTovrik::e2e {
 
@@ -125,6 +126,11 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
     return exitCode_;
 }
 
+void swap(ChildProcess& a, ChildProcess& b) noexcept {
+    std::swap(a.pid_, b.pid_);
+    std::swap(a.exitCode_, b.exitCode_);
+}
+
 void ChildProcess::Signal(int signal) {
     if (IsRunning())
         ::kill(pid_, signal);
@@ -197,8 +203,10 @@ WorkstationRun::WorkstationRun() {
     for (const char* sub : {"home", "config", "state", "cache", "data", "runtime", "tmp"})
         fs::create_directories(fs::path(folder_) / sub);
     ::chmod((folder_ + "/runtime").c_str(), 0700);
-    // The program's font library keeps caches for the life of the process.
-    WriteFile(folder_ + "/lsan.supp", "leak:libfontconfig.so\n");
+    // The program's font library keeps caches for the life of the process. Under X with no session
+    // bus named, the toolkit's D-Bus library tries to start one through the X server; without a
+    // launcher installed that fails and leaves a block behind, which is the library's, not ours.
+    WriteFile(folder_ + "/lsan.supp", "leak:libfontconfig.so\nleak:libdbus-1.so\n");
 }
 
 WorkstationRun::~WorkstationRun() {
@@ -240,7 +248,7 @@ std::vector<std::string> WorkstationRun::Environment() const {
         env.push_back(std::string(name) + "=" + (value ? std::string(value) + ":" : std::string()) +
                       "handle_abort=1:log_path=" + folder_ + "/sanitizer");
     }
-    env.push_back("LSAN_OPTIONS=suppressions=" + folder_ + "/lsan.supp");
+    env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" + folder_ + "/lsan.supp");
     env.push_back("QT_QPA_PLATFORM=offscreen");
     env.push_back("HOME=" + folder_ + "/home");
     env.push_back("XDG_CONFIG_HOME=" + folder_ + "/config");
@@ -319,6 +327,11 @@ bool WorkstationRun::StartProgram(const std::vector<std::string>& arguments) {
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::string control = folder_ + "/runtime/control";
     fs::remove(control);
+    if (program_.IsRunning()) {
+        // The one before writes on into its own output file.
+        swap(program_, earlier_);
+        fs::rename(folder_ + "/program.log", folder_ + "/earlier-program.log");
+    }
     if (!program_.Start(argv, programEnvironment_.empty() ? Environment() : programEnvironment_,
                         folder_ + "/program.log"))
         return false;

@@ -31,6 +31,7 @@ public:
     std::optional<int> WaitForExit(std::chrono::milliseconds limit);
     void Signal(int signal);
     pid_t GetPid() const { return pid_; }
+    friend void swap(ChildProcess& a, ChildProcess& b) noexcept;
 
 private:
     pid_t pid_ = 0;
@@ -102,8 +103,14 @@ public:
     void StepServerUpdates();
     // The server sends the next of its hostile inputs (--hostile).
     void SendServerHostile();
-    // Starts TovrikWorkstation and connects to its control line.
+    // Starts TovrikWorkstation and connects to its control line. Started while the program before
+    // still ends, as a user starts it again the moment its window has gone, the one before is
+    // kept as the earlier program, its output in "earlier-program.log".
     bool StartProgram(const std::vector<std::string>& arguments = {});
+    bool IsEarlierProgramRunning() { return earlier_.IsRunning(); }
+    std::optional<int> WaitForEarlierProgramExit(std::chrono::milliseconds limit = kWait) {
+        return earlier_.WaitForExit(limit);
+    }
     // Another build of the program for StartProgram (a bench compares two); empty: this build's.
     void SetProgramPath(std::string path) { programPath_ = std::move(path); }
     // Another environment for StartProgram; empty: Environment().
@@ -155,6 +162,7 @@ private:
     int port_ = 0;
     ChildProcess server_;
     ChildProcess program_;
+    ChildProcess earlier_;
     ControlLine control_;
 };
 

@@ -437,6 +437,47 @@ TEST_F(ProtocolImplTest, DestroyReportsWhatTheSocketNeverTookAsFailedInTheOrderS
     EXPECT_EQ(bytes, 0);
 }
 
+// A graceful close handed over ends on another thread, before or after Destroy has told its own
+// notices: whichever comes second reports once what never left, a write the close failed before
+// its end among them, and the collector leaves the transport to the close until then.
+TEST_F(ProtocolImplTest, AGracefulCloseHandedOverReportsWhatNeverLeftOnceWhicheverEndsLast) {
+    struct Case {
+        const char* what;
+        FakeTransport::Handing handing;
+    };
+    const Case cases[] = {
+        {"the close ends after Destroy", FakeTransport::Handing::kEndsLater},
+        {"the close ends within Destroy", FakeTransport::Handing::kEndsAtOnce},
+    };
+    size_t reports = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stack& stack = Started();
+        FakeTransport& t = Fake(stack);
+        t.handing = c.handing;
+        for (const char* text : {"m0", "m1", "m2"})
+            ASSERT_TRUE(t.DataBack(MakeMessage(text), true));
+        t.SettleWrite(); // m0: taken by the socket, completion not run yet
+        EXPECT_TRUE(t.Destroy(true));
+        t.CompleteWrite(ECANCELED, 0); // m1: failed by the close
+        if (c.handing == FakeTransport::Handing::kEndsLater) {
+            EXPECT_TRUE(stack.top->codes.empty()) << "nothing is known unsent before the close ends";
+            FireCollectors();
+            EXPECT_FALSE(stack.deleted);
+            t.EndClose();
+        }
+        ASSERT_EQ(stack.top->codes, std::vector<int>(2, StackElement::kWriteFailed));
+        EXPECT_EQ(testing::BytesText(*stack.top->completed[0]), "m1");
+        EXPECT_EQ(testing::BytesText(*stack.top->completed[1]), "m2");
+        EXPECT_EQ(log_.Count("closed with 2 messages unsent; reporting them as failed"), ++reports);
+        t.CompleteSettled();
+        t.CancelAll();
+        EXPECT_EQ(stack.top->codes.size(), 2u);
+        Collect(stack);
+        EXPECT_FALSE(log_.Contains("LEAKING"));
+    }
+}
+
 TEST_F(ProtocolImplTest, TheGarbageCollectorDeletesTheWholeStackOnceTheIoIsDone) {
     Stack& stack = Started();
     Collect(stack);

@@ -32,6 +32,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace TheTovrik {
 namespace {
@@ -108,6 +109,20 @@ protected:
     }
     int Accept() { return platform::AcceptConnection(listener_); }
     static TCPSocket& Tcp(Stack& stack) { return static_cast<TCPSocket&>(*stack.transport); }
+    // Socket buffers far smaller than what is sent: a peer that does not read holds most of it back.
+    static void ShrinkBuffers(Stack& client, int server, int bytes) {
+        ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes),
+                  0);
+        ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes), 0);
+    }
+    // Starts the client with small buffers and hands it a message of 4 MB to send.
+    static std::vector<uint8_t> StartSendingMuchMore(Stack& client, int server, uint8_t seed) {
+        ShrinkBuffers(client, server, 65536);
+        EXPECT_TRUE(client.transport->Start());
+        std::vector<uint8_t> body = Pattern(4 << 20, seed);
+        EXPECT_TRUE(client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true));
+        return body;
+    }
 
     int listener_ = platform::ListenTcp(Loopback(), 0, 8);
     uint16_t port_ = platform::LocalPort(listener_);
@@ -419,12 +434,7 @@ TEST_F(TCPSocketTest, AGracefulCloseGivesUpOnAPeerThatDoesNotRead) {
     using Clock = std::chrono::steady_clock;
     Stack& client = ConnectHere();
     const int server = Accept();
-    const int small = 65536;
-    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
-    ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
-    ASSERT_TRUE(client.transport->Start());
-    const std::vector<uint8_t> body = Pattern(4 << 20, 3);
-    ASSERT_TRUE(client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true));
+    const std::vector<uint8_t> body = StartSendingMuchMore(client, server, 3);
     const Clock::time_point start = Clock::now();
     client.transport->Destroy(true);
     const auto returned = Clock::now() - start;
@@ -442,6 +452,67 @@ TEST_F(TCPSocketTest, AGracefulCloseGivesUpOnAPeerThatDoesNotRead) {
     ::close(server);
 }
 
+// The collector may fire while a graceful close still waits for its peer: the transport stays for
+// the close's end, which reports what never left, and goes at the collector's next round.
+TEST_F(TCPSocketTest, ATransportCollectedDuringItsGracefulCloseGoesOnceTheCloseHasReported) {
+    Stack& client = ConnectHere();
+    const int server = Accept();
+    const std::vector<uint8_t> body = StartSendingMuchMore(client, server, 9);
+    {
+        // The close cannot end while the collector fires.
+        HeldReactor held;
+        client.transport->Destroy(true);
+        FireCollectors();
+        EXPECT_FALSE(client.deleted) << "the close still under way reports through the transport";
+        // The peer goes without reading: the close ends at its next look.
+        ::close(server);
+    }
+    // Told on the reactor thread, as the close ends.
+    SpinUntil([&] { return !client.top->Codes().empty(); }, "the report of what never left");
+    EXPECT_EQ(client.top->Codes(), std::vector<int>{StackElement::kWriteFailed});
+    EXPECT_FALSE(log_.Contains("LEAKING"));
+    WaitUntilIdle(*client.transport);
+    FireCollectors();
+    EXPECT_TRUE(client.deleted);
+}
+
+// The close's end waits for nothing the closing thread holds: it may come while that thread still
+// tells the sender of the writes Destroy handed to the socket, and the reactor thread goes on.
+TEST_F(TCPSocketTest, AGracefulCloseEndsWhileTheClosingThreadStillTellsOfItsLastWrites) {
+    constexpr int kBlocks = 12;
+    Stack& client = ConnectHere();
+    const int server = Accept();
+    ShrinkBuffers(client, server, 4096);
+    ASSERT_TRUE(client.transport->Start());
+    client.transport->SetGatherWindow(1'000'000'000);
+    ASSERT_TRUE(client.transport->DataBack(MakeMessage("first"), true));
+    const std::vector<uint8_t> block = Pattern(ProtocolImpl::kGatherMessageBytes, 4);
+    std::optional<HeldReactor> held(std::in_place);
+    for (int i = 0; i < kBlocks; ++i)
+        ASSERT_TRUE(client.transport->DataBack(MakeMessage(std::string(block.begin(), block.end())), true));
+
+    PeerReading reading;
+    bool told = false;
+    client.top->onCompleted = [&] {
+        if (std::exchange(told, true))
+            return;
+        held.reset();
+        std::thread peer([&] { reading = ReadUntilTheEnd(server); });
+        peer.join();
+        // The close ends at the reactor's next look once the peer has everything.
+        auto later = std::make_shared<platform::WaitableEvent>(true, false);
+        platform::Reactor::Instance().Post([later] { later->Set(); }, 50'000'000);
+        WaitForEvent(*later, "the reactor thread past the close's end");
+    };
+    client.transport->Destroy(true);
+    client.top->onCompleted = nullptr;
+    ASSERT_TRUE(told) << "Destroy handed some of the writes to the socket at once";
+    EXPECT_EQ(reading.error, 0) << "the end of the stream, not " << std::strerror(reading.error);
+    EXPECT_EQ(reading.bytes.size(), 5 + kBlocks * block.size());
+    EXPECT_FALSE(log_.Contains("unsent"));
+    ::close(server);
+}
+
 using TCPSocketDeathTest = TCPSocketTest;
 
 // The process may end while a graceful close still waits for a peer that does not read: it ends
@@ -454,12 +525,7 @@ TEST_F(TCPSocketDeathTest, AProcessEndingDuringAGracefulCloseStillEndsAndCleanly
         {
             Stack& client = ConnectHere();
             const int server = Accept();
-            const int small = 65536;
-            ::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-            ::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-            client.transport->Start();
-            const std::vector<uint8_t> body = Pattern(4 << 20, 5);
-            client.transport->DataBack(MakeMessage(std::string(body.begin(), body.end())), true);
+            StartSendingMuchMore(client, server, 5);
             client.transport->Destroy(true);
             std::exit(0);
         },
@@ -637,9 +703,7 @@ TEST_F(TCPSocketTest, GatheredMessagesTheSocketCannotTakeAtOnceGoOnWholeAndInOrd
     constexpr size_t kSize = 4000;
     Stack& client = ConnectHere();
     int server = Accept();
-    const int small = 16384;
-    ASSERT_EQ(::setsockopt(client.transport->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
-    ASSERT_EQ(::setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    ShrinkBuffers(client, server, 16384);
     ASSERT_TRUE(client.transport->Start());
     client.transport->SetGatherWindow(1'000'000'000);
 

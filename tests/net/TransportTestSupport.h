@@ -83,10 +83,18 @@ public:
     }
     // Senders on several threads may hear of their writes at once.
     void WriteCompleted(StreamPtr stream, int code) override {
+        {
+            std::lock_guard guard(completionLock_);
+            completed.push_back(stream);
+            codes.push_back(code);
+            completedOn.push_back(std::this_thread::get_id());
+        }
+        if (onCompleted)
+            onCompleted();
+    }
+    std::vector<int> Codes() {
         std::lock_guard guard(completionLock_);
-        completed.push_back(stream);
-        codes.push_back(code);
-        completedOn.push_back(std::this_thread::get_id());
+        return codes;
     }
     size_t CompletionsOn(std::thread::id thread) {
         std::lock_guard guard(completionLock_);
@@ -119,6 +127,8 @@ public:
 
     // Runs as each block is heard, after it is recorded.
     std::function<void()> onData;
+    // Runs as each write is heard of, after it is recorded; set only while no write is under way.
+    std::function<void()> onCompleted;
     bool acceptData = true;
     bool acceptConnect = true;
     bool throwOnData = false;
@@ -193,6 +203,11 @@ public:
         MarkInvalid();
         SetState(Closing);
         closes.push_back(graceful);
+        if (graceful && handing != Handing::kNone) {
+            endClose = HandOverClose();
+            if (handing == Handing::kEndsAtOnce)
+                EndClose();
+        }
         {
             std::lock_guard guard(closeLock);
             closed = true;
@@ -244,8 +259,16 @@ public:
                            static_cast<size_t>(writes[index].length));
     }
 
+    // Ends a graceful close handed over, as the thread finishing it does once the socket closed.
+    void EndClose() { std::exchange(endClose, nullptr)(); }
+
     // Runs once, as the next read is issued, before it is recorded.
     std::function<void()> onRead;
+    // A graceful close is handed over, as a socket's is, and ends in CloseIT itself (nothing was
+    // left to wait for) or when the test calls EndClose.
+    enum class Handing { kNone, kEndsAtOnce, kEndsLater };
+    Handing handing = Handing::kNone;
+    std::function<void()> endClose;
     // The socket was closed; the reads issued after that, which a real socket's number, free
     // again, would give to whichever socket takes it next.
     std::atomic<bool> closed{false};

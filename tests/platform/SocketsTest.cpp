@@ -1,15 +1,18 @@
 #include "platform/Sockets.h"
 
 #include "LoopbackPair.h"
+#include "platform/Reactor.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <unistd.h>
+#include <vector>
 
 namespace TheTovrik::platform {
 namespace {
@@ -78,6 +81,27 @@ TEST(SocketsTest, AcknowledgingAtOnceAcksWhatWasReadWithoutTheDelay) {
     ASSERT_EQ(::getsockopt(pair.client, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
     EXPECT_EQ(info.tcpi_unacked, 0u);
     EXPECT_FALSE(AcknowledgeAtOnce(-1));
+}
+
+// The program's end waits for the graceful closes under way before its logger stops: when the wait
+// returns, each close has ended and told how, also one that gave up on a peer that does not read.
+TEST(SocketsTest, TheWaitForGracefulClosesReturnsOnceEachHasToldItsEnd) {
+    LoopbackPair pair;
+    ASSERT_TRUE(pair.connected);
+    const std::vector<uint8_t> unread(16 << 20, 'x');
+    size_t transferred = 0;
+    uint64_t id = 0;
+    ASSERT_EQ(Reactor::Instance().Send(pair.client, unread.data(), unread.size(), transferred, [](int, size_t) {}, id),
+              Reactor::Outcome::Pending);
+    std::atomic<bool> ended{false};
+    std::atomic<bool> gaveUp{false};
+    ASSERT_TRUE(CloseGracefullyThen(pair.ReleaseClient(), 100, [&](bool timedOut) {
+        gaveUp = timedOut;
+        ended = true;
+    }));
+    WaitForGracefulCloses();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(gaveUp);
 }
 
 TEST(SocketsTest, ANewSocketNeverTakesDescriptorZero) {

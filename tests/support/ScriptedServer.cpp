@@ -17,6 +17,7 @@
 #include "net/PersistentObjectRequestMessage.h"
 #include "net/RegularDispatchEntry.h"
 #include "peers/FieldNetworkIOPeerList.h"
+#include "platform/Sockets.h"
 #include "support/FixtureScreens.h"
 #include "support/QueuedSender.h"
 #include "util/BufferStream.h"
@@ -26,6 +27,9 @@
 #include "util/PasswordDigest.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/socket.h>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -172,6 +176,25 @@ private:
     QueuedSender sender_{*this};
 };
 
+namespace {
+
+// The connections take the receive buffer of the socket that accepted them. The endpoint keeps its
+// listening socket to itself: it is the one of this process listening on the port.
+bool SetListenerReceiveBuffer(uint16_t port, int bytes) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening &&
+            platform::LocalPort(fd) == port)
+            return ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+    }
+    return false;
+}
+
+} // namespace
+
 ScriptedServer::ScriptedServer(ScriptedServerOptions options)
     : options_(std::move(options)), passwordDigest_(DigestOf(options_.password)) {}
 
@@ -194,6 +217,11 @@ bool ScriptedServer::Start() {
     }
     if (options_.heartbeatSeconds > 0)
         endpoint->SetHeartbeatInterval(options_.heartbeatSeconds);
+    if (options_.receiveBufferBytes > 0 &&
+        !SetListenerReceiveBuffer(endpoint->GetListenPort(), options_.receiveBufferBytes)) {
+        endpoint->Shutdown(false);
+        return false;
+    }
     Lock guard(lock_);
     endpoint_ = std::move(endpoint);
     return true;

@@ -83,6 +83,9 @@ struct ScriptedServerOptions {
     std::string hostName = "testhost";
     // Seconds between the server's own heartbeats; 0: none.
     int32_t heartbeatSeconds = 0;
+    // The receive buffer of each connection's socket, in bytes; 0: the system's. A small one
+    // backs a client's writes up into its own socket soon once the server stops reading.
+    int32_t receiveBufferBytes = 0;
     // A full update follows every created, opened or restored image.
     bool fullUpdateAfterOpen = true;
 };

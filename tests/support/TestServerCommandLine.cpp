@@ -131,6 +131,11 @@ TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>&
                 line.server.heartbeatSeconds = static_cast<int32_t>(number);
             else
                 line.error = "--heartbeat needs seconds from 0 to 3600, not " + value;
+        } else if (option == "--receive-buffer") {
+            if (ToInt(value, 1, 1 << 24, number))
+                line.server.receiveBufferBytes = static_cast<int32_t>(number);
+            else
+                line.error = "--receive-buffer needs bytes from 1 to 16777216, not " + value;
         } else if (option == "--tick-ms") {
             if (ToInt(value, 10, 3600000, number))
                 line.tickMs = static_cast<int>(number);

@@ -60,6 +60,8 @@ inline constexpr const char* kTestServerUsage =
     "  --compress           expect compressed connections\n"
     "  --encrypt            expect encrypted connections\n"
     "  --heartbeat SECONDS  send heartbeats every SECONDS\n"
+    "  --receive-buffer BYTES\n"
+    "                       the receive buffer of each connection's socket\n"
     "  --client-versions GUID:V1,V2\n"
     "                       the client versions served for the application object GUID\n"
     "  --tunnel-port-file FILE\n"

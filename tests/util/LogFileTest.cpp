@@ -174,6 +174,88 @@ TEST_F(LogFileTest, AFileHeldByAnotherWriterCannotBeOpenedAndDropsRecords) {
     EXPECT_FALSE(shared.IsReady());
 }
 
+// A program that ends lets its log go before its last waits: the next start opens the file at once,
+// and the lines of both are appended whole, none lost, the one that let go unable to empty it.
+TEST_F(LogFileTest, AFileLetGoOpensForTheNextWriterAndBothAppendTheirLines) {
+    LogFile first(logPath_, false, 0, 0, 0, 0, false);
+    ASSERT_TRUE(first.Write(Record("first before")));
+    first.LetGo();
+    LogFile second(logPath_, false, 0, 0, 0, 0, false);
+    ASSERT_TRUE(second.IsReady());
+    ASSERT_TRUE(second.Write(Record("second")));
+    ASSERT_TRUE(first.Write(Record("first after")));
+    ASSERT_TRUE(second.Write(Record("second again")));
+    EXPECT_FALSE(first.Truncate());
+    EXPECT_EQ(ReadFile(logPath_), "07/20/18 21:05:07.123 Thrd(1234)  first before\r\n"
+                                  "07/20/18 21:05:07.123 Thrd(1234)  second\r\n"
+                                  "07/20/18 21:05:07.123 Thrd(1234)  first after\r\n"
+                                  "07/20/18 21:05:07.123 Thrd(1234)  second again\r\n");
+    // The file is the second's alone now.
+    StdoutCapture out;
+    LogFile third(logPath_, false, 0, 0, 0, 0, false);
+    EXPECT_FALSE(third.IsReady());
+}
+
+// The program lets its log go while the logger's thread is writing to it: no record is lost, and the
+// next writer appends its own after the moment it opened the file.
+TEST_F(LogFileTest, AFileLetGoWhileTheLoggerWritesKeepsEveryRecord) {
+    constexpr int kRecords = 200;
+    std::string next;
+    {
+        ErrorNotifier notifier(ErrorNotifier::Options{false, false});
+        auto owned = std::make_unique<LogFile>(logPath_, false, 0, 0, 0, 0, false);
+        LogFile& log = *owned;
+        ASSERT_TRUE(notifier.AddDestination(std::move(owned), true, true));
+        for (int i = 0; i < kRecords; ++i) {
+            ASSERT_TRUE(notifier.Report(LogId::Information, "a.cpp", i, "ending " + std::to_string(i)));
+            if (i == kRecords / 2)
+                log.LetGo();
+        }
+        LogFile second(logPath_, false, 0, 0, 0, 0, false);
+        ASSERT_TRUE(second.IsReady());
+        ASSERT_TRUE(second.Write(Record("starting")));
+        ASSERT_TRUE(notifier.Shutdown(true, ErrorNotifier::kShutdownMs));
+    }
+    const std::string content = ReadFile(logPath_);
+    for (int i = 0; i < kRecords; ++i)
+        EXPECT_NE(content.find("  ending " + std::to_string(i) + "\r\n"), std::string::npos) << i;
+    EXPECT_NE(content.find(" Thrd(1234)  starting\r\n"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, kRecords + 1u);
+}
+
+// The file belongs to the writer that opened it after it was let go: only that one rolls it over,
+// and the one that let it go follows into the new file.
+TEST_F(LogFileTest, AFileLetGoLeavesTheRollOverToItsNewWriterAndFollowsIt) {
+    StdoutCapture out;
+    clock_.Set(kBeforeMidnightMs);
+    LogFile first(logPath_, false, 0x00000001, 0x7F, 0xF, 0xFFF, false);
+    ASSERT_TRUE(first.Write(Record("a")));
+    first.LetGo();
+    LogFile second(logPath_, false, 0x00000001, 0x7F, 0xF, 0xFFF, false);
+    ASSERT_TRUE(second.IsReady());
+    ASSERT_TRUE(second.Write(Record("b")));
+
+    clock_.Advance(2 * kSecondMs); // 2026-12-15 00:00:01
+    ASSERT_TRUE(first.Write(Record("c")));
+    EXPECT_TRUE(ArchivesIn(logFolder_).empty());
+    ASSERT_TRUE(second.Write(Record("d")));
+    ASSERT_TRUE(ThreadCompress::WaitUntilIdle(20000));
+    ASSERT_EQ(ArchivesIn(logFolder_), (std::vector<std::string>{"app.log_20261215000001.arc"}));
+    ASSERT_TRUE(first.Write(Record("e")));
+    ASSERT_TRUE(second.Write(Record("f")));
+
+    EXPECT_EQ(ReadFile(logFolder_ + "/app.log_20261215000001.arc"),
+              "12/14/26 23:59:59.000 Thrd(1234)  a\r\n"
+              "12/14/26 23:59:59.000 Thrd(1234)  b\r\n"
+              "12/15/26 00:00:01.000 Thrd(1234)  c\r\n"
+              "12/15/26 00:00:01.000 Thrd(1234)  d\r\n");
+    EXPECT_EQ(ReadFile(logPath_), "12/15/26 00:00:01.000 Thrd(1234)  e\r\n"
+                                  "12/15/26 00:00:01.000 Thrd(1234)  f\r\n");
+}
+
 TEST_F(LogFileTest, MultiProcessFilesShareTheFile) {
     LogFile first(logPath_, false, 0, 0, 0, 0, true);
     LogFile second(logPath_, false, 0, 0, 0, 0, true);

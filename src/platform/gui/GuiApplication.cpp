@@ -72,16 +72,6 @@ void ReleaseFontCaches() {
         release();
 }
 
-// No session bus named means none, as the secret store takes it. Left unset, the toolkit's D-Bus
-// library tries to start one through the X server at every start: without a launcher installed
-// that fails and leaves a block the leak checker reports at each exit (half a second, and exit
-// code 1, for a sanitizer build); with one, it starts a bus daemon for the display.
-void NameNoSessionBus() {
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus)
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-}
-
 bool IsPaintRequest(const QEvent& event) {
     return event.type() == QEvent::Expose || event.type() == QEvent::UpdateRequest;
 }
@@ -153,7 +143,6 @@ void GuiApplication::Initialise(int& argc, char** argv, StartFailure failed) {
         return;
     startFailure = failed;
     toolkitHandler = qInstallMessageHandler(WatchStart);
-    NameNoSessionBus();
     // The application lives until the process ends: windows, fonts and the timer manager are
     // process-lifetime objects that may still be torn down by static destructors.
     new GuardedApplication(argc, argv);

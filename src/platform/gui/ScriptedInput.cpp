@@ -191,19 +191,56 @@ void ScriptedInput::PressKeyAsWindowSystem(Window& window, UINT virtualKey, UINT
     }
 }
 
-void ScriptedInput::ClickAsWindowSystem(Window& window, POINT point) {
-    QWidget* widget = window.widget_;
+namespace {
+
+// Where a point of a widget lies for the window system: in its top-level window, and on the screen.
+struct WindowSystemPoint {
+    QWindow* top;
+    QPointF local;
+    QPointF global;
+};
+
+std::optional<WindowSystemPoint> WindowSystemPointOf(QWidget* widget, POINT point) {
     QWindow* top = widget ? widget->window()->windowHandle() : nullptr;
     if (!top)
-        return;
+        return std::nullopt;
     const QPointF global = widget->mapToGlobal(QPointF(point.x, point.y));
-    const QPointF local = top->mapFromGlobal(global);
-    QPointer<QWindow> alive(top);
-    qt_handleMouseEvent(top, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
-                        Qt::NoModifier, 0);
+    return WindowSystemPoint{top, top->mapFromGlobal(global), global};
+}
+
+void LeftButtonAsWindowSystem(const WindowSystemPoint& at, bool down) {
+    qt_handleMouseEvent(at.top, at.local, at.global, down ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                        down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, 0);
+}
+
+} // namespace
+
+void ScriptedInput::PressAsWindowSystem(Window& window, POINT point) {
+    if (const auto at = WindowSystemPointOf(window.widget_, point))
+        LeftButtonAsWindowSystem(*at, true);
+}
+
+void ScriptedInput::ReleaseAsWindowSystem(Window& window, POINT point) {
+    if (const auto at = WindowSystemPointOf(window.widget_, point))
+        LeftButtonAsWindowSystem(*at, false);
+}
+
+void ScriptedInput::ClickAsWindowSystem(Window& window, POINT point) {
+    const auto at = WindowSystemPointOf(window.widget_, point);
+    if (!at)
+        return;
+    // The press may end the window: the release still goes to its top-level window, while that lives.
+    const QPointer<QWindow> alive(at->top);
+    LeftButtonAsWindowSystem(*at, true);
     if (alive)
-        qt_handleMouseEvent(alive, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
-                            Qt::NoModifier, 0);
+        LeftButtonAsWindowSystem(*at, false);
+}
+
+void ScriptedInput::ActivateAsWindowManager(Window& window) {
+    if (QWidget* widget = window.widget_) {
+        widget->window()->activateWindow();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void ScriptedInput::PressKeypadEnter(Window& window) {

@@ -38,6 +38,13 @@ public:
     // A left click at a point of the window's client area as the window system delivers it: an
     // open popup sees it first and closes when it lands outside.
     static void ClickAsWindowSystem(Window& window, POINT point);
+    // The two halves of that click: the left button goes down, or up, at a point of the window's
+    // client area, as the window system delivers it.
+    static void PressAsWindowSystem(Window& window, POINT point);
+    static void ReleaseAsWindowSystem(Window& window, POINT point);
+    // The window manager activates the window's top-level window (Alt+Tab, a click on its border),
+    // and the window system's events that follow are delivered.
+    static void ActivateAsWindowManager(Window& window);
     // The wheel turned by notches (positive away from the user) over a point of the client area.
     static void Wheel(Window& window, POINT point, int notches);
     // The mouse rests at a point of the window's client area long enough for a tool tip.

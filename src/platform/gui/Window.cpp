@@ -810,6 +810,9 @@ LRESULT Window::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
         OnMouseActivate();
         return 0;
+    case WM_NCACTIVATE:
+        OnNcActivate(wParam != 0);
+        return 1;
     case WM_COMMAND:
         return OnCommand(wParam, lParam) ? 1 : DefWindowProc(message, wParam, lParam);
     case WM_TIMER:
@@ -875,32 +878,21 @@ void WindowWidget::TellAncestorsOfFocus(QWidget* focused) {
 
 namespace {
 
-// The widget whose press the windows were last told of, until a button goes up: a press its widget
-// does not take goes on to the parent widgets, and the windows hear of it once.
-QPointer<QWidget> pressTold;
-
 class PressWatch final : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType())
             return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            pressTold = nullptr;
-            break;
-        case QEvent::MouseButtonPress:
         // The second press of a double click comes as the double click.
-        case QEvent::MouseButtonDblClick: {
-            auto* widget = static_cast<QWidget*>(watched);
-            // An open popup takes the press that closes it, wherever it lands.
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            if (widget->rect().contains(at) && !(pressTold && widget->isAncestorOf(pressTold)))
-                WindowWidget::TellAncestorsOfPress(widget);
-            break;
-        }
-        default:
-            break;
-        }
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        // An open popup takes the press that closes it, wherever it lands. A press reaches the
+        // innermost widget under the pointer first: one that finds a child under the pointer is
+        // that child's press, passed up, and its windows have heard of it.
+        if (widget->rect().contains(at) && !widget->childAt(at))
+            WindowWidget::TellAncestorsOfPress(widget);
         return false;
     }
 };
@@ -922,7 +914,6 @@ void WindowWidget::WatchPresses() {
 void WindowWidget::TellAncestorsOfPress(QWidget* pressed) {
     if (InputHold::IsHeld(pressed))
         return;
-    pressTold = pressed;
     // A disabled control takes no press (a button swallows it, others pass it up): the press is
     // the enabled window's around it.
     Window* window = nullptr;
@@ -951,6 +942,9 @@ bool WindowWidget::event(QEvent* event) {
         if (Window* keyboard = owner_->GetActivationFocus())
             keyboard->SetFocus();
     }
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) &&
+        isWindow() && !InputHold::IsHeld(this))
+        Deliver(WM_NCACTIVATE, event->type() == QEvent::WindowActivate ? 1 : 0, 0);
     if (event->type() == QEvent::ToolTip && owner_ && owner_->AreToolTipsEnabled()) {
         const QPoint at = static_cast<QHelpEvent*>(event)->pos();
         ToolTip::ShowFor(*owner_, *this, POINT{at.x(), at.y()});

@@ -240,6 +240,10 @@ protected:
     // window hears it, innermost first, before the press is handled. A press on a disabled window
     // is the enabled one's around it; a window held under a modal dialog hears none.
     virtual void OnMouseActivate() {}
+    // The window system activated (or deactivated) this top-level window (WM_NCACTIVATE): a window
+    // manager's Alt+Tab or a click, or the program's own activation. A window held under a modal
+    // dialog hears none: the dialog takes the activation back.
+    virtual void OnNcActivate(bool /*active*/) {}
     // The default destroys the window.
     virtual void OnClose();
     virtual bool OnCommand(WPARAM, LPARAM) { return false; }

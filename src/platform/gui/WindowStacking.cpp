@@ -29,7 +29,7 @@ void ShowAsPopup(Window& window) {
     widget->activateWindow();
 }
 
-bool IsActiveWindow(Window& window) {
+bool IsActiveWindow(const Window& window) {
     WindowWidget* widget = WindowWidget::Of(window);
     return widget && widget->window()->isActiveWindow();
 }

@@ -7,7 +7,7 @@ class Window;
 // Shows a top-level window, brings it back from minimised, above the others and active.
 void BringWindowToTop(Window& window);
 // Whether the window's top-level window is the one the desktop gives the keys to.
-bool IsActiveWindow(Window& window);
+bool IsActiveWindow(const Window& window);
 // Shows a hidden top-level window as a popup: it takes the mouse and the keyboard while it is up,
 // and a press anywhere outside it closes it (WM_CLOSE), as drop-downs do.
 void ShowAsPopup(Window& window);

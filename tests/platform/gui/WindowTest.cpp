@@ -10,6 +10,7 @@
 #include "platform/gui/GridView.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/ListControl.h"
+#include "platform/gui/ModalLoop.h"
 #include "platform/gui/PostedQueue.h"
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/SpinBoxControl.h"
@@ -706,6 +707,80 @@ TEST_P(WindowPressTest, APressInsideAControlReachesEveryWindowAboveIt) {
     ScriptedInput::ClickAsWindowSystem(*control, centre);
     EXPECT_TRUE(told.empty());
     top.EnableWindow(true);
+}
+
+// A window whose press opens a modal box; the button comes up while the box is up, and the box's
+// hold swallows that release.
+class ModalOnPressWindow : public PressNotingWindow {
+public:
+    using PressNotingWindow::PressNotingWindow;
+
+protected:
+    void OnLButtonDown(UINT, POINT point) override {
+        Window box;
+        bool ended = false;
+        ModalLoop::SetScript([&](Window&) {
+            ScriptedInput::ReleaseAsWindowSystem(*this, point);
+            ended = true;
+        });
+        box.SetOwner(ModalLoop::FindOwner(this));
+        if (box.Create(nullptr, RECT{0, 0, 60, 40}, "box", false))
+            ModalLoop::Run(box, [&] { return ended; });
+        ModalLoop::SetScript(nullptr);
+    }
+};
+
+// Each press is told once, whatever became of the release of the one before.
+TEST(WindowTest, APressIsToldWhenTheReleaseOfThePressBeforeWasSwallowedByAModalBox) {
+    std::vector<std::string> told;
+    PressNotingWindow top("top", told);
+    ASSERT_TRUE(top.Create(nullptr, RECT{0, 0, 300, 200}, "top"));
+    ModalOnPressWindow view("view", told);
+    ASSERT_TRUE(view.Create(&top, RECT{10, 10, 290, 190}, "view"));
+    ModalLoop::SetMainWindow(&top);
+
+    ScriptedInput::PressAsWindowSystem(view, POINT{40, 30});
+    ASSERT_EQ(told, (std::vector<std::string>{"view", "top"}));
+    ScriptedInput::PressAsWindowSystem(view, POINT{40, 30});
+    ScriptedInput::ReleaseAsWindowSystem(view, POINT{40, 30});
+    EXPECT_EQ(told, (std::vector<std::string>{"view", "top", "view", "top"}));
+    ModalLoop::SetMainWindow(nullptr);
+}
+
+// A window that notes what the window system tells it of its activation.
+class ActivationNotingWindow : public Window {
+public:
+    std::vector<bool> activations;
+    ~ActivationNotingWindow() override { DestroyWindow(); }
+
+protected:
+    void OnNcActivate(bool active) override { activations.push_back(active); }
+};
+
+// A top-level window hears of the window manager's activation, and of its loss; not while a modal
+// dialog holds it, which takes the activation back.
+TEST(WindowTest, ATopLevelWindowHearsOfItsActivationUnlessAModalDialogHoldsIt) {
+    ActivationNotingWindow first;
+    ASSERT_TRUE(first.Create(nullptr, RECT{0, 0, 100, 80}, "first"));
+    ActivationNotingWindow child;
+    ASSERT_TRUE(child.Create(&first, RECT{10, 10, 50, 50}, "child"));
+    ActivationNotingWindow second;
+    ASSERT_TRUE(second.Create(nullptr, RECT{120, 0, 220, 80}, "second"));
+    ScriptedInput::ActivateAsWindowManager(second);
+    first.activations.clear();
+    second.activations.clear();
+
+    ScriptedInput::ActivateAsWindowManager(first);
+    EXPECT_EQ(first.activations, (std::vector<bool>{true}));
+    EXPECT_EQ(second.activations, (std::vector<bool>{false}));
+    EXPECT_TRUE(child.activations.empty());
+
+    first.activations.clear();
+    second.activations.clear();
+    second.EnableWindow(false);
+    ScriptedInput::ActivateAsWindowManager(second);
+    EXPECT_TRUE(second.activations.empty());
+    second.EnableWindow(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, WindowPressTest, ::testing::ValuesIn(kPressedControls),

@@ -35,6 +35,7 @@ TEST(TestServerCommandLineTest, BadArgumentsAreNamed) {
         {{"stray"}, "unknown argument stray"},
         {{"--tick-ms", "5"}, "--tick-ms needs milliseconds from 10 to 3600000, not 5"},
         {{"--heartbeat", "-1"}, "--heartbeat needs seconds from 0 to 3600, not -1"},
+        {{"--receive-buffer", "0"}, "--receive-buffer needs bytes from 1 to 16777216, not 0"},
         {{"--password-file", "/nonexistent/tovrik"}, "cannot read the password file /nonexistent/tovrik"},
         {{"--user", ""}, "--user needs a name"},
         {{"--client-versions", "x:1.0"}, "--client-versions needs GUID:VERSION[,VERSION...], not x:1.0"},
@@ -50,7 +51,7 @@ TEST(TestServerCommandLineTest, BadArgumentsAreNamed) {
 TEST(TestServerCommandLineTest, ReadsEveryOption) {
     const TestServerCommandLine line = ParseTestServerCommandLine(
         {"--port", "8200", "--user", "ops", "--compress", "--encrypt", "--heartbeat", "5", "--tick-ms", "250",
-         "--screens", "/srv/screens", "--port-file", "/tmp/port"},
+         "--screens", "/srv/screens", "--port-file", "/tmp/port", "--receive-buffer", "4096"},
         "from-environment");
     EXPECT_TRUE(line.error.empty());
     EXPECT_EQ(line.server.port, 8200);
@@ -59,6 +60,7 @@ TEST(TestServerCommandLineTest, ReadsEveryOption) {
     EXPECT_TRUE(line.server.compress);
     EXPECT_TRUE(line.server.encrypt);
     EXPECT_EQ(line.server.heartbeatSeconds, 5);
+    EXPECT_EQ(line.server.receiveBufferBytes, 4096);
     EXPECT_EQ(line.tickMs, 250);
     EXPECT_EQ(line.screenFolder, "/srv/screens");
     EXPECT_EQ(line.portFile, "/tmp/port");
