@@ -12,6 +12,7 @@ inline constexpr int kScrollBar = 16;      // SM_CXVSCROLL, SM_CYHSCROLL
 inline constexpr int kCaptionButton = 18;  // SM_CXSIZE, SM_CYSIZE
 inline constexpr int kSmallButton = 14;    // SM_CYSMSIZE
 inline constexpr int kSmallIcon = 16;      // SM_CXSMICON
+inline constexpr int kMinimizedWidth = 160; // SM_CXMINIMIZED
 // How far from a corner a press on the border takes the corner.
 inline constexpr int kGripLength = 16;
 

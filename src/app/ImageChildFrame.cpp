@@ -59,6 +59,23 @@ RECT CloseBoxRect(int windowWidth) {
     return RECT{left, kFrameBorder + 2, left + kCaptionButton - 2, kFrameBorder + kCaptionButton - 2};
 }
 
+RECT MaximizeBoxRect(int windowWidth) {
+    return Offset(CloseBoxRect(windowWidth), -kCaptionButton, 0);
+}
+
+RECT MinimizeBoxRect(int windowWidth) {
+    return Offset(MaximizeBoxRect(windowWidth), -(kCaptionButton - 2), 0);
+}
+
+bool Intersect(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 void DrawButtonFace(platform::DC& dc, const RECT& r, bool pressed, bool enabled) {
     const platform::COLORREF light = platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT);
     const platform::COLORREF dark = platform::GetSysColor(platform::COLOR_BTNSHADOW);
@@ -311,8 +328,13 @@ int ImageChildFrame::HitTest(POINT p) const {
         return kHitClient;
     if (Contains(CloseBoxRect(client.right), p))
         return kHitClose;
-    if (Contains(Offset(CloseBoxRect(client.right), -kCaptionButton, 0), p))
+    if (Contains(MaximizeBoxRect(client.right), p))
         return kHitMaximize;
+    if (Contains(MinimizeBoxRect(client.right), p))
+        return kHitMinimize;
+    // A caption bar has no edges to size by: it moves from wherever it is taken.
+    if (normalRect_)
+        return kHitCaption;
     const bool left = p.x < kFrameBorder;
     const bool right = p.x >= client.right - kFrameBorder;
     const bool top = p.y < kFrameBorder;
@@ -436,6 +458,80 @@ POINT ImageChildFrame::ToPlacement(POINT client) const {
     return p;
 }
 
+bool ImageChildFrame::IsIconic() const {
+    return GetParent() ? normalRect_.has_value() : platform::FrameWnd::IsIconic();
+}
+
+void ImageChildFrame::ShowMinimized() {
+    if (!GetParent()) {
+        platform::FrameWnd::ShowMinimized();
+        return;
+    }
+    if (normalRect_)
+        return;
+    const RECT place = GetMinimizedRect();
+    minimizedPlace_.reset();
+    normalRect_ = GetWindowRect();
+    // The view keeps its size while hidden: fitting the frame to its image still measures it.
+    if (view_)
+        view_->ShowWindow(false);
+    platform::FrameWnd::MoveWindow(place);
+    Invalidate();
+}
+
+void ImageChildFrame::ShowRestored() {
+    if (!GetParent()) {
+        platform::FrameWnd::ShowRestored();
+        return;
+    }
+    if (!normalRect_)
+        return;
+    const RECT normal = *normalRect_;
+    normalRect_.reset();
+    platform::FrameWnd::MoveWindow(normal);
+    if (view_)
+        view_->ShowWindow(true);
+    RecalcLayout();
+    Invalidate();
+}
+
+RECT ImageChildFrame::GetNormalWindowRect() const {
+    return normalRect_ ? *normalRect_ : platform::FrameWnd::GetNormalWindowRect();
+}
+
+void ImageChildFrame::MoveWindow(const RECT& rect) {
+    // A rectangle of the bar's own size moves the bar (no frame is that low otherwise).
+    const RECT now = GetWindowRect();
+    if (normalRect_ && (rect.Width() != now.Width() || rect.Height() != now.Height()))
+        normalRect_ = rect;
+    else
+        platform::FrameWnd::MoveWindow(rect);
+}
+
+RECT ImageChildFrame::GetMinimizedRect() const {
+    const RECT area = GetArea();
+    const SIZE size{kMinimizedWidth, kCaptionHeight + 2 * kFrameBorder};
+    if (minimizedPlace_) {
+        const RECT stored = FromStoredPlace(
+            RECT{minimizedPlace_->x, minimizedPlace_->y, minimizedPlace_->x + size.cx, minimizedPlace_->y + size.cy});
+        if (Inside(area, stored))
+            return stored;
+    }
+    const int columns = std::max(1, area.Width() / size.cx);
+    for (int slot = 0;; ++slot) {
+        const int left = area.left + (slot % columns) * size.cx;
+        const int top = area.bottom - (slot / columns + 1) * size.cy;
+        const RECT place{left, top, left + size.cx, top + size.cy};
+        const bool taken = std::any_of(liveFrames.begin(), liveFrames.end(), [&](const ImageChildFrame* frame) {
+            return frame != this && frame->GetParent() == GetParent() && frame->IsWindowVisible() &&
+                   frame->IsIconic() && Intersect(frame->GetWindowRect(), place);
+        });
+        // An area full of caption bars takes the next one over its top row.
+        if (!taken || top <= area.top)
+            return place;
+    }
+}
+
 bool ImageChildFrame::IsMaximizeBoxEnabled() const {
     const BaseApp* app = BaseApp::Get();
     const WorkspaceManager* workspaces = app ? app->GetWorkspaceManager() : nullptr;
@@ -463,8 +559,19 @@ void ImageChildFrame::OnLButtonDown(UINT, POINT point) {
         return;
     }
     if (hit == kHitMaximize) {
-        if (IsMaximizeBoxEnabled())
-            ToggleMaximized();
+        if (IsMaximizeBoxEnabled()) {
+            const bool iconic = IsIconic();
+            ShowRestored();
+            if (!iconic || !IsMaximizedInArea())
+                ToggleMaximized();
+        }
+        return;
+    }
+    if (hit == kHitMinimize) {
+        if (IsIconic())
+            ShowRestored();
+        else
+            ShowMinimized();
         return;
     }
     if (hit == kHitCaption && captionManager_ && captionManager_->OnLButtonDown(true, point)) {
@@ -581,8 +688,11 @@ void ImageChildFrame::OnLButtonDblClk(UINT, POINT point) {
         return;
     if (captionManager_ && captionManager_->HitTest(point))
         return;
-    if (!platform::IsKeyDown(platform::VK_CONTROL))
+    if (!platform::IsKeyDown(platform::VK_CONTROL)) {
+        if (IsIconic())
+            ShowRestored();
         return;
+    }
     ImageFrameView* view = GetImageView();
     platform::MessageBox(nullptr, "SID: " + std::to_string(view ? view->GetScreenId() : 0), "SID INFO",
                          platform::MB_OK);
@@ -595,7 +705,7 @@ void ImageChildFrame::OnRButtonUp(UINT, POINT point) {
 
 std::vector<platform::MenuItem> ImageChildFrame::GetSystemMenu() const {
     std::vector<platform::MenuItem> menu;
-    if (sizedInNormalMode_ && !scaleMode_)
+    if ((sizedInNormalMode_ && !scaleMode_) || IsIconic())
         menu.push_back({SC_RESTORE, "&Restore", {}});
     menu.push_back({0, "Sizin&g", {{ID_SIZING_NORMAL, "Normal", {}}, {ID_SIZING_SCALE, "Scale", {}}}});
     if (GetProfileInt("", "EnableEditMode", 0) != 0) {
@@ -636,6 +746,12 @@ void ImageChildFrame::ShowDesignerBar(bool show) {
 
 void ImageChildFrame::OnSysCommand(UINT command) {
     ImageFrameView* imageView = GetImageView();
+    // What these size is the screen, not its caption bar: it comes back first.
+    if ((command == ID_SIZING_NORMAL || command == ID_SIZING_SCALE || command == SC_RESTORE) && IsIconic()) {
+        ShowRestored();
+        if (command == SC_RESTORE)
+            return;
+    }
     const RECT window = GetWindowRect();
     switch (command) {
     case ID_SIZING_NORMAL: {
@@ -689,7 +805,7 @@ void ImageChildFrame::OnSysCommand(UINT command) {
 }
 
 void ImageChildFrame::RecalcLayout() {
-    if (view_ && platform::Window::IsWindow(view_->GetSafeHwnd()))
+    if (view_ && platform::Window::IsWindow(view_->GetSafeHwnd()) && !normalRect_)
         view_->MoveWindow(GetViewRect());
 }
 
@@ -749,9 +865,9 @@ void ImageChildFrame::PaintFrameParts(platform::DC& dc) {
     dc.FillRect(client, platform::Brush(face));
     dc.FrameRect(client, platform::Brush(platform::GetSysColor(platform::COLOR_BTNSHADOW)));
 
-    // Resize grip in the bottom-right corner.
+    // Resize grip in the bottom-right corner; a caption bar has none.
     dc.SelectPen(platform::Pen(platform::PS_SOLID, 1, platform::GetSysColor(platform::COLOR_BTNSHADOW)));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < (normalRect_ ? 0 : 3); ++i) {
         const int d = 3 + 4 * i;
         dc.MoveTo(client.right - 2, client.bottom - 2 - d);
         dc.LineTo(client.right - 2 - d, client.bottom - 2);
@@ -777,17 +893,27 @@ void ImageChildFrame::PaintFrameParts(platform::DC& dc) {
     dc.LineTo(box.right - 4, box.bottom - 3);
     dc.MoveTo(box.right - 5, box.top + 3);
     dc.LineTo(box.left + 3, box.bottom - 3);
-    box = Offset(box, -kCaptionButton, 0);
+    box = MaximizeBoxRect(client.right);
     const bool maximizable = IsMaximizeBoxEnabled();
     DrawButtonFace(dc, box, false, maximizable);
     const platform::Brush glyph(platform::GetSysColor(maximizable ? platform::COLOR_BTNTEXT : platform::COLOR_BTNSHADOW));
     dc.FrameRect(RECT{box.left + 3, box.top + 2, box.right - 3, box.bottom - 3}, glyph);
     if (maximizable)
         dc.FillRect(RECT{box.left + 3, box.top + 2, box.right - 3, box.top + 4}, glyph);
-    box = Offset(box, -(kCaptionButton - 2), 0);
+    box = MinimizeBoxRect(client.right);
     DrawButtonFace(dc, box, false, true);
-    dc.MoveTo(box.left + 4, box.bottom - 4);
-    dc.LineTo(box.right - 4, box.bottom - 4);
+    if (normalRect_) {
+        // The restore box of a caption bar: two windows, one behind the other.
+        const platform::Brush pen(platform::GetSysColor(platform::COLOR_BTNTEXT));
+        dc.FrameRect(RECT{box.left + 6, box.top + 2, box.right - 3, box.bottom - 7}, pen);
+        dc.FillRect(RECT{box.left + 3, box.top + 6, box.right - 6, box.bottom - 3},
+                    platform::Brush(platform::GetSysColor(platform::COLOR_BTNFACE)));
+        dc.FrameRect(RECT{box.left + 3, box.top + 6, box.right - 6, box.bottom - 3}, pen);
+        dc.FillRect(RECT{box.left + 3, box.top + 6, box.right - 6, box.top + 7}, pen);
+    } else {
+        dc.MoveTo(box.left + 4, box.bottom - 4);
+        dc.LineTo(box.right - 4, box.bottom - 4);
+    }
 
     RECT titleRect{caption.left + kCaptionButton + 2, caption.top, box.left, caption.bottom};
     if (const clsCaptionButton* button = captionManager_ ? captionManager_->GetButton() : nullptr) {

@@ -49,7 +49,14 @@ public:
     static constexpr int kCaptionText = 96;
 
     // Where a point of the frame lies; edges carry the sizing edge codes.
-    enum Hit : int { kHitNowhere = 0, kHitCaption = -1, kHitClose = -2, kHitClient = -3, kHitMaximize = -4 };
+    enum Hit : int {
+        kHitNowhere = 0,
+        kHitCaption = -1,
+        kHitClose = -2,
+        kHitClient = -3,
+        kHitMaximize = -4,
+        kHitMinimize = -5
+    };
 
     ImageChildFrame();
     ~ImageChildFrame() override;
@@ -108,6 +115,22 @@ public:
     // The maximise box: the frame fills its area, or goes back to where it was.
     void ToggleMaximized();
     bool IsMaximizedInArea() const { return restoreRect_.has_value(); }
+    // A frame inside the main frame's image area minimises to its caption bar along the bottom of
+    // that area, its view hidden, and goes back to its rectangle from there; a frame of its own
+    // minimises as a window.
+    bool IsIconic() const override;
+    void ShowMinimized() override;
+    void ShowRestored() override;
+    void SetMinimized() override { ShowMinimized(); }
+    platform::RECT GetNormalWindowRect() const override;
+    // While minimised in the area a rectangle of another size than the caption bar's is where the
+    // frame goes back to.
+    void MoveWindow(const platform::RECT& rect) override;
+    // Where the frame minimises next, a stored place; it goes to the first free place along the
+    // bottom of the area when this one does not lie inside the area.
+    void SetMinimizedPlace(platform::POINT place) override { minimizedPlace_ = place; }
+    // The caption bar along the bottom of the area: first free place from the left, rows upwards.
+    platform::RECT GetMinimizedRect() const;
     int CaptionTextWidth(std::string_view text) const;
     const clsCaptionManager<ImageChildFrame>* GetCaptionManager() const { return captionManager_.get(); }
     // The title as the caption shows it (cut before the status button).
@@ -210,6 +233,9 @@ private:
     std::string title_;
     // Where a frame maximised by its box goes back to.
     std::optional<platform::RECT> restoreRect_;
+    // While minimised in the area: the rectangle it goes back to.
+    std::optional<platform::RECT> normalRect_;
+    std::optional<platform::POINT> minimizedPlace_;
     std::unique_ptr<BaseDoc> document_;
     std::unique_ptr<BaseView> view_;
 };

@@ -188,6 +188,17 @@ Lines Place(const Lines& words) {
     return {line};
 }
 
+// "<minimised> <shown>" of the image frame, each "1" or "0".
+Lines FrameState(const Lines& words) {
+    long long handle = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], handle))
+        return {"ERR framestate <frame hwnd>"};
+    auto* frame = dynamic_cast<ImageChildFrame*>(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    if (!frame)
+        return {"ERR no image frame " + words[1]};
+    return {std::string(frame->IsIconic() ? "1" : "0") + " " + (frame->IsWindowVisible() ? "1" : "0")};
+}
+
 // "<locked> <owned>" of the image view, each "1" or "0": locked while another user owns the image,
 // which then ignores the user's edits.
 Lines LockState(const Lines& words) {
@@ -271,6 +282,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
     server.AddCommand("stale", StaleMark);
     server.AddCommand("lock", LockState);
     server.AddCommand("place", Place);
+    server.AddCommand("framestate", FrameState);
     server.AddCommand("captionbutton", CaptionButton);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("open", [&app](const Lines& words) -> Lines {

@@ -25,6 +25,7 @@ class TestControlServer;
 //   place <frame>         "<left> <top> <right> <bottom>" of an image frame, then the same of the area
 //                         it lives in (the image area, or the screen below the toolbar window), both
 //                         in the frame's placement coordinates
+//   framestate <frame>    "<minimised> <shown>" of an image frame, each 0 or 1
 //   lock <view hwnd>      "<locked> <owned>" of an image view, each 0 or 1: locked while another
 //                         user owns the image (the view then ignores the user's edits)
 //   command <id>          a menu or toolbar command posted to the main frame

@@ -187,6 +187,7 @@ TovrikView::FramePlacement PlacementOf(const clsWorkspaceImageConfiguration& ima
     placement.position = platform::POINT{image.Left, image.Top};
     placement.size = platform::SIZE{image.Width, image.Height};
     placement.minimized = image.Minimized;
+    placement.minimizedPosition = platform::POINT{image.MinimizedX, image.MinimizedY};
     placement.zoom = image.Zoom;
     return placement;
 }
@@ -226,15 +227,19 @@ void TovrikImageView::ShowFrame(FrameShow show) {
     auto* frame = dynamic_cast<ImageChildFrame*>(GetImageFrame());
     if (!frame)
         return;
+    if (show == FrameShow::Minimized) {
+        frame->ShowMinimized();
+        return;
+    }
     if (!frame->GetParent()) {
         if (show == FrameShow::Maximized)
             platform::ShowMaximized(*frame);
-        else if (show == FrameShow::Minimized)
-            frame->ShowMinimized();
         else if (frame->IsIconic() || frame->IsZoomed())
             frame->ShowRestored();
         return;
     }
+    // Out of its caption bar first: what follows works on the frame's own rectangle.
+    frame->ShowRestored();
     const platform::RECT area = frame->GetArea();
     if (show == FrameShow::Maximized) {
         if (frame->GetWindowRect() != area)

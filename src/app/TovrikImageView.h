@@ -83,7 +83,7 @@ protected:
     // The zoom presets of the workstation settings: ZoomDefault, ZoomFactor1, ZoomFactor2.
     double GetZoomPresetValue(int preset) const override;
     // A floating frame is maximized or minimized as a window; a frame in the main frame's image
-    // area is maximized to fill that area and has no minimized form.
+    // area is maximized to fill that area and minimized to its caption bar along its bottom.
     void ShowFrame(FrameShow show) override;
     FramePlacement TakeWaitingConfiguration() override;
 

@@ -33,6 +33,8 @@ public:
     // as the frame's rectangle (kept in the area).
     virtual platform::RECT ToStoredPlace(const platform::RECT& rect) const { return rect; }
     virtual platform::RECT FromStoredPlace(const platform::RECT& place) const { return KeepInArea(place); }
+    // A stored place for the frame's minimised form, taken when it next minimises.
+    virtual void SetMinimizedPlace(platform::POINT) {}
 };
 
 } // namespace TheTovrik

@@ -203,8 +203,11 @@ void TovrikView::PlaceFrame(const FramePlacement& placement) {
     // The scroll sizes follow the frame's new size.
     if (sized)
         FitFrameToImage(0);
-    if (placement.minimized)
+    if (placement.minimized) {
+        if (imageFrame)
+            imageFrame->SetMinimizedPlace(placement.minimizedPosition);
         frame->SetMinimized();
+    }
 }
 
 void TovrikView::PlaceReconfiguredFrame(const FramePlacement& placement) {

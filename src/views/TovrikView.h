@@ -78,6 +78,8 @@ public:
         // 0 by 0: the frame fits the image.
         platform::SIZE size{};
         bool minimized = false;
+        // Stored, as the frame counts places.
+        platform::POINT minimizedPosition{};
         // 0: the zoom the image has.
         double zoom = 0;
     };

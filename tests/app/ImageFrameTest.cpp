@@ -572,6 +572,17 @@ TEST_F(ImageFrameTest, OutsideFloatingModeNoFloatingFrameIsMade) {
     EXPECT_FALSE(platform::Window::IsWindow(frame.GetSafeHwnd()));
 }
 
+// The minimise box, left of the maximise box, and the restore box it becomes.
+POINT MinimizeBoxPoint(const ImageChildFrame& frame) {
+    return POINT{frame.GetClientRect().right - FrameMetrics::kFrameBorder - 2 * FrameMetrics::kCaptionButton - 8,
+                 FrameMetrics::kFrameBorder + 8};
+}
+
+void ClickAt(ImageChildFrame& frame, POINT point) {
+    frame.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(point.x, point.y));
+    frame.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(point.x, point.y));
+}
+
 class FloatingFrameTest : public ImageFrameTest {
 protected:
     void SetUp() override {
@@ -595,6 +606,17 @@ TEST_F(FloatingFrameTest, AFloatingFrameIsItsOwnWindowAndSnapsToTheScreenBorder)
     // 28 pixels from the screen's border line (2 pixels in): pulled onto it.
     DragCaption(*frame, POINT{50, 10}, POINT{30 + 50, 500 + 10});
     EXPECT_EQ(frame->GetWindowRect(), (RECT{2, 500, 302, 700}));
+}
+
+TEST_F(FloatingFrameTest, TheMinimiseBoxOfAFloatingFrameMinimisesItsWindow) {
+    ImageChildFrame* frame = template_.OpenImage(frame_, RECT{100, 100, 400, 300}, "Floating");
+    ASSERT_NE(dynamic_cast<FloatingChildFrame*>(frame), nullptr);
+    ClickAt(*frame, MinimizeBoxPoint(*frame));
+    EXPECT_TRUE(frame->IsIconic());
+    EXPECT_TRUE(frame->GetView()->IsWindowVisible());
+    frame->ShowRestored();
+    EXPECT_FALSE(frame->IsIconic());
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{100, 100, 400, 300}));
 }
 
 TEST(CascadeRectTest, ANewFrameStepsDownAndRightOfTheNewestAndWrapsAtTheAreasEdge) {
@@ -801,6 +823,101 @@ TEST_F(ImageFrameTest, TheMaximiseBoxWorksOnlyWhenTheSettingsAllowMaximisedImage
     frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(again.x, again.y));
     frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(again.x, again.y));
     EXPECT_EQ(frame->GetWindowRect(), (RECT{40, 30, 340, 230}));
+}
+
+// A minimised screen is its caption bar along the bottom of the image area, the first free place
+// from the left; its restore box brings it back where it was.
+TEST_F(ImageFrameTest, TheMinimiseBoxLeavesTheCaptionBarAtTheBottomOfTheAreaAndItsRestoreBoxBringsItBack) {
+    ImageChildFrame* rates = Open(RECT{40, 30, 340, 230}, "Rates");
+    ImageChildFrame* quotes = Open(RECT{200, 150, 500, 350}, "EUR/USD Quotes");
+    ASSERT_TRUE(rates && quotes);
+    const RECT area = frame_->GetMDIClientRect();
+    const int barHeight = FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder;
+    ClickAt(*rates, MinimizeBoxPoint(*rates));
+    EXPECT_TRUE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(),
+              (RECT{area.left, area.bottom - barHeight, area.left + FrameMetrics::kMinimizedWidth, area.bottom}));
+    EXPECT_EQ(rates->GetNormalWindowRect(), (RECT{40, 30, 340, 230}));
+    EXPECT_FALSE(rates->GetView()->IsWindowVisible());
+    ClickAt(*quotes, MinimizeBoxPoint(*quotes));
+    EXPECT_EQ(quotes->GetWindowRect().left, area.left + FrameMetrics::kMinimizedWidth);
+    ClickAt(*quotes, MinimizeBoxPoint(*quotes));
+    EXPECT_FALSE(quotes->IsIconic());
+    EXPECT_EQ(quotes->GetWindowRect(), (RECT{200, 150, 500, 350}));
+    EXPECT_TRUE(quotes->GetView()->IsWindowVisible());
+    platform::GuiApplication::ProcessPendingMessages();
+    const RECT client = frame_->GetClientRect();
+    auto painted = platform::Bitmap::CreateCompatible(client.Width(), client.Height());
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-minimised-image.png"));
+
+    ClickAt(*rates, MinimizeBoxPoint(*rates));
+    EXPECT_FALSE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{40, 30, 340, 230}));
+    EXPECT_TRUE(rates->GetView()->IsWindowVisible());
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(frame_->PrintWindow(*painted));
+    EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-minimised-image-restored.png"));
+}
+
+// Tiling leaves a minimised screen where it is; a double click on its caption, or its maximise
+// box, brings it back, and its close box closes it.
+TEST_F(ImageFrameTest, AMinimisedScreenStaysOutOfTheTilingAndComesBackByADoubleClickOrItsMaximiseBox) {
+    ImageChildFrame* rates = Open(RECT{40, 30, 340, 230}, "Rates");
+    ImageChildFrame* quotes = Open(RECT{200, 150, 501, 351}, "Quotes");
+    ASSERT_TRUE(rates && quotes);
+    rates->ShowMinimized();
+    const RECT bar = rates->GetWindowRect();
+    PutWindowOnCurrentTab();
+    frame_->SendMessage(platform::WM_COMMAND, MainFrame::ID_TILE_IMAGES);
+    const int top = frame_->GetMDIClientRect().top;
+    EXPECT_EQ(quotes->GetWindowRect(), (RECT{-1, top - 1, 300, top + 200}));
+    EXPECT_EQ(rates->GetWindowRect(), bar);
+    EXPECT_TRUE(rates->IsIconic());
+    // A bar has no edges to size it by.
+    EXPECT_EQ(rates->HitTest(POINT{1, 1}), ImageChildFrame::kHitCaption);
+
+    // A rectangle of the bar's size moves the bar; any other is where the screen goes back to.
+    rates->MoveWindow(RECT{300, bar.top, 300 + FrameMetrics::kMinimizedWidth, bar.bottom});
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{300, bar.top, 300 + FrameMetrics::kMinimizedWidth, bar.bottom}));
+    rates->MoveWindow(RECT{50, 40, 350, 240});
+    EXPECT_TRUE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect().left, 300);
+
+    rates->SendMessage(platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON, platform::MakeLParam(40, 12));
+    EXPECT_FALSE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{50, 40, 350, 240}));
+
+    WorkstationSettings settings;
+    settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
+    settings.MaxOnViews = true;
+    app_.GetWorkspaceManager()->SaveSettings(settings);
+    rates->ShowMinimized();
+    const POINT maximizeBox{FrameMetrics::kMinimizedWidth - FrameMetrics::kFrameBorder - FrameMetrics::kCaptionButton - 8,
+                            FrameMetrics::kFrameBorder + 8};
+    ASSERT_EQ(rates->HitTest(maximizeBox), ImageChildFrame::kHitMaximize);
+    ClickAt(*rates, maximizeBox);
+    EXPECT_FALSE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(), rates->GetArea());
+    EXPECT_TRUE(rates->GetView()->IsWindowVisible());
+    const RECT full = rates->GetWindowRect();
+    ClickAt(*rates, POINT{full.Width() - FrameMetrics::kFrameBorder - FrameMetrics::kCaptionButton - 8,
+                          FrameMetrics::kFrameBorder + 8});
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{50, 40, 350, 240}));
+
+    // The sizing commands size the screen, which comes back for them.
+    rates->ShowMinimized();
+    rates->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_SIZING_NORMAL);
+    EXPECT_FALSE(rates->IsIconic());
+    EXPECT_EQ(rates->GetWindowRect(), (RECT{50, 40, 350 + FrameMetrics::kScrollBar, 240 + FrameMetrics::kScrollBar}));
+    rates->ShowMinimized();
+    rates->SendMessage(platform::WM_COMMAND, ImageChildFrame::SC_RESTORE);
+    EXPECT_FALSE(rates->IsIconic());
+
+    rates->ShowMinimized();
+    const platform::HWND closed = rates->GetSafeHwnd();
+    ClickAt(*rates, POINT{FrameMetrics::kMinimizedWidth - FrameMetrics::kFrameBorder - 8, FrameMetrics::kFrameBorder + 8});
+    EXPECT_FALSE(platform::Window::IsWindow(closed));
 }
 
 // Floating mode with image views that print and mail.
@@ -1607,6 +1724,28 @@ TEST_F(ImageViewFrameTest, CtrlZStepsThroughTheWorkstationsZoomPresets) {
     EXPECT_DOUBLE_EQ(view->GetZoom(), 1.0);
     EXPECT_EQ(frame->GetWindowRect(), normal);
     EXPECT_FALSE(pressed());
+}
+
+// A preset of "Minimized" leaves the screen's caption bar at the bottom of the image area; the
+// next preset brings the screen back, zoomed and fitted.
+TEST_F(ImageViewFrameTest, TheMinimizedPresetMinimisesTheScreenAndTheNextBringsItBackZoomed) {
+    SetPresets(1.0, -2.0, 2.0);
+    ASSERT_NE(OpenView(RECT{50, 40, 350, 240}), nullptr);
+    view->FitFrameToImage(0);
+    const RECT normal = frame->GetWindowRect();
+    frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    EXPECT_TRUE(frame->IsIconic());
+    EXPECT_EQ(frame->GetWindowRect().bottom, frame->GetArea().bottom);
+    EXPECT_EQ(frame->GetNormalWindowRect(), normal);
+    // Still the screen the user works with: the next preset acts on it.
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), frame);
+    frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    EXPECT_FALSE(frame->IsIconic());
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 2.0);
+    EXPECT_EQ(frame->GetWindowRect().left, normal.left);
+    EXPECT_EQ(frame->GetWindowRect().top, normal.top);
+    EXPECT_EQ(view->GetClientRect().Width(), 400);
+    EXPECT_TRUE(view->IsWindowVisible());
 }
 
 // The toolbar and the keys belong to the main frame; their image commands reach the floating

@@ -1,4 +1,5 @@
 #include "app/CustomMiniDockFrame.h"
+#include "app/FrameMetrics.h"
 #include "app/ImageChildFrame.h"
 #include "app/MainFrame.h"
 #include "app/TovrikApp.h"
@@ -549,6 +550,71 @@ TEST_F(WorkspaceServerTest, AScreenOnTabTwoComesBackLiveOnTabTwoAfterQuittingAnd
     ASSERT_TRUE(server_.SetFieldValue(restored, testing::FixtureScreens::kBidField, 99.5));
     ASSERT_TRUE(server_.SendIncrementalUpdate(restored));
     ASSERT_TRUE(WaitUntil([&] { return BidOf(*view) == 99.5; }));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// The real program: a screen minimised by its caption's minimise box, its caption bar then moved
+// along the bottom of the image area, is saved so in "Last" by the quit and comes back minimised in
+// the bar's place at the next start; its restore box brings back the rectangle it had.
+TEST_F(WorkspaceServerTest, AMinimisedScreenComesBackFromLastMinimisedInItsPlace) {
+    using namespace FrameMetrics;
+    TovrikView* view = OpenQuoteOnTabTwo();
+    ASSERT_NE(view, nullptr);
+    ImageChildFrame* frame = FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Active().FindRowByGuid(view->GetImageGuid()) >= 0; }));
+    const platform::RECT area = frame->GetArea();
+    const platform::RECT normal = frame->GetWindowRect();
+    const platform::POINT minimizeBox{normal.Width() - kFrameBorder - 2 * kCaptionButton - 8, kFrameBorder + 8};
+    ScriptedInput::Click(*frame, minimizeBox);
+    ASSERT_TRUE(frame->IsIconic());
+    const int barHeight = kCaptionHeight + 2 * kFrameBorder;
+    EXPECT_EQ(frame->GetWindowRect(),
+              (platform::RECT{area.left, area.bottom - barHeight, area.left + kMinimizedWidth, area.bottom}));
+    // Taken by its caption 200 pixels to the right.
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(40, 12));
+    frame->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, platform::MakeLParam(50, 12));
+    // The cursor in the bar's coordinates, which moved 10 pixels with it.
+    frame->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, platform::MakeLParam(230, 12));
+    frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(40, 12));
+    // Where the snap left it, near the bottom.
+    const platform::RECT bar = frame->GetWindowRect();
+    ASSERT_NEAR(bar.left, area.left + 200, 10);
+    ASSERT_NEAR(bar.bottom, area.bottom, 10);
+    ASSERT_EQ(bar.Width(), kMinimizedWidth);
+
+    frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    boxes_.clear();
+    const std::optional<GuidString> last = server_.FindObjectByName(kWorkspaceType, "Last");
+    ASSERT_TRUE(last.has_value());
+    KQRef_Ptr<clsWorkspaceConfiguration> stored = ReadStored(*server_.GetObject(kWorkspaceType, *last));
+    ASSERT_EQ(stored->Sheets.size(), 4u);
+    ASSERT_EQ(stored->Sheets[1]->Images.size(), 1u);
+    const clsWorkspaceImageConfiguration& image = *stored->Sheets[1]->Images[0];
+    EXPECT_TRUE(image.Minimized);
+    EXPECT_EQ((std::vector<int>{image.MinimizedX, image.MinimizedY}),
+              (std::vector<int>{bar.left - area.left, bar.top - area.top}));
+    EXPECT_EQ((std::vector<int>{image.Left, image.Top}),
+              (std::vector<int>{normal.left - area.left, normal.top - area.top}));
+    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+
+    program_.reset();
+    Start(true);
+    view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+    frame = FrameOf(view);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_TRUE(frame->IsIconic());
+    EXPECT_FALSE(view->IsWindowVisible());
+    EXPECT_EQ(frame->GetWindowRect(), bar);
+    EXPECT_EQ(frame->GetNormalWindowRect(), normal);
+    ScriptedInput::Click(*frame, platform::POINT{kMinimizedWidth - kFrameBorder - 2 * kCaptionButton - 8,
+                                                 kFrameBorder + 8});
+    EXPECT_FALSE(frame->IsIconic());
+    EXPECT_EQ(frame->GetWindowRect(), normal);
+    EXPECT_TRUE(view->IsWindowVisible());
     EXPECT_TRUE(boxes_.empty());
 }
 

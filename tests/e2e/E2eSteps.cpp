@@ -1,5 +1,6 @@
 #include "e2e/E2eSteps.h"
 
+#include "app/FrameMetrics.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/MessageBoxLayout.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 
 namespace TheTovrik::e2e {
 
@@ -125,6 +127,35 @@ void Quit(WorkstationRun& run) {
                                   << ::testing::PrintToString(run.Ask("windows")) << "\ntranscript:\n"
                                   << ::testing::PrintToString(run.Transcript());
     EXPECT_EQ(*code, 0) << run.ProgramOutput();
+}
+
+std::vector<int> FramePlace(WorkstationRun& run, const std::string& frame) {
+    const std::vector<std::string> answer = run.Ask("place " + frame);
+    std::vector<int> values;
+    if (answer.size() != 1 || answer[0].starts_with("ERR"))
+        return values;
+    std::istringstream in(answer[0]);
+    for (int value = 0; in >> value;)
+        values.push_back(value);
+    return values;
+}
+
+bool IsMinimised(WorkstationRun& run, const std::string& frame) {
+    const std::vector<std::string> answer = run.Ask("framestate " + frame);
+    return answer.size() == 1 && answer[0].starts_with("1 ");
+}
+
+bool IsFrameShown(WorkstationRun& run, const std::string& frame) {
+    const std::vector<std::string> answer = run.Ask("framestate " + frame);
+    return answer.size() == 1 && answer[0].ends_with(" 1");
+}
+
+bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWidth) {
+    using namespace FrameMetrics;
+    const int x = frameWidth - kFrameBorder - 2 * kCaptionButton - 8;
+    const int y = kFrameBorder + 8;
+    return run.Ask("click " + frame + " " + std::to_string(x) + " " + std::to_string(y)) ==
+           std::vector<std::string>{"OK"};
 }
 
 } // namespace TheTovrik::e2e

@@ -44,4 +44,12 @@ std::string QuitQuestionWithin(WorkstationRun& run, std::chrono::milliseconds li
 // Quits through the Exit command and its question, as the user does; the program ends cleanly.
 void Quit(WorkstationRun& run);
 
+// The image frame's rectangle, then its area's, as "place" answers; empty when there is no such frame.
+std::vector<int> FramePlace(WorkstationRun& run, const std::string& frame);
+bool IsMinimised(WorkstationRun& run, const std::string& frame);
+// Shown: on the current workspace tab, or in floating mode.
+bool IsFrameShown(WorkstationRun& run, const std::string& frame);
+// A click on the minimise box of an image frame that wide, which is the restore box of a caption bar.
+bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWidth);
+
 } // namespace TheTovrik::e2e

@@ -1,6 +1,7 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
+#include "app/FrameMetrics.h"
 #include "common/TestOutputFolder.h"
 #include "platform/gui/Bitmap.h"
 #include "support/InputScreens.h"
@@ -104,6 +105,19 @@ TEST(InputScreensE2eTest, ArrowKeysStepASpinBoxByItsStep) {
 }
 
 
+// Quits as the user does, starts the program again and logs on: the screen's view once live, empty
+// (with a failure) when the program did not come back.
+ShownView ViewAfterARestart(WorkstationRun& run, int screenId) {
+    Quit(run);
+    if (::testing::Test::HasFatalFailure())
+        return {};
+    EXPECT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    LogOn(run);
+    if (::testing::Test::HasFatalFailure())
+        return {};
+    return LiveViewOf(run, screenId);
+}
+
 // The rectangle of a field of the window as the program shows it, nothing when it has no such field.
 std::optional<std::vector<int>> ShownRect(WorkstationRun& run, const std::string& view, int id) {
     const std::optional<ShownField> field = run.Field(view, id);
@@ -142,11 +156,7 @@ TEST(InputScreensE2eTest, AZoomedSpinScreenComesBackFromLastAsItWasZoomed) {
         const std::string name = "spin-" + std::to_string(c.toggles) + (c.floating ? "-floating" : "-mdi");
         const std::string live = testing::TestOutputFile(name + "-live.png");
         ASSERT_EQ(run.Ask("grab " + view.hwnd + " " + live), std::vector<std::string>{"OK"});
-        ASSERT_NO_FATAL_FAILURE(Quit(run));
-
-        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
-        ASSERT_NO_FATAL_FAILURE(LogOn(run));
-        view = LiveViewOf(run, Screens::kSpinScreen);
+        view = ViewAfterARestart(run, Screens::kSpinScreen);
         ASSERT_FALSE(view.hwnd.empty());
         ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
             return ShownRect(run, view.hwnd, Screens::kDoubleSpinField) == zoomed &&
@@ -158,6 +168,58 @@ TEST(InputScreensE2eTest, AZoomedSpinScreenComesBackFromLastAsItWasZoomed) {
         const auto after = platform::Bitmap::LoadFromFile(restored);
         ASSERT_TRUE(before && after);
         EXPECT_TRUE(after->SamePixels(*before)) << "the screen zoomed live: " << live << ", back from Last: " << restored;
+        Quit(run);
+    }
+}
+
+// A screen minimised by its caption's minimise box, or by a zoom preset of "Minimized", is saved
+// minimised in "Last" by the quit and comes back minimised at the next start and logon: in MDI mode
+// as its caption bar at the bottom of the image area, in the same place, whose restore box brings
+// back the screen's rectangle; in floating mode as a minimised window.
+TEST(InputScreensE2eTest, AMinimisedScreenComesBackFromLastMinimised) {
+    const struct {
+        bool byZoom;
+        bool floating;
+    } kCases[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << (c.byZoom ? "by the zoom preset" : "by the box")
+                                          << (c.floating ? ", floating" : ", MDI"));
+        WorkstationRun run;
+        if (c.floating)
+            run.AddProfileValues("\"FloatingMode\"=dword:00000001\n", "");
+        if (c.byZoom)
+            run.AddProfileValues("\n[Software\\TheTOVRIK\\MorvelantDesktop\\WorkspaceSettings]\n"
+                                 "\"ZoomFactor1\"=\"-2.00\"\n",
+                                 "");
+        ShownView view = OpenInputScreenLive(run, Screens::kSpinScreen);
+        ASSERT_FALSE(view.hwnd.empty());
+        const std::vector<int> normal = FramePlace(run, view.frame);
+        ASSERT_EQ(normal.size(), 8u);
+        if (c.byZoom)
+            ASSERT_EQ(run.Ask("command " + std::to_string(kInputToggleZoom)), std::vector<std::string>{"OK"});
+        else
+            ASSERT_TRUE(ClickMinimiseBox(run, view.frame, normal[2] - normal[0]));
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsMinimised(run, view.frame); })) << "the screen minimised";
+        const std::vector<int> minimised = FramePlace(run, view.frame);
+        if (!c.floating) {
+            using namespace FrameMetrics;
+            const int bottom = normal[7];
+            EXPECT_EQ(minimised, (std::vector<int>{normal[4], bottom - kCaptionHeight - 2 * kFrameBorder,
+                                                   normal[4] + kMinimizedWidth, bottom, normal[4], normal[5],
+                                                   normal[6], normal[7]}));
+        }
+        view = ViewAfterARestart(run, Screens::kSpinScreen);
+        ASSERT_FALSE(view.hwnd.empty());
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            return IsMinimised(run, view.frame) && (c.floating || FramePlace(run, view.frame) == minimised);
+        })) << "the screen back minimised: " << ::testing::PrintToString(FramePlace(run, view.frame));
+        if (!c.floating) {
+            ASSERT_TRUE(ClickMinimiseBox(run, view.frame, FrameMetrics::kMinimizedWidth));
+            EXPECT_TRUE(WorkstationRun::WaitUntil(
+                [&] { return !IsMinimised(run, view.frame) && FramePlace(run, view.frame) == normal; }))
+                << "the screen restored: " << ::testing::PrintToString(FramePlace(run, view.frame)) << " for "
+                << ::testing::PrintToString(normal);
+        }
         Quit(run);
     }
 }

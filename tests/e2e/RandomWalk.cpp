@@ -1,9 +1,12 @@
 #include "e2e/RandomWalk.h"
 
+#include "app/FrameMetrics.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "e2e/E2eSteps.h"
 #include "common/BuildPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -50,6 +53,8 @@ constexpr StepKind kKinds[] = {
     // The user.
     {"open", 10}, {"close", 3}, {"move", 2}, {"type", 5}, {"editor", 5}, {"print", 2}, {"send", 2},
     {"lock", 2}, {"zoom", 2}, {"tab", 2}, {"reconnect", 2}, {"quit", 1}, {"poke", 4}, {"key", 4},
+    // A screen minimised by its caption's minimise box, or a minimised one restored by its restore box.
+    {"minimise", 2},
     // The Open dialog, left open for whatever comes next (a reconnection and its restore).
     {"opendialog", 2},
     // The server.
@@ -446,6 +451,8 @@ bool RandomWalk::Step(const std::string& kind, std::string& failure) {
         run_.Ask("tab " + std::to_string(a % 4));
         return true;
     }
+    if (kind == "minimise")
+        return MinimiseOrRestore(failure);
     if (kind == "reconnect")
         return reach_ == Reach::AroundOpenFaults || ApplyAndReconnect() || true;
     // A program started again must log on: not while the server is down or refuses.
@@ -551,6 +558,57 @@ bool RandomWalk::TypeIntoAField() {
     // Mostly taken with Enter; now and then left open for whatever comes next.
     if (b % 4 != 0 || reach_ == Reach::AroundOpenFaults)
         run_.PressKey(editor, kWalkEnterKey);
+    return true;
+}
+
+bool RandomWalk::MinimiseOrRestore(std::string& failure) {
+    const std::vector<ShownView> views = run_.Views();
+    if (views.empty())
+        return true;
+    const ShownView view = views[Draw() % views.size()];
+    const std::string& frame = view.frame;
+    const std::vector<int> before = FramePlace(run_, frame);
+    // A frame the user cannot see, or one without room for its caption, shows no box to click.
+    if (before.size() != 8 || !IsFrameShown(run_, frame) ||
+        before[3] - before[1] < FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder)
+        return true;
+    const bool minimised = IsMinimised(run_, frame);
+    // Another window taking the input takes the click; the image's first update, still to come,
+    // may bring its window back up.
+    if (!MainFrameAlone() || view.updates == 0)
+        return ClickMinimiseBox(run_, frame, before[2] - before[0]) || true;
+    // An open of the screen, or the server's call for attention, meanwhile brings its window back
+    // up: a second click then minimises it again.
+    std::vector<int> place;
+    bool done = false;
+    for (int tries = 0; tries < 2 && !done; ++tries) {
+        if (!ClickMinimiseBox(run_, frame, before[2] - before[0]))
+            return true;
+        done = WorkstationRun::WaitUntil([&] {
+            place = FramePlace(run_, frame);
+            return place.size() != 8 || IsMinimised(run_, frame) != minimised;
+        }, kOpenWait);
+    }
+    // A box of the session may have come over the main window meanwhile and taken the click.
+    if (!done && !MainFrameAlone())
+        return true;
+    if (!done) {
+        failure = std::string("the ") + (minimised ? "restore" : "minimise") + " box of frame " + frame +
+                  " changed nothing: " + ::testing::PrintToString(place);
+        return false;
+    }
+    if (place.size() != 8)
+        return true;
+    Checked(minimised ? "restore box" : "minimise box");
+    // The caption bar lies in the image area, at the bottom unless others fill that row.
+    const bool bar = place[2] - place[0] == FrameMetrics::kMinimizedWidth &&
+                     place[3] - place[1] == FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder &&
+                     place[1] >= place[5] && place[3] <= place[7];
+    if (!minimised && !bar) {
+        failure = "the minimised frame " + frame + " is no caption bar in the image area: " +
+                  ::testing::PrintToString(place);
+        return false;
+    }
     return true;
 }
 

@@ -62,6 +62,9 @@ private:
     enum class QuitWhile { Answering, Stalled, Reconnecting };
     bool QuitAndStartAgain(QuitWhile server, std::string& failure);
     bool ApplyAndReconnect();
+    // A random screen's minimise box clicked: with the main window alone taking input, the screen
+    // becomes its caption bar in the image area, or a minimised one comes back.
+    bool MinimiseOrRestore(std::string& failure);
     bool OpenAndDismissEditor();
     // The editor the window's field list has open, waited for; empty when none opens.
     std::string OpenedEditor(const std::string& window, std::chrono::milliseconds wait);

@@ -97,7 +97,8 @@ public:
     UINT SetTimer(UINT id, UINT elapseMs);
     bool KillTimer(UINT id);
 
-    void MoveWindow(const RECT& rect);
+    // A frame may take the rectangle as where it goes back to (a minimised child frame).
+    virtual void MoveWindow(const RECT& rect);
     RECT GetClientRect() const;
     // Position in the parent's client area (on the screen for a top-level window).
     RECT GetWindowRect() const;
@@ -183,16 +184,17 @@ public:
     static Window* GetCapture();
     static void ReleaseCapture();
 
-    // Minimised, maximised (top-level windows only).
-    bool IsIconic() const;
+    // Minimised, maximised (top-level windows here; a child frame may have a minimised form of
+    // its own).
+    virtual bool IsIconic() const;
     bool IsZoomed() const;
     // Minimises, or brings back from minimised or maximised to the normal size (top-level windows).
-    void ShowMinimized();
-    void ShowRestored();
+    virtual void ShowMinimized();
+    virtual void ShowRestored();
     // Minimised without being shown: a hidden window shows minimised when it is next shown.
-    void SetMinimized();
+    virtual void SetMinimized();
     // The rectangle the window has when not minimised.
-    RECT GetNormalWindowRect() const;
+    virtual RECT GetNormalWindowRect() const;
     // The smallest size the user can drag the window to (WM_GETMINMAXINFO's tracking minimum).
     virtual SIZE GetMinTrackSize() const;
 
