@@ -1174,15 +1174,38 @@ void PrintTo(const SwitchCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ZoomedSwitchTest : public WorkspaceServerTest, public ::testing::WithParamInterface<SwitchCase> {
-protected:
-    static void PressField(TovrikView& view, int32_t id) {
-        const FieldList& shown = *view.GetDisplayFieldList();
-        const platform::RECT device = shown.LogicalToDeviceRect(shown.FindField(id)->GetRect());
-        ScriptedInput::Click(view, CentreOf(device));
-    }
-    static void PressSwap(TovrikView& view) { PressField(view, kSwapButton); }
-};
+void PressField(TovrikView& view, int32_t id) {
+    const FieldList& shown = *view.GetDisplayFieldList();
+    const platform::RECT device = shown.LogicalToDeviceRect(shown.FindField(id)->GetRect());
+    ScriptedInput::Click(view, CentreOf(device));
+}
+
+void PressSwap(TovrikView& view) {
+    PressField(view, kSwapButton);
+}
+
+// The user sets "Side" in the popup of its button and confirms it.
+void SetSideInPopup(TovrikView& view, int32_t value) {
+    PressField(view, kSideButton);
+    auto* popup = dynamic_cast<PopupWidget*>(view.GetDisplayFieldList()->GetActiveWidget());
+    ASSERT_NE(popup, nullptr) << "the popup of the Side button";
+    BaseField* side = popup->GetFieldList()->FindField(kSideField);
+    ASSERT_NE(side, nullptr);
+    side->SetIntValue(value);
+    popup->OnFieldEvent(side);
+    popup->OnFieldEvent(popup->GetFieldList()->FindField(popup->GetOkId()));
+}
+
+// Whether the server has answered every value the view sent: those stay marked until it has.
+bool Answered(TovrikView& view) {
+    const FieldList& fields = *view.GetImageFields();
+    for (int i = 0; i < fields.GetFieldCount(); ++i)
+        if (fields.GetFieldAt(i)->IsMarked())
+            return false;
+    return true;
+}
+
+class ZoomedSwitchTest : public WorkspaceServerTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 // A view action that moves window controls on a screen zoomed with Toggle Zoom leaves them where
 // the zoom puts them, whether a server's update, the user's press or a workspace's load runs it:
@@ -1211,17 +1234,9 @@ TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
     case SwitchBy::Press:
         PressSwap(*view);
         break;
-    case SwitchBy::Popup: {
-        PressField(*view, kSideButton);
-        auto* popup = dynamic_cast<PopupWidget*>(view->GetDisplayFieldList()->GetActiveWidget());
-        ASSERT_NE(popup, nullptr) << "the popup of the Side button";
-        BaseField* side = popup->GetFieldList()->FindField(kSideField);
-        ASSERT_NE(side, nullptr);
-        side->SetIntValue(1);
-        popup->OnFieldEvent(side);
-        popup->OnFieldEvent(popup->GetFieldList()->FindField(popup->GetOkId()));
+    case SwitchBy::Popup:
+        ASSERT_NO_FATAL_FAILURE(SetSideInPopup(*view, 1));
         break;
-    }
     case SwitchBy::WorkspaceLoad:
         PressSwap(*view);
         ASSERT_EQ(moved->GetLeft(), kPartnerLeft);
@@ -1237,15 +1252,7 @@ TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
         break;
     }
     ASSERT_TRUE(WaitUntil([&] { return moved->GetLeft() == kPartnerLeft; })) << "the switch";
-    // The values a popup sends stay marked until the server's update answers them.
-    auto answered = [&] {
-        const FieldList& fields = *view->GetImageFields();
-        for (int i = 0; i < fields.GetFieldCount(); ++i)
-            if (fields.GetFieldAt(i)->IsMarked())
-                return false;
-        return true;
-    };
-    ASSERT_TRUE(WaitUntil(answered)) << "the server's answer to the values sent";
+    ASSERT_TRUE(WaitUntil([&] { return Answered(*view); })) << "the server's answer to the values sent";
     ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled(); }));
     SettleLoads();
     ASSERT_EQ(LiveViewOnTab(Manager(), 0), view);
@@ -1279,6 +1286,119 @@ INSTANTIATE_TEST_SUITE_P(Switch, ZoomedSwitchTest,
                                            SwitchCase{"load", SwitchBy::WorkspaceLoad, kSwitchedSpin}),
                          [](const ::testing::TestParamInfo<SwitchCase>& info) {
                              return std::string(info.param.name);
+                         });
+
+// A switch turned on, saved in "Last" on the quit and restored after the next logon, at a zoom
+// (Toggle Zoom presses) and in a mode: by the "Swap" toggle or by the popup of the "Side" button.
+struct RestoredSwitch {
+    const char* name;
+    bool byPopup;
+    int toggles;
+    bool floating;
+};
+
+void PrintTo(const RestoredSwitch& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RestoredSwitchTest : public WorkspaceServerTest, public ::testing::WithParamInterface<RestoredSwitch> {
+protected:
+    // The field the switch moves to the right, the root whose value runs it, and the press.
+    int32_t Moved() const { return GetParam().byPopup ? kSwitchedEdit : kSwitchedSpin; }
+    int32_t Root() const { return GetParam().byPopup ? kSideField : kSwapButton; }
+    void Switch(TovrikView& view, int32_t value) {
+        if (GetParam().byPopup)
+            SetSideInPopup(view, value);
+        else
+            PressSwap(view);
+        EXPECT_TRUE(WaitUntil([&] { return Answered(view); })) << "the server's answer to the values sent";
+    }
+};
+
+// A screen whose switch was on at the quit comes back with the switch on and its controls
+// switched, painted as it was; the next press (or popup) turns it off and puts the controls back
+// in their first places, and the one after switches them again.
+TEST_P(RestoredSwitchTest, TheSwitchComesBackOnAndTheNextPressTurnsItOff) {
+    const RestoredSwitch& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().AddFile(SwitchScreenFile()));
+    WriteSettings(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "");
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(
+        kSwitchScreen, testing::FixtureScreens::kVersion, 0, 0, true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    for (int i = 0; i < c.toggles; ++i)
+        view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    const double zoom = view->GetZoom();
+    const int firstLeft = view->GetImageFields()->FindField(Moved())->GetLeft();
+    const std::string name = std::string("switch-restored-") + c.name;
+    const auto first = PaintedView(*view);
+    ASSERT_TRUE(first);
+    const std::string firstPath = testing::PictureOutputPath(name + "-first-live.png");
+    first->SaveAsPng(firstPath);
+    const auto firstPlaces = ControlPlaces(*view, kSwitchedControls);
+    ASSERT_NO_FATAL_FAILURE(Switch(*view, 1));
+    ASSERT_EQ(view->GetImageFields()->FindField(Moved())->GetLeft(), kPartnerLeft);
+    ASSERT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), 1);
+    const auto switched = PaintedView(*view);
+    ASSERT_TRUE(switched);
+    const std::string switchedPath = testing::PictureOutputPath(name + "-switched-live.png");
+    switched->SaveAsPng(switchedPath);
+    const auto switchedPlaces = ControlPlaces(*view, kSwitchedControls);
+    ASSERT_NE(switchedPlaces, firstPlaces);
+
+    if (c.floating)
+        frame_->QuitWithQuestion();
+    else
+        frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    boxes_.clear();
+    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+    program_.reset();
+
+    Start(true);
+    view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    ASSERT_TRUE(view->IsConfigurationApplied());
+    ASSERT_DOUBLE_EQ(view->GetZoom(), zoom);
+    BaseField* moved = view->GetImageFields()->FindField(Moved());
+    EXPECT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), 1);
+    EXPECT_EQ(moved->GetLeft(), kPartnerLeft);
+    EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), switchedPlaces);
+    const auto restored = PaintedView(*view);
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(restored->SamePixels(*switched)) << "switched live: " << switchedPath;
+    EXPECT_TRUE(testing::MatchesReferencePicture(*restored, "gui/" + name + ".png"));
+
+    ASSERT_NO_FATAL_FAILURE(Switch(*view, 0));
+    EXPECT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), 0);
+    EXPECT_EQ(moved->GetLeft(), firstLeft);
+    EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), firstPlaces);
+    const auto pressed = PaintedView(*view);
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(pressed->SamePixels(*first)) << "first live: " << firstPath;
+    EXPECT_TRUE(testing::MatchesReferencePicture(*pressed, "gui/" + name + "-next.png"));
+
+    ASSERT_NO_FATAL_FAILURE(Switch(*view, 1));
+    EXPECT_EQ(moved->GetLeft(), kPartnerLeft);
+    EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), switchedPlaces);
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, RestoredSwitchTest,
+                         ::testing::Values(RestoredSwitch{"press-100", false, 0, false},
+                                           RestoredSwitch{"press-50", false, 2, false},
+                                           RestoredSwitch{"press-50-floating", false, 2, true},
+                                           RestoredSwitch{"popup-100", true, 0, false},
+                                           RestoredSwitch{"popup-50-floating", true, 2, true}),
+                         [](const ::testing::TestParamInfo<RestoredSwitch>& info) {
+                             std::string name = info.param.name;
+                             std::erase(name, '-');
+                             return name;
                          });
 
 // A workspace saved with the screen at one zoom and loaded from the menu onto the same screen,
