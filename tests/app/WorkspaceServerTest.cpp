@@ -1075,6 +1075,100 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.floating ? "Floating" : "Mdi");
     });
 
+// A screen zoomed with Toggle Zoom presses, saved in "Last" on the quit and restored after the
+// next logon.
+struct ZoomedToggle {
+    const char* name;
+    int32_t screenId;
+    int toggles;
+    bool floating;
+};
+
+void PrintTo(const ZoomedToggle& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RestoredToggleZoomTest : public WorkspaceServerTest, public ::testing::WithParamInterface<ZoomedToggle> {
+protected:
+    // Toggle Zoom as the toolbar button and Ctrl+Z give it: to the main frame, for the active image.
+    double ToggleZoom(TovrikView& view) {
+        frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+        return view.GetZoom();
+    }
+    bool ToggleShowsPressed() {
+        frame_->UpdateCommandStates();
+        return frame_->GetToolBar()->IsChecked(TovrikView::ID_TOGGLE_ZOOM);
+    }
+};
+
+// Toggle Zoom on a screen restored zoomed goes on from the zoom the screen shows: each press
+// gives the zoom that press gave the screen live, and the toolbar button shows pressed as it did.
+TEST_P(RestoredToggleZoomTest, TheNextToggleFollowsTheRestoredZoom) {
+    const ZoomedToggle& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    WriteSettings(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "");
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(c.screenId, testing::FixtureScreens::kVersion, 0, 0,
+                                                                 true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return ImageChildFrame::GetActiveImageFrame() == FrameOf(view); }));
+    // The zooms and the button's look that the presets give the screen live, round to the first.
+    std::vector<double> zooms{view->GetZoom()};
+    std::vector<bool> pressed{ToggleShowsPressed()};
+    for (int i = 1; i < TovrikView::kZoomPresetCount; ++i) {
+        zooms.push_back(ToggleZoom(*view));
+        pressed.push_back(ToggleShowsPressed());
+    }
+    ASSERT_DOUBLE_EQ(ToggleZoom(*view), zooms[0]);
+    ASSERT_EQ(zooms[1], 1.5);
+    ASSERT_TRUE(zooms[2] >= 0.5 && zooms[2] < 1.0) << zooms[2];
+    for (int i = 0; i < c.toggles; ++i)
+        ToggleZoom(*view);
+    ASSERT_DOUBLE_EQ(view->GetZoom(), zooms[static_cast<size_t>(c.toggles)]);
+
+    if (c.floating)
+        frame_->QuitWithQuestion();
+    else
+        frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    boxes_.clear();
+    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+    program_.reset();
+
+    Start(true);
+    view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    ASSERT_TRUE(view->IsConfigurationApplied());
+    ASSERT_TRUE(WaitUntil([&] { return ImageChildFrame::GetActiveImageFrame() == FrameOf(view); }));
+    ASSERT_DOUBLE_EQ(view->GetZoom(), zooms[static_cast<size_t>(c.toggles)]);
+    EXPECT_EQ(ToggleShowsPressed(), pressed[static_cast<size_t>(c.toggles)]);
+    for (int i = 1; i <= TovrikView::kZoomPresetCount; ++i) {
+        const size_t next = static_cast<size_t>((c.toggles + i) % TovrikView::kZoomPresetCount);
+        EXPECT_DOUBLE_EQ(ToggleZoom(*view), zooms[next]) << "press " << i;
+        EXPECT_EQ(ToggleShowsPressed(), pressed[next]) << "press " << i;
+    }
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, RestoredToggleZoomTest,
+    ::testing::Values(ZoomedToggle{"spin-150", Screens::kSpinScreen, 1, false},
+                      ZoomedToggle{"spin-50", Screens::kSpinScreen, 2, false},
+                      ZoomedToggle{"spin-150-floating", Screens::kSpinScreen, 1, true},
+                      ZoomedToggle{"spin-50-floating", Screens::kSpinScreen, 2, true},
+                      ZoomedToggle{"quote-150", Screens::kQuoteScreen, 1, false},
+                      ZoomedToggle{"quote-50-floating", Screens::kQuoteScreen, 2, true},
+                      ZoomedToggle{"controls-50", Screens::kControlsScreen, 2, false}),
+    [](const ::testing::TestParamInfo<ZoomedToggle>& info) {
+        std::string name = info.param.name;
+        std::erase(name, '-');
+        return name;
+    });
+
 // A screen of three view actions that move window controls: its hidden "Layout" field, when the
 // server turns it to 1, and its hidden "Side" field, when the user sets it to 1 in the popup of
 // the "Side" button, switch the edit box on the left with the combo box on the right; its "Swap"
