@@ -1169,6 +1169,122 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A screen of the extent given, a title and a value: each extent its own screen, since the
+// program keeps the definitions it was given by screen and version.
+std::vector<uint8_t> SizedScreenFile(int32_t screenId, platform::SIZE extent) {
+    FieldList list(screenId);
+    list.SetTitle("Sized");
+    list.GetRootField().SetWidth(extent.cx);
+    list.GetRootField().SetHeight(extent.cy);
+    BaseField* title = BaseField::Create(FT_CAPTION, 60, &list);
+    title->SetRect(4, 4, extent.cx - 8, 16);
+    title->SetTitle("Corner");
+    BaseField* value = BaseField::Create(FT_INTEGER, 61, &list);
+    value->SetRect(4, extent.cy - 20, extent.cx / 2, 16);
+    value->SetIntValue(42);
+    return testing::FixtureScreens::SaveInterfaceFile(list, screenId, testing::FixtureScreens::kVersion);
+}
+
+std::string SizeOf(const platform::RECT& rect) {
+    return std::to_string(rect.Width()) + "x" + std::to_string(rect.Height());
+}
+
+// A frame sized by its bottom-right corner: the screen's extent, the size the drag proposes, and
+// the size the aspect rule gives the frame (empty: not fixed here).
+struct CornerSize {
+    const char* name;
+    int32_t screenId;
+    platform::SIZE extent;
+    platform::SIZE dragged;
+    const char* sized;
+    bool floating;
+};
+
+void PrintTo(const CornerSize& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CornerSizedRestoreTest : public WorkspaceServerTest, public ::testing::WithParamInterface<CornerSize> {};
+
+// A frame in Scale mode sized by dragging its corner is saved in "Last" without a size, at its
+// zoom: it comes back from the next start just as large, showing its image as it did.
+TEST_P(CornerSizedRestoreTest, AFrameSizedByItsCornerComesBackAtItsSize) {
+    const CornerSize& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().AddFile(SizedScreenFile(c.screenId, c.extent)));
+    WriteSettings(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "");
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(c.screenId, testing::FixtureScreens::kVersion, 0,
+                                                                 0, true, nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    ImageChildFrame* frame = FrameOf(view);
+    ASSERT_TRUE(frame->IsScaleMode());
+    ASSERT_EQ(SizeOf(platform::RECT{0, 0, view->GetImageSize().cx, view->GetImageSize().cy}),
+              SizeOf(platform::RECT{0, 0, c.extent.cx, c.extent.cy}));
+    // Pressed on the grip two pixels in from the corner, released where the corner is dragged to.
+    const platform::RECT start = frame->GetWindowRect();
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                       platform::MakeLParam(start.Width() - 2, start.Height() - 2));
+    const platform::POINT to{start.left + c.dragged.cx - 2, start.top + c.dragged.cy - 2};
+    frame->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON,
+                       platform::MakeLParam(to.x - start.left, to.y - start.top));
+    frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(to.x - start.left, to.y - start.top));
+    const platform::RECT sized = frame->GetWindowRect();
+    if (*c.sized) {
+        EXPECT_EQ(SizeOf(sized), c.sized);
+    }
+    const double zoom = view->GetZoom();
+    const auto live = PaintedView(*view);
+    ASSERT_TRUE(live);
+    const std::string livePath = testing::PictureOutputPath(std::string("corner-sized-") + c.name + "-live.png");
+    live->SaveAsPng(livePath);
+
+    if (c.floating)
+        frame_->QuitWithQuestion();
+    else
+        frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
+    boxes_.clear();
+    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+    program_.reset();
+
+    Start(true);
+    view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    ASSERT_TRUE(view->IsConfigurationApplied());
+    frame = FrameOf(view);
+    EXPECT_TRUE(frame->IsScaleMode());
+    const platform::RECT restored = frame->GetWindowRect();
+    EXPECT_EQ(SizeOf(restored), SizeOf(sized));
+    EXPECT_DOUBLE_EQ(view->GetZoom(), zoom);
+    const auto back = PaintedView(*view);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->SamePixels(*live)) << "sized live: " << livePath;
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+// The first three are the sizes users met; the wide, square and tall images, grown and shrunk,
+// take the width's ratio or the height's.
+INSTANTIATE_TEST_SUITE_P(
+    Size, CornerSizedRestoreTest,
+    ::testing::Values(CornerSize{"568x163", 60, {448, 108}, {568, 163}, "568x163", false},
+                      CornerSize{"290x204", 61, {141, 88}, {290, 204}, "290x204", false},
+                      CornerSize{"208x189", 62, {400, 322}, {208, 189}, "208x189", true},
+                      CornerSize{"568x163-floating", 60, {448, 108}, {568, 163}, "568x163", true},
+                      CornerSize{"wide-by-height", 63, {300, 100}, {700, 180}, "", false},
+                      CornerSize{"square-shrunk", 64, {250, 250}, {190, 300}, "", true},
+                      CornerSize{"tall-by-height", 65, {150, 330}, {250, 500}, "", false},
+                      CornerSize{"tall-by-width", 66, {120, 340}, {200, 700}, "", true}),
+    [](const ::testing::TestParamInfo<CornerSize>& info) {
+        std::string name = info.param.name;
+        std::erase(name, '-');
+        return name;
+    });
+
 // A screen of three view actions that move window controls: its hidden "Layout" field, when the
 // server turns it to 1, and its hidden "Side" field, when the user sets it to 1 in the popup of
 // the "Side" button, switch the edit box on the left with the combo box on the right; its "Swap"
