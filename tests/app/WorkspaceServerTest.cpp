@@ -265,14 +265,38 @@ protected:
     TovrikView* OpenQuoteOnTabTwo(int32_t screenId = testing::FixtureScreens::kQuoteScreen) {
         if (server_.Screens().Empty())
             server_.Screens().AddFixtureScreens();
+        return OpenLiveScreen(screenId, false, 1);
+    }
+    // Starts the program, in floating mode when asked, and opens the screen on the tab; the live
+    // view, or null (with a failure) when it did not come.
+    TovrikView* OpenLiveScreen(int32_t screenId, bool floating = false, int tab = 0) {
+        if (floating)
+            WriteSettings("\"FloatingMode\"=dword:00000001\n");
         Start(true);
         ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
         EXPECT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-        EXPECT_TRUE(Manager().SwitchToTab(1));
+        EXPECT_TRUE(Manager().SwitchToTab(tab));
         EXPECT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(screenId, testing::FixtureScreens::kVersion, 0,
                                                                      0, true, nullptr, ""));
         TovrikView* view = nullptr;
-        EXPECT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+        EXPECT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), tab)) != nullptr; }));
+        return view;
+    }
+    // Quits the program as its user does, which saves "Last", starts it again and logs on; the
+    // screen restored on tab One once its first update came, or null (with a failure).
+    TovrikView* QuitAndRestoreFromLast(bool floating) {
+        // A floating main frame only hides on WM_CLOSE; the tray menu's exit asks the quit question.
+        if (floating)
+            frame_->QuitWithQuestion();
+        else
+            frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); })) << "the quit";
+        boxes_.clear();
+        EXPECT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+        program_.reset();
+        Start(true);
+        TovrikView* view = nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; })) << "the restore";
         return view;
     }
     ActiveImages& Active() { return program_->GetImageHost(BaseApp::kDefaultServer)->GetImages()->GetActiveImages(); }
@@ -1002,14 +1026,8 @@ TEST_P(ZoomedScreenRestoreTest, EachControlComesBackFromTheWorkspaceWhereTheLive
                              (c.floating ? "-floating" : "");
     server_.Screens().AddFixtureScreens();
     ASSERT_TRUE(server_.Screens().AddFile(TogglesScreenFile()));
-    WriteSettings(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "");
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(
-        program_->GetTovrikViewManager()->OpenStockImage(c.screenId, Screens::kVersion, 0, 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    TovrikView* view = OpenLiveScreen(c.screenId, c.floating);
+    ASSERT_NE(view, nullptr);
     // The count-down runs out at once, so that the picture does not depend on the time taken.
     auto runOut = [&] {
         if (BaseField* timer = view->GetImageFields()->FindField(Screens::kTimerField))
@@ -1028,19 +1046,8 @@ TEST_P(ZoomedScreenRestoreTest, EachControlComesBackFromTheWorkspaceWhereTheLive
     const auto livePlaces = ControlPlaces(*view, c.controls);
     ASSERT_EQ(livePlaces.size(), c.controls.size());
 
-    // A floating main frame only hides on WM_CLOSE; the tray menu's exit asks the quit question.
-    if (c.floating)
-        frame_->QuitWithQuestion();
-    else
-        frame_->PostMessage(platform::WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
-    boxes_.clear();
-    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
-    program_.reset();
-
-    Start(true);
-    view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    view = QuitAndRestoreFromLast(c.floating);
+    ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IsConfigurationApplied());
     EXPECT_DOUBLE_EQ(view->GetZoom(), zoom);
     runOut();
@@ -1075,6 +1082,13 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.floating ? "Floating" : "Mdi");
     });
 
+// A case's name as a test's name: without its dashes.
+template <class Case> std::string NameWithoutDashes(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.name;
+    std::erase(name, '-');
+    return name;
+}
+
 // A screen zoomed with Toggle Zoom presses, saved in "Last" on the quit and restored after the
 // next logon.
 struct ZoomedToggle {
@@ -1106,14 +1120,8 @@ protected:
 TEST_P(RestoredToggleZoomTest, TheNextToggleFollowsTheRestoredZoom) {
     const ZoomedToggle& c = GetParam();
     server_.Screens().AddFixtureScreens();
-    WriteSettings(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "");
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(c.screenId, testing::FixtureScreens::kVersion, 0, 0,
-                                                                 true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    TovrikView* view = OpenLiveScreen(c.screenId, c.floating);
+    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ImageChildFrame::GetActiveImageFrame() == FrameOf(view); }));
     // The zooms and the button's look that the presets give the screen live, round to the first.
     std::vector<double> zooms{view->GetZoom()};
@@ -1129,18 +1137,8 @@ TEST_P(RestoredToggleZoomTest, TheNextToggleFollowsTheRestoredZoom) {
         ToggleZoom(*view);
     ASSERT_DOUBLE_EQ(view->GetZoom(), zooms[static_cast<size_t>(c.toggles)]);
 
-    if (c.floating)
-        frame_->QuitWithQuestion();
-    else
-        frame_->PostMessage(platform::WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
-    boxes_.clear();
-    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
-    program_.reset();
-
-    Start(true);
-    view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    view = QuitAndRestoreFromLast(c.floating);
+    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->IsConfigurationApplied());
     ASSERT_TRUE(WaitUntil([&] { return ImageChildFrame::GetActiveImageFrame() == FrameOf(view); }));
     ASSERT_DOUBLE_EQ(view->GetZoom(), zooms[static_cast<size_t>(c.toggles)]);
@@ -1163,11 +1161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomedToggle{"quote-150", Screens::kQuoteScreen, 1, false},
                       ZoomedToggle{"quote-50-floating", Screens::kQuoteScreen, 2, true},
                       ZoomedToggle{"controls-50", Screens::kControlsScreen, 2, false}),
-    [](const ::testing::TestParamInfo<ZoomedToggle>& info) {
-        std::string name = info.param.name;
-        std::erase(name, '-');
-        return name;
-    });
+    NameWithoutDashes<ZoomedToggle>);
 
 // A screen of the extent given, a title and a value: each extent its own screen, since the
 // program keeps the definitions it was given by screen and version.
@@ -1212,14 +1206,8 @@ TEST_P(CornerSizedRestoreTest, AFrameSizedByItsCornerComesBackAtItsSize) {
     const CornerSize& c = GetParam();
     server_.Screens().AddFixtureScreens();
     ASSERT_TRUE(server_.Screens().AddFile(SizedScreenFile(c.screenId, c.extent)));
-    WriteSettings(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "");
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(c.screenId, testing::FixtureScreens::kVersion, 0,
-                                                                 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    TovrikView* view = OpenLiveScreen(c.screenId, c.floating);
+    ASSERT_NE(view, nullptr);
     ImageChildFrame* frame = FrameOf(view);
     ASSERT_TRUE(frame->IsScaleMode());
     ASSERT_EQ(SizeOf(platform::RECT{0, 0, view->GetImageSize().cx, view->GetImageSize().cy}),
@@ -1242,18 +1230,8 @@ TEST_P(CornerSizedRestoreTest, AFrameSizedByItsCornerComesBackAtItsSize) {
     const std::string livePath = testing::PictureOutputPath(std::string("corner-sized-") + c.name + "-live.png");
     live->SaveAsPng(livePath);
 
-    if (c.floating)
-        frame_->QuitWithQuestion();
-    else
-        frame_->PostMessage(platform::WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
-    boxes_.clear();
-    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
-    program_.reset();
-
-    Start(true);
-    view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    view = QuitAndRestoreFromLast(c.floating);
+    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->IsConfigurationApplied());
     frame = FrameOf(view);
     EXPECT_TRUE(frame->IsScaleMode());
@@ -1279,11 +1257,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CornerSize{"square-shrunk", 64, {250, 250}, {190, 300}, "", true},
                       CornerSize{"tall-by-height", 65, {150, 330}, {250, 500}, "", false},
                       CornerSize{"tall-by-width", 66, {120, 340}, {200, 700}, "", true}),
-    [](const ::testing::TestParamInfo<CornerSize>& info) {
-        std::string name = info.param.name;
-        std::erase(name, '-');
-        return name;
-    });
+    NameWithoutDashes<CornerSize>);
 
 // A screen of three view actions that move window controls: its hidden "Layout" field, when the
 // server turns it to 1, and its hidden "Side" field, when the user sets it to 1 in the popup of
@@ -1424,13 +1398,8 @@ TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
     const SwitchCase& c = GetParam();
     server_.Screens().AddFixtureScreens();
     ASSERT_TRUE(server_.Screens().AddFile(SwitchScreenFile()));
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(
-        kSwitchScreen, testing::FixtureScreens::kVersion, 0, 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    TovrikView* view = OpenLiveScreen(kSwitchScreen);
+    ASSERT_NE(view, nullptr);
     view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
     ASSERT_DOUBLE_EQ(view->GetZoom(), 1.5);
     BaseField* moved = view->GetImageFields()->FindField(c.moved);
@@ -1532,14 +1501,8 @@ TEST_P(RestoredSwitchTest, TheSwitchComesBackOnAndTheNextPressTurnsItOff) {
     const RestoredSwitch& c = GetParam();
     server_.Screens().AddFixtureScreens();
     ASSERT_TRUE(server_.Screens().AddFile(SwitchScreenFile()));
-    WriteSettings(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "");
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(
-        kSwitchScreen, testing::FixtureScreens::kVersion, 0, 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    TovrikView* view = OpenLiveScreen(kSwitchScreen, c.floating);
+    ASSERT_NE(view, nullptr);
     for (int i = 0; i < c.toggles; ++i)
         view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
     const double zoom = view->GetZoom();
@@ -1560,18 +1523,8 @@ TEST_P(RestoredSwitchTest, TheSwitchComesBackOnAndTheNextPressTurnsItOff) {
     const auto switchedPlaces = ControlPlaces(*view, kSwitchedControls);
     ASSERT_NE(switchedPlaces, firstPlaces);
 
-    if (c.floating)
-        frame_->QuitWithQuestion();
-    else
-        frame_->PostMessage(platform::WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
-    boxes_.clear();
-    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
-    program_.reset();
-
-    Start(true);
-    view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    view = QuitAndRestoreFromLast(c.floating);
+    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->IsConfigurationApplied());
     ASSERT_DOUBLE_EQ(view->GetZoom(), zoom);
     BaseField* moved = view->GetImageFields()->FindField(Moved());
@@ -1605,11 +1558,7 @@ INSTANTIATE_TEST_SUITE_P(Switch, RestoredSwitchTest,
                                            RestoredSwitch{"press-50-floating", false, 2, true},
                                            RestoredSwitch{"popup-100", true, 0, false},
                                            RestoredSwitch{"popup-50-floating", true, 2, true}),
-                         [](const ::testing::TestParamInfo<RestoredSwitch>& info) {
-                             std::string name = info.param.name;
-                             std::erase(name, '-');
-                             return name;
-                         });
+                         NameWithoutDashes<RestoredSwitch>);
 
 // A workspace saved with the screen at one zoom and loaded from the menu onto the same screen,
 // open at another zoom: Toggle Zoom presses before the save and before the load.
@@ -1630,13 +1579,8 @@ TEST_P(ZoomedLoadTest, AWorkspaceLoadedOntoTheOpenScreenPutsItsControlsWhereTheL
     namespace Screens = testing::FixtureScreens;
     const ZoomedLoad& c = GetParam();
     server_.Screens().AddFixtureScreens();
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(Screens::kControlsScreen, Screens::kVersion,
-                                                                 0, 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    TovrikView* view = OpenLiveScreen(Screens::kControlsScreen);
+    ASSERT_NE(view, nullptr);
     auto runOut = [&] {
         if (BaseField* timer = view->GetImageFields()->FindField(Screens::kTimerField))
             timer->SetIntValue(0);
@@ -1667,6 +1611,8 @@ TEST_P(ZoomedLoadTest, AWorkspaceLoadedOntoTheOpenScreenPutsItsControlsWhereTheL
         << ::testing::PrintToString(boxes_);
     SettleLoads();
     ASSERT_EQ(LiveViewOnTab(Manager(), 0), view);
+    // Toggle Zoom goes on from the workspace's zoom, not from the one the screen had.
+    EXPECT_EQ(view->GetZoomPreset(), c.savedToggles);
     runOut();
     const auto loaded = PaintedView(*view);
     ASSERT_TRUE(loaded);
