@@ -1082,6 +1082,26 @@ INSTANTIATE_TEST_SUITE_P(
                (info.param.floating ? "Floating" : "Mdi");
     });
 
+// A screen of the extent given, a title and a value: each extent its own screen, since the
+// program keeps the definitions it was given by screen and version.
+std::vector<uint8_t> SizedScreenFile(int32_t screenId, platform::SIZE extent) {
+    FieldList list(screenId);
+    list.SetTitle("Sized");
+    list.GetRootField().SetWidth(extent.cx);
+    list.GetRootField().SetHeight(extent.cy);
+    BaseField* title = BaseField::Create(FT_CAPTION, 60, &list);
+    title->SetRect(4, 4, extent.cx - 8, 16);
+    title->SetTitle("Corner");
+    BaseField* value = BaseField::Create(FT_INTEGER, 61, &list);
+    value->SetRect(4, extent.cy - 20, extent.cx / 2, 16);
+    value->SetIntValue(42);
+    return testing::FixtureScreens::SaveInterfaceFile(list, screenId, testing::FixtureScreens::kVersion);
+}
+
+std::string SizeOf(const platform::RECT& rect) {
+    return std::to_string(rect.Width()) + "x" + std::to_string(rect.Height());
+}
+
 // A case's name as a test's name: without its dashes.
 template <class Case> std::string NameWithoutDashes(const ::testing::TestParamInfo<Case>& info) {
     std::string name = info.param.name;
@@ -1096,6 +1116,8 @@ struct ZoomedToggle {
     int32_t screenId;
     int toggles;
     bool floating;
+    // A screen of this extent instead of a fixture screen.
+    platform::SIZE extent{};
 };
 
 void PrintTo(const ZoomedToggle& c, std::ostream* out) {
@@ -1120,6 +1142,9 @@ protected:
 TEST_P(RestoredToggleZoomTest, TheNextToggleFollowsTheRestoredZoom) {
     const ZoomedToggle& c = GetParam();
     server_.Screens().AddFixtureScreens();
+    if (c.extent.cx > 0) {
+        ASSERT_TRUE(server_.Screens().AddFile(SizedScreenFile(c.screenId, c.extent)));
+    }
     TovrikView* view = OpenLiveScreen(c.screenId, c.floating);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return ImageChildFrame::GetActiveImageFrame() == FrameOf(view); }));
@@ -1160,28 +1185,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomedToggle{"spin-50-floating", Screens::kSpinScreen, 2, true},
                       ZoomedToggle{"quote-150", Screens::kQuoteScreen, 1, false},
                       ZoomedToggle{"quote-50-floating", Screens::kQuoteScreen, 2, true},
-                      ZoomedToggle{"controls-50", Screens::kControlsScreen, 2, false}),
+                      ZoomedToggle{"controls-50", Screens::kControlsScreen, 2, false},
+                      // The frame's smallest width holds this one at 85 % for the 50 % preset.
+                      ZoomedToggle{"narrow-50", 67, 2, false, {150, 60}},
+                      ZoomedToggle{"narrow-50-floating", 67, 2, true, {150, 60}}),
     NameWithoutDashes<ZoomedToggle>);
-
-// A screen of the extent given, a title and a value: each extent its own screen, since the
-// program keeps the definitions it was given by screen and version.
-std::vector<uint8_t> SizedScreenFile(int32_t screenId, platform::SIZE extent) {
-    FieldList list(screenId);
-    list.SetTitle("Sized");
-    list.GetRootField().SetWidth(extent.cx);
-    list.GetRootField().SetHeight(extent.cy);
-    BaseField* title = BaseField::Create(FT_CAPTION, 60, &list);
-    title->SetRect(4, 4, extent.cx - 8, 16);
-    title->SetTitle("Corner");
-    BaseField* value = BaseField::Create(FT_INTEGER, 61, &list);
-    value->SetRect(4, extent.cy - 20, extent.cx / 2, 16);
-    value->SetIntValue(42);
-    return testing::FixtureScreens::SaveInterfaceFile(list, screenId, testing::FixtureScreens::kVersion);
-}
-
-std::string SizeOf(const platform::RECT& rect) {
-    return std::to_string(rect.Width()) + "x" + std::to_string(rect.Height());
-}
 
 // A frame sized by its bottom-right corner: the screen's extent, the size the drag proposes, and
 // the size the aspect rule gives the frame (empty: not fixed here).
@@ -1546,6 +1554,14 @@ TEST_P(RestoredSwitchTest, TheSwitchComesBackOnAndTheNextPressTurnsItOff) {
     EXPECT_TRUE(testing::MatchesReferencePicture(*pressed, "gui/" + name + "-next.png"));
 
     ASSERT_NO_FATAL_FAILURE(Switch(*view, 1));
+    EXPECT_EQ(moved->GetLeft(), kPartnerLeft);
+    EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), switchedPlaces);
+
+    // A full update leaves the switch to the user: on, with its controls switched.
+    const int32_t sequence = view->GetUpdateSequence();
+    ASSERT_TRUE(server_.SendFullUpdate(view->GetImageGuid()));
+    ASSERT_TRUE(WaitUntil([&] { return view->GetUpdateSequence() != sequence; })) << "the full update";
+    EXPECT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), 1);
     EXPECT_EQ(moved->GetLeft(), kPartnerLeft);
     EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), switchedPlaces);
     EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
