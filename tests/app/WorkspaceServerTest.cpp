@@ -1535,35 +1535,31 @@ TEST_P(RestoredSwitchTest, TheSwitchComesBackOnAndTheNextPressTurnsItOff) {
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->IsConfigurationApplied());
     ASSERT_DOUBLE_EQ(view->GetZoom(), zoom);
-    BaseField* moved = view->GetImageFields()->FindField(Moved());
-    EXPECT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), 1);
-    EXPECT_EQ(moved->GetLeft(), kPartnerLeft);
-    EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), switchedPlaces);
-    const auto restored = PaintedView(*view);
-    ASSERT_TRUE(restored);
-    EXPECT_TRUE(restored->SamePixels(*switched)) << "switched live: " << switchedPath;
-    EXPECT_TRUE(testing::MatchesReferencePicture(*restored, "gui/" + name + ".png"));
-
+    // The root's value, where the moved field lies, and where the windows lie agree; with a
+    // picture, the screen paints as that picture, and as the reference of the name.
+    auto expectSwitch = [&](int32_t value, int left, const auto& places, const platform::Bitmap* picture,
+                            const std::string& path, const std::string& reference) {
+        EXPECT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), value);
+        EXPECT_EQ(view->GetImageFields()->FindField(Moved())->GetLeft(), left);
+        EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), places);
+        if (!picture)
+            return;
+        const auto painted = PaintedView(*view);
+        ASSERT_TRUE(painted);
+        EXPECT_TRUE(painted->SamePixels(*picture)) << "live: " << path;
+        EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/" + reference + ".png"));
+    };
+    expectSwitch(1, kPartnerLeft, switchedPlaces, switched.get(), switchedPath, name);
     ASSERT_NO_FATAL_FAILURE(Switch(*view, 0));
-    EXPECT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), 0);
-    EXPECT_EQ(moved->GetLeft(), firstLeft);
-    EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), firstPlaces);
-    const auto pressed = PaintedView(*view);
-    ASSERT_TRUE(pressed);
-    EXPECT_TRUE(pressed->SamePixels(*first)) << "first live: " << firstPath;
-    EXPECT_TRUE(testing::MatchesReferencePicture(*pressed, "gui/" + name + "-next.png"));
-
+    expectSwitch(0, firstLeft, firstPlaces, first.get(), firstPath, name + "-next");
     ASSERT_NO_FATAL_FAILURE(Switch(*view, 1));
-    EXPECT_EQ(moved->GetLeft(), kPartnerLeft);
-    EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), switchedPlaces);
+    expectSwitch(1, kPartnerLeft, switchedPlaces, nullptr, "", "");
 
     // A full update leaves the switch to the user: on, with its controls switched.
     const int32_t sequence = view->GetUpdateSequence();
     ASSERT_TRUE(server_.SendFullUpdate(view->GetImageGuid()));
     ASSERT_TRUE(WaitUntil([&] { return view->GetUpdateSequence() != sequence; })) << "the full update";
-    EXPECT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), 1);
-    EXPECT_EQ(moved->GetLeft(), kPartnerLeft);
-    EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), switchedPlaces);
+    expectSwitch(1, kPartnerLeft, switchedPlaces, nullptr, "", "");
     EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
     SettleLoads();
 }
