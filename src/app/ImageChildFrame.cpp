@@ -361,9 +361,13 @@ int ImageChildFrame::HitTest(POINT p) const {
 }
 
 SIZE ImageChildFrame::GetFrameExtra() const {
+    // The view has no client edge of its own: what lies around its image is the frame's caption
+    // and border alone. Counting an edge would leave a strip below a corner-sized image, which
+    // the view's zoom to its width does not fill, and which fitting the frame at that zoom (as a
+    // workspace brings it back) leaves out.
     const RECT window = GetWindowRect();
     const RECT view = GetViewRect();
-    return SIZE{window.Width() - view.Width() + 2 * kEdge, window.Height() - view.Height() + 2 * kEdge};
+    return SIZE{window.Width() - view.Width(), window.Height() - view.Height()};
 }
 
 SIZE ImageChildFrame::GetMaxTrackSize() {
@@ -599,12 +603,11 @@ platform::LRESULT ImageChildFrame::WindowProc(UINT message, platform::WPARAM wPa
 
 void ImageChildFrame::BeginDrag(int hit, POINT point) {
     const RECT window = GetWindowRect();
-    const RECT view = GetViewRect();
     pressCursor_ = ToPlacement(point);
     dragStart_ = window;
     imageSize_ = view_ ? view_->GetImageSize() : SIZE{};
     grabOffset_ = POINT{window.left - pressCursor_.x, window.top - pressCursor_.y};
-    frameExtra_ = SIZE{window.Width() - view.Width() + 2 * kEdge, window.Height() - view.Height() + 2 * kEdge};
+    frameExtra_ = GetFrameExtra();
     SetCapture();
     if (hit == kHitCaption) {
         PrepareSnap();

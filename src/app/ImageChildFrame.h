@@ -141,7 +141,7 @@ public:
     platform::RECT GetCaptionRect() const;
     platform::RECT GetViewRect() const;
     int HitTest(platform::POINT point) const;
-    // Window size minus view size, plus the edges, as the sizing rule counts it.
+    // Window size minus view size: what the sizing rule adds to the zoomed image.
     platform::SIZE GetFrameExtra() const;
     platform::SIZE GetMaxTrackSize();
     platform::SIZE GetMinTrackSize() const override;

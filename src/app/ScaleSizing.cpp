@@ -1,5 +1,7 @@
 #include "app/ScaleSizing.h"
 
+#include "fields/FieldList.h"
+
 namespace TheTovrik::ScaleSizing {
 
 namespace {
@@ -29,8 +31,18 @@ Result Apply(int edge, const platform::RECT& proposed, platform::SIZE frameExtra
     const float ch = static_cast<float>(proposed.Height() - frameExtra.cy);
     const float iw = static_cast<float>(image.cx);
     const float ih = static_cast<float>(image.cy);
-    const auto heightFor = [&](float z) { return Round(ih * z + static_cast<float>(frameExtra.cy)); };
     const auto widthFor = [&](float z) { return Round(iw * z + static_cast<float>(frameExtra.cx)); };
+    // The view zooms its image to its width: the height is the image's at that zoom, reckoned as
+    // the view reckons it, so that the image fills the window and a frame fitted to the image at
+    // that zoom (as a workspace brings it back) is this size again.
+    const auto heightToWidth = [&](bool topMoves) {
+        out.zoom = static_cast<double>(r.Width() - frameExtra.cx) / image.cx;
+        const int height = FieldList::RoundToInt(image.cy * out.zoom) + frameExtra.cy;
+        if (topMoves)
+            r.top = r.bottom - height;
+        else
+            r.bottom = r.top + height;
+    };
 
     switch (edge) {
     case kLeft:
@@ -41,9 +53,7 @@ Result Apply(int edge, const platform::RECT& proposed, platform::SIZE frameExtra
             else
                 r.right = r.left + maxTrack.cx;
         } else {
-            const float z = cw / iw;
-            r.bottom = r.top + heightFor(z);
-            out.zoom = z;
+            heightToWidth(false);
         }
         break;
     case kTop:
@@ -54,9 +64,8 @@ Result Apply(int edge, const platform::RECT& proposed, platform::SIZE frameExtra
             else
                 r.bottom = r.top + maxTrack.cy;
         } else {
-            const float z = ch / ih;
-            r.right = r.left + widthFor(z);
-            out.zoom = z;
+            r.right = r.left + widthFor(ch / ih);
+            heightToWidth(edge == kTop);
         }
         break;
     case kTopLeft:
@@ -65,15 +74,11 @@ Result Apply(int edge, const platform::RECT& proposed, platform::SIZE frameExtra
     case kBottomRight: {
         // The smaller of the two ratios, so the image never leaves the window.
         const float z = iw * ch >= cw * ih ? cw / iw : ch / ih;
-        if (edge == kTopLeft || edge == kTopRight)
-            r.top = r.bottom - heightFor(z);
-        else
-            r.bottom = r.top + heightFor(z);
         if (edge == kTopLeft || edge == kBottomLeft)
             r.left = r.right - widthFor(z);
         else
             r.right = r.left + widthFor(z);
-        out.zoom = z;
+        heightToWidth(edge == kTopLeft || edge == kTopRight);
         break;
     }
     default:

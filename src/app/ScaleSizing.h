@@ -31,7 +31,8 @@ struct Result {
 };
 
 // The proposed rectangle for the dragged edge made to fit the image; frameExtra is what the
-// window adds around the image. An image without width or height keeps the rectangle and the zoom.
+// window adds around the image. The height is always the image's at the zoom of the width. An
+// image without width or height keeps the rectangle and the zoom.
 Result Apply(int edge, const platform::RECT& proposed, platform::SIZE frameExtra, platform::SIZE maxTrack,
              platform::SIZE image, double zoom);
 

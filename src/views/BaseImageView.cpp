@@ -269,7 +269,9 @@ bool BaseImageView::LoadFullImage(ImageUpdateMessage* update) {
     if (!networkPeers_ || !fields_)
         return false;
     InterfaceIOPeerCreator creator;
-    std::unique_ptr<FieldInterfaceIOPeerList> interfacePeers = creator.CreateInterfacePeerList(fields_.Get(), false);
+    // The actions find the peers they mask by their fields' ids: without them the definition
+    // would put back what the actions moved or switched.
+    std::unique_ptr<FieldInterfaceIOPeerList> interfacePeers = creator.CreateInterfacePeerList(fields_.Get(), true);
     if (actionPeers_)
         actionPeers_->MaskActionProperties(interfacePeers.get());
     try {

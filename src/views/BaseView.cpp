@@ -181,6 +181,20 @@ void BaseView::SetImageExtent(int width, int height) {
     RequestPropertiesRefresh(0);
 }
 
+SIZE BaseView::FrameSurround(const platform::FrameWnd& frame) const {
+    const RECT frameRect = frame.IsIconic() ? frame.GetNormalWindowRect() : frame.GetWindowRect();
+    const RECT client = GetClientRect();
+    return SIZE{frameRect.Width() - client.Width(), frameRect.Height() - client.Height()};
+}
+
+double BaseView::GetSmallestFittedZoom() const {
+    const platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this);
+    const SIZE extent = fieldList_ ? fieldList_->GetExtent() : SIZE{};
+    if (!frame || extent.cx <= 0)
+        return 0.0;
+    return static_cast<double>(frame->GetMinTrackSize().cx - FrameSurround(*frame).cx) / extent.cx;
+}
+
 void BaseView::FitFrameToImage(int) {
     if (!fieldList_)
         return;
@@ -193,8 +207,7 @@ void BaseView::FitFrameToImage(int) {
     SIZE size = fieldList_->ScaleToDevice(extent);
 
     const RECT frameRect = frame->IsIconic() ? frame->GetNormalWindowRect() : frame->GetWindowRect();
-    const RECT client = GetClientRect();
-    const SIZE surround{frameRect.Width() - client.Width(), frameRect.Height() - client.Height()};
+    const SIZE surround = FrameSurround(*frame);
     size.cx += surround.cx;
     size.cy += surround.cy;
 

@@ -15,6 +15,10 @@
 
 namespace TheTovrik {
 
+namespace platform {
+class FrameWnd;
+}
+
 class BaseDoc;
 class BaseFrame;
 class BaseField;
@@ -78,6 +82,9 @@ public:
     void SetZoom(double zoom);
     virtual void SetImageExtent(int width, int height);
     virtual void FitFrameToImage(int);
+    // The zoom at which the image is as wide as the frame's smallest width allows, to which
+    // fitting the frame raises a smaller zoom; 0 without a frame or an image width.
+    double GetSmallestFittedZoom() const;
 
     virtual void SetLocked(bool locked) { locked_ = locked; }
     virtual void SetOwned(bool owned) { owned_ = owned; }
@@ -271,6 +278,8 @@ protected:
     std::vector<std::pair<std::string, std::string>> propertyRows_;
 
 private:
+    // The frame's size less the client area's: what lies around the image.
+    platform::SIZE FrameSurround(const platform::FrameWnd& frame) const;
     // Around a field: where the designer paints its frame and handles.
     static constexpr int kFieldMargin = 4;
     // The designer's field list and selection, from the document; null without them.

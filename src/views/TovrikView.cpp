@@ -102,6 +102,9 @@ void TovrikView::SetScreenDefinition(const KQInterface* definition, const FieldL
         FitFrameToImage(0);
     if (ImageViewFrame* frame = GetImageFrame(); frame && built->FindField(kCaptionField))
         frame->CreateCaptionManager(reinterpret_cast<uintptr_t>(built->FindField(kCaptionField)));
+    // The caption's buttons widen the frame's smallest width, which a preset's zoom may meet.
+    if (configured)
+        FollowZoomPreset();
     SetAllFieldsState(BaseField::kStateBlank);
     Invalidate(true);
 }
@@ -215,6 +218,7 @@ void TovrikView::PlaceReconfiguredFrame(const FramePlacement& placement) {
     configurationApplied_ = true;
     configuredPlacement_ = placement;
     PlaceFrame(placement);
+    FollowZoomPreset();
 }
 
 void TovrikView::RestoreConfiguredSize() {

@@ -148,6 +148,9 @@ public:
     // Steps to the next zoom preset (with advance) and applies it; refused in edit mode.
     void CycleZoomPreset(bool advance);
     int GetZoomPreset() const { return zoomPreset_; }
+    // The preset whose zoom the image shows becomes the current one, for a zoom that came from
+    // elsewhere (a workspace record).
+    void FollowZoomPreset();
 
     // Fits the frame to the image; with capHeight a tall image gets a frame of the capped height.
     void FitFrameToImage(int capHeight) override;

@@ -13,7 +13,10 @@
 #include "util/KQException.h"
 #include "util/KQStream.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -214,6 +217,25 @@ bool TovrikView::ApplyStoredFieldValues(KQStream& stream) {
 void TovrikView::RefreshPropertiesBar() {
     if (editMode_)
         BaseImageView::RefreshPropertiesBar();
+}
+
+void TovrikView::FollowZoomPreset() {
+    const double zoom = GetZoom();
+    if (zoom <= 0)
+        return;
+    // A preset below the frame's smallest width shows the image at that width's zoom instead.
+    const double smallest = GetSmallestFittedZoom();
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int preset = 0; preset < kZoomPresetCount; ++preset) {
+        const double value = GetZoomPresetValue(preset);
+        if (value <= 0)
+            continue;
+        const double distance = std::abs(std::log(zoom / std::max(value, smallest)));
+        if (distance < nearest) {
+            nearest = distance;
+            zoomPreset_ = preset;
+        }
+    }
 }
 
 void TovrikView::CycleZoomPreset(bool advance) {

@@ -397,8 +397,9 @@ TEST_F(ImageFrameTest, DraggingTheCornerGripSizesInScaleModeWithinTheLimits) {
     // Without a screen the view's image is its own size at the press.
     const RECT view = frame->GetViewRect();
     ASSERT_EQ((SIZE{view.Width(), view.Height()}), (SIZE{204, 108}));
+    // The border on each side, and the caption: the view has no edge of its own.
     const SIZE extra = frame->GetFrameExtra();
-    ASSERT_EQ(extra, (SIZE{12, 32}));
+    ASSERT_EQ(extra, (SIZE{8, 28}));
     frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, platform::MakeLParam(210, 134));
     MoveCursor(*frame, POINT{10 + 210 + 204, 10 + 134 + 50}, platform::MK_LBUTTON);
     frame->SendMessage(platform::WM_LBUTTONUP);

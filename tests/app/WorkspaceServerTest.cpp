@@ -265,14 +265,38 @@ protected:
     TovrikView* OpenQuoteOnTabTwo(int32_t screenId = testing::FixtureScreens::kQuoteScreen) {
         if (server_.Screens().Empty())
             server_.Screens().AddFixtureScreens();
+        return OpenLiveScreen(screenId, false, 1);
+    }
+    // Starts the program, in floating mode when asked, and opens the screen on the tab; the live
+    // view, or null (with a failure) when it did not come.
+    TovrikView* OpenLiveScreen(int32_t screenId, bool floating = false, int tab = 0) {
+        if (floating)
+            WriteSettings("\"FloatingMode\"=dword:00000001\n");
         Start(true);
         ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
         EXPECT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-        EXPECT_TRUE(Manager().SwitchToTab(1));
+        EXPECT_TRUE(Manager().SwitchToTab(tab));
         EXPECT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(screenId, testing::FixtureScreens::kVersion, 0,
                                                                      0, true, nullptr, ""));
         TovrikView* view = nullptr;
-        EXPECT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+        EXPECT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), tab)) != nullptr; }));
+        return view;
+    }
+    // Quits the program as its user does, which saves "Last", starts it again and logs on; the
+    // screen restored on tab One once its first update came, or null (with a failure).
+    TovrikView* QuitAndRestoreFromLast(bool floating) {
+        // A floating main frame only hides on WM_CLOSE; the tray menu's exit asks the quit question.
+        if (floating)
+            frame_->QuitWithQuestion();
+        else
+            frame_->PostMessage(platform::WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); })) << "the quit";
+        boxes_.clear();
+        EXPECT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
+        program_.reset();
+        Start(true);
+        TovrikView* view = nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; })) << "the restore";
         return view;
     }
     ActiveImages& Active() { return program_->GetImageHost(BaseApp::kDefaultServer)->GetImages()->GetActiveImages(); }
@@ -1002,14 +1026,8 @@ TEST_P(ZoomedScreenRestoreTest, EachControlComesBackFromTheWorkspaceWhereTheLive
                              (c.floating ? "-floating" : "");
     server_.Screens().AddFixtureScreens();
     ASSERT_TRUE(server_.Screens().AddFile(TogglesScreenFile()));
-    WriteSettings(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "");
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(
-        program_->GetTovrikViewManager()->OpenStockImage(c.screenId, Screens::kVersion, 0, 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    TovrikView* view = OpenLiveScreen(c.screenId, c.floating);
+    ASSERT_NE(view, nullptr);
     // The count-down runs out at once, so that the picture does not depend on the time taken.
     auto runOut = [&] {
         if (BaseField* timer = view->GetImageFields()->FindField(Screens::kTimerField))
@@ -1028,19 +1046,8 @@ TEST_P(ZoomedScreenRestoreTest, EachControlComesBackFromTheWorkspaceWhereTheLive
     const auto livePlaces = ControlPlaces(*view, c.controls);
     ASSERT_EQ(livePlaces.size(), c.controls.size());
 
-    // A floating main frame only hides on WM_CLOSE; the tray menu's exit asks the quit question.
-    if (c.floating)
-        frame_->QuitWithQuestion();
-    else
-        frame_->PostMessage(platform::WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return !frame_->GetSafeHwnd(); }));
-    boxes_.clear();
-    ASSERT_TRUE(WaitUntil([&] { return server_.GetConnectionCount() == 0; }));
-    program_.reset();
-
-    Start(true);
-    view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    view = QuitAndRestoreFromLast(c.floating);
+    ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IsConfigurationApplied());
     EXPECT_DOUBLE_EQ(view->GetZoom(), zoom);
     runOut();
@@ -1074,6 +1081,191 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name) + (info.param.toggles == 1 ? "150" : "50") +
                (info.param.floating ? "Floating" : "Mdi");
     });
+
+// A screen of the extent given, a title and a value: each extent its own screen, since the
+// program keeps the definitions it was given by screen and version.
+std::vector<uint8_t> SizedScreenFile(int32_t screenId, platform::SIZE extent) {
+    FieldList list(screenId);
+    list.SetTitle("Sized");
+    list.GetRootField().SetWidth(extent.cx);
+    list.GetRootField().SetHeight(extent.cy);
+    BaseField* title = BaseField::Create(FT_CAPTION, 60, &list);
+    title->SetRect(4, 4, extent.cx - 8, 16);
+    title->SetTitle("Corner");
+    BaseField* value = BaseField::Create(FT_INTEGER, 61, &list);
+    value->SetRect(4, extent.cy - 20, extent.cx / 2, 16);
+    value->SetIntValue(42);
+    return testing::FixtureScreens::SaveInterfaceFile(list, screenId, testing::FixtureScreens::kVersion);
+}
+
+std::string SizeOf(const platform::RECT& rect) {
+    return std::to_string(rect.Width()) + "x" + std::to_string(rect.Height());
+}
+
+// A case's name as a test's name: without its dashes.
+template <class Case> std::string NameWithoutDashes(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.name;
+    std::erase(name, '-');
+    return name;
+}
+
+// A screen zoomed with Toggle Zoom presses, saved in "Last" on the quit and restored after the
+// next logon.
+struct ZoomedToggle {
+    const char* name;
+    int32_t screenId;
+    int toggles;
+    bool floating;
+    // A screen of this extent instead of a fixture screen.
+    platform::SIZE extent{};
+};
+
+void PrintTo(const ZoomedToggle& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RestoredToggleZoomTest : public WorkspaceServerTest, public ::testing::WithParamInterface<ZoomedToggle> {
+protected:
+    // Toggle Zoom as the toolbar button and Ctrl+Z give it: to the main frame, for the active image.
+    double ToggleZoom(TovrikView& view) {
+        frame_->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+        return view.GetZoom();
+    }
+    bool ToggleShowsPressed() {
+        frame_->UpdateCommandStates();
+        return frame_->GetToolBar()->IsChecked(TovrikView::ID_TOGGLE_ZOOM);
+    }
+};
+
+// Toggle Zoom on a screen restored zoomed goes on from the zoom the screen shows: each press
+// gives the zoom that press gave the screen live, and the toolbar button shows pressed as it did.
+TEST_P(RestoredToggleZoomTest, TheNextToggleFollowsTheRestoredZoom) {
+    const ZoomedToggle& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    if (c.extent.cx > 0) {
+        ASSERT_TRUE(server_.Screens().AddFile(SizedScreenFile(c.screenId, c.extent)));
+    }
+    TovrikView* view = OpenLiveScreen(c.screenId, c.floating);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ImageChildFrame::GetActiveImageFrame() == FrameOf(view); }));
+    // The zooms and the button's look that the presets give the screen live, round to the first.
+    std::vector<double> zooms{view->GetZoom()};
+    std::vector<bool> pressed{ToggleShowsPressed()};
+    for (int i = 1; i < TovrikView::kZoomPresetCount; ++i) {
+        zooms.push_back(ToggleZoom(*view));
+        pressed.push_back(ToggleShowsPressed());
+    }
+    ASSERT_DOUBLE_EQ(ToggleZoom(*view), zooms[0]);
+    ASSERT_EQ(zooms[1], 1.5);
+    ASSERT_TRUE(zooms[2] >= 0.5 && zooms[2] < 1.0) << zooms[2];
+    for (int i = 0; i < c.toggles; ++i)
+        ToggleZoom(*view);
+    ASSERT_DOUBLE_EQ(view->GetZoom(), zooms[static_cast<size_t>(c.toggles)]);
+
+    view = QuitAndRestoreFromLast(c.floating);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsConfigurationApplied());
+    ASSERT_TRUE(WaitUntil([&] { return ImageChildFrame::GetActiveImageFrame() == FrameOf(view); }));
+    ASSERT_DOUBLE_EQ(view->GetZoom(), zooms[static_cast<size_t>(c.toggles)]);
+    EXPECT_EQ(ToggleShowsPressed(), pressed[static_cast<size_t>(c.toggles)]);
+    for (int i = 1; i <= TovrikView::kZoomPresetCount; ++i) {
+        const size_t next = static_cast<size_t>((c.toggles + i) % TovrikView::kZoomPresetCount);
+        EXPECT_DOUBLE_EQ(ToggleZoom(*view), zooms[next]) << "press " << i;
+        EXPECT_EQ(ToggleShowsPressed(), pressed[next]) << "press " << i;
+    }
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, RestoredToggleZoomTest,
+    ::testing::Values(ZoomedToggle{"spin-150", Screens::kSpinScreen, 1, false},
+                      ZoomedToggle{"spin-50", Screens::kSpinScreen, 2, false},
+                      ZoomedToggle{"spin-150-floating", Screens::kSpinScreen, 1, true},
+                      ZoomedToggle{"spin-50-floating", Screens::kSpinScreen, 2, true},
+                      ZoomedToggle{"quote-150", Screens::kQuoteScreen, 1, false},
+                      ZoomedToggle{"quote-50-floating", Screens::kQuoteScreen, 2, true},
+                      ZoomedToggle{"controls-50", Screens::kControlsScreen, 2, false},
+                      // The frame's smallest width holds this one at 85 % for the 50 % preset.
+                      ZoomedToggle{"narrow-50", 67, 2, false, {150, 60}},
+                      ZoomedToggle{"narrow-50-floating", 67, 2, true, {150, 60}}),
+    NameWithoutDashes<ZoomedToggle>);
+
+// A frame sized by its bottom-right corner: the screen's extent, the size the drag proposes, and
+// the size the aspect rule gives the frame (empty: not fixed here).
+struct CornerSize {
+    const char* name;
+    int32_t screenId;
+    platform::SIZE extent;
+    platform::SIZE dragged;
+    const char* sized;
+    bool floating;
+};
+
+void PrintTo(const CornerSize& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CornerSizedRestoreTest : public WorkspaceServerTest, public ::testing::WithParamInterface<CornerSize> {};
+
+// A frame in Scale mode sized by dragging its corner is saved in "Last" without a size, at its
+// zoom: it comes back from the next start just as large, showing its image as it did.
+TEST_P(CornerSizedRestoreTest, AFrameSizedByItsCornerComesBackAtItsSize) {
+    const CornerSize& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().AddFile(SizedScreenFile(c.screenId, c.extent)));
+    TovrikView* view = OpenLiveScreen(c.screenId, c.floating);
+    ASSERT_NE(view, nullptr);
+    ImageChildFrame* frame = FrameOf(view);
+    ASSERT_TRUE(frame->IsScaleMode());
+    ASSERT_EQ(SizeOf(platform::RECT{0, 0, view->GetImageSize().cx, view->GetImageSize().cy}),
+              SizeOf(platform::RECT{0, 0, c.extent.cx, c.extent.cy}));
+    // Pressed on the grip two pixels in from the corner, released where the corner is dragged to.
+    const platform::RECT start = frame->GetWindowRect();
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                       platform::MakeLParam(start.Width() - 2, start.Height() - 2));
+    const platform::POINT to{start.left + c.dragged.cx - 2, start.top + c.dragged.cy - 2};
+    frame->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON,
+                       platform::MakeLParam(to.x - start.left, to.y - start.top));
+    frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(to.x - start.left, to.y - start.top));
+    const platform::RECT sized = frame->GetWindowRect();
+    if (*c.sized) {
+        EXPECT_EQ(SizeOf(sized), c.sized);
+    }
+    const double zoom = view->GetZoom();
+    const auto live = PaintedView(*view);
+    ASSERT_TRUE(live);
+    const std::string livePath = testing::PictureOutputPath(std::string("corner-sized-") + c.name + "-live.png");
+    live->SaveAsPng(livePath);
+
+    view = QuitAndRestoreFromLast(c.floating);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsConfigurationApplied());
+    frame = FrameOf(view);
+    EXPECT_TRUE(frame->IsScaleMode());
+    const platform::RECT restored = frame->GetWindowRect();
+    EXPECT_EQ(SizeOf(restored), SizeOf(sized));
+    EXPECT_DOUBLE_EQ(view->GetZoom(), zoom);
+    const auto back = PaintedView(*view);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->SamePixels(*live)) << "sized live: " << livePath;
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+// The first three are the sizes users met; the wide, square and tall images, grown and shrunk,
+// take the width's ratio or the height's.
+INSTANTIATE_TEST_SUITE_P(
+    Size, CornerSizedRestoreTest,
+    ::testing::Values(CornerSize{"568x163", 60, {448, 108}, {568, 163}, "568x163", false},
+                      CornerSize{"290x204", 61, {141, 88}, {290, 204}, "290x204", false},
+                      CornerSize{"208x189", 62, {400, 322}, {208, 189}, "208x189", true},
+                      CornerSize{"568x163-floating", 60, {448, 108}, {568, 163}, "568x163", true},
+                      CornerSize{"wide-by-height", 63, {300, 100}, {700, 180}, "", false},
+                      CornerSize{"square-shrunk", 64, {250, 250}, {190, 300}, "", true},
+                      CornerSize{"tall-by-height", 65, {150, 330}, {250, 500}, "", false},
+                      CornerSize{"tall-by-width", 66, {120, 340}, {200, 700}, "", true}),
+    NameWithoutDashes<CornerSize>);
 
 // A screen of three view actions that move window controls: its hidden "Layout" field, when the
 // server turns it to 1, and its hidden "Side" field, when the user sets it to 1 in the popup of
@@ -1174,15 +1366,38 @@ void PrintTo(const SwitchCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ZoomedSwitchTest : public WorkspaceServerTest, public ::testing::WithParamInterface<SwitchCase> {
-protected:
-    static void PressField(TovrikView& view, int32_t id) {
-        const FieldList& shown = *view.GetDisplayFieldList();
-        const platform::RECT device = shown.LogicalToDeviceRect(shown.FindField(id)->GetRect());
-        ScriptedInput::Click(view, CentreOf(device));
-    }
-    static void PressSwap(TovrikView& view) { PressField(view, kSwapButton); }
-};
+void PressField(TovrikView& view, int32_t id) {
+    const FieldList& shown = *view.GetDisplayFieldList();
+    const platform::RECT device = shown.LogicalToDeviceRect(shown.FindField(id)->GetRect());
+    ScriptedInput::Click(view, CentreOf(device));
+}
+
+void PressSwap(TovrikView& view) {
+    PressField(view, kSwapButton);
+}
+
+// The user sets "Side" in the popup of its button and confirms it.
+void SetSideInPopup(TovrikView& view, int32_t value) {
+    PressField(view, kSideButton);
+    auto* popup = dynamic_cast<PopupWidget*>(view.GetDisplayFieldList()->GetActiveWidget());
+    ASSERT_NE(popup, nullptr) << "the popup of the Side button";
+    BaseField* side = popup->GetFieldList()->FindField(kSideField);
+    ASSERT_NE(side, nullptr);
+    side->SetIntValue(value);
+    popup->OnFieldEvent(side);
+    popup->OnFieldEvent(popup->GetFieldList()->FindField(popup->GetOkId()));
+}
+
+// Whether the server has answered every value the view sent: those stay marked until it has.
+bool Answered(TovrikView& view) {
+    const FieldList& fields = *view.GetImageFields();
+    for (int i = 0; i < fields.GetFieldCount(); ++i)
+        if (fields.GetFieldAt(i)->IsMarked())
+            return false;
+    return true;
+}
+
+class ZoomedSwitchTest : public WorkspaceServerTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 // A view action that moves window controls on a screen zoomed with Toggle Zoom leaves them where
 // the zoom puts them, whether a server's update, the user's press or a workspace's load runs it:
@@ -1191,13 +1406,8 @@ TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
     const SwitchCase& c = GetParam();
     server_.Screens().AddFixtureScreens();
     ASSERT_TRUE(server_.Screens().AddFile(SwitchScreenFile()));
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(
-        kSwitchScreen, testing::FixtureScreens::kVersion, 0, 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    TovrikView* view = OpenLiveScreen(kSwitchScreen);
+    ASSERT_NE(view, nullptr);
     view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
     ASSERT_DOUBLE_EQ(view->GetZoom(), 1.5);
     BaseField* moved = view->GetImageFields()->FindField(c.moved);
@@ -1211,17 +1421,9 @@ TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
     case SwitchBy::Press:
         PressSwap(*view);
         break;
-    case SwitchBy::Popup: {
-        PressField(*view, kSideButton);
-        auto* popup = dynamic_cast<PopupWidget*>(view->GetDisplayFieldList()->GetActiveWidget());
-        ASSERT_NE(popup, nullptr) << "the popup of the Side button";
-        BaseField* side = popup->GetFieldList()->FindField(kSideField);
-        ASSERT_NE(side, nullptr);
-        side->SetIntValue(1);
-        popup->OnFieldEvent(side);
-        popup->OnFieldEvent(popup->GetFieldList()->FindField(popup->GetOkId()));
+    case SwitchBy::Popup:
+        ASSERT_NO_FATAL_FAILURE(SetSideInPopup(*view, 1));
         break;
-    }
     case SwitchBy::WorkspaceLoad:
         PressSwap(*view);
         ASSERT_EQ(moved->GetLeft(), kPartnerLeft);
@@ -1237,15 +1439,7 @@ TEST_P(ZoomedSwitchTest, ControlsMovedByAViewActionOnAZoomedScreenStayZoomed) {
         break;
     }
     ASSERT_TRUE(WaitUntil([&] { return moved->GetLeft() == kPartnerLeft; })) << "the switch";
-    // The values a popup sends stay marked until the server's update answers them.
-    auto answered = [&] {
-        const FieldList& fields = *view->GetImageFields();
-        for (int i = 0; i < fields.GetFieldCount(); ++i)
-            if (fields.GetFieldAt(i)->IsMarked())
-                return false;
-        return true;
-    };
-    ASSERT_TRUE(WaitUntil(answered)) << "the server's answer to the values sent";
+    ASSERT_TRUE(WaitUntil([&] { return Answered(*view); })) << "the server's answer to the values sent";
     ASSERT_TRUE(WaitUntil([&] { return frame_->AreWorkspaceCommandsEnabled(); }));
     SettleLoads();
     ASSERT_EQ(LiveViewOnTab(Manager(), 0), view);
@@ -1281,6 +1475,103 @@ INSTANTIATE_TEST_SUITE_P(Switch, ZoomedSwitchTest,
                              return std::string(info.param.name);
                          });
 
+// A switch turned on, saved in "Last" on the quit and restored after the next logon, at a zoom
+// (Toggle Zoom presses) and in a mode: by the "Swap" toggle or by the popup of the "Side" button.
+struct RestoredSwitch {
+    const char* name;
+    bool byPopup;
+    int toggles;
+    bool floating;
+};
+
+void PrintTo(const RestoredSwitch& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RestoredSwitchTest : public WorkspaceServerTest, public ::testing::WithParamInterface<RestoredSwitch> {
+protected:
+    // The field the switch moves to the right, the root whose value runs it, and the press.
+    int32_t Moved() const { return GetParam().byPopup ? kSwitchedEdit : kSwitchedSpin; }
+    int32_t Root() const { return GetParam().byPopup ? kSideField : kSwapButton; }
+    void Switch(TovrikView& view, int32_t value) {
+        if (GetParam().byPopup)
+            SetSideInPopup(view, value);
+        else
+            PressSwap(view);
+        EXPECT_TRUE(WaitUntil([&] { return Answered(view); })) << "the server's answer to the values sent";
+    }
+};
+
+// A screen whose switch was on at the quit comes back with the switch on and its controls
+// switched, painted as it was; the next press (or popup) turns it off and puts the controls back
+// in their first places, and the one after switches them again.
+TEST_P(RestoredSwitchTest, TheSwitchComesBackOnAndTheNextPressTurnsItOff) {
+    const RestoredSwitch& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().AddFile(SwitchScreenFile()));
+    TovrikView* view = OpenLiveScreen(kSwitchScreen, c.floating);
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < c.toggles; ++i)
+        view->SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM);
+    const double zoom = view->GetZoom();
+    const int firstLeft = view->GetImageFields()->FindField(Moved())->GetLeft();
+    const std::string name = std::string("switch-restored-") + c.name;
+    const auto first = PaintedView(*view);
+    ASSERT_TRUE(first);
+    const std::string firstPath = testing::PictureOutputPath(name + "-first-live.png");
+    first->SaveAsPng(firstPath);
+    const auto firstPlaces = ControlPlaces(*view, kSwitchedControls);
+    ASSERT_NO_FATAL_FAILURE(Switch(*view, 1));
+    ASSERT_EQ(view->GetImageFields()->FindField(Moved())->GetLeft(), kPartnerLeft);
+    ASSERT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), 1);
+    const auto switched = PaintedView(*view);
+    ASSERT_TRUE(switched);
+    const std::string switchedPath = testing::PictureOutputPath(name + "-switched-live.png");
+    switched->SaveAsPng(switchedPath);
+    const auto switchedPlaces = ControlPlaces(*view, kSwitchedControls);
+    ASSERT_NE(switchedPlaces, firstPlaces);
+
+    view = QuitAndRestoreFromLast(c.floating);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsConfigurationApplied());
+    ASSERT_DOUBLE_EQ(view->GetZoom(), zoom);
+    // The root's value, where the moved field lies, and where the windows lie agree; with a
+    // picture, the screen paints as that picture, and as the reference of the name.
+    auto expectSwitch = [&](int32_t value, int left, const auto& places, const platform::Bitmap* picture,
+                            const std::string& path, const std::string& reference) {
+        EXPECT_EQ(view->GetImageFields()->FindField(Root())->GetIntValue(), value);
+        EXPECT_EQ(view->GetImageFields()->FindField(Moved())->GetLeft(), left);
+        EXPECT_EQ(ControlPlaces(*view, kSwitchedControls), places);
+        if (!picture)
+            return;
+        const auto painted = PaintedView(*view);
+        ASSERT_TRUE(painted);
+        EXPECT_TRUE(painted->SamePixels(*picture)) << "live: " << path;
+        EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/" + reference + ".png"));
+    };
+    expectSwitch(1, kPartnerLeft, switchedPlaces, switched.get(), switchedPath, name);
+    ASSERT_NO_FATAL_FAILURE(Switch(*view, 0));
+    expectSwitch(0, firstLeft, firstPlaces, first.get(), firstPath, name + "-next");
+    ASSERT_NO_FATAL_FAILURE(Switch(*view, 1));
+    expectSwitch(1, kPartnerLeft, switchedPlaces, nullptr, "", "");
+
+    // A full update leaves the switch to the user: on, with its controls switched.
+    const int32_t sequence = view->GetUpdateSequence();
+    ASSERT_TRUE(server_.SendFullUpdate(view->GetImageGuid()));
+    ASSERT_TRUE(WaitUntil([&] { return view->GetUpdateSequence() != sequence; })) << "the full update";
+    expectSwitch(1, kPartnerLeft, switchedPlaces, nullptr, "", "");
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, RestoredSwitchTest,
+                         ::testing::Values(RestoredSwitch{"press-100", false, 0, false},
+                                           RestoredSwitch{"press-50", false, 2, false},
+                                           RestoredSwitch{"press-50-floating", false, 2, true},
+                                           RestoredSwitch{"popup-100", true, 0, false},
+                                           RestoredSwitch{"popup-50-floating", true, 2, true}),
+                         NameWithoutDashes<RestoredSwitch>);
+
 // A workspace saved with the screen at one zoom and loaded from the menu onto the same screen,
 // open at another zoom: Toggle Zoom presses before the save and before the load.
 struct ZoomedLoad {
@@ -1300,13 +1591,8 @@ TEST_P(ZoomedLoadTest, AWorkspaceLoadedOntoTheOpenScreenPutsItsControlsWhereTheL
     namespace Screens = testing::FixtureScreens;
     const ZoomedLoad& c = GetParam();
     server_.Screens().AddFixtureScreens();
-    Start(true);
-    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
-    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
-    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(Screens::kControlsScreen, Screens::kVersion,
-                                                                 0, 0, true, nullptr, ""));
-    TovrikView* view = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    TovrikView* view = OpenLiveScreen(Screens::kControlsScreen);
+    ASSERT_NE(view, nullptr);
     auto runOut = [&] {
         if (BaseField* timer = view->GetImageFields()->FindField(Screens::kTimerField))
             timer->SetIntValue(0);
@@ -1337,6 +1623,8 @@ TEST_P(ZoomedLoadTest, AWorkspaceLoadedOntoTheOpenScreenPutsItsControlsWhereTheL
         << ::testing::PrintToString(boxes_);
     SettleLoads();
     ASSERT_EQ(LiveViewOnTab(Manager(), 0), view);
+    // Toggle Zoom goes on from the workspace's zoom, not from the one the screen had.
+    EXPECT_EQ(view->GetZoomPreset(), c.savedToggles);
     runOut();
     const auto loaded = PaintedView(*view);
     ASSERT_TRUE(loaded);
