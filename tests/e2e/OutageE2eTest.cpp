@@ -689,39 +689,51 @@ std::vector<size_t> LinesWith(const std::vector<std::string>& lines, const std::
 // process log from its start, and the log keeps every line of both: the first's quit and closes,
 // the second's start and session.
 TEST(OutageE2eTest, AStartWhileTheQuitProgramStillEndsHasTheProcessLogAndNeitherLosesALine) {
-    WorkstationRun run;
-    ShownView quote;
-    // A server that takes in little before it stops reading: what the program writes then stays
-    // unsent, and its last close waits for it.
-    ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote, {"--receive-buffer", "2048"}));
-    TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
-    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
-    ASSERT_NO_FATAL_FAILURE(WaitUntilTheWindowHasGone(run));
-    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
-    // What the test is about: the first still waits for its closes.
-    ASSERT_TRUE(run.IsEarlierProgramRunning()) << "the quit program ended before the new start";
-    const std::optional<int> firstCode = run.WaitForEarlierProgramExit(kQuitLimit);
-    ASSERT_TRUE(firstCode.has_value()) << "the quit program still runs " << kQuitLimit.count() << " s after its window";
-    EXPECT_EQ(*firstCode, 0) << ReadWholeFile(run.Folder() + "/earlier-program.log");
+    // What the test is about needs the new program to have started its log before the first has
+    // ended: on a busy machine the start may take longer than the first's last closes, and such a
+    // run proves nothing of it and is tried again.
+    constexpr size_t kAttempts = 3;
+    bool startedWhileTheFirstEnded = false;
+    for (size_t attempt = 0; attempt < kAttempts && !startedWhileTheFirstEnded; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
+        WorkstationRun run;
+        ShownView quote;
+        // A server that takes in little before it stops reading: what the program writes then
+        // stays unsent, and its last close waits for it.
+        ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote, {"--receive-buffer", "2048"}));
+        TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
+        ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+        ASSERT_NO_FATAL_FAILURE(WaitUntilTheWindowHasGone(run));
+        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+        const std::optional<int> firstCode = run.WaitForEarlierProgramExit(kQuitLimit);
+        ASSERT_TRUE(firstCode.has_value()) << "the quit program still runs " << kQuitLimit.count()
+                                           << " s after its window";
+        EXPECT_EQ(*firstCode, 0) << ReadWholeFile(run.Folder() + "/earlier-program.log");
 
-    TellServer(run, {"deaf off"});
-    LogOn(run);
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); })) << ::testing::PrintToString(run.Transcript());
-    ASSERT_NO_FATAL_FAILURE(Quit(run));
-    EXPECT_EQ(run.ProgramOutput().find("Open of Log File"), std::string::npos) << run.ProgramOutput();
+        TellServer(run, {"deaf off"});
+        LogOn(run);
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
+            << ::testing::PrintToString(run.Transcript());
+        ASSERT_NO_FATAL_FAILURE(Quit(run));
+        EXPECT_EQ(run.ProgramOutput().find("Open of Log File"), std::string::npos) << run.ProgramOutput();
 
-    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
-    const std::vector<std::string> lines = WholeLogLines(log);
-    const std::vector<size_t> starts = LinesWith(lines, " started");
-    const std::vector<size_t> connected = LinesWith(lines, "Successfully Connected");
-    ASSERT_EQ(starts.size(), 2u) << log;
-    ASSERT_EQ(connected.size(), 2u) << log;
-    EXPECT_LT(connected[0], starts[1]) << log;
-    EXPECT_GT(connected[1], starts[1]) << log;
-    EXPECT_EQ(LinesWith(lines, kLastNotSaved).size(), 1u) << log;
-    // The last line of each, logged once its closes had had their time: the first's came while the
-    // second ran.
-    EXPECT_EQ(LinesWith(lines, kLastLoggedLine).size(), 2u) << log;
+        const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+        const std::vector<std::string> lines = WholeLogLines(log);
+        const std::vector<size_t> starts = LinesWith(lines, " started");
+        const std::vector<size_t> connected = LinesWith(lines, "Successfully Connected");
+        const std::vector<size_t> last = LinesWith(lines, kLastLoggedLine);
+        ASSERT_EQ(starts.size(), 2u) << log;
+        ASSERT_EQ(connected.size(), 2u) << log;
+        EXPECT_LT(connected[0], starts[1]) << log;
+        EXPECT_GT(connected[1], starts[1]) << log;
+        EXPECT_EQ(LinesWith(lines, kLastNotSaved).size(), 1u) << log;
+        // The last line of each, logged once its closes had had their time.
+        ASSERT_EQ(last.size(), 2u) << log;
+        // The first's came after the second had started its log.
+        startedWhileTheFirstEnded = last[0] > starts[1];
+    }
+    EXPECT_TRUE(startedWhileTheFirstEnded) << "the new program never started its log before the quit program ended, in "
+                                           << kAttempts << " runs";
 }
 
 // The user confirms the quit while the server has stopped answering, and while the quit waits for

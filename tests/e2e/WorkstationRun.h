@@ -107,7 +107,6 @@ public:
     // still ends, as a user starts it again the moment its window has gone, the one before is
     // kept as the earlier program, its output in "earlier-program.log".
     bool StartProgram(const std::vector<std::string>& arguments = {});
-    bool IsEarlierProgramRunning() { return earlier_.IsRunning(); }
     std::optional<int> WaitForEarlierProgramExit(std::chrono::milliseconds limit = kWait) {
         return earlier_.WaitForExit(limit);
     }
