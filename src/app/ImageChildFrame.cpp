@@ -506,10 +506,14 @@ RECT ImageChildFrame::GetNormalWindowRect() const {
 void ImageChildFrame::MoveWindow(const RECT& rect) {
     // A rectangle of the bar's own size moves the bar (no frame is that low otherwise).
     const RECT now = GetWindowRect();
-    if (normalRect_ && (rect.Width() != now.Width() || rect.Height() != now.Height()))
+    if (normalRect_ && (rect.Width() != now.Width() || rect.Height() != now.Height())) {
         normalRect_ = rect;
-    else
-        platform::FrameWnd::MoveWindow(rect);
+        return;
+    }
+    platform::FrameWnd::MoveWindow(rect);
+    // A hidden frame hears of its new size only when it shows again; its view follows now, since
+    // fitting the frame to its image measures the frame around the view.
+    RecalcLayout();
 }
 
 RECT ImageChildFrame::GetMinimizedRect() const {

@@ -2708,5 +2708,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, PressActivationTest, ::testing::Bool(),
                              return mode.param ? "Floating" : "Mdi";
                          });
 
+// A screen whose tab the user leaves while it opens is fitted to its image out of sight: its view
+// follows the frame there, so the next fit, which measures what the frame adds around the view,
+// keeps the frame at the image's size instead of taking the view's old size off it (down to no
+// height at all) and the screen comes back whole with its tab.
+TEST_F(WorkspaceServerTest, AScreenFittedOnAHiddenTabKeepsItsViewInsideAndItsSize) {
+    server_.Screens().AddFixtureScreens();
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(Manager().SwitchToTab(1));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(testing::FixtureScreens::kQuoteScreen,
+                                                                 testing::FixtureScreens::kVersion, 0, 0, true,
+                                                                 nullptr, ""));
+    ASSERT_TRUE(Manager().SwitchToTab(0));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 1)) != nullptr; }));
+    ImageChildFrame* frame = FrameOf(view);
+    ASSERT_FALSE(frame->IsWindowVisible());
+    const platform::RECT fitted = frame->GetWindowRect();
+    EXPECT_EQ(view->GetWindowRect(), frame->GetViewRect());
+    // A fit again out of sight, as a layout that an update changes makes.
+    view->FitFrameToImage(0);
+    EXPECT_EQ(SizeOf(frame->GetWindowRect()), SizeOf(fitted));
+
+    ASSERT_TRUE(Manager().SwitchToTab(1));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(SizeOf(frame->GetWindowRect()), SizeOf(fitted));
+    EXPECT_EQ(view->GetWindowRect(), frame->GetViewRect());
+}
+
 } // namespace
 } // namespace TheTovrik
