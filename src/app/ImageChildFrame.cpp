@@ -512,8 +512,10 @@ void ImageChildFrame::MoveWindow(const RECT& rect) {
     }
     platform::FrameWnd::MoveWindow(rect);
     // A hidden frame hears of its new size only when it shows again; its view follows now, since
-    // fitting the frame to its image measures the frame around the view.
-    RecalcLayout();
+    // fitting the frame to its image measures the frame around the view. A shown one lays it out
+    // as it hears of the size.
+    if (!IsWindowVisible())
+        RecalcLayout();
 }
 
 RECT ImageChildFrame::GetMinimizedRect() const {
