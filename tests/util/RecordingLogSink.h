@@ -21,7 +21,11 @@ public:
     };
 
     RecordingLogSink() { SetLogSink(this); }
-    ~RecordingLogSink() override { SetLogSink(nullptr); }
+    ~RecordingLogSink() override {
+        SetLogSink(nullptr);
+        // A record another thread posted just before is complete before the records go.
+        std::lock_guard guard(lock_);
+    }
 
     bool IsCategoryEnabled(uint32_t) override { return true; }
     void Post(uint32_t id, const char* file, int, std::string text) override {
