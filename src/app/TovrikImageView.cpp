@@ -253,6 +253,11 @@ void TovrikImageView::ShowFrame(FrameShow show) {
     }
 }
 
+bool TovrikImageView::IsFrameMinimized() const {
+    const auto* frame = dynamic_cast<const ImageChildFrame*>(GetImageFrame());
+    return frame && frame->IsIconic();
+}
+
 void TovrikImageView::OnDestroy() {
     if (WorkspaceManager* workspaces = WorkspaceManager::Current())
         workspaces->RemoveWindowFromTabs(this);

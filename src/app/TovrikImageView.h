@@ -85,6 +85,7 @@ protected:
     // A floating frame is maximized or minimized as a window; a frame in the main frame's image
     // area is maximized to fill that area and minimized to its caption bar along its bottom.
     void ShowFrame(FrameShow show) override;
+    bool IsFrameMinimized() const override;
     FramePlacement TakeWaitingConfiguration() override;
 
 private:

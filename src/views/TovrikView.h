@@ -211,6 +211,7 @@ protected:
     // Maximized and minimized frames of the presets; Restored brings a maximized or minimized
     // frame back to its normal size and does nothing to others. A plain frame has none of these.
     virtual void ShowFrame(FrameShow) {}
+    virtual bool IsFrameMinimized() const { return false; }
     // A workspace record waits for the image's definition; a view that closes before it arrived
     // is reported as an image that could not be restored.
     void SetConfigurationWaiting(bool waiting) { configurationWaiting_ = waiting; }

@@ -220,6 +220,15 @@ void TovrikView::RefreshPropertiesBar() {
 }
 
 void TovrikView::FollowZoomPreset() {
+    // A frame shown minimised goes on from the preset that minimises it, where there is one.
+    if (IsFrameMinimized()) {
+        for (int preset = 0; preset < kZoomPresetCount; ++preset) {
+            if (GetZoomPresetValue(preset) == kMinimizePreset) {
+                zoomPreset_ = preset;
+                return;
+            }
+        }
+    }
     const double zoom = GetZoom();
     if (zoom <= 0)
         return;

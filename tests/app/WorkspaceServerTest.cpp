@@ -1124,7 +1124,7 @@ void PrintTo(const ZoomedToggle& c, std::ostream* out) {
     *out << c.name;
 }
 
-class RestoredToggleZoomTest : public WorkspaceServerTest, public ::testing::WithParamInterface<ZoomedToggle> {
+class ToggleZoomTest : public WorkspaceServerTest {
 protected:
     // Toggle Zoom as the toolbar button and Ctrl+Z give it: to the main frame, for the active image.
     double ToggleZoom(TovrikView& view) {
@@ -1136,6 +1136,8 @@ protected:
         return frame_->GetToolBar()->IsChecked(TovrikView::ID_TOGGLE_ZOOM);
     }
 };
+
+class RestoredToggleZoomTest : public ToggleZoomTest, public ::testing::WithParamInterface<ZoomedToggle> {};
 
 // Toggle Zoom on a screen restored zoomed goes on from the zoom the screen shows: each press
 // gives the zoom that press gave the screen live, and the toolbar button shows pressed as it did.
@@ -1190,6 +1192,51 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomedToggle{"narrow-50", 67, 2, false, {150, 60}},
                       ZoomedToggle{"narrow-50-floating", 67, 2, true, {150, 60}}),
     NameWithoutDashes<ZoomedToggle>);
+
+// A screen that Toggle Zoom minimised by a preset of "Minimized" in place of 150 %, saved so in
+// "Last" on the quit.
+class RestoredMinimisedToggleTest : public ToggleZoomTest, public ::testing::WithParamInterface<bool> {};
+
+// The frame comes back minimised and Toggle Zoom goes on from the preset that minimised it: the
+// next press brings the screen back at 50 %, the one after at 100 %.
+TEST_P(RestoredMinimisedToggleTest, TheNextToggleBringsTheScreenBack) {
+    const bool floating = GetParam();
+    server_.Screens().AddFixtureScreens();
+    WriteSettings(std::string(floating ? "\"FloatingMode\"=dword:00000001\n" : "") +
+                  "\n[Software\\TheTOVRIK\\MorvelantDesktop\\WorkspaceSettings]\n\"ZoomFactor1\"=\"-2.00\"\n");
+    TovrikView* view = OpenLiveScreen(Screens::kSpinScreen);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ImageChildFrame::GetActiveImageFrame() == FrameOf(view); }));
+    const double zoom = view->GetZoom();
+    const platform::RECT normal = FrameOf(view)->GetWindowRect();
+    ToggleZoom(*view);
+    ASSERT_TRUE(FrameOf(view)->IsIconic());
+    const double half = ToggleZoom(*view);
+    ASSERT_TRUE(half >= 0.5 && half < 1.0) << half;
+    ToggleZoom(*view);
+    ToggleZoom(*view);
+    ASSERT_TRUE(FrameOf(view)->IsIconic());
+
+    view = QuitAndRestoreFromLast(floating);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsConfigurationApplied());
+    ImageChildFrame* frame = FrameOf(view);
+    ASSERT_TRUE(frame->IsIconic()) << "the screen back minimised";
+    EXPECT_EQ(view->GetZoomPreset(), 1);
+    EXPECT_TRUE(ToggleShowsPressed());
+    EXPECT_DOUBLE_EQ(ToggleZoom(*view), half) << "the first press";
+    EXPECT_FALSE(frame->IsIconic()) << "the first press";
+    EXPECT_DOUBLE_EQ(ToggleZoom(*view), zoom) << "the second press";
+    EXPECT_FALSE(ToggleShowsPressed());
+    EXPECT_EQ(frame->GetWindowRect().Width(), normal.Width());
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, RestoredMinimisedToggleTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Floating" : "Mdi";
+                         });
 
 // A frame sized by its bottom-right corner: the screen's extent, the size the drag proposes, and
 // the size the aspect rule gives the frame (empty: not fixed here).
