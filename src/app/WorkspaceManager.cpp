@@ -66,10 +66,15 @@ void CaptureServerImage(WorkspaceWindow& window, const ActiveImages& active, int
         image.Width = scaled ? 0 : normal.Width();
         image.Height = scaled ? 0 : normal.Height();
         image.Minimized = frame->IsIconic();
-        if (image.Minimized) {
+        if (image.Minimized && frame->GetParent()) {
             const platform::RECT iconic = StoredPlaceOf(*frame, frame->GetWindowRect());
             image.MinimizedX = iconic.left;
             image.MinimizedY = iconic.top;
+        } else if (image.Minimized) {
+            // A floating window minimises as a window, with no place of its own: its caption bar
+            // in MDI mode takes the first free place along the bottom, not the window's place.
+            image.MinimizedX = -1;
+            image.MinimizedY = -1;
         }
     }
     image.DocumentName.clear();
