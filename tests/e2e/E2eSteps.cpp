@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -156,6 +157,48 @@ bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWi
     const int y = kFrameBorder + 8;
     return run.Ask("click " + frame + " " + std::to_string(x) + " " + std::to_string(y)) ==
            std::vector<std::string>{"OK"};
+}
+
+OwnXServer::OwnXServer(const std::string& folder, bool windowManager) {
+    namespace fs = std::filesystem;
+    std::string display;
+    for (int number = 800; number < 900 && display.empty(); ++number) {
+        const std::string n = std::to_string(number);
+        if (fs::exists("/tmp/.X11-unix/X" + n) || fs::exists("/tmp/.X" + n + "-lock"))
+            continue;
+        if (!server_.Start({"/usr/bin/Xvfb", ":" + n, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, {},
+                           folder + "/xvfb.log"))
+            return;
+        if (WorkstationRun::WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + n) || !server_.IsRunning(); }) &&
+            server_.IsRunning())
+            display = ":" + n;
+    }
+    if (display.empty() || !windowManager) {
+        display_ = display;
+        return;
+    }
+    // The window manager has taken the display over once it runs its start-up command.
+    const std::string ready = folder + "/window-manager-ready";
+    if (!windowManager_.Start({"/usr/bin/openbox", "--startup", "/usr/bin/touch " + ready},
+                              {"DISPLAY=" + display, "HOME=" + folder, "PATH=/usr/bin:/bin"},
+                              folder + "/window-manager.log"))
+        return;
+    if (WorkstationRun::WaitUntil([&] { return fs::exists(ready) || !windowManager_.IsRunning(); }) &&
+        windowManager_.IsRunning())
+        display_ = display;
+}
+
+std::vector<std::string> WithoutDisplay(const WorkstationRun& run, const std::optional<std::string>& display) {
+    std::vector<std::string> env;
+    for (const std::string& entry : run.Environment()) {
+        if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("DISPLAY=") &&
+            !entry.starts_with("WAYLAND_DISPLAY="))
+            env.push_back(entry);
+    }
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    if (display)
+        env.push_back("DISPLAY=" + *display);
+    return env;
 }
 
 } // namespace TheTovrik::e2e

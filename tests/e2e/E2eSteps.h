@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,23 @@ bool IsMinimised(WorkstationRun& run, const std::string& frame);
 bool IsFrameShown(WorkstationRun& run, const std::string& frame);
 // A click on the minimise box of an image frame that wide, which is the restore box of a caption bar.
 bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWidth);
+
+// An X server of the test's own (Xvfb), on a display above those the other tests take as unused,
+// with a window manager on it when asked (openbox).
+class OwnXServer {
+public:
+    explicit OwnXServer(const std::string& folder, bool windowManager = false);
+    // Empty when the server, or the window manager asked for, could not be started.
+    const std::string& Display() const { return display_; }
+
+private:
+    ChildProcess server_;
+    ChildProcess windowManager_;
+    std::string display_;
+};
+
+// The environment of the run on the display, the window system's platform asked for as a user's
+// desktop has it; with no display, none is named.
+std::vector<std::string> WithoutDisplay(const WorkstationRun& run, const std::optional<std::string>& display);
 
 } // namespace TheTovrik::e2e

@@ -2,13 +2,19 @@
 #include "e2e/WorkstationRun.h"
 
 #include "app/FrameMetrics.h"
+#include "app/OptionsDialog.h"
+#include "dialogs/LogonLayouts.h"
+#include "dialogs/MessageBoxLayout.h"
+#include "dialogs/PreferenceLayouts.h"
 #include "common/TestOutputFolder.h"
 #include "platform/gui/Bitmap.h"
 #include "support/InputScreens.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +28,7 @@ namespace Screens = testing::FixtureScreens;
 constexpr int kInputVkUp = 0x26;
 constexpr int kInputVkDown = 0x28;
 constexpr int kInputToggleZoom = 32791;
+constexpr int kInputOptionsCommand = 32797;
 
 // The program started on the screen, logged on, with the screen's view live.
 ShownView OpenInputScreenLive(WorkstationRun& run, int screenId) {
@@ -222,6 +229,118 @@ TEST(InputScreensE2eTest, AMinimisedScreenComesBackFromLastMinimised) {
         }
         Quit(run);
     }
+}
+
+// Logs on as LogOn does, once the window manager has made the logon dialog the active window: a
+// popup editor opened before closes as the dialog is activated.
+void LogOnUnderAWindowManager(WorkstationRun& run) {
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
+        return !dialog.empty() && run.Ask("active " + dialog) == std::vector<std::string>{"1"};
+    })) << "the logon dialog active";
+    LogOn(run);
+}
+
+// Switches between MDI and floating mode as a user does: Options, Workstation Settings, its
+// Floating Mode box and OK, and OK to the restart's question, which saves "Last" and ends the
+// program. Then starts the program again and logs on. Once the window manager has made the Options
+// dialog active, it has done all the program asked of it before: the check runs then.
+void SwitchModeAndRestart(WorkstationRun& run, const std::function<void()>& settledCheck) {
+    ASSERT_EQ(run.Ask("command " + std::to_string(kInputOptionsCommand)), std::vector<std::string>{"OK"});
+    std::string hub;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        hub = WindowWithFields(run, {OptionsDialog::kWorkstationSettings});
+        return !hub.empty() && run.Ask("active " + hub) == std::vector<std::string>{"1"};
+    })) << "the Options dialog active";
+    ASSERT_NO_FATAL_FAILURE(settledCheck());
+    ASSERT_TRUE(run.ClickField(hub, OptionsDialog::kWorkstationSettings));
+    std::string settings;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        return !(settings = WindowWithFields(run, {WorkstationLayout::kFloatingMode, WorkstationLayout::kOk})).empty();
+    })) << "the Workstation Settings dialog";
+    ASSERT_TRUE(run.ClickField(settings, WorkstationLayout::kFloatingMode));
+    ASSERT_TRUE(run.ClickField(settings, WorkstationLayout::kOk));
+    std::string box;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        box = WindowWithFields(run, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
+        const std::optional<ShownField> text = box.empty() ? std::nullopt : run.Field(box, MessageBoxLayout::kText);
+        return text && text->text.starts_with("Please re-start");
+    })) << "the restart's question";
+    ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
+    const std::optional<int> code = run.WaitForProgramExit();
+    ASSERT_TRUE(code.has_value()) << "the program did not end for the restart";
+    ASSERT_EQ(*code, 0) << run.ProgramOutput();
+
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    ASSERT_NO_FATAL_FAILURE(LogOnUnderAWindowManager(run));
+}
+
+// Screens minimised in one mode come back minimised in the other after the switch and its
+// restart, each time, and the window system shows them so: in floating mode as minimised windows
+// that no window shows, in MDI mode as caption bars along the bottom of the image area.
+TEST(InputScreensE2eTest, MinimisedScreensStayMinimisedAcrossAChangeOfMode) {
+    const std::vector<int> screens = {Screens::kSpinScreen, Screens::kQuoteScreen, Screens::kGridScreen};
+    WorkstationRun run;
+    const OwnXServer x(run.Folder(), true);
+    ASSERT_FALSE(x.Display().empty()) << "no X server with a window manager started: scripts/setup installs "
+                                         "Xvfb and openbox\n"
+                                      << ReadWholeFile(run.Folder() + "/xvfb.log")
+                                      << ReadWholeFile(run.Folder() + "/window-manager.log");
+    run.SetProgramEnvironment(WithoutDisplay(run, x.Display()));
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    ASSERT_NO_FATAL_FAILURE(LogOnUnderAWindowManager(run));
+    for (const int screen : screens)
+        OpenScreen(run, screen);
+    for (const int screen : screens) {
+        const ShownView view = LiveViewOf(run, screen);
+        ASSERT_FALSE(view.hwnd.empty());
+        const std::vector<int> place = FramePlace(run, view.frame);
+        ASSERT_EQ(place.size(), 8u);
+        ASSERT_TRUE(ClickMinimiseBox(run, view.frame, place[2] - place[0]));
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsMinimised(run, view.frame); })) << "screen " << screen;
+    }
+    // Each screen minimised as the mode has it, and its window not shown.
+    const auto minimised = [&](bool floating, const ShownView& view, std::string& seen) {
+        const std::vector<int> place = FramePlace(run, view.frame);
+        const std::vector<std::string> exposed = run.Ask("exposed " + view.frame);
+        seen = ::testing::PrintToString(run.Ask("framestate " + view.frame)) + ", exposed " +
+               ::testing::PrintToString(exposed) + ", at " + ::testing::PrintToString(place);
+        if (!IsMinimised(run, view.frame) || place.size() != 8u)
+            return false;
+        if (floating)
+            return exposed == std::vector<std::string>{"0"};
+        return place[2] - place[0] == FrameMetrics::kMinimizedWidth && place[3] == place[7];
+    };
+    bool floating = false;
+    std::vector<ShownView> views;
+    const auto stillMinimised = [&] {
+        for (const ShownView& view : views) {
+            std::string seen;
+            EXPECT_TRUE(minimised(floating, view, seen)) << "still minimised: " << seen;
+        }
+    };
+    for (int change = 0; change < 6; ++change) {
+        SCOPED_TRACE(floating ? "to MDI mode" : "to floating mode");
+        ASSERT_NO_FATAL_FAILURE(SwitchModeAndRestart(run, stillMinimised));
+        floating = !floating;
+        views.clear();
+        std::vector<int> bars;
+        for (const int screen : screens) {
+            SCOPED_TRACE(::testing::Message() << "screen " << screen);
+            views.push_back(LiveViewOf(run, screen));
+            ASSERT_FALSE(views.back().hwnd.empty());
+            std::string seen;
+            ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return minimised(floating, views.back(), seen); }))
+                << "back minimised: " << seen;
+            if (!floating)
+                bars.push_back(FramePlace(run, views.back().frame).at(0));
+        }
+        std::sort(bars.begin(), bars.end());
+        EXPECT_EQ(std::adjacent_find(bars.begin(), bars.end()), bars.end()) << "bars over each other";
+    }
+    Quit(run);
 }
 
 } // namespace

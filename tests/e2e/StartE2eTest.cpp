@@ -29,45 +29,6 @@ std::string UnusedDisplay() {
     }
 }
 
-// An X server of the test's own, on a display above those the other tests take as unused.
-class OwnXServer {
-public:
-    explicit OwnXServer(const std::string& folder) {
-        for (int number = 800; number < 900 && display_.empty(); ++number) {
-            const std::string n = std::to_string(number);
-            if (fs::exists("/tmp/.X11-unix/X" + n) || fs::exists("/tmp/.X" + n + "-lock"))
-                continue;
-            if (!server_.Start({"/usr/bin/Xvfb", ":" + n, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, {},
-                               folder + "/xvfb.log"))
-                return;
-            if (WorkstationRun::WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + n) || !server_.IsRunning(); }) &&
-                server_.IsRunning())
-                display_ = ":" + n;
-        }
-    }
-    // Empty when none could be started.
-    const std::string& Display() const { return display_; }
-
-private:
-    ChildProcess server_;
-    std::string display_;
-};
-
-// The environment of the run without a display, the window system's platform asked for as a user's
-// desktop has it.
-std::vector<std::string> WithoutDisplay(const WorkstationRun& run, const std::optional<std::string>& display) {
-    std::vector<std::string> env;
-    for (const std::string& entry : run.Environment()) {
-        if (!entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("DISPLAY=") &&
-            !entry.starts_with("WAYLAND_DISPLAY="))
-            env.push_back(entry);
-    }
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    if (display)
-        env.push_back("DISPLAY=" + *display);
-    return env;
-}
-
 struct NoDisplayCase {
     const char* name;
     std::optional<std::string> display;

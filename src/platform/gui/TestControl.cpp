@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
 
 #include <deque>
 
@@ -442,7 +443,7 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
     }
 
     static const std::string_view kWindowCommands[] = {"title", "click", "rclick", "wmclick", "key", "type",
-                                                       "closebox", "grab", "item", "active"};
+                                                       "closebox", "grab", "item", "active", "exposed"};
     if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), name) == std::end(kWindowCommands))
         return Error("unknown command " + name);
     const size_t wordCount = name == "type" ? 3 : 0;
@@ -466,6 +467,11 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
         return {window->GetWindowText()};
     if (name == "active")
         return {IsActiveWindow(*window) ? "1" : "0"};
+    if (name == "exposed") {
+        const WindowWidget* widget = WindowWidget::Of(*window);
+        const QWindow* native = widget ? widget->window()->windowHandle() : nullptr;
+        return {native && native->isExposed() ? "1" : "0"};
+    }
     if (name == "wmclick") {
         long long x = 0;
         long long y = 0;

@@ -27,6 +27,8 @@ namespace TheTovrik::platform {
 //   type <hwnd> <text...>   the rest of the line typed as by its keys
 //   closebox <hwnd>         the close box of a top-level window
 //   grab <hwnd> <file>      the window as it looks now, as a PNG file
+//   exposed <hwnd>          "1" while the window system shows the window's top-level window (a
+//                           window manager has not minimised it away), else "0"
 //   boxes                   one line per shown message box, the active one last:
 //                           "<caption> [<button>][<button>]... <text>", line breaks as '|'
 //   boxbutton <label>       presses the button of that label ("Yes", "OK") in the last box

@@ -672,7 +672,7 @@ Window::CaptionBoxes Window::GetCaptionBoxes() const {
 }
 
 bool Window::IsIconic() const {
-    return widget_ && widget_->isWindow() && widget_->isMinimized();
+    return widget_ && widget_->isWindow() && (widget_->isMinimized() || widget_->IsMinimizePending());
 }
 
 bool Window::IsZoomed() const {
@@ -681,7 +681,7 @@ bool Window::IsZoomed() const {
 
 void Window::ShowMinimized() {
     if (widget_ && widget_->isWindow())
-        widget_->showMinimized();
+        widget_->ShowMinimizedWhenShown();
 }
 
 void Window::SetMinimized() {
@@ -690,8 +690,10 @@ void Window::SetMinimized() {
 }
 
 void Window::ShowRestored() {
-    if (widget_ && widget_->isWindow())
-        widget_->showNormal();
+    if (!widget_ || !widget_->isWindow())
+        return;
+    widget_->CancelPendingMinimize();
+    widget_->showNormal();
 }
 
 RECT Window::GetNormalWindowRect() const {
@@ -1084,6 +1086,32 @@ void WindowWidget::changeEvent(QEvent* event) {
         QMetaObject::invokeMethod(
             this, [this] { showNormal(); }, Qt::QueuedConnection);
     QWidget::changeEvent(event);
+}
+
+void WindowWidget::ShowMinimizedWhenShown() {
+    // A window the window system has yet to show is still being taken on by the window manager,
+    // which may then ignore the minimise and show it normal while the toolkit holds it minimised,
+    // or minimise it and bring it back for the activation the toolkit kept for its showing.
+    QWindow* native = windowHandle();
+    if (isVisible() && native && !native->isExposed() && !isMinimized()) {
+        if (!minimizePending_)
+            native->installEventFilter(this);
+        minimizePending_ = true;
+        return;
+    }
+    minimizePending_ = false;
+    showMinimized();
+}
+
+bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        if (minimizePending_) {
+            minimizePending_ = false;
+            showMinimized();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

@@ -189,6 +189,8 @@ public:
     virtual bool IsIconic() const;
     bool IsZoomed() const;
     // Minimises, or brings back from minimised or maximised to the normal size (top-level windows).
+    // A shown window the window system has yet to show minimises once it shows, and counts as
+    // minimised meanwhile.
     virtual void ShowMinimized();
     virtual void ShowRestored();
     // Minimised without being shown: a hidden window shows minimised when it is next shown.

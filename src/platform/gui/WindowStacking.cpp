@@ -13,6 +13,8 @@ void BringWindowToTop(Window& window) {
     if (!widget)
         return;
     QWidget* top = widget->window();
+    if (auto* topWindow = dynamic_cast<WindowWidget*>(top))
+        topWindow->CancelPendingMinimize();
     if (top->isMinimized())
         top->showNormal();
     top->show();

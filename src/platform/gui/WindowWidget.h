@@ -22,6 +22,11 @@ public:
     void Detach() { owner_ = nullptr; }
     // Tells the windows from the widget's own up to its top-level window of a press on the widget.
     static void TellAncestorsOfPress(QWidget* pressed);
+    // Minimises the top-level window, once the window system shows it (Window::ShowMinimized).
+    void ShowMinimizedWhenShown();
+    // Minimised, waiting for the window system to show the window; a restore takes that back.
+    bool IsMinimizePending() const { return minimizePending_; }
+    void CancelPendingMinimize() { minimizePending_ = false; }
 
     // The key translations of KeyTranslation.h, for the windows' own key events.
     static UINT VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -48,6 +53,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
@@ -62,6 +68,7 @@ private:
     static void WatchPresses();
 
     Window* owner_;
+    bool minimizePending_ = false;
 };
 
 } // namespace TheTovrik::platform
