@@ -377,7 +377,10 @@ SIZE ImageChildFrame::GetMaxTrackSize() {
     SIZE image = view_ ? view_->GetImageSize() : SIZE{};
     if (view_ && view_->GetDisplayFieldList())
         view_->ScaleToDevice(image);
-    maxTrackSize_ = SIZE{image.cx + kScrollBar + 2 * kEdge, image.cy + kScrollBar + 2 * kEdge + kCaptionHeight};
+    // Room for the image and its scroll bars inside what the frame puts around its view (its border
+    // and caption: the view has no edge of its own), as the scale sizing counts the frame.
+    maxTrackSize_ = SIZE{image.cx + kScrollBar + 2 * kFrameBorder,
+                         image.cy + kScrollBar + 2 * kFrameBorder + kCaptionHeight};
     return maxTrackSize_;
 }
 

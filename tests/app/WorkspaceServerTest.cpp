@@ -1267,6 +1267,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CornerSize{"tall-by-width", 66, {120, 340}, {200, 700}, "", true}),
     NameWithoutDashes<CornerSize>);
 
+// In Normal mode the frame grows no larger than its view showing the whole image with room for
+// both scroll bars: what lies around the view is the frame's border and caption, as the scale
+// sizing counts it.
+TEST_F(WorkspaceServerTest, ANormalFrameDraggedLargeShowsTheWholeImageWithRoomForItsScrollBars) {
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().AddFile(SizedScreenFile(60, {448, 108})));
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(60, testing::FixtureScreens::kVersion, 0, 0, true,
+                                                                 nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    ImageChildFrame* frame = FrameOf(view);
+    frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_SIZING_NORMAL);
+    ASSERT_FALSE(frame->IsScaleMode());
+    const platform::RECT start = frame->GetWindowRect();
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                       platform::MakeLParam(start.Width() - 2, start.Height() - 2));
+    const platform::POINT far{start.Width() + 400, start.Height() + 400};
+    frame->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, platform::MakeLParam(far.x, far.y));
+    frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(far.x, far.y));
+    platform::SIZE image = view->GetImageSize();
+    view->ScaleToDevice(image);
+    const platform::RECT shown = frame->GetViewRect();
+    EXPECT_EQ(SizeOf(shown), SizeOf(platform::RECT{0, 0, image.cx + FrameMetrics::kScrollBar,
+                                                   image.cy + FrameMetrics::kScrollBar}));
+    SettleLoads();
+}
+
 // A screen of three view actions that move window controls: its hidden "Layout" field, when the
 // server turns it to 1, and its hidden "Side" field, when the user sets it to 1 in the popup of
 // the "Side" button, switch the edit box on the left with the combo box on the right; its "Swap"
