@@ -108,7 +108,8 @@ public:
     bool IsWindowEnabled() const;
     void Invalidate(bool erase = true);
     void InvalidateRect(const RECT& rect, bool erase = true);
-    // Paints what is invalid now instead of at the next turn of the loop.
+    // Paints what is invalid now instead of at the next turn of the loop (what is invalid in the
+    // window's top-level window), and nothing when nothing is.
     void UpdateWindow();
     // A shown top-level window the window system has not put on screen yet is put there and
     // painted now: the window system's pending events (never input) are delivered, and with them
