@@ -27,7 +27,8 @@
 //   <side>_press_chart_frames, _press_chart_gui_cpu_us
 //                             the same for clicks on a second screen, a chart of 600 by 372 opened
 //                             after the grid and active then: on the empty corner beside the chart,
-//                             and on the chart's plot
+//                             and on the chart's plot. In each press figure the status bar's
+//                             refresh, once a second, counts for about 0.1 frame a click.
 // <side> is program, plain, and baseline when one is named; figures are medians over the
 // iterations. On a shared machine, pin the run (taskset) and read several iterations.
 #include "e2e/E2eSteps.h"
@@ -278,12 +279,16 @@ public:
         run.cell = PressesAt(grid, cells->left + kCellFromLeft, cells->top + kCellFromTop);
         if (run.cell.frames < 0)
             return false;
-        if (run_.Ask("open " + std::to_string(kChartScreen) + " 1") != std::vector<std::string>{"OK"} ||
-            !WorkstationRun::WaitUntil([&] { return !View(kChartScreen).empty(); }, std::chrono::seconds(30)))
-            return false;
-        const std::string charted = View(kChartScreen);
-        const std::optional<ShownField> chart = run_.Field(charted, kChartField);
-        if (!chart)
+        // The open is refused until the catalogue has the screen; the view has its fields once its
+        // first update has come.
+        const std::string open = "open " + std::to_string(kChartScreen) + " 1";
+        std::string charted;
+        std::optional<ShownField> chart;
+        if (!WorkstationRun::WaitUntil([&] { return run_.Ask(open) == std::vector<std::string>{"OK"}; }) ||
+            !WorkstationRun::WaitUntil([&] {
+                charted = View(kChartScreen);
+                return !charted.empty() && (chart = run_.Field(charted, kChartField)).has_value();
+            }))
             return false;
         run.empty = PressesAt(charted, chart->right + 2, chart->bottom + 2);
         run.chart = PressesAt(charted, (chart->left + chart->right) / 2, (chart->top + chart->bottom) / 2);
