@@ -2582,13 +2582,20 @@ void CountFrame(std::chrono::steady_clock::time_point) {
     ++framesPainted;
 }
 
-// Counts the frames painted for as long as it lives.
+// Counts the frames painted for as long as it lives. The status bar's refresh, which paints a frame
+// each second whatever the user does, waits meanwhile.
 struct CountedFrames {
     CountedFrames() {
         framesPainted = 0;
         platform::GuiApplication::SetFrameObserver(CountFrame);
+        if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow())
+            bar->KillTimer(BaseStatusBar::kRefreshTimer);
     }
-    ~CountedFrames() { platform::GuiApplication::SetFrameObserver(nullptr); }
+    ~CountedFrames() {
+        platform::GuiApplication::SetFrameObserver(nullptr);
+        if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow())
+            bar->SetTimer(BaseStatusBar::kRefreshTimer, BaseStatusBar::kRefreshMs);
+    }
     CountedFrames(const CountedFrames&) = delete;
     CountedFrames& operator=(const CountedFrames&) = delete;
 };
@@ -2670,7 +2677,7 @@ struct PressedBody {
 
 const PressedBody kPressedBodies[] = {
     {"empty corner of a plain screen", Screens::kQuoteScreen, 0, std::nullopt, false},
-    {"between window controls", Screens::kControlsScreen, 0, platform::POINT{150, 56}, false},
+    {"between window controls", Screens::kSpinScreen, 0, platform::POINT{150, 39}, false},
     {"chart plot", Screens::kChartScreen, Screens::kChartField, std::nullopt, false},
     {"push button", Screens::kButtonsScreen, Screens::kSendButtonField, std::nullopt, true},
     {"toggle button", Screens::kButtonsScreen, Screens::kAutoToggleField, std::nullopt, true},
