@@ -174,9 +174,8 @@ public:
     // A device context that draws on the window outside its paint, in client coordinates; null
     // when the window does not exist. What it draws shows at the next turn of the loop (one that
     // draws nothing shows nothing) and stays until the window is invalidated, which repaints it
-    // from its state. Keep it short-lived: a
-    // second one asked for while the first lives draws on a scratch copy and only forces that
-    // repaint.
+    // from its state. Keep it short-lived: a second one asked for while the first lives draws on a
+    // scratch copy and only forces that repaint.
     std::unique_ptr<DC> GetClientDC();
     POINT ClientToScreen(POINT point) const;
 
