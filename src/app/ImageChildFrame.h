@@ -203,6 +203,8 @@ private:
     platform::POINT ToPlacement(platform::POINT client) const;
     void PrepareSnap();
     void SetActive(bool active);
+    // The shown screen of the same area the user had in front last, this one apart, or null.
+    ImageChildFrame* NextShownFrame() const;
     void PaintFrameParts(platform::DC& dc);
     // A move or a resize from the part hit, pressed at the client point.
     void BeginDrag(int hit, platform::POINT point);

@@ -69,6 +69,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <unistd.h>
@@ -1747,6 +1748,91 @@ TEST_F(ImageViewFrameTest, TheMinimizedPresetMinimisesTheScreenAndTheNextBringsI
     EXPECT_EQ(frame->GetWindowRect().top, normal.top);
     EXPECT_EQ(view->GetClientRect().Width(), 400);
     EXPECT_TRUE(view->IsWindowVisible());
+}
+
+// How the user minimises the screen in use.
+enum class MinimiseBy { Box, Preset };
+
+struct MinimiseCase {
+    const char* what;
+    MinimiseBy by;
+};
+
+constexpr MinimiseCase kMinimiseCases[] = {
+    {"the minimise box", MinimiseBy::Box},
+    {"the zoom preset Minimized", MinimiseBy::Preset},
+};
+
+void MinimiseActiveScreen(MainFrame& main, MinimiseBy by) {
+    ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame();
+    ASSERT_NE(frame, nullptr);
+    if (by == MinimiseBy::Box)
+        ClickAt(*frame, MinimizeBoxPoint(*frame));
+    else
+        main.SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    ASSERT_TRUE(frame->IsIconic());
+}
+
+void ExpectActive(MainFrame& main, ImageChildFrame* frame) {
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), frame);
+    EXPECT_EQ(main.GetActiveFrame(), frame);
+    EXPECT_TRUE(frame->IsActive());
+}
+
+// A minimise hands the screen in use on to the shown one the user had in front before it, as the
+// desktop's MDI does, so the main frame's commands reach the screen in view; with none shown left
+// the minimised one stays in use. `open` opens a screen of the current tab with presets of
+// (1, Minimized, 2).
+void ExpectAMinimiseLeavesTheNextShownScreenActive(MainFrame& main, const std::function<ImageChildFrame*(const char*)>& open) {
+    for (const MinimiseCase& c : kMinimiseCases) {
+        SCOPED_TRACE(c.what);
+        ImageChildFrame* first = open("First");
+        ImageChildFrame* second = open("Second");
+        ImageChildFrame* third = open("Third");
+        ASSERT_TRUE(first && second && third);
+        second->Activate();
+        first->Activate();
+        ASSERT_NO_FATAL_FAILURE(MinimiseActiveScreen(main, c.by));
+        ExpectActive(main, second);
+        EXPECT_FALSE(first->IsActive());
+        const platform::HWND closed = second->GetSafeHwnd();
+        main.SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_CLOSE);
+        EXPECT_FALSE(platform::Window::IsWindow(closed));
+        ASSERT_TRUE(platform::Window::IsWindow(first->GetSafeHwnd()));
+        third->Activate();
+        ASSERT_NO_FATAL_FAILURE(MinimiseActiveScreen(main, c.by));
+        ExpectActive(main, third);
+        first->DestroyWindow();
+        third->DestroyWindow();
+    }
+}
+
+TEST_F(ImageViewFrameTest, AMinimiseLeavesTheNextShownScreenActive) {
+    SetPresets(1.0, -2.0, 2.0);
+    ExpectAMinimiseLeavesTheNextShownScreenActive(*frame_, [&](const char* title) -> ImageChildFrame* {
+        TovrikImageView* opened = OpenView(RECT{50, 40, 350, 240}, title);
+        if (opened)
+            app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
+        return opened ? frame : nullptr;
+    });
+}
+
+TEST_F(FloatingImagesTest, AMinimiseLeavesTheNextShownScreenActive) {
+    WorkstationSettings settings;
+    settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
+    settings.ZoomDefault = 1.0;
+    settings.ZoomFactor1 = -2.0;
+    settings.ZoomFactor2 = 2.0;
+    app_.GetWorkspaceManager()->SaveSettings(settings);
+    ExpectAMinimiseLeavesTheNextShownScreenActive(*frame_, [&](const char* title) -> ImageChildFrame* {
+        TovrikImageView* opened = OpenView(title);
+        if (!opened)
+            return nullptr;
+        opened->SetDisplayFieldList(std::make_unique<FieldList>(42), nullptr);
+        opened->GetDisplayFieldList()->GetRootField().SetRect(0, 0, 200, 100);
+        app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
+        return dynamic_cast<ImageChildFrame*>(opened->GetFrameWindow());
+    });
 }
 
 // The toolbar and the keys belong to the main frame; their image commands reach the floating
