@@ -591,6 +591,44 @@ RECT ImageChildFrame::GetMinimizedRect() const {
     return FirstFreePlace(area, taken);
 }
 
+void ImageChildFrame::KeepBarsInArea(const platform::Window& parent, const RECT& before, const RECT& after) {
+    std::vector<ImageChildFrame*> bars;
+    for (ImageChildFrame* frame : liveFrames) {
+        if (frame->GetParent() == &parent && frame->IsIconic())
+            bars.push_back(frame);
+    }
+    // In the order they stand: the bottom row from the left first, then the rows above it.
+    std::stable_sort(bars.begin(), bars.end(), [](const ImageChildFrame* a, const ImageChildFrame* b) {
+        const RECT ra = a->GetWindowRect();
+        const RECT rb = b->GetWindowRect();
+        return ra.bottom != rb.bottom ? ra.bottom > rb.bottom : ra.left < rb.left;
+    });
+    // As the desktop keeps minimised windows, each bar keeps its place counted from the area's
+    // bottom-left corner; one that no longer fits there takes the first place left free.
+    std::vector<std::pair<ImageChildFrame*, RECT>> placed;
+    std::vector<ImageChildFrame*> moved;
+    for (ImageChildFrame* bar : bars) {
+        const RECT kept = Offset(bar->GetWindowRect(), after.left - before.left, after.bottom - before.bottom);
+        if (Inside(after, kept))
+            placed.emplace_back(bar, kept);
+        else
+            moved.push_back(bar);
+    }
+    for (ImageChildFrame* bar : moved) {
+        // The bars of a tab not in front stand apart from those shown.
+        std::vector<RECT> taken;
+        for (const auto& [other, place] : placed) {
+            if (other->IsWindowVisible() == bar->IsWindowVisible())
+                taken.push_back(place);
+        }
+        placed.emplace_back(bar, FirstFreePlace(after, taken));
+    }
+    for (const auto& [bar, place] : placed) {
+        if (bar->GetWindowRect() != place)
+            bar->platform::FrameWnd::MoveWindow(place);
+    }
+}
+
 bool ImageChildFrame::IsMaximizeBoxEnabled() const {
     const BaseApp* app = BaseApp::Get();
     const WorkspaceManager* workspaces = app ? app->GetWorkspaceManager() : nullptr;

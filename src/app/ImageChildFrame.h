@@ -131,6 +131,10 @@ public:
     void SetMinimizedPlace(platform::POINT place) override { minimizedPlace_ = place; }
     // The caption bar along the bottom of the area: first free place from the left, rows upwards.
     platform::RECT GetMinimizedRect() const;
+    // The caption bars of the frames minimised in the parent's image area, as that area changes
+    // from `before` to `after`: each stays inside it, along its bottom.
+    static void KeepBarsInArea(const platform::Window& parent, const platform::RECT& before,
+                               const platform::RECT& after);
     int CaptionTextWidth(std::string_view text) const;
     const clsCaptionManager<ImageChildFrame>* GetCaptionManager() const { return captionManager_.get(); }
     // The title as the caption shows it (cut before the status button).

@@ -862,6 +862,46 @@ TEST_F(ImageFrameTest, TheMinimiseBoxLeavesTheCaptionBarAtTheBottomOfTheAreaAndI
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-minimised-image-restored.png"));
 }
 
+// The caption bars keep to the bottom of the image area as the area changes size, each in its
+// place along it; a bar that no longer fits takes the first free place. Steps one after another.
+TEST_F(ImageFrameTest, TheCaptionBarsKeepToTheBottomOfTheImageAreaAsItChangesSize) {
+    struct Place {
+        int column;
+        int row; // from the bottom
+    };
+    struct Step {
+        const char* what;
+        int width;
+        int height;
+        Place places[3];
+    };
+    const Step steps[] = {
+        {"smaller", 600, 300, {{0, 0}, {1, 0}, {2, 0}}},
+        {"larger", 800, 480, {{0, 0}, {1, 0}, {2, 0}}},
+        {"narrower than the row", 400, 300, {{0, 0}, {1, 0}, {0, 1}}},
+        {"back to its size", 700, 500, {{0, 0}, {1, 0}, {0, 1}}},
+    };
+    ImageChildFrame* frames[] = {Open(RECT{40, 30, 340, 230}, "Rates"), Open(RECT{60, 50, 360, 250}, "Quotes"),
+                                 Open(RECT{80, 70, 380, 270}, "Deals")};
+    for (ImageChildFrame* frame : frames) {
+        ASSERT_NE(frame, nullptr);
+        frame->ShowMinimized();
+    }
+    const int barHeight = FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NO_FATAL_FAILURE(SizeImageArea(step.width, step.height));
+        const RECT area = frame_->GetMDIClientRect();
+        for (size_t i = 0; i < std::size(frames); ++i) {
+            const int left = area.left + step.places[i].column * FrameMetrics::kMinimizedWidth;
+            const int top = area.bottom - (step.places[i].row + 1) * barHeight;
+            EXPECT_EQ(frames[i]->GetWindowRect(), (RECT{left, top, left + FrameMetrics::kMinimizedWidth, top + barHeight}))
+                << frames[i]->GetCaptionTitle();
+            EXPECT_TRUE(frames[i]->IsIconic());
+        }
+    }
+}
+
 // Tiling leaves a minimised screen where it is; a double click on its caption, or its maximise
 // box, brings it back, and its close box closes it.
 TEST_F(ImageFrameTest, AMinimisedScreenStaysOutOfTheTilingAndComesBackByADoubleClickOrItsMaximiseBox) {
