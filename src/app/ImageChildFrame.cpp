@@ -603,26 +603,31 @@ void ImageChildFrame::KeepBarsInArea(const platform::Window& parent, const RECT&
         const RECT rb = b->GetWindowRect();
         return ra.bottom != rb.bottom ? ra.bottom > rb.bottom : ra.left < rb.left;
     });
-    // As the desktop keeps minimised windows, each bar keeps its place counted from the area's
-    // bottom-left corner; one that no longer fits there takes the first place left free.
+    // The bars of a tab not in front stand apart from those shown.
     std::vector<std::pair<ImageChildFrame*, RECT>> placed;
-    std::vector<ImageChildFrame*> moved;
-    for (ImageChildFrame* bar : bars) {
-        const RECT kept = Offset(bar->GetWindowRect(), after.left - before.left, after.bottom - before.bottom);
-        if (Inside(after, kept))
-            placed.emplace_back(bar, kept);
-        else
-            moved.push_back(bar);
-    }
-    for (ImageChildFrame* bar : moved) {
-        // The bars of a tab not in front stand apart from those shown.
+    const auto takenFor = [&placed](const ImageChildFrame* bar) {
         std::vector<RECT> taken;
         for (const auto& [other, place] : placed) {
             if (other->IsWindowVisible() == bar->IsWindowVisible())
                 taken.push_back(place);
         }
-        placed.emplace_back(bar, FirstFreePlace(after, taken));
+        return taken;
+    };
+    // As the desktop keeps minimised windows, each bar keeps its place counted from the area's
+    // bottom-left corner; one that no longer fits there, or that an area too small put onto
+    // another, takes the first place left free.
+    std::vector<ImageChildFrame*> moved;
+    for (ImageChildFrame* bar : bars) {
+        const RECT kept = Offset(bar->GetWindowRect(), after.left - before.left, after.bottom - before.bottom);
+        const std::vector<RECT> taken = takenFor(bar);
+        if (Inside(after, kept) &&
+            std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Intersect(other, kept); }))
+            placed.emplace_back(bar, kept);
+        else
+            moved.push_back(bar);
     }
+    for (ImageChildFrame* bar : moved)
+        placed.emplace_back(bar, FirstFreePlace(after, takenFor(bar)));
     for (const auto& [bar, place] : placed) {
         if (bar->GetWindowRect() != place)
             bar->platform::FrameWnd::MoveWindow(place);

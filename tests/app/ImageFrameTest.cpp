@@ -880,6 +880,8 @@ TEST_F(ImageFrameTest, TheCaptionBarsKeepToTheBottomOfTheImageAreaAsItChangesSiz
         {"larger", 800, 480, {{0, 0}, {1, 0}, {2, 0}}},
         {"narrower than the row", 400, 300, {{0, 0}, {1, 0}, {0, 1}}},
         {"back to its size", 700, 500, {{0, 0}, {1, 0}, {0, 1}}},
+        {"too small for two bars", 150, 50, {{0, 0}, {0, 1}, {0, 1}}},
+        {"large again", 700, 500, {{0, 0}, {0, 1}, {1, 0}}},
     };
     ImageChildFrame* frames[] = {Open(RECT{40, 30, 340, 230}, "Rates"), Open(RECT{60, 50, 360, 250}, "Quotes"),
                                  Open(RECT{80, 70, 380, 270}, "Deals")};
