@@ -63,7 +63,7 @@ bool ViewRestoreManager::RestoreView(ServerImages& host, ImageUI* view) {
         if (latest < 0) {
             char text[64];
             std::snprintf(text, sizeof text, kScreenGoneFormat, screenId);
-            failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), text});
+            failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), text, view});
             view->SetFailureText(text);
             return false;
         }
@@ -119,7 +119,7 @@ void ViewRestoreManager::ForgetView(ImageUI* view) {
         return;
     ServerImages* host = GetImageHost();
     if (host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered)
-        failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
+        failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText(), view});
     views_.erase(std::next(found).base());
 }
 
@@ -131,7 +131,7 @@ bool ViewRestoreManager::CollectRestoreData(std::vector<FAILED_DATA>& out) {
         ImageUI* view = handle.Get();
         if (view && host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered &&
             view->GetFailureText().empty())
-            out.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
+            out.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText(), view});
     }
     return !out.empty();
 }

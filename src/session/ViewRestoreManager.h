@@ -26,6 +26,9 @@ public:
         std::string name;
         GuidString imageGuid;
         std::string text;
+        // The view that failed: the one the report closes, since another view of the same image
+        // may have come back meanwhile.
+        RESTORE_DATA view;
     };
 
     ViewRestoreManager(const std::vector<ImageUI*>& views, const ServerKey& key);
