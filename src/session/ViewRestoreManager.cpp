@@ -129,8 +129,12 @@ bool ViewRestoreManager::CollectRestoreData(std::vector<FAILED_DATA>& out) {
     ServerImages* host = GetImageHost();
     for (const RESTORE_DATA& handle : views_) {
         ImageUI* view = handle.Get();
-        if (view && host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered &&
-            view->GetFailureText().empty())
+        if (!view || !host || host->GetUsedImages().GetImageState(view) != UsedImages::kRegistered)
+            continue;
+        // A view whose chain failed keeps its failure text, and closes only once it has shown the
+        // chain's requests: it is told now with that text, unless it is among the failures already.
+        if (std::none_of(failedRestores_.begin(), failedRestores_.end(),
+                         [view](const FAILED_DATA& failure) { return failure.view == view; }))
             out.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText(), view});
     }
     return !out.empty();

@@ -46,7 +46,7 @@ public:
     void ReleaseImage(ImageUI* view) override;
     // Off the list; a view that was waiting for its restore counts as failed.
     void ForgetView(ImageUI* view) override;
-    // The failures to report; true when there is one.
+    // The failures to report, each view once; true when there is one.
     bool CollectRestoreData(std::vector<FAILED_DATA>& out);
     // The views of the list still there.
     void CopyViewList(std::vector<ImageUI*>& out);

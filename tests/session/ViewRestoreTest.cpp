@@ -247,13 +247,17 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
 
 // Two views of one image that went with the server: each view's restore asks for it, and each
 // request lapses or is answered on its own. The server answers the second view's and never the
-// first's: the first waits its own long time-out, then fails as timed out and the box names it; the
-// second view, live on the same image, stays open.
-TEST_F(ViewRestoreTest, TwoViewsOfOneGoneImageAreEachRestoredOrToldOnTheirOwn) {
+// first's: the first waits its own long time-out, then fails as timed out and the box names it,
+// whether its view goes at once or only after showing its requests; the second view, live on the
+// same image, stays open.
+class LapsedRestoreTest : public ViewRestoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LapsedRestoreTest, TwoViewsOfOneGoneImageAreEachRestoredOrToldOnTheirOwn) {
     RecordingLogSink log;
     LogOn();
     ClosingView first(journal_, "first", "Desk A");
     ClosingView second(journal_, "second", "Desk A");
+    first.lingers = GetParam();
     ASSERT_NO_FATAL_FAILURE(Open(first, FixtureScreens::kQuoteScreen));
     const GuidString image = first.GetImageGuid();
     ASSERT_TRUE(Host().AddImageUI(&second));
@@ -286,6 +290,7 @@ TEST_F(ViewRestoreTest, TwoViewsOfOneGoneImageAreEachRestoredOrToldOnTheirOwn) {
 
     EXPECT_EQ(log.Count("Request Timed Out: "), 1u);
     EXPECT_EQ(log.Count("Image  Title first is not handled"), 1u) << "no longer waited for once it lapsed";
+    EXPECT_TRUE(StatusTexts().empty()) << ::testing::PrintToString(StatusTexts());
     ASSERT_EQ(window_.sent.size(), 1u);
     EXPECT_EQ(window_.sent[0].text, "The folllowing images could not be opened\n on server 127.0.0.1:\nTitle first"
                                     "Request Timed Out\nServer Connection Restore Error");
@@ -293,7 +298,13 @@ TEST_F(ViewRestoreTest, TwoViewsOfOneGoneImageAreEachRestoredOrToldOnTheirOwn) {
     EXPECT_FALSE(second.closed);
     EXPECT_EQ(Host().GetUsedImages().GetImageState(&second), UsedImages::kActive);
     EXPECT_EQ(second.GetImageGuid(), image);
+    first.GoAway();
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstViewGoes, LapsedRestoreTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AfterShowingItsRequests" : "AtOnce";
+                         });
 
 void ShowOn(ImageHost& host, ClosingView& view, int32_t screenId, int32_t version) {
     const GuidString image;
