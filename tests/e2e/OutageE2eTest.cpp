@@ -10,12 +10,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace TheTovrik::e2e {
@@ -683,57 +687,84 @@ std::vector<size_t> LinesWith(const std::vector<std::string>& lines, const std::
     return found;
 }
 
+// Whether the log is claimed by none: a program lets its log go as its window goes, or at its end.
+bool IsLogLetGo(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// The process's state as the system tells it ('T' stopped, 'Z' ended and not yet waited for).
+char ProcessState(pid_t pid) {
+    const std::string text = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = text.rfind(") ");
+    return name == std::string::npos || name + 2 >= text.size() ? '?' : text[name + 2];
+}
+
+// Stops the process and waits until it has stopped: none of its threads runs on.
+void HoldProcess(pid_t pid) {
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return ProcessState(pid) == 'T'; }))
+        << "process " << pid << " stopped; its state: " << ProcessState(pid);
+}
+
 // A quit against a server that stopped reading, with bytes still unsent: the window goes, and the
 // process ends once its closes under way have had their time, which it logs. The user starts the
 // program again the moment the window has gone, while the first still ends. The new program has the
 // process log from its start, and the log keeps every line of both: the first's quit and closes,
 // the second's start and session.
 TEST(OutageE2eTest, AStartWhileTheQuitProgramStillEndsHasTheProcessLogAndNeitherLosesALine) {
-    // What the test is about needs the new program to have started its log before the first has
-    // ended: on a busy machine the start may take longer than the first's last closes, and such a
-    // run proves nothing of it and is tried again.
-    constexpr size_t kAttempts = 3;
-    bool startedWhileTheFirstEnded = false;
-    for (size_t attempt = 0; attempt < kAttempts && !startedWhileTheFirstEnded; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
-        WorkstationRun run;
-        ShownView quote;
-        // A server that takes in little before it stops reading: what the program writes then
-        // stays unsent, and its last close waits for it.
-        ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote, {"--receive-buffer", "2048"}));
-        TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
-        ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
-        ASSERT_NO_FATAL_FAILURE(WaitUntilTheWindowHasGone(run));
-        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
-        const std::optional<int> firstCode = run.WaitForEarlierProgramExit(kQuitLimit);
-        ASSERT_TRUE(firstCode.has_value()) << "the quit program still runs " << kQuitLimit.count()
-                                           << " s after its window";
-        EXPECT_EQ(*firstCode, 0) << ReadWholeFile(run.Folder() + "/earlier-program.log");
+    WorkstationRun run;
+    ShownView quote;
+    // A server that takes in little before it stops reading: what the program writes then stays
+    // unsent, and its last close waits for it.
+    ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote, {"--receive-buffer", "2048"}));
+    TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
+    const pid_t first = run.GetProgramPid();
+    const std::string logFile = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+    // The first lets its log go as its window goes, then gives its closes their time. It is held
+    // there until the new program has started its log, however long that start takes.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsLogLetGo(logFile); }, kQuitLimit))
+        << "the quit program still claims its log " << kQuitLimit.count() << " s after the quit";
+    ASSERT_NE(ProcessState(first), 'Z') << "the quit program claimed its log until it ended";
+    ASSERT_NO_FATAL_FAILURE(HoldProcess(first));
+    ASSERT_TRUE(LinesWith(Lines(ReadWholeFile(logFile)), kLastLoggedLine).empty())
+        << "the quit program had ended when its log was free: " << ReadWholeFile(logFile);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheWindowHasGone(run));
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LinesWith(Lines(ReadWholeFile(logFile)), " started").size() == 2; }))
+        << "the new program's start in the log: " << ReadWholeFile(logFile) << run.ProgramOutput();
+    ::kill(first, SIGCONT);
+    const std::optional<int> firstCode = run.WaitForEarlierProgramExit(kQuitLimit);
+    ASSERT_TRUE(firstCode.has_value()) << "the quit program still runs " << kQuitLimit.count()
+                                       << " s after it was let go on";
+    EXPECT_EQ(*firstCode, 0) << ReadWholeFile(run.Folder() + "/earlier-program.log");
 
-        TellServer(run, {"deaf off"});
-        LogOn(run);
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
-            << ::testing::PrintToString(run.Transcript());
-        ASSERT_NO_FATAL_FAILURE(Quit(run));
-        EXPECT_EQ(run.ProgramOutput().find("Open of Log File"), std::string::npos) << run.ProgramOutput();
+    TellServer(run, {"deaf off"});
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
+        << ::testing::PrintToString(run.Transcript());
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+    EXPECT_EQ(run.ProgramOutput().find("Open of Log File"), std::string::npos) << run.ProgramOutput();
 
-        const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
-        const std::vector<std::string> lines = WholeLogLines(log);
-        const std::vector<size_t> starts = LinesWith(lines, " started");
-        const std::vector<size_t> connected = LinesWith(lines, "Successfully Connected");
-        const std::vector<size_t> last = LinesWith(lines, kLastLoggedLine);
-        ASSERT_EQ(starts.size(), 2u) << log;
-        ASSERT_EQ(connected.size(), 2u) << log;
-        EXPECT_LT(connected[0], starts[1]) << log;
-        EXPECT_GT(connected[1], starts[1]) << log;
-        EXPECT_EQ(LinesWith(lines, kLastNotSaved).size(), 1u) << log;
-        // The last line of each, logged once its closes had had their time.
-        ASSERT_EQ(last.size(), 2u) << log;
-        // The first's came after the second had started its log.
-        startedWhileTheFirstEnded = last[0] > starts[1];
-    }
-    EXPECT_TRUE(startedWhileTheFirstEnded) << "the new program never started its log before the quit program ended, in "
-                                           << kAttempts << " runs";
+    const std::string log = ReadWholeFile(logFile);
+    const std::vector<std::string> lines = WholeLogLines(log);
+    const std::vector<size_t> starts = LinesWith(lines, " started");
+    const std::vector<size_t> connected = LinesWith(lines, "Successfully Connected");
+    const std::vector<size_t> last = LinesWith(lines, kLastLoggedLine);
+    ASSERT_EQ(starts.size(), 2u) << log;
+    ASSERT_EQ(connected.size(), 2u) << log;
+    EXPECT_LT(connected[0], starts[1]) << log;
+    EXPECT_GT(connected[1], starts[1]) << log;
+    EXPECT_EQ(LinesWith(lines, kLastNotSaved).size(), 1u) << log;
+    // The last line of each, logged once its closes had had their time; the first's after the
+    // second had started its log.
+    ASSERT_EQ(last.size(), 2u) << log;
+    EXPECT_GT(last[0], starts[1]) << log;
 }
 
 // The user confirms the quit while the server has stopped answering, and while the quit waits for
