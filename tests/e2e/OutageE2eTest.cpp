@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -74,8 +75,13 @@ void TellServer(WorkstationRun& run, const std::vector<std::string>& commands) {
         answers = Lines(ReadWholeFile(file + ".done"));
         return answers.size() >= before + commands.size();
     })) << "the server's answers to " << ::testing::PrintToString(commands);
-    for (size_t i = before; i < answers.size(); ++i)
-        EXPECT_EQ(answers[i], "ok") << commands[i - before];
+    for (size_t i = before; i < answers.size(); ++i) {
+        // A release answers the number of messages it let go.
+        if (const std::string& command = commands[i - before]; command == "release")
+            EXPECT_NE(answers[i], "0") << command;
+        else
+            EXPECT_EQ(answers[i], "ok") << command;
+    }
 }
 
 std::vector<std::string> CommandServer(WorkstationRun& run) {
@@ -484,9 +490,13 @@ struct QuitEnd {
     std::vector<std::string> boxes;
 };
 
-void ConfirmQuitAndWaitForTheEnd(WorkstationRun& run, QuitEnd& end) {
+// meanwhile: what the test does as the quit begins, before it waits for the end.
+void ConfirmQuitAndWaitForTheEnd(WorkstationRun& run, QuitEnd& end, const std::function<void()>& meanwhile = {}) {
     ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
     const auto confirmed = std::chrono::steady_clock::now();
+    if (meanwhile) {
+        ASSERT_NO_FATAL_FAILURE(meanwhile());
+    }
     end.code = EndWithin(run, kQuitLimit, end.boxes);
     end.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - confirmed);
     if (!end.code)
@@ -808,49 +818,41 @@ TEST(OutageE2eTest, QuitChosenAgainWhileAQuitWaitsAsksNothingAndSavesOnce) {
         << "\"Last\" saved again: " << ::testing::PrintToString(run.Transcript());
 }
 
-// The connection drops; the session connects and logs on again, and the server stops as the
-// restore's Open Image request comes. The request times out, and the user confirms the quit just
-// then: the restore's box of the images it could not open comes while the quit waits for the
-// save of "Last". It goes to the process log instead, and the program ends within seconds.
+// The connection drops; the session connects and logs on again, and the restore's Open Image
+// request gets no answer until the user has confirmed the quit: then it is refused, and the
+// restore's box of the images it could not open comes while the quit waits for the save of "Last",
+// which the server leaves unanswered. It goes to the process log instead, and the program ends
+// within seconds.
 TEST(OutageE2eTest, TheRestoresFailuresThatComeWhileAQuitWaitsGoToTheLogAndHoldNothing) {
-    // The box comes at the restore's next look, within two seconds of the time-out: a run where it
-    // came before the quit was confirmed, or after the end, proves nothing of it and is tried again.
-    constexpr size_t kAttempts = 3;
     const std::string kRestoreBoxLogged = std::string(kBoxNotShownWhileQuitting) + "MorvelantDesktop: " +
                                           "The folllowing images could not be opened";
-    bool loggedWhileQuitting = false;
-    for (size_t attempt = 0; attempt < kAttempts && !loggedWhileQuitting; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
-        WorkstationRun run;
-        run.AddProfileValues(kShortRequestTimeOut, kQuickRetry);
-        ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
-        ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
-        TellServer(run, {"stall-at-image 102", "drop"});
-        ASSERT_TRUE(WorkstationRun::WaitUntil(
-            [&] {
-                const std::vector<std::string> transcript = run.Transcript();
-                return CountLines(transcript, "Logon user trader") == 2 && Contains(transcript, "Open Image");
-            },
-            seconds(30)))
-            << "the restore's Open Image after the logon again: " << ::testing::PrintToString(run.Transcript());
-        const std::string logFile = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(Lines(ReadWholeFile(logFile)), kLoggedTimeOut); }))
-            << "the restore's Open Image timed out: " << ReadWholeFile(logFile);
-        if (!ShownBoxes(run).empty()) {
-            CloseEveryBox(run);
-            ASSERT_NO_FATAL_FAILURE(Quit(run));
-            continue;
-        }
+    WorkstationRun run;
+    run.AddProfileValues("", kQuickRetry);
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
+    TellServer(run, {"refuse held 102", "drop"});
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] {
+            const std::vector<std::string> transcript = run.Transcript();
+            return CountLines(transcript, "Logon user trader") == 2 && Contains(transcript, "Open Image");
+        },
+        seconds(30)))
+        << "the restore's Open Image after the logon again: " << ::testing::PrintToString(run.Transcript());
+    TellServer(run, {"unanswered object 103"});
+    ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
 
-        QuitEnd end;
-        ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
-        std::printf("quit as the restore failed took %lld ms\n", static_cast<long long>(end.took.count()));
-        const std::string log = ReadWholeFile(logFile);
-        EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
-        loggedWhileQuitting = log.find(kRestoreBoxLogged) != std::string::npos;
-    }
-    EXPECT_TRUE(loggedWhileQuitting) << "the restore's failures never came while the quit waited, in " << kAttempts
-                                     << " runs";
+    QuitEnd end;
+    // The quit is under way once its save has reached the server; the restore hears of its
+    // failure then, and tells it at its next look.
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end, [&] {
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kLastSaved); }, kQuitLimit))
+            << "the save of \"Last\" as the quit began: " << ::testing::PrintToString(run.Transcript());
+        TellServer(run, {"release"});
+    }));
+    std::printf("quit as the restore failed took %lld ms\n", static_cast<long long>(end.took.count()));
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
+    EXPECT_NE(log.find(kRestoreBoxLogged), std::string::npos) << log;
 }
 
 // The server stops reading but goes on sending. A price the user typed and the workspace they then
