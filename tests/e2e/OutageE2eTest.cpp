@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include <regex>
 #include <string>
 #include <sys/file.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -626,41 +629,88 @@ void TwoLiveScreensOnADeafServer(WorkstationRun& run, ShownView& quote,
         << "the quotes moving while the server does not read";
 }
 
-// The server stops reading but goes on sending, its heartbeats and the screens' updates, so the
-// link looks alive and nothing ends it. The user has typed prices for two seconds and confirms the
-// quit; the prices time out unanswered while the quit waits for the save of "Last". The program
-// ends within seconds without a box (the prices' failures and the unsaved "Last" go to the process
-// log) and without connecting or logging on again.
-TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithoutABox) {
-    // Whether a price's time-out falls within the quit's wait depends on where the session's
-    // time-out check stands when the quit comes: a run where none did proves nothing of it and is
-    // tried again, the quit coming later each time, so that the tries cover the check's period
-    // (the first price lapses 3 to 6 s after it was typed, never before the quit).
-    const std::chrono::milliseconds kTypingSpans[] = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2900),
-                                                      std::chrono::milliseconds(2450)};
-    const size_t kAttempts = std::size(kTypingSpans);
-    bool timedOutWhileQuitting = false;
-    for (size_t attempt = 0; attempt < kAttempts && !timedOutWhileQuitting; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
-        WorkstationRun run;
-        // Typed prices time out within seconds; the first one typed does so only after the quit.
-        run.AddProfileValues(kShortRequestTimeOut, "");
-        ShownView quote;
-        ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote));
-        const size_t typed = TypePricesFor(run, quote.hwnd, kTypingSpans[attempt]);
-        ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
+// A thread of a running program, stopped where it waits (in a system call, so that it holds none
+// of the program's locks) until released or destroyed, while the rest of the program runs on.
+class HeldThread {
+public:
+    HeldThread() = default;
+    ~HeldThread() { Release(); }
+    HeldThread(const HeldThread&) = delete;
+    HeldThread& operator=(const HeldThread&) = delete;
 
-        QuitEnd end;
-        ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
-        std::printf("quit against a server that does not read took %lld ms after %zu prices typed\n",
-                    static_cast<long long>(end.took.count()), typed);
-        const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
-        EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
-        timedOutWhileQuitting = log.find(std::string(kBoxNotShownWhileQuitting) + "Update Request") != std::string::npos;
-        EXPECT_EQ(CountLines(Lines(log), "Successfully Connected"), 1u) << log;
-        EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 1u) << ::testing::PrintToString(run.Transcript());
+    // Holds the program's thread of that name; false when it has none or it could not be held.
+    bool Hold(pid_t pid, const std::string& name) {
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator(tasks, error))
+            if (ReadWholeFile(task.path().string() + "/comm") == name + "\n")
+                tid_ = std::atoi(task.path().filename().c_str());
+        if (tid_ <= 0)
+            return false;
+        const std::string syscall = tasks + "/" + std::to_string(tid_) + "/syscall";
+        return WorkstationRun::WaitUntil([&] {
+            if (!Stop())
+                return false;
+            // Stopped between two waits it may hold a lock the rest needs: it runs on a little.
+            const std::string in = ReadWholeFile(syscall);
+            if (!in.empty() && std::isdigit(static_cast<unsigned char>(in[0])))
+                return true;
+            Release();
+            return false;
+        });
     }
-    EXPECT_TRUE(timedOutWhileQuitting) << "no price timed out while the quit waited, in " << kAttempts << " runs";
+
+    void Release() {
+        if (stopped_)
+            ::ptrace(PTRACE_DETACH, tid_, nullptr, nullptr);
+        stopped_ = false;
+    }
+
+private:
+    bool Stop() {
+        if (::ptrace(PTRACE_SEIZE, tid_, nullptr, nullptr) != 0)
+            return false;
+        stopped_ = true;
+        int status = 0;
+        if (::ptrace(PTRACE_INTERRUPT, tid_, nullptr, nullptr) != 0 ||
+            !WorkstationRun::WaitUntil([&] { return ::waitpid(tid_, &status, __WALL | WNOHANG) == tid_; }))
+            return false;
+        return WIFSTOPPED(status);
+    }
+
+    pid_t tid_ = 0;
+    bool stopped_ = false;
+};
+
+// The server stops reading but goes on sending, its heartbeats and the screens' updates, so the
+// link looks alive and nothing ends it. The user types prices, which go unanswered, and confirms
+// the quit; the prices time out while the quit waits for the save of "Last". The program ends
+// within seconds without a box (the prices' failures and the unsaved "Last" go to the process log)
+// and without connecting or logging on again.
+TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithoutABox) {
+    // The program's timers, the time-out check among them, wait while the prices are typed and the
+    // quit is confirmed: none can time out before the quit, and each is overdue when they go on.
+    // Typed prices time out within seconds: a request times out once its time-out has passed in
+    // whole seconds, 4 s after it was sent at most.
+    constexpr std::chrono::milliseconds kTypingSpan{4000};
+    WorkstationRun run;
+    run.AddProfileValues(kShortRequestTimeOut, "");
+    ShownView quote;
+    ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote));
+    HeldThread timers;
+    ASSERT_TRUE(timers.Hold(run.GetProgramPid(), "Timer")) << "the program's timer thread held";
+    const size_t typed = TypePricesFor(run, quote.hwnd, kTypingSpan);
+    ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
+
+    QuitEnd end;
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end, [&] { timers.Release(); }));
+    std::printf("quit against a server that does not read took %lld ms after %zu prices typed\n",
+                static_cast<long long>(end.took.count()), typed);
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(kBoxNotShownWhileQuitting) + "Update Request"), std::string::npos) << log;
+    EXPECT_EQ(CountLines(Lines(log), "Successfully Connected"), 1u) << log;
+    EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 1u) << ::testing::PrintToString(run.Transcript());
 }
 
 // The window has gone, and with it the program's test control line and its instance socket, which
