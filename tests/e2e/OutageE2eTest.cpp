@@ -629,8 +629,8 @@ void TwoLiveScreensOnADeafServer(WorkstationRun& run, ShownView& quote,
         << "the quotes moving while the server does not read";
 }
 
-// A thread of a running program, stopped where it waits (in a system call, so that it holds none
-// of the program's locks) until released or destroyed, while the rest of the program runs on.
+// A thread of a running program, stopped (traced) while it waits in a system call, so that it holds
+// none of the program's locks, until released or destroyed; the rest of the program runs on.
 class HeldThread {
 public:
     HeldThread() = default;
@@ -688,10 +688,10 @@ private:
 // within seconds without a box (the prices' failures and the unsaved "Last" go to the process log)
 // and without connecting or logging on again.
 TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithoutABox) {
-    // The program's timers, the time-out check among them, wait while the prices are typed and the
-    // quit is confirmed: none can time out before the quit, and each is overdue when they go on.
-    // Typed prices time out within seconds: a request times out once its time-out has passed in
-    // whole seconds, 4 s after it was sent at most.
+    // The program's timer thread, which has the session look for requests that timed out, is held
+    // while the prices are typed and the quit is confirmed: none times out before the quit, and
+    // the first is overdue when the timers go on, within the quit's wait. A request times out once
+    // its 3 s have passed in whole seconds, 4 s after it was sent at most.
     constexpr std::chrono::milliseconds kTypingSpan{4000};
     WorkstationRun run;
     run.AddProfileValues(kShortRequestTimeOut, "");
