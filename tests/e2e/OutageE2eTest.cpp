@@ -752,9 +752,9 @@ bool IsLogLetGo(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool unclaimed = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
-    return free;
+    return unclaimed;
 }
 
 // The process's state as the system tells it ('T' stopped, 'Z' ended and not yet waited for).
