@@ -64,29 +64,6 @@ std::string ShownLogonDialog(WorkstationRun& run) {
     return {};
 }
 
-// Appends the commands for the test server and waits until it has answered all it was given.
-void TellServer(WorkstationRun& run, const std::vector<std::string>& commands) {
-    const std::string file = run.Folder() + "/commands";
-    const size_t before = Lines(ReadWholeFile(file + ".done")).size();
-    {
-        std::ofstream out(file, std::ios::app);
-        for (const std::string& command : commands)
-            out << command << "\n";
-    }
-    std::vector<std::string> answers;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        answers = Lines(ReadWholeFile(file + ".done"));
-        return answers.size() >= before + commands.size();
-    })) << "the server's answers to " << ::testing::PrintToString(commands);
-    for (size_t i = before; i < answers.size(); ++i) {
-        // A release answers the number of messages it let go.
-        if (const std::string& command = commands[i - before]; command == "release")
-            EXPECT_NE(answers[i], "0") << command;
-        else
-            EXPECT_EQ(answers[i], "ok") << command;
-    }
-}
-
 std::vector<std::string> CommandServer(WorkstationRun& run) {
     return {"--commands", run.Folder() + "/commands"};
 }
@@ -755,20 +732,6 @@ bool IsLogLetGo(const std::string& path) {
     const bool unclaimed = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return unclaimed;
-}
-
-// The process's state as the system tells it ('T' stopped, 'Z' ended and not yet waited for).
-char ProcessState(pid_t pid) {
-    const std::string text = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t name = text.rfind(") ");
-    return name == std::string::npos || name + 2 >= text.size() ? '?' : text[name + 2];
-}
-
-// Stops the process and waits until it has stopped: none of its threads runs on.
-void HoldProcess(pid_t pid) {
-    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return ProcessState(pid) == 'T'; }))
-        << "process " << pid << " stopped; its state: " << ProcessState(pid);
 }
 
 // A quit against a server that stopped reading, with bytes still unsent: the window goes, and the

@@ -18,31 +18,6 @@ namespace {
 
 using std::chrono::seconds;
 
-// Whether the system tells the process stopped: none of its threads runs on.
-bool IsStopped(pid_t pid) {
-    const std::string text = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t name = text.rfind(") ");
-    return name != std::string::npos && name + 2 < text.size() && text[name + 2] == 'T';
-}
-
-// Appends the commands to the test server's command file and waits until it has answered them.
-void CommandTheServer(WorkstationRun& run, const std::vector<std::string>& commands) {
-    const std::string file = run.Folder() + "/commands";
-    const size_t before = Lines(ReadWholeFile(file + ".done")).size();
-    {
-        std::ofstream out(file, std::ios::app);
-        for (const std::string& command : commands)
-            out << command << "\n";
-    }
-    std::vector<std::string> answers;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        answers = Lines(ReadWholeFile(file + ".done"));
-        return answers.size() >= before + commands.size();
-    })) << "the server's answers to " << ::testing::PrintToString(commands);
-    for (size_t i = before; i < answers.size(); ++i)
-        EXPECT_EQ(answers[i], "ok") << commands[i - before];
-}
-
 // The quote screen, whose quotes the update script moves, and its steps a second at most.
 constexpr int kFloodedScreen = 42;
 constexpr const char* kFloodRate = "10000";
@@ -77,15 +52,14 @@ TEST(QuitEndE2eTest, UpdatesArrivingAfterTheWindowHasGoneAreToldInOneLineAndTheE
     // The first logon's own request of the workspace class has come, so the next is the quit's save.
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kWorkspaceListRequest); }))
         << ::testing::PrintToString(run.Transcript());
-    ASSERT_NO_FATAL_FAILURE(CommandTheServer(run, {"unanswered object 103", "steps 100000000"}));
+    ASSERT_NO_FATAL_FAILURE(TellServer(run, {"unanswered object 103", "steps 100000000"}));
 
     ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kSaveOfLast); }))
         << "the quit's save: " << ::testing::PrintToString(run.Transcript());
     const auto saved = std::chrono::steady_clock::now();
     const pid_t program = run.GetProgramPid();
-    ASSERT_EQ(::kill(program, SIGSTOP), 0);
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsStopped(program); })) << "the program held";
+    ASSERT_NO_FATAL_FAILURE(HoldProcess(program));
     // Held past the quit's wait for the save, so that its window goes as soon as it runs again, with
     // seconds of updates waiting on its line: the hold is the program's own time bound, not a wait
     // for something to happen.
