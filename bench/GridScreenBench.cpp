@@ -21,8 +21,14 @@
 //                             end of the frame showing the next page (median)
 //   <side>_press_frames       frames painted per click on a grid cell of the screen, the active one
 //                             and in front, with no update running (program and baseline only)
-//   <side>_press_gui_cpu_us   the window thread's CPU time per such click, the test control's
-//                             handling of the click command included
+//   <side>_press_gui_cpu_us   the window thread's CPU time per such click (the scheduler's count),
+//                             the test control's handling of the click command included
+//   <side>_press_empty_frames, _press_empty_gui_cpu_us
+//   <side>_press_chart_frames, _press_chart_gui_cpu_us
+//                             the same for clicks on a second screen, a chart of 600 by 372 opened
+//                             after the grid and active then: on the empty corner beside the chart,
+//                             and on the chart's plot. In each press figure the status bar's
+//                             refresh, once a second, counts for about 0.1 frame a click.
 // <side> is program, plain, and baseline when one is named; figures are medians over the
 // iterations. On a shared machine, pin the run (taskset) and read several iterations.
 #include "e2e/E2eSteps.h"
@@ -31,6 +37,7 @@
 
 #include "controls/GridField.h"
 #include "controls/GridFieldRegistration.h"
+#include "fields/ChartField.h"
 #include "fields/FieldList.h"
 #include "fields/FieldType.h"
 #include "peers/FieldPeerRegistration.h"
@@ -67,6 +74,8 @@ using namespace TheTovrik::bench;
 
 constexpr int32_t kScreen = 46;
 constexpr int32_t kGridField = TheTovrik::testing::FixtureScreens::kGridField;
+constexpr int32_t kChartScreen = 49;
+constexpr int32_t kChartField = TheTovrik::testing::FixtureScreens::kChartField;
 constexpr int kRows = 10000;
 constexpr int kCols = 10;
 constexpr int kCellsPerUpdate = 100;
@@ -103,6 +112,25 @@ std::vector<uint8_t> GridScreenFile() {
                                                                 TheTovrik::testing::FixtureScreens::kVersion);
 }
 
+// The fixtures' chart screen at the size of a desk's chart, under its own number.
+std::vector<uint8_t> ChartScreenFile() {
+    std::unique_ptr<FieldList> list = TheTovrik::testing::FixtureScreens::BuildChartScreen();
+    auto* chart = dynamic_cast<ChartField*>(list->FindField(kChartField));
+    if (!chart)
+        return {};
+    chart->SetRect(4, 4, 600, 372);
+    chart->SetChart(chart->GetChart());
+    return TheTovrik::testing::FixtureScreens::SaveInterfaceFile(*list, kChartScreen,
+                                                                TheTovrik::testing::FixtureScreens::kVersion);
+}
+
+// Frames and the window thread's CPU time per click, of clicks on one place; negative where not
+// measured.
+struct PressFigures {
+    double frames = -1;
+    double guiCpu = -1;
+};
+
 // What one live phase of one side measured.
 struct Phase {
     double cpu = 0;
@@ -116,9 +144,10 @@ struct Run {
     double megabytes = -1;
     std::map<int, Phase> phases;
     double pageDown = 0;
-    // Per click on a cell of the active screen; negative where not measured.
-    double pressFrames = -1;
-    double pressGuiCpu = -1;
+    // Per click on a cell of the active screen, on the empty corner of the chart screen, on its chart.
+    PressFigures cell;
+    PressFigures empty;
+    PressFigures chart;
 };
 
 struct Frame {
@@ -171,6 +200,9 @@ public:
         const std::vector<uint8_t> file = GridScreenFile();
         std::ofstream(screens + "/Screen46.sif", std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        const std::vector<uint8_t> chart = ChartScreenFile();
+        std::ofstream(screens + "/Screen49.sif", std::ios::binary)
+            .write(reinterpret_cast<const char*>(chart.data()), static_cast<std::streamsize>(chart.size()));
         std::ofstream(run_.Folder() + "/grid.updates")
             << kScreen << " " << kGridField << " " << kDelta << " " << kCellsPerUpdate << " " << kRowsInSight << "\n";
         if (!run_.StartServer({"--screens", screens, "--updates", run_.Folder() + "/grid.updates", "--tick-ms",
@@ -237,39 +269,60 @@ public:
         return Milliseconds(frames.front().end - start);
     }
 
-    // Clicks on a cell of the screen, the active one, each left to settle; false when one failed.
+    // Clicks on a cell of the grid screen, the active one, then on the chart screen opened after
+    // it; false when one failed.
     bool Presses(Run& run) {
-        const std::string view = View();
-        const std::optional<ShownField> grid = run_.Field(view, kGridField);
-        if (!grid)
+        const std::string grid = View(kScreen);
+        const std::optional<ShownField> cells = run_.Field(grid, kGridField);
+        if (!cells)
             return false;
-        const std::string click = "click " + view + " " + std::to_string(grid->left + kCellFromLeft) + " " +
-                                  std::to_string(grid->top + kCellFromTop);
-        // The first click makes the cell the current one.
+        run.cell = PressesAt(grid, cells->left + kCellFromLeft, cells->top + kCellFromTop);
+        if (run.cell.frames < 0)
+            return false;
+        // The open is refused until the catalogue has the screen; the view has its fields once its
+        // first update has come.
+        const std::string open = "open " + std::to_string(kChartScreen) + " 1";
+        std::string charted;
+        std::optional<ShownField> chart;
+        if (!WorkstationRun::WaitUntil([&] { return run_.Ask(open) == std::vector<std::string>{"OK"}; }) ||
+            !WorkstationRun::WaitUntil([&] {
+                charted = View(kChartScreen);
+                return !charted.empty() && (chart = run_.Field(charted, kChartField)).has_value();
+            }))
+            return false;
+        run.empty = PressesAt(charted, chart->right + 2, chart->bottom + 2);
+        run.chart = PressesAt(charted, (chart->left + chart->right) / 2, (chart->top + chart->bottom) / 2);
+        return run.empty.frames >= 0 && run.chart.frames >= 0;
+    }
+
+private:
+    std::string View(int32_t screen = kScreen) {
+        for (const ShownView& shown : run_.Views())
+            if (shown.screenId == screen)
+                return shown.hwnd;
+        return {};
+    }
+    // Clicks on one place of a view, each left to settle; the first makes the screen the active
+    // one, gives it the keyboard and makes what is clicked the current one, and is not counted.
+    PressFigures PressesAt(const std::string& view, int x, int y) {
+        const std::string click = "click " + view + " " + std::to_string(x) + " " + std::to_string(y);
         if (run_.Ask(click) != std::vector<std::string>{"OK"})
-            return false;
+            return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         Frames();
         size_t frames = 0;
-        const double gui = CpuMicroseconds(Pid(), Pid());
+        const double gui = ThreadRunMicroseconds(Pid(), Pid());
         for (int i = 0; i < kPresses; ++i) {
             if (run_.Ask(click) != std::vector<std::string>{"OK"})
-                return false;
+                return {};
             // The click runs, and the frames it brings end, before the next one.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             frames += Frames().size();
         }
-        run.pressGuiCpu = (CpuMicroseconds(Pid(), Pid()) - gui) / kPresses;
-        run.pressFrames = static_cast<double>(frames) / kPresses;
-        return true;
-    }
-
-private:
-    std::string View() {
-        for (const ShownView& shown : run_.Views())
-            if (shown.screenId == kScreen)
-                return shown.hwnd;
-        return {};
+        PressFigures presses;
+        presses.guiCpu = (ThreadRunMicroseconds(Pid(), Pid()) - gui) / kPresses;
+        presses.frames = static_cast<double>(frames) / kPresses;
+        return presses;
     }
     std::string StepLog() const { return run_.Folder() + "/steps.log"; }
     std::string Commands() const { return run_.Folder() + "/commands"; }
@@ -439,9 +492,13 @@ void Report(benchmark::State& state, const std::string& side, const std::vector<
     };
     state.counters[side + "_MB"] = median([](const Run& r) { return r.megabytes; });
     state.counters[side + "_pagedown_ms"] = median([](const Run& r) { return r.pageDown; });
-    if (!runs.empty() && runs.front().pressFrames >= 0) {
-        state.counters[side + "_press_frames"] = median([](const Run& r) { return r.pressFrames; });
-        state.counters[side + "_press_gui_cpu_us"] = median([](const Run& r) { return r.pressGuiCpu; });
+    const std::pair<const char*, PressFigures Run::*> presses[] = {
+        {"_press", &Run::cell}, {"_press_empty", &Run::empty}, {"_press_chart", &Run::chart}};
+    for (const auto& [name, place] : presses) {
+        if (runs.empty() || (runs.front().*place).frames < 0)
+            continue;
+        state.counters[side + name + "_frames"] = median([place](const Run& r) { return (r.*place).frames; });
+        state.counters[side + name + "_gui_cpu_us"] = median([place](const Run& r) { return (r.*place).guiCpu; });
     }
     for (const int rate : kRates) {
         const std::string name = side + "_" + std::to_string(rate);

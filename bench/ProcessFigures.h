@@ -67,6 +67,17 @@ inline double CpuMicroseconds(pid_t pid, pid_t tid = 0) {
     return ticks * 1e6 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Time a thread of a process ran, in microseconds, from the scheduler's nanosecond count: the
+// ticks CpuMicroseconds counts are 10 ms, more than a click costs; CpuMicroseconds where the
+// kernel keeps no such count.
+inline double ThreadRunMicroseconds(pid_t pid, pid_t tid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/schedstat");
+    double nanoseconds = 0;
+    if (!(in >> nanoseconds) || nanoseconds <= 0)
+        return CpuMicroseconds(pid, tid);
+    return nanoseconds / 1000;
+}
+
 // A moment another process reported as nanoseconds of the monotonic clock (steady_clock is that
 // clock); empty when the text is not one.
 inline std::optional<Clock::time_point> ReportedTime(const std::string& text) {

@@ -6,7 +6,6 @@ namespace TheTovrik::FrameMetrics {
 // to measure, so these stand for the desktop's metrics of the same names.
 inline constexpr int kCaptionHeight = 20;  // SM_CYCAPTION
 inline constexpr int kFrameBorder = 4;     // SM_CXFRAME, SM_CYFRAME
-inline constexpr int kEdge = 2;            // SM_CXEDGE, SM_CYEDGE
 inline constexpr int kBorderLine = 1;      // SM_CYBORDER
 inline constexpr int kScrollBar = 16;      // SM_CXVSCROLL, SM_CYHSCROLL
 inline constexpr int kCaptionButton = 18;  // SM_CXSIZE, SM_CYSIZE

@@ -76,6 +76,23 @@ bool Inside(const RECT& outer, const RECT& inner) {
            inner.bottom <= outer.bottom;
 }
 
+// The first place of a caption bar along the bottom of the area that none of `taken` overlaps:
+// from the left, rows upwards.
+RECT FirstFreePlace(const RECT& area, const std::vector<RECT>& taken) {
+    const SIZE size{kMinimizedWidth, kCaptionHeight + 2 * kFrameBorder};
+    const int columns = std::max(1, area.Width() / size.cx);
+    for (int slot = 0;; ++slot) {
+        const int left = area.left + (slot % columns) * size.cx;
+        const int top = area.bottom - (slot / columns + 1) * size.cy;
+        const RECT place{left, top, left + size.cx, top + size.cy};
+        const bool free =
+            std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Intersect(other, place); });
+        // An area full of caption bars takes the next one over its top row.
+        if (free || top <= area.top)
+            return place;
+    }
+}
+
 void DrawButtonFace(platform::DC& dc, const RECT& r, bool pressed, bool enabled) {
     const platform::COLORREF light = platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT);
     const platform::COLORREF dark = platform::GetSysColor(platform::COLOR_BTNSHADOW);
@@ -377,7 +394,10 @@ SIZE ImageChildFrame::GetMaxTrackSize() {
     SIZE image = view_ ? view_->GetImageSize() : SIZE{};
     if (view_ && view_->GetDisplayFieldList())
         view_->ScaleToDevice(image);
-    maxTrackSize_ = SIZE{image.cx + kScrollBar + 2 * kEdge, image.cy + kScrollBar + 2 * kEdge + kCaptionHeight};
+    // Room for the image and its scroll bars inside what the frame puts around its view (its border
+    // and caption: the view has no edge of its own), as the scale sizing counts the frame.
+    maxTrackSize_ = SIZE{image.cx + kScrollBar + 2 * kFrameBorder,
+                         image.cy + kScrollBar + 2 * kFrameBorder + kCaptionHeight};
     return maxTrackSize_;
 }
 
@@ -469,18 +489,57 @@ bool ImageChildFrame::IsIconic() const {
 void ImageChildFrame::ShowMinimized() {
     if (!GetParent()) {
         platform::FrameWnd::ShowMinimized();
-        return;
+    } else {
+        if (normalRect_)
+            return;
+        const RECT place = GetMinimizedRect();
+        minimizedPlace_.reset();
+        normalRect_ = GetWindowRect();
+        // The view keeps its size while hidden: fitting the frame to its image still measures it.
+        if (view_)
+            view_->ShowWindow(false);
+        platform::FrameWnd::MoveWindow(place);
+        Invalidate();
     }
-    if (normalRect_)
-        return;
-    const RECT place = GetMinimizedRect();
-    minimizedPlace_.reset();
-    normalRect_ = GetWindowRect();
-    // The view keeps its size while hidden: fitting the frame to its image still measures it.
-    if (view_)
-        view_->ShowWindow(false);
-    platform::FrameWnd::MoveWindow(place);
-    Invalidate();
+    // As the desktop's MDI does, the screen in use goes on to the next one shown, so that the
+    // toolbar and the keys reach the screen in view; with none shown left this one stays in use.
+    if (activeFrame == this && IsIconic()) {
+        if (ImageChildFrame* next = NextShownFrame())
+            next->Activate();
+    }
+}
+
+ImageChildFrame* ImageChildFrame::NextShownFrame() const {
+    const auto shown = [this](const ImageChildFrame* frame) {
+        return frame && frame != this && frame->GetParent() == GetParent() && frame->IsWindowVisible() &&
+               !frame->IsIconic();
+    };
+    // Inside the image area the stacking tells which was in front last.
+    if (GetParent()) {
+        const std::vector<platform::Window*> siblings = GetSiblingsBottomFirst();
+        for (auto sibling = siblings.rbegin(); sibling != siblings.rend(); ++sibling) {
+            if (auto* frame = dynamic_cast<ImageChildFrame*>(*sibling); shown(frame))
+                return frame;
+        }
+        return nullptr;
+    }
+    // The window system does not tell the stacking of windows of their own; the tab keeps its
+    // windows in the order they were last active.
+    WorkspaceManager* workspaces = WorkspaceManager::Current();
+    auto* window = dynamic_cast<WorkspaceWindow*>(view_.get());
+    if (WorkspaceTab* tab = workspaces && window ? workspaces->FindTabOfWindow(window) : nullptr) {
+        const std::vector<WorkspaceWindow*> windows = tab->GetWindows();
+        for (auto other = windows.rbegin(); other != windows.rend(); ++other) {
+            if (auto* frame = dynamic_cast<ImageChildFrame*>((*other)->GetFrameWindow()); shown(frame))
+                return frame;
+        }
+        return nullptr;
+    }
+    for (auto frame = liveFrames.rbegin(); frame != liveFrames.rend(); ++frame) {
+        if (shown(*frame))
+            return *frame;
+    }
+    return nullptr;
 }
 
 void ImageChildFrame::ShowRestored() {
@@ -527,18 +586,54 @@ RECT ImageChildFrame::GetMinimizedRect() const {
         if (Inside(area, stored))
             return stored;
     }
-    const int columns = std::max(1, area.Width() / size.cx);
-    for (int slot = 0;; ++slot) {
-        const int left = area.left + (slot % columns) * size.cx;
-        const int top = area.bottom - (slot / columns + 1) * size.cy;
-        const RECT place{left, top, left + size.cx, top + size.cy};
-        const bool taken = std::any_of(liveFrames.begin(), liveFrames.end(), [&](const ImageChildFrame* frame) {
-            return frame != this && frame->GetParent() == GetParent() && frame->IsWindowVisible() &&
-                   frame->IsIconic() && Intersect(frame->GetWindowRect(), place);
-        });
-        // An area full of caption bars takes the next one over its top row.
-        if (!taken || top <= area.top)
-            return place;
+    std::vector<RECT> taken;
+    for (const ImageChildFrame* frame : liveFrames) {
+        if (frame != this && frame->GetParent() == GetParent() && frame->IsWindowVisible() && frame->IsIconic())
+            taken.push_back(frame->GetWindowRect());
+    }
+    return FirstFreePlace(area, taken);
+}
+
+void ImageChildFrame::KeepBarsInArea(const platform::Window& parent, const RECT& before, const RECT& after) {
+    std::vector<ImageChildFrame*> bars;
+    for (ImageChildFrame* frame : liveFrames) {
+        if (frame->GetParent() == &parent && frame->IsIconic())
+            bars.push_back(frame);
+    }
+    // In the order they stand: the bottom row from the left first, then the rows above it.
+    std::stable_sort(bars.begin(), bars.end(), [](const ImageChildFrame* a, const ImageChildFrame* b) {
+        const RECT ra = a->GetWindowRect();
+        const RECT rb = b->GetWindowRect();
+        return ra.bottom != rb.bottom ? ra.bottom > rb.bottom : ra.left < rb.left;
+    });
+    // The bars of a tab not in front stand apart from those shown.
+    std::vector<std::pair<ImageChildFrame*, RECT>> placed;
+    const auto takenFor = [&placed](const ImageChildFrame* bar) {
+        std::vector<RECT> taken;
+        for (const auto& [other, place] : placed) {
+            if (other->IsWindowVisible() == bar->IsWindowVisible())
+                taken.push_back(place);
+        }
+        return taken;
+    };
+    // As the desktop keeps minimised windows, each bar keeps its place counted from the area's
+    // bottom-left corner; one that no longer fits there, or that an area too small put onto
+    // another, takes the first place left free.
+    std::vector<ImageChildFrame*> moved;
+    for (ImageChildFrame* bar : bars) {
+        const RECT kept = Offset(bar->GetWindowRect(), after.left - before.left, after.bottom - before.bottom);
+        const std::vector<RECT> taken = takenFor(bar);
+        if (Inside(after, kept) &&
+            std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Intersect(other, kept); }))
+            placed.emplace_back(bar, kept);
+        else
+            moved.push_back(bar);
+    }
+    for (ImageChildFrame* bar : moved)
+        placed.emplace_back(bar, FirstFreePlace(after, takenFor(bar)));
+    for (const auto& [bar, place] : placed) {
+        if (bar->GetWindowRect() != place)
+            bar->platform::FrameWnd::MoveWindow(place);
     }
 }
 

@@ -427,6 +427,10 @@ void MainFrame::RecalcLayout() {
     if (tabBar_)
         tabBar_->PlaceBar(platform::RECT{left, bottom - tabBar_->GetBarHeight(), menuRow.right, bottom});
     RaiseBars();
+    if (const platform::RECT area = GetMDIClientRect(); area != imageArea_) {
+        ImageChildFrame::KeepBarsInArea(*this, imageArea_, area);
+        imageArea_ = area;
+    }
 }
 
 void MainFrame::RaiseBars() {

@@ -317,6 +317,8 @@ private:
     bool startsWithMenu_ = true;
     std::unique_ptr<platform::MenuBar> menuBar_;
     std::unique_ptr<platform::Window> menuRow_;
+    // The image area as the last layout left it: the caption bars of minimised screens follow it.
+    platform::RECT imageArea_{};
     bool quitting_ = false;
     // The logon dialog's quit: the close at once saves "Last" first when it can.
     bool saveLastOnClose_ = false;

@@ -86,8 +86,11 @@ void SessionServerHost::Destroy() {
         connection->SetClientLog(nullptr);
     if (window_)
         window_->Close();
-    if (ServerConnection* connection = imageHost_.GetConnection())
+    if (ServerConnection* connection = imageHost_.GetConnection()) {
+        // Whichever way the end came, a reconnect due at this moment opens nothing.
+        connection->StopReconnecting();
         connection->Disconnect();
+    }
     imageHost_.DestroyConnection();
     clientLog_.reset();
     window_.reset();

@@ -16,6 +16,7 @@
 #include "platform/gui/TestControl.h"
 #include "platform/ThreadTaskQueue.h"
 #include "platform/gui/Window.h"
+#include "platform/gui/WindowStacking.h"
 #include "session/BaseViewManager.h"
 #include "session/ServerConnectionDirectory.h"
 #include "session/ServerImages.h"
@@ -336,6 +337,37 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
                             static_cast<int>(left) + (now.right - now.left),
                             static_cast<int>(top) + (now.bottom - now.top)});
         return {"OK"};
+    });
+    // The main window un-maximised and given that size, its top-left kept, as by its corner; or
+    // maximised.
+    server.AddCommand("size", [&app](const Lines& words) -> Lines {
+        long long width = 0;
+        long long height = 0;
+        const bool maximise = words.size() == 2 && words[1] == "max";
+        if (!maximise && (words.size() != 3 || !ParseNumber(words[1], width) || !ParseNumber(words[2], height) ||
+                          width <= 0 || height <= 0))
+            return {"ERR size <width> <height> | size max"};
+        MainWindow* main = app.GetMainWindow();
+        if (!main)
+            return {"ERR no main frame"};
+        platform::Window& frame = main->GetFrameWindow();
+        if (maximise) {
+            platform::ShowMaximized(frame);
+            return {"OK"};
+        }
+        frame.ShowRestored();
+        const platform::RECT now = frame.GetWindowRect();
+        frame.MoveWindow({now.left, now.top, now.left + static_cast<int>(width), now.top + static_cast<int>(height)});
+        return {"OK"};
+    });
+    // "<active image frame> <the main frame's active frame>": the screen in use, and the frame the
+    // main frame's commands go to (the main frame itself when none), "0" for none.
+    server.AddCommand("activeframe", [&app](const Lines&) -> Lines {
+        const ImageChildFrame* active = ImageChildFrame::GetActiveImageFrame();
+        MainWindow* main = app.GetMainWindow();
+        const platform::Window* target = main ? main->GetFrameWindow().GetActiveFrame() : nullptr;
+        return {std::to_string(active ? active->GetSafeHwnd() : 0) + " " +
+                std::to_string(target ? target->GetSafeHwnd() : 0)};
     });
     server.AddCommand("tab", [&app](const Lines& words) -> Lines {
         long long index = 0;

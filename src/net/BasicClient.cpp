@@ -50,6 +50,8 @@ bool BasicClient::Connect(const char* url) {
         return false;
     }
     KQLock_Guard guard(GetMapLock());
+    if (stopped_)
+        return false;
     if (retryPending_)
         return true;
     return StartConnectAttempt(true);
@@ -72,6 +74,11 @@ bool BasicClient::OnConnectAttempt(MessageObject*) {
         return false;
     }
     KQLock_Guard guard(GetMapLock());
+    // An attempt posted, or its retry fired, just before the stop connects no more.
+    if (stopped_) {
+        SignalConnectDone();
+        return false;
+    }
     if (!GetConnectionId().IsNone())
         return false;
     if (!ConnectNow())
@@ -106,7 +113,10 @@ void BasicClient::ScheduleRetry(int32_t delaySeconds) {
                       name.c_str());
     } else {
         KQLock_Guard guard(GetMapLock());
-        if (retryPending_) {
+        if (stopped_) {
+            std::snprintf(text, sizeof text,
+                          "BasicClient: Connecting stopped for URL %s Not Scheduling Timer", name.c_str());
+        } else if (retryPending_) {
             std::snprintf(text, sizeof text,
                           "BasicClient: Schedule Retry called for URL %s with one already pending",
                           name.c_str());
@@ -193,6 +203,14 @@ bool BasicClient::Disconnect(bool force) {
             KQ_LOG(LogId::MessagingTrace, "BC::Disconnect Unable To Cancel Retry Timer");
     }
     return CloseConnections(force);
+}
+
+void BasicClient::StopConnecting() {
+    KQLock_Guard guard(GetMapLock());
+    stopped_ = true;
+    // No wait: a firing in progress needs the map lock held here, and finds the stop.
+    if (retryPending_ && TimerThread::Instance()->Cancel(&retryTimer_, 0))
+        retryPending_ = false;
 }
 
 bool BasicClient::StopAndShutdown(bool drain) {

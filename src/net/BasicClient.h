@@ -34,6 +34,9 @@ public:
     bool DispatchHook(MessageObject* message) override;
 
     virtual bool Disconnect(bool force);
+    // For good: no attempt starts from now on, neither a retry nor one already posted, nor a new
+    // Connect. A connection already made or under way stays until it is closed.
+    void StopConnecting();
     virtual bool StopAndShutdown(bool drain);
     virtual bool OnSessionFailed(MessageObject* notice);
     virtual bool OnConnectAttempt(MessageObject* notice);
@@ -60,6 +63,7 @@ private:
     std::atomic<int32_t> retrySeconds_{0};
     std::atomic<int32_t> reconnectDelay_{kDefaultReconnectDelay};
     bool retryPending_ = false; // under the map lock
+    bool stopped_ = false;      // under the map lock
 };
 
 } // namespace TheTovrik

@@ -65,6 +65,7 @@ BasicConnection::~BasicConnection() {
     presence_->Withdraw();
     StopActivity();
     UnregisterOwnHandlers();
+    TellUndelivered();
 }
 
 void BasicConnection::Initialise(const char* url) {
@@ -234,6 +235,8 @@ bool BasicConnection::Shutdown(bool drain) {
     // A graceful close still finishing tells nobody any more: what derives from this is being
     // taken down.
     presence_->Withdraw();
+    // Nothing is delivered from here on.
+    TellUndelivered();
     return closed;
 }
 
@@ -643,18 +646,40 @@ bool BasicConnection::DeliverMessage(MessageObject* message) {
     // the notice is handled, which it may never be.
     if (message->GetType() == MessageType::kSessionFailed)
         ForgetAttempt(message->GetConnectionId());
+    if (HandOn(message))
+        return true;
+    // A server that goes on sending after the window has gone would otherwise fill the log with a
+    // line for each message, the process's last lines held up behind them.
+    undelivered_.fetch_add(1, std::memory_order_relaxed);
+    lastUndelivered_.store(static_cast<uint64_t>(static_cast<uint32_t>(message->GetType())) << 32 |
+                               static_cast<uint32_t>(message->GetCmd()),
+                           std::memory_order_relaxed);
+    return false;
+}
+
+bool BasicConnection::HandOn(MessageObject* message) {
     if (!HasWindow())
         return PostToDispatcher(message);
-    if (MessageWindow* window = window_.Get()) {
-        std::unique_ptr<MessageObject> owned(message);
-        const bool taken = window->PostReceived(owned);
-        // Refused, it goes back to the element that read it, which frees it.
-        owned.release();
-        return taken;
-    }
-    // Refused, the message stays with the element that read it, which frees it.
-    KQ_LOG(LogId::MessagingTrace, "NET: " + GetName() + " dropped a received message: its window is gone");
-    return false;
+    MessageWindow* window = window_.Get();
+    if (!window)
+        return false;
+    std::unique_ptr<MessageObject> owned(message);
+    const bool taken = window->PostReceived(owned);
+    // Refused, it goes back to the element that read it, which frees it.
+    owned.release();
+    return taken;
+}
+
+void BasicConnection::TellUndelivered() {
+    const uint64_t count = undelivered_.exchange(0);
+    if (count == 0)
+        return;
+    const uint64_t last = lastUndelivered_.load(std::memory_order_relaxed);
+    KQ_LOG(LogId::MessagingTrace,
+           "NET: " + GetName() + " could not deliver " + std::to_string(count) +
+               " received messages, the last Type=" + std::to_string(static_cast<int32_t>(last >> 32)) +
+               ",CMD=" + std::to_string(static_cast<int32_t>(last & 0xFFFFFFFFu)) +
+               ": its window or dispatcher took no more");
 }
 
 bool BasicConnection::QueueMessage(MessageObject* message, bool front) {

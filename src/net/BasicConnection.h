@@ -121,7 +121,8 @@ public:
     // Makes the stack raise its disconnect notice as if the peer had closed; id 0: every stack.
     bool ForceDisconnect(ConnectionId id);
     // What the top element of every stack calls with each received message and notice. False:
-    // the message was not taken and stays with the caller.
+    // the message was not taken and stays with the caller; such messages are counted and told in
+    // one line at the endpoint's end.
     bool DeliverMessage(MessageObject* message);
     bool QueueMessage(MessageObject* message, bool front);
 
@@ -191,6 +192,10 @@ private:
     // the endpoint closes it.
     void FileAttempt(ConnectionId id, StackElement* top);
     void ForgetAttempt(ConnectionId id);
+    // To the window, or to the dispatcher of an endpoint without one; false when refused.
+    bool HandOn(MessageObject* message);
+    // Logs how many received messages were refused since the last time, if any.
+    void TellUndelivered();
 
     KQLocal_Lock nameLock_;
     std::atomic<int32_t> writeTimeoutMs_{kDefaultWriteTimeoutMs};
@@ -215,6 +220,9 @@ private:
     std::atomic<int32_t> connectionTimeoutMs_{kDefaultConnectionTimeoutMs};
     MessageTypeRegistry controlRegistry_;
     std::atomic<bool> plainFallback_{false};
+    std::atomic<uint64_t> undelivered_{0};
+    // The type (high half) and command of the last message refused.
+    std::atomic<uint64_t> lastUndelivered_{0};
 };
 
 } // namespace TheTovrik

@@ -38,15 +38,8 @@ bool EndPointAdaptor::DataForward(std::unique_ptr<NetworkStream> stream, bool) {
         stream.release();
         return true;
     }
-    LogNotDelivered(*message);
+    // The connection counts what it refused and tells it once.
     return false;
-}
-
-// The text lives out of the path of every message.
-void EndPointAdaptor::LogNotDelivered(const MessageObject& message) {
-    KQ_LOG(LogId::MessagingTrace,
-           "EndPointAdaptor: PostMessage FAILED fpr Type=" + std::to_string(message.GetType()) +
-               ",CMD=" + std::to_string(message.GetCmd()));
 }
 
 void EndPointAdaptor::StampNotice(MessageObject& message, ConnectionId connectionId) {

@@ -53,7 +53,6 @@ private:
     }
     // Reads the clock for the first message of a received block (or one outside any block).
     void StampHeartbeat(uint64_t block);
-    [[gnu::cold, gnu::noinline]] void LogNotDelivered(const MessageObject& message);
     // The send-failure notice: the failed message retyped in place.
     void RetypeFailedWrite(MessageObject& message);
 

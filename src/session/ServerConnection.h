@@ -141,10 +141,10 @@ public:
     // A request the session cannot go on without went unanswered: told as a timed-out logon, the
     // link is dropped and the session connects and logs on again, as after a lapsed logon.
     void ReconnectAfterTimeOut();
-    // The program is ending: the session connects no more by itself, neither after a request
-    // that timed out nor after a logon prompt that never came, and what it had scheduled is
-    // dropped. A disconnect alone leaves those alone, since a logon flow that drops a timed-out
-    // logon relies on them.
+    // The program is ending: the session connects no more, neither after a request that timed
+    // out, nor after a logon prompt that never came, nor after a lost link, and what it had
+    // scheduled is dropped. A disconnect alone leaves those alone, since a logon flow that drops a
+    // timed-out logon relies on them.
     void StopReconnecting();
     virtual void RegisterListSink(ListDataSubscriber* target, ListDefinition* definition);
     void RegisterCommand(uint32_t transactionNumber, AsyncCommand* command) override;

@@ -89,6 +89,8 @@ void ServerConnection::StopReconnecting() {
     reconnectStopped_ = true;
     KillTimer(logonPromptTimer_);
     KillTimer(reconnectDelayTimer_);
+    // The endpoint's own retry after a lost link too, also one due at this very moment.
+    StopConnecting();
 }
 
 void ServerConnection::OnReconnectDelayElapsed() {

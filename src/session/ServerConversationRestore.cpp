@@ -75,7 +75,10 @@ std::string RestoreFailures(ServerImages* host, ViewRestoreManager& manager) {
     std::string text = FillPlaceholder(ServerConversationRestore::kFailuresHeading, hostName);
     for (const ViewRestoreManager::FAILED_DATA& failure : failures) {
         text += "\n" + failure.name + failure.text;
-        if (ImageUI* view = host->GetUsedImages().FindImageUI(failure.imageGuid))
+        // Its own view, not any of the image: another view of it may be live again. One that
+        // went away meanwhile is not closed twice.
+        ImageUI* view = failure.view.Get();
+        if (view && host->GetUsedImages().GetImageState(view) != 0)
             view->CloseView();
     }
     text += "\n";

@@ -63,7 +63,7 @@ bool ViewRestoreManager::RestoreView(ServerImages& host, ImageUI* view) {
         if (latest < 0) {
             char text[64];
             std::snprintf(text, sizeof text, kScreenGoneFormat, screenId);
-            failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), text});
+            failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), text, view});
             view->SetFailureText(text);
             return false;
         }
@@ -119,7 +119,7 @@ void ViewRestoreManager::ForgetView(ImageUI* view) {
         return;
     ServerImages* host = GetImageHost();
     if (host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered)
-        failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
+        failedRestores_.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText(), view});
     views_.erase(std::next(found).base());
 }
 
@@ -129,9 +129,13 @@ bool ViewRestoreManager::CollectRestoreData(std::vector<FAILED_DATA>& out) {
     ServerImages* host = GetImageHost();
     for (const RESTORE_DATA& handle : views_) {
         ImageUI* view = handle.Get();
-        if (view && host && host->GetUsedImages().GetImageState(view) == UsedImages::kRegistered &&
-            view->GetFailureText().empty())
-            out.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText()});
+        if (!view || !host || host->GetUsedImages().GetImageState(view) != UsedImages::kRegistered)
+            continue;
+        // A view whose chain failed keeps its failure text, and closes only once it has shown the
+        // chain's requests: it is told now with that text, unless it is among the failures already.
+        if (std::none_of(failedRestores_.begin(), failedRestores_.end(),
+                         [view](const FAILED_DATA& failure) { return failure.view == view; }))
+            out.push_back({view->GetTitle(), view->GetImageGuid(), view->GetFailureText(), view});
     }
     return !out.empty();
 }

@@ -26,6 +26,9 @@ public:
         std::string name;
         GuidString imageGuid;
         std::string text;
+        // The view that failed: the one the report closes, since another view of the same image
+        // may have come back meanwhile.
+        RESTORE_DATA view;
     };
 
     ViewRestoreManager(const std::vector<ImageUI*>& views, const ServerKey& key);
@@ -43,7 +46,7 @@ public:
     void ReleaseImage(ImageUI* view) override;
     // Off the list; a view that was waiting for its restore counts as failed.
     void ForgetView(ImageUI* view) override;
-    // The failures to report; true when there is one.
+    // The failures to report, each view once; true when there is one.
     bool CollectRestoreData(std::vector<FAILED_DATA>& out);
     // The views of the list still there.
     void CopyViewList(std::vector<ImageUI*>& out);

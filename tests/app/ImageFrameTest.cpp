@@ -69,6 +69,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <unistd.h>
@@ -859,6 +860,48 @@ TEST_F(ImageFrameTest, TheMinimiseBoxLeavesTheCaptionBarAtTheBottomOfTheAreaAndI
     platform::GuiApplication::ProcessPendingMessages();
     ASSERT_TRUE(frame_->PrintWindow(*painted));
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-minimised-image-restored.png"));
+}
+
+// The caption bars keep to the bottom of the image area as the area changes size, each in its
+// place along it; a bar that no longer fits takes the first free place. Steps one after another.
+TEST_F(ImageFrameTest, TheCaptionBarsKeepToTheBottomOfTheImageAreaAsItChangesSize) {
+    struct Place {
+        int column;
+        int row; // from the bottom
+    };
+    struct Step {
+        const char* what;
+        int width;
+        int height;
+        Place places[3];
+    };
+    const Step steps[] = {
+        {"smaller", 600, 300, {{0, 0}, {1, 0}, {2, 0}}},
+        {"larger", 800, 480, {{0, 0}, {1, 0}, {2, 0}}},
+        {"narrower than the row", 400, 300, {{0, 0}, {1, 0}, {0, 1}}},
+        {"back to its size", 700, 500, {{0, 0}, {1, 0}, {0, 1}}},
+        {"too small for two bars", 150, 50, {{0, 0}, {0, 1}, {0, 1}}},
+        {"large again", 700, 500, {{0, 0}, {0, 1}, {1, 0}}},
+    };
+    ImageChildFrame* frames[] = {Open(RECT{40, 30, 340, 230}, "Rates"), Open(RECT{60, 50, 360, 250}, "Quotes"),
+                                 Open(RECT{80, 70, 380, 270}, "Deals")};
+    for (ImageChildFrame* frame : frames) {
+        ASSERT_NE(frame, nullptr);
+        frame->ShowMinimized();
+    }
+    const int barHeight = FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NO_FATAL_FAILURE(SizeImageArea(step.width, step.height));
+        const RECT area = frame_->GetMDIClientRect();
+        for (size_t i = 0; i < std::size(frames); ++i) {
+            const int left = area.left + step.places[i].column * FrameMetrics::kMinimizedWidth;
+            const int top = area.bottom - (step.places[i].row + 1) * barHeight;
+            EXPECT_EQ(frames[i]->GetWindowRect(), (RECT{left, top, left + FrameMetrics::kMinimizedWidth, top + barHeight}))
+                << frames[i]->GetCaptionTitle();
+            EXPECT_TRUE(frames[i]->IsIconic());
+        }
+    }
 }
 
 // Tiling leaves a minimised screen where it is; a double click on its caption, or its maximise
@@ -1747,6 +1790,91 @@ TEST_F(ImageViewFrameTest, TheMinimizedPresetMinimisesTheScreenAndTheNextBringsI
     EXPECT_EQ(frame->GetWindowRect().top, normal.top);
     EXPECT_EQ(view->GetClientRect().Width(), 400);
     EXPECT_TRUE(view->IsWindowVisible());
+}
+
+// How the user minimises the screen in use.
+enum class MinimiseBy { Box, Preset };
+
+struct MinimiseCase {
+    const char* what;
+    MinimiseBy by;
+};
+
+constexpr MinimiseCase kMinimiseCases[] = {
+    {"the minimise box", MinimiseBy::Box},
+    {"the zoom preset Minimized", MinimiseBy::Preset},
+};
+
+void MinimiseActiveScreen(MainFrame& main, MinimiseBy by) {
+    ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame();
+    ASSERT_NE(frame, nullptr);
+    if (by == MinimiseBy::Box)
+        ClickAt(*frame, MinimizeBoxPoint(*frame));
+    else
+        main.SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    ASSERT_TRUE(frame->IsIconic());
+}
+
+void ExpectActive(MainFrame& main, ImageChildFrame* frame) {
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), frame);
+    EXPECT_EQ(main.GetActiveFrame(), frame);
+    EXPECT_TRUE(frame->IsActive());
+}
+
+// A minimise hands the screen in use on to the shown one the user had in front before it, as the
+// desktop's MDI does, so the main frame's commands reach the screen in view; with none shown left
+// the minimised one stays in use. `open` opens a screen of the current tab with presets of
+// (1, Minimized, 2).
+void ExpectAMinimiseLeavesTheNextShownScreenActive(MainFrame& main, const std::function<ImageChildFrame*(const char*)>& open) {
+    for (const MinimiseCase& c : kMinimiseCases) {
+        SCOPED_TRACE(c.what);
+        ImageChildFrame* first = open("First");
+        ImageChildFrame* second = open("Second");
+        ImageChildFrame* third = open("Third");
+        ASSERT_TRUE(first && second && third);
+        second->Activate();
+        first->Activate();
+        ASSERT_NO_FATAL_FAILURE(MinimiseActiveScreen(main, c.by));
+        ExpectActive(main, second);
+        EXPECT_FALSE(first->IsActive());
+        const platform::HWND closed = second->GetSafeHwnd();
+        main.SendMessage(platform::WM_COMMAND, MainFrame::ID_FILE_CLOSE);
+        EXPECT_FALSE(platform::Window::IsWindow(closed));
+        ASSERT_TRUE(platform::Window::IsWindow(first->GetSafeHwnd()));
+        third->Activate();
+        ASSERT_NO_FATAL_FAILURE(MinimiseActiveScreen(main, c.by));
+        ExpectActive(main, third);
+        first->DestroyWindow();
+        third->DestroyWindow();
+    }
+}
+
+TEST_F(ImageViewFrameTest, AMinimiseLeavesTheNextShownScreenActive) {
+    SetPresets(1.0, -2.0, 2.0);
+    ExpectAMinimiseLeavesTheNextShownScreenActive(*frame_, [&](const char* title) -> ImageChildFrame* {
+        TovrikImageView* opened = OpenView(RECT{50, 40, 350, 240}, title);
+        if (opened)
+            app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
+        return opened ? frame : nullptr;
+    });
+}
+
+TEST_F(FloatingImagesTest, AMinimiseLeavesTheNextShownScreenActive) {
+    WorkstationSettings settings;
+    settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
+    settings.ZoomDefault = 1.0;
+    settings.ZoomFactor1 = -2.0;
+    settings.ZoomFactor2 = 2.0;
+    app_.GetWorkspaceManager()->SaveSettings(settings);
+    ExpectAMinimiseLeavesTheNextShownScreenActive(*frame_, [&](const char* title) -> ImageChildFrame* {
+        TovrikImageView* opened = OpenView(title);
+        if (!opened)
+            return nullptr;
+        opened->SetDisplayFieldList(std::make_unique<FieldList>(42), nullptr);
+        opened->GetDisplayFieldList()->GetRootField().SetRect(0, 0, 200, 100);
+        app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
+        return dynamic_cast<ImageChildFrame*>(opened->GetFrameWindow());
+    });
 }
 
 // The toolbar and the keys belong to the main frame; their image commands reach the floating

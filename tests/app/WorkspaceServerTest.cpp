@@ -97,6 +97,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -1313,6 +1314,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CornerSize{"tall-by-height", 65, {150, 330}, {250, 500}, "", false},
                       CornerSize{"tall-by-width", 66, {120, 340}, {200, 700}, "", true}),
     NameWithoutDashes<CornerSize>);
+
+// In Normal mode the frame grows no larger than its view showing the whole image with room for
+// both scroll bars: what lies around the view is the frame's border and caption, as the scale
+// sizing counts it.
+TEST_F(WorkspaceServerTest, ANormalFrameDraggedLargeShowsTheWholeImageWithRoomForItsScrollBars) {
+    server_.Screens().AddFixtureScreens();
+    ASSERT_TRUE(server_.Screens().AddFile(SizedScreenFile(60, {448, 108})));
+    Start(true);
+    ImageHost* host = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages();
+    ASSERT_TRUE(WaitUntil([&] { return host->GetStockImages().GetRowCount() > 0; }));
+    ASSERT_TRUE(program_->GetTovrikViewManager()->OpenStockImage(60, testing::FixtureScreens::kVersion, 0, 0, true,
+                                                                 nullptr, ""));
+    TovrikView* view = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (view = LiveViewOnTab(Manager(), 0)) != nullptr; }));
+    ImageChildFrame* frame = FrameOf(view);
+    frame->SendMessage(platform::WM_COMMAND, ImageChildFrame::ID_SIZING_NORMAL);
+    ASSERT_FALSE(frame->IsScaleMode());
+    const platform::RECT start = frame->GetWindowRect();
+    frame->SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+                       platform::MakeLParam(start.Width() - 2, start.Height() - 2));
+    const platform::POINT far{start.Width() + 400, start.Height() + 400};
+    frame->SendMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON, platform::MakeLParam(far.x, far.y));
+    frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(far.x, far.y));
+    platform::SIZE image = view->GetImageSize();
+    view->ScaleToDevice(image);
+    const platform::RECT shown = frame->GetViewRect();
+    EXPECT_EQ(SizeOf(shown), SizeOf(platform::RECT{0, 0, image.cx + FrameMetrics::kScrollBar,
+                                                   image.cy + FrameMetrics::kScrollBar}));
+    SettleLoads();
+}
 
 // A screen of three view actions that move window controls: its hidden "Layout" field, when the
 // server turns it to 1, and its hidden "Side" field, when the user sets it to 1 in the popup of
@@ -2628,13 +2659,20 @@ void CountFrame(std::chrono::steady_clock::time_point) {
     ++framesPainted;
 }
 
-// Counts the frames painted for as long as it lives.
+// Counts the frames painted for as long as it lives. The status bar's refresh, which paints a frame
+// each second whatever the user does, waits meanwhile.
 struct CountedFrames {
     CountedFrames() {
         framesPainted = 0;
         platform::GuiApplication::SetFrameObserver(CountFrame);
+        if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow())
+            bar->KillTimer(BaseStatusBar::kRefreshTimer);
     }
-    ~CountedFrames() { platform::GuiApplication::SetFrameObserver(nullptr); }
+    ~CountedFrames() {
+        platform::GuiApplication::SetFrameObserver(nullptr);
+        if (platform::Window* bar = BaseStatusBar::GetInstance().GetWindow())
+            bar->SetTimer(BaseStatusBar::kRefreshTimer, BaseStatusBar::kRefreshMs);
+    }
     CountedFrames(const CountedFrames&) = delete;
     CountedFrames& operator=(const CountedFrames&) = delete;
 };
@@ -2698,6 +2736,73 @@ TEST_P(PressActivationTest, APressOnTheActiveScreenRepaintsNothingAndOneOnAnothe
         } else {
             EXPECT_GE(framesPainted, kPresses);
         }
+    }
+}
+
+// Presses on the body of the screen the user works in: one that changes nothing (an empty part of
+// the view, beside the fields or around the window controls, and a chart's plot) paints nothing;
+// one on a button paints it, pressed or turned.
+struct PressedBody {
+    const char* what;
+    int32_t screenId;
+    // The field pressed, at its middle; none for an empty part.
+    int32_t fieldId;
+    // Where an empty part is pressed, in the image's units; none for the view's bottom right corner.
+    std::optional<platform::POINT> at;
+    bool paints;
+};
+
+const PressedBody kPressedBodies[] = {
+    {"empty corner of a plain screen", Screens::kQuoteScreen, 0, std::nullopt, false},
+    {"between window controls", Screens::kSpinScreen, 0, platform::POINT{150, 39}, false},
+    {"chart plot", Screens::kChartScreen, Screens::kChartField, std::nullopt, false},
+    {"push button", Screens::kButtonsScreen, Screens::kSendButtonField, std::nullopt, true},
+    {"toggle button", Screens::kButtonsScreen, Screens::kAutoToggleField, std::nullopt, true},
+};
+
+TEST_P(PressActivationTest, APressOnTheBodyOfTheActiveScreenPaintsOnlyWhatItChanges) {
+    ASSERT_NO_FATAL_FAILURE(StartInMode());
+    const CountedFrames counted;
+    std::map<int32_t, TovrikView*> screens;
+    for (const PressedBody& body : kPressedBodies) {
+        SCOPED_TRACE(body.what);
+        TovrikView*& view = screens[body.screenId];
+        if (!view) {
+            ASSERT_NE(view = Open(body.screenId), nullptr);
+        }
+        FieldList* fields = view->GetDisplayFieldList();
+        const platform::POINT scroll = view->GetScrollPosition();
+        platform::POINT at;
+        if (body.fieldId) {
+            const platform::RECT device = fields->LogicalToDeviceRect(fields->FindField(body.fieldId)->GetRect());
+            at = platform::POINT{CentreOf(device).x - scroll.x, CentreOf(device).y - scroll.y};
+        } else if (body.at) {
+            const platform::RECT device =
+                fields->LogicalToDeviceRect(platform::RECT{body.at->x, body.at->y, body.at->x + 1, body.at->y + 1});
+            at = platform::POINT{device.left - scroll.x, device.top - scroll.y};
+        } else {
+            const platform::RECT client = view->GetClientRect();
+            at = platform::POINT{client.right - 2, client.bottom - 2};
+        }
+        const BaseField* hit = fields->HitTest(platform::POINT{at.x + scroll.x, at.y + scroll.y}, nullptr);
+        ASSERT_EQ(hit ? hit->GetId() : 0, body.fieldId);
+        auto press = [&] {
+            ScriptedInput::ClickAsWindowSystem(*view, at);
+            SettleFrames();
+        };
+        // The first press gives the view the keyboard.
+        press();
+        ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(view));
+        framesPainted = 0;
+        constexpr int kPresses = 4;
+        for (int i = 0; i < kPresses; ++i)
+            press();
+        if (body.paints) {
+            EXPECT_GE(framesPainted, kPresses);
+        } else {
+            EXPECT_EQ(framesPainted, 0);
+        }
+        EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), FrameOf(view));
     }
 }
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -157,6 +159,40 @@ bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWi
     const int y = kFrameBorder + 8;
     return run.Ask("click " + frame + " " + std::to_string(x) + " " + std::to_string(y)) ==
            std::vector<std::string>{"OK"};
+}
+
+void TellServer(WorkstationRun& run, const std::vector<std::string>& commands) {
+    const std::string file = run.Folder() + "/commands";
+    const size_t before = Lines(ReadWholeFile(file + ".done")).size();
+    {
+        std::ofstream out(file, std::ios::app);
+        for (const std::string& command : commands)
+            out << command << "\n";
+    }
+    std::vector<std::string> answers;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        answers = Lines(ReadWholeFile(file + ".done"));
+        return answers.size() >= before + commands.size();
+    })) << "the server's answers to " << ::testing::PrintToString(commands);
+    for (size_t i = before; i < answers.size(); ++i) {
+        // A release answers the number of messages it let go.
+        if (const std::string& command = commands[i - before]; command == "release")
+            EXPECT_NE(answers[i], "0") << command;
+        else
+            EXPECT_EQ(answers[i], "ok") << command;
+    }
+}
+
+char ProcessState(pid_t pid) {
+    const std::string text = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = text.rfind(") ");
+    return name == std::string::npos || name + 2 >= text.size() ? '?' : text[name + 2];
+}
+
+void HoldProcess(pid_t pid) {
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return ProcessState(pid) == 'T'; }))
+        << "process " << pid << " stopped; its state: " << ProcessState(pid);
 }
 
 OwnXServer::OwnXServer(const std::string& folder, bool windowManager) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace TheTovrik::e2e {
 
 // The main frame's Exit command, and the question it asks.
@@ -16,6 +18,12 @@ inline constexpr const char* kQuitQuestion = "Do you really want to quit The TOV
 // What a screen left in edit mode asks as it closes.
 inline constexpr const char* kSaveChangesQuestion = "Save UI changes?";
 
+// Appends the commands for the test server and waits until it has answered all it was given.
+void TellServer(WorkstationRun& run, const std::vector<std::string>& commands);
+// The process's state as the system tells it ('T' stopped, 'Z' ended and not yet waited for).
+char ProcessState(pid_t pid);
+// Stops the process and waits until it has stopped: none of its threads runs on.
+void HoldProcess(pid_t pid);
 // The shown, enabled window whose fields include all the ids; empty when none.
 std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids);
 bool Contains(const std::vector<std::string>& lines, const std::string& text);

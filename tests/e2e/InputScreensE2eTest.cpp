@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,98 @@ TEST(InputScreensE2eTest, AMinimisedScreenComesBackFromLastMinimised) {
         }
         Quit(run);
     }
+}
+
+// "<active image frame> <the frame the main frame's commands reach>".
+std::vector<std::string> ActiveFrames(WorkstationRun& run) {
+    const std::vector<std::string> answer = run.Ask("activeframe");
+    std::vector<std::string> frames(2);
+    if (answer.size() == 1)
+        std::istringstream(answer[0]) >> frames[0] >> frames[1];
+    return frames;
+}
+
+// Whether each frame is a caption bar inside the image area along its bottom, the first in the
+// first place from the left, the next beside it.
+bool BarsInARowAlongTheBottom(WorkstationRun& run, const std::vector<std::string>& frames) {
+    using namespace FrameMetrics;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const std::vector<int> p = FramePlace(run, frames[i]);
+        const int left = p.size() == 8 ? p[4] + static_cast<int>(i) * kMinimizedWidth : 0;
+        if (p.size() != 8 || !IsMinimised(run, frames[i]) ||
+            p != std::vector<int>{left, p[7] - kCaptionHeight - 2 * kFrameBorder, left + kMinimizedWidth, p[7], p[4],
+                                  p[5], p[6], p[7]})
+            return false;
+    }
+    return true;
+}
+
+std::string PlacesOf(WorkstationRun& run, const std::vector<std::string>& frames) {
+    std::string places;
+    for (const std::string& frame : frames)
+        places += ::testing::PrintToString(FramePlace(run, frame)) + " ";
+    return places;
+}
+
+// A minimise by the box hands the screen in use on to the next one shown, which the toolbar's
+// Close then closes; with none shown left the minimised one stays in use. The caption bars stay
+// along the bottom of the image area as the main window is un-maximised to a smaller size and
+// maximised again, and as "Last" comes back into a smaller window.
+TEST(InputScreensE2eTest, MinimisedScreensHandOnTheActiveScreenAndKeepToTheBottomOfTheImageArea) {
+    constexpr int kCloseCommand = 57602;
+    WorkstationRun run;
+    std::vector<ShownView> views{OpenInputScreenLive(run, Screens::kSpinScreen)};
+    for (const int screen : {Screens::kCurveBasisScreen, Screens::kSortedGridScreen, Screens::kPasteScreen}) {
+        OpenScreen(run, screen);
+        views.push_back(LiveViewOf(run, screen));
+    }
+    for (const ShownView& view : views)
+        ASSERT_FALSE(view.frame.empty());
+    const auto minimise = [&](const ShownView& view) {
+        const std::vector<int> place = FramePlace(run, view.frame);
+        ASSERT_EQ(place.size(), 8u);
+        ASSERT_TRUE(ClickMinimiseBox(run, view.frame, place[2] - place[0]));
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsMinimised(run, view.frame); }))
+            << "screen " << view.screenId << " minimised";
+    };
+    // The newest screen is in front of the other two shown.
+    ASSERT_NO_FATAL_FAILURE(minimise(views[0]));
+    EXPECT_EQ(ActiveFrames(run), (std::vector<std::string>{views[3].frame, views[3].frame}));
+    ASSERT_EQ(run.Ask("command " + std::to_string(kCloseCommand)), std::vector<std::string>{"OK"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.Views().size() == 3; }))
+        << ::testing::PrintToString(run.Ask("views"));
+    EXPECT_TRUE(IsMinimised(run, views[0].frame));
+    ASSERT_NO_FATAL_FAILURE(minimise(views[1]));
+    EXPECT_EQ(ActiveFrames(run), (std::vector<std::string>{views[2].frame, views[2].frame}));
+    ASSERT_NO_FATAL_FAILURE(minimise(views[2]));
+    EXPECT_EQ(ActiveFrames(run), (std::vector<std::string>{views[2].frame, views[2].frame}));
+
+    const std::vector<std::string> bars{views[0].frame, views[1].frame, views[2].frame};
+    ASSERT_TRUE(BarsInARowAlongTheBottom(run, bars)) << PlacesOf(run, bars);
+    for (const char* size : {"900 500", "max", "700 450", "1100 800"}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(run.Ask(std::string("size ") + size), std::vector<std::string>{"OK"});
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return BarsInARowAlongTheBottom(run, bars); }))
+            << PlacesOf(run, bars);
+    }
+
+    // Saved in the large window, the bars come back into a smaller one along its bottom.
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    ASSERT_EQ(run.Ask("size 700 400"), std::vector<std::string>{"OK"});
+    LogOn(run);
+    std::vector<std::string> restored;
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        restored.clear();
+        for (const ShownView& view : run.Views())
+            if (IsMinimised(run, view.frame))
+                restored.push_back(view.frame);
+        return restored.size() == 3;
+    })) << ::testing::PrintToString(run.Ask("views"));
+    std::sort(restored.begin(), restored.end(),
+              [&](const std::string& a, const std::string& b) { return FramePlace(run, a) < FramePlace(run, b); });
+    EXPECT_TRUE(BarsInARowAlongTheBottom(run, restored)) << PlacesOf(run, restored);
+    Quit(run);
 }
 
 // Logs on as LogOn does, once the window manager has made the logon dialog the active window: a

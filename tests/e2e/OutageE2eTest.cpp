@@ -9,13 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
+#include <sys/file.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace TheTovrik::e2e {
@@ -54,24 +62,6 @@ std::string ShownLogonDialog(WorkstationRun& run) {
             return window.hwnd;
     }
     return {};
-}
-
-// Appends the commands for the test server and waits until it has answered all it was given.
-void TellServer(WorkstationRun& run, const std::vector<std::string>& commands) {
-    const std::string file = run.Folder() + "/commands";
-    const size_t before = Lines(ReadWholeFile(file + ".done")).size();
-    {
-        std::ofstream out(file, std::ios::app);
-        for (const std::string& command : commands)
-            out << command << "\n";
-    }
-    std::vector<std::string> answers;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        answers = Lines(ReadWholeFile(file + ".done"));
-        return answers.size() >= before + commands.size();
-    })) << "the server's answers to " << ::testing::PrintToString(commands);
-    for (size_t i = before; i < answers.size(); ++i)
-        EXPECT_EQ(answers[i], "ok") << commands[i - before];
 }
 
 std::vector<std::string> CommandServer(WorkstationRun& run) {
@@ -480,9 +470,13 @@ struct QuitEnd {
     std::vector<std::string> boxes;
 };
 
-void ConfirmQuitAndWaitForTheEnd(WorkstationRun& run, QuitEnd& end) {
+// meanwhile: what the test does as the quit begins, before it waits for the end.
+void ConfirmQuitAndWaitForTheEnd(WorkstationRun& run, QuitEnd& end, const std::function<void()>& meanwhile = {}) {
     ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
     const auto confirmed = std::chrono::steady_clock::now();
+    if (meanwhile) {
+        ASSERT_NO_FATAL_FAILURE(meanwhile());
+    }
     end.code = EndWithin(run, kQuitLimit, end.boxes);
     end.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - confirmed);
     if (!end.code)
@@ -612,41 +606,88 @@ void TwoLiveScreensOnADeafServer(WorkstationRun& run, ShownView& quote,
         << "the quotes moving while the server does not read";
 }
 
-// The server stops reading but goes on sending, its heartbeats and the screens' updates, so the
-// link looks alive and nothing ends it. The user has typed prices for two seconds and confirms the
-// quit; the prices time out unanswered while the quit waits for the save of "Last". The program
-// ends within seconds without a box (the prices' failures and the unsaved "Last" go to the process
-// log) and without connecting or logging on again.
-TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithoutABox) {
-    // Whether a price's time-out falls within the quit's wait depends on where the session's
-    // time-out check stands when the quit comes: a run where none did proves nothing of it and is
-    // tried again, the quit coming later each time, so that the tries cover the check's period
-    // (the first price lapses 3 to 6 s after it was typed, never before the quit).
-    const std::chrono::milliseconds kTypingSpans[] = {std::chrono::milliseconds(2000), std::chrono::milliseconds(2900),
-                                                      std::chrono::milliseconds(2450)};
-    const size_t kAttempts = std::size(kTypingSpans);
-    bool timedOutWhileQuitting = false;
-    for (size_t attempt = 0; attempt < kAttempts && !timedOutWhileQuitting; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
-        WorkstationRun run;
-        // Typed prices time out within seconds; the first one typed does so only after the quit.
-        run.AddProfileValues(kShortRequestTimeOut, "");
-        ShownView quote;
-        ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote));
-        const size_t typed = TypePricesFor(run, quote.hwnd, kTypingSpans[attempt]);
-        ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
+// A thread of a running program, stopped (traced) while it waits in a system call, so that it holds
+// none of the program's locks, until released or destroyed; the rest of the program runs on.
+class HeldThread {
+public:
+    HeldThread() = default;
+    ~HeldThread() { Release(); }
+    HeldThread(const HeldThread&) = delete;
+    HeldThread& operator=(const HeldThread&) = delete;
 
-        QuitEnd end;
-        ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
-        std::printf("quit against a server that does not read took %lld ms after %zu prices typed\n",
-                    static_cast<long long>(end.took.count()), typed);
-        const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
-        EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
-        timedOutWhileQuitting = log.find(std::string(kBoxNotShownWhileQuitting) + "Update Request") != std::string::npos;
-        EXPECT_EQ(CountLines(Lines(log), "Successfully Connected"), 1u) << log;
-        EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 1u) << ::testing::PrintToString(run.Transcript());
+    // Holds the program's thread of that name; false when it has none or it could not be held.
+    bool Hold(pid_t pid, const std::string& name) {
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator(tasks, error))
+            if (ReadWholeFile(task.path().string() + "/comm") == name + "\n")
+                tid_ = std::atoi(task.path().filename().c_str());
+        if (tid_ <= 0)
+            return false;
+        const std::string syscall = tasks + "/" + std::to_string(tid_) + "/syscall";
+        return WorkstationRun::WaitUntil([&] {
+            if (!Stop())
+                return false;
+            // Stopped between two waits it may hold a lock the rest needs: it runs on a little.
+            const std::string in = ReadWholeFile(syscall);
+            if (!in.empty() && std::isdigit(static_cast<unsigned char>(in[0])))
+                return true;
+            Release();
+            return false;
+        });
     }
-    EXPECT_TRUE(timedOutWhileQuitting) << "no price timed out while the quit waited, in " << kAttempts << " runs";
+
+    void Release() {
+        if (stopped_)
+            ::ptrace(PTRACE_DETACH, tid_, nullptr, nullptr);
+        stopped_ = false;
+    }
+
+private:
+    bool Stop() {
+        if (::ptrace(PTRACE_SEIZE, tid_, nullptr, nullptr) != 0)
+            return false;
+        stopped_ = true;
+        int status = 0;
+        if (::ptrace(PTRACE_INTERRUPT, tid_, nullptr, nullptr) != 0 ||
+            !WorkstationRun::WaitUntil([&] { return ::waitpid(tid_, &status, __WALL | WNOHANG) == tid_; }))
+            return false;
+        return WIFSTOPPED(status);
+    }
+
+    pid_t tid_ = 0;
+    bool stopped_ = false;
+};
+
+// The server stops reading but goes on sending, its heartbeats and the screens' updates, so the
+// link looks alive and nothing ends it. The user types prices, which go unanswered, and confirms
+// the quit; the prices time out while the quit waits for the save of "Last". The program ends
+// within seconds without a box (the prices' failures and the unsaved "Last" go to the process log)
+// and without connecting or logging on again.
+TEST(OutageE2eTest, AQuitWhileTheServerHasStoppedReadingEndsWithinSecondsWithoutABox) {
+    // The program's timer thread, which has the session look for requests that timed out, is held
+    // while the prices are typed and the quit is confirmed: none times out before the quit, and
+    // the first is overdue when the timers go on, within the quit's wait. A request times out once
+    // its 3 s have passed in whole seconds, 4 s after it was sent at most.
+    constexpr std::chrono::milliseconds kTypingSpan{4000};
+    WorkstationRun run;
+    run.AddProfileValues(kShortRequestTimeOut, "");
+    ShownView quote;
+    ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote));
+    HeldThread timers;
+    ASSERT_TRUE(timers.Hold(run.GetProgramPid(), "Timer")) << "the program's timer thread held";
+    const size_t typed = TypePricesFor(run, quote.hwnd, kTypingSpan);
+    ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
+
+    QuitEnd end;
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end, [&] { timers.Release(); }));
+    std::printf("quit against a server that does not read took %lld ms after %zu prices typed\n",
+                static_cast<long long>(end.took.count()), typed);
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string(kBoxNotShownWhileQuitting) + "Update Request"), std::string::npos) << log;
+    EXPECT_EQ(CountLines(Lines(log), "Successfully Connected"), 1u) << log;
+    EXPECT_EQ(CountLines(run.Transcript(), "Logon user trader"), 1u) << ::testing::PrintToString(run.Transcript());
 }
 
 // The window has gone, and with it the program's test control line and its instance socket, which
@@ -683,57 +724,70 @@ std::vector<size_t> LinesWith(const std::vector<std::string>& lines, const std::
     return found;
 }
 
+// Whether the log is claimed by none: a program lets its log go as its window goes, or at its end.
+bool IsLogLetGo(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool unclaimed = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return unclaimed;
+}
+
 // A quit against a server that stopped reading, with bytes still unsent: the window goes, and the
 // process ends once its closes under way have had their time, which it logs. The user starts the
 // program again the moment the window has gone, while the first still ends. The new program has the
 // process log from its start, and the log keeps every line of both: the first's quit and closes,
 // the second's start and session.
 TEST(OutageE2eTest, AStartWhileTheQuitProgramStillEndsHasTheProcessLogAndNeitherLosesALine) {
-    // What the test is about needs the new program to have started its log before the first has
-    // ended: on a busy machine the start may take longer than the first's last closes, and such a
-    // run proves nothing of it and is tried again.
-    constexpr size_t kAttempts = 3;
-    bool startedWhileTheFirstEnded = false;
-    for (size_t attempt = 0; attempt < kAttempts && !startedWhileTheFirstEnded; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
-        WorkstationRun run;
-        ShownView quote;
-        // A server that takes in little before it stops reading: what the program writes then
-        // stays unsent, and its last close waits for it.
-        ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote, {"--receive-buffer", "2048"}));
-        TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
-        ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
-        ASSERT_NO_FATAL_FAILURE(WaitUntilTheWindowHasGone(run));
-        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
-        const std::optional<int> firstCode = run.WaitForEarlierProgramExit(kQuitLimit);
-        ASSERT_TRUE(firstCode.has_value()) << "the quit program still runs " << kQuitLimit.count()
-                                           << " s after its window";
-        EXPECT_EQ(*firstCode, 0) << ReadWholeFile(run.Folder() + "/earlier-program.log");
+    WorkstationRun run;
+    ShownView quote;
+    // A server that takes in little before it stops reading: what the program writes then stays
+    // unsent, and its last close waits for it.
+    ASSERT_NO_FATAL_FAILURE(TwoLiveScreensOnADeafServer(run, quote, {"--receive-buffer", "2048"}));
+    TypePricesFor(run, quote.hwnd, std::chrono::milliseconds(2000));
+    const pid_t first = run.GetProgramPid();
+    const std::string logFile = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+    // The first lets its log go as its window goes, then gives its closes their time. It is held
+    // there until the new program has started its log, however long that start takes.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsLogLetGo(logFile); }, kQuitLimit))
+        << "the quit program still claims its log " << kQuitLimit.count() << " s after the quit";
+    ASSERT_NE(ProcessState(first), 'Z') << "the quit program claimed its log until it ended";
+    ASSERT_NO_FATAL_FAILURE(HoldProcess(first));
+    ASSERT_TRUE(LinesWith(Lines(ReadWholeFile(logFile)), kLastLoggedLine).empty())
+        << "the quit program had ended when its log was free: " << ReadWholeFile(logFile);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilTheWindowHasGone(run));
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LinesWith(Lines(ReadWholeFile(logFile)), " started").size() == 2; }))
+        << "the new program's start in the log: " << ReadWholeFile(logFile) << run.ProgramOutput();
+    ::kill(first, SIGCONT);
+    const std::optional<int> firstCode = run.WaitForEarlierProgramExit(kQuitLimit);
+    ASSERT_TRUE(firstCode.has_value()) << "the quit program still runs " << kQuitLimit.count()
+                                       << " s after it was let go on";
+    EXPECT_EQ(*firstCode, 0) << ReadWholeFile(run.Folder() + "/earlier-program.log");
 
-        TellServer(run, {"deaf off"});
-        LogOn(run);
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
-            << ::testing::PrintToString(run.Transcript());
-        ASSERT_NO_FATAL_FAILURE(Quit(run));
-        EXPECT_EQ(run.ProgramOutput().find("Open of Log File"), std::string::npos) << run.ProgramOutput();
+    TellServer(run, {"deaf off"});
+    LogOn(run);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
+        << ::testing::PrintToString(run.Transcript());
+    ASSERT_NO_FATAL_FAILURE(Quit(run));
+    EXPECT_EQ(run.ProgramOutput().find("Open of Log File"), std::string::npos) << run.ProgramOutput();
 
-        const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
-        const std::vector<std::string> lines = WholeLogLines(log);
-        const std::vector<size_t> starts = LinesWith(lines, " started");
-        const std::vector<size_t> connected = LinesWith(lines, "Successfully Connected");
-        const std::vector<size_t> last = LinesWith(lines, kLastLoggedLine);
-        ASSERT_EQ(starts.size(), 2u) << log;
-        ASSERT_EQ(connected.size(), 2u) << log;
-        EXPECT_LT(connected[0], starts[1]) << log;
-        EXPECT_GT(connected[1], starts[1]) << log;
-        EXPECT_EQ(LinesWith(lines, kLastNotSaved).size(), 1u) << log;
-        // The last line of each, logged once its closes had had their time.
-        ASSERT_EQ(last.size(), 2u) << log;
-        // The first's came after the second had started its log.
-        startedWhileTheFirstEnded = last[0] > starts[1];
-    }
-    EXPECT_TRUE(startedWhileTheFirstEnded) << "the new program never started its log before the quit program ended, in "
-                                           << kAttempts << " runs";
+    const std::string log = ReadWholeFile(logFile);
+    const std::vector<std::string> lines = WholeLogLines(log);
+    const std::vector<size_t> starts = LinesWith(lines, " started");
+    const std::vector<size_t> connected = LinesWith(lines, "Successfully Connected");
+    const std::vector<size_t> last = LinesWith(lines, kLastLoggedLine);
+    ASSERT_EQ(starts.size(), 2u) << log;
+    ASSERT_EQ(connected.size(), 2u) << log;
+    EXPECT_LT(connected[0], starts[1]) << log;
+    EXPECT_GT(connected[1], starts[1]) << log;
+    EXPECT_EQ(LinesWith(lines, kLastNotSaved).size(), 1u) << log;
+    // The last line of each, logged once its closes had had their time; the first's after the
+    // second had started its log.
+    ASSERT_EQ(last.size(), 2u) << log;
+    EXPECT_GT(last[0], starts[1]) << log;
 }
 
 // The user confirms the quit while the server has stopped answering, and while the quit waits for
@@ -777,49 +831,41 @@ TEST(OutageE2eTest, QuitChosenAgainWhileAQuitWaitsAsksNothingAndSavesOnce) {
         << "\"Last\" saved again: " << ::testing::PrintToString(run.Transcript());
 }
 
-// The connection drops; the session connects and logs on again, and the server stops as the
-// restore's Open Image request comes. The request times out, and the user confirms the quit just
-// then: the restore's box of the images it could not open comes while the quit waits for the
-// save of "Last". It goes to the process log instead, and the program ends within seconds.
+// The connection drops; the session connects and logs on again, and the restore's Open Image
+// request gets no answer until the user has confirmed the quit: then it is refused, and the
+// restore's box of the images it could not open comes while the quit waits for the save of "Last",
+// which the server leaves unanswered. It goes to the process log instead, and the program ends
+// within seconds.
 TEST(OutageE2eTest, TheRestoresFailuresThatComeWhileAQuitWaitsGoToTheLogAndHoldNothing) {
-    // The box comes at the restore's next look, within two seconds of the time-out: a run where it
-    // came before the quit was confirmed, or after the end, proves nothing of it and is tried again.
-    constexpr size_t kAttempts = 3;
     const std::string kRestoreBoxLogged = std::string(kBoxNotShownWhileQuitting) + "MorvelantDesktop: " +
                                           "The folllowing images could not be opened";
-    bool loggedWhileQuitting = false;
-    for (size_t attempt = 0; attempt < kAttempts && !loggedWhileQuitting; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
-        WorkstationRun run;
-        run.AddProfileValues(kShortRequestTimeOut, kQuickRetry);
-        ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
-        ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
-        TellServer(run, {"stall-at-image 102", "drop"});
-        ASSERT_TRUE(WorkstationRun::WaitUntil(
-            [&] {
-                const std::vector<std::string> transcript = run.Transcript();
-                return CountLines(transcript, "Logon user trader") == 2 && Contains(transcript, "Open Image");
-            },
-            seconds(30)))
-            << "the restore's Open Image after the logon again: " << ::testing::PrintToString(run.Transcript());
-        const std::string logFile = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(Lines(ReadWholeFile(logFile)), kLoggedTimeOut); }))
-            << "the restore's Open Image timed out: " << ReadWholeFile(logFile);
-        if (!ShownBoxes(run).empty()) {
-            CloseEveryBox(run);
-            ASSERT_NO_FATAL_FAILURE(Quit(run));
-            continue;
-        }
+    WorkstationRun run;
+    run.AddProfileValues("", kQuickRetry);
+    ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
+    ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
+    TellServer(run, {"refuse held 102", "drop"});
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] {
+            const std::vector<std::string> transcript = run.Transcript();
+            return CountLines(transcript, "Logon user trader") == 2 && Contains(transcript, "Open Image");
+        },
+        seconds(30)))
+        << "the restore's Open Image after the logon again: " << ::testing::PrintToString(run.Transcript());
+    TellServer(run, {"unanswered object 103"});
+    ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
 
-        QuitEnd end;
-        ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
-        std::printf("quit as the restore failed took %lld ms\n", static_cast<long long>(end.took.count()));
-        const std::string log = ReadWholeFile(logFile);
-        EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
-        loggedWhileQuitting = log.find(kRestoreBoxLogged) != std::string::npos;
-    }
-    EXPECT_TRUE(loggedWhileQuitting) << "the restore's failures never came while the quit waited, in " << kAttempts
-                                     << " runs";
+    QuitEnd end;
+    // The quit is under way once its save has reached the server; the restore hears of its
+    // failure then, and tells it at its next look.
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end, [&] {
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kLastSaved); }, kQuitLimit))
+            << "the save of \"Last\" as the quit began: " << ::testing::PrintToString(run.Transcript());
+        TellServer(run, {"release"});
+    }));
+    std::printf("quit as the restore failed took %lld ms\n", static_cast<long long>(end.took.count()));
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
+    EXPECT_NE(log.find(kRestoreBoxLogged), std::string::npos) << log;
 }
 
 // The server stops reading but goes on sending. A price the user typed and the workspace they then

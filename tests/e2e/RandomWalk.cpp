@@ -609,6 +609,95 @@ bool RandomWalk::MinimiseOrRestore(std::string& failure) {
                   ::testing::PrintToString(place);
         return false;
     }
+    if (minimised)
+        return true;
+    return ActiveAfterMinimise(frame, failure) && BarsFollowTheArea(failure);
+}
+
+bool RandomWalk::ActiveAfterMinimise(const std::string& frame, std::string& failure) {
+    const std::vector<std::string> answer = run_.Ask("activeframe");
+    std::string active;
+    std::string target;
+    if (answer.size() == 1)
+        std::istringstream(answer[0]) >> active >> target;
+    std::vector<std::string> shown;
+    for (const ShownView& view : run_.Views()) {
+        if (IsFrameShown(run_, view.frame) && !IsMinimised(run_, view.frame))
+            shown.push_back(view.frame);
+    }
+    const bool handedOn = std::find(shown.begin(), shown.end(), active) != shown.end();
+    if (active != target || (shown.empty() ? active != frame : !handedOn)) {
+        failure = "after the minimise of frame " + frame + " the active screen and the main frame's target are " +
+                  ::testing::PrintToString(answer) + ", the shown screens " + ::testing::PrintToString(shown);
+        return false;
+    }
+    Checked(shown.empty() ? "active screen kept by the last minimise" : "active screen handed on by a minimise");
+    return true;
+}
+
+bool RandomWalk::BarsFollowTheArea(std::string& failure) {
+    static constexpr int kSizes[][2] = {{900, 500}, {1000, 700}, {1100, 800}, {700, 450}};
+    const int* size = kSizes[Draw() % std::size(kSizes)];
+    struct Bar {
+        std::string frame;
+        std::vector<int> place;
+    };
+    const auto bars = [this] {
+        std::vector<Bar> found;
+        for (const ShownView& view : run_.Views()) {
+            if (IsFrameShown(run_, view.frame) && IsMinimised(run_, view.frame)) {
+                std::vector<int> place = FramePlace(run_, view.frame);
+                if (place.size() == 8)
+                    found.push_back({view.frame, place});
+            }
+        }
+        return found;
+    };
+    for (const std::string& request : {std::to_string(size[0]) + " " + std::to_string(size[1]), std::string("max")}) {
+        const std::vector<Bar> before = bars();
+        if (run_.Ask("size " + request) != std::vector<std::string>{"OK"}) {
+            failure = "the main window did not take the size " + request;
+            return false;
+        }
+        if (before.empty())
+            continue;
+        const std::vector<int> areaBefore(before[0].place.begin() + 4, before[0].place.end());
+        // Inside the area; one of the bottom row that still fits there keeps its place along it.
+        const auto along = [&](const std::vector<Bar>& now) {
+            for (const Bar& bar : now) {
+                const std::vector<int>& p = bar.place;
+                if (p[0] < p[4] || p[1] < p[5] || p[2] > p[6] || p[3] > p[7])
+                    return false;
+                const auto was = std::find_if(before.begin(), before.end(), [&](const Bar& b) { return b.frame == bar.frame; });
+                if (was == before.end() || was->place[3] != areaBefore[3])
+                    continue;
+                const int offset = was->place[0] - areaBefore[0];
+                if (p[4] + offset + FrameMetrics::kMinimizedWidth <= p[6] && (p[3] != p[7] || p[0] != p[4] + offset))
+                    return false;
+            }
+            return true;
+        };
+        std::vector<Bar> after;
+        const bool followed = WorkstationRun::WaitUntil([&] {
+            after = bars();
+            // A workspace still loading, or the server's call for attention, may bring them all
+            // back up meanwhile.
+            if (after.empty())
+                return true;
+            const bool resized = !std::equal(areaBefore.begin(), areaBefore.end(), after[0].place.begin() + 4);
+            return resized && along(after);
+        }, kOpenWait);
+        if (!followed) {
+            std::string places;
+            for (const ShownView& view : run_.Views())
+                places += " " + view.frame + ":" + ::testing::PrintToString(run_.Ask("framestate " + view.frame)) +
+                          ::testing::PrintToString(FramePlace(run_, view.frame));
+            failure = "after the main window's size " + request + " the screens (frame, state, place, area) are" + places +
+                      "; before, the area was " + ::testing::PrintToString(areaBefore);
+            return false;
+        }
+        Checked("caption bars along the bottom of a resized area");
+    }
     return true;
 }
 

@@ -65,6 +65,12 @@ private:
     // A random screen's minimise box clicked: with the main window alone taking input, the screen
     // becomes its caption bar in the image area, or a minimised one comes back.
     bool MinimiseOrRestore(std::string& failure);
+    // After the frame's minimise the screen in use, which the main frame's commands reach, is a
+    // shown one of the tab, or the minimised one when none is shown.
+    bool ActiveAfterMinimise(const std::string& frame, std::string& failure);
+    // The main window un-maximised to a drawn size and maximised again: the caption bars stay in
+    // the image area along its bottom, those of its bottom row in their places there where they fit.
+    bool BarsFollowTheArea(std::string& failure);
     bool OpenAndDismissEditor();
     // The editor the window's field list has open, waited for; empty when none opens.
     std::string OpenedEditor(const std::string& window, std::chrono::milliseconds wait);

@@ -289,14 +289,21 @@ TEST_F(BasicConnectionTest, ClosedWindowLeavesTheMessageWithTheCaller) {
 }
 
 // The endpoint may outlive its window: what arrives then is refused and freed by the stack that
-// read it, never handed to the window's memory nor to the dispatcher.
-TEST_F(BasicConnectionTest, AMessageForAWindowThatWentIsDropped) {
-    auto window = std::make_unique<FakeWindow>();
-    RecordingConnection windowed(window.get(), "TCP:X:1", false);
-    FakeStack stack(windowed, "PEER");
-    window.reset();
-    EXPECT_FALSE(stack.transport->Receive(std::make_unique<MessageObject>(1001, 0, 1, true)));
-    EXPECT_TRUE(log_.Contains("NET: TCP:X:1 dropped a received message: its window is gone"));
+// read it, never handed to the window's memory nor to the dispatcher. However much the peer goes
+// on sending, the log gets one line, at the endpoint's end.
+TEST_F(BasicConnectionTest, MessagesForAWindowThatWentAreDroppedAndToldInOneLineAtTheEnd) {
+    constexpr int kSent = 50;
+    {
+        auto window = std::make_unique<FakeWindow>();
+        RecordingConnection windowed(window.get(), "TCP:X:1", false);
+        FakeStack stack(windowed, "PEER");
+        window.reset();
+        for (int i = 1; i <= kSent; ++i)
+            EXPECT_FALSE(stack.transport->Receive(std::make_unique<MessageObject>(1001, i, 1, true)));
+        EXPECT_EQ(log_.Count("TCP:X:1 "), 0u);
+    }
+    EXPECT_EQ(log_.Count("TCP:X:1 "), 1u);
+    EXPECT_TRUE(log_.Contains("NET: TCP:X:1 could not deliver 50 received messages, the last Type=1001,CMD=50"));
 }
 
 // Heartbeats

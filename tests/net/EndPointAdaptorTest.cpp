@@ -66,8 +66,8 @@ TEST(EndPointAdaptorTest, EveryReceivedMessageRefreshesTheHeartbeatAlsoWhenRefus
     stack.entry.SetAccept(false);
     EXPECT_TRUE(stack.wire->Receive(Frame(2000, 9)));
     EXPECT_EQ(stack.LastHeartbeat(), 5000u);
-    EXPECT_TRUE(
-        log.Contains("EndPointAdaptor: PostMessage FAILED fpr Type=2000,CMD=9", LogId::MessagingTrace));
+    // The connection that refused it tells of it.
+    EXPECT_EQ(log.Count("EndPointAdaptor"), 0u);
     EXPECT_EQ(stack.entry.Count(), 0u);
 }
 

@@ -24,10 +24,16 @@ public:
         if (closed)
             return;
         closed = true;
+        if (!lingers)
+            GoAway();
+    }
+    void GoAway() {
         if (ImageViewServices* services = ImageViewServices::Get())
             services->ReleaseImage(this);
     }
     bool closed = false;
+    // Closed, it stays until GoAway, as an image view showing the requests of its failed chain does.
+    bool lingers = false;
 };
 
 // The application's server against the scripted test server, with a view manager filed for it

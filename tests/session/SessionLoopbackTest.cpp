@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -333,6 +337,65 @@ TEST_F(SessionLoopbackTest, RelogonAfterADropKeepsTheFirstSessionGuid) {
     EXPECT_EQ(logons[1].userName, "jane");
     EXPECT_EQ(session_->GetSessionGuid(), kFirstGuid);
     EXPECT_EQ(ObjectId::GetProcessOrigin().GetGuid(), kFirstGuid);
+}
+
+// Holds the session's next connect attempt, once armed, as it tells the window it is attempting:
+// on the dispatcher thread, before the attempt connects, until the test releases it.
+struct AttemptHold {
+    std::atomic<bool> armed{false};
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+
+    void OnPost(const SessionNote& note) {
+        if (note.message != SessionNotice::kLogonStatus || note.wParam != LogonStatus::kAttempting ||
+            !armed.exchange(false))
+            return;
+        std::unique_lock guard(lock);
+        held = true;
+        changed.notify_all();
+        WaitOrFail(changed, guard, [&] { return released; }, "the test's release of the held attempt");
+    }
+    bool IsHeld() {
+        std::lock_guard guard(lock);
+        return held;
+    }
+    void Release() {
+        {
+            std::lock_guard guard(lock);
+            released = true;
+        }
+        changed.notify_all();
+    }
+};
+
+// The server drops the link, and the user confirms the quit at the moment the session's reconnect
+// is due: its attempt has begun and is held before it connects while the quit stops the session's
+// connecting; then the quit disconnects it. Nothing connects: no connection is opened only to be
+// closed again.
+TEST_F(SessionLoopbackTest, AReconnectDueAsTheQuitIsConfirmedConnectsNothing) {
+    Make();
+    const auto hold = std::make_shared<AttemptHold>();
+    window_->onPost = [hold](const SessionNote& note) { hold->OnPost(note); };
+    LogOn();
+    const ConnectionId first = server_.WaitForConnection(1);
+    hold->armed = true;
+    ASSERT_TRUE(server_.DisconnectClient(first));
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kConnectionLost, 0));
+    ASSERT_TRUE(AdvanceUntil(
+        nettest::SharedManualClock(), [&] { return hold->IsHeld(); }, 10, nettest::kReconnectClockLimitMs))
+        << "the reconnect attempt";
+
+    log_ = std::make_unique<RecordingLogSink>();
+    session_->StopReconnecting();
+    hold->Release();
+    ASSERT_TRUE(SpinUntil([&] { return !session_->IsConnecting(); }, "the end of the held attempt"));
+    session_->Disconnect();
+    EXPECT_EQ(log_->Count("Destroy Called on Protocol"), 0u)
+        << "a connection opened after the quit, and closed";
+    EXPECT_FALSE(session_->IsRetryPending());
+    EXPECT_EQ(server_.ConnectionCount(), 1u);
 }
 
 TEST_F(SessionLoopbackTest, DropFailsEachPendingCommandOnceAndDropsLateUpdates) {

@@ -76,6 +76,8 @@ public:
         return Post(std::move(posted));
     }
     bool PostNotice(SessionNote note) override {
+        if (onPost)
+            onPost(note);
         Posted posted;
         posted.note = std::move(note);
         return Post(std::move(posted));
@@ -138,6 +140,8 @@ public:
     std::vector<Notice> sent;
     std::vector<int32_t> dispatchedTypes;
     std::function<void(uint32_t, uintptr_t)> onSend;
+    // Called on the posting thread with each notice as it is posted; set before the session runs.
+    std::function<void(const SessionNote&)> onPost;
     // What a sent message is answered with; 6 without it.
     std::function<intptr_t(uint32_t, uintptr_t)> answer;
 

@@ -5,6 +5,8 @@
 #include "lists/StringMapping.h"
 #include "net/ImageClientRequestMessage.h"
 #include "net/MessageTypes.h"
+#include "net/Dispatcher.h"
+#include "session/ImageCommandChains.h"
 #include "session/SessionWindow.h"
 #include "session/ViewRestoreManager.h"
 
@@ -242,6 +244,67 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
     ASSERT_TRUE(TickUntilDone());
     EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
+
+// Two views of one image that went with the server: each view's restore asks for it, and each
+// request lapses or is answered on its own. The server answers the second view's and never the
+// first's: the first waits its own long time-out, then fails as timed out and the box names it,
+// whether its view goes at once or only after showing its requests; the second view, live on the
+// same image, stays open.
+class LapsedRestoreTest : public ViewRestoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LapsedRestoreTest, TwoViewsOfOneGoneImageAreEachRestoredOrToldOnTheirOwn) {
+    RecordingLogSink log;
+    LogOn();
+    ClosingView first(journal_, "first", "Desk A");
+    ClosingView second(journal_, "second", "Desk A");
+    first.lingers = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Open(first, FixtureScreens::kQuoteScreen));
+    const GuidString image = first.GetImageGuid();
+    ASSERT_TRUE(Host().AddImageUI(&second));
+    ASSERT_TRUE(Host().OpenImageFromList(&second, image));
+    ASSERT_TRUE(PumpUntilActive(second));
+    ASSERT_EQ(second.GetImageGuid(), image);
+
+    DropAndLogOnAgain([&] {
+        ASSERT_TRUE(server_.KillImage(image));
+        server_.LeaveNextUnanswered(MessageType::kImageClientRequest, ImageRequestCode::RestoreImage);
+    });
+    ASSERT_TRUE(window_.PumpUntil([&] { return Host().GetActiveImages().IsReceived(); }));
+    ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+    restore->CheckProgress();
+    ASSERT_TRUE(restore->IsStarted());
+    ASSERT_TRUE(server_.GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::RestoreImage, 2));
+    ASSERT_TRUE(PumpUntilActive(second));
+    EXPECT_EQ(Host().GetUsedImages().GetImageState(&first), UsedImages::kOpening);
+    restore->CheckProgress();
+    EXPECT_EQ(log.Count("Image  Title first is not handled"), 1u);
+
+    // The first restore's deadline passed, as the dispatcher's own check finds it; the main frame
+    // hands the notice back.
+    window_.session->GetDispatcher().ExpireTransactions(
+        Dispatcher::NowSeconds() + RestoreImageCommandChain::kRestoreTimeout + 1, true);
+    ASSERT_TRUE(window_.PumpUntil([&] { return !window_.Only({SessionNotice::kCommandTimedOut}).empty(); }));
+    window_.session->FailCommand(static_cast<uint32_t>(window_.Only({SessionNotice::kCommandTimedOut}).front().wParam));
+    ASSERT_TRUE(TickUntilDone());
+
+    EXPECT_EQ(log.Count("Request Timed Out: "), 1u);
+    EXPECT_EQ(log.Count("Image  Title first is not handled"), 1u) << "no longer waited for once it lapsed";
+    EXPECT_TRUE(StatusTexts().empty()) << ::testing::PrintToString(StatusTexts());
+    ASSERT_EQ(window_.sent.size(), 1u);
+    EXPECT_EQ(window_.sent[0].text, "The folllowing images could not be opened\n on server 127.0.0.1:\nTitle first"
+                                    "Request Timed Out\nServer Connection Restore Error");
+    EXPECT_TRUE(first.closed);
+    EXPECT_FALSE(second.closed);
+    EXPECT_EQ(Host().GetUsedImages().GetImageState(&second), UsedImages::kActive);
+    EXPECT_EQ(second.GetImageGuid(), image);
+    first.GoAway();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstViewGoes, LapsedRestoreTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AfterShowingItsRequests" : "AtOnce";
+                         });
 
 void ShowOn(ImageHost& host, ClosingView& view, int32_t screenId, int32_t version) {
     const GuidString image;

@@ -303,9 +303,9 @@ void ScriptedServer::LeaveLogonsUnanswered(int count) {
     unansweredLogons_ = count;
 }
 
-void ScriptedServer::RefuseNext(int32_t type, int32_t command, uint32_t status, std::string text) {
+void ScriptedServer::RefuseNext(int32_t type, int32_t command, uint32_t status, std::string text, bool held) {
     Lock guard(lock_);
-    steps_.push_back({StepKind::Refuse, type, command, status, std::move(text)});
+    steps_.push_back({held ? StepKind::RefuseAndHold : StepKind::Refuse, type, command, status, std::move(text)});
 }
 
 void ScriptedServer::PendNext(int32_t command, std::string text) {
@@ -758,8 +758,10 @@ void ScriptedServer::Handle(ConnectionId id, MessageObject* message) {
         stallAfterHandling_ = true;
         return;
     }
-    if (step && step->kind == StepKind::Refuse && request) {
+    if (step && (step->kind == StepKind::Refuse || step->kind == StepKind::RefuseAndHold) && request) {
+        holding_ = step->kind == StepKind::RefuseAndHold;
         Refuse(id, *request, step->status, step->text);
+        holding_ = false;
         return;
     }
     holding_ = step && step->kind == StepKind::Hold;

@@ -145,7 +145,8 @@ public:
     void LeaveLogonsUnanswered(int count);
 
     // Scripted replies, each used by the next request of the type and command (-1: any).
-    void RefuseNext(int32_t type, int32_t command, uint32_t status, std::string text);
+    // held: the refusal is kept as HoldNext keeps a reply, until ReleaseHeld.
+    void RefuseNext(int32_t type, int32_t command, uint32_t status, std::string text, bool held = false);
     // Answers with "Result Pending" and the text first, then as usual.
     void PendNext(int32_t command, std::string text);
     // Answers with "Result Pending" and the text, then keeps the answer as HoldNext does: the
@@ -267,7 +268,7 @@ public:
 
 private:
     class Endpoint;
-    enum class StepKind { Refuse, Pend, PendAndHold, Hold, Drop, DropAfter, Ignore, Stall };
+    enum class StepKind { Refuse, RefuseAndHold, Pend, PendAndHold, Hold, Drop, DropAfter, Ignore, Stall };
     struct Step {
         StepKind kind;
         int32_t type;

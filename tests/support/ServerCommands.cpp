@@ -73,6 +73,13 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
                           "Refused by the test");
         return "ok";
     }
+    if (name == "refuse" && words.size() == 3 && words[1] == "held" && ToNumber(words[2], number)) {
+        // The client's request stays pending until the test lets the refusal go, at the moment
+        // its failure must come.
+        server.RefuseNext(MessageType::kImageClientRequest, static_cast<int32_t>(number), kRefusedStatus,
+                          "Refused by the test", true);
+        return "ok";
+    }
     if (name == "refuse-logons" && numbered) {
         server.RefuseLogons(static_cast<uint32_t>(number), ServerText::kBadLogon);
         return "ok";

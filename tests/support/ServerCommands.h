@@ -13,6 +13,8 @@ class ScriptedServer;
 //   drop-after-answer        the next request of any kind answered, then its connection dropped
 //   restart keep|forget|new  dropped with a new session; images kept, forgotten or renamed
 //   refuse                   the next image request refused
+//   refuse held <code>       the next image request with the code (-1: any) refused, the refusal
+//                            waiting as a held answer does until release
 //   refuse-logons <reason>   every logon refused with the reason (LogonReason) until accept-logons
 //   accept-logons            logons checked again
 //   unanswered-logons <n>    the next n logon requests get no answer at all

@@ -542,6 +542,8 @@ bool DC::RectMeetsClip(const RECT& rect, bool edgesCount) const {
 bool DC::Prepare() {
     if (!painter_)
         return false;
+    if (firstDrawing_)
+        std::exchange(firstDrawing_, nullptr)();
     // Setting any of these marks the painter's pen and brush to be made again, even when it
     // changes nothing: a paint prepares a thousand times.
     if (!painter_->combinedTransform().isIdentity())

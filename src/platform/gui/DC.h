@@ -6,6 +6,7 @@
 #include "platform/gui/Pen.h"
 #include "platform/gui/Region.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -157,6 +158,9 @@ public:
     // Copies a block from a memory DC's bitmap.
     bool BitBlt(int x, int y, int width, int height, const DC& source, int sourceX, int sourceY);
 
+    // Calls call once, just before the first drawing operation.
+    void CallAtFirstDrawing(std::function<void()> call) { firstDrawing_ = std::move(call); }
+
 private:
     struct State {
         Font font;
@@ -210,6 +214,7 @@ private:
     Region paintRegion_;
     State state_;
     std::vector<State> saved_;
+    std::function<void()> firstDrawing_;
 };
 
 } // namespace TheTovrik::platform

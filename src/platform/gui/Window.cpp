@@ -518,8 +518,10 @@ void Window::InvalidateRect(const RECT& rect, bool erase) {
 }
 
 void Window::UpdateWindow() {
+    // The paint the toolkit has pending, now: a forced repaint would draw the window whole even
+    // with nothing invalid, as at every press on a screen.
     if (widget_)
-        widget_->repaint();
+        QCoreApplication::sendPostedEvents(widget_->window(), QEvent::UpdateRequest);
 }
 
 void Window::ShowOnScreenNow() {
@@ -625,7 +627,11 @@ std::unique_ptr<DC> Window::GetClientDC() {
         surfaceCurrent_ = true;
     }
     dc->SelectBitmap(surface_.get());
-    widget_->update();
+    // A DC taken only to measure, or by a field that draws nothing for a press, shows nothing.
+    dc->CallAtFirstDrawing([shown = QPointer<QWidget>(widget_)] {
+        if (shown)
+            shown->update();
+    });
     return dc;
 }
 

@@ -108,7 +108,8 @@ public:
     bool IsWindowEnabled() const;
     void Invalidate(bool erase = true);
     void InvalidateRect(const RECT& rect, bool erase = true);
-    // Paints what is invalid now instead of at the next turn of the loop.
+    // Paints what is invalid now instead of at the next turn of the loop (what is invalid in the
+    // window's top-level window), and nothing when nothing is.
     void UpdateWindow();
     // A shown top-level window the window system has not put on screen yet is put there and
     // painted now: the window system's pending events (never input) are delivered, and with them
@@ -171,10 +172,10 @@ public:
     bool PrintWindow(Bitmap& bitmap);
 
     // A device context that draws on the window outside its paint, in client coordinates; null
-    // when the window does not exist. What it draws shows at the next turn of the loop and stays
-    // until the window is invalidated, which repaints it from its state. Keep it short-lived: a
-    // second one asked for while the first lives draws on a scratch copy and only forces that
-    // repaint.
+    // when the window does not exist. What it draws shows at the next turn of the loop (one that
+    // draws nothing shows nothing) and stays until the window is invalidated, which repaints it
+    // from its state. Keep it short-lived: a second one asked for while the first lives draws on a
+    // scratch copy and only forces that repaint.
     std::unique_ptr<DC> GetClientDC();
     POINT ClientToScreen(POINT point) const;
 

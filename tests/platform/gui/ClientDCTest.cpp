@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <chrono>
+
 namespace TheTovrik::platform {
 namespace {
 
@@ -69,6 +71,48 @@ TEST(ClientDCTest, ASecondClientDCForcesARepaintInstead) {
     Window never;
     EXPECT_EQ(never.GetClientDC(), nullptr);
     EXPECT_FALSE(never.IsIconic());
+}
+
+int framesShown = 0;
+
+// Turns the loop until a turn shows no frame, a bounded number of times.
+void SettleFrames() {
+    for (int turn = 0; turn < 20; ++turn) {
+        const int before = framesShown;
+        GuiApplication::ProcessPendingMessages();
+        if (framesShown == before)
+            return;
+    }
+}
+
+// As the original platform's: a client DC shows what it draws and nothing when it draws nothing (a
+// press that takes one to draw a field's pressed look, and the field draws none), and UpdateWindow
+// paints what is invalid and nothing when nothing is.
+TEST(ClientDCTest, NothingDrawnOrInvalidIsNotPaintedAgain) {
+    PlainWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 40, 40}, "still", true));
+    GuiApplication::SetFrameObserver([](std::chrono::steady_clock::time_point) { ++framesShown; });
+    SettleFrames();
+    framesShown = 0;
+    window.UpdateWindow();
+    EXPECT_EQ(framesShown, 0);
+    {
+        auto dc = window.GetClientDC();
+        ASSERT_TRUE(dc);
+        EXPECT_GT(dc->GetTextExtent("measured").cx, 0);
+    }
+    SettleFrames();
+    EXPECT_EQ(framesShown, 0);
+
+    window.GetClientDC()->FillRect(RECT{0, 0, 10, 10}, Brush(kRed));
+    SettleFrames();
+    EXPECT_EQ(framesShown, 1);
+    const int paints = window.paints;
+    window.InvalidateRect(RECT{0, 0, 10, 10});
+    window.UpdateWindow();
+    EXPECT_EQ(window.paints, paints + 1);
+    EXPECT_EQ(framesShown, 2);
+    GuiApplication::SetFrameObserver(nullptr);
 }
 
 TEST(ClientDCTest, CaptureIsHeldByOneWindowAndEndsWithIt) {

@@ -249,6 +249,19 @@ TEST_F(ImageServingTest, AHeldReplyComesOnlyWhenReleased) {
     EXPECT_TRUE(client->Take(MessageType::kImageClientRequest, 0));
 }
 
+TEST_F(ImageServingTest, AHeldRefusalComesOnlyWhenReleased) {
+    server->RefuseNext(MessageType::kImageClientRequest, ImageRequestCode::CreateImage, 1, "Refused later", true);
+    auto request = CreateRequest(Screens::kQuoteScreen, Screens::kVersion, "Q", false);
+    ASSERT_TRUE(client->Send(*request));
+    ASSERT_TRUE(server->GetTranscript().WaitForMessages(MessageType::kImageClientRequest,
+                                                        ImageRequestCode::CreateImage, 1));
+    EXPECT_TRUE(server->GetImageGuids().empty());
+    EXPECT_EQ(server->ReleaseHeld(), 1);
+    auto refused = client->TakeAs<ImageClientRequestMessage>(MessageType::kImageClientRequest, 1);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->GetText1(), "Refused later");
+}
+
 TEST_F(ImageServingTest, TheInterfaceFileRequestNamesScreenAndVersion) {
     auto request =
         std::make_unique<ImageClientRequestMessage>(ImageRequestCode::RequestInterfaceFile, GuidString(0));

@@ -39,7 +39,8 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
                              "accept-logons", "unanswered-logons 2", "silent on", "silent off", "drop-at-object 200",
                              "drop-after-logon", "unanswered any", "unanswered password", "unanswered image 107",
                              "unanswered image -1", "unanswered object 200", "drop-after-answer", "stall on",
-                             "stall off", "deaf on", "deaf off", "stall-at-image 102", "stall-at-image -1"})
+                             "stall off", "deaf on", "deaf off", "stall-at-image 102", "stall-at-image -1", "refuse held 102",
+                             "refuse held -1"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
 
     // A new definition; the server's own images and requests then use it.
@@ -73,7 +74,8 @@ TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
                              "silent", "silent maybe", "drop-at-object", "drop-at-object x",
                              "drop-after-logon now", "unanswered", "unanswered sideways", "unanswered image",
                              "unanswered image x", "unanswered object -1", "unanswered password now", "stall",
-                             "stall maybe", "stall on now", "deaf", "deaf maybe", "deaf off now"})
+                             "stall maybe", "stall on now", "deaf", "deaf maybe", "deaf off now", "refuse held",
+                             "refuse held x", "refuse later 102"})
         EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
 }
 
