@@ -832,9 +832,9 @@ TEST(OutageE2eTest, QuitChosenAgainWhileAQuitWaitsAsksNothingAndSavesOnce) {
 }
 
 // The connection drops; the session connects and logs on again, and the restore's Open Image
-// request gets no answer until the user has confirmed the quit: then it is refused, and the
-// restore's box of the images it could not open comes while the quit waits for the save of "Last",
-// which the server leaves unanswered. It goes to the process log instead, and the program ends
+// request gets no answer until the user has confirmed the quit: the server refuses it as the save of
+// "Last" arrives, which it leaves unanswered, so the restore's box of the images it could not open
+// comes while the quit waits for that save. It goes to the process log instead, and the program ends
 // within seconds.
 TEST(OutageE2eTest, TheRestoresFailuresThatComeWhileAQuitWaitsGoToTheLogAndHoldNothing) {
     const std::string kRestoreBoxLogged = std::string(kBoxNotShownWhileQuitting) + "MorvelantDesktop: " +
@@ -851,17 +851,11 @@ TEST(OutageE2eTest, TheRestoresFailuresThatComeWhileAQuitWaitsGoToTheLogAndHoldN
         },
         seconds(30)))
         << "the restore's Open Image after the logon again: " << ::testing::PrintToString(run.Transcript());
-    TellServer(run, {"unanswered object 103"});
+    TellServer(run, {"unanswered object 103 release"});
     ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
 
     QuitEnd end;
-    // The quit is under way once its save has reached the server; the restore hears of its
-    // failure then, and tells it at its next look.
-    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end, [&] {
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kLastSaved); }, kQuitLimit))
-            << "the save of \"Last\" as the quit began: " << ::testing::PrintToString(run.Transcript());
-        TellServer(run, {"release"});
-    }));
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
     std::printf("quit as the restore failed took %lld ms\n", static_cast<long long>(end.took.count()));
     const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
     EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;

@@ -338,9 +338,10 @@ void ScriptedServer::DropAfterNextLogon() {
     steps_.push_back({StepKind::DropAfter, MessageType::kLogon, kAnyCommand, 0, {}});
 }
 
-void ScriptedServer::LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass) {
+void ScriptedServer::LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass,
+                                         bool releasingHeld) {
     Lock guard(lock_);
-    steps_.push_back({StepKind::Ignore, type, command, 0, {}, objectClass});
+    steps_.push_back({StepKind::Ignore, type, command, 0, {}, objectClass, releasingHeld});
 }
 
 void ScriptedServer::StallOnNext(int32_t type, int32_t command) {
@@ -752,8 +753,11 @@ void ScriptedServer::Handle(ConnectionId id, MessageObject* message) {
         endpoint_->DisconnectClient(id);
         return;
     }
-    if (step && step->kind == StepKind::Ignore)
+    if (step && step->kind == StepKind::Ignore) {
+        if (step->releasesHeld)
+            ReleaseHeld();
         return;
+    }
     if (step && step->kind == StepKind::Stall) {
         stallAfterHandling_ = true;
         return;

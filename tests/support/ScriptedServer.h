@@ -164,7 +164,9 @@ public:
     void DropAfterNextRequest();
     // The next request of the type (kAnyRequestType: any) and command (-1: any), and of the object
     // class when given, gets no answer at all (written down, then ignored); the line stays up.
-    void LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass = std::nullopt);
+    // releasingHeld: as it arrives, what was held goes out, at the moment the client made it.
+    void LeaveNextUnanswered(int32_t type, int32_t command, std::optional<uint32_t> objectClass = std::nullopt,
+                             bool releasingHeld = false);
     // The next request of the type and command (-1: any) stalls the server as it arrives, as
     // SetStalled(true) does: it is written down and never answered, and whatever follows waits
     // until SetStalled(false).
@@ -277,6 +279,8 @@ private:
         std::string text;
         // Only a persistent-object request of this class takes the step.
         std::optional<uint32_t> objectClass = std::nullopt;
+        // An Ignore step that sends what was held.
+        bool releasesHeld = false;
     };
     struct Session {
         bool loggedOn = false;

@@ -101,11 +101,12 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
             server.LeaveNextUnanswered(MessageType::kChangePassword, kEveryCommand);
         else if (words.size() == 3 && words[1] == "image" && ToNumber(words[2], code))
             server.LeaveNextUnanswered(MessageType::kImageClientRequest, static_cast<int32_t>(code));
-        else if (words.size() == 3 && words[1] == "object" && ToNumber(words[2], code) && code >= 0)
+        else if ((words.size() == 3 || (words.size() == 4 && words[3] == "release")) && words[1] == "object" &&
+                 ToNumber(words[2], code) && code >= 0)
             server.LeaveNextUnanswered(MessageType::kPersistentObjectRequest, kEveryCommand,
-                                       static_cast<uint32_t>(code));
+                                       static_cast<uint32_t>(code), words.size() == 4);
         else
-            return "ERR unanswered any|password|image <code>|object <class>";
+            return "ERR unanswered any|password|image <code>|object <class> [release]";
         return "ok";
     }
     if (name == "stall" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {

@@ -18,10 +18,11 @@ class ScriptedServer;
 //   refuse-logons <reason>   every logon refused with the reason (LogonReason) until accept-logons
 //   accept-logons            logons checked again
 //   unanswered-logons <n>    the next n logon requests get no answer at all
-//   unanswered any|password|image <code>|object <class>
+//   unanswered any|password|image <code>|object <class> [release]
 //                            the next request (of any kind, a password change, an image request
 //                            with the code, a request about an object of the class) gets no
-//                            answer at all, the line kept up
+//                            answer at all, the line kept up; with release, what was held goes out
+//                            as that object request arrives
 //   silent on|off            a client that connects gets no logon prompt (on) or gets it again
 //   stall on|off             the server stops reading and sending anything, its heartbeats
 //                            included, the connections kept open (on), and goes on (off)

@@ -40,7 +40,7 @@ TEST(ServerCommandsTest, EachCommandActsOnTheServerAndAnswers) {
                              "drop-after-logon", "unanswered any", "unanswered password", "unanswered image 107",
                              "unanswered image -1", "unanswered object 200", "drop-after-answer", "stall on",
                              "stall off", "deaf on", "deaf off", "stall-at-image 102", "stall-at-image -1", "refuse held 102",
-                             "refuse held -1"})
+                             "refuse held -1", "unanswered object 200 release"})
         EXPECT_EQ(RunServerCommand(server, line), "ok") << line;
 
     // A new definition; the server's own images and requests then use it.
@@ -75,7 +75,8 @@ TEST(ServerCommandsTest, AnUnknownOrMalformedCommandIsRefusedWithWhy) {
                              "drop-after-logon now", "unanswered", "unanswered sideways", "unanswered image",
                              "unanswered image x", "unanswered object -1", "unanswered password now", "stall",
                              "stall maybe", "stall on now", "deaf", "deaf maybe", "deaf off now", "refuse held",
-                             "refuse held x", "refuse later 102"})
+                             "refuse held x", "refuse later 102", "unanswered object 200 later",
+                             "unanswered object 200 release now"})
         EXPECT_TRUE(RunServerCommand(server, line).starts_with("ERR")) << '"' << line << '"';
 }
 

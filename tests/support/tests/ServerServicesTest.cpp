@@ -234,6 +234,26 @@ TEST_F(ServerServicesTest, AnUnansweredRequestGetsNoAnswerWhileTheLineAndTheRequ
     EXPECT_EQ(server->GetConnectionCount(), 1);
 }
 
+// An unanswered request that releases what was held: the held answer goes out as that request
+// arrives, and the request itself still gets none.
+TEST_F(ServerServicesTest, AnUnansweredRequestThatReleasesSendsTheHeldAnswerAsItArrives) {
+    server->PutClientVersions(GuidString(), {"3.1"});
+    server->HoldNext(MessageType::kPersistentObjectRequest, -1);
+    PersistentObjectRequestMessage held(GuidString(), kWorkspaceClass, PersistentObjectOp::RetrieveObject, 1);
+    ASSERT_TRUE(client->Send(held));
+    ASSERT_TRUE(server->GetTranscript().WaitForMessages(MessageType::kPersistentObjectRequest, -1, 1));
+    EXPECT_FALSE(client->Has(MessageType::kPersistentObjectRequest)) << "the held answer before the release";
+
+    server->LeaveNextUnanswered(MessageType::kPersistentObjectRequest, -1, kClientObjectClass, true);
+    PersistentObjectRequestMessage releasing(GuidString(), kClientObjectClass, PersistentObjectOp::RetrieveObject, 0);
+    ASSERT_TRUE(client->Send(releasing));
+    auto reply = client->TakeAs<PersistentObjectRequestMessage>(MessageType::kPersistentObjectRequest);
+    ASSERT_TRUE(reply) << "the held answer as the releasing request arrived";
+    EXPECT_EQ(reply->GetTransactionId(), held.GetTransactionId());
+    ASSERT_TRUE(server->GetTranscript().WaitForMessages(MessageType::kPersistentObjectRequest, -1, 2));
+    EXPECT_FALSE(client->Has(MessageType::kPersistentObjectRequest)) << "an answer to the releasing request";
+}
+
 // A stalled server takes in nothing and answers nothing while its connection stays open; once it
 // goes on, the request written meanwhile is read and answered.
 TEST_F(ServerServicesTest, AStalledServerReadsAndAnswersNothingUntilItGoesOn) {
