@@ -29,10 +29,10 @@ public:
 
     bool IsCategoryEnabled(uint32_t) override { return true; }
     void Post(uint32_t id, const char* file, int, std::string text) override {
-        {
-            std::lock_guard guard(lock_);
-            records_.push_back(Record{id, file ? file : "", std::move(text)});
-        }
+        // The event is set under the lock too: the destructor's wait for the lock then also waits
+        // for the poster to be done with the event.
+        std::lock_guard guard(lock_);
+        records_.push_back(Record{id, file ? file : "", std::move(text)});
         posted_.Set();
     }
 
