@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/WaitableEvent.h"
 #include "../common/BoundedWait.h"
 #include "util/Logger.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -29,11 +29,11 @@ public:
 
     bool IsCategoryEnabled(uint32_t) override { return true; }
     void Post(uint32_t id, const char* file, int, std::string text) override {
-        // The event is set under the lock too: the destructor's wait for the lock then also waits
-        // for the poster to be done with the event.
+        // Told under the lock, which takes no other: the destructor's wait for the lock then also
+        // waits for a poster to be done with the sink.
         std::lock_guard guard(lock_);
         records_.push_back(Record{id, file ? file : "", std::move(text)});
-        posted_.Set();
+        posted_.notify_all();
     }
 
     std::vector<Record> Records() {
@@ -43,34 +43,32 @@ public:
 
     size_t Count(const std::string& part) {
         std::lock_guard guard(lock_);
+        return CountLocked(part);
+    }
+
+    bool Contains(const std::string& part) { return Count(part) > 0; }
+
+    // Waits until a record containing part was posted.
+    void WaitFor(const std::string& part) { WaitForCount(part, 1); }
+
+    // Waits until count records containing part were posted.
+    void WaitForCount(const std::string& part, size_t count) {
+        std::unique_lock guard(lock_);
+        WaitOrFail(posted_, guard, [&] { return CountLocked(part) >= count; },
+                   ("the log lines \"" + part + "\"").c_str());
+    }
+
+private:
+    size_t CountLocked(const std::string& part) const {
         size_t n = 0;
         for (const Record& r : records_)
             n += r.text.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
 
-    bool Contains(const std::string& part) { return Count(part) > 0; }
-
-    // Waits until a record containing part was posted. Only the test's own thread calls it.
-    void WaitFor(const std::string& part) {
-        while (!Contains(part)) {
-            if (!WaitForEvent(posted_, ("the log line \"" + part + "\"").c_str()))
-                return;
-        }
-    }
-
-    // Waits until count records containing part were posted.
-    void WaitForCount(const std::string& part, size_t count) {
-        while (Count(part) < count) {
-            if (!WaitForEvent(posted_, ("the log lines \"" + part + "\"").c_str()))
-                return;
-        }
-    }
-
-private:
     std::mutex lock_;
     std::vector<Record> records_;
-    platform::WaitableEvent posted_{false, false};
+    std::condition_variable posted_;
 };
 
 } // namespace TheTovrik::testing
