@@ -585,11 +585,14 @@ void ClickAt(ImageChildFrame& frame, POINT point) {
     frame.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(point.x, point.y));
 }
 
-class FloatingFrameTest : public ImageFrameTest {
+// The frames of a program in floating mode, or not: floating ones on a desktop of a known size.
+class FramesOfModeTest : public ImageFrameTest {
 protected:
+    explicit FramesOfModeTest(bool floating) : floating_(floating) {}
     void SetUp() override {
-        platform::SetDesktopRectForTesting(&desktop_);
-        WriteProfileInt("", "FloatingMode", 1);
+        if (floating_)
+            platform::SetDesktopRectForTesting(&desktop_);
+        WriteProfileInt("", "FloatingMode", floating_ ? 1 : 0);
         ImageFrameTest::SetUp();
     }
     void TearDown() override {
@@ -597,7 +600,13 @@ protected:
         platform::SetDesktopRectForTesting(nullptr);
     }
 
+    const bool floating_;
     const RECT desktop_{0, 0, 1280, 1024};
+};
+
+class FloatingFrameTest : public FramesOfModeTest {
+protected:
+    FloatingFrameTest() : FramesOfModeTest(true) {}
 };
 
 TEST_F(FloatingFrameTest, AFloatingFrameIsItsOwnWindowAndSnapsToTheScreenBorder) {
@@ -842,20 +851,9 @@ struct SystemMenuCase {
     FrameShows after;
 };
 
-class SystemMenuTest : public ImageFrameTest, public ::testing::WithParamInterface<SystemMenuCase> {
+class SystemMenuTest : public FramesOfModeTest, public ::testing::WithParamInterface<SystemMenuCase> {
 protected:
-    void SetUp() override {
-        if (GetParam().floating)
-            platform::SetDesktopRectForTesting(&desktop_);
-        WriteProfileInt("", "FloatingMode", GetParam().floating ? 1 : 0);
-        ImageFrameTest::SetUp();
-    }
-    void TearDown() override {
-        ImageFrameTest::TearDown();
-        platform::SetDesktopRectForTesting(nullptr);
-    }
-
-    const RECT desktop_{0, 0, 1280, 1024};
+    SystemMenuTest() : FramesOfModeTest(GetParam().floating) {}
 };
 
 // The caption's menu holds the caption's boxes, enabled where they would change the screen, and
