@@ -212,7 +212,7 @@ private:
     platform::POINT ToPlacement(platform::POINT client) const;
     void PrepareSnap();
     void SetActive(bool active);
-    // The maximise box: a frame fills its area or goes back; a caption bar comes back maximised.
+    // The maximise box: a frame fills its area or goes back; a caption bar comes back filling it.
     void OnMaximizeBox();
     // The shown screen of the same area the user had in front last, this one apart, or null.
     ImageChildFrame* NextShownFrame() const;
