@@ -654,6 +654,13 @@ void ImageChildFrame::ToggleMaximized() {
     Invalidate();
 }
 
+void ImageChildFrame::OnMaximizeBox() {
+    const bool iconic = IsIconic();
+    ShowRestored();
+    if (!iconic || !IsMaximizedInArea())
+        ToggleMaximized();
+}
+
 void ImageChildFrame::OnLButtonDown(UINT, POINT point) {
     Activate();
     const int hit = HitTest(point);
@@ -664,12 +671,8 @@ void ImageChildFrame::OnLButtonDown(UINT, POINT point) {
         return;
     }
     if (hit == kHitMaximize) {
-        if (IsMaximizeBoxEnabled()) {
-            const bool iconic = IsIconic();
-            ShowRestored();
-            if (!iconic || !IsMaximizedInArea())
-                ToggleMaximized();
-        }
+        if (IsMaximizeBoxEnabled())
+            OnMaximizeBox();
         return;
     }
     if (hit == kHitMinimize) {
@@ -804,13 +807,16 @@ void ImageChildFrame::OnLButtonDblClk(UINT, POINT point) {
 
 void ImageChildFrame::OnRButtonUp(UINT, POINT point) {
     if (HitTest(point) == kHitCaption)
-        platform::TrackPopupMenu(*this, GetSystemMenu(), ClientToScreen(point));
+        platform::TrackPopupMenu(*this, GetSystemMenu(), ClientToScreen(point),
+                                 [this](UINT command) { return IsSystemCommandEnabled(command); });
 }
 
 std::vector<platform::MenuItem> ImageChildFrame::GetSystemMenu() const {
     std::vector<platform::MenuItem> menu;
-    if ((sizedInNormalMode_ && !scaleMode_) || IsIconic())
-        menu.push_back({SC_RESTORE, "&Restore", {}});
+    menu.push_back({SC_RESTORE, "&Restore", {}});
+    menu.push_back({SC_MINIMIZE, "Mi&nimize", {}});
+    menu.push_back({SC_MAXIMIZE, "Ma&ximize", {}});
+    menu.push_back({0, "", {}});
     menu.push_back({0, "Sizin&g", {{ID_SIZING_NORMAL, "Normal", {}}, {ID_SIZING_SCALE, "Scale", {}}}});
     if (GetProfileInt("", "EnableEditMode", 0) != 0) {
         menu.push_back({0, "", {}});
@@ -821,6 +827,21 @@ std::vector<platform::MenuItem> ImageChildFrame::GetSystemMenu() const {
     return menu;
 }
 
+bool ImageChildFrame::IsSystemCommandEnabled(UINT command) const {
+    // A floating frame a zoom preset maximised is maximised by the window system.
+    const bool maximized = IsMaximizedInArea() || (!GetParent() && IsZoomed());
+    switch (command) {
+    case SC_RESTORE:
+        return IsIconic() || maximized || (sizedInNormalMode_ && !scaleMode_);
+    case SC_MINIMIZE:
+        return !IsIconic();
+    case SC_MAXIMIZE:
+        return IsMaximizeBoxEnabled() && (IsIconic() || !maximized);
+    default:
+        return true;
+    }
+}
+
 bool ImageChildFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam) {
     const UINT command = static_cast<UINT>(wParam & 0xFFFF);
     switch (command) {
@@ -828,6 +849,8 @@ bool ImageChildFrame::OnCommand(platform::WPARAM wParam, platform::LPARAM lParam
     case ID_SIZING_SCALE:
     case ID_EDIT_MODE:
     case SC_RESTORE:
+    case SC_MINIMIZE:
+    case SC_MAXIMIZE:
     case SC_CLOSE:
         OnSysCommand(command);
         return true;
@@ -879,8 +902,21 @@ void ImageChildFrame::OnSysCommand(UINT command) {
         MoveWindow(RECT{window.left, window.top, window.left + size.cx, window.top + size.cy});
         break;
     }
+    case SC_MINIMIZE:
+        if (!IsIconic())
+            ShowMinimized();
+        break;
+    case SC_MAXIMIZE:
+        if (IsSystemCommandEnabled(SC_MAXIMIZE))
+            OnMaximizeBox();
+        break;
     case SC_RESTORE:
-        if (sizedInNormalMode_ && !scaleMode_) {
+        // A maximised screen goes back to its size first, as the desktop restores one.
+        if (IsMaximizedInArea()) {
+            ToggleMaximized();
+        } else if (!GetParent() && IsZoomed()) {
+            ShowRestored();
+        } else if (sizedInNormalMode_ && !scaleMode_) {
             const SIZE max = GetMaxTrackSize();
             const SIZE to = window.Width() == max.cx && window.Height() == max.cy ? normalSize_ : max;
             MoveWindow(RECT{window.left, window.top, window.left + to.cx, window.top + to.cy});

@@ -35,6 +35,8 @@ public:
     static constexpr platform::UINT ID_SIZING_NORMAL = 50;
     static constexpr platform::UINT ID_SIZING_SCALE = 51;
     static constexpr platform::UINT ID_EDIT_MODE = 52;
+    static constexpr platform::UINT SC_MINIMIZE = 0xF020;
+    static constexpr platform::UINT SC_MAXIMIZE = 0xF030;
     static constexpr platform::UINT SC_RESTORE = 0xF120;
     static constexpr platform::UINT SC_CLOSE = 0xF060;
     static constexpr platform::UINT ID_LOCK_IMAGE = BaseFrame::ID_LOCK_IMAGE;
@@ -158,6 +160,9 @@ public:
     void ShowDesignerBar(bool show);
     // The system menu, as the caption's right click shows it.
     std::vector<platform::MenuItem> GetSystemMenu() const;
+    // As the desktop's system menu: Restore for a minimised or maximised frame (or one sized in
+    // Normal mode), Minimize unless minimised, Maximize where the box allows and not maximised.
+    bool IsSystemCommandEnabled(platform::UINT command) const;
 
     // The area the frame lives in, in placement coordinates.
     platform::RECT GetArea() const override = 0;
@@ -207,6 +212,8 @@ private:
     platform::POINT ToPlacement(platform::POINT client) const;
     void PrepareSnap();
     void SetActive(bool active);
+    // The maximise box: a frame fills its area or goes back; a caption bar comes back filling it.
+    void OnMaximizeBox();
     // The shown screen of the same area the user had in front last, this one apart, or null.
     ImageChildFrame* NextShownFrame() const;
     void PaintFrameParts(platform::DC& dc);

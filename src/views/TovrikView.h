@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,9 +148,12 @@ public:
 
     // Steps to the next zoom preset (with advance) and applies it; refused in edit mode.
     void CycleZoomPreset(bool advance);
-    int GetZoomPreset() const { return zoomPreset_; }
+    int GetZoomPreset() const {
+        return minimizingPreset_ && IsFrameMinimized() ? *minimizingPreset_ : zoomPreset_;
+    }
     // The preset whose zoom the image shows becomes the current one, for a zoom that came from
-    // elsewhere (a workspace record).
+    // elsewhere (a workspace record); for a frame shown minimised, the preset that minimises it,
+    // while the frame stays so.
     void FollowZoomPreset();
 
     // Fits the frame to the image; with capHeight a tall image gets a frame of the capped height.
@@ -295,6 +299,9 @@ private:
     bool closed_ = false;
     bool initialUpdateDone_ = false;
     int zoomPreset_ = 0;
+    // Current instead of zoomPreset_ while the frame that came back minimised stays so: brought
+    // back by other means than the presets, the frame shows its zoom again, whose preset goes on.
+    std::optional<int> minimizingPreset_;
     // A press was handed to the frame: the mouse goes on to it until the button is up.
     bool frameDrag_ = false;
     platform::POINT contextPoint_{};

@@ -220,12 +220,13 @@ void TovrikView::RefreshPropertiesBar() {
 }
 
 void TovrikView::FollowZoomPreset() {
+    minimizingPreset_.reset();
     // A frame shown minimised goes on from the preset that minimises it, where there is one.
     if (IsFrameMinimized()) {
         for (int preset = 0; preset < kZoomPresetCount; ++preset) {
             if (GetZoomPresetValue(preset) == kMinimizePreset) {
-                zoomPreset_ = preset;
-                return;
+                minimizingPreset_ = preset;
+                break;
             }
         }
     }
@@ -251,6 +252,8 @@ void TovrikView::CycleZoomPreset(bool advance) {
     // An image being rearranged keeps its zoom.
     if (editMode_)
         return;
+    zoomPreset_ = GetZoomPreset();
+    minimizingPreset_.reset();
     if (advance)
         zoomPreset_ = (zoomPreset_ + 1) % kZoomPresetCount;
     const double preset = GetZoomPresetValue(zoomPreset_);

@@ -585,11 +585,14 @@ void ClickAt(ImageChildFrame& frame, POINT point) {
     frame.SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(point.x, point.y));
 }
 
-class FloatingFrameTest : public ImageFrameTest {
+// The frames of a program in floating mode, or not: floating ones on a desktop of a known size.
+class FramesOfModeTest : public ImageFrameTest {
 protected:
+    explicit FramesOfModeTest(bool floating) : floating_(floating) {}
     void SetUp() override {
-        platform::SetDesktopRectForTesting(&desktop_);
-        WriteProfileInt("", "FloatingMode", 1);
+        if (floating_)
+            platform::SetDesktopRectForTesting(&desktop_);
+        WriteProfileInt("", "FloatingMode", floating_ ? 1 : 0);
         ImageFrameTest::SetUp();
     }
     void TearDown() override {
@@ -597,7 +600,13 @@ protected:
         platform::SetDesktopRectForTesting(nullptr);
     }
 
+    const bool floating_;
     const RECT desktop_{0, 0, 1280, 1024};
+};
+
+class FloatingFrameTest : public FramesOfModeTest {
+protected:
+    FloatingFrameTest() : FramesOfModeTest(true) {}
 };
 
 TEST_F(FloatingFrameTest, AFloatingFrameIsItsOwnWindowAndSnapsToTheScreenBorder) {
@@ -826,6 +835,100 @@ TEST_F(ImageFrameTest, TheMaximiseBoxWorksOnlyWhenTheSettingsAllowMaximisedImage
     frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(again.x, again.y));
     EXPECT_EQ(frame->GetWindowRect(), (RECT{40, 30, 340, 230}));
 }
+
+// Maximized: filling its area, as its box leaves it; Zoomed: maximised by the window system, as
+// a zoom preset leaves a floating frame.
+enum class FrameShows { Normal, Minimized, Maximized, Zoomed };
+
+struct SystemMenuCase {
+    const char* name;
+    bool floating;
+    bool maxOnViews;
+    FrameShows before;
+    // Which of "&Restore", "Mi&nimize" and "Ma&ximize" the menu offers enabled.
+    std::vector<std::string> enabled;
+    const char* pick;
+    FrameShows after;
+};
+
+class SystemMenuTest : public FramesOfModeTest, public ::testing::WithParamInterface<SystemMenuCase> {
+protected:
+    SystemMenuTest() : FramesOfModeTest(GetParam().floating) {}
+};
+
+// The caption's menu holds the caption's boxes, enabled where they would change the screen, and
+// the entry picked does what its box does.
+TEST_P(SystemMenuTest, OffersTheCaptionsBoxesAndDoesWhatTheyDo) {
+    const SystemMenuCase& c = GetParam();
+    WorkstationSettings settings;
+    settings.CopyFrom(app_.GetWorkspaceManager()->GetSettings());
+    settings.MaxOnViews = c.maxOnViews;
+    app_.GetWorkspaceManager()->SaveSettings(settings);
+    const RECT normal{100, 80, 400, 280};
+    ImageChildFrame* frame = template_.OpenImage(frame_, normal, "Rates");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(dynamic_cast<FloatingChildFrame*>(frame) != nullptr, c.floating);
+    const auto shows = [&] {
+        if (frame->IsIconic())
+            return FrameShows::Minimized;
+        if (frame->IsZoomed())
+            return FrameShows::Zoomed;
+        return frame->GetWindowRect() == frame->GetArea() ? FrameShows::Maximized : FrameShows::Normal;
+    };
+    if (c.before == FrameShows::Minimized)
+        ClickAt(*frame, MinimizeBoxPoint(*frame));
+    if (c.before == FrameShows::Maximized)
+        ClickAt(*frame, POINT{MinimizeBoxPoint(*frame).x + FrameMetrics::kCaptionButton, MinimizeBoxPoint(*frame).y});
+    if (c.before == FrameShows::Zoomed)
+        platform::ShowMaximized(*frame);
+    ASSERT_EQ(shows(), c.before);
+
+    frame->SendMessage(platform::WM_RBUTTONUP, 0,
+                       platform::MakeLParam(FrameMetrics::kFrameBorder + 10, FrameMetrics::kFrameBorder + 8));
+    const std::vector<std::string> tail{"", "Sizin&g", "", "&Close"};
+    std::vector<std::string> all{"&Restore", "Mi&nimize", "Ma&ximize"};
+    all.insert(all.end(), tail.begin(), tail.end());
+    EXPECT_EQ(platform::OpenPopupMenuTexts(), all);
+    std::vector<std::string> enabled = c.enabled;
+    enabled.insert(enabled.end(), tail.begin(), tail.end());
+    EXPECT_EQ(platform::OpenPopupMenuTexts(true), enabled);
+    ASSERT_TRUE(platform::PickOpenPopupMenuItem(c.pick));
+    platform::GuiApplication::ProcessPendingMessages();
+    EXPECT_EQ(shows(), c.after);
+    if (c.after == FrameShows::Normal) {
+        EXPECT_EQ(frame->GetWindowRect(), normal);
+    }
+    EXPECT_EQ(frame->GetView()->IsWindowVisible(), c.floating || c.after != FrameShows::Minimized);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, SystemMenuTest,
+    ::testing::Values(
+        SystemMenuCase{"mdi-minimise", false, false, FrameShows::Normal, {"Mi&nimize"}, "Mi&nimize",
+                       FrameShows::Minimized},
+        SystemMenuCase{"mdi-maximise", false, true, FrameShows::Normal, {"Mi&nimize", "Ma&ximize"}, "Ma&ximize",
+                       FrameShows::Maximized},
+        SystemMenuCase{"mdi-maximised-restore", false, true, FrameShows::Maximized, {"&Restore", "Mi&nimize"},
+                       "&Restore", FrameShows::Normal},
+        SystemMenuCase{"mdi-maximised-minimise", false, true, FrameShows::Maximized, {"&Restore", "Mi&nimize"},
+                       "Mi&nimize", FrameShows::Minimized},
+        SystemMenuCase{"mdi-bar-restore", false, false, FrameShows::Minimized, {"&Restore"}, "&Restore",
+                       FrameShows::Normal},
+        SystemMenuCase{"mdi-bar-maximise", false, true, FrameShows::Minimized, {"&Restore", "Ma&ximize"},
+                       "Ma&ximize", FrameShows::Maximized},
+        SystemMenuCase{"floating-minimise", true, false, FrameShows::Normal, {"Mi&nimize"}, "Mi&nimize",
+                       FrameShows::Minimized},
+        SystemMenuCase{"floating-maximise", true, true, FrameShows::Normal, {"Mi&nimize", "Ma&ximize"},
+                       "Ma&ximize", FrameShows::Maximized},
+        SystemMenuCase{"floating-maximised-restore", true, true, FrameShows::Maximized, {"&Restore", "Mi&nimize"},
+                       "&Restore", FrameShows::Normal},
+        SystemMenuCase{"floating-zoomed-restore", true, true, FrameShows::Zoomed, {"&Restore", "Mi&nimize"},
+                       "&Restore", FrameShows::Normal}),
+    [](const ::testing::TestParamInfo<SystemMenuCase>& info) {
+        std::string name = info.param.name;
+        std::erase(name, '-');
+        return name;
+    });
 
 // A minimised screen is its caption bar along the bottom of the image area, the first free place
 // from the left; its restore box brings it back where it was.

@@ -61,6 +61,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
@@ -1238,6 +1239,88 @@ INSTANTIATE_TEST_SUITE_P(Zoom, RestoredMinimisedToggleTest, ::testing::Values(fa
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Floating" : "Mdi";
                          });
+
+// How the user brings a minimised screen back: in the image area by its caption bar's restore box,
+// a double click on the bar or the bar's menu; a window of its own through the window system.
+enum class BarRestore { Box, DoubleClick, Menu, WindowSystem };
+
+struct MinimisedByBox {
+    const char* name;
+    bool floating;
+    BarRestore restore;
+};
+
+// A press on the caption's minimise box, which a caption bar shows as its restore box.
+void PressMinimizeBox(ImageChildFrame& frame) {
+    const platform::LPARAM box =
+        platform::MakeLParam(frame.GetClientRect().right - FrameMetrics::kFrameBorder - 2 * FrameMetrics::kCaptionButton - 8,
+                             FrameMetrics::kFrameBorder + 8);
+    frame.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, box);
+    frame.SendMessage(platform::WM_LBUTTONUP, 0, box);
+}
+
+void RestoreMinimised(ImageChildFrame& frame, BarRestore restore) {
+    const platform::LPARAM caption = platform::MakeLParam(FrameMetrics::kFrameBorder + 10, FrameMetrics::kFrameBorder + 8);
+    switch (restore) {
+    case BarRestore::Box:
+        PressMinimizeBox(frame);
+        break;
+    case BarRestore::DoubleClick:
+        frame.SendMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, caption);
+        frame.SendMessage(platform::WM_LBUTTONUP, 0, caption);
+        frame.SendMessage(platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON, caption);
+        frame.SendMessage(platform::WM_LBUTTONUP, 0, caption);
+        break;
+    case BarRestore::Menu:
+        frame.SendMessage(platform::WM_RBUTTONUP, 0, caption);
+        EXPECT_TRUE(platform::PickOpenPopupMenuItem("&Restore"));
+        platform::GuiApplication::ProcessPendingMessages();
+        break;
+    case BarRestore::WindowSystem:
+        frame.platform::FrameWnd::ShowRestored();
+        break;
+    }
+}
+
+// With "Minimized" for Zoom Factor 2, a screen minimised by its box, saved so in "Last" on the quit.
+class RestoredBarToggleTest : public ToggleZoomTest, public ::testing::WithParamInterface<MinimisedByBox> {};
+
+// Brought back by the user, the screen shows its zoom, and the first Toggle Zoom goes on from it to
+// the next preset's zoom, as it does for a screen minimised and brought back in one run.
+TEST_P(RestoredBarToggleTest, TheFirstToggleAfterTheRestoreZooms) {
+    const MinimisedByBox& c = GetParam();
+    server_.Screens().AddFixtureScreens();
+    WriteSettings(std::string(c.floating ? "\"FloatingMode\"=dword:00000001\n" : "") +
+                  "\n[Software\\TheTOVRIK\\MorvelantDesktop\\WorkspaceSettings]\n\"ZoomFactor2\"=\"-2.00\"\n");
+    TovrikView* view = OpenLiveScreen(Screens::kSpinScreen);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ImageChildFrame::GetActiveImageFrame() == FrameOf(view); }));
+    const double zoom = view->GetZoom();
+    PressMinimizeBox(*FrameOf(view));
+    ASSERT_TRUE(FrameOf(view)->IsIconic()) << "minimised by its box";
+
+    view = QuitAndRestoreFromLast(c.floating);
+    ASSERT_NE(view, nullptr);
+    ImageChildFrame* frame = FrameOf(view);
+    ASSERT_TRUE(frame->IsIconic()) << "the screen back minimised";
+    RestoreMinimised(*frame, c.restore);
+    ASSERT_FALSE(frame->IsIconic()) << "the restore";
+    ASSERT_DOUBLE_EQ(view->GetZoom(), zoom);
+    ASSERT_EQ(ImageChildFrame::GetActiveImageFrame(), frame);
+    EXPECT_FALSE(ToggleShowsPressed()) << "at the zoom of the first preset";
+    EXPECT_DOUBLE_EQ(ToggleZoom(*view), 1.5) << "the first press";
+    EXPECT_FALSE(frame->IsIconic()) << "the first press";
+    EXPECT_TRUE(ToggleShowsPressed());
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    SettleLoads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, RestoredBarToggleTest,
+                         ::testing::Values(MinimisedByBox{"box", false, BarRestore::Box},
+                                           MinimisedByBox{"double-click", false, BarRestore::DoubleClick},
+                                           MinimisedByBox{"bar-menu", false, BarRestore::Menu},
+                                           MinimisedByBox{"window-system-floating", true, BarRestore::WindowSystem}),
+                         NameWithoutDashes<MinimisedByBox>);
 
 // A frame sized by its bottom-right corner: the screen's extent, the size the drag proposes, and
 // the size the aspect rule gives the frame (empty: not fixed here).
