@@ -28,6 +28,8 @@ bool BaseImageMainFrame::LoadFrame(int id) {
     platform::POINT position;
     platform::SIZE size;
     GetStoredPlacement(position, size);
+    // The placement kept is the outer rectangle: the title bar comes back where it was.
+    SetOuterPlacement(true);
     return Create(nullptr, platform::RECT{position.x, position.y, position.x + size.cx, position.y + size.cy},
                   title, false);
 }

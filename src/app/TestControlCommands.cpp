@@ -339,14 +339,16 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
         return {"OK"};
     });
     // The main window un-maximised and given that size, its top-left kept, as by its corner; or
-    // maximised.
+    // maximised, or only un-maximised, as by its caption's box.
     server.AddCommand("size", [&app](const Lines& words) -> Lines {
         long long width = 0;
         long long height = 0;
         const bool maximise = words.size() == 2 && words[1] == "max";
-        if (!maximise && (words.size() != 3 || !ParseNumber(words[1], width) || !ParseNumber(words[2], height) ||
-                          width <= 0 || height <= 0))
-            return {"ERR size <width> <height> | size max"};
+        const bool normal = words.size() == 2 && words[1] == "normal";
+        if (!maximise && !normal &&
+            (words.size() != 3 || !ParseNumber(words[1], width) || !ParseNumber(words[2], height) || width <= 0 ||
+             height <= 0))
+            return {"ERR size <width> <height> | size max | size normal"};
         MainWindow* main = app.GetMainWindow();
         if (!main)
             return {"ERR no main frame"};
@@ -356,9 +358,27 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
             return {"OK"};
         }
         frame.ShowRestored();
+        if (normal)
+            return {"OK"};
         const platform::RECT now = frame.GetWindowRect();
         frame.MoveWindow({now.left, now.top, now.left + static_cast<int>(width), now.top + static_cast<int>(height)});
         return {"OK"};
+    });
+    // "<left> <top> <right> <bottom> <client left> <client top> <client width> <client height>
+    // <maximised>": the main window's outer rectangle and its client area, on the screen.
+    server.AddCommand("mainplace", [&app](const Lines&) -> Lines {
+        MainWindow* main = app.GetMainWindow();
+        if (!main)
+            return {"ERR no main frame"};
+        const platform::Window& frame = main->GetFrameWindow();
+        const platform::RECT outer = frame.GetWindowRect();
+        const platform::RECT client = frame.GetClientRect();
+        const platform::POINT origin = frame.ClientToScreen(platform::POINT{0, 0});
+        std::string line;
+        for (const int value : {outer.left, outer.top, outer.right, outer.bottom, origin.x, origin.y, client.Width(),
+                                client.Height(), frame.IsZoomed() ? 1 : 0})
+            line += (line.empty() ? "" : " ") + std::to_string(value);
+        return {line};
     });
     // "<active image frame> <the main frame's active frame>": the screen in use, and the frame the
     // main frame's commands go to (the main frame itself when none), "0" for none.

@@ -11,6 +11,8 @@
 #include "views/BaseFrame.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -101,6 +103,7 @@ void KQ_MsgBox::Build(std::string text, const std::string& caption, bool okBox) 
         // Any other set would leave the box without a way to answer but Escape.
         ShowButton(Layout::kMiddleButton, "OK", top);
     }
+    CentreShownButtons();
 
     if (FieldList* list = GetFieldList())
         list->GetRootField().SetTitle(caption.c_str());
@@ -167,6 +170,35 @@ void KQ_MsgBox::ShowButton(int32_t id, const char* text, int top) {
     button->SetVisible(true);
     if (top != 0)
         button->SetTop(top);
+}
+
+void KQ_MsgBox::CentreShownButtons() {
+    FieldList* list = GetFieldList();
+    if (!list)
+        return;
+    // The designed places leave room for three buttons; a set of fewer would leave an empty slot at
+    // the left where a press does nothing, so the shown ones move together to the middle of the row.
+    int rowLeft = INT_MAX, rowRight = INT_MIN, shownLeft = INT_MAX, shownRight = INT_MIN;
+    std::vector<BaseField*> shown;
+    for (int32_t id : {MessageBoxLayout::kLeftButton, MessageBoxLayout::kMiddleButton, MessageBoxLayout::kRightButton}) {
+        BaseField* button = list->FindField(id);
+        if (!button)
+            continue;
+        const int left = button->GetLeft();
+        const int right = left + button->GetWidth();
+        rowLeft = std::min(rowLeft, left);
+        rowRight = std::max(rowRight, right);
+        if (!button->IsVisible())
+            continue;
+        shown.push_back(button);
+        shownLeft = std::min(shownLeft, left);
+        shownRight = std::max(shownRight, right);
+    }
+    if (shown.empty())
+        return;
+    const int moveBy = (rowLeft + rowRight - shownLeft - shownRight) / 2;
+    for (BaseField* button : shown)
+        button->SetLeft(button->GetLeft() + moveBy);
 }
 
 int KQ_MsgBox::ResultOfButton(int32_t id) const {

@@ -40,6 +40,8 @@ private:
     // The top of the buttons, 0 when the designed layout holds.
     int LayOutText(const std::string& text);
     void ShowButton(int32_t id, const char* text, int top);
+    // Moves the shown buttons, as one row, to the middle of the row the three designed ones make.
+    void CentreShownButtons();
     // Widens the box for a line longer than the designed text area.
     void WidenForText(const std::string& text);
 

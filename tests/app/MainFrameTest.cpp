@@ -458,7 +458,9 @@ INSTANTIATE_TEST_SUITE_P(EachSize, FloatingToolbarSizeTest, ::testing::ValuesIn(
 
 TEST_F(MainFrameTest, TheMainFrameMatchesItsPicture) {
     frame_->ShowRestored();
-    frame_->MoveWindow(platform::RECT{0, 0, 1000, 560});
+    // The main frame is placed by its outer rectangle; the picture is of a 1000 x 560 client.
+    const platform::SIZE border = frame_->GetFrameSize();
+    frame_->MoveWindow(platform::RECT{0, 0, 1000 + border.cx, 560 + border.cy});
     clock_.Advance(1000);
     platform::GuiTimerQueue::Instance().RunDue();
     platform::GuiApplication::ProcessPendingMessages();

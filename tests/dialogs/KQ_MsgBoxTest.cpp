@@ -18,6 +18,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/MessageBox.h"
 #include "views/BaseFrame.h"
+#include "controls/BaseDialog.h"
 
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/ScriptedInput.h"
@@ -284,6 +285,47 @@ TEST_F(KQ_MsgBoxTest, EachButtonSetIsPaintedWithItsTextAndButtons) {
                       c.no, c.cancel, c.ok, nullptr);
         std::unique_ptr<platform::Bitmap> painted = Painted(box);
         EXPECT_TRUE(::TheTovrik::testing::MatchesReferencePicture(*painted, c.picture)) << c.picture;
+    }
+}
+
+TEST_F(KQ_MsgBoxTest, TheShownButtonsSitInTheMiddleOfTheRowAndAnswerWhereTheyStand) {
+    struct Case {
+        bool yes, no, cancel, ok;
+        std::vector<int> lefts; // of the shown buttons, left to right, from the row's start
+        std::vector<int> results;
+    };
+    const Case cases[] = {
+        {true, true, true, false, {0, 123, 245}, {platform::IDYES, platform::IDNO, platform::IDCANCEL}},
+        {true, true, false, false, {62, 184}, {platform::IDYES, platform::IDNO}},
+        {false, false, true, true, {62, 184}, {platform::IDOK, platform::IDCANCEL}},
+        {false, false, false, true, {123}, {platform::IDOK}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.yes << c.no << c.cancel << c.ok);
+        std::vector<int> lefts;
+        int rowStart = 0;
+        {
+            KQ_MsgBox box("Please re-start application to effect changed settings.", "TovrikWorkstation", c.yes, c.no,
+                          c.cancel, c.ok, nullptr);
+            // The left button, shown or not, starts the row: hidden, it stays where it was.
+            rowStart = Field(box, Layout::kLeftButton).GetLeft();
+            for (int32_t id : {Layout::kLeftButton, Layout::kMiddleButton, Layout::kRightButton}) {
+                if (const BaseField& button = Field(box, id); button.IsVisible())
+                    lefts.push_back(button.GetLeft() - rowStart);
+            }
+        }
+        EXPECT_EQ(lefts, c.lefts);
+        for (size_t i = 0; i < c.lefts.size(); ++i) {
+            platform::ModalLoop::SetScript([&](platform::Window& window) {
+                platform::ScriptedInput::Click(window, platform::POINT{rowStart + c.lefts[i] + 53, 104});
+                if (auto* dialog = dynamic_cast<BaseDialog*>(&window); dialog && !dialog->IsEnded())
+                    dialog->EndDialog(-7);
+            });
+            KQ_MsgBox box("Please re-start application to effect changed settings.", "TovrikWorkstation", c.yes, c.no,
+                          c.cancel, c.ok, nullptr);
+            EXPECT_EQ(box.DoModal(), c.results[i]) << "a press at the button " << i << " from the left";
+            platform::ModalLoop::SetScript(nullptr);
+        }
     }
 }
 

@@ -195,6 +195,15 @@ void HoldProcess(pid_t pid) {
         << "process " << pid << " stopped; its state: " << ProcessState(pid);
 }
 
+void LogOnUnderAWindowManager(WorkstationRun& run) {
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
+        return !dialog.empty() && run.Ask("active " + dialog) == std::vector<std::string>{"1"};
+    })) << "the logon dialog active";
+    LogOn(run);
+}
+
 OwnXServer::OwnXServer(const std::string& folder, bool windowManager) {
     namespace fs = std::filesystem;
     std::string display;

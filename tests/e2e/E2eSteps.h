@@ -75,6 +75,10 @@ private:
     std::string display_;
 };
 
+// Logs on as LogOn does, once the window manager has made the logon dialog the active window: a
+// popup editor opened before closes as the dialog is activated.
+void LogOnUnderAWindowManager(WorkstationRun& run);
+
 // The environment of the run on the display, the window system's platform asked for as a user's
 // desktop has it; with no display, none is named.
 std::vector<std::string> WithoutDisplay(const WorkstationRun& run, const std::optional<std::string>& display);

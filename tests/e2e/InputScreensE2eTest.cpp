@@ -324,17 +324,6 @@ TEST(InputScreensE2eTest, MinimisedScreensHandOnTheActiveScreenAndKeepToTheBotto
     Quit(run);
 }
 
-// Logs on as LogOn does, once the window manager has made the logon dialog the active window: a
-// popup editor opened before closes as the dialog is activated.
-void LogOnUnderAWindowManager(WorkstationRun& run) {
-    std::string dialog;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
-        return !dialog.empty() && run.Ask("active " + dialog) == std::vector<std::string>{"1"};
-    })) << "the logon dialog active";
-    LogOn(run);
-}
-
 // Switches between MDI and floating mode as a user does: Options, Workstation Settings, its
 // Floating Mode box and OK, and OK to the restart's question, which saves "Last" and ends the
 // program. Then starts the program again and logs on. Once the window manager has made the Options

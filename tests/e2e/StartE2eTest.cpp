@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,73 @@ TEST(StartE2eTest, WithoutADisplayTheProgramSaysWhyAndTheLogKeepsWhatCameBefore)
 // children too; the toolkit's D-Bus library then tries to start a bus through the X server, which
 // with no launcher installed fails and leaves a block of the library's that the tests' leak check
 // excuses (WorkstationRun).
+// The values of the section's key in the settings file, by name: a dword as its number.
+std::map<std::string, long> StoredValues(const std::string& settingsFile, const std::string& section) {
+    std::map<std::string, long> values;
+    bool inSection = false;
+    for (const std::string& line : Lines(ReadWholeFile(settingsFile))) {
+        if (line.starts_with("[")) {
+            inSection = line.ends_with("\\" + section + "]");
+            continue;
+        }
+        const size_t dword = line.find("\"=dword:");
+        if (inSection && line.starts_with("\"") && dword != std::string::npos)
+            values[line.substr(1, dword - 1)] = std::stol(line.substr(dword + 8), nullptr, 16);
+    }
+    return values;
+}
+
+// The main window's outer rectangle, its client area's left, top, width and height on the screen,
+// and 1 when maximised, as "mainplace" answers; empty without a main window.
+std::vector<int> MainPlace(WorkstationRun& run) {
+    const std::vector<std::string> answer = run.Ask("mainplace");
+    std::vector<int> values;
+    if (answer.size() != 1 || answer[0].starts_with("ERR"))
+        return values;
+    std::istringstream in(answer[0]);
+    for (int value = 0; in >> value;)
+        values.push_back(value);
+    return values;
+}
+
+// Started maximised, the main window goes back to its placement when un-maximised: the outer
+// rectangle, title bar included, so that the title bar is on the screen to drag it by. The quit
+// keeps that rectangle, and the next start gives the same one back.
+TEST(StartE2eTest, UnMaximisedTheMainWindowTakesItsPlacementWithItsTitleBar) {
+    WorkstationRun run;
+    const OwnXServer x(run.Folder(), true);
+    ASSERT_FALSE(x.Display().empty()) << "no X server with a window manager started: scripts/setup installs "
+                                         "Xvfb and openbox\n"
+                                      << ReadWholeFile(run.Folder() + "/xvfb.log")
+                                      << ReadWholeFile(run.Folder() + "/window-manager.log");
+    run.SetProgramEnvironment(WithoutDisplay(run, x.Display()));
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    const std::map<std::string, long> placement = {
+        {"WindowPosX", 0}, {"WindowPosY", 0}, {"WindowSizeX", 500}, {"WindowSizeY", 500}};
+    for (const char* start : {"without a stored placement", "with the placement the quit stored"}) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+        ASSERT_NO_FATAL_FAILURE(LogOnUnderAWindowManager(run));
+        std::vector<int> place;
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            place = MainPlace(run);
+            return place.size() == 9 && place[8] == 1 && place[6] > 500;
+        })) << "the main window maximised: " << ::testing::PrintToString(place);
+        ASSERT_EQ(run.Ask("size normal"), std::vector<std::string>{"OK"});
+        // Outer rectangle 0, 0, 500, 500, the client below the title bar and inside the frame.
+        const auto placed = [&] {
+            place = MainPlace(run);
+            return place.size() == 9 && place[8] == 0 && std::vector<int>(place.begin(), place.begin() + 4) ==
+                                                              std::vector<int>{0, 0, 500, 500} &&
+                   place[5] > 0 && place[4] >= 0 && place[4] + place[6] <= 500 && place[5] + place[7] <= 500;
+        };
+        EXPECT_TRUE(WorkstationRun::WaitUntil(placed))
+            << "un-maximised at 0 0 500 500 with its title bar on the screen: " << ::testing::PrintToString(place);
+        ASSERT_NO_FATAL_FAILURE(Quit(run));
+        EXPECT_EQ(StoredValues(run.Folder() + "/user.reg", "WindowPlacement"), placement);
+    }
+}
+
 TEST(StartE2eTest, UnderXWithoutASessionBusTheProgramQuitsCleanly) {
     WorkstationRun run;
     const OwnXServer x(run.Folder());

@@ -174,6 +174,24 @@ void KeepAboveOwner(QWidget& owned, QWidget& owner) {
         handle->setTransientParent(owner.windowHandle());
 }
 
+// What the window manager's frame adds to a top-level widget; null until it has framed it.
+QSize FrameShare(const QWidget& widget) {
+    return widget.frameGeometry().size() - widget.size();
+}
+
+// Outer placement: a move asks the window manager to put the frame's corner there, where
+// setGeometry would put the client's. The client's size is the outer size less the frame, once
+// the frame is known; until then the whole, and the outer size waits in pending.
+void PlaceOuter(QWidget& widget, const QRect& outer, std::optional<SIZE>& pending) {
+    const QSize frame = FrameShare(widget);
+    widget.resize(outer.size() - frame);
+    widget.move(outer.topLeft());
+    if (frame.isNull())
+        pending = SIZE{outer.width(), outer.height()};
+    else
+        pending.reset();
+}
+
 } // namespace
 
 // ---- Window ----
@@ -223,7 +241,10 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
     // A window the user cannot size gets no maximise box either.
     if (!parent && dialogFrame_)
         widget_->setFixedSize(geometry.size());
-    widget_->setGeometry(geometry);
+    if (IsPlacedOuter())
+        PlaceOuter(*widget_, geometry, pendingOuterSize_);
+    else
+        widget_->setGeometry(geometry);
     widget_->setWindowTitle(ToQString(caption_));
     if (!parent && owner_ && owner_->widget_)
         KeepAboveOwner(*widget_, *owner_->widget_);
@@ -383,7 +404,28 @@ void Window::MoveWindow(const RECT& rect) {
         ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y});
     if (!parent_ && dialogFrame_)
         widget_->setFixedSize(geometry.size());
-    widget_->setGeometry(geometry);
+    if (IsPlacedOuter())
+        PlaceOuter(*widget_, geometry, pendingOuterSize_);
+    else
+        widget_->setGeometry(geometry);
+}
+
+bool Window::IsPlacedOuter() const {
+    return outerPlacement_ && !parent_ && !captionless_;
+}
+
+void Window::FitOuterSize() {
+    if (!widget_ || !pendingOuterSize_ || !widget_->isVisible() || widget_->windowState() != Qt::WindowNoState ||
+        widget_->IsMaximizePending())
+        return;
+    // Only once the window manager shows the window at the size it was given: a state the toolkit
+    // reports at once still has the maximised geometry, with a frame of another size.
+    const QSize outer(pendingOuterSize_->cx, pendingOuterSize_->cy);
+    const QSize frame = FrameShare(*widget_);
+    if (frame.isNull() || widget_->size() != outer)
+        return;
+    widget_->resize(outer - frame);
+    pendingOuterSize_.reset();
 }
 
 RECT Window::GetClientRect() const {
@@ -402,7 +444,7 @@ RECT Window::GetClientRect() const {
 RECT Window::GetWindowRect() const {
     if (!widget_)
         return RECT{};
-    RECT rect = FromQRect(widget_->geometry());
+    RECT rect = FromQRect(IsPlacedOuter() ? widget_->frameGeometry() : widget_->geometry());
     if (parent_ && widget_->parentWidget()) {
         const POINT origin = parent_->childOrigin_;
         rect = RECT{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
@@ -699,6 +741,7 @@ void Window::ShowRestored() {
     if (!widget_ || !widget_->isWindow())
         return;
     widget_->CancelPendingMinimize();
+    widget_->CancelPendingMaximize();
     widget_->showNormal();
 }
 
@@ -984,6 +1027,7 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 void WindowWidget::resizeEvent(QResizeEvent*) {
     if (!owner_)
         return;
+    FollowPlacement();
     owner_->MarkInvalid(true);
     owner_->LayoutScrollBars();
     const RECT client = owner_->GetClientRect();
@@ -1003,6 +1047,7 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
+    FollowPlacement();
     Deliver(WM_MOVE, 0, MakeLParam(x(), y()));
 }
 
@@ -1091,7 +1136,25 @@ void WindowWidget::changeEvent(QEvent* event) {
         owner_->HasDialogFrame())
         QMetaObject::invokeMethod(
             this, [this] { showNormal(); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::WindowStateChange)
+        FollowPlacement();
     QWidget::changeEvent(event);
+}
+
+void WindowWidget::ShowMaximizedAsAsked() {
+    if (!isMaximized()) {
+        maximizePending_ = true;
+        sizeBeforeMaximize_ = size();
+    }
+    showMaximized();
+}
+
+void WindowWidget::FollowPlacement() {
+    if (!owner_ || !isWindow())
+        return;
+    if (maximizePending_ && isMaximized() && size() != sizeBeforeMaximize_)
+        maximizePending_ = false;
+    owner_->FitOuterSize();
 }
 
 void WindowWidget::ShowMinimizedWhenShown() {

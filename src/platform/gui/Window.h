@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,12 @@ public:
     // asks for) gets the window back at once when the box is used.
     void SetDialogFrame(bool dialogFrame) { dialogFrame_ = dialogFrame; }
     bool HasDialogFrame() const { return dialogFrame_; }
+    // Only for a top-level window with a caption, before Create: its rectangle (Create, MoveWindow,
+    // GetWindowRect) is the outer one, title bar and frame included, as a main window's placement is
+    // kept. The window manager tells the frame only once it shows the window; until then the
+    // client takes the whole size, and it gives the frame its share the first time the window shows
+    // normal, not maximised or minimised.
+    void SetOuterPlacement(bool outer) { outerPlacement_ = outer; }
     // The boxes a top-level window asks the window manager for on its caption.
     struct CaptionBoxes {
         bool close = false;
@@ -100,7 +107,8 @@ public:
     // A frame may take the rectangle as where it goes back to (a minimised child frame).
     virtual void MoveWindow(const RECT& rect);
     RECT GetClientRect() const;
-    // Position in the parent's client area (on the screen for a top-level window).
+    // Position in the parent's client area (on the screen for a top-level window; the outer
+    // rectangle for a window placed by it).
     RECT GetWindowRect() const;
     void ShowWindow(bool show);
     bool IsWindowVisible() const;
@@ -263,6 +271,9 @@ private:
     void Paint(DC& dc);
     Bitmap* FreeScratch(int width, int height);
     void LayoutScrollBars();
+    bool IsPlacedOuter() const;
+    // The frame's share of the size asked for, once the window manager has framed the window.
+    void FitOuterSize();
 
     HWND hwnd_ = 0;
     Window* parent_ = nullptr;
@@ -274,6 +285,9 @@ private:
     bool keepBackground_ = false;
     bool captionless_ = false;
     bool dialogFrame_ = false;
+    bool outerPlacement_ = false;
+    // The outer size asked for while the frame was not known yet.
+    std::optional<SIZE> pendingOuterSize_;
     bool toolTips_ = false;
     std::map<UINT, int> timers_;
     // What client DCs drew on; shown instead of a repaint while surfaceCurrent_.

@@ -42,7 +42,12 @@ void RaiseChildWindow(Window& window) {
 }
 
 void ShowMaximized(Window& window) {
-    if (WindowWidget* widget = WindowWidget::Of(window))
+    WindowWidget* widget = WindowWidget::Of(window);
+    if (!widget)
+        return;
+    if (auto* top = dynamic_cast<WindowWidget*>(widget->window()))
+        top->ShowMaximizedAsAsked();
+    else
         widget->window()->showMaximized();
 }
 

@@ -27,6 +27,11 @@ public:
     // Minimised, waiting for the window system to show the window; a restore takes that back.
     bool IsMinimizePending() const { return minimizePending_; }
     void CancelPendingMinimize() { minimizePending_ = false; }
+    // Maximises the top-level window. Until the window manager shows it maximised, a normal state
+    // it reports is the one before the maximise.
+    void ShowMaximizedAsAsked();
+    bool IsMaximizePending() const { return maximizePending_; }
+    void CancelPendingMaximize() { maximizePending_ = false; }
 
     // The key translations of KeyTranslation.h, for the windows' own key events.
     static UINT VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -69,6 +74,11 @@ private:
 
     Window* owner_;
     bool minimizePending_ = false;
+    bool maximizePending_ = false;
+    QSize sizeBeforeMaximize_;
+    // Takes the pending maximise as done once the window shows maximised, then lets the window
+    // fit an outer size it waits with.
+    void FollowPlacement();
 };
 
 } // namespace TheTovrik::platform
