@@ -3,10 +3,12 @@
 #include "app/BaseImageDoc.h"
 #include "app/CMotionSensor.h"
 #include "app/FrameMetrics.h"
+#include "app/ImageArea.h"
 #include "app/ImageFrameView.h"
 #include "app/ScaleSizing.h"
 #include "app/ServerHost.h"
 #include "app/BaseApp.h"
+#include "app/MainWindow.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceWindow.h"
 #include "platform/Guarded.h"
@@ -67,30 +69,9 @@ RECT MinimizeBoxRect(int windowWidth) {
     return Offset(MaximizeBoxRect(windowWidth), -(kCaptionButton - 2), 0);
 }
 
-bool Intersect(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 bool Inside(const RECT& outer, const RECT& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
-}
-
-// The first place of a caption bar along the bottom of the area that none of `taken` overlaps:
-// from the left, rows upwards.
-RECT FirstFreePlace(const RECT& area, const std::vector<RECT>& taken) {
-    const SIZE size{kMinimizedWidth, kCaptionHeight + 2 * kFrameBorder};
-    const int columns = std::max(1, area.Width() / size.cx);
-    for (int slot = 0;; ++slot) {
-        const int left = area.left + (slot % columns) * size.cx;
-        const int top = area.bottom - (slot / columns + 1) * size.cy;
-        const RECT place{left, top, left + size.cx, top + size.cy};
-        const bool free =
-            std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Intersect(other, place); });
-        // An area full of caption bars takes the next one over its top row.
-        if (free || top <= area.top)
-            return place;
-    }
 }
 
 void DrawButtonFace(platform::DC& dc, const RECT& r, bool pressed, bool enabled) {
@@ -196,12 +177,29 @@ void ImageChildFrame::MakeActive() {
     SetActive(true);
 }
 
+void ImageChildFrame::Deactivate() {
+    if (activeFrame == this)
+        SetActive(false);
+    // The main frame holds it as its active child: the parent of an MDI frame, the program's main
+    // window for a floating one.
+    auto* main = dynamic_cast<platform::MDIFrameWnd*>(GetParent());
+    if (!main) {
+        BaseApp* app = BaseApp::Get();
+        MainWindow* window = app ? app->GetMainWindow() : nullptr;
+        main = window ? &window->GetFrameWindow() : nullptr;
+    }
+    if (main && main->GetActiveFrame() == this)
+        main->SetActiveChild(nullptr);
+}
+
 void ImageChildFrame::SetActive(bool active) {
     active_ = active;
-    if (active)
+    if (active) {
         activeFrame = this;
-    else if (activeFrame == this)
+        ImageArea::NoteActive(*this);
+    } else if (activeFrame == this) {
         activeFrame = nullptr;
+    }
     // A tab keeps its windows in the order they were last active: the last one is active again
     // when the tab comes back.
     WorkspaceManager* workspaces = active ? WorkspaceManager::Current() : nullptr;
@@ -501,45 +499,8 @@ void ImageChildFrame::ShowMinimized() {
         platform::FrameWnd::MoveWindow(place);
         Invalidate();
     }
-    // As the desktop's MDI does, the screen in use goes on to the next one shown, so that the
-    // toolbar and the keys reach the screen in view; with none shown left this one stays in use.
-    if (activeFrame == this && IsIconic()) {
-        if (ImageChildFrame* next = NextShownFrame())
-            next->Activate();
-    }
-}
-
-ImageChildFrame* ImageChildFrame::NextShownFrame() const {
-    const auto shown = [this](const ImageChildFrame* frame) {
-        return frame && frame != this && frame->GetParent() == GetParent() && frame->IsWindowVisible() &&
-               !frame->IsIconic();
-    };
-    // Inside the image area the stacking tells which was in front last.
-    if (GetParent()) {
-        const std::vector<platform::Window*> siblings = GetSiblingsBottomFirst();
-        for (auto sibling = siblings.rbegin(); sibling != siblings.rend(); ++sibling) {
-            if (auto* frame = dynamic_cast<ImageChildFrame*>(*sibling); shown(frame))
-                return frame;
-        }
-        return nullptr;
-    }
-    // The window system does not tell the stacking of windows of their own; the tab keeps its
-    // windows in the order they were last active.
-    WorkspaceManager* workspaces = WorkspaceManager::Current();
-    auto* window = dynamic_cast<WorkspaceWindow*>(view_.get());
-    if (WorkspaceTab* tab = workspaces && window ? workspaces->FindTabOfWindow(window) : nullptr) {
-        const std::vector<WorkspaceWindow*> windows = tab->GetWindows();
-        for (auto other = windows.rbegin(); other != windows.rend(); ++other) {
-            if (auto* frame = dynamic_cast<ImageChildFrame*>((*other)->GetFrameWindow()); shown(frame))
-                return frame;
-        }
-        return nullptr;
-    }
-    for (auto frame = liveFrames.rbegin(); frame != liveFrames.rend(); ++frame) {
-        if (shown(*frame))
-            return *frame;
-    }
-    return nullptr;
+    // The toolbar and the keys reach the screen in view.
+    ImageArea::HandOn(*this, ImageArea::Leave::Minimised);
 }
 
 void ImageChildFrame::ShowRestored() {
@@ -591,50 +552,7 @@ RECT ImageChildFrame::GetMinimizedRect() const {
         if (frame != this && frame->GetParent() == GetParent() && frame->IsWindowVisible() && frame->IsIconic())
             taken.push_back(frame->GetWindowRect());
     }
-    return FirstFreePlace(area, taken);
-}
-
-void ImageChildFrame::KeepBarsInArea(const platform::Window& parent, const RECT& before, const RECT& after) {
-    std::vector<ImageChildFrame*> bars;
-    for (ImageChildFrame* frame : liveFrames) {
-        if (frame->GetParent() == &parent && frame->IsIconic())
-            bars.push_back(frame);
-    }
-    // In the order they stand: the bottom row from the left first, then the rows above it.
-    std::stable_sort(bars.begin(), bars.end(), [](const ImageChildFrame* a, const ImageChildFrame* b) {
-        const RECT ra = a->GetWindowRect();
-        const RECT rb = b->GetWindowRect();
-        return ra.bottom != rb.bottom ? ra.bottom > rb.bottom : ra.left < rb.left;
-    });
-    // The bars of a tab not in front stand apart from those shown.
-    std::vector<std::pair<ImageChildFrame*, RECT>> placed;
-    const auto takenFor = [&placed](const ImageChildFrame* bar) {
-        std::vector<RECT> taken;
-        for (const auto& [other, place] : placed) {
-            if (other->IsWindowVisible() == bar->IsWindowVisible())
-                taken.push_back(place);
-        }
-        return taken;
-    };
-    // As the desktop keeps minimised windows, each bar keeps its place counted from the area's
-    // bottom-left corner; one that no longer fits there, or that an area too small put onto
-    // another, takes the first place left free.
-    std::vector<ImageChildFrame*> moved;
-    for (ImageChildFrame* bar : bars) {
-        const RECT kept = Offset(bar->GetWindowRect(), after.left - before.left, after.bottom - before.bottom);
-        const std::vector<RECT> taken = takenFor(bar);
-        if (Inside(after, kept) &&
-            std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Intersect(other, kept); }))
-            placed.emplace_back(bar, kept);
-        else
-            moved.push_back(bar);
-    }
-    for (ImageChildFrame* bar : moved)
-        placed.emplace_back(bar, FirstFreePlace(after, takenFor(bar)));
-    for (const auto& [bar, place] : placed) {
-        if (bar->GetWindowRect() != place)
-            bar->platform::FrameWnd::MoveWindow(place);
-    }
+    return ImageArea::FirstFreePlace(area, taken);
 }
 
 bool ImageChildFrame::IsMaximizeBoxEnabled() const {
@@ -935,6 +853,7 @@ void ImageChildFrame::OnSysCommand(UINT command) {
     case SC_CLOSE:
         if (imageView && imageView->IsHideOnClose()) {
             ShowWindow(false);
+            ImageArea::HandOn(*this, ImageArea::Leave::Hidden);
             break;
         }
         DestroyWindow();
@@ -970,8 +889,7 @@ void ImageChildFrame::OnDestroy() {
     }
     motionSensor_.reset();
     captionManager_.reset();
-    if (activeFrame == this)
-        activeFrame = nullptr;
+    ImageArea::HandOn(*this, ImageArea::Leave::Closed);
     std::erase(liveFrames, this);
     if (view_)
         view_->SetDocument(nullptr);

@@ -74,6 +74,8 @@ public:
     static ImageChildFrame* GetActiveImageFrame();
     void Activate() override;
     bool IsActive() const { return active_; }
+    // No screen is in use any more, this one included: the main frame's commands reach none.
+    void Deactivate();
 
     // ChildFrame
     void OnCaptionClickDone(CMotionSensor* sensor) override;
@@ -133,10 +135,6 @@ public:
     void SetMinimizedPlace(platform::POINT place) override { minimizedPlace_ = place; }
     // The caption bar along the bottom of the area: first free place from the left, rows upwards.
     platform::RECT GetMinimizedRect() const;
-    // The caption bars of the frames minimised in the parent's image area, as that area changes
-    // from `before` to `after`: each stays inside it, along its bottom.
-    static void KeepBarsInArea(const platform::Window& parent, const platform::RECT& before,
-                               const platform::RECT& after);
     int CaptionTextWidth(std::string_view text) const;
     const clsCaptionManager<ImageChildFrame>* GetCaptionManager() const { return captionManager_.get(); }
     // The title as the caption shows it (cut before the status button).
@@ -214,8 +212,6 @@ private:
     void SetActive(bool active);
     // The maximise box: a frame fills its area or goes back; a caption bar comes back filling it.
     void OnMaximizeBox();
-    // The shown screen of the same area the user had in front last, this one apart, or null.
-    ImageChildFrame* NextShownFrame() const;
     void PaintFrameParts(platform::DC& dc);
     // A move or a resize from the part hit, pressed at the client point.
     void BeginDrag(int hit, platform::POINT point);

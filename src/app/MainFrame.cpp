@@ -4,6 +4,7 @@
 #include "app/BaseStatusBar.h"
 #include "app/CScalableToolBar.h"
 #include "app/CustomMiniDockFrame.h"
+#include "app/ImageArea.h"
 #include "app/ImageChildFrame.h"
 #include "app/ImageFrameView.h"
 #include "app/LogDialog.h"
@@ -428,7 +429,7 @@ void MainFrame::RecalcLayout() {
         tabBar_->PlaceBar(platform::RECT{left, bottom - tabBar_->GetBarHeight(), menuRow.right, bottom});
     RaiseBars();
     if (const platform::RECT area = GetMDIClientRect(); area != imageArea_) {
-        ImageChildFrame::KeepBarsInArea(*this, imageArea_, area);
+        ImageArea::KeepBars(*this, imageArea_, area);
         imageArea_ = area;
     }
 }

@@ -4,6 +4,7 @@
 #include "app/BaseStatusBar.h"
 #include "app/ChildFrame.h"
 #include "app/FrameMetrics.h"
+#include "app/ImageArea.h"
 #include "app/WorkspaceControlWnd.h"
 #include "app/WorkspaceSite.h"
 #include "app/WorkspaceWindow.h"
@@ -236,6 +237,8 @@ bool WorkspaceManager::SwitchToTab(int index) {
         if (!tab->GetWindows().empty())
             ActivateFrame(*tab->GetWindows().back());
     }
+    // The screen in use may be one the tab left behind has just hidden.
+    ImageArea::FollowTabInFront();
     return true;
 }
 

@@ -966,7 +966,8 @@ TEST_F(ImageFrameTest, TheMinimiseBoxLeavesTheCaptionBarAtTheBottomOfTheAreaAndI
 }
 
 // The caption bars keep to the bottom of the image area as the area changes size, each in its
-// place along it; a bar that no longer fits takes the first free place. Steps one after another.
+// place along it; a bar that no longer fits takes the first free place, and goes back to its
+// place when the area has room for it again. Steps one after another.
 TEST_F(ImageFrameTest, TheCaptionBarsKeepToTheBottomOfTheImageAreaAsItChangesSize) {
     struct Place {
         int column;
@@ -982,9 +983,9 @@ TEST_F(ImageFrameTest, TheCaptionBarsKeepToTheBottomOfTheImageAreaAsItChangesSiz
         {"smaller", 600, 300, {{0, 0}, {1, 0}, {2, 0}}},
         {"larger", 800, 480, {{0, 0}, {1, 0}, {2, 0}}},
         {"narrower than the row", 400, 300, {{0, 0}, {1, 0}, {0, 1}}},
-        {"back to its size", 700, 500, {{0, 0}, {1, 0}, {0, 1}}},
+        {"back to its size", 700, 500, {{0, 0}, {1, 0}, {2, 0}}},
         {"too small for two bars", 150, 50, {{0, 0}, {0, 1}, {0, 1}}},
-        {"large again", 700, 500, {{0, 0}, {0, 1}, {1, 0}}},
+        {"large again", 700, 500, {{0, 0}, {1, 0}, {2, 0}}},
     };
     ImageChildFrame* frames[] = {Open(RECT{40, 30, 340, 230}, "Rates"), Open(RECT{60, 50, 360, 250}, "Quotes"),
                                  Open(RECT{80, 70, 380, 270}, "Deals")};
@@ -1005,6 +1006,56 @@ TEST_F(ImageFrameTest, TheCaptionBarsKeepToTheBottomOfTheImageAreaAsItChangesSiz
             EXPECT_TRUE(frames[i]->IsIconic());
         }
     }
+}
+
+// Bars that a narrow area put in rows above the bottom one go back along the bottom, in their
+// order, as room comes back; a bar the user moves from where the area put it stays where the
+// user put it, at its distance from the bottom. Steps one after another.
+TEST_F(ImageFrameTest, CaptionBarsANarrowAreaMovedUpGoBackAlongTheBottomWhenRoomComesBack) {
+    struct Place {
+        int column;
+        int row; // from the bottom
+    };
+    struct Step {
+        const char* what;
+        int width;
+        Place places[6];
+    };
+    const Step steps[] = {
+        {"narrow: rows of two", 400, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}}},
+        {"wide: back along the bottom", 1000, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
+        {"room for four", 700, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}}},
+        {"narrow again", 400, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}}},
+        {"wide again", 1000, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
+    };
+    const char* titles[] = {"A", "B", "C", "D", "E", "F"};
+    std::vector<ImageChildFrame*> frames;
+    ASSERT_NO_FATAL_FAILURE(SizeImageArea(1000, 500));
+    for (const char* title : titles) {
+        frames.push_back(Open(RECT{40, 30, 340, 230}, title));
+        ASSERT_NE(frames.back(), nullptr);
+        frames.back()->ShowMinimized();
+    }
+    const int barHeight = FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder;
+    const auto placeOf = [&](Place place) {
+        const RECT area = frame_->GetMDIClientRect();
+        const int left = area.left + place.column * FrameMetrics::kMinimizedWidth;
+        const int top = area.bottom - (place.row + 1) * barHeight;
+        return RECT{left, top, left + FrameMetrics::kMinimizedWidth, top + barHeight};
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_NO_FATAL_FAILURE(SizeImageArea(step.width, 500));
+        for (size_t i = 0; i < frames.size(); ++i)
+            EXPECT_EQ(frames[i]->GetWindowRect(), placeOf(step.places[i])) << titles[i];
+    }
+
+    ASSERT_NO_FATAL_FAILURE(SizeImageArea(400, 500));
+    const RECT moved = placeOf(Place{1, 5});
+    frames[5]->MoveWindow(moved);
+    ASSERT_NO_FATAL_FAILURE(SizeImageArea(1000, 500));
+    EXPECT_EQ(frames[4]->GetWindowRect(), placeOf(Place{4, 0}));
+    EXPECT_EQ(frames[5]->GetWindowRect(), placeOf(Place{1, 5}));
 }
 
 // Tiling leaves a minimised screen where it is; a double click on its caption, or its maximise
@@ -1970,6 +2021,125 @@ TEST_F(FloatingImagesTest, AMinimiseLeavesTheNextShownScreenActive) {
     settings.ZoomFactor2 = 2.0;
     app_.GetWorkspaceManager()->SaveSettings(settings);
     ExpectAMinimiseLeavesTheNextShownScreenActive(*frame_, [&](const char* title) -> ImageChildFrame* {
+        TovrikImageView* opened = OpenView(title);
+        if (!opened)
+            return nullptr;
+        opened->SetDisplayFieldList(std::make_unique<FieldList>(42), nullptr);
+        opened->GetDisplayFieldList()->GetRootField().SetRect(0, 0, 200, 100);
+        app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
+        return dynamic_cast<ImageChildFrame*>(opened->GetFrameWindow());
+    });
+}
+
+// How the user closes the screen in use; File > Close is the MDI main frame's menu only.
+enum class CloseBy { Toolbar, Box, FileMenu };
+
+struct CloseCase {
+    const char* what;
+    CloseBy by;
+    bool mdiOnly;
+};
+
+constexpr CloseCase kCloseCases[] = {
+    {"the toolbar's Close", CloseBy::Toolbar, false},
+    {"the screen's close box", CloseBy::Box, false},
+    {"File > Close", CloseBy::FileMenu, true},
+};
+
+void CloseActiveScreen(MainFrame& main, CloseBy by) {
+    ImageChildFrame* frame = ImageChildFrame::GetActiveImageFrame();
+    ASSERT_NE(frame, nullptr);
+    const platform::HWND closed = frame->GetSafeHwnd();
+    // As at idle time: the buttons and the menu follow the screen in use.
+    main.UpdateCommandStates();
+    switch (by) {
+    case CloseBy::Toolbar:
+        ASSERT_TRUE(main.GetToolBar()->IsButtonEnabled(MainFrame::ID_FILE_CLOSE));
+        main.GetToolBar()->Click(MainFrame::ID_FILE_CLOSE);
+        break;
+    case CloseBy::Box:
+        ClickAt(*frame, POINT{frame->GetClientRect().right - FrameMetrics::kFrameBorder - 8, FrameMetrics::kFrameBorder + 8});
+        break;
+    case CloseBy::FileMenu:
+        ASSERT_TRUE(main.GetMenuBar()->PickItem(MainFrame::ID_FILE_CLOSE)) << "File > Close in the menu row";
+        break;
+    }
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_FALSE(platform::Window::IsWindow(closed));
+}
+
+// The screen in use, as the main frame's commands and its toolbar find it.
+void ExpectInUse(MainFrame& main, ImageChildFrame* frame) {
+    ExpectActive(main, frame);
+    main.UpdateCommandStates();
+    EXPECT_TRUE(main.GetToolBar()->IsButtonEnabled(TovrikView::ID_TOGGLE_ZOOM));
+}
+
+void ExpectNoneInUse(MainFrame& main) {
+    EXPECT_EQ(ImageChildFrame::GetActiveImageFrame(), nullptr);
+    EXPECT_EQ(main.GetActiveFrame(), &main);
+    main.UpdateCommandStates();
+    EXPECT_FALSE(main.GetToolBar()->IsButtonEnabled(TovrikView::ID_TOGGLE_ZOOM));
+}
+
+// A close of the screen in use hands it on as the desktop's MDI does: to the shown screen the user
+// had in front before it; with only caption bars left, inside the image area, to the bar in front
+// (a window system activates no minimised window of its own). A tab in front that shows no screen
+// leaves none in use, so Toggle Zoom zooms none it hides; back on the tab, its screen is in use
+// again. `open` opens a screen of the current tab; tab 1 holds none.
+void ExpectTheScreenInUseFollowsClosesAndTheTabInFront(MainFrame& main, bool floating,
+                                                       const std::function<ImageChildFrame*(const char*)>& open) {
+    for (const CloseCase& c : kCloseCases) {
+        if (floating && c.mdiOnly)
+            continue;
+        SCOPED_TRACE(c.what);
+        ImageChildFrame* first = open("First");
+        ImageChildFrame* second = open("Second");
+        ImageChildFrame* third = open("Third");
+        ASSERT_TRUE(first && second && third);
+        second->Activate();
+        first->Activate();
+        ASSERT_NO_FATAL_FAILURE(CloseActiveScreen(main, c.by));
+        ExpectInUse(main, second);
+        third->ShowMinimized();
+        ASSERT_NO_FATAL_FAILURE(CloseActiveScreen(main, c.by));
+        if (floating)
+            ExpectNoneInUse(main);
+        else
+            ExpectInUse(main, third);
+        third->DestroyWindow();
+        ExpectNoneInUse(main);
+    }
+
+    ImageChildFrame* frame = open("Quotes");
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<TovrikView*>(frame->GetView());
+    ASSERT_NE(view, nullptr);
+    const RECT shown = frame->GetWindowRect();
+    WorkspaceManager& workspaces = *BaseApp::Get()->GetWorkspaceManager();
+    ASSERT_TRUE(workspaces.SwitchToTab(1));
+    ASSERT_FALSE(frame->IsWindowVisible());
+    ExpectNoneInUse(main);
+    main.SendMessage(platform::WM_COMMAND, TovrikView::ID_TOGGLE_ZOOM, 0);
+    EXPECT_EQ(view->GetZoomPreset(), 0);
+    EXPECT_EQ(frame->GetWindowRect(), shown);
+    ASSERT_TRUE(workspaces.SwitchToTab(0));
+    ExpectInUse(main, frame);
+    frame->DestroyWindow();
+}
+
+TEST_F(ImageViewFrameTest, TheScreenInUseFollowsClosesAndTheTabInFront) {
+    SetPresets(1.0, 2.0, 3.0);
+    ExpectTheScreenInUseFollowsClosesAndTheTabInFront(*frame_, false, [&](const char* title) -> ImageChildFrame* {
+        TovrikImageView* opened = OpenView(RECT{50, 40, 350, 240}, title);
+        if (opened)
+            app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
+        return opened ? frame : nullptr;
+    });
+}
+
+TEST_F(FloatingImagesTest, TheScreenInUseFollowsClosesAndTheTabInFront) {
+    ExpectTheScreenInUseFollowsClosesAndTheTabInFront(*frame_, true, [&](const char* title) -> ImageChildFrame* {
         TovrikImageView* opened = OpenView(title);
         if (!opened)
             return nullptr;

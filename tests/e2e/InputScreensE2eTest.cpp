@@ -241,16 +241,20 @@ std::vector<std::string> ActiveFrames(WorkstationRun& run) {
     return frames;
 }
 
-// Whether each frame is a caption bar inside the image area along its bottom, the first in the
-// first place from the left, the next beside it.
-bool BarsInARowAlongTheBottom(WorkstationRun& run, const std::vector<std::string>& frames) {
+// Whether each frame is a caption bar inside the image area along its bottom, in rows as wide as
+// the area has room for: the first in the first place from the left, the next beside it, and
+// the row above when the row is full.
+bool BarsInRowsAlongTheBottom(WorkstationRun& run, const std::vector<std::string>& frames) {
     using namespace FrameMetrics;
+    const int height = kCaptionHeight + 2 * kFrameBorder;
     for (size_t i = 0; i < frames.size(); ++i) {
         const std::vector<int> p = FramePlace(run, frames[i]);
-        const int left = p.size() == 8 ? p[4] + static_cast<int>(i) * kMinimizedWidth : 0;
-        if (p.size() != 8 || !IsMinimised(run, frames[i]) ||
-            p != std::vector<int>{left, p[7] - kCaptionHeight - 2 * kFrameBorder, left + kMinimizedWidth, p[7], p[4],
-                                  p[5], p[6], p[7]})
+        if (p.size() != 8 || !IsMinimised(run, frames[i]))
+            return false;
+        const size_t columns = static_cast<size_t>(std::max(1, (p[6] - p[4]) / kMinimizedWidth));
+        const int left = p[4] + static_cast<int>(i % columns) * kMinimizedWidth;
+        const int bottom = p[7] - static_cast<int>(i / columns) * height;
+        if (p != std::vector<int>{left, bottom - height, left + kMinimizedWidth, bottom, p[4], p[5], p[6], p[7]})
             return false;
     }
     return true;
@@ -266,7 +270,8 @@ std::string PlacesOf(WorkstationRun& run, const std::vector<std::string>& frames
 // A minimise by the box hands the screen in use on to the next one shown, which the toolbar's
 // Close then closes; with none shown left the minimised one stays in use. The caption bars stay
 // along the bottom of the image area as the main window is un-maximised to a smaller size and
-// maximised again, and as "Last" comes back into a smaller window.
+// maximised again, those a narrow window put in a row above back along the bottom, and as "Last"
+// comes back into a smaller window.
 TEST(InputScreensE2eTest, MinimisedScreensHandOnTheActiveScreenAndKeepToTheBottomOfTheImageArea) {
     constexpr int kCloseCommand = 57602;
     WorkstationRun run;
@@ -297,11 +302,11 @@ TEST(InputScreensE2eTest, MinimisedScreensHandOnTheActiveScreenAndKeepToTheBotto
     EXPECT_EQ(ActiveFrames(run), (std::vector<std::string>{views[2].frame, views[2].frame}));
 
     const std::vector<std::string> bars{views[0].frame, views[1].frame, views[2].frame};
-    ASSERT_TRUE(BarsInARowAlongTheBottom(run, bars)) << PlacesOf(run, bars);
-    for (const char* size : {"900 500", "max", "700 450", "1100 800"}) {
+    ASSERT_TRUE(BarsInRowsAlongTheBottom(run, bars)) << PlacesOf(run, bars);
+    for (const char* size : {"900 500", "max", "500 500", "max", "700 450", "1100 800"}) {
         SCOPED_TRACE(size);
         ASSERT_EQ(run.Ask(std::string("size ") + size), std::vector<std::string>{"OK"});
-        EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return BarsInARowAlongTheBottom(run, bars); }))
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return BarsInRowsAlongTheBottom(run, bars); }))
             << PlacesOf(run, bars);
     }
 
@@ -320,8 +325,71 @@ TEST(InputScreensE2eTest, MinimisedScreensHandOnTheActiveScreenAndKeepToTheBotto
     })) << ::testing::PrintToString(run.Ask("views"));
     std::sort(restored.begin(), restored.end(),
               [&](const std::string& a, const std::string& b) { return FramePlace(run, a) < FramePlace(run, b); });
-    EXPECT_TRUE(BarsInARowAlongTheBottom(run, restored)) << PlacesOf(run, restored);
+    EXPECT_TRUE(BarsInRowsAlongTheBottom(run, restored)) << PlacesOf(run, restored);
     Quit(run);
+}
+
+// A close of the screen in use, by the toolbar's Close (the command File > Close gives too) or by
+// its close box, hands it on to the screen in front of those still shown; a tab in front that
+// shows no screen leaves none in use, and Toggle Zoom then zooms none that the tab hides.
+TEST(InputScreensE2eTest, AClosedScreenHandsOnTheScreenInUseAndATabShowingNoneLeavesNone) {
+    constexpr int kCloseCommand = 57602;
+    const std::vector<std::string> ok{"OK"};
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating" : "MDI");
+        WorkstationRun run;
+        if (floating)
+            run.AddProfileValues("\"FloatingMode\"=dword:00000001\n", "");
+        std::vector<ShownView> views{OpenInputScreenLive(run, Screens::kSpinScreen)};
+        for (const int screen : {Screens::kCurveBasisScreen, Screens::kSortedGridScreen}) {
+            OpenScreen(run, screen);
+            views.push_back(LiveViewOf(run, screen));
+        }
+        for (const ShownView& view : views)
+            ASSERT_FALSE(view.frame.empty());
+        const std::function<bool(const ShownView&)> closes[] = {
+            [&](const ShownView&) { return run.Ask("command " + std::to_string(kCloseCommand)) == ok; },
+            [&](const ShownView& view) {
+                using namespace FrameMetrics;
+                const std::vector<int> place = FramePlace(run, view.frame);
+                return place.size() == 8 && run.Ask("click " + view.frame + " " +
+                                                    std::to_string(place[2] - place[0] - kFrameBorder - 8) + " " +
+                                                    std::to_string(kFrameBorder + 8)) == ok;
+            },
+        };
+        // The newest screen is in use, the one opened before it in front of the rest.
+        for (size_t i = 0; i < std::size(closes); ++i) {
+            const ShownView& closed = views[views.size() - 1 - i];
+            const ShownView& next = views[views.size() - 2 - i];
+            ASSERT_EQ(ActiveFrames(run)[0], closed.frame);
+            ASSERT_TRUE(closes[i](closed));
+            ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Views().size() == views.size() - 1 - i; }))
+                << "screen " << closed.screenId << " closed: " << ::testing::PrintToString(run.Ask("views"));
+            EXPECT_EQ(ActiveFrames(run), (std::vector<std::string>{next.frame, next.frame})) << "after close " << i;
+        }
+
+        const ShownView& hidden = views[0];
+        ASSERT_EQ(run.Ask("tab 1"), ok);
+        std::vector<std::string> active;
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+            active = ActiveFrames(run);
+            return !IsFrameShown(run, hidden.frame) && active[0] == "0" && active[1] != hidden.frame;
+        })) << "no screen in use on a tab showing none: " << ::testing::PrintToString(active);
+        const std::vector<int> place = FramePlace(run, hidden.frame);
+        ASSERT_EQ(run.Ask("command " + std::to_string(kInputToggleZoom)), ok);
+        // Posted after Toggle Zoom: once the Options dialog shows, Toggle Zoom has been handled.
+        ASSERT_EQ(run.Ask("command " + std::to_string(kInputOptionsCommand)), ok);
+        std::string hub;
+        ASSERT_TRUE(WorkstationRun::WaitUntil(
+            [&] { return !(hub = WindowWithFields(run, {OptionsDialog::kWorkstationSettings})).empty(); }))
+            << "the Options dialog";
+        EXPECT_EQ(FramePlace(run, hidden.frame), place) << "Toggle Zoom reached the screen the tab in front hides";
+        ASSERT_EQ(run.Ask("closebox " + hub), ok);
+        ASSERT_TRUE(WorkstationRun::WaitUntil(
+            [&] { return WindowWithFields(run, {OptionsDialog::kWorkstationSettings}).empty(); }))
+            << "the Options dialog closed";
+        Quit(run);
+    }
 }
 
 // Switches between MDI and floating mode as a user does: Options, Workstation Settings, its

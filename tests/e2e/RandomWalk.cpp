@@ -636,7 +636,7 @@ bool RandomWalk::ActiveAfterMinimise(const std::string& frame, std::string& fail
 }
 
 bool RandomWalk::BarsFollowTheArea(std::string& failure) {
-    static constexpr int kSizes[][2] = {{900, 500}, {1000, 700}, {1100, 800}, {700, 450}};
+    static constexpr int kSizes[][2] = {{900, 500}, {1000, 700}, {1100, 800}, {700, 450}, {500, 500}};
     const int* size = kSizes[Draw() % std::size(kSizes)];
     struct Bar {
         std::string frame;
@@ -653,6 +653,7 @@ bool RandomWalk::BarsFollowTheArea(std::string& failure) {
         }
         return found;
     };
+    const std::vector<Bar> first = bars();
     for (const std::string& request : {std::to_string(size[0]) + " " + std::to_string(size[1]), std::string("max")}) {
         const std::vector<Bar> before = bars();
         if (run_.Ask("size " + request) != std::vector<std::string>{"OK"}) {
@@ -662,16 +663,20 @@ bool RandomWalk::BarsFollowTheArea(std::string& failure) {
         if (before.empty())
             continue;
         const std::vector<int> areaBefore(before[0].place.begin() + 4, before[0].place.end());
+        // Maximised again, the bars stand as they stood first, those the smaller window moved up
+        // back along the bottom.
+        const std::vector<Bar>& from = request == "max" && !first.empty() ? first : before;
+        const std::vector<int> areaFrom(from[0].place.begin() + 4, from[0].place.end());
         // Inside the area; one of the bottom row that still fits there keeps its place along it.
         const auto along = [&](const std::vector<Bar>& now) {
             for (const Bar& bar : now) {
                 const std::vector<int>& p = bar.place;
                 if (p[0] < p[4] || p[1] < p[5] || p[2] > p[6] || p[3] > p[7])
                     return false;
-                const auto was = std::find_if(before.begin(), before.end(), [&](const Bar& b) { return b.frame == bar.frame; });
-                if (was == before.end() || was->place[3] != areaBefore[3])
+                const auto was = std::find_if(from.begin(), from.end(), [&](const Bar& b) { return b.frame == bar.frame; });
+                if (was == from.end() || was->place[3] != areaFrom[3])
                     continue;
-                const int offset = was->place[0] - areaBefore[0];
+                const int offset = was->place[0] - areaFrom[0];
                 if (p[4] + offset + FrameMetrics::kMinimizedWidth <= p[6] && (p[3] != p[7] || p[0] != p[4] + offset))
                     return false;
             }
@@ -693,7 +698,9 @@ bool RandomWalk::BarsFollowTheArea(std::string& failure) {
                 places += " " + view.frame + ":" + ::testing::PrintToString(run_.Ask("framestate " + view.frame)) +
                           ::testing::PrintToString(FramePlace(run_, view.frame));
             failure = "after the main window's size " + request + " the screens (frame, state, place, area) are" + places +
-                      "; before, the area was " + ::testing::PrintToString(areaBefore);
+                      "; before, the area was " + ::testing::PrintToString(areaBefore) + ", the bars were";
+            for (const Bar& bar : from)
+                failure += " " + bar.frame + ":" + ::testing::PrintToString(bar.place);
             return false;
         }
         Checked("caption bars along the bottom of a resized area");

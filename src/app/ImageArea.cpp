@@ -1,0 +1,168 @@
+#include "app/ImageArea.h"
+
+#include "app/FrameMetrics.h"
+#include "app/ImageChildFrame.h"
+#include "platform/Guarded.h"
+
+#include <algorithm>
+
+namespace TheTovrik {
+
+using platform::POINT;
+using platform::RECT;
+using platform::SIZE;
+
+namespace {
+
+// A caption bar that a change of the area moved off its place, and that place, counted from the
+// area's bottom-left corner: it goes back there when the area has room for it again. It counts
+// as long as the bar stands where the area put it.
+struct MovedBar {
+    platform::Guarded<ImageChildFrame> bar;
+    RECT placedAt;
+    POINT home;
+};
+
+std::vector<MovedBar> movedBars;
+// The screens in the order they were last in use, the latest last.
+std::vector<platform::Guarded<ImageChildFrame>> usedOrder;
+
+bool Overlap(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Holds(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+} // namespace
+
+RECT ImageArea::FirstFreePlace(const RECT& area, const std::vector<RECT>& taken) {
+    const SIZE size{FrameMetrics::kMinimizedWidth, FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder};
+    const int columns = std::max(1, area.Width() / size.cx);
+    for (int slot = 0;; ++slot) {
+        const int left = area.left + (slot % columns) * size.cx;
+        const int top = area.bottom - (slot / columns + 1) * size.cy;
+        const RECT place{left, top, left + size.cx, top + size.cy};
+        const bool free =
+            std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Overlap(other, place); });
+        // An area full of caption bars takes the next one over its top row.
+        if (free || top <= area.top)
+            return place;
+    }
+}
+
+void ImageArea::KeepBars(const platform::Window& parent, const RECT& before, const RECT& after) {
+    std::erase_if(movedBars, [](const MovedBar& moved) {
+        return !moved.bar || !moved.bar->IsIconic() || moved.bar->GetWindowRect() != moved.placedAt;
+    });
+    struct Bar {
+        ImageChildFrame* frame;
+        POINT home;
+    };
+    // As the desktop keeps minimised windows, each bar keeps its place counted from the area's
+    // bottom-left corner; one the area moved before wants back to where it was then.
+    std::vector<Bar> bars;
+    for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
+        if (frame->GetParent() != &parent || !frame->IsIconic())
+            continue;
+        const auto moved = std::find_if(movedBars.begin(), movedBars.end(),
+                                        [&](const MovedBar& m) { return m.bar.Get() == frame; });
+        const RECT now = frame->GetWindowRect();
+        bars.push_back({frame, moved != movedBars.end() ? moved->home
+                                                        : POINT{now.left - before.left, before.bottom - now.bottom}});
+    }
+    // In their order: the bottom row from the left first, then the rows above it.
+    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) {
+        return a.home.y != b.home.y ? a.home.y < b.home.y : a.home.x < b.home.x;
+    });
+    // The bars of a tab not in front stand apart from those shown.
+    std::vector<std::pair<ImageChildFrame*, RECT>> placed;
+    const auto takenFor = [&placed](const ImageChildFrame* bar) {
+        std::vector<RECT> taken;
+        for (const auto& [other, place] : placed) {
+            if (other->IsWindowVisible() == bar->IsWindowVisible())
+                taken.push_back(place);
+        }
+        return taken;
+    };
+    // A bar whose place does not fit, or lies on another, takes the first place left free, in the
+    // bars' order.
+    std::vector<Bar> away;
+    for (const Bar& bar : bars) {
+        const RECT now = bar.frame->GetWindowRect();
+        const RECT wanted{after.left + bar.home.x, after.bottom - bar.home.y - now.Height(),
+                          after.left + bar.home.x + now.Width(), after.bottom - bar.home.y};
+        const std::vector<RECT> taken = takenFor(bar.frame);
+        if (Holds(after, wanted) &&
+            std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Overlap(other, wanted); })) {
+            placed.emplace_back(bar.frame, wanted);
+            std::erase_if(movedBars, [&](const MovedBar& m) { return m.bar.Get() == bar.frame; });
+        } else {
+            away.push_back(bar);
+        }
+    }
+    for (const Bar& bar : away) {
+        const RECT place = FirstFreePlace(after, takenFor(bar.frame));
+        placed.emplace_back(bar.frame, place);
+        std::erase_if(movedBars, [&](const MovedBar& m) { return m.bar.Get() == bar.frame; });
+        movedBars.push_back({platform::Guarded<ImageChildFrame>(bar.frame), place, bar.home});
+    }
+    for (const auto& [bar, place] : placed) {
+        if (bar->GetWindowRect() != place)
+            bar->platform::FrameWnd::MoveWindow(place);
+    }
+}
+
+void ImageArea::HandOn(ImageChildFrame& leaving, Leave how) {
+    if (ImageChildFrame::GetActiveImageFrame() != &leaving || (how == Leave::Minimised && !leaving.IsIconic()))
+        return;
+    // A minimise keeps the screen in use when no other is shown, as the desktop keeps it; a screen
+    // closed or hidden hands on to a caption bar then, or to none.
+    if (ImageChildFrame* next = NextShownFrame(leaving, how != Leave::Minimised))
+        next->Activate();
+    else if (how != Leave::Minimised)
+        leaving.Deactivate();
+}
+
+void ImageArea::FollowTabInFront() {
+    if (ImageChildFrame* active = ImageChildFrame::GetActiveImageFrame(); active && !active->IsWindowVisible())
+        HandOn(*active, Leave::Hidden);
+}
+
+void ImageArea::NoteActive(ImageChildFrame& frame) {
+    std::erase_if(usedOrder, [&](const platform::Guarded<ImageChildFrame>& used) {
+        return !used || used.Get() == &frame;
+    });
+    usedOrder.emplace_back(&frame);
+}
+
+ImageChildFrame* ImageArea::NextShownFrame(const ImageChildFrame& leaving, bool barsToo) {
+    const auto shown = [&leaving](const ImageChildFrame* frame, bool bar) {
+        return frame && frame != &leaving && frame->GetParent() == leaving.GetParent() && frame->IsWindowVisible() &&
+               frame->IsIconic() == bar;
+    };
+    // Inside the image area the stacking tells which was in front last; a screen comes before a
+    // caption bar.
+    if (leaving.GetParent()) {
+        const std::vector<platform::Window*> siblings = leaving.GetSiblingsBottomFirst();
+        for (const bool bar : {false, true}) {
+            if (bar && !barsToo)
+                break;
+            for (auto sibling = siblings.rbegin(); sibling != siblings.rend(); ++sibling) {
+                if (auto* frame = dynamic_cast<ImageChildFrame*>(*sibling); shown(frame, bar))
+                    return frame;
+            }
+        }
+        return nullptr;
+    }
+    // Windows of their own: the one last in use. The window system activates no minimised window.
+    for (auto used = usedOrder.rbegin(); used != usedOrder.rend(); ++used) {
+        if (shown(used->Get(), false))
+            return used->Get();
+    }
+    return nullptr;
+}
+
+} // namespace TheTovrik
