@@ -5,6 +5,7 @@
 #include "fields/FieldList.h"
 #include "fields/FieldListContainer.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace TheTovrik {
@@ -67,13 +68,18 @@ int GridFieldNotifications::OnCellHint(int col, long row, int, std::string* text
 
 std::string GridFieldNotifications::WrapTip(const std::string& text) {
     std::string wrapped = text;
-    size_t lineStart = 0;
-    while (wrapped.size() - lineStart > kTipLineLength) {
-        const size_t comma = wrapped.rfind(',', lineStart + kTipLineLength - 1);
-        if (comma == std::string::npos || comma < lineStart)
-            break;
-        wrapped.insert(comma + 1, "\n");
-        lineStart = comma + 2;
+    // Positions count the line feeds already inserted; the blocks count only the text's own length.
+    size_t searchFloor = 0;
+    size_t k = 1;
+    for (size_t remaining = text.size(); remaining > kTipLineLength; remaining -= kTipLineLength, ++k) {
+        // A comma already broken at is not taken again: that would leave an empty line.
+        const size_t lowest = std::max(k + 1, searchFloor);
+        for (size_t at = kTipLineLength * k; at >= lowest; --at)
+            if (wrapped[at] == ',') {
+                wrapped.insert(at + 1, "\n");
+                searchFloor = at + 2;
+                break;
+            }
     }
     return wrapped;
 }

@@ -33,7 +33,8 @@ public:
                           int gridId) override;
     int OnCellHint(int col, long row, int section, std::string* text, int gridId) override;
 
-    // The text a tip shows: a line feed after the last comma before each 70 characters.
+    // The text a tip shows: for each further 70 characters of the text, a line feed after the last
+    // comma up to that block's end; a block without a comma of its own stays unbroken.
     static std::string WrapTip(const std::string& text);
 
 private:

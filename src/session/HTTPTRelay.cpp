@@ -224,8 +224,6 @@ HTTPTRelay::HTTPTRelay(const char* url)
       readChannel_(std::make_unique<Channel>()), writeChannel_(std::make_unique<Channel>()),
       closing_(std::make_unique<platform::WaitableEvent>(true, false)) {
     InitialiseCurl();
-    // Only the session's own connection is served.
-    SetMaxConnections(1);
     GetDispatcher().SetDefaultEntry(
         std::make_unique<RegularDispatchEntry<HTTPTRelay, MessageObject*>>(this, &HTTPTRelay::DoWrite));
 }
@@ -554,13 +552,10 @@ bool HTTPTRelay::HandleConnect(MessageObject* notice) {
     uint64_t generation = 0;
     {
         KQLock_Guard guard(relayLock_);
-        if (!localConnection_.IsNone()) {
-            // A second connection is not the session's: it is refused, the session's stays.
-            Log("HTTPRELAY: Refused a second local connection");
-            guard.Release();
-            CloseThis(id);
-            return false;
-        }
+        // The newest local connection is the session's: one it left behind whose close has not
+        // come yet must not keep it out.
+        if (!localConnection_.IsNone())
+            Abort("second local connection");
         localConnection_ = id;
         generation = ++generation_;
         platform::GUID guid;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,48 @@ TEST(GridTipTest, LongTipsBreakAfterTheLastCommaBeforeSeventyCharacters) {
     const std::string part(60, 'a');
     EXPECT_EQ(GridFieldNotifications::WrapTip("short, tip"), "short, tip");
     EXPECT_EQ(GridFieldNotifications::WrapTip(part + ",bbbbbbbbbbbbbbbbbbbb"), part + ",\nbbbbbbbbbbbbbbbbbbbb");
+}
+
+// A cell text of length characters with commas at the given places, and the same text with a line
+// feed after each comma in breaks.
+std::string TextWithCommas(size_t length, const std::vector<size_t>& commas, const std::vector<size_t>& breaks = {}) {
+    std::string text;
+    for (size_t at = 0; at < length; ++at) {
+        const bool comma = std::find(commas.begin(), commas.end(), at) != commas.end();
+        text += comma ? ',' : static_cast<char>('a' + at % 26);
+        if (std::find(breaks.begin(), breaks.end(), at) != breaks.end())
+            text += '\n';
+    }
+    return text;
+}
+
+TEST_F(GridNotificationsTest, ACellHintBreaksEachSeventyCharacterBlockAfterItsLastComma) {
+    struct Case {
+        const char* name;
+        size_t length;
+        std::vector<size_t> commas;
+        std::vector<size_t> breaks;
+    };
+    const Case cases[] = {
+        {"seventy characters stay whole", 70, {10, 60}, {}},
+        {"seventy-one break in the first block", 71, {60}, {60}},
+        {"two blocks break after each comma", 150, {60, 130}, {60, 130}},
+        {"a first block without a comma leaves the second to break", 200, {100, 150}, {100}},
+        {"the first block reaches to position seventy", 100, {70}, {70}},
+        {"position seventy-one lies beyond it", 100, {71}, {}},
+        {"an inserted line feed moves the later commas", 150, {60, 140}, {60}},
+        {"a block without a comma of its own leaves the broken one alone", 200, {60}, {60}},
+        {"the first two positions are not searched", 100, {1}, {}},
+        {"each block takes its last comma", 300, {30, 50, 100, 120, 200}, {50, 120, 200}},
+    };
+    grid->SetColCellTypeEx(1, GridFieldNotifications::kTipExtension);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetCellText(1, 0, TextWithCommas(c.length, c.commas));
+        std::string hint;
+        EXPECT_EQ(notifications.OnCellHint(1, 0, 0, &hint, kNotifiedGridId), 1);
+        EXPECT_EQ(hint, TextWithCommas(c.length, c.commas, c.breaks));
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -234,17 +235,30 @@ TEST_F(HTTPTRelayTest, UnparsableTargetAbortsWithoutAsking) {
     EXPECT_TRUE(service_.Requests().empty());
 }
 
-TEST_F(HTTPTRelayTest, ASecondLocalConnectionIsRefusedAndTheFirstStays) {
+TEST_F(HTTPTRelayTest, ASecondLocalConnectionAbortsTheFirstAndTakesANewTunnel) {
     Open();
     ConnectLocal();
+    std::unique_ptr<Socket> firstServer = target_.Accept();
+    // The first stays open: the relay still holds it when the second comes.
+    std::unique_ptr<Socket> stale = std::move(local_);
+    ASSERT_NO_FATAL_FAILURE(ConnectLocal()) << "the tunnel of the second local connection";
     std::unique_ptr<Socket> server = target_.Accept();
-    std::unique_ptr<Socket> intruder = Socket::ConnectTo(relay_.GetRelayPort());
-    if (intruder) {
-        EXPECT_TRUE(intruder->WaitClosed());
-    }
-    local_->Send("still here");
-    EXPECT_EQ(server->Receive(10), "still here");
-    EXPECT_EQ(service_.RequestsOf("DoConnect").size(), 1u);
+    // The relay's own close of the first is done once its socket reads closed.
+    EXPECT_TRUE(stale->WaitClosed()) << "the first local connection was not closed";
+    EXPECT_TRUE(log_.Contains("HTTPRELAY: Abort Connection: with error code "));
+
+    // That close came after the new tunnel stood and left it alone.
+    local_->Send("fresh");
+    EXPECT_EQ(server->Receive(5), "fresh");
+    server->Send("back");
+    EXPECT_EQ(local_->Receive(4), "back");
+    EXPECT_TRUE(relay_.IsTunnelConnected());
+    EXPECT_TRUE(service_.RequestsOf("DoDisconnect").empty());
+    const std::vector<TunnelRequest> connects = service_.RequestsOf("DoConnect");
+    ASSERT_EQ(connects.size(), 2u);
+    EXPECT_NE(connects[0].arguments[0], connects[1].arguments[0]);
+    for (const TunnelRequest& write : service_.RequestsOf("DoWrite"))
+        EXPECT_EQ(write.arguments.at(0), connects[1].arguments[0]);
 }
 
 TEST_F(HTTPTRelayTest, ProxyCredentialsAreAskedOnceCarriedAndNeverWrittenInClear) {
@@ -442,6 +456,81 @@ TEST_F(TunnelledSessionTest, LogsOnThroughTheRelayAndReconnectsUnderANewTunnelAf
     // The logon went out in the second tunnel only.
     for (const TunnelRequest& write : service_.RequestsOf("DoWrite"))
         EXPECT_EQ(write.arguments.at(2), "TUN1");
+}
+
+// Keeps the service's answer to the next request of one kind, once armed, until the test lets it go.
+class RequestHold {
+public:
+    explicit RequestHold(std::string command) : command_(std::move(command)) {}
+
+    // For the service's override: it answers as usual once released.
+    bool Hold(const TunnelRequest& request) {
+        std::unique_lock guard(lock_);
+        if (!armed_ || request.command != command_)
+            return false;
+        armed_ = false;
+        held_ = true;
+        changed_.notify_all();
+        WaitOrFail(changed_, guard, [&] { return released_; }, ("the release of the held " + command_).c_str());
+        return false;
+    }
+    void Arm() {
+        std::lock_guard guard(lock_);
+        armed_ = true;
+    }
+    bool WaitHeld() {
+        std::unique_lock guard(lock_);
+        return WaitOrFail(changed_, guard, [&] { return held_; }, ("a " + command_ + " to hold").c_str());
+    }
+    void Release() {
+        {
+            std::lock_guard guard(lock_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    const std::string command_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool armed_ = false;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+// The session logs on again while the relay is still closing the old tunnel with a slow service:
+// the relay holds the old local connection when the new one comes.
+TEST_F(TunnelledSessionTest, ALogonAgainWhileTheRelayStillHoldsTheOldConnectionGoesThroughANewTunnel) {
+    RecordingLogSink log;
+    const auto hold = std::make_shared<RequestHold>("DoDisconnect");
+    service_.SetOverride([hold](const TunnelRequest& request, TunnelAnswer&) { return hold->Hold(request); });
+    const std::unique_ptr<RequestHold, void (*)(RequestHold*)> release(hold.get(), [](RequestHold* h) { h->Release(); });
+    std::string password = "secret";
+    session_->SetLogon("jane", PasswordDigest(password, 0));
+    ASSERT_TRUE(session_->Connect(-1, 0));
+    ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+
+    hold->Arm();
+    session_->Disconnect();
+    ASSERT_TRUE(hold->WaitHeld());
+    constexpr const char* kAccepted = "NET: ProtocolServer CreateClient";
+    const size_t accepted = log.Count(kAccepted);
+    ASSERT_TRUE(session_->Connect(-1, 0));
+    // The relay's listener has taken or turned away the new connection.
+    log.WaitForCount(kAccepted, accepted + 1);
+    ASSERT_EQ(log.Count("CreateClient **FAILED**"), 0u) << "the relay turned the session's new connection away";
+    hold->Release();
+    ASSERT_TRUE(window_.PumpUntil([&] { return window_.Only({SessionNotice::kLoggedOn}).size() == 2; }));
+
+    const std::vector<TunnelRequest> tunnels = service_.RequestsOf("DoConnect");
+    ASSERT_EQ(tunnels.size(), 2u);
+    const std::vector<TunnelRequest> closes = service_.RequestsOf("DoDisconnect");
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].arguments.at(0), tunnels[0].arguments[0]);
+    EXPECT_EQ(server_.WaitForLogons(2).size(), 2u);
+    EXPECT_EQ(session_->GetLinkStatus().GetState(), LinkStatus::kStateLoggedOn);
+    EXPECT_TRUE(session_->GetTunnelRelay()->IsTunnelConnected());
 }
 
 TEST_F(TunnelledSessionTest, HeartBeatIntervalSetsThePollTimeOutAndAUrlPasswordMovesToTheSecretStore) {
