@@ -1,8 +1,9 @@
 #include "app/ImageArea.h"
 
 #include "app/FrameMetrics.h"
-#include "app/ImageChildFrame.h"
+#include "app/WorkspaceWindow.h"
 #include "platform/Guarded.h"
+#include "platform/gui/FrameWnd.h"
 
 #include <algorithm>
 
@@ -18,14 +19,19 @@ namespace {
 // area's bottom-left corner: it goes back there when the area has room for it again. It counts
 // as long as the bar stands where the area put it.
 struct MovedBar {
-    platform::Guarded<ImageChildFrame> bar;
+    platform::Guarded<platform::FrameWnd> bar;
     RECT placedAt;
     POINT home;
 };
 
 std::vector<MovedBar> movedBars;
 // The screens in the order they were last in use, the latest last.
-std::vector<platform::Guarded<ImageChildFrame>> usedOrder;
+std::vector<platform::Guarded<platform::FrameWnd>> usedOrder;
+platform::Guarded<platform::FrameWnd> inUse;
+
+WorkspaceFrame* AsScreen(platform::Window* window) {
+    return dynamic_cast<WorkspaceFrame*>(window);
+}
 
 bool Overlap(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -53,18 +59,19 @@ RECT ImageArea::FirstFreePlace(const RECT& area, const std::vector<RECT>& taken)
     }
 }
 
-void ImageArea::KeepBars(const platform::Window& parent, const RECT& before, const RECT& after) {
+void ImageArea::KeepBars(const platform::Window& parent, const std::vector<platform::FrameWnd*>& frames,
+                         const RECT& before, const RECT& after) {
     std::erase_if(movedBars, [](const MovedBar& moved) {
         return !moved.bar || !moved.bar->IsIconic() || moved.bar->GetWindowRect() != moved.placedAt;
     });
     struct Bar {
-        ImageChildFrame* frame;
+        platform::FrameWnd* frame;
         POINT home;
     };
     // As the desktop keeps minimised windows, each bar keeps its place counted from the area's
     // bottom-left corner; one the area moved before wants back to where it was then.
     std::vector<Bar> bars;
-    for (ImageChildFrame* frame : ImageChildFrame::AllFrames()) {
+    for (platform::FrameWnd* frame : frames) {
         if (frame->GetParent() != &parent || !frame->IsIconic())
             continue;
         const auto moved = std::find_if(movedBars.begin(), movedBars.end(),
@@ -78,8 +85,8 @@ void ImageArea::KeepBars(const platform::Window& parent, const RECT& before, con
         return a.home.y != b.home.y ? a.home.y < b.home.y : a.home.x < b.home.x;
     });
     // The bars of a tab not in front stand apart from those shown.
-    std::vector<std::pair<ImageChildFrame*, RECT>> placed;
-    const auto takenFor = [&placed](const ImageChildFrame* bar) {
+    std::vector<std::pair<platform::FrameWnd*, RECT>> placed;
+    const auto takenFor = [&placed](const platform::FrameWnd* bar) {
         std::vector<RECT> taken;
         for (const auto& [other, place] : placed) {
             if (other->IsWindowVisible() == bar->IsWindowVisible())
@@ -107,7 +114,7 @@ void ImageArea::KeepBars(const platform::Window& parent, const RECT& before, con
         const RECT place = FirstFreePlace(after, takenFor(bar.frame));
         placed.emplace_back(bar.frame, place);
         std::erase_if(movedBars, [&](const MovedBar& m) { return m.bar.Get() == bar.frame; });
-        movedBars.push_back({platform::Guarded<ImageChildFrame>(bar.frame), place, bar.home});
+        movedBars.push_back({platform::Guarded<platform::FrameWnd>(bar.frame), place, bar.home});
     }
     for (const auto& [bar, place] : placed) {
         if (bar->GetWindowRect() != place)
@@ -115,32 +122,38 @@ void ImageArea::KeepBars(const platform::Window& parent, const RECT& before, con
     }
 }
 
-void ImageArea::HandOn(ImageChildFrame& leaving, Leave how) {
-    if (ImageChildFrame::GetActiveImageFrame() != &leaving || (how == Leave::Minimised && !leaving.IsIconic()))
+void ImageArea::HandOn(platform::FrameWnd& leaving, Leave how) {
+    if (inUse.Get() != &leaving || (how == Leave::Minimised && !leaving.IsIconic()))
         return;
     // A minimise keeps the screen in use when no other is shown, as the desktop keeps it; a screen
     // closed or hidden hands on to a caption bar then, or to none.
-    if (ImageChildFrame* next = NextShownFrame(leaving, how != Leave::Minimised))
-        next->Activate();
+    if (platform::FrameWnd* next = NextShownFrame(leaving, how != Leave::Minimised))
+        AsScreen(next)->Activate();
     else if (how != Leave::Minimised)
-        leaving.Deactivate();
+        AsScreen(&leaving)->Deactivate();
 }
 
 void ImageArea::FollowTabInFront() {
-    if (ImageChildFrame* active = ImageChildFrame::GetActiveImageFrame(); active && !active->IsWindowVisible())
+    if (platform::FrameWnd* active = inUse.Get(); active && !active->IsWindowVisible())
         HandOn(*active, Leave::Hidden);
 }
 
-void ImageArea::NoteActive(ImageChildFrame& frame) {
-    std::erase_if(usedOrder, [&](const platform::Guarded<ImageChildFrame>& used) {
+void ImageArea::NoteActive(platform::FrameWnd& frame, bool active) {
+    if (!active) {
+        if (inUse.Get() == &frame)
+            inUse.Reset();
+        return;
+    }
+    inUse.Reset(&frame);
+    std::erase_if(usedOrder, [&](const platform::Guarded<platform::FrameWnd>& used) {
         return !used || used.Get() == &frame;
     });
     usedOrder.emplace_back(&frame);
 }
 
-ImageChildFrame* ImageArea::NextShownFrame(const ImageChildFrame& leaving, bool barsToo) {
-    const auto shown = [&leaving](const ImageChildFrame* frame, bool bar) {
-        return frame && frame != &leaving && frame->GetParent() == leaving.GetParent() && frame->IsWindowVisible() &&
+platform::FrameWnd* ImageArea::NextShownFrame(const platform::FrameWnd& leaving, bool barsToo) {
+    const auto shown = [&leaving](platform::FrameWnd* frame, bool bar) {
+        return frame && AsScreen(frame) && frame != &leaving && frame->GetParent() == leaving.GetParent() && frame->IsWindowVisible() &&
                frame->IsIconic() == bar;
     };
     // Inside the image area the stacking tells which was in front last; a screen comes before a
@@ -151,7 +164,7 @@ ImageChildFrame* ImageArea::NextShownFrame(const ImageChildFrame& leaving, bool 
             if (bar && !barsToo)
                 break;
             for (auto sibling = siblings.rbegin(); sibling != siblings.rend(); ++sibling) {
-                if (auto* frame = dynamic_cast<ImageChildFrame*>(*sibling); shown(frame, bar))
+                if (auto* frame = dynamic_cast<platform::FrameWnd*>(*sibling); shown(frame, bar))
                     return frame;
             }
         }

@@ -196,10 +196,10 @@ void ImageChildFrame::SetActive(bool active) {
     active_ = active;
     if (active) {
         activeFrame = this;
-        ImageArea::NoteActive(*this);
     } else if (activeFrame == this) {
         activeFrame = nullptr;
     }
+    ImageArea::NoteActive(*this, active);
     // A tab keeps its windows in the order they were last active: the last one is active again
     // when the tab comes back.
     WorkspaceManager* workspaces = active ? WorkspaceManager::Current() : nullptr;

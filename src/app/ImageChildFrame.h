@@ -74,8 +74,7 @@ public:
     static ImageChildFrame* GetActiveImageFrame();
     void Activate() override;
     bool IsActive() const { return active_; }
-    // No screen is in use any more, this one included: the main frame's commands reach none.
-    void Deactivate();
+    void Deactivate() override;
 
     // ChildFrame
     void OnCaptionClickDone(CMotionSensor* sensor) override;

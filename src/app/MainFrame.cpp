@@ -429,7 +429,8 @@ void MainFrame::RecalcLayout() {
         tabBar_->PlaceBar(platform::RECT{left, bottom - tabBar_->GetBarHeight(), menuRow.right, bottom});
     RaiseBars();
     if (const platform::RECT area = GetMDIClientRect(); area != imageArea_) {
-        ImageArea::KeepBars(*this, imageArea_, area);
+        const std::vector<ImageChildFrame*>& frames = ImageChildFrame::AllFrames();
+        ImageArea::KeepBars(*this, {frames.begin(), frames.end()}, imageArea_, area);
         imageArea_ = area;
     }
 }

@@ -57,12 +57,14 @@ public:
 };
 
 // The frame of a workspace window that lives in an area of its own (an image frame), as the
-// workspace activates it and snaps it within that area.
+// workspace and that area activate it and snap it within the area.
 class WorkspaceFrame {
 public:
     virtual ~WorkspaceFrame() = default;
     // Makes the frame the one the user works in.
     virtual void Activate() = 0;
+    // No screen is in use any more, this one included: the main frame's commands reach none.
+    virtual void Deactivate() = 0;
     // The area the frame lives in, in placement coordinates.
     virtual platform::RECT GetArea() const = 0;
 };
