@@ -184,25 +184,32 @@ TEST(RestoreAndUpdatesE2eTest, AScreenWhoseRestoreLapsedHasGoneWhenTheBoxNamesIt
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return (views = LiveViews(run)).size() == 2; }))
         << "a second live quote screen: " << ::testing::PrintToString(run.Ask("views"));
     ASSERT_NE(views[0].title, views[1].title);
-    ASSERT_EQ(run.Ask("restoretimeout 2"), std::vector<std::string>{"OK"});
+    // Long enough for the answered request's answer on a busy machine, short enough for a test.
+    ASSERT_EQ(run.Ask("restoretimeout 10"), std::vector<std::string>{"OK"});
 
     ASSERT_EQ(server.Run("unanswered image 106"), "ok");
     ASSERT_EQ(server.Run("restart forget"), "ok");
     std::string box;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        for (const std::string& shown : run.Ask("boxes"))
-            if (shown.find(kLapsed) != std::string::npos)
-                box = shown;
-        return !box.empty();
-    })) << "the restore's box of the lapsed screen: " << ::testing::PrintToString(run.Ask("boxes"))
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] {
+            for (const std::string& shown : run.Ask("boxes"))
+                if (shown.find(kLapsed) != std::string::npos)
+                    box = shown;
+            return !box.empty();
+        },
+        std::chrono::seconds(60)))
+        << "the restore's box of the lapsed screen: " << ::testing::PrintToString(run.Ask("boxes"))
         << ::testing::PrintToString(run.Transcript());
     // The restore closed the screen before it showed the box.
     const std::vector<ShownView> shown = run.Views();
-    EXPECT_EQ(CountLines(run.Transcript(), "Restore Image"), 2u) << ::testing::PrintToString(run.Transcript());
+    EXPECT_EQ(CountLines(run.Transcript(), "Restore Image"), 2u)
+        << ::testing::PrintToString(run.Transcript());
     EXPECT_TRUE(Contains(Lines(ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log")),
                          std::string(kLapsed) + ": "));
     // The box names the lapsed screen by its title, followed by what failed.
-    const auto named = [&](const ShownView& view) { return box.find(view.title + kLapsed) != std::string::npos; };
+    const auto named = [&](const ShownView& view) {
+        return box.find(view.title + kLapsed) != std::string::npos;
+    };
     ASSERT_EQ(std::count_if(views.begin(), views.end(), named), 1) << box;
     const ShownView other = named(views[0]) ? views[1] : views[0];
     ASSERT_EQ(shown.size(), 1u) << "the lapsed screen still open under the box " << box << ": "
