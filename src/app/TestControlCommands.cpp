@@ -18,6 +18,7 @@
 #include "platform/gui/Window.h"
 #include "platform/gui/WindowStacking.h"
 #include "session/BaseViewManager.h"
+#include "session/ImageCommandChains.h"
 #include "session/ServerConnectionDirectory.h"
 #include "session/ServerImages.h"
 #include "session/StockImages.h"
@@ -401,6 +402,13 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
             if (WorkspaceManager* manager = app.GetWorkspaceManager(); manager && tab < manager->GetTabCount())
                 manager->SwitchToTab(tab);
         });
+        return {"OK"};
+    });
+    server.AddCommand("restoretimeout", [](const Lines& words) -> Lines {
+        long long seconds = 0;
+        if (words.size() != 2 || !ParseNumber(words[1], seconds) || seconds <= 0 || seconds > 0x7FFFFFFF)
+            return {"ERR restoretimeout <seconds>"};
+        RestoreImageCommandChain::SetRestoreTimeout(static_cast<int32_t>(seconds));
         return {"OK"};
     });
     server.AddCommand("command", [&app](const Lines& words) -> Lines {

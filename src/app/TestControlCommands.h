@@ -34,6 +34,8 @@ class TestControlServer;
 //   post <hwnd> <id>      a command posted to a window, e.g. an image frame or view
 //   move <hwnd> <x> <y>   moves the window, keeping its size
 //   tab <index>           switches to the workspace tab (the index modulo the tab count)
+//   restoretimeout <s>    the seconds a restore after a reconnection waits for each image from
+//                         now on (300 otherwise)
 void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app);
 
 } // namespace TheTovrik

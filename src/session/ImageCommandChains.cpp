@@ -17,6 +17,8 @@ namespace TheTovrik {
 
 namespace {
 
+int32_t restoreTimeout = RestoreImageCommandChain::kRestoreTimeout;
+
 UsedImages* UsedImagesOf(const ServerKey& key) {
     ServerImages* host = ServerConnectionDirectory::FindImageHost(key);
     return host ? &host->GetUsedImages() : nullptr;
@@ -182,9 +184,13 @@ RestoreImageCommandChain::RestoreImageCommandChain(ImageUI* owner, const GuidStr
     : OpenImageCommandChain(owner, key, parameters) {
     AddLoadStep(loadDefinition, parameters.version);
     auto restore = std::make_unique<CreateImageCommand>(owner, parameters, key, &restoreGuid);
-    restore->SetTimeout(kRestoreTimeout);
+    restore->SetTimeout(restoreTimeout);
     restore->SetNotification(NotifyChain(this, &RestoreImageCommandChain::OnRestoreStepDone));
     AddCommand(std::move(restore));
+}
+
+void RestoreImageCommandChain::SetRestoreTimeout(int32_t seconds) {
+    restoreTimeout = seconds;
 }
 
 void RestoreImageCommandChain::OnRestoreStepDone(AsyncCommand* step) {

@@ -85,6 +85,10 @@ public:
     static constexpr const char* kName = "Restore Application Command Chain";
     static constexpr int32_t kRestoreTimeout = 300;
 
+    // The seconds a restore request waits from now on; only the test control changes it, so that
+    // a test of the lapse does not wait five minutes.
+    static void SetRestoreTimeout(int32_t seconds);
+
     RestoreImageCommandChain(ImageUI* owner, const GuidString& restoreGuid, const ImageParameters& parameters,
                              bool loadDefinition, const ServerKey& key);
 

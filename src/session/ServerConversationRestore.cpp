@@ -76,10 +76,14 @@ std::string RestoreFailures(ServerImages* host, ViewRestoreManager& manager) {
     for (const ViewRestoreManager::FAILED_DATA& failure : failures) {
         text += "\n" + failure.name + failure.text;
         // Its own view, not any of the image: another view of it may be live again. One that
-        // went away meanwhile is not closed twice.
+        // went away meanwhile is not closed twice. One that shows the requests of its failed
+        // chain would keep them up a while before it closed: the box says what they say, so it
+        // goes now.
         ImageUI* view = failure.view.Get();
-        if (view && host->GetUsedImages().GetImageState(view) != 0)
+        if (view && host->GetUsedImages().GetImageState(view) != 0) {
+            view->SetStatusShown(false);
             view->CloseView();
+        }
     }
     text += "\n";
     text += BaseViewManager::kRestoreErrorLine;

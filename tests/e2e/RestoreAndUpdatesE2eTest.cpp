@@ -84,27 +84,19 @@ void HoldTheRestore(WorkstationRun& run, ServerWithCommands& server) {
     })) << "the restore's open request after the reconnection: " << ::testing::PrintToString(run.Transcript());
 }
 
-// The open-image dialog stays up while the restore after a reconnection ends and takes its view
-// manager with it; creating a screen in the dialog then opens it.
-TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestoreOpensTheScreen) {
-    WorkstationRun run;
-    ServerWithCommands server(run);
-    ShownView view;
-    ASSERT_NO_FATAL_FAILURE(StartQuoteWithCommands(run, server, view));
-    ASSERT_NO_FATAL_FAILURE(HoldTheRestore(run, server));
-
-    ASSERT_EQ(run.Ask("command " + std::to_string(kFileOpenCommand)), std::vector<std::string>{"OK"});
+// The open-image dialog shown by File > Open.
+std::string ShowOpenDialog(WorkstationRun& run) {
     std::string dialog;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+    EXPECT_EQ(run.Ask("command " + std::to_string(kFileOpenCommand)), std::vector<std::string>{"OK"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
         dialog = WindowWithFields(run, {OpenDialogLayout::kCreateNew, OpenDialogLayout::kFirstScreen});
         return !dialog.empty();
     })) << "the open-image dialog: " << ::testing::PrintToString(run.Ask("windows"));
-    EXPECT_FALSE(Contains(run.Status(), kAllRestored)) << "the restore ended before the dialog opened";
+    return dialog;
+}
 
-    ASSERT_NE(server.Run("release"), "0");
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), kAllRestored); }))
-        << "the restore's end: " << ::testing::PrintToString(run.Status());
-
+// Picks the quote screen in the open-image dialog and creates a new image of it.
+void CreateQuoteScreenIn(WorkstationRun& run, const std::string& dialog) {
     int quote = 0;
     for (const ShownField& field : run.Fields(dialog))
         if (field.id >= OpenDialogLayout::kFirstScreen &&
@@ -114,6 +106,26 @@ TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestore
     ASSERT_NE(quote, 0) << "the quote screen's button";
     ASSERT_TRUE(run.ClickField(dialog, quote));
     ASSERT_TRUE(run.ClickField(dialog, OpenDialogLayout::kCreateNew));
+}
+
+// The open-image dialog stays up while the restore after a reconnection ends and takes its view
+// manager with it; creating a screen in the dialog then opens it.
+TEST(RestoreAndUpdatesE2eTest, CreateNewScreenInAnOpenDialogOpenedDuringARestoreOpensTheScreen) {
+    WorkstationRun run;
+    ServerWithCommands server(run);
+    ShownView view;
+    ASSERT_NO_FATAL_FAILURE(StartQuoteWithCommands(run, server, view));
+    ASSERT_NO_FATAL_FAILURE(HoldTheRestore(run, server));
+
+    const std::string dialog = ShowOpenDialog(run);
+    ASSERT_FALSE(dialog.empty());
+    EXPECT_FALSE(Contains(run.Status(), kAllRestored)) << "the restore ended before the dialog opened";
+
+    ASSERT_NE(server.Run("release"), "0");
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), kAllRestored); }))
+        << "the restore's end: " << ::testing::PrintToString(run.Status());
+
+    ASSERT_NO_FATAL_FAILURE(CreateQuoteScreenIn(run, dialog));
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViews(run).size() == 2; }))
         << "a second live quote view: " << ::testing::PrintToString(run.Ask("views")) << "\n"
         << run.ProgramOutput();
@@ -152,6 +164,73 @@ TEST(RestoreAndUpdatesE2eTest, APriceTypedWhileTheRestoreReopensTheScreenIsSaidN
     })) << "the server's price back: "
         << run.Field(view.hwnd, kBidPrice).value_or(ShownField{}).text;
     EXPECT_EQ(CountLines(run.Transcript(), "Manual Update"), sentBefore);
+    Quit(run);
+}
+
+// Two quote screens, each on an image of its own, and the server restarted without them: on the
+// logon again the restore asks for each image back, and the server leaves the first request
+// unanswered. That request lapses and the box names its screen, which has gone by the time the
+// box is up, rather than left open and dead; the other screen goes on.
+TEST(RestoreAndUpdatesE2eTest, AScreenWhoseRestoreLapsedHasGoneWhenTheBoxNamesItAndTheOtherGoesOn) {
+    constexpr const char* kLapsed = "Request Timed Out";
+    WorkstationRun run;
+    ServerWithCommands server(run);
+    ShownView first;
+    ASSERT_NO_FATAL_FAILURE(StartQuoteWithCommands(run, server, first));
+    const std::string dialog = ShowOpenDialog(run);
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_NO_FATAL_FAILURE(CreateQuoteScreenIn(run, dialog));
+    std::vector<ShownView> views;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return (views = LiveViews(run)).size() == 2; }))
+        << "a second live quote screen: " << ::testing::PrintToString(run.Ask("views"));
+    ASSERT_NE(views[0].title, views[1].title);
+    // Long enough for the answered request's answer on a busy machine, short enough for a test.
+    ASSERT_EQ(run.Ask("restoretimeout 10"), std::vector<std::string>{"OK"});
+
+    ASSERT_EQ(server.Run("unanswered image 106"), "ok");
+    ASSERT_EQ(server.Run("restart forget"), "ok");
+    std::string box;
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] {
+            for (const std::string& shown : run.Ask("boxes"))
+                if (shown.find(kLapsed) != std::string::npos)
+                    box = shown;
+            return !box.empty();
+        },
+        std::chrono::seconds(60)))
+        << "the restore's box of the lapsed screen: " << ::testing::PrintToString(run.Ask("boxes"))
+        << ::testing::PrintToString(run.Transcript());
+    // The restore closed the screen before it showed the box.
+    const std::vector<ShownView> shown = run.Views();
+    EXPECT_EQ(CountLines(run.Transcript(), "Restore Image"), 2u)
+        << ::testing::PrintToString(run.Transcript());
+    EXPECT_TRUE(Contains(Lines(ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log")),
+                         std::string(kLapsed) + ": "));
+    // The box names the lapsed screen by its title, followed by what failed.
+    const auto named = [&](const ShownView& view) {
+        return box.find(view.title + kLapsed) != std::string::npos;
+    };
+    ASSERT_EQ(std::count_if(views.begin(), views.end(), named), 1) << box;
+    const ShownView other = named(views[0]) ? views[1] : views[0];
+    ASSERT_EQ(shown.size(), 1u) << "the lapsed screen still open under the box " << box << ": "
+                                << ::testing::PrintToString(run.Ask("views"));
+    EXPECT_EQ(shown[0].frame, other.frame);
+    ASSERT_EQ(run.Ask("boxbutton OK"), std::vector<std::string>{"OK"});
+
+    const auto updatesOfOther = [&] {
+        for (const ShownView& view : run.Views())
+            if (view.frame == other.frame)
+                return view.updates;
+        return -1;
+    };
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return updatesOfOther() > 0; }))
+        << "the other screen live again: " << ::testing::PrintToString(run.Ask("views"));
+    const int before = updatesOfOther();
+    run.StepServerUpdates();
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return updatesOfOther() > before; }))
+        << "the other screen's next update: " << ::testing::PrintToString(run.Ask("views"));
+    EXPECT_EQ(run.Views().size(), 1u) << ::testing::PrintToString(run.Ask("views"));
+    EXPECT_TRUE(run.Ask("boxes").empty()) << ::testing::PrintToString(run.Ask("boxes"));
     Quit(run);
 }
 

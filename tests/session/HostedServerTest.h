@@ -19,21 +19,26 @@ public:
         SetTitle("Title " + name);
         SetText(text.c_str());
     }
+    void ShowRequestStatus(int count) override {
+        RecordingImageUI::ShowRequestStatus(count);
+        if (showsRequests)
+            SetStatusShown(true);
+    }
     void CloseView() override {
         RecordingImageUI::CloseView();
-        if (closed)
+        // Showing its requests, an image view keeps them up until its own later close.
+        if (closed || IsStatusShown())
             return;
         closed = true;
-        if (!lingers)
-            GoAway();
+        GoAway();
     }
     void GoAway() {
         if (ImageViewServices* services = ImageViewServices::Get())
             services->ReleaseImage(this);
     }
     bool closed = false;
-    // Closed, it stays until GoAway, as an image view showing the requests of its failed chain does.
-    bool lingers = false;
+    // Shows the requests of a failed chain, as an image view does.
+    bool showsRequests = false;
 };
 
 // The application's server against the scripted test server, with a view manager filed for it

@@ -247,9 +247,9 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
 
 // Two views of one image that went with the server: each view's restore asks for it, and each
 // request lapses or is answered on its own. The server answers the second view's and never the
-// first's: the first waits its own long time-out, then fails as timed out and the box names it,
-// whether its view goes at once or only after showing its requests; the second view, live on the
-// same image, stays open.
+// first's: the first waits its own long time-out, then fails as timed out and the box names it
+// and closes it, whether it would have gone at once or kept showing its requests a while; the
+// second view, live on the same image, stays open.
 class LapsedRestoreTest : public ViewRestoreTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LapsedRestoreTest, TwoViewsOfOneGoneImageAreEachRestoredOrToldOnTheirOwn) {
@@ -257,7 +257,7 @@ TEST_P(LapsedRestoreTest, TwoViewsOfOneGoneImageAreEachRestoredOrToldOnTheirOwn)
     LogOn();
     ClosingView first(journal_, "first", "Desk A");
     ClosingView second(journal_, "second", "Desk A");
-    first.lingers = GetParam();
+    first.showsRequests = GetParam();
     ASSERT_NO_FATAL_FAILURE(Open(first, FixtureScreens::kQuoteScreen));
     const GuidString image = first.GetImageGuid();
     ASSERT_TRUE(Host().AddImageUI(&second));
