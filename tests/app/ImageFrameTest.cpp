@@ -68,6 +68,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -965,19 +966,28 @@ TEST_F(ImageFrameTest, TheMinimiseBoxLeavesTheCaptionBarAtTheBottomOfTheAreaAndI
     EXPECT_TRUE(testing::MatchesReferencePicture(*painted, "gui/main-frame-minimised-image-restored.png"));
 }
 
+// A caption bar's place in the image area: its column from the left, its row from the bottom.
+struct BarPlace {
+    int column;
+    int row;
+};
+
+RECT BarRect(const RECT& area, BarPlace place) {
+    const int barHeight = FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder;
+    const int left = area.left + place.column * FrameMetrics::kMinimizedWidth;
+    const int top = area.bottom - (place.row + 1) * barHeight;
+    return RECT{left, top, left + FrameMetrics::kMinimizedWidth, top + barHeight};
+}
+
 // The caption bars keep to the bottom of the image area as the area changes size, each in its
 // place along it; a bar that no longer fits takes the first free place, and goes back to its
 // place when the area has room for it again. Steps one after another.
 TEST_F(ImageFrameTest, TheCaptionBarsKeepToTheBottomOfTheImageAreaAsItChangesSize) {
-    struct Place {
-        int column;
-        int row; // from the bottom
-    };
     struct Step {
         const char* what;
         int width;
         int height;
-        Place places[3];
+        BarPlace places[3];
     };
     const Step steps[] = {
         {"smaller", 600, 300, {{0, 0}, {1, 0}, {2, 0}}},
@@ -993,16 +1003,12 @@ TEST_F(ImageFrameTest, TheCaptionBarsKeepToTheBottomOfTheImageAreaAsItChangesSiz
         ASSERT_NE(frame, nullptr);
         frame->ShowMinimized();
     }
-    const int barHeight = FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         ASSERT_NO_FATAL_FAILURE(SizeImageArea(step.width, step.height));
         const RECT area = frame_->GetMDIClientRect();
         for (size_t i = 0; i < std::size(frames); ++i) {
-            const int left = area.left + step.places[i].column * FrameMetrics::kMinimizedWidth;
-            const int top = area.bottom - (step.places[i].row + 1) * barHeight;
-            EXPECT_EQ(frames[i]->GetWindowRect(), (RECT{left, top, left + FrameMetrics::kMinimizedWidth, top + barHeight}))
-                << frames[i]->GetCaptionTitle();
+            EXPECT_EQ(frames[i]->GetWindowRect(), BarRect(area, step.places[i])) << frames[i]->GetCaptionTitle();
             EXPECT_TRUE(frames[i]->IsIconic());
         }
     }
@@ -1012,14 +1018,10 @@ TEST_F(ImageFrameTest, TheCaptionBarsKeepToTheBottomOfTheImageAreaAsItChangesSiz
 // order, as room comes back; a bar the user moves from where the area put it stays where the
 // user put it, at its distance from the bottom. Steps one after another.
 TEST_F(ImageFrameTest, CaptionBarsANarrowAreaMovedUpGoBackAlongTheBottomWhenRoomComesBack) {
-    struct Place {
-        int column;
-        int row; // from the bottom
-    };
     struct Step {
         const char* what;
         int width;
-        Place places[6];
+        BarPlace places[6];
     };
     const Step steps[] = {
         {"narrow: rows of two", 400, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}}},
@@ -1036,13 +1038,7 @@ TEST_F(ImageFrameTest, CaptionBarsANarrowAreaMovedUpGoBackAlongTheBottomWhenRoom
         ASSERT_NE(frames.back(), nullptr);
         frames.back()->ShowMinimized();
     }
-    const int barHeight = FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder;
-    const auto placeOf = [&](Place place) {
-        const RECT area = frame_->GetMDIClientRect();
-        const int left = area.left + place.column * FrameMetrics::kMinimizedWidth;
-        const int top = area.bottom - (place.row + 1) * barHeight;
-        return RECT{left, top, left + FrameMetrics::kMinimizedWidth, top + barHeight};
-    };
+    const auto placeOf = [&](BarPlace place) { return BarRect(frame_->GetMDIClientRect(), place); };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         ASSERT_NO_FATAL_FAILURE(SizeImageArea(step.width, 500));
@@ -1051,11 +1047,11 @@ TEST_F(ImageFrameTest, CaptionBarsANarrowAreaMovedUpGoBackAlongTheBottomWhenRoom
     }
 
     ASSERT_NO_FATAL_FAILURE(SizeImageArea(400, 500));
-    const RECT moved = placeOf(Place{1, 5});
+    const RECT moved = placeOf(BarPlace{1, 5});
     frames[5]->MoveWindow(moved);
     ASSERT_NO_FATAL_FAILURE(SizeImageArea(1000, 500));
-    EXPECT_EQ(frames[4]->GetWindowRect(), placeOf(Place{4, 0}));
-    EXPECT_EQ(frames[5]->GetWindowRect(), placeOf(Place{1, 5}));
+    EXPECT_EQ(frames[4]->GetWindowRect(), placeOf(BarPlace{4, 0}));
+    EXPECT_EQ(frames[5]->GetWindowRect(), placeOf(BarPlace{1, 5}));
 }
 
 // Tiling leaves a minimised screen where it is; a double click on its caption, or its maximise
@@ -1128,6 +1124,16 @@ protected:
         return view;
     }
     int ToolBarBottom() const { return frame_->GetToolBarFrame()->GetWindowRect().bottom; }
+    // A screen with fields, on the current workspace tab.
+    ImageChildFrame* OpenScreenOnTab(const char* title) {
+        TovrikImageView* opened = OpenView(title);
+        if (!opened)
+            return nullptr;
+        opened->SetDisplayFieldList(std::make_unique<FieldList>(42), nullptr);
+        opened->GetDisplayFieldList()->GetRootField().SetRect(0, 0, 200, 100);
+        app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
+        return dynamic_cast<ImageChildFrame*>(opened->GetFrameWindow());
+    }
 
     TovrikDocTemplate images_{[] { return std::make_unique<TovrikImageView>(); }};
 };
@@ -1850,6 +1856,13 @@ protected:
         settings.ZoomFactor2 = factor2;
         app_.GetWorkspaceManager()->SaveSettings(settings);
     }
+    // A screen on the current workspace tab.
+    ImageChildFrame* OpenScreenOnTab(const char* title) {
+        TovrikImageView* opened = OpenView(RECT{50, 40, 350, 240}, title);
+        if (opened)
+            app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
+        return opened ? frame : nullptr;
+    }
 
     TovrikDocTemplate images_{[] { return std::make_unique<TovrikImageView>(); }};
     ImageChildFrame* frame = nullptr;
@@ -1975,6 +1988,16 @@ void ExpectActive(MainFrame& main, ImageChildFrame* frame) {
     EXPECT_TRUE(frame->IsActive());
 }
 
+// Three screens opened by `open`: the first in use, the second in front of the third.
+std::array<ImageChildFrame*, 3> OpenThreeFirstInUse(const std::function<ImageChildFrame*(const char*)>& open) {
+    const std::array<ImageChildFrame*, 3> screens{open("First"), open("Second"), open("Third")};
+    if (screens[0] && screens[1] && screens[2]) {
+        screens[1]->Activate();
+        screens[0]->Activate();
+    }
+    return screens;
+}
+
 // A minimise hands the screen in use on to the shown one the user had in front before it, as the
 // desktop's MDI does, so the main frame's commands reach the screen in view; with none shown left
 // the minimised one stays in use. `open` opens a screen of the current tab with presets of
@@ -1982,12 +2005,8 @@ void ExpectActive(MainFrame& main, ImageChildFrame* frame) {
 void ExpectAMinimiseLeavesTheNextShownScreenActive(MainFrame& main, const std::function<ImageChildFrame*(const char*)>& open) {
     for (const MinimiseCase& c : kMinimiseCases) {
         SCOPED_TRACE(c.what);
-        ImageChildFrame* first = open("First");
-        ImageChildFrame* second = open("Second");
-        ImageChildFrame* third = open("Third");
+        const auto [first, second, third] = OpenThreeFirstInUse(open);
         ASSERT_TRUE(first && second && third);
-        second->Activate();
-        first->Activate();
         ASSERT_NO_FATAL_FAILURE(MinimiseActiveScreen(main, c.by));
         ExpectActive(main, second);
         EXPECT_FALSE(first->IsActive());
@@ -2005,12 +2024,7 @@ void ExpectAMinimiseLeavesTheNextShownScreenActive(MainFrame& main, const std::f
 
 TEST_F(ImageViewFrameTest, AMinimiseLeavesTheNextShownScreenActive) {
     SetPresets(1.0, -2.0, 2.0);
-    ExpectAMinimiseLeavesTheNextShownScreenActive(*frame_, [&](const char* title) -> ImageChildFrame* {
-        TovrikImageView* opened = OpenView(RECT{50, 40, 350, 240}, title);
-        if (opened)
-            app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
-        return opened ? frame : nullptr;
-    });
+    ExpectAMinimiseLeavesTheNextShownScreenActive(*frame_, [&](const char* title) { return OpenScreenOnTab(title); });
 }
 
 TEST_F(FloatingImagesTest, AMinimiseLeavesTheNextShownScreenActive) {
@@ -2020,15 +2034,7 @@ TEST_F(FloatingImagesTest, AMinimiseLeavesTheNextShownScreenActive) {
     settings.ZoomFactor1 = -2.0;
     settings.ZoomFactor2 = 2.0;
     app_.GetWorkspaceManager()->SaveSettings(settings);
-    ExpectAMinimiseLeavesTheNextShownScreenActive(*frame_, [&](const char* title) -> ImageChildFrame* {
-        TovrikImageView* opened = OpenView(title);
-        if (!opened)
-            return nullptr;
-        opened->SetDisplayFieldList(std::make_unique<FieldList>(42), nullptr);
-        opened->GetDisplayFieldList()->GetRootField().SetRect(0, 0, 200, 100);
-        app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
-        return dynamic_cast<ImageChildFrame*>(opened->GetFrameWindow());
-    });
+    ExpectAMinimiseLeavesTheNextShownScreenActive(*frame_, [&](const char* title) { return OpenScreenOnTab(title); });
 }
 
 // How the user closes the screen in use; File > Close is the MDI main frame's menu only.
@@ -2093,12 +2099,8 @@ void ExpectTheScreenInUseFollowsClosesAndTheTabInFront(MainFrame& main, bool flo
         if (floating && c.mdiOnly)
             continue;
         SCOPED_TRACE(c.what);
-        ImageChildFrame* first = open("First");
-        ImageChildFrame* second = open("Second");
-        ImageChildFrame* third = open("Third");
+        const auto [first, second, third] = OpenThreeFirstInUse(open);
         ASSERT_TRUE(first && second && third);
-        second->Activate();
-        first->Activate();
         ASSERT_NO_FATAL_FAILURE(CloseActiveScreen(main, c.by));
         ExpectInUse(main, second);
         third->ShowMinimized();
@@ -2130,24 +2132,11 @@ void ExpectTheScreenInUseFollowsClosesAndTheTabInFront(MainFrame& main, bool flo
 
 TEST_F(ImageViewFrameTest, TheScreenInUseFollowsClosesAndTheTabInFront) {
     SetPresets(1.0, 2.0, 3.0);
-    ExpectTheScreenInUseFollowsClosesAndTheTabInFront(*frame_, false, [&](const char* title) -> ImageChildFrame* {
-        TovrikImageView* opened = OpenView(RECT{50, 40, 350, 240}, title);
-        if (opened)
-            app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
-        return opened ? frame : nullptr;
-    });
+    ExpectTheScreenInUseFollowsClosesAndTheTabInFront(*frame_, false, [&](const char* title) { return OpenScreenOnTab(title); });
 }
 
 TEST_F(FloatingImagesTest, TheScreenInUseFollowsClosesAndTheTabInFront) {
-    ExpectTheScreenInUseFollowsClosesAndTheTabInFront(*frame_, true, [&](const char* title) -> ImageChildFrame* {
-        TovrikImageView* opened = OpenView(title);
-        if (!opened)
-            return nullptr;
-        opened->SetDisplayFieldList(std::make_unique<FieldList>(42), nullptr);
-        opened->GetDisplayFieldList()->GetRootField().SetRect(0, 0, 200, 100);
-        app_.GetWorkspaceManager()->AddImageWindow(opened, -1, nullptr);
-        return dynamic_cast<ImageChildFrame*>(opened->GetFrameWindow());
-    });
+    ExpectTheScreenInUseFollowsClosesAndTheTabInFront(*frame_, true, [&](const char* title) { return OpenScreenOnTab(title); });
 }
 
 // The toolbar and the keys belong to the main frame; their image commands reach the floating

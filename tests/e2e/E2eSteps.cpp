@@ -132,8 +132,8 @@ void Quit(WorkstationRun& run) {
     EXPECT_EQ(*code, 0) << run.ProgramOutput();
 }
 
-std::vector<int> FramePlace(WorkstationRun& run, const std::string& frame) {
-    const std::vector<std::string> answer = run.Ask("place " + frame);
+std::vector<int> AskNumbers(WorkstationRun& run, const std::string& question) {
+    const std::vector<std::string> answer = run.Ask(question);
     std::vector<int> values;
     if (answer.size() != 1 || answer[0].starts_with("ERR"))
         return values;
@@ -141,6 +141,10 @@ std::vector<int> FramePlace(WorkstationRun& run, const std::string& frame) {
     for (int value = 0; in >> value;)
         values.push_back(value);
     return values;
+}
+
+std::vector<int> FramePlace(WorkstationRun& run, const std::string& frame) {
+    return AskNumbers(run, "place " + frame);
 }
 
 bool IsMinimised(WorkstationRun& run, const std::string& frame) {
@@ -231,6 +235,14 @@ OwnXServer::OwnXServer(const std::string& folder, bool windowManager) {
     if (WorkstationRun::WaitUntil([&] { return fs::exists(ready) || !windowManager_.IsRunning(); }) &&
         windowManager_.IsRunning())
         display_ = display;
+}
+
+void RunUnderTheWindowManager(WorkstationRun& run, const OwnXServer& x) {
+    ASSERT_FALSE(x.Display().empty()) << "no X server with a window manager started: scripts/setup installs "
+                                         "Xvfb and openbox\n"
+                                      << ReadWholeFile(run.Folder() + "/xvfb.log")
+                                      << ReadWholeFile(run.Folder() + "/window-manager.log");
+    run.SetProgramEnvironment(WithoutDisplay(run, x.Display()));
 }
 
 std::vector<std::string> WithoutDisplay(const WorkstationRun& run, const std::optional<std::string>& display) {

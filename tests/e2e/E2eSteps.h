@@ -53,6 +53,8 @@ std::string QuitQuestionWithin(WorkstationRun& run, std::chrono::milliseconds li
 // Quits through the Exit command and its question, as the user does; the program ends cleanly.
 void Quit(WorkstationRun& run);
 
+// The numbers of a one-line answer to the test control's question; empty for an error or no answer.
+std::vector<int> AskNumbers(WorkstationRun& run, const std::string& question);
 // The image frame's rectangle, then its area's, as "place" answers; empty when there is no such frame.
 std::vector<int> FramePlace(WorkstationRun& run, const std::string& frame);
 bool IsMinimised(WorkstationRun& run, const std::string& frame);
@@ -74,6 +76,10 @@ private:
     ChildProcess windowManager_;
     std::string display_;
 };
+
+// The program of the run is to start on `x`, an X server of the test's own with a window manager;
+// fails when that server did not start.
+void RunUnderTheWindowManager(WorkstationRun& run, const OwnXServer& x);
 
 // Logs on as LogOn does, once the window manager has made the logon dialog the active window: a
 // popup editor opened before closes as the dialog is activated.

@@ -433,11 +433,7 @@ TEST(InputScreensE2eTest, MinimisedScreensStayMinimisedAcrossAChangeOfMode) {
     const std::vector<int> screens = {Screens::kSpinScreen, Screens::kQuoteScreen, Screens::kGridScreen};
     WorkstationRun run;
     const OwnXServer x(run.Folder(), true);
-    ASSERT_FALSE(x.Display().empty()) << "no X server with a window manager started: scripts/setup installs "
-                                         "Xvfb and openbox\n"
-                                      << ReadWholeFile(run.Folder() + "/xvfb.log")
-                                      << ReadWholeFile(run.Folder() + "/window-manager.log");
-    run.SetProgramEnvironment(WithoutDisplay(run, x.Display()));
+    ASSERT_NO_FATAL_FAILURE(RunUnderTheWindowManager(run, x));
     ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
     ASSERT_NO_FATAL_FAILURE(LogOnUnderAWindowManager(run));

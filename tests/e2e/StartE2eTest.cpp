@@ -103,14 +103,7 @@ std::map<std::string, long> StoredValues(const std::string& settingsFile, const 
 // The main window's outer rectangle, its client area's left, top, width and height on the screen,
 // and 1 when maximised, as "mainplace" answers; empty without a main window.
 std::vector<int> MainPlace(WorkstationRun& run) {
-    const std::vector<std::string> answer = run.Ask("mainplace");
-    std::vector<int> values;
-    if (answer.size() != 1 || answer[0].starts_with("ERR"))
-        return values;
-    std::istringstream in(answer[0]);
-    for (int value = 0; in >> value;)
-        values.push_back(value);
-    return values;
+    return AskNumbers(run, "mainplace");
 }
 
 // Started maximised, the main window goes back to its placement when un-maximised: the outer
@@ -119,11 +112,7 @@ std::vector<int> MainPlace(WorkstationRun& run) {
 TEST(StartE2eTest, UnMaximisedTheMainWindowTakesItsPlacementWithItsTitleBar) {
     WorkstationRun run;
     const OwnXServer x(run.Folder(), true);
-    ASSERT_FALSE(x.Display().empty()) << "no X server with a window manager started: scripts/setup installs "
-                                         "Xvfb and openbox\n"
-                                      << ReadWholeFile(run.Folder() + "/xvfb.log")
-                                      << ReadWholeFile(run.Folder() + "/window-manager.log");
-    run.SetProgramEnvironment(WithoutDisplay(run, x.Display()));
+    ASSERT_NO_FATAL_FAILURE(RunUnderTheWindowManager(run, x));
     ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
     const std::map<std::string, long> placement = {
         {"WindowPosX", 0}, {"WindowPosY", 0}, {"WindowSizeX", 500}, {"WindowSizeY", 500}};
