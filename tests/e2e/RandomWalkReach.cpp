@@ -412,6 +412,9 @@ bool RandomWalk::ImageStatus(std::string& failure) {
     Checked("the caption button opens the image status window");
     const std::string name = TextOf(run_, window, Status::kNameField);
     const std::string code = TextOf(run_, window, Status::kStatusField);
+    // It closes as it loses the focus: a box of the session that came meanwhile took it.
+    if (!IsShown(window) && !MainFrameAlone())
+        return true;
     // The code is a warning's.
     const std::string expectedCode = "Warning (" + std::to_string(Screens::kButtonsStatusCode) + ")";
     if (code != expectedCode) {
