@@ -187,6 +187,14 @@ bool RandomWalk::MainFrameAlone() {
                                        [](const ShownWindow& w) { return w.enabled && IsMainFrame(w); });
 }
 
+bool RandomWalk::ScreenInFront() {
+    // The screens of the other tabs are hidden.
+    const std::vector<ShownView> views = run_.Views();
+    return std::any_of(views.begin(), views.end(), [&](const ShownView& view) {
+        return view.tab != "-" && IsFrameShown(run_, view.frame);
+    });
+}
+
 std::vector<ShownView> RandomWalk::LiveViewsOf(int screen) {
     std::vector<ShownView> live;
     const auto find = [&] {
