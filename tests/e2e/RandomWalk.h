@@ -126,6 +126,8 @@ private:
     std::vector<ShownView> QuoteScreensToWorkOn();
     // The main window alone takes input: no dialog or box open.
     bool MainFrameAlone();
+    // The workspace tab in front shows a screen, which Print and Send act on.
+    bool ScreenInFront();
     // As a user about to do something else: an editor, dialog or box an earlier step left open is
     // ended by Escape (the logon dialog is left to be answered).
     void TidyUp();

@@ -61,6 +61,9 @@ const KeptWalk kKeptWalks[] = {
     // The load the logon posted opened its dialog over the quit question, whose Yes then could
     // not end the program.
     {2965795521067797627u, 104},
+    // The walk's own fault: Print asked for on a tab that shows no screen does nothing, and the walk
+    // took the logon dialog that came meanwhile, with fields of the same ids, for Print's.
+    {16321213442423414353u, 86},
 };
 
 void PrintTo(const KeptWalk& kept, std::ostream* out) {

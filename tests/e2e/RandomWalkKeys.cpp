@@ -65,6 +65,8 @@ struct RandomWalk::KeyedDialog {
     std::vector<int> ids;
     // Ids of look-alike dialogs it lacks.
     std::vector<int> lacks;
+    // The title it is told by: the toolkit's dialog by that alone, a layout's beside its ids where a
+    // dialog that comes by itself has those ids too; null for none.
     const char* title;
     // The field the keyboard is on when it opens, 0 for none.
     int firstFocus;
@@ -100,10 +102,11 @@ const std::vector<RandomWalk::KeyedDialog>& KeyedDialogs() {
          {ItemSelectLayout::kMode, ItemSelectLayout::kOk, ItemSelectLayout::kCancel}, {}, nullptr, 0, false,
          Effect::None},
         // No printer here: Enter's OK says so in a box, which takes its own Enter, and Print stays for
-        // the choice of another printer or a file.
+        // the choice of another printer or a file. The logon dialog, which comes by itself, has
+        // fields of its ids too: the title tells them apart.
         {"Print", kPrintScreensCommand, 0, 0, PrintDialogLayout::kName,
-         {PrintDialogLayout::kPrinter, PrintDialogLayout::kSubject, PrintDialogLayout::kOk}, {}, nullptr,
-         PrintDialogLayout::kSubject, false, Effect::None},
+         {PrintDialogLayout::kPrinter, PrintDialogLayout::kSubject, PrintDialogLayout::kOk}, {},
+         "Print Dialog", PrintDialogLayout::kSubject, false, Effect::None},
         {"About", kAboutCommand, 0, 0, nullptr, {}, {}, "About", 0, true, Effect::None},
         // The hub's own dialogs, each opened by its button over the hidden hub.
         {"Connection Settings", kOptionsHubCommand, Hub::kConnectionConfiguration, 0, ServerConfigLayout::kName,
@@ -204,12 +207,17 @@ std::string RandomWalk::OpenKeyedDialog(const KeyedDialog& dialog) {
     // Only over the main window alone: a dialog already open holds the commands back.
     if (!MainFrameAlone())
         return {};
+    // Print and Send do nothing without a screen in front.
+    if ((dialog.command == kPrintScreensCommand || dialog.command == kSendScreensCommand) && !ScreenInFront())
+        return {};
     const std::vector<ShownWindow> before = run_.Windows();
     if (run_.Ask("command " + std::to_string(dialog.command)) != std::vector<std::string>{"OK"})
         return {};
     const auto isIt = [&](const ShownWindow& window) {
+        if (dialog.title && window.title.find(dialog.title) == std::string::npos)
+            return false;
         if (!dialog.layout)
-            return window.title.find(dialog.title) != std::string::npos;
+            return true;
         const std::vector<ShownField> fields = run_.Fields(window.hwnd);
         return HasIds(fields, dialog.ids) && !HasAnyId(fields, dialog.lacks);
     };

@@ -187,6 +187,14 @@ bool RandomWalk::MainFrameAlone() {
                                        [](const ShownWindow& w) { return w.enabled && IsMainFrame(w); });
 }
 
+bool RandomWalk::ScreenInFront() {
+    // The screens of the other tabs are hidden.
+    const std::vector<ShownView> views = run_.Views();
+    return std::any_of(views.begin(), views.end(), [&](const ShownView& view) {
+        return view.tab != "-" && IsFrameShown(run_, view.frame);
+    });
+}
+
 std::vector<ShownView> RandomWalk::LiveViewsOf(int screen) {
     std::vector<ShownView> live;
     const auto find = [&] {
@@ -412,6 +420,9 @@ bool RandomWalk::ImageStatus(std::string& failure) {
     Checked("the caption button opens the image status window");
     const std::string name = TextOf(run_, window, Status::kNameField);
     const std::string code = TextOf(run_, window, Status::kStatusField);
+    // It closes as it loses the focus: a box of the session that came meanwhile took it.
+    if (!IsShown(window) && !MainFrameAlone())
+        return true;
     // The code is a warning's.
     const std::string expectedCode = "Warning (" + std::to_string(Screens::kButtonsStatusCode) + ")";
     if (code != expectedCode) {
