@@ -1,7 +1,10 @@
 #include "util/Logger.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <shared_mutex>
 #include <unistd.h>
 
 namespace TheTovrik {
@@ -32,6 +35,9 @@ LogSink& StandardError() {
 }
 
 std::atomic<LogSink*> currentSink{nullptr};
+// Held shared by every call into a sink and exclusively by an installation, which so waits for the
+// calls into the sink it replaces: that sink may go once it returns.
+std::shared_timed_mutex sinkLock;
 
 LogSink& CurrentSink() {
     LogSink* sink = currentSink.load();
@@ -41,14 +47,19 @@ LogSink& CurrentSink() {
 } // namespace
 
 void SetLogSink(LogSink* sink) {
+    std::unique_lock lock(sinkLock, std::defer_lock);
+    // Bounded: a sink that never returns from a call is not waited for.
+    (void)lock.try_lock_for(std::chrono::seconds(2));
     currentSink.store(sink);
 }
 
 bool IsLogCategoryEnabled(uint32_t id) {
+    std::shared_lock lock(sinkLock);
     return CurrentSink().IsCategoryEnabled(id);
 }
 
 void LogMessage(uint32_t id, const char* file, int line, std::string text) {
+    std::shared_lock lock(sinkLock);
     CurrentSink().Post(id, file, line, std::move(text));
 }
 

@@ -40,7 +40,9 @@ public:
     virtual void Post(uint32_t id, const char* file, int line, std::string text) = 0;
 };
 
-// Installs a sink (nullptr restores standard error). The sink must outlive its installation.
+// Installs a sink (nullptr restores standard error). Returns once the calls other threads were
+// making into the sink it replaces are done (waiting 2 s at most), so that sink may go then; not
+// to be called from inside a sink's own calls.
 void SetLogSink(LogSink* sink);
 
 bool IsLogCategoryEnabled(uint32_t id);
