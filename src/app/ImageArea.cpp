@@ -138,6 +138,10 @@ void ImageArea::FollowTabInFront() {
         HandOn(*active, Leave::Hidden);
 }
 
+platform::FrameWnd* ImageArea::InUse() {
+    return inUse.Get();
+}
+
 void ImageArea::NoteActive(platform::FrameWnd& frame, bool active) {
     if (!active) {
         if (inUse.Get() == &frame)

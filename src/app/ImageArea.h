@@ -37,6 +37,8 @@ public:
     // The screen in use, and the order the screens were last in use, for windows of their own,
     // whose stacking the window system does not tell.
     static void NoteActive(platform::FrameWnd& frame, bool active);
+    // The screen in use, or null.
+    static platform::FrameWnd* InUse();
 
 private:
     static platform::FrameWnd* NextShownFrame(const platform::FrameWnd& leaving, bool barsToo);

@@ -40,7 +40,6 @@ using platform::UINT;
 namespace {
 
 std::vector<ImageChildFrame*> liveFrames;
-ImageChildFrame* activeFrame = nullptr;
 
 const platform::Font& CaptionFont() {
     static const platform::Font font =
@@ -157,28 +156,29 @@ const std::vector<ImageChildFrame*>& ImageChildFrame::AllFrames() {
 }
 
 ImageChildFrame* ImageChildFrame::GetActiveImageFrame() {
-    return activeFrame;
+    return dynamic_cast<ImageChildFrame*>(ImageArea::InUse());
 }
 
 void ImageChildFrame::Activate() {
     // Lifting a frame repaints it whole, and the bars lifted above it after: every click on the
     // screen the user works in would cost a full repaint.
-    if (activeFrame == this && IsOnTop())
+    if (GetActiveImageFrame() == this && IsOnTop())
         return;
     MakeActive();
     PlaceOnTop();
 }
 
 void ImageChildFrame::MakeActive() {
-    if (activeFrame == this)
+    ImageChildFrame* active = GetActiveImageFrame();
+    if (active == this)
         return;
-    if (activeFrame)
-        activeFrame->SetActive(false);
+    if (active)
+        active->SetActive(false);
     SetActive(true);
 }
 
 void ImageChildFrame::Deactivate() {
-    if (activeFrame == this)
+    if (GetActiveImageFrame() == this)
         SetActive(false);
     // The main frame holds it as its active child: the parent of an MDI frame, the program's main
     // window for a floating one.
@@ -194,11 +194,6 @@ void ImageChildFrame::Deactivate() {
 
 void ImageChildFrame::SetActive(bool active) {
     active_ = active;
-    if (active) {
-        activeFrame = this;
-    } else if (activeFrame == this) {
-        activeFrame = nullptr;
-    }
     ImageArea::NoteActive(*this, active);
     // A tab keeps its windows in the order they were last active: the last one is active again
     // when the tab comes back.
