@@ -79,8 +79,10 @@ void GridFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool ap
     if (!grid)
         return;
     const bool clear = list->ClearsChangesAfterLoad();
-    // Without apply every list is read through and nothing reaches the grid.
-    GridRecords::Decoding* decoding = apply ? nullptr : &decoding_;
+    // A decode reads every list through and gives the grid nothing. A load takes the grid's lists
+    // whether they were asked for or not: a view action that owns the grid's value locally must
+    // not cost it the server's cells. Only the counts wait to be asked for.
+    GridRecords::Decoding* decoding = list->IsDecoding() ? &decoding_ : nullptr;
     switch (bit) {
     case 5:
     case 6:

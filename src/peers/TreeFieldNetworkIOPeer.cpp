@@ -76,10 +76,12 @@ void TreeFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool ap
         BaseFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
-    ReadGroup(*tree, in, bit, apply);
+    // The tree's groups are taken whether they were asked for or not; a decode only reads them.
+    const FieldNetworkIOPeerList* list = GetNetworkList();
+    ReadGroup(*tree, in, bit, !(list && list->IsDecoding()));
 }
 
-void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack, int bit, bool apply) {
+void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack, int bit, bool take) {
     switch (bit) {
     case TreeField::F_ROOT: {
         const int32_t first = unpack.ReadInt();
@@ -90,7 +92,7 @@ void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack
         root->text = unpack.ReadLongString();
         root->name = unpack.ReadLongString();
         root->index = unpack.ReadInt();
-        if (apply)
+        if (take)
             tree.SetRootItem(std::move(root));
         break;
     }
@@ -104,13 +106,13 @@ void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack
             TreeFieldItem* added = item.get();
             const std::string parent = unpack.ReadLongString();
             // An item whose parent is not there is dropped.
-            if (apply && tree.AddItemTo(std::move(item), FindNamedItem(tree, parent)))
+            if (take && tree.AddItemTo(std::move(item), FindNamedItem(tree, parent)))
                 added->changeFlags &= ~TreeFieldItem::kAdded;
         }
         break;
     case TreeField::F_SELECTION: {
         const std::string path = unpack.ReadLongString();
-        if (TreeFieldItem* item = apply ? FindNamedItem(tree, path) : nullptr)
+        if (TreeFieldItem* item = take ? FindNamedItem(tree, path) : nullptr)
             tree.SetSelectedItem(item);
         break;
     }
@@ -120,7 +122,7 @@ void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack
             TreeFieldItem values;
             if (flags & TreeFieldItem::kModified)
                 ReadValues(unpack, values);
-            TreeFieldItem* item = apply ? FindNamedItem(tree, path) : nullptr;
+            TreeFieldItem* item = take ? FindNamedItem(tree, path) : nullptr;
             if (!item)
                 continue;
             if (flags & TreeFieldItem::kExpanded)
@@ -146,14 +148,14 @@ void TreeFieldNetworkIOPeer::ReadGroup(TreeField& tree, MemberwiseUnpack& unpack
         ids.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i)
             ids.push_back(unpack.ReadInt());
-        if (count > 0 && apply) {
+        if (count > 0 && take) {
             tree.SetImages(ids);
             tree.GetChangeFlags().Reset(bit);
         }
         return;
     }
     }
-    if (apply)
+    if (take)
         tree.GetChangeFlags().Reset(bit);
 }
 

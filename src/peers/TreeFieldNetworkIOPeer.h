@@ -30,7 +30,7 @@ public:
 
 private:
     static bool IsTreeGroup(int bit);
-    void ReadGroup(TreeField& tree, MemberwiseUnpack& unpack, int bit, bool apply);
+    void ReadGroup(TreeField& tree, MemberwiseUnpack& unpack, int bit, bool take);
     void WriteGroup(TreeField& tree, MemberwisePack& pack, int bit);
     // A count or length is refused when the bytes left cannot hold it.
     void CheckCount(int32_t count) const;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace TheTovrik {
@@ -131,6 +132,84 @@ TEST_F(GridNetworkPeerTest, AReceivedStateSurvivesTheValueThatCameWithIt) {
     EXPECT_DOUBLE_EQ(grid->GetCellDouble(0, 0), 101.5);
     EXPECT_EQ(grid->GetCellValueState(0, 0), 2);
 }
+
+// A group the block carries but the load does not ask for, as when the screen's view actions take
+// it out of the grid's mask: the counts are read past, every other grid group is taken all the
+// same.
+struct UnaskedGroup {
+    const char* name;
+    int bit;
+    std::vector<std::variant<int32_t, std::string>> values;
+    std::function<std::string(GridField&)> look;
+    std::string seen;
+};
+
+void PrintTo(const UnaskedGroup& group, std::ostream* out) {
+    *out << group.name;
+}
+
+std::string HeadingText(GridField& grid, int col, long row) {
+    CUGCell cell;
+    grid.GetCell(col, row, &cell);
+    return cell.GetText();
+}
+
+const UnaskedGroup kUnaskedGroups[] = {
+    {"Cells", FieldFlags::F_VALUE,
+     {static_cast<int32_t>(CUGCell::CHANGED_VALUETYPE | CUGCell::CHANGED_VALUE), 1, 1, GridField::kTypeInt, 42, kEnd},
+     [](GridField& g) { return std::to_string(g.GetCellInt(1, 1)); }, "42"},
+    {"GridOptions", GridField::F_GRIDOPTIONS,
+     {1 << 2, 77, kEnd},
+     [](GridField& g) { return std::to_string(g.GetDefColWidth()); }, "77"},
+    {"ColumnProperties", GridField::F_GRIDCOLPROPS,
+     {1 << CUGCtrl::COL_BACKCOLOR, 1, 0x00FF00, kEnd},
+     [](GridField& g) { return std::to_string(g.GetColBackColor(1)); }, std::to_string(0x00FF00)},
+    {"RowProperties", GridField::F_GRIDROWPROPS,
+     {1 << CUGCtrl::ROW_BACKCOLOR, 1, 0x0000FF, kEnd},
+     [](GridField& g) { return std::to_string(g.GetRowBackColor(1)); }, std::to_string(0x0000FF)},
+    {"ColumnHeadings", GridField::F_GRIDCOLHEADINGS,
+     {static_cast<int32_t>(CUGCell::CHANGED_VALUE), 1, std::string("Bid"), kEnd},
+     [](GridField& g) { return HeadingText(g, 1, -1); }, "Bid"},
+    {"RowHeadings", GridField::F_GRIDROWHEADINGS,
+     {static_cast<int32_t>(CUGCell::CHANGED_VALUE), 1, std::string("EURUSD"), kEnd},
+     [](GridField& g) { return HeadingText(g, -1, 1); }, "EURUSD"},
+    {"ColumnWidths", GridField::F_GRIDCOLWIDTHS,
+     {1, 61, kEnd},
+     [](GridField& g) { return std::to_string(g.GetColWidth(1)); }, "61"},
+    {"RowHeights", GridField::F_GRIDROWHEIGHTS,
+     {1, 19, kEnd},
+     [](GridField& g) { return std::to_string(g.GetRowHeight(1)); }, "19"},
+    {"RowCount", GridField::F_GRIDROWCOUNT,
+     {5},
+     [](GridField& g) { return std::to_string(g.GetNumberRows()); }, "2"},
+    {"ColumnCount", GridField::F_GRIDCOLCOUNT,
+     {5},
+     [](GridField& g) { return std::to_string(g.GetNumberCols()); }, "2"},
+};
+
+class GridUnaskedGroupTest : public GridNetworkPeerTest, public ::testing::WithParamInterface<UnaskedGroup> {};
+
+TEST_P(GridUnaskedGroupTest, IsAppliedUnlessItIsACount) {
+    const UnaskedGroup& group = GetParam();
+    ASSERT_TRUE(grid->SetNumberCols(2));
+    ASSERT_TRUE(grid->SetNumberRows(2));
+    peers->FindPeer(kNetworkGridId)->GetMask().Reset(group.bit);
+    const Bytes block = Block({group.bit}, [&group](MemberwisePack& p) {
+        for (const auto& value : group.values) {
+            if (const auto* number = std::get_if<int32_t>(&value))
+                p.WriteInt(*number);
+            else
+                p.WriteLongString(std::get<std::string>(value));
+        }
+    });
+    ASSERT_TRUE(Load(block));
+    EXPECT_EQ(group.look(*grid), group.seen);
+    // Nothing received goes back to the server.
+    EXPECT_TRUE(grid->GetChangeFlags().IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(GridNetworkPeerTest, GridUnaskedGroupTest, ::testing::ValuesIn(kUnaskedGroups),
+                         [](const ::testing::TestParamInfo<UnaskedGroup>& info) { return info.param.name; });
 
 // Heading-click keys (direction 0) sort only once a heading is clicked; every later update
 // re-sorts the rows the way that click asked.

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace TheTovrik {
@@ -185,6 +187,67 @@ TEST_F(TreeNetworkPeerTest, IconsAreReadAndACountBeyondTheBytesIsRefused) {
     EXPECT_FALSE(Load(RecordStream(kTreeId, {TreeField::F_ICONS}, [](MemberwisePack& p) { p.WriteInt(-5); })));
     EXPECT_EQ(tree->GetImages(), (std::vector<int32_t>{11, 12}));
 }
+
+// A tree group the record carries but the load does not ask for, as when the screen's view actions
+// take it out of the tree's mask, is taken all the same.
+struct UnaskedTreeGroup {
+    const char* name;
+    int bit;
+    std::vector<std::variant<int32_t, std::string>> values;
+    std::function<std::string(const TreeField&)> look;
+    std::string seen;
+};
+
+void PrintTo(const UnaskedTreeGroup& group, std::ostream* out) {
+    *out << group.name;
+}
+
+std::string TextAt(const TreeField& tree, const char* path) {
+    const TreeFieldItem* item = tree.FindItemByPath(path);
+    return item ? item->text : std::string();
+}
+
+const UnaskedTreeGroup kUnaskedTreeGroups[] = {
+    {"Root", TreeField::F_ROOT,
+     {3, std::string("Bonds"), std::string("B"), 1},
+     [](const TreeField& t) { return TextAt(t, "B"); }, "Bonds"},
+    {"AddedItems", TreeField::F_ADDED,
+     {2, 0, std::string("Swaps"), std::string("S"), std::string("R"), kTreeEnd},
+     [](const TreeField& t) { return TextAt(t, "R\\S"); }, "Swaps"},
+    {"Selection", TreeField::F_SELECTION,
+     {std::string("R\\A")},
+     [](const TreeField& t) { return t.GetSelectedItem() ? t.GetSelectedItem()->text : std::string(); }, "Rates"},
+    {"ItemChanges", TreeField::F_ITEMCHANGES,
+     {static_cast<int32_t>(TreeFieldItem::kModified), std::string("R\\A\\A1"), 7, 2, std::string("Loans"),
+      std::string("L1"), kTreeEnd},
+     [](const TreeField& t) { return TextAt(t, "R\\A\\L1"); }, "Loans"},
+    {"Icons", TreeField::F_ICONS,
+     {2, 101, 102},
+     [](const TreeField& t) { return std::to_string(t.GetImages().size()); }, "2"},
+};
+
+class TreeUnaskedGroupTest : public TreeNetworkPeerTest, public ::testing::WithParamInterface<UnaskedTreeGroup> {};
+
+TEST_P(TreeUnaskedGroupTest, IsAppliedAllTheSame) {
+    const UnaskedTreeGroup& group = GetParam();
+    ASSERT_TRUE(LoadChain());
+    peers->FindPeer(kTreeId)->GetMask().Reset(group.bit);
+    ASSERT_TRUE(Load(RecordStream(kTreeId, {group.bit}, [&group](MemberwisePack& p) {
+        for (const auto& value : group.values) {
+            if (const auto* number = std::get_if<int32_t>(&value))
+                p.WriteInt(*number);
+            else
+                p.WriteLongString(std::get<std::string>(value));
+        }
+    })));
+    EXPECT_EQ(group.look(*tree), group.seen);
+    // Nothing received goes back to the server.
+    EXPECT_TRUE(tree->GetChangeFlags().IsEmpty());
+    EXPECT_TRUE(tree->GetChangedItems().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TreeNetworkPeerTest, TreeUnaskedGroupTest, ::testing::ValuesIn(kUnaskedTreeGroups),
+                         [](const ::testing::TestParamInfo<UnaskedTreeGroup>& info) { return info.param.name; });
 
 TEST(TreePropertyPeerTest, ColoursAreChoicesOrNumbers) {
     TreeField tree(1, nullptr, FT_TREECTRL);

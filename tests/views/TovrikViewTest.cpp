@@ -3,6 +3,7 @@
 #include "../common/ReferencePicture.h"
 
 #include "controls/GridField.h"
+#include "controls/GridFieldRegistration.h"
 #include "controls/KQFieldControlFactory.h"
 #include "fields/BaseField.h"
 #include "fields/ChartField.h"
@@ -18,6 +19,7 @@
 #include "lists/StringMapping.h"
 #include "net/GuidString.h"
 #include "net/ImageUpdateMessage.h"
+#include "peers/FieldIOPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/FieldPeerRegistration.h"
@@ -1948,6 +1950,49 @@ TEST_F(TovrikViewGeometryTest, PlacementsAtTheEdgesOfTheRangeAreHeldWithinItAndS
             view_->SendMessage(platform::WM_KEYDOWN, platform::VK_TAB, 1);
         list.EndFocusMode();
     }
+}
+
+} // namespace
+} // namespace TheTovrik::testing
+
+namespace TheTovrik::testing {
+namespace {
+
+constexpr int32_t kActionGrid = 90;
+
+// A grid whose value drives a view action of the screen is locally owned: the actions take its
+// value group out of what the server's updates are asked for. Its cells come from the server all
+// the same, in the full update and in every update after it.
+TEST_F(TovrikViewTest, AGridThatDrivesAViewActionShowsTheServersCells) {
+    RegisterGridField();
+    auto* served = new GridField(kActionGrid, &server_.fields, FT_GRIDCONTROL);
+    served->SetRect(10, 50, 200, 80);
+    ASSERT_TRUE(served->SetNumberCols(2));
+    ASSERT_TRUE(served->SetNumberRows(2));
+    ASSERT_TRUE(served->SetColDataType(1, GridField::kTypeDouble));
+    server_.Describe();
+    KQInterface& definition = *server_.definition;
+    definition.SetInt(kActionGrid, FieldViewActionPeerList::kPropActionType, VAK_SHOWHIDEFIELDS);
+    definition.SetInt(kActionGrid, FieldViewActionPeerList::kPropActionLink, -1);
+    definition.SetInt(kActionGrid, FieldViewActionPeerList::kPropActionIdLower, 500);
+    definition.SetInt(kActionGrid, FieldViewActionPeerList::kPropActionIdUpper, 500);
+    Define();
+    FieldIOPeer* peer = view_->GetNetworkPeers()->FindPeer(kActionGrid);
+    ASSERT_NE(peer, nullptr);
+    ASSERT_FALSE(peer->GetMask().Test(FieldFlags::F_VALUE));
+
+    ASSERT_TRUE(served->SetCellDouble(1, 0, 1.0875));
+    Full(1);
+    auto* grid = dynamic_cast<GridField*>(view_->GetImageFields()->FindField(kActionGrid));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 0), 1.0875);
+
+    ASSERT_TRUE(served->SetCellDouble(1, 1, 1.0912));
+    ASSERT_TRUE(served->SetColWidth(1, 64));
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_DOUBLE_EQ(grid->GetCellDouble(1, 1), 1.0912);
+    EXPECT_EQ(grid->GetColWidth(1), 64);
+    EXPECT_EQ(view_->GetUpdateSequence(), 2);
 }
 
 } // namespace
