@@ -483,8 +483,12 @@ void ImageChildFrame::ShowMinimized() {
     if (!GetParent()) {
         platform::FrameWnd::ShowMinimized();
     } else {
-        if (normalRect_)
+        // A bar already down keeps its place: a stored one given meanwhile (a load) is dropped,
+        // not kept for the next minimise.
+        if (normalRect_) {
+            minimizedPlace_.reset();
             return;
+        }
         const RECT place = GetMinimizedRect();
         minimizedPlace_.reset();
         normalRect_ = GetWindowRect();
@@ -536,16 +540,31 @@ void ImageChildFrame::MoveWindow(const RECT& rect) {
 RECT ImageChildFrame::GetMinimizedRect() const {
     const RECT area = GetArea();
     const SIZE size{kMinimizedWidth, kCaptionHeight + 2 * kFrameBorder};
+    // The bars this one shows among: those of its workspace tab, or else those shown.
+    WorkspaceManager* workspaces = WorkspaceManager::Current();
+    const auto tabOf = [workspaces](const ImageChildFrame& frame) -> const WorkspaceTab* {
+        auto* window = dynamic_cast<WorkspaceWindow*>(frame.view_.get());
+        return workspaces && window ? workspaces->FindTabOfWindow(window) : nullptr;
+    };
+    const WorkspaceTab* tab = tabOf(*this);
+    std::vector<RECT> taken;
+    for (const ImageChildFrame* frame : liveFrames) {
+        if (frame == this || frame->GetParent() != GetParent() || !frame->IsIconic())
+            continue;
+        const WorkspaceTab* its = tabOf(*frame);
+        if (tab && its ? its == tab : frame->IsWindowVisible())
+            taken.push_back(frame->GetWindowRect());
+    }
+    // A stored place another bar stands on is no place: the bar takes the first free one instead.
     if (minimizedPlace_) {
         const RECT stored = FromStoredPlace(
             RECT{minimizedPlace_->x, minimizedPlace_->y, minimizedPlace_->x + size.cx, minimizedPlace_->y + size.cy});
-        if (Inside(area, stored))
+        const auto overlaps = [&stored](const RECT& other) {
+            return stored.left < other.right && other.left < stored.right && stored.top < other.bottom &&
+                   other.top < stored.bottom;
+        };
+        if (Inside(area, stored) && std::none_of(taken.begin(), taken.end(), overlaps))
             return stored;
-    }
-    std::vector<RECT> taken;
-    for (const ImageChildFrame* frame : liveFrames) {
-        if (frame != this && frame->GetParent() == GetParent() && frame->IsWindowVisible() && frame->IsIconic())
-            taken.push_back(frame->GetWindowRect());
     }
     return ImageArea::FirstFreePlace(area, taken);
 }

@@ -1959,6 +1959,101 @@ TEST_F(ImageViewFrameTest, TheMinimizedPresetMinimisesTheScreenAndTheNextBringsI
     EXPECT_TRUE(view->IsWindowVisible());
 }
 
+// A workspace record that minimises a screen of the tab in front, as a load gives it, while the
+// first place along the bottom holds the bar of another screen.
+class LoadedBarTest : public ImageViewFrameTest {
+protected:
+    void SetUp() override {
+        ImageViewFrameTest::SetUp();
+        down_ = OpenScreenOnTab("Controls");
+        ASSERT_NE(down_, nullptr);
+        down_->ShowMinimized();
+        ASSERT_EQ(down_->GetWindowRect(), Slot(0));
+    }
+    void TearDown() override {
+        for (ImageChildFrame* screen : {down_, frame})
+            if (auto* window = screen ? dynamic_cast<WorkspaceWindow*>(screen->GetView()) : nullptr)
+                app_.GetWorkspaceManager()->RemoveWindowFromTabs(window);
+        ImageViewFrameTest::TearDown();
+    }
+    // The place of a caption bar that many bars from the left along the bottom.
+    RECT Slot(int column) const { return BarRect(frame_->GetMDIClientRect(), BarPlace{column, 0}); }
+    // Applies a record that keeps the screen minimised in that place.
+    void LoadMinimised(ImageChildFrame& screen, const RECT& barPlace) {
+        const RECT normal = screen.ToStoredPlace(screen.GetNormalWindowRect());
+        const RECT bar = screen.ToStoredPlace(barPlace);
+        KQRef_Ptr<clsWorkspaceConfiguration> workspace(new clsWorkspaceConfiguration("Z"));
+        clsWorkspaceImageConfiguration* image = workspace->AddSheet()->AddImage();
+        image->Left = normal.left;
+        image->Top = normal.top;
+        image->Width = normal.Width();
+        image->Height = normal.Height();
+        image->Minimized = true;
+        image->MinimizedX = bar.left;
+        image->MinimizedY = bar.top;
+        auto* view = dynamic_cast<TovrikImageView*>(screen.GetView());
+        ASSERT_NE(view, nullptr);
+        view->ApplyImageConfiguration(*image);
+        ASSERT_TRUE(screen.IsIconic());
+    }
+
+    ImageChildFrame* down_ = nullptr;
+};
+
+// A screen the load minimises takes its stored place unless a bar lies there; then the first free
+// one, as a screen the user minimises does.
+TEST_F(LoadedBarTest, AScreenTheLoadMinimisesTakesItsPlaceOrTheFirstFreeOne) {
+    const struct {
+        int stored;
+        int placed;
+    } kCases[] = {{0, 1}, {1, 1}, {3, 3}};
+    ImageChildFrame* quotes = OpenScreenOnTab("Quotes");
+    ASSERT_NE(quotes, nullptr);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << "stored in place " << c.stored);
+        ASSERT_NO_FATAL_FAILURE(LoadMinimised(*quotes, Slot(c.stored)));
+        EXPECT_EQ(quotes->GetWindowRect(), Slot(c.placed));
+        EXPECT_EQ(down_->GetWindowRect(), Slot(0));
+        quotes->ShowRestored();
+    }
+}
+
+// A bar already down keeps its place through the load, whichever screen the load meets first; the
+// place stored for it is not kept for later: minimised again, it takes the first free place.
+TEST_F(LoadedBarTest, ABarAlreadyDownKeepsItsPlaceAndLaterMinimisesAfresh) {
+    ImageChildFrame* quotes = OpenScreenOnTab("Quotes");
+    ASSERT_NE(quotes, nullptr);
+    for (const bool downFirst : {true, false}) {
+        SCOPED_TRACE(downFirst ? "the bar already down met first" : "the screen to minimise met first");
+        // The order the load meets the two screens in.
+        std::vector<std::pair<ImageChildFrame*, int>> records{{down_, 2}, {quotes, 0}};
+        if (!downFirst)
+            std::swap(records[0], records[1]);
+        for (const auto& [screen, stored] : records)
+            ASSERT_NO_FATAL_FAILURE(LoadMinimised(*screen, Slot(stored)));
+        EXPECT_EQ(down_->GetWindowRect(), Slot(0));
+        EXPECT_EQ(quotes->GetWindowRect(), Slot(1));
+        down_->ShowRestored();
+        down_->ShowMinimized();
+        EXPECT_EQ(down_->GetWindowRect(), Slot(0));
+        quotes->ShowRestored();
+    }
+}
+
+// The bars of a tab not in front stand apart from those shown: a screen minimised there by the load
+// takes its stored place whatever bar the tab in front shows in that place.
+TEST_F(LoadedBarTest, AScreenOfATabNotInFrontTakesItsPlaceWhateverTheTabInFrontShows) {
+    WorkspaceManager& workspaces = *app_.GetWorkspaceManager();
+    ASSERT_TRUE(workspaces.SwitchToTab(1));
+    ImageChildFrame* quotes = OpenScreenOnTab("Quotes");
+    ASSERT_NE(quotes, nullptr);
+    ASSERT_TRUE(workspaces.SwitchToTab(0));
+    ASSERT_FALSE(quotes->IsWindowVisible());
+    ASSERT_NO_FATAL_FAILURE(LoadMinimised(*quotes, Slot(0)));
+    EXPECT_EQ(quotes->GetWindowRect(), Slot(0));
+    EXPECT_EQ(down_->GetWindowRect(), Slot(0));
+}
+
 // How the user minimises the screen in use.
 enum class MinimiseBy { Box, Preset };
 

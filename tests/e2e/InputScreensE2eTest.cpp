@@ -6,6 +6,7 @@
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "dialogs/PreferenceLayouts.h"
+#include "dialogs/WorkspaceLayouts.h"
 #include "common/TestOutputFolder.h"
 #include "platform/gui/Bitmap.h"
 #include "support/InputScreens.h"
@@ -487,6 +488,102 @@ TEST(InputScreensE2eTest, MinimisedScreensStayMinimisedAcrossAChangeOfMode) {
         EXPECT_EQ(std::adjacent_find(bars.begin(), bars.end()), bars.end()) << "bars over each other";
     }
     Quit(run);
+}
+
+// Quotes and Controls minimised, Quotes first: their caption bars side by side along the bottom.
+// A workspace saved so and loaded over the two screens, Controls minimised again meanwhile (its bar
+// now first from the left), leaves Controls' bar where it is and minimises Quotes into the first
+// free place, whichever of the two the load meets first. A "Last" whose bars the user laid one on
+// the other (with Ctrl, which keeps a drag from snapping) comes back at the next start with one
+// beside the other.
+TEST(InputScreensE2eTest, NoCaptionBarLiesOnAnotherAfterALoadOrAStart) {
+    constexpr int kLoadWorkspaceCommand = 32777;
+    constexpr int kSaveWorkspaceCommand = 32804;
+    constexpr const char* kSaved = "Save workspace succeeded";
+    const struct {
+        const char* what;
+        // A press on Quotes' bar before the save brings it in front: the workspace then keeps
+        // Controls first, and the load meets the bar already down first.
+        bool quotesInFront;
+        // In place of the save and the load: Quotes' bar laid on Controls', a quit and a start.
+        bool lastAtStart;
+    } kCases[] = {
+        {"a load meeting Quotes first", false, false},
+        {"a load meeting Controls first", true, false},
+        {"Last at the start with one bar saved on the other", false, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        WorkstationRun run;
+        ShownView quotes = OpenInputScreenLive(run, Screens::kQuoteScreen);
+        OpenScreen(run, Screens::kControlsScreen);
+        ShownView controls = LiveViewOf(run, Screens::kControlsScreen);
+        ASSERT_FALSE(quotes.frame.empty() || controls.frame.empty());
+        const auto minimise = [&](const ShownView& view) {
+            const std::vector<int> place = FramePlace(run, view.frame);
+            ASSERT_EQ(place.size(), 8u);
+            ASSERT_TRUE(ClickMinimiseBox(run, view.frame, place[2] - place[0]));
+            ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsMinimised(run, view.frame); }))
+                << "screen " << view.screenId << " minimised";
+        };
+        ASSERT_NO_FATAL_FAILURE(minimise(quotes));
+        ASSERT_NO_FATAL_FAILURE(minimise(controls));
+        ASSERT_TRUE(BarsInRowsAlongTheBottom(run, {quotes.frame, controls.frame}))
+            << PlacesOf(run, {quotes.frame, controls.frame});
+        if (c.quotesInFront) {
+            ASSERT_EQ(run.Ask("click " + quotes.frame + " 40 12"), std::vector<std::string>{"OK"});
+        }
+
+        if (c.lastAtStart) {
+            const std::vector<int> under = FramePlace(run, controls.frame);
+            ASSERT_EQ(run.Ask("move " + quotes.frame + " " + std::to_string(under[0]) + " " +
+                              std::to_string(under[1])),
+                      std::vector<std::string>{"OK"});
+            ASSERT_EQ(FramePlace(run, quotes.frame), under);
+            ASSERT_NO_FATAL_FAILURE(Quit(run));
+            ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+            LogOn(run);
+            quotes = LiveViewOf(run, Screens::kQuoteScreen);
+            controls = LiveViewOf(run, Screens::kControlsScreen);
+            ASSERT_FALSE(quotes.frame.empty() || controls.frame.empty());
+            std::vector<std::string> bars{quotes.frame, controls.frame};
+            EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+                std::sort(bars.begin(), bars.end(), [&](const std::string& a, const std::string& b) {
+                    return FramePlace(run, a) < FramePlace(run, b);
+                });
+                return BarsInRowsAlongTheBottom(run, bars);
+            })) << PlacesOf(run, bars);
+            Quit(run);
+            continue;
+        }
+
+        ASSERT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)),
+                  std::vector<std::string>{"OK"});
+        std::string dialog;
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
+            return !dialog.empty();
+        })) << "the Save Workspace dialog";
+        ASSERT_TRUE(run.TypeIntoField(dialog, SaveWorkspaceLayout::kWorkspaceName, "Z"));
+        ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), kSaved); }))
+            << ::testing::PrintToString(run.Status());
+        for (const ShownView* view : {&quotes, &controls}) {
+            ASSERT_TRUE(ClickMinimiseBox(run, view->frame, FrameMetrics::kMinimizedWidth));
+            ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !IsMinimised(run, view->frame); }))
+                << "screen " << view->screenId << " restored";
+        }
+        ASSERT_NO_FATAL_FAILURE(minimise(controls));
+        ASSERT_TRUE(BarsInRowsAlongTheBottom(run, {controls.frame})) << PlacesOf(run, {controls.frame});
+        // With one workspace saved, Load Workspace loads it without asking.
+        ASSERT_EQ(run.Ask("command " + std::to_string(kLoadWorkspaceCommand)),
+                  std::vector<std::string>{"OK"});
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsMinimised(run, quotes.frame); }))
+            << "Quotes minimised by the load";
+        EXPECT_TRUE(BarsInRowsAlongTheBottom(run, {controls.frame, quotes.frame}))
+            << PlacesOf(run, {controls.frame, quotes.frame});
+        Quit(run);
+    }
 }
 
 } // namespace
