@@ -85,7 +85,9 @@ void ChartFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool a
         if (apply)
             MergeChartDefinition(*field);
     } else {
-        ReadChartChanges(in, *field, apply);
+        // The server's data edits are taken whether they were asked for or not; a decode only
+        // reads them.
+        ReadChartChanges(in, *field, !list->IsDecoding());
     }
 }
 

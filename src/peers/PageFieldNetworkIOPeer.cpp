@@ -44,6 +44,10 @@ void PageFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool ap
         BinaryFieldNetworkIOPeer::LoadProperty(in, bit, apply);
         return;
     }
+    // A deletion, a scroll repaint and the custom text are taken whether they were asked for or
+    // not; a decode only reads them.
+    const FieldNetworkIOPeerList* list = GetNetworkList();
+    const bool take = !(list && list->IsDecoding());
     switch (bit) {
     case FieldFlags::F_VALUE:
     case FieldFlags::F_CUSTOM4:
@@ -51,7 +55,7 @@ void PageFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool ap
         break;
     case FieldFlags::F_CUSTOM2: {
         const int32_t row = in.ReadInt();
-        if (!apply)
+        if (!take)
             break;
         if (row < 0)
             page->ClearRows();
@@ -60,12 +64,12 @@ void PageFieldNetworkIOPeer::LoadProperty(MemberwiseUnpack& in, int bit, bool ap
         break;
     }
     case FieldFlags::F_FONTTYPE:
-        if (in.ReadInt() != 0 && apply)
+        if (in.ReadInt() != 0 && take)
             page->Invalidate();
         break;
     case FieldFlags::F_CUSTOM3: {
         const std::string text = in.ReadLongString();
-        if (apply)
+        if (take)
             page->SetCustomText(text.c_str());
         break;
     }

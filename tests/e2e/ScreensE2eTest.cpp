@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -346,6 +347,60 @@ TEST(WorkstationE2eTest, InEditModeTheDesignersCommandsReachTheScreen) {
         << ::testing::PrintToString(run.Ask("boxes"));
     ASSERT_EQ(run.Ask("boxbutton No"), std::vector<std::string>{"OK"});
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("boxes").empty(); }));
+    Quit(run);
+}
+
+// The cells of a grid's text form, as the fields line tells it (its line ends turned to spaces):
+// the headings, then each row, left to right.
+std::vector<std::string> GridCells(const std::string& text) {
+    std::vector<std::string> cells;
+    std::istringstream in(text);
+    for (std::string piece; std::getline(in, piece, '|');) {
+        // A row's end is one space wide; every cell is padded to its column's width.
+        if (piece.size() <= 1)
+            continue;
+        piece.erase(piece.find_last_not_of(' ') + 1);
+        cells.push_back(piece);
+    }
+    return cells;
+}
+
+// The grid's value drives a Show/Hide Fields action the screen owns, so the program asks for the
+// grid's updates without its value group. Its cells come from the server all the same, in the full
+// image and in each update.
+TEST(WorkstationE2eTest, AGridWhoseValueDrivesAViewActionShowsTheServersCells) {
+    constexpr int kActionGridScreen = 49;
+    constexpr int kGrid = 30;
+    // Pair, Bid, Ask and Size: the headings first.
+    constexpr size_t kFirstPair = 4;
+    constexpr size_t kFirstBid = 5;
+    const std::string folder = std::string(TOVRIK_FIXTURES_DIR) + "/action-grid";
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer({"--screens", folder, "--updates", folder + "/grid.updates", "--tick-ms", "3600000"}))
+        << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", std::to_string(kActionGridScreen) + ":1"})) << run.ProgramOutput();
+    LogOn(run);
+    const ShownView view = LiveViewOf(run, kActionGridScreen);
+    ASSERT_FALSE(view.hwnd.empty());
+    const auto cells = [&] {
+        const std::optional<ShownField> grid = run.Field(view.hwnd, kGrid);
+        return grid ? GridCells(grid->text) : std::vector<std::string>();
+    };
+    std::vector<std::string> seen = cells();
+    ASSERT_GT(seen.size(), kFirstBid) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[kFirstPair], "EURUSD") << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[kFirstBid], "1.00") << ::testing::PrintToString(seen);
+
+    run.StepServerUpdates();
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        for (const ShownView& now : run.Views())
+            if (now.hwnd == view.hwnd)
+                return now.updates > view.updates;
+        return false;
+    })) << "waited for the server's next update of the grid: " << ::testing::PrintToString(run.Ask("views"));
+    seen = cells();
+    ASSERT_GT(seen.size(), kFirstBid) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[kFirstBid], "1.50") << ::testing::PrintToString(seen);
     Quit(run);
 }
 

@@ -1,3 +1,4 @@
+#include "FieldRecordStream.h"
 #include "PeerTestSupport.h"
 #include "../chart/ChartTestSupport.h"
 #include "../common/ChartValues.h"
@@ -5,6 +6,7 @@
 #include "chart/ChartEditor.h"
 #include "fields/ChartField.h"
 #include "interface/KQInterface.h"
+#include "peers/ChartFieldNetworkIOPeer.h"
 #include "peers/ChartImage.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/InterfaceIOPeerCreator.h"
@@ -13,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -139,6 +143,65 @@ TEST_F(ChartFieldPeerTest, AReceivedBlockEditsTheValues) {
     EXPECT_EQ(SeriesValues(field->GetChart(), 1), (std::vector<double>{9, 4, 5, 6}));
     EXPECT_EQ(field->GetChart().GetChangeCount(), 0);
 }
+
+// An item of a change block that the load does not ask for, as when the screen's view actions take
+// the chart's data out of what its updates are asked for: the server's edits are taken all the
+// same.
+struct UnaskedChartItem {
+    const char* name;
+    std::function<void(MemberwisePack&)> write;
+    std::vector<double> first;
+    std::vector<double> second;
+};
+
+void PrintTo(const UnaskedChartItem& item, std::ostream* out) {
+    *out << item.name;
+}
+
+using Peer = ChartFieldNetworkIOPeer;
+
+const UnaskedChartItem kUnaskedChartItems[] = {
+    {"InsertedValues",
+     [](MemberwisePack& p) {
+         p.WriteShort(static_cast<int16_t>(Peer::kInsertItem | 1));
+         p.WriteInt(0);
+         p.WriteInt(1);
+     },
+     {1, 2, 3}, {0, 4, 5, 6}},
+    {"RemovedValues",
+     [](MemberwisePack& p) {
+         p.WriteShort(static_cast<int16_t>(Peer::kRemoveItem | 0));
+         p.WriteInt(1);
+         p.WriteInt(1);
+     },
+     {1, 3}, {4, 5, 6}},
+    {"ChangedValues",
+     [](MemberwisePack& p) {
+         p.WriteShort(static_cast<int16_t>(Peer::kRunItem | 1));
+         p.WriteInt(0);
+         p.WriteInt(2);
+         p.WriteDouble(9);
+         p.WriteDouble(8);
+     },
+     {1, 2, 3}, {9, 8, 6}},
+};
+
+class ChartUnaskedItemTest : public ChartFieldPeerTest, public ::testing::WithParamInterface<UnaskedChartItem> {};
+
+TEST_P(ChartUnaskedItemTest, IsApplied) {
+    const UnaskedChartItem& item = GetParam();
+    peers->FindPeer(kFieldId)->GetMask().Reset(ChartField::F_CHARTDATA);
+    ASSERT_TRUE(Load(testing::RecordStream(kFieldId, {ChartField::F_CHARTDATA}, [&item](MemberwisePack& p) {
+        item.write(p);
+        p.WriteShort(static_cast<int16_t>(Peer::kEndItem));
+    })));
+    EXPECT_EQ(SeriesValues(field->GetChart(), 0), item.first);
+    EXPECT_EQ(SeriesValues(field->GetChart(), 1), item.second);
+    EXPECT_EQ(field->GetChart().GetChangeCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChartFieldPeerTest, ChartUnaskedItemTest, ::testing::ValuesIn(kUnaskedChartItems),
+                         [](const ::testing::TestParamInfo<UnaskedChartItem>& info) { return info.param.name; });
 
 TEST_F(ChartFieldPeerTest, AMalformedBlockStopsTheLoad) {
     // A negative count; then an insert far beyond any series.

@@ -1,5 +1,6 @@
 #include "FieldRecordStream.h"
 #include "PeerTestSupport.h"
+#include "fields/FieldListContainer.h"
 #include "fields/PageBlock.h"
 #include "fields/PageField.h"
 #include "interface/KQInterface.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,72 @@ TEST_F(PageNetworkPeerTest, TheRequestsOfThePage) {
                                p.WriteLongString("go");
                            }));
 }
+
+// The page's window, as far as the page asks it to repaint.
+class RepaintCount : public FieldListContainer {
+public:
+    platform::Window* GetContainerWnd() override { return nullptr; }
+    std::unique_ptr<platform::DC> CreateClientDC() override { return nullptr; }
+    void ReleaseClientDC(std::unique_ptr<platform::DC>) override {}
+    void InvalidateArea(const platform::RECT*) override { ++repaints; }
+    void CaptureMouse() override {}
+    bool HasMouseCapture() override { return false; }
+    void ReleaseMouse() override {}
+    platform::POINT GetScreenOrigin() override { return {}; }
+    void OnFieldEvent(BaseField*) override {}
+
+    int repaints = 0;
+};
+
+// A page group the record carries but the load does not ask for. A deletion, a scroll repaint
+// and the hyperlink text are taken all the same; a page block and inserted lines are passed over.
+struct UnaskedPageGroup {
+    const char* name;
+    int bit;
+    std::function<void(MemberwisePack&)> write;
+    std::string seen;
+};
+
+void PrintTo(const UnaskedPageGroup& group, std::ostream* out) {
+    *out << group.name;
+}
+
+const UnaskedPageGroup kUnaskedPageGroups[] = {
+    {"DeletedRow", FieldFlags::F_CUSTOM2, [](MemberwisePack& p) { p.WriteInt(3); }, "zero|four|"},
+    {"ClearedRows", FieldFlags::F_CUSTOM2, [](MemberwisePack& p) { p.WriteInt(-1); }, "<none>|<none>|"},
+    {"ScrollRepaint", FieldFlags::F_FONTTYPE, [](MemberwisePack& p) { p.WriteInt(1); },
+     "zero|three|repainted"},
+    {"HyperlinkText", FieldFlags::F_CUSTOM3, [](MemberwisePack& p) { p.WriteLongString("LINK"); },
+     "zero|three|LINK"},
+    {"PageBlock", FieldFlags::F_VALUE, [](MemberwisePack& p) { WriteBlock(p, Block({{0, "gone"}}, 1)); },
+     "zero|three|"},
+    {"InsertedLines", FieldFlags::F_CUSTOM4,
+     [](MemberwisePack& p) { WriteBlock(p, Block({{0, "new"}}, 0, false)); }, "zero|three|"},
+};
+
+class PageUnaskedGroupTest : public PageNetworkPeerTest, public ::testing::WithParamInterface<UnaskedPageGroup> {
+protected:
+    PageUnaskedGroupTest() { list.SetContainer(&window); }
+    ~PageUnaskedGroupTest() override { list.SetContainer(nullptr); }
+
+    RepaintCount window;
+};
+
+TEST_P(PageUnaskedGroupTest, IsTakenAsThePageTakesIt) {
+    const UnaskedPageGroup& group = GetParam();
+    ASSERT_TRUE(Load(RecordStream(kPageId, {FieldFlags::F_VALUE}, [](MemberwisePack& p) {
+        WriteBlock(p, Block({{0, "zero"}, {3, "three"}, {4, "four"}}, 0));
+    })));
+    peers->FindPeer(kPageId)->GetMask().Reset(group.bit);
+    window.repaints = 0;
+    ASSERT_TRUE(Load(RecordStream(kPageId, {group.bit}, group.write)));
+    const std::string last = group.bit == FieldFlags::F_FONTTYPE ? (window.repaints > 0 ? "repainted" : "")
+                                                                 : page->GetCustomText();
+    EXPECT_EQ(Row(0) + "|" + Row(3) + "|" + last, group.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageNetworkPeerTest, PageUnaskedGroupTest, ::testing::ValuesIn(kUnaskedPageGroups),
+                         [](const ::testing::TestParamInfo<UnaskedPageGroup>& info) { return info.param.name; });
 
 TEST(PageInterfacePeerTest, OptionsReplaceTheCommonPropertiesOfTheirNumbers) {
     FieldList list(1);

@@ -25,7 +25,9 @@
 #include "interface/KQInterface.h"
 #include "interface/KQInterfaceList.h"
 #include "peers/FieldInterfaceIOPeerList.h"
+#include "peers/FieldViewActionPeerList.h"
 #include "peers/InterfaceIOPeerCreator.h"
+#include "peers/ViewActionKind.h"
 #include "support/InputScreens.h"
 #include "util/BufferStream.h"
 #include "util/KQDate.h"
@@ -57,6 +59,12 @@ ValueField* AddValue(FieldList& list, int32_t id, int32_t type, const char* titl
 
 // 14 November 2026; months count from 0.
 const KQDate kTradeDate(2026, 10, 14);
+
+const char* GridPairName(int row) {
+    static const char* const kNames[kGridRows] = {"EURUSD", "GBPUSD", "USDJPY", "USDCHF",
+                                                  "AUDUSD", "USDCAD", "NZDUSD", "EURGBP"};
+    return kNames[row];
+}
 
 } // namespace
 
@@ -103,9 +111,7 @@ std::unique_ptr<FieldList> BuildWideQuoteScreen() {
 }
 
 std::unique_ptr<FieldList> BuildGridScreen() {
-    static const char* const kNames[kGridRows] = {"EURUSD", "GBPUSD", "USDJPY", "USDCHF",
-                                                  "AUDUSD", "USDCAD", "NZDUSD", "EURGBP"};
-    return BuildPairGridScreen(kGridScreen, "Grid", 392, 200, kGridRows, [](int row) { return kNames[row]; });
+    return BuildPairGridScreen(kGridScreen, "Grid", 392, 200, kGridRows, &GridPairName);
 }
 
 std::unique_ptr<FieldList> BuildPairGridScreen(int32_t screen, const char* title, int width, int height, int rows,
@@ -133,6 +139,19 @@ std::unique_ptr<FieldList> BuildPairGridScreen(int32_t screen, const char* title
         grid->SetCellInt(3, row, 1000 * (row + 1));
     }
     return list;
+}
+
+std::vector<uint8_t> SaveActionGridScreen() {
+    std::unique_ptr<FieldList> list =
+        BuildPairGridScreen(kActionGridScreen, "Action Grid", 392, 200, kGridRows, &GridPairName);
+    return SaveInterfaceFile(*list, kActionGridScreen, kVersion, [](KQInterface& iface) {
+        // A local root (link -1, not global) over a range that holds no field: it hides nothing,
+        // but its source's value is the screen's own.
+        iface.SetInt(kGridField, FieldViewActionPeerList::kPropActionType, VAK_SHOWHIDEFIELDS);
+        iface.SetInt(kGridField, FieldViewActionPeerList::kPropActionLink, -1);
+        iface.SetInt(kGridField, FieldViewActionPeerList::kPropActionIdLower, 900);
+        iface.SetInt(kGridField, FieldViewActionPeerList::kPropActionIdUpper, 900);
+    });
 }
 
 std::unique_ptr<FieldList> BuildBlotterScreen() {

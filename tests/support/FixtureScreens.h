@@ -26,6 +26,10 @@ inline constexpr int32_t kChartScreen = 46;
 inline constexpr int32_t kButtonsScreen = 47;
 // A screen of many value fields for the update benchmarks; not among All().
 inline constexpr int32_t kWideQuoteScreen = 48;
+// The grid screen's grid as the source of a Show/Hide Fields action the screen owns: the
+// workstation asks the grid's updates without its value group. Not among All(); its file is
+// served from a folder of its own (ActionGridFolder).
+inline constexpr int32_t kActionGridScreen = 49;
 inline constexpr int32_t kVersion = 1;
 
 // Field ids of the quote screen.
@@ -113,6 +117,12 @@ const std::vector<double>& ChartVolumes();
 
 // A list field, a cycle button sharing its items, a push and a toggle button, all with titles.
 std::unique_ptr<FieldList> BuildButtonsScreen();
+
+// The interface file of the action grid screen, the view action laid on the grid's element.
+std::vector<uint8_t> SaveActionGridScreen();
+// "action-grid": the fixture folder, beside "screens", that holds the action grid screen's file
+// alone, for a server started with it as its screen folder.
+inline constexpr const char* kActionGridFolder = "action-grid";
 
 // kWideFieldCount value fields in four columns; even offsets from kWideFirstField are prices,
 // odd ones integers.

@@ -21,10 +21,15 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+bool UpdatingFixtures() {
+    const char* update = std::getenv("TOVRIK_UPDATE_SCREEN_FIXTURES");
+    return update && std::string(update) == "1";
+}
+
 // The committed screen files are what the code builds today. After a deliberate change of a
 // fixture screen, TOVRIK_UPDATE_SCREEN_FIXTURES=1 writes them anew.
 TEST(FixtureScreensTest, TheFilesInTheFixtureFolderAreTheScreensTheCodeBuilds) {
-    if (const char* update = std::getenv("TOVRIK_UPDATE_SCREEN_FIXTURES"); update && std::string(update) == "1") {
+    if (UpdatingFixtures()) {
         ASSERT_TRUE(FixtureScreens::WriteAll(kFolder));
     }
     for (const FixtureScreens::Screen& screen : FixtureScreens::All()) {
@@ -35,6 +40,26 @@ TEST(FixtureScreensTest, TheFilesInTheFixtureFolderAreTheScreensTheCodeBuilds) {
         ASSERT_FALSE(built.empty());
         EXPECT_EQ(ReadFile(kFolder + "/" + name), built);
     }
+}
+
+// The action grid screen's folder serves that screen alone, its file as the code builds it.
+TEST(FixtureScreensTest, TheActionGridFolderServesTheActionGridScreenTheCodeBuilds) {
+    using FixtureScreens::kActionGridScreen;
+    const std::string folder = std::string(TOVRIK_FIXTURES_DIR) + "/" + FixtureScreens::kActionGridFolder;
+    const std::string path = folder + "/" + FixtureScreens::FileName(kActionGridScreen, FixtureScreens::kVersion);
+    const std::vector<uint8_t> built = FixtureScreens::SaveActionGridScreen();
+    ASSERT_FALSE(built.empty());
+    if (UpdatingFixtures()) {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(built.data()), static_cast<std::streamsize>(built.size()));
+        ASSERT_TRUE(file.flush()) << path;
+    }
+    EXPECT_EQ(ReadFile(path), built);
+    ScreenCatalogue catalogue;
+    EXPECT_EQ(catalogue.AddFolder(folder), 1);
+    const ServedScreen* screen = catalogue.Find(kActionGridScreen, FixtureScreens::kVersion);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->name, "Action Grid");
 }
 
 TEST(FixtureScreensTest, TheCatalogueServesTheFixtureFolderUnderTheScreensNumbersAndTitles) {
