@@ -247,6 +247,15 @@ function(tovrik_header_check target folder headers private_deps)
   endforeach()
 endfunction()
 
+# The tests run as a user whose locale writes numbers with a decimal comma (German) and cases
+# letters its own way (Turkish: 'I' is not the capital of 'i'): what the program reads, writes and
+# compares as data never follows the user's locale. No category the caller set overrides them.
+set(TOVRIK_TEST_LOCALE "LANG=set:de_DE.UTF-8;LC_CTYPE=set:tr_TR.UTF-8")
+foreach(category ALL NUMERIC TIME COLLATE MONETARY MESSAGES MEASUREMENT PAPER NAME ADDRESS TELEPHONE
+                 IDENTIFICATION)
+  list(APPEND TOVRIK_TEST_LOCALE "LC_${category}=unset:")
+endforeach()
+
 # A test program left out of the ThreadSanitizer build (TOVRIK_TSAN_PROGRAMS) fails when it starts a thread.
 function(tovrik_thread_watch name)
   if(NOT name IN_LIST TOVRIK_TSAN_PROGRAMS)
@@ -370,7 +379,7 @@ function(tovrik_tests)
     tovrik_use_test_pch(${name}_tests)
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}")
   endforeach()
 
   # The watch itself: a watched program that starts a thread fails and says where to list it.
@@ -496,7 +505,7 @@ function(tovrik_test_support)
     add_dependencies(support_tests TovrikTestServer)
     add_test(NAME support COMMAND support_tests)
     set_tests_properties(support PROPERTIES TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}")
   endif()
 
   # The end-to-end tests start the real program against the test server and drive it through its
@@ -519,7 +528,8 @@ function(tovrik_test_support)
       math(EXPR number "${index} + 1")
       add_test(NAME e2e_${number} COMMAND e2e_tests)
       set_tests_properties(e2e_${number} PROPERTIES TIMEOUT 900 COST 1000
-        ENVIRONMENT "LC_ALL=C.UTF-8;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+        ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}")
     endforeach()
   endif()
 endfunction()

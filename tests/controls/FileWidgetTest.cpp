@@ -33,6 +33,8 @@ TEST(FieldFileWriterTest, OnlyThePlainBaseNameIsKept) {
     for (const auto& [name, base] : names)
         EXPECT_EQ(FieldFileWriter::SafeBaseName(name), base) << name;
     EXPECT_TRUE(FieldFileWriter::IsExecutableType("setup.EXE"));
+    // Whatever the user's locale cases its own way (tr_TR: 'I' is not the capital of 'i').
+    EXPECT_TRUE(FieldFileWriter::IsExecutableType("install.MSI"));
     EXPECT_TRUE(FieldFileWriter::IsExecutableType("run.sh"));
     EXPECT_TRUE(FieldFileWriter::IsExecutableType("launcher.desktop"));
     EXPECT_FALSE(FieldFileWriter::IsExecutableType("report.XLS"));

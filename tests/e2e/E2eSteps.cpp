@@ -53,14 +53,14 @@ void OpenScreen(WorkstationRun& run, int screen, int version) {
         << request << ": " << ::testing::PrintToString(answer);
 }
 
-std::string TypeCredentials(WorkstationRun& run) {
+std::string TypeCredentials(WorkstationRun& run, const std::string& user) {
     std::string dialog;
     const bool shown = WorkstationRun::WaitUntil([&] {
         dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
         return !dialog.empty();
     });
     EXPECT_TRUE(shown) << run.ProgramOutput();
-    const bool typed = shown && run.TypeIntoField(dialog, LogonLayout::kUserName, "trader") &&
+    const bool typed = shown && run.TypeIntoField(dialog, LogonLayout::kUserName, user) &&
                        run.TypeIntoField(dialog, LogonLayout::kPassword, "secret");
     EXPECT_TRUE(typed) << "the name and password typed into the logon dialog";
     return typed ? dialog : std::string();
@@ -72,8 +72,8 @@ size_t CountLines(const std::vector<std::string>& lines, const std::string& text
     }));
 }
 
-void LogOn(WorkstationRun& run) {
-    const std::string dialog = TypeCredentials(run);
+void LogOn(WorkstationRun& run, const std::string& user) {
+    const std::string dialog = TypeCredentials(run, user);
     ASSERT_FALSE(dialog.empty());
     ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))

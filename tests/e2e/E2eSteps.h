@@ -34,9 +34,9 @@ ShownView LiveViewOf(WorkstationRun& run, int screen);
 // Opens an image of the screen once the server's catalogue, which follows the logon, holds it.
 void OpenScreen(WorkstationRun& run, int screen, int version = 1);
 // Types the user's name and password into the logon dialog, as the user does; the dialog.
-std::string TypeCredentials(WorkstationRun& run);
+std::string TypeCredentials(WorkstationRun& run, const std::string& user = "trader");
 // Logs on through the logon dialog as the user does.
-void LogOn(WorkstationRun& run);
+void LogOn(WorkstationRun& run, const std::string& user = "trader");
 // Answers the Exit command's question with OK, as the user does, without waiting for the end.
 void ConfirmQuit(WorkstationRun& run);
 // The main frame, told by its title.

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -236,9 +237,17 @@ WorkstationRun::~WorkstationRun() {
 
 std::vector<std::string> WorkstationRun::Environment() const {
     std::vector<std::string> env;
-    for (const char* name : {"PATH", "LANG", "LC_ALL"}) {
-        if (const char* value = std::getenv(name))
-            env.push_back(std::string(name) + "=" + value);
+    if (const char* path = std::getenv("PATH"))
+        env.push_back(std::string("PATH=") + path);
+    // The user's locale: the one the test asked for, else each category as the tests were given it.
+    if (!userLocale_.empty()) {
+        env.push_back("LANG=" + userLocale_);
+    } else {
+        if (const char* lang = std::getenv("LANG"))
+            env.push_back(std::string("LANG=") + lang);
+        for (char** variable = environ; *variable; ++variable)
+            if (std::string_view(*variable).starts_with("LC_"))
+                env.emplace_back(*variable);
     }
     // The programs take their standard error for their own logs: sanitizer reports go to files
     // the test shows when it fails. An abort, which would end a program without a word, leaves

@@ -112,6 +112,9 @@ public:
     }
     // Another build of the program for StartProgram (a bench compares two); empty: this build's.
     void SetProgramPath(std::string path) { programPath_ = std::move(path); }
+    // The user's locale both programs start in from now on, named by LANG alone, with no LC_
+    // variable; empty: the tests' own.
+    void SetUserLocale(std::string lang) { userLocale_ = std::move(lang); }
     // Another environment for StartProgram; empty: Environment().
     void SetProgramEnvironment(std::vector<std::string> environment) { programEnvironment_ = std::move(environment); }
     // The program's exit code once it has ended, nothing when it still runs at the limit.
@@ -156,6 +159,7 @@ private:
     std::string folder_;
     std::string programPath_;
     std::vector<std::string> programEnvironment_;
+    std::string userLocale_;
     std::string applicationValues_;
     std::string serverEntryValues_;
     int port_ = 0;

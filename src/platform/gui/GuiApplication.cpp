@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,17 @@ void WatchStart(QtMsgType type, const QMessageLogContext& context, const QString
 void ReleaseFontCaches() {
     if (auto release = reinterpret_cast<void (*)()>(::dlsym(RTLD_DEFAULT, "FcFini")))
         release();
+}
+
+// Making the application, the toolkit sets the C library's locale from the environment, the
+// user's. The program reads, writes and compares its data through the C library (printf and atof
+// of prices, toupper and strcasecmp of names, strftime of a printed page's date), which must not
+// follow it: under de_DE "1.0875" would read as 1, under tr_TR toupper('i') stays 'i'. So the C
+// library is set back to the C locale, with UTF-8 characters. What the user sees and types goes
+// through the toolkit's own locale, which this leaves as the user has it.
+void KeepTheCLibraryOutOfTheUserLocale() {
+    if (!std::setlocale(LC_ALL, "C.UTF-8"))
+        std::setlocale(LC_ALL, "C");
 }
 
 bool IsPaintRequest(const QEvent& event) {
@@ -146,6 +158,7 @@ void GuiApplication::Initialise(int& argc, char** argv, StartFailure failed) {
     // The application lives until the process ends: windows, fonts and the timer manager are
     // process-lifetime objects that may still be torn down by static destructors.
     new GuardedApplication(argc, argv);
+    KeepTheCLibraryOutOfTheUserLocale();
     qInstallMessageHandler(toolkitHandler);
     startFailure = nullptr;
     platformReason.clear();

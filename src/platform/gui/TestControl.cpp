@@ -402,6 +402,19 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
         return Error("no button " + words[1]);
     }
 
+    if (name == "clipboard" && head.size() == 2) {
+        std::string text;
+        for (size_t i = 0; i < head[1].size(); ++i) {
+            const char c = head[1][i];
+            if (c != '\\' || i + 1 == head[1].size()) {
+                text += c;
+                continue;
+            }
+            const char next = head[1][++i];
+            text += next == 'r' ? '\r' : next == 'n' ? '\n' : next == 't' ? '\t' : next;
+        }
+        return Clipboard::SetText(text) ? std::vector<std::string>{"OK"} : Error("no clipboard");
+    }
     if (name == "clipboard") {
         std::string text;
         for (const char c : Clipboard::GetText()) {

@@ -43,6 +43,8 @@ namespace TheTovrik::platform {
 //   pdfprinter <file>|-     the default printer prints into that PDF file; "-" takes it away
 //   clipboard               the clipboard's text on one line, with \\, \r, \n and \t for a backslash,
 //                           carriage return, line feed and tab
+//   clipboard <text...>     puts the rest of the line on the clipboard, written as above, as another
+//                           program copies it
 // A <hwnd> of "focus" means the window with the keyboard focus.
 class TestControlServer {
 public:

@@ -237,6 +237,13 @@ TEST(TestControlTest, ClipboardTellsItsTextOnOneLine) {
     EXPECT_EQ(control.Execute("clipboard"), Lines{"99.25\\t99.5\\r\\nEUR\\\\"});
 }
 
+// Another program's copy, written as the clipboard is told.
+TEST(TestControlTest, ClipboardWithATextPutsItThere) {
+    TestControlServer control;
+    EXPECT_EQ(control.Execute("clipboard 1.0875\\t2 3\\r\\nEUR\\\\"), Lines{"OK"});
+    EXPECT_EQ(Clipboard::GetText(), "1.0875\t2 3\r\nEUR\\");
+}
+
 // The start-up bench measures to this answer: the monotonic time, in nanoseconds, at which a shown
 // window's first paint was done.
 TEST(TestControlTest, PaintedAnswersWhenTheFirstWindowWasPainted) {
