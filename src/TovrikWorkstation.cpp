@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     // error from then on goes to the real one.
     platform::TestControlServer::HoldAt("window-gone");
     LetGoOfApplicationLog();
+    platform::TestControlServer::HoldAt("log-let-go");
     platform::WaitForGracefulCloses();
     logger.StopCapturingStderr();
     logger.Shutdown(true, ErrorNotifier::kShutdownMs);
