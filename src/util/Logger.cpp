@@ -47,15 +47,24 @@ LogSink* Resolve(LogSink* sink) {
 // calling into, and an installation waits until no mark names the sink it replaced. Between a
 // caller's mark and its second look at the current sink only the compiler is kept from reordering;
 // the installation makes every running thread of the process pass a full barrier instead
-// (membarrier), which it can afford as it is rare.
+// (membarrier), which it can afford as it is rare. Until that is set up, callers pass the barrier
+// themselves.
+std::atomic<bool> callersSkipBarrier{false};
+
 bool ExpeditedBarriers() {
-    static const bool registered =
-        ::syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    static const bool registered = [] {
+        const bool done = ::syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+        callersSkipBarrier.store(done);
+        return done;
+    }();
     return registered;
 }
 
+// Set up as the program starts; a call made before then passes its own barrier.
+[[maybe_unused]] const bool expeditedAtStart = ExpeditedBarriers();
+
 void CallerBarrier() {
-    if (ExpeditedBarriers())
+    if (callersSkipBarrier.load(std::memory_order_relaxed))
         std::atomic_signal_fence(std::memory_order_seq_cst);
     else
         std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -117,46 +126,68 @@ CallMark* ThisThreadMark() {
     return MakeThreadMark();
 }
 
-// One call into the current sink, marked for its whole length. A call made from inside a sink's
-// own call stays with that sink, which its outer call keeps.
-class SinkCall {
-public:
-    SinkCall() : mark_(ThisThreadMark()) {
-        if (!mark_) {
-            unmarkedCalls.fetch_add(1);
-            sink_ = Resolve(currentSink.load());
-            return;
-        }
-        sink_ = mark_->inside.load(std::memory_order_relaxed);
-        nested_ = sink_ != nullptr;
-        if (nested_)
-            return;
-        sink_ = Resolve(currentSink.load(std::memory_order_acquire));
-        for (;;) {
-            mark_->inside.store(sink_, std::memory_order_relaxed);
-            CallerBarrier();
-            LogSink* now = Resolve(currentSink.load(std::memory_order_acquire));
-            if (now == sink_)
-                break;
-            sink_ = now;
-        }
-    }
-    ~SinkCall() {
-        if (!mark_)
-            unmarkedCalls.fetch_sub(1, std::memory_order_release);
-        else if (!nested_)
-            mark_->inside.store(nullptr, std::memory_order_release);
-    }
-    SinkCall(const SinkCall&) = delete;
-    SinkCall& operator=(const SinkCall&) = delete;
+// Calls into the current sink, marked for their whole length. A call made from inside a sink's
+// own call stays with that sink, which its outer call keeps; so does one of a thread without a
+// mark yet or any more, counted instead.
+LogSink& EnterUnmarked(CallMark* mark) {
+    if (mark)
+        return *mark->inside.load(std::memory_order_relaxed);
+    unmarkedCalls.fetch_add(1);
+    return *Resolve(currentSink.load());
+}
 
-    LogSink& Sink() const { return *sink_; }
+void LeaveUnmarked(CallMark* mark) {
+    if (!mark)
+        unmarkedCalls.fetch_sub(1, std::memory_order_release);
+}
 
-private:
-    CallMark* const mark_;
-    LogSink* sink_ = nullptr;
-    bool nested_ = false;
-};
+// Any call: a thread's first, one of a thread whose mark has gone, a nested one, one into the
+// standard error sink, or one that met a replacement.
+template <class Call> [[gnu::noinline]] auto CallSinkSlowly(Call call) {
+    CallMark* const mark = ThisThreadMark();
+    if (!mark || mark->inside.load(std::memory_order_relaxed)) {
+        struct Leave {
+            CallMark* mark;
+            ~Leave() { LeaveUnmarked(mark); }
+        } leave{mark};
+        return call(EnterUnmarked(mark));
+    }
+    LogSink* sink = Resolve(currentSink.load(std::memory_order_acquire));
+    for (;;) {
+        mark->inside.store(sink, std::memory_order_relaxed);
+        CallerBarrier();
+        LogSink* const now = Resolve(currentSink.load(std::memory_order_acquire));
+        if (now == sink)
+            break;
+        sink = now;
+    }
+    struct Leave {
+        CallMark* mark;
+        ~Leave() { mark->inside.store(nullptr, std::memory_order_release); }
+    } leave{mark};
+    return call(*sink);
+}
+
+// The usual call, kept to a few instructions: a marked thread, not nested, into an installed sink
+// that stays installed. Only locals lie between the mark and the second look, so the barrier holds
+// nothing else back.
+template <class Call> auto CallSink(Call call) {
+    CallMark* const mark = threadMark;
+    LogSink* const sink = currentSink.load(std::memory_order_acquire);
+    if (!mark || !sink || mark->inside.load(std::memory_order_relaxed)) [[unlikely]]
+        return CallSinkSlowly(call);
+    mark->inside.store(sink, std::memory_order_relaxed);
+    CallerBarrier();
+    if (currentSink.load(std::memory_order_acquire) != sink) [[unlikely]] {
+        mark->inside.store(nullptr, std::memory_order_release);
+        return CallSinkSlowly(call);
+    }
+    struct Leave {
+        CallMark* mark;
+        ~Leave() { mark->inside.store(nullptr, std::memory_order_release); }
+    } leave{mark};
+    return call(*sink);
+}
 
 bool IsAnyCallInside(const LogSink* sink) {
     if (unmarkedCalls.load() != 0)
@@ -190,13 +221,11 @@ void SetLogSink(LogSink* sink) {
 }
 
 bool IsLogCategoryEnabled(uint32_t id) {
-    SinkCall call;
-    return call.Sink().IsCategoryEnabled(id);
+    return CallSink([id](LogSink& sink) { return sink.IsCategoryEnabled(id); });
 }
 
 void LogMessage(uint32_t id, const char* file, int line, std::string text) {
-    SinkCall call;
-    call.Sink().Post(id, file, line, std::move(text));
+    CallSink([&](LogSink& sink) { sink.Post(id, file, line, std::move(text)); });
 }
 
 } // namespace TheTovrik
