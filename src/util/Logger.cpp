@@ -126,9 +126,8 @@ CallMark* ThisThreadMark() {
     return MakeThreadMark();
 }
 
-// Calls into the current sink, marked for their whole length. A call made from inside a sink's
-// own call stays with that sink, which its outer call keeps; so does one of a thread without a
-// mark yet or any more, counted instead.
+// The calls that take no mark of their own: one made from inside a sink's own call stays with that
+// sink, which its outer call keeps; one of a thread whose mark has gone is counted instead.
 LogSink& EnterUnmarked(CallMark* mark) {
     if (mark)
         return *mark->inside.load(std::memory_order_relaxed);
