@@ -508,6 +508,13 @@ function(tovrik_test_support)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}")
   endif()
 
+  # Preloaded into the program by the tests that need a slow disk under its log; the program's
+  # sanitizers are no business of it.
+  add_library(tovrik_slow_sync MODULE ${dir}/preload/SlowSync.cpp)
+  target_compile_options(tovrik_slow_sync PRIVATE -fno-sanitize=all)
+  target_link_options(tovrik_slow_sync PRIVATE -fno-sanitize=all)
+  target_link_libraries(tovrik_slow_sync PRIVATE ${CMAKE_DL_LIBS})
+
   # The end-to-end tests start the real program against the test server and drive it through its
   # test control line.
   if(TOVRIK_BUILD_TESTS AND TOVRIK_TEST_CONTROL AND (NOT TOVRIK_TSAN OR e2e IN_LIST TOVRIK_TSAN_PROGRAMS))
@@ -519,7 +526,7 @@ function(tovrik_test_support)
     target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
     tovrik_use_test_pch(e2e_tests)
     target_compile_definitions(e2e_tests PRIVATE TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
-    add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer)
+    add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer tovrik_slow_sync)
     # The walks (one test per seed) take most of the program's time: its tests are dealt out to
     # several CTest entries, which run side by side and start before the other programs.
     set(shards 6)

@@ -3,6 +3,7 @@
 #include "platform/HeapPolicy.h"
 #include "platform/Sockets.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/TestControl.h"
 #include "util/ApplicationLog.h"
 #include "util/ErrorNotifier.h"
 #include "util/Logger.h"
@@ -93,7 +94,9 @@ int main(int argc, char** argv) {
     // lines. The closes still under way have their time, and what they log of their end reaches
     // the log, as everything accepted does, before the process ends; what is written to standard
     // error from then on goes to the real one.
+    platform::TestControlServer::HoldAt("window-gone");
     LetGoOfApplicationLog();
+    platform::TestControlServer::HoldAt("log-let-go");
     platform::WaitForGracefulCloses();
     logger.StopCapturingStderr();
     logger.Shutdown(true, ErrorNotifier::kShutdownMs);

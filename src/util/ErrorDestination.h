@@ -3,12 +3,14 @@
 #include "util/Locks.h"
 
 #include <atomic>
+#include <vector>
 
 namespace TheTovrik {
 
 struct ErrorInfo;
 
-// A sink of log records. The logger calls it from its own thread only, one record at a time.
+// A sink of log records. The logger calls it from its own thread only: one record at a time, or,
+// for a sink that writes in batches, all the records it holds at a time in one call.
 class ErrorDestination {
 public:
     ErrorDestination() = default;
@@ -20,6 +22,10 @@ public:
     virtual bool Write(const ErrorInfo& record) = 0;
     // Empties the sink.
     virtual bool Truncate() = 0;
+    // Whether the logger hands the sink its records through WriteBatch.
+    virtual bool WritesInBatches() const { return false; }
+    // The records in their order; false when they could not all be stored, errno telling why.
+    virtual bool WriteBatch(const std::vector<const ErrorInfo*>& records);
 
     bool IsReady() const { return ready_.load(); }
 

@@ -37,9 +37,12 @@ public:
 
     bool Register(ErrorDestination* sink, std::unique_ptr<ErrorDestination> owned, bool groups,
                   bool severities);
+    // The records accepted and not yet handed to the destinations: queued, or held for the batch.
+    size_t GetUnwrittenCount();
 
 protected:
     bool Process(ErrorInfo* record) override;
+    void OnBatchEnd() override { Deliver(); }
 
 private:
     // What the logger thread needs of one registration, copied so that sinks are called with no
@@ -51,6 +54,8 @@ private:
         bool Accepts(const ErrorInfo& record) const;
         // Hands the record to the sink when the switches accept it.
         void Write(const ErrorInfo& record) const;
+        // Hands the records the switches accept to the sink, in one call when it writes in batches.
+        void Write(const std::vector<std::unique_ptr<ErrorInfo>>& records) const;
     };
     struct Registration {
         Route route;
@@ -72,6 +77,14 @@ private:
     std::vector<std::unique_ptr<ErrorInfo>> earlyRecords_;
     std::vector<Route> routes_;        // the logger thread's copy
     uint64_t routesVersion_ = 0;       // the logger thread's
+
+    // A file synced after every line keeps up with a few hundred lines a second on a busy disk:
+    // the records the queue holds at a time are written together, with one sync, at the end of
+    // the queue's batch (or once this many are held).
+    static constexpr size_t kWriteBatchLimit = 1000;
+    void Deliver();
+    std::vector<std::unique_ptr<ErrorInfo>> held_; // the logger thread's
+    std::atomic<size_t> heldCount_{0};
 };
 
 ErrorNotifier::ErrorNotifier() : ErrorNotifier(Options{}) {}
@@ -90,15 +103,20 @@ ErrorNotifier::~ErrorNotifier() {
     if (facade_)
         SetLogSink(nullptr);
     StopCapturingStderr();
-    queue_->Shutdown(true, stopMs_);
-    // The queue goes with the thread's share when the thread is still held by a destination.
-    if (queue_->IsThreadRunning())
-        platform::WriteStandardOutput("ErrorNotifier: the logger's thread did not end within " +
-                                      std::to_string(stopMs_) + " ms; it finishes on its own\n");
+    Shutdown(true, stopMs_);
 }
 
 bool ErrorNotifier::Shutdown(bool drain, int64_t timeoutMs) {
-    return queue_->Shutdown(drain, timeoutMs);
+    const bool done = queue_->Shutdown(drain, timeoutMs);
+    // The queue goes with the thread's share when the thread is still held by a destination. What
+    // it has not written by now is likely lost with the process: said once, where the log file
+    // says its own failures.
+    if (queue_->IsThreadRunning() && !toldUnended_.exchange(true))
+        platform::WriteStandardOutput("ErrorNotifier: the logger's thread did not end within " +
+                                      std::to_string(timeoutMs) + " ms, with " +
+                                      std::to_string(queue_->GetUnwrittenCount()) +
+                                      " log records not yet written; it finishes on its own\n");
+    return done;
 }
 
 bool ErrorNotifier::IsRunning() const {
@@ -202,6 +220,20 @@ bool ErrorNotifier::Queue::Process(ErrorInfo* record) {
             earlyRecords_.emplace_back(record);
             return true;
         }
+    }
+    held_.emplace_back(record);
+    heldCount_.store(held_.size(), std::memory_order_relaxed);
+    if (held_.size() >= kWriteBatchLimit)
+        Deliver();
+    return true;
+}
+
+// Records still queued at shutdown are delivered too: the logger loses nothing it accepted.
+void ErrorNotifier::Queue::Deliver() {
+    if (held_.empty())
+        return;
+    {
+        KQLock_Guard guard(destinationsLock_);
         if (routesVersion_ != destinationsVersion_) {
             routes_.clear();
             for (const auto& [sink, registration] : destinations_)
@@ -209,10 +241,38 @@ bool ErrorNotifier::Queue::Process(ErrorInfo* record) {
             routesVersion_ = destinationsVersion_;
         }
     }
-    // Records still queued at shutdown are delivered too: the logger loses nothing it accepted.
     for (const Route& route : routes_)
-        route.Write(*record);
-    return false;
+        route.Write(held_);
+    held_.clear();
+    heldCount_.store(0, std::memory_order_relaxed);
+}
+
+size_t ErrorNotifier::Queue::GetUnwrittenCount() {
+    return static_cast<size_t>(GetQueueLength()) + heldCount_.load(std::memory_order_relaxed);
+}
+
+void ErrorNotifier::Queue::Route::Write(const std::vector<std::unique_ptr<ErrorInfo>>& records) const {
+    if (!sink->WritesInBatches()) {
+        for (const auto& record : records)
+            Write(*record);
+        return;
+    }
+    std::vector<const ErrorInfo*> accepted;
+    accepted.reserve(records.size());
+    for (const auto& record : records)
+        if (Accepts(*record))
+            accepted.push_back(record.get());
+    if (accepted.empty())
+        return;
+    try {
+        if (!sink->WriteBatch(accepted)) {
+            std::string text = platform::SystemErrorText(static_cast<uint32_t>(errno));
+            platform::WriteStandardOutput(text.substr(0, kErrorTextLimit) + "\n");
+        }
+    } catch (...) {
+        platform::WriteStandardOutput(
+            "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n");
+    }
 }
 
 void ErrorNotifier::Queue::Route::Write(const ErrorInfo& record) const {

@@ -69,7 +69,8 @@ public:
     bool AddDestination(ErrorDestination& sink, bool groups, bool severities);
 
     // Stops accepting records and waits up to timeoutMs for the thread; with drain, what is queued
-    // is delivered first.
+    // is delivered first. A thread still running then is told on standard output, once, with the
+    // number of records it has not written yet.
     bool Shutdown(bool drain, int64_t timeoutMs);
     bool IsRunning() const;
     // The records the thread has delivered so far.
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<StderrMsgMonitor> monitor_; // under the capture lock
     mutable std::mutex captureLock_;
     std::unique_ptr<FacadeSink> facade_;
+    std::atomic<bool> toldUnended_{false};
 };
 
 // The system's text for a message id (a system error code); empty when it has none.

@@ -87,6 +87,9 @@ protected:
     virtual bool Process(T item) = 0;
     // Called after kIdleMs without any event.
     virtual void OnIdle() {}
+    // Called when the items taken in one batch are done, before the thread looks for more: a
+    // subclass that holds items back finishes them here.
+    virtual void OnBatchEnd() {}
     // The text that names an item in the log when processing it throws.
     virtual std::string DescribeItem(T) { return RuntimeTypeName(typeid(T)); }
 
@@ -210,6 +213,7 @@ private:
         for (size_t done = 0;; ++done) {
             if (done == kBatchLimit) {
                 GiveBack(batch);
+                OnBatchEnd();
                 // The queue event stays signalled, so the loop comes straight back.
                 platform::SleepEx(0, true);
                 return;
@@ -235,6 +239,7 @@ private:
                 break;
         }
         GiveBack(batch);
+        OnBatchEnd();
         SwapBuffers();
         WriteStatistics();
     }

@@ -89,20 +89,16 @@ int LogFile::OpenFile() const {
 }
 
 bool LogFile::Write(const ErrorInfo& record) {
+    return WriteBatch({&record});
+}
+
+bool LogFile::WriteBatch(const std::vector<const ErrorInfo*>& records) {
     if (!IsReady())
         return true;
-    std::string text = record.text;
-    if (text.empty()) {
-        const int lastError = errno;
-        text = FormatSystemMessage(record.id).substr(0, kSystemTextLimit);
-        if (text.empty())
-            text = Format("!!! No text for ID %d, OS Error = %d, Line=%d, File=%s",
-                          static_cast<int>(record.id), lastError, record.line, record.sourceFile.c_str());
-    }
-    std::string body = Format("Thrd(%d) ", static_cast<int>(record.threadId));
-    body += ' ';
-    body += text;
-    const bool written = WriteLine(body, record.timeText);
+    std::string lines;
+    for (const ErrorInfo* record : records)
+        AppendLine(*record, lines);
+    const bool written = WriteLines(lines);
     const int writeError = errno;
 
     const int64_t now = platform::GetWallClock().NowUtcMs() / 1000;
@@ -113,18 +109,30 @@ bool LogFile::Write(const ErrorInfo& record) {
     return written;
 }
 
-bool LogFile::WriteLine(std::string_view body, const std::string& timeText) {
-    std::string line = timeText;
-    line += ' ';
+void LogFile::AppendLine(const ErrorInfo& record, std::string& lines) {
+    std::string text = record.text;
+    if (text.empty()) {
+        const int lastError = errno;
+        text = FormatSystemMessage(record.id).substr(0, kSystemTextLimit);
+        if (text.empty())
+            text = Format("!!! No text for ID %d, OS Error = %d, Line=%d, File=%s",
+                          static_cast<int>(record.id), lastError, record.line, record.sourceFile.c_str());
+    }
+    lines += record.timeText;
+    lines += ' ';
     if (multiProcess_)
-        line += ProcessTag();
-    line += body;
-    line += "\r\n";
+        lines += ProcessTag();
+    lines += Format("Thrd(%d) ", static_cast<int>(record.threadId));
+    lines += ' ';
+    lines += text;
+    lines += "\r\n";
+}
 
+bool LogFile::WriteLines(std::string_view lines) {
     WriterGuard guard(*this);
     if (IsShared())
         FollowRollOver();
-    if (!WriteAll(line))
+    if (!WriteAll(lines))
         return false;
     if (!buffered_)
         ::fdatasync(fd_);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -30,6 +31,10 @@ public:
 
     // True for a closed file (the record is dropped); false when the line could not be written.
     bool Write(const ErrorInfo& record) override;
+    // The lines of all the records in one write, and, when not buffered, one sync: a flood of
+    // lines is written as fast as it comes on a disk whose every sync takes milliseconds.
+    bool WritesInBatches() const override { return true; }
+    bool WriteBatch(const std::vector<const ErrorInfo*>& records) override;
     // False for a closed file and for one let go.
     bool Truncate() override;
     // Gives the file up to whoever opens it next, a new start of the program among them, while
@@ -60,7 +65,9 @@ private:
         std::optional<KQLock_Guard<KQLocal_Lock>> local_;
     };
 
-    bool WriteLine(std::string_view body, const std::string& timeText);
+    // The record's line as written: time, process tag in multi-process mode, thread, text, CR LF.
+    void AppendLine(const ErrorInfo& record, std::string& lines);
+    bool WriteLines(std::string_view lines);
     bool WriteAll(std::string_view bytes);
     // Fills local with the local time when the schedule asks for it.
     bool IsRollOverDue(int64_t nowSeconds, platform::CivilTime& local) const;

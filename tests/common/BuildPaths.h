@@ -54,3 +54,4 @@ inline std::string BuildPath(const char* name) {
 #define TOVRIK_TEST_SERVER_PATH (::TheTovrik::testing::BuildPath("TOVRIK_TEST_SERVER_PATH"))
 #define TOVRIK_PLAIN_SCREEN_PATH (::TheTovrik::testing::BuildPath("TOVRIK_PLAIN_SCREEN_PATH"))
 #define TOVRIK_PLAIN_GRID_PATH (::TheTovrik::testing::BuildPath("TOVRIK_PLAIN_GRID_PATH"))
+#define TOVRIK_SLOW_SYNC_PATH (::TheTovrik::testing::BuildPath("TOVRIK_SLOW_SYNC_PATH"))

@@ -741,6 +741,12 @@ bool IsLogLetGo(const std::string& path) {
 // the second's start and session.
 TEST(OutageE2eTest, AStartWhileTheQuitProgramStillEndsHasTheProcessLogAndNeitherLosesALine) {
     WorkstationRun run;
+    // The first program stops itself the moment it has let its log go, before its closes have had
+    // their time, and is held there until the new program has started its log, however long that
+    // start takes.
+    std::vector<std::string> heldAtTheLetGo = run.Environment();
+    heldAtTheLetGo.push_back("TOVRIK_TEST_HOLD=log-let-go");
+    run.SetProgramEnvironment(heldAtTheLetGo);
     ShownView quote;
     // A server that takes in little before it stops reading: what the program writes then stays
     // unsent, and its last close waits for it.
@@ -749,15 +755,14 @@ TEST(OutageE2eTest, AStartWhileTheQuitProgramStillEndsHasTheProcessLogAndNeither
     const pid_t first = run.GetProgramPid();
     const std::string logFile = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
     ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
-    // The first lets its log go as its window goes, then gives its closes their time. It is held
-    // there until the new program has started its log, however long that start takes.
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsLogLetGo(logFile); }, kQuitLimit))
-        << "the quit program still claims its log " << kQuitLimit.count() << " s after the quit";
-    ASSERT_NE(ProcessState(first), 'Z') << "the quit program claimed its log until it ended";
-    ASSERT_NO_FATAL_FAILURE(HoldProcess(first));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return ProcessState(first) == 'T'; }, kQuitLimit))
+        << "the quit program did not come to the let-go of its log within " << kQuitLimit.count()
+        << " s; its state: " << ProcessState(first);
+    ASSERT_TRUE(IsLogLetGo(logFile)) << "the quit program still claims its log once it has let it go";
     ASSERT_TRUE(LinesWith(Lines(ReadWholeFile(logFile)), kLastLoggedLine).empty())
-        << "the quit program had ended when its log was free: " << ReadWholeFile(logFile);
+        << "the quit program logged its end before its log was free: " << ReadWholeFile(logFile);
     ASSERT_NO_FATAL_FAILURE(WaitUntilTheWindowHasGone(run));
+    run.SetProgramEnvironment({});
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return LinesWith(Lines(ReadWholeFile(logFile)), " started").size() == 2; }))
         << "the new program's start in the log: " << ReadWholeFile(logFile) << run.ProgramOutput();

@@ -6,12 +6,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace TheTovrik::e2e {
 namespace {
@@ -78,6 +82,83 @@ TEST(QuitEndE2eTest, UpdatesArrivingAfterTheWindowHasGoneAreToldInOneLineAndTheE
         EXPECT_TRUE(Contains(lines, end)) << end << "\n" << log;
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find(kEndLines[std::size(kEndLines) - 1]), std::string::npos) << log;
+}
+
+// A disk under the program's log whose every sync takes kSyncMs, and which the test can hold: each
+// sync then waits until it is let go (tests/support/preload/SlowSync.cpp).
+class SlowDisk {
+public:
+    static constexpr int kSyncMs = 10;
+
+    explicit SlowDisk(WorkstationRun& run) : hold_(run.Folder() + "/disk-hold") {
+        fd_ = ::open(hold_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_GE(fd_, 0) << hold_;
+        std::vector<std::string> environment = run.Environment();
+        for (std::string& entry : environment)
+            if (entry.starts_with("ASAN_OPTIONS="))
+                entry += ":verify_asan_link_order=0";
+        environment.push_back("LD_PRELOAD=" + TOVRIK_SLOW_SYNC_PATH);
+        environment.push_back("TOVRIK_SLOW_SYNC_FILE=" + run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+        environment.push_back("TOVRIK_SLOW_SYNC_MS=" + std::to_string(kSyncMs));
+        environment.push_back("TOVRIK_SLOW_SYNC_HOLD=" + hold_);
+        // The program stops itself as its window has gone, before it lets its log go.
+        environment.push_back("TOVRIK_TEST_HOLD=window-gone");
+        run.SetProgramEnvironment(environment);
+    }
+    ~SlowDisk() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SlowDisk(const SlowDisk&) = delete;
+    SlowDisk& operator=(const SlowDisk&) = delete;
+
+    void Hold() { ASSERT_EQ(::flock(fd_, LOCK_EX), 0); }
+    void LetGo() { ASSERT_EQ(::flock(fd_, LOCK_UN), 0); }
+
+private:
+    std::string hold_;
+    int fd_ = -1;
+};
+
+// The quote screen is live when the server sends a thousand malformed updates of it at once: the
+// view refuses each with a line in the log. The disk under the log takes 10 ms a sync and is held
+// from before them until the program, quitting, has its window gone: then the logger has its
+// bound, 3 s after the closes' time, for a thousand lines and the quit's own, which a sync a line
+// would take 10 s to write. Every line is written, the end's last, and nothing is said lost.
+TEST(QuitEndE2eTest, AFloodOfRefusedUpdatesOnASlowDiskIsLoggedWholeWithTheQuitsOwnLinesLast) {
+    constexpr int kMalformed = 1000;
+    constexpr const char* kRefused = "Image update refused: a malformed incremental update of image";
+    WorkstationRun run;
+    SlowDisk disk(run);
+    ASSERT_TRUE(run.StartServer({"--commands", run.Folder() + "/commands"})) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", std::to_string(kFloodedScreen) + ":1"})) << run.ProgramOutput();
+    LogOn(run);
+    const ShownView quote = LiveViewOf(run, kFloodedScreen);
+    ASSERT_GT(quote.updates, 0);
+
+    ASSERT_NO_FATAL_FAILURE(disk.Hold());
+    // A good update after them: once the view has taken it, it has refused every one before.
+    ASSERT_NO_FATAL_FAILURE(TellServer(run, {"malformed " + std::to_string(kMalformed), "flood 1"}));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViewOf(run, kFloodedScreen).updates > quote.updates; }))
+        << "the good update after the malformed ones: " << ::testing::PrintToString(run.Ask("views"));
+    const pid_t program = run.GetProgramPid();
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return ProcessState(program) == 'T'; }))
+        << "the quit program did not come to the end of its window; its state: " << ProcessState(program);
+    ASSERT_NO_FATAL_FAILURE(disk.LetGo());
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+    const std::optional<int> code = run.WaitForProgramExit(seconds(30));
+    ASSERT_TRUE(code.has_value()) << "the program still runs 30 s after the quit";
+    EXPECT_EQ(*code, 0) << run.ProgramOutput();
+
+    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    const std::vector<std::string> lines = Lines(log);
+    EXPECT_EQ(CountLines(lines, kRefused), static_cast<size_t>(kMalformed));
+    for (const char* end : kEndLines)
+        EXPECT_TRUE(Contains(lines, end)) << end;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(kEndLines[std::size(kEndLines) - 1]), std::string::npos) << lines.back();
+    EXPECT_EQ(run.ProgramOutput().find("not yet written"), std::string::npos) << run.ProgramOutput();
 }
 
 } // namespace

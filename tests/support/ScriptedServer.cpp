@@ -1149,6 +1149,16 @@ bool ScriptedServer::SendHostile(const std::string& kind) {
     return true;
 }
 
+int ScriptedServer::SendMalformedUpdates(int count) {
+    Lock guard(lock_);
+    int sent = 0;
+    for (auto& image : images_) {
+        for (int i = 0; i < count; ++i, ++sent)
+            SendToLoggedOn(*image->MakeMalformedUpdate(ServerTime()));
+    }
+    return sent;
+}
+
 int ScriptedServer::RunUpdateStep(const std::vector<ScriptStep>& steps) {
     Lock guard(lock_);
     int sent = 0;

@@ -249,6 +249,9 @@ public:
     // by 1,000,000 rows), "unended" (an update of every image without its end mark). False for
     // an unknown kind.
     bool SendHostile(const std::string& kind);
+    // Sends count malformed incremental updates of every image (ServedImage::MakeMalformedUpdate);
+    // how many were sent.
+    int SendMalformedUpdates(int count);
 
     // Persistent objects by class and GUID, each with a name and the id of the user it belongs to.
     // A retrieve of the zero GUID with selector -1 lists the class's objects (ResultIsList); an

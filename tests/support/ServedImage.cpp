@@ -145,6 +145,19 @@ ServedImage::MakeRawIncrementalUpdate(uint32_t stamp, const std::vector<uint8_t>
     return message;
 }
 
+std::unique_ptr<ImageUpdateMessage> ServedImage::MakeMalformedUpdate(uint32_t stamp) {
+    // A record of a field that claims more bytes than the message holds.
+    constexpr int32_t kClaimedBytes = 1000;
+    BufferStream records(0, true);
+    MemberwisePack pack(&records);
+    pack.WriteInt(fields_->GetFieldCount() > 0 ? fields_->GetFieldAt(0)->GetId() : 1);
+    pack.WriteInt(kClaimedBytes);
+    const std::vector<uint8_t> bytes(records.GetBuffer(), records.GetBuffer() + records.GetSize());
+    std::unique_ptr<ImageUpdateMessage> update = MakeRawIncrementalUpdate(stamp, bytes);
+    --sequence_;
+    return update;
+}
+
 std::unique_ptr<ImageUpdateMessage> ServedImage::MakeIncrementalUpdate(uint32_t stamp) {
     return MakeUpdate(ImageUpdateMessage::kIncrementalUpdate, stamp);
 }

@@ -56,6 +56,10 @@ public:
     // The next incremental update in sequence, carrying the given record bytes as they are.
     std::unique_ptr<ImageUpdateMessage> MakeRawIncrementalUpdate(uint32_t stamp,
                                                                  const std::vector<uint8_t>& records);
+    // The next incremental update in sequence, its first record cut short: a client applies
+    // nothing of it. It takes no sequence number, as from a server that sends one broken update
+    // again and again, so that a client meets each at the number it expects.
+    std::unique_ptr<ImageUpdateMessage> MakeMalformedUpdate(uint32_t stamp);
     // Loses one sequence number, as a dropped update would.
     void SkipSequence() { ++sequence_; }
     // Field values a client sent (an image record stream), each group it sent marked changed;

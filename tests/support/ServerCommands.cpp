@@ -134,6 +134,9 @@ std::string RunServerCommand(ScriptedServer& server, const std::string& line) {
                 server.SendIncrementalUpdate(guid);
         return images.empty() ? "none" : "ok";
     }
+    if (name == "malformed" && numbered)
+        // Each refused by the client with a line in its log.
+        return server.SendMalformedUpdates(static_cast<int>(number)) > 0 ? "ok" : "none";
     if (name == "owner" && words.size() == 2)
         return server.SetOwnerOfAll(words[1] == "-" ? std::string() : words[1]) ? "ok" : "none";
     if (name == "pend" && words.size() == 1) {

@@ -42,6 +42,8 @@ class ScriptedServer;
 //   hold                     the answer to the next image request waits, with what follows it
 //   release                  what was held goes out; answers the number of messages
 //   flood <count>            every image sent <count> incremental updates at once
+//   malformed <count>        every image sent <count> malformed incremental updates at the
+//                            sequence number it expects next
 //   mistype <field>          full updates carry the field's value as a double whatever its type,
 //                            one sent to each image at once; 0 ends it; answers the images sent one
 // The answer: "ok", "none" when there was nothing to act on, a number where said, or "ERR <why>".

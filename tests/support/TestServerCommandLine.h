@@ -51,7 +51,7 @@ inline constexpr const char* kTestServerUsage =
     "  --transcript FILE    add every message received to FILE, one line each\n"
     "  --commands FILE      run the commands appended to FILE (end, drop, restart, refuse,\n"
     "                       refuse-logons, accept-logons, unanswered-logons, silent, pend,\n"
-    "                       stale, create, start, hold, release, mistype, flood), answering\n"
+    "                       stale, create, start, hold, release, mistype, flood, malformed), answering\n"
     "                       each in FILE.done\n"
     "  --screens DIR        serve the Screen*.sif files of DIR (default: the fixture screens)\n"
     "  --user NAME          the user who may log on (default: trader)\n"

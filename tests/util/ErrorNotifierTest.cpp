@@ -268,7 +268,8 @@ TEST(ErrorNotifierTest, ItsEndDoesNotWaitForAHeldSinkNorFreeWhatItsThreadStillUs
     EXPECT_TRUE(endedInTime) << "the logger's end waited for its held sink";
     WaitForEvent(ownedGone, "the logger's thread to finish and let its destinations go");
     EXPECT_EQ(held.written.load(), 2);
-    EXPECT_NE(said.find("did not end within 100 ms"), std::string::npos) << said;
+    // Both records: the one in the sink's hands and the one behind it.
+    EXPECT_NE(said.find("did not end within 100 ms, with 2 log records not yet written"), std::string::npos) << said;
 }
 
 TEST(ErrorNotifierTest, AFailingOrThrowingSinkIsReportedOnStandardOutputAndOthersAreServed) {

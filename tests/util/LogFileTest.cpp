@@ -117,6 +117,20 @@ TEST_F(LogFileTest, ALineIsTheTimeTheThreadAndTheTextEndingInCrLf) {
                                   "07/20/18 21:05:07.123 Thrd(1234)  second\r\n");
 }
 
+TEST_F(LogFileTest, ABatchIsItsRecordsLinesInTheirOrder) {
+    {
+        LogFile log(logPath_, false, 0, 0, 0, 0, false);
+        ASSERT_TRUE(log.IsReady());
+        const ErrorInfo first = Record("TIMER: x");
+        const ErrorInfo second = Record("", ENOENT);
+        const ErrorInfo third = Record("third");
+        EXPECT_TRUE(log.WriteBatch({&first, &second, &third}));
+    }
+    EXPECT_EQ(ReadFile(logPath_), "07/20/18 21:05:07.123 Thrd(1234)  TIMER: x\r\n"
+                                  "07/20/18 21:05:07.123 Thrd(1234)  No such file or directory\r\n"
+                                  "07/20/18 21:05:07.123 Thrd(1234)  third\r\n");
+}
+
 TEST_F(LogFileTest, MultiProcessLinesCarryTheProcessTag) {
     {
         LogFile log(logPath_, true, 0, 0, 0, 0, true);

@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <sys/socket.h>
@@ -556,6 +557,15 @@ bool TestControlServer::Listen(const std::string& path, uint32_t acceptedUid) {
 
 std::vector<std::string> TestControlServer::Execute(std::string_view line) {
     return impl_->Execute(line);
+}
+
+void TestControlServer::HoldAt(std::string_view point) {
+#ifdef TOVRIK_TEST_CONTROL
+    if (const char* held = std::getenv("TOVRIK_TEST_HOLD"); held && point == held)
+        ::raise(SIGSTOP);
+#else
+    (void)point;
+#endif
 }
 
 std::string TestControlServer::RequestedPath() {

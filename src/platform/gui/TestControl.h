@@ -65,6 +65,9 @@ public:
     // The socket path the environment names, empty when this build has no test control or the
     // variable is unset.
     static std::string RequestedPath();
+    // When this build has test control and TOVRIK_TEST_HOLD names the point, the process stops
+    // itself there (SIGSTOP), so that a test finds it held at that point, until SIGCONT.
+    static void HoldAt(std::string_view point);
 
 private:
     struct Impl;
