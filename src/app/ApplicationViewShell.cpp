@@ -1,6 +1,7 @@
 #include "app/ApplicationViewShell.h"
 
 #include "app/ImageChildFrame.h"
+#include "app/ImageArea.h"
 #include "app/BaseApp.h"
 #include "app/MainWindow.h"
 #include "views/BaseFrame.h"
@@ -73,8 +74,12 @@ bool ApplicationViewShell::AddImageWindow(ImageUI* view, int tab, clsWorkspaceIm
     }
     if (!workspaces->AddImageWindow(window, tab, configuration))
         return false;
-    // Only the current tab's windows show.
-    frame->ShowWindow(workspaces->FindTabOfWindow(window) == workspaces->GetCurrentTab());
+    // Only the current tab's windows show. A frame shows and becomes the screen in use as it is
+    // made: one of another tab, as a workspace opens it behind the tab in front, hands that on.
+    const bool shown = workspaces->FindTabOfWindow(window) == workspaces->GetCurrentTab();
+    frame->ShowWindow(shown);
+    if (!shown)
+        ImageArea::HandOn(*frame, ImageArea::Leave::Hidden);
     return true;
 }
 

@@ -65,8 +65,9 @@ bool FloatingChildFrame::IsOnTop() const {
 void FloatingChildFrame::OnNcActivate(bool active) {
     // Only the activation moves the active screen: the toolbar window, a dialog or a popup editor
     // taking the keyboard leaves the screen the one the main frame's commands act on. The window
-    // is in front already; lifting it again would have it activated anew.
-    if (!active || GetActiveImageFrame() == this)
+    // is in front already; lifting it again would have it activated anew. The window manager's
+    // activation of a window shown as it was made may come once its tab has hidden it again.
+    if (!active || GetActiveImageFrame() == this || !IsWindowVisible())
         return;
     MakeActive();
     BecomeMainFramesChild();

@@ -404,10 +404,13 @@ void Window::MoveWindow(const RECT& rect) {
         ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y});
     if (!parent_ && dialogFrame_)
         widget_->setFixedSize(geometry.size());
-    if (IsPlacedOuter())
+    if (IsPlacedOuter()) {
         PlaceOuter(*widget_, geometry, pendingOuterSize_);
-    else
-        widget_->setGeometry(geometry);
+        return;
+    }
+    if (widget_->HeldPlace())
+        widget_->MoveHeld(geometry);
+    widget_->setGeometry(geometry);
 }
 
 bool Window::IsPlacedOuter() const {
@@ -444,7 +447,9 @@ RECT Window::GetClientRect() const {
 RECT Window::GetWindowRect() const {
     if (!widget_)
         return RECT{};
-    RECT rect = FromQRect(IsPlacedOuter() ? widget_->frameGeometry() : widget_->geometry());
+    RECT rect = FromQRect(IsPlacedOuter()          ? widget_->frameGeometry()
+                          : widget_->HeldPlace() ? *widget_->HeldPlace()
+                                                 : widget_->geometry());
     if (parent_ && widget_->parentWidget()) {
         const POINT origin = parent_->childOrigin_;
         rect = RECT{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
@@ -524,8 +529,17 @@ void Window::SetChildOrigin(POINT origin) {
 }
 
 void Window::ShowWindow(bool show) {
-    if (widget_)
-        widget_->setVisible(show);
+    if (!widget_)
+        return;
+    if (widget_->isWindow() && !IsPlacedOuter()) {
+        if (!show && widget_->isVisible())
+            widget_->HoldPlace();
+        else if (show && !widget_->isVisible() && widget_->HeldPlace()) {
+            widget_->ShowHeld();
+            return;
+        }
+    }
+    widget_->setVisible(show);
 }
 
 bool Window::IsWindowVisible() const {
@@ -746,7 +760,7 @@ void Window::ShowRestored() {
 }
 
 RECT Window::GetNormalWindowRect() const {
-    if (IsIconic() && widget_->normalGeometry().isValid())
+    if (IsIconic() && !widget_->HeldPlace() && widget_->normalGeometry().isValid())
         return FromQRect(widget_->normalGeometry());
     return GetWindowRect();
 }
@@ -1172,9 +1186,31 @@ void WindowWidget::ShowMinimizedWhenShown() {
     showMinimized();
 }
 
+void WindowWidget::HoldPlace() {
+    if (!heldPlace_)
+        heldPlace_ = geometry();
+}
+
+void WindowWidget::ShowHeld() {
+    // Moved while minimised, the window would be shown normal.
+    if (!isMinimized() && geometry() != *heldPlace_)
+        setGeometry(*heldPlace_);
+    setVisible(true);
+    // The window manager is done with the window once the window system exposes it. A window
+    // shown minimised is exposed only when it is brought back; it holds its place until then.
+    if (QWindow* native = windowHandle())
+        native->installEventFilter(this);
+}
+
 bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
+        if (heldPlace_) {
+            const QRect held = *heldPlace_;
+            heldPlace_.reset();
+            if (geometry() != held)
+                setGeometry(held);
+        }
         if (minimizePending_) {
             minimizePending_ = false;
             showMinimized();

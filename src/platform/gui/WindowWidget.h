@@ -6,7 +6,10 @@
 #include "platform/gui/KeyTranslation.h"
 
 #include <QKeyEvent>
+#include <QRect>
 #include <QWidget>
+
+#include <optional>
 
 namespace TheTovrik::platform {
 
@@ -27,6 +30,15 @@ public:
     // Minimised, waiting for the window system to show the window; a restore takes that back.
     bool IsMinimizePending() const { return minimizePending_; }
     void CancelPendingMinimize() { minimizePending_ = false; }
+    // Hidden, and shown again, a top-level window is taken on anew by the window manager, which
+    // may report a place of its own making on the way (openbox: the corner of the frame it has
+    // yet to place, 0, 0) while the window stays where it was. From its hiding until the window
+    // system has shown it again, the window's place is the one it had, or the one it is moved to;
+    // once shown, a report that differs is put right.
+    void HoldPlace();
+    void ShowHeld();
+    const std::optional<QRect>& HeldPlace() const { return heldPlace_; }
+    void MoveHeld(const QRect& place) { heldPlace_ = place; }
     // Maximises the top-level window. Until the window manager shows it maximised, a normal state
     // it reports is the one before the maximise.
     void ShowMaximizedAsAsked();
@@ -74,6 +86,7 @@ private:
 
     Window* owner_;
     bool minimizePending_ = false;
+    std::optional<QRect> heldPlace_;
     bool maximizePending_ = false;
     QSize sizeBeforeMaximize_;
     // Takes the pending maximise as done once the window shows maximised, then lets the window
