@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -208,17 +209,54 @@ void LogOnUnderAWindowManager(WorkstationRun& run) {
     LogOn(run);
 }
 
+namespace {
+
+// The process an X display's lock file names; 0 without one.
+pid_t DisplayLockOwner(const std::string& number) {
+    std::istringstream text(ReadWholeFile("/tmp/.X" + number + "-lock"));
+    pid_t pid = 0;
+    text >> pid;
+    return pid;
+}
+
+// Whether a live X server holds the display. The lock and socket of one that was killed are taken
+// away, so that killed servers of earlier runs do not use the numbers up.
+bool IsDisplayTaken(const std::string& number) {
+    namespace fs = std::filesystem;
+    const std::string lock = "/tmp/.X" + number + "-lock";
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    if (!fs::exists(lock) && !fs::exists(socket))
+        return false;
+    const pid_t owner = DisplayLockOwner(number);
+    if (owner > 0 && (::kill(owner, 0) == 0 || errno != ESRCH))
+        return true;
+    // A lock without a number may be one being written; a socket without a lock, a server starting.
+    if (owner <= 0)
+        return true;
+    std::error_code ignored;
+    fs::remove(lock, ignored);
+    fs::remove(socket, ignored);
+    return false;
+}
+
+} // namespace
+
 OwnXServer::OwnXServer(const std::string& folder, bool windowManager) {
     namespace fs = std::filesystem;
     std::string display;
     for (int number = 800; number < 900 && display.empty(); ++number) {
         const std::string n = std::to_string(number);
-        if (fs::exists("/tmp/.X11-unix/X" + n) || fs::exists("/tmp/.X" + n + "-lock"))
+        if (IsDisplayTaken(n))
             continue;
         if (!server_.Start({"/usr/bin/Xvfb", ":" + n, "-nolisten", "tcp", "-screen", "0", "1280x1024x24"}, {},
                            folder + "/xvfb.log"))
             return;
-        if (WorkstationRun::WaitUntil([&] { return fs::exists("/tmp/.X11-unix/X" + n) || !server_.IsRunning(); }) &&
+        // Another test may have started a server on the same number at the same time: the display
+        // is ours once the lock names our server.
+        if (WorkstationRun::WaitUntil([&] {
+                return (DisplayLockOwner(n) == server_.GetPid() && fs::exists("/tmp/.X11-unix/X" + n)) ||
+                       !server_.IsRunning();
+            }) &&
             server_.IsRunning())
             display = ":" + n;
     }
@@ -235,6 +273,14 @@ OwnXServer::OwnXServer(const std::string& folder, bool windowManager) {
     if (WorkstationRun::WaitUntil([&] { return fs::exists(ready) || !windowManager_.IsRunning(); }) &&
         windowManager_.IsRunning())
         display_ = display;
+}
+
+OwnXServer::~OwnXServer() {
+    // Ended so, the server takes its lock and socket away itself.
+    for (ChildProcess* process : {&windowManager_, &server_}) {
+        process->Signal(SIGTERM);
+        process->WaitForExit(std::chrono::seconds(5));
+    }
 }
 
 void RunUnderTheWindowManager(WorkstationRun& run, const OwnXServer& x) {

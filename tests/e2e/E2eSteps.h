@@ -68,6 +68,9 @@ bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWi
 class OwnXServer {
 public:
     explicit OwnXServer(const std::string& folder, bool windowManager = false);
+    ~OwnXServer();
+    OwnXServer(const OwnXServer&) = delete;
+    OwnXServer& operator=(const OwnXServer&) = delete;
     // Empty when the server, or the window manager asked for, could not be started.
     const std::string& Display() const { return display_; }
 
