@@ -37,6 +37,15 @@ constexpr const char* kEachUndelivered[] = {"PostMessage FAILED", "dropped a rec
 constexpr const char* kEndLines[] = {"TCPSocket::CloseIT Called", "Stop: method called on thread BC at:",
                                      "Stop: method called on thread Stderr Msg Monitor"};
 
+// Lets the held program go on, waits for its clean end and gives its process log.
+std::string EndTheHeldProgram(WorkstationRun& run, pid_t program) {
+    EXPECT_EQ(::kill(program, SIGCONT), 0);
+    const std::optional<int> code = run.WaitForProgramExit(seconds(30));
+    EXPECT_TRUE(code.has_value()) << "the program still runs 30 s after the quit";
+    EXPECT_EQ(code.value_or(0), 0) << run.ProgramOutput();
+    return ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+}
+
 // The quote screen is live while the server floods it with updates, ten thousand a second. The user
 // confirms the quit, whose save of "Last" the server leaves unanswered, and the program is held, as
 // a machine whose cores are busy holds it, for longer than the quit waits for that save, while the
@@ -68,12 +77,8 @@ TEST(QuitEndE2eTest, UpdatesArrivingAfterTheWindowHasGoneAreToldInOneLineAndTheE
     // seconds of updates waiting on its line: the hold is the program's own time bound, not a wait
     // for something to happen.
     std::this_thread::sleep_until(saved + kQuitSaveWait + seconds(1));
-    ASSERT_EQ(::kill(program, SIGCONT), 0);
-    const std::optional<int> code = run.WaitForProgramExit(seconds(30));
-    ASSERT_TRUE(code.has_value()) << "the program still runs 30 s after the quit";
-    EXPECT_EQ(*code, 0) << run.ProgramOutput();
-
-    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    const std::string log = EndTheHeldProgram(run, program);
+    ASSERT_FALSE(HasFailure());
     const std::vector<std::string> lines = Lines(log);
     for (const char* each : kEachUndelivered)
         EXPECT_EQ(CountLines(lines, each), 0u) << each << "\n" << log;
@@ -146,12 +151,8 @@ TEST(QuitEndE2eTest, AFloodOfRefusedUpdatesOnASlowDiskIsLoggedWholeWithTheQuitsO
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return ProcessState(program) == 'T'; }))
         << "the quit program did not come to the end of its window; its state: " << ProcessState(program);
     ASSERT_NO_FATAL_FAILURE(disk.LetGo());
-    ASSERT_EQ(::kill(program, SIGCONT), 0);
-    const std::optional<int> code = run.WaitForProgramExit(seconds(30));
-    ASSERT_TRUE(code.has_value()) << "the program still runs 30 s after the quit";
-    EXPECT_EQ(*code, 0) << run.ProgramOutput();
-
-    const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    const std::string log = EndTheHeldProgram(run, program);
+    ASSERT_FALSE(HasFailure());
     const std::vector<std::string> lines = Lines(log);
     EXPECT_EQ(CountLines(lines, kRefused), static_cast<size_t>(kMalformed));
     for (const char* end : kEndLines)
