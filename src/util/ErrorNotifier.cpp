@@ -251,6 +251,24 @@ size_t ErrorNotifier::Queue::GetUnwrittenCount() {
     return static_cast<size_t>(GetQueueLength()) + heldCount_.load(std::memory_order_relaxed);
 }
 
+namespace {
+
+// A sink's failure is said on standard output, where the log file says its own.
+template <class Call> void TellSinkFailure(Call write) {
+    try {
+        if (!write()) {
+            std::string text = platform::SystemErrorText(static_cast<uint32_t>(errno));
+            platform::WriteStandardOutput(text.substr(0, ErrorNotifier::kErrorTextLimit) + "\n");
+        }
+    } catch (...) {
+        // A failing sink must not cost the other sinks their records, nor end the logger.
+        platform::WriteStandardOutput(
+            "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n");
+    }
+}
+
+} // namespace
+
 void ErrorNotifier::Queue::Route::Write(const std::vector<std::unique_ptr<ErrorInfo>>& records) const {
     if (!sink->WritesInBatches()) {
         for (const auto& record : records)
@@ -264,30 +282,12 @@ void ErrorNotifier::Queue::Route::Write(const std::vector<std::unique_ptr<ErrorI
             accepted.push_back(record.get());
     if (accepted.empty())
         return;
-    try {
-        if (!sink->WriteBatch(accepted)) {
-            std::string text = platform::SystemErrorText(static_cast<uint32_t>(errno));
-            platform::WriteStandardOutput(text.substr(0, kErrorTextLimit) + "\n");
-        }
-    } catch (...) {
-        platform::WriteStandardOutput(
-            "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n");
-    }
+    TellSinkFailure([&] { return sink->WriteBatch(accepted); });
 }
 
 void ErrorNotifier::Queue::Route::Write(const ErrorInfo& record) const {
-    if (!Accepts(record))
-        return;
-    try {
-        if (!sink->Write(record)) {
-            std::string text = platform::SystemErrorText(static_cast<uint32_t>(errno));
-            platform::WriteStandardOutput(text.substr(0, kErrorTextLimit) + "\n");
-        }
-    } catch (...) {
-        // A failing sink must not cost the other sinks their records, nor end the logger.
-        platform::WriteStandardOutput(
-            "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n");
-    }
+    if (Accepts(record))
+        TellSinkFailure([&] { return sink->Write(record); });
 }
 
 bool ErrorNotifier::Queue::Route::Accepts(const ErrorInfo& record) const {
