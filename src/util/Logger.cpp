@@ -49,6 +49,18 @@ LogSink* Resolve(LogSink* sink) {
 // the installation makes every running thread of the process pass a full barrier instead
 // (membarrier), which it can afford as it is rare. Until that is set up, callers pass the barrier
 // themselves.
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer knows no fences: there the mark and the looks at it are sequentially consistent
+// operations instead, which order them alike at a cost only a test build pays.
+constexpr std::memory_order kMarkOrder = std::memory_order_seq_cst;
+constexpr std::memory_order kLookOrder = std::memory_order_seq_cst;
+
+void CallerBarrier() {}
+void InstallerBarrier() {}
+#else
+constexpr std::memory_order kMarkOrder = std::memory_order_relaxed;
+constexpr std::memory_order kLookOrder = std::memory_order_acquire;
+
 std::atomic<bool> callersSkipBarrier{false};
 
 bool ExpeditedBarriers() {
@@ -75,6 +87,7 @@ void InstallerBarrier() {
         (void)::syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
     std::atomic_thread_fence(std::memory_order_seq_cst);
 }
+#endif
 
 // One thread's mark: the sink it is inside, or null. A line of its own, so that threads logging at
 // once do not share one.
@@ -153,9 +166,9 @@ template <class Call> [[gnu::noinline]] auto CallSinkSlowly(Call call) {
     }
     LogSink* sink = Resolve(currentSink.load(std::memory_order_acquire));
     for (;;) {
-        mark->inside.store(sink, std::memory_order_relaxed);
+        mark->inside.store(sink, kMarkOrder);
         CallerBarrier();
-        LogSink* const now = Resolve(currentSink.load(std::memory_order_acquire));
+        LogSink* const now = Resolve(currentSink.load(kLookOrder));
         if (now == sink)
             break;
         sink = now;
@@ -175,9 +188,9 @@ template <class Call> auto CallSink(Call call) {
     LogSink* const sink = currentSink.load(std::memory_order_acquire);
     if (!mark || !sink || mark->inside.load(std::memory_order_relaxed)) [[unlikely]]
         return CallSinkSlowly(call);
-    mark->inside.store(sink, std::memory_order_relaxed);
+    mark->inside.store(sink, kMarkOrder);
     CallerBarrier();
-    if (currentSink.load(std::memory_order_acquire) != sink) [[unlikely]] {
+    if (currentSink.load(kLookOrder) != sink) [[unlikely]] {
         mark->inside.store(nullptr, std::memory_order_release);
         return CallSinkSlowly(call);
     }
@@ -193,7 +206,7 @@ bool IsAnyCallInside(const LogSink* sink) {
         return true;
     std::lock_guard guard(marksLock);
     for (const CallMark* mark = marks; mark; mark = mark->next)
-        if (mark->inside.load(std::memory_order_acquire) == sink)
+        if (mark->inside.load(kLookOrder) == sink)
             return true;
     return false;
 }
