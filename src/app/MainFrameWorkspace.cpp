@@ -86,7 +86,9 @@ void MainFrame::EnableWorkspaceCommands(bool enable) {
 }
 
 void MainFrame::SetStatusText(const std::string& text) {
-    BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kTextPane, text);
+    // The frame's own message pane: the clock's pane is written anew every second, and a save's
+    // outcome shown there was gone before the user could read it.
+    BaseStatusBar::GetInstance().SetPaneTextAndTip(BaseStatusBar::kMessagePane, text);
 }
 
 void MainFrame::PostCloseAtOnce() {

@@ -9,6 +9,7 @@
 #include "app/TovrikApp.h"
 #include "app/TovrikDocTemplate.h"
 #include "app/TovrikImageView.h"
+#include "app/WorkspaceCommands.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceSite.h"
 #include "app/WorkstationSettings.h"
@@ -273,6 +274,21 @@ TEST_F(MainFrameTest, PrivateMessagesReachTheStatusBarAndTheProbe) {
     EXPECT_EQ(BaseStatusBar::GetInstance().GetPaneIcon(BaseStatusBar::kConnectionPane),
               BaseStatusBar::kIconNegotiating);
     EXPECT_EQ(frame_->SendMessage(MainFrameMessage::InstanceProbe), 0);
+}
+
+// A workspace save's word stays in the bar past the clock's next tick, which writes its own pane anew.
+TEST_F(MainFrameTest, AWorkspaceSavesWordOutlastsTheClocksTick) {
+    WorkspaceSite* site = WorkspaceSite::Get();
+    ASSERT_NE(site, nullptr);
+    for (const char* text : {SaveWorkspaceCommandChain::kSavingText, SaveWorkspaceCommandChain::kSavedText}) {
+        SCOPED_TRACE(text);
+        site->SetStatusText(text);
+        BaseStatusBar::GetInstance().RefreshText();
+        std::vector<std::string> panes;
+        for (int pane = 0; pane < BaseStatusBar::kPaneCount; ++pane)
+            panes.push_back(BaseStatusBar::GetInstance().GetPaneText(pane));
+        EXPECT_TRUE(std::find(panes.begin(), panes.end(), text) != panes.end()) << ::testing::PrintToString(panes);
+    }
 }
 
 TEST_F(MainFrameTest, TheDownloadProgressWindowCountsAndCancelStopsTheDownload) {

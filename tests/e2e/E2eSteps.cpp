@@ -3,6 +3,7 @@
 #include "app/FrameMetrics.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/MessageBoxLayout.h"
+#include "dialogs/WorkspaceLayouts.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,17 @@ std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids) {
             return window.hwnd;
     }
     return {};
+}
+
+std::string OpenSaveWorkspaceDialog(WorkstationRun& run) {
+    constexpr int kSaveWorkspaceCommand = 32804;
+    std::string dialog;
+    EXPECT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)), std::vector<std::string>{"OK"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
+        return !dialog.empty();
+    })) << "the Save Workspace dialog: " << ::testing::PrintToString(run.Ask("windows"));
+    return dialog;
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& text) {

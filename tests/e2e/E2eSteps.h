@@ -29,6 +29,8 @@ std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids);
 bool Contains(const std::vector<std::string>& lines, const std::string& text);
 // How many of the lines hold the text.
 size_t CountLines(const std::vector<std::string>& lines, const std::string& text);
+// Runs Save Workspace from the menu: its dialog once shown; empty, with a failure, when none comes.
+std::string OpenSaveWorkspaceDialog(WorkstationRun& run);
 // The view of the screen once its first full update is in; empty, with a failure, when none comes.
 ShownView LiveViewOf(WorkstationRun& run, int screen);
 // Opens an image of the screen once the server's catalogue, which follows the logon, holds it.

@@ -498,7 +498,6 @@ TEST(InputScreensE2eTest, MinimisedScreensStayMinimisedAcrossAChangeOfMode) {
 // beside the other.
 TEST(InputScreensE2eTest, NoCaptionBarLiesOnAnotherAfterALoadOrAStart) {
     constexpr int kLoadWorkspaceCommand = 32777;
-    constexpr int kSaveWorkspaceCommand = 32804;
     constexpr const char* kSaved = "Save workspace succeeded";
     const struct {
         const char* what;
@@ -557,17 +556,18 @@ TEST(InputScreensE2eTest, NoCaptionBarLiesOnAnotherAfterALoadOrAStart) {
             continue;
         }
 
-        ASSERT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)),
-                  std::vector<std::string>{"OK"});
-        std::string dialog;
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-            dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
-            return !dialog.empty();
-        })) << "the Save Workspace dialog";
+        const std::string dialog = OpenSaveWorkspaceDialog(run);
+        ASSERT_FALSE(dialog.empty());
         ASSERT_TRUE(run.TypeIntoField(dialog, SaveWorkspaceLayout::kWorkspaceName, "Z"));
+        // Enter has taken the name and closed its editor before OK is pressed.
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            const std::optional<ShownField> name = run.Field(dialog, SaveWorkspaceLayout::kWorkspaceName);
+            return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && name && name->text == "Z";
+        })) << "the name taken: " << ::testing::PrintToString(run.Ask("fields " + dialog));
         ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
         ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), kSaved); }))
-            << ::testing::PrintToString(run.Status());
+            << ::testing::PrintToString(run.Status()) << "\nboxes: " << ::testing::PrintToString(run.Ask("boxes"))
+            << "\ntranscript: " << ::testing::PrintToString(run.Transcript());
         for (const ShownView* view : {&quotes, &controls}) {
             ASSERT_TRUE(ClickMinimiseBox(run, view->frame, FrameMetrics::kMinimizedWidth));
             ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !IsMinimised(run, view->frame); }))

@@ -447,13 +447,8 @@ void StartWithTheQuoteScreenAndItsWorkspaceList(WorkstationRun& run) {
 
 // Save Workspace from the menu, its dialog's OK taking the name it offers.
 void SaveTheWorkspaceAsOffered(WorkstationRun& run) {
-    constexpr int kSaveWorkspaceCommand = 32804;
-    ASSERT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)), std::vector<std::string>{"OK"});
-    std::string dialog;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
-        return !dialog.empty();
-    })) << "no Save Workspace dialog came";
+    const std::string dialog = OpenSaveWorkspaceDialog(run);
+    ASSERT_FALSE(dialog.empty());
     ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
 }
 
