@@ -178,6 +178,14 @@ bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWi
            std::vector<std::string>{"OK"};
 }
 
+void MinimiseByItsBox(WorkstationRun& run, const ShownView& view) {
+    const std::vector<int> place = FramePlace(run, view.frame);
+    ASSERT_EQ(place.size(), 8u);
+    ASSERT_TRUE(ClickMinimiseBox(run, view.frame, place[2] - place[0]));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsMinimised(run, view.frame); }))
+        << "screen " << view.screenId << " minimised";
+}
+
 void TellServer(WorkstationRun& run, const std::vector<std::string>& commands) {
     const std::string file = run.Folder() + "/commands";
     const size_t before = Lines(ReadWholeFile(file + ".done")).size();

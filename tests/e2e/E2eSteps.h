@@ -64,6 +64,8 @@ bool IsMinimised(WorkstationRun& run, const std::string& frame);
 bool IsFrameShown(WorkstationRun& run, const std::string& frame);
 // A click on the minimise box of an image frame that wide, which is the restore box of a caption bar.
 bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWidth);
+// Minimises the screen by its minimise box and waits until it is minimised.
+void MinimiseByItsBox(WorkstationRun& run, const ShownView& view);
 
 // An X server of the test's own (Xvfb), on a display above those the other tests take as unused,
 // with a window manager on it when asked (openbox).

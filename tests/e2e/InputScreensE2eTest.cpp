@@ -283,23 +283,16 @@ TEST(InputScreensE2eTest, MinimisedScreensHandOnTheActiveScreenAndKeepToTheBotto
     }
     for (const ShownView& view : views)
         ASSERT_FALSE(view.frame.empty());
-    const auto minimise = [&](const ShownView& view) {
-        const std::vector<int> place = FramePlace(run, view.frame);
-        ASSERT_EQ(place.size(), 8u);
-        ASSERT_TRUE(ClickMinimiseBox(run, view.frame, place[2] - place[0]));
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsMinimised(run, view.frame); }))
-            << "screen " << view.screenId << " minimised";
-    };
     // The newest screen is in front of the other two shown.
-    ASSERT_NO_FATAL_FAILURE(minimise(views[0]));
+    ASSERT_NO_FATAL_FAILURE(MinimiseByItsBox(run, views[0]));
     EXPECT_EQ(ActiveFrames(run), (std::vector<std::string>{views[3].frame, views[3].frame}));
     ASSERT_EQ(run.Ask("command " + std::to_string(kCloseCommand)), std::vector<std::string>{"OK"});
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.Views().size() == 3; }))
         << ::testing::PrintToString(run.Ask("views"));
     EXPECT_TRUE(IsMinimised(run, views[0].frame));
-    ASSERT_NO_FATAL_FAILURE(minimise(views[1]));
+    ASSERT_NO_FATAL_FAILURE(MinimiseByItsBox(run, views[1]));
     EXPECT_EQ(ActiveFrames(run), (std::vector<std::string>{views[2].frame, views[2].frame}));
-    ASSERT_NO_FATAL_FAILURE(minimise(views[2]));
+    ASSERT_NO_FATAL_FAILURE(MinimiseByItsBox(run, views[2]));
     EXPECT_EQ(ActiveFrames(run), (std::vector<std::string>{views[2].frame, views[2].frame}));
 
     const std::vector<std::string> bars{views[0].frame, views[1].frame, views[2].frame};
@@ -518,15 +511,8 @@ TEST(InputScreensE2eTest, NoCaptionBarLiesOnAnotherAfterALoadOrAStart) {
         OpenScreen(run, Screens::kControlsScreen);
         ShownView controls = LiveViewOf(run, Screens::kControlsScreen);
         ASSERT_FALSE(quotes.frame.empty() || controls.frame.empty());
-        const auto minimise = [&](const ShownView& view) {
-            const std::vector<int> place = FramePlace(run, view.frame);
-            ASSERT_EQ(place.size(), 8u);
-            ASSERT_TRUE(ClickMinimiseBox(run, view.frame, place[2] - place[0]));
-            ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsMinimised(run, view.frame); }))
-                << "screen " << view.screenId << " minimised";
-        };
-        ASSERT_NO_FATAL_FAILURE(minimise(quotes));
-        ASSERT_NO_FATAL_FAILURE(minimise(controls));
+        ASSERT_NO_FATAL_FAILURE(MinimiseByItsBox(run, quotes));
+        ASSERT_NO_FATAL_FAILURE(MinimiseByItsBox(run, controls));
         ASSERT_TRUE(BarsInRowsAlongTheBottom(run, {quotes.frame, controls.frame}))
             << PlacesOf(run, {quotes.frame, controls.frame});
         if (c.quotesInFront) {
@@ -573,7 +559,7 @@ TEST(InputScreensE2eTest, NoCaptionBarLiesOnAnotherAfterALoadOrAStart) {
             ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !IsMinimised(run, view->frame); }))
                 << "screen " << view->screenId << " restored";
         }
-        ASSERT_NO_FATAL_FAILURE(minimise(controls));
+        ASSERT_NO_FATAL_FAILURE(MinimiseByItsBox(run, controls));
         ASSERT_TRUE(BarsInRowsAlongTheBottom(run, {controls.frame})) << PlacesOf(run, {controls.frame});
         // With one workspace saved, Load Workspace loads it without asking.
         ASSERT_EQ(run.Ask("command " + std::to_string(kLoadWorkspaceCommand)),
