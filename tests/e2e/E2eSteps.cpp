@@ -29,15 +29,20 @@ std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids) {
     return {};
 }
 
+std::string DialogOfCommand(WorkstationRun& run, int command, const std::vector<int>& ids, const char* what) {
+    std::string dialog;
+    EXPECT_EQ(run.Ask("command " + std::to_string(command)), std::vector<std::string>{"OK"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, ids);
+        return !dialog.empty();
+    })) << what << ": " << ::testing::PrintToString(run.Ask("windows"));
+    return dialog;
+}
+
 std::string OpenSaveWorkspaceDialog(WorkstationRun& run) {
     constexpr int kSaveWorkspaceCommand = 32804;
-    std::string dialog;
-    EXPECT_EQ(run.Ask("command " + std::to_string(kSaveWorkspaceCommand)), std::vector<std::string>{"OK"});
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
-        dialog = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk});
-        return !dialog.empty();
-    })) << "the Save Workspace dialog: " << ::testing::PrintToString(run.Ask("windows"));
-    return dialog;
+    return DialogOfCommand(run, kSaveWorkspaceCommand, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk},
+                           "the Save Workspace dialog");
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& text) {

@@ -31,6 +31,8 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text);
 size_t CountLines(const std::vector<std::string>& lines, const std::string& text);
 // Runs Save Workspace from the menu: its dialog once shown; empty, with a failure, when none comes.
 std::string OpenSaveWorkspaceDialog(WorkstationRun& run);
+// The dialog a main frame command shows, found by its fields' ids; what names it when none comes.
+std::string DialogOfCommand(WorkstationRun& run, int command, const std::vector<int>& ids, const char* what);
 // The view of the screen once its first full update is in; empty, with a failure, when none comes.
 ShownView LiveViewOf(WorkstationRun& run, int screen);
 // Opens an image of the screen once the server's catalogue, which follows the logon, holds it.

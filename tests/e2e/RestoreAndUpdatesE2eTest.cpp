@@ -86,13 +86,8 @@ void HoldTheRestore(WorkstationRun& run, ServerWithCommands& server) {
 
 // The open-image dialog shown by File > Open.
 std::string ShowOpenDialog(WorkstationRun& run) {
-    std::string dialog;
-    EXPECT_EQ(run.Ask("command " + std::to_string(kFileOpenCommand)), std::vector<std::string>{"OK"});
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
-        dialog = WindowWithFields(run, {OpenDialogLayout::kCreateNew, OpenDialogLayout::kFirstScreen});
-        return !dialog.empty();
-    })) << "the open-image dialog: " << ::testing::PrintToString(run.Ask("windows"));
-    return dialog;
+    return DialogOfCommand(run, kFileOpenCommand, {OpenDialogLayout::kCreateNew, OpenDialogLayout::kFirstScreen},
+                           "the open-image dialog");
 }
 
 // Picks the quote screen in the open-image dialog and creates a new image of it.
