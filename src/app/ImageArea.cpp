@@ -44,6 +44,10 @@ bool Holds(const RECT& outer, const RECT& inner) {
 
 } // namespace
 
+bool ImageArea::IsFreePlace(const RECT& place, const std::vector<RECT>& taken) {
+    return std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Overlap(other, place); });
+}
+
 RECT ImageArea::FirstFreePlace(const RECT& area, const std::vector<RECT>& taken) {
     const SIZE size{FrameMetrics::kMinimizedWidth, FrameMetrics::kCaptionHeight + 2 * FrameMetrics::kFrameBorder};
     const int columns = std::max(1, area.Width() / size.cx);
@@ -51,10 +55,8 @@ RECT ImageArea::FirstFreePlace(const RECT& area, const std::vector<RECT>& taken)
         const int left = area.left + (slot % columns) * size.cx;
         const int top = area.bottom - (slot / columns + 1) * size.cy;
         const RECT place{left, top, left + size.cx, top + size.cy};
-        const bool free =
-            std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Overlap(other, place); });
         // An area full of caption bars takes the next one over its top row.
-        if (free || top <= area.top)
+        if (IsFreePlace(place, taken) || top <= area.top)
             return place;
     }
 }
@@ -101,9 +103,7 @@ void ImageArea::KeepBars(const platform::Window& parent, const std::vector<platf
         const RECT now = bar.frame->GetWindowRect();
         const RECT wanted{after.left + bar.home.x, after.bottom - bar.home.y - now.Height(),
                           after.left + bar.home.x + now.Width(), after.bottom - bar.home.y};
-        const std::vector<RECT> taken = takenFor(bar.frame);
-        if (Holds(after, wanted) &&
-            std::none_of(taken.begin(), taken.end(), [&](const RECT& other) { return Overlap(other, wanted); })) {
+        if (Holds(after, wanted) && IsFreePlace(wanted, takenFor(bar.frame))) {
             placed.emplace_back(bar.frame, wanted);
             std::erase_if(movedBars, [&](const MovedBar& m) { return m.bar.Get() == bar.frame; });
         } else {

@@ -23,6 +23,8 @@ public:
     // The first place of a caption bar along the bottom of the area that none of `taken`
     // overlaps: from the left, rows upwards.
     static platform::RECT FirstFreePlace(const platform::RECT& area, const std::vector<platform::RECT>& taken);
+    // Whether a bar at `place` lies on none of `taken`.
+    static bool IsFreePlace(const platform::RECT& place, const std::vector<platform::RECT>& taken);
     // The caption bars of the frames minimised in the parent's image area, as that area changes
     // from `before` to `after`: each stays inside it, along its bottom.
     static void KeepBars(const platform::Window& parent, const std::vector<platform::FrameWnd*>& frames,

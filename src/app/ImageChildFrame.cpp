@@ -559,11 +559,7 @@ RECT ImageChildFrame::GetMinimizedRect() const {
     if (minimizedPlace_) {
         const RECT stored = FromStoredPlace(
             RECT{minimizedPlace_->x, minimizedPlace_->y, minimizedPlace_->x + size.cx, minimizedPlace_->y + size.cy});
-        const auto overlaps = [&stored](const RECT& other) {
-            return stored.left < other.right && other.left < stored.right && stored.top < other.bottom &&
-                   other.top < stored.bottom;
-        };
-        if (Inside(area, stored) && std::none_of(taken.begin(), taken.end(), overlaps))
+        if (Inside(area, stored) && ImageArea::IsFreePlace(stored, taken))
             return stored;
     }
     return ImageArea::FirstFreePlace(area, taken);
