@@ -3,6 +3,7 @@
 #include "../common/ReferencePicture.h"
 
 #include "controls/GridField.h"
+#include "dialogs/DialogServices.h"
 #include "dialogs/ItemSelectDialog.h"
 #include "dialogs/OpenImageLayouts.h"
 #include "fields/BaseField.h"
@@ -77,8 +78,11 @@ TEST(PrintChoiceTest, SubjectAndImageTextFollowTheScreensChosen) {
     }
 }
 
+// The program installs its dialog services (the OK and Cancel buttons' pictures among them) as it
+// starts, before it shows any dialog.
 class PrintDialogTest : public ::testing::Test {
 protected:
+    void SetUp() override { InstallDialogServices(); }
     void TearDown() override { platform::ModalLoop::SetScript(nullptr); }
     void Open() {
         dialog_ = std::make_unique<PrintDialog>(job_, nullptr);
@@ -152,6 +156,7 @@ TEST_F(PrintDialogTest, WithoutADefaultPrinterOkSaysSoAndTheDialogStaysForAnothe
 class PrintPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallDialogServices();
         ::setenv("TZ", "UTC", 1);
         ::tzset();
         ASSERT_TRUE(desk.Create(nullptr, RECT{0, 0, 1000, 600}, "desk", true));
