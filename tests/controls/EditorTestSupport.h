@@ -62,8 +62,9 @@ class EditorScreen : public FieldScreen<ValueField> {
 public:
     EditorScreen(int32_t type, bool smallEditors)
         : FieldScreen({0, 0, 1200, 900}, [type, smallEditors](FieldList* list) {
-              WriteProfileString(ValueField::kSmallWidgetsSection, "Regular", smallEditors ? "Y" : "N");
-              WriteProfileString(ValueField::kSmallWidgetsSection, "String", smallEditors ? "Y" : "N");
+              // Every kind of editor, so that what an earlier test left in the profile chooses none.
+              for (const char* kind : {"Regular", "Price", "Fraction", "Bondprice", "Date", "String"})
+                  WriteProfileString(ValueField::kSmallWidgetsSection, kind, smallEditors ? "Y" : "N");
               auto* made = new ValueField(5, list, type);
               made->SetBlankable(false);
               return made;
