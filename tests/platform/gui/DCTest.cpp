@@ -262,7 +262,10 @@ TEST(DCTest, AMegabyteTextIsShapedOnlyAroundWhatCanShow) {
 TEST(DCTest, ATextMeasuredAndDrawnAgainIsShapedOnce) {
     Canvas canvas(300, 40);
     canvas.dc->SelectFont(Font::Create(LOGFONT{15, FW_NORMAL, false, false, false, "Arial"}));
-    const std::string title = "Settlement price, once shaped";
+    // A text of its own each run: the shaped texts outlive a test, and a repeated run would find
+    // the last run's.
+    static int run = 0;
+    const std::string title = "Settlement price, once shaped " + std::to_string(++run);
     const RECT field{2, 2, 298, 20};
     const int64_t start = ShapedCharacterCount();
     const int width = canvas.dc->GetTextExtent(title).cx;
