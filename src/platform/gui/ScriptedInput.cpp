@@ -7,12 +7,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPointer>
+#include <QStyleHints>
 #include <QWindow>
 
 #include <cctype>
@@ -209,8 +211,14 @@ std::optional<WindowSystemPoint> WindowSystemPointOf(QWidget* widget, POINT poin
 }
 
 void LeftButtonAsWindowSystem(const WindowSystemPoint& at, bool down) {
+    // The window system stamps each event with its time, and takes a press at the place of the
+    // last one within the double-click interval for a double click. A scripted press is a single
+    // one: it comes an interval after the last. Without times every press at one place after the
+    // first, in however many clicks, tests and windows, made a double click.
+    static int time = 0;
+    time += down ? QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1 : 1;
     qt_handleMouseEvent(at.top, at.local, at.global, down ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
-                        down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, 0);
+                        down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, time);
 }
 
 } // namespace

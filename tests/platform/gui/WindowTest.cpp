@@ -747,6 +747,27 @@ TEST(WindowTest, APressIsToldWhenTheReleaseOfThePressBeforeWasSwallowedByAModalB
     ModalLoop::SetMainWindow(nullptr);
 }
 
+// A window that notes the left button's presses and double clicks.
+class ClickNotingWindow : public Window {
+public:
+    std::vector<std::string> clicks;
+    ~ClickNotingWindow() override { DestroyWindow(); }
+
+protected:
+    void OnLButtonDown(UINT, POINT) override { clicks.push_back("press"); }
+    void OnLButtonDblClk(UINT, POINT) override { clicks.push_back("double click"); }
+};
+
+// The window system's clicks that a script gives are single clicks, however many land on one place.
+TEST(WindowTest, ScriptedClicksOfTheWindowSystemAtOnePlaceAreSingleClicks) {
+    ClickNotingWindow window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{0, 0, 200, 100}, "clicks"));
+    window.ShowWindow(true);
+    for (int i = 0; i < 3; ++i)
+        ScriptedInput::ClickAsWindowSystem(window, POINT{40, 30});
+    EXPECT_EQ(window.clicks, (std::vector<std::string>{"press", "press", "press"}));
+}
+
 // A window that notes what the window system tells it of its activation.
 class ActivationNotingWindow : public Window {
 public:
