@@ -3,6 +3,7 @@
 #include "app/MailConfigDlg.h"
 #include "app/WorkstationSettingsOwner.h"
 
+#include "../platform/SettingsTestFolder.h"
 #include "ScriptedDialogInput.h"
 #include "app/WorkstationSettings.h"
 #include "dialogs/ItemSelectDialog.h"
@@ -281,6 +282,8 @@ protected:
 
     std::filesystem::path folder_;
     std::vector<std::string> saved_;
+    // Settings of the test's own, which the owner reads: a test that turned mail off left it off.
+    platform::testing::SettingsTestFolder settings_;
     OwnedWorkstationSettings owner_;
 };
 
