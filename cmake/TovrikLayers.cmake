@@ -377,6 +377,19 @@ function(tovrik_tests)
     endif()
     target_compile_definitions(${name}_tests PRIVATE TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
     tovrik_use_test_pch(${name}_tests)
+    if(name STREQUAL "app")
+      # The shell's tests wait on the test server and on the program's own time-outs: as one entry
+      # they took more than its bound on two busy cores. They are dealt out to two entries, which run
+      # side by side.
+      foreach(index RANGE 1)
+        math(EXPR number "${index} + 1")
+        add_test(NAME ${name}_${number} COMMAND ${name}_tests)
+        set_tests_properties(${name}_${number} PROPERTIES TIMEOUT 300
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${index}"
+          ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}")
+      endforeach()
+      continue()
+    endif()
     add_test(NAME ${name} COMMAND ${name}_tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}")
