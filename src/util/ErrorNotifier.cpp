@@ -39,6 +39,7 @@ public:
                   bool severities);
     // The records accepted and not yet handed to the destinations: queued, or held for the batch.
     size_t GetUnwrittenCount();
+    uint32_t GetDeliveredCount() const { return deliveredCount_.load(std::memory_order_acquire); }
 
 protected:
     bool Process(ErrorInfo* record) override;
@@ -85,6 +86,7 @@ private:
     void Deliver();
     std::vector<std::unique_ptr<ErrorInfo>> held_; // the logger thread's
     std::atomic<size_t> heldCount_{0};
+    std::atomic<uint32_t> deliveredCount_{0};
 };
 
 ErrorNotifier::ErrorNotifier() : ErrorNotifier(Options{}) {}
@@ -123,8 +125,8 @@ bool ErrorNotifier::IsRunning() const {
     return queue_->IsRunning();
 }
 
-uint32_t ErrorNotifier::GetProcessedCount() const {
-    return queue_->GetProcessedCount();
+uint32_t ErrorNotifier::GetDeliveredCount() const {
+    return queue_->GetDeliveredCount();
 }
 
 bool ErrorNotifier::IsCapturingStderr() const {
@@ -215,10 +217,11 @@ bool ErrorNotifier::Queue::Process(ErrorInfo* record) {
     {
         KQLock_Guard guard(destinationsLock_);
         if (destinations_.empty()) {
-            if (earlyRecords_.size() >= kEarlyRecordLimit)
-                return false;
-            earlyRecords_.emplace_back(record);
-            return true;
+            const bool kept = earlyRecords_.size() < kEarlyRecordLimit;
+            if (kept)
+                earlyRecords_.emplace_back(record);
+            deliveredCount_.fetch_add(1, std::memory_order_release);
+            return kept;
         }
     }
     held_.emplace_back(record);
@@ -243,8 +246,10 @@ void ErrorNotifier::Queue::Deliver() {
     }
     for (const Route& route : routes_)
         route.Write(held_);
+    const auto delivered = static_cast<uint32_t>(held_.size());
     held_.clear();
     heldCount_.store(0, std::memory_order_relaxed);
+    deliveredCount_.fetch_add(delivered, std::memory_order_release);
 }
 
 size_t ErrorNotifier::Queue::GetUnwrittenCount() {

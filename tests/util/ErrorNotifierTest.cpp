@@ -114,7 +114,7 @@ TEST(ErrorNotifierTest, RecordsFromBeforeTheFirstDestinationReachIt) {
         ASSERT_TRUE(notifier.Report(LogId::Error, "a.cpp", i, "early " + std::to_string(i)));
     // The logger's thread takes them while it has nowhere to write them.
     const auto end = std::chrono::steady_clock::now() + kTestWaitLimit;
-    while (notifier.GetProcessedCount() < 3u) {
+    while (notifier.GetDeliveredCount() < 3u) {
         ASSERT_LT(std::chrono::steady_clock::now(), end) << "the logger's thread never took the early records";
         std::this_thread::yield();
     }
@@ -307,6 +307,24 @@ TEST(ErrorNotifierTest, AFailingOrThrowingSinkIsReportedOnStandardOutputAndOther
     const std::string oneRecord = failed + threw;
     const std::string otherOrder = threw + failed;
     EXPECT_TRUE(text == oneRecord + oneRecord || text == otherOrder + otherOrder) << text;
+}
+
+// The count a caller waits on (to time the writing of records, or to know that the logger has
+// taken the early ones) moves only once a record is through the destinations, not as it is held
+// for them.
+TEST(ErrorNotifierTest, ARecordCountsDeliveredOnlyOnceTheDestinationsAreThroughWithIt) {
+    RecordingDestination sink;
+    sink.Hold();
+    ErrorNotifier notifier(kQuiet);
+    ASSERT_TRUE(notifier.AddDestination(sink, true, true));
+    ASSERT_TRUE(notifier.Report(LogId::Information, "a.cpp", 1, "held"));
+    sink.WaitUntilEntered();
+    EXPECT_EQ(notifier.GetDeliveredCount(), 0u);
+    sink.Release();
+    sink.WaitForCount(1);
+    const auto end = std::chrono::steady_clock::now() + kTestWaitLimit;
+    while (notifier.GetDeliveredCount() < 1u)
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the record was written but never counted";
 }
 
 TEST(ErrorNotifierTest, DetailedTracesNeedTheAllOnesSwitch) {
