@@ -5,18 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fcntl.h>
+#include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace TheTovrik::e2e {
 namespace {
+
+namespace Screens = testing::FixtureScreens;
 
 constexpr const char* kRefused = "Image update refused: a malformed incremental update of image";
 // What the program says on its standard output as the log cannot be written, and once it can again.
@@ -27,43 +26,17 @@ constexpr const char* kFailedToTheEnd = "writing failed to the end; log records 
 const std::regex kWholeLine(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d\d\d Thrd\(\d+\)  [^\r]*\r)");
 const std::regex kRecordStart(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d\.\d\d\d Thrd\()");
 
-std::string LogPath(const WorkstationRun& run) {
-    return run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
-}
-
 // A disk under the program's log that the test fills and empties again
 // (tests/support/preload/FullDisk.cpp). As it fills, it takes a few bytes more, fewer than any line
 // has: the first write to the full disk ends in the middle of a record.
-class FullDisk {
+class FullDisk : public PreloadedDisk {
 public:
     static constexpr int kRoomBytes = 7;
 
-    explicit FullDisk(WorkstationRun& run) : hold_(run.Folder() + "/disk-full") {
-        fd_ = ::open(hold_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        EXPECT_GE(fd_, 0) << hold_;
-        std::vector<std::string> environment = run.Environment();
-        for (std::string& entry : environment)
-            if (entry.starts_with("ASAN_OPTIONS="))
-                entry += ":verify_asan_link_order=0";
-        environment.push_back("LD_PRELOAD=" + TOVRIK_FULL_DISK_PATH);
-        environment.push_back("TOVRIK_FULL_DISK_FILE=" + LogPath(run));
-        environment.push_back("TOVRIK_FULL_DISK_HOLD=" + hold_);
-        environment.push_back("TOVRIK_FULL_DISK_ROOM=" + std::to_string(kRoomBytes));
-        run.SetProgramEnvironment(environment);
-    }
-    ~FullDisk() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-    void Fill() { ASSERT_EQ(::flock(fd_, LOCK_EX), 0); }
-    void MakeRoom() { ASSERT_EQ(::flock(fd_, LOCK_UN), 0); }
-
-private:
-    std::string hold_;
-    int fd_ = -1;
+    explicit FullDisk(WorkstationRun& run)
+        : PreloadedDisk(run, TOVRIK_FULL_DISK_PATH, "TOVRIK_FULL_DISK_HOLD",
+                        {"TOVRIK_FULL_DISK_FILE=" + run.LogPath(),
+                         "TOVRIK_FULL_DISK_ROOM=" + std::to_string(kRoomBytes)}) {}
 };
 
 // The log's lines that are not one whole record each: a record cut short, or glued to the next.
@@ -86,21 +59,27 @@ std::optional<long> NumberAfter(const std::string& output, const std::string& te
     return std::strtol(output.c_str() + at + text.size(), nullptr, 10);
 }
 
-// The program refuses a burst of malformed updates of its live quote screen,
-// each with a line in its log; once it has taken the good update sent after them, it has refused
-// every one.
+// The program refuses a burst of malformed updates of its live quote screen, each with a line in its
+// log; once it has taken the good update sent after them, it has refused every one.
 void RefuseABurst(WorkstationRun& run, int count) {
-    const int before = LiveViewOf(run, testing::FixtureScreens::kQuoteScreen).updates;
+    const int before = LiveViewOf(run, Screens::kQuoteScreen).updates;
     ASSERT_NO_FATAL_FAILURE(TellServer(run, {"malformed " + std::to_string(count), "flood 1"}));
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViewOf(run, testing::FixtureScreens::kQuoteScreen).updates > before; }))
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return LiveViewOf(run, Screens::kQuoteScreen).updates > before; }))
         << "the good update after the malformed ones: " << ::testing::PrintToString(run.Ask("views"));
 }
 
-void StartWithLiveQuotes(WorkstationRun& run) {
+// The quote screen live, the disk fills, and the program refuses a burst of updates, whose lines it
+// cannot write: it has said so.
+void FillTheDiskUnderABurst(WorkstationRun& run, FullDisk& disk, int count) {
     ASSERT_TRUE(run.StartServer({"--commands", run.Folder() + "/commands"})) << run.ServerOutput();
-    ASSERT_TRUE(run.StartProgram({"-openScreen", std::to_string(testing::FixtureScreens::kQuoteScreen) + ":1"})) << run.ProgramOutput();
+    ASSERT_TRUE(run.StartProgram({"-openScreen", std::to_string(Screens::kQuoteScreen) + ":1"}))
+        << run.ProgramOutput();
     ASSERT_NO_FATAL_FAILURE(LogOn(run));
-    ASSERT_GT(LiveViewOf(run, testing::FixtureScreens::kQuoteScreen).updates, 0);
+    ASSERT_GT(LiveViewOf(run, Screens::kQuoteScreen).updates, 0);
+    ASSERT_NO_FATAL_FAILURE(disk.Hold());
+    ASSERT_NO_FATAL_FAILURE(RefuseABurst(run, count));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.ProgramOutput().find(kWriteFailed) != std::string::npos; }))
+        << "the program's word of the failed write: " << run.ProgramOutput();
 }
 
 // The disk under the log fills while the program refuses a thousand malformed updates, and gets
@@ -112,33 +91,27 @@ TEST(LogDiskE2eTest, ADiskThatFillsAndGetsRoomAgainLeavesOnlyWholeRecordsAndIsTo
     constexpr int kAfter = 10;
     WorkstationRun run;
     FullDisk disk(run);
-    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuotes(run));
-
-    ASSERT_NO_FATAL_FAILURE(disk.Fill());
-    ASSERT_NO_FATAL_FAILURE(RefuseABurst(run, kWhileFull));
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.ProgramOutput().find(kWriteFailed) != std::string::npos; }))
-        << "the program's word of the failed write: " << run.ProgramOutput();
-    ASSERT_NO_FATAL_FAILURE(disk.MakeRoom());
+    ASSERT_NO_FATAL_FAILURE(FillTheDiskUnderABurst(run, disk, kWhileFull));
+    ASSERT_NO_FATAL_FAILURE(disk.LetGo());
     ASSERT_NO_FATAL_FAILURE(RefuseABurst(run, kAfter));
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.ProgramOutput().find(kWritesAgain) != std::string::npos; }))
         << "the program's word of the log written again: " << run.ProgramOutput();
     ASSERT_NO_FATAL_FAILURE(Quit(run));
 
-    const std::string log = ReadWholeFile(LogPath(run));
+    const std::string log = ReadWholeFile(run.LogPath());
     EXPECT_EQ(BrokenLines(log), std::vector<std::string>{});
-    const std::vector<std::string> lines = Lines(log);
-    const size_t refusedInLog = CountLines(lines, kRefused);
+    const size_t refusedInLog = CountLines(Lines(log), kRefused);
     EXPECT_GE(refusedInLog, static_cast<size_t>(kAfter));
+    EXPECT_LE(refusedInLog, static_cast<size_t>(kWhileFull + kAfter));
     const std::string output = run.ProgramOutput();
     const std::vector<std::string> said = Lines(output);
+    EXPECT_EQ(CountLines(said, "No space left on device"), 1u) << output;
     EXPECT_EQ(CountLines(said, kWriteFailed), 1u) << output;
     EXPECT_EQ(CountLines(said, kWritesAgain), 1u) << output;
-    EXPECT_EQ(CountLines(said, "No space left on device"), 1u) << output;
     // Every refusal is in the log or among the records lost, which may hold others too.
     const std::optional<long> lost = NumberAfter(output, kWritesAgain);
     ASSERT_TRUE(lost.has_value());
     EXPECT_GE(*lost + static_cast<long>(refusedInLog), kWhileFull + kAfter) << output;
-    EXPECT_LE(refusedInLog, static_cast<size_t>(kWhileFull + kAfter));
 }
 
 // The disk stays full through the quit: the log still ends in a whole line, and the program says
@@ -147,15 +120,10 @@ TEST(LogDiskE2eTest, ADiskFullThroughTheQuitLeavesTheLogEndingInAWholeLine) {
     constexpr int kWhileFull = 1000;
     WorkstationRun run;
     FullDisk disk(run);
-    ASSERT_NO_FATAL_FAILURE(StartWithLiveQuotes(run));
-
-    ASSERT_NO_FATAL_FAILURE(disk.Fill());
-    ASSERT_NO_FATAL_FAILURE(RefuseABurst(run, kWhileFull));
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.ProgramOutput().find(kWriteFailed) != std::string::npos; }))
-        << "the program's word of the failed write: " << run.ProgramOutput();
+    ASSERT_NO_FATAL_FAILURE(FillTheDiskUnderABurst(run, disk, kWhileFull));
     ASSERT_NO_FATAL_FAILURE(Quit(run));
 
-    const std::string log = ReadWholeFile(LogPath(run));
+    const std::string log = ReadWholeFile(run.LogPath());
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(log.ends_with("\r\n")) << log.substr(log.size() > 200 ? log.size() - 200 : 0);
     EXPECT_EQ(BrokenLines(log), std::vector<std::string>{});

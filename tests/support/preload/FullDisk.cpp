@@ -94,7 +94,6 @@ int Noted(int fd) {
 }
 
 using OpenFunction = int (*)(const char*, int, ...);
-using OpenAtFunction = int (*)(int, const char*, int, ...);
 
 } // namespace
 
@@ -106,21 +105,8 @@ extern "C" int open(const char* path, int flags, ...) {
     return Noted(Real<OpenFunction>("open")(path, flags, mode));
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    const mode_t mode = ModeOf(flags, rest);
-    va_end(rest);
-    return Noted(Real<OpenFunction>("open64")(path, flags, mode));
-}
-
-extern "C" int openat(int folder, const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    const mode_t mode = ModeOf(flags, rest);
-    va_end(rest);
-    return Noted(Real<OpenAtFunction>("openat")(folder, path, flags, mode));
-}
+// The same call on a 64-bit system.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int close(int fd) {
     int expected = fd;
