@@ -67,7 +67,8 @@ private:
         void Write(const ErrorInfo& record) const;
         // Hands the records the switches accept to the sink, in one call when it writes in batches.
         void Write(const std::vector<std::unique_ptr<ErrorInfo>>& records) const;
-        // Of the records handed to the sink, stored were written.
+        // The sink stored that many of the records handed to it: tells where its writes begin or
+        // stop failing.
         void Count(size_t handed, size_t stored) const;
         // Tells the records lost when the sink's writes still fail at the logger's end.
         void TellUnendedFailure() const;
