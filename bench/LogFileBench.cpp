@@ -84,12 +84,12 @@ void BM_NotifierToLogFile(benchmark::State& state) {
     const bool buffered = state.range(0) == 0;
     ErrorNotifier notifier(ErrorNotifier::Options{false, false});
     notifier.AddDestination(std::make_unique<LogFile>(path, buffered, 0, 0, 0, 0, false), true, true);
-    uint32_t expected = notifier.GetProcessedCount();
+    uint32_t expected = notifier.GetDeliveredCount();
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i)
             notifier.Report(LogId::MessagingTrace, "bench.cpp", i, kText);
         expected += kBatch;
-        while (notifier.GetProcessedCount() < expected)
+        while (notifier.GetDeliveredCount() < expected)
             std::this_thread::yield();
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
@@ -143,13 +143,13 @@ void BM_ReportCallerCost(benchmark::State& state) {
     ::unlink(path.c_str());
     ErrorNotifier notifier(ErrorNotifier::Options{false, false});
     notifier.AddDestination(std::make_unique<LogFile>(path, true, 0, 0, 0, 0, false), true, true);
-    uint32_t expected = notifier.GetProcessedCount();
+    uint32_t expected = notifier.GetDeliveredCount();
     for (auto _ : state) {
         for (int i = 0; i < kBatch; ++i)
             notifier.Report(LogId::MessagingTrace, "bench.cpp", i, kText);
         state.PauseTiming();
         expected += kBatch;
-        while (notifier.GetProcessedCount() < expected)
+        while (notifier.GetDeliveredCount() < expected)
             std::this_thread::yield();
         state.ResumeTiming();
     }

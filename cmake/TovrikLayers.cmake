@@ -521,12 +521,17 @@ function(tovrik_test_support)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}")
   endif()
 
-  # Preloaded into the program by the tests that need a slow disk under its log; the program's
-  # sanitizers are no business of it.
-  add_library(tovrik_slow_sync MODULE ${dir}/preload/SlowSync.cpp)
-  target_compile_options(tovrik_slow_sync PRIVATE -fno-sanitize=all)
-  target_link_options(tovrik_slow_sync PRIVATE -fno-sanitize=all)
-  target_link_libraries(tovrik_slow_sync PRIVATE ${CMAKE_DL_LIBS})
+  # Preloaded into the program by the tests that need a slow or a full disk under its log; the
+  # program's sanitizers are no business of theirs.
+  foreach(preload slow_sync:SlowSync full_disk:FullDisk)
+    string(REPLACE ":" ";" preload ${preload})
+    list(GET preload 0 name)
+    list(GET preload 1 source)
+    add_library(tovrik_${name} MODULE ${dir}/preload/${source}.cpp)
+    target_compile_options(tovrik_${name} PRIVATE -fno-sanitize=all)
+    target_link_options(tovrik_${name} PRIVATE -fno-sanitize=all)
+    target_link_libraries(tovrik_${name} PRIVATE ${CMAKE_DL_LIBS})
+  endforeach()
 
   # The end-to-end tests start the real program against the test server and drive it through its
   # test control line.
@@ -539,7 +544,7 @@ function(tovrik_test_support)
     target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
     tovrik_use_test_pch(e2e_tests)
     target_compile_definitions(e2e_tests PRIVATE TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
-    add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer tovrik_slow_sync)
+    add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer tovrik_slow_sync tovrik_full_disk)
     # The walks (one test per seed) take most of the program's time: its tests are dealt out to
     # several CTest entries, which run side by side and start before the other programs.
     set(shards 6)

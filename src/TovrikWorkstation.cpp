@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
         std::printf("TovrikWorkstation %s\n", TOVRIK_VERSION);
         return 0;
     }
+    TovrikApp::TakeDateOrderFromUserLocale();
     ErrorNotifier& logger = ErrorNotifier::Instance();
     int exitCode = 0;
     {

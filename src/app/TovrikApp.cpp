@@ -156,6 +156,10 @@ void TovrikApp::InstallFieldAndDialogServices() {
     InstallDialogServices();
 }
 
+void TovrikApp::TakeDateOrderFromUserLocale() {
+    ValueFormat::SetMonthFirst(!platform::UserLocaleIsMetric().value_or(false));
+}
+
 MainWindow* TovrikApp::GetMainWindow() const {
     return mainFrame_.get();
 }
@@ -178,8 +182,6 @@ bool TovrikApp::InitInstance() {
 
         GlobalStringMappingList::LoadIntoRegistry();
 
-        // Metric countries write the day first; the US, and a locale that says nothing, month first.
-        ValueFormat::SetMonthFirst(!platform::UserLocaleIsMetric().value_or(false));
         floatingMode_ = ReadFloatingMode();
         SetSingleServer(true);
         AddImageHost(kDefaultServer, imageHost_.get());

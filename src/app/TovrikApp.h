@@ -51,6 +51,9 @@ public:
     static constexpr uint32_t kUnhandledCategory = 14;
 
     static TovrikApp* Get();
+    // Dates take the order of the user's locale: day first in metric countries, month first in the
+    // US and without a locale. Once, before anything is logged: every log line begins with a date.
+    static void TakeDateOrderFromUserLocale();
 
     // The process's argument vector, the program first.
     explicit TovrikApp(std::vector<std::string> arguments);

@@ -4,18 +4,18 @@
 
 namespace TheTovrik {
 
-bool ErrorDestination::WriteBatch(const std::vector<const ErrorInfo*>& records) {
-    bool all = true;
+size_t ErrorDestination::WriteBatch(const std::vector<const ErrorInfo*>& records) {
+    size_t stored = 0;
     int error = 0;
     for (const ErrorInfo* record : records) {
-        if (!Write(*record)) {
-            all = false;
+        if (Write(*record))
+            ++stored;
+        else
             error = errno;
-        }
     }
-    if (!all)
+    if (stored < records.size())
         errno = error;
-    return all;
+    return stored;
 }
 
 } // namespace TheTovrik

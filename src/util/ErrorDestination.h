@@ -3,6 +3,8 @@
 #include "util/Locks.h"
 
 #include <atomic>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace TheTovrik {
@@ -24,8 +26,11 @@ public:
     virtual bool Truncate() = 0;
     // Whether the logger hands the sink its records through WriteBatch.
     virtual bool WritesInBatches() const { return false; }
-    // The records in their order; false when they could not all be stored, errno telling why.
-    virtual bool WriteBatch(const std::vector<const ErrorInfo*>& records);
+    // The records in their order; how many of them were stored, errno telling why when fewer than
+    // all.
+    virtual size_t WriteBatch(const std::vector<const ErrorInfo*>& records);
+    // What names the sink where the logger tells of its failures.
+    virtual std::string Describe() const { return "Log destination"; }
 
     bool IsReady() const { return ready_.load(); }
 

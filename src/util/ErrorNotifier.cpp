@@ -39,23 +39,39 @@ public:
                   bool severities);
     // The records accepted and not yet handed to the destinations: queued, or held for the batch.
     size_t GetUnwrittenCount();
+    uint32_t GetDeliveredCount() const { return deliveredCount_.load(std::memory_order_acquire); }
 
 protected:
     bool Process(ErrorInfo* record) override;
     void OnBatchEnd() override { Deliver(); }
+    void ThreadRun() override;
 
 private:
+    // A sink's writes failing since the first that failed: told once as they begin, and once as
+    // they end, with the records lost meanwhile.
+    struct WriteFailure {
+        bool failing = false;
+        uint64_t lost = 0;
+    };
+
     // What the logger thread needs of one registration, copied so that sinks are called with no
     // lock held.
     struct Route {
         ErrorDestination* sink;
         std::array<bool, kGroupCount> groups;
         std::array<bool, kSeverityCount> severities;
+        // Shared by the copies; used only by whoever calls the sink, which is one thread at a time.
+        std::shared_ptr<WriteFailure> failure;
         bool Accepts(const ErrorInfo& record) const;
         // Hands the record to the sink when the switches accept it.
         void Write(const ErrorInfo& record) const;
         // Hands the records the switches accept to the sink, in one call when it writes in batches.
         void Write(const std::vector<std::unique_ptr<ErrorInfo>>& records) const;
+        // The sink stored that many of the records handed to it: tells where its writes begin or
+        // stop failing.
+        void Count(size_t handed, size_t stored) const;
+        // Tells the records lost when the sink's writes still fail at the logger's end.
+        void TellUnendedFailure() const;
     };
     struct Registration {
         Route route;
@@ -83,8 +99,11 @@ private:
     // the queue's batch (or once this many are held).
     static constexpr size_t kWriteBatchLimit = 1000;
     void Deliver();
+    // Brings the logger thread's copy of the routes up to date.
+    void RefreshRoutes();
     std::vector<std::unique_ptr<ErrorInfo>> held_; // the logger thread's
     std::atomic<size_t> heldCount_{0};
+    std::atomic<uint32_t> deliveredCount_{0};
 };
 
 ErrorNotifier::ErrorNotifier() : ErrorNotifier(Options{}) {}
@@ -123,8 +142,8 @@ bool ErrorNotifier::IsRunning() const {
     return queue_->IsRunning();
 }
 
-uint32_t ErrorNotifier::GetProcessedCount() const {
-    return queue_->GetProcessedCount();
+uint32_t ErrorNotifier::GetDeliveredCount() const {
+    return queue_->GetDeliveredCount();
 }
 
 bool ErrorNotifier::IsCapturingStderr() const {
@@ -177,7 +196,7 @@ bool ErrorNotifier::Queue::Register(ErrorDestination* sink, std::unique_ptr<Erro
                                     bool groups, bool severities) {
     if (!IsRunning())
         return false;
-    Route route{sink, {}, {}};
+    Route route{sink, {}, {}, std::make_shared<WriteFailure>()};
     route.groups.fill(groups);
     route.severities.fill(severities);
     for (;;) {
@@ -215,10 +234,11 @@ bool ErrorNotifier::Queue::Process(ErrorInfo* record) {
     {
         KQLock_Guard guard(destinationsLock_);
         if (destinations_.empty()) {
-            if (earlyRecords_.size() >= kEarlyRecordLimit)
-                return false;
-            earlyRecords_.emplace_back(record);
-            return true;
+            const bool kept = earlyRecords_.size() < kEarlyRecordLimit;
+            if (kept)
+                earlyRecords_.emplace_back(record);
+            deliveredCount_.fetch_add(1, std::memory_order_release);
+            return kept;
         }
     }
     held_.emplace_back(record);
@@ -232,19 +252,31 @@ bool ErrorNotifier::Queue::Process(ErrorInfo* record) {
 void ErrorNotifier::Queue::Deliver() {
     if (held_.empty())
         return;
-    {
-        KQLock_Guard guard(destinationsLock_);
-        if (routesVersion_ != destinationsVersion_) {
-            routes_.clear();
-            for (const auto& [sink, registration] : destinations_)
-                routes_.push_back(registration.route);
-            routesVersion_ = destinationsVersion_;
-        }
-    }
+    RefreshRoutes();
     for (const Route& route : routes_)
         route.Write(held_);
+    const auto delivered = static_cast<uint32_t>(held_.size());
     held_.clear();
     heldCount_.store(0, std::memory_order_relaxed);
+    deliveredCount_.fetch_add(delivered, std::memory_order_release);
+}
+
+void ErrorNotifier::Queue::RefreshRoutes() {
+    KQLock_Guard guard(destinationsLock_);
+    if (routesVersion_ == destinationsVersion_)
+        return;
+    routes_.clear();
+    for (const auto& [sink, registration] : destinations_)
+        routes_.push_back(registration.route);
+    routesVersion_ = destinationsVersion_;
+}
+
+// What is still lost when the logger ends would otherwise never be told.
+void ErrorNotifier::Queue::ThreadRun() {
+    EventQueue<ErrorInfo*>::ThreadRun();
+    RefreshRoutes();
+    for (const Route& route : routes_)
+        route.TellUnendedFailure();
 }
 
 size_t ErrorNotifier::Queue::GetUnwrittenCount() {
@@ -253,15 +285,11 @@ size_t ErrorNotifier::Queue::GetUnwrittenCount() {
 
 namespace {
 
-// A sink's failure is said on standard output, where the log file says its own.
-template <class Call> void TellSinkFailure(Call write) {
+// A sink that throws must not cost the other sinks their records, nor end the logger.
+template <class Call> void GuardSinkCall(Call call) {
     try {
-        if (!write()) {
-            std::string text = platform::SystemErrorText(static_cast<uint32_t>(errno));
-            platform::WriteStandardOutput(text.substr(0, ErrorNotifier::kErrorTextLimit) + "\n");
-        }
+        call();
     } catch (...) {
-        // A failing sink must not cost the other sinks their records, nor end the logger.
         platform::WriteStandardOutput(
             "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n");
     }
@@ -282,12 +310,38 @@ void ErrorNotifier::Queue::Route::Write(const std::vector<std::unique_ptr<ErrorI
             accepted.push_back(record.get());
     if (accepted.empty())
         return;
-    TellSinkFailure([&] { return sink->WriteBatch(accepted); });
+    GuardSinkCall([&] { Count(accepted.size(), sink->WriteBatch(accepted)); });
 }
 
 void ErrorNotifier::Queue::Route::Write(const ErrorInfo& record) const {
     if (Accepts(record))
-        TellSinkFailure([&] { return sink->Write(record); });
+        GuardSinkCall([&] { Count(1, sink->Write(record) ? 1 : 0); });
+}
+
+// Said on standard output, where the log file says its own failures: once as writing fails (a
+// full disk fails every write for as long as it is full), once as it works again.
+void ErrorNotifier::Queue::Route::Count(size_t handed, size_t stored) const {
+    if (stored >= handed) {
+        if (failure->failing)
+            platform::WriteStandardOutput(sink->Describe() + ": writing works again; log records lost: " +
+                                          std::to_string(failure->lost) + "\n");
+        *failure = WriteFailure{};
+        return;
+    }
+    if (!failure->failing) {
+        const std::string why = platform::SystemErrorText(static_cast<uint32_t>(errno));
+        platform::WriteStandardOutput(sink->Describe() + ": writing failed (" +
+                                      why.substr(0, ErrorNotifier::kErrorTextLimit) +
+                                      "); log records are lost until it works again\n");
+        failure->failing = true;
+    }
+    failure->lost += handed - stored;
+}
+
+void ErrorNotifier::Queue::Route::TellUnendedFailure() const {
+    if (failure->failing)
+        platform::WriteStandardOutput(sink->Describe() + ": writing failed to the end; log records lost: " +
+                                      std::to_string(failure->lost) + "\n");
 }
 
 bool ErrorNotifier::Queue::Route::Accepts(const ErrorInfo& record) const {

@@ -73,8 +73,9 @@ public:
     // number of records it has not written yet.
     bool Shutdown(bool drain, int64_t timeoutMs);
     bool IsRunning() const;
-    // The records the thread has delivered so far.
-    uint32_t GetProcessedCount() const;
+    // The records the thread is done with: handed to every destination that takes them, whether it
+    // could write them or not, or, while there is none, kept for the first one.
+    uint32_t GetDeliveredCount() const;
 
     bool IsCapturingStderr() const;
     // Logs what is left in the pipe, ends the reader and gives standard error back. The process

@@ -8,6 +8,7 @@
 #include "util/OS.h"
 #include "util/ThreadCompress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -89,16 +90,20 @@ int LogFile::OpenFile() const {
 }
 
 bool LogFile::Write(const ErrorInfo& record) {
-    return WriteBatch({&record});
+    return WriteBatch({&record}) == 1;
 }
 
-bool LogFile::WriteBatch(const std::vector<const ErrorInfo*>& records) {
+size_t LogFile::WriteBatch(const std::vector<const ErrorInfo*>& records) {
     if (!IsReady())
-        return true;
+        return records.size();
     std::string lines;
-    for (const ErrorInfo* record : records)
+    std::vector<size_t> ends;
+    ends.reserve(records.size());
+    for (const ErrorInfo* record : records) {
         AppendLine(*record, lines);
-    const bool written = WriteLines(lines);
+        ends.push_back(lines.size());
+    }
+    const size_t stored = WriteLines(lines, ends);
     const int writeError = errno;
 
     const int64_t now = platform::GetWallClock().NowUtcMs() / 1000;
@@ -106,7 +111,7 @@ bool LogFile::WriteBatch(const std::vector<const ErrorInfo*>& records) {
     if (IsRollOverDue(now, local))
         DoRollOver(now, local);
     errno = writeError;
-    return written;
+    return stored;
 }
 
 void LogFile::AppendLine(const ErrorInfo& record, std::string& lines) {
@@ -128,29 +133,73 @@ void LogFile::AppendLine(const ErrorInfo& record, std::string& lines) {
     lines += "\r\n";
 }
 
-bool LogFile::WriteLines(std::string_view lines) {
+size_t LogFile::WriteLines(std::string_view lines, const std::vector<size_t>& ends) {
     WriterGuard guard(*this);
     if (IsShared())
         FollowRollOver();
-    if (!WriteAll(lines))
-        return false;
-    if (!buffered_)
+    if (!EndCutRecord())
+        return 0;
+    const size_t written = WriteAll(lines);
+    if (written == lines.size()) {
+        if (!buffered_)
+            ::fdatasync(fd_);
+        return ends.size();
+    }
+    const int error = errno;
+    const size_t whole = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), written) - ends.begin());
+    const size_t wholeBytes = whole == 0 ? 0 : ends[whole - 1];
+    if (written > wholeBytes) {
+        // The offset of a file written at its end is where this process's last byte went.
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        cut_ = CutRecord{end - static_cast<off_t>(written - wholeBytes), end,
+                         std::string(lines.substr(written, ends[whole] - written))};
+        EndCutRecord();
+    }
+    if (whole > 0 && !buffered_)
         ::fdatasync(fd_);
-    return true;
+    errno = error;
+    return whole;
 }
 
-bool LogFile::WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+size_t LogFile::WriteAll(std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             if (n == 0)
                 errno = ENOSPC;
-            return false;
+            break;
         }
-        bytes.remove_prefix(static_cast<size_t>(n));
+        done += static_cast<size_t>(n);
     }
+    return done;
+}
+
+// Counted lost when it was cut, a record completed later is in the file after all; only a file that
+// cannot be cut (one the system lets grow only) comes to that.
+bool LogFile::EndCutRecord() {
+    if (!cut_)
+        return true;
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0 || now.st_size != cut_->end) {
+        // Another process sharing the file wrote after it: cutting the file would take its lines too.
+        cut_.reset();
+        return true;
+    }
+    const int error = errno;
+    if (::ftruncate(fd_, cut_->start) == 0) {
+        cut_.reset();
+        errno = error;
+        return true;
+    }
+    const size_t written = WriteAll(cut_->rest);
+    cut_->end += static_cast<off_t>(written);
+    cut_->rest.erase(0, written);
+    if (!cut_->rest.empty())
+        return false;
+    cut_.reset();
     return true;
 }
 
@@ -166,6 +215,7 @@ void LogFile::FollowRollOver() {
         return;
     ::close(fd_);
     fd_ = fd;
+    cut_.reset();
 }
 
 const std::string& LogFile::ProcessTag() {
@@ -223,6 +273,7 @@ bool LogFile::MoveToArchive(const std::string& archive) {
     SetReady(false);
     ::close(fd_);
     fd_ = -1;
+    cut_.reset();
     if (::rename(path_.c_str(), archive.c_str()) == 0)
         ThreadCompress::Launch(archive);
     else
@@ -239,6 +290,7 @@ bool LogFile::Truncate() {
     if (!IsReady() || letGo_)
         return false;
     WriterGuard guard(*this);
+    cut_.reset();
     return ::ftruncate(fd_, 0) == 0;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace TheTovrik {
@@ -32,9 +33,11 @@ public:
     // True for a closed file (the record is dropped); false when the line could not be written.
     bool Write(const ErrorInfo& record) override;
     // The lines of all the records in one write, and, when not buffered, one sync: a flood of
-    // lines is written as fast as it comes on a disk whose every sync takes milliseconds.
+    // lines is written as fast as it comes on a disk whose every sync takes milliseconds. A record
+    // is whole in the file or not there: one that a full disk cuts short is taken back.
     bool WritesInBatches() const override { return true; }
-    bool WriteBatch(const std::vector<const ErrorInfo*>& records) override;
+    size_t WriteBatch(const std::vector<const ErrorInfo*>& records) override;
+    std::string Describe() const override { return "Log file " + path_; }
     // False for a closed file and for one let go.
     bool Truncate() override;
     // Gives the file up to whoever opens it next, a new start of the program among them, while
@@ -65,10 +68,23 @@ private:
         std::optional<KQLock_Guard<KQLocal_Lock>> local_;
     };
 
+    // A record whose line the disk took only the head of: where it begins and the file ends, and
+    // the rest of the line.
+    struct CutRecord {
+        off_t start;
+        off_t end;
+        std::string rest;
+    };
+
     // The record's line as written: time, process tag in multi-process mode, thread, text, CR LF.
     void AppendLine(const ErrorInfo& record, std::string& lines);
-    bool WriteLines(std::string_view lines);
-    bool WriteAll(std::string_view bytes);
+    // The lines, each ending at its offset in ends; how many of them are whole in the file.
+    size_t WriteLines(std::string_view lines, const std::vector<size_t>& ends);
+    // The bytes written, all unless errno tells why not.
+    size_t WriteAll(std::string_view bytes);
+    // Takes back a record cut short or, where the file cannot be cut, writes its rest; false while
+    // neither can be done, and then nothing else may be written.
+    bool EndCutRecord();
     // Fills local with the local time when the schedule asks for it.
     bool IsRollOverDue(int64_t nowSeconds, platform::CivilTime& local) const;
     void DoRollOver(int64_t nowSeconds, const platform::CivilTime& local);
@@ -94,6 +110,7 @@ private:
     const uint32_t weekMask_;
     const uint32_t monthMask_;
     std::atomic<bool> letGo_{false};
+    std::optional<CutRecord> cut_;
     uint32_t tagProcessId_ = 0;
     std::string tag_;
 };

@@ -1206,8 +1206,8 @@ TEST_F(MainFrameTest, TheTrayExitClosesWithoutTheQuitQuestion) {
     EXPECT_FALSE(frame_->HasTrayIcon());
 }
 
-// The program started by a user whose locale is the one named, with the date order it had before
-// the start the other way round.
+// The program started by a user whose locale is the one named, taking its date order first as the
+// program's start does, with the date order it had before the start the other way round.
 template <const char* kLocale, bool kMonthFirstBefore> class StartedInLocaleTest : public MainFrameTest {
 protected:
     void SetUp() override {
@@ -1218,6 +1218,7 @@ protected:
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MEASUREMENT");
         ::setenv("LANG", kLocale, 1);
+        TovrikApp::TakeDateOrderFromUserLocale();
         MainFrameTest::SetUp();
     }
     void TearDown() override {

@@ -55,3 +55,4 @@ inline std::string BuildPath(const char* name) {
 #define TOVRIK_PLAIN_SCREEN_PATH (::TheTovrik::testing::BuildPath("TOVRIK_PLAIN_SCREEN_PATH"))
 #define TOVRIK_PLAIN_GRID_PATH (::TheTovrik::testing::BuildPath("TOVRIK_PLAIN_GRID_PATH"))
 #define TOVRIK_SLOW_SYNC_PATH (::TheTovrik::testing::BuildPath("TOVRIK_SLOW_SYNC_PATH"))
+#define TOVRIK_FULL_DISK_PATH (::TheTovrik::testing::BuildPath("TOVRIK_FULL_DISK_PATH"))

@@ -15,6 +15,10 @@
 #include <optional>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace TheTovrik::e2e {
 
 std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids) {
@@ -265,6 +269,34 @@ bool IsDisplayTaken(const std::string& number) {
 }
 
 } // namespace
+
+PreloadedDisk::PreloadedDisk(WorkstationRun& run, const std::string& library, const std::string& holdVariable,
+                             const std::vector<std::string>& settings)
+    : hold_(run.Folder() + "/disk-hold") {
+    fd_ = ::open(hold_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    EXPECT_GE(fd_, 0) << hold_;
+    std::vector<std::string> environment = run.Environment();
+    for (std::string& entry : environment)
+        if (entry.starts_with("ASAN_OPTIONS="))
+            entry += ":verify_asan_link_order=0";
+    environment.push_back("LD_PRELOAD=" + library);
+    environment.push_back(holdVariable + "=" + hold_);
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    run.SetProgramEnvironment(environment);
+}
+
+PreloadedDisk::~PreloadedDisk() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void PreloadedDisk::Hold() {
+    ASSERT_EQ(::flock(fd_, LOCK_EX), 0);
+}
+
+void PreloadedDisk::LetGo() {
+    ASSERT_EQ(::flock(fd_, LOCK_UN), 0);
+}
 
 OwnXServer::OwnXServer(const std::string& folder, bool windowManager) {
     namespace fs = std::filesystem;

@@ -69,6 +69,26 @@ bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWi
 // Minimises the screen by its minimise box and waits until it is minimised.
 void MinimiseByItsBox(WorkstationRun& run, const ShownView& view);
 
+// A disk under the program's log as a library preloaded into the program makes it
+// (tests/support/preload), held by the test through a lock file the library watches.
+class PreloadedDisk {
+public:
+    // The library's settings are "NAME=value" entries of the program's environment; holdVariable
+    // names the lock file to the library.
+    PreloadedDisk(WorkstationRun& run, const std::string& library, const std::string& holdVariable,
+                  const std::vector<std::string>& settings);
+    ~PreloadedDisk();
+    PreloadedDisk(const PreloadedDisk&) = delete;
+    PreloadedDisk& operator=(const PreloadedDisk&) = delete;
+
+    void Hold();
+    void LetGo();
+
+private:
+    std::string hold_;
+    int fd_ = -1;
+};
+
 // An X server of the test's own (Xvfb), on a display above those the other tests take as unused,
 // with a window manager on it when asked (openbox).
 class OwnXServer {

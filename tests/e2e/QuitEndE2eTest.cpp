@@ -6,16 +6,12 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace TheTovrik::e2e {
 namespace {
@@ -43,7 +39,7 @@ std::string EndTheHeldProgram(WorkstationRun& run, pid_t program) {
     const std::optional<int> code = run.WaitForProgramExit(seconds(30));
     EXPECT_TRUE(code.has_value()) << "the program still runs 30 s after the quit";
     EXPECT_EQ(code.value_or(0), 0) << run.ProgramOutput();
-    return ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
+    return ReadWholeFile(run.LogPath());
 }
 
 // The quote screen is live while the server floods it with updates, ten thousand a second. The user
@@ -91,38 +87,15 @@ TEST(QuitEndE2eTest, UpdatesArrivingAfterTheWindowHasGoneAreToldInOneLineAndTheE
 
 // A disk under the program's log whose every sync takes kSyncMs, and which the test can hold: each
 // sync then waits until it is let go (tests/support/preload/SlowSync.cpp).
-class SlowDisk {
+class SlowDisk : public PreloadedDisk {
 public:
     static constexpr int kSyncMs = 10;
 
-    explicit SlowDisk(WorkstationRun& run) : hold_(run.Folder() + "/disk-hold") {
-        fd_ = ::open(hold_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        EXPECT_GE(fd_, 0) << hold_;
-        std::vector<std::string> environment = run.Environment();
-        for (std::string& entry : environment)
-            if (entry.starts_with("ASAN_OPTIONS="))
-                entry += ":verify_asan_link_order=0";
-        environment.push_back("LD_PRELOAD=" + TOVRIK_SLOW_SYNC_PATH);
-        environment.push_back("TOVRIK_SLOW_SYNC_FILE=" + run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
-        environment.push_back("TOVRIK_SLOW_SYNC_MS=" + std::to_string(kSyncMs));
-        environment.push_back("TOVRIK_SLOW_SYNC_HOLD=" + hold_);
-        // The program stops itself as its window has gone, before it lets its log go.
-        environment.push_back("TOVRIK_TEST_HOLD=window-gone");
-        run.SetProgramEnvironment(environment);
-    }
-    ~SlowDisk() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    SlowDisk(const SlowDisk&) = delete;
-    SlowDisk& operator=(const SlowDisk&) = delete;
-
-    void Hold() { ASSERT_EQ(::flock(fd_, LOCK_EX), 0); }
-    void LetGo() { ASSERT_EQ(::flock(fd_, LOCK_UN), 0); }
-
-private:
-    std::string hold_;
-    int fd_ = -1;
+    explicit SlowDisk(WorkstationRun& run)
+        : PreloadedDisk(run, TOVRIK_SLOW_SYNC_PATH, "TOVRIK_SLOW_SYNC_HOLD",
+                        {"TOVRIK_SLOW_SYNC_FILE=" + run.LogPath(), "TOVRIK_SLOW_SYNC_MS=" + std::to_string(kSyncMs),
+                         // The program stops itself as its window has gone, before it lets its log go.
+                         "TOVRIK_TEST_HOLD=window-gone"}) {}
 };
 
 // The quote screen is live when the server sends a thousand malformed updates of it at once: the

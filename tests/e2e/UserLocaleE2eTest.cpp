@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <ctime>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,23 @@ bool LocaleInstalled(const char* name) {
     return true;
 }
 
+// Runs the check as a user of each locale, one that writes a decimal comma (German) and one that
+// also cases letters its own way (Turkish), up to the first fatal failure; the names of those not
+// installed.
+template <class Check> std::string InEachUserLocale(Check check) {
+    std::string missing;
+    for (const char* locale : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        if (!LocaleInstalled(locale))
+            missing += std::string(" ") + locale;
+        else
+            check(locale);
+        if (::testing::Test::HasFatalFailure())
+            break;
+    }
+    return missing;
+}
+
 // Picks an item of the context menu of the field, as the user does with the right button.
 void PickFromContextMenu(WorkstationRun& run, const ShownView& view, const ShownField& field,
                          const std::string& item) {
@@ -44,13 +65,7 @@ void PickFromContextMenu(WorkstationRun& run, const ShownView& view, const Shown
 // number it is, Copy puts the number with its point, and the server's name of the user, written
 // in another case, is still the user's own.
 TEST(UserLocaleE2eTest, APastedPriceACopiedPriceAndTheOwnersNameAreTheSameInTheUsersLocale) {
-    std::string missing;
-    for (const char* locale : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
-        SCOPED_TRACE(locale);
-        if (!LocaleInstalled(locale)) {
-            missing += std::string(" ") + locale;
-            continue;
-        }
+    const std::string missing = InEachUserLocale([](const char* locale) {
         WorkstationRun run;
         run.SetUserLocale(locale);
         ASSERT_TRUE(run.StartServer({"--user", kUser, "--commands", run.Folder() + "/commands"}))
@@ -90,7 +105,59 @@ TEST(UserLocaleE2eTest, APastedPriceACopiedPriceAndTheOwnersNameAreTheSameInTheU
             << "the owner's name taken";
         EXPECT_EQ(lock, (std::vector<std::string>{"0 1"})) << "locked, owned";
         Quit(run);
-    }
+    });
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed (scripts/setup makes them):" << missing;
+}
+
+// Time zones of the program's run (POSIX TZ), and the hours each is ahead of UTC.
+struct RunZone {
+    const char* tz;
+    int hoursAhead;
+};
+constexpr RunZone kRunZones[] = {{"UTC0", 0}, {"UTC-14", 14}, {"UTC12", -12}};
+
+// The date, day first as the log writes it in such a locale ("17/12/26"), in the zone at the time.
+std::string DayFirstDate(const RunZone& zone, std::time_t at) {
+    const std::time_t local = at + zone.hoursAhead * 3600;
+    std::tm parts{};
+    ::gmtime_r(&local, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%d/%m/%y", &parts);
+    return text;
+}
+
+// Whether the date reads differently month first: not so on the 1st of January, say.
+bool TellsTheOrder(const std::string& dayFirst) {
+    return dayFirst.substr(0, 2) != dayFirst.substr(3, 2);
+}
+
+// A user whose locale writes the day first: every line of the log, its first ("... started") among
+// them, gives the date day first. The run's zone is one whose date tells the order.
+TEST(UserLocaleE2eTest, EveryLineOfTheLogWritesTheDateInTheUsersOrderFromTheFirst) {
+    const std::string missing = InEachUserLocale([](const char* locale) {
+        const std::time_t start = std::time(nullptr);
+        const auto zone = std::find_if(std::begin(kRunZones), std::end(kRunZones), [&](const RunZone& z) {
+            return TellsTheOrder(DayFirstDate(z, start));
+        });
+        ASSERT_NE(zone, std::end(kRunZones));
+        WorkstationRun run;
+        run.SetUserLocale(locale);
+        std::vector<std::string> environment = run.Environment();
+        environment.push_back(std::string("TZ=") + zone->tz);
+        run.SetProgramEnvironment(environment);
+        ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+        ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+        ASSERT_NO_FATAL_FAILURE(LogOn(run));
+        ASSERT_NO_FATAL_FAILURE(Quit(run));
+        const std::set<std::string> dates = {DayFirstDate(*zone, start), DayFirstDate(*zone, std::time(nullptr))};
+
+        const std::vector<std::string> lines = Lines(ReadWholeFile(run.LogPath()));
+        ASSERT_GT(lines.size(), 1u);
+        EXPECT_NE(lines.front().find(" started"), std::string::npos) << lines.front();
+        for (const std::string& line : lines)
+            EXPECT_TRUE(dates.count(line.substr(0, 8)) == 1) << ::testing::PrintToString(dates) << "\n" << line;
+    });
     if (!missing.empty())
         GTEST_SKIP() << "not installed (scripts/setup makes them):" << missing;
 }

@@ -462,6 +462,10 @@ std::string WorkstationRun::ProgramOutput() const {
     return ReadWholeFile(folder_ + "/program.log");
 }
 
+std::string WorkstationRun::LogPath() const {
+    return folder_ + "/state/TheTOVRIK/TovrikWorkstation.log";
+}
+
 std::string WorkstationRun::ServerOutput() const {
     return ReadWholeFile(folder_ + "/server.log");
 }

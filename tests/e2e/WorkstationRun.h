@@ -144,6 +144,8 @@ public:
     // What reached the server, one "type/command body" line per message.
     std::vector<std::string> Transcript() const;
     std::string ProgramOutput() const;
+    // The program's log file.
+    std::string LogPath() const;
     std::string ServerOutput() const;
     // The stacks of every thread of the running program, as gdb tells them; why not, when it
     // cannot.

@@ -9,12 +9,14 @@
 
 #include "platform/WaitableEvent.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,6 +29,14 @@ using testing::RecordingDestination;
 using testing::StdoutCapture;
 
 constexpr ErrorNotifier::Options kQuiet{false, false};
+
+std::vector<std::string> OutputLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
 
 struct CategoryCase {
     uint32_t id;
@@ -114,7 +124,7 @@ TEST(ErrorNotifierTest, RecordsFromBeforeTheFirstDestinationReachIt) {
         ASSERT_TRUE(notifier.Report(LogId::Error, "a.cpp", i, "early " + std::to_string(i)));
     // The logger's thread takes them while it has nowhere to write them.
     const auto end = std::chrono::steady_clock::now() + kTestWaitLimit;
-    while (notifier.GetProcessedCount() < 3u) {
+    while (notifier.GetDeliveredCount() < 3u) {
         ASSERT_LT(std::chrono::steady_clock::now(), end) << "the logger's thread never took the early records";
         std::this_thread::yield();
     }
@@ -300,13 +310,116 @@ TEST(ErrorNotifierTest, AFailingOrThrowingSinkIsReportedOnStandardOutputAndOther
         notifier.Report(LogId::Error, "a.cpp", 2, "second");
         after.WaitForCount(2);
     }
-    const std::string text = out.Text();
-    const std::string failed = "No space left on device\n";
-    const std::string threw =
-        "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****\n";
-    const std::string oneRecord = failed + threw;
-    const std::string otherOrder = threw + failed;
-    EXPECT_TRUE(text == oneRecord + oneRecord || text == otherOrder + otherOrder) << text;
+    const std::vector<std::string> said = OutputLines(out.Text());
+    const std::string threw = "ERROR: **ERROR** Error Notifier::CallbackFunc Threw an Unhandled Exception****";
+    EXPECT_EQ(std::count(said.begin(), said.end(), threw), 2) << out.Text();
+    EXPECT_EQ(std::count(said.begin(), said.end(),
+                         "Log destination: writing failed (No space left on device); log records are lost until "
+                         "it works again"),
+              1)
+        << out.Text();
+    EXPECT_EQ(said.back(), "Log destination: writing failed to the end; log records lost: 2") << out.Text();
+    EXPECT_EQ(said.size(), 4u) << out.Text();
+}
+
+// A sink whose writes fail while its disk is full, through Write or in batches.
+class FillingDestination final : public ErrorDestination {
+public:
+    explicit FillingDestination(bool batches) : batches_(batches) { SetReady(true); }
+    bool Write(const ErrorInfo& record) override {
+        if (full_)
+            errno = ENOSPC;
+        else
+            texts_.push_back(record.text);
+        return !full_;
+    }
+    bool Truncate() override { return true; }
+    bool WritesInBatches() const override { return batches_; }
+    std::string Describe() const override { return "Filling sink"; }
+
+    void SetFull(bool full) { full_ = full; }
+    // Only for after the logger's end.
+    const std::vector<std::string>& Texts() const { return texts_; }
+
+private:
+    const bool batches_;
+    std::atomic<bool> full_{false};
+    std::vector<std::string> texts_;
+};
+
+// Reports the texts and waits until the logger has handed them to its destinations.
+void ReportAndWait(ErrorNotifier& notifier, const std::vector<std::string>& texts) {
+    const uint32_t expected = notifier.GetDeliveredCount() + static_cast<uint32_t>(texts.size());
+    for (const std::string& text : texts)
+        ASSERT_TRUE(notifier.Report(LogId::Error, "a.cpp", 1, text));
+    const auto end = std::chrono::steady_clock::now() + kTestWaitLimit;
+    while (notifier.GetDeliveredCount() < expected) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the logger never delivered " << expected << " records";
+        std::this_thread::yield();
+    }
+}
+
+// A full disk fails every write for as long as it is full: the failure is told once as it begins,
+// and once as writing works again, with the number of records lost meanwhile.
+TEST(ErrorNotifierTest, AFailingSinkIsToldOnceAndOnceMoreWithTheRecordsLostWhenItWritesAgain) {
+    for (const bool batches : {false, true}) {
+        SCOPED_TRACE(batches ? "in batches" : "one by one");
+        StdoutCapture out;
+        FillingDestination sink(batches);
+        {
+            ErrorNotifier notifier(kQuiet);
+            ASSERT_TRUE(notifier.AddDestination(sink, true, true));
+            ASSERT_NO_FATAL_FAILURE(ReportAndWait(notifier, {"kept"}));
+            sink.SetFull(true);
+            ASSERT_NO_FATAL_FAILURE(ReportAndWait(notifier, {"lost 1"}));
+            ASSERT_NO_FATAL_FAILURE(ReportAndWait(notifier, {"lost 2", "lost 3"}));
+            sink.SetFull(false);
+            ASSERT_NO_FATAL_FAILURE(ReportAndWait(notifier, {"written again"}));
+            sink.SetFull(true);
+            ASSERT_NO_FATAL_FAILURE(ReportAndWait(notifier, {"lost 4"}));
+            sink.SetFull(false);
+            ASSERT_NO_FATAL_FAILURE(ReportAndWait(notifier, {"last"}));
+        }
+        EXPECT_EQ(sink.Texts(), (std::vector<std::string>{"kept", "written again", "last"}));
+        const std::string failed =
+            "Filling sink: writing failed (No space left on device); log records are lost until it works again\n";
+        EXPECT_EQ(out.Text(), failed + "Filling sink: writing works again; log records lost: 3\n" + failed +
+                                  "Filling sink: writing works again; log records lost: 1\n");
+    }
+}
+
+// Still failing as the logger ends, the sink's lost records are told then: nothing later would.
+TEST(ErrorNotifierTest, ASinkStillFailingAtTheLoggersEndIsToldWithTheRecordsLost) {
+    StdoutCapture out;
+    FillingDestination sink(true);
+    {
+        ErrorNotifier notifier(kQuiet);
+        ASSERT_TRUE(notifier.AddDestination(sink, true, true));
+        sink.SetFull(true);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(notifier.Report(LogId::Error, "a.cpp", i, "lost"));
+    }
+    EXPECT_EQ(out.Text(),
+              "Filling sink: writing failed (No space left on device); log records are lost until it works again\n"
+              "Filling sink: writing failed to the end; log records lost: 5\n");
+}
+
+// The count a caller waits on (to time the writing of records, or to know that the logger has
+// taken the early ones) moves only once a record is through the destinations, not as it is held
+// for them.
+TEST(ErrorNotifierTest, ARecordCountsDeliveredOnlyOnceTheDestinationsAreThroughWithIt) {
+    RecordingDestination sink;
+    sink.Hold();
+    ErrorNotifier notifier(kQuiet);
+    ASSERT_TRUE(notifier.AddDestination(sink, true, true));
+    ASSERT_TRUE(notifier.Report(LogId::Information, "a.cpp", 1, "held"));
+    sink.WaitUntilEntered();
+    EXPECT_EQ(notifier.GetDeliveredCount(), 0u);
+    sink.Release();
+    sink.WaitForCount(1);
+    const auto end = std::chrono::steady_clock::now() + kTestWaitLimit;
+    while (notifier.GetDeliveredCount() < 1u)
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the record was written but never counted";
 }
 
 TEST(ErrorNotifierTest, DetailedTracesNeedTheAllOnesSwitch) {

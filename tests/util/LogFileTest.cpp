@@ -15,11 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -289,12 +294,107 @@ TEST_F(LogFileTest, AFailedWriteReturnsFalseAndTheLoggerSaysWhyOnStandardOutput)
     EXPECT_EQ(errno, ENOSPC);
     {
         ErrorNotifier notifier(ErrorNotifier::Options{false, false});
-        testing::RecordingDestination witness;
         ASSERT_TRUE(notifier.AddDestination(std::move(log), true, true));
         notifier.Report(LogId::Error, "a.cpp", 1, "x");
+        notifier.Report(LogId::Error, "a.cpp", 2, "y");
         notifier.Shutdown(true, ErrorNotifier::kShutdownMs);
     }
-    EXPECT_EQ(out.Text(), "No space left on device\n");
+    EXPECT_EQ(out.Text(), "Log file /dev/full: writing failed (No space left on device); log records are lost "
+                          "until it works again\n"
+                          "Log file /dev/full: writing failed to the end; log records lost: 2\n");
+}
+
+// A disk that fills while a batch is written (a file size limit stands for it, in a child process of
+// its own): the records the disk took whole stay, the one it cut is taken back, and once there is
+// room the next record starts a line of its own.
+struct CutCase {
+    const char* what;
+    // The room the disk has left, beyond what is in the file, as the batch of two is written.
+    size_t room;
+    size_t stored;
+};
+
+// The file size limit of the process: writes past it are cut short (EFBIG), as on a full disk.
+bool LimitFileSize(rlim_t bytes) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    limit.rlim_cur = std::min(bytes, limit.rlim_max);
+    return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+TEST_F(LogFileTest, ARecordThatTheDiskCutsShortIsTakenBackAndTheNextStartsItsOwnLine) {
+    const std::string before = "07/20/18 21:05:07.123 Thrd(1234)  before\r\n";
+    const std::string first = "07/20/18 21:05:07.123 Thrd(1234)  first\r\n";
+    const std::string second = "07/20/18 21:05:07.123 Thrd(1234)  second\r\n";
+    const std::string after = "07/20/18 21:05:07.123 Thrd(1234)  after\r\n";
+    const CutCase cases[] = {
+        {"no room", 0, 0},
+        {"room for a head", 7, 0},
+        {"room for one whole", first.size(), 1},
+        {"room for one and a head", first.size() + 7, 1},
+        {"room for both", first.size() + second.size(), 2},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(logPath_.c_str());
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            LogFile log(logPath_, false, 0, 0, 0, 0, false);
+            int result = log.Write(Record("before")) ? 0 : 1;
+            result |= LimitFileSize(before.size() + c.room) ? 0 : 2;
+            const ErrorInfo one = Record("first");
+            const ErrorInfo two = Record("second");
+            errno = 0;
+            const size_t stored = log.WriteBatch({&one, &two});
+            result |= stored == c.stored ? 0 : 4;
+            result |= stored == 2 || errno == EFBIG ? 0 : 8;
+            result |= LimitFileSize(RLIM_INFINITY) ? 0 : 16;
+            result |= log.Write(Record("after")) ? 0 : 32;
+            ::_exit(result);
+        }
+        int status = 0;
+        ASSERT_EQ(WaitForChild(pid, &status, "the child writing to a filling disk"), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::string stored = c.stored == 0 ? "" : c.stored == 1 ? first : first + second;
+        EXPECT_EQ(ReadFile(logPath_), before + stored + after);
+    }
+}
+
+// A file that may only grow (sealed against shrinking, in a child process of its own) cannot have a
+// cut record taken back: nothing else is written until the record's rest is, once there is room.
+TEST_F(LogFileTest, ACutRecordThatCannotBeTakenBackIsCompletedBeforeAnythingElse) {
+    const std::string copy = logFolder_ + "/sealed copy";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const int sealed = ::memfd_create("sealed log", MFD_ALLOW_SEALING | MFD_CLOEXEC);
+        int result = sealed >= 0 && ::fcntl(sealed, F_ADD_SEALS, F_SEAL_SHRINK) == 0 ? 0 : 1;
+        {
+            LogFile log("/proc/self/fd/" + std::to_string(sealed), false, 0, 0, 0, 0, false);
+            result |= log.IsReady() ? 0 : 2;
+            result |= LimitFileSize(7) ? 0 : 4;
+            result |= log.Write(Record("cut")) ? 8 : 0;
+            result |= log.Write(Record("lost")) ? 16 : 0;
+            result |= LimitFileSize(RLIM_INFINITY) ? 0 : 32;
+            result |= log.Write(Record("after")) ? 0 : 64;
+        }
+        std::string content(4096, '\0');
+        const ssize_t n = ::pread(sealed, content.data(), content.size(), 0);
+        content.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        SettingsTestFolder::Write(copy, content);
+        ::_exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(WaitForChild(pid, &status, "the child writing to a file that may only grow"), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(copy), "07/20/18 21:05:07.123 Thrd(1234)  cut\r\n"
+                              "07/20/18 21:05:07.123 Thrd(1234)  after\r\n");
 }
 
 TEST_F(LogFileTest, TwoProcessesInterleaveWholeLinesOnly) {

@@ -20,8 +20,10 @@ public:
     RecordingDestination() { SetReady(true); }
 
     bool Write(const ErrorInfo& record) override {
-        if (held_)
+        if (held_) {
+            entered_.Set();
             WaitForEvent(release_, "release");
+        }
         std::lock_guard guard(lock_);
         records_.push_back(record);
         changed_.notify_all();
@@ -36,6 +38,8 @@ public:
     // Writes wait until Release.
     void Hold() { held_ = true; }
     void Release() { release_.Set(); }
+    // Waits until a held write has begun.
+    void WaitUntilEntered() { WaitForEvent(entered_, "a held write to begin"); }
 
     std::vector<ErrorInfo> Records() {
         std::lock_guard guard(lock_);
@@ -76,6 +80,7 @@ private:
     std::vector<ErrorInfo> records_;
     std::atomic<bool> held_{false};
     platform::WaitableEvent release_{true, false};
+    platform::WaitableEvent entered_{true, false};
 };
 
 } // namespace TheTovrik::testing

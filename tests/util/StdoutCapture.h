@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,10 +23,13 @@ public:
         ::dup2(fd, STDOUT_FILENO);
         ::close(fd);
     }
+    // The test's failures met while capturing went into the capture too: they are shown then.
     ~StdoutCapture() {
         std::fflush(stdout);
         ::dup2(saved_, STDOUT_FILENO);
         ::close(saved_);
+        if (::testing::Test::HasFailure())
+            std::fprintf(stderr, "---- standard output while captured ----\n%s\n", Text().c_str());
         ::unlink(path_.c_str());
     }
     StdoutCapture(const StdoutCapture&) = delete;
