@@ -15,6 +15,8 @@
 #include <optional>
 #include <sstream>
 
+#include <locale.h>
+
 namespace TheTovrik::e2e {
 
 std::string WindowWithFields(WorkstationRun& run, const std::vector<int>& ids) {
@@ -37,6 +39,14 @@ std::string DialogOfCommand(WorkstationRun& run, int command, const std::vector<
         return !dialog.empty();
     })) << what << ": " << ::testing::PrintToString(run.Ask("windows"));
     return dialog;
+}
+
+bool LocaleInstalled(const char* name) {
+    const locale_t locale = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+    if (!locale)
+        return false;
+    ::freelocale(locale);
+    return true;
 }
 
 std::string OpenSaveWorkspaceDialog(WorkstationRun& run) {

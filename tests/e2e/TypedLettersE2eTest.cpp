@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <locale.h>
 
 namespace TheTovrik::e2e {
 namespace {
@@ -22,15 +21,15 @@ namespace Screens = testing::FixtureScreens;
 
 // The user the server accepts, as its command line gives the name (UTF-8), and as the logon
 // carries it (Windows-1252).
-constexpr const char* kUser = "J\xC3\xBC" "rgen";
-constexpr const char* kUserOnTheWire = "J\xFC" "rgen";
+constexpr const char* kTypedUser = "J\xC3\xBC" "rgen";
+constexpr const char* kTypedUserOnTheWire = "J\xFC" "rgen";
 
 // The user's keyboard: the US keys and, on keys the US layout leaves free, the German and Turkish
 // letters the test types, capitals on the shifted level as on those keyboards. Every character
 // typed has its key before typing starts: xdotool would otherwise change the key map for a
 // character and change it back as soon as the key is down, and a program that reads the map
 // after that finds no character on the key.
-constexpr const char* kKeyMap = R"(xkb_keymap {
+constexpr const char* kKeyMap = R"keymap(xkb_keymap {
     xkb_keycodes { include "evdev+aliases(qwerty)" };
     xkb_types { include "complete" };
     xkb_compat { include "complete" };
@@ -45,15 +44,7 @@ constexpr const char* kKeyMap = R"(xkb_keymap {
     };
     xkb_geometry { include "pc(pc105)" };
 };
-)";
-
-bool LocaleInstalled(const char* name) {
-    const locale_t locale = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
-    if (!locale)
-        return false;
-    ::freelocale(locale);
-    return true;
-}
+)keymap";
 
 // The X keyboard of the test's own display, typed at as the user types: xdotool's key events go
 // to the window that has the keyboard.
@@ -133,23 +124,34 @@ void TypeIntoMarkedField(WorkstationRun& run, XKeyboard& keyboard, const std::st
 std::vector<std::string> ListedWorkspaces(WorkstationRun& run) {
     const std::string dialog = OpenSaveWorkspaceDialog(run);
     std::vector<std::string> names;
-    if (dialog.empty() || !run.ClickField(dialog, SaveWorkspaceLayout::kSelectFromList))
+    // A popup opened before the window manager activates the dialog closes as it does.
+    if (dialog.empty() || !WorkstationRun::WaitUntil([&] {
+            return run.Ask("active " + dialog) == std::vector<std::string>{"1"};
+        }) || !run.ClickField(dialog, SaveWorkspaceLayout::kSelectFromList)) {
+        ADD_FAILURE() << "the Save Workspace dialog active, its list asked for";
         return names;
+    }
+    // The list's rows are its fields after its three buttons.
+    constexpr int kFirstRow = 10;
     std::string list;
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
         const std::vector<std::string> answer = run.Ask("editor " + dialog);
-        list = answer.size() == 1 && answer[0] != "0" ? answer[0] : "";
-        return !list.empty();
-    })) << "the list of workspaces";
-    // The list's rows are its fields after its four buttons.
-    for (const ShownField& field : run.Fields(list))
-        if (field.id >= 10)
-            names.push_back(field.text);
-    run.PressKey(list, 0x1B);
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("editor " + dialog) == std::vector<std::string>{"0"}; }));
-    EXPECT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kCancel));
-    EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName}).empty(); }))
-        << "the Save Workspace dialog closed";
+        list = answer.size() == 1 && answer[0] != "0" && !answer[0].starts_with("ERR") ? answer[0] : "";
+        names.clear();
+        for (const ShownField& field : list.empty() ? std::vector<ShownField>{} : run.Fields(list))
+            if (field.id >= kFirstRow)
+                names.push_back(field.text);
+        return !names.empty();
+    })) << "the list of workspaces: " << ::testing::PrintToString(list.empty() ? run.Ask("windows") : run.Ask("fields " + list));
+    if (!list.empty())
+        run.PressKey(list, 0x1B);
+    // Escape closes the list, and may reach the dialog too.
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::string shown = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kCancel});
+        if (!shown.empty() && run.Ask("editor " + shown) == std::vector<std::string>{"0"})
+            run.ClickField(shown, SaveWorkspaceLayout::kCancel);
+        return shown.empty();
+    })) << "the Save Workspace dialog closed";
     return names;
 }
 
@@ -171,7 +173,7 @@ TEST(TypedLettersE2eTest, LettersTypedAtTheKeyboardAreKeptOrRefusedAsTyped) {
         ASSERT_NO_FATAL_FAILURE(RunUnderTheWindowManager(run, x));
         XKeyboard keyboard(run, x, locale);
         ASSERT_TRUE(keyboard.LoadKeyMap());
-        ASSERT_TRUE(run.StartServer({"--user", kUser})) << run.ServerOutput();
+        ASSERT_TRUE(run.StartServer({"--user", kTypedUser})) << run.ServerOutput();
         ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
 
         std::string logon;
@@ -181,16 +183,17 @@ TEST(TypedLettersE2eTest, LettersTypedAtTheKeyboardAreKeptOrRefusedAsTyped) {
         })) << run.ProgramOutput();
         ASSERT_NO_FATAL_FAILURE(
             TypeIntoMarkedField(run, keyboard, logon, LogonLayout::kUserName, "\xC4\xB0pek", "pek"));
-        ASSERT_NO_FATAL_FAILURE(TypeIntoMarkedField(run, keyboard, logon, LogonLayout::kUserName, kUser, kUserOnTheWire));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoMarkedField(run, keyboard, logon, LogonLayout::kUserName, kTypedUser, kTypedUserOnTheWire));
         ASSERT_TRUE(keyboard.Press("Tab"));
         ASSERT_NO_FATAL_FAILURE(TypeIntoMarkedField(run, keyboard, logon, LogonLayout::kPassword, "secret", "||||||"));
         ASSERT_TRUE(keyboard.Press("Return"));
         ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
             << "logged on: " << ::testing::PrintToString(run.Transcript());
-        const std::vector<std::string> transcript = run.Transcript();
+        std::vector<std::string> transcript;
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+            return Contains(transcript = run.Transcript(), std::string("Logon user ") + kTypedUserOnTheWire);
+        })) << ::testing::PrintToString(transcript);
         EXPECT_EQ(CountLines(transcript, "Logon user "), 1u) << ::testing::PrintToString(transcript);
-        EXPECT_TRUE(Contains(transcript, std::string("Logon user ") + kUserOnTheWire))
-            << ::testing::PrintToString(transcript);
 
         // Save Workspace asks for a screen to save.
         OpenScreen(run, Screens::kQuoteScreen);

@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
-
-#include <locale.h>
 
 namespace TheTovrik::e2e {
 namespace {
@@ -19,14 +16,6 @@ namespace Screens = testing::FixtureScreens;
 // no pair there), and the same name as a server writes it, in capitals.
 constexpr const char* kUser = "kim";
 constexpr const char* kUserInCapitals = "KIM";
-
-bool LocaleInstalled(const char* name) {
-    const locale_t locale = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
-    if (!locale)
-        return false;
-    ::freelocale(locale);
-    return true;
-}
 
 // Picks an item of the context menu of the field, as the user does with the right button.
 void PickFromContextMenu(WorkstationRun& run, const ShownView& view, const ShownField& field,
