@@ -192,17 +192,29 @@ TEST(KeyBoardTypingTest, EveryCharacterOfTheCodePageIsEnteredAsTyped) {
     };
     const Case cases[] = {
         {"J\xFCrgen", "J\xFCrgen"},
-        {"\xDC" "bersicht", "\xDC" "bersicht"},
-        {"Gr\xF6\xDF" "e caf\xE9", "Gr\xF6\xDF" "e caf\xE9"},
-        {"\x80" "5 \x8A\x9C\xFF", "\x80" "5 \x8A\x9C\xFF"},
-        {"a\x7F" "b\x01", "ab"},
+        {"\xDC"
+         "bersicht",
+         "\xDC"
+         "bersicht"},
+        {"Gr\xF6\xDF"
+         "e caf\xE9",
+         "Gr\xF6\xDF"
+         "e caf\xE9"},
+        {"\x80"
+         "5 \x8A\x9C\xFF",
+         "\x80"
+         "5 \x8A\x9C\xFF"},
+        {"a\x7F"
+         "b\x01",
+         "ab"},
     };
     for (const bool small : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(small ? "small " : "") + c.typed);
             EditorScreen screen(FT_STRING, small);
-            platform::Window* keyboard = small ? static_cast<platform::Window*>(screen.Open<SimpleKeyBoardWidget>())
-                                               : screen.Open<KeyBoardWidget>();
+            platform::Window* keyboard =
+                small ? static_cast<platform::Window*>(screen.Open<SimpleKeyBoardWidget>())
+                      : screen.Open<KeyBoardWidget>();
             ASSERT_NE(keyboard, nullptr);
             platform::ScriptedInput::TypeText(*keyboard, c.typed);
             EXPECT_EQ(dynamic_cast<KeyBoardBase&>(*keyboard).GetStringValue(), c.entered);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 namespace TheTovrik::e2e {
 namespace {
 
@@ -21,8 +20,10 @@ namespace Screens = testing::FixtureScreens;
 
 // The user the server accepts, as its command line gives the name (UTF-8), and as the logon
 // carries it (Windows-1252).
-constexpr const char* kTypedUser = "J\xC3\xBC" "rgen";
-constexpr const char* kTypedUserOnTheWire = "J\xFC" "rgen";
+constexpr const char* kTypedUser = "J\xC3\xBC"
+                                   "rgen";
+constexpr const char* kTypedUserOnTheWire = "J\xFC"
+                                            "rgen";
 
 // The user's keyboard: the US keys and, on keys the US layout leaves free, the German and Turkish
 // letters the test types, capitals on the shifted level as on those keyboards. Every character
@@ -62,10 +63,13 @@ public:
     }
     // The text in UTF-8, each character by its key.
     bool Type(const std::string& text) {
-        return Run({"/usr/bin/xdotool", "type", "--delay", "20", text}, "\"" + text + "\" typed with xdotool");
+        return Run({"/usr/bin/xdotool", "type", "--delay", "20", text},
+                   "\"" + text + "\" typed with xdotool");
     }
     // A key by its X name ("Return", "Tab").
-    bool Press(const std::string& key) { return Run({"/usr/bin/xdotool", "key", key}, key + " pressed with xdotool"); }
+    bool Press(const std::string& key) {
+        return Run({"/usr/bin/xdotool", "key", key}, key + " pressed with xdotool");
+    }
 
 private:
     bool WriteText(const std::string& path, const std::string& text) {
@@ -81,7 +85,8 @@ private:
         const std::string log = run_.Folder() + "/x-input.log";
         ChildProcess tool;
         // The user's locale: xdotool reads its text argument in it.
-        const bool started = tool.Start(arguments, {"DISPLAY=" + display_, "LANG=" + locale_, "PATH=/usr/bin:/bin"}, log);
+        const bool started =
+            tool.Start(arguments, {"DISPLAY=" + display_, "LANG=" + locale_, "PATH=/usr/bin:/bin"}, log);
         const std::optional<int> code = started ? tool.WaitForExit(WorkstationRun::kWait) : std::nullopt;
         EXPECT_EQ(code, std::optional<int>(0))
             << what << " (scripts/setup installs xdotool and x11-xkb-utils): " << ReadWholeFile(log);
@@ -99,7 +104,8 @@ bool FieldSettlesTo(WorkstationRun& run, const std::string& dialog, int id, cons
     return WorkstationRun::WaitUntil([&] {
         const std::optional<ShownField> field = run.Field(dialog, id);
         seen = field ? field->text : "(no field)";
-        return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && field && field->text == expected;
+        return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && field &&
+               field->text == expected;
     });
 }
 
@@ -111,13 +117,14 @@ void TypeIntoMarkedField(WorkstationRun& run, XKeyboard& keyboard, const std::st
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
         return run.Ask("active " + dialog) == std::vector<std::string>{"1"} &&
                run.Ask("focusfield " + dialog) == std::vector<std::string>{std::to_string(id)};
-    })) << "the dialog active with its keyboard mark on field " << id << ": "
-        << ::testing::PrintToString(run.Ask("focusfield " + dialog));
+    })) << "the dialog active with its keyboard mark on field "
+        << id << ": " << ::testing::PrintToString(run.Ask("focusfield " + dialog));
     ASSERT_TRUE(keyboard.Type(typed));
     ASSERT_TRUE(keyboard.Press("Return"));
     std::string seen;
     EXPECT_TRUE(FieldSettlesTo(run, dialog, id, expected, seen))
-        << "the field shows " << ::testing::PrintToString(seen) << ", not " << ::testing::PrintToString(expected);
+        << "the field shows " << ::testing::PrintToString(seen) << ", not "
+        << ::testing::PrintToString(expected);
 }
 
 // The names the Save Workspace dialog's list offers, the saved workspaces.
@@ -127,7 +134,8 @@ std::vector<std::string> ListedWorkspaces(WorkstationRun& run) {
     // A popup opened before the window manager activates the dialog closes as it does.
     if (dialog.empty() || !WorkstationRun::WaitUntil([&] {
             return run.Ask("active " + dialog) == std::vector<std::string>{"1"};
-        }) || !run.ClickField(dialog, SaveWorkspaceLayout::kSelectFromList)) {
+        }) ||
+        !run.ClickField(dialog, SaveWorkspaceLayout::kSelectFromList)) {
         ADD_FAILURE() << "the Save Workspace dialog active, its list asked for";
         return names;
     }
@@ -142,12 +150,14 @@ std::vector<std::string> ListedWorkspaces(WorkstationRun& run) {
             if (field.id >= kFirstRow)
                 names.push_back(field.text);
         return !names.empty();
-    })) << "the list of workspaces: " << ::testing::PrintToString(list.empty() ? run.Ask("windows") : run.Ask("fields " + list));
+    })) << "the list of workspaces: "
+        << ::testing::PrintToString(list.empty() ? run.Ask("windows") : run.Ask("fields " + list));
     if (!list.empty())
         run.PressKey(list, 0x1B);
     // Escape closes the list, and may reach the dialog too.
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
-        const std::string shown = WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kCancel});
+        const std::string shown =
+            WindowWithFields(run, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kCancel});
         if (!shown.empty() && run.Ask("editor " + shown) == std::vector<std::string>{"0"})
             run.ClickField(shown, SaveWorkspaceLayout::kCancel);
         return shown.empty();
@@ -160,13 +170,7 @@ std::vector<std::string> ListedWorkspaces(WorkstationRun& run) {
 // workspace, which the program then lists as typed; a letter it lacks (the Turkish dotted capital
 // I and dotless i) is not entered at all.
 TEST(TypedLettersE2eTest, LettersTypedAtTheKeyboardAreKeptOrRefusedAsTyped) {
-    std::string missing;
-    for (const char* locale : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
-        SCOPED_TRACE(locale);
-        if (!LocaleInstalled(locale)) {
-            missing += std::string(" ") + locale;
-            continue;
-        }
+    InEachUserLocale([](const char* locale) {
         WorkstationRun run;
         run.SetUserLocale(locale);
         const OwnXServer x(run.Folder(), true);
@@ -178,14 +182,17 @@ TEST(TypedLettersE2eTest, LettersTypedAtTheKeyboardAreKeptOrRefusedAsTyped) {
 
         std::string logon;
         ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-            logon = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
+            logon = WindowWithFields(run,
+                                     {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
             return !logon.empty();
         })) << run.ProgramOutput();
         ASSERT_NO_FATAL_FAILURE(
             TypeIntoMarkedField(run, keyboard, logon, LogonLayout::kUserName, "\xC4\xB0pek", "pek"));
-        ASSERT_NO_FATAL_FAILURE(TypeIntoMarkedField(run, keyboard, logon, LogonLayout::kUserName, kTypedUser, kTypedUserOnTheWire));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoMarkedField(run, keyboard, logon, LogonLayout::kUserName, kTypedUser,
+                                                    kTypedUserOnTheWire));
         ASSERT_TRUE(keyboard.Press("Tab"));
-        ASSERT_NO_FATAL_FAILURE(TypeIntoMarkedField(run, keyboard, logon, LogonLayout::kPassword, "secret", "||||||"));
+        ASSERT_NO_FATAL_FAILURE(
+            TypeIntoMarkedField(run, keyboard, logon, LogonLayout::kPassword, "secret", "||||||"));
         ASSERT_TRUE(keyboard.Press("Return"));
         ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
             << "logged on: " << ::testing::PrintToString(run.Transcript());
@@ -202,7 +209,10 @@ TEST(TypedLettersE2eTest, LettersTypedAtTheKeyboardAreKeptOrRefusedAsTyped) {
             const char* typed;
             const char* kept;
         } names[] = {
-            {"\xC3\x9C" "bersicht", "\xDC" "bersicht"},
+            {"\xC3\x9C"
+             "bersicht",
+             "\xDC"
+             "bersicht"},
             {"\xC4\xB0stanbul \xC4\xB1i", "stanbul i"},
             {"\xC3\x9C\xC3\xB6\xC3\xA9 \xC3\x9F\xE2\x82\xAC", "\xDC\xF6\xE9 \xDF\x80"},
         };
@@ -211,8 +221,8 @@ TEST(TypedLettersE2eTest, LettersTypedAtTheKeyboardAreKeptOrRefusedAsTyped) {
             const size_t before = run.Transcript().size();
             const std::string dialog = OpenSaveWorkspaceDialog(run);
             ASSERT_FALSE(dialog.empty());
-            ASSERT_NO_FATAL_FAILURE(TypeIntoMarkedField(run, keyboard, dialog, SaveWorkspaceLayout::kWorkspaceName,
-                                                        name.typed, name.kept));
+            ASSERT_NO_FATAL_FAILURE(TypeIntoMarkedField(
+                run, keyboard, dialog, SaveWorkspaceLayout::kWorkspaceName, name.typed, name.kept));
             ASSERT_TRUE(keyboard.Press("Return"));
             const std::string saved = std::string(" name ") + name.kept;
             std::vector<std::string> lines;
@@ -222,15 +232,14 @@ TEST(TypedLettersE2eTest, LettersTypedAtTheKeyboardAreKeptOrRefusedAsTyped) {
                     if (lines[i].find("Object class ") != std::string::npos && lines[i].ends_with(saved))
                         return true;
                 return false;
-            })) << "saved as typed: " << ::testing::PrintToString(lines);
+            })) << "saved as typed: "
+                << ::testing::PrintToString(lines);
             const std::vector<std::string> listed = ListedWorkspaces(run);
             EXPECT_TRUE(std::find(listed.begin(), listed.end(), name.kept) != listed.end())
                 << ::testing::PrintToString(listed);
         }
         Quit(run);
-    }
-    if (!missing.empty())
-        GTEST_SKIP() << "not installed (scripts/setup makes them):" << missing;
+    });
 }
 
 } // namespace

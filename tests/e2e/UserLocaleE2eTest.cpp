@@ -33,13 +33,7 @@ void PickFromContextMenu(WorkstationRun& run, const ShownView& view, const Shown
 // number it is, Copy puts the number with its point, and the server's name of the user, written
 // in another case, is still the user's own.
 TEST(UserLocaleE2eTest, APastedPriceACopiedPriceAndTheOwnersNameAreTheSameInTheUsersLocale) {
-    std::string missing;
-    for (const char* locale : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
-        SCOPED_TRACE(locale);
-        if (!LocaleInstalled(locale)) {
-            missing += std::string(" ") + locale;
-            continue;
-        }
+    InEachUserLocale([](const char* locale) {
         WorkstationRun run;
         run.SetUserLocale(locale);
         ASSERT_TRUE(run.StartServer({"--user", kUser, "--commands", run.Folder() + "/commands"}))
@@ -79,9 +73,7 @@ TEST(UserLocaleE2eTest, APastedPriceACopiedPriceAndTheOwnersNameAreTheSameInTheU
             << "the owner's name taken";
         EXPECT_EQ(lock, (std::vector<std::string>{"0 1"})) << "locked, owned";
         Quit(run);
-    }
-    if (!missing.empty())
-        GTEST_SKIP() << "not installed (scripts/setup makes them):" << missing;
+    });
 }
 
 } // namespace

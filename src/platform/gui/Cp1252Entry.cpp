@@ -16,7 +16,9 @@ namespace {
 class Cp1252Validator final : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override { return FromTypedQString(input) ? Acceptable : Invalid; }
+    State validate(QString& input, int&) const override {
+        return FromTypedQString(input) ? Acceptable : Invalid;
+    }
 };
 
 bool TakesText(const QMimeData& source) {

@@ -47,15 +47,16 @@ TEST(Cp1252Test, TypedTextIsTakenWholeOrRefusedWhole) {
     };
     const Case cases[] = {
         {U"J\u00FCrgen", "J\xFCrgen"},
-        {U"\u00DCbersicht", "\xDC" "bersicht"},
+        {U"\u00DCbersicht", "\xDC"
+                            "bersicht"},
         {U"\u00DF\u00E9\u00FF\u20AC\u0160\u0153\u0178", "\xDF\xE9\xFF\x80\x8A\x9C\x9F"},
         {U"\r\t ?", "\r\t ?"},
         {U"", ""},
-        {U"\u0130pek", std::nullopt},          // capital I with a dot
-        {U"\u0131", std::nullopt},             // dotless i
-        {U"\u0081", std::nullopt},             // an unassigned byte's code point
-        {U"\u0080", std::nullopt},             // a control code the euro sign's byte does not carry
-        {U"a\U0001F600", std::nullopt},        // beyond the 16-bit plane
+        {U"\u0130pek", std::nullopt},   // capital I with a dot
+        {U"\u0131", std::nullopt},      // dotless i
+        {U"\u0081", std::nullopt},      // an unassigned byte's code point
+        {U"\u0080", std::nullopt},      // a control code the euro sign's byte does not carry
+        {U"a\U0001F600", std::nullopt}, // beyond the 16-bit plane
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(Cp1252ToUtf8(c.kept.value_or("(refused)"))));

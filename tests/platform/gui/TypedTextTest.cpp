@@ -74,6 +74,13 @@ struct TypedEntry {
     std::function<std::string()> text;
 };
 
+TypedEntry MakeEdit(Parent& parent, std::shared_ptr<void>& keep, DWORD style) {
+    auto edit = std::make_shared<TypedEdit>();
+    keep = edit;
+    edit->CreateEdit(&parent, RECT{0, 0, 200, 60}, 1, style, "");
+    return TypedEntry{[edit] { return edit->Control(); }, [edit] { return edit->GetText(); }};
+}
+
 // One of each way typed text enters the system, made fresh for each case.
 struct EntryKind {
     const char* name;
@@ -87,29 +94,20 @@ const EntryKind kEntryKinds[] = {
          keep = window;
          window->Create(nullptr, RECT{0, 0, 50, 50}, "keys", false);
          return TypedEntry{[window] { return static_cast<QWidget*>(WindowWidget::Of(*window)); },
-                      [window] { return window->typed; }};
+                           [window] { return window->typed; }};
      }},
     {"a line box",
-     [](Parent& parent, std::shared_ptr<void>& keep) {
-         auto edit = std::make_shared<TypedEdit>();
-         keep = edit;
-         edit->CreateEdit(&parent, RECT{0, 0, 200, 20}, 1, ES_LEFT, "");
-         return TypedEntry{[edit] { return edit->Control(); }, [edit] { return edit->GetText(); }};
-     }},
+     [](Parent& parent, std::shared_ptr<void>& keep) { return MakeEdit(parent, keep, ES_LEFT); }},
     {"a box of several lines",
-     [](Parent& parent, std::shared_ptr<void>& keep) {
-         auto edit = std::make_shared<TypedEdit>();
-         keep = edit;
-         edit->CreateEdit(&parent, RECT{0, 0, 200, 60}, 1, ES_MULTILINE, "");
-         return TypedEntry{[edit] { return edit->Control(); }, [edit] { return edit->GetText(); }};
-     }},
+     [](Parent& parent, std::shared_ptr<void>& keep) { return MakeEdit(parent, keep, ES_MULTILINE); }},
     {"a combo box's line",
      [](Parent& parent, std::shared_ptr<void>& keep) {
          auto combo = std::make_shared<TypedCombo>();
          keep = combo;
          combo->CreateComboBox(&parent, RECT{0, 0, 200, 120}, 1, true);
-         return TypedEntry{[combo] { return static_cast<QWidget*>(combo->Control()->findChild<QLineEdit*>()); },
-                      [combo] { return combo->GetText(); }};
+         return TypedEntry{
+             [combo] { return static_cast<QWidget*>(combo->Control()->findChild<QLineEdit*>()); },
+             [combo] { return combo->GetText(); }};
      }},
     {"a grid cell's editor",
      [](Parent& parent, std::shared_ptr<void>& keep) {
@@ -118,7 +116,7 @@ const EntryKind kEntryKinds[] = {
          grid->CreateGridView(&parent, RECT{0, 0, 200, 100}, 1);
          grid->EditCell(0, 0);
          return TypedEntry{[grid] { return static_cast<QWidget*>(grid->Editor()); },
-                      [grid] { return grid->GetEditorText(); }};
+                           [grid] { return grid->GetEditorText(); }};
      }},
 };
 
@@ -132,12 +130,22 @@ struct TypedCase {
 TEST(TypedTextTest, EveryEntryKeepsTheCodePagesLettersAndRefusesTheOthersAsTyped) {
     const TypedCase cases[] = {
         {"J\xC3\xBCrgen", "J\xFCrgen"},
-        {"\xC3\x9C" "bersicht", "\xDC" "bersicht"},
-        {"Gr\xC3\xB6\xC3\x9F" "e caf\xC3\xA9 \xE2\x82\xAC" "5", "Gr\xF6\xDF" "e caf\xE9 \x80" "5"},
+        {"\xC3\x9C"
+         "bersicht",
+         "\xDC"
+         "bersicht"},
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e caf\xC3\xA9 \xE2\x82\xAC"
+         "5",
+         "Gr\xF6\xDF"
+         "e caf\xE9 \x80"
+         "5"},
         {"\xC4\xB0pek", "pek"},
         {"\xC4\xB0stanbul \xC4\xB1i", "stanbul i"},
         {"\xE6\x97\xA5\xE6\x9C\xAC", ""},
-        {"a\xF0\x9F\x98\x80" "b", "ab"},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "ab"},
     };
     for (const EntryKind& kind : kEntryKinds) {
         for (const TypedCase& c : cases) {
@@ -156,7 +164,10 @@ TEST(TypedTextTest, EveryEntryKeepsTheCodePagesLettersAndRefusesTheOthersAsTyped
 // A paste is taken whole or, when it holds a character Windows-1252 lacks, refused whole.
 TEST(TypedTextTest, ABoxRefusesAPasteHoldingACharacterTheCodePageLacks) {
     const TypedCase cases[] = {
-        {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xF6\xDF" "e"},
+        {"Gr\xC3\xB6\xC3\x9F"
+         "e",
+         "Gr\xF6\xDF"
+         "e"},
         {"\xC4\xB0stanbul", ""},
     };
     for (const EntryKind& kind : kEntryKinds) {

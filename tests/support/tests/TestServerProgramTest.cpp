@@ -50,10 +50,11 @@ TEST(TestServerCommandLineTest, BadArgumentsAreNamed) {
 }
 
 TEST(TestServerCommandLineTest, ReadsEveryOption) {
-    const TestServerCommandLine line = ParseTestServerCommandLine(
-        {"--port", "8200", "--user", "J\xC3\xBCrgen", "--compress", "--encrypt", "--heartbeat", "5", "--tick-ms", "250",
-         "--screens", "/srv/screens", "--port-file", "/tmp/port", "--receive-buffer", "4096"},
-        "from-environment");
+    const TestServerCommandLine line =
+        ParseTestServerCommandLine({"--port", "8200", "--user", "J\xC3\xBCrgen", "--compress", "--encrypt",
+                                    "--heartbeat", "5", "--tick-ms", "250", "--screens", "/srv/screens",
+                                    "--port-file", "/tmp/port", "--receive-buffer", "4096"},
+                                   "from-environment");
     EXPECT_TRUE(line.error.empty());
     EXPECT_EQ(line.server.port, 8200);
     EXPECT_EQ(line.server.user, "J\xFCrgen") << "as the logon carries it";
