@@ -86,8 +86,8 @@ constexpr CharacterRow kCharacterRows[] = {
       {nullptr, nullptr}}},
 };
 
-// A typed character that is text rather than a control code. One the keys lack (Ü, é, ß: every
-// letter of the system's code page that the keyboard of the user has) is entered as typed.
+// A typed character that is text, not a control code: the user's own keyboard types letters that
+// the on-screen keys lack (Ü, é, ß), and they are entered as typed.
 bool IsTypedText(unsigned code) {
     constexpr unsigned kDelete = 0x7F;
     return code >= ' ' && code <= 0xFF && code != kDelete;

@@ -117,8 +117,10 @@ void TypeIntoMarkedField(WorkstationRun& run, XKeyboard& keyboard, const std::st
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
         return run.Ask("active " + dialog) == std::vector<std::string>{"1"} &&
                run.Ask("focusfield " + dialog) == std::vector<std::string>{std::to_string(id)};
-    })) << "the dialog active with its keyboard mark on field "
-        << id << ": " << ::testing::PrintToString(run.Ask("focusfield " + dialog));
+    })) << "the dialog active with its keyboard mark on field " << id << ": active "
+        << ::testing::PrintToString(run.Ask("active " + dialog)) << ", mark on "
+        << ::testing::PrintToString(run.Ask("focusfield " + dialog)) << ", windows "
+        << ::testing::PrintToString(run.Ask("windows")) << ", focus " << ::testing::PrintToString(run.Ask("focus"));
     ASSERT_TRUE(keyboard.Type(typed));
     ASSERT_TRUE(keyboard.Press("Return"));
     std::string seen;
