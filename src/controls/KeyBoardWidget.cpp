@@ -86,6 +86,13 @@ constexpr CharacterRow kCharacterRows[] = {
       {nullptr, nullptr}}},
 };
 
+// A typed character that is text, not a control code: the user's own keyboard types letters that
+// the on-screen keys lack (Ü, é, ß), and they are entered as typed.
+bool IsTypedText(unsigned code) {
+    constexpr unsigned kDelete = 0x7F;
+    return code >= ' ' && code <= 0xFF && code != kDelete;
+}
+
 // The label as the key shows it: escapes removed.
 std::string Unescaped(const std::string& label) {
     std::string text;
@@ -452,13 +459,20 @@ void KeyBoardWidget::OnChar(UINT code, UINT repeat, UINT flags) {
     // A key that closed the editor (Enter) is followed by its character.
     if (IsEnded())
         return;
+    const unsigned times = repeat == 0 ? 1 : repeat;
     const int id = KeyOfCode(code);
-    if (id == kNoCode) {
+    if (id != kNoCode) {
+        if (!OnKey(id, true) && GetEntryField())
+            InsertTyped(static_cast<char>(code), times);
+        return;
+    }
+    if (!IsTypedText(code) || !GetEntryField()) {
         BaseWidget::OnChar(code, repeat, flags);
         return;
     }
-    if (!OnKey(id, true) && GetEntryField())
-        InsertTyped(static_cast<char>(code), repeat == 0 ? 1 : repeat);
+    // As a letter key typed at the keyboard.
+    state_ = BaseField::kStateNormal;
+    InsertTyped(static_cast<char>(code), times);
 }
 
 // ---- SimpleKeyBoardWidget ----
@@ -526,7 +540,7 @@ void SimpleKeyBoardWidget::OnFieldEvent(BaseField* field) {
 void SimpleKeyBoardWidget::OnChar(UINT code, UINT repeat, UINT flags) {
     if (IsEnded())
         return;
-    if (KeyOfCode(code) == kNoCode) {
+    if (KeyOfCode(code) == kNoCode && !IsTypedText(code)) {
         BaseWidget::OnChar(code, repeat, flags);
         return;
     }

@@ -144,8 +144,6 @@ TEST_F(KeyBoardWidgetTest, TypingReplacesFirstThenInsertsAtTheCaretAndOkGivesThe
     EditorScreen::Type(*keyboard, "X");
     keyboard->SendMessage(platform::WM_KEYDOWN, platform::VK_DELETE, 1);
     EXPECT_EQ(keyboard->GetStringValue(), "aX");
-    EditorScreen::Type(*keyboard, "\xE9");
-    EXPECT_EQ(keyboard->GetStringValue(), "aX") << "characters outside the key table are not typed";
     EditorScreen::Type(*keyboard, "\r");
     EXPECT_STREQ(screen.field->GetStringValue(), "aX");
 }
@@ -182,6 +180,48 @@ TEST_F(KeyBoardWidgetTest, TabClearsABlankableValueAndKeepsTheEditorOpen) {
         EXPECT_STREQ(screen.field->GetStringValue(), "old");
         keyboard->SendMessage(platform::WM_CLOSE);
         testing::PumpMessages();
+    }
+}
+
+// A letter of the code page that the on-screen keys lack (Ü, ö, é, ß, the euro) is entered as typed
+// at the user's keyboard, in either keyboard; a control code is no text.
+TEST(KeyBoardTypingTest, EveryCharacterOfTheCodePageIsEnteredAsTyped) {
+    struct Case {
+        const char* typed;
+        const char* entered;
+    };
+    const Case cases[] = {
+        {"J\xFCrgen", "J\xFCrgen"},
+        {"\xDC"
+         "bersicht",
+         "\xDC"
+         "bersicht"},
+        {"Gr\xF6\xDF"
+         "e caf\xE9",
+         "Gr\xF6\xDF"
+         "e caf\xE9"},
+        {"\x80"
+         "5 \x8A\x9C\xFF",
+         "\x80"
+         "5 \x8A\x9C\xFF"},
+        {"a\x7F"
+         "b\x01",
+         "ab"},
+    };
+    for (const bool small : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(small ? "small " : "") + c.typed);
+            EditorScreen screen(FT_STRING, small);
+            platform::Window* keyboard =
+                small ? static_cast<platform::Window*>(screen.Open<SimpleKeyBoardWidget>())
+                      : screen.Open<KeyBoardWidget>();
+            ASSERT_NE(keyboard, nullptr);
+            platform::ScriptedInput::TypeText(*keyboard, c.typed);
+            EXPECT_EQ(dynamic_cast<KeyBoardBase&>(*keyboard).GetStringValue(), c.entered);
+            platform::ScriptedInput::PressKey(*keyboard, platform::VK_RETURN);
+            testing::PumpMessages();
+            EXPECT_STREQ(screen.field->GetStringValue(), c.entered) << "the field takes it";
+        }
     }
 }
 

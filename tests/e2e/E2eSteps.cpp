@@ -15,9 +15,13 @@
 #include <optional>
 #include <sstream>
 
+<<<<<<< HEAD
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+=======
+#include <locale.h>
+>>>>>>> keys
 
 namespace TheTovrik::e2e {
 
@@ -41,6 +45,33 @@ std::string DialogOfCommand(WorkstationRun& run, int command, const std::vector<
         return !dialog.empty();
     })) << what << ": " << ::testing::PrintToString(run.Ask("windows"));
     return dialog;
+}
+
+namespace {
+
+bool LocaleInstalled(const char* name) {
+    const locale_t locale = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+    if (!locale)
+        return false;
+    ::freelocale(locale);
+    return true;
+}
+
+} // namespace
+
+void InEachUserLocale(const std::function<void(const char* locale)>& steps) {
+    std::string missing;
+    for (const char* locale : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        if (LocaleInstalled(locale))
+            steps(locale);
+        else
+            missing += std::string(" ") + locale;
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed (scripts/setup makes them):" << missing;
 }
 
 std::string OpenSaveWorkspaceDialog(WorkstationRun& run) {

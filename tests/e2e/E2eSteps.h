@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ inline constexpr const char* kQuitQuestion = "Do you really want to quit The TOV
 // What a screen left in edit mode asks as it closes.
 inline constexpr const char* kSaveChangesQuestion = "Save UI changes?";
 
+// Runs the steps once in each user locale that data paths must not follow: German (a decimal
+// comma) and Turkish (its own case of 'i'), up to the first fatal failure; one the machine lacks is
+// named and the test skipped.
+void InEachUserLocale(const std::function<void(const char* locale)>& steps);
 // Appends the commands for the test server and waits until it has answered all it was given.
 void TellServer(WorkstationRun& run, const std::vector<std::string>& commands);
 // The process's state as the system tells it ('T' stopped, 'Z' ended and not yet waited for).

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <clocale>
 #include <ctime>
 #include <iterator>
 #include <set>
@@ -24,31 +23,6 @@ namespace Screens = testing::FixtureScreens;
 constexpr const char* kUser = "kim";
 constexpr const char* kUserInCapitals = "KIM";
 
-bool LocaleInstalled(const char* name) {
-    const locale_t locale = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
-    if (!locale)
-        return false;
-    ::freelocale(locale);
-    return true;
-}
-
-// Runs the check as a user of each locale, one that writes a decimal comma (German) and one that
-// also cases letters its own way (Turkish), up to the first fatal failure; the names of those not
-// installed.
-template <class Check> std::string InEachUserLocale(Check check) {
-    std::string missing;
-    for (const char* locale : {"de_DE.UTF-8", "tr_TR.UTF-8"}) {
-        SCOPED_TRACE(locale);
-        if (!LocaleInstalled(locale))
-            missing += std::string(" ") + locale;
-        else
-            check(locale);
-        if (::testing::Test::HasFatalFailure())
-            break;
-    }
-    return missing;
-}
-
 // Picks an item of the context menu of the field, as the user does with the right button.
 void PickFromContextMenu(WorkstationRun& run, const ShownView& view, const ShownField& field,
                          const std::string& item) {
@@ -65,7 +39,7 @@ void PickFromContextMenu(WorkstationRun& run, const ShownView& view, const Shown
 // number it is, Copy puts the number with its point, and the server's name of the user, written
 // in another case, is still the user's own.
 TEST(UserLocaleE2eTest, APastedPriceACopiedPriceAndTheOwnersNameAreTheSameInTheUsersLocale) {
-    const std::string missing = InEachUserLocale([](const char* locale) {
+    InEachUserLocale([](const char* locale) {
         WorkstationRun run;
         run.SetUserLocale(locale);
         ASSERT_TRUE(run.StartServer({"--user", kUser, "--commands", run.Folder() + "/commands"}))
@@ -106,8 +80,6 @@ TEST(UserLocaleE2eTest, APastedPriceACopiedPriceAndTheOwnersNameAreTheSameInTheU
         EXPECT_EQ(lock, (std::vector<std::string>{"0 1"})) << "locked, owned";
         Quit(run);
     });
-    if (!missing.empty())
-        GTEST_SKIP() << "not installed (scripts/setup makes them):" << missing;
 }
 
 // Time zones of the program's run (POSIX TZ), and the hours each is ahead of UTC.
@@ -135,7 +107,7 @@ bool TellsTheOrder(const std::string& dayFirst) {
 // A user whose locale writes the day first: every line of the log, its first ("... started") among
 // them, gives the date day first. The run's zone is one whose date tells the order.
 TEST(UserLocaleE2eTest, EveryLineOfTheLogWritesTheDateInTheUsersOrderFromTheFirst) {
-    const std::string missing = InEachUserLocale([](const char* locale) {
+    InEachUserLocale([](const char* locale) {
         const std::time_t start = std::time(nullptr);
         const auto zone = std::find_if(std::begin(kRunZones), std::end(kRunZones), [&](const RunZone& z) {
             return TellsTheOrder(DayFirstDate(z, start));
@@ -158,8 +130,6 @@ TEST(UserLocaleE2eTest, EveryLineOfTheLogWritesTheDateInTheUsersOrderFromTheFirs
         for (const std::string& line : lines)
             EXPECT_TRUE(dates.count(line.substr(0, 8)) == 1) << ::testing::PrintToString(dates) << "\n" << line;
     });
-    if (!missing.empty())
-        GTEST_SKIP() << "not installed (scripts/setup makes them):" << missing;
 }
 
 } // namespace

@@ -806,10 +806,10 @@ std::string ScriptedServer::Describe(MessageObject& message) const {
     if (auto* change = dynamic_cast<ChangePasswordMessage*>(&message))
         return "ChangePassword user " + change->GetText1();
     if (auto* object = dynamic_cast<PersistentObjectRequestMessage*>(&message))
-        return std::string(object->GetOperationName()) + " class " + std::to_string(object->GetObjectClass()) +
-               " object " + object->GetObjectGuid().GetText() + " selector " +
-               std::to_string(static_cast<int32_t>(object->GetSelector())) + " data " +
-               std::to_string(object->GetData().GetSize()) + " bytes";
+        return std::string(object->GetOperationName()) + " class " +
+               std::to_string(object->GetObjectClass()) + " object " + object->GetObjectGuid().GetText() +
+               " selector " + std::to_string(static_cast<int32_t>(object->GetSelector())) + " data " +
+               std::to_string(object->GetData().GetSize()) + " bytes name " + object->GetText();
     if (auto* image = dynamic_cast<ImageClientRequestMessage*>(&message)) {
         std::string text = image->GetCommandName() + " image " + image->GetImageGuid().GetText() + " flags " +
                            Hex(image->GetFlags());

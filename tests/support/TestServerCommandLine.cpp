@@ -1,6 +1,7 @@
 #include "support/TestServerCommandLine.h"
 
 #include "platform/Guid.h"
+#include "platform/gui/Cp1252.h"
 
 #include <algorithm>
 #include <charconv>
@@ -119,9 +120,12 @@ TestServerCommandLine ParseTestServerCommandLine(const std::vector<std::string>&
         } else if (option == "--screens") {
             line.screenFolder = value;
         } else if (option == "--user") {
+            // Given as the command line has it, in UTF-8; the logon carries it in Windows-1252.
+            line.server.user = platform::Utf8ToCp1252(value);
             if (value.empty())
                 line.error = "--user needs a name";
-            line.server.user = value;
+            else if (platform::Cp1252ToUtf8(line.server.user) != value)
+                line.error = "--user needs a name of characters Windows-1252 has, not " + value;
         } else if (option == "--password-file") {
             if (!ReadFile(value, text))
                 line.error = "cannot read the password file " + value;

@@ -54,7 +54,7 @@ inline constexpr const char* kTestServerUsage =
     "                       stale, create, start, hold, release, mistype, flood, malformed), answering\n"
     "                       each in FILE.done\n"
     "  --screens DIR        serve the Screen*.sif files of DIR (default: the fixture screens)\n"
-    "  --user NAME          the user who may log on (default: trader)\n"
+    "  --user NAME          the user who may log on, in UTF-8 (default: trader)\n"
     "  --password-file FILE the password, the first line of FILE (default: secret; also\n"
     "                       TOVRIK_TEST_SERVER_PASSWORD)\n"
     "  --compress           expect compressed connections\n"

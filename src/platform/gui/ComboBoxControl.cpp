@@ -1,4 +1,5 @@
 #include "platform/gui/ComboBoxControl.h"
+#include "platform/gui/Cp1252Entry.h"
 #include "platform/gui/QtBridge.h"
 
 #include <QAbstractItemView>
@@ -69,6 +70,7 @@ bool ComboBoxControl::CreateComboBox(Window* parent, const RECT& rect, int contr
     box->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(box, &QComboBox::activated, SignalContext(), [this](int) { OnSelEndOk(); });
     if (QLineEdit* edit = box->lineEdit()) {
+        KeepToCp1252(*edit);
         WatchPart(edit);
         QObject::connect(edit, &QLineEdit::textEdited, SignalContext(), [this] { OnEditChange(); });
     }

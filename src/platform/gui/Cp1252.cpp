@@ -1,5 +1,6 @@
 #include "platform/gui/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace TheTovrik::platform {
@@ -68,6 +69,24 @@ unsigned char UnicodeToCp1252(char32_t codePoint) {
             return static_cast<unsigned char>(0x80 + k);
     }
     return '?';
+}
+
+bool IsCp1252Character(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint < 0x100))
+        return true;
+    // The unassigned bytes map to themselves, below 0x100; every character of the table is above.
+    return codePoint >= 0x100 && std::find(high.begin(), high.end(), codePoint) != high.end();
+}
+
+std::optional<std::string> TypedToCp1252(std::u32string_view typed) {
+    std::string out;
+    out.reserve(typed.size());
+    for (char32_t c : typed) {
+        if (!IsCp1252Character(c))
+            return std::nullopt;
+        out += static_cast<char>(UnicodeToCp1252(c));
+    }
+    return out;
 }
 
 std::string Cp1252ToUtf8(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,13 @@ std::string Utf8ToCp1252(std::string_view text);
 char32_t Cp1252ToUnicode(unsigned char byte);
 // The Windows-1252 byte of a code point, or '?' when it has none.
 unsigned char UnicodeToCp1252(char32_t codePoint);
+
+// Whether the code page has the character: not the five unassigned bytes, whose code points only
+// carry such a byte through the toolkit and back.
+bool IsCp1252Character(char32_t codePoint);
+// What the user typed (or pasted, or dropped into a text box), in Windows-1252; nothing when it
+// holds a character the code page lacks. Such input is refused whole, as it is made, so that the
+// text the user sees is the text that is kept.
+std::optional<std::string> TypedToCp1252(std::u32string_view typed);
 
 } // namespace TheTovrik::platform

@@ -1,4 +1,5 @@
 #include "platform/gui/EditControl.h"
+#include "platform/gui/Cp1252Entry.h"
 #include "platform/gui/QtBridge.h"
 
 #include <QLineEdit>
@@ -28,13 +29,14 @@ EditControl::~EditControl() {
 
 QWidget* EditControl::MakeControl(bool multiLine, std::string_view text) {
     if (multiLine) {
-        auto* edit = new QPlainTextEdit(ToQString(text));
+        auto* edit = new Cp1252PlainTextEdit(ToQString(text));
         QObject::connect(edit, &QPlainTextEdit::textChanged, SignalContext(), [this] { OnChange(); });
         // Drags and drops arrive at the text area inside, never at the box itself.
         WatchPart(edit->viewport());
         return edit;
     }
     auto* edit = new QLineEdit(ToQString(text));
+    KeepToCp1252(*edit);
     edit->setAlignment(AlignmentOf(style_));
     QObject::connect(edit, &QLineEdit::textChanged, SignalContext(), [this] { OnChange(); });
     return edit;

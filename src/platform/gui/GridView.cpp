@@ -1,4 +1,5 @@
 #include "platform/gui/GridView.h"
+#include "platform/gui/Cp1252Entry.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/FontData.h"
 #include "platform/gui/QtBridge.h"
@@ -241,6 +242,11 @@ protected:
             event->accept();
             return;
         }
+        // A key that would type a character Windows-1252 lacks types nothing.
+        if (!FromTypedQString(event->text())) {
+            event->accept();
+            return;
+        }
         for (const QChar c : event->text()) {
             if (!c.isPrint())
                 continue;
@@ -320,6 +326,7 @@ public:
         if (!parts_->owner_ || !parts_->owner_->OnViewEditStarting(index.column(), index.row()))
             return nullptr;
         auto* editor = new QLineEdit(parent);
+        KeepToCp1252(*editor);
         editor->setFrame(false);
         editing_ = editor;
         editCol_ = index.column();
@@ -487,6 +494,9 @@ bool GridDelegate::eventFilter(QObject* watched, QEvent* event) {
     default:
         break;
     }
+    // Refused before the owner sees it, as the editor's own check would refuse it after.
+    if (!FromTypedQString(key->text()))
+        return true;
     for (const QChar c : key->text()) {
         if (!c.isPrint())
             continue;

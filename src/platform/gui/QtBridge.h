@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ inline std::string FromQString(const QString& text) {
     for (char32_t c : text.toUcs4())
         out += static_cast<char>(UnicodeToCp1252(c));
     return out;
+}
+
+// Text the user typed, pasted or dropped; nothing when it holds a character Windows-1252 lacks.
+inline std::optional<std::string> FromTypedQString(const QString& text) {
+    return TypedToCp1252(text.toStdU32String());
 }
 
 inline QColor ToQColor(COLORREF c) {

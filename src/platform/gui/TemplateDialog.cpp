@@ -1,4 +1,5 @@
 #include "platform/gui/TemplateDialog.h"
+#include "platform/gui/Cp1252Entry.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Font.h"
 #include "platform/gui/ModalLoop.h"
@@ -127,6 +128,7 @@ QWidget* TemplateDialog::MakeControl(const DialogControl& control) {
     const int id = control.id;
     if (IsClass(control, "edit")) {
         auto* edit = new QLineEdit(text, parent);
+        KeepToCp1252(*edit);
         if (control.style & ES_PASSWORD)
             edit->setEchoMode(QLineEdit::Password);
         lastEdit_ = edit;

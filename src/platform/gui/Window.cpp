@@ -1113,7 +1113,8 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
             return;
         Deliver(WM_KEYDOWN, vk, keyData);
     }
-    for (char c : FromQString(event->text())) {
+    // A key that would type a character Windows-1252 lacks types nothing, as a key no window takes.
+    for (char c : FromTypedQString(event->text()).value_or(std::string())) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 || byte == '\r' || byte == '\b' || byte == '\t' || byte == 0x1B)
             Deliver(WM_CHAR, byte, keyData);

@@ -38,6 +38,7 @@ TEST(TestServerCommandLineTest, BadArgumentsAreNamed) {
         {{"--receive-buffer", "0"}, "--receive-buffer needs bytes from 1 to 16777216, not 0"},
         {{"--password-file", "/nonexistent/tovrik"}, "cannot read the password file /nonexistent/tovrik"},
         {{"--user", ""}, "--user needs a name"},
+        {{"--user", "\xC4\xB0pek"}, "--user needs a name of characters Windows-1252 has, not \xC4\xB0pek"},
         {{"--client-versions", "x:1.0"}, "--client-versions needs GUID:VERSION[,VERSION...], not x:1.0"},
         {{"--client-versions", "5C1E7B9A-3D42-4F6B-9A8E-2B7D4C0F1A63:"},
          "--client-versions needs GUID:VERSION[,VERSION...], not 5C1E7B9A-3D42-4F6B-9A8E-2B7D4C0F1A63:"},
@@ -49,13 +50,14 @@ TEST(TestServerCommandLineTest, BadArgumentsAreNamed) {
 }
 
 TEST(TestServerCommandLineTest, ReadsEveryOption) {
-    const TestServerCommandLine line = ParseTestServerCommandLine(
-        {"--port", "8200", "--user", "ops", "--compress", "--encrypt", "--heartbeat", "5", "--tick-ms", "250",
-         "--screens", "/srv/screens", "--port-file", "/tmp/port", "--receive-buffer", "4096"},
-        "from-environment");
+    const TestServerCommandLine line =
+        ParseTestServerCommandLine({"--port", "8200", "--user", "J\xC3\xBCrgen", "--compress", "--encrypt",
+                                    "--heartbeat", "5", "--tick-ms", "250", "--screens", "/srv/screens",
+                                    "--port-file", "/tmp/port", "--receive-buffer", "4096"},
+                                   "from-environment");
     EXPECT_TRUE(line.error.empty());
     EXPECT_EQ(line.server.port, 8200);
-    EXPECT_EQ(line.server.user, "ops");
+    EXPECT_EQ(line.server.user, "J\xFCrgen") << "as the logon carries it";
     EXPECT_EQ(line.server.password, "from-environment");
     EXPECT_TRUE(line.server.compress);
     EXPECT_TRUE(line.server.encrypt);
