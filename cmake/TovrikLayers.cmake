@@ -525,7 +525,6 @@ function(tovrik_test_support)
     # The programs run as processes; the GUI layer only reads the pictures they paint.
     target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
     # The tests look at the X windows of their own X server directly (XWindows).
-    find_library(TOVRIK_XCB_LIBRARY xcb REQUIRED)
     target_link_libraries(e2e_tests PRIVATE ${TOVRIK_XCB_LIBRARY})
     tovrik_use_test_pch(e2e_tests)
     target_compile_definitions(e2e_tests PRIVATE TOVRIK_TEST_VERSION="${PROJECT_VERSION}")

@@ -53,11 +53,19 @@ void PressOkOnSaveWorkspace(WorkstationRun& run) {
     ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
 }
 
-void SaveWorkspaceAsOffered(WorkstationRun& run) {
-    ASSERT_NO_FATAL_FAILURE(PressOkOnSaveWorkspace(run));
+void SaveWorkspaceAs(WorkstationRun& run, const std::string& name) {
+    const std::string dialog = OpenSaveWorkspaceDialog(run);
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(run.TypeIntoField(dialog, SaveWorkspaceLayout::kWorkspaceName, name));
+    // Enter has taken the name and closed its editor before OK is pressed.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::optional<ShownField> typed = run.Field(dialog, SaveWorkspaceLayout::kWorkspaceName);
+        return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && typed && typed->text == name;
+    })) << "the name taken: " << ::testing::PrintToString(run.Ask("fields " + dialog));
+    ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), "Save workspace succeeded"); }))
-        << "the save told: " << ::testing::PrintToString(run.Status())
-        << "\nboxes: " << ::testing::PrintToString(run.Ask("boxes"));
+        << ::testing::PrintToString(run.Status()) << "\nboxes: " << ::testing::PrintToString(run.Ask("boxes"))
+        << "\ntranscript: " << ::testing::PrintToString(run.Transcript());
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& text) {

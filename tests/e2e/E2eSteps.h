@@ -34,8 +34,9 @@ size_t CountLines(const std::vector<std::string>& lines, const std::string& text
 std::string OpenSaveWorkspaceDialog(WorkstationRun& run);
 // Save Workspace from the menu, its dialog's OK taking the name it offers.
 void PressOkOnSaveWorkspace(WorkstationRun& run);
-// The same, once the save is told to have succeeded.
-void SaveWorkspaceAsOffered(WorkstationRun& run);
+// Save Workspace from the menu under the name typed into its dialog, once the save is told to have
+// succeeded.
+void SaveWorkspaceAs(WorkstationRun& run, const std::string& name);
 // The dialog a main frame command shows, found by its fields' ids; what names it when none comes.
 std::string DialogOfCommand(WorkstationRun& run, int command, const std::vector<int>& ids, const char* what);
 // The view of the screen once its first full update is in; empty, with a failure, when none comes.

@@ -155,7 +155,7 @@ enum class Do {
     WmIconify,     // the window manager iconifies it, as a task bar does
     WmActivate,    // the window manager brings it up, as a pick from its window list
     Tab,           // tab x put in front
-    Save,          // Save Workspace under the name it offers
+    Save,          // Save Workspace as "Last"
     Load,          // Load Workspace: the one saved
     Restart,       // quit and start: "Last" brings the screens back
     ToFloating,    // MDI to floating mode through the settings and their restart
@@ -240,7 +240,8 @@ void Take(Path& path, const Step& step) {
         path.front_ = step.x;
         return;
     case Do::Save:
-        ASSERT_NO_FATAL_FAILURE(SaveWorkspaceAsOffered(run));
+        // Under "Last", which the quit saves over: the start loads it without asking.
+        ASSERT_NO_FATAL_FAILURE(SaveWorkspaceAs(run, "Last"));
         path.savedFront_ = path.front_;
         return;
     case Do::Load:

@@ -4,7 +4,6 @@
 #include "app/FrameMetrics.h"
 #include "app/OptionsDialog.h"
 #include "dialogs/LogonLayouts.h"
-#include "dialogs/WorkspaceLayouts.h"
 #include "common/TestOutputFolder.h"
 #include "platform/gui/Bitmap.h"
 #include "support/InputScreens.h"
@@ -454,7 +453,6 @@ TEST(InputScreensE2eTest, MinimisedScreensStayMinimisedAcrossAChangeOfMode) {
 // beside the other.
 TEST(InputScreensE2eTest, NoCaptionBarLiesOnAnotherAfterALoadOrAStart) {
     constexpr int kLoadWorkspaceCommand = 32777;
-    constexpr const char* kSaved = "Save workspace succeeded";
     const struct {
         const char* what;
         // A press on Quotes' bar before the save brings it in front: the workspace then keeps
@@ -505,18 +503,7 @@ TEST(InputScreensE2eTest, NoCaptionBarLiesOnAnotherAfterALoadOrAStart) {
             continue;
         }
 
-        const std::string dialog = OpenSaveWorkspaceDialog(run);
-        ASSERT_FALSE(dialog.empty());
-        ASSERT_TRUE(run.TypeIntoField(dialog, SaveWorkspaceLayout::kWorkspaceName, "Z"));
-        // Enter has taken the name and closed its editor before OK is pressed.
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-            const std::optional<ShownField> name = run.Field(dialog, SaveWorkspaceLayout::kWorkspaceName);
-            return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && name && name->text == "Z";
-        })) << "the name taken: " << ::testing::PrintToString(run.Ask("fields " + dialog));
-        ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), kSaved); }))
-            << ::testing::PrintToString(run.Status()) << "\nboxes: " << ::testing::PrintToString(run.Ask("boxes"))
-            << "\ntranscript: " << ::testing::PrintToString(run.Transcript());
+        ASSERT_NO_FATAL_FAILURE(SaveWorkspaceAs(run, "Z"));
         for (const ShownView* view : {&quotes, &controls}) {
             ASSERT_TRUE(ClickMinimiseBox(run, view->frame, FrameMetrics::kMinimizedWidth));
             ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !IsMinimised(run, view->frame); }))
