@@ -15,7 +15,8 @@ void BringWindowToTop(Window& window) {
     QWidget* top = widget->window();
     auto* topWindow = dynamic_cast<WindowWidget*>(top);
     if (WindowPlacement* placement = topWindow ? topWindow->Placement() : nullptr) {
-        placement->Restore();
+        if (placement->GetState() == WindowPlacement::State::Minimized)
+            placement->Restore();
         placement->Show(true);
     } else {
         if (top->isMinimized())
