@@ -56,6 +56,10 @@ void PressOkOnSaveWorkspace(WorkstationRun& run) {
 void SaveWorkspaceAs(WorkstationRun& run, const std::string& name) {
     const std::string dialog = OpenSaveWorkspaceDialog(run);
     ASSERT_FALSE(dialog.empty());
+    // A window manager activates the dialog some time after it shows: an editor opened before then
+    // closes as it does.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("active " + dialog) == std::vector<std::string>{"1"}; }))
+        << "the Save Workspace dialog active";
     ASSERT_TRUE(run.TypeIntoField(dialog, SaveWorkspaceLayout::kWorkspaceName, name));
     // Enter has taken the name and closed its editor before OK is pressed.
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] {

@@ -112,19 +112,7 @@ struct Path {
                             << " in front, the program's screens as the X server shows them, at the bound:" << seen;
     }
 
-    ShownView ViewOf(int screen) {
-        ShownView found;
-        EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
-            for (const ShownView& view : run_.Views()) {
-                if (view.screenId == screen && view.updates > 0) {
-                    found = view;
-                    return true;
-                }
-            }
-            return false;
-        })) << "screen " << screen << " live: " << ::testing::PrintToString(run_.Ask("views"));
-        return found;
-    }
+    ShownView ViewOf(int screen) { return LiveViewOf(run_, screen); }
 
     // Waits until the screen's account holds.
     void WaitHeld(int screen, const std::function<bool(const Held&)>& condition, const std::string& what) {
