@@ -542,6 +542,8 @@ function(tovrik_test_support)
     target_include_directories(e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
     # The programs run as processes; the GUI layer only reads the pictures they paint.
     target_link_libraries(e2e_tests PRIVATE tovrik_platform_gui GTest::gtest GTest::gtest_main)
+    # The tests look at the X windows of their own X server directly (XWindows).
+    target_link_libraries(e2e_tests PRIVATE ${TOVRIK_XCB_LIBRARY})
     tovrik_use_test_pch(e2e_tests)
     target_compile_definitions(e2e_tests PRIVATE TOVRIK_TEST_VERSION="${PROJECT_VERSION}")
     add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer tovrik_slow_sync tovrik_full_disk)

@@ -201,6 +201,24 @@ Lines FrameState(const Lines& words) {
     return {std::string(frame->IsIconic() ? "1" : "0") + " " + (frame->IsWindowVisible() ? "1" : "0")};
 }
 
+// "<minimised> <maximised> <shown> <left> <top> <right> <bottom>" of the image frame: its state as
+// the program holds it, each "1" or "0", and the rectangle it has when neither minimised nor
+// maximised.
+Lines Placement(const Lines& words) {
+    long long handle = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], handle))
+        return {"ERR placement <frame hwnd>"};
+    auto* frame = dynamic_cast<ImageChildFrame*>(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    if (!frame)
+        return {"ERR no image frame " + words[1]};
+    const platform::RECT normal = frame->GetNormalWindowRect();
+    std::string line;
+    for (const int value : {frame->IsIconic() ? 1 : 0, frame->IsZoomed() ? 1 : 0, frame->IsWindowVisible() ? 1 : 0,
+                            normal.left, normal.top, normal.right, normal.bottom})
+        line += (line.empty() ? "" : " ") + std::to_string(value);
+    return {line};
+}
+
 // "<locked> <owned>" of the image view, each "1" or "0": locked while another user owns the image,
 // which then ignores the user's edits.
 Lines LockState(const Lines& words) {
@@ -285,6 +303,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
     server.AddCommand("lock", LockState);
     server.AddCommand("place", Place);
     server.AddCommand("framestate", FrameState);
+    server.AddCommand("placement", Placement);
     server.AddCommand("captionbutton", CaptionButton);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("open", [&app](const Lines& words) -> Lines {

@@ -1,8 +1,10 @@
 #include "e2e/E2eSteps.h"
 
 #include "app/FrameMetrics.h"
+#include "app/OptionsDialog.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/MessageBoxLayout.h"
+#include "dialogs/PreferenceLayouts.h"
 #include "dialogs/WorkspaceLayouts.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,31 @@ std::string OpenSaveWorkspaceDialog(WorkstationRun& run) {
     constexpr int kSaveWorkspaceCommand = 32804;
     return DialogOfCommand(run, kSaveWorkspaceCommand, {SaveWorkspaceLayout::kWorkspaceName, SaveWorkspaceLayout::kOk},
                            "the Save Workspace dialog");
+}
+
+void PressOkOnSaveWorkspace(WorkstationRun& run) {
+    const std::string dialog = OpenSaveWorkspaceDialog(run);
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
+}
+
+void SaveWorkspaceAs(WorkstationRun& run, const std::string& name) {
+    const std::string dialog = OpenSaveWorkspaceDialog(run);
+    ASSERT_FALSE(dialog.empty());
+    // A window manager activates the dialog some time after it shows: an editor opened before then
+    // closes as it does.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("active " + dialog) == std::vector<std::string>{"1"}; }))
+        << "the Save Workspace dialog active";
+    ASSERT_TRUE(run.TypeIntoField(dialog, SaveWorkspaceLayout::kWorkspaceName, name));
+    // Enter has taken the name and closed its editor before OK is pressed.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::optional<ShownField> typed = run.Field(dialog, SaveWorkspaceLayout::kWorkspaceName);
+        return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && typed && typed->text == name;
+    })) << "the name taken: " << ::testing::PrintToString(run.Ask("fields " + dialog));
+    ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), "Save workspace succeeded"); }))
+        << ::testing::PrintToString(run.Status()) << "\nboxes: " << ::testing::PrintToString(run.Ask("boxes"))
+        << "\ntranscript: " << ::testing::PrintToString(run.Transcript());
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& text) {
@@ -224,6 +251,36 @@ void MinimiseByItsBox(WorkstationRun& run, const ShownView& view) {
     ASSERT_TRUE(ClickMinimiseBox(run, view.frame, place[2] - place[0]));
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return IsMinimised(run, view.frame); }))
         << "screen " << view.screenId << " minimised";
+}
+
+void SwitchModeAndRestart(WorkstationRun& run, const std::function<void()>& settledCheck) {
+    ASSERT_EQ(run.Ask("command " + std::to_string(kOptionsCommand)), std::vector<std::string>{"OK"});
+    std::string hub;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        hub = WindowWithFields(run, {OptionsDialog::kWorkstationSettings});
+        return !hub.empty() && run.Ask("active " + hub) == std::vector<std::string>{"1"};
+    })) << "the Options dialog active";
+    ASSERT_NO_FATAL_FAILURE(settledCheck());
+    ASSERT_TRUE(run.ClickField(hub, OptionsDialog::kWorkstationSettings));
+    std::string settings;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        return !(settings = WindowWithFields(run, {WorkstationLayout::kFloatingMode, WorkstationLayout::kOk})).empty();
+    })) << "the Workstation Settings dialog";
+    ASSERT_TRUE(run.ClickField(settings, WorkstationLayout::kFloatingMode));
+    ASSERT_TRUE(run.ClickField(settings, WorkstationLayout::kOk));
+    std::string box;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        box = WindowWithFields(run, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
+        const std::optional<ShownField> text = box.empty() ? std::nullopt : run.Field(box, MessageBoxLayout::kText);
+        return text && text->text.starts_with("Please re-start");
+    })) << "the restart's question";
+    ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
+    const std::optional<int> code = run.WaitForProgramExit();
+    ASSERT_TRUE(code.has_value()) << "the program did not end for the restart";
+    ASSERT_EQ(*code, 0) << run.ProgramOutput();
+
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    ASSERT_NO_FATAL_FAILURE(LogOnUnderAWindowManager(run));
 }
 
 void TellServer(WorkstationRun& run, const std::vector<std::string>& commands) {

@@ -36,6 +36,11 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text);
 size_t CountLines(const std::vector<std::string>& lines, const std::string& text);
 // Runs Save Workspace from the menu: its dialog once shown; empty, with a failure, when none comes.
 std::string OpenSaveWorkspaceDialog(WorkstationRun& run);
+// Save Workspace from the menu, its dialog's OK taking the name it offers.
+void PressOkOnSaveWorkspace(WorkstationRun& run);
+// Save Workspace from the menu under the name typed into its dialog, once the save is told to have
+// succeeded.
+void SaveWorkspaceAs(WorkstationRun& run, const std::string& name);
 // The dialog a main frame command shows, found by its fields' ids; what names it when none comes.
 std::string DialogOfCommand(WorkstationRun& run, int command, const std::vector<int>& ids, const char* what);
 // The view of the screen once its first full update is in; empty, with a failure, when none comes.
@@ -73,6 +78,13 @@ bool IsFrameShown(WorkstationRun& run, const std::string& frame);
 bool ClickMinimiseBox(WorkstationRun& run, const std::string& frame, int frameWidth);
 // Minimises the screen by its minimise box and waits until it is minimised.
 void MinimiseByItsBox(WorkstationRun& run, const ShownView& view);
+// The main frame's Options command.
+inline constexpr int kOptionsCommand = 32797;
+// Switches between MDI and floating mode as a user does: Options, Workstation Settings, its
+// Floating Mode box and OK, and OK to the restart's question, which saves "Last" and ends the
+// program. Then starts the program again and logs on. Once the window manager has made the Options
+// dialog active, it has done all the program asked of it before: the check runs then.
+void SwitchModeAndRestart(WorkstationRun& run, const std::function<void()>& settledCheck);
 
 // A disk under the program's log as a library preloaded into the program makes it
 // (tests/support/preload), held by the test through a lock file the library watches.

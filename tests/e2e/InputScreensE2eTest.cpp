@@ -4,9 +4,6 @@
 #include "app/FrameMetrics.h"
 #include "app/OptionsDialog.h"
 #include "dialogs/LogonLayouts.h"
-#include "dialogs/MessageBoxLayout.h"
-#include "dialogs/PreferenceLayouts.h"
-#include "dialogs/WorkspaceLayouts.h"
 #include "common/TestOutputFolder.h"
 #include "platform/gui/Bitmap.h"
 #include "support/InputScreens.h"
@@ -30,7 +27,6 @@ namespace Screens = testing::FixtureScreens;
 constexpr int kInputVkUp = 0x26;
 constexpr int kInputVkDown = 0x28;
 constexpr int kInputToggleZoom = 32791;
-constexpr int kInputOptionsCommand = 32797;
 
 // The program started on the screen, logged on, with the screen's view live.
 ShownView OpenInputScreenLive(WorkstationRun& run, int screenId) {
@@ -372,7 +368,7 @@ TEST(InputScreensE2eTest, AClosedScreenHandsOnTheScreenInUseAndATabShowingNoneLe
         const std::vector<int> place = FramePlace(run, hidden.frame);
         ASSERT_EQ(run.Ask("command " + std::to_string(kInputToggleZoom)), ok);
         // Posted after Toggle Zoom: once the Options dialog shows, Toggle Zoom has been handled.
-        ASSERT_EQ(run.Ask("command " + std::to_string(kInputOptionsCommand)), ok);
+        ASSERT_EQ(run.Ask("command " + std::to_string(kOptionsCommand)), ok);
         std::string hub;
         ASSERT_TRUE(WorkstationRun::WaitUntil(
             [&] { return !(hub = WindowWithFields(run, {OptionsDialog::kWorkstationSettings})).empty(); }))
@@ -384,40 +380,6 @@ TEST(InputScreensE2eTest, AClosedScreenHandsOnTheScreenInUseAndATabShowingNoneLe
             << "the Options dialog closed";
         Quit(run);
     }
-}
-
-// Switches between MDI and floating mode as a user does: Options, Workstation Settings, its
-// Floating Mode box and OK, and OK to the restart's question, which saves "Last" and ends the
-// program. Then starts the program again and logs on. Once the window manager has made the Options
-// dialog active, it has done all the program asked of it before: the check runs then.
-void SwitchModeAndRestart(WorkstationRun& run, const std::function<void()>& settledCheck) {
-    ASSERT_EQ(run.Ask("command " + std::to_string(kInputOptionsCommand)), std::vector<std::string>{"OK"});
-    std::string hub;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        hub = WindowWithFields(run, {OptionsDialog::kWorkstationSettings});
-        return !hub.empty() && run.Ask("active " + hub) == std::vector<std::string>{"1"};
-    })) << "the Options dialog active";
-    ASSERT_NO_FATAL_FAILURE(settledCheck());
-    ASSERT_TRUE(run.ClickField(hub, OptionsDialog::kWorkstationSettings));
-    std::string settings;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        return !(settings = WindowWithFields(run, {WorkstationLayout::kFloatingMode, WorkstationLayout::kOk})).empty();
-    })) << "the Workstation Settings dialog";
-    ASSERT_TRUE(run.ClickField(settings, WorkstationLayout::kFloatingMode));
-    ASSERT_TRUE(run.ClickField(settings, WorkstationLayout::kOk));
-    std::string box;
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-        box = WindowWithFields(run, {MessageBoxLayout::kText, MessageBoxLayout::kMiddleButton});
-        const std::optional<ShownField> text = box.empty() ? std::nullopt : run.Field(box, MessageBoxLayout::kText);
-        return text && text->text.starts_with("Please re-start");
-    })) << "the restart's question";
-    ASSERT_TRUE(run.ClickField(box, MessageBoxLayout::kMiddleButton));
-    const std::optional<int> code = run.WaitForProgramExit();
-    ASSERT_TRUE(code.has_value()) << "the program did not end for the restart";
-    ASSERT_EQ(*code, 0) << run.ProgramOutput();
-
-    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
-    ASSERT_NO_FATAL_FAILURE(LogOnUnderAWindowManager(run));
 }
 
 // Screens minimised in one mode come back minimised in the other after the switch and its
@@ -491,7 +453,6 @@ TEST(InputScreensE2eTest, MinimisedScreensStayMinimisedAcrossAChangeOfMode) {
 // beside the other.
 TEST(InputScreensE2eTest, NoCaptionBarLiesOnAnotherAfterALoadOrAStart) {
     constexpr int kLoadWorkspaceCommand = 32777;
-    constexpr const char* kSaved = "Save workspace succeeded";
     const struct {
         const char* what;
         // A press on Quotes' bar before the save brings it in front: the workspace then keeps
@@ -542,18 +503,7 @@ TEST(InputScreensE2eTest, NoCaptionBarLiesOnAnotherAfterALoadOrAStart) {
             continue;
         }
 
-        const std::string dialog = OpenSaveWorkspaceDialog(run);
-        ASSERT_FALSE(dialog.empty());
-        ASSERT_TRUE(run.TypeIntoField(dialog, SaveWorkspaceLayout::kWorkspaceName, "Z"));
-        // Enter has taken the name and closed its editor before OK is pressed.
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
-            const std::optional<ShownField> name = run.Field(dialog, SaveWorkspaceLayout::kWorkspaceName);
-            return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && name && name->text == "Z";
-        })) << "the name taken: " << ::testing::PrintToString(run.Ask("fields " + dialog));
-        ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
-        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), kSaved); }))
-            << ::testing::PrintToString(run.Status()) << "\nboxes: " << ::testing::PrintToString(run.Ask("boxes"))
-            << "\ntranscript: " << ::testing::PrintToString(run.Transcript());
+        ASSERT_NO_FATAL_FAILURE(SaveWorkspaceAs(run, "Z"));
         for (const ShownView* view : {&quotes, &controls}) {
             ASSERT_TRUE(ClickMinimiseBox(run, view->frame, FrameMetrics::kMinimizedWidth));
             ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return !IsMinimised(run, view->frame); }))

@@ -445,13 +445,6 @@ void StartWithTheQuoteScreenAndItsWorkspaceList(WorkstationRun& run) {
         << ::testing::PrintToString(run.Transcript());
 }
 
-// Save Workspace from the menu, its dialog's OK taking the name it offers.
-void SaveTheWorkspaceAsOffered(WorkstationRun& run) {
-    const std::string dialog = OpenSaveWorkspaceDialog(run);
-    ASSERT_FALSE(dialog.empty());
-    ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
-}
-
 // What a quit must end within, whatever the server does.
 constexpr seconds kQuitLimit{10};
 // The process log's word on a quit that did not save "Last".
@@ -536,7 +529,7 @@ TEST(OutageE2eTest, ASaveLostToAnOutageIsToldOnceTheOutageIsHandled) {
     ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
     TellServer(run, {"stall on"});
 
-    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceAsOffered(run));
+    ASSERT_NO_FATAL_FAILURE(PressOkOnSaveWorkspace(run));
     // The heartbeat monitor gives a silent server half a minute.
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(ShownBoxes(run), kClosedText); }, seconds(60)))
         << ::testing::PrintToString(ShownBoxes(run));
@@ -872,7 +865,7 @@ TEST(OutageE2eTest, ASaveThatTimesOutWithATypedPriceIsToldAfterThePricesBoxNotOv
     ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
     TellServer(run, {"deaf on"});
     ASSERT_TRUE(run.TypeIntoField(LiveViewOf(run, kTypedQuoteScreen).hwnd, kQuoteBidPrice, "7.5"));
-    ASSERT_NO_FATAL_FAILURE(SaveTheWorkspaceAsOffered(run));
+    ASSERT_NO_FATAL_FAILURE(PressOkOnSaveWorkspace(run));
 
     const std::string logFile = run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log";
     const auto saveTimedOut = [&] {

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // The program's commands the walk gives, as the menus and toolbars give them.
-constexpr int kOptionsCommand = 32797;
 constexpr int kPrintCommand = 32787;
 constexpr int kSendCommand = 32782;
 constexpr int kLockImageCommand = 32783;

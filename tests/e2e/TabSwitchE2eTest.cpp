@@ -1,5 +1,6 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
+#include "e2e/XWindows.h"
 
 #include "dialogs/LogonLayouts.h"
 #include "support/FixtureScreens.h"
@@ -119,16 +120,26 @@ TEST(TabSwitchE2eTest, FloatingScreensKeepTheirPlacesAndStatesAcrossTabSwitchesA
     Quit(run);
     ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
     ASSERT_NO_FATAL_FAILURE(LogOnUnderAWindowManager(run));
+    // Each screen back in its place, shown by the window system; the minimised one an iconic
+    // window.
+    XWindows windows(x.Display());
+    ASSERT_TRUE(windows.IsConnected()) << x.Display();
     for (const int screen : screens) {
         const ShownView view = LiveViewOf(run, screen);
         ASSERT_FALSE(view.hwnd.empty());
-        // The window manager is done with a shown screen once the window system exposes it. One
-        // still unexposed at the bound (seen once under ThreadSanitizer on two busy cores, in its
-        // place) must hold its place all the same.
-        WorkstationRun::WaitUntil([&] {
-            return Held(run, view.frame) == before[screen] && (screen == minimised || IsExposed(run, view.frame));
-        });
-        EXPECT_EQ(Held(run, view.frame), before[screen]) << "screen " << screen << " back from Last";
+        HeldScreen back;
+        EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+            back = Held(run, view.frame);
+            return back == before[screen] && (screen == minimised || IsExposed(run, view.frame));
+        })) << "screen " << screen << " back from Last, exposed: " << ::testing::PrintToString(back) << " for "
+            << ::testing::PrintToString(before[screen]);
+        if (screen == minimised) {
+            const std::vector<int> xid = AskNumbers(run, "xid " + view.frame);
+            ASSERT_EQ(xid.size(), 1u);
+            EXPECT_TRUE(windows.WaitFor(
+                static_cast<uint32_t>(xid[0]),
+                [](const XState& state) { return state.wmState == WmState::Iconic && !state.viewable; }, "iconic"));
+        }
     }
     Quit(run);
 }

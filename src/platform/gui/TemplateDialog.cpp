@@ -90,7 +90,7 @@ void TemplateDialog::CentreOverOwner() {
         const QRect area = ToQRect(GetOwner() ? GetOwner()->GetWindowRect() : GetDesktopRect());
         QRect frame = widget->geometry();
         frame.moveCenter(area.center());
-        widget->setGeometry(frame);
+        MoveWindow(FromQRect(frame));
     }
 }
 

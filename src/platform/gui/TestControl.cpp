@@ -457,7 +457,8 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
     }
 
     static const std::string_view kWindowCommands[] = {"title", "click", "rclick", "wmclick", "key", "type",
-                                                       "closebox", "grab", "item", "active", "exposed"};
+                                                       "closebox", "grab", "item", "active", "exposed",
+                                                       "xid"};
     if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), name) == std::end(kWindowCommands))
         return Error("unknown command " + name);
     const size_t wordCount = name == "type" ? 3 : 0;
@@ -485,6 +486,11 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
         const WindowWidget* widget = WindowWidget::Of(*window);
         const QWindow* native = widget ? widget->window()->windowHandle() : nullptr;
         return {native && native->isExposed() ? "1" : "0"};
+    }
+    if (name == "xid") {
+        const WindowWidget* widget = WindowWidget::Of(*window);
+        const QWindow* native = widget ? widget->window()->windowHandle() : nullptr;
+        return {native && native->handle() ? std::to_string(native->winId()) : "0"};
     }
     if (name == "wmclick") {
         long long x = 0;

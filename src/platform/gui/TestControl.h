@@ -29,6 +29,8 @@ namespace TheTovrik::platform {
 //   grab <hwnd> <file>      the window as it looks now, as a PNG file
 //   exposed <hwnd>          "1" while the window system shows the window's top-level window (a
 //                           window manager has not minimised it away), else "0"
+//   xid <hwnd>              the window system's id of the window's top-level window (on X, the
+//                           client window's), "0" while it has none
 //   boxes                   one line per shown message box, the active one last:
 //                           "<caption> [<button>][<button>]... <text>", line breaks as '|'
 //   boxbutton <label>       presses the button of that label ("Yes", "OK") in the last box

@@ -248,12 +248,14 @@ bool Window::Create(Window* parent, const RECT& rect, std::string_view caption, 
     widget_->setWindowTitle(ToQString(caption_));
     if (!parent && owner_ && owner_->widget_)
         KeepAboveOwner(*widget_, *owner_->widget_);
+    if (!parent)
+        widget_->StartPlacement(IsPlacedOuter());
     if (WindowProc(WM_CREATE, 0, 0) == -1) {
         DestroyWindow();
         return false;
     }
     if (visible)
-        widget_->show();
+        ShowWindow(true);
     return true;
 }
 
@@ -404,13 +406,16 @@ void Window::MoveWindow(const RECT& rect) {
         ToQRect(RECT{rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y});
     if (!parent_ && dialogFrame_)
         widget_->setFixedSize(geometry.size());
+    WindowPlacement* placement = widget_->Placement();
     if (IsPlacedOuter()) {
         PlaceOuter(*widget_, geometry, pendingOuterSize_);
-        return;
+        if (placement)
+            placement->Move(widget_->geometry());
+    } else if (placement) {
+        placement->Move(geometry);
+    } else {
+        widget_->setGeometry(geometry);
     }
-    if (widget_->HeldPlace())
-        widget_->MoveHeld(geometry);
-    widget_->setGeometry(geometry);
 }
 
 bool Window::IsPlacedOuter() const {
@@ -418,8 +423,9 @@ bool Window::IsPlacedOuter() const {
 }
 
 void Window::FitOuterSize() {
+    const WindowPlacement* placement = widget_ ? widget_->Placement() : nullptr;
     if (!widget_ || !pendingOuterSize_ || !widget_->isVisible() || widget_->windowState() != Qt::WindowNoState ||
-        widget_->IsMaximizePending())
+        (placement && placement->IsMaximizeAwaited()))
         return;
     // Only once the window manager shows the window at the size it was given: a state the toolkit
     // reports at once still has the maximised geometry, with a frame of another size.
@@ -447,9 +453,10 @@ RECT Window::GetClientRect() const {
 RECT Window::GetWindowRect() const {
     if (!widget_)
         return RECT{};
-    RECT rect = FromQRect(IsPlacedOuter()          ? widget_->frameGeometry()
-                          : widget_->HeldPlace() ? *widget_->HeldPlace()
-                                                 : widget_->geometry());
+    const WindowPlacement* placement = widget_->Placement();
+    RECT rect = FromQRect(IsPlacedOuter() ? widget_->frameGeometry()
+                          : placement     ? placement->GetCurrent()
+                                          : widget_->geometry());
     if (parent_ && widget_->parentWidget()) {
         const POINT origin = parent_->childOrigin_;
         rect = RECT{rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
@@ -531,18 +538,15 @@ void Window::SetChildOrigin(POINT origin) {
 void Window::ShowWindow(bool show) {
     if (!widget_)
         return;
-    if (widget_->isWindow() && !IsPlacedOuter()) {
-        if (!show && widget_->isVisible())
-            widget_->HoldPlace();
-        else if (show && !widget_->isVisible() && widget_->HeldPlace()) {
-            widget_->ShowHeld();
-            return;
-        }
-    }
-    widget_->setVisible(show);
+    if (WindowPlacement* placement = widget_->Placement())
+        placement->Show(show);
+    else
+        widget_->setVisible(show);
 }
 
 bool Window::IsWindowVisible() const {
+    if (const WindowPlacement* placement = widget_ ? widget_->Placement() : nullptr)
+        return placement->IsShown();
     return widget_ && widget_->isVisible();
 }
 
@@ -734,35 +738,37 @@ Window::CaptionBoxes Window::GetCaptionBoxes() const {
 }
 
 bool Window::IsIconic() const {
-    return widget_ && widget_->isWindow() && (widget_->isMinimized() || widget_->IsMinimizePending());
+    const WindowPlacement* placement = widget_ ? widget_->Placement() : nullptr;
+    return placement && placement->GetState() == WindowPlacement::State::Minimized;
 }
 
 bool Window::IsZoomed() const {
-    return widget_ && widget_->isWindow() && widget_->isMaximized();
+    const WindowPlacement* placement = widget_ ? widget_->Placement() : nullptr;
+    return placement && placement->GetState() == WindowPlacement::State::Maximized;
 }
 
 void Window::ShowMinimized() {
-    if (widget_ && widget_->isWindow())
-        widget_->ShowMinimizedWhenShown();
+    if (WindowPlacement* placement = widget_ ? widget_->Placement() : nullptr)
+        placement->Minimize();
 }
 
 void Window::SetMinimized() {
-    if (widget_ && widget_->isWindow())
-        widget_->setWindowState(widget_->windowState() | Qt::WindowMinimized);
+    ShowMinimized();
 }
 
 void Window::ShowRestored() {
-    if (!widget_ || !widget_->isWindow())
-        return;
-    widget_->CancelPendingMinimize();
-    widget_->CancelPendingMaximize();
-    widget_->showNormal();
+    if (WindowPlacement* placement = widget_ ? widget_->Placement() : nullptr)
+        placement->Restore();
 }
 
 RECT Window::GetNormalWindowRect() const {
-    if (IsIconic() && !widget_->HeldPlace() && widget_->normalGeometry().isValid())
-        return FromQRect(widget_->normalGeometry());
-    return GetWindowRect();
+    const WindowPlacement* placement = widget_ ? widget_->Placement() : nullptr;
+    if (!placement || IsPlacedOuter()) {
+        if (IsIconic() && widget_->normalGeometry().isValid())
+            return FromQRect(widget_->normalGeometry());
+        return GetWindowRect();
+    }
+    return FromQRect(placement->GetNormal());
 }
 
 SIZE Window::GetMinTrackSize() const {
@@ -1041,6 +1047,8 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 void WindowWidget::resizeEvent(QResizeEvent*) {
     if (!owner_)
         return;
+    if (placement_)
+        placement_->OnGeometryReported();
     FollowPlacement();
     owner_->MarkInvalid(true);
     owner_->LayoutScrollBars();
@@ -1061,6 +1069,8 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
+    if (owner_ && placement_)
+        placement_->OnGeometryReported();
     FollowPlacement();
     Deliver(WM_MOVE, 0, MakeLParam(x(), y()));
 }
@@ -1147,76 +1157,31 @@ void WindowWidget::focusOutEvent(QFocusEvent*) {
 void WindowWidget::changeEvent(QEvent* event) {
     // Minimised by a window manager that shows a minimise box on a dialog anyway; it may take the
     // owner with it and leave no way back.
-    if (event->type() == QEvent::WindowStateChange && isWindow() && isMinimized() && owner_ &&
-        owner_->HasDialogFrame())
-        QMetaObject::invokeMethod(
-            this, [this] { showNormal(); }, Qt::QueuedConnection);
+    if (event->type() == QEvent::WindowStateChange && placement_) {
+        placement_->OnStateReported();
+        if (isMinimized() && owner_ && owner_->HasDialogFrame())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (placement_)
+                        placement_->Restore();
+                },
+                Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::WindowStateChange)
         FollowPlacement();
     QWidget::changeEvent(event);
 }
 
-void WindowWidget::ShowMaximizedAsAsked() {
-    if (!isMaximized()) {
-        maximizePending_ = true;
-        sizeBeforeMaximize_ = size();
-    }
-    showMaximized();
-}
-
 void WindowWidget::FollowPlacement() {
-    if (!owner_ || !isWindow())
+    if (!owner_ || !placement_)
         return;
-    if (maximizePending_ && isMaximized() && size() != sizeBeforeMaximize_)
-        maximizePending_ = false;
     owner_->FitOuterSize();
 }
 
-void WindowWidget::ShowMinimizedWhenShown() {
-    // A window the window system has yet to show is still being taken on by the window manager,
-    // which may then ignore the minimise and show it normal while the toolkit holds it minimised,
-    // or minimise it and bring it back for the activation the toolkit kept for its showing.
-    QWindow* native = windowHandle();
-    if (isVisible() && native && !native->isExposed() && !isMinimized()) {
-        if (!minimizePending_)
-            native->installEventFilter(this);
-        minimizePending_ = true;
-        return;
-    }
-    minimizePending_ = false;
-    showMinimized();
-}
-
-void WindowWidget::HoldPlace() {
-    if (!heldPlace_)
-        heldPlace_ = geometry();
-}
-
-void WindowWidget::ShowHeld() {
-    // Moved while minimised, the window would be shown normal.
-    if (!isMinimized() && geometry() != *heldPlace_)
-        setGeometry(*heldPlace_);
-    setVisible(true);
-    // The window manager is done with the window once the window system exposes it. A window
-    // shown minimised is exposed only when it is brought back; it holds its place until then.
-    if (QWindow* native = windowHandle())
-        native->installEventFilter(this);
-}
-
 bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
-        watched->removeEventFilter(this);
-        if (heldPlace_) {
-            const QRect held = *heldPlace_;
-            heldPlace_.reset();
-            if (geometry() != held)
-                setGeometry(held);
-        }
-        if (minimizePending_) {
-            minimizePending_ = false;
-            showMinimized();
-        }
-    }
+    if (event->type() == QEvent::Expose && placement_ && watched == windowHandle())
+        placement_->OnExposeReported(windowHandle()->isExposed());
     return QWidget::eventFilter(watched, event);
 }
 

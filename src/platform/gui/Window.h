@@ -108,7 +108,9 @@ public:
     virtual void MoveWindow(const RECT& rect);
     RECT GetClientRect() const;
     // Position in the parent's client area (on the screen for a top-level window; the outer
-    // rectangle for a window placed by it).
+    // rectangle for a window placed by it). A top-level window's is where the window system shows
+    // it, or where the program has asked it to be while the window manager has yet to act; a
+    // minimised one's is where it comes back to.
     RECT GetWindowRect() const;
     void ShowWindow(bool show);
     bool IsWindowVisible() const;
@@ -198,11 +200,12 @@ public:
     virtual bool IsIconic() const;
     bool IsZoomed() const;
     // Minimises, or brings back from minimised or maximised to the normal size (top-level windows).
-    // A shown window the window system has yet to show minimises once it shows, and counts as
-    // minimised meanwhile.
+    // A hidden window stays hidden and shows so when it is next shown. A shown window the window
+    // system has yet to show minimises once it shows, and counts as minimised meanwhile.
     virtual void ShowMinimized();
     virtual void ShowRestored();
-    // Minimised without being shown: a hidden window shows minimised when it is next shown.
+    // Minimised without being shown: a hidden window shows minimised when it is next shown. The
+    // same as ShowMinimized for a top-level window; a child frame may tell the two apart.
     virtual void SetMinimized();
     // The rectangle the window has when not minimised.
     virtual RECT GetNormalWindowRect() const;

@@ -13,11 +13,16 @@ void BringWindowToTop(Window& window) {
     if (!widget)
         return;
     QWidget* top = widget->window();
-    if (auto* topWindow = dynamic_cast<WindowWidget*>(top))
-        topWindow->CancelPendingMinimize();
-    if (top->isMinimized())
-        top->showNormal();
-    top->show();
+    auto* topWindow = dynamic_cast<WindowWidget*>(top);
+    if (WindowPlacement* placement = topWindow ? topWindow->Placement() : nullptr) {
+        if (placement->GetState() == WindowPlacement::State::Minimized)
+            placement->Restore();
+        placement->Show(true);
+    } else {
+        if (top->isMinimized())
+            top->showNormal();
+        top->show();
+    }
     top->raise();
     top->activateWindow();
 }
@@ -27,7 +32,10 @@ void ShowAsPopup(Window& window) {
     if (!widget || !widget->isWindow())
         return;
     widget->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    widget->show();
+    if (WindowPlacement* placement = widget->Placement())
+        placement->Show(true);
+    else
+        widget->show();
     widget->activateWindow();
 }
 
@@ -45,8 +53,9 @@ void ShowMaximized(Window& window) {
     WindowWidget* widget = WindowWidget::Of(window);
     if (!widget)
         return;
-    if (auto* top = dynamic_cast<WindowWidget*>(widget->window()))
-        top->ShowMaximizedAsAsked();
+    auto* top = dynamic_cast<WindowWidget*>(widget->window());
+    if (WindowPlacement* placement = top ? top->Placement() : nullptr)
+        placement->Maximize();
     else
         widget->window()->showMaximized();
 }

@@ -13,7 +13,8 @@ bool IsActiveWindow(const Window& window);
 void ShowAsPopup(Window& window);
 // Lifts a child window above its siblings.
 void RaiseChildWindow(Window& window);
-// Shows a top-level window over the whole work area of its screen.
+// A top-level window over the whole work area of its screen; a hidden one shows so when it is
+// next shown.
 void ShowMaximized(Window& window);
 // Draws the user's attention to the window's top-level window, for about the given number of
 // flashes, unless it is the active one.

@@ -4,9 +4,9 @@
 
 #include "platform/gui/GuiTypes.h"
 #include "platform/gui/KeyTranslation.h"
+#include "platform/gui/WindowPlacement.h"
 
 #include <QKeyEvent>
-#include <QRect>
 #include <QWidget>
 
 #include <optional>
@@ -25,25 +25,13 @@ public:
     void Detach() { owner_ = nullptr; }
     // Tells the windows from the widget's own up to its top-level window of a press on the widget.
     static void TellAncestorsOfPress(QWidget* pressed);
-    // Minimises the top-level window, once the window system shows it (Window::ShowMinimized).
-    void ShowMinimizedWhenShown();
-    // Minimised, waiting for the window system to show the window; a restore takes that back.
-    bool IsMinimizePending() const { return minimizePending_; }
-    void CancelPendingMinimize() { minimizePending_ = false; }
-    // Hidden, and shown again, a top-level window is taken on anew by the window manager, which
-    // may report a place of its own making on the way (openbox: the corner of the frame it has
-    // yet to place, 0, 0) while the window stays where it was. From its hiding until the window
-    // system has shown it again, the window's place is the one it had, or the one it is moved to;
-    // once shown, a report that differs is put right.
-    void HoldPlace();
-    void ShowHeld();
-    const std::optional<QRect>& HeldPlace() const { return heldPlace_; }
-    void MoveHeld(const QRect& place) { heldPlace_ = place; }
-    // Maximises the top-level window. Until the window manager shows it maximised, a normal state
-    // it reports is the one before the maximise.
-    void ShowMaximizedAsAsked();
-    bool IsMaximizePending() const { return maximizePending_; }
-    void CancelPendingMaximize() { maximizePending_ = false; }
+    // The account of a top-level window's place and state (made as the window is created); null
+    // for a child window.
+    WindowPlacement* Placement() { return placement_ ? &*placement_ : nullptr; }
+    const WindowPlacement* Placement() const { return placement_ ? &*placement_ : nullptr; }
+    // outer: the window is placed by its frame's corner, which the window manager keeps; the
+    // account then follows its place and never puts it right.
+    void StartPlacement(bool outer) { placement_.emplace(*this, !outer); }
 
     // The key translations of KeyTranslation.h, for the windows' own key events.
     static UINT VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -85,12 +73,9 @@ private:
     static void WatchPresses();
 
     Window* owner_;
-    bool minimizePending_ = false;
-    std::optional<QRect> heldPlace_;
-    bool maximizePending_ = false;
-    QSize sizeBeforeMaximize_;
-    // Takes the pending maximise as done once the window shows maximised, then lets the window
-    // fit an outer size it waits with.
+    std::optional<WindowPlacement> placement_;
+    // Tells the account what the window system reported, then lets the window fit an outer size it
+    // waits with.
     void FollowPlacement();
 };
 

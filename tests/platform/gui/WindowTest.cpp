@@ -186,6 +186,37 @@ TEST(WindowTest, ADialogFrameOffersACloseBoxOnlyAndOnlyTheProgramSizesIt) {
     EXPECT_EQ(dialogHandle->maximumSize(), QSize(180, 80));
 }
 
+// What is asked of a hidden top-level window (a screen of a workspace tab behind the one in front)
+// waits for its showing instead of showing it, and it then shows so; its place is where it was put,
+// and never one of no size.
+TEST(WindowTest, AHiddenTopLevelWindowTakesItsStateAndPlaceWithoutShowingAndShowsInThem) {
+    Window window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{10, 20, 210, 120}, "hidden", false));
+    const QWidget& widget = *WindowWidget::Of(window);
+    window.ShowMinimized();
+    EXPECT_TRUE(window.IsIconic());
+    EXPECT_FALSE(window.IsWindowVisible());
+    EXPECT_FALSE(widget.isVisible()) << "minimised into view";
+    window.ShowWindow(true);
+    EXPECT_TRUE(widget.isVisible());
+    EXPECT_TRUE(widget.isMinimized());
+    window.ShowWindow(false);
+    GuiApplication::ProcessPendingMessages();
+    EXPECT_FALSE(widget.isVisible());
+    window.ShowRestored();
+    window.MoveWindow(RECT{30, 40, 230, 150});
+    EXPECT_FALSE(window.IsIconic());
+    EXPECT_FALSE(widget.isVisible()) << "restored into view";
+    EXPECT_EQ(window.GetWindowRect(), (RECT{30, 40, 230, 150}));
+    window.ShowWindow(true);
+    EXPECT_FALSE(widget.isMinimized());
+    EXPECT_EQ(widget.geometry(), QRect(30, 40, 200, 110));
+    window.MoveWindow(RECT{30, 40, 230, 40});
+    const RECT place = window.GetWindowRect();
+    EXPECT_GT(place.Height(), 0) << "a place of no size";
+    EXPECT_EQ(widget.geometry().height(), place.Height());
+}
+
 TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
     RecordingWindow window;
     ASSERT_TRUE(window.CreateMessageOnly("receiver"));

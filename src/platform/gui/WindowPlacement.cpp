@@ -1,0 +1,286 @@
+#include "platform/gui/WindowPlacement.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace TheTovrik::platform {
+
+namespace {
+
+// A window shown normal is mapped normal. The toolkit marks a window it minimises as one to be
+// mapped iconic (ICCCM's initial state) and leaves the mark when the window manager brings it
+// back: shown again after a hide, openbox would map it minimised.
+void NotIconicOnMap(QWidget& widget) {
+    // Other platforms (offscreen) may answer for X as well, with no connection of their own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    QWindow* native = widget.windowHandle();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !native || !native->handle())
+        return;
+    const auto window = static_cast<xcb_window_t>(native->winId());
+    constexpr uint32_t kStateHint = 1u << 1;
+    constexpr uint32_t kNormalState = 1;
+    constexpr uint32_t kIconicState = 3;
+    constexpr uint32_t kHintsLength = 9;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kHintsLength), nullptr);
+    if (!reply)
+        return;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 12) {
+        const auto length = static_cast<uint32_t>(xcb_get_property_value_length(reply) / 4);
+        auto* values = static_cast<uint32_t*>(xcb_get_property_value(reply));
+        if ((values[0] & kStateHint) && values[2] == kIconicState) {
+            values[2] = kNormalState;
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                                length, values);
+            xcb_flush(connection);
+        }
+    }
+    std::free(reply);
+}
+
+// A window manager takes the window on and lets it go (X).
+bool IsWithWindowManager(const QWidget& widget) {
+    return QGuiApplication::platformName() == QLatin1String("xcb") && widget.windowType() != Qt::Popup;
+}
+
+QWidget* WindowOfFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->window() : nullptr;
+}
+
+} // namespace
+
+WindowPlacement::WindowPlacement(QWidget& widget, bool placesItself)
+    : widget_(widget), placesItself_(placesItself), shown_(widget.isVisible()), state_(Reported()),
+      normal_(widget.geometry()), hiddenAt_(normal_) {}
+
+template <typename Call>
+void WindowPlacement::Apply(Call call) {
+    const bool outer = applying_;
+    applying_ = true;
+    call();
+    applying_ = outer;
+}
+
+WindowPlacement::State WindowPlacement::Reported() const {
+    if (widget_.isMinimized())
+        return State::Minimized;
+    return widget_.isMaximized() ? State::Maximized : State::Normal;
+}
+
+QRect WindowPlacement::GetCurrent() const {
+    return state_ == State::Maximized ? widget_.geometry() : normal_;
+}
+
+void WindowPlacement::SetGeometry() {
+    if (placesItself_ && widget_.geometry() != normal_)
+        widget_.setGeometry(normal_);
+}
+
+void WindowPlacement::PutAtNormal() {
+    if (state_ == State::Normal && Reported() == State::Normal)
+        Apply([this] { SetGeometry(); });
+}
+
+void WindowPlacement::Show(bool shown) {
+    if (shown == shown_ && (shown ? widget_.isVisible() : !widget_.isVisible() || hidePending_))
+        return;
+    shown_ = shown;
+    if (!shown) {
+        // Hidden and shown again at once (a screen made, then placed on its tab), the window stays
+        // with the window manager: one it let go of while it was still taking it on stayed
+        // unmapped for good, its map request lost. A window with the keyboard (an editor that
+        // closes) goes at once: keys typed next are another window's.
+        if (!IsWithWindowManager(widget_) || WindowOfFocus() == &widget_) {
+            Hide();
+            return;
+        }
+        hidePending_ = true;
+        QTimer::singleShot(0, &widget_, [this] {
+            if (hidePending_)
+                Hide();
+        });
+        return;
+    }
+    if (hidePending_ && widget_.isVisible()) {
+        hidePending_ = false;
+        FollowAccount();
+        return;
+    }
+    hidePending_ = false;
+    awaiting_.reset();
+    minimizeOnExpose_ = false;
+    // Sized or moved while hidden other than through the account (the toolkit's own layout): the
+    // program's place.
+    if (placesItself_ && widget_.geometry() != hiddenAt_)
+        normal_ = widget_.geometry();
+    // Hidden, the window is no window manager's: it takes the place and state it is to show in,
+    // and is taken on so.
+    Apply([this] {
+        if (state_ != State::Minimized)
+            SetGeometry();
+        Qt::WindowStates states = widget_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+        if (state_ == State::Minimized)
+            states |= Qt::WindowMinimized;
+        else if (state_ == State::Maximized)
+            states |= Qt::WindowMaximized;
+        if (state_ == State::Maximized)
+            sizeBeforeMaximize_ = widget_.size();
+        widget_.setWindowState(states);
+        if (state_ != State::Minimized)
+            NotIconicOnMap(widget_);
+        widget_.setVisible(true);
+    });
+    // Shown minimised, the window is exposed only once brought back.
+    if (state_ != State::Minimized)
+        awaiting_ = state_;
+    if (QWindow* native = widget_.windowHandle())
+        native->installEventFilter(&widget_);
+}
+
+void WindowPlacement::Hide() {
+    hidePending_ = false;
+    awaiting_.reset();
+    minimizeOnExpose_ = false;
+    Apply([this] { widget_.setVisible(false); });
+    hiddenAt_ = widget_.geometry();
+}
+
+void WindowPlacement::FollowAccount() {
+    // What was asked while the window was to be hidden is done now.
+    const State reported = Reported();
+    if (reported == state_) {
+        PutAtNormal();
+        return;
+    }
+    const State asked = state_;
+    state_ = reported;
+    if (asked == State::Minimized)
+        Minimize();
+    else if (asked == State::Maximized)
+        Maximize();
+    else
+        Restore();
+}
+
+void WindowPlacement::Minimize() {
+    if (state_ == State::Minimized)
+        return;
+    state_ = State::Minimized;
+    if (!shown_)
+        return;
+    // A window the window system has yet to show is still being taken on by the window manager,
+    // which may then ignore the minimise and show it normal while the toolkit holds it minimised,
+    // or minimise it and bring it back for the activation the toolkit kept for its showing.
+    if (awaiting_ == State::Normal) {
+        minimizeOnExpose_ = true;
+        return;
+    }
+    awaiting_.reset();
+    Apply([this] { widget_.showMinimized(); });
+}
+
+void WindowPlacement::Maximize() {
+    minimizeOnExpose_ = false;
+    if (state_ == State::Maximized)
+        return;
+    state_ = State::Maximized;
+    if (!shown_)
+        return;
+    sizeBeforeMaximize_ = widget_.size();
+    awaiting_ = State::Maximized;
+    Apply([this] { widget_.showMaximized(); });
+}
+
+void WindowPlacement::Restore() {
+    minimizeOnExpose_ = false;
+    if (state_ == State::Normal)
+        return;
+    const State before = state_;
+    state_ = State::Normal;
+    if (!shown_)
+        return;
+    if (awaiting_ == State::Maximized)
+        awaiting_.reset();
+    Apply([this] {
+        widget_.showNormal();
+        SetGeometry();
+    });
+    // Brought back from minimised, the window is shown anew.
+    if (before == State::Minimized)
+        awaiting_ = State::Normal;
+}
+
+void WindowPlacement::Move(const QRect& normal) {
+    // The toolkit never maps a window of no size, yet holds it shown.
+    normal_ = QRect(normal.topLeft(), normal.size().expandedTo(QSize(1, 1)));
+    // Moved while minimised or maximised, the window would be shown normal: it goes there when it
+    // is restored. A hidden one goes there at once, so that it measures what it will show.
+    if (state_ == State::Normal || !shown_)
+        Apply([this] { SetGeometry(); });
+    if (!widget_.isVisible())
+        hiddenAt_ = widget_.geometry();
+}
+
+void WindowPlacement::OnGeometryReported() {
+    if (!applying_ && awaiting_ == State::Maximized)
+        TakeMaximized();
+    if (applying_ || !widget_.isVisible() || awaiting_ || state_ != State::Normal || Reported() != State::Normal)
+        return;
+    // The window manager moved or sized the window.
+    normal_ = widget_.geometry();
+}
+
+void WindowPlacement::OnStateReported() {
+    if (applying_ || !widget_.isVisible())
+        return;
+    const State reported = Reported();
+    if (awaiting_ == State::Maximized) {
+        TakeMaximized();
+        return;
+    }
+    if (awaiting_ || reported == state_)
+        return;
+    // The window manager minimised, maximised or brought back the window (its list of windows,
+    // a task bar). Brought back from minimised, it is shown anew.
+    const State before = state_;
+    state_ = reported;
+    minimizeOnExpose_ = false;
+    if (before == State::Minimized && reported == State::Normal)
+        awaiting_ = State::Normal;
+}
+
+void WindowPlacement::TakeMaximized() {
+    // The toolkit holds the window maximised as soon as it is asked; the window manager has done it
+    // once the size has changed.
+    if (Reported() == State::Maximized && widget_.size() != sizeBeforeMaximize_)
+        awaiting_.reset();
+}
+
+void WindowPlacement::OnExposeReported(bool exposed) {
+    if (!exposed || !widget_.isVisible())
+        return;
+    if (awaiting_ == State::Normal)
+        awaiting_.reset();
+    if (awaiting_ || !shown_)
+        return;
+    // Once the window manager has taken the window on, it stands where the account has it.
+    PutAtNormal();
+    if (minimizeOnExpose_) {
+        minimizeOnExpose_ = false;
+        Apply([this] { widget_.showMinimized(); });
+    }
+}
+
+} // namespace TheTovrik::platform

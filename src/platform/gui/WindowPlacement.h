@@ -1,0 +1,95 @@
+#pragma once
+
+// The place and state of a top-level window; included only by the sources of this folder.
+
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+namespace TheTovrik::platform {
+
+// One account of a top-level window's place and state, which every change goes through: the
+// program's own (show, hide, minimise, maximise, restore, move) and the window manager's (its
+// moves, its minimise, a pick from its list of windows). The program's answers are the account's:
+// where the window is, or where the program has asked it to be while the window manager has yet
+// to act.
+//
+// The window manager takes on a window anew each time it is shown, and lets go of it as it is
+// hidden. On the way it reports places of its own making (openbox: the corner of the frame it
+// has yet to place, 0, 0), and it minimises or maximises only once it has taken the window on.
+// So what the window system reports is taken into the account only while it has nothing asked of
+// it outstanding; once it has done what was asked, a place that differs is put right. A hidden
+// window is the window system's no more: what is asked of it meanwhile is kept and done as it is
+// shown again, never showing it.
+class WindowPlacement {
+public:
+    enum class State { Normal, Minimized, Maximized };
+
+    // placesItself: the account puts the window at its normal place; otherwise (a window placed by
+    // its frame's corner, which the window manager keeps) it only follows where the window is.
+    WindowPlacement(QWidget& widget, bool placesItself);
+
+    // The program's requests.
+    void Show(bool shown);
+    void Minimize();
+    void Maximize();
+    void Restore();
+    // The window's rectangle when neither minimised nor maximised (the widget's geometry).
+    void Move(const QRect& normal);
+
+    // Shown as the program asked, though a hide may be on its way to the window system.
+    bool IsShown() const { return shown_; }
+    State GetState() const { return state_; }
+    // Where the window is when neither minimised nor maximised.
+    const QRect& GetNormal() const { return normal_; }
+    // Where the window is: the window manager's place for a maximised one (the normal one until
+    // it has maximised it), else the normal one.
+    QRect GetCurrent() const;
+    // The window manager has yet to show the window maximised as asked.
+    bool IsMaximizeAwaited() const { return awaiting_ == State::Maximized; }
+
+    // What the window system reports: the widget's geometry or state changed, or the window was
+    // exposed or hidden from view.
+    void OnGeometryReported();
+    void OnStateReported();
+    void OnExposeReported(bool exposed);
+
+private:
+    // The widget's state as the toolkit holds it.
+    State Reported() const;
+    // Calls into the toolkit whose reports are the program's own request coming back.
+    template <typename Call>
+    void Apply(Call call);
+    // Hidden now, as the window system is told.
+    void Hide();
+    // The widget at the normal place, unless the window system shows it minimised or maximised.
+    void PutAtNormal();
+    // A maximise awaited is done once the window shows maximised.
+    void TakeMaximized();
+    // Brings the shown widget to the account's state and place.
+    void FollowAccount();
+    void SetGeometry();
+
+    QWidget& widget_;
+    bool placesItself_;
+    bool shown_ = false;
+    State state_ = State::Normal;
+    QRect normal_;
+    // The widget's geometry as it was hidden, or as the account last placed it while hidden.
+    QRect hiddenAt_;
+    // What the window system has yet to do of the program's last request: show the window
+    // (Normal: until it is exposed) or maximise it.
+    std::optional<State> awaiting_;
+    // A minimise asked while the window manager was still taking the window on: done once it has.
+    bool minimizeOnExpose_ = false;
+    // The size the window had as a maximise was asked: a report still of that size is not yet the
+    // maximised one.
+    QSize sizeBeforeMaximize_;
+    // A hide waits for the next turn of the loop: a show before then keeps the window shown.
+    bool hidePending_ = false;
+    bool applying_ = false;
+};
+
+} // namespace TheTovrik::platform
