@@ -17,13 +17,10 @@
 #include <optional>
 #include <sstream>
 
-<<<<<<< HEAD
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <unistd.h>
-=======
-#include <locale.h>
->>>>>>> keys
 
 namespace TheTovrik::e2e {
 
