@@ -16,6 +16,8 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace TheTovrik {
 namespace {
@@ -59,9 +61,19 @@ TEST(SingleInstanceTest, ASecondStartAsksAndOnNoRaisesTheFirst) {
     const std::string askedFile = ::testing::TempDir() + "second-asked-" + std::to_string(::getpid());
     ::setenv(kChildInstance, name.c_str(), 1);
     ::setenv(kChildAsked, askedFile.c_str(), 1);
+    // The child runs its one test whichever share of the tests this run has: a share given on to
+    // it would leave it out of its own.
+    std::vector<std::pair<const char*, std::string>> shares;
+    for (const char* variable : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) {
+        if (const char* value = std::getenv(variable))
+            shares.emplace_back(variable, value);
+        ::unsetenv(variable);
+    }
     int error = 0;
     platform::ProcessHandle child = platform::StartChildProcess(
         {"/proc/self/exe", "--gtest_filter=SecondInstanceChild.AsksAndKeepsToTheFirst"}, error);
+    for (const auto& [variable, value] : shares)
+        ::setenv(variable, value.c_str(), 1);
     ::unsetenv(kChildInstance);
     ::unsetenv(kChildAsked);
     ASSERT_TRUE(child.IsValid()) << error;
