@@ -342,6 +342,20 @@ function(tovrik_use_test_pch target)
 endfunction()
 
 # tests/<folder>/*.cpp become one GoogleTest program per folder, linked to the folder's library.
+# The test program's tests dealt out to `shards` CTest entries (<name>_1 ...), which run side by
+# side, each with the bound and the environment given (more variables, ';'-separated).
+function(tovrik_sharded_test name program shards timeout environment)
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(entry_environment ${environment})
+    list(APPEND entry_environment "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
+    add_test(NAME ${name}_${number} COMMAND ${program})
+    set_tests_properties(${name}_${number} PROPERTIES TIMEOUT ${timeout}
+      ENVIRONMENT "${entry_environment}" ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}" ${ARGN})
+  endforeach()
+endfunction()
+
 function(tovrik_tests)
   tovrik_test_pch()
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
@@ -381,13 +395,7 @@ function(tovrik_tests)
       # The shell's tests wait on the test server and on the program's own time-outs: as one entry
       # they took more than its bound on two busy cores. They are dealt out to two entries, which run
       # side by side.
-      foreach(index RANGE 1)
-        math(EXPR number "${index} + 1")
-        add_test(NAME ${name}_${number} COMMAND ${name}_tests)
-        set_tests_properties(${name}_${number} PROPERTIES TIMEOUT 300
-          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${index}"
-          ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}")
-      endforeach()
+      tovrik_sharded_test(${name} ${name}_tests 2 300 "QT_QPA_PLATFORM=offscreen")
       continue()
     endif()
     add_test(NAME ${name} COMMAND ${name}_tests)
@@ -549,14 +557,6 @@ function(tovrik_test_support)
     add_dependencies(e2e_tests TovrikWorkstation TovrikTestServer tovrik_slow_sync tovrik_full_disk)
     # The walks (one test per seed) take most of the program's time: its tests are dealt out to
     # several CTest entries, which run side by side and start before the other programs.
-    set(shards 6)
-    math(EXPR last "${shards} - 1")
-    foreach(index RANGE ${last})
-      math(EXPR number "${index} + 1")
-      add_test(NAME e2e_${number} COMMAND e2e_tests)
-      set_tests_properties(e2e_${number} PROPERTIES TIMEOUT 900 COST 1000
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
-        ENVIRONMENT_MODIFICATION "${TOVRIK_TEST_LOCALE}")
-    endforeach()
+    tovrik_sharded_test(e2e e2e_tests 6 900 "" COST 1000)
   endif()
 endfunction()
