@@ -1182,6 +1182,10 @@ void WindowWidget::FollowPlacement() {
 bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && placement_ && watched == windowHandle())
         placement_->OnExposeReported(windowHandle()->isExposed());
+    // Seen before the widget's own report, which the toolkit leaves out when the widget already
+    // has the geometry the program asked.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && placement_ && watched == windowHandle())
+        placement_->OnNativeGeometryReported();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -84,8 +84,14 @@ QRect WindowPlacement::GetCurrent() const {
 }
 
 void WindowPlacement::SetGeometry() {
-    if (placesItself_ && widget_.geometry() != normal_)
-        widget_.setGeometry(normal_);
+    if (!placesItself_ || widget_.geometry() == normal_)
+        return;
+    const QWindow* native = widget_.windowHandle();
+    const bool withManager = widget_.isVisible() && IsWithWindowManager(widget_) && native;
+    const QRect before = withManager ? native->geometry() : QRect();
+    widget_.setGeometry(normal_);
+    if (withManager && before != widget_.geometry())
+        askedOfManager_ = widget_.geometry();
 }
 
 void WindowPlacement::PutAtNormal() {
@@ -120,6 +126,7 @@ void WindowPlacement::Show(bool shown) {
     }
     hidePending_ = false;
     awaiting_.reset();
+    askedOfManager_.reset();
     minimizeOnExpose_ = false;
     // Sized or moved while hidden other than through the account (the toolkit's own layout): the
     // program's place.
@@ -152,6 +159,7 @@ void WindowPlacement::Show(bool shown) {
 void WindowPlacement::Hide() {
     hidePending_ = false;
     awaiting_.reset();
+    askedOfManager_.reset();
     minimizeOnExpose_ = false;
     Apply([this] { widget_.setVisible(false); });
     hiddenAt_ = widget_.geometry();
@@ -236,10 +244,17 @@ void WindowPlacement::Move(const QRect& normal) {
 void WindowPlacement::OnGeometryReported() {
     if (!applying_ && awaiting_ == State::Maximized)
         TakeMaximized();
-    if (applying_ || !widget_.isVisible() || awaiting_ || state_ != State::Normal || Reported() != State::Normal)
+    if (applying_ || !widget_.isVisible() || awaiting_ || askedOfManager_ || state_ != State::Normal ||
+        Reported() != State::Normal)
         return;
     // The window manager moved or sized the window.
     normal_ = widget_.geometry();
+}
+
+void WindowPlacement::OnNativeGeometryReported() {
+    const QWindow* native = widget_.windowHandle();
+    if (askedOfManager_ && native && native->geometry() == *askedOfManager_)
+        askedOfManager_.reset();
 }
 
 void WindowPlacement::OnStateReported() {

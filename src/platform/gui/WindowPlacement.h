@@ -53,6 +53,8 @@ public:
     // What the window system reports: the widget's geometry or state changed, or the window was
     // exposed or hidden from view.
     void OnGeometryReported();
+    // The window system's own record of the window's geometry changed (the native window's).
+    void OnNativeGeometryReported();
     void OnStateReported();
     void OnExposeReported(bool exposed);
 
@@ -87,6 +89,10 @@ private:
     // The size the window had as a maximise was asked: a report still of that size is not yet the
     // maximised one.
     QSize sizeBeforeMaximize_;
+    // The geometry the program last asked of a window the window manager holds, until the window
+    // system reports it: a report before then tells where the window was while the window manager
+    // had yet to act (the toolkit asks the server for the position as it reads a report).
+    std::optional<QRect> askedOfManager_;
     // A hide waits for the next turn of the loop: a show before then keeps the window shown.
     bool hidePending_ = false;
     bool applying_ = false;
