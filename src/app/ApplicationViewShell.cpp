@@ -100,6 +100,8 @@ void ApplicationViewShell::RestoreImageWindow(ImageUI* view) {
         workspaces->RestoreImageWindow(window);
     } else if (ImageChildFrame* frame = FrameOf(view)) {
         frame->ShowWindow(true);
+        if (frame->IsIconic())
+            frame->ShowRestored();
         frame->Activate();
     }
 }

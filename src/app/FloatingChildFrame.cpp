@@ -55,7 +55,10 @@ platform::RECT FloatingChildFrame::KeepInArea(const platform::RECT& rect) const 
 
 void FloatingChildFrame::PlaceOnTop() {
     BecomeMainFramesChild();
-    platform::BringWindowToTop(*this);
+    // A minimised screen made the one in use (its tab back in front, the screen before it closed)
+    // stays minimised, as a minimised MDI screen does: bringing it up would restore it.
+    if (!IsIconic())
+        platform::BringWindowToTop(*this);
 }
 
 bool FloatingChildFrame::IsOnTop() const {
