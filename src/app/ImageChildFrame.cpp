@@ -620,6 +620,16 @@ void ImageChildFrame::OnLButtonDown(UINT, POINT point) {
 
 platform::LRESULT ImageChildFrame::WindowProc(UINT message, platform::WPARAM wParam,
                                               platform::LPARAM lParam) {
+    if (message == platform::WM_SIZING && lParam) {
+        // Sized through the window system (the window manager's own sizing of a floating screen).
+        if (drag_ != Drag::None)
+            return 1;
+        auto* proposed = reinterpret_cast<RECT*>(lParam);
+        imageSize_ = view_ ? view_->GetImageSize() : SIZE{};
+        frameExtra_ = GetFrameExtra();
+        *proposed = OnSizing(static_cast<int>(wParam), *proposed);
+        return 1;
+    }
     if (message != platform::WM_NCLBUTTONDOWN)
         return platform::FrameWnd::WindowProc(message, wParam, lParam);
     const POINT origin = ClientToScreen(POINT{0, 0});

@@ -140,6 +140,7 @@ enum class Do {
     Restore,       // opened again: the program brings the open screen back
     Move,          // moved by the program to x, y
     WmMove,        // the window manager moves it to x, y
+    WmSize,        // the window manager sizes it, its top-left kept, to x wide and y high
     WmIconify,     // the window manager iconifies it, as a task bar does
     WmActivate,    // the window manager brings it up, as a pick from its window list
     Tab,           // tab x put in front
@@ -210,6 +211,7 @@ void Take(Path& path, const Step& step) {
         ASSERT_NO_FATAL_FAILURE(moveTo(path.ViewOf(step.screen).frame));
         return;
     case Do::WmMove:
+    case Do::WmSize:
     case Do::WmIconify:
     case Do::WmActivate: {
         const std::optional<Held> held = HeldOf(run, path.ViewOf(step.screen).frame);
@@ -218,6 +220,9 @@ void Take(Path& path, const Step& step) {
             path.x_.Iconify(held->xid);
         else if (step.what == Do::WmActivate)
             path.x_.Activate(held->xid);
+        else if (step.what == Do::WmSize)
+            path.x_.MoveResize(held->xid, {held->normal.left, held->normal.top, held->normal.left + step.x,
+                                           held->normal.top + step.y});
         else
             path.x_.MoveResize(held->xid, {step.x, step.y, step.x + held->normal.Width(),
                                            step.y + held->normal.Height()});
@@ -368,6 +373,13 @@ const PathCase kPaths[] = {
       {Do::ExpectAt, kQuote, 700, 500},
       {Do::Restart},
       {Do::ExpectAt, kQuote, 700, 500}}},
+    {"AScreenTheWindowManagerSizesComesBackFromLastAsSized",
+     true,
+     {{Do::Open, kQuote},
+      {Do::WmSize, kQuote, 300, 300},
+      {Do::Note, kQuote},
+      {Do::Restart},
+      {Do::ExpectNoted, kQuote}}},
     {"AScreenMinimisedOnItsTabStaysSoAsItsImageOpensOnAnother",
      true,
      {{Do::Open, kQuote},

@@ -1047,8 +1047,10 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 void WindowWidget::resizeEvent(QResizeEvent*) {
     if (!owner_)
         return;
-    if (placement_)
-        placement_->OnGeometryReported();
+    if (placement_) {
+        if (const std::optional<QRect> before = placement_->OnGeometryReported())
+            OnSizedByWindowManager(*before);
+    }
     FollowPlacement();
     owner_->MarkInvalid(true);
     owner_->LayoutScrollBars();
@@ -1069,8 +1071,10 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
-    if (owner_ && placement_)
-        placement_->OnGeometryReported();
+    if (owner_ && placement_) {
+        if (const std::optional<QRect> before = placement_->OnGeometryReported())
+            OnSizedByWindowManager(*before);
+    }
     FollowPlacement();
     Deliver(WM_MOVE, 0, MakeLParam(x(), y()));
 }
@@ -1171,6 +1175,27 @@ void WindowWidget::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange)
         FollowPlacement();
     QWidget::changeEvent(event);
+}
+
+void WindowWidget::OnSizedByWindowManager(const QRect& before) {
+    const QRect after = geometry();
+    const bool left = after.left() != before.left() && after.right() == before.right();
+    const bool top = after.top() != before.top() && after.bottom() == before.bottom();
+    const bool width = after.width() != before.width();
+    const bool height = after.height() != before.height();
+    WPARAM edge = WMSZ_BOTTOMRIGHT;
+    if (width && !height)
+        edge = left ? WMSZ_LEFT : WMSZ_RIGHT;
+    else if (height && !width)
+        edge = top ? WMSZ_TOP : WMSZ_BOTTOM;
+    else if (width && height)
+        edge = top ? (left ? WMSZ_TOPLEFT : WMSZ_TOPRIGHT) : (left ? WMSZ_BOTTOMLEFT : WMSZ_BOTTOMRIGHT);
+    // At once: the place the program then holds is the one it asks for, never the one it will not keep.
+    const RECT proposed = owner_->GetWindowRect();
+    RECT sized = proposed;
+    Deliver(WM_SIZING, edge, reinterpret_cast<LPARAM>(&sized));
+    if (sized != proposed)
+        owner_->MoveWindow(sized);
 }
 
 void WindowWidget::FollowPlacement() {

@@ -241,14 +241,18 @@ void WindowPlacement::Move(const QRect& normal) {
         hiddenAt_ = widget_.geometry();
 }
 
-void WindowPlacement::OnGeometryReported() {
+std::optional<QRect> WindowPlacement::OnGeometryReported() {
     if (!applying_ && awaiting_ == State::Maximized)
         TakeMaximized();
     if (applying_ || !widget_.isVisible() || awaiting_ || askedOfManager_ || state_ != State::Normal ||
         Reported() != State::Normal)
-        return;
+        return std::nullopt;
     // The window manager moved or sized the window.
+    const QRect before = normal_;
     normal_ = widget_.geometry();
+    if (normal_.size() == before.size())
+        return std::nullopt;
+    return before;
 }
 
 void WindowPlacement::OnNativeGeometryReported() {

@@ -51,8 +51,9 @@ public:
     bool IsMaximizeAwaited() const { return awaiting_ == State::Maximized; }
 
     // What the window system reports: the widget's geometry or state changed, or the window was
-    // exposed or hidden from view.
-    void OnGeometryReported();
+    // exposed or hidden from view. A report of the window manager sizing the window answers the
+    // normal place it had before.
+    std::optional<QRect> OnGeometryReported();
     // The window system's own record of the window's geometry changed (the native window's).
     void OnNativeGeometryReported();
     void OnStateReported();
