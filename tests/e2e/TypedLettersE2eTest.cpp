@@ -267,6 +267,11 @@ TEST(TypedLettersE2eTest, LettersTypedAtTheKeyboardAreKeptOrRefusedAsTyped) {
                 return false;
             })) << "saved as typed: "
                 << ::testing::PrintToString(lines);
+            // The workspace commands come back once the program has the server's answer: a Save
+            // Workspace asked before then does nothing.
+            ASSERT_TRUE(WorkstationRun::WaitUntil(
+                [&] { return Contains(run.Status(), "Save workspace succeeded"); }))
+                << "the save answered: " << ::testing::PrintToString(run.Status());
             const std::vector<std::string> listed = ListedWorkspaces(run);
             EXPECT_TRUE(std::find(listed.begin(), listed.end(), name.kept) != listed.end())
                 << ::testing::PrintToString(listed);
