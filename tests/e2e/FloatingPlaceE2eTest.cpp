@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -164,12 +165,28 @@ struct Step {
 };
 
 const char* Name(Do what) {
-    static const char* const kNames[] = {"open",       "open and move", "minimise by the box", "maximise",
-                                         "restore",    "move",          "window manager move", "window manager iconify",
-                                         "window manager activate",    "tab",           "save",
-                                         "load",       "restart",       "to floating mode",    "note",
-                                         "expect noted", "expect at",   "expect minimised",    "expect normal",
+    static const char* const kNames[] = {"open",
+                                         "open and move",
+                                         "minimise by the box",
+                                         "maximise",
+                                         "restore",
+                                         "move",
+                                         "window manager move",
+                                         "window manager size",
+                                         "window manager iconify",
+                                         "window manager activate",
+                                         "tab",
+                                         "save",
+                                         "load",
+                                         "restart",
+                                         "to floating mode",
+                                         "note",
+                                         "expect noted",
+                                         "expect at",
+                                         "expect minimised",
+                                         "expect normal",
                                          "expect maximised"};
+    static_assert(std::size(kNames) == static_cast<size_t>(Do::ExpectMaximised) + 1);
     return kNames[static_cast<int>(what)];
 }
 
