@@ -98,8 +98,16 @@ void SaveWorkspaceAs(WorkstationRun& run, const std::string& name) {
         const std::optional<ShownField> typed = run.Field(dialog, SaveWorkspaceLayout::kWorkspaceName);
         return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && typed && typed->text == name;
     })) << "the name taken: " << ::testing::PrintToString(run.Ask("fields " + dialog));
+    // The status of an earlier save stays until this one begins: it counts once the server has this
+    // one (the status says it is under way until its answer is in).
+    const auto saves = [&] {
+        const std::vector<std::string> lines = run.Transcript();
+        return CountLines(lines, "StoreObject class 103") + CountLines(lines, "UpdateObject class 103");
+    };
+    const size_t before = saves();
     ASSERT_TRUE(run.ClickField(dialog, SaveWorkspaceLayout::kOk));
-    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Status(), "Save workspace succeeded"); }))
+    ASSERT_TRUE(WorkstationRun::WaitUntil(
+        [&] { return saves() > before && Contains(run.Status(), "Save workspace succeeded"); }))
         << ::testing::PrintToString(run.Status()) << "\nboxes: " << ::testing::PrintToString(run.Ask("boxes"))
         << "\ntranscript: " << ::testing::PrintToString(run.Transcript());
 }
