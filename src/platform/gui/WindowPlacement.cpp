@@ -14,10 +14,11 @@ namespace TheTovrik::platform {
 
 namespace {
 
-// A window shown normal is mapped normal. The toolkit marks a window it minimises as one to be
-// mapped iconic (ICCCM's initial state) and leaves the mark when the window manager brings it
-// back: shown again after a hide, openbox would map it minimised.
-void NotIconicOnMap(QWidget& widget) {
+// A window is mapped in the state it is shown in (ICCCM's initial state). The toolkit marks a
+// window it minimises as one to be mapped iconic and leaves the mark when the window manager
+// brings it back: shown again after a hide, openbox would map it minimised. One the window manager
+// minimised it never marks: shown again, openbox would map it normal.
+void MapIconic(QWidget& widget, bool iconic) {
     // Other platforms (offscreen) may answer for X as well, with no connection of their own.
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
@@ -39,8 +40,10 @@ void NotIconicOnMap(QWidget& widget) {
     if (reply->format == 32 && xcb_get_property_value_length(reply) >= 12) {
         const auto length = static_cast<uint32_t>(xcb_get_property_value_length(reply) / 4);
         auto* values = static_cast<uint32_t*>(xcb_get_property_value(reply));
-        if ((values[0] & kStateHint) && values[2] == kIconicState) {
-            values[2] = kNormalState;
+        const uint32_t wanted = iconic ? kIconicState : kNormalState;
+        if (((values[0] & kStateHint) || iconic) && values[2] != wanted) {
+            values[0] |= kStateHint;
+            values[2] = wanted;
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
                                 length, values);
             xcb_flush(connection);
@@ -144,9 +147,12 @@ void WindowPlacement::Show(bool shown) {
             states |= Qt::WindowMaximized;
         if (state_ == State::Maximized)
             sizeBeforeMaximize_ = widget_.size();
-        widget_.setWindowState(states);
-        if (state_ != State::Minimized)
-            NotIconicOnMap(widget_);
+        // Held minimised by the toolkit already (the window manager's iconify of a maximised
+        // window left it minimised and maximised), its state is left: the toolkit maps a window
+        // whose state it changes from minimised, and openbox showed it normal.
+        if (state_ != State::Minimized || !(widget_.windowState() & Qt::WindowMinimized))
+            widget_.setWindowState(states);
+        MapIconic(widget_, state_ == State::Minimized);
         widget_.setVisible(true);
     });
     // Shown minimised, the window is exposed only once brought back.
