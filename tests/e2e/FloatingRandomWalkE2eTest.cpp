@@ -60,6 +60,7 @@ public:
                                                         .count()));
             SCOPED_TRACE(what);
             ++counts_[NameOf(step.what)];
+            taken_ = i;
             TakeAndExpect(step);
             if (!::testing::Test::HasFatalFailure())
                 path_.AllAgree(what);
@@ -71,10 +72,11 @@ public:
         }
     }
 
+    // "N steps; kind count, ...".
     std::string Figures() const {
-        std::string text;
+        std::string text = std::to_string(taken_) + " steps; ";
         for (const auto& [kind, count] : counts_)
-            text += (text.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+            text += (text.ends_with("; ") ? "" : ", ") + kind + " " + std::to_string(count);
         return text;
     }
 
@@ -294,6 +296,7 @@ private:
     // TOVRIK_WALK_TRACE set: each step and its time on standard error.
     const bool trace_;
     std::map<std::string, int> counts_;
+    int taken_ = 0;
     // The screens the walk or the window manager minimised and nothing brought back since.
     std::set<int> minimised_;
     // The normal screen moved by the step, and where to.
@@ -320,8 +323,8 @@ TEST_P(FloatingRandomWalkE2eTest, EveryScreenIsWhereItsWindowIs) {
     ASSERT_TRUE(path.x_.IsConnected()) << "no connection to the X server " << x.Display();
     FloatingWalk walk(path, seed);
     walk.Walk(steps);
-    std::printf("FLOATING WALK seed %llu: %d steps; %s%s\n", static_cast<unsigned long long>(seed), steps,
-                walk.Figures().c_str(), HasFatalFailure() ? " FAILED" : "");
+    std::printf("FLOATING WALK seed %llu: %s%s\n", static_cast<unsigned long long>(seed), walk.Figures().c_str(),
+                HasFatalFailure() ? " FAILED" : "");
     std::fflush(stdout);
     if (!HasFatalFailure())
         Quit(run);
