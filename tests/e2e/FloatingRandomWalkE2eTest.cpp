@@ -113,10 +113,6 @@ private:
         const auto any = [](const Seen&) { return true; };
         const auto down = [](const Seen& s) { return s.held.minimised; };
         const auto up = [](const Seen& s) { return !s.held.minimised; };
-        // openbox answers a move or size of a maximised window by bringing it back to its normal
-        // place some time later, which nothing the step could wait for tells: a click on its box
-        // meanwhile misses.
-        const auto normal = [](const Seen& s) { return !s.held.minimised && !s.held.maximised; };
         static constexpr Do kKinds[] = {Do::Open,    Do::Open,       Do::Open,     Do::Move,          Do::Move,
                                         Do::MinimiseByBox, Do::MinimiseByBox, Do::Maximise, Do::Restore,
                                         Do::Restore, Do::WmMove,     Do::WmMove,   Do::WmSize,        Do::WmIconify,
@@ -144,13 +140,11 @@ private:
                 break;
             case Do::MinimiseByBox:
             case Do::WmIconify:
+            case Do::WmMove:
                 screen = pick(up);
                 break;
-            case Do::WmMove:
-                screen = pick(normal);
-                break;
             case Do::WmSize:
-                if ((screen = pick(normal)))
+                if ((screen = pick(up)))
                     return {kind, *screen, 200 + 20 * static_cast<int>(Next(21)), 150 + 20 * static_cast<int>(Next(16))};
                 continue;
             case Do::Maximise:
