@@ -138,8 +138,17 @@ void WindowPlacement::Show(bool shown) {
     // Hidden, the window is no window manager's: it takes the place and state it is to show in,
     // and is taken on so.
     Apply([this] {
-        if (state_ != State::Minimized)
+        if (state_ != State::Minimized) {
             SetGeometry();
+        } else if (!(widget_.windowState() & Qt::WindowMinimized)) {
+            // Minimised too, as the window manager brings it back where it is. The window system
+            // takes the place before the state: the toolkit maps a window it holds minimised as
+            // its place changes, and openbox takes a second map of a window it has just taken on
+            // iconic for a request to bring it back.
+            SetGeometry();
+            if (QWindow* native = widget_.windowHandle(); native && native->geometry() != widget_.geometry())
+                native->setGeometry(widget_.geometry());
+        }
         Qt::WindowStates states = widget_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
         if (state_ == State::Minimized)
             states |= Qt::WindowMinimized;
@@ -248,6 +257,14 @@ void WindowPlacement::Move(const QRect& normal) {
 }
 
 std::optional<QRect> WindowPlacement::OnGeometryReported() {
+    const QWindow* native = widget_.windowHandle();
+    if (!applying_ && !widget_.isVisible() && native && native->geometry() == widget_.geometry() &&
+        widget_.geometry() != hiddenAt_) {
+        // A late report of where the window was before it was hidden (the toolkit hands a hidden
+        // window's geometry to the window system only as it shows it): the place the program has
+        // given it since stands, or the frame would measure its view at the old size.
+        Apply([this] { widget_.setGeometry(hiddenAt_); });
+    }
     if (!applying_ && awaiting_ == State::Maximized)
         TakeMaximized();
     if (applying_ || !widget_.isVisible() || awaiting_ || askedOfManager_ || state_ != State::Normal ||
