@@ -259,10 +259,13 @@ void WindowPlacement::Move(const QRect& normal) {
 std::optional<QRect> WindowPlacement::OnGeometryReported() {
     const QWindow* native = widget_.windowHandle();
     if (!applying_ && !widget_.isVisible() && native && native->geometry() == widget_.geometry() &&
-        widget_.geometry() != hiddenAt_) {
+        widget_.geometry() != hiddenAt_ && !(widget_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         // A late report of where the window was before it was hidden (the toolkit hands a hidden
         // window's geometry to the window system only as it shows it): the place the program has
-        // given it since stands, or the frame would measure its view at the old size.
+        // given it since stands, or the frame would measure its view at the old size. Not so for a
+        // window the toolkit holds minimised or maximised, hidden at no normal place of its own: a
+        // place given it would take its maximised state away, and the toolkit maps a window whose
+        // state it changes from minimised, to be shown normal.
         Apply([this] { widget_.setGeometry(hiddenAt_); });
     }
     if (!applying_ && awaiting_ == State::Maximized)
