@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,11 +76,6 @@ public:
 
     // The title of the window that has the X keyboard focus; empty when none has.
     std::string FocusedWindowTitle() { return Output({"/usr/bin/xdotool", "getwindowfocus", "getwindowname"}); }
-    // The window manager's active window takes the X keyboard focus, as when the user clicks its
-    // title bar.
-    bool FocusActiveWindow() {
-        return Run({"/usr/bin/xdotool", "getactivewindow", "windowfocus", "--sync"}, "the active window focused");
-    }
 
 private:
     std::string Output(const std::vector<std::string>& arguments) {
@@ -150,22 +144,14 @@ void TypeIntoMarkedField(WorkstationRun& run, XKeyboard& keyboard, const std::st
                run.Ask("active " + dialog) == std::vector<std::string>{"1"} &&
                run.Ask("focusfield " + dialog) == std::vector<std::string>{std::to_string(id)};
     };
-    if (!WorkstationRun::WaitUntil(ready)) {
-        // Seen now and then after a popup editor closed: the window manager shows the dialog
-        // active while the program holds no window active and takes no key. The user clicks the
-        // dialog's title bar; the test says so.
-        std::cerr << "typed letters: the dialog " << ::testing::PrintToString(title)
-                  << " has not the keyboard: the window manager's active window " << ::testing::PrintToString(active)
-                  << ", the X focus on " << ::testing::PrintToString(keyboard.FocusedWindowTitle())
-                  << ", the program's focus " << ::testing::PrintToString(run.Ask("focus")) << "; focused again\n";
-        ASSERT_TRUE(keyboard.FocusActiveWindow());
-        ASSERT_TRUE(WorkstationRun::WaitUntil(ready))
-            << "the dialog " << ::testing::PrintToString(title) << " active with its keyboard mark on field " << id
-            << ": the window manager's active window " << ::testing::PrintToString(active) << ", the program's "
-            << ::testing::PrintToString(run.Ask("active " + dialog)) << ", mark on "
-            << ::testing::PrintToString(run.Ask("focusfield " + dialog)) << ", windows "
-            << ::testing::PrintToString(run.Ask("windows"));
-    }
+    ASSERT_TRUE(WorkstationRun::WaitUntil(ready))
+        << "the dialog " << ::testing::PrintToString(title) << " active with its keyboard mark on field "
+        << id << ": the window manager's active window " << ::testing::PrintToString(active)
+        << ", the X focus on " << ::testing::PrintToString(keyboard.FocusedWindowTitle())
+        << ", the program's " << ::testing::PrintToString(run.Ask("active " + dialog)) << ", its focus "
+        << ::testing::PrintToString(run.Ask("focus")) << ", mark on "
+        << ::testing::PrintToString(run.Ask("focusfield " + dialog)) << ", windows "
+        << ::testing::PrintToString(run.Ask("windows"));
     ASSERT_TRUE(keyboard.Type(typed));
     ASSERT_TRUE(keyboard.Press("Return"));
     std::string seen;
@@ -281,6 +267,11 @@ TEST(TypedLettersE2eTest, LettersTypedAtTheKeyboardAreKeptOrRefusedAsTyped) {
                 return false;
             })) << "saved as typed: "
                 << ::testing::PrintToString(lines);
+            // The workspace commands come back once the program has the server's answer: a Save
+            // Workspace asked before then does nothing.
+            ASSERT_TRUE(WorkstationRun::WaitUntil(
+                [&] { return Contains(run.Status(), "Save workspace succeeded"); }))
+                << "the save answered: " << ::testing::PrintToString(run.Status());
             const std::vector<std::string> listed = ListedWorkspaces(run);
             EXPECT_TRUE(std::find(listed.begin(), listed.end(), name.kept) != listed.end())
                 << ::testing::PrintToString(listed);

@@ -1,4 +1,5 @@
 #include "platform/gui/InputHold.h"
+#include "platform/gui/WindowWidget.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -82,7 +83,7 @@ protected:
         if (TakesTheKeyboard(type) && watched->isWidgetType()) {
             if (QWidget* keeper = ShownKeeper(); keeper && keeper != widget->window()) {
                 keeper->raise();
-                keeper->activateWindow();
+                WindowWidget::Activate(*keeper);
             }
         }
         return IsHeldInputEvent(type);

@@ -246,7 +246,7 @@ void ScriptedInput::ClickAsWindowSystem(Window& window, POINT point) {
 
 void ScriptedInput::ActivateAsWindowManager(Window& window) {
     if (QWidget* widget = window.widget_) {
-        widget->window()->activateWindow();
+        WindowWidget::Activate(*widget->window());
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }

@@ -502,7 +502,7 @@ std::vector<std::string> TestControlServer::Impl::Execute(std::string_view line)
         // first, whatever holds its input, then the press reaches it.
         return later([point](Window& target) {
             if (WindowWidget* widget = WindowWidget::Of(target))
-                widget->window()->activateWindow();
+                WindowWidget::Activate(*widget->window());
             ScriptedInput::ClickAsWindowSystem(target, point);
         });
     }

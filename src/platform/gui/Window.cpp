@@ -21,12 +21,16 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -138,6 +142,8 @@ QObject* Pump() {
 
 HWND lastFocusLost = 0;
 HWND captureWindow = 0;
+// The top-level window the program last asked the window system to activate.
+QPointer<QWidget> activationAsked;
 
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     UINT flags = 0;
@@ -603,7 +609,7 @@ void Window::SetFocusFromKeyboard() {
 
 void Window::SetActiveWindow() {
     if (widget_ && widget_->isWindow())
-        widget_->activateWindow();
+        WindowWidget::Activate(*widget_);
 }
 
 Window* Window::GetFocusInTopLevel() const {
@@ -929,6 +935,51 @@ void WindowWidget::WatchFocusChanges() {
     watched = application;
     QObject::connect(application, &QApplication::focusChanged, application,
                      [](QWidget*, QWidget* now) { TellAncestorsOfFocus(now); });
+    QObject::connect(application, &QGuiApplication::focusWindowChanged, application,
+                     [application](QWindow* now) {
+                         if (!now || !now->isVisible())
+                             QTimer::singleShot(0, application, FollowWindowSystemKeyboard);
+                     });
+}
+
+void WindowWidget::Activate(QWidget& window) {
+    activationAsked = &window;
+    window.activateWindow();
+}
+
+WindowWidget::~WindowWidget() {
+    // The toolkit lets go of a focus window that goes without telling of a focus change.
+    if (isWindow() && windowHandle() && windowHandle() == QGuiApplication::focusWindow())
+        QTimer::singleShot(0, qApp, FollowWindowSystemKeyboard);
+}
+
+void WindowWidget::FollowWindowSystemKeyboard() {
+    const QWindow* held = QGuiApplication::focusWindow();
+    if ((held && held->isVisible()) || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (!reply)
+        return;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    // A window asked for since is the window manager's to activate: taking the keyboard back here
+    // would take it from that window as soon as the window manager has given it.
+    const QWindow* asked =
+        activationAsked && activationAsked->isVisible() ? activationAsked->windowHandle() : nullptr;
+    if (asked && (!asked->handle() || asked->winId() != focus))
+        return;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window != held && window->handle() && window->winId() == focus && window->isVisible() &&
+            window->isExposed()) {
+            window->requestActivate();
+            return;
+        }
+    }
 }
 
 void WindowWidget::TellAncestorsOfFocus(QWidget* focused) {

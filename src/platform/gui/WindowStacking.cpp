@@ -24,7 +24,7 @@ void BringWindowToTop(Window& window) {
         top->show();
     }
     top->raise();
-    top->activateWindow();
+    WindowWidget::Activate(*top);
 }
 
 void ShowAsPopup(Window& window) {
@@ -36,7 +36,7 @@ void ShowAsPopup(Window& window) {
         placement->Show(true);
     else
         widget->show();
-    widget->activateWindow();
+    WindowWidget::Activate(*widget);
 }
 
 bool IsActiveWindow(const Window& window) {

@@ -18,11 +18,14 @@ class Window;
 class WindowWidget final : public QWidget {
 public:
     WindowWidget(Window* owner, QWidget* parent);
+    ~WindowWidget() override;
     Window* Owner() const { return owner_; }
     // The widget of a window, for the services of this folder that act on a whole window.
     static WindowWidget* Of(const Window& window);
     // The window is gone: events that still arrive are ignored.
     void Detach() { owner_ = nullptr; }
+    // Asks the window system to make the top-level window active (it may do so later, or not).
+    static void Activate(QWidget& window);
     // Tells the windows from the widget's own up to its top-level window of a press on the widget.
     static void TellAncestorsOfPress(QWidget* pressed);
     // The account of a top-level window's place and state (made as the window is created); null
@@ -68,6 +71,13 @@ private:
     // that none depends on how the focus got there.
     static void WatchFocusChanges();
     static void TellAncestorsOfFocus(QWidget* focused);
+    // The toolkit may hold none of the program's windows active while the window system has given
+    // the keyboard to one of them, and then waits for a focus event that never comes: a window
+    // that was activated while hidden (asked before the window manager had mapped it, then closed at
+    // once, as an editor that typed-ahead keys end) was the toolkit's focus window when it went, and
+    // the window manager never moved the keyboard from the window before it. The window that has
+    // the keyboard is made active again through the window manager.
+    static void FollowWindowSystemKeyboard();
     // Every press of the application reaches the windows above the widget it lands on before that
     // widget takes it: a control's own parts take a press themselves and pass nothing up.
     static void WatchPresses();
