@@ -1,0 +1,262 @@
+#include "e2e/FloatingSteps.h"
+
+#include "e2e/E2eSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace TheTovrik::e2e::floating {
+
+namespace {
+
+constexpr int kToggleZoomCommand = 32791;
+constexpr int kLoadWorkspaceCommand = 32777;
+const std::vector<std::string> kOk = {"OK"};
+
+} // namespace
+
+std::optional<Held> HeldOf(WorkstationRun& run, const std::string& frame) {
+    const std::vector<int> placement = AskNumbers(run, "placement " + frame);
+    const std::vector<int> place = FramePlace(run, frame);
+    const std::vector<int> xid = AskNumbers(run, "xid " + frame);
+    if (placement.size() != 7u || place.size() != 8u || xid.size() != 1u)
+        return std::nullopt;
+    return Held{placement[0] == 1,
+                placement[1] == 1,
+                placement[2] == 1,
+                {place[0], place[1], place[2], place[3]},
+                {placement[3], placement[4], placement[5], placement[6]},
+                static_cast<uint32_t>(xid[0])};
+}
+
+std::string Described(const ShownView& view, const std::optional<Held>& held, const XState& x) {
+    std::ostringstream text;
+    text << "screen " << view.screenId << " on tab " << view.tab << ": ";
+    if (!held) {
+        text << "gone";
+        return text.str();
+    }
+    text << (held->shown ? "shown" : "hidden") << (held->minimised ? ", minimised" : "")
+         << (held->maximised ? ", maximised" : "") << " at " << ::testing::PrintToString(held->place) << ", normal "
+         << ::testing::PrintToString(held->normal) << "; X window " << held->xid << ": " << ::testing::PrintToString(x);
+    return text.str();
+}
+
+std::string Disagreement(const Held& held, const XState& x, bool ofTabInFront) {
+    if (held.shown != ofTabInFront)
+        return ofTabInFront ? "the program hides a screen of the tab in front" : "the program shows a screen behind";
+    if (held.place.Width() <= 0 || held.place.Height() <= 0 || held.normal.Width() <= 0 || held.normal.Height() <= 0)
+        return "a place of no size";
+    if (!held.minimised && !held.maximised && held.place != held.normal)
+        return "a normal screen away from its normal place";
+    if (!x.exists)
+        return "no X window";
+    if (!held.shown)
+        return x.mapped || x.wmState != WmState::Withdrawn || x.listed ? "hidden, the X window not withdrawn" : "";
+    if (held.minimised)
+        return x.viewable || x.wmState != WmState::Iconic || !x.listed ? "minimised, the X window not iconic" : "";
+    if (!x.viewable || x.wmState != WmState::Normal || !x.listed)
+        return "shown, the X window not";
+    return x.client == held.place ? "" : "the X window elsewhere";
+}
+
+Path::Path(WorkstationRun& run, const OwnXServer& x) : run_(run), x_(x.Display()) {}
+
+void Path::AllAgree(const std::string& after) {
+    std::string seen;
+    const bool agreed = WorkstationRun::WaitUntil([&] {
+        seen.clear();
+        bool all = true;
+        const std::vector<ShownView> views = run_.Views();
+        for (const ShownView& view : views) {
+            const std::optional<Held> held = HeldOf(run_, view.frame);
+            const XState x = held ? x_.State(held->xid) : XState{};
+            const std::string wrong = held ? Disagreement(*held, x, view.tab == kTabNames[front_]) : std::string("gone");
+            all = all && wrong.empty();
+            seen += "\n  " + (wrong.empty() ? std::string("agrees: ") : wrong + ": ") + Described(view, held, x);
+        }
+        return all;
+    });
+    ASSERT_TRUE(agreed) << "after " << after << ", tab " << kTabNames[front_]
+                        << " in front, the program's screens as the X server shows them, at the bound:" << seen;
+}
+
+ShownView Path::ViewOf(int screen) {
+    return LiveViewOf(run_, screen);
+}
+
+void Path::WaitHeld(int screen, const std::function<bool(const Held&)>& condition, const std::string& what) {
+    const ShownView view = ViewOf(screen);
+    ASSERT_FALSE(view.frame.empty());
+    std::optional<Held> held;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return (held = HeldOf(run_, view.frame)) && condition(*held); }))
+        << "screen " << screen << " " << what << ": " << Described(view, held, held ? x_.State(held->xid) : XState{});
+}
+
+const char* NameOf(Do what) {
+    static const char* const kNames[] = {"open",
+                                         "open and move",
+                                         "minimise by the box",
+                                         "maximise",
+                                         "restore",
+                                         "move",
+                                         "window manager move",
+                                         "window manager size",
+                                         "window manager iconify",
+                                         "window manager activate",
+                                         "tab",
+                                         "save",
+                                         "load",
+                                         "restart",
+                                         "to floating mode",
+                                         "note",
+                                         "expect noted",
+                                         "expect at",
+                                         "expect minimised",
+                                         "expect normal",
+                                         "expect maximised"};
+    static_assert(std::size(kNames) == static_cast<size_t>(Do::ExpectMaximised) + 1, "a name for every step");
+    return kNames[static_cast<int>(what)];
+}
+
+std::string Described(const Step& step) {
+    return std::string(NameOf(step.what)) + " " + std::to_string(step.screen) + " " +
+           std::to_string(step.x) + " " + std::to_string(step.y);
+}
+
+void Take(Path& path, const Step& step) {
+    WorkstationRun& run = path.run_;
+    const auto moveTo = [&](const std::string& frame) {
+        ASSERT_EQ(run.Ask("move " + frame + " " + std::to_string(step.x) + " " + std::to_string(step.y)), kOk);
+    };
+    switch (step.what) {
+    case Do::Open:
+    case Do::Restore:
+        OpenScreen(run, step.screen);
+        if (step.what == Do::Restore)
+            ASSERT_NO_FATAL_FAILURE(path.WaitHeld(step.screen, [](const Held& h) { return !h.minimised; }, "restored"));
+        else
+            ASSERT_FALSE(path.ViewOf(step.screen).frame.empty());
+        return;
+    case Do::OpenAndMove: {
+        const size_t before = run.Views().size();
+        OpenScreen(run, step.screen);
+        std::string frame;
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            const std::vector<ShownView> views = run.Views();
+            if (views.size() > before)
+                frame = views.back().frame;
+            return !frame.empty();
+        })) << "screen " << step.screen << " opened";
+        ASSERT_NO_FATAL_FAILURE(moveTo(frame));
+        ASSERT_FALSE(path.ViewOf(step.screen).frame.empty());
+        return;
+    }
+    case Do::MinimiseByBox:
+        ASSERT_NO_FATAL_FAILURE(MinimiseByItsBox(run, path.ViewOf(step.screen)));
+        return;
+    case Do::Maximise:
+        ASSERT_EQ(run.Ask("command " + std::to_string(kToggleZoomCommand)), kOk);
+        return;
+    case Do::Move:
+        ASSERT_NO_FATAL_FAILURE(moveTo(path.ViewOf(step.screen).frame));
+        return;
+    case Do::WmMove:
+    case Do::WmSize:
+    case Do::WmIconify:
+    case Do::WmActivate: {
+        const std::optional<Held> held = HeldOf(run, path.ViewOf(step.screen).frame);
+        ASSERT_TRUE(held.has_value());
+        if (step.what == Do::WmIconify)
+            path.x_.Iconify(held->xid);
+        else if (step.what == Do::WmActivate)
+            path.x_.Activate(held->xid);
+        else if (step.what == Do::WmSize)
+            path.x_.MoveResize(held->xid, {held->normal.left, held->normal.top, held->normal.left + step.x,
+                                           held->normal.top + step.y});
+        else
+            path.x_.MoveResize(held->xid,
+                               {step.x, step.y, step.x + held->normal.Width(), step.y + held->normal.Height()});
+        return;
+    }
+    case Do::Tab:
+        ASSERT_EQ(run.Ask("tab " + std::to_string(step.x)), kOk);
+        path.front_ = step.x;
+        return;
+    case Do::Save:
+        // Under "Last", which the quit saves over: the start loads it without asking.
+        ASSERT_NO_FATAL_FAILURE(SaveWorkspaceAs(run, "Last"));
+        path.savedFront_ = path.front_;
+        return;
+    case Do::Load:
+        ASSERT_EQ(run.Ask("command " + std::to_string(kLoadWorkspaceCommand)), kOk);
+        path.front_ = path.savedFront_;
+        return;
+    case Do::Restart:
+    case Do::ToFloating: {
+        const size_t views = run.Views().size();
+        if (step.what == Do::ToFloating) {
+            ASSERT_NO_FATAL_FAILURE(SwitchModeAndRestart(run, [] {}));
+            path.floating_ = true;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Quit(run));
+            ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+            ASSERT_NO_FATAL_FAILURE(LogOnUnderAWindowManager(run));
+        }
+        // The quit saved "Last" as it was.
+        path.savedFront_ = path.front_;
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            const std::vector<ShownView> shown = run.Views();
+            return shown.size() == views &&
+                   std::all_of(shown.begin(), shown.end(), [](const ShownView& view) { return view.updates > 0; });
+        })) << "the screens back from Last: " << ::testing::PrintToString(run.Ask("views"));
+        return;
+    }
+    case Do::Note: {
+        const std::optional<Held> held = HeldOf(run, path.ViewOf(step.screen).frame);
+        ASSERT_TRUE(held.has_value());
+        path.noted_[step.screen] = held->normal;
+        return;
+    }
+    case Do::ExpectNoted: {
+        const XRect noted = path.noted_[step.screen];
+        ASSERT_NO_FATAL_FAILURE(path.WaitHeld(
+            step.screen, [&](const Held& h) { return h.normal == noted; },
+            "at its place " + ::testing::PrintToString(noted)));
+        return;
+    }
+    case Do::ExpectAt:
+        ASSERT_NO_FATAL_FAILURE(path.WaitHeld(
+            step.screen, [&](const Held& h) { return h.normal.left == step.x && h.normal.top == step.y; },
+            "at " + std::to_string(step.x) + ", " + std::to_string(step.y)));
+        return;
+    case Do::ExpectMinimised:
+        ASSERT_NO_FATAL_FAILURE(path.WaitHeld(step.screen, [](const Held& h) { return h.minimised; }, "minimised"));
+        return;
+    case Do::ExpectNormal:
+        ASSERT_NO_FATAL_FAILURE(
+            path.WaitHeld(step.screen, [](const Held& h) { return !h.minimised && !h.maximised; }, "normal"));
+        return;
+    case Do::ExpectMaximised:
+        ASSERT_NO_FATAL_FAILURE(path.WaitHeld(step.screen, [](const Held& h) { return h.maximised; }, "maximised"));
+        return;
+    }
+}
+
+void StartUnderTheWindowManager(WorkstationRun& run, const OwnXServer& x, bool floating) {
+    ASSERT_NO_FATAL_FAILURE(RunUnderTheWindowManager(run, x));
+    // The first zoom preset maximises.
+    run.AddProfileValues(std::string(floating ? "\"FloatingMode\"=dword:00000001\n" : "") +
+                             "\n[Software\\TheTOVRIK\\MorvelantDesktop\\WorkspaceSettings]\n"
+                             "\"ZoomFactor1\"=\"-1.00\"\n",
+                         "");
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    ASSERT_NO_FATAL_FAILURE(LogOnUnderAWindowManager(run));
+}
+
+} // namespace TheTovrik::e2e::floating
