@@ -1,4 +1,5 @@
 #include "e2e/E2eSteps.h"
+#include "e2e/XWindows.h"
 
 #include "app/FrameMetrics.h"
 #include "app/OptionsDialog.h"
@@ -328,6 +329,17 @@ void LogOnUnderAWindowManager(WorkstationRun& run) {
         dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
         return !dialog.empty() && run.Ask("active " + dialog) == std::vector<std::string>{"1"};
     })) << "the logon dialog active";
+    // The program gives the dialog the keyboard itself; the window manager activates it some time
+    // later and takes the keyboard from an editor opened meanwhile, which closes as it does.
+    const auto display = std::find_if(run.ProgramEnvironment().begin(), run.ProgramEnvironment().end(),
+                                      [](const std::string& entry) { return entry.starts_with("DISPLAY="); });
+    if (display != run.ProgramEnvironment().end()) {
+        XWindows windows(display->substr(std::string_view("DISPLAY=").size()));
+        const std::vector<int> xid = AskNumbers(run, "xid " + dialog);
+        ASSERT_TRUE(windows.IsConnected() && xid.size() == 1u) << *display << ", xid " << ::testing::PrintToString(xid);
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return windows.ActiveWindow() == static_cast<uint32_t>(xid[0]); }))
+            << "the window manager's active window the logon dialog " << xid[0] << ": " << windows.ActiveWindow();
+    }
     LogOn(run);
 }
 

@@ -117,6 +117,7 @@ public:
     void SetUserLocale(std::string lang) { userLocale_ = std::move(lang); }
     // Another environment for StartProgram; empty: Environment().
     void SetProgramEnvironment(std::vector<std::string> environment) { programEnvironment_ = std::move(environment); }
+    const std::vector<std::string>& ProgramEnvironment() const { return programEnvironment_; }
     // The program's exit code once it has ended, nothing when it still runs at the limit.
     std::optional<int> WaitForProgramExit(std::chrono::milliseconds limit = kWait);
     bool IsProgramRunning() { return program_.IsRunning(); }
