@@ -465,7 +465,7 @@ function(tovrik_benchmarks)
       # The end-to-end tests' runner and steps, compiled once for both benches.
       if(NOT TARGET tovrik_bench_e2e)
         add_library(tovrik_bench_e2e OBJECT ${CMAKE_SOURCE_DIR}/tests/e2e/WorkstationRun.cpp
-                    ${CMAKE_SOURCE_DIR}/tests/e2e/E2eSteps.cpp)
+                    ${CMAKE_SOURCE_DIR}/tests/e2e/E2eSteps.cpp ${CMAKE_SOURCE_DIR}/tests/e2e/XWindows.cpp)
         target_include_directories(tovrik_bench_e2e PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(tovrik_bench_e2e PRIVATE tovrik_platform_gui GTest::gtest)
         target_compile_definitions(tovrik_bench_e2e PRIVATE ${defines})
