@@ -181,6 +181,14 @@ void Take(Path& path, const Step& step) {
         else
             path.x_.MoveResize(held->xid,
                                {step.x, step.y, step.x + held->normal.Width(), step.y + held->normal.Height()});
+        // The window manager acts on the request some time later: until it has, the program and
+        // the X window still agree on the place before, and a note taken then is of that place.
+        if ((step.what == Do::WmMove || step.what == Do::WmSize) && !held->minimised && !held->maximised) {
+            XState x;
+            ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return (x = path.x_.State(held->xid)).client != held->place; }))
+                << "the window manager's move or size of screen " << step.screen << " done: "
+                << ::testing::PrintToString(x);
+        }
         return;
     }
     case Do::Tab:
