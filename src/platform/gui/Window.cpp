@@ -955,10 +955,9 @@ WindowWidget::~WindowWidget() {
 
 void WindowWidget::FollowWindowSystemKeyboard() {
     const QWindow* held = QGuiApplication::focusWindow();
-    if ((held && held->isVisible()) || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (held && held->isVisible())
         return;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = XConnection();
     if (!connection)
         return;
     xcb_get_input_focus_reply_t* reply =

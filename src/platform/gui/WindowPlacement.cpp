@@ -19,12 +19,8 @@ namespace {
 // brings it back: shown again after a hide, openbox would map it minimised. One the window manager
 // minimised it never marks: shown again, openbox would map it normal.
 void MapIconic(QWidget& widget, bool iconic) {
-    // Other platforms (offscreen) may answer for X as well, with no connection of their own.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     QWindow* native = widget.windowHandle();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = XConnection();
     if (!connection || !native || !native->handle())
         return;
     const auto window = static_cast<xcb_window_t>(native->winId());
@@ -63,6 +59,13 @@ QWidget* WindowOfFocus() {
 }
 
 } // namespace
+
+xcb_connection_t* XConnection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
 WindowPlacement::WindowPlacement(QWidget& widget, bool placesItself)
     : widget_(widget), placesItself_(placesItself), shown_(widget.isVisible()), state_(Reported()),
@@ -137,16 +140,18 @@ void WindowPlacement::Show(bool shown) {
         normal_ = widget_.geometry();
     // Hidden, the window is no window manager's: it takes the place and state it is to show in,
     // and is taken on so.
-    Apply([this] {
-        if (state_ != State::Minimized) {
+    // Held minimised by the toolkit already (the window manager's iconify of a maximised window
+    // left it minimised and maximised), its state and place are left: the toolkit maps a window
+    // whose state or place it changes while it holds it minimised, and openbox showed it normal.
+    const bool toolkitMinimized = state_ == State::Minimized && (widget_.windowState() & Qt::WindowMinimized);
+    Apply([this, toolkitMinimized] {
+        if (!toolkitMinimized) {
             SetGeometry();
-        } else if (!(widget_.windowState() & Qt::WindowMinimized)) {
-            // Minimised too, as the window manager brings it back where it is. The window system
-            // takes the place before the state: the toolkit maps a window it holds minimised as
-            // its place changes, and openbox takes a second map of a window it has just taken on
-            // iconic for a request to bring it back.
-            SetGeometry();
-            if (QWindow* native = widget_.windowHandle(); native && native->geometry() != widget_.geometry())
+            // A minimised one too, as the window manager brings it back where it is: the window
+            // system takes the place before the state, or openbox takes the toolkit's second map
+            // of a window it has just taken on iconic for a request to bring it back.
+            QWindow* native = widget_.windowHandle();
+            if (state_ == State::Minimized && native && native->geometry() != widget_.geometry())
                 native->setGeometry(widget_.geometry());
         }
         Qt::WindowStates states = widget_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
@@ -156,10 +161,7 @@ void WindowPlacement::Show(bool shown) {
             states |= Qt::WindowMaximized;
         if (state_ == State::Maximized)
             sizeBeforeMaximize_ = widget_.size();
-        // Held minimised by the toolkit already (the window manager's iconify of a maximised
-        // window left it minimised and maximised), its state is left: the toolkit maps a window
-        // whose state it changes from minimised, and openbox showed it normal.
-        if (state_ != State::Minimized || !(widget_.windowState() & Qt::WindowMinimized))
+        if (!toolkitMinimized)
             widget_.setWindowState(states);
         MapIconic(widget_, state_ == State::Minimized);
         widget_.setVisible(true);

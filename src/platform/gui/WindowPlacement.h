@@ -7,8 +7,13 @@
 #include <optional>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace TheTovrik::platform {
+
+// The toolkit's connection to the X server; null on other platforms (offscreen), which may answer
+// for X as well with no connection of their own.
+xcb_connection_t* XConnection();
 
 // One account of a top-level window's place and state, which every change goes through: the
 // program's own (show, hide, minimise, maximise, restore, move) and the window manager's (its
