@@ -20,6 +20,9 @@ public:
     virtual void SetCaptionButtonValue(uintptr_t buttonKey, int value) = 0;
     virtual void ShowImageStatusAt(const clsCaptionButton& button) = 0;
     virtual bool IsScaleMode() const = 0;
+    // The view's zoom with the frame at its normal place: a scale-mode view zooms to its frame's
+    // size, so a maximised frame's view shows another until the frame is restored.
+    virtual double GetNormalZoom() const = 0;
     // Only the flag: the frame keeps its size.
     virtual void SetScaleMode(bool scale) = 0;
     virtual bool IsCustomCaption() const = 0;

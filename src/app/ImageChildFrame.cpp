@@ -324,10 +324,28 @@ RECT ImageChildFrame::GetCaptionRect() const {
                 kFrameBorder + kCaptionHeight - kBorderLine};
 }
 
+RECT ImageChildFrame::ViewRectIn(SIZE client) {
+    return RECT{kFrameBorder, kFrameBorder + kCaptionHeight, std::max(kFrameBorder, client.cx - kFrameBorder),
+                std::max(kFrameBorder + kCaptionHeight, client.cy - kFrameBorder)};
+}
+
 RECT ImageChildFrame::GetViewRect() const {
     const RECT client = GetClientRect();
-    return RECT{kFrameBorder, kFrameBorder + kCaptionHeight, std::max(kFrameBorder, client.right - kFrameBorder),
-                std::max(kFrameBorder + kCaptionHeight, client.bottom - kFrameBorder)};
+    return ViewRectIn(SIZE{client.Width(), client.Height()});
+}
+
+double ImageChildFrame::GetNormalZoom() const {
+    const double zoom = view_ ? view_->GetZoom() : 0.0;
+    const bool atNormalPlace = !IsIconic() && !IsZoomed();
+    if (!scaleMode_ || zoom == 0.0 || atNormalPlace)
+        return zoom;
+    const SIZE image = view_->GetImageSize();
+    if (image.cx <= 0)
+        return zoom;
+    // As the view zooms to its width when the frame is sized back to its normal place.
+    const RECT normal = GetNormalWindowRect();
+    const RECT view = ViewRectIn(SIZE{normal.Width(), normal.Height()});
+    return static_cast<double>(view.Width()) / image.cx;
 }
 
 int ImageChildFrame::HitTest(POINT p) const {

@@ -82,6 +82,7 @@ public:
     void SetCaptionButtonValue(uintptr_t buttonKey, int value) override;
     void ShowImageStatusAt(const clsCaptionButton& button) override;
     bool IsScaleMode() const override { return scaleMode_; }
+    double GetNormalZoom() const override;
     void SetScaleMode(bool scale) override { scaleMode_ = scale; }
     bool IsCustomCaption() const override { return customCaption_; }
     void SetCustomCaption(bool custom) override { customCaption_ = custom; }
@@ -143,6 +144,8 @@ public:
     // Geometry of the frame's own parts, in window coordinates.
     platform::RECT GetCaptionRect() const;
     platform::RECT GetViewRect() const;
+    // The view's rectangle in a client area of that size.
+    static platform::RECT ViewRectIn(platform::SIZE client);
     int HitTest(platform::POINT point) const;
     // Window size minus view size: what the sizing rule adds to the zoomed image.
     platform::SIZE GetFrameExtra() const;

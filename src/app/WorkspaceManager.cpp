@@ -83,7 +83,10 @@ void CaptureServerImage(WorkspaceWindow& window, const ActiveImages& active, int
     image.DataBackgroundColor = window.GetDataBackgroundColor();
     image.ScreenForegroundColor = window.GetScreenForegroundColor();
     image.ScreenBackgroundColor = window.GetScreenBackgroundColor();
-    image.Zoom = window.GetZoom();
+    // A scale-mode screen comes back at its normal place at the stored zoom, and a maximised one's
+    // view holds the maximised zoom.
+    const ChildFrame* child = window.GetChildFrame();
+    image.Zoom = child && child->IsScaleMode() ? child->GetNormalZoom() : window.GetZoom();
     image.Scale2 = 1.0;
     image.Scale3 = 1.0;
     auto state = std::make_unique<BufferStream>(0, true);

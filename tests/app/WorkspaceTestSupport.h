@@ -58,6 +58,7 @@ public:
     void SetCaptionButtonValue(uintptr_t, int) override {}
     void ShowImageStatusAt(const clsCaptionButton&) override {}
     bool IsScaleMode() const override { return scale; }
+    double GetNormalZoom() const override { return 1.25; }
     void SetScaleMode(bool value) override { scale = value; }
     bool IsCustomCaption() const override { return false; }
     void SetCustomCaption(bool) override {}
