@@ -307,9 +307,8 @@ private:
 class FloatingRandomWalkE2eTest : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(FloatingRandomWalkE2eTest, EveryScreenIsWhereItsWindowIs) {
-    // Its seeds still meet faults of the floating account that are open (screens back from Last at
-    // a size of the frame's fitting, a minimised screen of a tab behind shown normal): it walks when
-    // asked, until they are mended.
+    // Its seeds still meet a fault of the floating account that is open (screens back from Last at
+    // a size of the frame's fitting): it walks when asked, until it is mended.
     if (!std::getenv("TOVRIK_WALK_SEED") && !std::getenv("TOVRIK_FLOATING_WALK"))
         GTEST_SKIP() << "the floating walk runs with TOVRIK_FLOATING_WALK=1 or a TOVRIK_WALK_SEED";
     const uint64_t seed = GetParam();

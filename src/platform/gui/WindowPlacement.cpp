@@ -143,16 +143,21 @@ void WindowPlacement::Show(bool shown) {
     // Held minimised by the toolkit already (the window manager's iconify of a maximised window
     // left it minimised and maximised), its state and place are left: the toolkit maps a window
     // whose state or place it changes while it holds it minimised, and openbox showed it normal.
+    // So is a place given the hidden widget (a workspace load places the screens of a tab behind),
+    // which the toolkit hands the window system as it shows the widget: the widget shows where
+    // its window is, and goes to its normal place as it is restored.
     const bool toolkitMinimized = state_ == State::Minimized && (widget_.windowState() & Qt::WindowMinimized);
     Apply([this, toolkitMinimized] {
+        QWindow* native = widget_.windowHandle();
         if (!toolkitMinimized) {
             SetGeometry();
             // A minimised one too, as the window manager brings it back where it is: the window
             // system takes the place before the state, or openbox takes the toolkit's second map
             // of a window it has just taken on iconic for a request to bring it back.
-            QWindow* native = widget_.windowHandle();
             if (state_ == State::Minimized && native && native->geometry() != widget_.geometry())
                 native->setGeometry(widget_.geometry());
+        } else if (native && native->handle() && native->geometry() != widget_.geometry()) {
+            widget_.setGeometry(native->geometry());
         }
         Qt::WindowStates states = widget_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
         if (state_ == State::Minimized)
