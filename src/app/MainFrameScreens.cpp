@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/ApplicationOpenImageServices.h"
+#include "app/ApplicationViewShell.h"
 #include "app/BaseImageDoc.h"
 #include "app/TovrikApp.h"
 #include "app/TovrikViewManager.h"
@@ -10,13 +11,14 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowStacking.h"
-#include "session/BaseViewManager.h"
 #include "session/ActiveImages.h"
+#include "session/BaseViewManager.h"
 #include "session/ServerConnectionDirectory.h"
 #include "session/ServerImages.h"
 #include "session/StockImages.h"
 #include "session/UsedImages.h"
 #include "util/Profile.h"
+#include "views/ImageUI.h"
 
 #include <utility>
 #include <vector>

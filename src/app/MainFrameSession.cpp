@@ -2,6 +2,7 @@
 
 #include "app/BaseStatusBar.h"
 #include "app/CSplashWnd.h"
+#include "app/MainFrameMessage.h"
 #include "app/PersistentWorkspace.h"
 #include "app/ProgramVersion.h"
 #include "app/ServerHost.h"
@@ -9,6 +10,7 @@
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"
 #include "dialogs/ChangePwdDlg.h"
+#include "dialogs/KQ_MsgBox.h"
 #include "dialogs/LogonDialog.h"
 #include "dialogs/ProxyCredentialsDlg.h"
 #include "dialogs/ServerBankRegistry.h"

@@ -6,6 +6,7 @@
 #include "app/PersistentWorkspace.h"
 #include "app/ServerHost.h"
 #include "app/TovrikApp.h"
+#include "app/TovrikViewManager.h"
 #include "app/WorkspaceCommands.h"
 #include "app/WorkspaceFlows.h"
 #include "app/WorkspaceManager.h"

@@ -1,4 +1,5 @@
 #include "fields/BitmapField.h"
+#include "fields/FieldList.h"
 #include "fields/FieldTypeCodes.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapResources.h"

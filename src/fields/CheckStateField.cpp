@@ -1,4 +1,5 @@
 #include "fields/CheckStateField.h"
+#include "fields/FieldList.h"
 
 #include "platform/gui/DC.h"
 

@@ -1,4 +1,5 @@
 #include "fields/DragLine.h"
+#include "fields/FieldList.h"
 #include "fields/LineField.h"
 #include "platform/gui/ColorManager.h"
 #include "platform/gui/DC.h"

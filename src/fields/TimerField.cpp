@@ -1,4 +1,5 @@
 #include "fields/TimerField.h"
+#include "fields/FieldList.h"
 
 #include "fields/ControlFactory.h"
 #include "platform/gui/DC.h"

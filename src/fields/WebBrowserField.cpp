@@ -1,4 +1,5 @@
 #include "fields/WebBrowserField.h"
+#include "fields/FieldList.h"
 
 #include "fields/ControlFactory.h"
 #include "platform/gui/DC.h"

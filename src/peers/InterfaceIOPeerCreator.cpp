@@ -2,6 +2,7 @@
 
 #include "fields/BaseField.h"
 #include "interface/KQInterface.h"
+#include "peers/FieldIOPeer.h"
 #include "peers/FieldInterfaceIOPeerList.h"
 #include "peers/FieldPeerTable.h"
 

@@ -1,6 +1,7 @@
 #include "peers/NetworkIOPeerCreator.h"
 
 #include "fields/BaseField.h"
+#include "peers/FieldIOPeer.h"
 #include "peers/FieldNetworkIOPeerList.h"
 #include "peers/FieldPeerTable.h"
 

@@ -1,5 +1,6 @@
 #include "platform/gui/Clipboard.h"
 
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapData.h"
 #include "platform/gui/Cp1252.h"
 
@@ -12,7 +13,8 @@ namespace TheTovrik::platform::Clipboard {
 namespace {
 
 QClipboard* Board() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                        : nullptr;
 }
 
 } // namespace

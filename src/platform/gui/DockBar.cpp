@@ -1,4 +1,5 @@
 #include "platform/gui/DockBar.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapData.h"
 #include "platform/gui/FrameWnd.h"
 #include "platform/gui/QtBridge.h"

@@ -1,6 +1,7 @@
 #include "platform/gui/Menu.h"
 
 #include "platform/gui/QtBridge.h"
+#include "platform/gui/Window.h"
 #include "platform/gui/WindowWidget.h"
 
 #include <QApplication>

@@ -1,12 +1,13 @@
 #include "platform/gui/TreeControl.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapData.h"
 #include "platform/gui/QtBridge.h"
 
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
-#include <QPixmap>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 

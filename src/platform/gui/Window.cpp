@@ -1,4 +1,5 @@
 #include "platform/gui/Window.h"
+#include "platform/gui/Bitmap.h"
 #include "platform/gui/BitmapData.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GuiApplication.h"
