@@ -217,8 +217,20 @@ void WindowPlacement::Minimize() {
         minimizeOnExpose_ = true;
         return;
     }
-    awaiting_.reset();
+    ShowMinimized();
+}
+
+void WindowPlacement::ShowMinimized() {
     Apply([this] { widget_.showMinimized(); });
+    // Until the window manager has done it, what the toolkit reports are its steps on the way, not
+    // requests of its own: openbox takes a maximised window out of its maximised state, minimises
+    // it and maximises it again, and the toolkit may report it normal in between. Taken as brought
+    // back, the account held the window normal while it was iconic, and the place the account then
+    // gave it made the toolkit map it again.
+    if (IsWithWindowManager(widget_))
+        awaiting_ = State::Minimized;
+    else
+        awaiting_.reset();
 }
 
 void WindowPlacement::Maximize() {
@@ -241,7 +253,7 @@ void WindowPlacement::Restore() {
     state_ = State::Normal;
     if (!shown_)
         return;
-    if (awaiting_ == State::Maximized)
+    if (awaiting_ != State::Normal)
         awaiting_.reset();
     Apply([this] {
         widget_.showNormal();
@@ -302,6 +314,8 @@ void WindowPlacement::OnStateReported() {
         TakeMaximized();
         return;
     }
+    if (awaiting_ == State::Minimized && reported == State::Minimized)
+        awaiting_.reset();
     if (awaiting_ || reported == state_)
         return;
     // The window manager minimised, maximised or brought back the window (its list of windows,
@@ -321,8 +335,14 @@ void WindowPlacement::TakeMaximized() {
 }
 
 void WindowPlacement::OnExposeReported(bool exposed) {
-    if (!exposed || !widget_.isVisible())
+    if (!widget_.isVisible())
         return;
+    if (!exposed) {
+        // Out of view and held minimised by the toolkit, the window is minimised.
+        if (awaiting_ == State::Minimized && Reported() == State::Minimized)
+            awaiting_.reset();
+        return;
+    }
     if (awaiting_ == State::Normal)
         awaiting_.reset();
     if (awaiting_ || !shown_)
@@ -331,7 +351,7 @@ void WindowPlacement::OnExposeReported(bool exposed) {
     PutAtNormal();
     if (minimizeOnExpose_) {
         minimizeOnExpose_ = false;
-        Apply([this] { widget_.showMinimized(); });
+        ShowMinimized();
     }
 }
 

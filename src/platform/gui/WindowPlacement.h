@@ -72,6 +72,8 @@ private:
     void Apply(Call call);
     // Hidden now, as the window system is told.
     void Hide();
+    // The shown widget minimised, the window manager's minimise awaited.
+    void ShowMinimized();
     // The widget at the normal place, unless the window system shows it minimised or maximised.
     void PutAtNormal();
     // A maximise awaited is done once the window shows maximised.
@@ -88,7 +90,8 @@ private:
     // The widget's geometry as it was hidden, or as the account last placed it while hidden.
     QRect hiddenAt_;
     // What the window system has yet to do of the program's last request: show the window
-    // (Normal: until it is exposed) or maximise it.
+    // (Normal: until it is exposed), maximise it, or minimise it (until the toolkit holds it
+    // minimised out of view).
     std::optional<State> awaiting_;
     // A minimise asked while the window manager was still taking the window on: done once it has.
     bool minimizeOnExpose_ = false;
