@@ -21,7 +21,8 @@ public:
     virtual void ShowImageStatusAt(const clsCaptionButton& button) = 0;
     virtual bool IsScaleMode() const = 0;
     // The view's zoom with the frame at its normal place: a scale-mode view zooms to its frame's
-    // size, so a maximised frame's view shows another until the frame is restored.
+    // size, so a maximised frame's view shows another until the frame is restored, and one the
+    // window manager is still sizing one of a size on the way.
     virtual double GetNormalZoom() const = 0;
     // Only the flag: the frame keeps its size.
     virtual void SetScaleMode(bool scale) = 0;

@@ -335,9 +335,11 @@ RECT ImageChildFrame::GetViewRect() const {
 }
 
 double ImageChildFrame::GetNormalZoom() const {
+    // Computed from the normal place even when the frame is there: the view zooms to its size as
+    // laid out, which while the window manager is still at work may be one it reported on the way
+    // (a size before, or one of its minimise).
     const double zoom = view_ ? view_->GetZoom() : 0.0;
-    const bool atNormalPlace = !IsIconic() && !IsZoomed();
-    if (!scaleMode_ || zoom == 0.0 || atNormalPlace)
+    if (!scaleMode_ || zoom == 0.0)
         return zoom;
     const SIZE image = view_->GetImageSize();
     if (image.cx <= 0)
@@ -393,9 +395,11 @@ SIZE ImageChildFrame::GetFrameExtra() const {
     // and border alone. Counting an edge would leave a strip below a corner-sized image, which
     // the view's zoom to its width does not fill, and which fitting the frame at that zoom (as a
     // workspace brings it back) leaves out.
-    const RECT window = GetWindowRect();
+    // The view as the frame lays it out at the frame's present size, not the window rectangle,
+    // which may be where the window manager has yet to take the window.
+    const SIZE window = GetLaidOutSize();
     const RECT view = GetViewRect();
-    return SIZE{window.Width() - view.Width(), window.Height() - view.Height()};
+    return SIZE{window.cx - view.Width(), window.cy - view.Height()};
 }
 
 SIZE ImageChildFrame::GetMaxTrackSize() {

@@ -179,6 +179,7 @@ public:
 
 protected:
     void RecalcLayout() override;
+    platform::SIZE GetViewSurround(const platform::Window&) const override { return GetFrameExtra(); }
     void OnPaint(platform::DC& dc) override;
     bool OnEraseBkgnd(platform::DC&) override { return true; }
     void OnSize(platform::UINT type, int cx, int cy) override;

@@ -182,9 +182,16 @@ void BaseView::SetImageExtent(int width, int height) {
 }
 
 SIZE BaseView::FrameSurround(const platform::FrameWnd& frame) const {
-    const RECT frameRect = frame.IsIconic() ? frame.GetNormalWindowRect() : frame.GetWindowRect();
     const RECT client = GetClientRect();
-    return SIZE{frameRect.Width() - client.Width(), frameRect.Height() - client.Height()};
+    if (frame.IsIconic()) {
+        const RECT normal = frame.GetNormalWindowRect();
+        return SIZE{normal.Width() - client.Width(), normal.Height() - client.Height()};
+    }
+    // The frame's own account: its window rectangle may already be where a move the window
+    // manager has yet to do takes it, and a hidden frame lays its view out only as it is shown,
+    // while the view keeps the size it had. The two mixed gave a surround of less than nothing,
+    // and a screen back from Last at no height.
+    return frame.GetViewSurround(*this);
 }
 
 double BaseView::GetSmallestFittedZoom() const {

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,8 +22,6 @@ struct PathCase {
     const char* name;
     bool floating;
     std::vector<Step> steps;
-    // The fault the path still meets: it runs when asked (TOVRIK_FLOATING_OPEN_FAULTS=1).
-    const char* open = nullptr;
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) {
@@ -262,8 +259,6 @@ class FloatingPlaceE2eTest : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(FloatingPlaceE2eTest, WhatTheProgramHoldsIsWhereTheWindowIs) {
     const PathCase& c = GetParam();
-    if (c.open && !std::getenv("TOVRIK_FLOATING_OPEN_FAULTS"))
-        GTEST_SKIP() << "an open fault: " << c.open;
     WorkstationRun run;
     const OwnXServer x(run.Folder(), true);
     ASSERT_NO_FATAL_FAILURE(StartUnderTheWindowManager(run, x, c.floating));

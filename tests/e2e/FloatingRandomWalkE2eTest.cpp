@@ -307,8 +307,9 @@ private:
 class FloatingRandomWalkE2eTest : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(FloatingRandomWalkE2eTest, EveryScreenIsWhereItsWindowIs) {
-    // Its seeds still meet a fault of the floating account that is open (screens back from Last at
-    // a size of the frame's fitting): it walks when asked, until it is mended.
+    // Its seed 2 still meets a fault of the floating account that is open (now and then a
+    // minimised screen of the tab a switch puts behind stays shown): it walks when asked, until
+    // that is mended.
     if (!std::getenv("TOVRIK_WALK_SEED") && !std::getenv("TOVRIK_FLOATING_WALK"))
         GTEST_SKIP() << "the floating walk runs with TOVRIK_FLOATING_WALK=1 or a TOVRIK_WALK_SEED";
     const uint64_t seed = GetParam();

@@ -15,6 +15,12 @@ void FrameWnd::RecalcLayout() {
         view->MoveWindow(GetClientRect());
 }
 
+SIZE FrameWnd::GetViewSurround(const Window& view) const {
+    const SIZE window = GetLaidOutSize();
+    const RECT client = view.GetClientRect();
+    return SIZE{window.cx - client.Width(), window.cy - client.Height()};
+}
+
 FrameWnd* FrameWnd::GetParentFrame(const Window& window) {
     for (Window* parent = window.GetParent(); parent; parent = parent->GetParent()) {
         if (auto* frame = dynamic_cast<FrameWnd*>(parent))

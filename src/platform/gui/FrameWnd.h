@@ -16,6 +16,10 @@ public:
     virtual FrameWnd* GetActiveFrame() { return this; }
     // Puts the active view over the whole client area.
     virtual void RecalcLayout();
+    // What the frame puts around the view at the frame's present size: by default what the two
+    // measure as laid out. A frame that lays its view out itself answers from its layout, as the
+    // view's own size may still be the one before: a hidden window is laid out only as it is shown.
+    virtual SIZE GetViewSurround(const Window& view) const;
 
     // The nearest window above this one that is a frame; null when there is none.
     static FrameWnd* GetParentFrame(const Window& window);

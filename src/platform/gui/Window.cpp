@@ -471,6 +471,13 @@ RECT Window::GetWindowRect() const {
     return rect;
 }
 
+SIZE Window::GetLaidOutSize() const {
+    if (!widget_)
+        return SIZE{};
+    const QSize size = IsPlacedOuter() ? widget_->frameGeometry().size() : widget_->size();
+    return SIZE{size.width(), size.height()};
+}
+
 int Window::GetScrollBarSize() {
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }

@@ -112,6 +112,10 @@ public:
     // it, or where the program has asked it to be while the window manager has yet to act; a
     // minimised one's is where it comes back to.
     RECT GetWindowRect() const;
+    // The size of the window rectangle as the window's contents are laid out now: until the
+    // window system has done a move the program asked, the size before, which the client areas of
+    // the window and its children still have.
+    SIZE GetLaidOutSize() const;
     void ShowWindow(bool show);
     bool IsWindowVisible() const;
     void EnableWindow(bool enable);
