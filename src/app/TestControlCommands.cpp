@@ -5,6 +5,7 @@
 #include "app/BaseApp.h"
 #include "app/clsCaptionButton.h"
 #include "app/clsCaptionManager.h"
+#include "app/MainFrame.h"
 #include "app/MainWindow.h"
 #include "app/WorkspaceManager.h"
 #include "app/WorkspaceWindow.h"
@@ -422,6 +423,14 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
                 manager->SwitchToTab(tab);
         });
         return {"OK"};
+    });
+    // "1" while the workspace commands are open to the user, "0" while a load or a save runs.
+    server.AddCommand("workspacecommands", [&app](const Lines&) -> Lines {
+        MainWindow* main = app.GetMainWindow();
+        const auto* frame = main ? dynamic_cast<const MainFrame*>(&main->GetFrameWindow()) : nullptr;
+        if (!frame)
+            return {"ERR no main frame"};
+        return {frame->AreWorkspaceCommandsEnabled() ? "1" : "0"};
     });
     server.AddCommand("restoretimeout", [](const Lines& words) -> Lines {
         long long seconds = 0;

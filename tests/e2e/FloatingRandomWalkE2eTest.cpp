@@ -307,11 +307,6 @@ private:
 class FloatingRandomWalkE2eTest : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(FloatingRandomWalkE2eTest, EveryScreenIsWhereItsWindowIs) {
-    // Its seed 2 still meets a fault of the floating account that is open (now and then a
-    // minimised screen of the tab a switch puts behind stays shown): it walks when asked, until
-    // that is mended.
-    if (!std::getenv("TOVRIK_WALK_SEED") && !std::getenv("TOVRIK_FLOATING_WALK"))
-        GTEST_SKIP() << "the floating walk runs with TOVRIK_FLOATING_WALK=1 or a TOVRIK_WALK_SEED";
     const uint64_t seed = GetParam();
     const int steps = WalkSteps(kStepsPerSeed);
     SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(seed) + " TOVRIK_WALK_STEPS=" + std::to_string(steps));

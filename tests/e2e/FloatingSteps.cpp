@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kToggleZoomCommand = 32791;
 constexpr int kLoadWorkspaceCommand = 32777;
+constexpr const char* kWorkspaceList = "RetrieveObject class 103 object 00000000-0000-0000-0000-000000000000";
 const std::vector<std::string> kOk = {"OK"};
 
 } // namespace
@@ -200,10 +201,22 @@ void Take(Path& path, const Step& step) {
         ASSERT_NO_FATAL_FAILURE(SaveWorkspaceAs(run, "Last"));
         path.savedFront_ = path.front_;
         return;
-    case Do::Load:
+    case Do::Load: {
+        // Done once the server has been asked for the workspace and the program has laid it out
+        // (its workspace commands open again): a step before then met the load half done, and the
+        // tab it put in front as it ended was not the one the step had.
+        const auto loads = [&] {
+            const std::vector<std::string> lines = run.Transcript();
+            return CountLines(lines, "RetrieveObject class 103 object ") - CountLines(lines, kWorkspaceList);
+        };
+        const size_t before = loads();
         ASSERT_EQ(run.Ask("command " + std::to_string(kLoadWorkspaceCommand)), kOk);
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+            return loads() > before && run.Ask("workspacecommands") == std::vector<std::string>{"1"};
+        })) << "the workspace loaded: " << ::testing::PrintToString(run.Transcript());
         path.front_ = path.savedFront_;
         return;
+    }
     case Do::Restart:
     case Do::ToFloating: {
         const size_t views = run.Views().size();
