@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -220,6 +221,18 @@ Lines Placement(const Lines& words) {
     return {line};
 }
 
+// The zoom of the image frame's view in hundredths: the size the image is drawn at.
+Lines Zoom(const Lines& words) {
+    long long handle = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], handle))
+        return {"ERR zoom <frame hwnd>"};
+    auto* frame = dynamic_cast<ImageChildFrame*>(platform::Window::FromHandle(static_cast<platform::HWND>(handle)));
+    const BaseView* view = frame ? frame->GetView() : nullptr;
+    if (!view)
+        return {"ERR no image frame " + words[1]};
+    return {std::to_string(std::lround(view->GetZoom() * 100.0))};
+}
+
 // "<locked> <owned>" of the image view, each "1" or "0": locked while another user owns the image,
 // which then ignores the user's edits.
 Lines LockState(const Lines& words) {
@@ -305,6 +318,7 @@ void AddProgramTestCommands(platform::TestControlServer& server, BaseApp& app) {
     server.AddCommand("place", Place);
     server.AddCommand("framestate", FrameState);
     server.AddCommand("placement", Placement);
+    server.AddCommand("zoom", Zoom);
     server.AddCommand("captionbutton", CaptionButton);
     server.AddCommand("views", [&app](const Lines&) { return Views(app); });
     server.AddCommand("open", [&app](const Lines& words) -> Lines {

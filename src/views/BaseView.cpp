@@ -409,7 +409,11 @@ bool BaseView::OnEraseBkgnd(DC& dc) {
 }
 
 void BaseView::OnSize(UINT type, int cx, int cy) {
-    if ((type == platform::SIZE_RESTORED || type == platform::SIZE_MAXIMIZED) && fieldList_) {
+    const platform::FrameWnd* frame = platform::FrameWnd::GetParentFrame(*this);
+    // A size the window system reports on the way (a stale one, its minimise's) is no size the
+    // user gave the screen: zoomed to it, the screen was fitted back at that zoom and kept it.
+    if ((type == platform::SIZE_RESTORED || type == platform::SIZE_MAXIMIZED) && fieldList_ &&
+        (!frame || frame->IsAtHeldSize())) {
         const SIZE extent = fieldList_->GetExtent();
         // An image without width has nothing to zoom to.
         if (extent.cx > 0)

@@ -203,8 +203,9 @@ void TovrikView::PlaceFrame(const FramePlacement& placement) {
     // Sizing the view zooms the image to its width: the record's zoom is the one the user had.
     if (placement.zoom > 0 && GetImageFields())
         GetImageFields()->SetZoom(placement.zoom);
-    // The scroll sizes follow the frame's new size.
-    if (sized)
+    // The scroll sizes follow the frame's new size; a scale-mode frame takes the size of its zoom
+    // at once, or the size it had would zoom the image back as the window system reports it.
+    if (sized || placement.zoom > 0)
         FitFrameToImage(0);
     if (placement.minimized) {
         if (imageFrame)

@@ -445,6 +445,11 @@ OwnXServer::~OwnXServer() {
     }
 }
 
+void OwnXServer::HoldWindowManager(bool hold) const {
+    if (const pid_t pid = windowManager_.GetPid(); pid > 0)
+        ::kill(pid, hold ? SIGSTOP : SIGCONT);
+}
+
 void RunUnderTheWindowManager(WorkstationRun& run, const OwnXServer& x) {
     ASSERT_FALSE(x.Display().empty()) << "no X server with a window manager started: scripts/setup installs "
                                          "Xvfb and openbox\n"

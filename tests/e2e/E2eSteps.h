@@ -116,6 +116,9 @@ public:
     OwnXServer& operator=(const OwnXServer&) = delete;
     // Empty when the server, or the window manager asked for, could not be started.
     const std::string& Display() const { return display_; }
+    // The window manager stopped, as on a machine too busy to run it, or let go on; stopped, it
+    // keeps what the programs ask of it until it runs again.
+    void HoldWindowManager(bool hold) const;
 
 private:
     ChildProcess server_;

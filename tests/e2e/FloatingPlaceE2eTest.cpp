@@ -37,6 +37,26 @@ constexpr int kGrid = Screens::kGridScreen;
 // Each path as a user (or the window manager) takes it; after every step each screen's place and
 // state as the program holds them are its X window's.
 const PathCase kPaths[] = {
+    // The program fits each screen to its image as it opens, while the window manager takes the
+    // window on; a busy one does what it was asked then only after it has shown the window.
+    {"ScreensOpenedWhileTheWindowManagerIsBusyOpenAtTheirImagesOwnSize",
+     true,
+     {{Do::WmHold},
+      {Do::Open, kSpin},
+      {Do::Open, kChart},
+      {Do::WmLetGo},
+      {Do::ExpectNormal, kSpin},
+      {Do::ExpectNormal, kChart},
+      {Do::Tab, 0, 1},
+      {Do::Tab, 0, 0},
+      {Do::ExpectZoom, kSpin, 100},
+      {Do::ExpectZoom, kChart, 100},
+      {Do::Restart},
+      {Do::ExpectZoom, kSpin, 100},
+      {Do::ExpectZoom, kChart, 100},
+      {Do::Restart},
+      {Do::ExpectZoom, kSpin, 100},
+      {Do::ExpectZoom, kChart, 100}}},
     {"LastBringsEachScreenBackShownWhereItWas",
      true,
      {{Do::Open, kSpin},
@@ -270,7 +290,8 @@ TEST_P(FloatingPlaceE2eTest, WhatTheProgramHoldsIsWhereTheWindowIs) {
         const std::string what = "step " + std::to_string(i + 1) + " (" + Described(step) + ")";
         SCOPED_TRACE(what);
         ASSERT_NO_FATAL_FAILURE(floating::Take(path, step));
-        if (path.floating_) {
+        // A window manager held does nothing the program asks: the two agree once it runs again.
+        if (path.floating_ && !path.windowManagerHeld_) {
             ASSERT_NO_FATAL_FAILURE(path.AllAgree(what));
         }
     }

@@ -65,7 +65,12 @@ std::string Disagreement(const Held& held, const XState& x, bool ofTabInFront) {
     return x.client == held.place ? "" : "the X window elsewhere";
 }
 
-Path::Path(WorkstationRun& run, const OwnXServer& x) : run_(run), x_(x.Display()) {}
+Path::Path(WorkstationRun& run, const OwnXServer& x) : run_(run), server_(x), x_(x.Display()) {}
+
+Path::~Path() {
+    if (windowManagerHeld_)
+        server_.HoldWindowManager(false);
+}
 
 void Path::AllAgree(const std::string& after) {
     std::string seen;
@@ -109,6 +114,8 @@ const char* NameOf(Do what) {
                                          "window manager size",
                                          "window manager iconify",
                                          "window manager activate",
+                                         "window manager held",
+                                         "window manager let go",
                                          "tab",
                                          "save",
                                          "load",
@@ -119,8 +126,9 @@ const char* NameOf(Do what) {
                                          "expect at",
                                          "expect minimised",
                                          "expect normal",
-                                         "expect maximised"};
-    static_assert(std::size(kNames) == static_cast<size_t>(Do::ExpectMaximised) + 1, "a name for every step");
+                                         "expect maximised",
+                                         "expect zoom"};
+    static_assert(std::size(kNames) == static_cast<size_t>(Do::ExpectZoom) + 1, "a name for every step");
     return kNames[static_cast<int>(what)];
 }
 
@@ -192,6 +200,11 @@ void Take(Path& path, const Step& step) {
         }
         return;
     }
+    case Do::WmHold:
+    case Do::WmLetGo:
+        path.server_.HoldWindowManager(step.what == Do::WmHold);
+        path.windowManagerHeld_ = step.what == Do::WmHold;
+        return;
     case Do::Tab:
         ASSERT_EQ(run.Ask("tab " + std::to_string(step.x)), kOk);
         path.front_ = step.x;
@@ -265,6 +278,15 @@ void Take(Path& path, const Step& step) {
     case Do::ExpectMaximised:
         ASSERT_NO_FATAL_FAILURE(path.WaitHeld(step.screen, [](const Held& h) { return h.maximised; }, "maximised"));
         return;
+    case Do::ExpectZoom: {
+        const std::string frame = path.ViewOf(step.screen).frame;
+        std::vector<int> zoom;
+        ASSERT_TRUE(WorkstationRun::WaitUntil(
+            [&] { return (zoom = AskNumbers(run, "zoom " + frame)) == std::vector<int>{step.x}; }))
+            << "screen " << step.screen << " drawn at " << step.x << " hundredths of its size: "
+            << ::testing::PrintToString(zoom);
+        return;
+    }
     }
 }
 

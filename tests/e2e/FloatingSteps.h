@@ -45,6 +45,10 @@ std::string Disagreement(const Held& held, const XState& x, bool ofTabInFront);
 // holds it is the X window's.
 struct Path {
     Path(WorkstationRun& run, const OwnXServer& x);
+    // A window manager held by a path that ended early runs again.
+    ~Path();
+    Path(const Path&) = delete;
+    Path& operator=(const Path&) = delete;
 
     // Every screen agrees with its X window, within the bound.
     void AllAgree(const std::string& after);
@@ -53,6 +57,8 @@ struct Path {
     void WaitHeld(int screen, const std::function<bool(const Held&)>& condition, const std::string& what);
 
     WorkstationRun& run_;
+    const OwnXServer& server_;
+    bool windowManagerHeld_ = false;
     XWindows x_;
     bool floating_ = true;
     int front_ = 0;
@@ -72,6 +78,8 @@ enum class Do {
     WmSize,        // the window manager sizes it, its top-left kept, to x wide and y high
     WmIconify,     // the window manager iconifies it, as a task bar does
     WmActivate,    // the window manager brings it up, as a pick from its window list
+    WmHold,        // the window manager stopped, as on a busy machine: it keeps what it is asked
+    WmLetGo,       // the window manager runs again and does what it kept
     Tab,           // tab x put in front
     Save,          // Save Workspace as "Last"
     Load,          // Load Workspace: the one saved
@@ -83,6 +91,7 @@ enum class Do {
     ExpectMinimised,
     ExpectNormal,  // neither minimised nor maximised
     ExpectMaximised,
+    ExpectZoom,    // the screen's image drawn at x hundredths of its size
 };
 
 struct Step {

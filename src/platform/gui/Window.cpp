@@ -478,6 +478,11 @@ SIZE Window::GetLaidOutSize() const {
     return SIZE{size.width(), size.height()};
 }
 
+bool Window::IsAtHeldSize() const {
+    const WindowPlacement* placement = widget_ ? widget_->Placement() : nullptr;
+    return !placement || IsPlacedOuter() || placement->IsAtHeldSize();
+}
+
 int Window::GetScrollBarSize() {
     return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }

@@ -116,6 +116,9 @@ public:
     // window system has done a move the program asked, the size before, which the client areas of
     // the window and its children still have.
     SIZE GetLaidOutSize() const;
+    // Laid out at the size the program holds for the window: not while the window system reports a
+    // size on the way (a stale one, that of its minimise, a maximise it has yet to finish).
+    bool IsAtHeldSize() const;
     void ShowWindow(bool show);
     bool IsWindowVisible() const;
     void EnableWindow(bool enable);

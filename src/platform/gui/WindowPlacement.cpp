@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace TheTovrik::platform {
@@ -89,6 +90,12 @@ QRect WindowPlacement::GetCurrent() const {
     return state_ == State::Maximized ? widget_.geometry() : normal_;
 }
 
+bool WindowPlacement::IsAtHeldSize() const {
+    if (state_ != Reported() || awaiting_ == State::Maximized)
+        return false;
+    return state_ == State::Maximized || (state_ == State::Normal && widget_.size() == normal_.size());
+}
+
 void WindowPlacement::SetGeometry() {
     if (!placesItself_ || widget_.geometry() == normal_)
         return;
@@ -98,6 +105,12 @@ void WindowPlacement::SetGeometry() {
     widget_.setGeometry(normal_);
     if (withManager && before != widget_.geometry())
         askedOfManager_ = widget_.geometry();
+    constexpr std::size_t kAsksKept = 8;
+    if (withManager) {
+        if (askedSinceShown_.size() == kAsksKept)
+            askedSinceShown_.erase(askedSinceShown_.begin());
+        askedSinceShown_.push_back(widget_.geometry());
+    }
 }
 
 void WindowPlacement::PutAtNormal() {
@@ -133,6 +146,7 @@ void WindowPlacement::Show(bool shown) {
     hidePending_ = false;
     awaiting_.reset();
     askedOfManager_.reset();
+    askedSinceShown_.clear();
     minimizeOnExpose_ = false;
     // Sized or moved while hidden other than through the account (the toolkit's own layout): the
     // program's place.
@@ -182,6 +196,7 @@ void WindowPlacement::Hide() {
     hidePending_ = false;
     awaiting_.reset();
     askedOfManager_.reset();
+    askedSinceShown_.clear();
     minimizeOnExpose_ = false;
     Apply([this] { widget_.setVisible(false); });
     hiddenAt_ = widget_.geometry();
@@ -292,6 +307,14 @@ std::optional<QRect> WindowPlacement::OnGeometryReported() {
     if (applying_ || !widget_.isVisible() || awaiting_ || askedOfManager_ || state_ != State::Normal ||
         Reported() != State::Normal)
         return std::nullopt;
+    // A geometry the program asked before its last, done only now: the window goes back to where
+    // the account has it. Each is done once.
+    if (const auto asked = std::find(askedSinceShown_.begin(), askedSinceShown_.end(), widget_.geometry());
+        asked != askedSinceShown_.end() && *asked != normal_) {
+        askedSinceShown_.erase(asked);
+        Apply([this] { SetGeometry(); });
+        return std::nullopt;
+    }
     // The window manager moved or sized the window.
     const QRect before = normal_;
     normal_ = widget_.geometry();

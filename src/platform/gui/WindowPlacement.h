@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <optional>
+#include <vector>
 
 class QWidget;
 struct xcb_connection_t;
@@ -54,6 +55,8 @@ public:
     QRect GetCurrent() const;
     // The window manager has yet to show the window maximised as asked.
     bool IsMaximizeAwaited() const { return awaiting_ == State::Maximized; }
+    // The widget has the size the account holds for its state (never while minimised).
+    bool IsAtHeldSize() const;
 
     // What the window system reports: the widget's geometry or state changed, or the window was
     // exposed or hidden from view. A report of the window manager sizing the window answers the
@@ -102,6 +105,10 @@ private:
     // system reports it: a report before then tells where the window was while the window manager
     // had yet to act (the toolkit asks the server for the position as it reads a report).
     std::optional<QRect> askedOfManager_;
+    // The last geometries the program asked of the shown window: a window manager still taking it
+    // on, or busy, may apply and report one after a later one (openbox did so with the size a
+    // screen had as it opened).
+    std::vector<QRect> askedSinceShown_;
     // A hide waits for the next turn of the loop: a show before then keeps the window shown.
     bool hidePending_ = false;
     bool applying_ = false;
