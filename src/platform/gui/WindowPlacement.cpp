@@ -307,10 +307,17 @@ std::optional<QRect> WindowPlacement::OnGeometryReported() {
     if (applying_ || !widget_.isVisible() || awaiting_ || askedOfManager_ || state_ != State::Normal ||
         Reported() != State::Normal)
         return std::nullopt;
-    // A geometry the program asked before its last, done only now: the window goes back to where
-    // the account has it. Each is done once.
-    if (const auto asked = std::find(askedSinceShown_.begin(), askedSinceShown_.end(), widget_.geometry());
-        asked != askedSinceShown_.end() && *asked != normal_) {
+    // A geometry the program asked before its last, done only now (openbox keeps such a window on
+    // the screen, at a place of its own): the window goes back to where the account has it. Each
+    // is done once. The window's whole report, as the widget takes the place of a report before
+    // its size.
+    const QRect reported = native ? native->geometry() : widget_.geometry();
+    const auto late = [&](const QRect& asked) {
+        return asked != normal_ &&
+               (asked == reported || (asked.size() == reported.size() && asked.size() != normal_.size()));
+    };
+    if (const auto asked = std::find_if(askedSinceShown_.begin(), askedSinceShown_.end(), late);
+        asked != askedSinceShown_.end()) {
         askedSinceShown_.erase(asked);
         Apply([this] { SetGeometry(); });
         return std::nullopt;
