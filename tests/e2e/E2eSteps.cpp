@@ -49,6 +49,11 @@ std::string DialogOfCommand(WorkstationRun& run, int command, const std::vector<
 
 namespace {
 
+// The last size characters of the text.
+std::string Tail(const std::string& text, size_t size) {
+    return text.size() > size ? text.substr(text.size() - size) : text;
+}
+
 bool LocaleInstalled(const char* name) {
     const locale_t locale = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
     if (!locale)
@@ -162,8 +167,13 @@ void LogOn(WorkstationRun& run, const std::string& user) {
     const std::string dialog = TypeCredentials(run, user);
     ASSERT_FALSE(dialog.empty());
     ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kConnect));
+    // A logon that never connects says where each side stands: the status tells a refusal from a
+    // silence, and the stacks of both programs a thread that is held from one that waits.
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }))
-        << "transcript:\n" << ::testing::PrintToString(run.Transcript()) << "\nprogram:\n" << run.ProgramOutput();
+        << "status: " << ::testing::PrintToString(run.Status()) << "\ntranscript:\n"
+        << ::testing::PrintToString(run.Transcript()) << "\nprogram:\n" << run.ProgramOutput()
+        << "\nprogram's log (end):\n" << Tail(ReadWholeFile(run.LogPath()), 4000) << "\nprogram's stacks:\n"
+        << run.ProgramStacks() << "\nserver's stacks:\n" << run.ServerStacks();
 }
 
 void ConfirmQuit(WorkstationRun& run) {

@@ -473,8 +473,18 @@ std::string WorkstationRun::ServerOutput() const {
 std::string WorkstationRun::ProgramStacks() {
     if (!program_.IsRunning())
         return "(the program has ended)";
+    return StacksOf(program_.GetPid());
+}
+
+std::string WorkstationRun::ServerStacks() {
+    if (!server_.IsRunning())
+        return "(the server has ended)";
+    return StacksOf(server_.GetPid());
+}
+
+std::string WorkstationRun::StacksOf(pid_t pid) {
     // Bounded: a debugger that cannot attach must not hang the test in turn.
-    const std::string command = "timeout 60 gdb -p " + std::to_string(program_.GetPid()) +
+    const std::string command = "timeout 60 gdb -p " + std::to_string(pid) +
                                 " -batch -ex 'thread apply all bt' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)

@@ -151,6 +151,8 @@ public:
     // The stacks of every thread of the running program, as gdb tells them; why not, when it
     // cannot.
     std::string ProgramStacks();
+    // The same of the running server.
+    std::string ServerStacks();
 
     // Polls until the condition holds; false at the limit.
     static bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWait);
@@ -158,6 +160,7 @@ public:
     std::vector<std::string> Environment() const;
 
 private:
+    static std::string StacksOf(pid_t pid);
 
     std::string folder_;
     std::string programPath_;
