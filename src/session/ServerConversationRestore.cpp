@@ -14,6 +14,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -52,9 +53,19 @@ bool AllViewsHandled(ServerImages* host, ViewRestoreManager& manager) {
     return true;
 }
 
+// Only the views the restore brings back are taken off the registry: a screen opened on the new
+// session while the restore waited for the lists (the logon's workspace load, the user) is live
+// already, and dropped it would show the server's last values for ever and refuse every edit.
 void BeginRestoreOf(ServerImages* host, ViewRestoreManager& manager) {
-    if (host)
-        host->GetUsedImages().RemoveAll();
+    if (host) {
+        std::vector<ImageUI*> views;
+        manager.CopyViewList(views);
+        UsedImages& used = host->GetUsedImages();
+        for (const ImageUI* view : views) {
+            used.RemoveImageUI(view);
+            used.ForgetImageUI(view);
+        }
+    }
     manager.RestoreViews();
 }
 

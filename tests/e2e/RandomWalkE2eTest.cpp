@@ -59,7 +59,8 @@ const KeptWalk kKeptWalks[] = {
     // Quitting under the connection settings ended the session the dialog's Apply & Reconnect used.
     {14231291904572155609u, 80},
     // The load the logon posted opened its dialog over the quit question, whose Yes then could
-    // not end the program.
+    // not end the program. Under load, the restore after an outage began once the load had opened
+    // its screens, and took them off the session: a price pasted into one never went out.
     {2965795521067797627u, 104},
     // The walk's own fault: Print asked for on a tab that shows no screen does nothing, and the walk
     // took the logon dialog that came meanwhile, with fields of the same ids, for Print's.

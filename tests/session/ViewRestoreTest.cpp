@@ -9,6 +9,7 @@
 #include "session/ImageCommandChains.h"
 #include "session/SessionWindow.h"
 #include "session/ViewRestoreManager.h"
+#include "util/NetworkStream.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,32 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
     ServerConversationRestore::GetCurrent()->GetRestoreManager()->CopyViewList(views);
     EXPECT_EQ(views, std::vector<ImageUI*>{&other});
     ASSERT_TRUE(TickUntilDone());
+    EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
+}
+
+// A screen opened on the new session while the restore waits for the lists (the logon's workspace
+// load, the user) stays the session's: updates reach it and its edits go out, beside the view the
+// restore brings back.
+TEST_F(ViewRestoreTest, AScreenOpenedBeforeTheRestoreBeginsStaysLive) {
+    LogOn();
+    ClosingView kept(journal_, "kept", "Desk A");
+    ClosingView opened(journal_, "opened", "Desk B");
+    ASSERT_NO_FATAL_FAILURE(Open(kept, FixtureScreens::kQuoteScreen));
+    ASSERT_NO_FATAL_FAILURE(DropAndLogOnAgain([] {}));
+    ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+    ASSERT_NE(restore, nullptr);
+    ASSERT_FALSE(restore->IsStarted());
+    ASSERT_NO_FATAL_FAILURE(Open(opened, FixtureScreens::kQuoteScreen));
+    ASSERT_TRUE(TickUntilDone());
+
+    for (ClosingView* view : {&kept, &opened})
+        EXPECT_EQ(Host().GetUsedImages().GetImageState(view), UsedImages::kActive) << view->GetTitle();
+    ASSERT_TRUE(server_.SetFieldValue(opened.GetImageGuid(), FixtureScreens::kBidField, 99.5));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(opened.GetImageGuid()));
+    EXPECT_TRUE(window_.PumpUntil([&] { return journal_.HasLineStarting("opened: incremental"); }))
+        << "the server's update of the screen opened meanwhile";
+    NetworkStream values;
+    EXPECT_TRUE(Host().ManualUpdate(&opened, values)) << "its edit goes to the server";
     EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
 }
 
