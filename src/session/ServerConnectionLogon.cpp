@@ -172,6 +172,10 @@ void ServerConnection::OnLogonCommandDone(AsyncCommand* command) {
         ReconnectAfterTimeOut();
         return;
     }
+    // The link went under it (the heartbeat monitor ends a link it still counts as connected):
+    // the reconnection logs on with the same name.
+    if (IsLostToOutage(*command))
+        return;
     // No later automatic logon may repeat what the server refused.
     ClearLogon();
 }

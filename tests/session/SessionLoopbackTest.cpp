@@ -6,6 +6,7 @@
 #include "../util/RecordingLogSink.h"
 #include "net/TCPSocket.h"
 #include "platform/ThreadTaskQueue.h"
+#include "platform/WallClock.h"
 #include "platform/gui/GuiTimerQueue.h"
 #include "session/ChangePasswordCommand.h"
 #include "session/ListRequestCommand.h"
@@ -307,6 +308,53 @@ TEST_F(SessionLoopbackTest, ATimedOutLogonIsToldKeepsTheNameAndIsTriedAgainOnANe
     server_.SetAnswerLogons(true);
     RunGuiTimers(ServerConnection::kReconnectDelayMs);
     ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kLoggedOn, 0));
+    const std::vector<LoopbackLogonServer::LogonRequest> logons = server_.WaitForLogons(2);
+    ASSERT_EQ(logons.size(), 2u);
+    EXPECT_EQ(logons[1].userName, "jane");
+    EXPECT_EQ(logons[1].password, logons[0].password);
+}
+
+// The session's own heartbeat monitor ends a link that went silent while the logon waited for
+// its answer. That logon was lost to the outage, not refused: the session keeps the user's name
+// and digest, and its automatic logon on the next connection carries them.
+TEST_F(SessionLoopbackTest, ALogonLostWhenTheMonitorEndsASilentLinkIsKeptForTheReconnect) {
+    // The monitor looks every second and ends a link silent for two and a half.
+    constexpr int64_t kMonitorIntervalMs = 1000;
+    folder_.WriteUser(AppKey() + "\"HeartBeatInterval\"=dword:00000001\n" +
+                      "\"ServerHeartBeatInterval\"=dword:00000000\n" +
+                      LoopbackBank("Loop", server_.GetListenPort()));
+    // The monitor ages a link on the calendar clock.
+    platform::ManualWallClock wall(1'700'000'000'000);
+    platform::ScopedWallClock installedWall(wall);
+    log_ = std::make_unique<RecordingLogSink>();
+    server_.SetAnswerLogons(false);
+    Make();
+    session_->SetLogon("jane", DigestOf("secret"));
+    ASSERT_TRUE(session_->Connect(-1, 0));
+    ASSERT_TRUE(window_->PumpUntil([&] { return session_->GetPendingCount() == 1; }));
+    ASSERT_EQ(server_.WaitForLogons(1).size(), 1u);
+    // The logon on its way stays unanswered; the next connection's is answered.
+    server_.SetAnswerLogons(true);
+
+    wall.Advance(3 * kMonitorIntervalMs);
+    ASSERT_TRUE(AdvanceUntil(
+        nettest::SharedManualClock(),
+        [&] {
+            window_->Pump();
+            return window_->Has(SessionNotice::kConnectionLost, 0);
+        },
+        10, nettest::kReconnectClockLimitMs))
+        << "the monitor's end of the silent link";
+    EXPECT_TRUE(log_->Contains("Failed to Receive HeartBeat From"));
+    EXPECT_FALSE(window_->Has(SessionNotice::kLogonStatus, LogonStatus::kTimedOut));
+    EXPECT_EQ(session_->GetUserName(), "jane");
+    EXPECT_TRUE(session_->HasPassword());
+
+    ASSERT_TRUE(AdvanceUntil(
+        nettest::SharedManualClock(), [&] { return server_.ConnectionCount() >= 2; }, 10,
+        nettest::kReconnectClockLimitMs))
+        << "the reconnection";
+    ASSERT_TRUE(window_->PumpUntilNotice(SessionNotice::kLoggedOn, 0)) << "the logon on the new connection";
     const std::vector<LoopbackLogonServer::LogonRequest> logons = server_.WaitForLogons(2);
     ASSERT_EQ(logons.size(), 2u);
     EXPECT_EQ(logons[1].userName, "jane");
