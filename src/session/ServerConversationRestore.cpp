@@ -53,6 +53,16 @@ bool AllViewsHandled(ServerImages* host, ViewRestoreManager& manager) {
     return true;
 }
 
+// The views a lost session leaves to bring back. A view released while its image was opening has
+// been closed by the user: its entry only waits for the open to answer, and it never comes back.
+std::vector<ImageUI*> ViewsToRestore(UsedImages& used) {
+    std::vector<ImageUI*> views;
+    used.CollectImages(views, UsedImages::kRegistered | UsedImages::kOpening | UsedImages::kActive);
+    used.CollectWaitingForRestore(views);
+    std::erase_if(views, [&used](const ImageUI* view) { return used.IsReleasedWhileOpening(view); });
+    return views;
+}
+
 // Only the views the restore brings back are taken off the registry: a screen opened on the new
 // session while the restore waited for the lists (the logon's workspace load, the user) is live
 // already, and dropped it would show the server's last values for ever and refuse every edit.
@@ -148,6 +158,9 @@ bool ServerConversationRestore::Pause() {
     if (!current)
         return false;
     current->Stop();
+    // Screens opened on the session that has just gone come back with the others.
+    if (ServerImages* host = DefaultHost(); host && current->restoreManager_)
+        current->restoreManager_->AddViews(ViewsToRestore(host->GetUsedImages()));
     return true;
 }
 
@@ -175,13 +188,7 @@ bool ServerConversationRestore::Prepare() {
     ServerImages* host = DefaultHost();
     if (!host)
         return false;
-    UsedImages& used = host->GetUsedImages();
-    std::vector<ImageUI*> views;
-    used.CollectImages(views, UsedImages::kRegistered | UsedImages::kOpening | UsedImages::kActive);
-    used.CollectWaitingForRestore(views);
-    // A view released while its image was opening has been closed by the user: its entry only
-    // waits for the open to answer, and it is never brought back.
-    std::erase_if(views, [&used](const ImageUI* view) { return used.IsReleasedWhileOpening(view); });
+    const std::vector<ImageUI*> views = ViewsToRestore(host->GetUsedImages());
     if (views.empty())
         return false;
     restoreManager_ = std::make_unique<ViewRestoreManager>(views, kServer);

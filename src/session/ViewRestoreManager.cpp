@@ -140,6 +140,14 @@ bool ViewRestoreManager::CollectRestoreData(std::vector<FAILED_DATA>& out) {
     return !out.empty();
 }
 
+void ViewRestoreManager::AddViews(const std::vector<ImageUI*>& views) {
+    std::lock_guard guard(lock_);
+    for (ImageUI* view : views) {
+        if (!IsListed(view))
+            views_.emplace_back(view);
+    }
+}
+
 void ViewRestoreManager::CopyViewList(std::vector<ImageUI*>& out) {
     std::lock_guard guard(lock_);
     out.clear();

@@ -50,6 +50,8 @@ public:
     bool CollectRestoreData(std::vector<FAILED_DATA>& out);
     // The views of the list still there.
     void CopyViewList(std::vector<ImageUI*>& out);
+    // Onto the list, each view once.
+    void AddViews(const std::vector<ImageUI*>& views);
 
 private:
     // False when the server no longer offers the view's screen.

@@ -32,6 +32,7 @@ protected:
     }
     // The server drops the client (the script runs meanwhile); the session logs on again.
     void DropAndLogOnAgain(const std::function<void()>& whileAway) {
+        const size_t logons = window_.Only({SessionNotice::kLoggedOn}).size();
         server_.Restart(RestartMode::KeepImages);
         ASSERT_TRUE(window_.PumpUntilNotice(SessionNotice::kConnectionLost, 0));
         whileAway();
@@ -39,7 +40,7 @@ protected:
             nettest::SharedManualClock(),
             [&] {
                 window_.Pump();
-                return window_.Only({SessionNotice::kLoggedOn}).size() == 2;
+                return window_.Only({SessionNotice::kLoggedOn}).size() == logons + 1;
             },
             10, nettest::kReconnectClockLimitMs))
             << "the second logon";
@@ -248,8 +249,12 @@ TEST_F(ViewRestoreTest, AViewClosedDuringTheRestoreLeavesItsList) {
 
 // A screen opened on the new session while the restore waits for the lists (the logon's workspace
 // load, the user) stays the session's: updates reach it and its edits go out, beside the view the
-// restore brings back.
-TEST_F(ViewRestoreTest, AScreenOpenedBeforeTheRestoreBeginsStaysLive) {
+// restore brings back. Should that session go too before the restore begins, the screen comes back
+// with the others.
+class OpenedMeanwhileTest : public ViewRestoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpenedMeanwhileTest, AScreenOpenedBeforeTheRestoreBeginsStaysLive) {
+    const bool anotherOutage = GetParam();
     LogOn();
     ClosingView kept(journal_, "kept", "Desk A");
     ClosingView opened(journal_, "opened", "Desk B");
@@ -259,6 +264,10 @@ TEST_F(ViewRestoreTest, AScreenOpenedBeforeTheRestoreBeginsStaysLive) {
     ASSERT_NE(restore, nullptr);
     ASSERT_FALSE(restore->IsStarted());
     ASSERT_NO_FATAL_FAILURE(Open(opened, FixtureScreens::kQuoteScreen));
+    if (anotherOutage) {
+        ASSERT_NO_FATAL_FAILURE(DropAndLogOnAgain([] {}));
+        ASSERT_EQ(ServerConversationRestore::GetCurrent(), restore) << "the same restore waits longer";
+    }
     ASSERT_TRUE(TickUntilDone());
 
     for (ClosingView* view : {&kept, &opened})
@@ -270,7 +279,18 @@ TEST_F(ViewRestoreTest, AScreenOpenedBeforeTheRestoreBeginsStaysLive) {
     NetworkStream values;
     EXPECT_TRUE(Host().ManualUpdate(&opened, values)) << "its edit goes to the server";
     EXPECT_EQ(StatusTexts(), std::vector<std::string>{kAllRestored});
+    // Each restored view is opened again on the image it had, which outlived the server's restart.
+    std::string opens;
+    for (const TranscriptEntry& open : Requests(ImageRequestCode::OpenImage))
+        opens += open.body + "\n";
+    EXPECT_NE(opens.find(kept.GetImageGuid().GetText()), std::string::npos) << opens;
+    EXPECT_EQ(opens.find(opened.GetImageGuid().GetText()) != std::string::npos, anotherOutage) << opens;
 }
+
+INSTANTIATE_TEST_SUITE_P(Restore, OpenedMeanwhileTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ThroughAnotherOutage" : "OnTheNewSession";
+                         });
 
 // Two views of one image that went with the server: each view's restore asks for it, and each
 // request lapses or is answered on its own. The server answers the second view's and never the
