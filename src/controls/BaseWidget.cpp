@@ -109,6 +109,11 @@ void BaseWidget::OnKillFocus(Window* newFocus) {
         if (inside == this)
             return;
     }
+    // A window held behind a modal dialog takes no input and hands the keyboard straight back:
+    // the window system gave it for a click there, or applied an activation late. The user has
+    // not left the editor, and closing it would drop what was typed.
+    if (newFocus && !newFocus->IsWindowEnabled())
+        return;
     Close(ResultOnFocusLoss());
     if (host_)
         host_->RestoreFocus(newFocus);

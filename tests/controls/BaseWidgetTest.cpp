@@ -204,6 +204,23 @@ TEST_F(BaseWidgetTest, LosingTheFocusCancelsAndHandsTheFocusBack) {
     EXPECT_EQ(liveWidgets, 0);
 }
 
+TEST_F(BaseWidgetTest, AWindowHeldBehindAModalDialogTakesTheFocusWithoutEndingTheEditor) {
+    auto* widget = new ProbeWidget(&host);
+    widget->CreateAndShow(false);
+    platform::Window held;
+    ASSERT_TRUE(held.Create(nullptr, RECT{0, 0, 10, 10}, "held", false));
+    held.EnableWindow(false);
+    widget->SendMessage(platform::WM_KILLFOCUS, held.GetSafeHwnd());
+    EXPECT_TRUE(host.releases.empty());
+    EXPECT_EQ(host.restores, 0);
+    testing::PumpMessages();
+    EXPECT_EQ(liveWidgets, 1);
+    widget->Close(platform::IDOK);
+    EXPECT_EQ(host.releases, std::vector<bool>{true});
+    testing::PumpMessages();
+    EXPECT_EQ(liveWidgets, 0);
+}
+
 TEST_F(BaseWidgetTest, AnEditorWhoseHostWentEndsWithoutIt) {
     auto gone = std::make_unique<FakeHost>();
     auto* widget = new ProbeWidget(gone.get());

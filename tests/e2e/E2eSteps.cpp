@@ -153,7 +153,9 @@ std::string TypeCredentials(WorkstationRun& run, const std::string& user) {
     EXPECT_TRUE(shown) << run.ProgramOutput();
     const bool typed = shown && run.TypeIntoField(dialog, LogonLayout::kUserName, user) &&
                        run.TypeIntoField(dialog, LogonLayout::kPassword, "secret");
-    EXPECT_TRUE(typed) << "the name and password typed into the logon dialog";
+    EXPECT_TRUE(typed) << "the name and password typed into the logon dialog: " << run.TypingFailure()
+                       << "\nwindows: " << ::testing::PrintToString(run.Ask("windows"))
+                       << "\nwindows gone: " << ::testing::PrintToString(run.Ask("gone"));
     return typed ? dialog : std::string();
 }
 

@@ -1,8 +1,11 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
+#include "dialogs/LogonLayouts.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -10,6 +13,8 @@
 
 namespace TheTovrik::e2e {
 namespace {
+
+constexpr int kLogonEnterKey = 0x0D;
 
 TEST(WorkstationE2eTest, TheUserLogsOnThroughTheDialogAndQuits) {
     WorkstationRun run;
@@ -48,6 +53,46 @@ TEST(WorkstationE2eTest, ALostConnectionShowsAndTheProgramLogsOnAgainByItself) {
     EXPECT_TRUE(WorkstationRun::WaitUntil([&] { return run.IsConnected(); }, std::chrono::seconds(90)))
         << ::testing::PrintToString(run.Status());
     Quit(run);
+}
+
+// The main frame stands behind the logon dialog and takes no input, but the window system may still
+// give it the keyboard: a click on it, or an activation the window system applies late. The name
+// being typed stays in its editor, and the keyboard goes back to the dialog.
+TEST(WorkstationE2eTest, TheNameBeingTypedStaysWhenTheWindowBehindTheLogonDialogIsClicked) {
+    WorkstationRun run;
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
+        return !dialog.empty() && run.Ask("active " + dialog) == std::vector<std::string>{"1"};
+    })) << "the logon dialog active";
+    const std::vector<ShownWindow> windows = run.Windows();
+    const auto main = std::find_if(windows.begin(), windows.end(), IsMainFrame);
+    ASSERT_NE(main, windows.end()) << "the main frame behind the dialog";
+    ASSERT_FALSE(main->enabled);
+
+    ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kUserName));
+    std::string editor;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::vector<std::string> answer = run.Ask("editor " + dialog);
+        editor = answer.size() == 1 && answer[0] != "0" && !answer[0].starts_with("ERR") ? answer[0] : "";
+        return !editor.empty() && run.Ask("active " + editor) == std::vector<std::string>{"1"};
+    })) << "the name's editor open and active";
+    ASSERT_EQ(run.Ask("type " + editor + " tra"), std::vector<std::string>{"OK"});
+    ASSERT_EQ(run.Ask("wmclick " + main->hwnd + " 5 5"), std::vector<std::string>{"OK"});
+    // Active again only once the main frame has had the keyboard and handed it back.
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("active " + dialog) == std::vector<std::string>{"1"}; }))
+        << "the keyboard back with the dialog";
+    EXPECT_EQ(run.Ask("editor " + dialog), std::vector<std::string>{editor}) << "the name's editor still open";
+    // What the user types on goes where the keyboard is, the dialog, which hands it to its editor.
+    ASSERT_EQ(run.Ask("type " + dialog + " der"), std::vector<std::string>{"OK"});
+    ASSERT_TRUE(run.PressKey(dialog, kLogonEnterKey));
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::optional<ShownField> name = run.Field(dialog, LogonLayout::kUserName);
+        return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && name && name->text == "trader";
+    })) << "the name typed before and after the click: "
+        << ::testing::PrintToString(run.Fields(dialog));
 }
 
 } // namespace

@@ -434,20 +434,30 @@ bool WorkstationRun::ClickField(const std::string& hwnd, int id, bool asWindowSy
 }
 
 bool WorkstationRun::TypeIntoField(const std::string& hwnd, int id, const std::string& text) {
-    if (!ClickField(hwnd, id))
+    // Each step says why it failed: a bare false told nothing of which one did.
+    const auto failed = [&](const std::string& step, const std::vector<std::string>& answer) {
+        typingFailure_ = step + " (field " + std::to_string(id) + " of window " + hwnd + "): " +
+                         ::testing::PrintToString(answer);
         return false;
+    };
+    if (!ClickField(hwnd, id))
+        return failed("the click on the field", Ask("fields " + hwnd));
     std::string editor;
+    std::vector<std::string> answer;
     const bool opened = WaitUntil([&] {
-        const std::vector<std::string> answer = Ask("editor " + hwnd);
+        answer = Ask("editor " + hwnd);
         if (answer.size() != 1 || answer[0] == "0" || answer[0].starts_with("ERR"))
             return false;
         editor = answer[0];
         return true;
     });
     if (!opened)
-        return false;
-    return Ask("type " + editor + " " + text) == std::vector<std::string>{"OK"} &&
-           PressKey(editor, kEnterKey);
+        return failed("the editor the click opens", answer);
+    if (answer = Ask("type " + editor + " " + text); answer != std::vector<std::string>{"OK"})
+        return failed("the typing into editor " + editor, answer);
+    if (answer = Ask("key " + editor + " " + std::to_string(kEnterKey)); answer != std::vector<std::string>{"OK"})
+        return failed("Enter in editor " + editor, answer);
+    return true;
 }
 
 bool WorkstationRun::PressKey(const std::string& hwnd, int virtualKey) {

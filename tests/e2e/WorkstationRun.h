@@ -140,6 +140,8 @@ public:
     bool ClickField(const std::string& hwnd, int id, bool asWindowSystem = false);
     // Clicks the field, types into the editor it opens and takes the text with Enter.
     bool TypeIntoField(const std::string& hwnd, int id, const std::string& text);
+    // What the last TypeIntoField that failed was refused, and the answer it had.
+    const std::string& TypingFailure() const { return typingFailure_; }
     bool PressKey(const std::string& hwnd, int virtualKey);
 
     // What reached the server, one "type/command body" line per message.
@@ -173,6 +175,7 @@ private:
     ChildProcess program_;
     ChildProcess earlier_;
     ControlLine control_;
+    std::string typingFailure_;
 };
 
 } // namespace TheTovrik::e2e
