@@ -362,10 +362,15 @@ TEST(ReactorTest, PostedTasksRunOnTheReactorThreadInTheOrderTheyFallDue) {
     WaitableEvent done{true, false};
     auto record = [&](int tag) {
         return [&, tag] {
-            std::lock_guard guard(lock);
-            order.push_back(tag);
-            threads.push_back(std::this_thread::get_id());
-            if (order.size() == 4)
+            bool last = false;
+            {
+                std::lock_guard guard(lock);
+                order.push_back(tag);
+                threads.push_back(std::this_thread::get_id());
+                last = order.size() == 4;
+            }
+            // Once woken, the test ends and its lock goes with it: nothing may unlock it after.
+            if (last)
                 done.Set();
         };
     };
