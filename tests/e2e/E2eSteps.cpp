@@ -49,11 +49,6 @@ std::string DialogOfCommand(WorkstationRun& run, int command, const std::vector<
 
 namespace {
 
-// The last size characters of the text.
-std::string Tail(const std::string& text, size_t size) {
-    return text.size() > size ? text.substr(text.size() - size) : text;
-}
-
 bool LocaleInstalled(const char* name) {
     const locale_t locale = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
     if (!locale)

@@ -53,6 +53,10 @@ bool WriteFile(const std::string& path, const std::string& text) {
 
 } // namespace
 
+std::string Tail(const std::string& text, size_t size) {
+    return text.size() > size ? text.substr(text.size() - size) : text;
+}
+
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -213,9 +217,8 @@ WorkstationRun::WorkstationRun() {
 WorkstationRun::~WorkstationRun() {
     // A failed test shows what both programs said, sanitizer reports included.
     if (::testing::Test::HasFailure()) {
-        auto tail = [](const std::string& text) { return text.size() > 6000 ? text.substr(text.size() - 6000) : text; };
         std::fprintf(stderr, "---- program output (end) ----\n%s\n---- server output (end) ----\n%s\n",
-                     tail(ProgramOutput()).c_str(), tail(ServerOutput()).c_str());
+                     Tail(ProgramOutput(), 6000).c_str(), Tail(ServerOutput(), 6000).c_str());
         std::error_code ignored;
         for (const auto& entry : fs::directory_iterator(folder_, ignored)) {
             if (entry.path().filename().string().starts_with("sanitizer"))

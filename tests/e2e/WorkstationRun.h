@@ -12,6 +12,8 @@ namespace TheTovrik::e2e {
 
 // The whole file, empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// The last size characters of the text.
+std::string Tail(const std::string& text, size_t size);
 // The text's lines, without their ends.
 std::vector<std::string> Lines(const std::string& text);
 
