@@ -191,7 +191,13 @@ void Take(Path& path, const Step& step) {
             path.x_.MoveResize(held->xid,
                                {step.x, step.y, step.x + held->normal.Width(), step.y + held->normal.Height()});
         // The window manager acts on the request some time later: until it has, the program and
-        // the X window still agree on the place before, and a note taken then is of that place.
+        // the X window still agree on the place and state before, and a note taken then is of
+        // that place. A step after an iconify it has yet to do raced it: one that hid the screen
+        // first (a tab switch) had openbox drop the iconify, and the screen never minimised.
+        if (step.what == Do::WmIconify && !path.windowManagerHeld_) {
+            ASSERT_TRUE(path.x_.WaitFor(held->xid, [](const XState& x) { return x.wmState == WmState::Iconic; },
+                                        "iconified by the window manager"));
+        }
         if ((step.what == Do::WmMove || step.what == Do::WmSize) && !held->minimised && !held->maximised) {
             XState x;
             ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return (x = path.x_.State(held->xid)).client != held->place; }))

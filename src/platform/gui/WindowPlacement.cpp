@@ -194,6 +194,7 @@ void WindowPlacement::Show(bool shown) {
 
 void WindowPlacement::Hide() {
     hidePending_ = false;
+    takesLateState_ = !awaiting_ && !minimizeOnExpose_;
     awaiting_.reset();
     askedOfManager_.reset();
     askedSinceShown_.clear();
@@ -220,6 +221,7 @@ void WindowPlacement::FollowAccount() {
 }
 
 void WindowPlacement::Minimize() {
+    takesLateState_ = false;
     if (state_ == State::Minimized)
         return;
     state_ = State::Minimized;
@@ -249,6 +251,7 @@ void WindowPlacement::ShowMinimized() {
 }
 
 void WindowPlacement::Maximize() {
+    takesLateState_ = false;
     minimizeOnExpose_ = false;
     if (state_ == State::Maximized)
         return;
@@ -261,6 +264,7 @@ void WindowPlacement::Maximize() {
 }
 
 void WindowPlacement::Restore() {
+    takesLateState_ = false;
     minimizeOnExpose_ = false;
     if (state_ == State::Normal)
         return;
@@ -337,8 +341,15 @@ void WindowPlacement::OnNativeGeometryReported() {
 }
 
 void WindowPlacement::OnStateReported() {
-    if (applying_ || !widget_.isVisible())
+    if (applying_)
         return;
+    if (!widget_.isVisible()) {
+        // Left out, the screen would come back (and be saved) in the state before, which the
+        // user saw it leave.
+        if (takesLateState_)
+            state_ = Reported();
+        return;
+    }
     const State reported = Reported();
     if (awaiting_ == State::Maximized) {
         TakeMaximized();

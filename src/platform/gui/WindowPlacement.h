@@ -111,6 +111,10 @@ private:
     std::vector<QRect> askedSinceShown_;
     // A hide waits for the next turn of the loop: a show before then keeps the window shown.
     bool hidePending_ = false;
+    // Hidden with nothing asked of the window manager: a state it reports now is its doing of a
+    // request it had before it saw the window hidden (a minimise from its list as a tab switch
+    // hides the screen), and the account takes it. Not once the program has asked a state since.
+    bool takesLateState_ = false;
     bool applying_ = false;
 };
 

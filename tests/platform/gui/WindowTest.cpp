@@ -217,6 +217,34 @@ TEST(WindowTest, AHiddenTopLevelWindowTakesItsStateAndPlaceWithoutShowingAndShow
     EXPECT_EQ(widget.geometry().height(), place.Height());
 }
 
+// The window manager may do what it was asked (a minimise from its list) only after the program has
+// hidden the window for a tab switch: the account takes it, unless the program has asked a state of
+// the hidden window since, which stands.
+TEST(WindowTest, AStateTheWindowSystemReportsOfAHiddenWindowIsHeldUnlessTheProgramAskedOneSince) {
+    Window window;
+    ASSERT_TRUE(window.Create(nullptr, RECT{10, 20, 210, 120}, "hidden", false));
+    QWidget& widget = *WindowWidget::Of(window);
+    window.ShowWindow(true);
+    GuiApplication::ProcessPendingMessages();
+    window.ShowWindow(false);
+    GuiApplication::ProcessPendingMessages();
+    ASSERT_FALSE(widget.isVisible());
+    widget.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(window.IsIconic()) << "the window manager's minimise left out";
+    window.ShowWindow(true);
+    EXPECT_TRUE(widget.isMinimized());
+    EXPECT_EQ(window.GetNormalWindowRect(), (RECT{10, 20, 210, 120}));
+    window.ShowWindow(false);
+    GuiApplication::ProcessPendingMessages();
+    window.ShowRestored();
+    widget.setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(window.IsIconic());
+    EXPECT_FALSE(window.IsZoomed()) << "a late report took the program's restore away";
+    window.ShowWindow(true);
+    EXPECT_FALSE(widget.isMinimized());
+    EXPECT_FALSE(widget.isMaximized());
+}
+
 TEST(WindowTest, PostsFromFourThreadsArriveInPerThreadOrderOnTheGuiThread) {
     RecordingWindow window;
     ASSERT_TRUE(window.CreateMessageOnly("receiver"));
