@@ -12,6 +12,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/WindowStacking.h"
 
 #include <cstdlib>
 #include <string>
@@ -113,6 +114,12 @@ void BaseWidget::OnKillFocus(Window* newFocus) {
     // the window system gave it for a click there, or applied an activation late. The user has
     // not left the editor, and closing it would drop what was typed.
     if (newFocus && !newFocus->IsWindowEnabled())
+        return;
+    // Nor has the user left it when the keyboard leaves the program as a whole (another
+    // application, or the window manager holding it for a moment between windows, as openbox did
+    // under load): it comes back to the editor, and closing would drop what was typed. Another
+    // window of the program taking it ends the editor.
+    if (!newFocus && !platform::IsProgramActive())
         return;
     Close(ResultOnFocusLoss());
     if (host_)

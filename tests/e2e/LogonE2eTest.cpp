@@ -1,5 +1,6 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
+#include "e2e/XWindows.h"
 
 #include "dialogs/LogonLayouts.h"
 
@@ -92,6 +93,56 @@ TEST(WorkstationE2eTest, TheNameBeingTypedStaysWhenTheWindowBehindTheLogonDialog
         const std::optional<ShownField> name = run.Field(dialog, LogonLayout::kUserName);
         return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && name && name->text == "trader";
     })) << "the name typed before and after the click: "
+        << ::testing::PrintToString(run.Fields(dialog));
+}
+
+// The window system may take the keyboard from the program as a whole and give it back: the user
+// switches to another application and returns, or the window manager holds it for a moment between
+// windows (openbox did so under load, and the name or password being typed was lost). The editor
+// stays open with what was typed, and the keyboard comes back to it.
+TEST(WorkstationE2eTest, TheNameBeingTypedStaysWhileAnotherApplicationHasTheKeyboard) {
+    WorkstationRun run;
+    const OwnXServer x(run.Folder(), true);
+    ASSERT_NO_FATAL_FAILURE(RunUnderTheWindowManager(run, x));
+    ASSERT_TRUE(run.StartServer()) << run.ServerOutput();
+    ASSERT_TRUE(run.StartProgram()) << run.ProgramOutput();
+    XWindows windows(x.Display());
+    ASSERT_TRUE(windows.IsConnected()) << "no connection to the X server " << x.Display();
+    std::string dialog;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        dialog = WindowWithFields(run, {LogonLayout::kUserName, LogonLayout::kPassword, LogonLayout::kConnect});
+        return !dialog.empty() && run.Ask("active " + dialog) == std::vector<std::string>{"1"};
+    })) << "the logon dialog active";
+    ASSERT_TRUE(run.ClickField(dialog, LogonLayout::kUserName));
+    std::string editor;
+    std::vector<int> editorXid;
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::vector<std::string> answer = run.Ask("editor " + dialog);
+        editor = answer.size() == 1 && answer[0] != "0" && !answer[0].starts_with("ERR") ? answer[0] : "";
+        editorXid = editor.empty() ? std::vector<int>{} : AskNumbers(run, "xid " + editor);
+        return editorXid.size() == 1u && run.Ask("active " + editor) == std::vector<std::string>{"1"} &&
+               windows.ActiveWindow() == static_cast<uint32_t>(editorXid[0]);
+    })) << "the name's editor open and the window manager's active window";
+    ASSERT_EQ(run.Ask("type " + editor + " tra"), std::vector<std::string>{"OK"});
+
+    const uint32_t other = windows.OpenWindow({600, 400, 800, 500});
+    ASSERT_TRUE(windows.WaitFor(other, [](const XState& state) { return state.viewable; }, "shown"));
+    windows.Activate(other);
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
+        return windows.ActiveWindow() == other && run.Ask("active " + dialog) == std::vector<std::string>{"0"} &&
+               run.Ask("active " + editor) != std::vector<std::string>{"1"};
+    })) << "the other application's window active, the program's not";
+    EXPECT_EQ(run.Ask("editor " + dialog), std::vector<std::string>{editor}) << "the name's editor still open";
+
+    windows.Activate(static_cast<uint32_t>(editorXid[0]));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask("active " + editor) == std::vector<std::string>{"1"}; }))
+        << "the keyboard back with the name's editor: " << ::testing::PrintToString(run.Ask("windows"));
+    ASSERT_EQ(run.Ask("type " + editor + " der"), std::vector<std::string>{"OK"});
+    ASSERT_EQ(run.Ask("key " + editor + " " + std::to_string(kLogonEnterKey)), std::vector<std::string>{"OK"});
+    EXPECT_TRUE(WorkstationRun::WaitUntil([&] {
+        const std::optional<ShownField> name = run.Field(dialog, LogonLayout::kUserName);
+        return run.Ask("editor " + dialog) == std::vector<std::string>{"0"} && name && name->text == "trader";
+    })) << "the name typed before and after the other application had the keyboard: "
         << ::testing::PrintToString(run.Fields(dialog));
 }
 

@@ -181,6 +181,19 @@ void XWindows::Iconify(uint32_t window) {
     SendToRoot(window, Atom("WM_CHANGE_STATE"), {kIconicState, 0, 0, 0, 0});
 }
 
+uint32_t XWindows::OpenWindow(const XRect& place) {
+    if (!connection_)
+        return 0;
+    const uint32_t window = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, static_cast<int16_t>(place.left),
+                      static_cast<int16_t>(place.top), static_cast<uint16_t>(place.Width()),
+                      static_cast<uint16_t>(place.Height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      0, nullptr);
+    xcb_map_window(connection_, window);
+    xcb_flush(connection_);
+    return window;
+}
+
 ::testing::AssertionResult XWindows::WaitFor(uint32_t window, const std::function<bool(const XState&)>& condition,
                                              const std::string& what) {
     if (!connection_)

@@ -69,6 +69,9 @@ public:
     void MoveResize(uint32_t window, const XRect& client);
     // Iconifies it (WM_CHANGE_STATE), as a task bar does.
     void Iconify(uint32_t window);
+    // A plain top-level window of the test's own, shown at `place`: another application's, for the
+    // window manager to give the keyboard to. It goes with the connection.
+    uint32_t OpenWindow(const XRect& place);
 
     // Polls the window's state until `condition` holds, within the bound; the failure names `what`
     // and the last state seen.

@@ -44,6 +44,10 @@ bool IsActiveWindow(const Window& window) {
     return widget && widget->window()->isActiveWindow();
 }
 
+bool IsProgramActive() {
+    return QApplication::activeWindow() != nullptr;
+}
+
 void RaiseChildWindow(Window& window) {
     if (WindowWidget* widget = WindowWidget::Of(window))
         widget->raise();

@@ -8,6 +8,9 @@ class Window;
 void BringWindowToTop(Window& window);
 // Whether the window's top-level window is the one the desktop gives the keys to.
 bool IsActiveWindow(const Window& window);
+// Whether the desktop gives the keys to a window of the program at all: not while another
+// application has them, nor while the window system holds them for a moment between windows.
+bool IsProgramActive();
 // Shows a hidden top-level window as a popup: it takes the mouse and the keyboard while it is up,
 // and a press anywhere outside it closes it (WM_CLOSE), as drop-downs do.
 void ShowAsPopup(Window& window);
