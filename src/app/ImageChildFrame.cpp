@@ -666,6 +666,8 @@ platform::LRESULT ImageChildFrame::WindowProc(UINT message, platform::WPARAM wPa
 }
 
 void ImageChildFrame::BeginDrag(int hit, POINT point) {
+    if (hit != kHitCaption && IsFilledByWindowSystem())
+        return;
     const RECT window = GetWindowRect();
     pressCursor_ = ToPlacement(point);
     dragStart_ = window;
@@ -697,6 +699,8 @@ void ImageChildFrame::OnMouseMove(UINT flags, POINT point) {
             if (!motionSensor_->HasMoved())
                 return;
         }
+        if (IsFilledByWindowSystem())
+            return;
         const POINT cursor = ToPlacement(point);
         const RECT proposed = Offset(dragStart_, cursor.x - pressCursor_.x, cursor.y - pressCursor_.y);
         MoveWindow(OnMoving(proposed, cursor));
@@ -787,9 +791,12 @@ std::vector<platform::MenuItem> ImageChildFrame::GetSystemMenu() const {
     return menu;
 }
 
+bool ImageChildFrame::IsFilledByWindowSystem() const {
+    return !GetParent() && IsZoomed();
+}
+
 bool ImageChildFrame::IsSystemCommandEnabled(UINT command) const {
-    // A floating frame a zoom preset maximised is maximised by the window system.
-    const bool maximized = IsMaximizedInArea() || (!GetParent() && IsZoomed());
+    const bool maximized = IsMaximizedInArea() || IsFilledByWindowSystem();
     switch (command) {
     case SC_RESTORE:
         return IsIconic() || maximized || (sizedInNormalMode_ && !scaleMode_);
@@ -874,7 +881,7 @@ void ImageChildFrame::OnSysCommand(UINT command) {
         // A maximised screen goes back to its size first, as the desktop restores one.
         if (IsMaximizedInArea()) {
             ToggleMaximized();
-        } else if (!GetParent() && IsZoomed()) {
+        } else if (IsFilledByWindowSystem()) {
             ShowRestored();
         } else if (sizedInNormalMode_ && !scaleMode_) {
             const SIZE max = GetMaxTrackSize();

@@ -119,6 +119,10 @@ public:
     // The maximise box: the frame fills its area, or goes back to where it was.
     void ToggleMaximized();
     bool IsMaximizedInArea() const { return restoreRect_.has_value(); }
+    // A floating frame a zoom preset maximised: the window system fills the screen with it, and
+    // as the system's own maximised windows it is neither moved nor sized until restored (dragged,
+    // its normal place took the screen's size, and it came back larger than the screen).
+    bool IsFilledByWindowSystem() const;
     // A frame inside the main frame's image area minimises to its caption bar along the bottom of
     // that area, its view hidden, and goes back to its rectangle from there; a frame of its own
     // minimises as a window.

@@ -182,15 +182,11 @@ void BaseView::SetImageExtent(int width, int height) {
 }
 
 SIZE BaseView::FrameSurround(const platform::FrameWnd& frame) const {
-    const RECT client = GetClientRect();
-    if (frame.IsIconic()) {
-        const RECT normal = frame.GetNormalWindowRect();
-        return SIZE{normal.Width() - client.Width(), normal.Height() - client.Height()};
-    }
     // The frame's own account: its window rectangle may already be where a move the window
     // manager has yet to do takes it, and a hidden frame lays its view out only as it is shown,
     // while the view keeps the size it had. The two mixed gave a surround of less than nothing,
-    // and a screen back from Last at no height.
+    // and a screen back from Last at no height. So did a minimised frame's normal place against
+    // the view still laid out maximised: the screen came back from a workspace load as a sliver.
     return frame.GetViewSurround(*this);
 }
 

@@ -620,6 +620,23 @@ TEST_F(FloatingFrameTest, AFloatingFrameIsItsOwnWindowAndSnapsToTheScreenBorder)
     EXPECT_EQ(frame->GetWindowRect(), (RECT{2, 500, 302, 700}));
 }
 
+TEST_F(FloatingFrameTest, AMaximisedFrameIsNeitherMovedNorSizedUntilRestored) {
+    ImageChildFrame* frame = template_.OpenImage(frame_, RECT{100, 100, 400, 300}, "Floating");
+    ASSERT_NE(frame, nullptr);
+    platform::ShowMaximized(*frame);
+    ASSERT_TRUE(frame->IsZoomed());
+    DragCaption(*frame, POINT{50, 10}, POINT{600, 500});
+    frame->SendMessage(platform::WM_NCLBUTTONDOWN, platform::HTBOTTOMRIGHT, platform::MakeLParam(1000, 900));
+    MoveCursor(*frame, POINT{900, 800}, platform::MK_LBUTTON);
+    frame->SendMessage(platform::WM_LBUTTONUP, 0, platform::MakeLParam(900, 800));
+    EXPECT_TRUE(frame->IsZoomed());
+    EXPECT_EQ(frame->GetNormalWindowRect(), (RECT{100, 100, 400, 300}));
+    frame->ShowRestored();
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{100, 100, 400, 300}));
+    DragCaption(*frame, POINT{50, 10}, POINT{250, 410});
+    EXPECT_EQ(frame->GetWindowRect(), (RECT{200, 400, 500, 600}));
+}
+
 TEST_F(FloatingFrameTest, TheMinimiseBoxOfAFloatingFrameMinimisesItsWindow) {
     ImageChildFrame* frame = template_.OpenImage(frame_, RECT{100, 100, 400, 300}, "Floating");
     ASSERT_NE(dynamic_cast<FloatingChildFrame*>(frame), nullptr);

@@ -148,9 +148,12 @@ void WindowPlacement::Show(bool shown) {
     askedOfManager_.reset();
     askedSinceShown_.clear();
     minimizeOnExpose_ = false;
+    minimizeOutstanding_ = false;
     // Sized or moved while hidden other than through the account (the toolkit's own layout): the
-    // program's place.
-    if (placesItself_ && widget_.geometry() != hiddenAt_)
+    // program's place. Not so for one hidden minimised or maximised: openbox, letting go of a
+    // maximised window, gives it back the place it had before it was maximised, which the program
+    // may have moved since (a workspace load while the screen was minimised).
+    if (placesItself_ && hiddenAtNormal_ && widget_.geometry() != hiddenAt_)
         normal_ = widget_.geometry();
     // Hidden, the window is no window manager's: it takes the place and state it is to show in,
     // and is taken on so.
@@ -195,12 +198,14 @@ void WindowPlacement::Show(bool shown) {
 void WindowPlacement::Hide() {
     hidePending_ = false;
     takesLateState_ = !awaiting_ && !minimizeOnExpose_;
+    minimizeOutstanding_ = false;
     awaiting_.reset();
     askedOfManager_.reset();
     askedSinceShown_.clear();
     minimizeOnExpose_ = false;
     Apply([this] { widget_.setVisible(false); });
     hiddenAt_ = widget_.geometry();
+    hiddenAtNormal_ = !(widget_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
 }
 
 void WindowPlacement::FollowAccount() {
@@ -222,6 +227,7 @@ void WindowPlacement::FollowAccount() {
 
 void WindowPlacement::Minimize() {
     takesLateState_ = false;
+    minimizeOutstanding_ = false;
     if (state_ == State::Minimized)
         return;
     state_ = State::Minimized;
@@ -258,6 +264,7 @@ void WindowPlacement::Maximize() {
     state_ = State::Maximized;
     if (!shown_)
         return;
+    minimizeOutstanding_ = awaiting_ == State::Minimized;
     sizeBeforeMaximize_ = widget_.size();
     awaiting_ = State::Maximized;
     Apply([this] { widget_.showMaximized(); });
@@ -272,6 +279,7 @@ void WindowPlacement::Restore() {
     state_ = State::Normal;
     if (!shown_)
         return;
+    minimizeOutstanding_ = awaiting_ == State::Minimized;
     if (awaiting_ != State::Normal)
         awaiting_.reset();
     Apply([this] {
@@ -287,8 +295,12 @@ void WindowPlacement::Move(const QRect& normal) {
     // The toolkit never maps a window of no size, yet holds it shown.
     normal_ = QRect(normal.topLeft(), normal.size().expandedTo(QSize(1, 1)));
     // Moved while minimised or maximised, the window would be shown normal: it goes there when it
-    // is restored. A hidden one goes there at once, so that it measures what it will show.
-    if (state_ == State::Normal || !shown_)
+    // is restored. A hidden one goes there at once, so that it measures what it will show, unless
+    // the toolkit holds it minimised or maximised: given a place, it drops that state, and the
+    // account, which takes a state reported for a hidden window, held a screen normal that a
+    // workspace load had just minimised.
+    const bool toolkitState = widget_.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state_ == State::Normal || (!shown_ && !toolkitState))
         Apply([this] { SetGeometry(); });
     if (!widget_.isVisible())
         hiddenAt_ = widget_.geometry();
@@ -351,6 +363,16 @@ void WindowPlacement::OnStateReported() {
         return;
     }
     const State reported = Reported();
+    if (minimizeOutstanding_ && reported == State::Minimized && state_ != State::Minimized) {
+        minimizeOutstanding_ = false;
+        const State asked = state_;
+        state_ = State::Minimized;
+        if (asked == State::Maximized)
+            Maximize();
+        else
+            Restore();
+        return;
+    }
     if (awaiting_ == State::Maximized) {
         TakeMaximized();
         return;

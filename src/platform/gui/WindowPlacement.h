@@ -90,8 +90,10 @@ private:
     bool shown_ = false;
     State state_ = State::Normal;
     QRect normal_;
-    // The widget's geometry as it was hidden, or as the account last placed it while hidden.
+    // The widget's geometry as it was hidden, or as the account last placed it while hidden, and
+    // whether the toolkit held it neither minimised nor maximised then.
     QRect hiddenAt_;
+    bool hiddenAtNormal_ = true;
     // What the window system has yet to do of the program's last request: show the window
     // (Normal: until it is exposed), maximise it, or minimise it (until the toolkit holds it
     // minimised out of view).
@@ -115,6 +117,10 @@ private:
     // request it had before it saw the window hidden (a minimise from its list as a tab switch
     // hides the screen), and the account takes it. Not once the program has asked a state since.
     bool takesLateState_ = false;
+    // Brought back (restored or maximised) before the window manager had done the minimise asked
+    // before: the toolkit's map of the window still shown is no request the window manager sees,
+    // and a busy one minimises it late. The account then asks its state again, once.
+    bool minimizeOutstanding_ = false;
     bool applying_ = false;
 };
 
