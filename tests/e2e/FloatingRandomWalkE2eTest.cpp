@@ -30,12 +30,14 @@ namespace Screens = testing::FixtureScreens;
 using namespace floating;
 
 // The seeds CI walks; a seed that once found a fault stays here.
-const std::vector<uint64_t> kFixedSeeds = {1, 2};
+const std::vector<uint64_t> kFixedSeeds = {1, 2, 10, 19, 22};
 constexpr int kStepsPerSeed = 60;
 constexpr int kScreenKinds[] = {Screens::kSpinScreen, Screens::kQuoteScreen, Screens::kChartScreen,
                                 Screens::kBlotterScreen, Screens::kGridScreen};
 // The walk keeps to the first tabs, so that they hold several screens each.
 constexpr int kTabs = 3;
+// Steps the window manager is held for at most: it acts on what it kept before the walk goes on.
+constexpr int kHeldStepsAtMost = 3;
 
 // A seeded walk through floating mode under the window manager: each step one of the program's,
 // the user's or the window manager's, drawn from what can be done to the screens as they are. After
@@ -43,6 +45,9 @@ constexpr int kTabs = 3;
 // screen minimised stays so until something brings it back (tab round trips, Last and a load of
 // the workspace included), a tab switch or a restart leaves each screen's normal place as it was,
 // and a normal screen moved is where it was moved.
+// Now and then the window manager is held, as on a busy machine, for a few of the program's and
+// the user's steps: the X windows are judged once it has run again and done what it kept, and a
+// screen moved meanwhile is where it was last moved.
 class FloatingWalk {
 public:
     FloatingWalk(Path& path, uint64_t seed)
@@ -61,15 +66,15 @@ public:
             SCOPED_TRACE(what);
             ++counts_[NameOf(step.what)];
             taken_ = i;
-            TakeAndExpect(step);
-            if (!::testing::Test::HasFatalFailure())
-                path_.AllAgree(what);
-            if (!::testing::Test::HasFatalFailure())
-                Expectations(step);
-            if (::testing::Test::HasFatalFailure()) {
-                FAIL() << "after " << what << ", tab " << kTabNames[path_.front_] << " in front:" << ScreensNow();
-            }
+            TakeAndJudge(step, what);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            if (trace_)
+                std::fprintf(stderr, "floating walk screens:%s\n", ScreensNow().c_str());
         }
+        // The program's quit is not the window manager's to hold up.
+        if (path_.windowManagerHeld_)
+            TakeAndJudge({Do::WmLetGo}, "the walk's end (" + Described(Step{Do::WmLetGo}) + ")");
     }
 
     // "N steps; kind count, ...".
@@ -98,6 +103,19 @@ private:
 
     uint32_t Next(uint32_t below) { return static_cast<uint32_t>(random_() % below); }
 
+    void TakeAndJudge(const Step& step, const std::string& what) {
+        TakeAndExpect(step);
+        // A window manager held does nothing the program asks: the two agree once it runs again.
+        if (!::testing::Test::HasFatalFailure() && !path_.windowManagerHeld_)
+            path_.AllAgree(what);
+        if (!::testing::Test::HasFatalFailure())
+            Expectations(step);
+        if (::testing::Test::HasFatalFailure()) {
+            FAIL() << "after " << what << ", tab " << kTabNames[path_.front_] << " in front"
+                   << (path_.windowManagerHeld_ ? ", the window manager held" : "") << ":" << ScreensNow();
+        }
+    }
+
     // A step that can be taken now; the kinds by weight, one that cannot be taken drawn again.
     Step Draw() {
         const std::vector<Seen> seen = Look();
@@ -117,11 +135,20 @@ private:
                                         Do::MinimiseByBox, Do::MinimiseByBox, Do::Maximise, Do::Restore,
                                         Do::Restore, Do::WmMove,     Do::WmMove,   Do::WmSize,        Do::WmIconify,
                                         Do::WmIconify, Do::WmActivate, Do::WmActivate, Do::Tab,       Do::Tab,
-                                        Do::Tab,     Do::Save,       Do::Load,     Do::Restart};
+                                        Do::Tab,     Do::Save,       Do::Load,     Do::Restart,       Do::WmHold};
+        // What needs no window manager: its own actions wait for it, and the dialogs of a save,
+        // a load and a logon for it to give them the keyboard.
+        static constexpr Do kKindsWhileHeld[] = {Do::Open, Do::Open,          Do::Move,    Do::Move,
+                                                 Do::MinimiseByBox, Do::Restore, Do::Tab, Do::WmLetGo};
+        if (path_.windowManagerHeld_ && heldSteps_ >= kHeldStepsAtMost)
+            return {Do::WmLetGo};
         for (;;) {
-            const Do kind = kKinds[Next(std::size(kKinds))];
+            const Do kind = path_.windowManagerHeld_ ? kKindsWhileHeld[Next(std::size(kKindsWhileHeld))]
+                                                     : kKinds[Next(std::size(kKinds))];
             const int x = 20 + 20 * static_cast<int>(Next(34));
-            const int y = 40 + 20 * static_cast<int>(Next(23));
+            // Below the toolbar window along the top of the screen: a screen taken up over it
+            // comes back from Last, and from a load, just below it.
+            const int y = 100 + 20 * static_cast<int>(Next(20));
             std::optional<int> screen;
             switch (kind) {
             case Do::Open: {
@@ -136,7 +163,9 @@ private:
                 return Next(3) == 0 ? Step{Do::OpenAndMove, chosen, x, y} : Step{Do::Open, chosen};
             }
             case Do::Move:
-                screen = pick(any);
+                // A maximised screen is neither dragged nor sized; a load moves it to its record's
+                // normal place, and the walk's move would give it the screen's size.
+                screen = pick([](const Seen& s) { return !s.held.maximised; });
                 break;
             case Do::MinimiseByBox:
             case Do::WmIconify:
@@ -207,6 +236,13 @@ private:
         }
         if (step.what == Do::OpenAndMove)
             movedTo_ = step;
+        if (path_.windowManagerHeld_ && step.what != Do::WmLetGo) {
+            ++heldSteps_;
+            if (movedTo_)
+                movedWhileHeld_[step.screen] = *movedTo_;
+            else if (step.what == Do::Move)
+                movedWhileHeld_.erase(step.screen);
+        }
         if (step.what == Do::Restart || step.what == Do::Tab)
             NoteEveryScreen();
         if (step.what == Do::Maximise) {
@@ -237,6 +273,9 @@ private:
             minimised_.erase(step.screen);
             ASSERT_NO_FATAL_FAILURE(
                 path_.WaitHeld(step.screen, [](const Held& h) { return !h.minimised; }, "brought up"));
+            break;
+        case Do::WmHold:
+            heldSteps_ = 0;
             break;
         case Do::Save:
             Saved();
@@ -278,6 +317,13 @@ private:
         if (movedTo_) {
             ASSERT_NO_FATAL_FAILURE(floating::Take(path_, {Do::ExpectAt, movedTo_->screen, movedTo_->x, movedTo_->y}));
         }
+        // Where the window manager, let go, put the screens the program moved while it was held.
+        if (step.what == Do::WmLetGo) {
+            for (const auto& [screen, moved] : movedWhileHeld_) {
+                ASSERT_NO_FATAL_FAILURE(floating::Take(path_, {Do::ExpectAt, screen, moved.x, moved.y}));
+            }
+            movedWhileHeld_.clear();
+        }
         if (step.what == Do::Restart || step.what == Do::Tab) {
             for (const auto& [screen, place] : path_.noted_) {
                 ASSERT_NO_FATAL_FAILURE(floating::Take(path_, {Do::ExpectNoted, screen}));
@@ -287,7 +333,7 @@ private:
 
     Path& path_;
     std::mt19937_64 random_;
-    // TOVRIK_WALK_TRACE set: each step and its time on standard error.
+    // TOVRIK_WALK_TRACE set: each step, its time and the screens after it on standard error.
     const bool trace_;
     std::map<std::string, int> counts_;
     int taken_ = 0;
@@ -295,6 +341,9 @@ private:
     std::set<int> minimised_;
     // The normal screen moved by the step, and where to.
     std::optional<Step> movedTo_;
+    // Steps taken since the window manager was held, and the normal screens moved meanwhile.
+    int heldSteps_ = 0;
+    std::map<int, Step> movedWhileHeld_;
     // "Last" as saved: its screens by their tabs, and those certain to be minimised in it.
     bool saved_ = false;
     std::set<std::pair<int, std::string>> savedScreens_;
@@ -303,7 +352,7 @@ private:
 
 // Walks a seed through floating mode on a fresh program, server and X server with its window
 // manager; TOVRIK_WALK_SEED replays one, TOVRIK_WALK_STEPS sets the length, TOVRIK_WALK_TRACE=1
-// prints each step as it is taken.
+// prints each step as it is taken and the screens after it.
 class FloatingRandomWalkE2eTest : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(FloatingRandomWalkE2eTest, EveryScreenIsWhereItsWindowIs) {
