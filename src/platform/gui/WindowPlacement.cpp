@@ -350,6 +350,14 @@ void WindowPlacement::OnNativeGeometryReported() {
     const QWindow* native = widget_.windowHandle();
     if (askedOfManager_ && native && native->geometry() == *askedOfManager_)
         askedOfManager_.reset();
+    // The geometry the program wants, reported: that request is done, and a later report of it is
+    // a move of the window manager's or the user's, not a late one (openbox brought a screen back
+    // where the program had asked it, and the user's later move there was put back).
+    if (!applying_ && widget_.isVisible() && native && native->geometry() == normal_) {
+        if (const auto done = std::find(askedSinceShown_.rbegin(), askedSinceShown_.rend(), normal_);
+            done != askedSinceShown_.rend())
+            askedSinceShown_.erase(std::next(done).base());
+    }
 }
 
 void WindowPlacement::OnStateReported() {
