@@ -209,7 +209,10 @@ void BaseView::FitFrameToImage(int) {
         extent = kEmptyImageSize;
     SIZE size = fieldList_->ScaleToDevice(extent);
 
-    const RECT frameRect = frame->IsIconic() ? frame->GetNormalWindowRect() : frame->GetWindowRect();
+    // A maximised frame's window rectangle is the screen's: fitted from there, the screen lost its
+    // place (a workspace load minimising a maximised screen brought it back at the corner).
+    const RECT frameRect =
+        frame->IsIconic() || frame->IsZoomed() ? frame->GetNormalWindowRect() : frame->GetWindowRect();
     const SIZE surround = FrameSurround(*frame);
     size.cx += surround.cx;
     size.cy += surround.cy;

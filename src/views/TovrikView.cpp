@@ -158,8 +158,11 @@ void TovrikView::FitFrameToImage(int capHeight) {
         size.cy += kScrollBarSize;
     // The scroll range is the image itself: the frame's surroundings are no part of what scrolls.
     SetScrollSizes(platform::MM_ANISOTROPIC, image);
-    if (capHeight && size.cy > kMaxFittedHeight && !frame->IsIconic())
-        frame->MoveWindow(RECT{frameRect.left, frameRect.top, frameRect.right, frameRect.top + kMaxFittedHeight});
+    if (capHeight && size.cy > kMaxFittedHeight && !frame->IsIconic()) {
+        // Of a maximised frame, the place it is restored to.
+        const RECT place = frame->IsZoomed() ? frame->GetNormalWindowRect() : frameRect;
+        frame->MoveWindow(RECT{place.left, place.top, place.right, place.top + kMaxFittedHeight});
+    }
 }
 
 void TovrikView::OnDraw(DC& dc) {

@@ -278,11 +278,11 @@ private:
             heldSteps_ = 0;
             break;
         case Do::Save:
-            Saved();
+            Saved(false);
             break;
         case Do::Restart:
             // The quit saved "Last" as it was.
-            Saved();
+            Saved(true);
             break;
         case Do::Load: {
             ASSERT_TRUE(WorkstationRun::WaitUntil([&] {
@@ -295,6 +295,7 @@ private:
                 return shown == savedScreens_;
             })) << "the screens of the workspace saved: " << ::testing::PrintToString(run.Ask("views"));
             minimised_ = savedMinimised_;
+            path_.noted_ = savedNoted_;
             break;
         }
         default:
@@ -302,12 +303,16 @@ private:
         }
     }
 
-    void Saved() {
+    // restarted: the quit saved the places noted before it.
+    void Saved(bool restarted) {
         saved_ = true;
         savedScreens_.clear();
         for (const ShownView& view : path_.run_.Views())
             savedScreens_.insert({view.screenId, view.tab});
         savedMinimised_ = minimised_;
+        if (!restarted)
+            NoteEveryScreen();
+        savedNoted_ = path_.noted_;
     }
 
     void Expectations(const Step& step) {
@@ -324,7 +329,7 @@ private:
             }
             movedWhileHeld_.clear();
         }
-        if (step.what == Do::Restart || step.what == Do::Tab) {
+        if (step.what == Do::Restart || step.what == Do::Tab || step.what == Do::Load) {
             for (const auto& [screen, place] : path_.noted_) {
                 ASSERT_NO_FATAL_FAILURE(floating::Take(path_, {Do::ExpectNoted, screen}));
             }
@@ -348,6 +353,8 @@ private:
     bool saved_ = false;
     std::set<std::pair<int, std::string>> savedScreens_;
     std::set<int> savedMinimised_;
+    // Each screen's normal place as saved: a load brings it back there.
+    std::map<int, XRect> savedNoted_;
 };
 
 // Walks a seed through floating mode on a fresh program, server and X server with its window

@@ -37,6 +37,7 @@
 #include "platform/gui/ScriptedInput.h"
 #include "platform/gui/TimerManagerWindow.h"
 #include "platform/gui/ToolTip.h"
+#include "platform/gui/WindowStacking.h"
 #include "util/BufferStream.h"
 #include "util/KQDate.h"
 #include "util/MemberwisePack.h"
@@ -746,6 +747,28 @@ TEST_F(TovrikViewTest, TheFrameModeFieldScrollsATallImageInACappedFrame) {
     EXPECT_FALSE(frame_.displayFlag);
     EXPECT_EQ(frame_.GetWindowRect().Height(), TovrikView::kMaxFittedHeight);
     EXPECT_EQ(view_->GetImageFields()->FindField(TovrikView::kFrameModeField)->GetState(), BaseField::kStateNormal);
+}
+
+// Capped while maximised, the frame keeps its own place and width to be restored to, not the screen's.
+TEST_F(TovrikViewTest, AMaximisedFrameIsCappedAtThePlaceItIsRestoredTo) {
+    BaseField* mode = BaseField::Create(FT_STRING, TovrikView::kFrameModeField, &server_.fields);
+    mode->SetRect(10, 50, 100, 16);
+    server_.fields.GetRootField().SetRect(0, 0, 300, 900);
+    server_.Describe();
+    frame_.MoveWindow(RECT{40, 60, 340, 460});
+    frame_.ShowWindow(true);
+    platform::ShowMaximized(frame_);
+    // The window system gives the frame the screen's size.
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_TRUE(frame_.IsZoomed());
+    Define();
+    Full(1);
+    frame_.displayFlag = true;
+    mode->SetStringValue("scroll");
+    mode->SetState(BaseField::kStateError);
+    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    EXPECT_TRUE(frame_.IsZoomed());
+    EXPECT_EQ(frame_.GetNormalWindowRect(), (RECT{40, 60, 340, 60 + TovrikView::kMaxFittedHeight}));
 }
 
 TEST_F(TovrikViewTest, TheFrameModeFieldScalesAnImageOfOrdinaryHeight) {
