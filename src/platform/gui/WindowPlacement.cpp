@@ -87,7 +87,14 @@ WindowPlacement::State WindowPlacement::Reported() const {
 }
 
 QRect WindowPlacement::GetCurrent() const {
-    return state_ == State::Maximized ? widget_.geometry() : normal_;
+    if (state_ != State::Maximized)
+        return normal_;
+    // The toolkit moves the widget only for a report of a place other than the last one reported,
+    // which may be none the window was at: openbox reported a screen it brought back from its list
+    // at its frame's unplaced corner, 0, 0, and maximised there, the widget kept the place the
+    // program had given it. The native window holds each report as it is.
+    const QWindow* native = widget_.windowHandle();
+    return widget_.isVisible() && native && native->handle() ? native->geometry() : widget_.geometry();
 }
 
 bool WindowPlacement::IsAtHeldSize() const {
@@ -96,13 +103,21 @@ bool WindowPlacement::IsAtHeldSize() const {
     return state_ == State::Maximized || (state_ == State::Normal && widget_.size() == normal_.size());
 }
 
-void WindowPlacement::SetGeometry() {
-    if (!placesItself_ || widget_.geometry() == normal_)
+void WindowPlacement::SetGeometry(bool nativeToo) {
+    if (!placesItself_)
         return;
-    const QWindow* native = widget_.windowHandle();
+    QWindow* native = widget_.windowHandle();
     const bool withManager = widget_.isVisible() && IsWithWindowManager(widget_) && native;
+    // The toolkit moves the native window as it reads a report and the widget only as it delivers
+    // it: a window the window manager has maximised may still show at its normal place.
+    const bool nativeApart = nativeToo && withManager && native->handle() && native->geometry() != normal_;
+    if (widget_.geometry() == normal_ && !nativeApart)
+        return;
     const QRect before = withManager ? native->geometry() : QRect();
-    widget_.setGeometry(normal_);
+    if (widget_.geometry() != normal_)
+        widget_.setGeometry(normal_);
+    else
+        native->setGeometry(normal_);
     if (withManager && before != widget_.geometry())
         askedOfManager_ = widget_.geometry();
     constexpr std::size_t kAsksKept = 8;
@@ -149,6 +164,8 @@ void WindowPlacement::Show(bool shown) {
     askedSinceShown_.clear();
     minimizeOnExpose_ = false;
     minimizeOutstanding_ = false;
+    restoreOnMaximized_ = false;
+    exposedSinceShown_ = false;
     // Sized or moved while hidden other than through the account (the toolkit's own layout): the
     // program's place. Not so for one hidden minimised or maximised: openbox, letting go of a
     // maximised window, gives it back the place it had before it was maximised, which the program
@@ -199,6 +216,7 @@ void WindowPlacement::Hide() {
     hidePending_ = false;
     takesLateState_ = !awaiting_ && !minimizeOnExpose_;
     minimizeOutstanding_ = false;
+    restoreOnMaximized_ = false;
     awaiting_.reset();
     askedOfManager_.reset();
     askedSinceShown_.clear();
@@ -228,6 +246,7 @@ void WindowPlacement::FollowAccount() {
 void WindowPlacement::Minimize() {
     takesLateState_ = false;
     minimizeOutstanding_ = false;
+    restoreOnMaximized_ = false;
     if (state_ == State::Minimized)
         return;
     state_ = State::Minimized;
@@ -259,6 +278,7 @@ void WindowPlacement::ShowMinimized() {
 void WindowPlacement::Maximize() {
     takesLateState_ = false;
     minimizeOnExpose_ = false;
+    restoreOnMaximized_ = false;
     if (state_ == State::Maximized)
         return;
     state_ = State::Maximized;
@@ -279,12 +299,19 @@ void WindowPlacement::Restore() {
     state_ = State::Normal;
     if (!shown_)
         return;
+    if (awaiting_ == State::Maximized && !exposedSinceShown_ && IsWithWindowManager(widget_)) {
+        // Shown maximised and not yet taken on: the window manager maps it maximised as it was
+        // shown, whatever the toolkit changes meanwhile, and openbox then left a screen a load
+        // restored normal at the screen's size. Restored once it has maximised it.
+        restoreOnMaximized_ = true;
+        return;
+    }
     minimizeOutstanding_ = awaiting_ == State::Minimized;
     if (awaiting_ != State::Normal)
         awaiting_.reset();
     Apply([this] {
         widget_.showNormal();
-        SetGeometry();
+        SetGeometry(true);
     });
     // Brought back from minimised, the window is shown anew.
     if (before == State::Minimized)
@@ -401,8 +428,19 @@ void WindowPlacement::OnStateReported() {
 void WindowPlacement::TakeMaximized() {
     // The toolkit holds the window maximised as soon as it is asked; the window manager has done it
     // once the size has changed.
-    if (Reported() == State::Maximized && widget_.size() != sizeBeforeMaximize_)
-        awaiting_.reset();
+    if (Reported() != State::Maximized || widget_.size() == sizeBeforeMaximize_)
+        return;
+    awaiting_.reset();
+    RestoreAsAsked();
+}
+
+void WindowPlacement::RestoreAsAsked() {
+    if (!restoreOnMaximized_)
+        return;
+    restoreOnMaximized_ = false;
+    awaiting_.reset();
+    state_ = State::Maximized;
+    Restore();
 }
 
 void WindowPlacement::OnExposeReported(bool exposed) {
@@ -414,6 +452,9 @@ void WindowPlacement::OnExposeReported(bool exposed) {
             awaiting_.reset();
         return;
     }
+    // Mapped, the window shows in the state the window manager took it on in.
+    exposedSinceShown_ = true;
+    RestoreAsAsked();
     if (awaiting_ == State::Normal)
         awaiting_.reset();
     if (awaiting_ || !shown_)

@@ -81,9 +81,12 @@ private:
     void PutAtNormal();
     // A maximise awaited is done once the window shows maximised.
     void TakeMaximized();
+    // A restore held until the window manager has taken the window on maximised, done now.
+    void RestoreAsAsked();
     // Brings the shown widget to the account's state and place.
     void FollowAccount();
-    void SetGeometry();
+    // nativeToo: also where only the native window is elsewhere.
+    void SetGeometry(bool nativeToo = false);
 
     QWidget& widget_;
     bool placesItself_;
@@ -121,6 +124,11 @@ private:
     // before: the toolkit's map of the window still shown is no request the window manager sees,
     // and a busy one minimises it late. The account then asks its state again, once.
     bool minimizeOutstanding_ = false;
+    // Restored while shown maximised and not yet taken on by the window manager: done once it has
+    // maximised the window.
+    bool restoreOnMaximized_ = false;
+    // Exposed since it was last shown: the window manager has taken the window on.
+    bool exposedSinceShown_ = false;
     bool applying_ = false;
 };
 
