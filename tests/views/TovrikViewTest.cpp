@@ -242,6 +242,20 @@ protected:
     size_t Count(const std::string& line) const {
         return static_cast<size_t>(std::count(services_.journal.begin(), services_.journal.end(), line));
     }
+    // A frame-mode field on an image of the given height, as the server describes it.
+    BaseField* DescribeFrameMode(int height) {
+        BaseField* mode = BaseField::Create(FT_STRING, TovrikView::kFrameModeField, &server_.fields);
+        mode->SetRect(10, 50, 100, 16);
+        server_.fields.GetRootField().SetRect(0, 0, 300, height);
+        server_.Describe();
+        return mode;
+    }
+    // The server signals the frame mode anew.
+    void SignalFrameMode(BaseField& mode, const char* value) {
+        mode.SetStringValue(value);
+        mode.SetState(BaseField::kStateError);
+        view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    }
     static void Tick(int ticks) {
         for (int i = 0; i < ticks; ++i)
             TimerManagerWindow::Instance().OnTick();
@@ -733,17 +747,12 @@ TEST_F(TovrikViewTest, CommandListsOpenAndCreateApplicationsOrSayWhatWentWrong) 
 }
 
 TEST_F(TovrikViewTest, TheFrameModeFieldScrollsATallImageInACappedFrame) {
-    BaseField* mode = BaseField::Create(FT_STRING, TovrikView::kFrameModeField, &server_.fields);
-    mode->SetRect(10, 50, 100, 16);
-    server_.fields.GetRootField().SetRect(0, 0, 300, 900);
-    server_.Describe();
+    BaseField* mode = DescribeFrameMode(900);
     frame_.MoveWindow(RECT{0, 0, 300, 400});
     Define();
     Full(1);
     frame_.displayFlag = true;
-    mode->SetStringValue("scroll");
-    mode->SetState(BaseField::kStateError);
-    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    SignalFrameMode(*mode, "scroll");
     EXPECT_FALSE(frame_.displayFlag);
     EXPECT_EQ(frame_.GetWindowRect().Height(), TovrikView::kMaxFittedHeight);
     EXPECT_EQ(view_->GetImageFields()->FindField(TovrikView::kFrameModeField)->GetState(), BaseField::kStateNormal);
@@ -751,10 +760,7 @@ TEST_F(TovrikViewTest, TheFrameModeFieldScrollsATallImageInACappedFrame) {
 
 // Capped while maximised, the frame keeps its own place and width to be restored to, not the screen's.
 TEST_F(TovrikViewTest, AMaximisedFrameIsCappedAtThePlaceItIsRestoredTo) {
-    BaseField* mode = BaseField::Create(FT_STRING, TovrikView::kFrameModeField, &server_.fields);
-    mode->SetRect(10, 50, 100, 16);
-    server_.fields.GetRootField().SetRect(0, 0, 300, 900);
-    server_.Describe();
+    BaseField* mode = DescribeFrameMode(900);
     frame_.MoveWindow(RECT{40, 60, 340, 460});
     frame_.ShowWindow(true);
     platform::ShowMaximized(frame_);
@@ -764,18 +770,13 @@ TEST_F(TovrikViewTest, AMaximisedFrameIsCappedAtThePlaceItIsRestoredTo) {
     Define();
     Full(1);
     frame_.displayFlag = true;
-    mode->SetStringValue("scroll");
-    mode->SetState(BaseField::kStateError);
-    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    SignalFrameMode(*mode, "scroll");
     EXPECT_TRUE(frame_.IsZoomed());
     EXPECT_EQ(frame_.GetNormalWindowRect(), (RECT{40, 60, 340, 60 + TovrikView::kMaxFittedHeight}));
 }
 
 TEST_F(TovrikViewTest, TheFrameModeFieldScalesAnImageOfOrdinaryHeight) {
-    BaseField* mode = BaseField::Create(FT_STRING, TovrikView::kFrameModeField, &server_.fields);
-    mode->SetRect(10, 50, 100, 16);
-    server_.fields.GetRootField().SetRect(0, 0, 300, 800);
-    server_.Describe();
+    BaseField* mode = DescribeFrameMode(800);
     Define();
     frame_.displayFlag = false;
     mode->SetState(BaseField::kStateError);
@@ -785,9 +786,7 @@ TEST_F(TovrikViewTest, TheFrameModeFieldScalesAnImageOfOrdinaryHeight) {
     // The user's own choice of mode stays.
     view_->MarkFrameModeChanged();
     frame_.displayFlag = false;
-    mode->SetStringValue("again");
-    mode->SetState(BaseField::kStateError);
-    view_->OnIncrementalUpdate(server_.Update(ImageUpdateMessage::kIncrementalUpdate, 2, 77).get());
+    SignalFrameMode(*mode, "again");
     EXPECT_FALSE(frame_.displayFlag);
 }
 
