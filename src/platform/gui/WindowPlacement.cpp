@@ -164,8 +164,8 @@ void WindowPlacement::Show(bool shown) {
     askedSinceShown_.clear();
     minimizeOnExpose_ = false;
     minimizeOutstanding_ = false;
-    restoreOnMaximized_ = false;
-    exposedSinceShown_ = false;
+    stateOnTakeOn_ = false;
+    takingOnMaximized_ = state_ == State::Maximized && IsWithWindowManager(widget_);
     // Sized or moved while hidden other than through the account (the toolkit's own layout): the
     // program's place. Not so for one hidden minimised or maximised: openbox, letting go of a
     // maximised window, gives it back the place it had before it was maximised, which the program
@@ -216,7 +216,8 @@ void WindowPlacement::Hide() {
     hidePending_ = false;
     takesLateState_ = !awaiting_ && !minimizeOnExpose_;
     minimizeOutstanding_ = false;
-    restoreOnMaximized_ = false;
+    takingOnMaximized_ = false;
+    stateOnTakeOn_ = false;
     awaiting_.reset();
     askedOfManager_.reset();
     askedSinceShown_.clear();
@@ -246,12 +247,16 @@ void WindowPlacement::FollowAccount() {
 void WindowPlacement::Minimize() {
     takesLateState_ = false;
     minimizeOutstanding_ = false;
-    restoreOnMaximized_ = false;
+    stateOnTakeOn_ = false;
     if (state_ == State::Minimized)
         return;
     state_ = State::Minimized;
     if (!shown_)
         return;
+    if (takingOnMaximized_) {
+        stateOnTakeOn_ = true;
+        return;
+    }
     // A window the window system has yet to show is still being taken on by the window manager,
     // which may then ignore the minimise and show it normal while the toolkit holds it minimised,
     // or minimise it and bring it back for the activation the toolkit kept for its showing.
@@ -278,7 +283,7 @@ void WindowPlacement::ShowMinimized() {
 void WindowPlacement::Maximize() {
     takesLateState_ = false;
     minimizeOnExpose_ = false;
-    restoreOnMaximized_ = false;
+    stateOnTakeOn_ = false;
     if (state_ == State::Maximized)
         return;
     state_ = State::Maximized;
@@ -299,11 +304,8 @@ void WindowPlacement::Restore() {
     state_ = State::Normal;
     if (!shown_)
         return;
-    if (awaiting_ == State::Maximized && !exposedSinceShown_ && IsWithWindowManager(widget_)) {
-        // Shown maximised and not yet taken on: the window manager maps it maximised as it was
-        // shown, whatever the toolkit changes meanwhile, and openbox then left a screen a load
-        // restored normal at the screen's size. Restored once it has maximised it.
-        restoreOnMaximized_ = true;
+    if (takingOnMaximized_) {
+        stateOnTakeOn_ = true;
         return;
     }
     minimizeOutstanding_ = awaiting_ == State::Minimized;
@@ -428,19 +430,21 @@ void WindowPlacement::OnStateReported() {
 void WindowPlacement::TakeMaximized() {
     // The toolkit holds the window maximised as soon as it is asked; the window manager has done it
     // once the size has changed.
-    if (Reported() != State::Maximized || widget_.size() == sizeBeforeMaximize_)
-        return;
-    awaiting_.reset();
-    RestoreAsAsked();
+    if (Reported() == State::Maximized && widget_.size() != sizeBeforeMaximize_)
+        awaiting_.reset();
 }
 
-void WindowPlacement::RestoreAsAsked() {
-    if (!restoreOnMaximized_)
+void WindowPlacement::TakeStateAsked() {
+    if (!stateOnTakeOn_)
         return;
-    restoreOnMaximized_ = false;
+    stateOnTakeOn_ = false;
     awaiting_.reset();
+    const State asked = state_;
     state_ = State::Maximized;
-    Restore();
+    if (asked == State::Minimized)
+        Minimize();
+    else
+        Restore();
 }
 
 void WindowPlacement::OnExposeReported(bool exposed) {
@@ -452,9 +456,9 @@ void WindowPlacement::OnExposeReported(bool exposed) {
             awaiting_.reset();
         return;
     }
-    // Mapped, the window shows in the state the window manager took it on in.
-    exposedSinceShown_ = true;
-    RestoreAsAsked();
+    // Mapped, the window is the window manager's: a state asked meanwhile is asked now.
+    takingOnMaximized_ = false;
+    TakeStateAsked();
     if (awaiting_ == State::Normal)
         awaiting_.reset();
     if (awaiting_ || !shown_)

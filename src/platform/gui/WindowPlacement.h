@@ -81,8 +81,8 @@ private:
     void PutAtNormal();
     // A maximise awaited is done once the window shows maximised.
     void TakeMaximized();
-    // A restore held until the window manager has taken the window on maximised, done now.
-    void RestoreAsAsked();
+    // A state asked while the window was being taken on maximised, asked now.
+    void TakeStateAsked();
     // Brings the shown widget to the account's state and place.
     void FollowAccount();
     // nativeToo: also where only the native window is elsewhere.
@@ -124,11 +124,12 @@ private:
     // before: the toolkit's map of the window still shown is no request the window manager sees,
     // and a busy one minimises it late. The account then asks its state again, once.
     bool minimizeOutstanding_ = false;
-    // Restored while shown maximised and not yet taken on by the window manager: done once it has
-    // maximised the window.
-    bool restoreOnMaximized_ = false;
-    // Exposed since it was last shown: the window manager has taken the window on.
-    bool exposedSinceShown_ = false;
+    // Shown maximised and not yet mapped: the window manager maps such a window maximised as it
+    // was shown, whatever the toolkit asks meanwhile. Openbox left a screen a load restored then
+    // normal at the screen's size, and showed one a load minimised maximised.
+    bool takingOnMaximized_ = false;
+    // Restored or minimised meanwhile: asked once the window is mapped.
+    bool stateOnTakeOn_ = false;
     bool applying_ = false;
 };
 
