@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace TheTovrik::platform {
 
@@ -47,6 +48,50 @@ void MapIconic(QWidget& widget, bool iconic) {
         }
     }
     std::free(reply);
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// Asks the window manager to take the mapped window out of its maximised state. The toolkit asks
+// only when it holds the window maximised itself, and it may not: letting go of a hidden window,
+// openbox drops its state, the toolkit takes that in, and a window shown maximised again is
+// maximised by the state it is mapped with, which the toolkit does not take back in. Openbox then
+// kept a screen restored right after a tab switch maximised while the program held it normal.
+void AskUnmaximized(QWidget& widget) {
+    QWindow* native = widget.windowHandle();
+    xcb_connection_t* connection = XConnection();
+    if (!connection || !native || !native->handle())
+        return;
+    const auto window = static_cast<xcb_window_t>(native->winId());
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry)
+        return;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    static const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    static const xcb_atom_t vertical = Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    static const xcb_atom_t horizontal = Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    constexpr uint32_t kRemove = 0;
+    constexpr uint32_t kFromApplication = 1;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = state;
+    event.data.data32[0] = kRemove;
+    event.data.data32[1] = vertical;
+    event.data.data32[2] = horizontal;
+    event.data.data32[3] = kFromApplication;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
 }
 
 // A window manager takes the window on and lets it go (X).
@@ -311,8 +356,10 @@ void WindowPlacement::Restore() {
     minimizeOutstanding_ = awaiting_ == State::Minimized;
     if (awaiting_ != State::Normal)
         awaiting_.reset();
-    Apply([this] {
+    Apply([this, before] {
         widget_.showNormal();
+        if (before == State::Maximized)
+            AskUnmaximized(widget_);
         SetGeometry(true);
     });
     // Brought back from minimised, the window is shown anew.
