@@ -279,8 +279,12 @@ void WindowPlacement::FollowAccount() {
         PutAtNormal();
         return;
     }
+    AskAgain(reported);
+}
+
+void WindowPlacement::AskAgain(State shown) {
     const State asked = state_;
-    state_ = reported;
+    state_ = shown;
     if (asked == State::Minimized)
         Minimize();
     else if (asked == State::Maximized)
@@ -449,12 +453,7 @@ void WindowPlacement::OnStateReported() {
     const State reported = Reported();
     if (minimizeOutstanding_ && reported == State::Minimized && state_ != State::Minimized) {
         minimizeOutstanding_ = false;
-        const State asked = state_;
-        state_ = State::Minimized;
-        if (asked == State::Maximized)
-            Maximize();
-        else
-            Restore();
+        AskAgain(State::Minimized);
         return;
     }
     if (awaiting_ == State::Maximized) {
@@ -486,12 +485,7 @@ void WindowPlacement::TakeStateAsked() {
         return;
     stateOnTakeOn_ = false;
     awaiting_.reset();
-    const State asked = state_;
-    state_ = State::Maximized;
-    if (asked == State::Minimized)
-        Minimize();
-    else
-        Restore();
+    AskAgain(State::Maximized);
 }
 
 void WindowPlacement::OnExposeReported(bool exposed) {

@@ -85,6 +85,8 @@ private:
     void TakeStateAsked();
     // Brings the shown widget to the account's state and place.
     void FollowAccount();
+    // Asks the state the account holds of a window shown in another one.
+    void AskAgain(State shown);
     // nativeToo: also where only the native window is elsewhere.
     void SetGeometry(bool nativeToo = false);
 
