@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -29,9 +30,33 @@ namespace {
 namespace Screens = testing::FixtureScreens;
 using namespace floating;
 
-// The seeds CI walks; a seed that once found a fault stays here.
-const std::vector<uint64_t> kFixedSeeds = {1, 2, 10, 19, 22};
+// The walks CI takes; a seed that once found a fault stays here, walked past the step that found it.
+struct KeptWalk {
+    uint64_t seed;
+    int steps;
+};
+const KeptWalk kKeptWalks[] = {{1, 60},  {2, 60},  {10, 60},  {19, 60},  {22, 60},  {57, 60},
+                               {62, 120}, {65, 120}, {69, 60}, {86, 120}, {88, 90}, {99, 100}};
 constexpr int kStepsPerSeed = 60;
+
+// TOVRIK_WALK_SEED walks that seed alone, TOVRIK_WALK_STEPS sets the length of every walk.
+std::vector<KeptWalk> Walks() {
+    std::vector<KeptWalk> walks;
+    const std::vector<uint64_t> replayed = WalkSeeds({});
+    if (!replayed.empty()) {
+        const auto kept = std::find_if(std::begin(kKeptWalks), std::end(kKeptWalks),
+                                       [&](const KeptWalk& walk) { return walk.seed == replayed.front(); });
+        walks.push_back({replayed.front(), WalkSteps(kept != std::end(kKeptWalks) ? kept->steps : kStepsPerSeed)});
+        return walks;
+    }
+    for (const KeptWalk& walk : kKeptWalks)
+        walks.push_back({walk.seed, WalkSteps(walk.steps)});
+    return walks;
+}
+
+void PrintTo(const KeptWalk& walk, std::ostream* out) {
+    *out << "seed " << walk.seed << ", " << walk.steps << " steps";
+}
 constexpr int kScreenKinds[] = {Screens::kSpinScreen, Screens::kQuoteScreen, Screens::kChartScreen,
                                 Screens::kBlotterScreen, Screens::kGridScreen};
 // The walk keeps to the first tabs, so that they hold several screens each.
@@ -360,11 +385,11 @@ private:
 // Walks a seed through floating mode on a fresh program, server and X server with its window
 // manager; TOVRIK_WALK_SEED replays one, TOVRIK_WALK_STEPS sets the length, TOVRIK_WALK_TRACE=1
 // prints each step as it is taken and the screens after it.
-class FloatingRandomWalkE2eTest : public ::testing::TestWithParam<uint64_t> {};
+class FloatingRandomWalkE2eTest : public ::testing::TestWithParam<KeptWalk> {};
 
 TEST_P(FloatingRandomWalkE2eTest, EveryScreenIsWhereItsWindowIs) {
-    const uint64_t seed = GetParam();
-    const int steps = WalkSteps(kStepsPerSeed);
+    const uint64_t seed = GetParam().seed;
+    const int steps = GetParam().steps;
     SCOPED_TRACE("replay with TOVRIK_WALK_SEED=" + std::to_string(seed) + " TOVRIK_WALK_STEPS=" + std::to_string(steps));
     WorkstationRun run;
     const OwnXServer x(run.Folder(), true);
@@ -380,8 +405,8 @@ TEST_P(FloatingRandomWalkE2eTest, EveryScreenIsWhereItsWindowIs) {
         Quit(run);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seed, FloatingRandomWalkE2eTest, ::testing::ValuesIn(WalkSeeds(kFixedSeeds)),
-                         [](const ::testing::TestParamInfo<uint64_t>& info) { return std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Seed, FloatingRandomWalkE2eTest, ::testing::ValuesIn(Walks()),
+                         [](const ::testing::TestParamInfo<KeptWalk>& info) { return std::to_string(info.param.seed); });
 
 } // namespace
 } // namespace TheTovrik::e2e::floating_walk

@@ -209,6 +209,7 @@ void WindowPlacement::Show(bool shown) {
     askedSinceShown_.clear();
     minimizeOnExpose_ = false;
     minimizeOutstanding_ = false;
+    restoreOutstanding_ = false;
     stateOnTakeOn_ = false;
     takingOnMaximized_ = state_ == State::Maximized && IsWithWindowManager(widget_);
     // Sized or moved while hidden other than through the account (the toolkit's own layout): the
@@ -261,6 +262,7 @@ void WindowPlacement::Hide() {
     hidePending_ = false;
     takesLateState_ = !awaiting_ && !minimizeOnExpose_;
     minimizeOutstanding_ = false;
+    restoreOutstanding_ = false;
     takingOnMaximized_ = false;
     stateOnTakeOn_ = false;
     awaiting_.reset();
@@ -295,7 +297,9 @@ void WindowPlacement::AskAgain(State shown) {
 
 void WindowPlacement::Minimize() {
     takesLateState_ = false;
+    const bool restoreOutstanding = minimizeOutstanding_ && awaiting_ == State::Normal;
     minimizeOutstanding_ = false;
+    restoreOutstanding_ = false;
     stateOnTakeOn_ = false;
     if (state_ == State::Minimized)
         return;
@@ -311,6 +315,7 @@ void WindowPlacement::Minimize() {
     // or minimise it and bring it back for the activation the toolkit kept for its showing.
     if (awaiting_ == State::Normal) {
         minimizeOnExpose_ = true;
+        restoreOutstanding_ = restoreOutstanding;
         return;
     }
     ShowMinimized();
@@ -332,6 +337,7 @@ void WindowPlacement::ShowMinimized() {
 void WindowPlacement::Maximize() {
     takesLateState_ = false;
     minimizeOnExpose_ = false;
+    restoreOutstanding_ = false;
     stateOnTakeOn_ = false;
     if (state_ == State::Maximized)
         return;
@@ -347,6 +353,7 @@ void WindowPlacement::Maximize() {
 void WindowPlacement::Restore() {
     takesLateState_ = false;
     minimizeOnExpose_ = false;
+    restoreOutstanding_ = false;
     if (state_ == State::Normal)
         return;
     const State before = state_;
@@ -454,6 +461,12 @@ void WindowPlacement::OnStateReported() {
     if (minimizeOutstanding_ && reported == State::Minimized && state_ != State::Minimized) {
         minimizeOutstanding_ = false;
         AskAgain(State::Minimized);
+        return;
+    }
+    if (restoreOutstanding_ && reported == State::Normal && state_ == State::Minimized) {
+        restoreOutstanding_ = false;
+        minimizeOnExpose_ = false;
+        ShowMinimized();
         return;
     }
     if (awaiting_ == State::Maximized) {

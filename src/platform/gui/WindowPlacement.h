@@ -126,6 +126,11 @@ private:
     // before: the toolkit's map of the window still shown is no request the window manager sees,
     // and a busy one minimises it late. The account then asks its state again, once.
     bool minimizeOutstanding_ = false;
+    // Minimised, restored and minimised again before the window manager had done the first
+    // minimise: a busy one does the restore after it and brings the window back late (for the
+    // activation that came with the restore), once the last minimise was asked. The account then
+    // asks that minimise again, once.
+    bool restoreOutstanding_ = false;
     // Shown maximised and not yet mapped: the window manager maps such a window maximised as it
     // was shown, whatever the toolkit asks meanwhile. Openbox left a screen a load restored then
     // normal at the screen's size, and showed one a load minimised maximised.
