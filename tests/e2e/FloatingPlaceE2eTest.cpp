@@ -131,6 +131,22 @@ const PathCase kPaths[] = {
       {Do::Tab, 0, 1},
       {Do::Tab, 0, 0},
       {Do::ExpectAt, kQuote, 280, 400}}},
+    // The program busy as the window manager does its moves and then one of its own: the toolkit
+    // reads the reports of all three at once.
+    {"AScreenTheWindowManagerMovesWhileTheProgramIsBusyStaysWhereItWasMoved",
+     true,
+     {{Do::Open, kQuote},
+      {Do::WmHold},
+      {Do::Move, kQuote, 280, 400},
+      {Do::Move, kQuote, 120, 260},
+      {Do::ProgramHold},
+      {Do::WmLetGo},
+      {Do::WmMove, kQuote, 600, 300},
+      {Do::ProgramLetGo},
+      {Do::ExpectAt, kQuote, 600, 300},
+      {Do::Tab, 0, 1},
+      {Do::Tab, 0, 0},
+      {Do::ExpectAt, kQuote, 600, 300}}},
     {"AScreenTheWindowManagerSizesComesBackFromLastAsSized",
      true,
      {{Do::Open, kQuote},
@@ -405,7 +421,7 @@ TEST_P(FloatingPlaceE2eTest, WhatTheProgramHoldsIsWhereTheWindowIs) {
         SCOPED_TRACE(what);
         ASSERT_NO_FATAL_FAILURE(floating::Take(path, step));
         // A window manager held does nothing the program asks: the two agree once it runs again.
-        if (path.floating_ && !path.windowManagerHeld_) {
+        if (path.floating_ && !path.windowManagerHeld_ && !path.programHeld_) {
             ASSERT_NO_FATAL_FAILURE(path.AllAgree(what));
         }
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <iterator>
 #include <sstream>
@@ -70,6 +72,8 @@ Path::Path(WorkstationRun& run, const OwnXServer& x) : run_(run), server_(x), x_
 Path::~Path() {
     if (windowManagerHeld_)
         server_.HoldWindowManager(false);
+    if (const pid_t program = run_.GetProgramPid(); programHeld_ && program > 0)
+        ::kill(program, SIGCONT);
 }
 
 void Path::AllAgree(const std::string& after) {
@@ -116,6 +120,8 @@ const char* NameOf(Do what) {
                                          "window manager activate",
                                          "window manager held",
                                          "window manager let go",
+                                         "program held",
+                                         "program let go",
                                          "tab",
                                          "save",
                                          "load",
@@ -178,8 +184,12 @@ void Take(Path& path, const Step& step) {
     case Do::WmSize:
     case Do::WmIconify:
     case Do::WmActivate: {
-        const std::optional<Held> held = HeldOf(run, path.ViewOf(step.screen).frame);
-        ASSERT_TRUE(held.has_value());
+        std::optional<Held> held;
+        if (!path.programHeld_)
+            held = HeldOf(run, path.ViewOf(step.screen).frame);
+        else if (const auto kept = path.heldAsProgramStopped_.find(step.screen); kept != path.heldAsProgramStopped_.end())
+            held = kept->second;
+        ASSERT_TRUE(held.has_value()) << "screen " << step.screen << " held by the program";
         if (step.what == Do::WmIconify)
             path.x_.Iconify(held->xid);
         else if (step.what == Do::WmActivate)
@@ -199,13 +209,33 @@ void Take(Path& path, const Step& step) {
                                         "iconified by the window manager"));
         }
         if ((step.what == Do::WmMove || step.what == Do::WmSize) && !held->minimised && !held->maximised) {
+            // With the program stopped the window may still be where the window manager has yet to
+            // put it as the program asked: done once it is where this step moves it.
+            const auto done = [&](const XState& x) {
+                return path.programHeld_ && step.what == Do::WmMove
+                           ? x.client.left == step.x && x.client.top == step.y
+                           : x.client != held->place;
+            };
             XState x;
-            ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return (x = path.x_.State(held->xid)).client != held->place; }))
+            ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return done(x = path.x_.State(held->xid)); }))
                 << "the window manager's move or size of screen " << step.screen << " done: "
                 << ::testing::PrintToString(x);
         }
         return;
     }
+    case Do::ProgramHold:
+        path.heldAsProgramStopped_.clear();
+        for (const ShownView& view : run.Views()) {
+            if (const std::optional<Held> held = HeldOf(run, view.frame))
+                path.heldAsProgramStopped_[view.screenId] = *held;
+        }
+        ASSERT_NO_FATAL_FAILURE(HoldProcess(run.GetProgramPid()));
+        path.programHeld_ = true;
+        return;
+    case Do::ProgramLetGo:
+        ASSERT_EQ(::kill(run.GetProgramPid(), SIGCONT), 0);
+        path.programHeld_ = false;
+        return;
     case Do::WmHold:
     case Do::WmLetGo:
         path.server_.HoldWindowManager(step.what == Do::WmHold);

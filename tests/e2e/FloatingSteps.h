@@ -59,6 +59,9 @@ struct Path {
     WorkstationRun& run_;
     const OwnXServer& server_;
     bool windowManagerHeld_ = false;
+    // The program stopped: what it held of each screen as it stopped, by the screen's id.
+    bool programHeld_ = false;
+    std::map<int, Held> heldAsProgramStopped_;
     XWindows x_;
     bool floating_ = true;
     int front_ = 0;
@@ -80,6 +83,8 @@ enum class Do {
     WmActivate,    // the window manager brings it up, as a pick from its window list
     WmHold,        // the window manager stopped, as on a busy machine: it keeps what it is asked
     WmLetGo,       // the window manager runs again and does what it kept
+    ProgramHold,   // the program stopped, as on a busy machine: the window system's reports wait for it
+    ProgramLetGo,  // the program runs again and reads all that waited at once
     Tab,           // tab x put in front
     Save,          // Save Workspace as "Last"
     Load,          // Load Workspace: the one saved

@@ -163,6 +163,11 @@ void GuiApplication::Initialise(int& argc, char** argv, StartFailure failed) {
     startFailure = nullptr;
     platformReason.clear();
     QApplication::setStyle(new DeferredIconStyle);
+    // A window's account of its place takes each of the window system's reports in turn. The
+    // toolkit would hand on only the last of the reports it reads together, and the one left out
+    // may be the report of the program's own request that the account waits for: a screen the
+    // window manager moved while the program was busy kept the place the program had asked.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     GuiThread::Adopt();
     // Registered after the leak checker's own exit handler, so run before it.
     if (&__lsan_do_leak_check)

@@ -16,10 +16,12 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -1110,10 +1112,8 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
 void WindowWidget::resizeEvent(QResizeEvent*) {
     if (!owner_)
         return;
-    if (placement_) {
-        if (const std::optional<QRect> before = placement_->OnGeometryReported())
-            OnSizedByWindowManager(*before);
-    }
+    if (placement_)
+        TakeGeometryReport();
     FollowPlacement();
     owner_->MarkInvalid(true);
     owner_->LayoutScrollBars();
@@ -1134,10 +1134,8 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
-    if (owner_ && placement_) {
-        if (const std::optional<QRect> before = placement_->OnGeometryReported())
-            OnSizedByWindowManager(*before);
-    }
+    if (owner_ && placement_)
+        TakeGeometryReport();
     FollowPlacement();
     Deliver(WM_MOVE, 0, MakeLParam(x(), y()));
 }
@@ -1240,6 +1238,11 @@ void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void WindowWidget::TakeGeometryReport() {
+    if (const std::optional<QRect> before = placement_->OnGeometryReported())
+        OnSizedByWindowManager(*before);
+}
+
 void WindowWidget::OnSizedByWindowManager(const QRect& before) {
     const QRect after = geometry();
     const bool left = after.left() != before.left() && after.right() == before.right();
@@ -1272,8 +1275,18 @@ bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
         placement_->OnExposeReported(windowHandle()->isExposed());
     // Seen before the widget's own report, which the toolkit leaves out when the widget already
     // has the geometry the program asked.
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && placement_ && watched == windowHandle())
-        placement_->OnNativeGeometryReported();
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && placement_ && watched == windowHandle()) {
+        const bool move = event->type() == QEvent::Move;
+        const bool widgetAhead = placement_->OnNativeGeometryReported(
+            move ? std::optional<QPoint>(static_cast<QMoveEvent*>(event)->pos()) : std::nullopt,
+            move ? std::nullopt : std::optional<QSize>(static_cast<QResizeEvent*>(event)->size()));
+        // The widget took the latest of the reports read together as the first came, while the
+        // account still waited for this one.
+        if (widgetAhead && owner_) {
+            TakeGeometryReport();
+            FollowPlacement();
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

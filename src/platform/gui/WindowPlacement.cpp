@@ -433,18 +433,32 @@ std::optional<QRect> WindowPlacement::OnGeometryReported() {
     return before;
 }
 
-void WindowPlacement::OnNativeGeometryReported() {
+bool WindowPlacement::OnNativeGeometryReported(std::optional<QPoint> topLeft, std::optional<QSize> size) {
     const QWindow* native = widget_.windowHandle();
-    if (askedOfManager_ && native && native->geometry() == *askedOfManager_)
+    if (!native)
+        return false;
+    // The toolkit reads the reports that came together before it delivers the first: its record
+    // of the window is the last one's, and the account would miss the report it waits for.
+    if (reportedNative_.isNull())
+        reportedNative_ = native->geometry();
+    if (topLeft)
+        reportedNative_.moveTopLeft(*topLeft);
+    if (size)
+        reportedNative_.setSize(*size);
+    bool askDone = false;
+    if (askedOfManager_ && reportedNative_ == *askedOfManager_) {
         askedOfManager_.reset();
+        askDone = true;
+    }
     // The geometry the program wants, reported: that request is done, and a later report of it is
     // a move of the window manager's or the user's, not a late one (openbox brought a screen back
     // where the program had asked it, and the user's later move there was put back).
-    if (!applying_ && widget_.isVisible() && native && native->geometry() == normal_) {
+    if (!applying_ && widget_.isVisible() && reportedNative_ == normal_) {
         if (const auto done = std::find(askedSinceShown_.rbegin(), askedSinceShown_.rend(), normal_);
             done != askedSinceShown_.rend())
             askedSinceShown_.erase(std::next(done).base());
     }
+    return askDone && !applying_ && widget_.isVisible() && widget_.geometry() != normal_;
 }
 
 void WindowPlacement::OnStateReported() {

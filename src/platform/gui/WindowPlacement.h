@@ -62,8 +62,11 @@ public:
     // exposed or hidden from view. A report of the window manager sizing the window answers the
     // normal place it had before.
     std::optional<QRect> OnGeometryReported();
-    // The window system's own record of the window's geometry changed (the native window's).
-    void OnNativeGeometryReported();
+    // The window system reported the native window's place or size, as the toolkit delivers the
+    // report (its own record of the window may already hold a later one). True when the report
+    // was the one of the program's request the account waited for, and the widget, which takes the
+    // toolkit's latest record, shows a later one: that is a report of the window's place now.
+    bool OnNativeGeometryReported(std::optional<QPoint> topLeft, std::optional<QSize> size);
     void OnStateReported();
     void OnExposeReported(bool exposed);
 
@@ -112,6 +115,8 @@ private:
     // system reports it: a report before then tells where the window was while the window manager
     // had yet to act (the toolkit asks the server for the position as it reads a report).
     std::optional<QRect> askedOfManager_;
+    // The native window's geometry as of the report last delivered.
+    QRect reportedNative_;
     // The last geometries the program asked of the shown window: a window manager still taking it
     // on, or busy, may apply and report one after a later one (openbox did so with the size a
     // screen had as it opened).

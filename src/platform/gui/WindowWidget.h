@@ -87,6 +87,8 @@ private:
     // Tells the account what the window system reported, then lets the window fit an outer size it
     // waits with.
     void FollowPlacement();
+    // A report of the widget's geometry taken into the window's account.
+    void TakeGeometryReport();
     // The window manager sized the window from the normal place `before`: the window has its say
     // on the size, as it has while the user sizes it through the window system.
     void OnSizedByWindowManager(const QRect& before);
