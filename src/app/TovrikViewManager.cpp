@@ -129,9 +129,11 @@ bool TovrikViewManager::OpenImageWithValues(int screenId, int version, const Str
     bool reuse = false;
     if (mapping.GetRowCount() == 0) {
         ActiveImages& active = host->GetActiveImages();
+        // Not one the program has just closed (a workspace load closing the screen): the server
+        // ends it as it takes the close, and a view opened on it would never be updated.
         for (int row = 0; row < active.GetRowCount() && !reuse; ++row) {
             if (active.GetInt(row, active.ScreenIdColumn()) == screenId &&
-                active.GetInt(row, active.VersionColumn()) == version) {
+                active.GetInt(row, active.VersionColumn()) == version && !host->IsClosing(active.GetRowGuid(row))) {
                 reused = active.GetRowGuid(row);
                 reuse = true;
             }

@@ -14,6 +14,7 @@
 #include "util/Logger.h"
 #include "views/ImageUI.h"
 
+#include <algorithm>
 #include <string>
 
 namespace TheTovrik {
@@ -114,7 +115,13 @@ bool ImageHost::CloseImage(ImageUI* view) {
     if (!close->Execute())
         return false;
     usedImages_.SetImageState(view, UsedImages::kRegistered);
+    closing_.push_back(view->GetImageGuid());
     return true;
+}
+
+bool ImageHost::IsClosing(const GuidString& imageGuid) {
+    std::erase_if(closing_, [this](const GuidString& image) { return activeImages_.FindRowByGuid(image) < 0; });
+    return std::find(closing_.begin(), closing_.end(), imageGuid) != closing_.end();
 }
 
 bool ImageHost::ReleaseWhileOpening(ImageUI* view) {

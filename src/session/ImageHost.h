@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/ConnectionId.h"
+#include "net/GuidString.h"
 #include "net/ServerKey.h"
 #include "session/ActiveImages.h"
 #include "session/ServerImageSink.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace TheTovrik {
 
@@ -50,6 +52,7 @@ public:
     bool DeleteImage(const GuidString& imageGuid) override;
     bool SaveImage(const GuidString& imageGuid) override;
     bool CloseImage(ImageUI* view) override;
+    bool IsClosing(const GuidString& imageGuid) override;
     bool ReleaseWhileOpening(ImageUI* view) override;
     bool RequestFullUpdate(ImageUI* view, const GuidString& imageGuid) override;
     // An image not open at the server takes no edit: the view is told as of an update that failed.
@@ -83,6 +86,8 @@ private:
     StockImages stockImages_;
     ActiveImagesListUpdateNotification activeImagesListener_{activeImages_, usedImages_};
     ConnectionId connectionId_;
+    // The images the program asked the server to close, until the active list lets them go.
+    std::vector<GuidString> closing_;
     // When the images the server opened in the last window were asked for, oldest first.
     std::deque<int64_t> unaskedOpens_;
 };

@@ -44,6 +44,9 @@ public:
     virtual bool SaveImage(const GuidString& imageGuid) = 0;
     // An active view, while connected: "Close Image".
     virtual bool CloseImage(ImageUI* view) = 0;
+    // The program has asked the server to close the image, which the active list may still hold:
+    // it is no image to open again.
+    virtual bool IsClosing(const GuidString& imageGuid) = 0;
     // An opening view goes to the released set: false. Any other: true.
     virtual bool ReleaseWhileOpening(ImageUI* view) = 0;
     // An active view: "Request Full Update" for the image.

@@ -386,6 +386,18 @@ const PathCase kPaths[] = {
       {Do::Tab, 0, 0},
       {Do::ExpectMinimised, kBlotter},
       {Do::ExpectMinimised, kSpin}}},
+    // A load closes a screen, and the server has yet to take the close as the user opens the
+    // screen again: the program holds the server's image in its list of active ones still.
+    {"AScreenALoadClosedOpensAgainUpdated",
+     true,
+     {{Do::Open, kQuote},
+      {Do::Save},
+      {Do::Open, kSpin},
+      {Do::Load},
+      {Do::ServerHold},
+      {Do::Open, kSpin},
+      {Do::ServerLetGo},
+      {Do::ExpectLive, kSpin}}},
     {"AScreenTheWindowManagerIconifiesIsHeldMinimised",
      true,
      {{Do::Open, kSpin},

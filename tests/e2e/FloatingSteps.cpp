@@ -74,6 +74,8 @@ Path::~Path() {
         server_.HoldWindowManager(false);
     if (const pid_t program = run_.GetProgramPid(); programHeld_ && program > 0)
         ::kill(program, SIGCONT);
+    if (const pid_t server = run_.GetServerPid(); serverHeld_ && server > 0)
+        ::kill(server, SIGCONT);
 }
 
 void Path::AllAgree(const std::string& after) {
@@ -122,6 +124,8 @@ const char* NameOf(Do what) {
                                          "window manager let go",
                                          "program held",
                                          "program let go",
+                                         "server held",
+                                         "server let go",
                                          "tab",
                                          "save",
                                          "load",
@@ -133,8 +137,9 @@ const char* NameOf(Do what) {
                                          "expect minimised",
                                          "expect normal",
                                          "expect maximised",
-                                         "expect zoom"};
-    static_assert(std::size(kNames) == static_cast<size_t>(Do::ExpectZoom) + 1, "a name for every step");
+                                         "expect zoom",
+                                         "expect live"};
+    static_assert(std::size(kNames) == static_cast<size_t>(Do::ExpectLive) + 1, "a name for every step");
     return kNames[static_cast<int>(what)];
 }
 
@@ -152,6 +157,9 @@ void Take(Path& path, const Step& step) {
     case Do::Open:
     case Do::Restore:
         OpenScreen(run, step.screen);
+        // The server held, the screen opens once it runs again.
+        if (path.serverHeld_)
+            return;
         if (step.what == Do::Restore)
             ASSERT_NO_FATAL_FAILURE(path.WaitHeld(step.screen, [](const Held& h) { return !h.minimised; }, "restored"));
         else
@@ -231,6 +239,17 @@ void Take(Path& path, const Step& step) {
         }
         ASSERT_NO_FATAL_FAILURE(HoldProcess(run.GetProgramPid()));
         path.programHeld_ = true;
+        return;
+    case Do::ServerHold:
+        ASSERT_NO_FATAL_FAILURE(HoldProcess(run.GetServerPid()));
+        path.serverHeld_ = true;
+        return;
+    case Do::ServerLetGo:
+        ASSERT_EQ(::kill(run.GetServerPid(), SIGCONT), 0);
+        path.serverHeld_ = false;
+        return;
+    case Do::ExpectLive:
+        ASSERT_FALSE(path.ViewOf(step.screen).frame.empty()) << "screen " << step.screen << " updated";
         return;
     case Do::ProgramLetGo:
         ASSERT_EQ(::kill(run.GetProgramPid(), SIGCONT), 0);

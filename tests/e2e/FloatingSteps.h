@@ -61,6 +61,7 @@ struct Path {
     bool windowManagerHeld_ = false;
     // The program stopped: what it held of each screen as it stopped, by the screen's id.
     bool programHeld_ = false;
+    bool serverHeld_ = false;
     std::map<int, Held> heldAsProgramStopped_;
     XWindows x_;
     bool floating_ = true;
@@ -85,6 +86,8 @@ enum class Do {
     WmLetGo,       // the window manager runs again and does what it kept
     ProgramHold,   // the program stopped, as on a busy machine: the window system's reports wait for it
     ProgramLetGo,  // the program runs again and reads all that waited at once
+    ServerHold,    // the server stopped: what the program sends it waits, and so do its answers
+    ServerLetGo,   // the server runs again and takes what waited
     Tab,           // tab x put in front
     Save,          // Save Workspace as "Last"
     Load,          // Load Workspace: the one saved
@@ -97,6 +100,7 @@ enum class Do {
     ExpectNormal,  // neither minimised nor maximised
     ExpectMaximised,
     ExpectZoom,    // the screen's image drawn at x hundredths of its size
+    ExpectLive,    // the screen updated by the server
 };
 
 struct Step {
