@@ -115,12 +115,17 @@ bool ImageHost::CloseImage(ImageUI* view) {
     if (!close->Execute())
         return false;
     usedImages_.SetImageState(view, UsedImages::kRegistered);
+    ForgetClosed();
     closing_.push_back(view->GetImageGuid());
     return true;
 }
 
-bool ImageHost::IsClosing(const GuidString& imageGuid) {
+void ImageHost::ForgetClosed() {
     std::erase_if(closing_, [this](const GuidString& image) { return activeImages_.FindRowByGuid(image) < 0; });
+}
+
+bool ImageHost::IsClosing(const GuidString& imageGuid) {
+    ForgetClosed();
     return std::find(closing_.begin(), closing_.end(), imageGuid) != closing_.end();
 }
 

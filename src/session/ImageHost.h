@@ -79,6 +79,8 @@ private:
     bool SendForListedImage(int32_t requestCode, const GuidString& imageGuid);
     bool StartOpenChain(ImageUI* view, bool openExisting, const GuidString& imageGuid,
                         const ImageParameters& parameters);
+    // Lets go of the closed images the active list no longer holds.
+    void ForgetClosed();
 
     std::unique_ptr<ServerConnection> connection_;
     UsedImages usedImages_;
