@@ -35,8 +35,8 @@ struct KeptWalk {
     uint64_t seed;
     int steps;
 };
-const KeptWalk kKeptWalks[] = {{1, 60},  {2, 60},  {10, 60},  {19, 60},  {22, 60},  {57, 60},
-                               {62, 120}, {65, 120}, {69, 60}, {86, 120}, {88, 90}, {99, 100}};
+const KeptWalk kKeptWalks[] = {{1, 60},  {2, 60},  {10, 60},  {19, 60},  {22, 60},  {57, 60},  {62, 120},
+                               {65, 120}, {69, 60}, {86, 120}, {88, 90}, {99, 100}, {130, 60}};
 constexpr int kStepsPerSeed = 60;
 
 // TOVRIK_WALK_SEED walks that seed alone, TOVRIK_WALK_STEPS sets the length of every walk.
