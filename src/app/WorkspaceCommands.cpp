@@ -340,7 +340,10 @@ bool LoadWorkspaceCommand::ReattachImage(clsWorkspaceImageConfiguration& image, 
             return false;
         image.ImageId = active->GetRowGuid(match);
     }
-    if (!used->HasImageGuid(image.ImageId))
+    // A window still opening the image is its window too (the restore after a reconnection
+    // re-attaching it): a second one opened beside it would leave it unkept, and its close would
+    // take the image from both.
+    if (!used->IsImageShownOrOpening(image.ImageId))
         return false;
     return site->GetWorkspaceManager().ReuseWindow(image, tabIndex);
 }

@@ -135,6 +135,13 @@ bool UsedImages::HasImageGuid(const GuidString& image) const {
     return !ViewsOf(image).empty();
 }
 
+bool UsedImages::IsImageShownOrOpening(const GuidString& image) const {
+    return HasImageGuid(image) || std::any_of(states_.begin(), states_.end(), [&image](const auto& item) {
+               ImageUI* view = item.second.view.Get();
+               return item.second.state == kOpening && view && view->GetImageGuid() == image;
+           });
+}
+
 bool UsedImages::MarkReleasedWhileOpening(const ImageUI* view) {
     return released_.insert(view).second;
 }

@@ -55,6 +55,8 @@ public:
     ImageUI* FindImageUI(const GuidString& image) const;
     // An active view shows the image.
     bool HasImageGuid(const GuidString& image) const;
+    // An active view shows the image, or a view is opening it (a restore re-attaching it, say).
+    bool IsImageShownOrOpening(const GuidString& image) const;
 
     // False when the view is in the released set already.
     bool MarkReleasedWhileOpening(const ImageUI* view);

@@ -2050,14 +2050,72 @@ TEST_F(WorkspaceServerTest, AWindowClosedWhileItsCreateIsPendingIsNotRestoredAft
         TimerManagerWindow::Instance().OnTick();
         return ServerConversationRestore::GetCurrent() == nullptr;
     })) << "the restore ending";
-    EXPECT_EQ(Manager().GetTotalWindowCount(), 1);
-    EXPECT_EQ(used.GetImageState(live), UsedImages::kActive);
+    ASSERT_EQ(Manager().GetTotalWindowCount(), 1);
+    ASSERT_EQ(used.GetImageState(live), UsedImages::kActive);
     const GuidString image = live->GetImageGuid();
     ASSERT_TRUE(server_.SetFieldValue(image, testing::FixtureScreens::kBidField, 97.25));
     ASSERT_TRUE(server_.SendIncrementalUpdate(image));
     ASSERT_TRUE(WaitUntil([&] { return BidOf(*live) == 97.25; })) << "the restored view following its image";
     EXPECT_TRUE(boxes_.empty());
     SettleLoads();
+}
+
+// Apply & Reconnect, and the new logon loads "Last" while the restore is still re-attaching the open
+// screen: the load takes that window as the screen's own. A second window opened beside it left
+// the first unkept, and closing it closed the image under both: the user lost the screen.
+TEST_F(WorkspaceServerTest, TheScreenTheRestoreIsReattachingStaysWhenTheReconnectLoadsLast) {
+    TovrikView* live = OpenQuoteOnTabTwo();
+    ASSERT_NE(live, nullptr);
+    const GuidString image = live->GetImageGuid();
+    // Its identity only, compared with the window the tab holds: a fault frees the view.
+    const WorkspaceWindow* const window = dynamic_cast<WorkspaceWindow*>(live);
+    UsedImages& used = program_->GetImageHost(BaseApp::kDefaultServer)->GetImages()->GetUsedImages();
+    const size_t retrieves = ObjectRequests(PersistentObjectOp::RetrieveObject);
+    // The new logon's workspace list waits until the restore has asked to open the image again,
+    // and that open's answer until "Last" has been loaded.
+    server_.HoldNext(MessageType::kPersistentObjectRequest, PersistentObjectOp::RetrieveObject);
+    server_.HoldNext(MessageType::kImageClientRequest, ImageRequestCode::OpenImage);
+    onDialog_ = [](platform::Window& window) {
+        auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
+        ASSERT_NE(dialog, nullptr);
+        FieldOf(*dialog, ServerConfigLayout::kReviveImages).SetIntValue(1);
+        Press(*dialog, ServerConfigLayout::kApplyAndReconnect);
+    };
+    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDOK);
+    ASSERT_NE(ServerConversationRestore::GetCurrent(), nullptr);
+    testing::Transcript& transcript = server_.GetTranscript();
+    ASSERT_TRUE(WaitUntil([&] {
+        TimerManagerWindow::Instance().OnTick();
+        return ObjectRequests(PersistentObjectOp::RetrieveObject) == retrieves + 1 &&
+               !transcript.Of(MessageType::kImageClientRequest, ImageRequestCode::OpenImage).empty();
+    })) << "the workspace list asked for and the restore's open sent";
+    ASSERT_EQ(used.GetImageState(live), UsedImages::kOpening);
+
+    ASSERT_EQ(server_.ReleaseHeld(MessageType::kPersistentObjectRequest), 1);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ObjectRequests(PersistentObjectOp::RetrieveObject) == retrieves + 2 &&
+               frame_->AreWorkspaceCommandsEnabled();
+    })) << "\"Last\" loaded";
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(Manager().GetTotalWindowCount(), 1);
+    ASSERT_EQ(Manager().GetTab(1)->GetWindows().size(), 1u);
+    ASSERT_EQ(Manager().GetTab(1)->GetWindows()[0], window) << "the restore's window kept";
+
+    ASSERT_GT(server_.ReleaseHeld(), 0) << "the open's answer";
+    ASSERT_TRUE(WaitUntil([&] {
+        TimerManagerWindow::Instance().OnTick();
+        return ServerConversationRestore::GetCurrent() == nullptr;
+    })) << "the restore ending";
+    SettleLoads();
+    platform::GuiApplication::ProcessPendingMessages();
+    ASSERT_EQ(Manager().GetTotalWindowCount(), 1);
+    ASSERT_EQ(used.GetImageState(live), UsedImages::kActive);
+    EXPECT_EQ(live->GetImageGuid(), image);
+    EXPECT_TRUE(server_.HasImage(image));
+    ASSERT_TRUE(server_.SetFieldValue(image, testing::FixtureScreens::kBidField, 96.5));
+    ASSERT_TRUE(server_.SendIncrementalUpdate(image));
+    ASSERT_TRUE(WaitUntil([&] { return BidOf(*live) == 96.5; })) << "the restored view following its image";
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(WorkspaceServerTest, NoRowsMatchedShowsNoWorkspaceToLoad) {

@@ -382,6 +382,22 @@ int ScriptedServer::ReleaseHeld() {
     return static_cast<int>(held.size());
 }
 
+int ScriptedServer::ReleaseHeld(int32_t type) {
+    Lock guard(lock_);
+    int sent = 0;
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto& [id, message] : held) {
+        if (message->GetType() != type) {
+            held_.emplace_back(id, std::move(message));
+            continue;
+        }
+        Send(id, *message);
+        ++sent;
+    }
+    return sent;
+}
+
 void ScriptedServer::DropAll() {
     Lock guard(lock_);
     if (!endpoint_)

@@ -173,6 +173,8 @@ public:
     void StallOnNext(int32_t type, int32_t command);
     // Sends what was held, in order; the number of messages.
     int ReleaseHeld();
+    // The same for the held messages of the type only; the others stay held.
+    int ReleaseHeld(int32_t type);
 
     // Faults.
     void DropAll();
