@@ -315,6 +315,17 @@ protected:
 
     // A load of the program's settles (and goes) before the program does, so that no later test
     // meets it.
+    // The server settings' Apply & Reconnect, with the images revived.
+    void ApplyAndReconnectRevivingTheImages() {
+        onDialog_ = [](platform::Window& window) {
+            auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
+            ASSERT_NE(dialog, nullptr);
+            FieldOf(*dialog, ServerConfigLayout::kReviveImages).SetIntValue(1);
+            Press(*dialog, ServerConfigLayout::kApplyAndReconnect);
+        };
+        EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDOK);
+    }
+
     static void SettleLoads() {
         for (int tick = 0; tick < LoadWorkspaceCommand::kSettleTicks; ++tick)
             TimerManagerWindow::Instance().OnTick();
@@ -1965,13 +1976,7 @@ TEST_F(WorkspaceServerTest, ApplyAndReconnectSavesLastAndResetsTheTabs) {
 TEST_F(WorkspaceServerTest, ApplyAndReconnectRevivingTheImagesRestoresTheOpenView) {
     TovrikView* view = OpenQuoteOnTabTwo();
     ASSERT_NE(view, nullptr);
-    onDialog_ = [](platform::Window& window) {
-        auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
-        ASSERT_NE(dialog, nullptr);
-        FieldOf(*dialog, ServerConfigLayout::kReviveImages).SetIntValue(1);
-        Press(*dialog, ServerConfigLayout::kApplyAndReconnect);
-    };
-    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDOK);
+    ApplyAndReconnectRevivingTheImages();
     ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
     ASSERT_NE(restore, nullptr) << "the open view was collected before the session went";
     std::vector<ImageUI*> collected;
@@ -2031,13 +2036,7 @@ TEST_F(WorkspaceServerTest, AWindowClosedWhileItsCreateIsPendingIsNotRestoredAft
     ASSERT_TRUE(WaitUntil([&] { return Manager().GetTotalWindowCount() == 1; })) << "the pending window closing";
     ASSERT_TRUE(used.IsReleasedWhileOpening(closed));
 
-    onDialog_ = [](platform::Window& window) {
-        auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
-        ASSERT_NE(dialog, nullptr);
-        FieldOf(*dialog, ServerConfigLayout::kReviveImages).SetIntValue(1);
-        Press(*dialog, ServerConfigLayout::kApplyAndReconnect);
-    };
-    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDOK);
+    ApplyAndReconnectRevivingTheImages();
     ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
     ASSERT_NE(restore, nullptr);
     std::vector<ImageUI*> collected;
@@ -2075,13 +2074,7 @@ TEST_F(WorkspaceServerTest, TheScreenTheRestoreIsReattachingStaysWhenTheReconnec
     // and that open's answer until "Last" has been loaded.
     server_.HoldNext(MessageType::kPersistentObjectRequest, PersistentObjectOp::RetrieveObject);
     server_.HoldNext(MessageType::kImageClientRequest, ImageRequestCode::OpenImage);
-    onDialog_ = [](platform::Window& window) {
-        auto* dialog = dynamic_cast<ServerConfigDlg*>(&window);
-        ASSERT_NE(dialog, nullptr);
-        FieldOf(*dialog, ServerConfigLayout::kReviveImages).SetIntValue(1);
-        Press(*dialog, ServerConfigLayout::kApplyAndReconnect);
-    };
-    EXPECT_EQ(frame_->SendMessage(MainFrameMessage::ServerSettings), platform::IDOK);
+    ApplyAndReconnectRevivingTheImages();
     ASSERT_NE(ServerConversationRestore::GetCurrent(), nullptr);
     testing::Transcript& transcript = server_.GetTranscript();
     ASSERT_TRUE(WaitUntil([&] {
