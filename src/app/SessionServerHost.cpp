@@ -5,6 +5,7 @@
 #include "app/LogEntry.h"
 #include "app/LogManager.h"
 
+#include "platform/gui/TestControl.h"
 #include "session/ServerConnection.h"
 #include "session/SessionMessageWindow.h"
 #include "util/Logger.h"
@@ -84,8 +85,11 @@ void SessionServerHost::Destroy() {
         ConnectionIdentity::SetDefault(nullptr);
     if (ServerConnection* connection = imageHost_.GetConnection())
         connection->SetClientLog(nullptr);
-    if (window_)
+    if (window_) {
         window_->Close();
+        // Where a test keeps the session's line open after its window has gone.
+        platform::TestControlServer::WaitAt("session-window-closed");
+    }
     if (ServerConnection* connection = imageHost_.GetConnection()) {
         // Whichever way the end came, a reconnect due at this moment opens nothing.
         connection->StopReconnecting();

@@ -3,6 +3,7 @@
 #include "net/MessageObject.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/MessageBatch.h"
+#include "platform/gui/TestControl.h"
 #include "session/ServerConnection.h"
 
 #include <mutex>
@@ -87,6 +88,8 @@ bool SessionMessageWindow::Ask(SentWork& sent, platform::HWND hwnd, bool proxy, 
 }
 
 bool SessionMessageWindow::PostReceived(std::unique_ptr<MessageObject>& message) {
+    if (closed_)
+        platform::TestControlServer::HoldAt("received-after-window-closed");
     Posted posted{std::move(message), {}};
     const bool taken = Post(posted, kReceivedMessage);
     if (!taken)

@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace TheTovrik::e2e {
@@ -21,8 +23,6 @@ using std::chrono::seconds;
 // The quote screen, whose quotes the update script moves, and its steps a second at most.
 constexpr int kFloodedScreen = 42;
 constexpr const char* kFloodRate = "10000";
-// How long the quit waits for the server to confirm its save of "Last".
-constexpr seconds kQuitSaveWait{3};
 constexpr const char* kSaveOfLast = "UpdateObject class 103";
 constexpr const char* kWorkspaceListRequest =
     "RetrieveObject class 103 object 00000000-0000-0000-0000-000000000000";
@@ -42,14 +42,46 @@ std::string EndTheHeldProgram(WorkstationRun& run, pid_t program) {
     return ReadWholeFile(run.LogPath());
 }
 
+// The quit's thread waits, the session's line still open, once the session's window has gone,
+// until the test lets it go; the program's other threads go on meanwhile, and the process stops
+// itself at the first message it reads after the window has gone.
+class LineKeptAfterTheWindowHasGone {
+public:
+    explicit LineKeptAfterTheWindowHasGone(WorkstationRun& run) : fifo_(run.Folder() + "/window-gone") {
+        EXPECT_EQ(::mkfifo(fifo_.c_str(), 0600), 0) << fifo_;
+        // Open for reading too, so that the program opens it and waits on it whenever it comes
+        // there, and a byte written before then waits in the fifo for it.
+        fd_ = ::open(fifo_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        EXPECT_GE(fd_, 0) << fifo_;
+        std::vector<std::string> environment = run.Environment();
+        environment.push_back("TOVRIK_TEST_WAIT=session-window-closed:" + fifo_);
+        environment.push_back("TOVRIK_TEST_HOLD=received-after-window-closed");
+        run.SetProgramEnvironment(environment);
+    }
+    ~LineKeptAfterTheWindowHasGone() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LineKeptAfterTheWindowHasGone(const LineKeptAfterTheWindowHasGone&) = delete;
+    LineKeptAfterTheWindowHasGone& operator=(const LineKeptAfterTheWindowHasGone&) = delete;
+
+    void LetGo() { ASSERT_EQ(::write(fd_, "x", 1), 1) << fifo_; }
+
+private:
+    std::string fifo_;
+    int fd_ = -1;
+};
+
 // The quote screen is live while the server floods it with updates, ten thousand a second. The user
-// confirms the quit, whose save of "Last" the server leaves unanswered, and the program is held, as
-// a machine whose cores are busy holds it, for longer than the quit waits for that save, while the
-// updates pile up on its line. Once it goes on, its window goes, and the updates still arriving
-// have nowhere to go: they are told in one line, not one each, and the log keeps the end's own
-// lines after them, the close and the threads' stops, to the last.
+// confirms the quit, whose save of "Last" the server leaves unanswered; once the quit has waited for
+// it as long as it does, the window goes. The quit is kept there with the line still open, so that
+// updates do arrive after the window has gone, and the program is held at the first of them, as a
+// machine whose cores are busy holds it, while more pile up on its line. Once it goes on, the
+// updates still arriving have nowhere to go: they are told in one line, not one each, and the log
+// keeps the end's own lines after them, the close and the threads' stops, to the last.
 TEST(QuitEndE2eTest, UpdatesArrivingAfterTheWindowHasGoneAreToldInOneLineAndTheEndIsLogged) {
     WorkstationRun run;
+    LineKeptAfterTheWindowHasGone line(run);
     const std::vector<std::string> server = {"--commands", run.Folder() + "/commands", "--updates",
                                              std::string(TOVRIK_FIXTURES_DIR) + "/screens/quotes.updates",
                                              "--steps-per-second", kFloodRate};
@@ -66,13 +98,12 @@ TEST(QuitEndE2eTest, UpdatesArrivingAfterTheWindowHasGoneAreToldInOneLineAndTheE
     ASSERT_NO_FATAL_FAILURE(ConfirmQuit(run));
     ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return Contains(run.Transcript(), kSaveOfLast); }))
         << "the quit's save: " << ::testing::PrintToString(run.Transcript());
-    const auto saved = std::chrono::steady_clock::now();
     const pid_t program = run.GetProgramPid();
-    ASSERT_NO_FATAL_FAILURE(HoldProcess(program));
-    // Held past the quit's wait for the save, so that its window goes as soon as it runs again, with
-    // seconds of updates waiting on its line: the hold is the program's own time bound, not a wait
-    // for something to happen.
-    std::this_thread::sleep_until(saved + kQuitSaveWait + seconds(1));
+    ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return ProcessState(program) == 'T'; }))
+        << "the program did not stop at a message read after its window had gone; its state: "
+        << ProcessState(program) << "\n"
+        << run.ProgramStacks();
+    ASSERT_NO_FATAL_FAILURE(line.LetGo());
     const std::string log = EndTheHeldProgram(run, program);
     ASSERT_FALSE(HasFailure());
     const std::vector<std::string> lines = Lines(log);

@@ -26,12 +26,15 @@
 #include <deque>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -567,8 +570,45 @@ std::vector<std::string> TestControlServer::Execute(std::string_view line) {
 
 void TestControlServer::HoldAt(std::string_view point) {
 #ifdef TOVRIK_TEST_CONTROL
-    if (const char* held = std::getenv("TOVRIK_TEST_HOLD"); held && point == held)
+    // A point passed for every message would otherwise stop the process for each.
+    static std::atomic<bool> reached{false};
+    if (reached.load(std::memory_order_relaxed))
+        return;
+    if (const char* held = std::getenv("TOVRIK_TEST_HOLD"); held && point == held && !reached.exchange(true))
         ::raise(SIGSTOP);
+#else
+    (void)point;
+#endif
+}
+
+void TestControlServer::WaitAt(std::string_view point) {
+#ifdef TOVRIK_TEST_CONTROL
+    static std::atomic<bool> reached{false};
+    const char* named = std::getenv("TOVRIK_TEST_WAIT");
+    const std::string_view wait = named ? named : "";
+    const size_t colon = wait.find(':');
+    if (colon == std::string_view::npos || wait.substr(0, colon) != point || reached.exchange(true))
+        return;
+    const std::string fifo(wait.substr(colon + 1));
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitBoundMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd watch{fd, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+        if (ready > 0) {
+            // A byte lets it go; so does the end of the fifo, whose test has gone.
+            char byte = 0;
+            if (::read(fd, &byte, 1) >= 0 || (errno != EAGAIN && errno != EINTR))
+                break;
+        } else if (ready == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(fd);
 #else
     (void)point;
 #endif

@@ -68,8 +68,14 @@ public:
     // variable is unset.
     static std::string RequestedPath();
     // When this build has test control and TOVRIK_TEST_HOLD names the point, the process stops
-    // itself there (SIGSTOP), so that a test finds it held at that point, until SIGCONT.
+    // itself there (SIGSTOP) the first time it comes to it, so that a test finds it held at that
+    // point, until SIGCONT.
     static void HoldAt(std::string_view point);
+    // When this build has test control and TOVRIK_TEST_WAIT is "<point>:<fifo>", the thread that
+    // first comes to the point waits there alone, the process's other threads going on, until the
+    // test writes a byte to the fifo, or kWaitBoundMs has passed.
+    static void WaitAt(std::string_view point);
+    static constexpr int kWaitBoundMs = 60000;
 
 private:
     struct Impl;
