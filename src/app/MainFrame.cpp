@@ -38,6 +38,7 @@
 #include "platform/gui/WindowStacking.h"
 #include "session/BaseViewManager.h"
 #include "session/ServerConnection.h"
+#include "session/ServerConversationRestore.h"
 #include "util/Logger.h"
 #include "util/Profile.h"
 #include "views/DesignerCommand.h"
@@ -64,11 +65,8 @@ constexpr UINT kTaskTimer = 0x7A11;
 constexpr UINT kTaskTimerMs = 50;
 // Each further layer of tiled images starts this far right and down.
 constexpr int kTileLayerOffset = 25;
-// A close that saves the workspace first waits this long at most for the server to confirm the
-// save: the user has chosen to go, and a server that stopped answering is told from a slow one
-// only by the heartbeat monitor, half a minute later.
+// Ends the wait of a close that saves first (kCloseAfterSaveMs).
 constexpr UINT kCloseAfterSaveTimer = 0x7A13;
-constexpr UINT kCloseAfterSaveMs = 3000;
 
 } // namespace
 
@@ -604,6 +602,10 @@ void MainFrame::LogBoxNotShown(const std::string& text, const std::string& capti
 }
 
 void MainFrame::CloseNow() {
+    // The restore tells what it found at its 2 s ticks, which fall behind on a busy machine: a
+    // quit's wait may end before the next, and what came meanwhile would go with the process.
+    if (quitting_)
+        ServerConversationRestore::TellIfAnswered();
     DestroyWindow();
 }
 

@@ -53,6 +53,10 @@ public:
     static constexpr int kToolbarIds[] = {148, 145, 139, 128};
     static constexpr int kInitialToolbarId = 139;
     static constexpr platform::UINT kBlinkPeriodMs = 500;
+    // A close that saves the workspace first waits this long at most for the server to confirm
+    // the save: the user has chosen to go, and a server that stopped answering is told from a slow
+    // one only by the heartbeat monitor, half a minute later.
+    static constexpr platform::UINT kCloseAfterSaveMs = 3000;
 
     // A toolbar size as measured once: its length docked at the side, and the bitmaps its
     // blinking buttons alternate with (Move Images, Size Images, Lock Image, Email; 0 for none).

@@ -173,6 +173,12 @@ void ServerConversationRestore::Discard() {
     delete restore;
 }
 
+void ServerConversationRestore::TellIfAnswered() {
+    // Not yet started, a step would begin the restore on a session that is about to go.
+    if (current && current->started_)
+        current->CheckProgress();
+}
+
 ServerConversationRestore* ServerConversationRestore::GetCurrent() {
     return current;
 }

@@ -36,6 +36,9 @@ public:
     // Stops the current restore's timer; false without one.
     static bool Pause();
     static void Discard();
+    // The program is closing: a restore that has every answer it waits for tells what it found
+    // now rather than at a tick that would come too late. One still waiting tells nothing.
+    static void TellIfAnswered();
     // Null when none.
     static ServerConversationRestore* GetCurrent();
 

@@ -2,9 +2,11 @@
 #include "e2e/E2eSteps.h"
 #include "e2e/WorkstationRun.h"
 
+#include "app/MainFrame.h"
 #include "dialogs/LogonLayouts.h"
 #include "dialogs/MessageBoxLayout.h"
 #include "dialogs/WorkspaceLayouts.h"
+#include "views/BaseImageView.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <sys/file.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -828,14 +831,18 @@ TEST(OutageE2eTest, QuitChosenAgainWhileAQuitWaitsAsksNothingAndSavesOnce) {
 // request gets no answer until the user has confirmed the quit: the server refuses it as the save of
 // "Last" arrives, which it leaves unanswered, so the restore's box of the images it could not open
 // comes while the quit waits for that save. It goes to the process log instead, and the program ends
-// within seconds.
+// within seconds. The restore tells what it found only at its 2 s ticks, which fall behind on a busy
+// machine: the program is held, as such a machine holds it, from the moment the refusal is on the
+// screen until the quit's wait has run out, so that the wait ends before the restore's next tick.
 TEST(OutageE2eTest, TheRestoresFailuresThatComeWhileAQuitWaitsGoToTheLogAndHoldNothing) {
     const std::string kRestoreBoxLogged = std::string(kBoxNotShownWhileQuitting) + "MorvelantDesktop: " +
                                           "The folllowing images could not be opened";
+    constexpr const char* kRefusal = "Refused by the test";
     WorkstationRun run;
     run.AddProfileValues("", kQuickRetry);
     ASSERT_TRUE(run.StartServer(CommandServer(run))) << run.ServerOutput();
     ASSERT_NO_FATAL_FAILURE(StartWithTheQuoteScreenAndItsWorkspaceList(run));
+    const ShownView quote = LiveViewOf(run, kTypedQuoteScreen);
     TellServer(run, {"refuse held 102", "drop"});
     ASSERT_TRUE(WorkstationRun::WaitUntil(
         [&] {
@@ -847,12 +854,29 @@ TEST(OutageE2eTest, TheRestoresFailuresThatComeWhileAQuitWaitsGoToTheLogAndHoldN
     TellServer(run, {"unanswered object 103 release"});
     ASSERT_TRUE(ShownBoxes(run).empty()) << "a box before the quit: " << ::testing::PrintToString(ShownBoxes(run));
 
+    const std::string statusLine =
+        "fieldtitle " + quote.hwnd + " " + std::to_string(BaseImageView::kStatusMessageField);
+    const auto holdPastTheWait = [&] {
+        // The screen shows the refusal once its restore has had it: the restore has every answer.
+        const std::vector<std::string> refused{kRefusal};
+        ASSERT_TRUE(WorkstationRun::WaitUntil([&] { return run.Ask(statusLine) == refused; }))
+            << "the refusal of the restore's Open Image on its screen while the quit waits: "
+            << ::testing::PrintToString(run.Ask(statusLine)) << "\n"
+            << ::testing::PrintToString(run.Transcript());
+        // The quit's wait began as the save went out, before the server had it and let the refusal
+        // go: it has run out by then.
+        const auto waitOver =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(MainFrame::kCloseAfterSaveMs);
+        ASSERT_NO_FATAL_FAILURE(HoldProcess(run.GetProgramPid()));
+        std::this_thread::sleep_until(waitOver);
+        ASSERT_EQ(::kill(run.GetProgramPid(), SIGCONT), 0);
+    };
     QuitEnd end;
-    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end));
+    ASSERT_NO_FATAL_FAILURE(ConfirmQuitAndWaitForTheEnd(run, end, holdPastTheWait));
     std::printf("quit as the restore failed took %lld ms\n", static_cast<long long>(end.took.count()));
     const std::string log = ReadWholeFile(run.Folder() + "/state/TheTOVRIK/TovrikWorkstation.log");
     EXPECT_NE(log.find(kLastNotSaved), std::string::npos) << log;
-    EXPECT_NE(log.find(kRestoreBoxLogged), std::string::npos) << log;
+    EXPECT_EQ(CountLines(Lines(log), kRestoreBoxLogged), 1u) << log;
 }
 
 // The server stops reading but goes on sending. A price the user typed and the workspace they then

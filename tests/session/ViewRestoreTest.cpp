@@ -456,6 +456,32 @@ TEST_F(RestoreRulesTest, WithoutTheActiveListTheRestoreStartsAfterABoundedWait) 
     EXPECT_EQ(view.GetVersion(), 4);
 }
 
+// As the program closes, a restore that has every answer tells what it found at once, without
+// waiting for its next tick; one still waiting for the lists or for an answer is left as it is.
+TEST_F(RestoreRulesTest, AtTheCloseOnlyARestoreWithEveryAnswerTellsItNow) {
+    ClosingView view(journal_, "view", "Desk A");
+    ASSERT_NO_FATAL_FAILURE(Show(view, 9, 3));
+    OfferScreen(9, 3);
+    ASSERT_TRUE(ServerConversationRestore::Start());
+    ASSERT_TRUE(ServerConversationRestore::Resume());
+    ServerConversationRestore* restore = ServerConversationRestore::GetCurrent();
+    ServerConversationRestore::TellIfAnswered();
+    ASSERT_EQ(ServerConversationRestore::GetCurrent(), restore);
+    EXPECT_FALSE(restore->IsStarted()) << "begun as the program closes";
+
+    for (int tick = 0; tick < ServerConversationRestore::kActiveListWaitTicks; ++tick)
+        restore->CheckProgress();
+    ASSERT_TRUE(restore->IsStarted());
+    UsedImages& used = directory_.host.GetUsedImages();
+    ASSERT_TRUE(used.SetImageState(&view, UsedImages::kOpening));
+    ServerConversationRestore::TellIfAnswered();
+    EXPECT_EQ(ServerConversationRestore::GetCurrent(), restore) << "told with an answer still to come";
+
+    ASSERT_TRUE(used.SetImageState(&view, UsedImages::kRegistered));
+    ServerConversationRestore::TellIfAnswered();
+    EXPECT_EQ(ServerConversationRestore::GetCurrent(), nullptr);
+}
+
 TEST_F(RestoreRulesTest, ScreenGoneInEveryVersionIsAFailureTheOthersStillRestore) {
     ClosingView gone(journal_, "gone", "Desk A");
     ClosingView kept(journal_, "kept", "Desk B");
