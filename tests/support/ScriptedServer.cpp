@@ -371,24 +371,15 @@ std::optional<ScriptedServer::Step> ScriptedServer::TakeStep(MessageObject& mess
     return std::nullopt;
 }
 
-int ScriptedServer::ReleaseHeld() {
+int ScriptedServer::ReleaseHeld(std::optional<int32_t> type) {
     Lock guard(lock_);
     // Released, they go out; what follows them is no longer held.
     holding_ = false;
     auto held = std::move(held_);
     held_.clear();
-    for (auto& [id, message] : held)
-        Send(id, *message);
-    return static_cast<int>(held.size());
-}
-
-int ScriptedServer::ReleaseHeld(int32_t type) {
-    Lock guard(lock_);
     int sent = 0;
-    auto held = std::move(held_);
-    held_.clear();
     for (auto& [id, message] : held) {
-        if (message->GetType() != type) {
+        if (type && message->GetType() != *type) {
             held_.emplace_back(id, std::move(message));
             continue;
         }

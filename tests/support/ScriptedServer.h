@@ -171,10 +171,9 @@ public:
     // SetStalled(true) does: it is written down and never answered, and whatever follows waits
     // until SetStalled(false).
     void StallOnNext(int32_t type, int32_t command);
-    // Sends what was held, in order; the number of messages.
-    int ReleaseHeld();
-    // The same for the held messages of the type only; the others stay held.
-    int ReleaseHeld(int32_t type);
+    // Sends what was held, in order, or only the held messages of the type, the others staying
+    // held; the number of messages sent.
+    int ReleaseHeld(std::optional<int32_t> type = std::nullopt);
 
     // Faults.
     void DropAll();
